@@ -23,6 +23,8 @@ TEST(Currency, SumsExactlyWhereDoubleDrifts)
 
 struct ParseCase { const char *text; int64_t raw; };
 
+void PrintTo(const ParseCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+
 class CurrencyParse : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(CurrencyParse, ReadsTextWithDotWhateverTheLocale)
@@ -37,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, CurrencyParse, ::testing::Values(
     ParseCase{"+7", 70000}, ParseCase{".5", 5000}, ParseCase{"1,234.50", 12345000},
     ParseCase{"12345678901.2345", 123456789012345}, ParseCase{"0.00005", 1},
     ParseCase{"-0.00005", -1}, ParseCase{"0.00004", 0}, ParseCase{" 42 ", 420000},
-    ParseCase{"\xd9\xa1\xd9\xa2.\xd9\xa5", 125000} /* Arabic-Indic 12.5 */));
+    ParseCase{"\xd9\xa1\xd9\xa2.\xd9\xa5", 125000} /* Arabic-Indic 12.5 */),
+    [](const auto &info) { return "case" + std::to_string(info.index); });
 
 TEST(Currency, RefusesMalformedText)
 {
