@@ -1,0 +1,60 @@
+#include "server/BackupRules.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using BackupRules::BackupType;
+using BackupRules::Decision;
+
+struct DecideCase { int today; int last; bool exists; Decision decision; BackupType type; };
+
+TEST(BackupRules, DecidesWhatTheDailyCheckDoes)
+{
+    const DecideCase cases[] = {
+        {20261201, 0, false, Decision::Backup, BackupType::Full},            // first ever
+        {20261202, 20261201, true, Decision::Backup, BackupType::Differential}, // next day appends
+        {20261214, 0, true, Decision::Backup, BackupType::Differential},     // options reset the date
+        {20270101, 20261231, false, Decision::Backup, BackupType::Full},     // new month, new file
+        {20261214, 20261214, true, Decision::AlreadyDone, BackupType::Differential},
+        {20261214, 20261214, false, Decision::Backup, BackupType::Full},     // file lost: make it again
+        {20261210, 20261214, true, Decision::DateMovedBack, BackupType::Full},
+    };
+    for (const auto &c : cases) {
+        const auto plan = BackupRules::decide(c.today, c.last, c.exists);
+        EXPECT_EQ(plan.decision, c.decision) << c.today << " " << c.last << " " << c.exists;
+        if (plan.decision == Decision::Backup)
+            EXPECT_EQ(plan.type, c.type) << c.today << " " << c.last;
+    }
+}
+
+TEST(BackupRules, NamesOneFilePerMonth)
+{
+    EXPECT_EQ(BackupRules::monthFileName("/srv/BackUp/", 20261214), "/srv/BackUp/202612.bak");
+    EXPECT_EQ(BackupRules::monthFileName("B/", 20270105), "B/202701.bak");
+}
+
+TEST(BackupRules, PruningKeepsTheNewestNames)
+{
+    testsupport::TempHome home;
+    const QStringList names{"202610.bak", "202612.BAK", "202611.bak", "notes.txt", "202609.zip"};
+    for (const QString &n : names) {
+        QFile f(home.file(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString folder = home.path() + "/";
+    ASSERT_TRUE(BackupRules::deleteExtraFiles(2, folder, "*.bak"));
+    QDir dir(home.path());
+    EXPECT_EQ(dir.entryList({"*.bak"}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"202611.bak", "202612.BAK"}));
+    ASSERT_TRUE(BackupRules::deleteExtraFiles(1, folder, "*.bak"));
+    EXPECT_EQ(dir.entryList({"*.bak"}, QDir::Files), QStringList{"202612.BAK"});
+    ASSERT_TRUE(BackupRules::deleteExtraFiles(0, folder, "*.zip"));
+    EXPECT_TRUE(dir.entryList({"*.zip"}, QDir::Files).isEmpty());
+    EXPECT_TRUE(dir.exists("notes.txt"));
+}
+
+} // namespace
