@@ -1,0 +1,15 @@
+// The client's logged-in user and that user's screen rights: all zero and
+// empty until the first login, replaced as a whole at each successful login.
+// Used on the user-interface thread only. The server links this unit but
+// never fills them; its sessions keep their own user.
+#pragma once
+
+#include "client/shared/SecurityTypes.h"
+
+#include <QStringView>
+
+extern TzSecUserInfo CurrentUser;
+extern UserPrivilegeList UserPrivileges;
+
+// The rights rule against the logged-in user's rights.
+bool HasPermission(QStringView key, QStringView action);
