@@ -1,0 +1,83 @@
+// Builds the Vel message requests by the application's language.
+#include "VelDialogs.h"
+
+#include "AppLanguage.h"
+#include "MessageService.h"
+#include "platform/base/SilentAbort.h"
+
+#include <QMetaObject>
+#include <QWidget>
+
+namespace {
+
+MessageRequest okBox(MessageIcon icon, const QString &arabic, const QString &english, const QString &text)
+{
+    MessageRequest request;
+    request.icon = icon;
+    request.rightToLeft = AppLanguage::isRightToLeft();
+    request.caption = request.rightToLeft ? arabic : english;
+    request.text = text;
+    request.buttons = {MessageButton::Ok};
+    request.defaultButton = MessageButton::Ok;
+    return request;
+}
+
+bool askYesNo(const QString &text, bool defaultYes)
+{
+    MessageRequest request;
+    request.icon = MessageIcon::Question;
+    request.rightToLeft = AppLanguage::isRightToLeft();
+    request.caption = request.rightToLeft ? QStringLiteral("تنبيه") : QStringLiteral("Alert");
+    request.text = text;
+    // Yes comes first in reading order: at the right of a right-to-left box.
+    request.buttons = request.rightToLeft ? QList<MessageButton>{MessageButton::No, MessageButton::Yes}
+                                          : QList<MessageButton>{MessageButton::Yes, MessageButton::No};
+    request.defaultButton = defaultYes ? MessageButton::Yes : MessageButton::No;
+    return MessageService::current().show(request) == MessageButton::Yes;
+}
+
+} // namespace
+
+void FocusAfterBox(QObject *focus)
+{
+    if (!focus)
+        return;
+    if (auto *widget = qobject_cast<QWidget *>(focus)) {
+        if (widget->isEnabled())
+            widget->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    QMetaObject::invokeMethod(focus, "focusControl");
+}
+
+void ShowMsg(const QString &text, QObject *focus)
+{
+    MessageService::current().show(
+        okBox(MessageIcon::Information, QStringLiteral("معلومات"), QStringLiteral("Information"), text));
+    FocusAfterBox(focus);
+}
+
+void ShowError(const QString &text, QObject *focus)
+{
+    if (text.compare(QLatin1String(SilentAbort().what()), Qt::CaseInsensitive) == 0)
+        return;
+    MessageService::current().show(okBox(MessageIcon::Error, QStringLiteral("خطأ"), QStringLiteral("Error"), text));
+    FocusAfterBox(focus);
+}
+
+void ShowErrorAbort(const QString &text, QObject *focus)
+{
+    ShowError(text, focus);
+    Abort();
+}
+
+bool Sure(const QString &text, bool defaultYes)
+{
+    const QString question = AppLanguage::pick(QStringLiteral("هل أنت متأكد؟"), QStringLiteral("Are you sure?"));
+    return askYesNo(text + QLatin1Char(' ') + question, defaultYes);
+}
+
+bool SelectYes(const QString &text, bool defaultYes)
+{
+    return askYesNo(text, defaultYes);
+}
