@@ -1,0 +1,43 @@
+// Reads the schema scripts from the server's resources.
+#include "server/SchemaScripts.h"
+
+#include <QFile>
+
+static void initSchemaResources()
+{
+    // The resources live in a static library: make sure they are registered.
+    Q_INIT_RESOURCE(schema);
+}
+
+namespace {
+
+QString readResource(const QString &path)
+{
+    initSchemaResources();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+namespace SchemaScripts {
+
+QString tableScript()
+{
+    return readResource(QStringLiteral(":/schema/Tables.sql")) + QLatin1Char('\n')
+        + readResource(QStringLiteral(":/schema/SeedRows.sql"));
+}
+
+QString routineScript()
+{
+    return readResource(QStringLiteral(":/schema/Routines.sql"));
+}
+
+QString version()
+{
+    return QStringLiteral("5.0.23");
+}
+
+} // namespace SchemaScripts
