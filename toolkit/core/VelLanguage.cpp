@@ -1,22 +1,37 @@
-// The process-wide right-to-left flag; read from any thread.
+// The right-to-left switch; see VelLanguage.h.
 #include "VelLanguage.h"
 
+#include <QCoreApplication>
+#include <QVariant>
 #include <atomic>
 
 namespace {
-std::atomic<bool> rightToLeft{false};
+
+std::atomic<bool> headlessRightToLeft{false};
+
+QVariant applicationDirection()
+{
+    QCoreApplication *app = QCoreApplication::instance();
+    return app ? app->property("layoutDirection") : QVariant();
 }
+
+} // namespace
 
 namespace Vel {
 
 bool AppRightToLeft()
 {
-    return rightToLeft.load(std::memory_order_relaxed);
+    const QVariant direction = applicationDirection();
+    if (direction.isValid())
+        return direction.toInt() == Qt::RightToLeft;
+    return headlessRightToLeft.load(std::memory_order_relaxed);
 }
 
-void SetAppRightToLeft(bool value)
+void SetAppRightToLeft(bool rightToLeft)
 {
-    rightToLeft.store(value, std::memory_order_relaxed);
+    headlessRightToLeft.store(rightToLeft, std::memory_order_relaxed);
+    if (QCoreApplication *app = QCoreApplication::instance(); app && applicationDirection().isValid())
+        app->setProperty("layoutDirection", QVariant::fromValue(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight));
 }
 
 QString LangText(const QString &arabic, const QString &english)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+
 using namespace Vel;
 
 TEST(VelText, NextTokenCutsOneTokenAtATime)
@@ -109,6 +111,8 @@ TEST(VelText, LangTextFollowsTheApplicationDirection)
 {
     SetAppRightToLeft(true);
     EXPECT_EQ(LangText(QStringLiteral("ع"), QStringLiteral("e")), QStringLiteral("ع"));
+    // The switch is the application's own layout direction, which the widgets follow.
+    EXPECT_EQ(qApp->property("layoutDirection").toInt(), int(Qt::RightToLeft));
     SetAppRightToLeft(false);
     EXPECT_EQ(LangText(QStringLiteral("ع"), QStringLiteral("e")), QStringLiteral("e"));
 }
