@@ -1,0 +1,25 @@
+// Password hashes of the user accounts: PBKDF2 with HMAC-SHA256 over a random
+// salt, stored as one text "pbkdf2$<iterations>$<salt>$<hash>" (salt and hash in
+// Base64). Nothing ever reads a password back; a login recomputes the hash with
+// the stored salt and iterations and compares.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace PasswordHash {
+
+constexpr int DefaultIterations = 100000;
+// Longest text make() gives; the password column is at least this wide.
+constexpr int MaxTextLength = 128;
+
+// A new hash of `password` with a fresh random salt.
+QString make(const QString &password, int iterations = DefaultIterations);
+// True when `stored` is a hash made by make() from `password`. A malformed
+// stored text never matches.
+bool verify(const QString &password, const QString &stored);
+// The PBKDF2-HMAC-SHA256 key of `password` (its UTF-8 bytes) and `salt`.
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
+                        int keyLength = 32);
+
+} // namespace PasswordHash

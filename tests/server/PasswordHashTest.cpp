@@ -1,0 +1,58 @@
+// PBKDF2 password hashes: known vectors and the stored text form.
+#include "server/PasswordHash.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Pbkdf2Vector {
+    const char *password;
+    const char *salt;
+    int iterations;
+    int length;
+    const char *hex;
+};
+
+// Published PBKDF2-HMAC-SHA256 test vectors.
+const Pbkdf2Vector kVectors[] = {
+    {"password", "salt", 1, 32, "120fb6cffcf8b32c43e7225256c4f837a86548c92ccc35480805987cb70be17b"},
+    {"password", "salt", 2, 32, "ae4d0c95af6b46d32d0adff928f06dd02a303f8ef3c251dfd6e2d85a95474c43"},
+    {"password", "salt", 4096, 32, "c5e478d59288c841aa530db6845c4c8d962893a001ce4e11a4963873aa98134a"},
+    {"passwordPASSWORDpassword", "saltSALTsaltSALTsaltSALTsaltSALTsalt", 4096, 40,
+     "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9"},
+};
+
+TEST(PasswordHash, MatchesKnownVectors)
+{
+    for (const auto &v : kVectors) {
+        const QByteArray key = PasswordHash::pbkdf2Sha256(v.password, v.salt, v.iterations, v.length);
+        EXPECT_EQ(key.toHex(), QByteArray(v.hex)) << v.password << " " << v.iterations;
+    }
+}
+
+TEST(PasswordHash, StoredTextVerifiesOnlyItsPassword)
+{
+    const QString stored = PasswordHash::make(QStringLiteral("كلمة;سر'1"), 1000);
+    EXPECT_TRUE(stored.startsWith(QLatin1String("pbkdf2$1000$")));
+    EXPECT_LE(stored.size(), PasswordHash::MaxTextLength);
+    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("كلمة;سر'1"), stored));
+    EXPECT_FALSE(PasswordHash::verify(QStringLiteral("كلمة;سر'2"), stored));
+    EXPECT_FALSE(PasswordHash::verify(QString(), stored));
+    // Two hashes of one password differ by their salt.
+    EXPECT_NE(PasswordHash::make(QStringLiteral("x"), 1000), PasswordHash::make(QStringLiteral("x"), 1000));
+    // The default form fits the column too.
+    EXPECT_LE(PasswordHash::make(QStringLiteral("x")).size(), PasswordHash::MaxTextLength);
+}
+
+TEST(PasswordHash, MalformedStoredTextNeverMatches)
+{
+    const QString bad[] = {
+        QString(), QStringLiteral("secret"), QStringLiteral("pbkdf2$0$AAAA$AAAA"),
+        QStringLiteral("pbkdf2$x$AAAA$AAAA"), QStringLiteral("pbkdf2$10$@@@$AAAA"),
+        QStringLiteral("pbkdf2$10$AAAA$"), QStringLiteral("md5$10$AAAA$AAAA"),
+        QStringLiteral("pbkdf2$99999999$AAAA$AAAA")};
+    for (const QString &s : bad)
+        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("secret"), s)) << s.toStdString();
+}
+
+} // namespace
