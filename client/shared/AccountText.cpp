@@ -1,6 +1,8 @@
 // Writer and readers of the account texts.
 #include "client/shared/AccountText.h"
 
+#include "toolkit/core/VelText.h"
+
 namespace {
 
 constexpr QChar Separator = u'|';
@@ -29,14 +31,8 @@ public:
         return field;
     }
 
-    int32_t nextInt()
-    {
-        bool ok = false;
-        const int32_t value = next().toInt(&ok);
-        return ok ? value : 0;
-    }
-
-    bool nextBool() { return next().compare(u"TRUE", Qt::CaseInsensitive) == 0; }
+    int32_t nextInt() { return Vel::StrToIntZero(next()); }
+    bool nextBool() { return Vel::TextIsTrue(next()); }
 
 private:
     QStringView m_rest;

@@ -13,3 +13,8 @@ extern UserPrivilegeList UserPrivileges;
 
 // The rights rule against the logged-in user's rights.
 bool HasPermission(QStringView key, QStringView action);
+
+// After a successful login or a change of user: fills `user` (the login
+// passes CurrentUser) from the account texts and replaces UserPrivileges,
+// with titles from the client's screen registry in the current language.
+void LoadAccountInfo(QStringView userText, QStringView rightsText, TzSecUserInfo &user);

@@ -1,6 +1,8 @@
 // The screen registry and the client's one instance of it.
 #include "client/shared/ScreenRegistry.h"
 
+#include "toolkit/core/VelLanguage.h"
+
 void ScreenRegistry::addScreen(const QString &key, const QString &titleE, const QString &titleA)
 {
     m_entries.append(TScreen_List{key, titleE, titleA});
@@ -29,4 +31,9 @@ void AddScreen(const QString &key, const QString &titleE, const QString &titleA)
 QString ScreenCaption(QStringView key, bool rightToLeft)
 {
     return ScreenList().caption(key, rightToLeft);
+}
+
+QString ScreenCaption(QStringView key)
+{
+    return ScreenList().caption(key, Vel::AppRightToLeft());
 }

@@ -29,3 +29,5 @@ private:
 ScreenRegistry &ScreenList();
 void AddScreen(const QString &key, const QString &titleE, const QString &titleA);
 QString ScreenCaption(QStringView key, bool rightToLeft);
+// The caption in the application's current language.
+QString ScreenCaption(QStringView key);

@@ -3,6 +3,8 @@
 #include "client/shared/Permissions.h"
 
 #include "client/shared/CurrentAccount.h"
+#include "client/shared/ScreenRegistry.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <gtest/gtest.h>
 
@@ -67,6 +69,29 @@ TEST(Permissions, CurrentUserRightsBeforeAndAfterLogin)
     UserPrivileges = sampleRights();
     EXPECT_FALSE(HasPermission(u"Rep_503", u"Add"));
     EXPECT_TRUE(HasPermission(u"Front_Desk", u"Add"));
+    UserPrivileges.clear();
+}
+
+TEST(Permissions, LoginFillsCurrentUserWithTitlesInTheCurrentLanguage)
+{
+    AddScreen(u"Test_Login_Screen"_s, u"Login screen"_s, u"شاشة الدخول"_s);
+    Vel::SetAppRightToLeft(true);
+    LoadAccountInfo(u"4|0|FALSE|TRUE|Huda|1|FALSE|FALSE|FALSE|FALSE|FALSE|TRUE",
+                    u"Test_Login_Screen|TRUE|FALSE|FALSE|FALSE", CurrentUser);
+    Vel::SetAppRightToLeft(false);
+
+    EXPECT_EQ(CurrentUser.User_id, 4);
+    EXPECT_TRUE(CurrentUser.IS_Radiology);
+    EXPECT_TRUE(CurrentUser.secUser.CanViewUserLog);
+    ASSERT_EQ(UserPrivileges.size(), 1);
+    EXPECT_EQ(UserPrivileges[0].ScreenNameA, u"شاشة الدخول"_s);
+    EXPECT_TRUE(HasPermission(u"test_login_screen", u"Open"));
+    EXPECT_FALSE(HasPermission(u"test_login_screen", u"Add"));
+
+    LoadAccountInfo(u"5", u"", CurrentUser);
+    EXPECT_EQ(UserPrivileges.size(), ScreenList().count()) << "no rights rows: every registered screen";
+    EXPECT_TRUE(HasPermission(u"Test_Login_Screen", u"Add"));
+    CurrentUser = {};
     UserPrivileges.clear();
 }
 
