@@ -1,0 +1,261 @@
+#include "BandPrinter.h"
+
+#include "QrImage.h"
+#include "ReportFormat.h"
+#include "TextMeasure.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+// Screen pixels of the QR generator's bitmap, 96 to the inch, in millimetres.
+constexpr double MmPerScreenPixel = 25.4 / 96.0;
+
+PageItem styledText(const ReportObject &o, const QRectF &r, const QString &text)
+{
+    PageItem item;
+    item.kind = PageItem::Kind::Text;
+    item.name = o.name;
+    item.rect = r;
+    item.text = text;
+    item.font = o.font;
+    item.color = o.color;
+    item.align = o.align;
+    item.valign = o.valign;
+    item.rightToLeft = o.rightToLeft;
+    item.wordWrap = o.wordWrap;
+    std::copy(std::begin(o.border), std::end(o.border), std::begin(item.border));
+    item.lineWidth = o.lineWidth;
+    item.lineColor = o.lineColor;
+    item.fill = o.fill;
+    return item;
+}
+
+} // namespace
+
+bool BandPrinter::visible(const ReportObject &o, bool &shown)
+{
+    shown = true;
+    if (!o.visible)
+        return true;
+    QString e;
+    auto v = o.visible->evaluate(m_state, e);
+    if (!v)
+        return m_state.fail(QStringLiteral("%1 in the visibility of %2").arg(e, o.name));
+    shown = v->toBool();
+    return true;
+}
+
+bool BandPrinter::objectText(const ReportObject &o, QString &text)
+{
+    if (!o.dataField.isEmpty()) {
+        QString e;
+        auto v = m_state.field(o.dataset, o.dataField, e);
+        if (!v)
+            return m_state.fail(e);
+        text = ReportFormat::apply(o.format, *v);
+        return true;
+    }
+    QString e;
+    if (!o.text.expand(m_state, o.format, text, e))
+        return m_state.fail(o.name.isEmpty() ? e : QStringLiteral("%1: %2").arg(o.name, e));
+    return true;
+}
+
+bool BandPrinter::measure(const ReportBand &band, double &height)
+{
+    height = band.height;
+    for (const ReportObject &o : band.objects) {
+        if (o.type != ReportObject::Type::Text || !o.stretch)
+            continue;
+        bool shown = true;
+        QString text;
+        if (!visible(o, shown) || (shown && !objectText(o, text)))
+            return false;
+        if (shown)
+            height = std::max(height, o.rect.top() + TextMeasure::height(o.font, o.rect.width(), text, o.wordWrap));
+    }
+    return true;
+}
+
+bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom, PreparedPage &page, double &height)
+{
+    m_state.aggregateFrom = aggregateFrom;
+    if (!measure(band, height))
+        return false;
+    const double left = m_state.tmpl.page.margins[0];
+    for (const ReportObject &o : band.objects) {
+        bool shown = true;
+        if (!visible(o, shown))
+            return false;
+        if (!shown)
+            continue;
+        const QRectF r = o.rect.translated(left, top);
+        bool ok = true;
+        switch (o.type) {
+        case ReportObject::Type::Text:
+            ok = printText(o, r, page);
+            break;
+        case ReportObject::Type::Line: {
+            PageItem item;
+            item.kind = PageItem::Kind::Line;
+            item.name = o.name;
+            item.rect = r;
+            item.lineWidth = o.lineWidth;
+            item.lineColor = o.lineColor;
+            page.items.push_back(item);
+            break;
+        }
+        case ReportObject::Type::Frame: {
+            PageItem item = styledText(o, r, QString());
+            item.kind = PageItem::Kind::Rect;
+            page.items.push_back(item);
+            break;
+        }
+        case ReportObject::Type::CheckBox: {
+            QString e;
+            auto v = o.checked->evaluate(m_state, e);
+            if (!v)
+                return m_state.fail(QStringLiteral("%1 in check box %2").arg(e, o.name));
+            PageItem item = styledText(o, r, QString());
+            item.kind = PageItem::Kind::CheckBox;
+            item.checked = v->toBool();
+            page.items.push_back(item);
+            break;
+        }
+        case ReportObject::Type::Picture: {
+            QString file;
+            if (o.tag != 0 && m_state.ctx.taggedPictures.contains(o.tag))
+                file = m_state.ctx.taggedPictures.value(o.tag).trimmed();
+            else if (!objectText(o, file))
+                return false;
+            printPicture(o, r, file, page);
+            break;
+        }
+        case ReportObject::Type::QrCode:
+            ok = printQr(o, r, page);
+            break;
+        case ReportObject::Type::BarChart:
+            ok = printChart(o, r, page);
+            break;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+bool BandPrinter::printText(const ReportObject &o, const QRectF &r, PreparedPage &page)
+{
+    QString text;
+    if (!objectText(o, text))
+        return false;
+    if (m_state.ctx.beforePrint)
+        m_state.ctx.beforePrint(o, text);
+    QRectF box = r;
+    if (o.stretch)
+        box.setHeight(std::max(r.height(), TextMeasure::height(o.font, r.width(), text, o.wordWrap)));
+    page.items.push_back(styledText(o, box, text));
+    return true;
+}
+
+bool BandPrinter::printQr(const ReportObject &o, const QRectF &r, PreparedPage &page)
+{
+    QString text;
+    if (!objectText(o, text))
+        return false;
+    if (m_state.ctx.beforePrint)
+        m_state.ctx.beforePrint(o, text);
+    if (text.isEmpty())
+        return true;
+    QString e;
+    const QImage image = QrImage::render(text, o.qrMargin, o.qrPixelSize, o.qrLevel, e);
+    if (image.isNull())
+        return m_state.fail(QStringLiteral("QR code %1: %2").arg(o.name, e));
+    PageItem item;
+    item.kind = PageItem::Kind::Image;
+    item.name = o.name;
+    item.rect = QRectF(r.topLeft(), QSizeF(image.width(), image.height()) * MmPerScreenPixel);
+    item.image = image;
+    item.smooth = false;
+    page.items.push_back(item);
+    return true;
+}
+
+void BandPrinter::printPicture(const ReportObject &o, const QRectF &r, const QString &file, PreparedPage &page)
+{
+    if (file.isEmpty())
+        return;
+    const QString path = QFileInfo(file).isRelative() && !m_state.ctx.baseFolder.isEmpty()
+        ? QDir(m_state.ctx.baseFolder).filePath(file) : file;
+    auto it = m_pictures.find(path);
+    if (it == m_pictures.end())
+        it = m_pictures.insert(path, QImage(path));
+    if (it->isNull())
+        return; // a picture that cannot be read leaves its place empty
+    PageItem item;
+    item.kind = PageItem::Kind::Image;
+    item.name = o.name;
+    item.rect = r;
+    item.image = *it;
+    item.keepAspect = o.keepAspect;
+    page.items.push_back(item);
+}
+
+bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPage &page)
+{
+    const ReportDataSource *src = m_state.source(o.dataset);
+    if (!src)
+        return m_state.fail(QStringLiteral("Chart %1: dataset \"%2\" is not bound").arg(o.name, o.dataset));
+    struct Bar { QString label; double value; };
+    std::vector<Bar> bars;
+    for (int row = 0; row < src->rowCount(); ++row) {
+        m_state.setRow(o.dataset, row, false);
+        QString e;
+        auto c = o.category->evaluate(m_state, e);
+        auto v = c ? o.value->evaluate(m_state, e) : std::nullopt;
+        if (!v)
+            return m_state.fail(QStringLiteral("Chart %1: %2").arg(o.name, e));
+        bars.push_back({c->toText(), v->toDouble()});
+    }
+    m_state.setRow(o.dataset, 0, false);
+    if (o.rightToLeft)
+        std::reverse(bars.begin(), bars.end());
+
+    PageItem axis;
+    axis.kind = PageItem::Kind::Line;
+    axis.name = o.name + QStringLiteral(".axis");
+    const double labelHeight = 5, valueHeight = 4;
+    const QRectF plot(r.left(), r.top() + valueHeight, r.width(), r.height() - labelHeight - valueHeight);
+    axis.rect = QRectF(plot.bottomLeft(), plot.bottomRight());
+    page.items.push_back(axis);
+    if (bars.empty())
+        return true;
+    double top = 0;
+    for (const Bar &b : bars)
+        top = std::max(top, b.value);
+    const double slot = plot.width() / double(bars.size());
+    ReportFont small = o.font;
+    small.size = std::min(o.font.size, 7.0);
+    for (size_t i = 0; i < bars.size(); ++i) {
+        const double h = top > 0 ? std::max(0.0, bars[i].value) / top * plot.height() : 0;
+        const double x = plot.left() + slot * double(i);
+        PageItem bar;
+        bar.kind = PageItem::Kind::Rect;
+        bar.name = o.name + QStringLiteral(".bar");
+        bar.rect = QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
+        bar.fill = o.barColor;
+        page.items.push_back(bar);
+        PageItem label = styledText(o, QRectF(x, plot.bottom(), slot, labelHeight), bars[i].label);
+        label.font = small;
+        label.align = ReportObject::HAlign::Center;
+        page.items.push_back(label);
+        PageItem value = styledText(o, QRectF(x, plot.bottom() - h - valueHeight, slot, valueHeight),
+                                    ReportFormat::apply(o.format, ReportValue(bars[i].value)));
+        value.font = small;
+        value.align = ReportObject::HAlign::Center;
+        page.items.push_back(value);
+    }
+    return true;
+}

@@ -1,0 +1,29 @@
+// Turns one band of a template into page items at a given height of the page:
+// evaluates the texts, QR codes, check boxes, pictures and bar charts of its
+// objects in the engine's current state and grows the band to its stretching
+// texts.
+#pragma once
+
+#include "EngineState.h"
+
+class BandPrinter
+{
+public:
+    explicit BandPrinter(EngineState &state) : m_state(state) {}
+
+    // Height the band needs with its current data; false when an expression fails.
+    bool measure(const ReportBand &band, double &height);
+    // Adds the band's items to `page` with its top at `top`; `height` is what it took.
+    bool print(const ReportBand &band, double top, size_t aggregateFrom, PreparedPage &page, double &height);
+
+private:
+    bool visible(const ReportObject &o, bool &shown);
+    bool objectText(const ReportObject &o, QString &text);
+    bool printText(const ReportObject &o, const QRectF &r, PreparedPage &page);
+    bool printQr(const ReportObject &o, const QRectF &r, PreparedPage &page);
+    bool printChart(const ReportObject &o, const QRectF &r, PreparedPage &page);
+    void printPicture(const ReportObject &o, const QRectF &r, const QString &file, PreparedPage &page);
+
+    EngineState &m_state;
+    QHash<QString, QImage> m_pictures;
+};

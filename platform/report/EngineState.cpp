@@ -1,0 +1,134 @@
+#include "EngineState.h"
+
+EngineState::EngineState(const ReportTemplate &t, const ReportContext &c, bool final, int total)
+    : tmpl(t), ctx(c), finalPass(final), totalPages(total)
+{
+}
+
+bool EngineState::fail(const QString &message)
+{
+    if (errorText.isEmpty())
+        errorText = message;
+    return false;
+}
+
+const ReportDataSource *EngineState::source(const QString &name) const
+{
+    for (const auto &[key, src] : ctx.datasets) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return src;
+    }
+    return nullptr;
+}
+
+void EngineState::setRow(const QString &dataset, int row, bool notify)
+{
+    m_rows.insert(dataset.toLower(), row);
+    if (notify && ctx.onRow)
+        ctx.onRow(dataset, row, finalPass);
+}
+
+std::optional<ReportValue> EngineState::field(const QString &dataset, const QString &fieldName, QString &error) const
+{
+    const ReportDataSource *src = source(dataset);
+    if (!src) {
+        error = QStringLiteral("Unknown dataset \"%1\"").arg(dataset);
+        return std::nullopt;
+    }
+    const QString key = dataset.toLower() + QChar(0x1f) + fieldName.toLower();
+    auto it = m_fieldIndex.find(key);
+    if (it == m_fieldIndex.end())
+        it = m_fieldIndex.insert(key, src->fieldIndex(fieldName));
+    if (*it < 0) {
+        error = QStringLiteral("Unknown field %1.\"%2\"").arg(dataset, fieldName);
+        return std::nullopt;
+    }
+    return src->value(m_rows.value(dataset.toLower(), 0), *it);
+}
+
+std::optional<ReportValue> EngineState::variable(const QString &name, QString &error) const
+{
+    auto cached = m_variables.find(name.toLower());
+    if (cached == m_variables.end()) {
+        const QString *source = nullptr;
+        for (auto it = ctx.variables.rbegin(); it != ctx.variables.rend() && !source; ++it) {
+            if (it->first.compare(name, Qt::CaseInsensitive) == 0)
+                source = &it->second;
+        }
+        for (auto it = tmpl.variables.rbegin(); it != tmpl.variables.rend() && !source; ++it) {
+            if (it->first.compare(name, Qt::CaseInsensitive) == 0)
+                source = &it->second;
+        }
+        if (!source)
+            return std::nullopt;
+        QString e;
+        auto expr = ReportExpression::parse(*source, e);
+        if (!expr) {
+            error = QStringLiteral("Variable %1: %2").arg(name, e);
+            return std::nullopt;
+        }
+        cached = m_variables.insert(name.toLower(), expr);
+    }
+    if (m_depth > 32) {
+        error = QStringLiteral("Variable %1 refers to itself").arg(name);
+        return std::nullopt;
+    }
+    ++m_depth;
+    auto v = (*cached)->evaluate(*this, error);
+    --m_depth;
+    if (!v && !error.startsWith(QLatin1String("Variable")))
+        error = QStringLiteral("Variable %1: %2").arg(name, error);
+    return v;
+}
+
+std::optional<ReportValue> EngineState::name(const QString &name, QString &error) const
+{
+    auto is = [&](const char *builtin) { return name.compare(QLatin1String(builtin), Qt::CaseInsensitive) == 0; };
+    if (auto v = variable(name, error))
+        return v;
+    if (!error.isEmpty())
+        return std::nullopt;
+    if (is("Page"))
+        return ReportValue(qint64(pageNumber));
+    if (is("TotalPages"))
+        return ReportValue(qint64(totalPages));
+    if (is("Line")) {
+        if (emitted.empty())
+            return ReportValue(qint64(0));
+        const auto &last = emitted.back();
+        return ReportValue(qint64((last.second >= 0 ? last.second : last.first) + 1));
+    }
+    if (is("Date"))
+        return ReportValue(ctx.now.date());
+    if (is("Time"))
+        return ReportValue(ctx.now.time().toString(QStringLiteral("hh:mm")));
+    if (ctx.getValue) {
+        if (auto v = ctx.getValue(name, finalPass))
+            return v;
+    }
+    error = QStringLiteral("Unknown name \"%1\"").arg(name);
+    return std::nullopt;
+}
+
+std::optional<ReportValue> EngineState::aggregate(bool isSum, const RowValue &argument, QString &error) const
+{
+    if (!isSum)
+        return ReportValue(qint64(emitted.size() - std::min(aggregateFrom, emitted.size())));
+    const QString master = tmpl.masterData ? tmpl.masterData->dataset.toLower() : QString();
+    const QString detail = tmpl.detailData ? tmpl.detailData->dataset.toLower() : QString();
+    const int savedMaster = m_rows.value(master, 0);
+    const int savedDetail = m_rows.value(detail, 0);
+    ReportValue total(qint64(0));
+    std::optional<ReportValue> result = total;
+    for (size_t i = aggregateFrom; i < emitted.size() && result; ++i) {
+        m_rows.insert(master, emitted[i].first);
+        if (emitted[i].second >= 0)
+            m_rows.insert(detail, emitted[i].second);
+        auto v = argument(*this, error);
+        result = v ? ReportValue::add(*result, v->isNull() ? ReportValue(qint64(0)) : *v, error) : std::nullopt;
+    }
+    m_rows.insert(master, savedMaster);
+    if (!detail.isEmpty())
+        m_rows.insert(detail, savedDetail);
+    return result;
+}

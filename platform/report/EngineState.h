@@ -1,0 +1,47 @@
+// The state of one pass of the report engine and the scope its expressions
+// are evaluated in: the current row of every dataset, the page number, the
+// data rows printed so far (for SUM and COUNT) and the report's variables.
+// Outside its data band a dataset stands on its first row.
+#pragma once
+
+#include "PreparedReport.h"
+#include "ReportEngine.h"
+
+#include <QHash>
+#include <utility>
+#include <vector>
+
+class EngineState : public ExpressionScope
+{
+public:
+    EngineState(const ReportTemplate &t, const ReportContext &c, bool finalPass, int totalPages);
+
+    const ReportTemplate &tmpl;
+    const ReportContext &ctx;
+    const bool finalPass;
+    const int totalPages;
+    int pageNumber = 0;
+    std::vector<PreparedPage> pages;
+    // Every printed data row: its master row and its detail row (-1 without details).
+    std::vector<std::pair<int, int>> emitted;
+    // SUM and COUNT run over emitted[aggregateFrom ..].
+    size_t aggregateFrom = 0;
+    QString errorText;
+
+    bool fail(const QString &message);
+    const ReportDataSource *source(const QString &name) const;
+    // Moves `dataset` to `row`, telling the row callback when `notify` is set.
+    void setRow(const QString &dataset, int row, bool notify = true);
+
+    std::optional<ReportValue> field(const QString &dataset, const QString &field, QString &error) const override;
+    std::optional<ReportValue> name(const QString &name, QString &error) const override;
+    std::optional<ReportValue> aggregate(bool isSum, const RowValue &argument, QString &error) const override;
+
+private:
+    std::optional<ReportValue> variable(const QString &name, QString &error) const;
+
+    mutable QHash<QString, int> m_rows;
+    mutable QHash<QString, int> m_fieldIndex;
+    mutable QHash<QString, std::shared_ptr<const ReportExpression>> m_variables;
+    mutable int m_depth = 0;
+};

@@ -1,0 +1,58 @@
+// A prepared report: pages of positioned drawing items in millimetres, the
+// result of the engine and the input of every renderer (preview, printer,
+// PDF, spreadsheet). Tests read the page texts from here.
+#pragma once
+
+#include "ReportTemplate.h"
+
+#include <QImage>
+#include <QStringList>
+#include <vector>
+
+struct PageItem
+{
+    enum class Kind { Text, Line, Rect, Image, CheckBox };
+    Kind kind = Kind::Text;
+    QString name;
+    QRectF rect; // a line runs from the top left to the bottom right corner
+
+    QString text;
+    ReportFont font;
+    QColor color = Qt::black;
+    ReportObject::HAlign align = ReportObject::HAlign::Left;
+    ReportObject::VAlign valign = ReportObject::VAlign::Center;
+    bool rightToLeft = false;
+    bool wordWrap = false;
+
+    bool border[4] = {false, false, false, false};
+    double lineWidth = 0.2;
+    QColor lineColor = Qt::black;
+    QColor fill;
+
+    QImage image;
+    bool keepAspect = true;
+    bool smooth = true; // false keeps the hard edges of QR modules
+    bool checked = false;
+};
+
+struct PreparedPage
+{
+    QSizeF size; // millimetres
+    std::vector<PageItem> items;
+
+    QStringList texts() const
+    {
+        QStringList out;
+        for (const PageItem &i : items) {
+            if (i.kind == PageItem::Kind::Text && !i.text.isEmpty())
+                out << i.text;
+        }
+        return out;
+    }
+};
+
+struct PreparedReport
+{
+    QString name;
+    std::vector<PreparedPage> pages;
+};

@@ -1,0 +1,116 @@
+#include "Report.h"
+
+#include "ReportOutput.h"
+#include "ReportPreview.h"
+#include "TemplateReader.h"
+
+#include <QFileInfo>
+#include <QPrinter>
+
+bool Report::fail(const QString &message)
+{
+    m_error = message;
+    return false;
+}
+
+bool Report::loadFromFile(const QString &path, ReportLanguage language)
+{
+    m_loaded = false;
+    m_template = ReportTemplate();
+    m_prepared = PreparedReport();
+    m_fileName = path;
+    QString error;
+    if (!TemplateReader::readFile(path, language, m_template, error)) {
+        m_template = ReportTemplate();
+        return fail(error);
+    }
+    m_context.baseFolder = QFileInfo(path).absolutePath();
+    m_loaded = true;
+    m_error.clear();
+    return true;
+}
+
+void Report::setDataset(const QString &name, const ReportDataSource *source)
+{
+    for (auto it = m_context.datasets.begin(); it != m_context.datasets.end(); ++it) {
+        if (it->first.compare(name, Qt::CaseInsensitive) == 0) {
+            m_context.datasets.erase(it);
+            break;
+        }
+    }
+    if (source)
+        m_context.datasets[name] = source;
+}
+
+void Report::setVariable(const QString &name, const QString &expression)
+{
+    for (auto &[n, e] : m_context.variables) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0) {
+            e = expression;
+            return;
+        }
+    }
+    m_context.variables.emplace_back(name, expression);
+}
+
+void Report::setTextVariable(const QString &name, const QString &text)
+{
+    setVariable(name, ReportExpression::quoted(text));
+}
+
+QString Report::variable(const QString &name) const
+{
+    for (const auto &[n, e] : m_context.variables) {
+        if (n.compare(name, Qt::CaseInsensitive) == 0)
+            return e;
+    }
+    return {};
+}
+
+void Report::setPaper(bool landscape, double widthMm, double heightMm)
+{
+    m_template.page.landscape = landscape;
+    m_template.page.paper = QSizeF(widthMm, heightMm);
+}
+
+bool Report::prepare()
+{
+    m_prepared = PreparedReport();
+    if (!m_loaded)
+        return fail(QStringLiteral("No report template is loaded"));
+    QString error;
+    if (!ReportEngine::prepare(m_template, m_context, m_prepared, error))
+        return fail(error);
+    m_error.clear();
+    return true;
+}
+
+bool Report::exportPdf(const QString &path)
+{
+    QString error;
+    return ReportOutput::writePdf(m_prepared, path, error) || fail(error);
+}
+
+bool Report::exportSpreadsheet(const QString &path)
+{
+    QString error;
+    return ReportOutput::writeSpreadsheet(m_prepared, path, error) || fail(error);
+}
+
+bool Report::print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_printerName.isEmpty())
+        printer.setPrinterName(m_printerName);
+    printer.setCopyCount(1);
+    printer.setCollateCopies(false);
+    printer.setPrintRange(QPrinter::AllPages);
+    QString error;
+    return ReportOutput::print(m_prepared, printer, error) || fail(error);
+}
+
+void Report::showPreview(QWidget *parent)
+{
+    ReportPreview preview(m_prepared, m_printerName, parent);
+    preview.exec();
+}

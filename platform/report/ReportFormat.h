@@ -1,0 +1,22 @@
+// Display formats of report values. Numbers: "#,##0.00" style patterns, where
+// the zeros after the point are the decimals always shown, each "#" after
+// them one more decimal shown when not zero, and a "," before the point groups
+// thousands; money is rounded exactly. Dates: "dd/mm/yyyy hh:nn" style patterns
+// (d, dd, m, mm, yy, yyyy, h, hh, n, nn, s, ss, ampm; text in quotes is kept);
+// a whole number of eight digits is read as an integer date YYYYMMDD and one
+// below 2400 with a time pattern as an integer time HHMM.
+#pragma once
+
+#include "ReportValue.h"
+
+#include <QString>
+
+namespace ReportFormat {
+
+QString number(const QString &pattern, const ReportValue &value);
+QString date(const QString &pattern, const ReportValue &value);
+// Applies `pattern` by the value's kind: dates get the date form, numbers the
+// number form, everything else its plain text. An empty pattern gives plain text.
+QString apply(const QString &pattern, const ReportValue &value);
+
+} // namespace ReportFormat

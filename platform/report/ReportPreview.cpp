@@ -1,0 +1,131 @@
+#include "ReportPreview.h"
+
+#include "ReportOutput.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+bool arabic()
+{
+    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
+}
+
+QString tr2(const char *english, const char *arabicText)
+{
+    return arabic() ? QString::fromUtf8(arabicText) : QString::fromUtf8(english);
+}
+
+constexpr double ScreenPixelsPerMm = 96 / 25.4;
+
+} // namespace
+
+ReportPreview::ReportPreview(const PreparedReport &report, const QString &printerName, QWidget *parent)
+    : QDialog(parent), m_report(report), m_printerName(printerName)
+{
+    setWindowTitle(report.name.isEmpty() ? tr2("Preview", "معاينة") : report.name);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    setupToolbar();
+    m_scroll = new QScrollArea(this);
+    m_scroll->setAlignment(Qt::AlignCenter);
+    m_scroll->setBackgroundRole(QPalette::Dark);
+    m_image = new QLabel;
+    m_scroll->setWidget(m_image);
+    layout->addWidget(m_scroll);
+    resize(900, 700);
+    refresh();
+}
+
+void ReportPreview::setupToolbar()
+{
+    auto *bar = new QToolBar(this);
+    layout()->addWidget(bar);
+    bar->addAction(tr2("First", "الأولى"), this, [this] { setCurrentPage(0); });
+    bar->addAction(tr2("Previous", "السابقة"), this, [this] { previousPage(); });
+    m_caption = new QLabel(bar);
+    bar->addWidget(m_caption);
+    bar->addAction(tr2("Next", "التالية"), this, [this] { nextPage(); });
+    bar->addAction(tr2("Last", "الأخيرة"), this, [this] { setCurrentPage(pageCount() - 1); });
+    bar->addSeparator();
+    bar->addAction(tr2("Zoom in", "تكبير"), this, [this] { zoomIn(); });
+    bar->addAction(tr2("Zoom out", "تصغير"), this, [this] { zoomOut(); });
+    bar->addSeparator();
+    bar->addAction(tr2("Print", "طباعة"), this, [this] { printReport(); });
+    bar->addAction(tr2("PDF", "PDF"), this, [this] { exportPdf(); });
+    bar->addAction(tr2("Spreadsheet", "جدول بيانات"), this, [this] { exportSpreadsheet(); });
+    bar->addSeparator();
+    bar->addAction(tr2("Close", "إغلاق"), this, [this] { reject(); });
+}
+
+QString ReportPreview::pageCaption() const
+{
+    return tr2("Page %1 of %2", "صفحة %1 من %2").arg(pageCount() ? m_page + 1 : 0).arg(pageCount());
+}
+
+void ReportPreview::setCurrentPage(int page)
+{
+    m_page = std::clamp(page, 0, std::max(0, pageCount() - 1));
+    refresh();
+}
+
+void ReportPreview::setZoom(double zoom)
+{
+    m_zoom = std::clamp(zoom, 0.25, 4.0);
+    refresh();
+}
+
+QSize ReportPreview::pageImageSize() const
+{
+    return m_image->pixmap().size();
+}
+
+void ReportPreview::refresh()
+{
+    m_caption->setText(QStringLiteral(" %1 ").arg(pageCaption()));
+    if (m_report.pages.empty()) {
+        m_image->clear();
+        return;
+    }
+    const QImage image = ReportOutput::pageImage(m_report.pages[size_t(m_page)], ScreenPixelsPerMm * m_zoom);
+    m_image->setPixmap(QPixmap::fromImage(image));
+    m_image->resize(image.size());
+}
+
+void ReportPreview::printReport()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    if (!m_printerName.isEmpty())
+        printer.setPrinterName(m_printerName);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    QString error;
+    if (!ReportOutput::print(m_report, printer, error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+void ReportPreview::exportPdf()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr2("Export to PDF", "تصدير إلى PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    QString error;
+    if (!path.isEmpty() && !ReportOutput::writePdf(m_report, path, error))
+        QMessageBox::warning(this, windowTitle(), error);
+}
+
+void ReportPreview::exportSpreadsheet()
+{
+    const QString path = QFileDialog::getSaveFileName(this, tr2("Export to a spreadsheet", "تصدير إلى جدول بيانات"), QString(),
+                                                      QStringLiteral("CSV (*.csv)"));
+    QString error;
+    if (!path.isEmpty() && !ReportOutput::writeSpreadsheet(m_report, path, error))
+        QMessageBox::warning(this, windowTitle(), error);
+}

@@ -1,0 +1,33 @@
+// The text of a report object: literal text with expressions in square
+// brackets, "Total: [SUM(db.Amount)]". A text is compiled once and expanded for
+// every band it prints in; each expression's value goes through the object's
+// display format. "[[" stands for a literal "[".
+#pragma once
+
+#include "ReportExpression.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+class TextTemplate
+{
+public:
+    TextTemplate() = default;
+    // Compiles `text`; false with `error` set when an expression is malformed
+    // or a bracket is not closed.
+    bool compile(const QString &text, QString &error);
+    // The expanded text; false with `error` set when an expression fails.
+    bool expand(const ExpressionScope &scope, const QString &format, QString &out, QString &error) const;
+    bool hasAggregate() const;
+    bool isEmpty() const { return m_parts.empty(); }
+    bool isConstant() const;
+
+private:
+    struct Part
+    {
+        QString literal;
+        std::shared_ptr<const ReportExpression> expr;
+    };
+    std::vector<Part> m_parts;
+};

@@ -1,0 +1,230 @@
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/ReportEngine.h"
+#include "platform/report/TemplateReader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using FT = ReportDataSource::FieldType;
+
+// Bills of two clinics: clinic, bill number, amount.
+MemoryDataSource bills(int perClinic)
+{
+    MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text}, {QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Amount"), FT::Money}});
+    int id = 1;
+    for (const char *clinic : {"Dental", "Eyes"}) {
+        for (int i = 0; i < perClinic; ++i, ++id)
+            db.addRow({QString::fromLatin1(clinic), qint64(id), Currency::fromRaw(id * 10000 + 2500)});
+    }
+    return db;
+}
+
+const char *const GroupedBands = R"({
+  "name": "Grouped", "twoPass": true,
+  "page": {"width": 100, "height": 100, "margins": [5, 5, 5, 5]},
+  "bands": [
+    {"type": "reportTitle", "height": 10, "objects": [{"name": "title", "w": 90, "h": 10, "text": "Bills [_Title]"}]},
+    {"type": "pageHeader", "height": 6, "objects": [{"name": "head", "w": 90, "h": 6, "text": "Bill"}]},
+    {"type": "groupHeader", "height": 6, "condition": "db.Clinic", "objects": [{"name": "gh", "w": 90, "h": 6, "text": "Clinic [db.Clinic]"}]},
+    {"type": "masterData", "dataset": "db", "height": 6, "objects": [
+      {"name": "row", "w": 60, "h": 6, "text": "[db.Bill_id]"},
+      {"name": "amount", "x": 60, "w": 30, "h": 6, "text": "[db.Amount]", "format": "0.00"}]},
+    {"type": "groupFooter", "height": 6, "objects": [{"name": "gf", "w": 90, "h": 6, "text": "[db.Clinic] total [SUM(db.Amount)] in [COUNT()]", "format": "0.00"}]},
+    {"type": "summary", "height": 6, "objects": [{"name": "sum", "w": 90, "h": 6, "text": "Grand [SUM(db.Amount)]", "format": "0.00"}]},
+    {"type": "pageFooter", "height": 6, "objects": [{"name": "pf", "w": 90, "h": 6, "text": "Page [Page] of [TotalPages], [COUNT()] rows"}]}
+  ]})";
+
+ReportTemplate readTemplate(const char *json, ReportLanguage lang = ReportLanguage::English)
+{
+    ReportTemplate t;
+    QString error;
+    EXPECT_TRUE(TemplateReader::read(QByteArray(json), lang, t, error)) << error.toStdString();
+    return t;
+}
+
+QStringList textsNamed(const PreparedReport &r, const QString &name)
+{
+    QStringList out;
+    for (const PreparedPage &p : r.pages) {
+        for (const PageItem &i : p.items) {
+            if (i.name == name)
+                out << i.text;
+        }
+    }
+    return out;
+}
+
+TEST(ReportEngine, GroupsTotalsAndPageNumbersOverPages)
+{
+    const ReportTemplate t = readTemplate(GroupedBands);
+    MemoryDataSource db = bills(10);
+    ReportContext ctx;
+    ctx.datasets[QStringLiteral("db")] = &db;
+    ctx.variables = {{QStringLiteral("_Title"), QStringLiteral("'(March)'")}};
+    PreparedReport out;
+    QString error;
+    ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
+
+    // 100 mm pages, 5 mm margins, 6 mm footer: page 1 holds 11 bands below the
+    // title and header, later pages 13; 20 rows, 2 group headers, 2 group
+    // footers and the summary (25 bands) need 3 pages.
+    ASSERT_EQ(out.pages.size(), 3u);
+    EXPECT_EQ(textsNamed(out, QStringLiteral("title")), QStringList{QStringLiteral("Bills (March)")});
+    EXPECT_EQ(textsNamed(out, QStringLiteral("head")).size(), 3);
+    QStringList ids;
+    for (int i = 1; i <= 20; ++i)
+        ids << QString::number(i);
+    EXPECT_EQ(textsNamed(out, QStringLiteral("row")), ids);
+    EXPECT_EQ(textsNamed(out, QStringLiteral("gh")), (QStringList{QStringLiteral("Clinic Dental"), QStringLiteral("Clinic Eyes")}));
+    // Dental: bills 1..10 of id + 0.25 each = 55 + 2.5; Eyes: 155 + 2.5.
+    EXPECT_EQ(textsNamed(out, QStringLiteral("gf")),
+              (QStringList{QStringLiteral("Dental total 57.50 in 10.00"), QStringLiteral("Eyes total 157.50 in 10.00")}));
+    EXPECT_EQ(textsNamed(out, QStringLiteral("sum")), QStringList{QStringLiteral("Grand 215.00")});
+    const QStringList footers = textsNamed(out, QStringLiteral("pf"));
+    ASSERT_EQ(footers.size(), 3);
+    EXPECT_TRUE(footers.front().startsWith(QLatin1String("Page 1 of 3,")));
+    EXPECT_TRUE(footers.back().startsWith(QLatin1String("Page 3 of 3,")));
+    // Every page footer counts the rows of its own page; together they are all rows.
+    int counted = 0;
+    for (const QString &f : footers)
+        counted += f.section(u',', 1).trimmed().section(u' ', 0, 0).toInt();
+    EXPECT_EQ(counted, 20);
+    // Items stay inside the page and the footer sits on the bottom margin.
+    for (const PreparedPage &p : out.pages) {
+        for (const PageItem &i : p.items)
+            EXPECT_LE(i.rect.bottom(), 95.0 + 1e-6) << i.name.toStdString();
+    }
+}
+
+TEST(ReportEngine, RefusesWhatCannotPrint)
+{
+    struct Case { const char *json; bool bindDb; const char *errorPart; };
+    const Case cases[] = {
+        {R"({"bands": [{"type": "masterData", "dataset": "db", "height": 5}]})", false, "not bound"},
+        {R"({"bands": [{"type": "masterData", "dataset": "db", "height": 5, "objects": [{"text": "[db.Nope]"}]}]})", true, "Unknown field"},
+        {R"({"bands": [{"type": "summary", "height": 5, "objects": [{"text": "[Missing]"}]}]})", true, "Unknown name"},
+        {R"({"page": {"width": 50, "height": 50}, "bands": [{"type": "masterData", "dataset": "db", "height": 45}]})", true, "does not fit"},
+    };
+    MemoryDataSource db = bills(2);
+    for (const Case &c : cases) {
+        const ReportTemplate t = readTemplate(c.json);
+        ReportContext ctx;
+        if (c.bindDb)
+            ctx.datasets[QStringLiteral("db")] = &db;
+        PreparedReport out;
+        QString error;
+        EXPECT_FALSE(ReportEngine::prepare(t, ctx, out, error)) << c.json;
+        EXPECT_TRUE(error.contains(QLatin1String(c.errorPart))) << c.json << " gave " << error.toStdString();
+        EXPECT_TRUE(out.pages.empty());
+    }
+}
+
+TEST(TemplateReader, RefusesMalformedTemplates)
+{
+    struct Case { const char *json; const char *errorPart; };
+    const Case cases[] = {
+        {"{not json", "Not a valid template"},
+        {R"({"kind": "pdf"})", "Unknown template kind"},
+        {R"({"bands": [{"type": "sideBar"}]})", "unknown band type"},
+        {R"({"bands": [{"type": "summary", "objects": [{"type": "circle"}]}]})", "unknown object type"},
+        {R"({"bands": [{"type": "summary", "objects": [{"text": "[1 +]"}]}]})", "band 1, object 1"},
+        {R"({"bands": [{"type": "masterData", "height": 5}]})", "needs a dataset"},
+        {R"({"bands": [{"type": "groupHeader", "condition": "db.A"}]})", "master data band"},
+        {R"({"bands": [{"type": "summary", "objects": [{"type": "qrcode", "pixelSize": 0}]}]})", "QR margin"},
+        {R"({"kind": "table", "columns": []})", "needs a dataset"},
+    };
+    for (const Case &c : cases) {
+        ReportTemplate t;
+        QString error;
+        EXPECT_FALSE(TemplateReader::read(QByteArray(c.json), ReportLanguage::English, t, error)) << c.json;
+        EXPECT_TRUE(error.contains(QLatin1String(c.errorPart))) << c.json << " gave " << error.toStdString();
+    }
+}
+
+TEST(ReportEngine, DetailRowsFollowTheirMasterRow)
+{
+    const ReportTemplate t = readTemplate(R"({
+      "bands": [
+        {"type": "masterData", "dataset": "db1", "height": 5, "objects": [{"name": "m", "text": "Bill [db1.Bill_id]"}]},
+        {"type": "detailData", "dataset": "db2", "masterField": "Bill_id", "detailField": "Bill_id", "height": 5,
+         "objects": [{"name": "d", "text": "[db2.Proc]"}]},
+        {"type": "summary", "height": 5, "objects": [{"name": "s", "text": "[SUM(db2.Qty)] items in [COUNT()] lines"}]}]})");
+    MemoryDataSource db1({{QStringLiteral("Bill_id"), FT::Integer}});
+    db1.addRow({qint64(7)});
+    db1.addRow({qint64(9)});
+    MemoryDataSource db2({{QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Proc"), FT::Text}, {QStringLiteral("Qty"), FT::Integer}});
+    db2.addRow({qint64(9), QStringLiteral("X-ray"), qint64(1)});
+    db2.addRow({qint64(7), QStringLiteral("Filling"), qint64(2)});
+    db2.addRow({qint64(7), QStringLiteral("Cleaning"), qint64(3)});
+    ReportContext ctx;
+    ctx.datasets = {{QStringLiteral("db1"), &db1}, {QStringLiteral("DB2"), &db2}};
+    PreparedReport out;
+    QString error;
+    ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
+    ASSERT_EQ(out.pages.size(), 1u);
+    EXPECT_EQ(out.pages[0].texts(), (QStringList{QStringLiteral("Bill 7"), QStringLiteral("Filling"), QStringLiteral("Cleaning"),
+                                                 QStringLiteral("Bill 9"), QStringLiteral("X-ray"), QStringLiteral("6 items in 3 lines")}));
+}
+
+TEST(ReportEngine, FinalPassCallbacksOnlyInTheSecondPassOfTwoPassReports)
+{
+    for (bool twoPass : {false, true}) {
+        ReportTemplate t = readTemplate(R"({"bands": [
+            {"type": "masterData", "dataset": "db", "height": 5, "objects": [{"name": "c", "text": "[FF2]"}]}]})");
+        t.twoPass = twoPass;
+        MemoryDataSource db = bills(1);
+        std::vector<std::pair<int, bool>> rows;
+        ReportContext ctx;
+        ctx.datasets[QStringLiteral("db")] = &db;
+        ctx.onRow = [&](const QString &, int row, bool final) { rows.emplace_back(row, final); };
+        ctx.getValue = [](const QString &name, bool final) -> std::optional<ReportValue> {
+            if (name.startsWith(QLatin1String("FF")))
+                return ReportValue(qint64(final ? name.mid(2).toInt() * 100 : 0));
+            return std::nullopt;
+        };
+        PreparedReport out;
+        QString error;
+        ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
+        EXPECT_EQ(out.pages[0].texts(), (QStringList(2, twoPass ? QStringLiteral("200") : QStringLiteral("0"))));
+        const std::vector<std::pair<int, bool>> expected = twoPass
+            ? std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {0, true}, {1, true}}
+            : std::vector<std::pair<int, bool>>{{0, false}, {1, false}};
+        EXPECT_EQ(rows, expected);
+    }
+}
+
+TEST(ReportEngine, CheckBoxesChartsAndHiddenObjects)
+{
+    const ReportTemplate t = readTemplate(R"({"bands": [
+        {"type": "masterData", "dataset": "db", "height": 5, "objects": [
+          {"type": "checkbox", "name": "big", "w": 4, "h": 4, "checked": "db.Amount > 5"},
+          {"name": "only-eyes", "x": 10, "w": 20, "h": 4, "text": "eyes", "visible": "db.Clinic = 'Eyes'"}]},
+        {"type": "summary", "height": 60, "objects": [
+          {"type": "barchart", "name": "chart", "w": 100, "h": 50, "dataset": "db", "category": "db.Clinic + db.Bill_id", "value": "db.Amount"}]}]})");
+    MemoryDataSource db6({{QStringLiteral("Clinic"), FT::Text}, {QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Amount"), FT::Money}});
+    db6.addRow({QStringLiteral("Dental"), qint64(1), Currency(4)});
+    db6.addRow({QStringLiteral("Eyes"), qint64(2), Currency(8)});
+    ReportContext ctx;
+    ctx.datasets[QStringLiteral("db")] = &db6;
+    PreparedReport out;
+    QString error;
+    ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
+    std::vector<bool> checks;
+    std::vector<double> bars;
+    int eyes = 0;
+    for (const PageItem &i : out.pages[0].items) {
+        if (i.kind == PageItem::Kind::CheckBox)
+            checks.push_back(i.checked);
+        if (i.name == QLatin1String("chart.bar"))
+            bars.push_back(i.rect.height());
+        eyes += i.name == QLatin1String("only-eyes");
+    }
+    EXPECT_EQ(checks, (std::vector<bool>{false, true}));
+    EXPECT_EQ(eyes, 1);
+    ASSERT_EQ(bars.size(), 2u);
+    EXPECT_NEAR(bars[0] * 2, bars[1], 1e-9); // 4 against 8: half the height
+    EXPECT_TRUE(out.pages[0].texts().contains(QStringLiteral("Eyes2")));
+}
+
+} // namespace
