@@ -1,0 +1,2 @@
+// The bilingual message table holder; see TvelBiDiStrings.h.
+#include "TvelBiDiStrings.h"
