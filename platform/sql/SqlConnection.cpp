@@ -1,0 +1,465 @@
+#include "SqlConnection.h"
+
+#include "SqlBatch.h"
+#include "SqlFunctions.h"
+#include "SqlValues.h"
+#include "TsqlTranslator.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace sql {
+
+namespace {
+
+constexpr int BusyTimeoutMs = 10000;
+constexpr int TranslationCacheLimit = 4000;
+
+// Pragmas a session may run: questions about tables and indexes only.
+bool pragmaAllowed(const char *name, const char *value)
+{
+    static const char *const allowed[] = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo"};
+    if (!name)
+        return false;
+    for (const char *a : allowed)
+        if (sqlite3_stricmp(name, a) == 0)
+            return true;
+    return sqlite3_stricmp(name, "user_version") == 0 && value == nullptr;
+}
+
+// Parameter markers the system sends: "?" and ":Name".
+bool markerAllowed(const char *name)
+{
+    return name == nullptr || name[0] == ':';
+}
+
+struct Statement {
+    sqlite3_stmt *stmt = nullptr;
+    ~Statement() { sqlite3_finalize(stmt); }
+};
+
+} // namespace
+
+int SqlConnection::authorize(void *self, int action, const char *a, const char *b, const char *, const char *)
+{
+    auto *c = static_cast<SqlConnection *>(self);
+    if (c->m_internal)
+        return SQLITE_OK;
+    switch (action) {
+    case SQLITE_ATTACH:
+        c->m_denied = QStringLiteral("ATTACH DATABASE is not allowed on this connection");
+        return SQLITE_DENY;
+    case SQLITE_DETACH:
+        c->m_denied = QStringLiteral("DETACH DATABASE is not allowed on this connection");
+        return SQLITE_DENY;
+    case SQLITE_PRAGMA:
+        if (pragmaAllowed(a, b))
+            return SQLITE_OK;
+        c->m_denied = QStringLiteral("PRAGMA %1 is not allowed on this connection").arg(QString::fromUtf8(a));
+        return SQLITE_DENY;
+    case SQLITE_FUNCTION:
+        if (b && sqlite3_stricmp(b, "load_extension") == 0) {
+            c->m_denied = QStringLiteral("Loading extensions is not allowed on this connection");
+            return SQLITE_DENY;
+        }
+        return SQLITE_OK;
+    default:
+        return SQLITE_OK;
+    }
+}
+
+std::unique_ptr<SqlConnection> SqlConnection::open(const QString &file, QString *error, bool create)
+{
+    std::unique_ptr<SqlConnection> c(new SqlConnection);
+    c->m_translator = defaultTranslator();
+    c->m_dataFolder = QFileInfo(file).absolutePath();
+    QString message;
+    if (!c->attach(file, create, &message)) {
+        if (error)
+            *error = message;
+        return nullptr;
+    }
+    return c;
+}
+
+SqlConnection::~SqlConnection()
+{
+    closeHandle();
+}
+
+void SqlConnection::closeHandle()
+{
+    if (m_db)
+        sqlite3_close_v2(m_db);
+    m_db = nullptr;
+}
+
+bool SqlConnection::attach(const QString &file, bool create, QString *error)
+{
+    if (!create && !QFileInfo::exists(file)) {
+        *error = QStringLiteral("Cannot open database \"%1\": the file does not exist").arg(file);
+        return false;
+    }
+    if (create)
+        QDir().mkpath(QFileInfo(file).absolutePath());
+    sqlite3 *db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const int rc = sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        *error = QStringLiteral("Cannot open database \"%1\": %2")
+                     .arg(file, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
+    char *msg = nullptr;
+    if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &msg) != SQLITE_OK) {
+        *error = QStringLiteral("Cannot open database \"%1\": %2").arg(file, QString::fromUtf8(msg));
+        sqlite3_free(msg);
+        sqlite3_close_v2(db);
+        return false;
+    }
+    registerFunctions(db);
+    sqlite3_set_authorizer(db, &SqlConnection::authorize, this);
+    closeHandle();
+    m_db = db;
+    m_file = QFileInfo(file).absoluteFilePath();
+    schemaChanged();
+    return true;
+}
+
+void SqlConnection::setTranslator(std::shared_ptr<const SqlTranslator> translator)
+{
+    m_translator = std::move(translator);
+    m_cache.clear();
+}
+
+void SqlConnection::schemaChanged()
+{
+    m_cache.clear();
+    m_catalogLoaded = false;
+}
+
+void SqlConnection::loadCatalog()
+{
+    m_catalog.clear();
+    m_internal = true;
+    sqlite3_stmt *stmt = nullptr;
+    const char *sql = "SELECT m.name, p.name, p.type, p.\"notnull\", p.pk FROM sqlite_master m, "
+                      "pragma_table_info(m.name) p WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' "
+                      "ORDER BY m.name, p.cid";
+    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+        SqlCatalog::Table table;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            const QString tableName = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+            if (tableName != table.name) {
+                if (!table.name.isEmpty())
+                    m_catalog.addTable(table);
+                table = SqlCatalog::Table{tableName, {}};
+            }
+            ColumnType c = parseDeclaredType(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2))));
+            c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+            c.notNull = sqlite3_column_int(stmt, 3) != 0;
+            c.primaryKey = sqlite3_column_int(stmt, 4) != 0;
+            table.columns.append(c);
+        }
+        if (!table.name.isEmpty())
+            m_catalog.addTable(table);
+    }
+    sqlite3_finalize(stmt);
+    stmt = nullptr;
+    if (sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK
+        && sqlite3_step(stmt) == SQLITE_ROW)
+        m_schemaVersion = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    m_internal = false;
+    m_catalogLoaded = true;
+}
+
+const SqlCatalog &SqlConnection::catalog()
+{
+    if (!m_catalogLoaded)
+        loadCatalog();
+    return m_catalog;
+}
+
+const SqlTranslation &SqlConnection::translation(const QString &tsql)
+{
+    auto it = m_cache.constFind(tsql);
+    if (it != m_cache.constEnd())
+        return it.value();
+    // Another session may have changed the tables since the catalog was read.
+    if (m_catalogLoaded) {
+        m_internal = true;
+        sqlite3_stmt *stmt = nullptr;
+        qint64 version = m_schemaVersion;
+        if (sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK
+            && sqlite3_step(stmt) == SQLITE_ROW)
+            version = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+        m_internal = false;
+        if (version != m_schemaVersion)
+            schemaChanged();
+    }
+    if (m_cache.size() >= TranslationCacheLimit)
+        m_cache.clear();
+    return m_cache.insert(tsql, m_translator->translate(tsql, catalog())).value();
+}
+
+QString SqlConnection::translated(const QString &tsql, QString *error)
+{
+    const SqlTranslation &t = translation(tsql);
+    if (error)
+        *error = t.error;
+    return t.error.isEmpty() ? t.statements.join(QStringLiteral(";\n")) : QString();
+}
+
+SqlResult SqlConnection::fail(int code, const QString &message)
+{
+    m_lastError = message;
+    return SqlResult::failure(message, code);
+}
+
+SqlResult SqlConnection::sqliteFailure(int code)
+{
+    QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
+    if ((code & 0xff) == SQLITE_AUTH && !m_denied.isEmpty())
+        message = m_denied;
+    else if (code == SQLITE_CONSTRAINT_CHECK)
+        message = describeCheckFailure(message);
+    return fail(code, message);
+}
+
+SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params)
+{
+    if (!m_db)
+        return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
+    const QStringList parts = splitBatch(tsql);
+    if (parts.size() > 1) {
+        if (!params.isEmpty())
+            return fail(SQLITE_MISUSE, QStringLiteral("Parameters can only be given to a single statement"));
+        return executeBatch(tsql);
+    }
+    if (parts.isEmpty())
+        return SqlResult();
+    const SqlTranslation &t = translation(parts.first());
+    if (!t.error.isEmpty())
+        return fail(SQLITE_ERROR, t.error);
+    // The translation may be dropped from the cache while it runs (schema change).
+    const SqlTranslation copy = t;
+    return runTranslation(copy, params);
+}
+
+SqlResult SqlConnection::executeBatch(const QString &tsql)
+{
+    SqlResult total;
+    bool haveRows = false;
+    for (const QString &statement : splitBatch(tsql)) {
+        SqlResult r = execute(statement);
+        if (!r.ok)
+            return r;
+        total.rowsAffected += r.rowsAffected;
+        if (!r.columns.isEmpty() || !haveRows) {
+            haveRows = !r.columns.isEmpty();
+            total.columns = std::move(r.columns);
+            total.rows = std::move(r.rows);
+        }
+    }
+    return total;
+}
+
+SqlResult SqlConnection::executeNative(const QString &sqliteSql, const QVariantList &params)
+{
+    if (!m_db)
+        return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
+    return runStatement(sqliteSql, params, {});
+}
+
+SqlResult SqlConnection::runTranslation(const SqlTranslation &t, const QVariantList &params)
+{
+    if (t.kind != SqlTranslation::Kind::Statements)
+        return runCommand(t);
+    if (t.statements.size() > 1 && !params.isEmpty())
+        return fail(SQLITE_MISUSE, QStringLiteral("Parameters can only be given to a single statement"));
+    SqlResult result;
+    const bool wrap = t.statements.size() > 1 && inTransaction() == false;
+    if (wrap && !beginTransaction())
+        return SqlResult::failure(m_lastError, SQLITE_ERROR);
+    for (const QString &s : t.statements) {
+        SqlResult r = runStatement(s, params, t.columnTypes);
+        if (!r.ok) {
+            if (wrap)
+                rollback();
+            if (t.changesSchema)
+                schemaChanged();
+            return r;
+        }
+        const qint64 affected = result.rowsAffected + r.rowsAffected;
+        result = std::move(r);
+        result.rowsAffected = affected;
+    }
+    if (wrap && !commit())
+        return SqlResult::failure(m_lastError, SQLITE_ERROR);
+    if (t.changesSchema)
+        schemaChanged();
+    return result;
+}
+
+SqlColumn SqlConnection::describeColumn(sqlite3_stmt *stmt, int i, const QString &hint)
+{
+    SqlColumn col;
+    col.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+    const char *decl = sqlite3_column_decltype(stmt, i);
+    const ColumnType type = parseDeclaredType(decl ? QString::fromUtf8(decl) : hint);
+    col.declaredType = type.typeName;
+    col.size = type.size;
+    col.precision = type.precision;
+    col.scale = type.scale;
+    const char *table = sqlite3_column_table_name(stmt, i);
+    const char *origin = sqlite3_column_origin_name(stmt, i);
+    if (table && origin) {
+        col.originTable = QString::fromUtf8(table);
+        col.originColumn = QString::fromUtf8(origin);
+        int notNull = 0, pk = 0, autoinc = 0;
+        const bool wasInternal = m_internal;
+        m_internal = true;
+        if (sqlite3_table_column_metadata(m_db, sqlite3_column_database_name(stmt, i), table, origin, nullptr,
+                                          nullptr, &notNull, &pk, &autoinc) == SQLITE_OK) {
+            col.nullable = !notNull && !pk;
+            col.primaryKey = pk;
+        }
+        m_internal = wasInternal;
+    }
+    return col;
+}
+
+SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &hints)
+{
+    Statement s;
+    m_denied.clear();
+    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &s.stmt, nullptr);
+    if (rc != SQLITE_OK)
+        return sqliteFailure(rc);
+    if (!s.stmt)
+        return SqlResult();
+    const int markers = sqlite3_bind_parameter_count(s.stmt);
+    for (int i = 1; i <= markers; ++i) {
+        const char *name = sqlite3_bind_parameter_name(s.stmt, i);
+        if (!markerAllowed(name))
+            return fail(SQLITE_RANGE, QStringLiteral("Parameter marker %1 is not supported").arg(QString::fromUtf8(name)));
+    }
+    if (markers != params.size())
+        return fail(SQLITE_RANGE, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given")
+                                      .arg(markers).arg(params.size()));
+    for (int i = 0; i < markers; ++i)
+        if (!bindValue(s.stmt, i + 1, params[i]))
+            return fail(SQLITE_MISMATCH, QStringLiteral("Parameter %1 has a value of an unsupported type").arg(i + 1));
+
+    SqlResult result;
+    const int count = sqlite3_column_count(s.stmt);
+    QVector<ValueKind> kinds(count);
+    QVector<int> scales(count);
+    result.columns.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        result.columns.append(describeColumn(s.stmt, i, i < hints.size() ? hints[i] : QString()));
+        kinds[i] = kindOfType(result.columns[i].declaredType);
+        scales[i] = result.columns[i].scale;
+    }
+    const int before = sqlite3_total_changes(m_db);
+    int step;
+    while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+        QVector<QVariant> row(count);
+        for (int i = 0; i < count; ++i)
+            row[i] = readValue(s.stmt, i, kinds[i], scales[i]);
+        result.rows.append(std::move(row));
+    }
+    if (step != SQLITE_DONE)
+        return sqliteFailure(step);
+    if (!sqlite3_stmt_readonly(s.stmt) && count == 0)
+        result.rowsAffected = sqlite3_total_changes(m_db) - before;
+    return result;
+}
+
+bool SqlConnection::beginTransaction(QString *error)
+{
+    if (inTransaction()) {
+        m_lastError = QStringLiteral("A transaction is already active on this connection");
+        if (error)
+            *error = m_lastError;
+        return false;
+    }
+    const SqlResult r = executeNative(QStringLiteral("BEGIN IMMEDIATE"));
+    if (!r.ok && error)
+        *error = r.error;
+    return r.ok;
+}
+
+bool SqlConnection::commit(QString *error)
+{
+    if (!inTransaction()) {
+        m_lastError = QStringLiteral("There is no active transaction to commit");
+        if (error)
+            *error = m_lastError;
+        return false;
+    }
+    const SqlResult r = executeNative(QStringLiteral("COMMIT"));
+    if (!r.ok && error)
+        *error = r.error;
+    return r.ok;
+}
+
+void SqlConnection::rollback()
+{
+    if (inTransaction())
+        executeNative(QStringLiteral("ROLLBACK"));
+}
+
+bool SqlConnection::inTransaction() const
+{
+    return m_db && !sqlite3_get_autocommit(m_db);
+}
+
+QString SqlConnection::lastError() const
+{
+    return m_lastError;
+}
+
+QString SqlConnection::fileName() const
+{
+    return m_file;
+}
+
+QString SqlConnection::databaseName() const
+{
+    return QFileInfo(m_file).completeBaseName();
+}
+
+SqlTransaction::SqlTransaction(SqlConnection &c) : m_connection(c)
+{
+    m_ok = c.beginTransaction();
+}
+
+SqlTransaction::~SqlTransaction()
+{
+    if (m_ok && !m_done)
+        m_connection.rollback();
+}
+
+bool SqlTransaction::commit(QString *error)
+{
+    if (!m_ok || m_done) {
+        if (error)
+            *error = QStringLiteral("The transaction is not active");
+        return false;
+    }
+    m_done = true;
+    return m_connection.commit(error);
+}
+
+} // namespace sql

@@ -1,0 +1,128 @@
+// A connection to one database file, speaking T-SQL. Each text goes through the
+// dialect layer (translated once and cached by its text) and runs on SQLite;
+// results come back typed (see SqlTypes.h). One connection serves one server
+// session: it carries the safety settings (authorizer, defensive mode, no
+// extension loading) and the built-in functions, collation and aggregates.
+//
+// The database commands (Create Database, Use, sp_databases) work on the data
+// folder: a database named N is the file <data folder>/N.db. The data folder is
+// the folder of the opened file unless the caller sets another.
+#pragma once
+
+#include "SqlTranslator.h"
+#include "SqlTypes.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace sql {
+
+class SqlConnection
+{
+public:
+    // Opens (creating when `create`) the database file; nullptr and *error on failure.
+    static std::unique_ptr<SqlConnection> open(const QString &file, QString *error, bool create = false);
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    // Runs one T-SQL statement. Parameters are positional: "?" markers, or
+    // ":P1"-style named markers bound in order. A text holding several
+    // statements and no parameters runs as a batch.
+    SqlResult execute(const QString &tsql, const QVariantList &params = {});
+    // Runs a batch split at ";" (and at lines holding only GO) outside quoted
+    // literals; stops at the first error, whose message it reports. The result
+    // holds the rows of the last statement that returned rows.
+    SqlResult executeBatch(const QString &tsql);
+    // Runs SQLite's own SQL, bypassing the dialect layer (the safety settings still apply).
+    SqlResult executeNative(const QString &sqliteSql, const QVariantList &params = {});
+
+    bool beginTransaction(QString *error = nullptr);
+    bool commit(QString *error = nullptr);
+    void rollback();
+    bool inTransaction() const;
+    QString lastError() const;
+    QString fileName() const;
+    // Database name: the file's base name ("Clinic" for Data/Clinic.db).
+    QString databaseName() const;
+
+    QString dataFolder() const { return m_dataFolder; }
+    void setDataFolder(const QString &folder) { m_dataFolder = folder; }
+
+    // Backup and restore statements are handed to this hook; without one they fail.
+    using CommandHook = std::function<SqlResult(SqlConnection &, const SqlTranslation &)>;
+    void setBackupHook(CommandHook hook) { m_backupHook = std::move(hook); }
+
+    // Another engine's dialect may be put in place of the T-SQL one.
+    void setTranslator(std::shared_ptr<const SqlTranslator> translator);
+    // Schema questions: user tables (no system tables), a table's columns in
+    // order, a table's indexes by the names they were created with.
+    QStringList tableNames();
+    QStringList fieldNames(const QString &table);
+    QStringList indexNames(const QString &table);
+    bool tableExists(const QString &table);
+    bool fieldExists(const QString &table, const QString &field);
+
+    // What the dialect layer knows of the tables (read again after schema changes).
+    const SqlCatalog &catalog();
+    // The SQLite text a T-SQL text becomes (for the shell and tests); "" and *error when refused.
+    QString translated(const QString &tsql, QString *error = nullptr);
+
+private:
+    SqlConnection() = default;
+    bool attach(const QString &file, bool create, QString *error);
+    void closeHandle();
+    const SqlTranslation &translation(const QString &tsql);
+    SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params);
+    SqlResult runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &typeHints);
+    SqlResult runCommand(const SqlTranslation &t);
+    SqlResult createDatabase(const QString &name);
+    SqlResult useDatabase(const QString &name);
+    SqlResult dropDatabase(const QString &name);
+    SqlResult listDatabases();
+    SqlResult rebuildColumn(const QString &table, const QString &column, const QString &definition);
+    QString databaseFile(const QString &name, QString *error) const;
+    SqlResult fail(int code, const QString &message);
+    SqlResult sqliteFailure(int code);
+    void schemaChanged();
+    void loadCatalog();
+    SqlColumn describeColumn(sqlite3_stmt *stmt, int i, const QString &hint);
+    static int authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d);
+
+    sqlite3 *m_db = nullptr;
+    QString m_file;
+    QString m_dataFolder;
+    QString m_lastError;
+    QString m_denied;       // why the authorizer refused the statement being prepared
+    bool m_internal = false; // statements of the engine itself pass the pragma check
+    std::shared_ptr<const SqlTranslator> m_translator;
+    SqlCatalog m_catalog;
+    bool m_catalogLoaded = false;
+    qint64 m_schemaVersion = -1;
+    QHash<QString, SqlTranslation> m_cache;
+    CommandHook m_backupHook;
+
+};
+
+// RAII guard: rolls back unless commit() was called.
+class SqlTransaction
+{
+public:
+    explicit SqlTransaction(SqlConnection &c);
+    ~SqlTransaction();
+    bool ok() const { return m_ok; }  // begin succeeded
+    bool commit(QString *error = nullptr);
+
+private:
+    SqlConnection &m_connection;
+    bool m_ok = false;
+    bool m_done = false;
+};
+
+} // namespace sql

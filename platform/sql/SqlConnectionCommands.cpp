@@ -1,0 +1,249 @@
+// The commands a SqlConnection carries out itself: database commands on the
+// data folder, transactions, column rebuilds and the schema questions.
+#include "SqlConnection.h"
+
+#include "SqlTokenizer.h"
+#include "TsqlDdl.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <sqlite3.h>
+
+namespace sql {
+
+SqlResult SqlConnection::runCommand(const SqlTranslation &t)
+{
+    using K = SqlTranslation::Kind;
+    switch (t.kind) {
+    case K::NoOp: return SqlResult();
+    case K::CreateDatabase: return createDatabase(t.args.value(0));
+    case K::UseDatabase: return useDatabase(t.args.value(0));
+    case K::DropDatabase: return dropDatabase(t.args.value(0));
+    case K::ListDatabases: return listDatabases();
+    case K::RebuildColumn: return rebuildColumn(t.args.value(0), t.args.value(1), t.args.value(2));
+    case K::Begin: {
+        QString error;
+        return beginTransaction(&error) ? SqlResult() : fail(SQLITE_ERROR, error);
+    }
+    case K::Commit: {
+        QString error;
+        return commit(&error) ? SqlResult() : fail(SQLITE_ERROR, error);
+    }
+    case K::Rollback:
+        rollback();
+        return SqlResult();
+    case K::Backup:
+    case K::Restore:
+        if (!m_backupHook)
+            return fail(SQLITE_ERROR, QStringLiteral("BACKUP and RESTORE are not available on this connection"));
+        return m_backupHook(*this, t);
+    case K::Statements:
+        break;
+    }
+    return fail(SQLITE_ERROR, QStringLiteral("Unknown command"));
+}
+
+QString SqlConnection::databaseFile(const QString &name, QString *error) const
+{
+    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"), QRegularExpression::UseUnicodePropertiesOption);
+    if (!valid.match(name).hasMatch() || name.contains(QLatin1String(".."))) {
+        *error = QStringLiteral("Invalid database name '%1'").arg(name);
+        return {};
+    }
+    return QDir(m_dataFolder).filePath(name + QStringLiteral(".db"));
+}
+
+SqlResult SqlConnection::createDatabase(const QString &name)
+{
+    QString error;
+    const QString file = databaseFile(name, &error);
+    if (file.isEmpty())
+        return fail(SQLITE_ERROR, error);
+    if (QFileInfo::exists(file))
+        return fail(SQLITE_ERROR, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
+    QDir().mkpath(m_dataFolder);
+    sqlite3 *db = nullptr;
+    const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc == SQLITE_OK)
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    const QString message = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString();
+    sqlite3_close_v2(db);
+    if (rc != SQLITE_OK)
+        return fail(rc, QStringLiteral("CREATE DATABASE failed: %1").arg(message));
+    return SqlResult();
+}
+
+SqlResult SqlConnection::useDatabase(const QString &name)
+{
+    QString error;
+    const QString file = databaseFile(name, &error);
+    if (file.isEmpty())
+        return fail(SQLITE_ERROR, error);
+    if (QFileInfo(file).absoluteFilePath() == m_file)
+        return SqlResult();
+    if (inTransaction())
+        return fail(SQLITE_ERROR, QStringLiteral("USE cannot change the database inside a transaction"));
+    if (!QFileInfo::exists(file))
+        return fail(SQLITE_CANTOPEN, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
+    if (!attach(file, false, &error))
+        return fail(SQLITE_CANTOPEN, error);
+    return SqlResult();
+}
+
+SqlResult SqlConnection::dropDatabase(const QString &name)
+{
+    QString error;
+    const QString file = databaseFile(name, &error);
+    if (file.isEmpty())
+        return fail(SQLITE_ERROR, error);
+    if (QFileInfo(file).absoluteFilePath() == m_file)
+        return fail(SQLITE_ERROR, QStringLiteral("Cannot drop database '%1' because it is currently in use.").arg(name));
+    if (!QFileInfo::exists(file))
+        return fail(SQLITE_ERROR, QStringLiteral("Cannot drop the database '%1', because it does not exist.").arg(name));
+    QFile::remove(file + QStringLiteral("-wal"));
+    QFile::remove(file + QStringLiteral("-shm"));
+    if (!QFile::remove(file))
+        return fail(SQLITE_ERROR, QStringLiteral("Cannot drop the database '%1'.").arg(name));
+    return SqlResult();
+}
+
+SqlResult SqlConnection::listDatabases()
+{
+    SqlResult r;
+    SqlColumn name;
+    name.name = QStringLiteral("DATABASE_NAME");
+    name.declaredType = QStringLiteral("VARCHAR");
+    name.size = 128;
+    name.nullable = false;
+    SqlColumn size;
+    size.name = QStringLiteral("DATABASE_SIZE");
+    size.declaredType = QStringLiteral("INT");
+    SqlColumn remarks;
+    remarks.name = QStringLiteral("REMARKS");
+    remarks.declaredType = QStringLiteral("VARCHAR");
+    remarks.size = 254;
+    r.columns = {name, size, remarks};
+    const QFileInfoList files = QDir(m_dataFolder).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &f : files)
+        r.rows.append({f.completeBaseName(), qlonglong(f.size() / 1024), QVariant()});
+    return r;
+}
+
+SqlResult SqlConnection::rebuildColumn(const QString &table, const QString &column, const QString &definition)
+{
+    const SqlResult master = executeNative(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE"
+                                                         " AND sql IS NOT NULL ORDER BY type DESC"),
+                                           {table});
+    if (!master.ok)
+        return master;
+    QString tableSql, realName;
+    QStringList indexSql;
+    for (const auto &row : master.rows) {
+        const QString sql = row[1].toString();
+        if (sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive)) {
+            tableSql = sql;
+            realName = row[0].toString();
+        } else {
+            indexSql << sql;
+        }
+    }
+    if (tableSql.isEmpty())
+        return fail(SQLITE_ERROR, QStringLiteral("Cannot find the object \"%1\"").arg(table));
+    Tokens t;
+    QString error;
+    if (!tokenize(tableSql, &t, &error))
+        return fail(SQLITE_ERROR, error);
+    // CREATE TABLE name ( item, item, ... ): replace the column's item.
+    int open = 0;
+    while (open < t.size() && t[open].type != TokenType::LParen)
+        ++open;
+    int depth = 0, start = open + 1;
+    bool found = false;
+    Tokens out = t.mid(0, open + 1);
+    out[2] = makeToken(TokenType::Quoted, realName + QStringLiteral("$rebuild"));
+    for (int i = open + 1; i < t.size(); ++i) {
+        const bool atEnd = depth == 0 && t[i].type == TokenType::RParen;
+        if (t[i].type == TokenType::LParen) ++depth;
+        else if (t[i].type == TokenType::RParen && !atEnd) --depth;
+        if (atEnd || (depth == 0 && t[i].type == TokenType::Comma)) {
+            Tokens item = t.mid(start, i - start);
+            if (!item.isEmpty() && item[0].isName() && item[0].text.compare(column, Qt::CaseInsensitive) == 0) {
+                Tokens replacement;
+                tokenize(definition, &replacement, &error);
+                item = replacement;
+                found = true;
+            }
+            if (out.size() > open + 1)
+                out << makeToken(TokenType::Comma, QStringLiteral(","), false);
+            out += item;
+            start = i + 1;
+            if (atEnd) {
+                out += t.mid(i);
+                break;
+            }
+        }
+    }
+    if (!found)
+        return fail(SQLITE_ERROR, QStringLiteral("Invalid column name '%1'.").arg(column));
+    const QString savepoint = QStringLiteral("SAVEPOINT hv_rebuild");
+    SqlResult r = executeNative(savepoint);
+    if (!r.ok)
+        return r;
+    const QString quotedOld = renderToken(makeToken(TokenType::Quoted, realName));
+    const QString quotedNew = renderToken(makeToken(TokenType::Quoted, realName + QStringLiteral("$rebuild")));
+    QStringList steps = {render(out), QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedNew, quotedOld),
+                         QStringLiteral("DROP TABLE %1").arg(quotedOld),
+                         QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedNew, quotedOld)};
+    steps += indexSql;
+    for (const QString &step : steps) {
+        r = executeNative(step);
+        if (!r.ok) {
+            executeNative(QStringLiteral("ROLLBACK TO hv_rebuild"));
+            executeNative(QStringLiteral("RELEASE hv_rebuild"));
+            schemaChanged();
+            return r;
+        }
+    }
+    r = executeNative(QStringLiteral("RELEASE hv_rebuild"));
+    schemaChanged();
+    return r.ok ? SqlResult() : r;
+}
+
+QStringList SqlConnection::tableNames()
+{
+    return catalog().tableNames();
+}
+
+QStringList SqlConnection::fieldNames(const QString &table)
+{
+    QStringList names;
+    if (const SqlCatalog::Table *t = catalog().table(table))
+        for (const ColumnType &c : t->columns)
+            names << c.name;
+    return names;
+}
+
+QStringList SqlConnection::indexNames(const QString &table)
+{
+    QStringList names;
+    const SqlResult r = executeNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                                     "COLLATE NOCASE AND sql IS NOT NULL ORDER BY name"),
+                                      {table});
+    for (const auto &row : r.rows)
+        names << givenIndexName(table, row[0].toString());
+    return names;
+}
+
+bool SqlConnection::tableExists(const QString &table)
+{
+    return catalog().table(table.trimmed()) != nullptr;
+}
+
+bool SqlConnection::fieldExists(const QString &table, const QString &field)
+{
+    const SqlCatalog::Table *t = catalog().table(table.trimmed());
+    return t && t->column(field.trimmed());
+}
+
+} // namespace sql

@@ -1,0 +1,200 @@
+#include "SqlTokenizer.h"
+
+namespace sql {
+
+bool Token::isWord(const char *upperWord) const
+{
+    return type == TokenType::Word && text.compare(QLatin1String(upperWord), Qt::CaseInsensitive) == 0;
+}
+
+Token makeToken(TokenType type, const QString &text, bool spaceBefore)
+{
+    Token t;
+    t.type = type;
+    t.text = text;
+    t.spaceBefore = spaceBefore;
+    return t;
+}
+
+Token makeWord(const QString &text, bool spaceBefore)
+{
+    return makeToken(TokenType::Word, text, spaceBefore);
+}
+
+namespace {
+
+bool isWordStart(QChar c)
+{
+    return c.isLetter() || c == u'_' || c == u'#';
+}
+
+bool isWordChar(QChar c)
+{
+    return c.isLetterOrNumber() || c == u'_' || c == u'#' || c == u'$' || c == u'@';
+}
+
+// Reads a literal closed by `close`, where a doubled `close` stands for itself.
+bool readQuoted(const QString &s, int &i, QChar close, QString *value)
+{
+    ++i;
+    value->clear();
+    while (i < s.size()) {
+        if (s[i] == close) {
+            if (i + 1 < s.size() && s[i + 1] == close) {
+                value->append(close);
+                i += 2;
+                continue;
+            }
+            ++i;
+            return true;
+        }
+        value->append(s[i++]);
+    }
+    return false;
+}
+
+const char *const twoCharOps[] = {"<>", "!=", "<=", ">=", "!<", "!>", "||", "==", "<<", ">>"};
+
+} // namespace
+
+bool tokenize(const QString &s, Tokens *out, QString *error)
+{
+    out->clear();
+    int i = 0;
+    const int n = s.size();
+    bool space = false;
+    auto push = [&](TokenType type, const QString &text) {
+        out->append(makeToken(type, text, space));
+        space = false;
+    };
+    while (i < n) {
+        const QChar c = s[i];
+        if (c.isSpace()) { space = true; ++i; continue; }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            while (i < n && s[i] != u'\n') ++i;
+            space = true;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const int end = s.indexOf(QLatin1String("*/"), i + 2);
+            if (end < 0) { *error = QStringLiteral("Unterminated comment"); return false; }
+            i = end + 2;
+            space = true;
+            continue;
+        }
+        QString value;
+        if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'')) {
+            if (c != u'\'') ++i;
+            if (!readQuoted(s, i, u'\'', &value)) {
+                *error = QStringLiteral("Unclosed quotation mark after the character string '%1'").arg(value.left(40));
+                return false;
+            }
+            push(TokenType::String, value);
+            continue;
+        }
+        if (c == u'"' || c == u'[' || c == u'`') {
+            const QChar close = c == u'[' ? u']' : c;
+            if (!readQuoted(s, i, close, &value)) {
+                *error = QStringLiteral("Unclosed quoted name %1%2").arg(c).arg(value.left(40));
+                return false;
+            }
+            push(TokenType::Quoted, value);
+            continue;
+        }
+        if (c.isDigit() || (c == u'.' && i + 1 < n && s[i + 1].isDigit())) {
+            const int start = i;
+            if (c == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
+                i += 2;
+                while (i < n && isxdigit(s[i].toLatin1())) ++i;
+            } else {
+                while (i < n && (s[i].isDigit() || s[i] == u'.')) ++i;
+                if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+                    int j = i + 1;
+                    if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
+                    if (j < n && s[j].isDigit()) {
+                        i = j;
+                        while (i < n && s[i].isDigit()) ++i;
+                    }
+                }
+            }
+            push(TokenType::Number, s.mid(start, i - start));
+            continue;
+        }
+        if (isWordStart(c)) {
+            const int start = i;
+            while (i < n && isWordChar(s[i])) ++i;
+            push(TokenType::Word, s.mid(start, i - start));
+            continue;
+        }
+        if (c == u'?' || c == u':' || c == u'@' || c == u'$') {
+            const int start = i++;
+            while (i < n && isWordChar(s[i])) ++i;
+            push(TokenType::Param, s.mid(start, i - start));
+            continue;
+        }
+        switch (c.unicode()) {
+        case u'(': push(TokenType::LParen, QStringLiteral("(")); ++i; continue;
+        case u')': push(TokenType::RParen, QStringLiteral(")")); ++i; continue;
+        case u',': push(TokenType::Comma, QStringLiteral(",")); ++i; continue;
+        case u';': push(TokenType::Semicolon, QStringLiteral(";")); ++i; continue;
+        case u'.': push(TokenType::Dot, QStringLiteral(".")); ++i; continue;
+        default: break;
+        }
+        bool two = false;
+        if (i + 1 < n) {
+            const QString pair = s.mid(i, 2);
+            for (const char *op : twoCharOps)
+                if (pair == QLatin1String(op)) { two = true; break; }
+        }
+        if (two) {
+            push(TokenType::Operator, s.mid(i, 2));
+            i += 2;
+            continue;
+        }
+        if (QStringLiteral("=<>+-*/%&|^~!").contains(c)) {
+            push(TokenType::Operator, QString(c));
+            ++i;
+            continue;
+        }
+        *error = QStringLiteral("Incorrect syntax near '%1'").arg(c);
+        return false;
+    }
+    return true;
+}
+
+QString renderToken(const Token &t)
+{
+    switch (t.type) {
+    case TokenType::Quoted:
+        return QLatin1Char('"') + QString(t.text).replace(QLatin1Char('"'), QLatin1String("\"\"")) + QLatin1Char('"');
+    case TokenType::String:
+        return QLatin1Char('\'') + QString(t.text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
+    case TokenType::Operator:
+        if (t.text == QLatin1String("!<")) return QStringLiteral(">=");
+        if (t.text == QLatin1String("!>")) return QStringLiteral("<=");
+        return t.text;
+    default:
+        return t.text;
+    }
+}
+
+QString render(const Tokens &tokens, int from, int to)
+{
+    if (to < 0 || to > tokens.size())
+        to = tokens.size();
+    QString out;
+    for (int i = from; i < to; ++i) {
+        const Token &t = tokens[i];
+        if (i > from) {
+            const TokenType prev = tokens[i - 1].type;
+            const bool tight = prev == TokenType::Dot || prev == TokenType::LParen || t.type == TokenType::Dot
+                || t.type == TokenType::Comma || t.type == TokenType::RParen || t.type == TokenType::Semicolon;
+            if (!tight)
+                out += QLatin1Char(' ');
+        }
+        out += renderToken(t);
+    }
+    return out;
+}
+
+} // namespace sql

@@ -1,0 +1,882 @@
+#include "TsqlRewriter.h"
+
+#include <QSet>
+
+namespace sql {
+
+namespace {
+
+const QSet<QString> &keywords()
+{
+    static const QSet<QString> k = {
+        "select", "from", "where", "join", "inner", "left", "right", "full", "outer", "cross", "on", "and", "or",
+        "not", "group", "order", "by", "having", "union", "all", "as", "set", "values", "into", "insert", "update",
+        "delete", "case", "when", "then", "else", "end", "is", "null", "like", "in", "exists", "between", "distinct",
+        "top", "asc", "desc", "limit", "with", "except", "intersect", "escape", "collate", "percent"};
+    return k;
+}
+
+bool isComparison(const Token &t)
+{
+    if (t.type != TokenType::Operator)
+        return false;
+    static const QSet<QString> ops = {"=", "<", ">", "<=", ">=", "<>", "!=", "!<", "!>", "=="};
+    return ops.contains(t.text);
+}
+
+bool isMulOp(const Token &t)
+{
+    return t.isOp("*") || t.isOp("/") || t.isOp("%");
+}
+
+bool isAddOp(const Token &t)
+{
+    return t.isOp("+") || t.isOp("-") || t.isOp("||");
+}
+
+const QSet<QString> &textFunctions()
+{
+    static const QSet<QString> f = {"hv_left", "hv_right", "substr", "ltrim", "rtrim", "trim", "upper", "lower",
+                                    "replace", "char", "intToDateStr", "sp_IntToTimeStr", "sp_MinIndexToTimeStr",
+                                    "DayName", "DateDayName", "quote", "printf", "space", "replicate"};
+    return f;
+}
+
+} // namespace
+
+TsqlRewriter::TsqlRewriter(const Tokens &tokens, const SqlCatalog &catalog) : m_t(tokens), m_catalog(catalog) {}
+
+int TsqlRewriter::closing(int open) const
+{
+    int depth = 0;
+    for (int i = open; i < m_t.size(); ++i) {
+        if (m_t[i].type == TokenType::LParen)
+            ++depth;
+        else if (m_t[i].type == TokenType::RParen && --depth == 0)
+            return i;
+    }
+    return m_t.size() - 1;
+}
+
+bool TsqlRewriter::isKeyword(int i) const
+{
+    return i >= 0 && i < m_t.size() && m_t[i].type == TokenType::Word && keywords().contains(m_t[i].text.toLower());
+}
+
+void TsqlRewriter::dropSchemaPrefixes()
+{
+    for (int i = 0; i + 2 < m_t.size(); ++i) {
+        if (m_t[i].isName() && m_t[i].text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
+            && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()
+            && !(i > 0 && m_t[i - 1].type == TokenType::Dot)) {
+            m_t[i + 2].spaceBefore = m_t[i].spaceBefore;
+            m_t.remove(i, 2);
+        }
+    }
+}
+
+void TsqlRewriter::collectTables()
+{
+    for (int i = 1; i < m_t.size(); ++i) {
+        if (!m_t[i].isName() || isKeyword(i))
+            continue;
+        if (i + 1 < m_t.size() && (m_t[i + 1].type == TokenType::Dot || m_t[i + 1].type == TokenType::LParen))
+            continue;
+        const Token &p = m_t[i - 1];
+        const bool afterClause = p.isWord("FROM") || p.isWord("JOIN") || p.isWord("UPDATE") || p.isWord("INTO");
+        const bool inList = p.type == TokenType::Comma || p.type == TokenType::LParen;
+        if (!afterClause && !(inList && m_catalog.table(m_t[i].text)))
+            continue;
+        const QString table = m_catalog.table(m_t[i].text) ? m_catalog.table(m_t[i].text)->name : m_t[i].text;
+        if (!m_tables.contains(table, Qt::CaseInsensitive))
+            m_tables << table;
+        int j = i + 1;
+        if (j < m_t.size() && m_t[j].isWord("AS"))
+            ++j;
+        if (j < m_t.size() && m_t[j].isName() && !isKeyword(j))
+            m_aliases.insert(m_t[j].text.toLower(), table);
+    }
+}
+
+const ColumnType *TsqlRewriter::columnAt(int i, int *next) const
+{
+    *next = i;
+    if (i >= m_t.size() || !m_t[i].isName() || isKeyword(i))
+        return nullptr;
+    if (i + 2 < m_t.size() && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()) {
+        *next = i + 3;
+        const QString q = m_t[i].text.toLower();
+        const QString table = m_aliases.value(q, m_t[i].text);
+        const SqlCatalog::Table *t = m_catalog.table(table);
+        return t ? t->column(m_t[i + 2].text) : nullptr;
+    }
+    if (i + 1 < m_t.size() && m_t[i + 1].type == TokenType::LParen)
+        return nullptr;
+    *next = i + 1;
+    return m_catalog.findColumn(m_t[i].text, m_tables);
+}
+
+ValueKind TsqlRewriter::columnKind(int i, int *next) const
+{
+    const ColumnType *c = columnAt(i, next);
+    return c ? c->kind : ValueKind::Unknown;
+}
+
+namespace {
+
+bool numericKind(ValueKind k)
+{
+    return k == ValueKind::Integer || k == ValueKind::Bit || k == ValueKind::Money || k == ValueKind::Decimal
+        || k == ValueKind::Float;
+}
+
+} // namespace
+
+ValueKind TsqlRewriter::operandKind(int from, int to) const
+{
+    if (from >= to)
+        return ValueKind::Unknown;
+    if (m_t[from].type == TokenType::LParen && closing(from) == to - 1)
+        return operandKind(from + 1, to - 1);
+    if (to - from == 1) {
+        switch (m_t[from].type) {
+        case TokenType::String: return ValueKind::Text;
+        case TokenType::Number: return m_t[from].text.contains(u'.') ? ValueKind::Float : ValueKind::Integer;
+        default: break;
+        }
+    }
+    // A function call spanning the whole operand.
+    if (m_t[from].type == TokenType::Word && from + 1 < to && m_t[from + 1].type == TokenType::LParen
+        && closing(from + 1) == to - 1) {
+        const QString f = m_t[from].text.toLower();
+        for (const QString &tf : textFunctions())
+            if (tf.compare(f, Qt::CaseInsensitive) == 0)
+                return ValueKind::Text;
+        if (f == QLatin1String("hv_money_sum") || f == QLatin1String("hv_money_total"))
+            return ValueKind::Money;
+        if (f == QLatin1String("count") || f == QLatin1String("hv_len") || f == QLatin1String("length"))
+            return ValueKind::Integer;
+        if (f == QLatin1String("ifnull") || f == QLatin1String("coalesce") || f == QLatin1String("sum")
+            || f == QLatin1String("min") || f == QLatin1String("max") || f == QLatin1String("round")
+            || f == QLatin1String("abs")) {
+            int end = from + 2;
+            int depth = 0;
+            while (end < to - 1 && !(depth == 0 && m_t[end].type == TokenType::Comma)) {
+                if (m_t[end].type == TokenType::LParen) ++depth;
+                if (m_t[end].type == TokenType::RParen) --depth;
+                ++end;
+            }
+            return operandKind(from + 2, end);
+        }
+        return ValueKind::Unknown;
+    }
+    int next = from;
+    const ValueKind single = columnKind(from, &next);
+    if (next == to)
+        return single;
+    // Arithmetic: combine the kinds of the operands at this level.
+    bool text = false, money = false, number = false, unknown = false, concat = false;
+    int depth = 0;
+    int start = from;
+    auto take = [&](int a, int b) {
+        if (a >= b)
+            return;
+        const ValueKind k = (a == from && b == to) ? ValueKind::Unknown : operandKind(a, b);
+        text |= k == ValueKind::Text;
+        money |= k == ValueKind::Money || k == ValueKind::Decimal;
+        number |= numericKind(k);
+        unknown |= k == ValueKind::Unknown;
+    };
+    for (int i = from; i < to; ++i) {
+        if (m_t[i].type == TokenType::LParen) ++depth;
+        else if (m_t[i].type == TokenType::RParen) --depth;
+        else if (depth == 0 && m_t[i].type == TokenType::Operator && (isAddOp(m_t[i]) || isMulOp(m_t[i]))) {
+            concat |= m_t[i].isOp("||");
+            take(start, i);
+            start = i + 1;
+        } else if (depth == 0 && isKeyword(i)) {
+            return ValueKind::Unknown;
+        }
+    }
+    if (start == from)
+        return ValueKind::Unknown;
+    take(start, to);
+    if (concat || (text && !number))
+        return ValueKind::Text;
+    if (money && !text && !unknown)
+        return ValueKind::Money;
+    if (number && !text && !unknown && !money)
+        return ValueKind::Float;
+    return ValueKind::Unknown;
+}
+
+bool TsqlRewriter::mentionsMoney(int from, int to) const
+{
+    for (int i = from; i < to; ++i) {
+        if (m_t[i].isWord("hv_money_sum") || m_t[i].isWord("hv_money_total"))
+            return true;
+        int next = i;
+        const ColumnType *c = columnAt(i, &next);
+        if (c && (c->kind == ValueKind::Money || c->kind == ValueKind::Decimal))
+            return true;
+        if (next > i + 1)
+            i = next - 1;
+    }
+    return false;
+}
+
+bool TsqlRewriter::hasArithmetic(int from, int to) const
+{
+    for (int i = from; i < to; ++i)
+        if (m_t[i].type == TokenType::Operator && (isAddOp(m_t[i]) || isMulOp(m_t[i])) && !m_t[i].isOp("||"))
+            return true;
+    return false;
+}
+
+// Start of the operand that ends just before the operator at `op` (a term:
+// factors joined by *, / or %).
+int TsqlRewriter::operandStart(int op) const
+{
+    int i = op - 1;
+    for (;;) {
+        if (i < 0)
+            return 0;
+        if (m_t[i].type == TokenType::RParen) {
+            int depth = 0;
+            for (; i >= 0; --i) {
+                if (m_t[i].type == TokenType::RParen) ++depth;
+                else if (m_t[i].type == TokenType::LParen && --depth == 0) break;
+            }
+            if (i > 0 && m_t[i - 1].type == TokenType::Word && !isKeyword(i - 1))
+                --i;
+            else if (i > 0 && (m_t[i - 1].isWord("LEFT") || m_t[i - 1].isWord("RIGHT")))
+                --i;
+        } else if (m_t[i].isWord("END")) {
+            int depth = 0;
+            for (; i >= 0; --i) {
+                if (m_t[i].isWord("END")) ++depth;
+                else if (m_t[i].isWord("CASE") && --depth == 0) break;
+            }
+        } else if (m_t[i].isName() && !isKeyword(i)) {
+            while (i >= 2 && m_t[i - 1].type == TokenType::Dot && m_t[i - 2].isName())
+                i -= 2;
+        } else if (!(m_t[i].type == TokenType::String || m_t[i].type == TokenType::Number
+                     || m_t[i].type == TokenType::Param || m_t[i].isWord("NULL"))) {
+            return i + 1;
+        }
+        if (i > 0 && isMulOp(m_t[i - 1])) {
+            i -= 2;
+            continue;
+        }
+        return qMax(i, 0);
+    }
+}
+
+// End (exclusive) of the term that starts just after the operator at `op`.
+int TsqlRewriter::operandEnd(int op) const
+{
+    int i = op + 1;
+    for (;;) {
+        while (i < m_t.size() && (m_t[i].isOp("-") || m_t[i].isOp("+")))
+            ++i;
+        if (i >= m_t.size())
+            return m_t.size();
+        if (m_t[i].type == TokenType::LParen) {
+            i = closing(i) + 1;
+        } else if (m_t[i].isWord("CASE")) {
+            int depth = 0;
+            for (; i < m_t.size(); ++i) {
+                if (m_t[i].isWord("CASE")) ++depth;
+                else if (m_t[i].isWord("END") && --depth == 0) break;
+            }
+            ++i;
+        } else if (m_t[i].isName() && (!isKeyword(i) || m_t[i].isWord("LEFT") || m_t[i].isWord("RIGHT"))) {
+            ++i;
+            while (i + 1 < m_t.size() && m_t[i].type == TokenType::Dot && m_t[i + 1].isName())
+                i += 2;
+            if (i < m_t.size() && m_t[i].type == TokenType::LParen)
+                i = closing(i) + 1;
+        } else if (m_t[i].type == TokenType::String || m_t[i].type == TokenType::Number
+                   || m_t[i].type == TokenType::Param || m_t[i].isWord("NULL")) {
+            ++i;
+        } else {
+            return i;
+        }
+        if (i < m_t.size() && isMulOp(m_t[i])) {
+            ++i;
+            continue;
+        }
+        return qMin(i, int(m_t.size()));
+    }
+}
+
+void TsqlRewriter::wrap(int from, int to, const QString &function, const QString &extraArg)
+{
+    if (!extraArg.isEmpty()) {
+        m_t.insert(to, makeToken(TokenType::Comma, QStringLiteral(","), false));
+        Tokens arg;
+        tokenize(extraArg, &arg, nullptr);
+        for (int k = 0; k < arg.size(); ++k)
+            m_t.insert(to + 1 + k, arg[k]);
+        to += 1 + arg.size();
+    }
+    m_t.insert(to, makeToken(TokenType::RParen, QStringLiteral(")"), false));
+    const bool space = m_t[from].spaceBefore;
+    m_t[from].spaceBefore = false;
+    m_t.insert(from, makeToken(TokenType::LParen, QStringLiteral("("), false));
+    m_t.insert(from, makeWord(function, space));
+}
+
+void TsqlRewriter::mapFunctions()
+{
+    static const QHash<QString, QString> renamed = {
+        {"isnull", "ifnull"}, {"left", "hv_left"}, {"right", "hv_right"}, {"len", "hv_len"},
+        {"datalength", "length"}, {"substring", "substr"}, {"count_big", "count"}, {"ceiling", "ceil"}};
+    for (int i = 0; i + 1 < m_t.size(); ++i) {
+        if (m_t[i].type != TokenType::Word || m_t[i + 1].type != TokenType::LParen)
+            continue;
+        if (i > 0 && m_t[i - 1].type == TokenType::Dot)
+            continue;
+        const QString name = m_t[i].text.toLower();
+        const auto it = renamed.constFind(name);
+        if (it != renamed.constEnd()) {
+            // LEFT/RIGHT stay join words when a join follows them.
+            m_t[i].text = it.value();
+            continue;
+        }
+        if (name == QLatin1String("year") || name == QLatin1String("month") || name == QLatin1String("day")) {
+            const QString format = name == QLatin1String("year") ? "'%Y'" : name == QLatin1String("month") ? "'%m'" : "'%d'";
+            const int close = closing(i + 1);
+            Tokens head;
+            tokenize(QStringLiteral("CAST(strftime(%1,").arg(format), &head, nullptr);
+            Tokens tail;
+            tokenize(QStringLiteral(") AS INTEGER)"), &tail, nullptr);
+            Tokens out = m_t.mid(0, i) + head + m_t.mid(i + 2, close - i - 2) + tail + m_t.mid(close + 1);
+            m_t = out;
+            continue;
+        }
+        if (name == QLatin1String("convert")) {
+            // Convert(type, value [, style]) -> CAST(value AS type)
+            const int close = closing(i + 1);
+            int comma = i + 2;
+            int depth = 0;
+            while (comma < close && !(depth == 0 && m_t[comma].type == TokenType::Comma)) {
+                if (m_t[comma].type == TokenType::LParen) ++depth;
+                if (m_t[comma].type == TokenType::RParen) --depth;
+                ++comma;
+            }
+            int valueEnd = comma + 1;
+            depth = 0;
+            while (valueEnd < close && !(depth == 0 && m_t[valueEnd].type == TokenType::Comma)) {
+                if (m_t[valueEnd].type == TokenType::LParen) ++depth;
+                if (m_t[valueEnd].type == TokenType::RParen) --depth;
+                ++valueEnd;
+            }
+            if (comma >= close)
+                continue;
+            Tokens out = m_t.mid(0, i);
+            out << makeWord(QStringLiteral("CAST"), m_t[i].spaceBefore)
+                << makeToken(TokenType::LParen, QStringLiteral("("), false);
+            out += m_t.mid(comma + 1, valueEnd - comma - 1);
+            out << makeWord(QStringLiteral("AS"));
+            out += m_t.mid(i + 2, comma - i - 2);
+            out << makeToken(TokenType::RParen, QStringLiteral(")"), false);
+            out += m_t.mid(close + 1);
+            m_t = out;
+            continue;
+        }
+        if (name == QLatin1String("charindex")) {
+            // CharIndex(needle, haystack) -> instr(haystack, needle)
+            const int close = closing(i + 1);
+            int comma = i + 2;
+            int depth = 0;
+            while (comma < close && !(depth == 0 && m_t[comma].type == TokenType::Comma)) {
+                if (m_t[comma].type == TokenType::LParen) ++depth;
+                if (m_t[comma].type == TokenType::RParen) --depth;
+                ++comma;
+            }
+            if (comma >= close)
+                continue;
+            Tokens out = m_t.mid(0, i);
+            out << makeWord(QStringLiteral("instr"), m_t[i].spaceBefore)
+                << makeToken(TokenType::LParen, QStringLiteral("("), false);
+            out += m_t.mid(comma + 1, close - comma - 1);
+            out << makeToken(TokenType::Comma, QStringLiteral(","), false);
+            out += m_t.mid(i + 2, comma - i - 2);
+            out += m_t.mid(close);
+            m_t = out;
+        }
+    }
+}
+
+void TsqlRewriter::rewriteTop()
+{
+    for (int s = m_t.size() - 1; s >= 0; --s) {
+        if (!m_t[s].isWord("SELECT"))
+            continue;
+        int j = s + 1;
+        if (j < m_t.size() && (m_t[j].isWord("DISTINCT") || m_t[j].isWord("ALL")))
+            ++j;
+        if (j >= m_t.size() || !m_t[j].isWord("TOP"))
+            continue;
+        Tokens count;
+        int after = j + 1;
+        if (after < m_t.size() && m_t[after].type == TokenType::LParen) {
+            const int close = closing(after);
+            count = m_t.mid(after + 1, close - after - 1);
+            after = close + 1;
+        } else if (after < m_t.size()) {
+            count << m_t[after];
+            after += 1;
+        }
+        bool percent = false;
+        if (after < m_t.size() && m_t[after].isWord("PERCENT")) {
+            percent = true;
+            ++after;
+        }
+        if (after < m_t.size() && m_t[after].isWord("WITH") && after + 1 < m_t.size() && m_t[after + 1].isWord("TIES"))
+            after += 2;
+        m_t.remove(j, after - j);
+        if (percent || count.isEmpty())
+            continue;
+        int depth = 0;
+        int end = j;
+        for (; end < m_t.size(); ++end) {
+            if (m_t[end].type == TokenType::LParen) ++depth;
+            else if (m_t[end].type == TokenType::RParen && --depth < 0) break;
+            else if (depth == 0 && (m_t[end].isWord("UNION") || m_t[end].isWord("EXCEPT") || m_t[end].isWord("INTERSECT")))
+                break;
+        }
+        Tokens limit;
+        limit << makeWord(QStringLiteral("LIMIT"));
+        limit += count;
+        limit.first().spaceBefore = true;
+        for (int k = 0; k < limit.size(); ++k)
+            m_t.insert(end + k, limit[k]);
+    }
+}
+
+void TsqlRewriter::rewriteConcatenation()
+{
+    for (int i = 1; i < m_t.size(); ++i) {
+        if (!m_t[i].isOp("+"))
+            continue;
+        const int ls = operandStart(i);
+        const int re = operandEnd(i);
+        if (ls >= i || re <= i + 1)
+            continue;
+        const bool chained = ls > 0 && m_t[ls - 1].isOp("||");
+        const ValueKind l = chained ? ValueKind::Text : operandKind(ls, i);
+        const ValueKind r = operandKind(i + 1, re);
+        const bool unknownL = l == ValueKind::Unknown, unknownR = r == ValueKind::Unknown;
+        if ((l == ValueKind::Text && (r == ValueKind::Text || unknownR)) || (unknownL && r == ValueKind::Text))
+            m_t[i].text = QStringLiteral("||");
+    }
+}
+
+void TsqlRewriter::rewriteMoneySums()
+{
+    for (int i = 0; i + 1 < m_t.size(); ++i) {
+        if (!(m_t[i].isWord("SUM") || m_t[i].isWord("TOTAL")) || m_t[i + 1].type != TokenType::LParen)
+            continue;
+        const int close = closing(i + 1);
+        if (mentionsMoney(i + 2, close))
+            m_t[i].text = m_t[i].isWord("SUM") ? QStringLiteral("hv_money_sum") : QStringLiteral("hv_money_total");
+    }
+}
+
+void TsqlRewriter::rewriteMoneyComparisons()
+{
+    // Where the SET list of an UPDATE begins and ends: its "=" assign, not compare.
+    int setStart = -1, setEnd = -1;
+    if (!m_t.isEmpty() && m_t[0].isWord("UPDATE")) {
+        int depth = 0;
+        for (int i = 0; i < m_t.size(); ++i) {
+            if (m_t[i].type == TokenType::LParen) ++depth;
+            else if (m_t[i].type == TokenType::RParen) --depth;
+            else if (depth == 0 && m_t[i].isWord("SET") && setStart < 0) setStart = i;
+            else if (depth == 0 && setStart >= 0 && (m_t[i].isWord("FROM") || m_t[i].isWord("WHERE"))) { setEnd = i; break; }
+        }
+        if (setStart >= 0 && setEnd < 0)
+            setEnd = m_t.size();
+    }
+    for (int i = 1; i < m_t.size(); ++i) {
+        if (!isComparison(m_t[i]))
+            continue;
+        // Sides: additive expressions around the operator.
+        int ls = operandStart(i);
+        while (ls >= 2 && isAddOp(m_t[ls - 1]))
+            ls = operandStart(ls - 1);
+        int re = operandEnd(i);
+        while (re < m_t.size() && isAddOp(m_t[re]))
+            re = operandEnd(re);
+        if (ls >= i || re <= i + 1)
+            continue;
+        if (i > setStart && i < setEnd && (m_t[ls - 1].isWord("SET") || m_t[ls - 1].type == TokenType::Comma))
+            continue;
+        const bool left = hasArithmetic(ls, i) && mentionsMoney(ls, i);
+        const bool right = hasArithmetic(i + 1, re) && mentionsMoney(i + 1, re);
+        if (!left && !right)
+            continue;
+        wrap(i + 1, re, QStringLiteral("round"), QStringLiteral("4"));
+        wrap(ls, i, QStringLiteral("round"), QStringLiteral("4"));
+        i += 6; // past the inserted tokens of the left side
+    }
+}
+
+QString TsqlRewriter::targetTable() const
+{
+    if (m_t.size() < 2)
+        return {};
+    if (m_t[0].isWord("UPDATE"))
+        return m_t[1].text;
+    if (m_t[0].isWord("INSERT")) {
+        int i = 1;
+        if (i < m_t.size() && m_t[i].isWord("INTO"))
+            ++i;
+        return i < m_t.size() && m_t[i].isName() ? m_t[i].text : QString();
+    }
+    return {};
+}
+
+Token TsqlRewriter::normaliser(const ColumnType &c, int *scale) const
+{
+    *scale = -1;
+    switch (c.kind) {
+    case ValueKind::Money: return makeWord(QStringLiteral("hv_money"));
+    case ValueKind::Decimal: *scale = c.scale; return makeWord(QStringLiteral("hv_money"));
+    case ValueKind::Bit: return makeWord(QStringLiteral("hv_bit"));
+    case ValueKind::Integer: return makeWord(QStringLiteral("hv_int"));
+    default: return makeWord(QString());
+    }
+}
+
+void TsqlRewriter::normaliseWrites()
+{
+    const SqlCatalog::Table *table = m_catalog.table(targetTable());
+    if (!table)
+        return;
+    // (column, first token, end token) of every written value, wrapped last to first.
+    struct Slot { const ColumnType *column; int from; int to; };
+    QVector<Slot> targets;
+    auto splitList = [&](int from, int to) {
+        QVector<QPair<int, int>> items;
+        int depth = 0, start = from;
+        for (int i = from; i < to; ++i) {
+            if (m_t[i].type == TokenType::LParen) ++depth;
+            else if (m_t[i].type == TokenType::RParen) --depth;
+            else if (depth == 0 && m_t[i].type == TokenType::Comma) { items.append({start, i}); start = i + 1; }
+        }
+        items.append({start, to});
+        return items;
+    };
+    if (m_t[0].isWord("INSERT")) {
+        int i = m_t[1].isWord("INTO") ? 3 : 2;
+        QVector<const ColumnType *> columns;
+        if (i < m_t.size() && m_t[i].type == TokenType::LParen) {
+            const int close = closing(i);
+            for (auto [a, b] : splitList(i + 1, close))
+                columns.append(b == a + 1 ? table->column(m_t[a].text) : nullptr);
+            i = close + 1;
+        } else {
+            for (const ColumnType &c : table->columns)
+                columns.append(&c);
+        }
+        if (i < m_t.size() && m_t[i].isWord("VALUES")) {
+            int j = i + 1;
+            while (j < m_t.size() && m_t[j].type == TokenType::LParen) {
+                const int close = closing(j);
+                const auto items = splitList(j + 1, close);
+                for (int k = 0; k < items.size() && k < columns.size(); ++k)
+                    targets.append({columns[k], items[k].first, items[k].second});
+                j = close + 1;
+                if (j < m_t.size() && m_t[j].type == TokenType::Comma)
+                    ++j;
+            }
+        } else if (i < m_t.size() && m_t[i].isWord("SELECT")) {
+            int from = i + 1;
+            if (from < m_t.size() && (m_t[from].isWord("DISTINCT") || m_t[from].isWord("ALL")))
+                ++from;
+            int end = from, depth = 0;
+            for (; end < m_t.size(); ++end) {
+                if (m_t[end].type == TokenType::LParen) ++depth;
+                else if (m_t[end].type == TokenType::RParen) --depth;
+                else if (depth == 0 && (m_t[end].isWord("FROM") || m_t[end].isWord("UNION") || m_t[end].isWord("WHERE")
+                                        || m_t[end].isWord("LIMIT") || m_t[end].isWord("ORDER")))
+                    break;
+            }
+            const auto items = splitList(from, end);
+            for (int k = 0; k < items.size() && k < columns.size(); ++k) {
+                auto [a, b] = items[k];
+                if (b - a >= 2 && m_t[b - 2].isWord("AS"))
+                    b -= 2;
+                if (b == a + 1 && m_t[a].isOp("*"))
+                    continue;
+                targets.append({columns[k], a, b});
+            }
+        }
+    } else if (m_t[0].isWord("UPDATE")) {
+        int set = -1, end = m_t.size(), depth = 0;
+        for (int i = 1; i < m_t.size(); ++i) {
+            if (m_t[i].type == TokenType::LParen) ++depth;
+            else if (m_t[i].type == TokenType::RParen) --depth;
+            else if (depth == 0 && m_t[i].isWord("SET") && set < 0) set = i;
+            else if (depth == 0 && set >= 0 && (m_t[i].isWord("FROM") || m_t[i].isWord("WHERE"))) { end = i; break; }
+        }
+        if (set < 0)
+            return;
+        for (auto [a, b] : splitList(set + 1, end)) {
+            int eq = a;
+            while (eq < b && !m_t[eq].isOp("="))
+                ++eq;
+            if (eq >= b || eq == a)
+                continue;
+            const ColumnType *c = table->column(m_t[eq - 1].text);
+            targets.append({c, eq + 1, b});
+        }
+    }
+    for (int k = targets.size() - 1; k >= 0; --k) {
+        const Slot &s = targets[k];
+        if (!s.column || s.from >= s.to)
+            continue;
+        if (s.to == s.from + 1 && (m_t[s.from].isWord("NULL") || m_t[s.from].isWord("DEFAULT")))
+            continue;
+        int scale = -1;
+        const Token fn = normaliser(*s.column, &scale);
+        if (fn.text.isEmpty())
+            continue;
+        wrap(s.from, s.to, fn.text, scale >= 0 ? QString::number(scale) : QString());
+    }
+}
+
+bool TsqlRewriter::rewriteUpdateFrom(QString *error)
+{
+    int set = -1, from = -1, where = -1, depth = 0;
+    for (int i = 1; i < m_t.size(); ++i) {
+        if (m_t[i].type == TokenType::LParen) ++depth;
+        else if (m_t[i].type == TokenType::RParen) --depth;
+        else if (depth == 0 && m_t[i].isWord("SET") && set < 0) set = i;
+        else if (depth == 0 && set >= 0 && from < 0 && where < 0 && m_t[i].isWord("FROM")) from = i;
+        else if (depth == 0 && set >= 0 && m_t[i].isWord("WHERE")) where = i;
+    }
+    if (set < 0)
+        return true;
+    // Qualified SET targets: "t.col = ..." -> "col = ...".
+    const int setEnd = from >= 0 ? from : (where >= 0 ? where : m_t.size());
+    depth = 0;
+    for (int i = set + 1; i + 2 < setEnd; ++i) {
+        if (m_t[i].type == TokenType::LParen) ++depth;
+        else if (m_t[i].type == TokenType::RParen) --depth;
+        const bool itemStart = m_t[i - 1].isWord("SET") || (depth == 0 && m_t[i - 1].type == TokenType::Comma);
+        if (itemStart && m_t[i].isName() && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()) {
+            m_t[i + 2].spaceBefore = true;
+            m_t.remove(i, 2);
+            if (from >= 0) from -= 2;
+            if (where >= 0) where -= 2;
+        }
+    }
+    if (from < 0)
+        return true;
+    const QString target = m_t[1].text;
+    const int fromEnd = where >= 0 ? where : m_t.size();
+    // Find the target among the FROM clause's table references.
+    int refStart = -1, refEnd = -1;
+    QString table, alias;
+    for (int i = from + 1; i < fromEnd; ++i) {
+        if (!m_t[i].isName() || isKeyword(i))
+            continue;
+        const Token &p = m_t[i - 1];
+        if (!(i == from + 1 || p.isWord("JOIN") || p.type == TokenType::Comma || p.type == TokenType::LParen))
+            continue;
+        if (i + 1 < fromEnd && (m_t[i + 1].type == TokenType::Dot || m_t[i + 1].type == TokenType::LParen))
+            continue;
+        int j = i + 1;
+        QString a;
+        if (j < fromEnd && m_t[j].isWord("AS")) ++j;
+        if (j < fromEnd && m_t[j].isName() && !isKeyword(j)) { a = m_t[j].text; ++j; } else j = i + 1;
+        const bool byName = a.isEmpty() && m_t[i].text.compare(target, Qt::CaseInsensitive) == 0;
+        const bool byAlias = a.compare(target, Qt::CaseInsensitive) == 0;
+        const bool tableWithAlias = !a.isEmpty() && m_t[i].text.compare(target, Qt::CaseInsensitive) == 0;
+        if (byName || byAlias || tableWithAlias) {
+            refStart = i;
+            refEnd = j;
+            table = m_t[i].text;
+            alias = a;
+            break;
+        }
+    }
+    if (refStart < 0)
+        return true; // the target is not repeated: SQLite's own UPDATE ... FROM
+    Tokens conditions;
+    auto joinWordsBefore = [&](int i) {
+        int k = i;
+        if (k > from + 1 && m_t[k - 1].isWord("JOIN")) {
+            --k;
+            while (k > from + 1 && (m_t[k - 1].isWord("INNER") || m_t[k - 1].isWord("LEFT") || m_t[k - 1].isWord("RIGHT")
+                                    || m_t[k - 1].isWord("OUTER") || m_t[k - 1].isWord("FULL") || m_t[k - 1].isWord("CROSS")))
+                --k;
+        }
+        return k;
+    };
+    // End of an ON condition starting at `on`: the next join word, ")" closing it, or the clause end.
+    auto conditionEnd = [&](int on) {
+        int d = 0, k = on + 1;
+        for (; k < fromEnd; ++k) {
+            if (m_t[k].type == TokenType::LParen) ++d;
+            else if (m_t[k].type == TokenType::RParen && --d < 0) break;
+            else if (d == 0 && (m_t[k].isWord("JOIN") || m_t[k].isWord("INNER") || m_t[k].isWord("LEFT")
+                                || m_t[k].isWord("RIGHT") || m_t[k].isWord("FULL") || m_t[k].isWord("CROSS")
+                                || m_t[k].type == TokenType::Comma))
+                break;
+        }
+        return k;
+    };
+    int cutStart = refStart, cutEnd = refEnd;
+    const int joinStart = joinWordsBefore(refStart);
+    if (joinStart < refStart) {
+        // "... JOIN target ON cond": drop the join, keep its condition.
+        cutStart = joinStart;
+        if (refEnd < fromEnd && m_t[refEnd].isWord("ON")) {
+            const int ce = conditionEnd(refEnd);
+            conditions = m_t.mid(refEnd + 1, ce - refEnd - 1);
+            cutEnd = ce;
+        }
+    } else if (refEnd < fromEnd && m_t[refEnd].type == TokenType::Comma) {
+        cutEnd = refEnd + 1;
+    } else if (refStart > from + 1 && m_t[refStart - 1].type == TokenType::Comma) {
+        cutStart = refStart - 1;
+    } else {
+        // First table of a join chain: drop it and the join words after it;
+        // the next table's ON condition moves to WHERE.
+        int k = refEnd;
+        while (k < fromEnd && (m_t[k].isWord("INNER") || m_t[k].isWord("LEFT") || m_t[k].isWord("RIGHT")
+                               || m_t[k].isWord("OUTER") || m_t[k].isWord("FULL") || m_t[k].isWord("CROSS")))
+            ++k;
+        if (k < fromEnd && m_t[k].isWord("JOIN")) {
+            const int next = k + 1;
+            int afterRef = next;
+            // the next table reference may be parenthesised
+            if (afterRef < fromEnd && m_t[afterRef].type == TokenType::LParen) {
+                afterRef = closing(afterRef) + 1;
+            } else {
+                ++afterRef;
+                if (afterRef < fromEnd && m_t[afterRef].isWord("AS")) ++afterRef;
+                if (afterRef < fromEnd && m_t[afterRef].isName() && !isKeyword(afterRef)) ++afterRef;
+            }
+            if (afterRef < fromEnd && m_t[afterRef].isWord("ON")) {
+                const int ce = conditionEnd(afterRef);
+                conditions = m_t.mid(afterRef + 1, ce - afterRef - 1);
+                m_t.remove(afterRef, ce - afterRef);
+            }
+            cutEnd = next;
+        } else if (k >= fromEnd || m_t[k].type == TokenType::RParen) {
+            cutEnd = k;
+        } else {
+            *error = QStringLiteral("Cannot resolve the target of the UPDATE in its FROM clause");
+            return false;
+        }
+    }
+    m_t.remove(cutStart, cutEnd - cutStart);
+    // An emptied FROM clause (or one holding only parentheses) goes away.
+    int newWhere = -1;
+    depth = 0;
+    for (int i = from + 1; i < m_t.size(); ++i) {
+        if (m_t[i].type == TokenType::LParen) ++depth;
+        else if (m_t[i].type == TokenType::RParen) --depth;
+        else if (depth == 0 && m_t[i].isWord("WHERE")) { newWhere = i; break; }
+    }
+    const int clauseEnd = newWhere >= 0 ? newWhere : m_t.size();
+    bool empty = true;
+    for (int i = from + 1; i < clauseEnd; ++i)
+        if (m_t[i].type != TokenType::LParen && m_t[i].type != TokenType::RParen)
+            empty = false;
+    if (empty) {
+        m_t.remove(from, clauseEnd - from);
+        if (newWhere >= 0)
+            newWhere = from;
+    }
+    if (!conditions.isEmpty()) {
+        Tokens add;
+        add << makeToken(TokenType::LParen, QStringLiteral("("));
+        add += conditions;
+        add << makeToken(TokenType::RParen, QStringLiteral(")"), false);
+        if (newWhere >= 0) {
+            add << makeWord(QStringLiteral("AND"));
+            const int afterWhere = newWhere + 1;
+            m_t.insert(afterWhere, makeToken(TokenType::LParen, QStringLiteral("(")));
+            m_t.append(makeToken(TokenType::RParen, QStringLiteral(")"), false));
+            for (int k = 0; k < add.size(); ++k)
+                m_t.insert(afterWhere + k, add[k]);
+        } else {
+            m_t.append(makeWord(QStringLiteral("WHERE")));
+            m_t += add;
+        }
+    }
+    // "UPDATE alias SET" names the table, with the alias kept for the rest of the text.
+    m_t[1] = makeToken(TokenType::Quoted, table);
+    if (!alias.isEmpty()) {
+        m_t.insert(2, makeToken(TokenType::Quoted, alias));
+        m_t.insert(2, makeWord(QStringLiteral("AS")));
+    }
+    return true;
+}
+
+QVector<QString> TsqlRewriter::resultTypes() const
+{
+    QVector<QString> types;
+    if (m_t.isEmpty() || !m_t[0].isWord("SELECT"))
+        return types;
+    int from = 1;
+    if (from < m_t.size() && (m_t[from].isWord("DISTINCT") || m_t[from].isWord("ALL")))
+        ++from;
+    int depth = 0, start = from;
+    bool any = false;
+    for (int i = from; i <= m_t.size(); ++i) {
+        const bool end = i == m_t.size();
+        if (!end && m_t[i].type == TokenType::LParen) { ++depth; continue; }
+        if (!end && m_t[i].type == TokenType::RParen) { --depth; continue; }
+        if (end || (depth == 0 && (m_t[i].type == TokenType::Comma || m_t[i].isWord("FROM")))) {
+            int b = i;
+            if (b - start >= 2 && m_t[b - 2].isWord("AS"))
+                b -= 2;
+            QString type;
+            if (b > start + 1 && operandKind(start, b) == ValueKind::Money) {
+                type = QStringLiteral("MONEY");
+                any = true;
+            }
+            types.append(type);
+            start = i + 1;
+            if (end || m_t[i].isWord("FROM"))
+                break;
+        }
+    }
+    return any ? types : QVector<QString>();
+}
+
+SqlTranslation TsqlRewriter::run()
+{
+    SqlTranslation out;
+    dropSchemaPrefixes();
+    collectTables();
+    mapFunctions();
+    rewriteTop();
+    if (m_t[0].isWord("UPDATE")) {
+        QString error;
+        if (!rewriteUpdateFrom(&error)) {
+            out.error = error;
+            return out;
+        }
+        m_aliases.clear();
+        m_tables.clear();
+        collectTables();
+    }
+    rewriteConcatenation();
+    rewriteMoneySums();
+    rewriteMoneyComparisons();
+    normaliseWrites();
+    out.columnTypes = resultTypes();
+    out.statements << render(m_t);
+    return out;
+}
+
+} // namespace sql

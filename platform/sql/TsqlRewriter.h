@@ -1,0 +1,53 @@
+// Rewrites a T-SQL query or data statement, token by token, into SQLite SQL:
+// schema prefixes dropped, TOP n into LIMIT, T-SQL functions mapped, string "+"
+// into "||" where the operands are text, exact money sums and comparisons,
+// UPDATE ... FROM ... JOIN with the target named again, and written values
+// normalised by the type of their target column.
+#pragma once
+
+#include "SqlCatalog.h"
+#include "SqlTokenizer.h"
+#include "SqlTranslator.h"
+
+#include <QHash>
+
+namespace sql {
+
+class TsqlRewriter
+{
+public:
+    TsqlRewriter(const Tokens &tokens, const SqlCatalog &catalog);
+    SqlTranslation run();
+
+private:
+    int closing(int open) const;  // index of the ")" matching "(" at `open`
+    bool isKeyword(int i) const;
+    void collectTables();
+    void dropSchemaPrefixes();
+    void mapFunctions();
+    void rewriteTop();
+    void rewriteConcatenation();
+    void rewriteMoneySums();
+    void rewriteMoneyComparisons();
+    bool rewriteUpdateFrom(QString *error);
+    void normaliseWrites();
+    QVector<QString> resultTypes() const;
+
+    ValueKind columnKind(int i, int *next) const;  // kind of the (qualified) name at i
+    const ColumnType *columnAt(int i, int *next) const;
+    ValueKind operandKind(int from, int to) const;
+    bool mentionsMoney(int from, int to) const;
+    bool hasArithmetic(int from, int to) const;
+    int operandStart(int op) const;
+    int operandEnd(int op) const;
+    QString targetTable() const;
+    Token normaliser(const ColumnType &c, int *extraScale) const;
+    void wrap(int from, int to, const QString &function, const QString &extraArg = {});
+
+    Tokens m_t;
+    const SqlCatalog &m_catalog;
+    QStringList m_tables;               // tables the statement names
+    QHash<QString, QString> m_aliases;  // lower-case alias -> table
+};
+
+} // namespace sql

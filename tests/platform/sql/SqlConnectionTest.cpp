@@ -1,0 +1,160 @@
+// The connection: typed result columns, parameters, batches, transactions and
+// the safety settings of a session connection.
+#include "platform/base/Currency.h"
+#include "platform/sql/SqlConnection.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using namespace sql;
+
+namespace {
+
+class SqlConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        db = SqlConnection::open(home.file("Data/Test.db"), &error, true);
+        ASSERT_TRUE(db) << error.toStdString();
+        run("Create Table [Customers] ([Cust_id] Money Not Null, [Cust_name] VarChar(60) Not Null, "
+            "[Debits] Money Default 0, [Is_active] Bit Default 1, [Age] Smallint, [Notes] Text, "
+            "Constraint PK_Customers Primary Key Clustered ([Cust_id]))");
+    }
+    SqlResult run(const QString &tsql, const QVariantList &params = {})
+    {
+        SqlResult r = db->execute(tsql, params);
+        EXPECT_TRUE(r.ok) << tsql.toStdString() << ": " << r.error.toStdString();
+        return r;
+    }
+    testsupport::TempHome home;
+    std::unique_ptr<SqlConnection> db;
+};
+
+TEST_F(SqlConnectionTest, ColumnsCarryDeclaredTypeSizeNullabilityAndOrigin)
+{
+    run("Insert Into Customers (Cust_id, Cust_name, Debits, Is_active, Age) Values (1, 'Ali', 12.5, 1, 30)");
+    const SqlResult r = run("Select c.Cust_id, c.Cust_name As Name, Debits, Is_active, Age, Notes, Age + 1 From Customers c");
+    ASSERT_EQ(r.columns.size(), 7);
+    struct Expect { const char *name; const char *type; int size; bool nullable; bool pk; const char *origin; };
+    const Expect expected[] = {
+        {"Cust_id", "MONEY", 0, false, true, "Cust_id"},  {"Name", "VARCHAR", 60, false, false, "Cust_name"},
+        {"Debits", "MONEY", 0, true, false, "Debits"},    {"Is_active", "BIT", 0, true, false, "Is_active"},
+        {"Age", "SMALLINT", 0, true, false, "Age"},        {"Notes", "TEXT", 0, true, false, "Notes"},
+        {"Age + 1", "", 0, true, false, ""},
+    };
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(r.columns[i].name, QString(expected[i].name));
+        EXPECT_EQ(r.columns[i].declaredType, QString(expected[i].type));
+        EXPECT_EQ(r.columns[i].size, expected[i].size);
+        EXPECT_EQ(r.columns[i].nullable, expected[i].nullable);
+        EXPECT_EQ(r.columns[i].primaryKey, expected[i].pk);
+        EXPECT_EQ(r.columns[i].originColumn, QString(expected[i].origin));
+        EXPECT_EQ(r.columns[i].originTable, QString(*expected[i].origin ? "Customers" : ""));
+    }
+    ASSERT_EQ(r.rows.size(), 1);
+    const auto &row = r.rows[0];
+    EXPECT_EQ(row[0].value<Currency>(), Currency(1));
+    EXPECT_EQ(row[1].toString(), "Ali");
+    EXPECT_EQ(row[2].value<Currency>(), *Currency::parse(u"12.5"));
+    EXPECT_EQ(row[3].metaType().id(), QMetaType::Bool);
+    EXPECT_TRUE(row[3].toBool());
+    EXPECT_EQ(row[4].metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(row[4].toLongLong(), 30);
+    EXPECT_FALSE(row[5].isValid()); // NULL
+    EXPECT_EQ(row[6].toLongLong(), 31);
+}
+
+TEST_F(SqlConnectionTest, ParametersBindPositionallyAndUnknownMarkersAreRefused)
+{
+    run("Insert Into Customers (Cust_id, Cust_name) Values (?, ?)", {1, QString("Ali")});
+    run("Insert Into Customers (Cust_id, Cust_name, Debits) Values (:P1, :P2, :P3)",
+        {2, QString("Omar"), QVariant::fromValue(*Currency::parse(u"0.1"))});
+    const SqlResult r = run("Select Cust_name, Debits From Customers Where Cust_id = ?", {2});
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString(), "Omar");
+    EXPECT_EQ(r.rows[0][1].value<Currency>(), *Currency::parse(u"0.1"));
+
+    struct Case { const char *sql; QVariantList params; };
+    const Case refused[] = {
+        {"Select * From Customers Where Cust_id = @id", {1}},
+        {"Select * From Customers Where Cust_id = $id", {1}},
+        {"Select * From Customers Where Cust_id = ?1", {1}},
+        {"Select * From Customers Where Cust_id = ?", {}},       // missing value is no NULL
+        {"Select * From Customers Where Cust_id = ?", {1, 2}},   // extra value
+    };
+    for (const Case &c : refused) {
+        const SqlResult bad = db->execute(c.sql, c.params);
+        EXPECT_FALSE(bad.ok) << c.sql;
+        EXPECT_FALSE(bad.error.isEmpty());
+    }
+}
+
+TEST_F(SqlConnectionTest, BatchSplitsOutsideQuotesAndStopsAtTheFirstError)
+{
+    const SqlResult ok = db->executeBatch(
+        "Insert Into Customers (Cust_id, Cust_name) Values (1, 'a;b');\n"
+        "Insert Into Customers (Cust_id, Cust_name) Values (2, 'it''s; fine');");
+    ASSERT_TRUE(ok.ok) << ok.error.toStdString();
+    const SqlResult names = run("Select Cust_name From Customers Order By Cust_id");
+    ASSERT_EQ(names.rows.size(), 2);
+    EXPECT_EQ(names.rows[0][0].toString(), "a;b");
+    EXPECT_EQ(names.rows[1][0].toString(), "it's; fine");
+
+    const SqlResult bad = db->executeBatch(
+        "Insert Into Customers (Cust_id, Cust_name) Values (3, 'x'); Insert Into Nowhere Values (1); "
+        "Insert Into Customers (Cust_id, Cust_name) Values (4, 'y')");
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.error.contains("Nowhere")) << bad.error.toStdString();
+    EXPECT_EQ(run("Select Count(*) From Customers").rows[0][0].toLongLong(), 3); // before the error stays
+}
+
+TEST_F(SqlConnectionTest, TransactionGuardRollsBackUnlessCommitted)
+{
+    {
+        SqlTransaction tx(*db);
+        ASSERT_TRUE(tx.ok());
+        run("Insert Into Customers (Cust_id, Cust_name) Values (1, 'gone')");
+    }
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(run("Select Count(*) From Customers").rows[0][0].toLongLong(), 0);
+    {
+        SqlTransaction tx(*db);
+        run("Insert Into Customers (Cust_id, Cust_name) Values (1, 'kept')");
+        EXPECT_TRUE(tx.commit());
+    }
+    EXPECT_EQ(run("Select Count(*) From Customers").rows[0][0].toLongLong(), 1);
+    EXPECT_TRUE(db->beginTransaction());
+    EXPECT_FALSE(db->beginTransaction()); // no nesting
+    db->rollback();
+    EXPECT_FALSE(db->inTransaction());
+}
+
+TEST_F(SqlConnectionTest, SessionConnectionRefusesAttachPragmasAndVacuumInto)
+{
+    const char *refused[] = {
+        "ATTACH DATABASE '/tmp/x' AS x",
+        "DETACH DATABASE main",
+        "VACUUM INTO '/tmp/copy.db'",
+        "PRAGMA writable_schema = 1",
+        "PRAGMA journal_mode = DELETE",
+        "Select load_extension('/tmp/evil.so')",
+    };
+    for (const char *sql : refused) {
+        const SqlResult r = db->execute(sql);
+        EXPECT_FALSE(r.ok) << sql;
+        EXPECT_FALSE(r.error.isEmpty()) << sql;
+    }
+    const SqlResult attach = db->execute("ATTACH DATABASE '/tmp/x' AS x");
+    EXPECT_TRUE(attach.error.contains("ATTACH")) << attach.error.toStdString();
+    // The same refusals hold below the dialect layer.
+    const char *native[] = {"ATTACH DATABASE '/tmp/x' AS x", "VACUUM INTO '/tmp/copy.db'", "PRAGMA writable_schema = 1"};
+    for (const char *sql : native)
+        EXPECT_FALSE(db->executeNative(sql).ok) << sql;
+    EXPECT_FALSE(QFile::exists("/tmp/copy.db"));
+    EXPECT_TRUE(db->executeNative("PRAGMA table_info(Customers)").ok);
+}
+
+} // namespace
