@@ -22,6 +22,9 @@ struct Group
 // or nullopt when the amount has more than twelve digits.
 std::optional<std::array<Group, 4>> groupsOf(Currency amount)
 {
+    constexpr int64_t limit = (AmountInWords::MaxUnits + 1) * Currency::Scale;
+    if (amount.raw() <= -limit || amount.raw() >= limit)
+        return std::nullopt;
     if (amount < Currency())
         amount = -amount;
     int64_t units = amount.rounded(2).units();

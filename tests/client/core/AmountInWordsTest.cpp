@@ -106,4 +106,16 @@ TEST(AmountInWords, English)
         EXPECT_EQ(AmountToEnglishWords(money(c.amount)).toStdString(), std::string(c.words)) << c.amount;
 }
 
+TEST(AmountInWords, AmountsBeyondTwelveDigitsHaveNoWords)
+{
+    const AmountInWords::CurrencyNames riyal = AmountInWords::CurrencyNames::initial();
+    for (int64_t raw : {INT64_MIN, INT64_MAX, int64_t(-1'000'000'000'000) * Currency::Scale,
+                        int64_t(999'999'999'999) * Currency::Scale + 9950}) {
+        EXPECT_EQ(AmountToArabicWords(Currency::fromRaw(raw), riyal), QString()) << raw;
+        EXPECT_EQ(AmountToEnglishWords(Currency::fromRaw(raw)), QString()) << raw;
+    }
+    EXPECT_EQ(AmountToEnglishWords(Currency::fromRaw(int64_t(999'999'999'999) * Currency::Scale + 9949)).left(12),
+              QStringLiteral("Nine Hundred"));
+}
+
 } // namespace
