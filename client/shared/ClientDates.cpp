@@ -4,18 +4,16 @@
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/VelDateNames.h"
 #include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelDefaults.h"
 #include "toolkit/core/VelText.h"
 
 #include <QRegularExpression>
 
-#include <cmath>
 #include <limits>
 
 namespace {
 
 const QString DateSeparators = QStringLiteral(" -./:\\");
-const QString Morning = QStringLiteral("ص");
-const QString Afternoon = QStringLiteral("م");
 
 QString pad(int value, int width)
 {
@@ -27,16 +25,6 @@ QString englishWeekDay(int position)
 {
     static const char *const names[] = {"Sat", "Sun", "Mon", "Tue", "Wed", "Thu", "Fri"};
     return position >= 1 && position <= 7 ? QString::fromLatin1(names[position - 1]) : QString();
-}
-
-// The platform's time of a date-time value in its "h:m ampm" form.
-QString platformTimeText(double value)
-{
-    const double fraction = value - std::floor(value);
-    const int minutes = int(std::lround(fraction * 24 * 60)) % (24 * 60);
-    const int hour = minutes / 60;
-    const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    return QStringLiteral("%1:%2 %3").arg(hour12).arg(minutes % 60).arg(hour < 12 ? Morning : Afternoon);
 }
 
 DateRange refusedRange(const char *english, const QString &arabic)
@@ -124,7 +112,7 @@ QString LongDateText(int intDate, int shiftDays, bool withTime, const WorkingCal
                                                            : Vel::GregorianMonthName(month, arabic);
     QString text = QStringLiteral("%1 %2 %3 %4").arg(weekDay).arg(intDate % 100).arg(monthName).arg(intDate / 10000);
     if (withTime)
-        text += QStringLiteral(" (") + platformTimeText(x) + QLatin1Char(')');
+        text += QStringLiteral(" (") + Vel::FormatTimeOfDay(x) + QLatin1Char(')');
     return text;
 }
 
@@ -154,7 +142,7 @@ QString IntTimeToText(int intTime, const WorkingCalendar &calendar)
     if (!calendar.TimeAM_PM)
         return QStringLiteral("%1:%2").arg(hour).arg(pad(minute, 2));
     const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    return QStringLiteral("%1:%2 %3").arg(hour12).arg(pad(minute, 2)).arg(hour < 12 ? Morning : Afternoon);
+    return QStringLiteral("%1:%2 %3").arg(hour12).arg(pad(minute, 2)).arg(hour < 12 ? Vel::TimeAmSymbol() : Vel::TimePmSymbol());
 }
 
 QString MinutesToTimeText(int minutes, bool twelveHour, const WorkingCalendar &calendar, bool arabic)
@@ -165,7 +153,7 @@ QString MinutesToTimeText(int minutes, bool twelveHour, const WorkingCalendar &c
     QString suffix;
     if (twelveHour && calendar.TimeAM_PM) {
         if (arabic)
-            suffix = hour > 11 ? Afternoon : Morning;
+            suffix = hour > 11 ? Vel::TimePmSymbol() : Vel::TimeAmSymbol();
         else
             suffix = hour > 11 ? QStringLiteral("p") : QStringLiteral("a");
     }
