@@ -1,0 +1,2 @@
+// The string-list component; see TvelStrings.h.
+#include "TvelStrings.h"
