@@ -16,10 +16,12 @@ namespace {
 constexpr int BusyTimeoutMs = 10000;
 constexpr int TranslationCacheLimit = 4000;
 
-// Pragmas a session may run: questions about tables and indexes only.
+// Pragmas a session may run: questions about tables and indexes only (SQLite
+// itself runs quick_check when a checked column is added).
 bool pragmaAllowed(const char *name, const char *value)
 {
-    static const char *const allowed[] = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo"};
+    static const char *const allowed[] = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
+                                          "quick_check"};
     if (!name)
         return false;
     for (const char *a : allowed)

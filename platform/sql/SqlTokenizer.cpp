@@ -182,14 +182,19 @@ QString render(const Tokens &tokens, int from, int to)
 {
     if (to < 0 || to > tokens.size())
         to = tokens.size();
+    auto wordish = [](TokenType t) {
+        return t == TokenType::Word || t == TokenType::Number || t == TokenType::Param || t == TokenType::Quoted
+            || t == TokenType::String;
+    };
     QString out;
     for (int i = from; i < to; ++i) {
         const Token &t = tokens[i];
         if (i > from) {
             const TokenType prev = tokens[i - 1].type;
-            const bool tight = prev == TokenType::Dot || prev == TokenType::LParen || t.type == TokenType::Dot
-                || t.type == TokenType::Comma || t.type == TokenType::RParen || t.type == TokenType::Semicolon;
-            if (!tight)
+            const bool tight = prev == TokenType::Dot || t.type == TokenType::Dot;
+            const bool needed = (wordish(prev) && wordish(t.type))
+                || (prev == TokenType::Operator && t.type == TokenType::Operator);
+            if (!tight && (t.spaceBefore || needed))
                 out += QLatin1Char(' ');
         }
         out += renderToken(t);
