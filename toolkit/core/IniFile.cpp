@@ -114,6 +114,8 @@ bool IniFile::writeText(const QString &section, const QString &key, const QStrin
     QMutexLocker lock(&iniMutex());
     bool exists = false;
     QStringList lines = readLines(m_path, &exists);
+    if (!exists && QFile::exists(m_path))
+        return fail(error, QStringLiteral("Ini file %1 cannot be read; it is left as it is.").arg(m_path));
     const QString entry = key.trimmed() + u'=' + value;
     qsizetype sectionEnd = -1; // index after the last non-blank line of the section
     bool inSection = false;
