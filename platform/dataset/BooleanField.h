@@ -1,0 +1,21 @@
+// A Boolean field; its texts are DisplayValues, "True;False" unless set.
+#pragma once
+
+#include "Field.h"
+
+class BooleanField : public Field
+{
+public:
+    explicit BooleanField(const QString &name);
+    bool AsBoolean() const override;
+    QString AsString() const override;
+    void SetAsString(const QString &text) override;
+    QVariant toStored(const QVariant &value) const override;
+    QVariant fromStored(const QVariant &stored) const override;
+    QString DisplayValues() const { return m_trueText + u';' + m_falseText; }
+    void SetDisplayValues(const QString &values);
+
+private:
+    QString m_trueText = QStringLiteral("True");
+    QString m_falseText = QStringLiteral("False");
+};

@@ -1,0 +1,1126 @@
+#include "ClientDataSet.h"
+
+#include "DataSource.h"
+#include "DatabaseError.h"
+#include "FieldFactory.h"
+#include "FilterExpression.h"
+
+#include <algorithm>
+
+namespace {
+
+[[noreturn]] void raise(const QString &english, const QString &arabic)
+{
+    raiseDatabaseError(english, arabic);
+}
+
+// Restores a value when the scope ends, whatever way it ends.
+template<class T> class Restore
+{
+public:
+    Restore(T &target, T value) : m_target(target), m_saved(target) { target = value; }
+    ~Restore() { m_target = m_saved; }
+
+private:
+    T &m_target;
+    T m_saved;
+};
+
+void fire(const ClientDataSet::Event &event, ClientDataSet &dataSet)
+{
+    if (event)
+        event(dataSet);
+}
+
+bool sameStored(const QVariant &a, const QVariant &b, StorageKind kind)
+{
+    if (!a.isValid() || !b.isValid())
+        return a.isValid() == b.isValid();
+    switch (kind) {
+    case StorageKind::Int32:
+    case StorageKind::Int64: return a.toLongLong() == b.toLongLong();
+    case StorageKind::Double: return a.toDouble() == b.toDouble();
+    case StorageKind::Text: return a.toString() == b.toString();
+    }
+    return false;
+}
+
+} // namespace
+
+ClientDataSet::ClientDataSet() = default;
+
+ClientDataSet::~ClientDataSet()
+{
+    for (DataSource *source : std::vector<DataSource *>(m_sources))
+        source->SetDataSet(nullptr);
+}
+
+// ---- fields ---------------------------------------------------------------
+
+Field &ClientDataSet::AddField(std::unique_ptr<Field> field)
+{
+    if (Active())
+        raise(QStringLiteral("Cannot perform this operation on an open dataset"),
+              QStringLiteral("لا يمكن تنفيذ هذه العملية على مجموعة بيانات مفتوحة"));
+    if (FindField(field->FieldName()))
+        raise(QStringLiteral("Duplicate field name '%1'").arg(field->FieldName()),
+              QStringLiteral("اسم الحقل '%1' مكرر").arg(field->FieldName()));
+    if (m_defaultFields)
+        destroyDefaultFields();
+    field->m_dataSet = this;
+    field->m_index = int(m_fields.size());
+    m_fields.push_back(std::move(field));
+    return *m_fields.back();
+}
+
+Field *ClientDataSet::FindField(const QString &name) const
+{
+    const QString wanted = name.trimmed();
+    for (const auto &f : m_fields)
+        if (f->FieldName().compare(wanted, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+Field &ClientDataSet::FieldByName(const QString &name) const
+{
+    Field *f = FindField(name);
+    if (!f)
+        raise(QStringLiteral("Field '%1' not found").arg(name), QStringLiteral("الحقل '%1' غير موجود").arg(name));
+    return *f;
+}
+
+std::vector<Field *> ClientDataSet::GetFieldList(const QString &names) const
+{
+    std::vector<Field *> list;
+    for (const QString &name : names.split(u';', Qt::SkipEmptyParts))
+        list.push_back(&FieldByName(name));
+    return list;
+}
+
+void ClientDataSet::createDefaultFields(const DataPacket &packet)
+{
+    for (const PacketColumn &column : packet.columns)
+        AddField(FieldFactory::create(column));
+    m_defaultFields = true;
+}
+
+void ClientDataSet::destroyDefaultFields()
+{
+    m_fields.clear();
+    m_dataFields.clear();
+    m_calcFields.clear();
+    m_defaultFields = false;
+}
+
+void ClientDataSet::bindStore()
+{
+    m_store.clear();
+    m_dataFields.clear();
+    m_calcFields.clear();
+    for (const auto &f : m_fields) {
+        if (f->Kind() == FieldKind::Data) {
+            f->m_slot = int(m_dataFields.size());
+            m_dataFields.push_back(f.get());
+            m_store.addColumn(f->storageKind());
+        } else {
+            f->m_slot = int(m_calcFields.size());
+            m_calcFields.push_back(f.get());
+        }
+    }
+    m_calcValues.assign(m_calcFields.size(), QVariant());
+    m_calcRecord = -1;
+}
+
+// ---- values ---------------------------------------------------------------
+
+qint64 ClientDataSet::activeRecord() const
+{
+    if (m_override >= 0)
+        return m_override;
+    if (m_cur < 0 || m_cur >= int(view().size()))
+        return -1;
+    return view()[m_cur];
+}
+
+QVariant ClientDataSet::storedValue(const Field &field) const
+{
+    const qint64 rec = activeRecord();
+    if (rec < 0)
+        return QVariant();
+    if (field.Kind() != FieldKind::Data)
+        return calcValue(field);
+    return m_store.value(field.m_slot, uint32_t(rec));
+}
+
+qint64 ClientDataSet::storedInteger(const Field &field) const
+{
+    const qint64 rec = activeRecord();
+    if (rec < 0)
+        return 0;
+    if (field.Kind() != FieldKind::Data)
+        return calcValue(field).toLongLong();
+    if (m_store.isNull(field.m_slot, uint32_t(rec)))
+        return 0;
+    return m_store.kind(field.m_slot) == StorageKind::Int32 ? m_store.int32(field.m_slot, uint32_t(rec))
+                                                            : m_store.int64(field.m_slot, uint32_t(rec));
+}
+
+QString ClientDataSet::storedText(const Field &field) const
+{
+    const qint64 rec = activeRecord();
+    if (rec < 0)
+        return QString();
+    if (field.Kind() != FieldKind::Data)
+        return calcValue(field).toString();
+    return m_store.text(field.m_slot, uint32_t(rec));
+}
+
+QVariant ClientDataSet::oldStoredValue(const Field &field) const
+{
+    const qint64 rec = activeRecord();
+    if (rec < 0 || field.Kind() != FieldKind::Data)
+        return QVariant();
+    const Status status = m_status[rec];
+    if (status == Status::Inserted || (m_state == DataSetState::Insert && rec == activeRecord() && m_override < 0))
+        return QVariant();
+    const auto original = m_originals.find(uint32_t(rec));
+    if (original != m_originals.end())
+        return original->second[field.m_slot];
+    if (m_state == DataSetState::Edit && m_override < 0)
+        return m_editBackup[field.m_slot];
+    return m_store.value(field.m_slot, uint32_t(rec));
+}
+
+const QVariant &ClientDataSet::calcValue(const Field &field) const
+{
+    if (!m_calculating && m_calcRecord != activeRecord())
+        calculate();
+    return m_calcValues[field.m_slot];
+}
+
+void ClientDataSet::calculate() const
+{
+    auto *self = const_cast<ClientDataSet *>(this);
+    m_calcRecord = activeRecord();
+    std::fill(m_calcValues.begin(), m_calcValues.end(), QVariant());
+    Restore<bool> calculating(m_calculating, true);
+    for (Field *f : m_calcFields) {
+        if (f->Kind() != FieldKind::Lookup || !f->LookupDataSet() || !f->LookupDataSet()->Active())
+            continue;
+        QVariantList keys;
+        for (Field *k : GetFieldList(f->KeyFields()))
+            keys << k->AsVariant();
+        const QVariant key = keys.size() == 1 ? keys.first() : QVariant(keys);
+        m_calcValues[f->m_slot] = f->toStored(
+            f->LookupDataSet()->Lookup(f->LookupKeyFields(), key, f->LookupResultField()));
+    }
+    if (OnCalcFields) {
+        Restore<DataSetState> state(self->m_state, DataSetState::CalcFields);
+        self->OnCalcFields(*self);
+    }
+}
+
+void ClientDataSet::checkEditing(const Field &field) const
+{
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        raise(QStringLiteral("Dataset not in edit or insert mode"),
+              QStringLiteral("مجموعة البيانات ليست في وضع التعديل أو الإضافة"));
+    if (m_override >= 0)
+        raise(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayName()),
+              QStringLiteral("لا يمكن تعديل الحقل '%1'").arg(field.DisplayName()));
+}
+
+void ClientDataSet::writeField(Field &field, const QVariant &value)
+{
+    if (field.Kind() != FieldKind::Data) {
+        if (m_calculating)
+            writeCalculated(field, value);
+        else if (field.Kind() == FieldKind::Lookup)
+            writeLookupKey(field, value);
+        else
+            raise(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayName()),
+                  QStringLiteral("لا يمكن تعديل الحقل '%1'").arg(field.DisplayName()));
+        return;
+    }
+    checkEditing(field);
+    if (field.ReadOnly())
+        raise(QStringLiteral("Field '%1' cannot be modified").arg(field.DisplayName()),
+              QStringLiteral("لا يمكن تعديل الحقل '%1'").arg(field.DisplayName()));
+    const QVariant stored = field.toStored(value);
+    const uint32_t rec = uint32_t(activeRecord());
+    const QVariant previous = m_store.value(field.m_slot, rec);
+    m_store.setValue(field.m_slot, rec, stored);
+    if (field.OnValidate) {
+        try {
+            field.OnValidate(field);
+        } catch (...) {
+            m_store.setValue(field.m_slot, rec, previous);
+            throw;
+        }
+    }
+    m_modified = true;
+    m_calcRecord = -1;
+    notify(DataEvent::FieldChanged, &field, m_cur);
+    if (field.OnChange)
+        field.OnChange(field);
+}
+
+void ClientDataSet::writeCalculated(Field &field, const QVariant &value)
+{
+    m_calcValues[field.m_slot] = field.toStored(value);
+}
+
+void ClientDataSet::writeLookupKey(Field &field, const QVariant &value)
+{
+    checkEditing(field);
+    const std::vector<Field *> keys = GetFieldList(field.KeyFields());
+    QVariant found;
+    if (field.LookupDataSet() && value.isValid())
+        found = field.LookupDataSet()->Lookup(field.LookupResultField(), value, field.LookupKeyFields());
+    const QVariantList parts = keys.size() == 1 ? QVariantList{found} : found.toList();
+    for (size_t i = 0; i < keys.size(); ++i)
+        keys[i]->SetAsVariant(parts.value(int(i)));
+}
+
+// ---- opening and closing --------------------------------------------------
+
+void ClientDataSet::checkActive() const
+{
+    if (!Active())
+        raise(QStringLiteral("Cannot perform this operation on a closed dataset"),
+              QStringLiteral("لا يمكن تنفيذ هذه العملية على مجموعة بيانات مغلقة"));
+}
+
+void ClientDataSet::SetData(const DataPacket &packet)
+{
+    Close();
+    m_localPacket = packet;
+    Open();
+}
+
+void ClientDataSet::loadPacket(const DataPacket &packet)
+{
+    if (m_fields.empty())
+        createDefaultFields(packet);
+    bindStore();
+    std::vector<int> columnOf;
+    for (Field *f : m_dataFields) {
+        int column = -1;
+        for (size_t c = 0; c < packet.columns.size() && column < 0; ++c)
+            if (packet.columns[c].name.compare(f->FieldName(), Qt::CaseInsensitive) == 0)
+                column = int(c);
+        if (column < 0)
+            raise(QStringLiteral("Field '%1' not found").arg(f->FieldName()),
+                  QStringLiteral("الحقل '%1' غير موجود").arg(f->FieldName()));
+        columnOf.push_back(column);
+    }
+    m_store.reserve(uint32_t(packet.rows.size()));
+    for (const auto &row : packet.rows) {
+        const uint32_t rec = m_store.appendRecord();
+        for (size_t i = 0; i < m_dataFields.size(); ++i) {
+            const int column = columnOf[i];
+            if (column < int(row.size()) && row[column].isValid())
+                m_store.setValue(int(i), rec, m_dataFields[i]->toStored(row[column]));
+        }
+    }
+    resetRows();
+}
+
+void ClientDataSet::resetRows()
+{
+    const uint32_t count = m_store.recordCount();
+    m_all.resize(count);
+    for (uint32_t i = 0; i < count; ++i)
+        m_all[i] = i;
+    m_base = m_all;
+    m_status.assign(count, Status::Unchanged);
+    m_originals.clear();
+    m_log.clear();
+    m_modified = false;
+    m_calcRecord = -1;
+}
+
+void ClientDataSet::Open()
+{
+    if (Active())
+        return;
+    fire(BeforeOpen, *this);
+    try {
+        if (m_provider) {
+            OpenResult result = m_provider->open(m_providerName);
+            if (!result.ok)
+                throw DatabaseError(result.error);
+            loadPacket(result.packet);
+        } else if (m_localPacket) {
+            loadPacket(*m_localPacket);
+        } else {
+            raise(QStringLiteral("Missing data provider or data packet"),
+                  QStringLiteral("مزود البيانات أو حزمة البيانات غير موجود"));
+        }
+    } catch (...) {
+        m_store.clear();
+        if (m_defaultFields)
+            destroyDefaultFields();
+        throw;
+    }
+    finishOpen();
+}
+
+void ClientDataSet::CreateDataSet()
+{
+    if (Active())
+        Close();
+    if (m_fields.empty())
+        raise(QStringLiteral("Field definition list is empty"), QStringLiteral("لا توجد تعريفات للحقول"));
+    fire(BeforeOpen, *this);
+    bindStore();
+    resetRows();
+    m_localPacket = DataPacket();
+    for (Field *f : m_dataFields)
+    {
+        PacketColumn column;
+        column.name = f->FieldName();
+        column.size = f->Size();
+        m_localPacket->columns.push_back(column);
+    }
+    finishOpen();
+}
+
+void ClientDataSet::finishOpen()
+{
+    m_state = DataSetState::Browse;
+    rebuildView();
+    m_cur = view().empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = view().empty();
+    notify(DataEvent::ActiveChanged);
+    fire(AfterOpen, *this);
+    if (!IsEmpty())
+        fire(AfterScroll, *this);
+}
+
+void ClientDataSet::Close()
+{
+    if (!Active())
+        return;
+    fire(BeforeClose, *this);
+    m_state = DataSetState::Inactive;
+    m_cur = -1;
+    m_bof = m_eof = true;
+    m_store.clear();
+    m_all.clear();
+    m_view.clear();
+    m_base.clear();
+    m_status.clear();
+    m_originals.clear();
+    m_log.clear();
+    m_editBackup.clear();
+    m_modified = false;
+    m_calcRecord = -1;
+    notify(DataEvent::ActiveChanged);
+    if (m_defaultFields)
+        destroyDefaultFields();
+    fire(AfterClose, *this);
+}
+
+void ClientDataSet::Refresh()
+{
+    checkActive();
+    CheckBrowseMode();
+    if (ChangeCount() > 0)
+        raise(QStringLiteral("Must apply updates before refreshing data"),
+              QStringLiteral("يجب حفظ التعديلات قبل تحديث البيانات"));
+    fire(BeforeRefresh, *this);
+    std::vector<Field *> keys;
+    for (Field *f : m_dataFields)
+        if (f->IsKey())
+            keys.push_back(f);
+    std::vector<QVariant> keyValues;
+    for (Field *k : keys)
+        keyValues.push_back(storedValue(*k));
+    const bool hadCurrent = activeRecord() >= 0;
+    const int recNo = m_cur;
+    if (m_provider) {
+        OpenResult result = m_provider->open(m_providerName);
+        if (!result.ok)
+            throw DatabaseError(result.error);
+        loadPacket(result.packet);
+    }
+    rebuildView();
+    int row = keys.empty() || !hadCurrent ? -1 : findRow(keys, keyValues, 0);
+    if (row < 0)
+        row = std::min(recNo, int(view().size()) - 1);
+    m_cur = view().empty() ? -1 : std::max(row, 0);
+    m_bof = m_eof = view().empty();
+    m_calcRecord = -1;
+    notify(DataEvent::DataSetChanged);
+    fire(AfterRefresh, *this);
+}
+
+// ---- navigation -----------------------------------------------------------
+
+int ClientDataSet::RecordCount() const
+{
+    if (!Active())
+        return 0;
+    const int count = int(view().size());
+    return m_state == DataSetState::Insert ? count - 1 : count;
+}
+
+int ClientDataSet::RecNo() const
+{
+    if (!Active() || m_state == DataSetState::Insert || m_cur < 0)
+        return -1;
+    return m_cur + 1;
+}
+
+void ClientDataSet::setCursor(int row)
+{
+    m_cur = row;
+    m_calcRecord = -1;
+}
+
+void ClientDataSet::First()
+{
+    checkActive();
+    CheckBrowseMode();
+    fire(BeforeScroll, *this);
+    setCursor(view().empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = view().empty();
+    notify(DataEvent::Scrolled, nullptr, m_cur);
+    fire(AfterScroll, *this);
+}
+
+void ClientDataSet::Last()
+{
+    checkActive();
+    CheckBrowseMode();
+    fire(BeforeScroll, *this);
+    setCursor(int(view().size()) - 1);
+    m_eof = true;
+    m_bof = view().empty();
+    notify(DataEvent::Scrolled, nullptr, m_cur);
+    fire(AfterScroll, *this);
+}
+
+int ClientDataSet::MoveBy(int distance)
+{
+    checkActive();
+    CheckBrowseMode();
+    fire(BeforeScroll, *this);
+    const int count = int(view().size());
+    if (count == 0) {
+        m_bof = m_eof = true;
+        return 0;
+    }
+    int target = m_cur + distance;
+    if (distance > 0) {
+        m_bof = false;
+        m_eof = target >= count;
+        target = std::min(target, count - 1);
+    } else if (distance < 0) {
+        m_eof = false;
+        m_bof = target < 0;
+        target = std::max(target, 0);
+    }
+    const int moved = target - m_cur;
+    if (moved != 0) {
+        setCursor(target);
+        notify(DataEvent::Scrolled, nullptr, m_cur);
+        fire(AfterScroll, *this);
+    }
+    return moved;
+}
+
+void ClientDataSet::SetRecNo(int recNo)
+{
+    checkActive();
+    if (recNo >= 1 && recNo <= int(view().size()) && recNo - 1 != m_cur)
+        MoveBy(recNo - 1 - m_cur);
+}
+
+Bookmark ClientDataSet::GetBookmark() const
+{
+    const qint64 rec = Active() && m_override < 0 ? activeRecord() : -1;
+    return Bookmark{rec};
+}
+
+bool ClientDataSet::BookmarkValid(const Bookmark &bookmark) const
+{
+    if (!bookmark.isValid() || !Active())
+        return false;
+    const auto &v = view();
+    return std::find(v.begin(), v.end(), uint32_t(bookmark.record)) != v.end();
+}
+
+void ClientDataSet::GotoBookmark(const Bookmark &bookmark)
+{
+    checkActive();
+    const auto &v = view();
+    const auto it = bookmark.isValid() ? std::find(v.begin(), v.end(), uint32_t(bookmark.record)) : v.end();
+    if (it == v.end())
+        raise(QStringLiteral("Record not found"), QStringLiteral("السجل غير موجود"));
+    CheckBrowseMode();
+    fire(BeforeScroll, *this);
+    setCursor(int(it - view().begin()));
+    m_bof = m_eof = false;
+    notify(DataEvent::Scrolled, nullptr, m_cur);
+    fire(AfterScroll, *this);
+}
+
+std::vector<QVariant> ClientDataSet::keyValuesFor(const std::vector<Field *> &fields, const QVariant &values) const
+{
+    QVariantList list;
+    if (fields.size() == 1)
+        list << values;
+    else
+        list = values.toList();
+    if (list.size() != int(fields.size()))
+        raise(QStringLiteral("Wrong number of key values"), QStringLiteral("عدد قيم المفاتيح غير صحيح"));
+    std::vector<QVariant> stored;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QVariant &v = list[int(i)];
+        // A partial text is compared as typed, so it is not converted.
+        stored.push_back(fields[i]->storageKind() == StorageKind::Text ? (v.isValid() ? QVariant(v.toString()) : v)
+                                                                       : fields[i]->toStored(v));
+    }
+    return stored;
+}
+
+bool ClientDataSet::matches(uint32_t record, const std::vector<Field *> &fields, const std::vector<QVariant> &stored,
+                            LocateOptions options)
+{
+    ActiveRecordScope scope(*this, -1);
+    m_override = record;
+    for (size_t i = 0; i < fields.size(); ++i) {
+        const QVariant have = storedValue(*fields[i]);
+        const QVariant &want = stored[i];
+        if (fields[i]->storageKind() == StorageKind::Text && have.isValid() && want.isValid()) {
+            const Qt::CaseSensitivity cs = options & loCaseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
+            const QString h = have.toString(), w = want.toString();
+            const bool ok = options & loPartialKey ? h.startsWith(w, cs) : h.compare(w, cs) == 0;
+            if (!ok)
+                return false;
+        } else if (!sameStored(have, want, fields[i]->storageKind())) {
+            return false;
+        }
+    }
+    return true;
+}
+
+int ClientDataSet::findRow(const std::vector<Field *> &fields, const std::vector<QVariant> &stored, LocateOptions options)
+{
+    const auto &v = view();
+    for (size_t row = 0; row < v.size(); ++row)
+        if (matches(v[row], fields, stored, options))
+            return int(row);
+    return -1;
+}
+
+bool ClientDataSet::Locate(const QString &keyFields, const QVariant &values, LocateOptions options)
+{
+    checkActive();
+    CheckBrowseMode();
+    const std::vector<Field *> fields = GetFieldList(keyFields);
+    const std::vector<QVariant> stored = keyValuesFor(fields, values);
+    fire(BeforeScroll, *this);
+    const int row = findRow(fields, stored, options);
+    if (row < 0)
+        return false;
+    setCursor(row);
+    m_bof = m_eof = false;
+    notify(DataEvent::Scrolled, nullptr, m_cur);
+    fire(AfterScroll, *this);
+    return true;
+}
+
+QVariant ClientDataSet::Lookup(const QString &keyFields, const QVariant &keyValues, const QString &resultFields)
+{
+    if (!Active())
+        return QVariant();
+    const std::vector<Field *> fields = GetFieldList(keyFields);
+    const std::vector<Field *> results = GetFieldList(resultFields);
+    const int row = findRow(fields, keyValuesFor(fields, keyValues), 0);
+    if (row < 0)
+        return QVariant();
+    ActiveRecordScope scope(*this, row);
+    if (results.size() == 1)
+        return results.front()->AsVariant();
+    QVariantList list;
+    for (Field *f : results)
+        list << f->AsVariant();
+    return list;
+}
+
+ClientDataSet::ActiveRecordScope::ActiveRecordScope(ClientDataSet &dataSet, int row)
+    : m_dataSet(dataSet), m_saved(dataSet.m_override)
+{
+    const auto &v = dataSet.view();
+    dataSet.m_override = row >= 0 && row < int(v.size()) ? qint64(v[row]) : -1;
+}
+
+ClientDataSet::ActiveRecordScope::~ActiveRecordScope()
+{
+    m_dataSet.m_override = m_saved;
+}
+
+// ---- editing --------------------------------------------------------------
+
+void ClientDataSet::setState(DataSetState state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    notify(DataEvent::StateChanged);
+}
+
+void ClientDataSet::CheckBrowseMode()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    UpdateRecord();
+    if (m_modified)
+        Post();
+    else
+        Cancel();
+}
+
+void ClientDataSet::Edit()
+{
+    checkActive();
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        return;
+    if (m_readOnly)
+        raise(QStringLiteral("Cannot modify a read-only dataset"),
+              QStringLiteral("لا يمكن تعديل مجموعة بيانات للقراءة فقط"));
+    if (IsEmpty()) {
+        Insert();
+        return;
+    }
+    fire(BeforeEdit, *this);
+    m_editBackup = m_store.recordValues(uint32_t(activeRecord()));
+    m_modified = false;
+    setState(DataSetState::Edit);
+    fire(AfterEdit, *this);
+}
+
+void ClientDataSet::Insert()
+{
+    insertRecord(false);
+}
+
+void ClientDataSet::Append()
+{
+    insertRecord(true);
+}
+
+void ClientDataSet::insertRecord(bool append)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (m_readOnly)
+        raise(QStringLiteral("Cannot modify a read-only dataset"),
+              QStringLiteral("لا يمكن تعديل مجموعة بيانات للقراءة فقط"));
+    fire(BeforeInsert, *this);
+    fire(BeforeScroll, *this);
+    const int row = append || m_cur < 0 ? int(view().size()) : m_cur;
+    const int previous = m_cur;
+    const uint32_t rec = m_store.appendRecord();
+    m_status.push_back(Status::Inserted);
+    insertViewRow(row, rec);
+    setCursor(row);
+    m_bof = m_eof = false;
+    m_editBackup.clear();
+    m_state = DataSetState::Insert;
+    notify(DataEvent::RowInserted, nullptr, row);
+    notify(DataEvent::StateChanged);
+    try {
+        fire(OnNewRecord, *this);
+    } catch (...) {
+        removeViewRow(row);
+        m_status[rec] = Status::Dead;
+        m_state = DataSetState::Browse;
+        setCursor(previous);
+        m_bof = m_eof = view().empty();
+        notify(DataEvent::RowRemoved, nullptr, row);
+        notify(DataEvent::StateChanged);
+        throw;
+    }
+    m_modified = false;
+    fire(AfterInsert, *this);
+    fire(AfterScroll, *this);
+}
+
+void ClientDataSet::UpdateRecord()
+{
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        notify(DataEvent::UpdateRecord);
+}
+
+void ClientDataSet::Post()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    UpdateRecord();
+    fire(BeforePost, *this);
+    for (Field *f : m_dataFields)
+        if (f->Required() && f->IsNull())
+            raise(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()),
+                  QStringLiteral("يجب إدخال قيمة للحقل '%1'").arg(f->DisplayName()));
+    const uint32_t rec = uint32_t(activeRecord());
+    if (m_state == DataSetState::Insert) {
+        logChange(rec, Status::Inserted);
+    } else if (m_modified) {
+        if (m_status[rec] == Status::Unchanged)
+            m_originals[rec] = m_editBackup;
+        logChange(rec, m_status[rec] == Status::Inserted ? Status::Inserted : Status::Modified);
+    }
+    m_editBackup.clear();
+    m_modified = false;
+    m_calcRecord = -1;
+    setState(DataSetState::Browse);
+    notify(DataEvent::RecordChanged, nullptr, m_cur);
+    fire(AfterPost, *this);
+}
+
+void ClientDataSet::Cancel()
+{
+    checkActive();
+    if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
+        return;
+    fire(BeforeCancel, *this);
+    const int row = m_cur;
+    const uint32_t rec = uint32_t(activeRecord());
+    if (m_state == DataSetState::Insert) {
+        removeViewRow(row);
+        m_status[rec] = Status::Dead;
+        setCursor(view().empty() ? -1 : std::min(row, int(view().size()) - 1));
+        m_bof = m_eof = view().empty();
+        m_state = DataSetState::Browse;
+        notify(DataEvent::RowRemoved, nullptr, row);
+        notify(DataEvent::StateChanged);
+    } else {
+        m_store.setRecordValues(rec, m_editBackup);
+        m_state = DataSetState::Browse;
+        m_calcRecord = -1;
+        notify(DataEvent::StateChanged);
+        notify(DataEvent::RecordChanged, nullptr, row);
+    }
+    m_editBackup.clear();
+    m_modified = false;
+    fire(AfterCancel, *this);
+}
+
+void ClientDataSet::Delete()
+{
+    checkActive();
+    if (m_state == DataSetState::Insert) {
+        Cancel();
+        return;
+    }
+    if (IsEmpty())
+        raise(QStringLiteral("Cannot perform this operation on an empty dataset"),
+              QStringLiteral("لا يمكن تنفيذ هذه العملية على مجموعة بيانات فارغة"));
+    if (m_readOnly)
+        raise(QStringLiteral("Cannot modify a read-only dataset"),
+              QStringLiteral("لا يمكن تعديل مجموعة بيانات للقراءة فقط"));
+    fire(BeforeDelete, *this);
+    fire(BeforeScroll, *this);
+    const int row = m_cur;
+    const uint32_t rec = uint32_t(activeRecord());
+    if (m_state == DataSetState::Edit)
+        m_store.setRecordValues(rec, m_editBackup);
+    switch (m_status[rec]) {
+    case Status::Inserted:
+        m_status[rec] = Status::Dead;
+        m_log.erase(std::find(m_log.begin(), m_log.end(), rec));
+        break;
+    case Status::Unchanged:
+        m_originals[rec] = m_store.recordValues(rec);
+        logChange(rec, Status::Deleted);
+        break;
+    default:
+        m_status[rec] = Status::Deleted;
+        break;
+    }
+    removeViewRow(row);
+    setCursor(view().empty() ? -1 : std::min(row, int(view().size()) - 1));
+    m_bof = m_eof = view().empty();
+    m_editBackup.clear();
+    m_modified = false;
+    m_state = DataSetState::Browse;
+    notify(DataEvent::RowRemoved, nullptr, row);
+    notify(DataEvent::StateChanged);
+    fire(AfterDelete, *this);
+    fire(AfterScroll, *this);
+}
+
+void ClientDataSet::insertViewRow(int row, uint32_t record)
+{
+    if (!m_filterActive) {
+        m_all.insert(m_all.begin() + row, record);
+        return;
+    }
+    auto at = m_all.end();
+    if (row < int(m_view.size()))
+        at = std::find(m_all.begin(), m_all.end(), m_view[row]);
+    m_all.insert(at, record);
+    m_view.insert(m_view.begin() + row, record);
+}
+
+void ClientDataSet::removeViewRow(int row)
+{
+    const uint32_t record = view()[row];
+    if (m_filterActive)
+        m_view.erase(m_view.begin() + row);
+    m_all.erase(std::find(m_all.begin(), m_all.end(), record));
+}
+
+// ---- change log -----------------------------------------------------------
+
+void ClientDataSet::logChange(uint32_t record, Status status)
+{
+    if (std::find(m_log.begin(), m_log.end(), record) == m_log.end())
+        m_log.push_back(record);
+    m_status[record] = status;
+}
+
+std::vector<QVariant> ClientDataSet::userValues(uint32_t, const std::vector<QVariant> &stored) const
+{
+    std::vector<QVariant> values;
+    values.reserve(stored.size());
+    for (size_t i = 0; i < stored.size(); ++i)
+        values.push_back(stored[i].isValid() ? m_dataFields[i]->fromStored(stored[i]) : QVariant());
+    return values;
+}
+
+ChangeLog ClientDataSet::Delta() const
+{
+    ChangeLog log;
+    for (Field *f : m_dataFields)
+        log.fields << f->FieldName();
+    for (uint32_t rec : m_log) {
+        ChangeEntry entry;
+        const auto original = m_originals.find(rec);
+        switch (m_status[rec]) {
+        case Status::Inserted:
+            entry.kind = ChangeKind::Insert;
+            entry.current = userValues(rec, m_store.recordValues(rec));
+            break;
+        case Status::Modified:
+            entry.kind = ChangeKind::Modify;
+            entry.original = userValues(rec, original->second);
+            entry.current = userValues(rec, m_store.recordValues(rec));
+            break;
+        case Status::Deleted:
+            entry.kind = ChangeKind::Delete;
+            entry.original = userValues(rec, original->second);
+            break;
+        default:
+            continue;
+        }
+        log.entries.push_back(std::move(entry));
+    }
+    return log;
+}
+
+int ClientDataSet::ApplyUpdates(int maxErrors)
+{
+    checkActive();
+    CheckBrowseMode();
+    if (ChangeCount() == 0)
+        return 0;
+    if (!m_provider)
+        raise(QStringLiteral("Missing data provider or data packet"),
+              QStringLiteral("مزود البيانات أو حزمة البيانات غير موجود"));
+    const ChangeLog log = Delta();
+    const ApplyResult result = m_provider->applyUpdates(m_providerName, log, maxErrors);
+    if (!result.ok)
+        throw DatabaseError(result.error.isEmpty() ? QStringLiteral("The changes could not be sent") : result.error);
+    if (maxErrors >= 0 && result.errorCount > maxErrors)
+        throw DatabaseError(result.message.isEmpty() ? QStringLiteral("The server refused the changes") : result.message,
+                            result.code);
+    std::vector<uint32_t> kept;
+    for (int i : result.failed)
+        if (i >= 0 && i < int(m_log.size()))
+            kept.push_back(m_log[i]);
+    for (uint32_t rec : m_log) {
+        if (std::find(kept.begin(), kept.end(), rec) != kept.end())
+            continue;
+        m_status[rec] = m_status[rec] == Status::Deleted ? Status::Dead : Status::Unchanged;
+        m_originals.erase(rec);
+    }
+    m_log = kept;
+    rebuildBase();
+    return result.errorCount;
+}
+
+void ClientDataSet::MergeChangeLog()
+{
+    checkActive();
+    CheckBrowseMode();
+    for (uint32_t rec : m_log) {
+        m_status[rec] = m_status[rec] == Status::Deleted ? Status::Dead : Status::Unchanged;
+        m_originals.erase(rec);
+    }
+    m_log.clear();
+    rebuildBase();
+}
+
+// The base order after applying: the rows now shown that came from the
+// server, with deletions still waiting kept where they were.
+void ClientDataSet::rebuildBase()
+{
+    std::vector<uint32_t> base;
+    for (uint32_t rec : m_all)
+        if (m_status[rec] != Status::Inserted)
+            base.push_back(rec);
+    uint32_t previous = UINT32_MAX;
+    for (uint32_t rec : m_base) {
+        if (m_status[rec] == Status::Deleted) {
+            auto at = previous == UINT32_MAX ? base.begin() : std::find(base.begin(), base.end(), previous) + 1;
+            base.insert(at, rec);
+        }
+        if (m_status[rec] != Status::Dead)
+            previous = rec;
+    }
+    m_base = base;
+}
+
+void ClientDataSet::CancelUpdates()
+{
+    checkActive();
+    Cancel();
+    const qint64 current = activeRecord();
+    for (uint32_t rec : m_log) {
+        if (m_status[rec] == Status::Inserted) {
+            m_status[rec] = Status::Dead;
+            continue;
+        }
+        m_store.setRecordValues(rec, m_originals[rec]);
+        m_status[rec] = Status::Unchanged;
+    }
+    m_originals.clear();
+    m_log.clear();
+    m_all = m_base;
+    rebuildView();
+    const auto &v = view();
+    const auto it = current >= 0 ? std::find(v.begin(), v.end(), uint32_t(current)) : v.end();
+    setCursor(v.empty() ? -1 : (it != v.end() ? int(it - v.begin()) : std::min(std::max(m_cur, 0), int(v.size()) - 1)));
+    m_bof = m_eof = v.empty();
+    notify(DataEvent::DataSetChanged);
+}
+
+// ---- filter ---------------------------------------------------------------
+
+void ClientDataSet::SetFilter(const QString &expression)
+{
+    if (Active() && m_filtered)
+        CheckBrowseMode();
+    std::unique_ptr<FilterExpression> parsed;
+    if (!expression.trimmed().isEmpty() && Active())
+        parsed = std::make_unique<FilterExpression>(expression, *this);
+    m_filterText = expression;
+    m_filterExpression = std::move(parsed);
+    if (Active() && m_filtered) {
+        rebuildView();
+        setCursor(view().empty() ? -1 : 0);
+        m_bof = true;
+        m_eof = view().empty();
+        notify(DataEvent::DataSetChanged);
+    }
+}
+
+void ClientDataSet::SetFiltered(bool on)
+{
+    if (on == m_filtered)
+        return;
+    if (Active())
+        CheckBrowseMode();
+    m_filtered = on;
+    if (!Active())
+        return;
+    rebuildView();
+    setCursor(view().empty() ? -1 : 0);
+    m_bof = true;
+    m_eof = view().empty();
+    notify(DataEvent::DataSetChanged);
+}
+
+bool ClientDataSet::passesFilter(uint32_t record)
+{
+    ActiveRecordScope scope(*this, -1);
+    m_override = record;
+    Restore<DataSetState> state(m_state, DataSetState::Filter);
+    if (m_filterExpression && !m_filterExpression->accepts())
+        return false;
+    bool accept = true;
+    if (OnFilterRecord)
+        OnFilterRecord(*this, accept);
+    return accept;
+}
+
+void ClientDataSet::rebuildView()
+{
+    if (m_filtered && !m_filterExpression && !m_filterText.trimmed().isEmpty())
+        m_filterExpression = std::make_unique<FilterExpression>(m_filterText, *this);
+    m_filterActive = m_filtered && (m_filterExpression || OnFilterRecord);
+    m_view.clear();
+    if (!m_filterActive)
+        return;
+    for (uint32_t rec : m_all)
+        if (passesFilter(rec))
+            m_view.push_back(rec);
+}
+
+// ---- controls -------------------------------------------------------------
+
+void ClientDataSet::DisableControls()
+{
+    ++m_disableCount;
+}
+
+void ClientDataSet::EnableControls()
+{
+    if (m_disableCount == 0 || --m_disableCount > 0)
+        return;
+    const bool active = std::exchange(m_pendingActive, false);
+    const bool state = std::exchange(m_pendingState, false);
+    const bool data = std::exchange(m_pendingData, false);
+    if (active)
+        notify(DataEvent::ActiveChanged);
+    else if (data)
+        notify(DataEvent::DataSetChanged);
+    if (state)
+        notify(DataEvent::StateChanged);
+}
+
+void ClientDataSet::notify(DataEvent event, Field *field, int row)
+{
+    if (m_disableCount > 0) {
+        if (event == DataEvent::ActiveChanged)
+            m_pendingActive = true;
+        else if (event == DataEvent::StateChanged)
+            m_pendingState = true;
+        else if (event != DataEvent::UpdateRecord)
+            m_pendingData = true;
+        return;
+    }
+    for (DataSource *source : std::vector<DataSource *>(m_sources))
+        source->dataEvent(event, field, row);
+}
+
+void ClientDataSet::addDataSource(DataSource *source)
+{
+    if (std::find(m_sources.begin(), m_sources.end(), source) == m_sources.end())
+        m_sources.push_back(source);
+}
+
+void ClientDataSet::removeDataSource(DataSource *source)
+{
+    m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
+}

@@ -1,0 +1,82 @@
+#include "CurrencyField.h"
+
+#include "ClientDataSet.h"
+#include "NumberFormat.h"
+
+CurrencyField::CurrencyField(const QString &name)
+    : CurrencyField(name, FieldType::Currency)
+{
+}
+
+CurrencyField::CurrencyField(const QString &name, FieldType type)
+    : Field(name, type, StorageKind::Int64)
+{
+    SetAlignment(TextAlignment::RightJustify);
+}
+
+Currency CurrencyField::AsCurrency() const
+{
+    return DataSet() ? Currency::fromRaw(DataSet()->storedInteger(*this)) : Currency();
+}
+
+double CurrencyField::AsFloat() const
+{
+    return AsCurrency().toDouble();
+}
+
+QString CurrencyField::AsString() const
+{
+    return IsNull() ? QString() : AsCurrency().toPlainString();
+}
+
+QVariant CurrencyField::toStored(const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull())
+        return QVariant();
+    if (value.metaType() == QMetaType::fromType<Currency>())
+        return qlonglong(value.value<Currency>().raw());
+    switch (value.typeId()) {
+    case QMetaType::QString: {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty())
+            return QVariant();
+        const auto c = Currency::parse(text);
+        if (!c)
+            raiseConversion(value, QStringLiteral("currency"));
+        return qlonglong(c->raw());
+    }
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return qlonglong(Currency::fromDouble(value.toDouble()).raw());
+    default: {
+        qint64 n = 0;
+        if (!FieldConvert::toInt64(value, n))
+            raiseConversion(value, QStringLiteral("currency"));
+        return qlonglong(Currency::fromUnits(n).raw());
+    }
+    }
+}
+
+QVariant CurrencyField::fromStored(const QVariant &stored) const
+{
+    return QVariant::fromValue(Currency::fromRaw(stored.toLongLong()));
+}
+
+bool CurrencyField::IsValidChar(QChar c) const
+{
+    return c.isDigit() || c == u'+' || c == u'-' || c == u'.';
+}
+
+QString CurrencyField::textOf(bool display) const
+{
+    if (IsNull())
+        return QString();
+    if (display && !DisplayFormat().isEmpty())
+        return NumberFormat::formatCurrency(DisplayFormat(), AsCurrency());
+    return AsString();
+}
+
+BCDField::BCDField(const QString &name, int precision)
+    : CurrencyField(name, FieldType::BCD), m_precision(precision)
+{
+}

@@ -1,0 +1,32 @@
+#include "DatabaseError.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<bool> g_arabic{false};
+}
+
+DatabaseError::DatabaseError(const QString &message, int code)
+    : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
+{
+}
+
+QString DatabaseError::bilingual(const QString &english, const QString &arabic)
+{
+    return g_arabic.load() && !arabic.isEmpty() ? arabic : english;
+}
+
+void DatabaseError::setArabicMessages(bool arabic)
+{
+    g_arabic.store(arabic);
+}
+
+bool DatabaseError::arabicMessages()
+{
+    return g_arabic.load();
+}
+
+void raiseDatabaseError(const QString &english, const QString &arabic)
+{
+    throw DatabaseError(DatabaseError::bilingual(english, arabic));
+}

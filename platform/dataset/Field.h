@@ -1,0 +1,169 @@
+// A field of a client dataset: its name and display properties, and typed
+// access to its value in the dataset's active record. The subclasses fix the
+// stored type and the text rules; calculated and lookup fields hold values
+// computed per record and are never written back to the provider.
+#pragma once
+
+#include "RecordStore.h"
+#include "platform/base/Currency.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class ClientDataSet;
+
+enum class FieldType {
+    String, Smallint, Integer, Word, Largeint, Float, Currency, BCD, Boolean, Memo,
+    DateTime, IntegerDate, IntegerTime
+};
+
+enum class FieldKind { Data, Calculated, Lookup };
+
+enum class TextAlignment { LeftJustify, RightJustify, Center };
+
+class Field
+{
+public:
+    Field(const QString &name, FieldType type, StorageKind storage, int size = 0);
+    virtual ~Field();
+    Field(const Field &) = delete;
+    Field &operator=(const Field &) = delete;
+
+    FieldType DataType() const { return m_type; }
+    StorageKind storageKind() const { return m_storage; }
+    ClientDataSet *DataSet() const { return m_dataSet; }
+    // Position among the dataset's fields, -1 when the field has no dataset.
+    int Index() const { return m_index; }
+
+    QString FieldName() const { return m_name; }
+    void SetFieldName(const QString &name) { m_name = name; }
+    // The label when set, else the field name.
+    QString DisplayLabel() const { return m_label.isEmpty() ? m_name : m_label; }
+    void SetDisplayLabel(const QString &label) { m_label = label; }
+    QString DisplayName() const { return DisplayLabel(); }
+    int DisplayWidth() const { return m_displayWidth > 0 ? m_displayWidth : defaultDisplayWidth(); }
+    void SetDisplayWidth(int width) { m_displayWidth = width; }
+    TextAlignment Alignment() const { return m_alignment; }
+    void SetAlignment(TextAlignment a) { m_alignment = a; }
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    bool Visible() const { return m_visible; }
+    void SetVisible(bool on) { m_visible = on; }
+    bool Required() const { return m_required; }
+    void SetRequired(bool on) { m_required = on; }
+    int Size() const { return m_size; }
+    void SetSize(int size) { m_size = size; }
+    QString DisplayFormat() const { return m_displayFormat; }
+    void SetDisplayFormat(const QString &format) { m_displayFormat = format; }
+    QString EditMask() const { return m_editMask; }
+    void SetEditMask(const QString &mask) { m_editMask = mask; }
+    // A key column of the provider's base table.
+    bool IsKey() const { return m_key; }
+    void SetIsKey(bool on) { m_key = on; }
+
+    FieldKind Kind() const { return m_kind; }
+    void SetFieldKind(FieldKind kind) { m_kind = kind; }
+    bool Calculated() const { return m_kind == FieldKind::Calculated; }
+    bool Lookup() const { return m_kind == FieldKind::Lookup; }
+    // Makes this a lookup field: the record of `lookupDataSet` whose
+    // `lookupKeyFields` equal this dataset's `keyFields` gives `resultField`.
+    void SetLookup(ClientDataSet *lookupDataSet, const QString &keyFields,
+                   const QString &lookupKeyFields, const QString &resultField);
+    ClientDataSet *LookupDataSet() const { return m_lookupDataSet; }
+    QString KeyFields() const { return m_keyFields; }
+    QString LookupKeyFields() const { return m_lookupKeyFields; }
+    QString LookupResultField() const { return m_lookupResultField; }
+
+    // The value of the active record; Null reads as an invalid QVariant.
+    bool IsNull() const;
+    QVariant AsVariant() const;
+    QVariant Value() const { return AsVariant(); }
+    // Writes a value of any kind, converted to the field's type; raises
+    // DatabaseError when it does not convert or the dataset is not editing.
+    void SetAsVariant(const QVariant &value);
+    void SetValue(const QVariant &value) { SetAsVariant(value); }
+    void Clear() { SetAsVariant(QVariant()); }
+
+    virtual QString AsString() const;
+    virtual void SetAsString(const QString &text);
+    virtual int AsInteger() const;
+    virtual void SetAsInteger(int value);
+    virtual qint64 AsLargeInt() const;
+    virtual void SetAsLargeInt(qint64 value);
+    virtual double AsFloat() const;
+    virtual void SetAsFloat(double value);
+    virtual Currency AsCurrency() const;
+    virtual void SetAsCurrency(Currency value);
+    virtual bool AsBoolean() const;
+    virtual void SetAsBoolean(bool value);
+    virtual QDateTime AsDateTime() const;
+    virtual void SetAsDateTime(const QDateTime &value);
+
+    // The edit text and the display text, through OnGetText when set.
+    QString Text() const;
+    QString DisplayText() const;
+    // The text setter controls use: OnSetText when set, else the field's rule.
+    void SetText(const QString &text);
+
+    // The value before the record's unapplied changes (Null for an inserted
+    // record), and the value now.
+    QVariant OldValue() const;
+    QVariant NewValue() const { return AsVariant(); }
+
+    // Whether a control should accept the character for this field.
+    virtual bool IsValidChar(QChar c) const;
+
+    std::function<void(Field &)> OnChange;
+    std::function<void(Field &)> OnValidate;
+    std::function<void(Field &, QString &text, bool displayText)> OnGetText;
+    std::function<void(Field &, const QString &text)> OnSetText;
+
+    // Converts a value of any kind to the stored form; raises DatabaseError.
+    virtual QVariant toStored(const QVariant &value) const = 0;
+    // The value of the stored form as callers see it (Currency, QDateTime...).
+    virtual QVariant fromStored(const QVariant &stored) const;
+
+protected:
+    // The text of a value: with `display`, formatted by DisplayFormat.
+    virtual QString textOf(bool display) const;
+    virtual void setTextRule(const QString &text) { SetAsString(text); }
+    virtual int defaultDisplayWidth() const { return 10; }
+    [[noreturn]] void raiseConversion(const QVariant &value, const QString &typeName) const;
+
+    // The stored form of the active record's value.
+    QVariant stored() const;
+
+private:
+    friend class ClientDataSet;
+    ClientDataSet *m_dataSet = nullptr;
+    int m_index = -1;
+    int m_slot = -1; // store column for data fields, calculated slot otherwise
+
+    QString m_name;
+    FieldType m_type;
+    StorageKind m_storage;
+    FieldKind m_kind = FieldKind::Data;
+    QString m_label;
+    int m_displayWidth = 0;
+    TextAlignment m_alignment = TextAlignment::LeftJustify;
+    bool m_readOnly = false;
+    bool m_visible = true;
+    bool m_required = false;
+    bool m_key = false;
+    int m_size = 0;
+    QString m_displayFormat;
+    QString m_editMask;
+
+    ClientDataSet *m_lookupDataSet = nullptr;
+    QString m_keyFields;
+    QString m_lookupKeyFields;
+    QString m_lookupResultField;
+};
+
+namespace FieldConvert {
+// Any value as a 64-bit integer (a double or an amount is rounded); false
+// when it is no number.
+bool toInt64(const QVariant &value, qint64 &out);
+} // namespace FieldConvert

@@ -1,0 +1,83 @@
+#include "IntegerField.h"
+
+#include "ClientDataSet.h"
+#include "DatabaseError.h"
+#include "NumberFormat.h"
+
+#include <limits>
+
+IntegerField::IntegerField(const QString &name)
+    : IntegerField(name, FieldType::Integer, StorageKind::Int32,
+                   std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())
+{
+}
+
+IntegerField::IntegerField(const QString &name, FieldType type, StorageKind storage, qint64 min, qint64 max)
+    : Field(name, type, storage), m_min(min), m_max(max)
+{
+    SetAlignment(TextAlignment::RightJustify);
+}
+
+int IntegerField::AsInteger() const
+{
+    return int(AsLargeInt());
+}
+
+qint64 IntegerField::AsLargeInt() const
+{
+    return DataSet() ? DataSet()->storedInteger(*this) : 0;
+}
+
+QString IntegerField::AsString() const
+{
+    return IsNull() ? QString() : QString::number(AsLargeInt());
+}
+
+QVariant IntegerField::toStored(const QVariant &value) const
+{
+    if (!value.isValid() || value.isNull()
+        || (value.typeId() == QMetaType::QString && value.toString().trimmed().isEmpty()))
+        return QVariant();
+    qint64 n = 0;
+    if (!FieldConvert::toInt64(value, n))
+        raiseConversion(value, QStringLiteral("integer"));
+    if (n < m_min || n > m_max)
+        raiseDatabaseError(
+            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                .arg(n).arg(DisplayName()).arg(m_min).arg(m_max),
+            QStringLiteral("%1 ليست قيمة صحيحة للحقل '%2'. المدى المسموح من %3 إلى %4")
+                .arg(n).arg(DisplayName()).arg(m_min).arg(m_max));
+    if (storageKind() == StorageKind::Int64)
+        return QVariant(qlonglong(n));
+    return QVariant(int(n));
+}
+
+bool IntegerField::IsValidChar(QChar c) const
+{
+    return c.isDigit() || c == u'+' || c == u'-';
+}
+
+QString IntegerField::textOf(bool display) const
+{
+    if (IsNull())
+        return QString();
+    if (display && !DisplayFormat().isEmpty())
+        return NumberFormat::formatFloat(DisplayFormat(), double(AsLargeInt()));
+    return QString::number(AsLargeInt());
+}
+
+SmallintField::SmallintField(const QString &name)
+    : IntegerField(name, FieldType::Smallint, StorageKind::Int32, -32768, 32767)
+{
+}
+
+WordField::WordField(const QString &name)
+    : IntegerField(name, FieldType::Word, StorageKind::Int32, 0, 65535)
+{
+}
+
+LargeintField::LargeintField(const QString &name)
+    : IntegerField(name, FieldType::Largeint, StorageKind::Int64,
+                   std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
+{
+}

@@ -1,0 +1,123 @@
+#include "RecordStore.h"
+
+void RecordStore::clear()
+{
+    m_columns.clear();
+    m_records = 0;
+}
+
+void RecordStore::addColumn(StorageKind kind)
+{
+    Column c;
+    c.kind = kind;
+    c.null.assign(m_records, true);
+    switch (kind) {
+    case StorageKind::Int32: c.i32.assign(m_records, 0); break;
+    case StorageKind::Int64: c.i64.assign(m_records, 0); break;
+    case StorageKind::Double: c.f64.assign(m_records, 0.0); break;
+    case StorageKind::Text: c.str.resize(m_records); break;
+    }
+    m_columns.push_back(std::move(c));
+}
+
+uint32_t RecordStore::appendRecord()
+{
+    for (Column &c : m_columns) {
+        c.null.push_back(true);
+        switch (c.kind) {
+        case StorageKind::Int32: c.i32.push_back(0); break;
+        case StorageKind::Int64: c.i64.push_back(0); break;
+        case StorageKind::Double: c.f64.push_back(0.0); break;
+        case StorageKind::Text: c.str.emplace_back(); break;
+        }
+    }
+    return m_records++;
+}
+
+void RecordStore::reserve(uint32_t records)
+{
+    for (Column &c : m_columns) {
+        c.null.reserve(records);
+        switch (c.kind) {
+        case StorageKind::Int32: c.i32.reserve(records); break;
+        case StorageKind::Int64: c.i64.reserve(records); break;
+        case StorageKind::Double: c.f64.reserve(records); break;
+        case StorageKind::Text: c.str.reserve(records); break;
+        }
+    }
+}
+
+void RecordStore::setNull(int column, uint32_t record)
+{
+    Column &c = m_columns[column];
+    c.null[record] = true;
+    if (c.kind == StorageKind::Text)
+        c.str[record] = QString();
+}
+
+void RecordStore::setInt32(int column, uint32_t record, int32_t value)
+{
+    m_columns[column].null[record] = false;
+    m_columns[column].i32[record] = value;
+}
+
+void RecordStore::setInt64(int column, uint32_t record, int64_t value)
+{
+    m_columns[column].null[record] = false;
+    m_columns[column].i64[record] = value;
+}
+
+void RecordStore::setReal(int column, uint32_t record, double value)
+{
+    m_columns[column].null[record] = false;
+    m_columns[column].f64[record] = value;
+}
+
+void RecordStore::setText(int column, uint32_t record, const QString &value)
+{
+    m_columns[column].null[record] = false;
+    m_columns[column].str[record] = value;
+}
+
+QVariant RecordStore::value(int column, uint32_t record) const
+{
+    const Column &c = m_columns[column];
+    if (c.null[record])
+        return QVariant();
+    switch (c.kind) {
+    case StorageKind::Int32: return QVariant(int(c.i32[record]));
+    case StorageKind::Int64: return QVariant(qlonglong(c.i64[record]));
+    case StorageKind::Double: return QVariant(c.f64[record]);
+    case StorageKind::Text: return QVariant(c.str[record]);
+    }
+    return QVariant();
+}
+
+void RecordStore::setValue(int column, uint32_t record, const QVariant &stored)
+{
+    if (!stored.isValid() || stored.isNull()) {
+        setNull(column, record);
+        return;
+    }
+    switch (m_columns[column].kind) {
+    case StorageKind::Int32: setInt32(column, record, stored.toInt()); break;
+    case StorageKind::Int64: setInt64(column, record, stored.toLongLong()); break;
+    case StorageKind::Double: setReal(column, record, stored.toDouble()); break;
+    case StorageKind::Text: setText(column, record, stored.toString()); break;
+    }
+}
+
+std::vector<QVariant> RecordStore::recordValues(uint32_t record) const
+{
+    std::vector<QVariant> values;
+    values.reserve(m_columns.size());
+    for (int c = 0; c < columnCount(); ++c)
+        values.push_back(value(c, record));
+    return values;
+}
+
+void RecordStore::setRecordValues(uint32_t record, const std::vector<QVariant> &stored)
+{
+    for (int c = 0; c < columnCount() && c < int(stored.size()); ++c)
+        setValue(c, record, stored[c]);
+}

@@ -1,0 +1,61 @@
+// The rows of a client dataset, kept by column: each column is one typed
+// vector (32-bit integers, 64-bit integers, doubles or texts) with a null
+// bit per record, so a row costs little more than its values. Records are
+// numbered from 0 in the order they were added and keep their number for
+// the life of the store, which is what bookmarks and the change log rely on.
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <cstdint>
+#include <vector>
+
+enum class StorageKind { Int32, Int64, Double, Text };
+
+class RecordStore
+{
+public:
+    void clear();
+    void addColumn(StorageKind kind);
+    int columnCount() const { return int(m_columns.size()); }
+    StorageKind kind(int column) const { return m_columns[column].kind; }
+
+    // Adds a record with every value Null and answers its number.
+    uint32_t appendRecord();
+    uint32_t recordCount() const { return m_records; }
+    void reserve(uint32_t records);
+
+    bool isNull(int column, uint32_t record) const { return m_columns[column].null[record]; }
+    int32_t int32(int column, uint32_t record) const { return m_columns[column].i32[record]; }
+    int64_t int64(int column, uint32_t record) const { return m_columns[column].i64[record]; }
+    double real(int column, uint32_t record) const { return m_columns[column].f64[record]; }
+    const QString &text(int column, uint32_t record) const { return m_columns[column].str[record]; }
+
+    void setNull(int column, uint32_t record);
+    void setInt32(int column, uint32_t record, int32_t value);
+    void setInt64(int column, uint32_t record, int64_t value);
+    void setReal(int column, uint32_t record, double value);
+    void setText(int column, uint32_t record, const QString &value);
+
+    // The value in its stored form (int, qlonglong, double, QString); an
+    // invalid QVariant for Null.
+    QVariant value(int column, uint32_t record) const;
+    // Writes a value already in the column's stored form; invalid means Null.
+    void setValue(int column, uint32_t record, const QVariant &stored);
+
+    std::vector<QVariant> recordValues(uint32_t record) const;
+    void setRecordValues(uint32_t record, const std::vector<QVariant> &stored);
+
+private:
+    struct Column
+    {
+        StorageKind kind;
+        std::vector<bool> null;
+        std::vector<int32_t> i32;
+        std::vector<int64_t> i64;
+        std::vector<double> f64;
+        std::vector<QString> str;
+    };
+    std::vector<Column> m_columns;
+    uint32_t m_records = 0;
+};

@@ -1,0 +1,422 @@
+// The dataset's state machine, event order, navigation, bookmarks, Locate,
+// calculated and lookup fields and the client filter.
+#include "FakeProvider.h"
+
+#include "platform/base/SilentAbort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/IntegerField.h"
+#include "platform/dataset/StringField.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Bills : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        provider.packets[QStringLiteral("Bills")] = billsPacket();
+        ds.SetRemoteServer(&provider);
+        ds.SetProviderName(QStringLiteral("Bills"));
+    }
+
+    void recordEvents()
+    {
+        auto log = [this](const char *name) { return [this, name](ClientDataSet &) { events.push_back(name); }; };
+        ds.BeforeOpen = log("BeforeOpen");
+        ds.AfterOpen = log("AfterOpen");
+        ds.BeforeInsert = log("BeforeInsert");
+        ds.AfterInsert = log("AfterInsert");
+        ds.OnNewRecord = log("OnNewRecord");
+        ds.BeforeEdit = log("BeforeEdit");
+        ds.AfterEdit = log("AfterEdit");
+        ds.BeforePost = log("BeforePost");
+        ds.AfterPost = log("AfterPost");
+        ds.BeforeCancel = log("BeforeCancel");
+        ds.AfterCancel = log("AfterCancel");
+        ds.BeforeDelete = log("BeforeDelete");
+        ds.AfterDelete = log("AfterDelete");
+        ds.BeforeScroll = log("BeforeScroll");
+        ds.AfterScroll = log("AfterScroll");
+    }
+
+    QString names()
+    {
+        QStringList out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out << ds.FieldByName(QStringLiteral("Name")).AsString();
+        return out.join(u',');
+    }
+
+    FakeProvider provider;
+    ClientDataSet ds;
+    std::vector<std::string> events;
+};
+
+TEST_F(Bills, OpeningMakesTypedFieldsFromThePacket)
+{
+    ds.Open();
+    ASSERT_EQ(ds.FieldCount(), 5);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("total")).DataType(), FieldType::Currency);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Paid")).DataType(), FieldType::Boolean);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).Size(), 30);
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_EQ(ds.RecNo(), 1);
+    EXPECT_TRUE(ds.Bof());
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Total")).AsCurrency(), Currency::fromRaw(12345678));
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("Paid")).AsBoolean());
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("Nope")), DatabaseError);
+}
+
+TEST_F(Bills, EventsComeInThePlatformsOrder)
+{
+    recordEvents();
+    ds.Open();
+    ds.Next();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("x"));
+    ds.Post();
+    ds.Insert();
+    ds.Cancel();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(99);
+    ds.Post();
+    ds.Delete();
+    const std::vector<std::string> expected = {
+        "BeforeOpen", "AfterOpen", "AfterScroll",
+        "BeforeScroll", "AfterScroll",
+        "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost",
+        "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+        "BeforeCancel", "AfterCancel",
+        "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+        "BeforePost", "AfterPost",
+        "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
+    EXPECT_EQ(events, expected);
+}
+
+TEST_F(Bills, SilentAbortInABeforeEventKeepsTheState)
+{
+    ds.Open();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("typed"));
+    ds.BeforePost = [](ClientDataSet &) { Abort(); };
+    EXPECT_THROW(ds.Post(), SilentAbort);
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("typed"));
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    // Moving away posts first, so the same abort keeps the cursor too.
+    EXPECT_THROW(ds.Next(), SilentAbort);
+    EXPECT_EQ(ds.RecNo(), 1);
+    ds.BeforePost = nullptr;
+    ds.Post();
+    EXPECT_EQ(ds.ChangeCount(), 1);
+
+    const struct { const char *name; ClientDataSet::Event ClientDataSet::*event; std::function<void()> run;
+                   DataSetState state; int recordCount; } cases[] = {
+        {"BeforeEdit", &ClientDataSet::BeforeEdit, [&] { ds.Edit(); }, DataSetState::Browse, 4},
+        {"BeforeInsert", &ClientDataSet::BeforeInsert, [&] { ds.Insert(); }, DataSetState::Browse, 4},
+        {"OnNewRecord", &ClientDataSet::OnNewRecord, [&] { ds.Append(); }, DataSetState::Browse, 4},
+        {"BeforeDelete", &ClientDataSet::BeforeDelete, [&] { ds.Delete(); }, DataSetState::Browse, 4},
+        {"BeforeScroll", &ClientDataSet::BeforeScroll, [&] { ds.Last(); }, DataSetState::Browse, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.*c.event = [](ClientDataSet &) { Abort(); };
+        EXPECT_THROW(c.run(), SilentAbort);
+        EXPECT_EQ(ds.State(), c.state);
+        EXPECT_EQ(ds.RecordCount(), c.recordCount);
+        EXPECT_EQ(ds.RowCount(), 4);
+        EXPECT_EQ(ds.RecNo(), 1);
+        ds.*c.event = nullptr;
+    }
+    ds.Edit();
+    ds.BeforeCancel = [](ClientDataSet &) { Abort(); };
+    EXPECT_THROW(ds.Cancel(), SilentAbort);
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+}
+
+TEST_F(Bills, OldValueInBeforePostIsTheValueAsFetched)
+{
+    ds.Open();
+    QVariant oldName, newName, oldTotal;
+    ds.BeforePost = [&](ClientDataSet &d) {
+        oldName = d.FieldByName(QStringLiteral("Name")).OldValue();
+        newName = d.FieldByName(QStringLiteral("Name")).NewValue();
+        oldTotal = d.FieldByName(QStringLiteral("Total")).OldValue();
+    };
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Salem 2"));
+    ds.FieldByName(QStringLiteral("Total")).SetAsCurrency(Currency(7));
+    ds.Post();
+    EXPECT_EQ(oldName.toString(), QStringLiteral("Salem"));
+    EXPECT_EQ(newName.toString(), QStringLiteral("Salem 2"));
+    EXPECT_EQ(oldTotal.value<Currency>(), *Currency::parse(u"100.25"));
+    // A second edit of the same record still sees the fetched value.
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Salem 3"));
+    ds.Post();
+    EXPECT_EQ(oldName.toString(), QStringLiteral("Salem"));
+    // An inserted record has no old value.
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("New"));
+    ds.Post();
+    EXPECT_FALSE(oldName.isValid());
+}
+
+TEST_F(Bills, RecNoIsMinusOneWhileInserting)
+{
+    ds.Open();
+    ds.Next();
+    ds.Insert();
+    EXPECT_EQ(ds.RecNo(), -1);
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_EQ(ds.RowCount(), 5);
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Inserted"));
+    ds.Post();
+    EXPECT_EQ(ds.RecNo(), 2);
+    EXPECT_EQ(ds.RecordCount(), 5);
+    EXPECT_EQ(names(), QStringLiteral("Salem,Inserted,Huda,Omar,huda ali"));
+}
+
+TEST_F(Bills, BookmarksSurviveInsertsAndDeletes)
+{
+    ds.Open();
+    ds.SetRecNo(3);
+    const Bookmark omar = ds.GetBookmark();
+    ds.First();
+    const Bookmark salem = ds.GetBookmark();
+    ds.Insert();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Front"));
+    ds.Post();
+    ds.Last();
+    ds.Delete();
+    ds.GotoBookmark(omar);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Omar"));
+    EXPECT_EQ(ds.RecNo(), 4);
+    ds.GotoBookmark(salem);
+    ds.Delete();
+    EXPECT_FALSE(ds.BookmarkValid(salem));
+    EXPECT_THROW(ds.GotoBookmark(salem), DatabaseError);
+    EXPECT_TRUE(ds.BookmarkValid(omar));
+}
+
+TEST_F(Bills, LocateOnOneOrSeveralFields)
+{
+    ds.Open();
+    const struct { const char *fields; QVariant values; LocateOptions options; const char *found; } cases[] = {
+        {"Bill_type;Bill_id", QVariantList{2, 10}, 0, "Omar"},
+        {"Bill_type;Bill_id", QVariantList{1, 11}, 0, "Huda"},
+        {"Bill_type;Bill_id", QVariantList{2, 11}, 0, nullptr},
+        {"Name", QStringLiteral("HUDA"), loCaseInsensitive, "Huda"},
+        {"Name", QStringLiteral("HUDA"), 0, nullptr},
+        {"Name", QStringLiteral("huda a"), loPartialKey, "huda ali"},
+        {"Name", QStringLiteral("Hu"), loPartialKey, "Huda"},
+        {"Total", QStringLiteral("55.50"), 0, "Huda"},
+        {"Bill_id", 12, 0, "huda ali"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.fields + std::string(" ") + c.values.toString().toStdString());
+        ds.Last();
+        const bool found = ds.Locate(QString::fromLatin1(c.fields), c.values, c.options);
+        EXPECT_EQ(found, c.found != nullptr);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(),
+                  c.found ? QString::fromUtf8(c.found) : QStringLiteral("huda ali"));
+    }
+    EXPECT_THROW(ds.Locate(QStringLiteral("Bill_type;Bill_id"), 1), DatabaseError);
+    EXPECT_EQ(ds.Lookup(QStringLiteral("Bill_type;Bill_id"), QVariantList{1, 10}, QStringLiteral("Name")).toString(),
+              QStringLiteral("Salem"));
+}
+
+TEST_F(Bills, CalculatedAndLookupFields)
+{
+    ClientDataSet types;
+    types.Add<IntegerField>(QStringLiteral("Type_id"));
+    types.Add<StringField>(QStringLiteral("Type_name"), 20);
+    types.CreateDataSet();
+    for (auto [id, name] : {std::pair{1, "Cash"}, std::pair{2, "Insurance"}}) {
+        types.Append();
+        types.FieldByName(QStringLiteral("Type_id")).SetAsInteger(id);
+        types.FieldByName(QStringLiteral("Type_name")).SetAsString(QString::fromLatin1(name));
+        types.Post();
+    }
+
+    ds.Add<IntegerField>(QStringLiteral("Bill_type"));
+    ds.Add<IntegerField>(QStringLiteral("Bill_id"));
+    ds.Add<StringField>(QStringLiteral("Name"), 30);
+    ds.Add<CurrencyField>(QStringLiteral("Total"));
+    auto &twice = ds.Add<CurrencyField>(QStringLiteral("Twice"));
+    twice.SetFieldKind(FieldKind::Calculated);
+    auto &typeName = ds.Add<StringField>(QStringLiteral("TypeName"), 20);
+    typeName.SetLookup(&types, QStringLiteral("Bill_type"), QStringLiteral("Type_id"), QStringLiteral("Type_name"));
+    int calculations = 0;
+    DataSetState stateInCalc = DataSetState::Inactive;
+    ds.OnCalcFields = [&](ClientDataSet &d) {
+        ++calculations;
+        stateInCalc = d.State();
+        d.FieldByName(QStringLiteral("Twice")).SetAsCurrency(d.FieldByName(QStringLiteral("Total")).AsCurrency() * 2);
+    };
+    ds.Open();
+    ds.Last();
+    EXPECT_EQ(twice.AsCurrency(), *Currency::parse(u"2469.1356"));
+    EXPECT_EQ(stateInCalc, DataSetState::CalcFields);
+    EXPECT_EQ(typeName.AsString(), QStringLiteral("Insurance"));
+    // Computed per row: another row through the active-record scope.
+    {
+        ClientDataSet::ActiveRecordScope scope(ds, 0);
+        EXPECT_EQ(twice.AsCurrency(), *Currency::parse(u"200.5"));
+        EXPECT_EQ(typeName.AsString(), QStringLiteral("Cash"));
+    }
+    EXPECT_EQ(typeName.AsString(), QStringLiteral("Insurance"));
+    // Never written: the calculated field is not editable and not in the log.
+    ds.Edit();
+    EXPECT_THROW(twice.SetAsCurrency(Currency(1)), DatabaseError);
+    ds.FieldByName(QStringLiteral("Total")).SetAsInteger(1);
+    EXPECT_EQ(twice.AsCurrency(), Currency(2));
+    // An editable lookup writes the key.
+    typeName.SetAsString(QStringLiteral("Cash"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Bill_type")).AsInteger(), 1);
+    ds.Post();
+    EXPECT_EQ(ds.Delta().fields, QStringList({"Bill_type", "Bill_id", "Name", "Total"}));
+    EXPECT_GT(calculations, 0);
+}
+
+TEST_F(Bills, ClientFilter)
+{
+    ds.Open();
+    const struct { const char *filter; const char *names; } cases[] = {
+        {"Name Like 'hu%'", "Huda,huda ali"},
+        {"Bill_type = 2", "Omar,huda ali"},
+        {"Bill_type = 1 And Total > 60", "Salem"},
+        {"(Bill_id = 12) Or (Name = 'salem')", "Salem,huda ali"},
+        {"Not Paid = True", "Salem,Omar"},
+        {"Total >= 55.5 And Total < 1000", "Salem,Huda"},
+    };
+    ds.SetFiltered(true);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.filter);
+        ds.SetFilter(QString::fromLatin1(c.filter));
+        EXPECT_EQ(names(), QString::fromUtf8(c.names));
+    }
+    EXPECT_THROW(ds.SetFilter(QStringLiteral("Name Like")), DatabaseError);
+    EXPECT_THROW(ds.SetFilter(QStringLiteral("Missing = 1")), DatabaseError);
+    ds.SetFilter(QString());
+    ds.OnFilterRecord = [](ClientDataSet &d, bool &accept) {
+        accept = d.FieldByName(QStringLiteral("Paid")).AsBoolean();
+    };
+    ds.SetFiltered(false);
+    ds.SetFiltered(true);
+    EXPECT_EQ(names(), QStringLiteral("Huda,huda ali"));
+    ds.SetFiltered(false);
+    EXPECT_EQ(ds.RecordCount(), 4);
+}
+
+TEST_F(Bills, EditingNeedsTheRightState)
+{
+    ds.Open();
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("x")), DatabaseError);
+    ds.Edit();
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("Bill_id")).SetAsString(QStringLiteral("abc")), DatabaseError);
+    EXPECT_THROW(ds.FieldByName(QStringLiteral("Total")).SetAsString(QStringLiteral("1.2.3")), DatabaseError);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Bill_id")).AsInteger(), 10);
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QString(40, u'a'));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString().size(), 30);
+    ds.FieldByName(QStringLiteral("Name")).SetRequired(true);
+    ds.FieldByName(QStringLiteral("Name")).Clear();
+    EXPECT_THROW(ds.Post(), DatabaseError);
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Salem"));
+    ds.Close();
+    EXPECT_EQ(ds.FieldCount(), 0);
+    EXPECT_THROW(ds.Edit(), DatabaseError);
+}
+
+TEST_F(Bills, OnValidateRefusalLeavesTheOldValue)
+{
+    ds.Open();
+    ds.Edit();
+    Field &total = ds.FieldByName(QStringLiteral("Total"));
+    total.OnValidate = [](Field &f) {
+        if (f.AsCurrency() < Currency(0))
+            throw DatabaseError(QStringLiteral("Incorrect amount of money."));
+    };
+    int changes = 0;
+    total.OnChange = [&](Field &) { ++changes; };
+    EXPECT_THROW(total.SetAsString(QStringLiteral("-5")), DatabaseError);
+    EXPECT_EQ(total.AsCurrency(), *Currency::parse(u"100.25"));
+    EXPECT_EQ(changes, 0);
+    total.SetAsString(QStringLiteral("5"));
+    EXPECT_EQ(changes, 1);
+    EXPECT_TRUE(ds.Modified());
+}
+
+TEST_F(Bills, RefreshKeepsTheCursorOnTheSameKey)
+{
+    ds.Open();
+    ds.Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{2, 10});
+    auto &rows = provider.packets[QStringLiteral("Bills")].rows;
+    rows.insert(rows.begin(), rows.back());
+    ds.Refresh();
+    EXPECT_EQ(provider.opens, 2);
+    EXPECT_EQ(ds.RecordCount(), 5);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Omar"));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Changed"));
+    ds.Post();
+    EXPECT_THROW(ds.Refresh(), DatabaseError);
+}
+
+TEST(ClientDataSetOpen, FailuresLeaveItClosed)
+{
+    FakeProvider provider;
+    ClientDataSet ds;
+    ds.SetRemoteServer(&provider);
+    ds.SetProviderName(QStringLiteral("Nothing"));
+    EXPECT_THROW(ds.Open(), DatabaseError);
+    EXPECT_FALSE(ds.Active());
+    EXPECT_EQ(ds.FieldCount(), 0);
+
+    provider.packets[QStringLiteral("Bills")] = billsPacket();
+    ds.SetProviderName(QStringLiteral("Bills"));
+    ds.Add<IntegerField>(QStringLiteral("Not_in_packet"));
+    EXPECT_THROW(ds.Open(), DatabaseError);
+    EXPECT_FALSE(ds.Active());
+
+    ClientDataSet empty;
+    EXPECT_THROW(empty.Open(), DatabaseError);
+    EXPECT_THROW(empty.CreateDataSet(), DatabaseError);
+}
+
+TEST(ClientDataSetMemory, DefinedFieldsHoldRowsOfTheirOwn)
+{
+    ClientDataSet ds;
+    ds.Add<IntegerField>(QStringLiteral("No"));
+    ds.Add<StringField>(QStringLiteral("Text"), 5);
+    ds.CreateDataSet();
+    EXPECT_TRUE(ds.IsEmpty());
+    EXPECT_TRUE(ds.Bof() && ds.Eof());
+    ds.Edit(); // an empty dataset inserts instead
+    EXPECT_EQ(ds.State(), DataSetState::Insert);
+    ds.FieldByName(QStringLiteral("No")).SetAsInteger(1);
+    ds.Post();
+    for (int i = 2; i <= 3; ++i) {
+        ds.Append();
+        ds.FieldByName(QStringLiteral("No")).SetAsInteger(i);
+        ds.Post();
+    }
+    int sum = 0;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        sum += ds.FieldByName(QStringLiteral("No")).AsInteger();
+    EXPECT_EQ(sum, 6);
+    EXPECT_EQ(ds.MoveBy(-5), -2);
+    EXPECT_TRUE(ds.Bof());
+    EXPECT_THROW(ds.Add<IntegerField>(QStringLiteral("Late")), DatabaseError);
+    EXPECT_THROW(ds.ApplyUpdates(0), DatabaseError);
+}
+
+} // namespace
