@@ -1,22 +1,18 @@
-// Single ini values of the program's settings file.
+// Single ini values of the program's settings file, through the toolkit's ini routines.
 #include "PlacementIni.h"
 
-#include "platform/base/ProgramHome.h"
-
-#include <QSettings>
+#include "toolkit/core/IniFile.h"
 
 namespace PlacementIni {
 
 QString read(const QString &section, const QString &key, const QString &defaultValue)
 {
-    QSettings ini(ProgramHome::iniFile(), QSettings::IniFormat);
-    return ini.value(section + QLatin1Char('/') + key, defaultValue).toString();
+    return Vel::IniReadValue(section, key, defaultValue).toString();
 }
 
 void write(const QString &section, const QString &key, const QString &value)
 {
-    QSettings ini(ProgramHome::iniFile(), QSettings::IniFormat);
-    ini.setValue(section + QLatin1Char('/') + key, value);
+    Vel::IniWriteValue(section, key, value);
 }
 
 int readInt(const QString &section, const QString &key, int defaultValue)

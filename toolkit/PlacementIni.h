@@ -1,5 +1,5 @@
-// Reads and writes the single values of the program's settings file that the
-// form manager keeps window placement in. Each call opens the file, reads or
+// The placement values of the program's settings file, read and written through
+// the toolkit's ini routines: each call opens the file, reads or
 // writes one value and closes it again, so values written are read back at once.
 #pragma once
 

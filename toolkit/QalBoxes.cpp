@@ -4,6 +4,8 @@
 #include "MessageService.h"
 #include "VelDialogs.h"
 #include "platform/base/SilentAbort.h"
+#include "toolkit/core/QalUtils.h"
+#include "toolkit/core/ZepUtils.h"
 
 #include <QApplication>
 #include <stdexcept>
@@ -16,7 +18,7 @@ MessageRequest systemBox(const QString &text, MessageIcon icon, const QString &a
     request.style = MessageStyle::SystemBox;
     request.icon = icon;
     request.text = text;
-    request.rightToLeft = HasArabicLetters(text);
+    request.rightToLeft = Qal::HasArabicLetters(text);
     request.caption = request.rightToLeft ? arabic : english;
     request.buttons = {MessageButton::Ok};
     request.defaultButton = MessageButton::Ok;
@@ -30,23 +32,9 @@ MessageRequest errorBox(const QString &text)
 
 } // namespace
 
-bool HasArabicLetters(const QString &text)
-{
-    for (QChar c : text) {
-        const char16_t u = c.unicode();
-        if ((u >= 0x0621 && u <= 0x063A) || (u >= 0x0640 && u <= 0x064A) || u == 0x00D7)
-            return true;
-    }
-    return false;
-}
-
-bool ZepHasArabicLetters(const QString &text)
-{
-    return HasArabicLetters(text);
-}
-
 void QalErrorBox(const QString &text)
 {
+    Qal::QalLogError(text);
     QApplication::beep();
     MessageService::current().show(errorBox(text));
 }
@@ -79,6 +67,7 @@ void ZepErrorBox(const QString &text, QObject *focus)
 
 void ZepRaiseError(const QString &text, QObject *focus)
 {
+    Zep::ZepLogException(text);
     FocusAfterBox(focus);
     throw std::runtime_error(text.toStdString());
 }

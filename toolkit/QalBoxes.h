@@ -1,15 +1,12 @@
 // The plain system boxes through which the Qal classes and the Zep helpers
 // report: the caption and the reading order follow the message, so a text
-// holding Arabic letters gets an Arabic caption and right-to-left reading.
+// holding Arabic letters (Qal::HasArabicLetters) gets an Arabic caption and
+// right-to-left reading.
 #pragma once
 
 #include <QString>
 
 class QObject;
-
-// True when the text holds an Arabic letter (U+0621..U+063A, U+0640..U+064A, U+00D7).
-bool HasArabicLetters(const QString &text);
-bool ZepHasArabicLetters(const QString &text);
 
 void QalErrorBox(const QString &text);
 [[noreturn]] void QalErrorAbort(const QString &text);

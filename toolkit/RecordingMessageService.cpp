@@ -1,8 +1,11 @@
 // Records boxes and answers them from the prepared queue.
 #include "RecordingMessageService.h"
 
+#include "CoreNoticeBridge.h"
+
 RecordingMessageService::RecordingMessageService()
 {
+    CoreNoticeBridge::install();
     m_previous = MessageService::install(this);
 }
 

@@ -1,7 +1,8 @@
 // Test double of the message service: installs itself while it lives, records
 // every box asked for and answers from a queue of prepared answers (the box's
 // default button when the queue is empty). Other libraries' tests use it to
-// read what a screen would have told the user.
+// read what a screen would have told the user. The notices of the
+// non-visual toolkit units (CoreNotice) reach it too.
 #pragma once
 
 #include "MessageService.h"

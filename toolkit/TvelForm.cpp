@@ -2,7 +2,7 @@
 // close checks and texture.
 #include "TvelForm.h"
 
-#include "AppLanguage.h"
+#include "toolkit/core/VelLanguage.h"
 #include "FormDataSet.h"
 #include "Guard.h"
 #include "HotKeyDispatcher.h"
@@ -139,7 +139,7 @@ void TvelForm::Loaded()
             target->joinHotKeys();
     }
     LoadPlacement();
-    setLanguage(AppLanguage::isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
+    setLanguage(Vel::AppRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     UpdateAllMenus();
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "TxBiMenuItems.h"
+#include "toolkit/core/TxBiStrings.h"
 
 #include <QObject>
 #include <QPixmap>
@@ -64,6 +65,12 @@ public:
     void setTile(bool tile);
     QStringList &Strings() { return m_strings; }
     TxBiMenuItems &BiMenuItems() { return m_menuItems; }
+    // The form's numbered messages.
+    TxBiStrings &BiStrings() { return m_biStrings; }
+    void setBiStrings(const TxBiStrings &strings) { m_biStrings.Assign(strings); }
+    // The message of that number in the interface language; a number the table
+    // lacks shows "The item (<id>) does not exist." and aborts silently.
+    QString GetBiString(qint32 id) const { return m_biStrings.GetString(id); }
     void UpdateAllMenus() { m_menuItems.UpdateAllMenus(isRightToLeft()); }
 
     void setBeforeOpen(TxFormOpenCloseEvent handler) { m_beforeOpen = std::move(handler); }
@@ -114,6 +121,7 @@ private:
     bool m_tile = false;
     QStringList m_strings;
     TxBiMenuItems m_menuItems;
+    TxBiStrings m_biStrings;
     TxFormOpenCloseEvent m_beforeOpen, m_beforeClose;
     std::function<void(TvelForm *)> m_onLangChange;
     std::function<void(QObject *)> m_onActivate, m_onResize;

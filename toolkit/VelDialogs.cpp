@@ -1,7 +1,7 @@
 // Builds the Vel message requests by the application's language.
 #include "VelDialogs.h"
 
-#include "AppLanguage.h"
+#include "toolkit/core/VelLanguage.h"
 #include "MessageService.h"
 #include "platform/base/SilentAbort.h"
 
@@ -14,7 +14,7 @@ MessageRequest okBox(MessageIcon icon, const QString &arabic, const QString &eng
 {
     MessageRequest request;
     request.icon = icon;
-    request.rightToLeft = AppLanguage::isRightToLeft();
+    request.rightToLeft = Vel::AppRightToLeft();
     request.caption = request.rightToLeft ? arabic : english;
     request.text = text;
     request.buttons = {MessageButton::Ok};
@@ -26,7 +26,7 @@ bool askYesNo(const QString &text, bool defaultYes)
 {
     MessageRequest request;
     request.icon = MessageIcon::Question;
-    request.rightToLeft = AppLanguage::isRightToLeft();
+    request.rightToLeft = Vel::AppRightToLeft();
     request.caption = request.rightToLeft ? QStringLiteral("تنبيه") : QStringLiteral("Alert");
     request.text = text;
     // Yes comes first in reading order: at the right of a right-to-left box.
@@ -73,7 +73,7 @@ void ShowErrorAbort(const QString &text, QObject *focus)
 
 bool Sure(const QString &text, bool defaultYes)
 {
-    const QString question = AppLanguage::pick(QStringLiteral("هل أنت متأكد؟"), QStringLiteral("Are you sure?"));
+    const QString question = Vel::LangText(QStringLiteral("هل أنت متأكد؟"), QStringLiteral("Are you sure?"));
     return askYesNo(text + QLatin1Char(' ') + question, defaultYes);
 }
 

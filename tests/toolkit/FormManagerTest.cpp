@@ -5,7 +5,7 @@
 #include "SampleForm.h"
 
 #include "support/TestSupport.h"
-#include "toolkit/AppLanguage.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/FormDataSet.h"
 #include "toolkit/RecordingMessageService.h"
 #include "platform/base/ProgramHome.h"
@@ -21,11 +21,11 @@ namespace {
 class LanguageScope
 {
 public:
-    explicit LanguageScope(bool rightToLeft) : m_was(AppLanguage::isRightToLeft())
+    explicit LanguageScope(bool rightToLeft) : m_was(Vel::AppRightToLeft())
     {
-        AppLanguage::setRightToLeft(rightToLeft);
+        Vel::SetAppRightToLeft(rightToLeft);
     }
-    ~LanguageScope() { AppLanguage::setRightToLeft(m_was); }
+    ~LanguageScope() { Vel::SetAppRightToLeft(m_was); }
 
 private:
     bool m_was;
@@ -116,7 +116,7 @@ TEST(TvelForm, LoadAppliesTheApplicationLanguageUnlessLocked)
     SampleForm unlocked(false);
     SampleForm locked(false); // designed in English
     locked.fx->setLangLocked(true);
-    AppLanguage::setRightToLeft(true);
+    Vel::SetAppRightToLeft(true);
     unlocked.fx->Loaded();
     locked.fx->Loaded();
     EXPECT_EQ(unlocked.form->windowTitle(), QStringLiteral("ملفات المرضى"));
@@ -137,6 +137,21 @@ TEST(TvelForm, CaptionSettersShowOnlyTheCurrentLanguage)
     EXPECT_EQ(s.form->windowTitle(), QStringLiteral("ملفات المرضى"));
     s.fx->setCaption_a(QStringLiteral("الملفات"));
     EXPECT_EQ(s.form->windowTitle(), QStringLiteral("الملفات"));
+}
+
+TEST(TvelForm, GetBiStringAnswersInTheInterfaceLanguageAndAbortsOnAMissingNumber)
+{
+    LanguageScope language(false);
+    RecordingMessageService boxes;
+    SampleForm s;
+    s.fx->BiStrings().Add(3, QStringLiteral("لا يوجد مريض"), QStringLiteral("No patient @1"));
+    EXPECT_EQ(s.fx->GetBiString(3), QStringLiteral("No patient @1"));
+    Vel::SetAppRightToLeft(true);
+    EXPECT_EQ(s.fx->GetBiString(3), QStringLiteral("لا يوجد مريض"));
+    EXPECT_THROW(s.fx->GetBiString(4), SilentAbort);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The item (4) does not exist."));
+    EXPECT_EQ(boxes.last().style, MessageStyle::VelForm);
 }
 
 TEST(TvelForm, SecondManagerOnAFormIsRefused)

@@ -1,7 +1,7 @@
 // The message boxes: texts, captions and buttons in both languages, the
 // default button, the refusal by ShowErrorAbort, the Qal system boxes, the
 // size and place of the message form, and the guard at slot boundaries.
-#include "toolkit/AppLanguage.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/Guard.h"
 #include "toolkit/MessageBoxGeometry.h"
 #include "toolkit/QalBoxes.h"
@@ -25,11 +25,11 @@ namespace {
 class LanguageScope
 {
 public:
-    explicit LanguageScope(bool rightToLeft) : m_was(AppLanguage::isRightToLeft())
+    explicit LanguageScope(bool rightToLeft) : m_was(Vel::AppRightToLeft())
     {
-        AppLanguage::setRightToLeft(rightToLeft);
+        Vel::SetAppRightToLeft(rightToLeft);
     }
-    ~LanguageScope() { AppLanguage::setRightToLeft(m_was); }
+    ~LanguageScope() { Vel::SetAppRightToLeft(m_was); }
 
 private:
     bool m_was;
@@ -269,21 +269,6 @@ TEST(VelFormMsg, LongMessageWrapsWithinTwoThirdsOfTheScreen)
     const QRect screen = form.screen()->availableGeometry();
     EXPECT_LE(form.width(), MessageBoxGeometry::measureWidth(screen) + 96);
     EXPECT_GT(form.height(), MessageBoxGeometry::FormHeight);
-}
-
-struct ArabicCase
-{
-    const char *text;
-    bool arabic;
-};
-
-TEST(QalBoxes, HasArabicLetters)
-{
-    const ArabicCase cases[] = {{"", false},           {"Résumé", false},         {"12345", false},
-                                {"Patient محمد", true}, {"٣٤٥", false},            {"5 × 3", true},
-                                {"ـ", true},            {"Invoice 12 paid", false}};
-    for (const ArabicCase &c : cases)
-        EXPECT_EQ(HasArabicLetters(QString::fromUtf8(c.text)), c.arabic) << c.text;
 }
 
 TEST(QalBoxes, CaptionAndReadingFollowTheText)
