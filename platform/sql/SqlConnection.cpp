@@ -92,6 +92,8 @@ SqlConnection::~SqlConnection()
 
 void SqlConnection::closeHandle()
 {
+    sqlite3_finalize(m_versionStmt);
+    m_versionStmt = nullptr;
     if (m_db)
         sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -175,13 +177,23 @@ void SqlConnection::loadCatalog()
             m_catalog.addTable(table);
     }
     sqlite3_finalize(stmt);
-    stmt = nullptr;
-    if (sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK
-        && sqlite3_step(stmt) == SQLITE_ROW)
-        m_schemaVersion = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
     m_internal = false;
+    m_schemaVersion = schemaVersion();
     m_catalogLoaded = true;
+}
+
+qint64 SqlConnection::schemaVersion()
+{
+    m_internal = true;
+    if (!m_versionStmt)
+        sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &m_versionStmt, nullptr);
+    qint64 version = -1;
+    if (m_versionStmt && sqlite3_step(m_versionStmt) == SQLITE_ROW)
+        version = sqlite3_column_int64(m_versionStmt, 0);
+    if (m_versionStmt)
+        sqlite3_reset(m_versionStmt);
+    m_internal = false;
+    return version;
 }
 
 const SqlCatalog &SqlConnection::catalog()
@@ -197,18 +209,8 @@ const SqlTranslation &SqlConnection::translation(const QString &tsql)
     if (it != m_cache.constEnd())
         return it.value();
     // Another session may have changed the tables since the catalog was read.
-    if (m_catalogLoaded) {
-        m_internal = true;
-        sqlite3_stmt *stmt = nullptr;
-        qint64 version = m_schemaVersion;
-        if (sqlite3_prepare_v2(m_db, "PRAGMA schema_version", -1, &stmt, nullptr) == SQLITE_OK
-            && sqlite3_step(stmt) == SQLITE_ROW)
-            version = sqlite3_column_int64(stmt, 0);
-        sqlite3_finalize(stmt);
-        m_internal = false;
-        if (version != m_schemaVersion)
-            schemaChanged();
-    }
+    if (m_catalogLoaded && schemaVersion() != m_schemaVersion)
+        schemaChanged();
     if (m_cache.size() >= TranslationCacheLimit)
         m_cache.clear();
     return m_cache.insert(tsql, m_translator->translate(tsql, catalog())).value();
@@ -250,7 +252,12 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
     }
     if (parts.isEmpty())
         return SqlResult();
-    const SqlTranslation &t = translation(parts.first());
+    return executeOne(parts.first(), params);
+}
+
+SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList &params)
+{
+    const SqlTranslation &t = translation(statement);
     if (!t.error.isEmpty())
         return fail(SQLITE_ERROR, t.error);
     // The translation may be dropped from the cache while it runs (schema change).
@@ -262,8 +269,10 @@ SqlResult SqlConnection::executeBatch(const QString &tsql)
 {
     SqlResult total;
     bool haveRows = false;
+    if (!m_db)
+        return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
     for (const QString &statement : splitBatch(tsql)) {
-        SqlResult r = execute(statement);
+        SqlResult r = executeOne(statement, {});
         if (!r.ok)
             return r;
         total.rowsAffected += r.rowsAffected;

@@ -79,6 +79,8 @@ private:
     bool attach(const QString &file, bool create, QString *error);
     void closeHandle();
     const SqlTranslation &translation(const QString &tsql);
+    SqlResult executeOne(const QString &statement, const QVariantList &params);
+    qint64 schemaVersion();
     SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params);
     SqlResult runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &typeHints);
     SqlResult runCommand(const SqlTranslation &t);
@@ -105,6 +107,7 @@ private:
     SqlCatalog m_catalog;
     bool m_catalogLoaded = false;
     qint64 m_schemaVersion = -1;
+    sqlite3_stmt *m_versionStmt = nullptr;
     QHash<QString, SqlTranslation> m_cache;
     CommandHook m_backupHook;
 

@@ -2,6 +2,10 @@
 
 namespace sql {
 
+namespace {
+bool reservedWord(const QString &w);
+}
+
 bool Token::isWord(const char *upperWord) const
 {
     return type == TokenType::Word && text.compare(QLatin1String(upperWord), Qt::CaseInsensitive) == 0;
@@ -18,10 +22,27 @@ Token makeToken(TokenType type, const QString &text, bool spaceBefore)
 
 Token makeWord(const QString &text, bool spaceBefore)
 {
-    return makeToken(TokenType::Word, text, spaceBefore);
+    Token t = makeToken(TokenType::Word, text, spaceBefore);
+    t.keyword = reservedWord(text);
+    return t;
 }
 
 namespace {
+
+bool reservedWord(const QString &w)
+{
+    static const char *const words[] = {
+        "select", "from", "where", "join", "inner", "left", "right", "full", "outer", "cross", "on", "and", "or",
+        "not", "group", "order", "by", "having", "union", "all", "as", "set", "values", "into", "insert", "update",
+        "delete", "case", "when", "then", "else", "end", "is", "null", "like", "in", "exists", "between", "distinct",
+        "top", "asc", "desc", "limit", "with", "except", "intersect", "escape", "collate", "percent"};
+    if (w.size() > 9)
+        return false;
+    for (const char *k : words)
+        if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
 
 bool isWordStart(QChar c)
 {
@@ -124,6 +145,7 @@ bool tokenize(const QString &s, Tokens *out, QString *error)
             const int start = i;
             while (i < n && isWordChar(s[i])) ++i;
             push(TokenType::Word, s.mid(start, i - start));
+            out->last().keyword = reservedWord(out->last().text);
             continue;
         }
         if (c == u'?' || c == u':' || c == u'@' || c == u'$') {

@@ -15,6 +15,7 @@ struct Token {
     TokenType type = TokenType::Word;
     QString text;   // Word/Number/Param/Operator: as written; Quoted/String: the value unquoted
     bool spaceBefore = false;
+    bool keyword = false; // a Word the dialect reserves (SELECT, FROM, JOIN, ...)
 
     bool isWord(const char *upperWord) const;  // case-insensitive keyword test
     bool isOp(const char *op) const { return type == TokenType::Operator && text == QLatin1String(op); }

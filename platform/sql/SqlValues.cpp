@@ -65,9 +65,8 @@ namespace {
 
 QString textOf(sqlite3_stmt *stmt, int column)
 {
-    const void *p = sqlite3_column_text16(stmt, column);
-    const int bytes = sqlite3_column_bytes16(stmt, column);
-    return QString(reinterpret_cast<const QChar *>(p), bytes / 2);
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(stmt, column));
+    return QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
 }
 
 QVariant moneyOf(sqlite3_stmt *stmt, int column, int type, int scale)

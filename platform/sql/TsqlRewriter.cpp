@@ -6,16 +6,6 @@ namespace sql {
 
 namespace {
 
-const QSet<QString> &keywords()
-{
-    static const QSet<QString> k = {
-        "select", "from", "where", "join", "inner", "left", "right", "full", "outer", "cross", "on", "and", "or",
-        "not", "group", "order", "by", "having", "union", "all", "as", "set", "values", "into", "insert", "update",
-        "delete", "case", "when", "then", "else", "end", "is", "null", "like", "in", "exists", "between", "distinct",
-        "top", "asc", "desc", "limit", "with", "except", "intersect", "escape", "collate", "percent"};
-    return k;
-}
-
 bool isComparison(const Token &t)
 {
     if (t.type != TokenType::Operator)
@@ -60,7 +50,7 @@ int TsqlRewriter::closing(int open) const
 
 bool TsqlRewriter::isKeyword(int i) const
 {
-    return i >= 0 && i < m_t.size() && m_t[i].type == TokenType::Word && keywords().contains(m_t[i].text.toLower());
+    return i >= 0 && i < m_t.size() && m_t[i].keyword;
 }
 
 void TsqlRewriter::dropSchemaPrefixes()
@@ -342,6 +332,7 @@ void TsqlRewriter::mapFunctions()
         if (it != renamed.constEnd()) {
             // LEFT/RIGHT stay join words when a join follows them.
             m_t[i].text = it.value();
+            m_t[i].keyword = false;
             continue;
         }
         if (name == QLatin1String("year") || name == QLatin1String("month") || name == QLatin1String("day")) {
