@@ -98,9 +98,9 @@ std::vector<Field *> ClientDataSet::GetFieldList(const QString &names) const
     return list;
 }
 
-void ClientDataSet::createDefaultFields(const DataPacket &packet)
+void ClientDataSet::createDefaultFields(const remote::DataPacket &packet)
 {
-    for (const PacketColumn &column : packet.columns)
+    for (const remote::PacketColumn &column : packet.columns)
         AddField(FieldFactory::create(column));
     m_defaultFields = true;
 }
@@ -261,6 +261,11 @@ void ClientDataSet::writeField(Field &field, const QVariant &value)
     }
     m_modified = true;
     m_calcRecord = -1;
+    if (m_status[rec] == Status::Inserted) {
+        std::vector<bool> &assigned = m_assigned[rec];
+        assigned.resize(m_dataFields.size());
+        assigned[field.m_slot] = true;
+    }
     notify(DataEvent::FieldChanged, &field, m_cur);
     if (field.OnChange)
         field.OnChange(field);
@@ -292,24 +297,21 @@ void ClientDataSet::checkActive() const
               QStringLiteral("لا يمكن تنفيذ هذه العملية على مجموعة بيانات مغلقة"));
 }
 
-void ClientDataSet::SetData(const DataPacket &packet)
+void ClientDataSet::SetData(const remote::DataPacket &packet)
 {
     Close();
     m_localPacket = packet;
     Open();
 }
 
-void ClientDataSet::loadPacket(const DataPacket &packet)
+void ClientDataSet::loadPacket(const remote::DataPacket &packet)
 {
     if (m_fields.empty())
         createDefaultFields(packet);
     bindStore();
     std::vector<int> columnOf;
     for (Field *f : m_dataFields) {
-        int column = -1;
-        for (size_t c = 0; c < packet.columns.size() && column < 0; ++c)
-            if (packet.columns[c].name.compare(f->FieldName(), Qt::CaseInsensitive) == 0)
-                column = int(c);
+        const int column = packet.indexOf(f->FieldName());
         if (column < 0)
             raise(QStringLiteral("Field '%1' not found").arg(f->FieldName()),
                   QStringLiteral("الحقل '%1' غير موجود").arg(f->FieldName()));
@@ -337,6 +339,7 @@ void ClientDataSet::resetRows()
     m_status.assign(count, Status::Unchanged);
     m_originals.clear();
     m_log.clear();
+    m_assigned.clear();
     m_modified = false;
     m_calcRecord = -1;
 }
@@ -348,10 +351,11 @@ void ClientDataSet::Open()
     fire(BeforeOpen, *this);
     try {
         if (m_provider) {
-            OpenResult result = m_provider->open(m_providerName);
-            if (!result.ok)
-                throw DatabaseError(result.error);
-            loadPacket(result.packet);
+            remote::DataPacket packet;
+            QString error;
+            if (!m_provider->open(m_providerName, &packet, &error))
+                throw DatabaseError(error);
+            loadPacket(packet);
         } else if (m_localPacket) {
             loadPacket(*m_localPacket);
         } else {
@@ -376,10 +380,10 @@ void ClientDataSet::CreateDataSet()
     fire(BeforeOpen, *this);
     bindStore();
     resetRows();
-    m_localPacket = DataPacket();
+    m_localPacket = remote::DataPacket();
     for (Field *f : m_dataFields)
     {
-        PacketColumn column;
+        remote::PacketColumn column;
         column.name = f->FieldName();
         column.size = f->Size();
         m_localPacket->columns.push_back(column);
@@ -415,6 +419,7 @@ void ClientDataSet::Close()
     m_status.clear();
     m_originals.clear();
     m_log.clear();
+    m_assigned.clear();
     m_editBackup.clear();
     m_modified = false;
     m_calcRecord = -1;
@@ -442,10 +447,11 @@ void ClientDataSet::Refresh()
     const bool hadCurrent = activeRecord() >= 0;
     const int recNo = m_cur;
     if (m_provider) {
-        OpenResult result = m_provider->open(m_providerName);
-        if (!result.ok)
-            throw DatabaseError(result.error);
-        loadPacket(result.packet);
+        remote::DataPacket packet;
+        QString error;
+        if (!m_provider->open(m_providerName, &packet, &error))
+            throw DatabaseError(error);
+        loadPacket(packet);
     }
     rebuildView();
     int row = keys.empty() || !hadCurrent ? -1 : findRow(keys, keyValues, 0);
@@ -798,6 +804,7 @@ void ClientDataSet::Cancel()
     if (m_state == DataSetState::Insert) {
         removeViewRow(row);
         m_status[rec] = Status::Dead;
+        m_assigned.erase(rec);
         setCursor(view().empty() ? -1 : std::min(row, int(view().size()) - 1));
         m_bof = m_eof = view().empty();
         m_state = DataSetState::Browse;
@@ -838,6 +845,7 @@ void ClientDataSet::Delete()
     case Status::Inserted:
         m_status[rec] = Status::Dead;
         m_log.erase(std::find(m_log.begin(), m_log.end(), rec));
+        m_assigned.erase(rec);
         break;
     case Status::Unchanged:
         m_originals[rec] = m_store.recordValues(rec);
@@ -889,41 +897,50 @@ void ClientDataSet::logChange(uint32_t record, Status status)
     m_status[record] = status;
 }
 
-std::vector<QVariant> ClientDataSet::userValues(uint32_t, const std::vector<QVariant> &stored) const
+QVariant ClientDataSet::userValue(int slot, const QVariant &stored) const
 {
-    std::vector<QVariant> values;
-    values.reserve(stored.size());
-    for (size_t i = 0; i < stored.size(); ++i)
-        values.push_back(stored[i].isValid() ? m_dataFields[i]->fromStored(stored[i]) : QVariant());
-    return values;
+    if (!stored.isValid())
+        return QVariant();
+    const QVariant value = m_dataFields[slot]->fromStored(stored);
+    return value.typeId() == QMetaType::Int ? QVariant(qlonglong(value.toInt())) : value;
 }
 
-ChangeLog ClientDataSet::Delta() const
+remote::ChangeLog ClientDataSet::Delta() const
 {
-    ChangeLog log;
-    for (Field *f : m_dataFields)
-        log.fields << f->FieldName();
+    remote::ChangeLog log;
     for (uint32_t rec : m_log) {
-        ChangeEntry entry;
+        remote::Change change;
         const auto original = m_originals.find(rec);
+        if (original != m_originals.end())
+            for (size_t i = 0; i < m_dataFields.size(); ++i)
+                change.original.insert(m_dataFields[i]->FieldName(), userValue(int(i), original->second[i]));
         switch (m_status[rec]) {
-        case Status::Inserted:
-            entry.kind = ChangeKind::Insert;
-            entry.current = userValues(rec, m_store.recordValues(rec));
+        case Status::Inserted: {
+            change.kind = remote::ChangeKind::Insert;
+            const auto assigned = m_assigned.find(rec);
+            for (size_t i = 0; i < m_dataFields.size(); ++i) {
+                const QVariant stored = m_store.value(int(i), rec);
+                const bool set = assigned != m_assigned.end() && i < assigned->second.size() && assigned->second[i];
+                if (set || stored.isValid())
+                    change.changed.insert(m_dataFields[i]->FieldName(), userValue(int(i), stored));
+            }
             break;
+        }
         case Status::Modified:
-            entry.kind = ChangeKind::Modify;
-            entry.original = userValues(rec, original->second);
-            entry.current = userValues(rec, m_store.recordValues(rec));
+            change.kind = remote::ChangeKind::Modify;
+            for (size_t i = 0; i < m_dataFields.size(); ++i) {
+                const QVariant stored = m_store.value(int(i), rec);
+                if (!sameStored(stored, original->second[i], m_dataFields[i]->storageKind()))
+                    change.changed.insert(m_dataFields[i]->FieldName(), userValue(int(i), stored));
+            }
             break;
         case Status::Deleted:
-            entry.kind = ChangeKind::Delete;
-            entry.original = userValues(rec, original->second);
+            change.kind = remote::ChangeKind::Delete;
             break;
         default:
             continue;
         }
-        log.entries.push_back(std::move(entry));
+        log.push_back(std::move(change));
     }
     return log;
 }
@@ -937,22 +954,27 @@ int ClientDataSet::ApplyUpdates(int maxErrors)
     if (!m_provider)
         raise(QStringLiteral("Missing data provider or data packet"),
               QStringLiteral("مزود البيانات أو حزمة البيانات غير موجود"));
-    const ChangeLog log = Delta();
-    const ApplyResult result = m_provider->applyUpdates(m_providerName, log, maxErrors);
-    if (!result.ok)
-        throw DatabaseError(result.error.isEmpty() ? QStringLiteral("The changes could not be sent") : result.error);
-    if (maxErrors >= 0 && result.errorCount > maxErrors)
-        throw DatabaseError(result.message.isEmpty() ? QStringLiteral("The server refused the changes") : result.message,
-                            result.code);
+    const remote::ChangeLog log = Delta();
+    remote::ApplyResult result;
+    QString error;
+    if (!m_provider->applyUpdates(m_providerName, log, maxErrors, &result, &error))
+        throw DatabaseError(error.isEmpty() ? QStringLiteral("The changes could not be sent") : error);
+    if (maxErrors >= 0 && result.errorCount > maxErrors) {
+        const remote::UpdateError first = result.errors.isEmpty() ? remote::UpdateError() : result.errors.first();
+        throw DatabaseError(first.message.isEmpty() ? QStringLiteral("The server refused the changes") : first.message,
+                            first.code);
+    }
     std::vector<uint32_t> kept;
-    for (int i : result.failed)
-        if (i >= 0 && i < int(m_log.size()))
-            kept.push_back(m_log[i]);
+    for (const remote::UpdateError &e : result.errors)
+        if (e.index >= 0 && e.index < int(m_log.size())
+            && std::find(kept.begin(), kept.end(), m_log[e.index]) == kept.end())
+            kept.push_back(m_log[e.index]);
     for (uint32_t rec : m_log) {
         if (std::find(kept.begin(), kept.end(), rec) != kept.end())
             continue;
         m_status[rec] = m_status[rec] == Status::Deleted ? Status::Dead : Status::Unchanged;
         m_originals.erase(rec);
+        m_assigned.erase(rec);
     }
     m_log = kept;
     rebuildBase();
@@ -968,6 +990,7 @@ void ClientDataSet::MergeChangeLog()
         m_originals.erase(rec);
     }
     m_log.clear();
+    m_assigned.clear();
     rebuildBase();
 }
 
@@ -1006,6 +1029,7 @@ void ClientDataSet::CancelUpdates()
     }
     m_originals.clear();
     m_log.clear();
+    m_assigned.clear();
     m_all = m_base;
     rebuildView();
     const auto &v = view();

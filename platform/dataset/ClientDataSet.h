@@ -72,7 +72,7 @@ public:
     void SetProviderName(const QString &name) { m_providerName = name; }
     QString ProviderName() const { return m_providerName; }
     // Rows given directly (a packet kept by the dataset itself), opened at once.
-    void SetData(const DataPacket &packet);
+    void SetData(const remote::DataPacket &packet);
 
     void Open();
     void Close();
@@ -125,7 +125,10 @@ public:
 
     // The change log.
     int ChangeCount() const { return int(m_log.size()); }
-    ChangeLog Delta() const;
+    // The unapplied changes in the order they were first made: for a modify
+    // the fetched row and the fields that differ from it, for an insert the
+    // fields assigned, for a delete the fetched row.
+    remote::ChangeLog Delta() const;
     // Sends the change log to the provider. Raises DatabaseError with the
     // server's message when it reports more errors than `maxErrors` (-1: no
     // limit), keeping the log as it was; else clears the applied entries and
@@ -201,8 +204,8 @@ private:
 
     void checkActive() const;
     void checkEditing(const Field &field) const;
-    void loadPacket(const DataPacket &packet);
-    void createDefaultFields(const DataPacket &packet);
+    void loadPacket(const remote::DataPacket &packet);
+    void createDefaultFields(const remote::DataPacket &packet);
     void destroyDefaultFields();
     void bindStore();
     void resetRows();
@@ -219,7 +222,7 @@ private:
                  LocateOptions options);
     std::vector<QVariant> keyValuesFor(const std::vector<Field *> &fields, const QVariant &values) const;
     int findRow(const std::vector<Field *> &fields, const std::vector<QVariant> &stored, LocateOptions options);
-    std::vector<QVariant> userValues(uint32_t record, const std::vector<QVariant> &stored) const;
+    QVariant userValue(int slot, const QVariant &stored) const;
     void setState(DataSetState state);
     void notify(DataEvent event, Field *field = nullptr, int row = -1);
     void addDataSource(DataSource *source);
@@ -232,7 +235,7 @@ private:
 
     ProviderLink *m_provider = nullptr;
     QString m_providerName;
-    std::optional<DataPacket> m_localPacket;
+    std::optional<remote::DataPacket> m_localPacket;
 
     RecordStore m_store;
     std::vector<uint32_t> m_all;   // live records in order
@@ -241,6 +244,7 @@ private:
     std::vector<Status> m_status;
     std::unordered_map<uint32_t, std::vector<QVariant>> m_originals;
     std::vector<uint32_t> m_log;
+    std::unordered_map<uint32_t, std::vector<bool>> m_assigned; // fields set in inserted records
 
     DataSetState m_state = DataSetState::Inactive;
     bool m_readOnly = false;

@@ -5,24 +5,45 @@
 #include "DateTimeField.h"
 #include "FloatField.h"
 #include "IntegerField.h"
-#include "ProviderLink.h"
 #include "StringField.h"
+#include "platform/remote/DataPacket.h"
 
 #include <QRegularExpression>
 
-std::unique_ptr<Field> FieldFactory::create(const PacketColumn &column)
+namespace {
+
+std::unique_ptr<Field> byKind(const QString &name, remote::FieldKind kind, int size)
 {
-    static const QRegularExpression sized(QStringLiteral(R"(^\s*(\w+)\s*(?:\(\s*(\d+|max)\s*(?:,\s*\d+\s*)?\))?\s*$)"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    const auto m = sized.match(column.typeName);
-    const QString base = m.hasMatch() ? m.captured(1).toUpper() : column.typeName.trimmed().toUpper();
-    const int declaredSize = m.hasMatch() ? m.captured(2).toInt() : 0;
+    switch (kind) {
+    case remote::FieldKind::Integer: return std::make_unique<LargeintField>(name);
+    case remote::FieldKind::Boolean: return std::make_unique<BooleanField>(name);
+    case remote::FieldKind::Currency: return std::make_unique<BCDField>(name);
+    case remote::FieldKind::Float: return std::make_unique<FloatField>(name);
+    case remote::FieldKind::DateTime: return std::make_unique<DateTimeField>(name);
+    case remote::FieldKind::Text:
+    case remote::FieldKind::Bytes: break;
+    }
+    if (size > 0)
+        return std::make_unique<StringField>(name, size);
+    return std::make_unique<MemoField>(name);
+}
+
+} // namespace
+
+std::unique_ptr<Field> FieldFactory::create(const remote::PacketColumn &column)
+{
+    // The type may come bare ("VARCHAR", size apart) or declared ("VARCHAR(60)").
+    static const QRegularExpression declared(QStringLiteral(R"(^\s*(\w+)\s*(?:\(\s*(\d+|max)\s*(?:,\s*\d+\s*)?\))?\s*$)"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const auto m = declared.match(column.type);
+    const QString base = m.hasMatch() ? m.captured(1).toUpper() : column.type.trimmed().toUpper();
+    const int size = column.size > 0 ? column.size : (m.hasMatch() ? m.captured(2).toInt() : 0);
     const QString &name = column.name;
     std::unique_ptr<Field> field;
     if (base == u"MONEY" || base == u"SMALLMONEY")
         field = std::make_unique<CurrencyField>(name);
     else if (base == u"DECIMAL" || base == u"NUMERIC")
-        field = std::make_unique<BCDField>(name, declaredSize > 0 ? declaredSize : 19);
+        field = std::make_unique<BCDField>(name);
     else if (base == u"BIT")
         field = std::make_unique<BooleanField>(name);
     else if (base == u"SMALLINT" || base == u"TINYINT")
@@ -31,16 +52,17 @@ std::unique_ptr<Field> FieldFactory::create(const PacketColumn &column)
         field = std::make_unique<IntegerField>(name);
     else if (base == u"BIGINT")
         field = std::make_unique<LargeintField>(name);
-    else if (base == u"FLOAT" || base == u"REAL" || base == u"DOUBLE")
+    else if (base == u"FLOAT" || base == u"REAL")
         field = std::make_unique<FloatField>(name);
-    else if (base == u"DATETIME" || base == u"SMALLDATETIME" || base == u"DATE" || base == u"DATETIME2")
+    else if (base == u"DATETIME" || base == u"SMALLDATETIME" || base == u"DATE")
         field = std::make_unique<DateTimeField>(name);
-    else if (base == u"TEXT" || base == u"NTEXT" || ((base == u"VARCHAR" || base == u"NVARCHAR") && declaredSize == 0))
+    else if (base == u"TEXT" || base == u"NTEXT")
         field = std::make_unique<MemoField>(name);
-    else {
-        const int size = declaredSize > 0 ? declaredSize : (column.size > 0 ? column.size : 255);
-        field = std::make_unique<StringField>(name, size);
-    }
+    else if (base == u"VARCHAR" || base == u"NVARCHAR" || base == u"CHAR" || base == u"NCHAR")
+        field = size > 0 ? std::unique_ptr<Field>(std::make_unique<StringField>(name, size))
+                         : std::unique_ptr<Field>(std::make_unique<MemoField>(name));
+    else
+        field = byKind(name, column.kind, size);
     field->SetReadOnly(column.readOnly);
     field->SetIsKey(column.key);
     return field;

@@ -48,12 +48,15 @@ TEST_F(ChangeLogTest, EditsOfOneRecordMergeIntoOneEntry)
     rename(2, QStringLiteral("A"));
     rename(2, QStringLiteral("B"));
     ASSERT_EQ(ds.ChangeCount(), 1);
-    const ChangeLog log = ds.Delta();
-    ASSERT_EQ(log.entries.size(), 1u);
-    EXPECT_EQ(log.entries[0].kind, ChangeKind::Modify);
-    EXPECT_EQ(log.entries[0].original[2].toString(), QStringLiteral("Huda"));
-    EXPECT_EQ(log.entries[0].current[2].toString(), QStringLiteral("B"));
-    EXPECT_EQ(log.entries[0].current[3].value<Currency>(), *Currency::parse(u"55.5"));
+    const remote::ChangeLog log = ds.Delta();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].kind, remote::ChangeKind::Modify);
+    EXPECT_EQ(log[0].original.value("Name").toString(), QStringLiteral("Huda"));
+    EXPECT_EQ(log[0].original.value("Total").value<Currency>(), *Currency::parse(u"55.5"));
+    EXPECT_EQ(log[0].original.size(), 5);
+    // Only what differs from the fetched row is sent as changed.
+    EXPECT_EQ(log[0].changed.keys(), QStringList{"Name"});
+    EXPECT_EQ(log[0].changed.value("Name").toString(), QStringLiteral("B"));
 }
 
 TEST_F(ChangeLogTest, AnInsertThenDeleteCancelsOut)
@@ -63,7 +66,7 @@ TEST_F(ChangeLogTest, AnInsertThenDeleteCancelsOut)
     ds.Post();
     rename(5, QStringLiteral("Temp 2"));
     EXPECT_EQ(ds.ChangeCount(), 1);
-    EXPECT_EQ(ds.Delta().entries[0].kind, ChangeKind::Insert);
+    EXPECT_EQ(ds.Delta()[0].kind, remote::ChangeKind::Insert);
     ds.Delete();
     EXPECT_EQ(ds.ChangeCount(), 0);
     EXPECT_EQ(ds.RecordCount(), 4);
@@ -75,10 +78,10 @@ TEST_F(ChangeLogTest, AModifyThenDeleteSendsTheFetchedValues)
     ds.SetRecNo(1);
     ds.Delete();
     ASSERT_EQ(ds.ChangeCount(), 1);
-    const ChangeEntry entry = ds.Delta().entries[0];
-    EXPECT_EQ(entry.kind, ChangeKind::Delete);
-    EXPECT_EQ(entry.original[2].toString(), QStringLiteral("Salem"));
-    EXPECT_TRUE(entry.current.empty());
+    const remote::Change change = ds.Delta()[0];
+    EXPECT_EQ(change.kind, remote::ChangeKind::Delete);
+    EXPECT_EQ(change.original.value("Name").toString(), QStringLiteral("Salem"));
+    EXPECT_TRUE(change.changed.isEmpty());
 }
 
 TEST_F(ChangeLogTest, CancelUpdatesBringsBackTheFetchedRows)
@@ -109,15 +112,16 @@ TEST_F(ChangeLogTest, ApplyUpdatesSendsTheLogAndClearsIt)
     ds.Delete();
     EXPECT_EQ(ds.ApplyUpdates(0), 0);
     ASSERT_EQ(provider.received.size(), 1u);
-    const ChangeLog &sent = provider.received[0];
-    EXPECT_EQ(sent.fields, QStringList({"Bill_type", "Bill_id", "Name", "Total", "Paid"}));
-    ASSERT_EQ(sent.entries.size(), 3u);
-    EXPECT_EQ(sent.entries[0].kind, ChangeKind::Modify);
-    EXPECT_EQ(sent.entries[1].kind, ChangeKind::Insert);
-    EXPECT_EQ(sent.entries[1].current[0].toInt(), 3);
-    EXPECT_FALSE(sent.entries[1].current[2].isValid());
-    EXPECT_EQ(sent.entries[2].kind, ChangeKind::Delete);
-    EXPECT_EQ(sent.entries[2].original[2].toString(), QStringLiteral("Huda"));
+    const remote::ChangeLog &sent = provider.received[0];
+    ASSERT_EQ(sent.size(), 3);
+    EXPECT_EQ(sent[0].kind, remote::ChangeKind::Modify);
+    EXPECT_EQ(sent[1].kind, remote::ChangeKind::Insert);
+    // An insert sends the fields it assigned, integers as 64-bit values.
+    EXPECT_EQ(sent[1].changed.keys(), QStringList({"Bill_id", "Bill_type"}));
+    EXPECT_EQ(sent[1].changed.value("Bill_type"), QVariant(qlonglong(3)));
+    EXPECT_TRUE(sent[1].original.isEmpty());
+    EXPECT_EQ(sent[2].kind, remote::ChangeKind::Delete);
+    EXPECT_EQ(sent[2].original.value("Name").toString(), QStringLiteral("Huda"));
     EXPECT_EQ(ds.ChangeCount(), 0);
     // Applied rows are the new base that CancelUpdates returns to.
     rename(1, QStringLiteral("Again"));
@@ -140,10 +144,9 @@ TEST_F(ChangeLogTest, MoreErrorsThanAllowedRaiseAndKeepTheLog)
         ds.CancelUpdates();
         rename(1, QStringLiteral("One"));
         rename(2, QStringLiteral("Two"));
-        provider.answer = ApplyResult{true, QString(), c.errorCount,
-                                      QStringLiteral("Violation of PRIMARY KEY constraint"), 2627, {}};
+        provider.answer = remote::ApplyResult{c.errorCount, {}, !c.raises};
         for (int i = 0; i < c.errorCount; ++i)
-            provider.answer.failed.push_back(i);
+            provider.answer.errors.push_back({i, QStringLiteral("Violation of PRIMARY KEY constraint"), 2627});
         if (c.raises) {
             try {
                 ds.ApplyUpdates(c.maxErrors);
@@ -157,7 +160,8 @@ TEST_F(ChangeLogTest, MoreErrorsThanAllowedRaiseAndKeepTheLog)
         }
         EXPECT_EQ(ds.ChangeCount(), c.left);
     }
-    provider.answer = ApplyResult{false, QStringLiteral("Connection lost"), 0, QString(), 0, {}};
+    provider.answers = false;
+    provider.callError = QStringLiteral("Connection lost");
     EXPECT_THROW(ds.ApplyUpdates(0), DatabaseError);
     EXPECT_EQ(ds.ChangeCount(), 2);
     ds.CancelUpdates();
@@ -171,7 +175,7 @@ TEST_F(ChangeLogTest, ApplyPostsAPendingEditFirst)
     name().SetAsString(QStringLiteral("Typed"));
     ds.ApplyUpdates(0);
     ASSERT_EQ(provider.received.size(), 1u);
-    EXPECT_EQ(provider.received[0].entries[0].current[2].toString(), QStringLiteral("Typed"));
+    EXPECT_EQ(provider.received[0][0].changed.value("Name").toString(), QStringLiteral("Typed"));
     EXPECT_EQ(ds.State(), DataSetState::Browse);
 }
 

@@ -281,7 +281,10 @@ TEST_F(Bills, CalculatedAndLookupFields)
     typeName.SetAsString(QStringLiteral("Cash"));
     EXPECT_EQ(ds.FieldByName(QStringLiteral("Bill_type")).AsInteger(), 1);
     ds.Post();
-    EXPECT_EQ(ds.Delta().fields, QStringList({"Bill_type", "Bill_id", "Name", "Total"}));
+    const remote::ChangeLog log = ds.Delta();
+    ASSERT_EQ(log.size(), 1);
+    EXPECT_EQ(log[0].original.keys(), QStringList({"Bill_id", "Bill_type", "Name", "Total"}));
+    EXPECT_EQ(log[0].changed.keys(), QStringList({"Bill_type", "Total"}));
     EXPECT_GT(calculations, 0);
 }
 
@@ -377,7 +380,12 @@ TEST(ClientDataSetOpen, FailuresLeaveItClosed)
     ClientDataSet ds;
     ds.SetRemoteServer(&provider);
     ds.SetProviderName(QStringLiteral("Nothing"));
-    EXPECT_THROW(ds.Open(), DatabaseError);
+    try {
+        ds.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const DatabaseError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Provider not exported: Nothing"));
+    }
     EXPECT_FALSE(ds.Active());
     EXPECT_EQ(ds.FieldCount(), 0);
 

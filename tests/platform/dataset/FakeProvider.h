@@ -17,42 +17,59 @@ inline void PrintTo(const QString &s, std::ostream *os)
 class FakeProvider : public ProviderLink
 {
 public:
-    std::map<QString, DataPacket> packets;
-    std::vector<ChangeLog> received;
+    std::map<QString, remote::DataPacket> packets;
+    std::vector<remote::ChangeLog> received;
     int opens = 0;
-    ApplyResult answer{true, QString(), 0, QString(), 0, {}};
-    QString openError;
+    bool answers = true;      // false: the call itself fails with `callError`
+    QString callError;
+    remote::ApplyResult answer;
 
-    OpenResult open(const QString &name) override
+    bool open(const QString &name, remote::DataPacket *packet, QString *error) override
     {
         ++opens;
-        if (!openError.isEmpty())
-            return {false, openError, {}};
         const auto it = packets.find(name);
-        if (it == packets.end())
-            return {false, QStringLiteral("Provider %1 not found").arg(name), {}};
-        return {true, QString(), it->second};
+        if (!answers || it == packets.end()) {
+            *error = answers ? QStringLiteral("Provider not exported: %1").arg(name) : callError;
+            return false;
+        }
+        *packet = it->second;
+        return true;
     }
 
-    ApplyResult applyUpdates(const QString &, const ChangeLog &log, int) override
+    bool applyUpdates(const QString &, const remote::ChangeLog &log, int, remote::ApplyResult *result,
+                      QString *error) override
     {
+        if (!answers) {
+            *error = callError;
+            return false;
+        }
         received.push_back(log);
-        return answer;
+        *result = answer;
+        return true;
     }
 };
 
-// Bills: Bill_type INT, Bill_id INT, Name VARCHAR(30), Total MONEY, Paid BIT.
-inline DataPacket billsPacket()
+inline remote::PacketColumn column(const char *name, const char *type, int size = 0, bool key = false)
 {
-    DataPacket p;
-    p.columns = {{QStringLiteral("Bill_type"), QStringLiteral("INT"), 0, false, false, true, {}, {}},
-                 {QStringLiteral("Bill_id"), QStringLiteral("INT"), 0, false, false, true, {}, {}},
-                 {QStringLiteral("Name"), QStringLiteral("VARCHAR(30)"), 30, true, false, false, {}, {}},
-                 {QStringLiteral("Total"), QStringLiteral("MONEY"), 0, true, false, false, {}, {}},
-                 {QStringLiteral("Paid"), QStringLiteral("BIT"), 0, true, false, false, {}, {}}};
+    remote::PacketColumn c;
+    c.name = QString::fromLatin1(name);
+    c.type = QString::fromLatin1(type);
+    c.kind = remote::fieldKindOf(c.type);
+    c.size = size;
+    c.key = key;
+    c.nullable = !key;
+    return c;
+}
+
+// Bills: Bill_type INT, Bill_id INT, Name VARCHAR(30), Total MONEY, Paid BIT.
+inline remote::DataPacket billsPacket()
+{
+    remote::DataPacket p;
+    p.columns = {column("Bill_type", "INT", 0, true), column("Bill_id", "INT", 0, true),
+                 column("Name", "VARCHAR", 30), column("Total", "MONEY"), column("Paid", "BIT")};
     auto row = [](int type, int id, const char *name, const char *total, bool paid) {
-        return std::vector<QVariant>{type, id, QString::fromUtf8(name),
-                                     QVariant::fromValue(*Currency::parse(QString::fromLatin1(total))), paid};
+        return QVector<QVariant>{qlonglong(type), qlonglong(id), QString::fromUtf8(name),
+                                 QVariant::fromValue(*Currency::parse(QString::fromLatin1(total))), paid};
     };
     p.rows = {row(1, 10, "Salem", "100.25", false), row(1, 11, "Huda", "55.5", true),
               row(2, 10, "Omar", "0", false), row(2, 12, "huda ali", "1234.5678", true)};
