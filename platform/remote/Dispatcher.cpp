@@ -1,0 +1,182 @@
+#include "Dispatcher.h"
+
+#include "DataPacket.h"
+#include "ProviderRegistry.h"
+#include "ServerClass.h"
+#include "Session.h"
+
+#include <QJsonArray>
+#include <exception>
+
+namespace remote {
+
+namespace {
+
+QJsonObject failure(const QJsonValue &id, const QString &error)
+{
+    QJsonObject o;
+    o.insert(QLatin1String("id"), id);
+    o.insert(QLatin1String("ok"), false);
+    o.insert(QLatin1String("error"), error);
+    return o;
+}
+
+QJsonObject success(const QJsonValue &id)
+{
+    QJsonObject o;
+    o.insert(QLatin1String("id"), id);
+    o.insert(QLatin1String("ok"), true);
+    return o;
+}
+
+int lastInParam(const MethodSpec &m)
+{
+    int last = -1;
+    for (int i = 0; i < m.params.size(); ++i) {
+        if (m.params[i].mode != ParamMode::Out)
+            last = i;
+    }
+    return last;
+}
+
+// Decodes and checks the arguments against the method's parameters; trailing
+// out parameters may be left out.
+bool readArgs(const MethodSpec &m, const QString &fullName, const QJsonArray &params,
+              QVariantList *args, QString *error)
+{
+    const int minCount = lastInParam(m) + 1;
+    const int maxCount = int(m.params.size());
+    if (params.size() < minCount || params.size() > maxCount) {
+        *error = minCount == maxCount
+                     ? QStringLiteral("%1 expects %2 parameters, %3 given")
+                           .arg(fullName).arg(maxCount).arg(params.size())
+                     : QStringLiteral("%1 expects %2 to %3 parameters, %4 given")
+                           .arg(fullName).arg(minCount).arg(maxCount).arg(params.size());
+        return false;
+    }
+    args->reserve(maxCount);
+    for (int i = 0; i < maxCount; ++i) {
+        QVariant v;
+        if (i < params.size() && m.params[i].mode != ParamMode::Out) {
+            QString why;
+            if (!decodeValue(params.at(i), &v, &why) || !coerceValue(&v, m.params[i].type, &why)) {
+                *error = QStringLiteral("Parameter %1 of %2: %3").arg(i + 1).arg(fullName, why);
+                return false;
+            }
+        }
+        args->append(v);
+    }
+    return true;
+}
+
+bool runGuarded(const std::function<void()> &work, QString *error)
+{
+    try {
+        work();
+        return true;
+    } catch (const std::exception &e) {
+        *error = QString::fromUtf8(e.what());
+    } catch (...) {
+        *error = QStringLiteral("unexpected failure");
+    }
+    return false;
+}
+
+QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fullName,
+                       const QJsonArray &params)
+{
+    const int dot = fullName.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == fullName.size() - 1)
+        return failure(id, QStringLiteral("Malformed method name \"%1\": Class.Method expected").arg(fullName));
+    const ClassSpec *spec = session.classes().find(fullName.left(dot));
+    if (!spec)
+        return failure(id, QStringLiteral("Unknown server class: %1").arg(fullName.left(dot)));
+    const MethodSpec *method = spec->find(fullName.mid(dot + 1));
+    if (!method)
+        return failure(id, QStringLiteral("Unknown method: %1").arg(fullName));
+    if (method->access == Access::AfterLogin && !session.isLoggedIn())
+        return failure(id, QStringLiteral("Login required: %1 may not be called before a user has logged in")
+                               .arg(fullName));
+
+    QVariantList args;
+    QString error;
+    if (!readArgs(*method, fullName, params, &args, &error))
+        return failure(id, error);
+
+    Call call(session, std::move(args));
+    const bool ran = runGuarded([&] { method->invoke(session.instance(*spec), call); }, &error);
+    if (!ran)
+        return failure(id, QStringLiteral("%1 failed: %2").arg(fullName, error));
+    if (call.failed())
+        return failure(id, call.error());
+
+    QJsonObject answer = success(id);
+    if (method->result != ValueType::None) {
+        QVariant result = call.result();
+        if (!coerceValue(&result, method->result, &error))
+            return failure(id, QStringLiteral("%1 answered a bad result: %2").arg(fullName, error));
+        answer.insert(QLatin1String("result"), encodeValue(result, method->result));
+    }
+    QJsonArray outs;
+    for (int i = 0; i < method->params.size(); ++i) {
+        if (method->params[i].mode == ParamMode::In)
+            continue;
+        QVariant v = call.args().at(i);
+        if (!coerceValue(&v, method->params[i].type, &error))
+            return failure(id, QStringLiteral("%1 answered a bad out parameter %2: %3")
+                                   .arg(fullName).arg(i + 1).arg(error));
+        outs.append(encodeValue(v, method->params[i].type));
+    }
+    answer.insert(QLatin1String("out"), outs);
+    return answer;
+}
+
+QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString &name,
+                           const QJsonObject &request)
+{
+    if (!session.isLoggedIn())
+        return failure(id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in")
+                               .arg(name));
+    const QString op = request.value(QLatin1String("op")).toString();
+    QString error;
+    QJsonObject answer = success(id);
+    bool ok = false;
+    const bool ran = runGuarded([&] {
+        if (op == QLatin1String("open")) {
+            DataPacket packet;
+            ok = session.providers().open(name, &packet, &error);
+            if (ok)
+                answer.insert(QLatin1String("packet"), packetToJson(packet));
+        } else if (op == QLatin1String("applyUpdates")) {
+            ChangeLog log;
+            ApplyResult result;
+            ok = changeLogFromJson(request.value(QLatin1String("changes")).toArray(), &log, &error)
+                 && session.providers().applyUpdates(
+                     name, log, request.value(QLatin1String("maxErrors")).toInt(-1), &result, &error);
+            if (ok)
+                answer.insert(QLatin1String("apply"), applyResultToJson(result));
+        } else {
+            error = QStringLiteral("Unknown provider operation \"%1\"").arg(op);
+        }
+    }, &error);
+    if (!ran || !ok)
+        return failure(id, error);
+    return answer;
+}
+
+} // namespace
+
+QJsonObject handleRequest(Session &session, const QJsonObject &request)
+{
+    const QJsonValue id = request.value(QLatin1String("id"));
+    const QJsonValue call = request.value(QLatin1String("call"));
+    const QJsonValue provider = request.value(QLatin1String("provider"));
+    if (call.isString())
+        return handleCall(session, id, call.toString(),
+                          request.value(QLatin1String("params")).toArray());
+    if (provider.isString())
+        return handleProvider(session, id, provider.toString(), request);
+    return failure(id, QStringLiteral("A request names a \"call\" or a \"provider\""));
+}
+
+} // namespace remote

@@ -1,0 +1,17 @@
+// Runs one request of a session and builds its answer. This is the whole of
+// what a call means, apart from how it travels: the transports hand every
+// decoded request here on the session's thread and send back what it answers.
+// Nothing thrown by a server method leaves this function.
+#pragma once
+
+#include <QJsonObject>
+
+namespace remote {
+
+class Session;
+
+// Answers a request object (see docs/protocol.md); the answer carries the
+// request's "id" and either the result or an "error" text.
+QJsonObject handleRequest(Session &session, const QJsonObject &request);
+
+} // namespace remote

@@ -1,0 +1,43 @@
+#include "FrameReader.h"
+
+#include <QtEndian>
+
+namespace remote {
+
+QByteArray frameMessage(const QByteArray &json)
+{
+    QByteArray frame(4, Qt::Uninitialized);
+    qToBigEndian<quint32>(quint32(json.size()), frame.data());
+    frame.append(json);
+    return frame;
+}
+
+FrameReader::Status FrameReader::next(QByteArray *message)
+{
+    if (m_broken)
+        return Status::Broken;
+    const qsizetype available = m_buffer.size() - m_offset;
+    if (available < 4)
+        return Status::NeedMore;
+    const quint32 length = qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
+    if (length == 0 || qint64(length) > m_max) {
+        m_broken = true;
+        m_buffer.clear();
+        m_offset = 0;
+        return Status::Broken;
+    }
+    if (available - 4 < qsizetype(length))
+        return Status::NeedMore;
+    *message = m_buffer.mid(m_offset + 4, length);
+    m_offset += 4 + length;
+    if (m_offset == m_buffer.size()) {
+        m_buffer.clear();
+        m_offset = 0;
+    } else if (m_offset > 1024 * 1024) {
+        m_buffer.remove(0, m_offset);
+        m_offset = 0;
+    }
+    return Status::Message;
+}
+
+} // namespace remote

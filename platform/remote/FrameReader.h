@@ -1,0 +1,35 @@
+// Message framing on the TCP transport: each message is a 4-byte big-endian
+// length followed by that many bytes of UTF-8 JSON. The reader collects bytes
+// as they arrive and hands out whole messages; a length above the limit (or
+// zero) makes the stream unusable, and the connection is then closed.
+#pragma once
+
+#include <QByteArray>
+
+namespace remote {
+
+constexpr qint64 DefaultMaxMessageBytes = 64 * 1024 * 1024;
+
+// The frame of one message: its length, then its bytes.
+QByteArray frameMessage(const QByteArray &json);
+
+class FrameReader
+{
+public:
+    enum class Status { Message, NeedMore, Broken };
+
+    explicit FrameReader(qint64 maxMessageBytes = DefaultMaxMessageBytes) : m_max(maxMessageBytes) {}
+
+    void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    // Takes the next whole message out of the buffer when there is one.
+    Status next(QByteArray *message);
+    bool isBroken() const { return m_broken; }
+
+private:
+    QByteArray m_buffer;
+    qsizetype m_offset = 0;
+    qint64 m_max;
+    bool m_broken = false;
+};
+
+} // namespace remote

@@ -1,0 +1,378 @@
+#include "RemoteConnection.h"
+
+#include "FrameReader.h"
+#include "RemoteServer.h"
+
+#include <QDeadlineTimer>
+#include <QHostAddress>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QTcpSocket>
+
+namespace remote {
+
+namespace {
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool connectSocket(QTcpSocket &socket, const Endpoint &e, int timeoutMs, QString *error)
+{
+    if (socket.state() == QAbstractSocket::ConnectedState)
+        return true;
+    socket.abort();
+    socket.connectToHost(e.host, quint16(e.port));
+    if (!socket.waitForConnected(timeoutMs))
+        return fail(error, QStringLiteral("Cannot connect to %1:%2: %3")
+                               .arg(e.host).arg(e.port).arg(socket.errorString()));
+    socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    return true;
+}
+
+// Waits for more bytes; false when the deadline passes or the peer goes.
+bool waitForMore(QTcpSocket &socket, const QDeadlineTimer &deadline, QString *error)
+{
+    if (socket.bytesAvailable() > 0)
+        return true;
+    if (socket.state() != QAbstractSocket::ConnectedState)
+        return fail(error, QStringLiteral("The server closed the connection"));
+    if (!socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        return fail(error, socket.state() == QAbstractSocket::ConnectedState
+                               ? QStringLiteral("The server did not answer in time")
+                               : QStringLiteral("The server closed the connection"));
+    }
+    return true;
+}
+
+} // namespace
+
+Endpoint endpointFor(const ConnectionSettings &s)
+{
+    Endpoint e;
+    const auto useTcp = [&] { e.transport = Transport::Tcp; e.port = s.tcpPort; };
+    const auto useHttp = [&] { e.transport = Transport::Http; e.port = s.httpPort; };
+    switch (s.kind) {
+    case ConnectionKind::Local:
+        e.host = QHostAddress(QHostAddress::LocalHost).toString();
+        e.transport = Transport::Tcp;
+        e.port = s.tcpPort > 0 ? s.tcpPort : DefaultTcpPort;
+        break;
+    case ConnectionKind::Network:
+        e.host = s.host;
+        if (s.tcpPort > 0)
+            useTcp();
+        else if (s.httpPort > 0)
+            useHttp();
+        break;
+    case ConnectionKind::Web:
+        e.host = s.host;
+        if (s.httpPort > 0)
+            useHttp();
+        else if (s.tcpPort > 0)
+            useTcp();
+        break;
+    }
+    if (e.transport == Transport::Http) {
+        QString prefix = s.kind == ConnectionKind::Web ? s.path.trimmed() : QString();
+        while (prefix.startsWith(QLatin1Char('/')))
+            prefix.remove(0, 1);
+        while (prefix.endsWith(QLatin1Char('/')))
+            prefix.chop(1);
+        e.urlPath = (prefix.isEmpty() ? QString() : QLatin1Char('/') + prefix)
+                    + QLatin1String(DefaultHttpPath);
+    }
+    return e;
+}
+
+class RemoteConnection::Channel
+{
+public:
+    Channel(const Endpoint &e, int timeoutMs) : endpoint(e), timeoutMs(timeoutMs) {}
+    virtual ~Channel() = default;
+    virtual bool open(QString *error) = 0;
+    virtual bool exchange(const QByteArray &request, QByteArray *answer, QString *error) = 0;
+    virtual bool isOpen() const = 0;
+
+    Endpoint endpoint;
+    int timeoutMs;
+    QTcpSocket socket;
+};
+
+namespace {
+
+class TcpChannel : public RemoteConnection::Channel
+{
+public:
+    using Channel::Channel;
+
+    bool open(QString *error) override
+    {
+        reader = FrameReader();
+        return connectSocket(socket, endpoint, timeoutMs, error);
+    }
+    bool isOpen() const override { return socket.state() == QAbstractSocket::ConnectedState; }
+
+    bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
+    {
+        if (!isOpen())
+            return fail(error, QStringLiteral("The connection to the server is closed"));
+        socket.write(frameMessage(request));
+        const QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            switch (reader.next(answer)) {
+            case FrameReader::Status::Message:
+                return true;
+            case FrameReader::Status::Broken:
+                socket.abort();
+                return fail(error, QStringLiteral("The server sent a malformed message"));
+            case FrameReader::Status::NeedMore:
+                break;
+            }
+            if (!waitForMore(socket, deadline, error)) {
+                socket.abort();
+                return false;
+            }
+            reader.append(socket.readAll());
+        }
+    }
+
+private:
+    FrameReader reader;
+};
+
+// A minimal HTTP/1.1 client over one kept-alive socket: enough for POSTing
+// requests to the server and reading its answers.
+class HttpChannel : public RemoteConnection::Channel
+{
+public:
+    using Channel::Channel;
+
+    bool open(QString *error) override { return connectSocket(socket, endpoint, timeoutMs, error); }
+    bool isOpen() const override { return opened; }
+
+    bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
+    {
+        if (!connectSocket(socket, endpoint, timeoutMs, error))
+            return false;
+        opened = true;
+        QByteArray head = "POST " + endpoint.urlPath.toUtf8() + " HTTP/1.1\r\nHost: "
+                          + endpoint.host.toUtf8() + ':' + QByteArray::number(endpoint.port)
+                          + "\r\nContent-Type: application/json\r\nContent-Length: "
+                          + QByteArray::number(request.size()) + "\r\n";
+        if (!token.isEmpty())
+            head += QByteArray(SessionHeader) + ": " + token + "\r\n";
+        socket.write(head + "\r\n" + request);
+        const QDeadlineTimer deadline(timeoutMs);
+        int status = 0;
+        if (!readResponse(deadline, &status, answer, error)) {
+            socket.abort();
+            return false;
+        }
+        if (status == 401) {
+            token.clear(); // the next call starts a new session
+            return fail(error, errorText(*answer, QStringLiteral("Session expired or unknown")));
+        }
+        if (status != 200)
+            return fail(error, errorText(*answer, QStringLiteral("HTTP status %1").arg(status)));
+        return true;
+    }
+
+    void close()
+    {
+        socket.abort();
+        token.clear();
+        opened = false;
+    }
+
+private:
+    static QString errorText(const QByteArray &body, const QString &fallback)
+    {
+        const QString e = QJsonDocument::fromJson(body).object().value(QLatin1String("error")).toString();
+        return e.isEmpty() ? fallback : e;
+    }
+
+    bool fill(qsizetype size, const QDeadlineTimer &deadline, QString *error)
+    {
+        while (buffer.size() < size) {
+            if (!waitForMore(socket, deadline, error))
+                return false;
+            buffer += socket.readAll();
+        }
+        return true;
+    }
+
+    bool readLine(QByteArray *line, const QDeadlineTimer &deadline, QString *error)
+    {
+        for (;;) {
+            const qsizetype end = buffer.indexOf("\r\n");
+            if (end >= 0) {
+                *line = buffer.left(end);
+                buffer.remove(0, end + 2);
+                return true;
+            }
+            if (!waitForMore(socket, deadline, error))
+                return false;
+            buffer += socket.readAll();
+        }
+    }
+
+    bool readResponse(const QDeadlineTimer &deadline, int *status, QByteArray *body, QString *error)
+    {
+        QByteArray line;
+        if (!readLine(&line, deadline, error))
+            return false;
+        const QList<QByteArray> parts = line.split(' ');
+        *status = parts.size() > 1 ? parts[1].toInt() : 0;
+        qsizetype length = -1;
+        bool chunked = false;
+        bool closeAfter = false;
+        for (;;) {
+            if (!readLine(&line, deadline, error))
+                return false;
+            if (line.isEmpty())
+                break;
+            const qsizetype colon = line.indexOf(':');
+            const QByteArray name = line.left(colon).trimmed().toLower();
+            const QByteArray value = line.mid(colon + 1).trimmed();
+            if (name == "content-length")
+                length = value.toLongLong();
+            else if (name == "transfer-encoding")
+                chunked = value.toLower().contains("chunked");
+            else if (name == "connection")
+                closeAfter = value.toLower() == "close";
+            else if (name == QByteArray(SessionHeader).toLower())
+                token = value;
+        }
+        body->clear();
+        if (chunked) {
+            for (;;) {
+                if (!readLine(&line, deadline, error))
+                    return false;
+                bool ok = false;
+                const qsizetype size = line.split(';').first().trimmed().toLongLong(&ok, 16);
+                if (!ok)
+                    return fail(error, QStringLiteral("The server sent a malformed answer"));
+                if (!fill(size + 2, deadline, error))
+                    return false;
+                body->append(buffer.left(size));
+                buffer.remove(0, size + 2);
+                if (size == 0)
+                    break;
+            }
+        } else if (length >= 0) {
+            if (!fill(length, deadline, error))
+                return false;
+            *body = buffer.left(length);
+            buffer.remove(0, length);
+        } else {
+            while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(
+                       int(qMax<qint64>(1, deadline.remainingTime()))))
+                buffer += socket.readAll();
+            *body = buffer;
+            buffer.clear();
+            closeAfter = true;
+        }
+        if (closeAfter)
+            socket.abort();
+        return true;
+    }
+
+    QByteArray buffer;
+    QByteArray token;
+    bool opened = false;
+};
+
+} // namespace
+
+RemoteConnection::RemoteConnection(const ConnectionSettings &settings)
+    : m_settings(settings), m_endpoint(endpointFor(settings))
+{
+}
+
+RemoteConnection::~RemoteConnection() = default;
+
+bool RemoteConnection::open(QString *error)
+{
+    if (m_endpoint.transport == Transport::None)
+        return fail(error, QStringLiteral("No TCP or HTTP port is set for this connection kind"));
+    if (m_channel && m_channel->isOpen())
+        return true;
+    if (m_endpoint.host.isEmpty())
+        return fail(error, QStringLiteral("No server host name is set"));
+    if (m_endpoint.transport == Transport::Tcp)
+        m_channel = std::make_unique<TcpChannel>(m_endpoint, m_settings.timeoutMs);
+    else
+        m_channel = std::make_unique<HttpChannel>(m_endpoint, m_settings.timeoutMs);
+    if (!m_channel->open(error)) {
+        m_channel.reset();
+        return false;
+    }
+    return true;
+}
+
+void RemoteConnection::close()
+{
+    m_channel.reset();
+}
+
+bool RemoteConnection::isOpen() const
+{
+    return m_channel && (m_endpoint.transport == Transport::Http || m_channel->isOpen());
+}
+
+Transport RemoteConnection::transport() const
+{
+    return m_endpoint.transport;
+}
+
+bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error)
+{
+    if (!m_channel)
+        return fail(error, QStringLiteral("The connection to the server is not open"));
+    const qint64 id = m_nextId++;
+    request.insert(QLatin1String("id"), double(id));
+    QByteArray bytes;
+    if (!m_channel->exchange(QJsonDocument(request).toJson(QJsonDocument::Compact), &bytes, error))
+        return false;
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return fail(error, QStringLiteral("The server sent a malformed answer"));
+    *answer = doc.object();
+    if (answer->value(QLatin1String("id")).toDouble() != double(id))
+        return fail(error, QStringLiteral("The server answered another request"));
+    if (!answer->value(QLatin1String("ok")).toBool())
+        return fail(error, answer->value(QLatin1String("error")).toString());
+    return true;
+}
+
+CallResult RemoteConnection::call(const QString &method, const QVariantList &params)
+{
+    CallResult r;
+    QJsonArray wireParams;
+    for (const QVariant &p : params)
+        wireParams.append(encodeValue(p));
+    QJsonObject req;
+    req.insert(QLatin1String("call"), method);
+    req.insert(QLatin1String("params"), wireParams);
+    QJsonObject answer;
+    if (!request(req, &answer, &r.error))
+        return r;
+    const QJsonValue result = answer.value(QLatin1String("result"));
+    if (!result.isUndefined() && !decodeValue(result, &r.result, &r.error))
+        return r;
+    for (const QJsonValue &v : answer.value(QLatin1String("out")).toArray()) {
+        QVariant value;
+        if (!decodeValue(v, &value, &r.error))
+            return r;
+        r.out.append(value);
+    }
+    r.ok = true;
+    return r;
+}
+
+} // namespace remote

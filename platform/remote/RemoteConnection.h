@@ -1,0 +1,83 @@
+// The client's connection to the remote-method server, of one of three kinds:
+// local (this machine, TCP), network (a host on the local network: TCP, or
+// HTTP when no TCP port is set) and web (a host over the internet: HTTP with
+// a URL path, or TCP when no HTTP port is set). Calls block until the server
+// answers (or the time-out passes) and may be made from any one thread at a
+// time; no event loop is needed.
+#pragma once
+
+#include "WireValue.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QVariantList>
+#include <memory>
+
+namespace remote {
+
+enum class ConnectionKind { Local = 0, Network = 1, Web = 2 };
+enum class Transport { None, Tcp, Http };
+
+inline constexpr int DefaultTcpPort = 2013;
+
+struct ConnectionSettings {
+    ConnectionKind kind = ConnectionKind::Local;
+    QString host;          // network and web kinds
+    int tcpPort = DefaultTcpPort;
+    int httpPort = 8081;
+    QString path;          // web kind: URL path in front of the server's own path
+    int timeoutMs = 60000;
+};
+
+// The transport, host, port and URL path a kind and its ports lead to.
+struct Endpoint {
+    Transport transport = Transport::None;
+    QString host;
+    int port = 0;
+    QString urlPath;
+};
+Endpoint endpointFor(const ConnectionSettings &settings);
+
+struct CallResult {
+    bool ok = false;
+    QString error;
+    QVariant result;       // null for a method without result
+    QVariantList out;      // the out and var parameters, in order
+};
+
+class RemoteConnection
+{
+public:
+    explicit RemoteConnection(const ConnectionSettings &settings);
+    ~RemoteConnection();
+    RemoteConnection(const RemoteConnection &) = delete;
+    RemoteConnection &operator=(const RemoteConnection &) = delete;
+
+    // Connects (TCP) or checks that the server answers (HTTP); false and
+    // *error when it cannot be reached. Opening again keeps an open connection.
+    bool open(QString *error);
+    // Closes the connection; the server ends a TCP session at once, an HTTP
+    // session when its time-out passes.
+    void close();
+    bool isOpen() const;
+    Transport transport() const;
+
+    // Calls "Class.Method" with positional parameters; each travels with the
+    // type of its QVariant (int, qlonglong, Currency, bool, QString, null ...).
+    // Out parameters may be passed as null QVariants or left out at the end.
+    CallResult call(const QString &method, const QVariantList &params = {});
+
+    // Sends one request object and answers the server's answer object; false
+    // and *error when the transport fails or the server answers an error.
+    bool request(QJsonObject request, QJsonObject *answer, QString *error);
+
+    class Channel; // one transport's wire; defined with the connection
+
+private:
+    ConnectionSettings m_settings;
+    Endpoint m_endpoint;
+    std::unique_ptr<Channel> m_channel;
+    qint64 m_nextId = 1;
+};
+
+} // namespace remote

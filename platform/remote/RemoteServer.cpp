@@ -1,0 +1,399 @@
+#include "RemoteServer.h"
+
+#include "Dispatcher.h"
+#include "ServerClass.h"
+
+#include <QElapsedTimer>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <unordered_map>
+
+namespace remote {
+
+namespace {
+
+QByteArray toBytes(const QJsonObject &o)
+{
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+}
+
+QByteArray errorBody(const QString &error)
+{
+    QJsonObject o;
+    o.insert(QLatin1String("ok"), false);
+    o.insert(QLatin1String("error"), error);
+    return toBytes(o);
+}
+
+QByteArray headerValue(const QHttpServerRequest &request, const char *name)
+{
+    for (const auto &h : request.headers()) {
+        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
+            return h.second;
+    }
+    return QByteArray();
+}
+
+struct TcpChannel {
+    QTcpSocket *socket = nullptr;
+    std::unique_ptr<FrameReader> reader;
+    std::shared_ptr<Session> session;
+};
+
+struct HttpSession {
+    std::shared_ptr<Session> session;
+    QElapsedTimer idle;
+    int busy = 0; // requests under way
+};
+
+struct PendingHttp {
+    std::unique_ptr<QHttpServerResponder> responder;
+    QPointer<QTcpSocket> socket;
+    QString token;
+};
+
+} // namespace
+
+// Everything the server holds. The members marked "io" are touched only on
+// the networking thread.
+class ServerCore
+{
+public:
+    ServerCore(std::shared_ptr<const ServerClassRegistry> classes, Session::DatabaseFactory database,
+               const ServerOptions &options)
+        : classes(std::move(classes)), database(std::move(database)), options(options)
+    {
+    }
+
+    bool listen(QString *error);
+    void shutdown();
+
+    void acceptTcp();
+    void readTcp(quint64 id);
+    void closeTcp(quint64 id);
+    void sendTcp(quint64 id, const QByteArray &frame);
+
+    void serveHttp(const QHttpServerRequest &request, QHttpServerResponder &&responder);
+    void answerHttp(quint64 id, const QByteArray &body);
+    void expireHttpSessions();
+
+    std::shared_ptr<Session> newSession()
+    {
+        return std::make_shared<Session>(*classes, database);
+    }
+    void post(std::function<void()> f)
+    {
+        QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
+    }
+    void runInIo(const std::function<void()> &f)
+    {
+        QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
+    }
+    void updateCount() { sessions.store(int(channels.size() + httpSessions.size())); }
+
+    std::shared_ptr<const ServerClassRegistry> classes;
+    Session::DatabaseFactory database;
+    ServerOptions options;
+    QThread io;
+    QThreadPool pool;
+    QObject *context = nullptr;
+    std::atomic<quint16> tcpPort{0};
+    std::atomic<quint16> httpPort{0};
+    std::atomic<int> sessions{0};
+
+    // io
+    QTcpServer *tcp = nullptr;
+    QHttpServer *http = nullptr;
+    QTimer *expiry = nullptr;
+    quint64 nextId = 1;
+    std::unordered_map<quint64, TcpChannel> channels;
+    std::unordered_map<QString, HttpSession> httpSessions;
+    std::unordered_map<quint64, PendingHttp> pendingHttp;
+};
+
+bool ServerCore::listen(QString *error)
+{
+    if (options.tcp) {
+        tcp = new QTcpServer(context);
+        if (!tcp->listen(options.address, options.tcpPort)) {
+            *error = QStringLiteral("Could not listen on TCP port %1: %2")
+                         .arg(options.tcpPort).arg(tcp->errorString());
+            return false;
+        }
+        tcpPort = tcp->serverPort();
+        QObject::connect(tcp, &QTcpServer::newConnection, context, [this] { acceptTcp(); });
+    }
+    if (options.http) {
+        http = new QHttpServer(context);
+        http->route(options.httpPath, QHttpServerRequest::Method::Post,
+                    [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+                        serveHttp(request, std::move(responder));
+                    });
+        const quint16 port = http->listen(options.address, options.httpPort);
+        if (port == 0) {
+            *error = QStringLiteral("Could not listen on HTTP port %1").arg(options.httpPort);
+            return false;
+        }
+        httpPort = port;
+        expiry = new QTimer(context);
+        expiry->setInterval(int(qBound<qint64>(10, options.httpSessionTimeoutMs / 4, 1000LL)));
+        QObject::connect(expiry, &QTimer::timeout, context, [this] { expireHttpSessions(); });
+        expiry->start();
+    }
+    return true;
+}
+
+void ServerCore::shutdown()
+{
+    auto closing = std::move(channels);
+    channels.clear();
+    for (auto &[id, ch] : closing) {
+        ch.socket->disconnect(context); // aborting must not reach closeTcp
+        ch.session->close();
+        ch.socket->abort();
+        delete ch.socket;
+    }
+    for (auto &[token, s] : httpSessions)
+        s.session->close();
+    httpSessions.clear();
+    pendingHttp.clear();
+    delete expiry;
+    delete tcp;
+    delete http;
+    expiry = nullptr;
+    tcp = nullptr;
+    http = nullptr;
+    updateCount();
+}
+
+void ServerCore::acceptTcp()
+{
+    while (QTcpSocket *socket = tcp->nextPendingConnection()) {
+        const quint64 id = nextId++;
+        socket->setParent(nullptr);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        TcpChannel &ch = channels[id];
+        ch.socket = socket;
+        ch.reader = std::make_unique<FrameReader>(options.maxMessageBytes);
+        ch.session = newSession();
+        QObject::connect(socket, &QTcpSocket::readyRead, context, [this, id] { readTcp(id); });
+        QObject::connect(socket, &QTcpSocket::disconnected, context, [this, id] { closeTcp(id); });
+        updateCount();
+    }
+}
+
+void ServerCore::readTcp(quint64 id)
+{
+    auto it = channels.find(id);
+    if (it == channels.end())
+        return;
+    TcpChannel &ch = it->second;
+    ch.reader->append(ch.socket->readAll());
+    QByteArray message;
+    for (;;) {
+        const FrameReader::Status status = ch.reader->next(&message);
+        if (status == FrameReader::Status::NeedMore)
+            return;
+        if (status == FrameReader::Status::Broken) {
+            closeTcp(id);
+            return;
+        }
+        Session *session = ch.session.get();
+        ch.session->post(pool, [this, id, session, message] {
+            QJsonParseError parseError;
+            const QJsonDocument doc = QJsonDocument::fromJson(message, &parseError);
+            if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+                post([this, id] { closeTcp(id); });
+                return;
+            }
+            const QByteArray frame = frameMessage(toBytes(handleRequest(*session, doc.object())));
+            post([this, id, frame] { sendTcp(id, frame); });
+        });
+    }
+}
+
+void ServerCore::sendTcp(quint64 id, const QByteArray &frame)
+{
+    auto it = channels.find(id);
+    if (it != channels.end())
+        it->second.socket->write(frame);
+}
+
+void ServerCore::closeTcp(quint64 id)
+{
+    auto it = channels.find(id);
+    if (it == channels.end())
+        return;
+    TcpChannel ch = std::move(it->second);
+    channels.erase(it);
+    ch.session->close();
+    ch.socket->disconnect(context);
+    ch.socket->abort();
+    ch.socket->deleteLater();
+    updateCount();
+}
+
+void ServerCore::serveHttp(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+{
+    const QByteArray body = request.body();
+    if (body.size() > options.maxMessageBytes) {
+        responder.write(errorBody(QStringLiteral("Message too large")), "application/json",
+                        QHttpServerResponder::StatusCode::PayloadTooLarge);
+        return;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        responder.write(errorBody(QStringLiteral("Malformed message: a JSON object expected")),
+                        "application/json", QHttpServerResponder::StatusCode::BadRequest);
+        return;
+    }
+    QString token = QString::fromLatin1(headerValue(request, SessionHeader));
+    HttpSession *s = nullptr;
+    if (token.isEmpty()) {
+        auto session = newSession();
+        token = session->id();
+        s = &httpSessions[token];
+        s->session = std::move(session);
+        updateCount();
+    } else {
+        auto it = httpSessions.find(token);
+        if (it == httpSessions.end()) {
+            responder.write(errorBody(QStringLiteral("Session expired or unknown")), "application/json",
+                            QHttpServerResponder::StatusCode::Unauthorized);
+            return;
+        }
+        s = &it->second;
+    }
+    s->idle.start();
+    ++s->busy;
+
+    const quint64 id = nextId++;
+    PendingHttp &pending = pendingHttp[id];
+    pending.socket = responder.socket();
+    pending.responder = std::make_unique<QHttpServerResponder>(std::move(responder));
+    pending.token = token;
+    Session *session = s->session.get();
+    const QJsonObject requestObject = doc.object();
+    s->session->post(pool, [this, id, session, requestObject] {
+        const QByteArray answer = toBytes(handleRequest(*session, requestObject));
+        post([this, id, answer] { answerHttp(id, answer); });
+    });
+}
+
+void ServerCore::answerHttp(quint64 id, const QByteArray &body)
+{
+    auto it = pendingHttp.find(id);
+    if (it == pendingHttp.end())
+        return;
+    PendingHttp pending = std::move(it->second);
+    pendingHttp.erase(it);
+    auto s = httpSessions.find(pending.token);
+    if (s != httpSessions.end()) {
+        --s->second.busy;
+        s->second.idle.start();
+    }
+    if (pending.socket) {
+        pending.responder->write(body, {{"Content-Type", "application/json"},
+                                        {SessionHeader, pending.token.toLatin1()}});
+    }
+}
+
+void ServerCore::expireHttpSessions()
+{
+    bool changed = false;
+    for (auto it = httpSessions.begin(); it != httpSessions.end();) {
+        if (it->second.busy == 0 && it->second.idle.elapsed() >= options.httpSessionTimeoutMs) {
+            it->second.session->close();
+            it = httpSessions.erase(it);
+            changed = true;
+        } else {
+            ++it;
+        }
+    }
+    if (changed)
+        updateCount();
+}
+
+RemoteServer::RemoteServer(std::shared_ptr<const ServerClassRegistry> classes,
+                           Session::DatabaseFactory database)
+    : m_classes(std::move(classes)), m_database(std::move(database))
+{
+}
+
+RemoteServer::~RemoteServer()
+{
+    stop();
+}
+
+bool RemoteServer::start(const ServerOptions &options, QString *error)
+{
+    stop();
+    auto core = std::make_unique<ServerCore>(m_classes, m_database, options);
+    core->pool.setMaxThreadCount(options.threads > 0 ? options.threads
+                                                     : qMax(4, QThread::idealThreadCount()));
+    core->context = new QObject;
+    core->context->moveToThread(&core->io);
+    core->io.setObjectName(QStringLiteral("RemoteServer"));
+    core->io.start();
+    bool ok = false;
+    QString why;
+    ServerCore *c = core.get();
+    c->runInIo([c, &ok, &why] {
+        ok = c->listen(&why);
+        if (!ok)
+            c->shutdown();
+    });
+    m_core = std::move(core);
+    if (!ok) {
+        stop();
+        if (error)
+            *error = why;
+        return false;
+    }
+    return true;
+}
+
+void RemoteServer::stop()
+{
+    if (!m_core)
+        return;
+    ServerCore *c = m_core.get();
+    c->runInIo([c] { c->shutdown(); });
+    c->pool.waitForDone();
+    c->runInIo([] {}); // answers posted by the last calls are dropped now
+    c->io.quit();
+    c->io.wait();
+    delete c->context;
+    m_core.reset();
+}
+
+bool RemoteServer::isRunning() const
+{
+    return m_core != nullptr;
+}
+
+quint16 RemoteServer::tcpPort() const
+{
+    return m_core ? m_core->tcpPort.load() : 0;
+}
+
+quint16 RemoteServer::httpPort() const
+{
+    return m_core ? m_core->httpPort.load() : 0;
+}
+
+int RemoteServer::sessionCount() const
+{
+    return m_core ? m_core->sessions.load() : 0;
+}
+
+} // namespace remote

@@ -1,0 +1,94 @@
+// One client session of the remote-method server: a TCP connection, or an HTTP
+// token with its requests. It keeps the user it is bound to (anonymous until
+// the application's login binds one), its own instance of every server class
+// it has used, its named providers and its own database connection. Its calls
+// run one after another on the server's thread pool, in the order they came;
+// different sessions run in parallel.
+#pragma once
+
+#include <QMutex>
+#include <QString>
+#include <QVariantMap>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QThreadPool;
+
+namespace sql {
+class SqlConnection;
+}
+
+namespace remote {
+
+class ClassSpec;
+class ProviderRegistry;
+class ServerClass;
+class ServerClassRegistry;
+
+struct SessionUser {
+    qint64 id = 0;
+    QString name;
+    QVariantMap attributes; // rights, administrative flags: whatever the login binds
+};
+
+class Session : public std::enable_shared_from_this<Session>
+{
+public:
+    // Opens a database connection for a session; nullptr and *error on failure.
+    using DatabaseFactory = std::function<std::shared_ptr<sql::SqlConnection>(QString *error)>;
+
+    Session(const ServerClassRegistry &classes, DatabaseFactory database);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // A random 128-bit identifier in hexadecimal (the HTTP session token).
+    const QString &id() const { return m_id; }
+    const ServerClassRegistry &classes() const { return m_classes; }
+
+    bool isLoggedIn() const;
+    SessionUser user() const;
+    // Binds the session to a user; from then on every method may run.
+    void bindUser(const SessionUser &user);
+    // Makes the session anonymous again.
+    void unbindUser();
+
+    // The session's instance of a class, created on first use. Session thread only.
+    ServerClass &instance(const ClassSpec &spec);
+    // The session's database connection, opened on first use; nullptr and
+    // *error when it cannot be opened. Session thread only.
+    sql::SqlConnection *database(QString *error);
+    ProviderRegistry &providers();
+
+    // Queues a task behind the session's earlier ones; the pool runs them one
+    // at a time. Tasks of a closed session are dropped.
+    void post(QThreadPool &pool, std::function<void()> task);
+    // Ends the session: queued tasks are dropped; the instances go when the
+    // last task holding the session ends.
+    void close();
+    bool isClosed() const;
+
+private:
+    void drain();
+
+    QString m_id;
+    const ServerClassRegistry &m_classes;
+    DatabaseFactory m_databaseFactory;
+    std::shared_ptr<sql::SqlConnection> m_database;
+    std::unordered_map<const ClassSpec *, std::unique_ptr<ServerClass>> m_instances;
+    std::unique_ptr<ProviderRegistry> m_providers;
+
+    mutable QMutex m_userMutex;
+    SessionUser m_user;
+    bool m_loggedIn = false;
+
+    QMutex m_queueMutex;
+    std::deque<std::function<void()>> m_queue;
+    bool m_running = false;
+    std::atomic<bool> m_closed{false};
+};
+
+} // namespace remote

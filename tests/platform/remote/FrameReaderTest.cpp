@@ -1,0 +1,50 @@
+// Framing of TCP messages: whole messages come out however the bytes are cut,
+// and a bad length breaks the stream for good.
+#include "platform/remote/FrameReader.h"
+
+#include <QVector>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+using namespace remote;
+
+TEST(FrameReader, MessagesComeOutWhateverTheCuts)
+{
+    const QByteArray messages[] = {"{\"a\":1}", QByteArray(70000, 'x'), "{}"};
+    QByteArray stream;
+    for (const QByteArray &m : messages)
+        stream += frameMessage(m);
+    for (int cut : {1, 3, 4, 5, 1000, int(stream.size())}) {
+        FrameReader reader;
+        QVector<QByteArray> got;
+        for (qsizetype i = 0; i < stream.size(); i += cut) {
+            reader.append(stream.mid(i, cut));
+            QByteArray m;
+            while (reader.next(&m) == FrameReader::Status::Message)
+                got.append(m);
+        }
+        ASSERT_EQ(got.size(), 3) << "cut " << cut;
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(got[k], messages[k]) << "cut " << cut;
+        EXPECT_FALSE(reader.isBroken());
+    }
+}
+
+TEST(FrameReader, BadLengthBreaksTheStream)
+{
+    struct Case { quint32 length; bool broken; };
+    const Case cases[] = {{0, true}, {101, true}, {100, false}, {0xffffffffu, true}};
+    for (const Case &c : cases) {
+        FrameReader reader(100);
+        QByteArray head(4, 0);
+        qToBigEndian(c.length, head.data());
+        reader.append(head);
+        QByteArray m;
+        const auto status = reader.next(&m);
+        EXPECT_EQ(status == FrameReader::Status::Broken, c.broken) << c.length;
+        if (c.broken) {
+            reader.append(frameMessage("{}"));
+            EXPECT_EQ(reader.next(&m), FrameReader::Status::Broken);
+        }
+    }
+}

@@ -1,0 +1,319 @@
+// Named providers against a real database through the server and the client
+// connection: packets describe their columns and keep nulls, change logs reach
+// the base table and nothing else, failures roll back, and sessions keep their
+// providers apart.
+#include "TestServerClass.h"
+#include "support/TestSupport.h"
+#include "platform/base/Currency.h"
+#include "platform/remote/ProviderClient.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <gtest/gtest.h>
+
+using namespace remote;
+
+namespace {
+
+Currency money(const char16_t *text)
+{
+    return *Currency::parse(text);
+}
+
+class ProviderFixture : public ::testing::TestWithParam<Transport>
+{
+protected:
+    void SetUp() override
+    {
+        file = home.file(QStringLiteral("Clinic.db"));
+        QString error;
+        db = sql::SqlConnection::open(file, &error, true);
+        ASSERT_TRUE(db) << error.toStdString();
+        const sql::SqlResult r = db->executeBatch(QStringLiteral(
+            "CREATE TABLE Classes (Class_ID INT NOT NULL PRIMARY KEY, Class_Name VARCHAR(30) NULL);"
+            "CREATE TABLE Customers (Cust_ID INT NOT NULL PRIMARY KEY, Name VARCHAR(60) NULL,"
+            " Balance MONEY NULL, Active BIT NOT NULL DEFAULT 1, Class_ID INT NULL);"
+            "CREATE TABLE Notes (Cust_ID INT NULL, Note VARCHAR(100) NULL);"
+            "INSERT INTO Classes VALUES (1, 'Gold');"
+            "INSERT INTO Classes VALUES (2, 'Silver');"
+            "INSERT INTO Customers VALUES (1, N'أحمد', 12345678901.2345, 1, 1);"
+            "INSERT INTO Customers VALUES (2, '', 0, 0, 2);"
+            "INSERT INTO Customers VALUES (3, NULL, NULL, 1, NULL);"
+            "INSERT INTO Notes VALUES (1, 'first');"
+            "INSERT INTO Notes VALUES (1, 'second');"
+            "INSERT INTO Notes VALUES (2, NULL)"));
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+        const QString dbFile = file;
+        server = std::make_unique<RemoteServer>(
+            remotetest::testClasses(), [dbFile](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+                return sql::SqlConnection::open(dbFile, error);
+            });
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        client = connect();
+    }
+
+    std::unique_ptr<RemoteConnection> connect()
+    {
+        ConnectionSettings s;
+        s.kind = ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = GetParam() == Transport::Tcp ? server->tcpPort() : 0;
+        s.httpPort = server->httpPort();
+        auto c = std::make_unique<RemoteConnection>(s);
+        QString error;
+        EXPECT_TRUE(c->open(&error)) << error.toStdString();
+        EXPECT_TRUE(c->call("TTest.Login", {QStringLiteral("admin")}).result.toBool());
+        return c;
+    }
+
+    DataPacket open(RemoteConnection &c, const QString &name, const QString &sqlText)
+    {
+        EXPECT_TRUE(c.call("TTest.SetSql", {name, sqlText}).ok);
+        DataPacket p;
+        QString error;
+        EXPECT_TRUE(ProviderClient(c).open(name, &p, &error)) << error.toStdString();
+        return p;
+    }
+
+    ApplyResult apply(const QString &name, const ChangeLog &log, int maxErrors = 0)
+    {
+        ApplyResult result;
+        QString error;
+        EXPECT_TRUE(ProviderClient(*client).applyUpdates(name, log, maxErrors, &result, &error))
+            << error.toStdString();
+        return result;
+    }
+
+    QVector<QVector<QVariant>> rows(const QString &sqlText)
+    {
+        const sql::SqlResult r = db->execute(sqlText);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return r.rows;
+    }
+
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    std::unique_ptr<RemoteServer> server;
+    std::unique_ptr<RemoteConnection> client;
+};
+
+std::string transportName(const ::testing::TestParamInfo<Transport> &info)
+{
+    return info.param == Transport::Tcp ? "Tcp" : "Http";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Remote, ProviderFixture, ::testing::Values(Transport::Tcp, Transport::Http),
+                         transportName);
+
+TEST_P(ProviderFixture, PacketDescribesColumnsAndKeepsNullsApart)
+{
+    const DataPacket p = open(*client, "Cust_List",
+                              "Select c.Cust_ID, c.Name, c.Balance, c.Active, k.Class_Name,"
+                              " c.Balance * 2 As Twice From Customers c"
+                              " Left Join Classes k On k.Class_ID = c.Class_ID Order By c.Cust_ID");
+    ASSERT_EQ(p.columns.size(), 6);
+    struct Expect { const char *name; const char *type; FieldKind kind; int size; bool nullable;
+                    bool readOnly; bool key; const char *table; };
+    const Expect expected[] = {
+        {"Cust_ID", "INT", FieldKind::Integer, 0, false, false, true, "Customers"},
+        {"Name", "VARCHAR", FieldKind::Text, 60, true, false, false, "Customers"},
+        {"Balance", "MONEY", FieldKind::Currency, 0, true, false, false, "Customers"},
+        {"Active", "BIT", FieldKind::Boolean, 0, false, false, false, "Customers"},
+        {"Class_Name", "VARCHAR", FieldKind::Text, 30, true, false, false, "Classes"},
+        {"Twice", "", FieldKind::Currency, 0, true, true, false, ""},
+    };
+    for (int i = 0; i < 6; ++i) {
+        const PacketColumn &c = p.columns[i];
+        EXPECT_EQ(c.name, QLatin1String(expected[i].name));
+        EXPECT_TRUE(c.type.startsWith(QLatin1String(expected[i].type))) << c.type.toStdString();
+        EXPECT_EQ(c.kind, expected[i].kind) << expected[i].name;
+        EXPECT_EQ(c.size, expected[i].size) << expected[i].name;
+        EXPECT_EQ(c.nullable, expected[i].nullable) << expected[i].name;
+        EXPECT_EQ(c.readOnly, expected[i].readOnly) << expected[i].name;
+        EXPECT_EQ(c.key, expected[i].key) << expected[i].name;
+        EXPECT_EQ(c.originTable.toLower(), QString::fromLatin1(expected[i].table).toLower());
+    }
+    ASSERT_EQ(p.rows.size(), 3);
+    EXPECT_EQ(p.rows[0][1], QVariant(QStringLiteral("أحمد")));
+    EXPECT_EQ(p.rows[0][2].value<Currency>(), money(u"12345678901.2345"));
+    EXPECT_EQ(p.rows[0][5].value<Currency>(), money(u"24691357802.469"));
+    EXPECT_EQ(p.rows[0][3], QVariant(true));
+    // Row 2 holds "" and 0, row 3 nulls: they must not look alike.
+    EXPECT_TRUE(p.rows[1][1].isValid());
+    EXPECT_EQ(p.rows[1][1].toString(), QString(""));
+    EXPECT_TRUE(p.rows[1][2].isValid());
+    EXPECT_FALSE(p.rows[2][1].isValid());
+    EXPECT_FALSE(p.rows[2][2].isValid());
+    EXPECT_FALSE(p.rows[2][4].isValid());
+}
+
+TEST_P(ProviderFixture, NamesNotInServiceAreNotExported)
+{
+    DataPacket p;
+    ApplyResult result;
+    QString error;
+    EXPECT_FALSE(ProviderClient(*client).open("Cust_List", &p, &error));
+    EXPECT_EQ(error, QStringLiteral("Provider not exported: Cust_List"));
+    EXPECT_FALSE(ProviderClient(*client).applyUpdates("Lists", {}, 0, &result, &error));
+    EXPECT_EQ(error, QStringLiteral("Provider not exported: Lists"));
+    // Names compare without regard to case once in service.
+    open(*client, "Cust_List", "Select * From Classes");
+    EXPECT_TRUE(ProviderClient(*client).open("cust_list", &p, &error)) << error.toStdString();
+}
+
+TEST_P(ProviderFixture, InsertEditAndDeleteReachTheDatabase)
+{
+    open(*client, "Cust", "Select Cust_ID, Name, Balance, Active From Customers");
+    const QVariantMap row1{{"Cust_ID", qlonglong(1)}, {"Name", QStringLiteral("أحمد")},
+                           {"Balance", QVariant::fromValue(money(u"12345678901.2345"))}, {"Active", true}};
+    const QVariantMap row2{{"Cust_ID", qlonglong(2)}, {"Name", QString("")},
+                           {"Balance", QVariant::fromValue(Currency(0))}, {"Active", false}};
+    ChangeLog log;
+    // Active is not assigned: the database's default (1) applies.
+    log.append({ChangeKind::Insert, {}, {{"Cust_ID", 7}, {"Name", QStringLiteral("سعيد 'x' 50%")},
+                                         {"Balance", QVariant::fromValue(money(u"0.0001"))}}});
+    log.append({ChangeKind::Modify, row1, {{"Balance", QVariant::fromValue(money(u"-5.5"))},
+                                           {"Name", QVariant()}}});
+    log.append({ChangeKind::Delete, row2, {}});
+    const ApplyResult r = apply("Cust", log);
+    EXPECT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? "" : r.errors[0].message.toStdString());
+    EXPECT_TRUE(r.committed);
+
+    const auto got = rows("Select Cust_ID, Name, Balance, Active From Customers Order By Cust_ID");
+    ASSERT_EQ(got.size(), 3);
+    EXPECT_EQ(got[0][0].toLongLong(), 1);
+    EXPECT_FALSE(got[0][1].isValid());
+    EXPECT_EQ(got[0][2].value<Currency>(), money(u"-5.5"));
+    EXPECT_EQ(got[1][0].toLongLong(), 3);
+    EXPECT_EQ(got[2][0].toLongLong(), 7);
+    EXPECT_EQ(got[2][1].toString(), QStringLiteral("سعيد 'x' 50%"));
+    EXPECT_EQ(got[2][2].value<Currency>(), money(u"0.0001"));
+    EXPECT_EQ(got[2][3], QVariant(true));
+}
+
+TEST_P(ProviderFixture, DuplicateKeyGivesOneErrorAndCommitsNothing)
+{
+    open(*client, "Cust", "Select Cust_ID, Name From Customers");
+    ChangeLog log;
+    log.append({ChangeKind::Insert, {}, {{"Cust_ID", 8}, {"Name", "new"}}});
+    log.append({ChangeKind::Insert, {}, {{"Cust_ID", 1}, {"Name", "dup"}}});
+    log.append({ChangeKind::Insert, {}, {{"Cust_ID", 2}, {"Name", "dup too"}}});
+    const ApplyResult r = apply("Cust", log, 0);
+    EXPECT_EQ(r.errorCount, 1);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0].index, 1);
+    EXPECT_TRUE(r.errors[0].message.contains("UNIQUE", Qt::CaseInsensitive)) << r.errors[0].message.toStdString();
+    EXPECT_NE(r.errors[0].code, 0);
+    EXPECT_FALSE(r.committed);
+    EXPECT_TRUE(rows("Select * From Customers Where Cust_ID = 8").isEmpty());
+    EXPECT_EQ(rows("Select Count(*) From Customers")[0][0].toLongLong(), 3);
+
+    // With no limit the good change stays and every failure is reported.
+    const ApplyResult all = apply("Cust", log, -1);
+    EXPECT_EQ(all.errorCount, 2);
+    EXPECT_TRUE(all.committed);
+    EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 8").value(0).value(0).toString(),
+              QStringLiteral("new"));
+}
+
+TEST_P(ProviderFixture, ChangeToAVanishedRowIsAnError)
+{
+    open(*client, "Cust", "Select Cust_ID, Name From Customers");
+    ASSERT_TRUE(db->execute("Delete From Customers Where Cust_ID = 2").ok); // another user
+    ChangeLog log;
+    log.append({ChangeKind::Modify, {{"Cust_ID", 1}, {"Name", "أحمد"}}, {{"Name", "x"}}});
+    log.append({ChangeKind::Modify, {{"Cust_ID", 2}, {"Name", ""}}, {{"Name", "y"}}});
+    const ApplyResult r = apply("Cust", log, 0);
+    EXPECT_EQ(r.errorCount, 1);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0].message, QStringLiteral("Record changed or deleted by another user"));
+    EXPECT_FALSE(r.committed);
+    EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 1")[0][0].toString(), QStringLiteral("أحمد"));
+
+    ChangeLog gone;
+    gone.append({ChangeKind::Delete, {{"Cust_ID", 2}, {"Name", ""}}, {}});
+    EXPECT_EQ(apply("Cust", gone, 0).errors.value(0).message,
+              QStringLiteral("Record changed or deleted by another user"));
+}
+
+TEST_P(ProviderFixture, JoinWritesOnlyItsBaseTable)
+{
+    const DataPacket p = open(*client, "CustClass",
+                              "Select c.Cust_ID, c.Name, k.Class_Name, c.Balance * 2 As Twice"
+                              " From Customers c Join Classes k On k.Class_ID = c.Class_ID");
+    ASSERT_EQ(p.rows.size(), 2);
+    ChangeLog log;
+    log.append({ChangeKind::Modify,
+                {{"Cust_ID", 1}, {"Name", "أحمد"}, {"Class_Name", "Gold"}, {"Twice", QVariant()}},
+                {{"Name", "Ahmad"}, {"Class_Name", "Platinum"}, {"Twice", 1}}});
+    log.append({ChangeKind::Insert, {}, {{"Cust_ID", 9}, {"Class_Name", "Bronze"}}});
+    const ApplyResult r = apply("CustClass", log);
+    EXPECT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? "" : r.errors[0].message.toStdString());
+    EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 1")[0][0].toString(), QStringLiteral("Ahmad"));
+    EXPECT_EQ(rows("Select Balance From Customers Where Cust_ID = 1")[0][0].value<Currency>(),
+              money(u"12345678901.2345"));
+    EXPECT_EQ(rows("Select Count(*) From Customers Where Cust_ID = 9")[0][0].toLongLong(), 1);
+    const auto classes = rows("Select Class_Name From Classes Order By Class_ID");
+    ASSERT_EQ(classes.size(), 2);
+    EXPECT_EQ(classes[0][0].toString(), QStringLiteral("Gold"));
+    EXPECT_EQ(classes[1][0].toString(), QStringLiteral("Silver"));
+}
+
+TEST_P(ProviderFixture, TableWithoutPrimaryKeyIsUpdatedByItsOriginalValues)
+{
+    const DataPacket p = open(*client, "Notes", "Select Cust_ID, Note From Notes");
+    for (const PacketColumn &c : p.columns)
+        EXPECT_FALSE(c.key);
+    ChangeLog log;
+    log.append({ChangeKind::Modify, {{"Cust_ID", 1}, {"Note", "second"}}, {{"Note", "2nd"}}});
+    log.append({ChangeKind::Delete, {{"Cust_ID", 2}, {"Note", QVariant()}}, {}});
+    const ApplyResult r = apply("Notes", log);
+    EXPECT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? "" : r.errors[0].message.toStdString());
+    const auto got = rows("Select Cust_ID, Note From Notes Order By Note");
+    ASSERT_EQ(got.size(), 2);
+    EXPECT_EQ(got[0][1].toString(), QStringLiteral("2nd"));
+    EXPECT_EQ(got[1][1].toString(), QStringLiteral("first"));
+}
+
+TEST_P(ProviderFixture, SessionsWithTheSameProviderNameStayIndependent)
+{
+    auto other = connect();
+    const DataPacket a = open(*client, "GeneralSearch", "Select * From Classes");
+    const DataPacket b = open(*other, "GeneralSearch", "Select Cust_ID From Customers Where Cust_ID > 1");
+    DataPacket again;
+    QString error;
+    ASSERT_TRUE(ProviderClient(*client).open("GeneralSearch", &again, &error)) << error.toStdString();
+    EXPECT_EQ(a.columns.size(), 2);
+    EXPECT_EQ(again.columns, a.columns);
+    EXPECT_EQ(again.rows.size(), 2);
+    ASSERT_EQ(b.columns.size(), 1);
+    EXPECT_EQ(b.rows.size(), 2);
+
+    ChangeLog log;
+    log.append({ChangeKind::Modify, {{"Class_ID", 2}, {"Class_Name", "Silver"}}, {{"Class_Name", "Iron"}}});
+    EXPECT_EQ(apply("GeneralSearch", log).errorCount, 0);
+    EXPECT_EQ(rows("Select Class_Name From Classes Where Class_ID = 2")[0][0].toString(), QStringLiteral("Iron"));
+}
+
+TEST_P(ProviderFixture, BadSqlFailsAtOpenWithTheDatabasesMessageAndRefreshRequeries)
+{
+    ASSERT_TRUE(client->call("TTest.SetSql", {"Bad", "Select Name From Nowhere"}).ok);
+    DataPacket p;
+    QString error;
+    EXPECT_FALSE(ProviderClient(*client).open("Bad", &p, &error));
+    EXPECT_TRUE(error.contains("Nowhere")) << error.toStdString();
+
+    open(*client, "Notes", "Select * From Notes");
+    EXPECT_TRUE(client->call("TTest.Refresh", {"Notes"}).ok);
+    EXPECT_TRUE(client->call("TTest.Refresh", {"NeverSet"}).ok);
+    const sql::SqlResult dropped = db->execute("DROP TABLE Notes");
+    ASSERT_TRUE(dropped.ok) << dropped.error.toStdString();
+    const CallResult refreshed = client->call("TTest.Refresh", {"Notes"});
+    EXPECT_FALSE(refreshed.ok);
+    EXPECT_TRUE(refreshed.error.contains("Notes")) << refreshed.error.toStdString();
+}

@@ -1,0 +1,370 @@
+// The server and the client connection together over loopback, on both
+// transports: typed values and out parameters, the login gate, per-session
+// state and instances, ordering and parallelism, and bad input that must close
+// one connection and nothing else.
+#include "TestServerClass.h"
+#include "support/TestSupport.h"
+#include "platform/base/Currency.h"
+#include "platform/remote/FrameReader.h"
+#include "platform/remote/ProviderClient.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QtEndian>
+#include <gtest/gtest.h>
+#include <thread>
+
+using namespace remote;
+using remotetest::TTest;
+
+namespace {
+
+class ServerFixture
+{
+public:
+    explicit ServerFixture(ServerOptions options = {})
+        : server(remotetest::testClasses())
+    {
+        QString error;
+        started = server.start(options, &error);
+        EXPECT_TRUE(started) << error.toStdString();
+    }
+
+    ConnectionSettings settings(Transport t) const
+    {
+        ConnectionSettings s;
+        s.kind = ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = t == Transport::Tcp ? server.tcpPort() : 0;
+        s.httpPort = server.httpPort();
+        s.timeoutMs = 10000;
+        return s;
+    }
+
+    std::unique_ptr<RemoteConnection> connect(Transport t, bool login = true) const
+    {
+        auto c = std::make_unique<RemoteConnection>(settings(t));
+        QString error;
+        EXPECT_TRUE(c->open(&error)) << error.toStdString();
+        EXPECT_EQ(c->transport(), t);
+        if (login) {
+            const CallResult r = c->call("TTest.Login", {QStringLiteral("admin")});
+            EXPECT_TRUE(r.result.toBool()) << r.error.toStdString();
+        }
+        return c;
+    }
+
+    RemoteServer server;
+    bool started = false;
+};
+
+class Transports : public ::testing::TestWithParam<Transport>
+{
+protected:
+    ServerFixture fixture;
+};
+
+std::string transportName(const ::testing::TestParamInfo<Transport> &info)
+{
+    return info.param == Transport::Tcp ? "Tcp" : "Http";
+}
+
+} // namespace
+
+INSTANTIATE_TEST_SUITE_P(Remote, Transports, ::testing::Values(Transport::Tcp, Transport::Http),
+                         transportName);
+
+TEST_P(Transports, TypedParametersAndOutParametersRoundTripExactly)
+{
+    auto c = fixture.connect(GetParam());
+    const Currency money = *Currency::parse(u"12345678901.2345");
+    const QString text = QStringLiteral("محمد \"أبو علي\" 'x' 50% + 1");
+    CallResult r = c->call("TTest.Types", {-2000000000 / 2, qlonglong(4000000000000000001LL),
+                                           QVariant::fromValue(money), true, text});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.result, QVariant(0));
+    ASSERT_EQ(r.out.size(), 5);
+    EXPECT_EQ(r.out[0], QVariant(QStringLiteral("<") + text + QStringLiteral(">")));
+    EXPECT_EQ(r.out[1], QVariant(-2000000000));
+    EXPECT_EQ(r.out[2], QVariant(qlonglong(8000000000000000002LL)));
+    EXPECT_EQ(r.out[3].value<Currency>(), *Currency::parse(u"24691357802.4690"));
+    EXPECT_EQ(r.out[4], QVariant(false));
+
+    // Nulls stay nulls and are told apart from 0 and "".
+    r = c->call("TTest.Types", {QVariant(), 0, QVariant(), QVariant(), QString("")});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.result, QVariant(3));
+    EXPECT_EQ(r.out[0], QVariant(QStringLiteral("<>")));
+
+    const QVariant echoes[] = {QVariant::fromValue(money), QVariant(text), QVariant(),
+                               QVariant(QString("")), QVariant(0), QVariant(2.5)};
+    for (const QVariant &v : echoes) {
+        r = c->call("TTest.Echo", {v});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.result.isValid(), v.isValid());
+        EXPECT_EQ(r.result, v);
+        EXPECT_EQ(r.result.metaType(), v.metaType());
+    }
+}
+
+TEST_P(Transports, CallsBeforeLoginAreRefused)
+{
+    auto c = fixture.connect(GetParam(), false);
+    CallResult r = c->call("TTest.Version");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.result.toString(), QStringLiteral("5.0.23"));
+
+    r = c->call("TTest.GetValue");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("Login required")) << r.error.toStdString();
+
+    ProviderClient providers(*c);
+    DataPacket packet;
+    QString error;
+    EXPECT_FALSE(providers.open("Cust", &packet, &error));
+    EXPECT_TRUE(error.startsWith("Login required")) << error.toStdString();
+
+    EXPECT_FALSE(c->call("TTest.Login", {QStringLiteral("guest")}).result.toBool());
+    EXPECT_FALSE(c->call("TTest.GetValue").ok);
+    EXPECT_TRUE(c->call("TTest.Login", {QStringLiteral("admin")}).result.toBool());
+    EXPECT_TRUE(c->call("TTest.GetValue").ok);
+}
+
+TEST_P(Transports, TwoSessionsKeepSeparateState)
+{
+    auto a = fixture.connect(GetParam());
+    auto b = fixture.connect(GetParam());
+    EXPECT_TRUE(a->call("TTest.SetValue", {11}).ok);
+    EXPECT_TRUE(b->call("TTest.SetValue", {22}).ok);
+    EXPECT_EQ(a->call("TTest.GetValue").result, QVariant(qlonglong(11)));
+    EXPECT_EQ(b->call("TTest.GetValue").result, QVariant(qlonglong(22)));
+    EXPECT_EQ(fixture.server.sessionCount(), 2);
+}
+
+TEST_P(Transports, BadCallsGetClearErrorsAndTheSessionGoesOn)
+{
+    auto c = fixture.connect(GetParam());
+    struct Case { QString method; QVariantList params; const char *error; };
+    const Case cases[] = {
+        {"TNone.GetValue", {}, "Unknown server class: TNone"},
+        {"TTest.Nothing", {}, "Unknown method: TTest.Nothing"},
+        {"GetValue", {}, "Malformed method name"},
+        {"TTest.SetValue", {}, "TTest.SetValue expects 1 parameters, 0 given"},
+        {"TTest.SetValue", {QStringLiteral("7")}, "Parameter 1 of TTest.SetValue: int64 expected, text given"},
+        {"TTest.Types", {1}, "TTest.Types expects 5 to 9 parameters, 1 given"},
+        {"TTest.Fail", {}, "Nothing to do"},
+        {"TTest.Raise", {}, "TTest.Raise failed: disk full"},
+    };
+    for (const Case &k : cases) {
+        const CallResult r = c->call(k.method, k.params);
+        EXPECT_FALSE(r.ok) << k.method.toStdString();
+        EXPECT_TRUE(r.error.startsWith(QLatin1String(k.error))) << r.error.toStdString();
+    }
+    // Class and method names are not case-sensitive.
+    EXPECT_TRUE(c->call("ttest.setvalue", {5}).ok);
+    EXPECT_EQ(c->call("TTest.GetValue").result, QVariant(qlonglong(5)));
+}
+
+TEST_P(Transports, SessionsRunInParallel)
+{
+    auto a = fixture.connect(GetParam());
+    auto b = fixture.connect(GetParam());
+    // a waits inside its call until b's call releases it; were the sessions
+    // served one after the other, a would give up and answer false.
+    CallResult waited;
+    std::thread t([&] { waited = a->call("TTest.Wait"); });
+    while (TTest::gate.available() == 0 && !b->call("TTest.Release").ok) {
+    }
+    t.join();
+    ASSERT_TRUE(waited.ok) << waited.error.toStdString();
+    EXPECT_TRUE(waited.result.toBool());
+}
+
+TEST(RemoteServer, OneSessionsCallsRunInTheOrderSent)
+{
+    ServerFixture f;
+    auto c = f.connect(Transport::Tcp); // logs the raw socket's session in below instead
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), f.server.tcpPort());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    QByteArray burst = frameMessage(R"({"id":0,"call":"TTest.Login","params":["admin"]})");
+    for (int i = 1; i <= 50; ++i)
+        burst += frameMessage(QStringLiteral(R"({"id":%1,"call":"TTest.Append","params":[%1]})").arg(i).toUtf8());
+    s.write(burst);
+    FrameReader reader;
+    QByteArray message;
+    QJsonObject last;
+    int answers = 0;
+    while (answers < 51 && s.waitForReadyRead(5000)) {
+        reader.append(s.readAll());
+        while (reader.next(&message) == FrameReader::Status::Message) {
+            last = QJsonDocument::fromJson(message).object();
+            EXPECT_EQ(last.value("id").toInt(), answers);
+            ++answers;
+        }
+    }
+    ASSERT_EQ(answers, 51);
+    QString expected;
+    for (int i = 1; i <= 50; ++i)
+        expected += QString::number(i) + ",";
+    EXPECT_EQ(last.value("result").toObject().value("text").toString(), expected);
+}
+
+TEST(RemoteServer, ClosingATcpConnectionEndsItsSessionAndFreesItsInstances)
+{
+    ServerFixture f;
+    const int before = TTest::live;
+    auto c = f.connect(Transport::Tcp);
+    EXPECT_EQ(TTest::live, before + 1);
+    EXPECT_EQ(f.server.sessionCount(), 1);
+    c->close();
+    EXPECT_TRUE(testsupport::waitFor([&] { return TTest::live == before; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 0; }));
+}
+
+TEST(RemoteServer, GarbageFrameClosesOnlyItsOwnConnection)
+{
+    ServerOptions options;
+    options.maxMessageBytes = 1024;
+    ServerFixture f(options);
+    auto good = f.connect(Transport::Tcp);
+    ASSERT_TRUE(good->call("TTest.SetValue", {9}).ok);
+
+    QByteArray oversized(4, 0);
+    qToBigEndian<quint32>(4096, oversized.data());
+    const QByteArray garbage[] = {
+        frameMessage("this is not json"),
+        frameMessage("[1,2,3]"),
+        QByteArray("\0\0\0\0", 4),
+        oversized,
+        QByteArray("\xff\xff\xff\xff{}", 6),
+    };
+    for (const QByteArray &g : garbage) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), f.server.tcpPort());
+        ASSERT_TRUE(s.waitForConnected(5000));
+        s.write(g);
+        s.flush();
+        EXPECT_TRUE(s.state() == QAbstractSocket::UnconnectedState || s.waitForDisconnected(5000))
+            << g.toHex().toStdString();
+    }
+    const CallResult r = good->call("TTest.GetValue");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.result, QVariant(qlonglong(9)));
+    EXPECT_EQ(f.server.sessionCount(), 1);
+}
+
+TEST(RemoteServer, HttpSessionSurvivesBetweenRequestsAndExpires)
+{
+    ServerOptions options;
+    options.httpSessionTimeoutMs = 300;
+    ServerFixture f(options);
+    const int before = TTest::live;
+    auto c = f.connect(Transport::Http);
+    ASSERT_TRUE(c->call("TTest.SetValue", {42}).ok);
+    EXPECT_EQ(c->call("TTest.GetValue").result, QVariant(qlonglong(42)));
+    EXPECT_EQ(TTest::live, before + 1);
+
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 0; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return TTest::live == before; }));
+    CallResult r = c->call("TTest.GetValue");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Session expired or unknown"));
+    // The next request starts a new, anonymous session.
+    r = c->call("TTest.GetValue");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("Login required")) << r.error.toStdString();
+}
+
+TEST(RemoteServer, MalformedHttpRequestIsRefusedAndOthersGoOn)
+{
+    ServerFixture f;
+    auto good = f.connect(Transport::Http);
+    ASSERT_TRUE(good->call("TTest.SetValue", {3}).ok);
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    s.write("POST /halvoran HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\n{{{{{");
+    QByteArray reply;
+    while (!reply.contains("\r\n\r\n") && s.waitForReadyRead(5000))
+        reply += s.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 400")) << reply.toStdString();
+    EXPECT_EQ(good->call("TTest.GetValue").result, QVariant(qlonglong(3)));
+}
+
+TEST(RemoteServer, WebKindReachesTheServerThroughItsUrlPath)
+{
+    ServerOptions options;
+    options.httpPath = QStringLiteral("/clinic/halvoran");
+    ServerFixture f(options);
+    ConnectionSettings s;
+    s.kind = ConnectionKind::Web;
+    s.host = QStringLiteral("127.0.0.1");
+    s.httpPort = f.server.httpPort();
+    s.tcpPort = f.server.tcpPort();
+    s.path = QStringLiteral("/clinic/");
+    RemoteConnection c(s);
+    QString error;
+    ASSERT_TRUE(c.open(&error)) << error.toStdString();
+    EXPECT_EQ(c.transport(), Transport::Http);
+    EXPECT_EQ(c.call("TTest.Version").result, QVariant(QStringLiteral("5.0.23")));
+}
+
+TEST(RemoteServer, PortInUseIsReported)
+{
+    ServerFixture first;
+    ServerOptions options;
+    options.tcpPort = first.server.tcpPort();
+    RemoteServer second(remotetest::testClasses());
+    QString error;
+    EXPECT_FALSE(second.start(options, &error));
+    EXPECT_TRUE(error.contains(QString::number(options.tcpPort))) << error.toStdString();
+    EXPECT_EQ(second.tcpPort(), 0);
+}
+
+TEST(RemoteConnection, UnreachableServerFailsToOpen)
+{
+    ServerFixture f;
+    const quint16 port = f.server.tcpPort();
+    f.server.stop();
+    ConnectionSettings s;
+    s.kind = ConnectionKind::Local;
+    s.tcpPort = port;
+    RemoteConnection c(s);
+    QString error;
+    EXPECT_FALSE(c.open(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(c.call("TTest.Version").ok);
+}
+
+TEST(RemoteConnection, KindAndPortsChooseTheTransport)
+{
+    struct Case { ConnectionKind kind; int tcp; int http; const char *path;
+                  Transport transport; int port; const char *host; const char *url; };
+    const Case cases[] = {
+        {ConnectionKind::Local, 2013, 8081, "", Transport::Tcp, 2013, "127.0.0.1", ""},
+        {ConnectionKind::Local, 0, 8081, "", Transport::Tcp, 2013, "127.0.0.1", ""},
+        {ConnectionKind::Network, 2013, 8081, "x", Transport::Tcp, 2013, "srv", ""},
+        {ConnectionKind::Network, 0, 8081, "x", Transport::Http, 8081, "srv", "/halvoran"},
+        {ConnectionKind::Network, 0, 0, "", Transport::None, 0, "srv", ""},
+        {ConnectionKind::Web, 2013, 8081, "clinic", Transport::Http, 8081, "srv", "/clinic/halvoran"},
+        {ConnectionKind::Web, 2013, 8081, "", Transport::Http, 8081, "srv", "/halvoran"},
+        {ConnectionKind::Web, 2013, 0, "clinic", Transport::Tcp, 2013, "srv", ""},
+    };
+    for (const Case &c : cases) {
+        ConnectionSettings s;
+        s.kind = c.kind;
+        s.tcpPort = c.tcp;
+        s.httpPort = c.http;
+        s.host = QStringLiteral("srv");
+        s.path = QString::fromLatin1(c.path);
+        const Endpoint e = endpointFor(s);
+        EXPECT_EQ(e.transport, c.transport) << int(c.kind) << " " << c.tcp << " " << c.http;
+        EXPECT_EQ(e.port, c.port);
+        EXPECT_EQ(e.host, QString::fromLatin1(c.host));
+        EXPECT_EQ(e.urlPath, QString::fromLatin1(c.url));
+    }
+}

@@ -1,0 +1,92 @@
+#include "TestServerClass.h"
+
+#include "platform/base/Currency.h"
+#include "platform/remote/ProviderRegistry.h"
+#include "platform/remote/Session.h"
+
+#include <stdexcept>
+
+using namespace remote;
+
+namespace remotetest {
+
+void TTest::echo(Call &c)
+{
+    c.setResult(c.arg(0));
+}
+
+// Doubles the integer, int64 and currency, negates the Boolean and wraps the
+// text in its var parameter; answers how many arguments were null.
+void TTest::types(Call &c)
+{
+    c.setArg(5, c.argInt(0) * 2);
+    c.setArg(6, c.argInt(1) * 2);
+    c.setArg(7, QVariant::fromValue(c.arg(2).value<Currency>() * 2));
+    c.setArg(8, !c.argBool(3));
+    c.setArg(4, QStringLiteral("<") + c.argText(4) + QStringLiteral(">"));
+    int nulls = 0;
+    for (int i = 0; i < 5; ++i)
+        nulls += c.arg(i).isValid() ? 0 : 1;
+    c.setResult(nulls);
+}
+
+void TTest::login(Call &c)
+{
+    if (c.argText(0) != QLatin1String("admin")) {
+        c.setResult(false);
+        return;
+    }
+    c.session().bindUser({1, c.argText(0), {}});
+    c.setResult(true);
+}
+
+void TTest::append(Call &c)
+{
+    m_trail += QString::number(c.argInt(0)) + QLatin1Char(',');
+    c.setResult(m_trail);
+}
+
+void TTest::raise(Call &)
+{
+    throw std::runtime_error("disk full");
+}
+
+void TTest::setSql(Call &c)
+{
+    c.session().providers().setSql(c.argText(0), c.argText(1));
+}
+
+void TTest::refresh(Call &c)
+{
+    QString error;
+    if (!c.session().providers().refresh(c.argText(0), &error))
+        c.fail(error);
+    c.setResult(true);
+}
+
+std::shared_ptr<ServerClassRegistry> testClasses()
+{
+    using VT = ValueType;
+    ClassSpec spec = ClassSpec::of<TTest>(QStringLiteral("TTest"));
+    spec.method("Echo", {in(VT::Variant)}, VT::Variant, &TTest::echo)
+        .method("Types",
+                {in(VT::Integer), in(VT::Int64), in(VT::Currency), in(VT::Boolean), inOut(VT::Text),
+                 out(VT::Integer), out(VT::Int64), out(VT::Currency), out(VT::Boolean)},
+                VT::Integer, &TTest::types)
+        .method("Login", {in(VT::Text)}, VT::Boolean, &TTest::login, Access::BeforeLogin)
+        .method("Version", {}, VT::Text, &TTest::version, Access::BeforeLogin)
+        .method("SetValue", {in(VT::Int64)}, VT::None, &TTest::setValue)
+        .method("GetValue", {}, VT::Int64, &TTest::getValue)
+        .method("Append", {in(VT::Integer)}, VT::Text, &TTest::append)
+        .method("Fail", {}, VT::Boolean, &TTest::fail)
+        .method("Raise", {}, VT::Boolean, &TTest::raise)
+        .method("Wait", {}, VT::Boolean, &TTest::wait)
+        .method("Release", {}, VT::None, &TTest::release)
+        .method("SetSql", {in(VT::Text), in(VT::Text)}, VT::None, &TTest::setSql)
+        .method("Refresh", {in(VT::Text)}, VT::Boolean, &TTest::refresh);
+    auto registry = std::make_shared<ServerClassRegistry>();
+    registry->add(std::move(spec));
+    return registry;
+}
+
+} // namespace remotetest

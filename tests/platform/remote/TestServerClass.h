@@ -1,0 +1,45 @@
+// A small server class for the transport tests: echoes typed values, keeps a
+// per-session value, logs a user in, fails on request and counts its live
+// instances so tests can see them freed.
+#pragma once
+
+#include "platform/remote/ServerClass.h"
+
+#include <QSemaphore>
+#include <atomic>
+#include <memory>
+
+namespace remotetest {
+
+class TTest : public remote::ServerClass
+{
+public:
+    TTest() { ++live; }
+    ~TTest() override { --live; }
+
+    static inline std::atomic<int> live{0};
+    // Lets one session wait in a call until another session releases it.
+    static inline QSemaphore gate{0};
+
+    void echo(remote::Call &c);
+    void types(remote::Call &c);
+    void login(remote::Call &c);
+    void version(remote::Call &c) { c.setResult(QStringLiteral("5.0.23")); }
+    void setValue(remote::Call &c) { m_value = c.argInt(0); }
+    void getValue(remote::Call &c) { c.setResult(m_value); }
+    void append(remote::Call &c);
+    void fail(remote::Call &c) { c.fail(QStringLiteral("Nothing to do")); }
+    void raise(remote::Call &c);
+    void wait(remote::Call &c) { c.setResult(gate.tryAcquire(1, 5000)); }
+    void release(remote::Call &c) { gate.release(); }
+    void setSql(remote::Call &c);
+    void refresh(remote::Call &c);
+
+private:
+    qint64 m_value = 0;
+    QString m_trail;
+};
+
+std::shared_ptr<remote::ServerClassRegistry> testClasses();
+
+} // namespace remotetest
