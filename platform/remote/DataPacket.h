@@ -73,6 +73,9 @@ struct ApplyResult {
 
 // JSON forms. The readers answer false with *error on malformed input.
 QJsonObject packetToJson(const DataPacket &packet);
+// The same JSON as packetToJson, written straight to compact text (the fast
+// path for large packets).
+QByteArray packetToJsonText(const DataPacket &packet);
 bool packetFromJson(const QJsonObject &json, DataPacket *packet, QString *error);
 QJsonArray changeLogToJson(const ChangeLog &log);
 bool changeLogFromJson(const QJsonArray &json, ChangeLog *log, QString *error);

@@ -6,6 +6,7 @@
 #include "Session.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <exception>
 
 namespace remote {
@@ -131,8 +132,9 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     return answer;
 }
 
+// A packet, when the answer carries one, is kept as text in *packetText.
 QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString &name,
-                           const QJsonObject &request)
+                           const QJsonObject &request, QByteArray *packetText)
 {
     if (!session.isLoggedIn())
         return failure(id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in")
@@ -145,7 +147,9 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
         if (op == QLatin1String("open")) {
             DataPacket packet;
             ok = session.providers().open(name, &packet, &error);
-            if (ok)
+            if (ok && packetText)
+                *packetText = packetToJsonText(packet);
+            else if (ok)
                 answer.insert(QLatin1String("packet"), packetToJson(packet));
         } else if (op == QLatin1String("applyUpdates")) {
             ChangeLog log;
@@ -164,9 +168,7 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     return answer;
 }
 
-} // namespace
-
-QJsonObject handleRequest(Session &session, const QJsonObject &request)
+QJsonObject handle(Session &session, const QJsonObject &request, QByteArray *packetText)
 {
     const QJsonValue id = request.value(QLatin1String("id"));
     const QJsonValue call = request.value(QLatin1String("call"));
@@ -175,8 +177,26 @@ QJsonObject handleRequest(Session &session, const QJsonObject &request)
         return handleCall(session, id, call.toString(),
                           request.value(QLatin1String("params")).toArray());
     if (provider.isString())
-        return handleProvider(session, id, provider.toString(), request);
+        return handleProvider(session, id, provider.toString(), request, packetText);
     return failure(id, QStringLiteral("A request names a \"call\" or a \"provider\""));
+}
+
+} // namespace
+
+QJsonObject handleRequest(Session &session, const QJsonObject &request)
+{
+    return handle(session, request, nullptr);
+}
+
+QByteArray answerRequest(Session &session, const QJsonObject &request)
+{
+    QByteArray packetText;
+    QByteArray text = QJsonDocument(handle(session, request, &packetText)).toJson(QJsonDocument::Compact);
+    if (!packetText.isEmpty()) {
+        text.chop(1); // the closing brace
+        text.append(",\"packet\":").append(packetText).append('}');
+    }
+    return text;
 }
 
 } // namespace remote

@@ -26,8 +26,10 @@ FrameReader::Status FrameReader::next(QByteArray *message)
         m_offset = 0;
         return Status::Broken;
     }
-    if (available - 4 < qsizetype(length))
+    if (available - 4 < qsizetype(length)) {
+        m_buffer.reserve(m_offset + 4 + length); // a large message grows its buffer once
         return Status::NeedMore;
+    }
     *message = m_buffer.mid(m_offset + 4, length);
     m_offset += 4 + length;
     if (m_offset == m_buffer.size()) {

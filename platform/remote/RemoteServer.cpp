@@ -2,6 +2,7 @@
 
 #include "Dispatcher.h"
 #include "ServerClass.h"
+#include "SocketWriter.h"
 
 #include <QElapsedTimer>
 #include <QHttpServer>
@@ -44,6 +45,7 @@ QByteArray headerValue(const QHttpServerRequest &request, const char *name)
 
 struct TcpChannel {
     QTcpSocket *socket = nullptr;
+    std::shared_ptr<SocketWriter> writer;
     std::unique_ptr<FrameReader> reader;
     std::shared_ptr<Session> session;
 };
@@ -79,7 +81,6 @@ public:
     void acceptTcp();
     void readTcp(quint64 id);
     void closeTcp(quint64 id);
-    void sendTcp(quint64 id, const QByteArray &frame);
 
     void serveHttp(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     void answerHttp(quint64 id, const QByteArray &body);
@@ -158,7 +159,7 @@ void ServerCore::shutdown()
     for (auto &[id, ch] : closing) {
         ch.socket->disconnect(context); // aborting must not reach closeTcp
         ch.session->close();
-        ch.socket->abort();
+        ch.writer->close([&ch] { ch.socket->abort(); });
         delete ch.socket;
     }
     for (auto &[token, s] : httpSessions)
@@ -184,6 +185,7 @@ void ServerCore::acceptTcp()
         ch.socket = socket;
         ch.reader = std::make_unique<FrameReader>(options.maxMessageBytes);
         ch.session = newSession();
+        ch.writer = std::make_shared<SocketWriter>(socket->socketDescriptor(), 60000);
         QObject::connect(socket, &QTcpSocket::readyRead, context, [this, id] { readTcp(id); });
         QObject::connect(socket, &QTcpSocket::disconnected, context, [this, id] { closeTcp(id); });
         updateCount();
@@ -207,24 +209,18 @@ void ServerCore::readTcp(quint64 id)
             return;
         }
         Session *session = ch.session.get();
-        ch.session->post(pool, [this, id, session, message] {
+        std::shared_ptr<SocketWriter> writer = ch.writer;
+        ch.session->post(pool, [this, id, session, writer, message] {
             QJsonParseError parseError;
             const QJsonDocument doc = QJsonDocument::fromJson(message, &parseError);
             if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
                 post([this, id] { closeTcp(id); });
                 return;
             }
-            const QByteArray frame = frameMessage(toBytes(handleRequest(*session, doc.object())));
-            post([this, id, frame] { sendTcp(id, frame); });
+            if (!writer->send(frameMessage(answerRequest(*session, doc.object()))))
+                post([this, id] { closeTcp(id); });
         });
     }
-}
-
-void ServerCore::sendTcp(quint64 id, const QByteArray &frame)
-{
-    auto it = channels.find(id);
-    if (it != channels.end())
-        it->second.socket->write(frame);
 }
 
 void ServerCore::closeTcp(quint64 id)
@@ -236,7 +232,7 @@ void ServerCore::closeTcp(quint64 id)
     channels.erase(it);
     ch.session->close();
     ch.socket->disconnect(context);
-    ch.socket->abort();
+    ch.writer->close([&ch] { ch.socket->abort(); });
     ch.socket->deleteLater();
     updateCount();
 }
@@ -284,7 +280,7 @@ void ServerCore::serveHttp(const QHttpServerRequest &request, QHttpServerRespond
     Session *session = s->session.get();
     const QJsonObject requestObject = doc.object();
     s->session->post(pool, [this, id, session, requestObject] {
-        const QByteArray answer = toBytes(handleRequest(*session, requestObject));
+        const QByteArray answer = answerRequest(*session, requestObject);
         post([this, id, answer] { answerHttp(id, answer); });
     });
 }

@@ -54,6 +54,25 @@ TEST(DataPacket, RoundTripKeepsColumnsValuesAndNulls)
     EXPECT_EQ(back.indexOf("none"), -1);
 }
 
+TEST(DataPacket, FastTextIsTheSameJson)
+{
+    DataPacket p = samplePacket();
+    p.rows.append({qlonglong(-9007199254740993LL), QStringLiteral("tab\there \\ \"q\" \x01 \u0644"),
+                   QVariant::fromValue(*Currency::parse(u"-0.0001")), false, -1.5e300,
+                   QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))});
+    p.rows.append({qlonglong(5), QString(), QVariant::fromValue(*Currency::parse(u"-922337203685477.5808")),
+                   true, 1.0 / 3.0, QVariant()});
+    const QJsonDocument fast = QJsonDocument::fromJson(packetToJsonText(p));
+    ASSERT_TRUE(fast.isObject());
+    EXPECT_EQ(fast.object(), packetToJson(p));
+    DataPacket back;
+    QString error;
+    ASSERT_TRUE(packetFromJson(fast.object(), &back, &error)) << error.toStdString();
+    for (int r = 0; r < p.rows.size(); ++r)
+        for (int c = 0; c < p.columns.size(); ++c)
+            EXPECT_EQ(back.rows[r][c], p.rows[r][c]) << r << "," << c;
+}
+
 TEST(DataPacket, MalformedPacketsRefused)
 {
     const char *cases[] = {

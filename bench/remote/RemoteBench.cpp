@@ -1,0 +1,192 @@
+// Figures of the remote layer on loopback: small calls per second over TCP
+// with 1 and 8 concurrent clients (target: 20,000 a second with 8), and
+// opening a 10,000-row provider against running the same query directly on
+// the engine (target: at most 3 times as long).
+#include "platform/base/Currency.h"
+#include "platform/remote/ProviderClient.h"
+#include "platform/remote/ProviderRegistry.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ServerClass.h"
+#include "platform/remote/Session.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <thread>
+#include <vector>
+
+using namespace remote;
+
+namespace {
+
+class TBench : public ServerClass
+{
+public:
+    void login(Call &c)
+    {
+        c.session().bindUser({1, QStringLiteral("bench"), {}});
+        c.setResult(true);
+    }
+    void ping(Call &c) { c.setResult(c.argInt(0) + 1); }
+    void setSql(Call &c) { c.session().providers().setSql(c.argText(0), c.argText(1)); }
+};
+
+std::shared_ptr<ServerClassRegistry> benchClasses()
+{
+    ClassSpec spec = ClassSpec::of<TBench>(QStringLiteral("TBench"));
+    spec.method("Login", {}, ValueType::Boolean, &TBench::login, Access::BeforeLogin)
+        .method("Ping", {in(ValueType::Integer)}, ValueType::Integer, &TBench::ping)
+        .method("SetSql", {in(ValueType::Text), in(ValueType::Text)}, ValueType::None, &TBench::setSql);
+    auto r = std::make_shared<ServerClassRegistry>();
+    r->add(std::move(spec));
+    return r;
+}
+
+ConnectionSettings settingsFor(const RemoteServer &server, Transport t)
+{
+    ConnectionSettings s;
+    s.kind = ConnectionKind::Network;
+    s.host = QStringLiteral("127.0.0.1");
+    s.tcpPort = t == Transport::Tcp ? server.tcpPort() : 0;
+    s.httpPort = server.httpPort();
+    return s;
+}
+
+double callsPerSecond(const RemoteServer &server, Transport t, int clients, int millis)
+{
+    std::atomic<long> calls{0};
+    std::atomic<bool> failed{false};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&] {
+            RemoteConnection c(settingsFor(server, t));
+            QString error;
+            if (!c.open(&error) || !c.call("TBench.Login").ok) {
+                failed = true;
+                return;
+            }
+            QElapsedTimer timer;
+            timer.start();
+            long n = 0;
+            while (timer.elapsed() < millis) {
+                if (!c.call("TBench.Ping", {int(n)}).ok) {
+                    failed = true;
+                    return;
+                }
+                ++n;
+            }
+            calls += n;
+        });
+    }
+    for (auto &th : threads)
+        th.join();
+    if (failed)
+        std::printf("  (some client failed)\n");
+    return double(calls) * 1000.0 / millis;
+}
+
+template <class F>
+double medianMs(int runs, F f)
+{
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        f();
+        times.push_back(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+bool fillDatabase(const QString &file)
+{
+    QString error;
+    auto db = sql::SqlConnection::open(file, &error, true);
+    if (!db)
+        return false;
+    if (!db->execute(QStringLiteral("CREATE TABLE Big (ID INT NOT NULL PRIMARY KEY, Name VARCHAR(60) NULL,"
+                                     " Amount MONEY NULL, Active BIT NULL, Visits INT NULL, Note VARCHAR(100) NULL)")).ok)
+        return false;
+    db->beginTransaction();
+    for (int i = 1; i <= 10000; ++i) {
+        const sql::SqlResult r = db->execute(
+            QStringLiteral("INSERT INTO Big VALUES (?, ?, ?, ?, ?, ?)"),
+            {i, QStringLiteral("مريض رقم %1").arg(i), QVariant::fromValue(Currency::fromRaw(i * 12345LL)),
+             i % 2 == 0, i % 17, i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(i))});
+        if (!r.ok) {
+            std::printf("insert failed: %s\n", qPrintable(r.error));
+            return false;
+        }
+    }
+    return db->commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("Bench.db"));
+    if (!fillDatabase(file)) {
+        std::printf("cannot build the database\n");
+        return 1;
+    }
+    RemoteServer server(benchClasses(), [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+        return sql::SqlConnection::open(file, error);
+    });
+    QString error;
+    if (!server.start({}, &error)) {
+        std::printf("cannot start the server: %s\n", qPrintable(error));
+        return 1;
+    }
+
+    const bool onlyProvider = qEnvironmentVariableIsSet("BENCH_PROVIDER_ONLY");
+    std::printf("Small calls over loopback (2 s each):\n");
+    if (!onlyProvider) {
+    const double tcp1 = callsPerSecond(server, Transport::Tcp, 1, 2000);
+    const double tcp8 = callsPerSecond(server, Transport::Tcp, 8, 2000);
+    const double http8 = callsPerSecond(server, Transport::Http, 8, 2000);
+    std::printf("  TCP,  1 client : %9.0f calls/s\n", tcp1);
+    std::printf("  TCP,  8 clients: %9.0f calls/s (target >= 20000: %s)\n", tcp8,
+                tcp8 >= 20000 ? "met" : "NOT met");
+    std::printf("  HTTP, 8 clients: %9.0f calls/s (for comparison)\n", http8);
+    }
+
+    const QString query = QStringLiteral("Select ID, Name, Amount, Active, Visits, Note From Big");
+    auto direct = sql::SqlConnection::open(file, &error);
+    RemoteConnection client(settingsFor(server, Transport::Tcp));
+    if (!direct || !client.open(&error) || !client.call("TBench.Login").ok
+        || !client.call("TBench.SetSql", {QStringLiteral("Big"), query}).ok) {
+        std::printf("cannot prepare the provider figures: %s\n", qPrintable(error));
+        return 1;
+    }
+    ProviderClient providers(client);
+    size_t rows = 0;
+    const double directMs = medianMs(15, [&] { rows = direct->execute(query).rows.size(); });
+    DataPacket packet;
+    const double openMs = medianMs(onlyProvider ? 60 : 15, [&] { providers.open(QStringLiteral("Big"), &packet, &error); });
+    const double ratio = openMs / directMs;
+    std::printf("10,000-row provider (median of 15):\n");
+    std::printf("  direct query   : %8.2f ms (%zu rows)\n", directMs, rows);
+    std::printf("  provider open  : %8.2f ms (%lld rows)\n", openMs, qlonglong(packet.rows.size()));
+    std::printf("  ratio          : %8.2f (target <= 3: %s)\n", ratio, ratio <= 3 ? "met" : "NOT met");
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+        QByteArray text;
+        const double enc = medianMs(7, [&] { text = QJsonDocument(packetToJson(packet)).toJson(QJsonDocument::Compact); });
+        DataPacket back;
+        const double parse = medianMs(7, [&] { QJsonDocument::fromJson(text); });
+        const QJsonObject o = QJsonDocument::fromJson(text).object();
+        const double dec = medianMs(7, [&] { packetFromJson(o, &back, &error); });
+        std::printf("  encode %.2f ms, parse %.2f ms, decode %.2f ms, %lld bytes\n", enc, parse, dec, qlonglong(text.size()));
+    }
+    server.stop();
+    return 0;
+}
