@@ -156,7 +156,7 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
             ApplyResult result;
             ok = changeLogFromJson(request.value(QLatin1String("changes")).toArray(), &log, &error)
                  && session.providers().applyUpdates(
-                     name, log, request.value(QLatin1String("maxErrors")).toInt(-1), &result, &error);
+                     name, log, request.value(QLatin1String("maxErrors")).toInt(0), &result, &error);
             if (ok)
                 answer.insert(QLatin1String("apply"), applyResultToJson(result));
         } else {

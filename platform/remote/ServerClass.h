@@ -13,6 +13,7 @@
 #include <QVector>
 #include <functional>
 #include <memory>
+#include <type_traits>
 
 namespace remote {
 
@@ -47,15 +48,21 @@ struct MethodSpec {
 class ClassSpec
 {
 public:
-    using Factory = std::function<std::unique_ptr<ServerClass>()>;
+    // Makes the instance of a session; called on the session's thread.
+    using Factory = std::function<std::unique_ptr<ServerClass>(Session &)>;
 
     ClassSpec(QString name, Factory factory);
 
-    // A class whose instances are default-constructed T.
+    // A class whose instances are T, made with the session when T takes one.
     template <class T>
     static ClassSpec of(const QString &name)
     {
-        return ClassSpec(name, [] { return std::make_unique<T>(); });
+        return ClassSpec(name, [](Session &session) -> std::unique_ptr<ServerClass> {
+            if constexpr (std::is_constructible_v<T, Session &>)
+                return std::make_unique<T>(session);
+            else
+                return std::make_unique<T>();
+        });
     }
 
     // Adds a method implemented by a member function of T (T derives from
@@ -73,7 +80,7 @@ public:
     const QString &name() const { return m_name; }
     // Method by name, compared without regard to case; nullptr when none.
     const MethodSpec *find(const QString &method) const;
-    std::unique_ptr<ServerClass> create() const { return m_factory(); }
+    std::unique_ptr<ServerClass> create(Session &session) const { return m_factory(session); }
 
 private:
     QString m_name;

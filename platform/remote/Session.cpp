@@ -63,7 +63,7 @@ ServerClass &Session::instance(const ClassSpec &spec)
 {
     auto &slot = m_instances[&spec];
     if (!slot)
-        slot = spec.create();
+        slot = spec.create(*this);
     return *slot;
 }
 

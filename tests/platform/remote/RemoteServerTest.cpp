@@ -176,8 +176,8 @@ TEST_P(Transports, SessionsRunInParallel)
     // served one after the other, a would give up and answer false.
     CallResult waited;
     std::thread t([&] { waited = a->call("TTest.Wait"); });
-    while (TTest::gate.available() == 0 && !b->call("TTest.Release").ok) {
-    }
+    EXPECT_TRUE(testsupport::waitFor([] { return TTest::waiting.load(); }));
+    EXPECT_TRUE(b->call("TTest.Release").ok);
     t.join();
     ASSERT_TRUE(waited.ok) << waited.error.toStdString();
     EXPECT_TRUE(waited.result.toBool());

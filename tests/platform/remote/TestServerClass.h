@@ -20,6 +20,7 @@ public:
     static inline std::atomic<int> live{0};
     // Lets one session wait in a call until another session releases it.
     static inline QSemaphore gate{0};
+    static inline std::atomic<bool> waiting{false};
 
     void echo(remote::Call &c);
     void types(remote::Call &c);
@@ -30,7 +31,12 @@ public:
     void append(remote::Call &c);
     void fail(remote::Call &c) { c.fail(QStringLiteral("Nothing to do")); }
     void raise(remote::Call &c);
-    void wait(remote::Call &c) { c.setResult(gate.tryAcquire(1, 5000)); }
+    void wait(remote::Call &c)
+    {
+        waiting = true;
+        c.setResult(gate.tryAcquire(1, 5000));
+        waiting = false;
+    }
     void release(remote::Call &c) { gate.release(); }
     void setSql(remote::Call &c);
     void refresh(remote::Call &c);
