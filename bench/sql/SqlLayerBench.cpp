@@ -6,18 +6,18 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <sqlite3.h>
 #include <algorithm>
 #include <functional>
+#include <time.h>
 
 namespace {
 
 constexpr int Rows = 10000;
 constexpr int Inserts = 1000;
-constexpr int Rounds = 7;
+constexpr int Rounds = 11;
 
 const char *const createTable =
     "Create Table Bills_a (Bill_type Smallint Not Null, Bill_id Integer Not Null, Bill_date Integer, "
@@ -34,16 +34,30 @@ QString insertBatch(int base)
     return batch;
 }
 
-double bestMs(const std::function<void()> &work)
+// Processor time of this thread, so other programs on a busy machine count less.
+double threadMs()
 {
-    double best = 1e18;
+    timespec ts;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// Best times of two pieces of work run in turns (after one untimed turn each),
+// so that neither pays alone for growing the heap.
+std::pair<double, double> bestMs(const std::function<void()> &a, const std::function<void()> &b)
+{
+    a();
+    b();
+    double bestA = 1e18, bestB = 1e18;
     for (int r = 0; r < Rounds; ++r) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+        double start = threadMs();
+        a();
+        bestA = std::min(bestA, threadMs() - start);
+        start = threadMs();
+        b();
+        bestB = std::min(bestB, threadMs() - start);
     }
-    return best;
+    return {bestA, bestB};
 }
 
 // Direct SQLite: prepare each statement, step it, and keep every row as
@@ -111,25 +125,20 @@ int main(int argc, char *argv[])
 
     const QString select = QStringLiteral("Select Bill_id, Bill_date, Cust_id, Total_Cost, Deleted, Remarks From Bills_a Where Bill_type = 1");
     const QString selectSqlite = layer->translated(select);
-    const double layerSelect = bestMs([&] { layer->execute(select); });
-    const double directSelect = bestMs([&] { directRun(direct, selectSqlite.toUtf8()); });
+    const auto [layerSelect, directSelect] =
+        bestMs([&] { layer->execute(select); }, [&] { directRun(direct, selectSqlite.toUtf8()); });
 
     int base = 0;
-    const double layerInsert = bestMs([&] {
+    const auto [layerInsert, directInsert] = bestMs([&] {
         const QString batch = insertBatch(base += Inserts * 2);
         layer->beginTransaction();
         layer->executeBatch(batch);
         layer->commit();
-    });
-    // The direct side runs what the layer would send: the translated statements.
-    const double directInsert = bestMs([&] {
+    }, [&] {
+        // The same text: plain SQLite takes these statements as they are.
         const QString batch = insertBatch(base += Inserts * 2);
-        QString translatedBatch;
-        for (const QString &s : batch.split(';', Qt::SkipEmptyParts))
-            if (!s.trimmed().isEmpty())
-                translatedBatch += s + ';';
         sqlite3_exec(direct, "BEGIN", nullptr, nullptr, nullptr);
-        directRun(direct, translatedBatch.toUtf8());
+        directRun(direct, batch.toUtf8());
         sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
     });
     sqlite3_close_v2(direct);

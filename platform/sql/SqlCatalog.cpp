@@ -60,6 +60,7 @@ const ColumnType *SqlCatalog::Table::column(const QString &n) const
 void SqlCatalog::addTable(const Table &table)
 {
     m_tables.insert(table.name.toLower(), table);
+    m_byExactName.clear();
     for (const ColumnType &c : table.columns) {
         const QString key = c.name.toLower();
         auto it = m_anyColumn.find(key);
@@ -72,8 +73,14 @@ void SqlCatalog::addTable(const Table &table)
 
 const SqlCatalog::Table *SqlCatalog::table(const QString &name) const
 {
+    const auto known = m_byExactName.constFind(name);
+    if (known != m_byExactName.constEnd())
+        return known.value();
     auto it = m_tables.constFind(name.toLower());
-    return it == m_tables.constEnd() ? nullptr : &it.value();
+    const Table *t = it == m_tables.constEnd() ? nullptr : &it.value();
+    if (m_byExactName.size() < 10000)
+        m_byExactName.insert(name, t);
+    return t;
 }
 
 QStringList SqlCatalog::tableNames() const

@@ -38,7 +38,7 @@ public:
         const ColumnType *column(const QString &name) const;
     };
 
-    void clear() { m_tables.clear(); m_anyColumn.clear(); }
+    void clear() { m_tables.clear(); m_anyColumn.clear(); m_byExactName.clear(); }
     void addTable(const Table &table);
     const Table *table(const QString &name) const;
     QStringList tableNames() const;
@@ -49,6 +49,8 @@ private:
     QHash<QString, Table> m_tables; // key: lower-case table name
     // Column name -> type, when every table holding that name agrees on its kind.
     QHash<QString, ColumnType> m_anyColumn;
+    // Names as statements spell them -> table (or null), so repeated lookups need no case folding.
+    mutable QHash<QString, const Table *> m_byExactName;
 };
 
 } // namespace sql

@@ -85,6 +85,20 @@ std::unique_ptr<SqlConnection> SqlConnection::open(const QString &file, QString 
     return c;
 }
 
+std::unique_ptr<SqlConnection> SqlConnection::openServer(const QString &dataFolder, QString *error)
+{
+    std::unique_ptr<SqlConnection> c(new SqlConnection);
+    c->m_translator = defaultTranslator();
+    c->m_dataFolder = dataFolder;
+    QString message;
+    if (!c->attach(QString(), false, &message)) {
+        if (error)
+            *error = message;
+        return nullptr;
+    }
+    return c;
+}
+
 SqlConnection::~SqlConnection()
 {
     closeHandle();
@@ -101,15 +115,17 @@ void SqlConnection::closeHandle()
 
 bool SqlConnection::attach(const QString &file, bool create, QString *error)
 {
-    if (!create && !QFileInfo::exists(file)) {
+    const bool master = file.isEmpty();
+    if (!master && !create && !QFileInfo::exists(file)) {
         *error = QStringLiteral("Cannot open database \"%1\": the file does not exist").arg(file);
         return false;
     }
-    if (create)
+    if (create && !master)
         QDir().mkpath(QFileInfo(file).absolutePath());
     sqlite3 *db = nullptr;
-    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFileInfo(file).absoluteFilePath().toUtf8().constData(), &db, flags, nullptr);
+    const int flags = SQLITE_OPEN_READWRITE | (create || master ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
+    const QByteArray path = master ? QByteArray(":memory:") : QFileInfo(file).absoluteFilePath().toUtf8();
+    const int rc = sqlite3_open_v2(path.constData(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         *error = QStringLiteral("Cannot open database \"%1\": %2")
                      .arg(file, db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc)));
@@ -133,7 +149,7 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     sqlite3_set_authorizer(db, &SqlConnection::authorize, this);
     closeHandle();
     m_db = db;
-    m_file = QFileInfo(file).absoluteFilePath();
+    m_file = master ? QString() : QFileInfo(file).absoluteFilePath();
     schemaChanged();
     return true;
 }
@@ -448,7 +464,7 @@ QString SqlConnection::fileName() const
 
 QString SqlConnection::databaseName() const
 {
-    return QFileInfo(m_file).completeBaseName();
+    return m_file.isEmpty() ? QStringLiteral("master") : QFileInfo(m_file).completeBaseName();
 }
 
 SqlTransaction::SqlTransaction(SqlConnection &c) : m_connection(c)

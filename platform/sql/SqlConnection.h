@@ -28,6 +28,9 @@ class SqlConnection
 public:
     // Opens (creating when `create`) the database file; nullptr and *error on failure.
     static std::unique_ptr<SqlConnection> open(const QString &file, QString *error, bool create = false);
+    // A connection to no database ("master"): Create Database, Use and
+    // sp_databases work on `dataFolder`; Use makes it a connection to that database.
+    static std::unique_ptr<SqlConnection> openServer(const QString &dataFolder, QString *error);
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
     SqlConnection &operator=(const SqlConnection &) = delete;
@@ -49,7 +52,7 @@ public:
     bool inTransaction() const;
     QString lastError() const;
     QString fileName() const;
-    // Database name: the file's base name ("Clinic" for Data/Clinic.db).
+    // Database name: the file's base name ("Clinic" for Data/Clinic.db); "master" for none.
     QString databaseName() const;
 
     QString dataFolder() const { return m_dataFolder; }

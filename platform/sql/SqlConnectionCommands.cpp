@@ -46,6 +46,10 @@ SqlResult SqlConnection::runCommand(const SqlTranslation &t)
 
 QString SqlConnection::databaseFile(const QString &name, QString *error) const
 {
+    if (name.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0) {
+        *error = QStringLiteral("'master' is the server's own database");
+        return {};
+    }
     static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"), QRegularExpression::UseUnicodePropertiesOption);
     if (!valid.match(name).hasMatch() || name.contains(QLatin1String(".."))) {
         *error = QStringLiteral("Invalid database name '%1'").arg(name);
@@ -77,6 +81,13 @@ SqlResult SqlConnection::createDatabase(const QString &name)
 SqlResult SqlConnection::useDatabase(const QString &name)
 {
     QString error;
+    if (name.compare(QLatin1String("master"), Qt::CaseInsensitive) == 0) {
+        if (m_file.isEmpty())
+            return SqlResult();
+        if (inTransaction())
+            return fail(SQLITE_ERROR, QStringLiteral("USE cannot change the database inside a transaction"));
+        return attach(QString(), false, &error) ? SqlResult() : fail(SQLITE_CANTOPEN, error);
+    }
     const QString file = databaseFile(name, &error);
     if (file.isEmpty())
         return fail(SQLITE_ERROR, error);

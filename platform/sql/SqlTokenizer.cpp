@@ -1,5 +1,8 @@
 #include "SqlTokenizer.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace sql {
 
 namespace {
@@ -31,17 +34,29 @@ namespace {
 
 bool reservedWord(const QString &w)
 {
+    // Sorted, so a word is found by binary search on its lower-case Latin-1 form.
     static const char *const words[] = {
-        "select", "from", "where", "join", "inner", "left", "right", "full", "outer", "cross", "on", "and", "or",
-        "not", "group", "order", "by", "having", "union", "all", "as", "set", "values", "into", "insert", "update",
-        "delete", "case", "when", "then", "else", "end", "is", "null", "like", "in", "exists", "between", "distinct",
-        "top", "asc", "desc", "limit", "with", "except", "intersect", "escape", "collate", "percent"};
-    if (w.size() > 9)
+        "all", "and", "as", "asc", "between", "by", "case", "collate", "cross", "delete", "desc", "distinct",
+        "else", "end", "escape", "except", "exists", "from", "full", "group", "having", "in", "inner", "insert",
+        "intersect", "into", "is", "join", "left", "like", "limit", "not", "null", "on", "or", "order", "outer",
+        "percent", "right", "select", "set", "then", "top", "union", "update", "values", "when", "where", "with"};
+    const qsizetype n = w.size();
+    if (n < 2 || n > 9)
         return false;
-    for (const char *k : words)
-        if (w.compare(QLatin1String(k), Qt::CaseInsensitive) == 0)
-            return true;
-    return false;
+    char buf[10];
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = w[i].unicode();
+        if (c >= u'A' && c <= u'Z')
+            buf[i] = char(c + 32);
+        else if (c >= u'a' && c <= u'z')
+            buf[i] = char(c);
+        else
+            return false;
+    }
+    buf[n] = 0;
+    const auto it = std::lower_bound(std::begin(words), std::end(words), buf,
+                                     [](const char *a, const char *b) { return strcmp(a, b) < 0; });
+    return it != std::end(words) && strcmp(*it, buf) == 0;
 }
 
 bool isWordStart(QChar c)

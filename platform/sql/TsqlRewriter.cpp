@@ -75,9 +75,12 @@ void TsqlRewriter::collectTables()
         const Token &p = m_t[i - 1];
         const bool afterClause = p.isWord("FROM") || p.isWord("JOIN") || p.isWord("UPDATE") || p.isWord("INTO");
         const bool inList = p.type == TokenType::Comma || p.type == TokenType::LParen;
-        if (!afterClause && !(inList && m_catalog.table(m_t[i].text)))
+        if (!afterClause && !inList)
             continue;
-        const QString table = m_catalog.table(m_t[i].text) ? m_catalog.table(m_t[i].text)->name : m_t[i].text;
+        const SqlCatalog::Table *known = m_catalog.table(m_t[i].text);
+        if (!afterClause && !known)
+            continue;
+        const QString table = known ? known->name : m_t[i].text;
         if (!m_tables.contains(table, Qt::CaseInsensitive))
             m_tables << table;
         int j = i + 1;
@@ -314,7 +317,7 @@ void TsqlRewriter::wrap(int from, int to, const QString &function, const QString
     const bool space = m_t[from].spaceBefore;
     m_t[from].spaceBefore = false;
     m_t.insert(from, makeToken(TokenType::LParen, QStringLiteral("("), false));
-    m_t.insert(from, makeWord(function, space));
+    m_t.insert(from, makeToken(TokenType::Word, function, space));
 }
 
 void TsqlRewriter::mapFunctions()
@@ -530,15 +533,32 @@ QString TsqlRewriter::targetTable() const
     return {};
 }
 
+// A number literal that the column would store unchanged needs no normaliser.
+bool TsqlRewriter::alreadyNormal(const Token &t, const ColumnType &c)
+{
+    if (t.type != TokenType::Number || t.text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)
+        || t.text.contains(u'e') || t.text.contains(u'E'))
+        return false;
+    const qsizetype dot = t.text.indexOf(u'.');
+    const qsizetype decimals = dot < 0 ? 0 : t.text.size() - dot - 1;
+    switch (c.kind) {
+    case ValueKind::Integer: return dot < 0 && t.text.size() < 16;
+    case ValueKind::Bit: return t.text == QLatin1String("0") || t.text == QLatin1String("1");
+    case ValueKind::Money: return decimals <= 4 && t.text.size() < 15;
+    case ValueKind::Decimal: return decimals <= c.scale && t.text.size() < 15;
+    default: return false;
+    }
+}
+
 Token TsqlRewriter::normaliser(const ColumnType &c, int *scale) const
 {
     *scale = -1;
     switch (c.kind) {
-    case ValueKind::Money: return makeWord(QStringLiteral("hv_money"));
-    case ValueKind::Decimal: *scale = c.scale; return makeWord(QStringLiteral("hv_money"));
-    case ValueKind::Bit: return makeWord(QStringLiteral("hv_bit"));
-    case ValueKind::Integer: return makeWord(QStringLiteral("hv_int"));
-    default: return makeWord(QString());
+    case ValueKind::Money: return makeToken(TokenType::Word, QStringLiteral("hv_money"));
+    case ValueKind::Decimal: *scale = c.scale; return makeToken(TokenType::Word, QStringLiteral("hv_money"));
+    case ValueKind::Bit: return makeToken(TokenType::Word, QStringLiteral("hv_bit"));
+    case ValueKind::Integer: return makeToken(TokenType::Word, QStringLiteral("hv_int"));
+    default: return makeToken(TokenType::Word, QString());
     }
 }
 
@@ -631,6 +651,8 @@ void TsqlRewriter::normaliseWrites()
         if (!s.column || s.from >= s.to)
             continue;
         if (s.to == s.from + 1 && (m_t[s.from].isWord("NULL") || m_t[s.from].isWord("DEFAULT")))
+            continue;
+        if (s.to == s.from + 1 && alreadyNormal(m_t[s.from], *s.column))
             continue;
         int scale = -1;
         const Token fn = normaliser(*s.column, &scale);

@@ -42,6 +42,7 @@ private:
     int operandEnd(int op) const;
     QString targetTable() const;
     Token normaliser(const ColumnType &c, int *extraScale) const;
+    static bool alreadyNormal(const Token &t, const ColumnType &c);
     void wrap(int from, int to, const QString &function, const QString &extraArg = {});
 
     Tokens m_t;
