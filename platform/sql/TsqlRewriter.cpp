@@ -866,9 +866,63 @@ QVector<QString> TsqlRewriter::resultTypes() const
     return any ? types : QVector<QString>();
 }
 
+// Expression columns without an alias are named by their T-SQL text, as they
+// would be without the rewriting (SQLite names them by the text it runs).
+void TsqlRewriter::nameExpressionColumns()
+{
+    if (m_t.isEmpty() || !m_t[0].isWord("SELECT"))
+        return;
+    int i = 1;
+    if (i < m_t.size() && (m_t[i].isWord("DISTINCT") || m_t[i].isWord("ALL")))
+        ++i;
+    if (i < m_t.size() && m_t[i].isWord("TOP")) {
+        ++i;
+        if (i < m_t.size() && m_t[i].type == TokenType::LParen)
+            i = closing(i) + 1;
+        else
+            ++i;
+        if (i < m_t.size() && m_t[i].isWord("PERCENT"))
+            ++i;
+    }
+    QVector<QPair<int, int>> items;
+    int depth = 0, start = i;
+    for (; i <= m_t.size(); ++i) {
+        const bool end = i == m_t.size();
+        if (!end && m_t[i].type == TokenType::LParen) { ++depth; continue; }
+        if (!end && m_t[i].type == TokenType::RParen) { --depth; continue; }
+        if (end || (depth == 0 && (m_t[i].type == TokenType::Comma || m_t[i].isWord("FROM") || m_t[i].isWord("UNION")
+                                   || m_t[i].isWord("ORDER") || m_t[i].isWord("INTO")))) {
+            items.append({start, i});
+            start = i + 1;
+            if (end || m_t[i].type != TokenType::Comma)
+                break;
+        }
+    }
+    for (int k = items.size() - 1; k >= 0; --k) {
+        const auto [a, b] = items[k];
+        const int n = b - a;
+        if (n <= 0)
+            continue;
+        bool aliased = false;
+        for (int j = a; j < b && !aliased; ++j)
+            aliased = m_t[j].isWord("AS");
+        if (aliased || n == 1 || (n == 3 && m_t[a + 1].type == TokenType::Dot))
+            continue; // a column, "*", or an alias given
+        if (n >= 2 && m_t[b - 1].isName() && !m_t[b - 1].keyword && m_t[b - 2].type != TokenType::Dot
+            && m_t[b - 2].type != TokenType::Operator)
+            continue; // "expression alias"
+        if (m_t[b - 1].isOp("*"))
+            continue;
+        const QString name = render(m_t, a, b);
+        m_t.insert(b, makeToken(TokenType::Quoted, name));
+        m_t.insert(b, makeWord(QStringLiteral("AS")));
+    }
+}
+
 SqlTranslation TsqlRewriter::run()
 {
     SqlTranslation out;
+    nameExpressionColumns();
     dropSchemaPrefixes();
     collectTables();
     mapFunctions();

@@ -23,6 +23,7 @@ private:
     int closing(int open) const;  // index of the ")" matching "(" at `open`
     bool isKeyword(int i) const;
     void collectTables();
+    void nameExpressionColumns();
     void dropSchemaPrefixes();
     void mapFunctions();
     void rewriteTop();
