@@ -1,0 +1,48 @@
+// The drop-down list that shows names and hands back a hidden value: item i
+// stands for line i of the value list. Data reads the value of the first item
+// whose text equals the shown text (without regard to case) and writes by
+// selecting the item of a value; keys move between the form's controls while
+// the list is closed. The Vel and Qal lookup combos build on it.
+#pragma once
+
+#include <QComboBox>
+#include <QStringList>
+
+class LookupComboBase : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit LookupComboBase(QWidget *parent = nullptr);
+
+    const QStringList &Values() const { return m_values; }
+    void setValues(const QStringList &values) { m_values = values; }
+    // Empty when there are no values or no item shows.
+    QString Data() const;
+    // Selects the item of the value; none (and an empty text) when no value matches.
+    void setData(const QString &value);
+    bool DataIsBlank() const { return Data().trimmed().isEmpty(); }
+    bool TextInItems() const;
+    // Removes the items, the text and the values.
+    void Clear();
+    bool LimitToList() const { return m_limitToList; }
+    void setLimitToList(bool limit) { m_limitToList = limit; }
+    // Back to the text shown when the combo got the focus; closes the list.
+    virtual void RestoreText();
+
+signals:
+    void Change();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    int indexOfText(const QString &text) const;
+
+private:
+    bool listOpen() const;
+
+    QStringList m_values;
+    QString m_entryText;
+    bool m_limitToList = false;
+    bool m_refusing = false;
+};
