@@ -73,6 +73,13 @@ struct StatementCase {
     const char *expected;   // rows as "a|b" lines
 };
 
+#define SEED_DUES \
+    "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_cost, Co_disc, Pat_disc, Amount) Values (1, 1, 20261201, 900, 5, 0.3, 0.1, 0.2, 0);"\
+     "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_cost, Co_disc, Pat_disc, Amount) Values (1, 2, 20261202, 900, 5, 10, 1, 0.5, 3.25);"\
+     "Update Bills_a Set Amount = Amount + 1.75 - 0.5 Where (Bill_type=1) And (Bill_id=2)"
+#define DUES_QUERY \
+    "Select Bills_a.Bill_type, Bills_a.Bill_id, Bills_a.Bill_date, (Total_cost - Co_disc - Pat_disc - Amount) As Dues, BillTypes.Name_a As BillTypeNameA, BillTypes.Name_e As BillTypeNameE From\tBills_a Inner Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id Where (Cust_id = 5) And\t(Deleted = 0) "
+
 const StatementCase statementCases[] = {
     {"lookup with Count(*) and Min (…)",
      "Delete From Proc_b;"
@@ -104,6 +111,12 @@ const StatementCase statementCases[] = {
      "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost) Values (1, 2, 20261205, 5, 0.2);"
      "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted) Values (1, 3, 20261205, 5, 7, 1)",
      "SELECT sum ( Total_Cost) FROM Bills_a  where (Bill_date=20261205  ) and  (Deleted=0) and  (Cust_id=5)", "", "0.3"},
+    {"voucher due amounts, invoices paid beyond their net (mode 1)", SEED_DUES,
+     DUES_QUERY "And (Total_cost - Co_disc - Pat_disc  > Amount) Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ",
+     "", "1|2|20261202|4|\u0645\u0631\u064a\u0636 \u0639\u0627\u062f\u0649|Normal patient"},
+    {"voucher due amounts, invoices still owing (mode 0): 0.3 - 0.1 - 0.2 is not below 0", SEED_DUES,
+     DUES_QUERY "And (Total_cost - Co_disc - Pat_disc  < Amount) Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ",
+     "", ""},
     {"contracted patient: nested parenthesised outer joins",
      "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) Values (5, 3, 2, 'C-1');"
      "Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e) Values (3, 1, 'ع', 'Gold', 'r', 'R')",
