@@ -35,4 +35,13 @@ bool SocketWriter::send(const QByteArray &bytes)
     return true;
 }
 
+void SocketWriter::shutdownConnection()
+{
+    // Only the networking thread closes the descriptor, and only after this,
+    // so it is still open here even while a send holds the lock.
+    const qintptr fd = m_open.exchange(-1);
+    if (fd >= 0)
+        ::shutdown(int(fd), SHUT_RDWR);
+}
+
 } // namespace remote

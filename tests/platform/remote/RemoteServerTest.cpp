@@ -15,6 +15,7 @@
 #include <QTcpSocket>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <thread>
 
 using namespace remote;
@@ -255,6 +256,39 @@ TEST(RemoteServer, GarbageFrameClosesOnlyItsOwnConnection)
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.result, QVariant(qlonglong(9)));
     EXPECT_EQ(f.server.sessionCount(), 1);
+}
+
+TEST(RemoteServer, PeerThatReadsNothingHoldsUpNobodyElse)
+{
+    ServerFixture f;
+    auto good = f.connect(Transport::Tcp);
+    const QByteArray big = QByteArray(R"({"id":1,"call":"TTest.Echo","params":[")")
+                           + QByteArray(8 * 1024 * 1024, 'x') + QByteArray("\"]}");
+    {
+        QTcpSocket greedy;
+        greedy.setReadBufferSize(1);
+        greedy.connectToHost(QStringLiteral("127.0.0.1"), f.server.tcpPort());
+        ASSERT_TRUE(greedy.waitForConnected(5000));
+        greedy.write(frameMessage(R"({"id":0,"call":"TTest.Login","params":["admin"]})") + frameMessage(big));
+        while (greedy.bytesToWrite() > 0 && greedy.waitForBytesWritten(5000)) {
+        }
+        // Its answer starts and fills the connection; it reads no more, and
+        // then breaks its stream so that the server closes the connection.
+        const auto queued = [&] {
+            int n = 0;
+            ::ioctl(int(greedy.socketDescriptor()), FIONREAD, &n);
+            return n;
+        };
+        ASSERT_TRUE(testsupport::waitFor([&] { return queued() > 64 * 1024; }, 10000));
+        greedy.write(QByteArray(4, '\0'));
+        greedy.flush();
+        EXPECT_TRUE(good->call("TTest.SetValue", {1}).ok);
+        EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
+    }
+    const CallResult r = good->call("TTest.GetValue");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.result, QVariant(qlonglong(1)));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
 }
 
 TEST(RemoteServer, HttpSessionSurvivesBetweenRequestsAndExpires)
