@@ -44,6 +44,21 @@ bool isRoutineDdl(const Tokens &t)
     return false;
 }
 
+// Backup, restore and the server's file and option procedures go to the backup hook.
+bool isServerAdministration(const Tokens &t)
+{
+    const Token &first = t[0];
+    if (first.isWord("BACKUP") || first.isWord("RESTORE") || first.isWord("RECONFIGURE"))
+        return true;
+    if (first.isWord("ALTER") && t.size() >= 2 && t[1].isWord("DATABASE"))
+        return true;
+    if (first.isWord("EXEC") || first.isWord("EXECUTE"))
+        for (int i = 1; i < t.size() && (t[i].isName() || t[i].type == TokenType::Dot); ++i)
+            if (t[i].isWord("xp_fileexist") || t[i].isWord("sp_configure"))
+                return true;
+    return false;
+}
+
 } // namespace
 
 SqlTranslation TsqlTranslator::translate(const QString &text, const SqlCatalog &catalog) const
@@ -77,7 +92,7 @@ SqlTranslation TsqlTranslator::translate(const QString &text, const SqlCatalog &
         return command(SqlTranslation::Kind::ListDatabases);
     if (first.isWord("sp_databases") && t.size() == 1)
         return command(SqlTranslation::Kind::ListDatabases);
-    if (first.isWord("BACKUP") || first.isWord("RESTORE")) {
+    if (isServerAdministration(t)) {
         QStringList words;
         for (const Token &tok : t)
             words << tok.text;

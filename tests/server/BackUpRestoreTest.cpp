@@ -1,0 +1,176 @@
+// The daily backup and the restore of the server: full set on the month's first
+// day, differential sets later, the date rules with their question, restores
+// of either set type, the file of another database, and pruning.
+#include "server/BackUp_RestoreSQLServer.h"
+#include "platform/sql/BackupCommands.h"
+#include "platform/sql/BackupSet.h"
+#include "platform/sql/SqlConnection.h"
+#include "tests/support/TestSupport.h"
+#include "toolkit/core/CoreNotice.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BackUpRestoreTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(conn.Open(home.file("Data/HalvoranDB.db"), true)) << conn.ErrorMessage().toStdString();
+        ASSERT_TRUE(conn.Exec("Create Table [Patients] ([Id] Integer Not Null Primary Key, [Name] VarChar(60))"));
+        folder = home.file("Back'Up") + QLatin1Char('/');
+        QDir().mkpath(folder);
+        engine.setServerClock([this] { return QDateTime(today, QTime(9, 0)); });
+        previous = CoreNotice::setQuestionHandler([this](const QString &text, bool, CoreNotice::Style) {
+            questions << text;
+            return answer;
+        });
+        sql::resetServerOptions();
+    }
+    void TearDown() override
+    {
+        CoreNotice::setQuestionHandler(previous);
+        sql::resetServerOptions();
+    }
+    void add(int id, const QString &name)
+    {
+        ASSERT_TRUE(conn.ExecStatement("Insert Into Patients (Id, Name) Values (?, ?)", {id, name}));
+    }
+    QStringList names()
+    {
+        QStringList out;
+        if (auto r = conn.OpenRecordSet("Select Name From Patients Order By Id"))
+            for (const auto &row : r->rows)
+                out << row[0].toString();
+        return out;
+    }
+    QVector<sql::BackupSetHeader> sets(const QString &file)
+    {
+        QVector<sql::BackupSetHeader> out;
+        sql::BackupSetFile::readHeaders(file, &out);
+        return out;
+    }
+    bool backupOn(const QDate &day)
+    {
+        today = day;
+        return engine.BackUpSQLDataBase("HalvoranDB", folder, conn, lastDate);
+    }
+
+    testsupport::TempHome home;
+    TvelAdoConnection conn;
+    BackUpRestoreSQLServer engine;
+    QString folder;
+    QDate today;
+    int lastDate = 0;
+    bool answer = false;
+    QStringList questions;
+    CoreNotice::QuestionHandler previous;
+};
+
+TEST_F(BackUpRestoreTest, FirstDayOfTheMonthIsFullLaterDaysDifferentialAndRestoresGiveTheRowsOfTheirDay)
+{
+    add(1, "Ali");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+    EXPECT_EQ(lastDate, 20261201);
+    add(2, "Huda");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 2)));
+    add(3, "Omar");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 2)));  // today's backup exists: nothing written
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 5)));
+    add(4, "Late");
+
+    const QString file = folder + "202612.bak";
+    const auto list = sets(file);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[0].backupType, 1);
+    EXPECT_EQ(list[1].backupType, 5);
+    EXPECT_EQ(list[2].backupType, 5);
+    EXPECT_EQ(lastDate, 20261205);
+    EXPECT_TRUE(questions.isEmpty());
+
+    ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 5, 2)) << engine.lastError().toStdString();
+    EXPECT_EQ(names(), (QStringList{"Ali", "Huda"}));
+    ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 1, 1)) << engine.lastError().toStdString();
+    EXPECT_EQ(names(), (QStringList{"Ali"}));
+    ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 5, 3));
+    EXPECT_EQ(names(), (QStringList{"Ali", "Huda", "Omar"}));
+    EXPECT_FALSE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 2, 1));
+    EXPECT_EQ(names(), (QStringList{"Ali", "Huda", "Omar"}));
+}
+
+TEST_F(BackUpRestoreTest, ExistingMonthFileWithNoLastDateTakesADifferentialSet)
+{
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+    lastDate = 0;  // the options dialog was confirmed
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+    const auto list = sets(folder + "202612.bak");
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].backupType, 5);
+}
+
+TEST_F(BackUpRestoreTest, DateMovedBackAsksAndOnlyYesReplacesTheLaterFile)
+{
+    ASSERT_TRUE(backupOn(QDate(2027, 1, 10)));
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 3)) == false);
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_TRUE(questions.value(0).contains("System date has been changed"));
+    EXPECT_EQ(lastDate, 20270110);
+    EXPECT_TRUE(QFile::exists(folder + "202701.bak"));
+    EXPECT_FALSE(QFile::exists(folder + "202612.bak"));
+
+    answer = true;
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 3)));
+    EXPECT_EQ(lastDate, 20261203);
+    EXPECT_FALSE(QFile::exists(folder + "202701.bak"));
+    const auto list = sets(folder + "202612.bak");
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].backupType, 1);
+}
+
+TEST_F(BackUpRestoreTest, MonthFileOfAnotherDatabaseIsReplacedOnlyWhenTheUserAgrees)
+{
+    {
+        QString error;
+        auto other = sql::SqlConnection::open(home.file("Data/OtherDB.db"), &error, true);
+        ASSERT_TRUE(other);
+        other->execute("Create Table [T] ([A] Integer)");
+        sql::BackupCommandScope scope(*other);
+        ASSERT_TRUE(other->execute(QStringLiteral("BACKUP DATABASE [OtherDB] TO DISK = N'%1'").arg(QString(folder + "202612.bak").replace("'", "''"))).ok);
+    }
+    const QString file = folder + "202612.bak";
+    ASSERT_FALSE(engine.SQLServerDBBackup("HalvoranDB", file, TBackupType::btDIFF, conn));
+    EXPECT_EQ(questions.size(), 1);
+    EXPECT_EQ(sets(file).value(0).databaseName, "OtherDB");
+    EXPECT_EQ(sql::serverOption("Ole Automation Procedures"), 0);
+
+    answer = true;
+    ASSERT_TRUE(engine.SQLServerDBBackup("HalvoranDB", file, TBackupType::btDIFF, conn));
+    const auto list = sets(file);
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].databaseName, "HalvoranDB");
+    EXPECT_EQ(list[0].backupType, 1);
+    EXPECT_EQ(sql::serverOption("Ole Automation Procedures"), 1);
+}
+
+TEST_F(BackUpRestoreTest, PruningWithCountOneKeepsOnlyTheNewestMonthFile)
+{
+    ASSERT_TRUE(backupOn(QDate(2026, 10, 30)));
+    ASSERT_TRUE(backupOn(QDate(2026, 11, 2)));
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+    ASSERT_TRUE(engine.DeleteLocalExtraBackupFiles(1, folder, "*.bak"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"202612.bak"});
+}
+
+TEST_F(BackUpRestoreTest, FileExistenceOnTheDatabaseServer)
+{
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+    EXPECT_TRUE(engine.IsSQlFileExist(folder + "202612.bak", conn));
+    EXPECT_FALSE(engine.IsSQlFileExist(folder + "202611.bak", conn));
+    EXPECT_FALSE(engine.IsSQlFileExist(folder, conn));
+}
+
+} // namespace
