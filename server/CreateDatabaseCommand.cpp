@@ -1,0 +1,55 @@
+// Headless database creation for the server.
+#include "server/CreateDatabaseCommand.h"
+
+#include "platform/base/ProgramHome.h"
+#include "server/CreateNewDatabase.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <QTextStream>
+
+namespace {
+
+const QString kCreate = QStringLiteral("--create-database");
+
+QString readLine(QTextStream &input)
+{
+    QString line = input.readLine();
+    if (line.endsWith(QLatin1Char('\r')))
+        line.chop(1);
+    return line;
+}
+
+} // namespace
+
+bool IsCreateDatabaseCommand(const QStringList &arguments)
+{
+    for (const QString &a : arguments)
+        if (a == kCreate || a.startsWith(kCreate + QLatin1Char('=')))
+            return true;
+    return false;
+}
+
+int RunCreateDatabaseCommand(const QStringList &arguments, const QString &serverHome, QTextStream &input,
+                             QTextStream &errors)
+{
+    NewDatabaseFields fields;
+    fields.databaseName = ProgramHome::optionValue(arguments, kCreate);
+    fields.adminGroup = ProgramHome::optionValue(arguments, QStringLiteral("--admin-group"));
+    fields.userName = ProgramHome::optionValue(arguments, QStringLiteral("--admin-user"));
+    // The password is read only when the names pass, so nothing waits on input needlessly.
+    if (const int message = CheckNewDatabaseFields(fields); message != 0 && message < 5) {
+        errors << NewDatabaseMessage(message, false) << Qt::endl;
+        return 1;
+    }
+    fields.password = readLine(input);
+    fields.confirmation = input.atEnd() ? fields.password : readLine(input);
+
+    TvelAdoConnection conn;
+    QString error;
+    if (!CreateNewDatabase(conn, fields, serverHome, &error)) {
+        errors << error << Qt::endl;
+        return 1;
+    }
+    errors << NewDatabaseMessage(8, false) << Qt::endl;
+    return 0;
+}
