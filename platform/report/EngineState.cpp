@@ -24,7 +24,11 @@ const ReportDataSource *EngineState::source(const QString &name) const
 void EngineState::setRow(const QString &dataset, int row, bool notify)
 {
     m_rows.insert(dataset.toLower(), row);
-    if (notify && ctx.onRow)
+    if (!notify)
+        return;
+    if (const ReportDataSource *src = source(dataset))
+        src->rowEntered(row);
+    if (ctx.onRow)
         ctx.onRow(dataset, row, finalPass);
 }
 

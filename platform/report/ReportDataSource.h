@@ -22,6 +22,8 @@ public:
     virtual int rowCount() const = 0;
     // Value at `row` (0-based) of `field`; null outside the ranges.
     virtual ReportValue value(int row, int field) const = 0;
+    // Told when the report moves onto `row` of this dataset, before it prints.
+    virtual void rowEntered(int row) const {}
 
     // Index of the field named `name` (case-insensitive), or -1.
     int fieldIndex(const QString &name) const;
