@@ -2,7 +2,7 @@
 
 #include "Dispatcher.h"
 #include "ServerClass.h"
-#include "SocketWriter.h"
+#include "TcpLoop.h"
 
 #include <QElapsedTimer>
 #include <QHttpServer>
@@ -16,6 +16,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <unordered_map>
+#include <vector>
 
 namespace remote {
 
@@ -43,11 +44,20 @@ QByteArray headerValue(const QHttpServerRequest &request, const char *name)
     return QByteArray();
 }
 
-struct TcpChannel {
-    QTcpSocket *socket = nullptr;
-    std::shared_ptr<SocketWriter> writer;
-    std::unique_ptr<FrameReader> reader;
-    std::shared_ptr<Session> session;
+// Hands every accepted connection, as a bare descriptor, to a TCP loop.
+class TcpListener : public QTcpServer
+{
+public:
+    explicit TcpListener(std::function<void(qintptr)> onConnection, QObject *parent)
+        : QTcpServer(parent), m_onConnection(std::move(onConnection))
+    {
+    }
+
+protected:
+    void incomingConnection(qintptr descriptor) override { m_onConnection(descriptor); }
+
+private:
+    std::function<void(qintptr)> m_onConnection;
 };
 
 struct HttpSession {
@@ -78,9 +88,6 @@ public:
     bool listen(QString *error);
     void shutdown();
 
-    void acceptTcp();
-    void readTcp(quint64 id);
-    void closeTcp(quint64 id);
 
     void serveHttp(const QHttpServerRequest &request, QHttpServerResponder &&responder);
     void answerHttp(quint64 id, const QByteArray &body);
@@ -98,7 +105,7 @@ public:
     {
         QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
     }
-    void updateCount() { sessions.store(int(channels.size() + httpSessions.size())); }
+    void updateCount() { httpCount.store(int(httpSessions.size())); }
 
     std::shared_ptr<const ServerClassRegistry> classes;
     Session::DatabaseFactory database;
@@ -108,14 +115,16 @@ public:
     QObject *context = nullptr;
     std::atomic<quint16> tcpPort{0};
     std::atomic<quint16> httpPort{0};
-    std::atomic<int> sessions{0};
+    std::atomic<int> tcpCount{0};
+    std::atomic<int> httpCount{0};
+    std::vector<std::unique_ptr<TcpLoop>> tcpLoops;
+    std::atomic<unsigned> nextLoop{0};
 
     // io
     QTcpServer *tcp = nullptr;
     QHttpServer *http = nullptr;
     QTimer *expiry = nullptr;
     quint64 nextId = 1;
-    std::unordered_map<quint64, TcpChannel> channels;
     std::unordered_map<QString, HttpSession> httpSessions;
     std::unordered_map<quint64, PendingHttp> pendingHttp;
 };
@@ -123,14 +132,15 @@ public:
 bool ServerCore::listen(QString *error)
 {
     if (options.tcp) {
-        tcp = new QTcpServer(context);
+        tcp = new TcpListener([this](qintptr descriptor) {
+            tcpLoops[nextLoop++ % tcpLoops.size()]->adopt(descriptor);
+        }, context);
         if (!tcp->listen(options.address, options.tcpPort)) {
             *error = QStringLiteral("Could not listen on TCP port %1: %2")
                          .arg(options.tcpPort).arg(tcp->errorString());
             return false;
         }
         tcpPort = tcp->serverPort();
-        QObject::connect(tcp, &QTcpServer::newConnection, context, [this] { acceptTcp(); });
     }
     if (options.http) {
         http = new QHttpServer(context);
@@ -154,86 +164,18 @@ bool ServerCore::listen(QString *error)
 
 void ServerCore::shutdown()
 {
-    auto closing = std::move(channels);
-    channels.clear();
-    for (auto &[id, ch] : closing) {
-        ch.socket->disconnect(context); // aborting must not reach closeTcp
-        ch.session->close();
-        ch.writer->close([&ch] { ch.socket->abort(); });
-        delete ch.socket;
-    }
+    delete tcp; // no more connections; then the loops close theirs
+    tcp = nullptr;
+    for (auto &loop : tcpLoops)
+        loop->shutdown();
     for (auto &[token, s] : httpSessions)
         s.session->close();
     httpSessions.clear();
     pendingHttp.clear();
     delete expiry;
-    delete tcp;
     delete http;
     expiry = nullptr;
-    tcp = nullptr;
     http = nullptr;
-    updateCount();
-}
-
-void ServerCore::acceptTcp()
-{
-    while (QTcpSocket *socket = tcp->nextPendingConnection()) {
-        const quint64 id = nextId++;
-        socket->setParent(nullptr);
-        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
-        TcpChannel &ch = channels[id];
-        ch.socket = socket;
-        ch.reader = std::make_unique<FrameReader>(options.maxMessageBytes);
-        ch.session = newSession();
-        ch.writer = std::make_shared<SocketWriter>(socket->socketDescriptor(), 60000);
-        QObject::connect(socket, &QTcpSocket::readyRead, context, [this, id] { readTcp(id); });
-        QObject::connect(socket, &QTcpSocket::disconnected, context, [this, id] { closeTcp(id); });
-        updateCount();
-    }
-}
-
-void ServerCore::readTcp(quint64 id)
-{
-    auto it = channels.find(id);
-    if (it == channels.end())
-        return;
-    TcpChannel &ch = it->second;
-    ch.reader->append(ch.socket->readAll());
-    QByteArray message;
-    for (;;) {
-        const FrameReader::Status status = ch.reader->next(&message);
-        if (status == FrameReader::Status::NeedMore)
-            return;
-        if (status == FrameReader::Status::Broken) {
-            closeTcp(id);
-            return;
-        }
-        Session *session = ch.session.get();
-        std::shared_ptr<SocketWriter> writer = ch.writer;
-        ch.session->post(pool, [this, id, session, writer, message] {
-            QJsonParseError parseError;
-            const QJsonDocument doc = QJsonDocument::fromJson(message, &parseError);
-            if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-                post([this, id] { closeTcp(id); });
-                return;
-            }
-            if (!writer->send(frameMessage(answerRequest(*session, doc.object()))))
-                post([this, id] { closeTcp(id); });
-        });
-    }
-}
-
-void ServerCore::closeTcp(quint64 id)
-{
-    auto it = channels.find(id);
-    if (it == channels.end())
-        return;
-    TcpChannel ch = std::move(it->second);
-    channels.erase(it);
-    ch.session->close();
-    ch.socket->disconnect(context);
-    ch.writer->close([&ch] { ch.socket->abort(); });
-    ch.socket->deleteLater();
     updateCount();
 }
 
@@ -340,6 +282,12 @@ bool RemoteServer::start(const ServerOptions &options, QString *error)
     core->context->moveToThread(&core->io);
     core->io.setObjectName(QStringLiteral("RemoteServer"));
     core->io.start();
+    const int loops = options.tcpThreads > 0 ? options.tcpThreads : qMax(1, QThread::idealThreadCount() / 4);
+    for (int i = 0; options.tcp && i < loops; ++i) {
+        ServerCore *c = core.get();
+        core->tcpLoops.push_back(std::make_unique<TcpLoop>(
+            core->pool, [c] { return c->newSession(); }, options.maxMessageBytes, core->tcpCount));
+    }
     bool ok = false;
     QString why;
     ServerCore *c = core.get();
@@ -366,6 +314,7 @@ void RemoteServer::stop()
     c->runInIo([c] { c->shutdown(); });
     c->pool.waitForDone();
     c->runInIo([] {}); // answers posted by the last calls are dropped now
+    c->tcpLoops.clear();
     c->io.quit();
     c->io.wait();
     delete c->context;
@@ -389,7 +338,7 @@ quint16 RemoteServer::httpPort() const
 
 int RemoteServer::sessionCount() const
 {
-    return m_core ? m_core->sessions.load() : 0;
+    return m_core ? m_core->tcpCount.load() + m_core->httpCount.load() : 0;
 }
 
 } // namespace remote

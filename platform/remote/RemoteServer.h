@@ -1,7 +1,7 @@
 // The remote-method server: listens on a TCP port and an HTTP port, keeps one
 // session per TCP connection and per HTTP session token, and runs the calls of
 // every session on a thread pool (one session's calls in order, sessions in
-// parallel). Networking runs on a thread of the server's own, so the thread
+// parallel). Networking runs on threads of the server's own, so the thread
 // that starts the server may block in calls of its own (tests, the tray).
 //
 // TCP: every message is framed by FrameReader; a malformed or oversized one
@@ -34,7 +34,8 @@ struct ServerOptions {
     QString httpPath = QString::fromLatin1(DefaultHttpPath);
     qint64 maxMessageBytes = DefaultMaxMessageBytes;
     qint64 httpSessionTimeoutMs = 20 * 60 * 1000;
-    int threads = 0;       // 0: one per processor, at least 4
+    int threads = 0;       // calls: 0 is one per processor, at least 4
+    int tcpThreads = 0;    // reading TCP connections: 0 is one per 4 processors
 };
 
 class RemoteServer
