@@ -1,0 +1,73 @@
+// Renders the sample screen in Arabic and in English to PNG files under the
+// build folder (screenshots/), for people to look at, and checks that its
+// Arabic captions are drawn with shaped Arabic glyphs, not empty boxes.
+#include "SampleForm.h"
+
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/ToolkitStart.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QDir>
+#include <QGlyphRun>
+#include <QTextLayout>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString screenshotFolder()
+{
+#ifdef HALVORAN_BINARY_DIR
+    const QString folder = QStringLiteral(HALVORAN_BINARY_DIR) + QStringLiteral("/screenshots");
+#else
+    const QString folder = QDir::tempPath() + QStringLiteral("/screenshots");
+#endif
+    QDir().mkpath(folder);
+    return folder;
+}
+
+// Glyph indexes of the text laid out in the font; 0 is the missing-glyph box.
+QList<quint32> glyphsOf(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QList<quint32> glyphs;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += run.glyphIndexes();
+    return glyphs;
+}
+
+TEST(Screenshot, SampleFormInArabicAndEnglish)
+{
+    ToolkitStart::run();
+    const bool wasRightToLeft = Vel::AppRightToLeft();
+    Vel::SetAppRightToLeft(false);
+    SampleForm s;
+    s.form->show();
+    const QImage english = s.form->grab().toImage();
+    s.fx->setLanguage(Qt::RightToLeft);
+    const QImage arabic = s.form->grab().toImage();
+    Vel::SetAppRightToLeft(wasRightToLeft);
+
+    const QString folder = screenshotFolder();
+    ASSERT_TRUE(english.save(folder + QStringLiteral("/SampleForm-en.png")));
+    ASSERT_TRUE(arabic.save(folder + QStringLiteral("/SampleForm-ar.png")));
+    EXPECT_EQ(arabic.size(), english.size());
+    EXPECT_NE(arabic, english);
+
+    for (const QString &caption : {s.nameLabel->text(), s.title->captionLabel()->text(), s.save->text()}) {
+        const QFont font = caption == s.save->text() ? s.save->font() : s.nameLabel->font();
+        const QList<quint32> glyphs = glyphsOf(caption, font);
+        ASSERT_FALSE(glyphs.isEmpty()) << caption.toStdString();
+        EXPECT_FALSE(glyphs.contains(0u)) << caption.toStdString();
+    }
+    // Shaped: the letter beh joined to another takes a different glyph than alone.
+    const QFont font = s.nameLabel->font();
+    EXPECT_NE(glyphsOf(QStringLiteral("ب"), font).value(0), glyphsOf(QStringLiteral("بب"), font).value(1));
+}
+
+} // namespace
