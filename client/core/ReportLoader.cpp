@@ -5,11 +5,11 @@
 #include "platform/report/PrinterList.h"
 #include "platform/report/ReportExpression.h"
 #include "toolkit/VelDialogs.h"
+#include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QSettings>
 
 namespace {
 
@@ -174,8 +174,7 @@ bool LoadUserLogReport(Report &rep, const ReportEnvironment &env)
 
 QString ReportLogoFile()
 {
-    QSettings ini(ProgramHome::iniFile(), QSettings::IniFormat);
-    return ini.value(QStringLiteral("Logo/LogoPath")).toString().trimmed();
+    return IniFile(ProgramHome::iniFile()).readText(QStringLiteral("Logo"), QStringLiteral("LogoPath")).value_or(QString()).trimmed();
 }
 
 void ApplyReportLogo(Report &rep)

@@ -1,5 +1,7 @@
 #include "client/core/ReportLoader.h"
+#include "platform/base/ProgramHome.h"
 #include "support/TestSupport.h"
+#include "toolkit/core/IniFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -220,6 +222,22 @@ TEST(ReportLoader, PrintDateAndPhoneLineFollowTheLanguageAndTheClockSetting)
                             {"", "", false, ""}};
     for (const Phone &p : phones)
         EXPECT_EQ(ReportPhoneLine(QString::fromUtf8(p.phone), QString::fromUtf8(p.fax), p.arabic), QString::fromUtf8(p.line));
+}
+
+} // namespace
+
+namespace {
+
+TEST(ReportLoader, LogoComesFromTheClientSettingsFile)
+{
+    testsupport::TempHome home;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
+    Report rep;
+    ApplyReportLogo(rep);
+    EXPECT_EQ(rep.context().taggedPictures.value(100, QStringLiteral("unset")), QString());
+    ASSERT_TRUE(IniFile(ProgramHome::iniFile()).writeText(QStringLiteral("Logo"), QStringLiteral("LogoPath"), QStringLiteral("  C:/Logos/clinic.png ")));
+    ApplyReportLogo(rep);
+    EXPECT_EQ(rep.context().taggedPictures.value(100), QStringLiteral("C:/Logos/clinic.png"));
 }
 
 } // namespace
