@@ -309,6 +309,9 @@ TEST_F(CreatedDatabaseTest, FirstGroupUserAndServerSettings)
                                                   | QFileDevice::WriteGroup | QFileDevice::WriteOther),
               QFileDevice::Permissions());
     EXPECT_TRUE(QFileInfo::exists(QDir(home->path()).filePath(QStringLiteral("Data/HalvoranDB.db"))));
+    // The data folder holds the new database and nothing else of the creation.
+    EXPECT_EQ(QDir(QDir(home->path()).filePath(QStringLiteral("Data"))).entryList({QStringLiteral("*.db")}),
+              QStringList{QStringLiteral("HalvoranDB.db")});
 }
 
 TEST_F(CreatedDatabaseTest, StoredFunctions)

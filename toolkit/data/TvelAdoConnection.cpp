@@ -75,9 +75,17 @@ bool TvelAdoConnection::Open(const QString &file, bool create)
 
 bool TvelAdoConnection::OpenServer(const QString &dataFolder)
 {
-    if (!Open(QDir(dataFolder).filePath(QStringLiteral("master.db")), true))
+    if (m_connection) {
+        ++m_totalUsers;
+        return true;
+    }
+    QString error;
+    m_connection = sql::SqlConnection::openServer(QDir(dataFolder).absolutePath(), &error);
+    if (!m_connection) {
+        m_errorMessage = error;
         return false;
-    m_connection->setDataFolder(QDir(dataFolder).absolutePath());
+    }
+    ++m_totalUsers;
     return true;
 }
 

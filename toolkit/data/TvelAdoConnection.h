@@ -40,8 +40,8 @@ public:
     // Opens the database file (creating it when `create`). On an open connection
     // it only counts one more user. False and ErrorMessage() on failure.
     bool Open(const QString &file, bool create = false);
-    // Opens the server's own database "master" in `dataFolder` (created when
-    // missing), from which Create Database and Use reach the databases of that folder.
+    // Opens a connection to no database ("master") of the data folder, from
+    // which Create Database, Use and sp_databases reach that folder's databases.
     bool OpenServer(const QString &dataFolder);
     // Works on a connection opened elsewhere, such as a session's (nullptr closes).
     void Attach(std::shared_ptr<sql::SqlConnection> connection);
