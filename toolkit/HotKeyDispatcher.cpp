@@ -72,7 +72,8 @@ HotKeyDispatcher *HotKeyDispatcher::of(QWidget *form)
 
 HotKeyDispatcher *HotKeyDispatcher::find(QWidget *widget)
 {
-    for (QWidget *w = widget; w; w = w->parentWidget()) {
+    // A dialog over a form is a window of its own: the form's keys stay out of it.
+    for (QWidget *w = widget; w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         if (auto *dispatcher = w->findChild<HotKeyDispatcher *>(QString(), Qt::FindDirectChildrenOnly))
             return dispatcher;
     }

@@ -41,7 +41,8 @@ class HotKeyDispatcher : public QObject
 public:
     // The form's dispatcher, created on first use.
     static HotKeyDispatcher *of(QWidget *form);
-    // The form of a control: the nearest ancestor (or itself) with a dispatcher.
+    // The dispatcher of the form a control is on: the nearest ancestor (or the
+    // control itself) with one, within the control's window.
     static HotKeyDispatcher *find(QWidget *widget);
 
     // Puts a control into the chain (once); `control` must also be the target.

@@ -134,6 +134,13 @@ void TvelForm::Loaded()
     if (m_ownerName.isEmpty())
         m_ownerName = m_form->objectName();
     m_menuItems.ResolveMenuItems();
+    // A screen inside the main window is activated through its sub-window.
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget())) {
+        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
+            if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                FormActivate();
+        });
+    }
     for (QWidget *child : m_form->findChildren<QWidget *>()) {
         if (auto *target = dynamic_cast<HotKeyTarget *>(child))
             target->joinHotKeys();

@@ -12,7 +12,10 @@
 #include "platform/base/SilentAbort.h"
 #include "toolkit/VelDialogs.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSettings>
+#include "toolkit/core/IniFile.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -280,6 +283,37 @@ TEST(TvelForm, FirstActivationRefreshesCleanDataSetsAndRunsTheOwnHandlerOnce)
     EXPECT_EQ(failing->refreshes, 1);
     EXPECT_EQ(activations, 1);
     EXPECT_FALSE(s.fx->isFirstStart());
+}
+
+TEST(TvelForm, ScreenInsideTheMainWindowKeepsItsPlacementAndActivatesOnce)
+{
+    testsupport::TempHome home;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    auto *form = new QWidget;
+    form->setObjectName(QStringLiteral("ListClinic"));
+    QMdiSubWindow *sub = area.addSubWindow(form);
+    auto *fx = new TvelForm(form);
+    EXPECT_EQ(fx->Options(), TvelForm::FoSavePosition | TvelForm::FoSaveSize);
+    fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSaveSize | TvelForm::FoAutoFree);
+    int activations = 0;
+    fx->setOnActivate([&](QObject *) { ++activations; });
+    sub->resize(300, 200);
+    fx->Loaded();
+    sub->show();
+    area.setActiveSubWindow(sub);
+    EXPECT_TRUE(testsupport::waitFor([&] { return activations == 1; }, 1000));
+    EXPECT_EQ(sub->pos(), QPoint((900 - 300) / 2, (700 - 200) / 3));
+    sub->resize(320, 240);
+    QPointer<QMdiSubWindow> guard = sub;
+    ASSERT_TRUE(sub->close());
+    EXPECT_EQ(Vel::IniReadValue(QStringLiteral("ListClinic.Fx"), QStringLiteral("Width"), 0).toString(),
+              QStringLiteral("320"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(guard.isNull());
+    EXPECT_EQ(activations, 1);
 }
 
 TEST(TvelForm, ClosingWithUnsavedChangesIsRefusedWithTheDataSetName)

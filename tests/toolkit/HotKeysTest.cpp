@@ -98,6 +98,17 @@ TEST(HotKeys, KeysReachTheirButtons)
     }
 }
 
+TEST(HotKeys, DialogOverTheFormDoesNotReachTheFormsButtons)
+{
+    HotKeyForm f;
+    QDialog dialog(&f.form);
+    auto *field = new QLineEdit(&dialog);
+    dialog.show();
+    QTest::keyClick(field, Qt::Key_F5);
+    EXPECT_TRUE(f.clicks.isEmpty());
+    EXPECT_TRUE(f.formKeys.isEmpty());
+}
+
 TEST(HotKeys, SecondButtonDisabledLetsTheFirstTakeTheKey)
 {
     HotKeyForm f;
