@@ -4,6 +4,7 @@
 #include "DatabaseError.h"
 #include "FieldFactory.h"
 #include "FilterExpression.h"
+#include "IntegerField.h"
 
 #include <algorithm>
 
@@ -300,8 +301,19 @@ void ClientDataSet::checkActive() const
 void ClientDataSet::SetData(const remote::DataPacket &packet)
 {
     Close();
-    m_localPacket = packet;
-    Open();
+    fire(BeforeOpen, *this);
+    try {
+        loadPacket(packet);
+    } catch (...) {
+        m_store.clear();
+        if (m_defaultFields)
+            destroyDefaultFields();
+        throw;
+    }
+    // Only the columns are kept: opened again, the dataset starts empty.
+    m_localPacket = remote::DataPacket();
+    m_localPacket->columns = packet.columns;
+    finishOpen();
 }
 
 void ClientDataSet::loadPacket(const remote::DataPacket &packet)
@@ -317,16 +329,72 @@ void ClientDataSet::loadPacket(const remote::DataPacket &packet)
                   QStringLiteral("الحقل '%1' غير موجود").arg(f->FieldName()));
         columnOf.push_back(column);
     }
-    m_store.reserve(uint32_t(packet.rows.size()));
-    for (const auto &row : packet.rows) {
-        const uint32_t rec = m_store.appendRecord();
+    const uint32_t first = m_store.appendRecords(uint32_t(packet.rows.size()));
+    for (uint32_t r = 0; r < uint32_t(packet.rows.size()); ++r) {
+        const auto &row = packet.rows[r];
         for (size_t i = 0; i < m_dataFields.size(); ++i) {
             const int column = columnOf[i];
-            if (column < int(row.size()) && row[column].isValid())
-                m_store.setValue(int(i), rec, m_dataFields[i]->toStored(row[column]));
+            if (column < int(row.size()) && row[column].isValid()
+                && !loadDirect(*m_dataFields[i], int(i), first + r, row[column]))
+                m_store.setValue(int(i), first + r, m_dataFields[i]->toStored(row[column]));
         }
     }
     resetRows();
+}
+
+// The common packet values go straight into the store; anything else takes
+// the field's full conversion.
+bool ClientDataSet::loadDirect(const Field &field, int slot, uint32_t record, const QVariant &value)
+{
+    const QMetaType type = value.metaType();
+    switch (field.DataType()) {
+    case FieldType::String:
+    case FieldType::Memo:
+    {
+        if (type.id() != QMetaType::QString)
+            return false;
+        const QString &text = *static_cast<const QString *>(value.constData());
+        if (field.Size() > 0 && text.size() > field.Size())
+            return false;
+        m_store.setText(slot, record, text);
+        return true;
+    }
+    case FieldType::Integer:
+    case FieldType::Smallint:
+    case FieldType::Word:
+    case FieldType::IntegerDate:
+    case FieldType::IntegerTime:
+    case FieldType::Largeint: {
+        qint64 n = 0;
+        if (type.id() == QMetaType::LongLong)
+            n = *static_cast<const qlonglong *>(value.constData());
+        else if (type.id() == QMetaType::Int)
+            n = *static_cast<const int *>(value.constData());
+        else
+            return false;
+        const auto &integer = static_cast<const IntegerField &>(field);
+        if (n < integer.MinValue() || n > integer.MaxValue())
+            return false;
+        if (field.storageKind() == StorageKind::Int32)
+            m_store.setInt32(slot, record, int32_t(n));
+        else
+            m_store.setInt64(slot, record, n);
+        return true;
+    }
+    case FieldType::Currency:
+    case FieldType::BCD:
+        if (type != QMetaType::fromType<Currency>())
+            return false;
+        m_store.setInt64(slot, record, static_cast<const Currency *>(value.constData())->raw());
+        return true;
+    case FieldType::Boolean:
+        if (type.id() != QMetaType::Bool)
+            return false;
+        m_store.setInt32(slot, record, *static_cast<const bool *>(value.constData()) ? 1 : 0);
+        return true;
+    default:
+        return false;
+    }
 }
 
 void ClientDataSet::resetRows()

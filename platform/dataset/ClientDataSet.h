@@ -71,7 +71,8 @@ public:
     ProviderLink *RemoteServer() const { return m_provider; }
     void SetProviderName(const QString &name) { m_providerName = name; }
     QString ProviderName() const { return m_providerName; }
-    // Rows given directly (a packet kept by the dataset itself), opened at once.
+    // Opens on rows given directly instead of a provider's; the dataset keeps
+    // them as its own, so opened again after closing it starts empty.
     void SetData(const remote::DataPacket &packet);
 
     void Open();
@@ -205,6 +206,7 @@ private:
     void checkActive() const;
     void checkEditing(const Field &field) const;
     void loadPacket(const remote::DataPacket &packet);
+    bool loadDirect(const Field &field, int slot, uint32_t record, const QVariant &value);
     void createDefaultFields(const remote::DataPacket &packet);
     void destroyDefaultFields();
     void bindStore();

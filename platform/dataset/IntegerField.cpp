@@ -20,7 +20,7 @@ IntegerField::IntegerField(const QString &name, FieldType type, StorageKind stor
 
 int IntegerField::AsInteger() const
 {
-    return int(AsLargeInt());
+    return DataSet() ? int(DataSet()->storedInteger(*this)) : 0;
 }
 
 qint64 IntegerField::AsLargeInt() const

@@ -34,6 +34,22 @@ uint32_t RecordStore::appendRecord()
     return m_records++;
 }
 
+uint32_t RecordStore::appendRecords(uint32_t count)
+{
+    const uint32_t first = m_records;
+    m_records += count;
+    for (Column &c : m_columns) {
+        c.null.resize(m_records, true);
+        switch (c.kind) {
+        case StorageKind::Int32: c.i32.resize(m_records, 0); break;
+        case StorageKind::Int64: c.i64.resize(m_records, 0); break;
+        case StorageKind::Double: c.f64.resize(m_records, 0.0); break;
+        case StorageKind::Text: c.str.resize(m_records); break;
+        }
+    }
+    return first;
+}
+
 void RecordStore::reserve(uint32_t records)
 {
     for (Column &c : m_columns) {
@@ -53,30 +69,6 @@ void RecordStore::setNull(int column, uint32_t record)
     c.null[record] = true;
     if (c.kind == StorageKind::Text)
         c.str[record] = QString();
-}
-
-void RecordStore::setInt32(int column, uint32_t record, int32_t value)
-{
-    m_columns[column].null[record] = false;
-    m_columns[column].i32[record] = value;
-}
-
-void RecordStore::setInt64(int column, uint32_t record, int64_t value)
-{
-    m_columns[column].null[record] = false;
-    m_columns[column].i64[record] = value;
-}
-
-void RecordStore::setReal(int column, uint32_t record, double value)
-{
-    m_columns[column].null[record] = false;
-    m_columns[column].f64[record] = value;
-}
-
-void RecordStore::setText(int column, uint32_t record, const QString &value)
-{
-    m_columns[column].null[record] = false;
-    m_columns[column].str[record] = value;
 }
 
 QVariant RecordStore::value(int column, uint32_t record) const

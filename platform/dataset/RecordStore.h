@@ -22,6 +22,8 @@ public:
 
     // Adds a record with every value Null and answers its number.
     uint32_t appendRecord();
+    // Adds `count` records with every value Null; answers the first one's number.
+    uint32_t appendRecords(uint32_t count);
     uint32_t recordCount() const { return m_records; }
     void reserve(uint32_t records);
 
@@ -32,10 +34,30 @@ public:
     const QString &text(int column, uint32_t record) const { return m_columns[column].str[record]; }
 
     void setNull(int column, uint32_t record);
-    void setInt32(int column, uint32_t record, int32_t value);
-    void setInt64(int column, uint32_t record, int64_t value);
-    void setReal(int column, uint32_t record, double value);
-    void setText(int column, uint32_t record, const QString &value);
+    void setInt32(int column, uint32_t record, int32_t value)
+    {
+        Column &c = m_columns[column];
+        c.null[record] = false;
+        c.i32[record] = value;
+    }
+    void setInt64(int column, uint32_t record, int64_t value)
+    {
+        Column &c = m_columns[column];
+        c.null[record] = false;
+        c.i64[record] = value;
+    }
+    void setReal(int column, uint32_t record, double value)
+    {
+        Column &c = m_columns[column];
+        c.null[record] = false;
+        c.f64[record] = value;
+    }
+    void setText(int column, uint32_t record, const QString &value)
+    {
+        Column &c = m_columns[column];
+        c.null[record] = false;
+        c.str[record] = value;
+    }
 
     // The value in its stored form (int, qlonglong, double, QString); an
     // invalid QVariant for Null.

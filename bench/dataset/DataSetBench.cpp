@@ -1,0 +1,148 @@
+// Opening a client dataset on 100,000 rows and walking them with First,
+// Next and typed field reads, against building and walking a std::vector of
+// structs holding the same values. Prints the time and the heap kept per
+// row for both, and their ratios (targets: at most 3 times the time and 2
+// times the memory). Freed memory stays with the allocator for both sides,
+// so the figures compare the work done and not the kernel handing the same
+// pages over again on every run.
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <malloc.h>
+
+namespace {
+
+constexpr int Rows = 100000;
+constexpr int Runs = 5;
+
+struct Row
+{
+    int billType;
+    int billId;
+    QString name;
+    Currency total;
+    bool paid;
+    int billDate;
+};
+
+struct Totals
+{
+    qint64 keys = 0;
+    qint64 chars = 0;
+    Currency money;
+    int paid = 0;
+    qint64 dates = 0;
+    bool operator==(const Totals &) const = default;
+};
+
+remote::DataPacket makePacket()
+{
+    remote::DataPacket p;
+    auto col = [](const char *name, const char *type, int size = 0) {
+        remote::PacketColumn c;
+        c.name = QString::fromLatin1(name);
+        c.type = QString::fromLatin1(type);
+        c.kind = remote::fieldKindOf(c.type);
+        c.size = size;
+        return c;
+    };
+    p.columns = {col("Bill_type", "INT"), col("Bill_id", "INT"), col("Name", "VARCHAR", 40),
+                 col("Total", "MONEY"), col("Paid", "BIT"), col("Bill_date", "INT")};
+    p.rows.reserve(Rows);
+    for (int i = 0; i < Rows; ++i)
+        p.rows.push_back({qlonglong(i % 3), qlonglong(i), QStringLiteral("Patient number %1").arg(i),
+                          QVariant::fromValue(Currency::fromRaw(qint64(i) * 12345)), i % 2 == 0,
+                          qlonglong(20240101 + i % 28)});
+    return p;
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+double seconds(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+Totals walkVector(const remote::DataPacket &packet, std::vector<Row> &rows)
+{
+    rows.reserve(packet.rows.size());
+    for (const auto &r : packet.rows)
+        rows.push_back(Row{int(r[0].toLongLong()), int(r[1].toLongLong()), r[2].toString(), r[3].value<Currency>(),
+                           r[4].toBool(), int(r[5].toLongLong())});
+    Totals t;
+    for (const Row &r : rows) {
+        t.keys += r.billType + r.billId;
+        t.chars += r.name.size();
+        t.money += r.total;
+        t.paid += r.paid;
+        t.dates += r.billDate;
+    }
+    return t;
+}
+
+Totals walkDataSet(const remote::DataPacket &packet, ClientDataSet &ds)
+{
+    ds.SetData(packet);
+    Field &type = ds.FieldByName(QStringLiteral("Bill_type"));
+    Field &id = ds.FieldByName(QStringLiteral("Bill_id"));
+    Field &name = ds.FieldByName(QStringLiteral("Name"));
+    Field &total = ds.FieldByName(QStringLiteral("Total"));
+    Field &paid = ds.FieldByName(QStringLiteral("Paid"));
+    Field &date = ds.FieldByName(QStringLiteral("Bill_date"));
+    Totals t;
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        t.keys += type.AsInteger() + id.AsInteger();
+        t.chars += name.AsString().size();
+        t.money += total.AsCurrency();
+        t.paid += paid.AsBoolean();
+        t.dates += date.AsInteger();
+    }
+    return t;
+}
+
+// Times the walk (opening included) and counts the heap the holder keeps
+// once the packet it was built from is gone.
+template<class Holder, class Walk> void measure(const char *label, Walk walk, double &bestTime, double &bytesPerRow,
+                                                Totals &totals)
+{
+    bestTime = 1e9;
+    for (int run = 0; run < Runs; ++run) {
+        Holder holder;
+        const size_t before = heapInUse();
+        auto packet = std::make_unique<remote::DataPacket>(makePacket());
+        const auto start = std::chrono::steady_clock::now();
+        totals = walk(*packet, holder);
+        bestTime = std::min(bestTime, seconds(std::chrono::steady_clock::now() - start));
+        packet.reset();
+        bytesPerRow = (double(heapInUse()) - double(before)) / Rows;
+    }
+    std::printf("%-12s %8.2f ms  %8.1f bytes per row\n", label, bestTime * 1000, bytesPerRow);
+}
+
+} // namespace
+
+int main()
+{
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
+    double vectorTime = 0, vectorBytes = 0, dataSetTime = 0, dataSetBytes = 0;
+    Totals vectorTotals, dataSetTotals;
+    std::printf("%d rows of six columns, best of %d runs\n", Rows, Runs);
+    measure<std::vector<Row>>("std::vector", walkVector, vectorTime, vectorBytes, vectorTotals);
+    measure<ClientDataSet>("dataset", walkDataSet, dataSetTime, dataSetBytes, dataSetTotals);
+    if (!(vectorTotals == dataSetTotals)) {
+        std::printf("the two walks disagree\n");
+        return 1;
+    }
+    const double timeRatio = dataSetTime / vectorTime;
+    const double memoryRatio = dataSetBytes / vectorBytes;
+    std::printf("time ratio   %.2f (target at most 3)\n", timeRatio);
+    std::printf("memory ratio %.2f (target at most 2)\n", memoryRatio);
+    return timeRatio <= 3 && memoryRatio <= 2 ? 0 : 2;
+}
