@@ -1,0 +1,184 @@
+// A client dataset against a real server on loopback: it opens a provider by
+// name, saves its changes with ApplyUpdates(0) and sees them after the
+// provider is refreshed; a refused change raises, keeps the change log for
+// CancelUpdates and leaves the database as it was.
+#include "support/TestSupport.h"
+#include "platform/base/Currency.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/ProviderClientLink.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/ProviderRegistry.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ServerClass.h"
+#include "platform/remote/Session.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The provider methods the client's data-access routines call.
+class TProviders : public remote::ServerClass
+{
+public:
+    void login(remote::Call &c)
+    {
+        c.session().bindUser({1, c.argText(0), {}});
+        c.setResult(true);
+    }
+    void setSql(remote::Call &c) { c.session().providers().setSql(c.argText(0), c.argText(1)); }
+    void refresh(remote::Call &c)
+    {
+        QString error;
+        if (!c.session().providers().refresh(c.argText(0), &error))
+            c.fail(error);
+        c.setResult(true);
+    }
+};
+
+std::shared_ptr<remote::ServerClassRegistry> providerClasses()
+{
+    using VT = remote::ValueType;
+    remote::ClassSpec spec = remote::ClassSpec::of<TProviders>(QStringLiteral("TProviders"));
+    spec.method("Login", {remote::in(VT::Text)}, VT::Boolean, &TProviders::login, remote::Access::BeforeLogin)
+        .method("SetSql", {remote::in(VT::Text), remote::in(VT::Text)}, VT::None, &TProviders::setSql)
+        .method("RefreshProvider", {remote::in(VT::Text)}, VT::Boolean, &TProviders::refresh);
+    auto registry = std::make_shared<remote::ServerClassRegistry>();
+    registry->add(std::move(spec));
+    return registry;
+}
+
+class RemoteProviderTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const QString file = home.file(QStringLiteral("Clinic.db"));
+        QString error;
+        db = sql::SqlConnection::open(file, &error, true);
+        ASSERT_TRUE(db) << error.toStdString();
+        const sql::SqlResult made = db->executeBatch(QStringLiteral(
+            "CREATE TABLE Bills (Bill_type INT NOT NULL, Bill_id INT NOT NULL, Name VARCHAR(30) NULL,"
+            " Total MONEY NULL, Paid BIT NOT NULL DEFAULT 0, PRIMARY KEY (Bill_type, Bill_id));"
+            "INSERT INTO Bills VALUES (1, 10, 'Salem', 100.25, 0);"
+            "INSERT INTO Bills VALUES (1, 11, 'Huda', 55.5, 1);"
+            "INSERT INTO Bills VALUES (2, 10, 'Omar', 0, 0)"));
+        ASSERT_TRUE(made.ok) << made.error.toStdString();
+        server = std::make_unique<remote::RemoteServer>(
+            providerClasses(), [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+                return sql::SqlConnection::open(file, error);
+            });
+        remote::ServerOptions options;
+        options.http = false;
+        ASSERT_TRUE(server->start(options, &error)) << error.toStdString();
+        remote::ConnectionSettings settings;
+        settings.kind = remote::ConnectionKind::Network;
+        settings.host = QStringLiteral("127.0.0.1");
+        settings.tcpPort = server->tcpPort();
+        connection = std::make_unique<remote::RemoteConnection>(settings);
+        ASSERT_TRUE(connection->open(&error)) << error.toStdString();
+        ASSERT_TRUE(connection->call("TProviders.Login", {QStringLiteral("admin")}).result.toBool());
+        ASSERT_TRUE(connection->call("TProviders.SetSql", {QStringLiteral("Bills_List"),
+                                                           QStringLiteral("Select * From Bills Order By Bill_type, Bill_id")})
+                        .ok);
+        link = std::make_unique<ProviderClientLink>(*connection);
+        ds.SetRemoteServer(link.get());
+        ds.SetProviderName(QStringLiteral("Bills_List"));
+    }
+
+    void applyAndRefresh()
+    {
+        EXPECT_EQ(ds.ApplyUpdates(0), 0);
+        EXPECT_TRUE(connection->call("TProviders.RefreshProvider", {QStringLiteral("Bills_List")}).ok);
+        ds.Refresh();
+    }
+
+    QString stored()
+    {
+        const sql::SqlResult r = db->execute(QStringLiteral("Select Bill_type, Bill_id, Name, Total From Bills"
+                                                            " Order By Bill_type, Bill_id"));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        QStringList out;
+        for (const auto &row : r.rows)
+            out << QStringLiteral("%1/%2 %3 %4").arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                                                     row[3].value<Currency>().toPlainString());
+        return out.join(u';');
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<sql::SqlConnection> db;
+    std::unique_ptr<remote::RemoteServer> server;
+    std::unique_ptr<remote::RemoteConnection> connection;
+    std::unique_ptr<ProviderClientLink> link;
+    ClientDataSet ds;
+};
+
+TEST_F(RemoteProviderTest, OpensEditsAppliesAndRefreshes)
+{
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 3);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Total")).DataType(), FieldType::Currency);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Paid")).DataType(), FieldType::Boolean);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).Size(), 30);
+
+    ASSERT_TRUE(ds.Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{1, 11}));
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Total")).SetAsString(QStringLiteral("60.1234"));
+    ds.Post();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(3);
+    ds.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(1);
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("علي"));
+    ds.Post();
+    ds.First();
+    ds.Delete();
+    applyAndRefresh();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(stored(), QStringLiteral("1/11 Huda 60.1234;2/10 Omar 0;3/1 علي 0"));
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ASSERT_TRUE(ds.Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{3, 1}));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("علي"));
+    EXPECT_FALSE(ds.FieldByName(QStringLiteral("Paid")).AsBoolean()); // the column's default, seen after refreshing
+}
+
+TEST_F(RemoteProviderTest, ADuplicateKeyRaisesAndReachesNothing)
+{
+    ds.Open();
+    const QString before = stored();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Changed first"));
+    ds.Post();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(2);
+    ds.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(10);
+    ds.Post();
+    try {
+        ds.ApplyUpdates(0);
+        ADD_FAILURE() << "a refused change passed as saved";
+    } catch (const DatabaseError &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(ds.ChangeCount(), 2);
+    EXPECT_EQ(stored(), before);
+    ds.CancelUpdates();
+    EXPECT_EQ(ds.ChangeCount(), 0);
+    EXPECT_EQ(ds.RecordCount(), 3);
+    ds.First();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Salem"));
+}
+
+TEST_F(RemoteProviderTest, AnUnknownProviderLeavesTheDatasetClosed)
+{
+    ds.SetProviderName(QStringLiteral("Nobody"));
+    try {
+        ds.Open();
+        ADD_FAILURE() << "opened";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("Nobody"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(ds.Active());
+}
+
+} // namespace
