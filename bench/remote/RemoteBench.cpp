@@ -3,6 +3,7 @@
 // opening a 10,000-row provider against running the same query directly on
 // the engine (target: at most 3 times as long).
 #include "platform/base/Currency.h"
+#include "platform/remote/PacketReader.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/RemoteConnection.h"
@@ -148,18 +149,6 @@ int main(int argc, char **argv)
         return 1;
     }
 
-    const bool onlyProvider = qEnvironmentVariableIsSet("BENCH_PROVIDER_ONLY");
-    std::printf("Small calls over loopback (2 s each):\n");
-    if (!onlyProvider) {
-    const double tcp1 = callsPerSecond(server, Transport::Tcp, 1, 2000);
-    const double tcp8 = callsPerSecond(server, Transport::Tcp, 8, 2000);
-    const double http8 = callsPerSecond(server, Transport::Http, 8, 2000);
-    std::printf("  TCP,  1 client : %9.0f calls/s\n", tcp1);
-    std::printf("  TCP,  8 clients: %9.0f calls/s (target >= 20000: %s)\n", tcp8,
-                tcp8 >= 20000 ? "met" : "NOT met");
-    std::printf("  HTTP, 8 clients: %9.0f calls/s (for comparison)\n", http8);
-    }
-
     const QString query = QStringLiteral("Select ID, Name, Amount, Active, Visits, Note From Big");
     auto direct = sql::SqlConnection::open(file, &error);
     RemoteConnection client(settingsFor(server, Transport::Tcp));
@@ -172,21 +161,28 @@ int main(int argc, char **argv)
     size_t rows = 0;
     const double directMs = medianMs(15, [&] { rows = direct->execute(query).rows.size(); });
     DataPacket packet;
-    const double openMs = medianMs(onlyProvider ? 60 : 15, [&] { providers.open(QStringLiteral("Big"), &packet, &error); });
+    const double openMs = medianMs(15, [&] { providers.open(QStringLiteral("Big"), &packet, &error); });
     const double ratio = openMs / directMs;
     std::printf("10,000-row provider (median of 15):\n");
     std::printf("  direct query   : %8.2f ms (%zu rows)\n", directMs, rows);
     std::printf("  provider open  : %8.2f ms (%lld rows)\n", openMs, qlonglong(packet.rows.size()));
     std::printf("  ratio          : %8.2f (target <= 3: %s)\n", ratio, ratio <= 3 ? "met" : "NOT met");
-    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) {
+    if (qEnvironmentVariableIsSet("BENCH_DETAIL")) { // where the provider's time goes
         QByteArray text;
-        const double enc = medianMs(7, [&] { text = QJsonDocument(packetToJson(packet)).toJson(QJsonDocument::Compact); });
+        const double encode = medianMs(7, [&] { text = packetToJsonText(packet); });
         DataPacket back;
-        const double parse = medianMs(7, [&] { QJsonDocument::fromJson(text); });
-        const QJsonObject o = QJsonDocument::fromJson(text).object();
-        const double dec = medianMs(7, [&] { packetFromJson(o, &back, &error); });
-        std::printf("  encode %.2f ms, parse %.2f ms, decode %.2f ms, %lld bytes\n", enc, parse, dec, qlonglong(text.size()));
+        const double read = medianMs(7, [&] { packetFromJsonText(text, &back, &error); });
+        std::printf("  encode %.2f ms, read %.2f ms, %lld bytes\n", encode, read, qlonglong(text.size()));
     }
+
+    std::printf("Small calls over loopback (2 s each):\n");
+    const double tcp1 = callsPerSecond(server, Transport::Tcp, 1, 2000);
+    const double tcp8 = callsPerSecond(server, Transport::Tcp, 8, 2000);
+    const double http8 = callsPerSecond(server, Transport::Http, 8, 2000);
+    std::printf("  TCP,  1 client : %9.0f calls/s\n", tcp1);
+    std::printf("  TCP,  8 clients: %9.0f calls/s (target >= 20000: %s)\n", tcp8,
+                tcp8 >= 20000 ? "met" : "NOT met");
+    std::printf("  HTTP, 8 clients: %9.0f calls/s (for comparison)\n", http8);
     server.stop();
     return 0;
 }

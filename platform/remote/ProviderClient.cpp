@@ -1,5 +1,6 @@
 #include "ProviderClient.h"
 
+#include "PacketReader.h"
 #include "RemoteConnection.h"
 
 namespace remote {
@@ -10,8 +11,9 @@ bool ProviderClient::open(const QString &provider, DataPacket *packet, QString *
     req.insert(QLatin1String("provider"), provider);
     req.insert(QLatin1String("op"), QLatin1String("open"));
     QJsonObject answer;
-    return m_connection.request(req, &answer, error)
-           && packetFromJson(answer.value(QLatin1String("packet")).toObject(), packet, error);
+    QByteArray packetText;
+    return m_connection.request(req, &answer, error, "packet", &packetText)
+           && packetFromJsonText(packetText, packet, error);
 }
 
 bool ProviderClient::applyUpdates(const QString &provider, const ChangeLog &log, int maxErrors,

@@ -1,6 +1,7 @@
 #include "RemoteConnection.h"
 
 #include "FrameReader.h"
+#include "PacketReader.h"
 #include "RemoteServer.h"
 
 #include <QDeadlineTimer>
@@ -331,6 +332,12 @@ Transport RemoteConnection::transport() const
 
 bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error)
 {
+    return this->request(std::move(request), answer, error, nullptr, nullptr);
+}
+
+bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error,
+                               const char *bigMember, QByteArray *bigText)
+{
     if (!m_channel)
         return fail(error, QStringLiteral("The connection to the server is not open"));
     const qint64 id = m_nextId++;
@@ -338,11 +345,20 @@ bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString
     QByteArray bytes;
     if (!m_channel->exchange(QJsonDocument(request).toJson(QJsonDocument::Compact), &bytes, error))
         return false;
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+    bool readable = false;
+    if (bigMember) {
+        QByteArrayView big;
+        *answer = QJsonObject();
+        readable = splitAnswer(bytes, bigMember, answer, &big);
+        *bigText = big.toByteArray();
+    } else {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
+        readable = parseError.error == QJsonParseError::NoError && doc.isObject();
+        *answer = doc.object();
+    }
+    if (!readable)
         return fail(error, QStringLiteral("The server sent a malformed answer"));
-    *answer = doc.object();
     if (answer->value(QLatin1String("id")).toDouble() != double(id))
         return fail(error, QStringLiteral("The server answered another request"));
     if (!answer->value(QLatin1String("ok")).toBool())

@@ -70,6 +70,10 @@ public:
     // Sends one request object and answers the server's answer object; false
     // and *error when the transport fails or the server answers an error.
     bool request(QJsonObject request, QJsonObject *answer, QString *error);
+    // As request(), but the answer's member `bigMember` (a data packet) is
+    // handed over unread as JSON text in *bigText.
+    bool request(QJsonObject request, QJsonObject *answer, QString *error, const char *bigMember,
+                 QByteArray *bigText);
 
     class Channel; // one transport's wire; defined with the connection
 

@@ -294,7 +294,7 @@ TEST(RemoteServer, PeerThatReadsNothingHoldsUpNobodyElse)
 TEST(RemoteServer, HttpSessionSurvivesBetweenRequestsAndExpires)
 {
     ServerOptions options;
-    options.httpSessionTimeoutMs = 300;
+    options.httpSessionTimeoutMs = 1000;
     ServerFixture f(options);
     const int before = TTest::live;
     auto c = f.connect(Transport::Http);

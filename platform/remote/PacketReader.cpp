@@ -1,0 +1,443 @@
+#include "PacketReader.h"
+
+#include "platform/base/Currency.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <cctype>
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+namespace remote {
+
+namespace {
+
+// A cursor over JSON text. Every reader answers false at malformed input and
+// leaves the cursor where it stopped.
+class Scanner
+{
+public:
+    explicit Scanner(QByteArrayView text) : p(text.data()), end(text.data() + text.size()) {}
+
+    void skipSpace()
+    {
+        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+            ++p;
+    }
+    bool take(char c)
+    {
+        skipSpace();
+        if (p < end && *p == c) {
+            ++p;
+            return true;
+        }
+        return false;
+    }
+    bool peek(char c)
+    {
+        skipSpace();
+        return p < end && *p == c;
+    }
+    bool atEnd()
+    {
+        skipSpace();
+        return p == end;
+    }
+
+    // The raw text of a string token, without its quotes; *escaped tells
+    // whether it holds backslash escapes.
+    bool rawString(QByteArrayView *raw, bool *escaped)
+    {
+        if (!take('"'))
+            return false;
+        const char *start = p;
+        *escaped = false;
+        while (p < end && *p != '"') {
+            if (*p == '\\') {
+                *escaped = true;
+                if (++p == end)
+                    return false;
+            } else if (static_cast<unsigned char>(*p) < 0x20) {
+                return false;
+            }
+            ++p;
+        }
+        if (p == end)
+            return false;
+        *raw = QByteArrayView(start, p - start);
+        ++p;
+        return true;
+    }
+
+    bool string(QString *out)
+    {
+        QByteArrayView raw;
+        bool escaped = false;
+        if (!rawString(&raw, &escaped))
+            return false;
+        if (!escaped) {
+            *out = QString::fromUtf8(raw);
+            return true;
+        }
+        return unescape(raw, out);
+    }
+
+    // A number token's text.
+    bool numberText(QByteArrayView *raw)
+    {
+        skipSpace();
+        const char *start = p;
+        while (p < end && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-' || *p == '+'
+                           || *p == '.' || *p == 'e' || *p == 'E'))
+            ++p;
+        *raw = QByteArrayView(start, p - start);
+        return p > start;
+    }
+
+    bool literal(const char *word)
+    {
+        skipSpace();
+        const qsizetype n = qstrlen(word);
+        if (end - p < n || memcmp(p, word, size_t(n)) != 0)
+            return false;
+        p += n;
+        return true;
+    }
+
+    // Skips one value of any kind; *span is its text.
+    bool skipValue(QByteArrayView *span)
+    {
+        skipSpace();
+        const char *start = p;
+        if (p == end)
+            return false;
+        if (*p == '"') {
+            QByteArrayView raw;
+            bool escaped;
+            if (!rawString(&raw, &escaped))
+                return false;
+        } else if (*p == '{' || *p == '[') {
+            int depth = 0;
+            while (p < end) {
+                if (*p == '"') {
+                    QByteArrayView raw;
+                    bool escaped;
+                    if (!rawString(&raw, &escaped))
+                        return false;
+                    continue;
+                }
+                if (*p == '{' || *p == '[')
+                    ++depth;
+                else if ((*p == '}' || *p == ']') && --depth == 0) {
+                    ++p;
+                    break;
+                }
+                ++p;
+            }
+            if (depth != 0)
+                return false;
+        } else {
+            while (p < end && *p != ',' && *p != '}' && *p != ']' && *p != ' ' && *p != '\n'
+                   && *p != '\r' && *p != '\t')
+                ++p;
+            if (p == start)
+                return false;
+        }
+        *span = QByteArrayView(start, p - start);
+        return true;
+    }
+
+private:
+    static bool hex4(const char *q, char16_t *unit)
+    {
+        unsigned v = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char c = q[i];
+            v <<= 4;
+            if (c >= '0' && c <= '9')
+                v |= unsigned(c - '0');
+            else if (c >= 'a' && c <= 'f')
+                v |= unsigned(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F')
+                v |= unsigned(c - 'A' + 10);
+            else
+                return false;
+        }
+        *unit = char16_t(v);
+        return true;
+    }
+
+    static bool unescape(QByteArrayView raw, QString *out)
+    {
+        QString s;
+        s.reserve(raw.size());
+        const char *q = raw.data();
+        const char *e = q + raw.size();
+        while (q < e) {
+            const char *run = q;
+            while (q < e && *q != '\\')
+                ++q;
+            if (q > run)
+                s += QString::fromUtf8(run, q - run);
+            if (q == e)
+                break;
+            if (++q == e)
+                return false;
+            switch (*q) {
+            case '"': s += u'"'; break;
+            case '\\': s += u'\\'; break;
+            case '/': s += u'/'; break;
+            case 'b': s += u'\b'; break;
+            case 'f': s += u'\f'; break;
+            case 'n': s += u'\n'; break;
+            case 'r': s += u'\r'; break;
+            case 't': s += u'\t'; break;
+            case 'u': {
+                char16_t unit;
+                if (e - q < 5 || !hex4(q + 1, &unit))
+                    return false;
+                s += QChar(unit);
+                q += 4;
+                break;
+            }
+            default:
+                return false;
+            }
+            ++q;
+        }
+        *out = s;
+        return true;
+    }
+
+    const char *p;
+    const char *end;
+};
+
+bool fail(QString *error, const QString &text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+template <class T>
+bool parseNumber(QByteArrayView raw, T *value)
+{
+    const auto r = std::from_chars(raw.data(), raw.data() + raw.size(), *value);
+    return r.ec == std::errc() && r.ptr == raw.data() + raw.size();
+}
+
+// "-123.4567" as the server writes money; anything else goes the long way.
+bool parseCurrency(QByteArrayView raw, QVariant *out)
+{
+    const qsizetype dot = raw.indexOf('.');
+    qint64 units = 0;
+    qint64 fraction = 0;
+    const bool negative = raw.startsWith('-');
+    if (dot > 0 && raw.size() - dot == 5
+        && parseNumber(raw.sliced(negative ? 1 : 0, dot - (negative ? 1 : 0)), &units)
+        && parseNumber(raw.sliced(dot + 1), &fraction) && units >= 0
+        && units <= std::numeric_limits<qint64>::max() / Currency::Scale - 1) {
+        const qint64 rawValue = units * Currency::Scale + fraction;
+        *out = QVariant::fromValue(Currency::fromRaw(negative ? -rawValue : rawValue));
+        return true;
+    }
+    const auto c = Currency::parse(QString::fromLatin1(raw));
+    if (!c)
+        return false;
+    *out = QVariant::fromValue(*c);
+    return true;
+}
+
+bool readCell(Scanner &s, FieldKind kind, QVariant *out)
+{
+    if (s.literal("null")) {
+        *out = QVariant();
+        return true;
+    }
+    switch (kind) {
+    case FieldKind::Integer: {
+        QByteArrayView raw;
+        qint64 n = 0;
+        if (s.peek('"')) {
+            bool escaped;
+            if (!s.rawString(&raw, &escaped) || escaped)
+                return false;
+        } else if (!s.numberText(&raw)) {
+            return false;
+        }
+        if (!parseNumber(raw, &n))
+            return false;
+        *out = qlonglong(n);
+        return true;
+    }
+    case FieldKind::Boolean:
+        if (s.literal("true"))
+            *out = true;
+        else if (s.literal("false"))
+            *out = false;
+        else
+            return false;
+        return true;
+    case FieldKind::Float: {
+        QByteArrayView raw;
+        double d = 0;
+        if (!s.numberText(&raw) || !parseNumber(raw, &d))
+            return false;
+        *out = d;
+        return true;
+    }
+    case FieldKind::Currency: {
+        QByteArrayView raw;
+        bool escaped;
+        return s.rawString(&raw, &escaped) && !escaped && parseCurrency(raw, out);
+    }
+    case FieldKind::Text: {
+        QString text;
+        if (!s.string(&text))
+            return false;
+        *out = text;
+        return true;
+    }
+    case FieldKind::DateTime: {
+        QString text;
+        if (!s.string(&text))
+            return false;
+        const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        *out = dt;
+        return dt.isValid();
+    }
+    case FieldKind::Bytes: {
+        QByteArrayView raw;
+        bool escaped;
+        if (!s.rawString(&raw, &escaped) || escaped)
+            return false;
+        auto r = QByteArray::fromBase64Encoding(raw.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+        if (!r)
+            return false;
+        *out = r.decoded;
+        return true;
+    }
+    }
+    return false;
+}
+
+bool readRows(Scanner &s, DataPacket *packet, QString *error)
+{
+    const int n = int(packet->columns.size());
+    if (!s.take('['))
+        return fail(error, QStringLiteral("Data packet rows must be an array"));
+    if (s.take(']'))
+        return true;
+    do {
+        if (!s.take('['))
+            return fail(error, QStringLiteral("A data packet row must be an array"));
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i) {
+            if (i > 0 && !s.take(','))
+                return fail(error, QStringLiteral("Data packet row with fewer cells than columns"));
+            if (!readCell(s, packet->columns[i].kind, &row[i]))
+                return fail(error, QStringLiteral("Bad value in column %1 of the data packet")
+                                       .arg(packet->columns[i].name));
+        }
+        if (!s.take(']'))
+            return fail(error, QStringLiteral("Data packet row with more cells than columns"));
+        packet->rows.append(std::move(row));
+    } while (s.take(','));
+    if (!s.take(']'))
+        return fail(error, QStringLiteral("Malformed data packet rows"));
+    return true;
+}
+
+// Calls member(key) for every member of an object; member reads the value.
+template <class F>
+bool forEachMember(Scanner &s, F member)
+{
+    if (!s.take('{'))
+        return false;
+    if (s.take('}'))
+        return true;
+    do {
+        QString key;
+        if (!s.string(&key) || !s.take(':') || !member(key))
+            return false;
+    } while (s.take(','));
+    return s.take('}');
+}
+
+bool parseValue(QByteArrayView span, QJsonValue *value)
+{
+    QByteArray wrapped;
+    wrapped.reserve(span.size() + 2);
+    wrapped.append('[').append(span.data(), span.size()).append(']');
+    QJsonParseError e;
+    const QJsonDocument doc = QJsonDocument::fromJson(wrapped, &e);
+    if (e.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
+        return false;
+    *value = doc.array().at(0);
+    return true;
+}
+
+} // namespace
+
+bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error)
+{
+    packet->columns.clear();
+    packet->rows.clear();
+    Scanner s(text);
+    QByteArrayView rowsText;
+    bool haveColumns = false;
+    QString why;
+    const bool ok = forEachMember(s, [&](const QString &key) {
+        QByteArrayView span;
+        if (!s.skipValue(&span))
+            return false;
+        if (key == QLatin1String("rows")) {
+            rowsText = span;
+        } else if (key == QLatin1String("columns")) {
+            QJsonValue columns;
+            if (!parseValue(span, &columns) || !columns.isArray())
+                return false;
+            QJsonObject head;
+            head.insert(QLatin1String("columns"), columns);
+            if (!packetFromJson(head, packet, &why))
+                return false;
+            haveColumns = true;
+        }
+        return true;
+    });
+    if (!ok || !s.atEnd())
+        return fail(error, why.isEmpty() ? QStringLiteral("Malformed data packet") : why);
+    if (!haveColumns)
+        return fail(error, QStringLiteral("Data packet without columns"));
+    if (rowsText.isEmpty())
+        return true;
+    Scanner rows(rowsText);
+    return readRows(rows, packet, error);
+}
+
+bool splitAnswer(QByteArrayView text, const char *bigMember, QJsonObject *members,
+                 QByteArrayView *bigText)
+{
+    Scanner s(text);
+    *bigText = QByteArrayView();
+    const bool ok = forEachMember(s, [&](const QString &key) {
+        QByteArrayView span;
+        if (!s.skipValue(&span))
+            return false;
+        if (key == QLatin1String(bigMember)) {
+            *bigText = span;
+            return true;
+        }
+        QJsonValue value;
+        if (!parseValue(span, &value))
+            return false;
+        members->insert(key, value);
+        return true;
+    });
+    return ok && s.atEnd();
+}
+
+} // namespace remote

@@ -1,0 +1,104 @@
+// The direct reader of packet text gives the same rows as the JSON document
+// path, reads JSON escapes and whitespace, and refuses malformed text.
+#include "platform/base/Currency.h"
+#include "platform/remote/PacketReader.h"
+
+#include <QDateTime>
+#include <QJsonDocument>
+#include <gtest/gtest.h>
+
+using namespace remote;
+
+namespace {
+
+DataPacket packet()
+{
+    DataPacket p;
+    p.columns = {
+        {"ID", "INT", FieldKind::Integer, 0, false, false, true, "T", "ID"},
+        {"Name", "VARCHAR", FieldKind::Text, 60, true, false, false, "T", "Name"},
+        {"Amount", "MONEY", FieldKind::Currency, 0, true, false, false, "T", "Amount"},
+        {"Paid", "BIT", FieldKind::Boolean, 0, true, false, false, "T", "Paid"},
+        {"Rate", "FLOAT", FieldKind::Float, 0, true, false, false, "T", "Rate"},
+        {"At", "DATETIME", FieldKind::DateTime, 0, true, false, false, "T", "At"},
+        {"Pic", "IMAGE", FieldKind::Bytes, 0, true, false, false, "T", "Pic"},
+    };
+    p.rows = {
+        {qlonglong(-9007199254740993LL), QStringLiteral("سعيد \"q\" \\ \n\t\x01 😀"),
+         QVariant::fromValue(*Currency::parse(u"-922337203685477.5808")), true, -1.25e-300,
+         QDateTime(QDate(2024, 3, 3), QTime(14, 5, 0, 7)), QByteArray("\0\xff", 2)},
+        {qlonglong(0), QString(""), QVariant::fromValue(*Currency::parse(u"-0.0001")), false, 0.0,
+         QVariant(), QByteArray()},
+        {qlonglong(3), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+    };
+    return p;
+}
+
+void expectSameRows(const DataPacket &a, const DataPacket &b)
+{
+    EXPECT_EQ(a.columns, b.columns);
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    for (int r = 0; r < a.rows.size(); ++r)
+        for (int c = 0; c < a.columns.size(); ++c) {
+            EXPECT_EQ(a.rows[r][c].isValid(), b.rows[r][c].isValid()) << r << "," << c;
+            EXPECT_EQ(a.rows[r][c], b.rows[r][c]) << r << "," << c;
+        }
+}
+
+} // namespace
+
+TEST(PacketReader, ReadsWhatTheServerWritesAndWhatQtWrites)
+{
+    const DataPacket p = packet();
+    const QByteArray texts[] = {
+        packetToJsonText(p),
+        QJsonDocument(packetToJson(p)).toJson(QJsonDocument::Indented), // escapes, whitespace
+    };
+    for (const QByteArray &text : texts) {
+        DataPacket back;
+        QString error;
+        ASSERT_TRUE(packetFromJsonText(text, &back, &error)) << error.toStdString();
+        expectSameRows(back, p);
+    }
+}
+
+TEST(PacketReader, MalformedTextRefused)
+{
+    const QByteArray good = packetToJsonText(packet());
+    struct Case { const char *what; QByteArray text; };
+    const Case cases[] = {
+        {"truncated", good.left(good.size() - 10)},
+        {"trailing garbage", good + "x"},
+        {"no columns", R"({"rows":[]})"},
+        {"short row", R"({"columns":[{"name":"A","kind":"integer"},{"name":"B","kind":"text"}],"rows":[[1]]})"},
+        {"long row", R"({"columns":[{"name":"A","kind":"integer"}],"rows":[[1,2]]})"},
+        {"text in integer", R"({"columns":[{"name":"A","kind":"integer"}],"rows":[["x"]]})"},
+        {"fraction in integer", R"({"columns":[{"name":"A","kind":"integer"}],"rows":[[1.5]]})"},
+        {"number as money", R"({"columns":[{"name":"A","kind":"currency"}],"rows":[[1.5]]})"},
+        {"bad money", R"({"columns":[{"name":"A","kind":"currency"}],"rows":[["1.2.3"]]})"},
+        {"bad escape", R"({"columns":[{"name":"A","kind":"text"}],"rows":[["\q"]]})"},
+        {"raw control", "{\"columns\":[{\"name\":\"A\",\"kind\":\"text\"}],\"rows\":[[\"a\x01\"]]}"},
+        {"rows not array", R"({"columns":[{"name":"A","kind":"text"}],"rows":{}})"},
+        {"bad date", R"({"columns":[{"name":"A","kind":"datetime"}],"rows":[["soon"]]})"},
+    };
+    for (const Case &c : cases) {
+        DataPacket p;
+        QString error;
+        EXPECT_FALSE(packetFromJsonText(c.text, &p, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+}
+
+TEST(PacketReader, SplitAnswerLeavesThePacketUnread)
+{
+    const QByteArray packetText = packetToJsonText(packet());
+    const QByteArray answer = R"({"id":7,"ok":true,"note":"a \"packet\": {","packet":)" + packetText + "}";
+    QJsonObject members;
+    QByteArrayView big;
+    ASSERT_TRUE(splitAnswer(answer, "packet", &members, &big));
+    EXPECT_EQ(big.toByteArray(), packetText);
+    EXPECT_EQ(members.value("id").toInt(), 7);
+    EXPECT_EQ(members.value("note").toString(), QStringLiteral("a \"packet\": {"));
+    EXPECT_FALSE(members.contains("packet"));
+    EXPECT_FALSE(splitAnswer(answer.left(answer.size() - 1), "packet", &members, &big));
+}
