@@ -114,11 +114,11 @@ void TcpLoop::close(quint64 id)
         return;
     std::unique_ptr<TcpConnection> c = std::move(it->second);
     m_connections.erase(it);
+    --m_liveSessions;
     c->session->close();
     c->socket->disconnect(m_context); // aborting must not come back here
     c->writer->close([&c] { c->socket->abort(); });
     c->socket->deleteLater();
-    --m_liveSessions;
 }
 
 void TcpLoop::shutdown()

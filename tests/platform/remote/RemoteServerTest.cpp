@@ -255,7 +255,7 @@ TEST(RemoteServer, GarbageFrameClosesOnlyItsOwnConnection)
     const CallResult r = good->call("TTest.GetValue");
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.result, QVariant(qlonglong(9)));
-    EXPECT_EQ(f.server.sessionCount(), 1);
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
 }
 
 TEST(RemoteServer, PeerThatReadsNothingHoldsUpNobodyElse)
