@@ -40,12 +40,12 @@ public:
 
 std::shared_ptr<ServerClassRegistry> benchClasses()
 {
-    ClassSpec spec = ClassSpec::of<TBench>(QStringLiteral("TBench"));
-    spec.method("Login", {}, ValueType::Boolean, &TBench::login, Access::BeforeLogin)
+    ServerClassInfo info = ServerClassInfo::of<TBench>(QStringLiteral("TBench"));
+    info.method("Login", {}, ValueType::Boolean, &TBench::login, Access::BeforeLogin)
         .method("Ping", {in(ValueType::Integer)}, ValueType::Integer, &TBench::ping)
         .method("SetSql", {in(ValueType::Text), in(ValueType::Text)}, ValueType::None, &TBench::setSql);
     auto r = std::make_shared<ServerClassRegistry>();
-    r->add(std::move(spec));
+    r->add(std::move(info));
     return r;
 }
 

@@ -30,7 +30,7 @@ QJsonObject success(const QJsonValue &id)
     return o;
 }
 
-int lastInParam(const MethodSpec &m)
+int lastInParam(const MethodInfo &m)
 {
     int last = -1;
     for (int i = 0; i < m.params.size(); ++i) {
@@ -42,7 +42,7 @@ int lastInParam(const MethodSpec &m)
 
 // Decodes and checks the arguments against the method's parameters; trailing
 // out parameters may be left out.
-bool readArgs(const MethodSpec &m, const QString &fullName, const QJsonArray &params,
+bool readArgs(const MethodInfo &m, const QString &fullName, const QJsonArray &params,
               QVariantList *args, QString *error)
 {
     const int minCount = lastInParam(m) + 1;
@@ -89,10 +89,10 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     const int dot = fullName.indexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == fullName.size() - 1)
         return failure(id, QStringLiteral("Malformed method name \"%1\": Class.Method expected").arg(fullName));
-    const ClassSpec *spec = session.classes().find(fullName.left(dot));
-    if (!spec)
+    const ServerClassInfo *info = session.classes().find(fullName.left(dot));
+    if (!info)
         return failure(id, QStringLiteral("Unknown server class: %1").arg(fullName.left(dot)));
-    const MethodSpec *method = spec->find(fullName.mid(dot + 1));
+    const MethodInfo *method = info->find(fullName.mid(dot + 1));
     if (!method)
         return failure(id, QStringLiteral("Unknown method: %1").arg(fullName));
     if (method->access == Access::AfterLogin && !session.isLoggedIn())
@@ -105,7 +105,7 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
         return failure(id, error);
 
     Call call(session, std::move(args));
-    const bool ran = runGuarded([&] { method->invoke(session.instance(*spec), call); }, &error);
+    const bool ran = runGuarded([&] { method->invoke(session.instance(*info), call); }, &error);
     if (!ran)
         return failure(id, QStringLiteral("%1 failed: %2").arg(fullName, error));
     if (call.failed())

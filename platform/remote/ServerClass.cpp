@@ -2,12 +2,12 @@
 
 namespace remote {
 
-ClassSpec::ClassSpec(QString name, Factory factory)
+ServerClassInfo::ServerClassInfo(QString name, Factory factory)
     : m_name(std::move(name)), m_factory(std::move(factory))
 {
 }
 
-ClassSpec &ClassSpec::add(MethodSpec method)
+ServerClassInfo &ServerClassInfo::add(MethodInfo method)
 {
     Q_ASSERT(method.invoke);
     const QString key = method.name.toLower();
@@ -15,19 +15,19 @@ ClassSpec &ClassSpec::add(MethodSpec method)
     return *this;
 }
 
-const MethodSpec *ClassSpec::find(const QString &method) const
+const MethodInfo *ServerClassInfo::find(const QString &method) const
 {
     const auto it = m_methods.constFind(method.toLower());
     return it == m_methods.constEnd() ? nullptr : &it.value();
 }
 
-void ServerClassRegistry::add(ClassSpec spec)
+void ServerClassRegistry::add(ServerClassInfo info)
 {
-    const QString key = spec.name().toLower();
-    m_classes.insert(key, std::make_shared<const ClassSpec>(std::move(spec)));
+    const QString key = info.name().toLower();
+    m_classes.insert(key, std::make_shared<const ServerClassInfo>(std::move(info)));
 }
 
-const ClassSpec *ServerClassRegistry::find(const QString &name) const
+const ServerClassInfo *ServerClassRegistry::find(const QString &name) const
 {
     const auto it = m_classes.constFind(name.toLower());
     return it == m_classes.constEnd() ? nullptr : it.value().get();

@@ -25,39 +25,39 @@ public:
 
 enum class ParamMode { In, Out, InOut };
 
-struct ParamSpec {
+struct ParamInfo {
     ValueType type = ValueType::Variant;
     ParamMode mode = ParamMode::In;
 };
 
-inline ParamSpec in(ValueType t) { return {t, ParamMode::In}; }
-inline ParamSpec out(ValueType t) { return {t, ParamMode::Out}; }
-inline ParamSpec inOut(ValueType t) { return {t, ParamMode::InOut}; }
+inline ParamInfo in(ValueType t) { return {t, ParamMode::In}; }
+inline ParamInfo out(ValueType t) { return {t, ParamMode::Out}; }
+inline ParamInfo inOut(ValueType t) { return {t, ParamMode::InOut}; }
 
 // Whether a method may run in a session that no user is bound to yet.
 enum class Access { AfterLogin, BeforeLogin };
 
-struct MethodSpec {
+struct MethodInfo {
     QString name;
-    QVector<ParamSpec> params;
+    QVector<ParamInfo> params;
     ValueType result = ValueType::None;
     Access access = Access::AfterLogin;
     std::function<void(ServerClass &, Call &)> invoke;
 };
 
-class ClassSpec
+class ServerClassInfo
 {
 public:
     // Makes the instance of a session; called on the session's thread.
     using Factory = std::function<std::unique_ptr<ServerClass>(Session &)>;
 
-    ClassSpec(QString name, Factory factory);
+    ServerClassInfo(QString name, Factory factory);
 
     // A class whose instances are T, made with the session when T takes one.
     template <class T>
-    static ClassSpec of(const QString &name)
+    static ServerClassInfo of(const QString &name)
     {
-        return ClassSpec(name, [](Session &session) -> std::unique_ptr<ServerClass> {
+        return ServerClassInfo(name, [](Session &session) -> std::unique_ptr<ServerClass> {
             if constexpr (std::is_constructible_v<T, Session &>)
                 return std::make_unique<T>(session);
             else
@@ -68,24 +68,24 @@ public:
     // Adds a method implemented by a member function of T (T derives from
     // ServerClass and is what the factory makes).
     template <class T>
-    ClassSpec &method(const QString &name, QVector<ParamSpec> params, ValueType result,
+    ServerClassInfo &method(const QString &name, QVector<ParamInfo> params, ValueType result,
                       void (T::*fn)(Call &), Access access = Access::AfterLogin)
     {
         return add({name, std::move(params), result, access,
                     [fn](ServerClass &self, Call &call) { (static_cast<T &>(self).*fn)(call); }});
     }
 
-    ClassSpec &add(MethodSpec method);
+    ServerClassInfo &add(MethodInfo method);
 
     const QString &name() const { return m_name; }
     // Method by name, compared without regard to case; nullptr when none.
-    const MethodSpec *find(const QString &method) const;
+    const MethodInfo *find(const QString &method) const;
     std::unique_ptr<ServerClass> create(Session &session) const { return m_factory(session); }
 
 private:
     QString m_name;
     Factory m_factory;
-    QHash<QString, MethodSpec> m_methods; // keyed by lower-case name
+    QHash<QString, MethodInfo> m_methods; // keyed by lower-case name
 };
 
 // The classes a server publishes. Filled before the server starts and only
@@ -93,12 +93,12 @@ private:
 class ServerClassRegistry
 {
 public:
-    void add(ClassSpec spec);
+    void add(ServerClassInfo info);
     // Class by name, compared without regard to case; nullptr when none.
-    const ClassSpec *find(const QString &name) const;
+    const ServerClassInfo *find(const QString &name) const;
 
 private:
-    QHash<QString, std::shared_ptr<const ClassSpec>> m_classes;
+    QHash<QString, std::shared_ptr<const ServerClassInfo>> m_classes;
 };
 
 } // namespace remote

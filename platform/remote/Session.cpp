@@ -59,11 +59,11 @@ void Session::unbindUser()
     m_loggedIn = false;
 }
 
-ServerClass &Session::instance(const ClassSpec &spec)
+ServerClass &Session::instance(const ServerClassInfo &info)
 {
-    auto &slot = m_instances[&spec];
+    auto &slot = m_instances[&info];
     if (!slot)
-        slot = spec.create(*this);
+        slot = info.create(*this);
     return *slot;
 }
 

@@ -23,7 +23,7 @@ class SqlConnection;
 
 namespace remote {
 
-class ClassSpec;
+class ServerClassInfo;
 class ProviderRegistry;
 class ServerClass;
 class ServerClassRegistry;
@@ -57,7 +57,7 @@ public:
     void unbindUser();
 
     // The session's instance of a class, created on first use. Session thread only.
-    ServerClass &instance(const ClassSpec &spec);
+    ServerClass &instance(const ServerClassInfo &info);
     // The session's database connection, opened on first use; nullptr and
     // *error when it cannot be opened. Session thread only.
     sql::SqlConnection *database(QString *error);
@@ -78,7 +78,7 @@ private:
     const ServerClassRegistry &m_classes;
     DatabaseFactory m_databaseFactory;
     std::shared_ptr<sql::SqlConnection> m_database;
-    std::unordered_map<const ClassSpec *, std::unique_ptr<ServerClass>> m_instances;
+    std::unordered_map<const ServerClassInfo *, std::unique_ptr<ServerClass>> m_instances;
     std::unique_ptr<ProviderRegistry> m_providers;
 
     mutable QMutex m_userMutex;

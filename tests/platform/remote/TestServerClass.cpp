@@ -67,8 +67,8 @@ void TTest::refresh(Call &c)
 std::shared_ptr<ServerClassRegistry> testClasses()
 {
     using VT = ValueType;
-    ClassSpec spec = ClassSpec::of<TTest>(QStringLiteral("TTest"));
-    spec.method("Echo", {in(VT::Variant)}, VT::Variant, &TTest::echo)
+    ServerClassInfo info = ServerClassInfo::of<TTest>(QStringLiteral("TTest"));
+    info.method("Echo", {in(VT::Variant)}, VT::Variant, &TTest::echo)
         .method("Types",
                 {in(VT::Integer), in(VT::Int64), in(VT::Currency), in(VT::Boolean), inOut(VT::Text),
                  out(VT::Integer), out(VT::Int64), out(VT::Currency), out(VT::Boolean)},
@@ -85,7 +85,7 @@ std::shared_ptr<ServerClassRegistry> testClasses()
         .method("SetSql", {in(VT::Text), in(VT::Text)}, VT::None, &TTest::setSql)
         .method("Refresh", {in(VT::Text)}, VT::Boolean, &TTest::refresh);
     auto registry = std::make_shared<ServerClassRegistry>();
-    registry->add(std::move(spec));
+    registry->add(std::move(info));
     return registry;
 }
 
