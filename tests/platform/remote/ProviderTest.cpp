@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 using namespace remote;
@@ -212,6 +213,14 @@ TEST_P(ProviderFixture, DuplicateKeyGivesOneErrorAndCommitsNothing)
     EXPECT_FALSE(r.committed);
     EXPECT_TRUE(rows("Select * From Customers Where Cust_ID = 8").isEmpty());
     EXPECT_EQ(rows("Select Count(*) From Customers")[0][0].toLongLong(), 3);
+
+    // A request that gives no limit is all or nothing too.
+    QJsonObject request{{"provider", "Cust"}, {"op", "applyUpdates"}, {"changes", changeLogToJson(log)}};
+    QJsonObject answer;
+    QString error;
+    ASSERT_TRUE(client->request(request, &answer, &error)) << error.toStdString();
+    EXPECT_EQ(answer.value("apply").toObject().value("errorCount").toInt(), 1);
+    EXPECT_TRUE(rows("Select * From Customers Where Cust_ID = 8").isEmpty());
 
     // With no limit the good change stays and every failure is reported.
     const ApplyResult all = apply("Cust", log, -1);

@@ -347,6 +347,18 @@ TEST(RemoteServer, WebKindReachesTheServerThroughItsUrlPath)
     EXPECT_EQ(c.call("TTest.Version").result, QVariant(QStringLiteral("5.0.23")));
 }
 
+TEST(RemoteServer, ProvidersBeforeTheDatabaseIsReadyFailClearly)
+{
+    ServerFixture f; // a server listening before it has a database
+    auto c = f.connect(Transport::Tcp);
+    ASSERT_TRUE(c->call("TTest.SetSql", {"Cust", "Select * From Customers"}).ok);
+    DataPacket p;
+    QString error;
+    EXPECT_FALSE(ProviderClient(*c).open("Cust", &p, &error));
+    EXPECT_EQ(error, QStringLiteral("The server has no database"));
+    EXPECT_TRUE(c->call("TTest.Version").ok); // and the session goes on
+}
+
 TEST(RemoteServer, PortInUseIsReported)
 {
     ServerFixture first;
