@@ -210,16 +210,19 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
         return m_state.fail(QStringLiteral("Chart %1: dataset \"%2\" is not bound").arg(o.name, o.dataset));
     struct Bar { QString label; double value; };
     std::vector<Bar> bars;
+    const int savedRow = m_state.currentRow(o.dataset);
     for (int row = 0; row < src->rowCount(); ++row) {
         m_state.setRow(o.dataset, row, false);
         QString e;
         auto c = o.category->evaluate(m_state, e);
         auto v = c ? o.value->evaluate(m_state, e) : std::nullopt;
-        if (!v)
+        if (!v) {
+            m_state.setRow(o.dataset, savedRow, false);
             return m_state.fail(QStringLiteral("Chart %1: %2").arg(o.name, e));
+        }
         bars.push_back({c->toText(), v->toDouble()});
     }
-    m_state.setRow(o.dataset, 0, false);
+    m_state.setRow(o.dataset, savedRow, false);
     if (o.rightToLeft)
         std::reverse(bars.begin(), bars.end());
 

@@ -32,6 +32,8 @@ public:
     const ReportDataSource *source(const QString &name) const;
     // Moves `dataset` to `row`, telling the row callback when `notify` is set.
     void setRow(const QString &dataset, int row, bool notify = true);
+    // The row `dataset` stands on (0 before the report moved it).
+    int currentRow(const QString &dataset) const { return m_rows.value(dataset.toLower(), 0); }
 
     std::optional<ReportValue> field(const QString &dataset, const QString &field, QString &error) const override;
     std::optional<ReportValue> name(const QString &name, QString &error) const override;

@@ -225,6 +225,19 @@ TEST(ReportEngine, CheckBoxesChartsAndHiddenObjects)
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_NEAR(bars[0] * 2, bars[1], 1e-9); // 4 against 8: half the height
     EXPECT_TRUE(out.pages[0].texts().contains(QStringLiteral("Eyes2")));
+
+    // A chart over the band's own dataset leaves the band on its row.
+    const ReportTemplate inBand = readTemplate(R"({"bands": [
+        {"type": "masterData", "dataset": "db", "height": 40, "objects": [
+          {"type": "barchart", "name": "chart", "w": 50, "h": 30, "dataset": "db", "category": "db.Clinic", "value": "db.Amount"},
+          {"name": "id", "y": 32, "w": 20, "h": 5, "text": "[db.Bill_id]"}]}]})");
+    ASSERT_TRUE(ReportEngine::prepare(inBand, ctx, out, error)) << error.toStdString();
+    QStringList ids;
+    for (const PageItem &i : out.pages[0].items) {
+        if (i.name == QLatin1String("id"))
+            ids << i.text;
+    }
+    EXPECT_EQ(ids, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
 }
 
 } // namespace
