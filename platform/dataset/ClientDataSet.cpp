@@ -99,16 +99,30 @@ std::vector<Field *> ClientDataSet::GetFieldList(const QString &names) const
     return list;
 }
 
+// One field per packet column, ahead of the calculated and lookup fields
+// defined already; a column named like one of those is left out.
 void ClientDataSet::createDefaultFields(const remote::DataPacket &packet)
 {
-    for (const remote::PacketColumn &column : packet.columns)
-        AddField(FieldFactory::create(column));
+    std::vector<std::unique_ptr<Field>> made;
+    for (const remote::PacketColumn &column : packet.columns) {
+        if (FindField(column.name))
+            continue;
+        made.push_back(FieldFactory::create(column));
+        made.back()->m_dataSet = this;
+        made.back()->m_default = true;
+    }
+    m_fields.insert(m_fields.begin(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = int(i);
     m_defaultFields = true;
 }
 
 void ClientDataSet::destroyDefaultFields()
 {
-    m_fields.clear();
+    m_fields.erase(std::remove_if(m_fields.begin(), m_fields.end(), [](const auto &f) { return f->m_default; }),
+                   m_fields.end());
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        m_fields[i]->m_index = int(i);
     m_dataFields.clear();
     m_calcFields.clear();
     m_defaultFields = false;
@@ -318,7 +332,9 @@ void ClientDataSet::SetData(const remote::DataPacket &packet)
 
 void ClientDataSet::loadPacket(const remote::DataPacket &packet)
 {
-    if (m_fields.empty())
+    const bool definesData = std::any_of(m_fields.begin(), m_fields.end(),
+                                         [](const auto &f) { return f->Kind() == FieldKind::Data; });
+    if (!definesData)
         createDefaultFields(packet);
     bindStore();
     std::vector<int> columnOf;

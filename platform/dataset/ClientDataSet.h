@@ -51,8 +51,9 @@ public:
     ClientDataSet(const ClientDataSet &) = delete;
     ClientDataSet &operator=(const ClientDataSet &) = delete;
 
-    // Fields. Defined fields are added while the dataset is closed; without
-    // them, opening creates one field per packet column.
+    // Fields. Defined fields are added while the dataset is closed. Opening
+    // without defined data fields creates one field per packet column, ahead
+    // of any calculated and lookup fields; closing removes those again.
     Field &AddField(std::unique_ptr<Field> field);
     template<class F, class... Args> F &Add(Args &&...args)
     {

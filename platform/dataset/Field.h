@@ -140,6 +140,7 @@ private:
     ClientDataSet *m_dataSet = nullptr;
     int m_index = -1;
     int m_slot = -1; // store column for data fields, calculated slot otherwise
+    bool m_default = false; // made from a packet column, gone when the dataset closes
 
     QString m_name;
     FieldType m_type;

@@ -288,6 +288,28 @@ TEST_F(Bills, CalculatedAndLookupFields)
     EXPECT_GT(calculations, 0);
 }
 
+TEST_F(Bills, CalculatedFieldsAloneTakeTheDataFieldsFromThePacket)
+{
+    auto &label = ds.Add<StringField>(QStringLiteral("Label"), 40);
+    label.SetFieldKind(FieldKind::Calculated);
+    ds.OnCalcFields = [](ClientDataSet &d) {
+        d.FieldByName(QStringLiteral("Label"))
+            .SetAsString(d.FieldByName(QStringLiteral("Bill_type")).AsString() + u'/'
+                         + d.FieldByName(QStringLiteral("Bill_id")).AsString());
+    };
+    ds.Open();
+    ASSERT_EQ(ds.FieldCount(), 6);
+    EXPECT_EQ(ds.Fields(0)->FieldName(), QStringLiteral("Bill_type"));
+    EXPECT_EQ(label.Index(), 5);
+    ds.Last();
+    EXPECT_EQ(label.AsString(), QStringLiteral("2/12"));
+    ds.Close();
+    ASSERT_EQ(ds.FieldCount(), 1);
+    EXPECT_EQ(ds.Fields(0), &label);
+    ds.Open();
+    EXPECT_EQ(label.AsString(), QStringLiteral("1/10"));
+}
+
 TEST_F(Bills, ClientFilter)
 {
     ds.Open();

@@ -247,3 +247,29 @@ TEST_F(OneRecord, ConversionsAndRanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OneRecord, TextHandlersReplaceTheFieldsOwnRules)
+{
+    number->OnGetText = [](Field &f, QString &text, bool display) {
+        text = display ? QStringLiteral("No. ") + text : text;
+    };
+    number->SetAsInteger(7);
+    EXPECT_EQ(number->DisplayText(), QStringLiteral("No. 7"));
+    EXPECT_EQ(number->Text(), QStringLiteral("7"));
+    // A control's text goes through OnSetText; written as a string it does not.
+    QStringList seen;
+    date->OnSetText = [&](Field &f, const QString &text) {
+        seen << text;
+        f.SetAsInteger(20240101);
+    };
+    date->SetText(QString());
+    EXPECT_EQ(date->AsInteger(), 20240101);
+    EXPECT_TRUE(boxes.isEmpty());
+    date->SetAsString(QStringLiteral("2-2-2024"));
+    EXPECT_EQ(date->AsInteger(), 20240202);
+    EXPECT_EQ(seen, QStringList{QString()});
+}
+
+} // namespace
