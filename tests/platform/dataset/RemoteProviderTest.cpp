@@ -41,7 +41,7 @@ public:
 std::shared_ptr<remote::ServerClassRegistry> providerClasses()
 {
     using VT = remote::ValueType;
-    remote::ClassSpec spec = remote::ClassSpec::of<TProviders>(QStringLiteral("TProviders"));
+    remote::ServerClassInfo spec = remote::ServerClassInfo::of<TProviders>(QStringLiteral("TProviders"));
     spec.method("Login", {remote::in(VT::Text)}, VT::Boolean, &TProviders::login, remote::Access::BeforeLogin)
         .method("SetSql", {remote::in(VT::Text), remote::in(VT::Text)}, VT::None, &TProviders::setSql)
         .method("RefreshProvider", {remote::in(VT::Text)}, VT::Boolean, &TProviders::refresh);
