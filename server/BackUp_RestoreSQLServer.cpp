@@ -170,8 +170,6 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     const QString later = BackupRules::monthFileName(folder, LastBackupDate);
     if (QFileInfo::exists(later) && !DeleteFileOrLink(later))
         return false;
-    if (QFileInfo::exists(file) && !DeleteFileOrLink(file))
-        return false;
     if (!SQLServerDBBackup(DDName, file, TBackupType::btFULL, DBConn))
         return false;
     LastBackupDate = today;
@@ -255,4 +253,17 @@ bool BackUpRestoreSQLServer::SetServerOption(TvelAdoConnection &DBConn, const QS
                           .arg(r.errorCode).arg(r.error, option),
                       CoreNotice::Style::Vel);
     return false;
+}
+
+sql::SqlResult BackUpRestoreSQLServer::HeaderOnly(const QString &BackupFileName, TvelAdoConnection &DBConn)
+{
+    sql::SqlConnection *c = DBConn.Connection();
+    if (!c) {
+        sql::SqlResult r;
+        r.ok = false;
+        r.error = QStringLiteral("The database connection is closed.");
+        return r;
+    }
+    sql::BackupCommandScope scope(*c);
+    return c->execute(QStringLiteral("RESTORE HeaderOnly from DISK = N'%1'").arg(literal(BackupFileName)));
 }

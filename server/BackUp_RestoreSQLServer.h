@@ -6,6 +6,8 @@
 // questions go through CoreNotice.
 #pragma once
 
+#include "platform/sql/SqlTypes.h"
+
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -47,6 +49,9 @@ public:
     void DeleteExtraBackupFiles(int, const QString &, TvelAdoConnection &) {}
     bool DeleteFileOrLink(const QString &path);
     bool SetServerOption(TvelAdoConnection &DBConn, const QString &option, const QString &value);
+    // The header list of a backup file ("RESTORE HeaderOnly"): one row per set
+    // with Position, BackupType and BackupFinishDate among its columns.
+    sql::SqlResult HeaderOnly(const QString &BackupFileName, TvelAdoConnection &DBConn);
 
     // The last statement's error text, for logs.
     QString lastError() const { return m_lastError; }

@@ -177,3 +177,8 @@ bool CreateNewDatabase(TvelAdoConnection &conn, const NewDatabaseFields &fields,
         removeHalfMadeDatabase(conn, dataFolder, fields.databaseName);
     return setError(error, failure);
 }
+
+bool WriteConnectionSection(const NewDatabaseFields &fields, const QString &iniPath, QString *error)
+{
+    return writeConnectionSection(fields, iniPath, error);
+}

@@ -40,3 +40,7 @@ QString CreateNewDatabaseBatch(const NewDatabaseFields &fields);
 // failing step is removed again, so the same name can be tried once more.
 bool CreateNewDatabase(TvelAdoConnection &conn, const NewDatabaseFields &fields, const QString &serverHome,
                        QString *error);
+
+// Writes the settings file's section "Connection" naming the database of
+// `fields` (the file is kept readable by its owner only).
+bool WriteConnectionSection(const NewDatabaseFields &fields, const QString &iniPath, QString *error);

@@ -131,6 +131,20 @@ TEST_F(BackUpRestoreTest, DateMovedBackAsksAndOnlyYesReplacesTheLaterFile)
     EXPECT_EQ(list[0].backupType, 1);
 }
 
+TEST_F(BackUpRestoreTest, DateMovedBackIntoAMonthWithBackupsKeepsThemAndAppendsAFullSet)
+{
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+    ASSERT_TRUE(backupOn(QDate(2027, 1, 5)));
+    answer = true;
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 20)));
+    EXPECT_FALSE(QFile::exists(folder + "202701.bak"));
+    const auto list = sets(folder + "202612.bak");
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[0].backupType, 1);
+    EXPECT_EQ(list[1].backupType, 1);
+    EXPECT_EQ(lastDate, 20261220);
+}
+
 TEST_F(BackUpRestoreTest, MonthFileOfAnotherDatabaseIsReplacedOnlyWhenTheUserAgrees)
 {
     {

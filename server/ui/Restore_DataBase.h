@@ -1,0 +1,51 @@
+// TRestoreDataBase: lists the backup sets of one month's backup file and
+// restores the chosen set into the database named in the settings file; after
+// a successful restore the server program ends (the next start connects to
+// the restored database).
+#pragma once
+
+#include "platform/sql/SqlTypes.h"
+
+#include <QDialog>
+#include <functional>
+
+class QComboBox;
+class QLineEdit;
+class QTableWidget;
+class TvelAdoConnection;
+class TvelBitBtn;
+class TvelForm;
+
+class TRestoreDataBase : public QDialog
+{
+    Q_OBJECT
+public:
+    // `backupPath` is the backup folder setting, `databaseName` the settings
+    // file's "Data source"; `endProgram` runs after a successful restore.
+    TRestoreDataBase(TvelAdoConnection &connection, const QString &programFolder, const QString &backupPath,
+                     const QString &databaseName, std::function<void()> endProgram, QWidget *parent = nullptr);
+
+    // The list button: checks month and year and lists the file's sets.
+    void ListBackups();
+    // "Ok": restores the current set after the confirmation.
+    void RestoreCurrent();
+
+    QComboBox *Month = nullptr;
+    QLineEdit *Year = nullptr;
+    TvelBitBtn *ListButton = nullptr;
+    QTableWidget *Grid = nullptr;
+    TvelBitBtn *OkButton = nullptr;
+    TvelBitBtn *CancelButton = nullptr;
+    TvelForm *manager() const { return m_manager; }
+
+private:
+    QString chosenFile(bool showMessages);
+
+    TvelAdoConnection &m_conn;
+    QString m_programFolder;
+    QString m_backupPath;
+    QString m_database;
+    std::function<void()> m_endProgram;
+    sql::SqlResult m_sets;
+    TvelForm *m_manager = nullptr;
+};

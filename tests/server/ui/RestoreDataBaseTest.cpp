@@ -1,0 +1,87 @@
+// The restore window: month and year checks, the list of a month's sets and
+// the restore of a differential set, which ends the program.
+#include "server/ui/Restore_DataBase.h"
+#include "server/BackUp_RestoreSQLServer.h"
+#include "tests/support/TestSupport.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RestoreDataBaseTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(conn.Open(home.file("Data/HalvoranDB.db"), true));
+        ASSERT_TRUE(conn.Exec("Create Table [Patients] ([Id] Integer Not Null Primary Key)"));
+        folder = home.file("BackUp") + "/";
+        QDir().mkpath(folder);
+        QDate day;
+        engine.setServerClock([&day] { return QDateTime(day, QTime(8, 0)); });
+        int last = 0;
+        for (int d = 1; d <= 3; ++d) {
+            ASSERT_TRUE(conn.ExecStatement("Insert Into Patients (Id) Values (?)", {d}));
+            day = QDate(2026, 12, d);
+            ASSERT_TRUE(engine.BackUpSQLDataBase("HalvoranDB", folder, conn, last));
+        }
+        ASSERT_TRUE(conn.Exec("Insert Into Patients (Id) Values (4)"));
+        dialog = std::make_unique<TRestoreDataBase>(conn, home.path(), folder, "HalvoranDB", [this] { ++ended; });
+    }
+
+    testsupport::TempHome home;
+    TvelAdoConnection conn;
+    BackUpRestoreSQLServer engine;
+    RecordingMessageService boxes;
+    QString folder;
+    int ended = 0;
+    std::unique_ptr<TRestoreDataBase> dialog;
+};
+
+TEST_F(RestoreDataBaseTest, MonthAndYearAreCheckedBeforeListing)
+{
+    struct Case { const char *month, *year, *message; };
+    const Case cases[] = {{"", "2026", "Invalid month number."},
+                          {"12", "2100", "Invalide Year Number."},
+                          {"11", "2026", "No backup files at this date."},
+                          {"12", "", "No backup files at this date."}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        dialog->Month->setEditText(c.month);
+        dialog->Year->setText(c.year);
+        dialog->ListBackups();
+        EXPECT_EQ(boxes.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(dialog->Grid->rowCount(), 0);
+    }
+}
+
+TEST_F(RestoreDataBaseTest, RestoringTheSecondSetGivesTheRowsOfThatDayAndEndsTheProgram)
+{
+    dialog->Month->setEditText("12");
+    dialog->Year->setText("2026");
+    dialog->ListBackups();
+    ASSERT_EQ(dialog->Grid->rowCount(), 3);
+    EXPECT_EQ(dialog->Grid->item(2, 0)->text(), "3");
+
+    dialog->Grid->setCurrentCell(1, 0);
+    boxes.queueAnswer(MessageButton::No);
+    dialog->RestoreCurrent();
+    EXPECT_EQ(ended, 0);
+    EXPECT_EQ(conn.DCount("Patients", ""), 4);
+
+    boxes.queueAnswer(MessageButton::Yes);
+    dialog->RestoreCurrent();
+    EXPECT_EQ(ended, 1);
+    EXPECT_EQ(boxes.lastText(), "Current connection will be closed to restore database");
+    EXPECT_FALSE(conn.Connected());
+    ASSERT_TRUE(conn.Open(home.file("Data/HalvoranDB.db")));
+    EXPECT_EQ(conn.DCount("Patients", ""), 2);
+}
+
+} // namespace
