@@ -241,3 +241,38 @@ TEST(ReportEngine, CheckBoxesChartsAndHiddenObjects)
 }
 
 } // namespace
+
+namespace {
+
+TEST(ReportEngine, StretchingTextGrowsItsBandAndPushesTheNextOne)
+{
+    const ReportTemplate t = readTemplate(R"({"page": {"width": 100, "height": 100, "margins": [5, 5, 5, 5]}, "bands": [
+        {"type": "masterData", "dataset": "db", "height": 6, "objects": [
+          {"name": "remark", "w": 30, "h": 6, "text": "[db.Clinic]", "wrap": true, "stretch": true},
+          {"name": "line", "x": 40, "w": 10, "h": 6, "text": "[Line]"}]}]})");
+    MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text}});
+    const QString longText = QStringLiteral("a remark long enough to wrap over several lines of a narrow column in the report");
+    db.addRow({QStringLiteral("short")});
+    db.addRow({longText});
+    db.addRow({QStringLiteral("short")});
+    ReportContext ctx;
+    ctx.datasets[QStringLiteral("db")] = &db;
+    PreparedReport out;
+    QString error;
+    ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
+    std::vector<QRectF> remarks;
+    QStringList lines;
+    for (const PageItem &i : out.pages[0].items) {
+        if (i.name == QLatin1String("remark"))
+            remarks.push_back(i.rect);
+        if (i.name == QLatin1String("line"))
+            lines << i.text;
+    }
+    ASSERT_EQ(remarks.size(), 3u);
+    EXPECT_DOUBLE_EQ(remarks[0].height(), 6.0);
+    EXPECT_GT(remarks[1].height(), 12.0);
+    EXPECT_DOUBLE_EQ(remarks[2].top(), remarks[1].bottom());
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")}));
+}
+
+} // namespace
