@@ -2,6 +2,7 @@
 
 #include "SqlBatch.h"
 #include "SqlFunctions.h"
+#include "SqlInsertShape.h"
 #include "SqlValues.h"
 #include "TsqlTranslator.h"
 
@@ -15,6 +16,7 @@ namespace {
 
 constexpr int BusyTimeoutMs = 10000;
 constexpr int TranslationCacheLimit = 4000;
+constexpr int StatementCacheLimit = 64;
 
 // Pragmas a session may run: questions about tables and indexes only (SQLite
 // itself runs quick_check when a checked column is added).
@@ -35,11 +37,6 @@ bool markerAllowed(const char *name)
 {
     return name == nullptr || name[0] == ':';
 }
-
-struct Statement {
-    sqlite3_stmt *stmt = nullptr;
-    ~Statement() { sqlite3_finalize(stmt); }
-};
 
 } // namespace
 
@@ -106,6 +103,7 @@ SqlConnection::~SqlConnection()
 
 void SqlConnection::closeHandle()
 {
+    dropStatements();
     sqlite3_finalize(m_versionStmt);
     m_versionStmt = nullptr;
     if (m_db)
@@ -162,6 +160,7 @@ void SqlConnection::setTranslator(std::shared_ptr<const SqlTranslator> translato
 
 void SqlConnection::schemaChanged()
 {
+    dropStatements();
     m_cache.clear();
     m_catalogLoaded = false;
 }
@@ -273,6 +272,12 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
 
 SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList &params)
 {
+    if (params.isEmpty() && !m_cache.contains(statement)) {
+        QString shape;
+        QVariantList values;
+        if (insertShape(statement, &shape, &values))
+            return executeOne(shape, values);
+    }
     const SqlTranslation &t = translation(statement);
     if (!t.error.isEmpty())
         return fail(SQLITE_ERROR, t.error);
@@ -366,18 +371,54 @@ SqlColumn SqlConnection::describeColumn(sqlite3_stmt *stmt, int i, const QString
     return col;
 }
 
+sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *rc)
+{
+    *rc = SQLITE_OK;
+    if (sqlite3_stmt *cached = m_statements.take(sql))
+        return cached;
+    m_denied.clear();
+    sqlite3_stmt *stmt = nullptr;
+    *rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, nullptr);
+    return stmt;
+}
+
+void SqlConnection::giveBackStatement(const QString &sql, sqlite3_stmt *stmt)
+{
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+    if (m_statements.size() >= StatementCacheLimit || m_statements.contains(sql))
+        sqlite3_finalize(stmt);
+    else
+        m_statements.insert(sql, stmt);
+}
+
+void SqlConnection::dropStatements()
+{
+    for (sqlite3_stmt *stmt : std::as_const(m_statements))
+        sqlite3_finalize(stmt);
+    m_statements.clear();
+}
+
 SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &hints)
 {
-    Statement s;
-    m_denied.clear();
-    const int rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &s.stmt, nullptr);
-    if (rc != SQLITE_OK)
+    int rc = SQLITE_OK;
+    sqlite3_stmt *stmt = takeStatement(sql, &rc);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(stmt);
         return sqliteFailure(rc);
-    if (!s.stmt)
+    }
+    if (!stmt)
         return SqlResult();
-    const int markers = sqlite3_bind_parameter_count(s.stmt);
+    // Goes back to the cache (reset) however the statement ends.
+    struct Return {
+        SqlConnection *c;
+        const QString &sql;
+        sqlite3_stmt *stmt;
+        ~Return() { c->giveBackStatement(sql, stmt); }
+    } back{this, sql, stmt};
+    const int markers = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= markers; ++i) {
-        const char *name = sqlite3_bind_parameter_name(s.stmt, i);
+        const char *name = sqlite3_bind_parameter_name(stmt, i);
         if (!markerAllowed(name))
             return fail(SQLITE_RANGE, QStringLiteral("Parameter marker %1 is not supported").arg(QString::fromUtf8(name)));
     }
@@ -385,30 +426,32 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         return fail(SQLITE_RANGE, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given")
                                       .arg(markers).arg(params.size()));
     for (int i = 0; i < markers; ++i)
-        if (!bindValue(s.stmt, i + 1, params[i]))
+        if (!bindValue(stmt, i + 1, params[i]))
             return fail(SQLITE_MISMATCH, QStringLiteral("Parameter %1 has a value of an unsupported type").arg(i + 1));
 
     SqlResult result;
-    const int count = sqlite3_column_count(s.stmt);
+    const int before = sqlite3_total_changes(m_db);
+    // The first step comes before the columns are described: a statement
+    // prepared earlier is prepared again there if the tables have changed.
+    int step = sqlite3_step(stmt);
+    const int count = sqlite3_column_count(stmt);
     QVector<ValueKind> kinds(count);
     QVector<int> scales(count);
     result.columns.reserve(count);
     for (int i = 0; i < count; ++i) {
-        result.columns.append(describeColumn(s.stmt, i, i < hints.size() ? hints[i] : QString()));
+        result.columns.append(describeColumn(stmt, i, i < hints.size() ? hints[i] : QString()));
         kinds[i] = kindOfType(result.columns[i].declaredType);
         scales[i] = result.columns[i].scale;
     }
-    const int before = sqlite3_total_changes(m_db);
-    int step;
-    while ((step = sqlite3_step(s.stmt)) == SQLITE_ROW) {
+    for (; step == SQLITE_ROW; step = sqlite3_step(stmt)) {
         QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i)
-            row[i] = readValue(s.stmt, i, kinds[i], scales[i]);
+            row[i] = readValue(stmt, i, kinds[i], scales[i]);
         result.rows.append(std::move(row));
     }
     if (step != SQLITE_DONE)
         return sqliteFailure(step);
-    if (!sqlite3_stmt_readonly(s.stmt) && count == 0)
+    if (!sqlite3_stmt_readonly(stmt) && count == 0)
         result.rowsAffected = sqlite3_total_changes(m_db) - before;
     return result;
 }

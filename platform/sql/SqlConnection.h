@@ -83,6 +83,9 @@ private:
     void closeHandle();
     const SqlTranslation &translation(const QString &tsql);
     SqlResult executeOne(const QString &statement, const QVariantList &params);
+    sqlite3_stmt *takeStatement(const QString &sql, int *rc);
+    void giveBackStatement(const QString &sql, sqlite3_stmt *stmt);
+    void dropStatements();
     qint64 schemaVersion();
     SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params);
     SqlResult runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &typeHints);
@@ -112,6 +115,7 @@ private:
     qint64 m_schemaVersion = -1;
     sqlite3_stmt *m_versionStmt = nullptr;
     QHash<QString, SqlTranslation> m_cache;
+    QHash<QString, sqlite3_stmt *> m_statements; // prepared statements ready for reuse, by SQLite text
     CommandHook m_backupHook;
 
 };

@@ -158,3 +158,53 @@ TEST_F(SqlConnectionTest, SessionConnectionRefusesAttachPragmasAndVacuumInto)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqlConnectionTest, LiteralInsertsKeepTheirValuesWhateverTheirShape)
+{
+    struct Case { const char *insert; const char *expected; };
+    const Case cases[] = {
+        {"Insert Into Customers (Cust_id, Cust_name, Debits, Age) Values (1, '0012', 12.34567, -3)", "1|0012|12.3457|-3"},
+        {"Insert Into Customers Values (2, N'it''s; ok', -0.5, 0, 7, 'n')", "2|it's; ok|-0.5|7"},
+        {"Insert Into Customers (Cust_id, Cust_name, Debits, Age) Values (3, 'a' + 'b', 1 + 1, 3.9)", "3|ab|2|3"},
+        {"Insert Into Customers (Cust_id, Cust_name, Age) Values (4, 'x', NULL), (5, 'y', 5)", "4|x|0|NULL\n5|y|0|5"},
+    };
+    int first = 1;
+    for (const Case &c : cases) {
+        run(c.insert);
+        const SqlResult r = run("Select Cust_id, Cust_name, Debits, Age From Customers Where Cust_id >= ? Order By Cust_id", {first});
+        QStringList lines;
+        for (const auto &row : r.rows) {
+            QStringList cells;
+            for (const QVariant &v : row)
+                cells << (!v.isValid() ? QString("NULL")
+                          : v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().toPlainString()
+                                                                            : v.toString());
+            lines << cells.join('|');
+        }
+        EXPECT_EQ(lines.join('\n').toStdString(), std::string(c.expected)) << c.insert;
+        first += int(r.rows.size());
+    }
+    const SqlResult tooLong = db->execute("Insert Into Customers (Cust_id, Cust_name) Values (9, '" + QString(61, 'x') + "')");
+    EXPECT_FALSE(tooLong.ok);
+    EXPECT_TRUE(tooLong.error.contains("Cust_name")) << tooLong.error.toStdString();
+    const SqlResult duplicate = db->execute("Insert Into Customers (Cust_id, Cust_name) Values (1, 'again')");
+    EXPECT_FALSE(duplicate.ok);
+}
+
+TEST_F(SqlConnectionTest, ReusedStatementsFollowSchemaChanges)
+{
+    run("Create Table [T] ([A] Integer)");
+    run("Insert Into T Values (1)");
+    EXPECT_EQ(run("Select * From T").columns.size(), 1);
+    run("Drop Table T"); // no statement left holding the table
+    run("Create Table [T] ([A] Integer, [B] VarChar(5))");
+    run("Insert Into T Values (1, 'b')");
+    const SqlResult r = run("Select * From T");
+    ASSERT_EQ(r.columns.size(), 2);
+    EXPECT_EQ(r.columns[1].declaredType, "VARCHAR");
+    EXPECT_EQ(r.rows.value(0).value(1).toString(), "b");
+}
+
+} // namespace
