@@ -908,6 +908,10 @@ void TsqlRewriter::nameExpressionColumns()
             aliased = m_t[j].isWord("AS");
         if (aliased || n == 1 || (n == 3 && m_t[a + 1].type == TokenType::Dot))
             continue; // a column, "*", or an alias given
+        // A column in parentheses, as in "Distinct(Grid_name)", keeps the column's name.
+        if (m_t[a].type == TokenType::LParen && closing(a) == b - 1
+            && ((n == 3 && m_t[a + 1].isName()) || (n == 5 && m_t[a + 2].type == TokenType::Dot && m_t[a + 3].isName())))
+            continue;
         if (n >= 2 && m_t[b - 1].isName() && !m_t[b - 1].keyword && m_t[b - 2].type != TokenType::Dot
             && m_t[b - 2].type != TokenType::Operator)
             continue; // "expression alias"

@@ -177,6 +177,25 @@ TEST_P(StatementTable, GivesTheExpectedRows)
 
 INSTANTIATE_TEST_SUITE_P(SystemTexts, StatementTable, ::testing::ValuesIn(statementCases));
 
+TEST_F(DialectTest, ColumnNamesAreThoseTheSystemReadsBack)
+{
+    run("Insert Into GridSettings (User_ID, Form_name, Grid_name, Col_Index, Col_Width) Values (1, 'F', 'G1', 0, 10)");
+    struct Case { const char *sql; QStringList names; };
+    const Case cases[] = {
+        {"Select Distinct(Grid_name) From GridSettings Where (User_ID = 1) And (Form_name = 'F') Order By Grid_name;", {"Grid_name"}},
+        {"Select Count(*) As The_Total_Count, Sum(Col_Width), Max(Col_Width) M, GridSettings.Col_Index From GridSettings",
+         {"The_Total_Count", "Sum(Col_Width)", "M", "Col_Index"}},
+        {"Select Top 1 left(Grid_name, 1) + 'x' From GridSettings", {"left(Grid_name, 1) + 'x'"}},
+    };
+    for (const Case &c : cases) {
+        const SqlResult r = run(c.sql);
+        QStringList names;
+        for (const SqlColumn &col : r.columns)
+            names << col.name;
+        EXPECT_EQ(names, c.names) << c.sql;
+    }
+}
+
 TEST_F(DialectTest, AlterColumnKeepsTheNewLengthAndRefusesLongerValues)
 {
     run("Insert Into Customers (File_type, File_id, Cust_id, Cust_name, Id_No) Values (1, 5, 5, 'a', '1')");
