@@ -12,6 +12,26 @@
 
 namespace sql {
 
+namespace {
+
+// The type of a column definition ("Name" VarChar(20) NOT NULL ...).
+ColumnType typeOfDefinition(const QString &definition)
+{
+    Tokens def;
+    QString error;
+    tokenize(definition, &def, &error);
+    int end = 1;
+    while (end < def.size() && def[end].type == TokenType::Word && !def[end].isWord("NOT") && !def[end].isWord("NULL")
+           && !def[end].isWord("DEFAULT") && !def[end].isWord("COLLATE") && !def[end].isWord("CONSTRAINT"))
+        ++end;
+    if (end < def.size() && def[end].type == TokenType::LParen)
+        while (end < def.size() && def[end].type != TokenType::RParen)
+            ++end;
+    return parseDeclaredType(render(def, 1, qMin(end + 1, int(def.size()))));
+}
+
+} // namespace
+
 SqlResult SqlConnection::runCommand(const SqlTranslation &t)
 {
     using K = SqlTranslation::Kind;
@@ -203,7 +223,30 @@ SqlResult SqlConnection::rebuildColumn(const QString &table, const QString &colu
         return r;
     const QString quotedOld = renderToken(makeToken(TokenType::Quoted, realName));
     const QString quotedNew = renderToken(makeToken(TokenType::Quoted, realName + QStringLiteral("$rebuild")));
-    QStringList steps = {render(out), QStringLiteral("INSERT INTO %1 SELECT * FROM %2").arg(quotedNew, quotedOld),
+    // The altered column's values are converted to its new type, as T-SQL does
+    // (a text that is no number cannot become a number column).
+    QStringList select;
+    if (const SqlCatalog::Table *old = catalog().table(realName)) {
+        const ColumnType type = typeOfDefinition(definition);
+        for (const ColumnType &c : old->columns) {
+            const QString quoted = renderToken(makeToken(TokenType::Quoted, c.name));
+            if (c.name.compare(column, Qt::CaseInsensitive) != 0)
+                select << quoted;
+            else if (type.kind == ValueKind::Integer)
+                select << QStringLiteral("hv_int(%1)").arg(quoted);
+            else if (type.kind == ValueKind::Bit)
+                select << QStringLiteral("hv_bit(%1)").arg(quoted);
+            else if (type.kind == ValueKind::Money)
+                select << QStringLiteral("hv_money(%1)").arg(quoted);
+            else if (type.kind == ValueKind::Decimal)
+                select << QStringLiteral("hv_money(%1, %2)").arg(quoted).arg(type.scale);
+            else
+                select << quoted;
+        }
+    }
+    if (select.isEmpty())
+        select << QStringLiteral("*");
+    QStringList steps = {render(out), QStringLiteral("INSERT INTO %1 SELECT %3 FROM %2").arg(quotedNew, quotedOld, select.join(QStringLiteral(", "))),
                          QStringLiteral("DROP TABLE %1").arg(quotedOld),
                          QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedNew, quotedOld)};
     steps += indexSql;

@@ -206,6 +206,25 @@ TEST_F(DialectTest, AlterColumnKeepsTheNewLengthAndRefusesLongerValues)
     EXPECT_EQ(rowsText(run("Select Id_No From Customers")), "1");
 }
 
+TEST_F(DialectTest, AlterColumnConvertsTheValuesToTheNewType)
+{
+    run("Insert Into Customers (File_type, File_id, Cust_id, Cust_name, Id_No) Values (1, 5, 5, 'a', '12')");
+    run("Alter Table Customers ALTER COLUMN Id_No Smallint");
+    const SqlResult r = run("Select Id_No From Customers");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].metaType().id(), QMetaType::LongLong);
+    EXPECT_EQ(r.rows[0][0].toLongLong(), 12);
+    EXPECT_EQ(r.columns[0].declaredType, "SMALLINT");
+
+    run("Insert Into Customers (File_type, File_id, Cust_id, Cust_name, Cust_name_e) Values (1, 6, 6, 'b', 'not a number')");
+    const SqlResult bad = db->execute("Alter Table Customers ALTER COLUMN Cust_name_e Integer");
+    EXPECT_FALSE(bad.ok);
+    // The table is as it was.
+    EXPECT_EQ(rowsText(run("Select Cust_name_e From Customers Where Cust_id = 6")), "not a number");
+    EXPECT_TRUE(db->fieldExists("Customers", "Cust_name_e"));
+    EXPECT_EQ(db->tableNames().size(), 83);
+}
+
 TEST_F(DialectTest, IndexNamesArePerTable)
 {
     run("Create Index Same_Name On Proc_b (Name_e); Create Index Same_Name On Proc_a (Name_e)");
