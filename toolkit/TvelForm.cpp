@@ -78,7 +78,16 @@ TvelForm::TvelForm(QWidget *form, const QString &name)
     form->installEventFilter(this);
 }
 
-TvelForm::~TvelForm() = default;
+TvelForm::~TvelForm()
+{
+    // A form destroyed without closing (with the main window at the end of the
+    // program) keeps its placement too. The form is still whole here: its
+    // children go before its own data.
+    if (m_loaded) {
+        SavePosition();
+        SaveSize();
+    }
+}
 
 TvelForm *TvelForm::of(const QWidget *form)
 {
@@ -136,6 +145,7 @@ void TvelForm::Loaded()
     m_menuItems.ResolveMenuItems();
     // A screen inside the main window is activated through its sub-window.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget())) {
+        m_subWindow = sub;
         connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
             if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
                 FormActivate();
@@ -152,6 +162,8 @@ void TvelForm::Loaded()
 
 QWidget *TvelForm::placed() const
 {
+    if (m_subWindow)
+        return m_subWindow;
     if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget()))
         return sub;
     return m_form;

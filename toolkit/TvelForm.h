@@ -86,7 +86,8 @@ public:
     void setOnKeyDown(std::function<bool(QKeyEvent *)> handler);
 
     // Binds menu captions, joins the hot-key buttons, places the form and
-    // applies the application's language. Runs once.
+    // applies the application's language. Runs once. Placement is saved when
+    // the form closes and when a loaded form is destroyed.
     void Loaded();
     bool isLoaded() const { return m_loaded; }
     void LoadPlacement();
@@ -112,6 +113,7 @@ private:
     QRect placementArea() const;
 
     QWidget *m_form;
+    QPointer<QWidget> m_subWindow; // the main window's frame around a screen
     QString m_ownerName;
     QString m_capA, m_capE;
     Qt::LayoutDirection m_lang = Qt::LeftToRight;

@@ -40,7 +40,6 @@ TvelPanel::TvelPanel(QWidget *parent)
     m_label->setBackColor(VelColor::fromWin(VelColor::clSilver));
     m_label->setCaption_a(QStringLiteral("أكتب العنوان"));
     m_label->setCaption_e(QStringLiteral("Type the caption"));
-    m_label->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     relayout();
 }
 

@@ -14,6 +14,7 @@
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
+#include "toolkit/TvelIconButton.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelPageControl.h"
 #include "toolkit/TvelPanel.h"
@@ -174,6 +175,46 @@ TEST(LinkedControls, CheckBoxAndRadioButtonEnableTheirControl)
 
     EXPECT_EQ(TvelCheckBox::PictureName(TxCheckBoxStyles::cbsStyle_3, true), QStringLiteral("CheckBox3_ON"));
     EXPECT_EQ(TvelCheckBox::PictureName(TxCheckBoxStyles::cbsStyle_1, false), QStringLiteral("CheckBox1_OFF"));
+}
+
+TEST(LinkedControls, EnterInACheckBoxMovesToTheNextControl)
+{
+    QWidget form;
+    auto *vel = new TvelCheckBox(&form);
+    auto *qal = new TqalCheckBox(&form);
+    auto *last = new QLineEdit(&form);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    vel->setFocus();
+    QTest::keyClick(vel, Qt::Key_Return);
+    EXPECT_TRUE(qal->hasFocus());
+    EXPECT_FALSE(vel->isChecked());
+    QTest::keyClick(qal, Qt::Key_Return);
+    EXPECT_TRUE(last->hasFocus());
+}
+
+TEST(TvelIconButton, ButtonsOfOneGroupGoDownOneAtATime)
+{
+    QWidget form;
+    auto *a = new TvelIconButton(&form);
+    auto *b = new TvelIconButton(&form);
+    auto *other = new TvelIconButton(&form);
+    a->setGroupIndex(1);
+    b->setGroupIndex(1);
+    other->setGroupIndex(2);
+    other->setDown(true);
+    a->click();
+    EXPECT_TRUE(a->Down());
+    b->click();
+    EXPECT_TRUE(b->Down());
+    EXPECT_FALSE(a->Down());
+    EXPECT_TRUE(other->Down());
+    b->click(); // a down button stays down without AllowAllUp
+    EXPECT_TRUE(b->Down());
+    b->setAllowAllUp(true);
+    b->click();
+    EXPECT_FALSE(b->Down());
 }
 
 struct Pages

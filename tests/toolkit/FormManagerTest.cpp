@@ -201,6 +201,20 @@ TEST_F(PlacementTest, PositionAndSizeAreWrittenOnCloseAndRestored)
     EXPECT_EQ(again.form->size(), QSize(500, 300));
 }
 
+TEST_F(PlacementTest, FormDestroyedWithoutClosingKeepsItsPlacement)
+{
+    {
+        SampleForm s(false);
+        s.fx->setOptions(TvelForm::FoSavePosition | TvelForm::FoSaveSize);
+        s.fx->Loaded();
+        s.form->resize(450, 280);
+        s.form->move(70, 90);
+    }
+    QSettings file = ini();
+    EXPECT_EQ(file.value(QStringLiteral("CustList.Fx/Left")).toString(), QStringLiteral("70"));
+    EXPECT_EQ(file.value(QStringLiteral("CustList.Fx/Width")).toString(), QStringLiteral("450"));
+}
+
 TEST_F(PlacementTest, ZeroPositionIsCentredAndMissingSizeKeepsTheDesign)
 {
     {
