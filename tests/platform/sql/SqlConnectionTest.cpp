@@ -208,3 +208,32 @@ TEST_F(SqlConnectionTest, ReusedStatementsFollowSchemaChanges)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqlConnectionTest, SessionsKeepTheirTransactionsApartAndSeeEachOthersSchemaChanges)
+{
+    QString error;
+    auto other = SqlConnection::open(db->fileName(), &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    EXPECT_EQ(other->execute("Select * From Customers").columns.size(), 6);
+
+    ASSERT_TRUE(db->beginTransaction());
+    run("Insert Into Customers (Cust_id, Cust_name) Values (1, 'pending')");
+    EXPECT_EQ(other->execute("Select Count(*) From Customers").rows[0][0].toInt(), 0);
+    ASSERT_TRUE(db->commit());
+    EXPECT_EQ(other->execute("Select Count(*) From Customers").rows[0][0].toInt(), 1);
+
+    // A column added by one session shows in the other's next result.
+    run("Alter Table Customers Add Phone VarChar(15), Rate Money");
+    const SqlResult r = other->execute("Select * From Customers");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.columns.size(), 8);
+    EXPECT_EQ(r.columns[7].declaredType, "MONEY");
+    const SqlResult typed = other->execute("Update Customers Set Rate = 1.23456, Phone = '123'");
+    ASSERT_TRUE(typed.ok) << typed.error.toStdString();
+    EXPECT_EQ(typed.rowsAffected, 1);
+    EXPECT_EQ(run("Select Rate From Customers").rows[0][0].value<Currency>(), *Currency::parse(u"1.2346"));
+}
+
+} // namespace
