@@ -65,6 +65,8 @@ void TcpLoop::open(qintptr descriptor)
         return;
     }
     c->socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    // Room for a large answer (a data packet) to leave in one go.
+    c->socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 4 * 1024 * 1024);
     c->reader = std::make_unique<FrameReader>(m_maxMessageBytes);
     c->writer = std::make_shared<SocketWriter>(descriptor, SendTimeoutMs);
     c->session = m_makeSession();
