@@ -445,8 +445,20 @@ void TsqlRewriter::rewriteTop()
         limit << makeWord(QStringLiteral("LIMIT"));
         limit += count;
         limit.first().spaceBefore = true;
+        // In one branch of a compound select the limit is that branch's own.
+        const bool beforeCompound = end < m_t.size() && m_t[end].type == TokenType::Word;
+        const bool afterCompound = s > 0 && (m_t[s - 1].isWord("UNION") || m_t[s - 1].isWord("ALL")
+                                             || m_t[s - 1].isWord("EXCEPT") || m_t[s - 1].isWord("INTERSECT"));
+        if (beforeCompound || afterCompound)
+            limit << makeToken(TokenType::RParen, QStringLiteral(")"), false);
         for (int k = 0; k < limit.size(); ++k)
             m_t.insert(end + k, limit[k]);
+        if (beforeCompound || afterCompound) {
+            Tokens head;
+            tokenize(QStringLiteral("SELECT * FROM ("), &head, nullptr);
+            for (int k = 0; k < head.size(); ++k)
+                m_t.insert(s + k, head[k]);
+        }
     }
 }
 

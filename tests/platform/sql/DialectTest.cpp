@@ -139,6 +139,11 @@ const StatementCase statementCases[] = {
     {"UNION ALL of two lookups",
      "Delete From Proc_b; Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (7, 1, 'x', 'X')",
      "Select Name_e From Proc_b Where Proc_id = 7 Union All Select Name_e From FileTypes Where Item_id = -1", "", "X"},
+    {"TOP in each branch of a UNION limits that branch",
+     "Delete From Proc_b; Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (7, 1, 'x', 'X');"
+     "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (8, 1, 'y', 'Y')",
+     "Select Top 1 Proc_id From Proc_b Order By Proc_id Desc Union All Select Top 1 Proc_id From Proc_b Order By Proc_id",
+     "", "8\n7"},
     {"string + between text columns and literals, isnull, left and right",
      "Insert Into Customers (File_type, File_id, Cust_id, Cust_name, Cust_name_e, Debits) Values (1, 5, 5, 'Ali', 'Omar', 12)",
      "Select Cust_name + ' ' + Cust_name_e, left(Cust_name_e, 2) + right(Cust_name, 1), isnull(Credits, 0) + Debits, [Cust_id] + 1 From [dbo].[Customers]",
