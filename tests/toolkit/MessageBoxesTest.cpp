@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 #include <stdexcept>
 
@@ -315,6 +316,43 @@ TEST(Guard, ShowsOrdinaryErrorsAndKeepsThemOutOfQt)
     action.trigger();
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(boxes.count(), 1);
+}
+
+} // namespace
+
+namespace {
+
+// The widget service itself: a box is shown modally and answered by a click.
+void clickWhenShown(const QString &buttonText)
+{
+    QTimer::singleShot(0, [buttonText] {
+        QWidget *box = QApplication::activeModalWidget();
+        ASSERT_NE(box, nullptr);
+        for (QPushButton *button : box->findChildren<QPushButton *>()) {
+            if (button->text() == buttonText && button->isVisible()) {
+                button->click();
+                return;
+            }
+        }
+        FAIL() << "no button " << buttonText.toStdString();
+    });
+}
+
+TEST(WidgetMessageService, VelAndSystemBoxesAreAnsweredByTheirButtons)
+{
+    LanguageScope language(false);
+    clickWhenShown(QStringLiteral("No"));
+    EXPECT_FALSE(Sure(QStringLiteral("Delete this row?"), true));
+    clickWhenShown(QStringLiteral("Yes"));
+    EXPECT_TRUE(Sure(QStringLiteral("Delete this row?"), false));
+    clickWhenShown(QStringLiteral("Yes"));
+    EXPECT_TRUE(QalAlertYesNo(QStringLiteral("Print it?"), false));
+    Vel::SetAppRightToLeft(true);
+    clickWhenShown(QStringLiteral("نعم"));
+    EXPECT_TRUE(SelectYes(QStringLiteral("طباعة؟"), false));
+    clickWhenShown(QStringLiteral("موافق"));
+    ShowMsg(QStringLiteral("تم"));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 } // namespace
