@@ -7,6 +7,7 @@
 #include "Guard.h"
 #include "HotKeyDispatcher.h"
 #include "PlacementIni.h"
+#include "TvelLabel.h"
 #include "VelDialogs.h"
 
 #include <QApplication>
@@ -158,6 +159,12 @@ void TvelForm::Loaded()
     LoadPlacement();
     setLanguage(Vel::AppRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
     UpdateAllMenus();
+    // Labels take the font of the application's language, whatever their captions.
+    for (TvelLabel *label : m_form->findChildren<TvelLabel *>()) {
+        label->setFont(Vel::AppRightToLeft() ? label->Font_a() : label->Font_e());
+        if (label->AutoSize())
+            label->adjustToText();
+    }
 }
 
 QWidget *TvelForm::placed() const

@@ -276,6 +276,33 @@ TEST(TvelForm, BeforeOpenRunsAtEveryShowWithoutAutoCentre)
     EXPECT_TRUE(s.fx->isOpened());
 }
 
+TEST(TvelForm, WithoutAutoCentreTheOwnActivateHandlerRunsAtEveryActivationAndNoRefresh)
+{
+    SampleForm s(false);
+    s.fx->setOptions(TvelForm::FoRefreshData);
+    auto *clean = new FakeDataSet(s.form, QStringLiteral("cdsList"), false);
+    int activations = 0;
+    s.fx->setOnActivate([&](QObject *) { ++activations; });
+    s.fx->Loaded();
+    s.form->show();
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(s.form, &activate);
+    QCoreApplication::sendEvent(s.form, &activate);
+    EXPECT_GE(activations, 2);
+    EXPECT_EQ(clean->refreshes, 0);
+    EXPECT_TRUE(s.fx->isFirstStart());
+}
+
+TEST(TvelForm, LabelsTakeTheFontOfTheApplicationLanguageAtLoad)
+{
+    LanguageScope language(true);
+    SampleForm s(false);
+    s.englishOnly->setFont_a(arabicFont());
+    s.englishOnly->setFont(englishFont());
+    s.fx->Loaded();
+    EXPECT_EQ(s.englishOnly->font(), arabicFont());
+}
+
 TEST(TvelForm, FirstActivationRefreshesCleanDataSetsAndRunsTheOwnHandlerOnce)
 {
     SampleForm s(false);
