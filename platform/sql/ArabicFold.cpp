@@ -1,3 +1,5 @@
+// Folding for the ARABIC_CI_AI collation and the T-SQL LIKE matcher (greedy
+// walk with one backtrack point per "%").
 #include "ArabicFold.h"
 
 #include <QList>

@@ -1,3 +1,5 @@
+// Splitting a batch at ";" and GO lines, skipping quoted literals, quoted
+// names and comments.
 #include "SqlBatch.h"
 
 namespace sql {

@@ -1,3 +1,4 @@
+// Declared column types and the catalog of tables the dialect layer consults.
 #include "SqlCatalog.h"
 
 #include <QRegularExpression>

@@ -1,3 +1,6 @@
+// The connection: opening with the safety settings, translation and its cache,
+// running statements with typed values, prepared statements kept for reuse,
+// and transactions.
 #include "SqlConnection.h"
 
 #include "SqlBatch.h"

@@ -1,3 +1,6 @@
+// The SQLite functions, aggregates and collation every connection registers:
+// folding comparison and LIKE, exact money sums, write normalisers, T-SQL
+// scalars and the database's routines.
 #include "SqlFunctions.h"
 
 #include "ArabicFold.h"

@@ -1,3 +1,4 @@
+// Taking the plain literals out of an INSERT's VALUES lists as bound values.
 #include "SqlInsertShape.h"
 
 #include "SqlTokenizer.h"

@@ -1,3 +1,5 @@
+// The database's routines: time texts, day names and date texts, with the
+// tabular Hijri calendar for Hijri dates.
 #include "SqlRoutines.h"
 
 #include <QDate>

@@ -1,3 +1,4 @@
+// The data folder of the database server and the session connections to it.
 #include "SqlServer.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+// The halvoran-sql shell: arguments, reading the batch, printing results.
 #include "SqlShell.h"
 
 #include "SqlBatch.h"

@@ -1,3 +1,4 @@
+// The T-SQL tokenizer and the renderer of tokens as SQLite text.
 #include "SqlTokenizer.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// Binding QVariant parameters and reading result cells by declared kind.
 #include "SqlValues.h"
 
 #include "platform/base/Currency.h"

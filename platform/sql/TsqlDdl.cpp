@@ -1,3 +1,4 @@
+// CREATE TABLE, CREATE/DROP INDEX and ALTER TABLE of the T-SQL dialect.
 #include "TsqlDdl.h"
 
 #include "SqlFunctions.h"

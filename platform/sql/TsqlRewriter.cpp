@@ -1,3 +1,4 @@
+// The token rewriter for queries and data statements of the T-SQL dialect.
 #include "TsqlRewriter.h"
 
 #include <QSet>

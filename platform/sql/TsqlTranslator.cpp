@@ -1,3 +1,5 @@
+// Classifying a T-SQL text: commands the connection carries out, statements
+// the rewriter or the DDL translator turn into SQLite SQL, texts refused.
 #include "TsqlTranslator.h"
 
 #include "SqlTokenizer.h"

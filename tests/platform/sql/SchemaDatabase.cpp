@@ -1,3 +1,4 @@
+// Building the schema database once per test program from the scripts in server/schema.
 #include "SchemaDatabase.h"
 
 #include <QDir>
