@@ -136,6 +136,15 @@ const StatementCase statementCases[] = {
      "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Doctor_id, Total_Cost) Values (1, 3, 20261206, 2, 5)",
      "Select Doctor_id, dbo.DateDayName(Bill_date, 0, 0) As DayN, Count(*) As N, Sum(Total_Cost) As Total From Bills_a Group By Doctor_id, Bill_date Order By Doctor_id",
      "", "1|Saturday|2|10.3\n2|Sunday|1|5"},
+    {"clinic income report: group by with HAVING over an exact money sum, year and month by left/right",
+     "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Clinic_id, Credits, Debits) Values (0, 1, 20261205, 1, 0.1, 0);"
+     "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Clinic_id, Credits, Debits) Values (0, 2, 20261206, 1, 0.2, 0.3);"
+     "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Clinic_id, Credits, Debits) Values (1, 3, 20261107, 2, 5, 0)",
+     "Select LClinic.Item_id, left(Vouchers.trans_date,4), right(left(Vouchers.trans_date,6),2), Sum([Credits]-[Debits]) As Total "
+     "From Vouchers Inner Join LClinic On Vouchers.Clinic_id = LClinic.Item_id Where (Vouchers.Clinic_id In (1,2)) And "
+     "(Vouchers.Trans_type In (0,1))and(Vouchers.Deleted = 0 ) GROUP BY LClinic.Item_id, LClinic.Name_a, LClinic.Name_e, "
+     "left(Vouchers.trans_date,4) ,right(left(Vouchers.trans_date,6),2) HAVING Sum([Credits]-[Debits]) > 0",
+     "", "2|2026|11|5"},
     {"UNION ALL of two lookups",
      "Delete From Proc_b; Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (7, 1, 'x', 'X')",
      "Select Name_e From Proc_b Where Proc_id = 7 Union All Select Name_e From FileTypes Where Item_id = -1", "", "X"},
