@@ -75,14 +75,28 @@ int main(int argc, char **argv)
     const double size = QFileInfo(db).size() / 1048576.0;
 
     double copyBest = 1e99, backupBest = 1e99;
-    for (int turn = 0; turn < 3; ++turn) {
-        const qint64 copyNs = copyFile(db, tmp.filePath(QStringLiteral("copy.db")));
-        QFile::remove(tmp.filePath(QStringLiteral("copy.db")));
-        QFile::remove(bak);
-        QElapsedTimer t;
-        t.start();
-        const sql::BackupOutcome o = sql::BackupSetFile::backup(db, QStringLiteral("Big"), bak, false);
-        const qint64 backupNs = t.nsecsElapsed();
+    // The two take turns going first, so neither always finds the other's writes still being flushed.
+    for (int turn = 0; turn < 4; ++turn) {
+        qint64 copyNs = 0, backupNs = 0;
+        sql::BackupOutcome o;
+        auto runCopy = [&] {
+            copyNs = copyFile(db, tmp.filePath(QStringLiteral("copy.db")));
+            QFile::remove(tmp.filePath(QStringLiteral("copy.db")));
+        };
+        auto runBackup = [&] {
+            QFile::remove(bak);
+            QElapsedTimer t;
+            t.start();
+            o = sql::BackupSetFile::backup(db, QStringLiteral("Big"), bak, false);
+            backupNs = t.nsecsElapsed();
+        };
+        if (turn % 2 == 0) {
+            runCopy();
+            runBackup();
+        } else {
+            runBackup();
+            runCopy();
+        }
         if (copyNs < 0 || !o.ok) {
             std::fprintf(stderr, "failed: %s\n", qPrintable(o.error));
             return 1;
@@ -101,8 +115,8 @@ int main(int argc, char **argv)
         return 1;
     }
     std::printf("database        %10.1f MB\n", size);
-    std::printf("file copy       %10.3f s  (best of 3)\n", copyBest);
-    std::printf("full backup set %10.3f s  (best of 3)\n", backupBest);
+    std::printf("file copy       %10.3f s  (best of 4)\n", copyBest);
+    std::printf("full backup set %10.3f s  (best of 4)\n", backupBest);
     std::printf("ratio backup/copy %8.2f  (target at most 1.50)\n", backupBest / copyBest);
     std::printf("differential set %9.3f s, %lld pages, %.1f KB\n", diffSeconds, qlonglong(diff.storedPages),
                 diff.dataBytes / 1024.0);

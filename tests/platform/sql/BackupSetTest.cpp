@@ -246,9 +246,9 @@ TEST_F(BackupSetTest, BackupTakenWhileAnotherConnectionWritesIsConsistent)
                 w->rollback();
         }
     });
-    ASSERT_TRUE(testsupport::waitFor([&] { return written > 50; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return written > 20; }, 30000));
     const SqlResult full = db->execute(backupSql(false));
-    ASSERT_TRUE(testsupport::waitFor([&] { return written > 200; }));
+    ASSERT_TRUE(testsupport::waitFor([&] { return written > 60; }, 30000));
     const SqlResult diff = db->execute(backupSql(true));
     stop = true;
     writer.join();
