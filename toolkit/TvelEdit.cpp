@@ -6,6 +6,7 @@
 #include "VelColor.h"
 #include "VelDialogs.h"
 #include "VelFonts.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
@@ -85,6 +86,20 @@ double TvelEdit::AsFloat() const
 void TvelEdit::setAsFloat(double value)
 {
     setText(NumberText::fromDouble(value));
+}
+
+double TvelEdit::AsDate() const
+{
+    if (IsEmpty())
+        return 0;
+    const int intDate = Vel::TextToIntDate(text().trimmed());
+    return Vel::IsValidIntDate(intDate) ? Vel::IntDateToDate(intDate) : 0;
+}
+
+void TvelEdit::setAsDate(double value)
+{
+    const int intDate = Vel::DateToIntDate(value);
+    setText(value == 0 ? QString() : intDate == 0 ? QStringLiteral("#Error#") : Vel::IntDateToText(intDate));
 }
 
 bool TvelEdit::acceptsChar(TxDataEntry entry, const QString &text, QChar typed)

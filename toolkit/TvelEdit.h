@@ -35,6 +35,11 @@ public:
     double AsFloat() const;
     void setAsFloat(double value);
 
+    // The date of the text (day, month and year, "dd-mm-yyyy" when written);
+    // 0 when empty or no valid date; writing 0 empties the edit.
+    double AsDate() const;
+    void setAsDate(double value);
+
     // True when the text passes the exit check of its data-entry kind.
     bool passesExitCheck() const;
     // Whether a typed character may go into the text as it stands.

@@ -11,6 +11,7 @@
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelEditButton.h"
 #include "toolkit/TvelForm.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QAbstractItemView>
@@ -106,6 +107,24 @@ TEST(TvelEdit, TypedAccessors)
     EXPECT_EQ(edit.text(), QStringLiteral("0.3"));
     edit.setText(QStringLiteral("  "));
     EXPECT_TRUE(edit.IsEmpty());
+}
+
+TEST(TvelEdit, AsDateReadsAndWritesDayMonthYear)
+{
+    TvelEdit edit;
+    struct Case
+    {
+        const char *text;
+        int intDate; // 0: no date
+    } cases[] = {{"", 0}, {"5/3/2024", 20240305}, {"29-02-2024", 20240229}, {"30/02/2024", 0}, {"abc", 0}};
+    for (const Case &c : cases) {
+        edit.setText(QString::fromLatin1(c.text));
+        EXPECT_EQ(Vel::DateToIntDate(edit.AsDate()), c.intDate) << c.text;
+    }
+    edit.setAsDate(Vel::IntDateToDate(20240305));
+    EXPECT_EQ(edit.text(), QStringLiteral("05-03-2024"));
+    edit.setAsDate(0);
+    EXPECT_TRUE(edit.text().isEmpty());
 }
 
 TEST(TvelEdit, FixedSizesAndDisabledColour)
