@@ -2,10 +2,30 @@
 
 #include <QDeadlineTimer>
 #include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <poll.h>
 #include <sys/socket.h>
 
 namespace remote {
+
+SocketWriter::SocketWriter(qintptr descriptor, int timeoutMs)
+    : m_fd(::fcntl(int(descriptor), F_DUPFD_CLOEXEC, 0)), m_shutdown(m_fd), m_timeoutMs(timeoutMs)
+{
+}
+
+SocketWriter::~SocketWriter()
+{
+    QMutexLocker lock(&m_mutex);
+    release();
+}
+
+void SocketWriter::release()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+}
 
 bool SocketWriter::send(const QByteArray &bytes)
 {
@@ -15,7 +35,7 @@ bool SocketWriter::send(const QByteArray &bytes)
     const QDeadlineTimer deadline(m_timeoutMs);
     qsizetype sent = 0;
     while (sent < bytes.size()) {
-        const ssize_t n = ::send(int(m_fd), bytes.constData() + sent, size_t(bytes.size() - sent),
+        const ssize_t n = ::send(m_fd, bytes.constData() + sent, size_t(bytes.size() - sent),
                                  MSG_NOSIGNAL);
         if (n > 0) {
             sent += n;
@@ -24,7 +44,7 @@ bool SocketWriter::send(const QByteArray &bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd p{int(m_fd), POLLOUT, 0};
+            pollfd p{m_fd, POLLOUT, 0};
             const int wait = int(qMax<qint64>(0, deadline.remainingTime()));
             if (wait == 0 || ::poll(&p, 1, wait) <= 0)
                 return false;
@@ -37,11 +57,11 @@ bool SocketWriter::send(const QByteArray &bytes)
 
 void SocketWriter::shutdownConnection()
 {
-    // Only the networking thread closes the descriptor, and only after this,
-    // so it is still open here even while a send holds the lock.
-    const qintptr fd = m_open.exchange(-1);
+    // Only close() and the destructor close our descriptor, and only after
+    // this, so it is still open here even while a send holds the lock.
+    const int fd = m_shutdown.exchange(-1);
     if (fd >= 0)
-        ::shutdown(int(fd), SHUT_RDWR);
+        ::shutdown(fd, SHUT_RDWR);
 }
 
 } // namespace remote

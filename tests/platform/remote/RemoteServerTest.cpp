@@ -291,6 +291,47 @@ TEST(RemoteServer, PeerThatReadsNothingHoldsUpNobodyElse)
     EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
 }
 
+TEST(RemoteServer, ConnectionChurnNeverClosesOrCrossesOtherSessions)
+{
+    // Connections that come and go reuse socket numbers; answers must still
+    // reach their own session and no live connection may be closed.
+    ServerFixture f;
+    std::atomic<int> failures{0};
+    std::atomic<bool> churning{true};
+    std::vector<std::thread> threads;
+    for (int g = 0; g < 2; ++g) {
+        threads.emplace_back([&] {
+            while (churning) {
+                QTcpSocket s;
+                s.connectToHost(QStringLiteral("127.0.0.1"), f.server.tcpPort());
+                if (s.waitForConnected(5000)) {
+                    s.write(frameMessage("{{"));
+                    s.waitForDisconnected(2000);
+                }
+            }
+        });
+    }
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 8; ++t) {
+        clients.emplace_back([&, t] {
+            for (int k = 0; k < 20; ++k) {
+                RemoteConnection c(f.settings(Transport::Tcp));
+                QString error;
+                const qlonglong mine = t * 1000 + k;
+                if (!c.open(&error) || !c.call("TTest.Login", {QStringLiteral("admin")}).ok
+                    || !c.call("TTest.SetValue", {mine}).ok || c.call("TTest.GetValue").result != mine)
+                    ++failures;
+            }
+        });
+    }
+    for (auto &c : clients)
+        c.join();
+    churning = false;
+    for (auto &g : threads)
+        g.join();
+    EXPECT_EQ(failures, 0);
+}
+
 TEST(RemoteServer, HttpSessionSurvivesBetweenRequestsAndExpires)
 {
     ServerOptions options;
