@@ -169,6 +169,26 @@ TEST_F(ChangeLogTest, MoreErrorsThanAllowedRaiseAndKeepTheLog)
     EXPECT_EQ(names(), QStringLiteral("Salem,Two,Omar,huda ali"));
 }
 
+TEST_F(ChangeLogTest, ARefusedDeleteComesBackInItsPlace)
+{
+    rename(1, QStringLiteral("Applied"));
+    ds.SetRecNo(3);
+    ds.Delete();
+    ds.SetFilter(QStringLiteral("Bill_type = 2"));
+    ds.SetFiltered(true);
+    ds.Append();
+    name().SetAsString(QStringLiteral("Filtered new"));
+    ds.Post();
+    ds.SetFiltered(false);
+    // The server takes the rename and the insert and refuses the delete.
+    provider.answer = remote::ApplyResult{1, {{1, QStringLiteral("The row is in use"), 547}}, true};
+    EXPECT_EQ(ds.ApplyUpdates(-1), 1);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    EXPECT_EQ(ds.Delta()[0].kind, remote::ChangeKind::Delete);
+    ds.CancelUpdates();
+    EXPECT_EQ(names(), QStringLiteral("Applied,Huda,Omar,huda ali,Filtered new"));
+}
+
 TEST_F(ChangeLogTest, ApplyPostsAPendingEditFirst)
 {
     ds.Edit();
