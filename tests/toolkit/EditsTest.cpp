@@ -168,8 +168,7 @@ TEST(TvelEdit, FailedExitCheckShowsOnceAndKeepsTheFocus)
         EXPECT_EQ(boxes.count(), c.refused ? 1 : 0) << c.text;
         EXPECT_EQ(edit->hasFocus(), c.refused) << c.text;
         EXPECT_EQ(exits.count(), 1) << c.text; // the exit event still fires
-        if (c.refused)
-            EXPECT_EQ(boxes.lastText(), QStringLiteral("Incorrect number."));
+        EXPECT_EQ(boxes.lastText(), c.refused ? QStringLiteral("Incorrect number.") : QString()) << c.text;
     }
 }
 
