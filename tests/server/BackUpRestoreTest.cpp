@@ -188,3 +188,22 @@ TEST_F(BackUpRestoreTest, FileExistenceOnTheDatabaseServer)
 }
 
 } // namespace
+
+namespace {
+
+TEST(BackUpRestoreClock, ServerDateComesFromTheDatabaseWhenNoClockIsSet)
+{
+    testsupport::TempHome home;
+    TvelAdoConnection conn;
+    ASSERT_TRUE(conn.Open(home.file("Data/HalvoranDB.db"), true));
+    QVariantList row(1);
+    ASSERT_TRUE(conn.DLookup("Select getdate()", row));
+    ASSERT_TRUE(row[0].toDateTime().isValid()) << row[0].toString().toStdString();
+    BackUpRestoreSQLServer engine;
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-5);
+    const QDateTime server = engine.GetSQLServerDate(conn);
+    EXPECT_GE(server, before);
+    EXPECT_LE(server, QDateTime::currentDateTime().addSecs(5));
+}
+
+} // namespace
