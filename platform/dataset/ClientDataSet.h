@@ -97,7 +97,9 @@ public:
     int MoveBy(int distance);
     bool Bof() const { return m_bof; }
     bool Eof() const { return m_eof; }
-    bool IsEmpty() const { return RecordCount() == 0; }
+    // No record to show; a record being inserted counts.
+    bool IsEmpty() const { return !Active() || view().empty(); }
+    // The records held; a record being inserted counts once it is posted.
     int RecordCount() const;
     // 1-based position of the current record; -1 while inserting or when empty.
     int RecNo() const;

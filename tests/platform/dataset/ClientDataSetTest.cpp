@@ -432,6 +432,8 @@ TEST(ClientDataSetMemory, DefinedFieldsHoldRowsOfTheirOwn)
     EXPECT_TRUE(ds.Bof() && ds.Eof());
     ds.Edit(); // an empty dataset inserts instead
     EXPECT_EQ(ds.State(), DataSetState::Insert);
+    EXPECT_FALSE(ds.IsEmpty());
+    EXPECT_EQ(ds.RecordCount(), 0);
     ds.FieldByName(QStringLiteral("No")).SetAsInteger(1);
     ds.Post();
     for (int i = 2; i <= 3; ++i) {
