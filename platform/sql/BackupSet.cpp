@@ -171,7 +171,8 @@ public:
                                               .arg(QDir::toNativeSeparators(databaseFile)));
         if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return BackupOutcome::io(QStringLiteral("Cannot open the database: %1").arg(sqliteMessage(m_db)));
-        sqlite3_busy_timeout(m_db, 2000);
+        // A long reader keeps the checkpoint from finishing: wait briefly, then copy instead.
+        sqlite3_busy_timeout(m_db, 300);
         m_file = databaseFile;
         for (int attempt = 0; attempt < 4; ++attempt) {
             execSimple(m_db, "PRAGMA wal_checkpoint(TRUNCATE)");

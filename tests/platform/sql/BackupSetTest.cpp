@@ -10,6 +10,7 @@
 #include <QFile>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <thread>
 
 using namespace sql;
@@ -271,6 +272,24 @@ TEST_F(BackupSetTest, BackupTakenWhileAnotherConnectionWritesIsConsistent)
         EXPECT_EQ(sum.rows[0][0].toInt() % 2, 0);
         EXPECT_EQ(sum.rows[0][1].toLongLong(), 0);
     }
+}
+
+// A reader's open transaction keeps the log from being emptied; the backup
+// then copies through the engine's online backup and still holds every commit.
+TEST_F(BackupSetTest, BackupWhileAReaderHoldsAnOldSnapshotHoldsEveryCommit)
+{
+    addPatients(1, 3);
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open(home.file("Data/Clinic.db").toUtf8().constData(), &reader), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Patients;", nullptr, nullptr, nullptr), SQLITE_OK);
+    addPatients(4, 6);
+    run(backupSql(false));
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    run("Delete From Patients");
+    run(restoreFullSql());
+    EXPECT_EQ(names().size(), 6);
+    EXPECT_TRUE(QDir(home.file("BackUp")).entryList({"snapshot-*"}).isEmpty());
 }
 
 TEST_F(BackupSetTest, CommandsAreRefusedUnlessSwitchedOn)
