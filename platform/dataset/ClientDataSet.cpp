@@ -478,7 +478,17 @@ void ClientDataSet::CreateDataSet()
 void ClientDataSet::finishOpen()
 {
     m_state = DataSetState::Browse;
-    rebuildView();
+    try {
+        rebuildView();
+    } catch (...) {
+        // A filter that cannot be read leaves the dataset closed.
+        m_state = DataSetState::Inactive;
+        m_store.clear();
+        m_all.clear();
+        if (m_defaultFields)
+            destroyDefaultFields();
+        throw;
+    }
     m_cur = view().empty() ? -1 : 0;
     m_bof = true;
     m_eof = view().empty();
@@ -507,6 +517,7 @@ void ClientDataSet::Close()
     m_editBackup.clear();
     m_modified = false;
     m_calcRecord = -1;
+    m_filterExpression.reset(); // it names fields that closing may remove; read again on opening
     notify(DataEvent::ActiveChanged);
     if (m_defaultFields)
         destroyDefaultFields();

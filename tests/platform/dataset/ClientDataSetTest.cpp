@@ -417,6 +417,22 @@ TEST(ClientDataSetOpen, FailuresLeaveItClosed)
     EXPECT_THROW(ds.Open(), DatabaseError);
     EXPECT_FALSE(ds.Active());
 
+    ClientDataSet filtered;
+    filtered.SetRemoteServer(&provider);
+    filtered.SetProviderName(QStringLiteral("Bills"));
+    filtered.SetFilter(QStringLiteral("Name Like"));
+    filtered.SetFiltered(true);
+    EXPECT_THROW(filtered.Open(), DatabaseError);
+    EXPECT_FALSE(filtered.Active());
+    EXPECT_EQ(filtered.FieldCount(), 0);
+    filtered.SetFilter(QStringLiteral("Bill_type = 2"));
+    filtered.Open();
+    EXPECT_EQ(filtered.RecordCount(), 2);
+    // Reopened, the filter reads the new fields, not those closing removed.
+    filtered.Close();
+    filtered.Open();
+    EXPECT_EQ(filtered.RecordCount(), 2);
+
     ClientDataSet empty;
     EXPECT_THROW(empty.Open(), DatabaseError);
     EXPECT_THROW(empty.CreateDataSet(), DatabaseError);
