@@ -28,6 +28,11 @@ const StripCase kStripCases[] = {
     {"single slash kept", "a / b", "a / b"},
 };
 
+void PrintTo(const StripCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class StripSqlCommentsTest : public ::testing::TestWithParam<StripCase> {};
 
 TEST_P(StripSqlCommentsTest, RemovesComments)

@@ -31,6 +31,11 @@ const SubstituteCase kSubstituteCases[] = {
     {"no values", "Select :P1", "", "SELECT :P1"},
 };
 
+void PrintTo(const SubstituteCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
 class SubstituteParamsTest : public ::testing::TestWithParam<SubstituteCase> {};
 
 TEST_P(SubstituteParamsTest, FillsPlaceholdersInOrder)
