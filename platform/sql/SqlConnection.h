@@ -92,7 +92,6 @@ private:
     SqlResult runCommand(const SqlTranslation &t);
     SqlResult createDatabase(const QString &name);
     SqlResult useDatabase(const QString &name);
-    SqlResult dropDatabase(const QString &name);
     SqlResult listDatabases();
     SqlResult rebuildColumn(const QString &table, const QString &column, const QString &definition);
     QString databaseFile(const QString &name, QString *error) const;

@@ -39,7 +39,6 @@ SqlResult SqlConnection::runCommand(const SqlTranslation &t)
     case K::NoOp: return SqlResult();
     case K::CreateDatabase: return createDatabase(t.args.value(0));
     case K::UseDatabase: return useDatabase(t.args.value(0));
-    case K::DropDatabase: return dropDatabase(t.args.value(0));
     case K::ListDatabases: return listDatabases();
     case K::RebuildColumn: return rebuildColumn(t.args.value(0), t.args.value(1), t.args.value(2));
     case K::Begin: {
@@ -119,23 +118,6 @@ SqlResult SqlConnection::useDatabase(const QString &name)
         return fail(SQLITE_CANTOPEN, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
     if (!attach(file, false, &error))
         return fail(SQLITE_CANTOPEN, error);
-    return SqlResult();
-}
-
-SqlResult SqlConnection::dropDatabase(const QString &name)
-{
-    QString error;
-    const QString file = databaseFile(name, &error);
-    if (file.isEmpty())
-        return fail(SQLITE_ERROR, error);
-    if (QFileInfo(file).absoluteFilePath() == m_file)
-        return fail(SQLITE_ERROR, QStringLiteral("Cannot drop database '%1' because it is currently in use.").arg(name));
-    if (!QFileInfo::exists(file))
-        return fail(SQLITE_ERROR, QStringLiteral("Cannot drop the database '%1', because it does not exist.").arg(name));
-    QFile::remove(file + QStringLiteral("-wal"));
-    QFile::remove(file + QStringLiteral("-shm"));
-    if (!QFile::remove(file))
-        return fail(SQLITE_ERROR, QStringLiteral("Cannot drop the database '%1'.").arg(name));
     return SqlResult();
 }
 

@@ -19,7 +19,6 @@ struct SqlTranslation {
         Statements,      // run `statements` in order; the last one's rows are the result
         NoOp,            // accepted, nothing to do (SET options, built-in routines)
         CreateDatabase,  // args: name
-        DropDatabase,    // args: name
         UseDatabase,     // args: name
         ListDatabases,   // sp_databases
         RebuildColumn,   // args: table, column, new column definition

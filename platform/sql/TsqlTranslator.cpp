@@ -89,7 +89,7 @@ SqlTranslation TsqlTranslator::translate(const QString &text, const SqlCatalog &
         return nameAt(t, 2).isEmpty() ? refused(QStringLiteral("Incorrect syntax near 'Database'"))
                                       : command(SqlTranslation::Kind::CreateDatabase, {nameAt(t, 2)});
     if (first.isWord("DROP") && t.size() >= 3 && t[1].isWord("DATABASE"))
-        return command(SqlTranslation::Kind::DropDatabase, {nameAt(t, 2)});
+        return refused(QStringLiteral("DROP DATABASE is not available"));
     if ((first.isWord("EXEC") || first.isWord("EXECUTE")) && t.size() >= 2 && t[1].isWord("sp_databases"))
         return command(SqlTranslation::Kind::ListDatabases);
     if (first.isWord("sp_databases") && t.size() == 1)
