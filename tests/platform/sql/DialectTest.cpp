@@ -100,6 +100,16 @@ const StatementCase statementCases[] = {
      "Insert Into Cust_ledger (Cust_id, Year_id, Month_id, End_debits, End_credits) Values (6, 2026, 12, 9, 9)",
      "Update Customers Set Debits = End_debits, Credits = End_credits  From Customers Inner Join Cust_ledger On Customers.Cust_id = Cust_ledger.Cust_id Where (Customers.Cust_id = 5) And (Year_id * 100 + Month_id = 202612)",
      "Select Cust_id, Debits, Credits From Customers Order By Cust_id", "5|150|20\n6|0|0"},
+    {"UPDATE … FROM: target by alias, in a comma list, alone, and second in the join",
+     "Insert Into Customers (File_type, File_id, Cust_id, Cust_name) Values (1, 5, 5, 'a');"
+     "Insert Into Customers (File_type, File_id, Cust_id, Cust_name) Values (1, 6, 6, 'b');"
+     "Insert Into Cust_ledger (Cust_id, Year_id, Month_id, End_debits, End_credits) Values (5, 2026, 12, 150, 20)",
+     "Update c Set c.Debits = l.End_debits From Customers c Inner Join Cust_ledger l On c.Cust_id = l.Cust_id Where l.Month_id = 12;"
+     "Update Customers Set Credits = End_credits From Customers, Cust_ledger Where Customers.Cust_id = Cust_ledger.Cust_id And Month_id = 12;"
+     "Update Customers Set File_id = 9 From Customers Where Cust_id = 6;"
+     "Update l Set l.End_credits = c.File_id From Customers As c Inner Join Cust_ledger As l On c.Cust_id = l.Cust_id",
+     "Select c.Cust_id, c.File_id, c.Debits, c.Credits, l.End_credits From Customers c Left Join Cust_ledger l On l.Cust_id = c.Cust_id Order By c.Cust_id",
+     "5|5|150|20|5\n6|9|0|0|NULL"},
     {"vouchers take the invoice's doctor: qualified SET columns, target second in the join",
      "Insert Into Bills_a (Bill_type, Bill_id, Doctor_id, Clinic_id) Values (1, 10, 4, 2);"
      "Insert Into Vouchers (Trans_type, Trans_id, Bill_type, Bill_id) Values (0, 1, 1, 10);"
