@@ -1207,12 +1207,9 @@ void ClientDataSet::EnableControls()
 {
     if (m_disableCount == 0 || --m_disableCount > 0)
         return;
-    const bool active = std::exchange(m_pendingActive, false);
     const bool state = std::exchange(m_pendingState, false);
     const bool data = std::exchange(m_pendingData, false);
-    if (active)
-        notify(DataEvent::ActiveChanged);
-    else if (data)
+    if (data)
         notify(DataEvent::DataSetChanged);
     if (state)
         notify(DataEvent::StateChanged);
@@ -1220,10 +1217,10 @@ void ClientDataSet::EnableControls()
 
 void ClientDataSet::notify(DataEvent event, Field *field, int row)
 {
-    if (m_disableCount > 0) {
-        if (event == DataEvent::ActiveChanged)
-            m_pendingActive = true;
-        else if (event == DataEvent::StateChanged)
+    // Opening and closing reach the controls at once even while they are
+    // disabled: closing may remove the fields they hold.
+    if (m_disableCount > 0 && event != DataEvent::ActiveChanged) {
+        if (event == DataEvent::StateChanged)
             m_pendingState = true;
         else if (event != DataEvent::UpdateRecord)
             m_pendingData = true;

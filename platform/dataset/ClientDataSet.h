@@ -271,7 +271,6 @@ private:
 
     std::vector<DataSource *> m_sources;
     int m_disableCount = 0;
-    bool m_pendingActive = false;
     bool m_pendingState = false;
     bool m_pendingData = false;
 };

@@ -147,7 +147,8 @@ QVariant DataSetTableModel::data(const QModelIndex &index, int role) const
 {
     Field *field = index.isValid() && index.row() < m_rows ? fieldAt(index.column()) : nullptr;
     const int row = index.isValid() ? datasetRow(index.row()) : -1;
-    if (!field || row < 0)
+    // While controls are disabled the rows may differ from what the view was told.
+    if (!field || row < 0 || row >= DataSet()->RowCount())
         return QVariant();
     try {
         ClientDataSet::ActiveRecordScope scope(*DataSet(), row);

@@ -110,9 +110,13 @@ TEST_F(DataSourceTest, FieldLinkShowsAndWritesBack)
     source.SetAutoEdit(false);
     edit.type(QStringLiteral("Refused"));
     EXPECT_EQ(edit.text, QStringLiteral("Again"));
+    // Closing reaches the control even while controls are disabled: the
+    // field it held is gone.
+    ds.DisableControls();
     ds.Close();
     EXPECT_EQ(edit.link.Field(), nullptr);
     EXPECT_EQ(edit.text, QString());
+    ds.EnableControls();
 }
 
 TEST_F(DataSourceTest, ALinkOutlivingItsSourceIsLetGo)
