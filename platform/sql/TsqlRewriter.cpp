@@ -675,21 +675,35 @@ void TsqlRewriter::normaliseWrites()
     }
 }
 
-bool TsqlRewriter::rewriteUpdateFrom(QString *error)
+namespace {
+
+bool isJoinWord(const Token &t)
 {
-    int set = -1, from = -1, where = -1, depth = 0;
+    return t.isWord("INNER") || t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("OUTER") || t.isWord("FULL")
+        || t.isWord("CROSS");
+}
+
+} // namespace
+
+// Positions of SET, FROM and WHERE of an UPDATE at the outer level (-1 when absent).
+void TsqlRewriter::updateClauses(int *set, int *from, int *where) const
+{
+    *set = *from = *where = -1;
+    int depth = 0;
     for (int i = 1; i < m_t.size(); ++i) {
         if (m_t[i].type == TokenType::LParen) ++depth;
         else if (m_t[i].type == TokenType::RParen) --depth;
-        else if (depth == 0 && m_t[i].isWord("SET") && set < 0) set = i;
-        else if (depth == 0 && set >= 0 && from < 0 && where < 0 && m_t[i].isWord("FROM")) from = i;
-        else if (depth == 0 && set >= 0 && m_t[i].isWord("WHERE")) where = i;
+        else if (depth == 0 && m_t[i].isWord("SET") && *set < 0) *set = i;
+        else if (depth == 0 && *set >= 0 && *from < 0 && *where < 0 && m_t[i].isWord("FROM")) *from = i;
+        else if (depth == 0 && *set >= 0 && m_t[i].isWord("WHERE")) *where = i;
     }
-    if (set < 0)
-        return true;
-    // Qualified SET targets: "t.col = ..." -> "col = ...".
-    const int setEnd = from >= 0 ? from : (where >= 0 ? where : m_t.size());
-    depth = 0;
+}
+
+// "SET t.col = ..." -> "SET col = ..." (SQLite takes bare column names there).
+void TsqlRewriter::unqualifySetTargets(int set, int *from, int *where)
+{
+    const int setEnd = *from >= 0 ? *from : (*where >= 0 ? *where : m_t.size());
+    int depth = 0;
     for (int i = set + 1; i + 2 < setEnd; ++i) {
         if (m_t[i].type == TokenType::LParen) ++depth;
         else if (m_t[i].type == TokenType::RParen) --depth;
@@ -697,17 +711,17 @@ bool TsqlRewriter::rewriteUpdateFrom(QString *error)
         if (itemStart && m_t[i].isName() && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()) {
             m_t[i + 2].spaceBefore = true;
             m_t.remove(i, 2);
-            if (from >= 0) from -= 2;
-            if (where >= 0) where -= 2;
+            if (*from >= 0) *from -= 2;
+            if (*where >= 0) *where -= 2;
         }
     }
-    if (from < 0)
-        return true;
+}
+
+// The target's table reference in the FROM clause [from + 1, fromEnd): by its
+// table name or by the alias the UPDATE names. False when it is not there.
+bool TsqlRewriter::findTargetReference(int from, int fromEnd, TableReference *ref) const
+{
     const QString target = m_t[1].text;
-    const int fromEnd = where >= 0 ? where : m_t.size();
-    // Find the target among the FROM clause's table references.
-    int refStart = -1, refEnd = -1;
-    QString table, alias;
     for (int i = from + 1; i < fromEnd; ++i) {
         if (!m_t[i].isName() || isKeyword(i))
             continue;
@@ -717,71 +731,80 @@ bool TsqlRewriter::rewriteUpdateFrom(QString *error)
         if (i + 1 < fromEnd && (m_t[i + 1].type == TokenType::Dot || m_t[i + 1].type == TokenType::LParen))
             continue;
         int j = i + 1;
-        QString a;
+        QString alias;
         if (j < fromEnd && m_t[j].isWord("AS")) ++j;
-        if (j < fromEnd && m_t[j].isName() && !isKeyword(j)) { a = m_t[j].text; ++j; } else j = i + 1;
-        const bool byName = a.isEmpty() && m_t[i].text.compare(target, Qt::CaseInsensitive) == 0;
-        const bool byAlias = a.compare(target, Qt::CaseInsensitive) == 0;
-        const bool tableWithAlias = !a.isEmpty() && m_t[i].text.compare(target, Qt::CaseInsensitive) == 0;
-        if (byName || byAlias || tableWithAlias) {
-            refStart = i;
-            refEnd = j;
-            table = m_t[i].text;
-            alias = a;
-            break;
+        if (j < fromEnd && m_t[j].isName() && !isKeyword(j)) { alias = m_t[j].text; ++j; } else j = i + 1;
+        const bool byName = m_t[i].text.compare(target, Qt::CaseInsensitive) == 0;
+        const bool byAlias = !alias.isEmpty() && alias.compare(target, Qt::CaseInsensitive) == 0;
+        if (byName || byAlias) {
+            *ref = {i, j, m_t[i].text, alias};
+            return true;
         }
     }
-    if (refStart < 0)
-        return true; // the target is not repeated: SQLite's own UPDATE ... FROM
-    Tokens conditions;
-    auto joinWordsBefore = [&](int i) {
-        int k = i;
-        if (k > from + 1 && m_t[k - 1].isWord("JOIN")) {
-            --k;
-            while (k > from + 1 && (m_t[k - 1].isWord("INNER") || m_t[k - 1].isWord("LEFT") || m_t[k - 1].isWord("RIGHT")
-                                    || m_t[k - 1].isWord("OUTER") || m_t[k - 1].isWord("FULL") || m_t[k - 1].isWord("CROSS")))
-                --k;
-        }
-        return k;
+    return false;
+}
+
+// End of an ON condition starting at `on`: the next join word, the ")" closing
+// it, or the end of the FROM clause.
+int TsqlRewriter::conditionEnd(int on, int fromEnd) const
+{
+    int depth = 0, k = on + 1;
+    for (; k < fromEnd; ++k) {
+        if (m_t[k].type == TokenType::LParen) ++depth;
+        else if (m_t[k].type == TokenType::RParen && --depth < 0) break;
+        else if (depth == 0 && (m_t[k].isWord("JOIN") || isJoinWord(m_t[k]) || m_t[k].type == TokenType::Comma)) break;
+    }
+    return k;
+}
+
+// Takes the target's reference out of the FROM clause; the ON condition that
+// joined it is returned in *conditions for the WHERE clause.
+bool TsqlRewriter::cutTargetReference(int from, int fromEnd, const TableReference &ref, Tokens *conditions, QString *error)
+{
+    auto outerJoin = [&](int a, int b, const char *preserved) {
+        for (int k = a; k < b; ++k)
+            if (m_t[k].isWord(preserved) || m_t[k].isWord("FULL"))
+                return true;
+        return false;
     };
-    // End of an ON condition starting at `on`: the next join word, ")" closing it, or the clause end.
-    auto conditionEnd = [&](int on) {
-        int d = 0, k = on + 1;
-        for (; k < fromEnd; ++k) {
-            if (m_t[k].type == TokenType::LParen) ++d;
-            else if (m_t[k].type == TokenType::RParen && --d < 0) break;
-            else if (d == 0 && (m_t[k].isWord("JOIN") || m_t[k].isWord("INNER") || m_t[k].isWord("LEFT")
-                                || m_t[k].isWord("RIGHT") || m_t[k].isWord("FULL") || m_t[k].isWord("CROSS")
-                                || m_t[k].type == TokenType::Comma))
-                break;
-        }
-        return k;
-    };
-    int cutStart = refStart, cutEnd = refEnd;
-    const int joinStart = joinWordsBefore(refStart);
-    if (joinStart < refStart) {
+    const QString outerError =
+        QStringLiteral("UPDATE ... FROM with the updated table on the kept side of an outer join is not supported");
+    int cutStart = ref.start, cutEnd = ref.end;
+    int joinStart = ref.start;
+    if (joinStart > from + 1 && m_t[joinStart - 1].isWord("JOIN")) {
+        --joinStart;
+        while (joinStart > from + 1 && isJoinWord(m_t[joinStart - 1]))
+            --joinStart;
+    }
+    if (joinStart < ref.start) {
         // "... JOIN target ON cond": drop the join, keep its condition.
+        if (outerJoin(joinStart, ref.start, "RIGHT")) {
+            *error = outerError;
+            return false;
+        }
         cutStart = joinStart;
-        if (refEnd < fromEnd && m_t[refEnd].isWord("ON")) {
-            const int ce = conditionEnd(refEnd);
-            conditions = m_t.mid(refEnd + 1, ce - refEnd - 1);
+        if (ref.end < fromEnd && m_t[ref.end].isWord("ON")) {
+            const int ce = conditionEnd(ref.end, fromEnd);
+            *conditions = m_t.mid(ref.end + 1, ce - ref.end - 1);
             cutEnd = ce;
         }
-    } else if (refEnd < fromEnd && m_t[refEnd].type == TokenType::Comma) {
-        cutEnd = refEnd + 1;
-    } else if (refStart > from + 1 && m_t[refStart - 1].type == TokenType::Comma) {
-        cutStart = refStart - 1;
+    } else if (ref.end < fromEnd && m_t[ref.end].type == TokenType::Comma) {
+        cutEnd = ref.end + 1;
+    } else if (ref.start > from + 1 && m_t[ref.start - 1].type == TokenType::Comma) {
+        cutStart = ref.start - 1;
     } else {
         // First table of a join chain: drop it and the join words after it;
         // the next table's ON condition moves to WHERE.
-        int k = refEnd;
-        while (k < fromEnd && (m_t[k].isWord("INNER") || m_t[k].isWord("LEFT") || m_t[k].isWord("RIGHT")
-                               || m_t[k].isWord("OUTER") || m_t[k].isWord("FULL") || m_t[k].isWord("CROSS")))
+        int k = ref.end;
+        while (k < fromEnd && isJoinWord(m_t[k]))
             ++k;
         if (k < fromEnd && m_t[k].isWord("JOIN")) {
+            if (outerJoin(ref.end, k, "LEFT")) {
+                *error = outerError;
+                return false;
+            }
             const int next = k + 1;
             int afterRef = next;
-            // the next table reference may be parenthesised
             if (afterRef < fromEnd && m_t[afterRef].type == TokenType::LParen) {
                 afterRef = closing(afterRef) + 1;
             } else {
@@ -790,8 +813,8 @@ bool TsqlRewriter::rewriteUpdateFrom(QString *error)
                 if (afterRef < fromEnd && m_t[afterRef].isName() && !isKeyword(afterRef)) ++afterRef;
             }
             if (afterRef < fromEnd && m_t[afterRef].isWord("ON")) {
-                const int ce = conditionEnd(afterRef);
-                conditions = m_t.mid(afterRef + 1, ce - afterRef - 1);
+                const int ce = conditionEnd(afterRef, fromEnd);
+                *conditions = m_t.mid(afterRef + 1, ce - afterRef - 1);
                 m_t.remove(afterRef, ce - afterRef);
             }
             cutEnd = next;
@@ -803,45 +826,68 @@ bool TsqlRewriter::rewriteUpdateFrom(QString *error)
         }
     }
     m_t.remove(cutStart, cutEnd - cutStart);
-    // An emptied FROM clause (or one holding only parentheses) goes away.
-    int newWhere = -1;
-    depth = 0;
+    return true;
+}
+
+// Drops a FROM clause left empty (or holding only parentheses); answers where
+// WHERE now stands (-1 when there is none).
+int TsqlRewriter::dropEmptyFrom(int from)
+{
+    int where = -1, depth = 0;
     for (int i = from + 1; i < m_t.size(); ++i) {
         if (m_t[i].type == TokenType::LParen) ++depth;
         else if (m_t[i].type == TokenType::RParen) --depth;
-        else if (depth == 0 && m_t[i].isWord("WHERE")) { newWhere = i; break; }
+        else if (depth == 0 && m_t[i].isWord("WHERE")) { where = i; break; }
     }
-    const int clauseEnd = newWhere >= 0 ? newWhere : m_t.size();
-    bool empty = true;
+    const int clauseEnd = where >= 0 ? where : m_t.size();
     for (int i = from + 1; i < clauseEnd; ++i)
         if (m_t[i].type != TokenType::LParen && m_t[i].type != TokenType::RParen)
-            empty = false;
-    if (empty) {
-        m_t.remove(from, clauseEnd - from);
-        if (newWhere >= 0)
-            newWhere = from;
+            return where;
+    m_t.remove(from, clauseEnd - from);
+    return where >= 0 ? from : -1;
+}
+
+// WHERE (conditions) AND (the statement's own WHERE).
+void TsqlRewriter::addToWhere(const Tokens &conditions, int where)
+{
+    if (conditions.isEmpty())
+        return;
+    Tokens add;
+    add << makeToken(TokenType::LParen, QStringLiteral("("));
+    add += conditions;
+    add << makeToken(TokenType::RParen, QStringLiteral(")"), false);
+    if (where < 0) {
+        m_t.append(makeWord(QStringLiteral("WHERE")));
+        m_t += add;
+        return;
     }
-    if (!conditions.isEmpty()) {
-        Tokens add;
-        add << makeToken(TokenType::LParen, QStringLiteral("("));
-        add += conditions;
-        add << makeToken(TokenType::RParen, QStringLiteral(")"), false);
-        if (newWhere >= 0) {
-            add << makeWord(QStringLiteral("AND"));
-            const int afterWhere = newWhere + 1;
-            m_t.insert(afterWhere, makeToken(TokenType::LParen, QStringLiteral("(")));
-            m_t.append(makeToken(TokenType::RParen, QStringLiteral(")"), false));
-            for (int k = 0; k < add.size(); ++k)
-                m_t.insert(afterWhere + k, add[k]);
-        } else {
-            m_t.append(makeWord(QStringLiteral("WHERE")));
-            m_t += add;
-        }
-    }
+    add << makeWord(QStringLiteral("AND")) << makeToken(TokenType::LParen, QStringLiteral("("));
+    for (int k = 0; k < add.size(); ++k)
+        m_t.insert(where + 1 + k, add[k]);
+    m_t.append(makeToken(TokenType::RParen, QStringLiteral(")"), false));
+}
+
+bool TsqlRewriter::rewriteUpdateFrom(QString *error)
+{
+    int set, from, where;
+    updateClauses(&set, &from, &where);
+    if (set < 0)
+        return true;
+    unqualifySetTargets(set, &from, &where);
+    if (from < 0)
+        return true;
+    const int fromEnd = where >= 0 ? where : m_t.size();
+    TableReference ref;
+    if (!findTargetReference(from, fromEnd, &ref))
+        return true; // the target is not repeated: SQLite's own UPDATE ... FROM
+    Tokens conditions;
+    if (!cutTargetReference(from, fromEnd, ref, &conditions, error))
+        return false;
+    addToWhere(conditions, dropEmptyFrom(from));
     // "UPDATE alias SET" names the table, with the alias kept for the rest of the text.
-    m_t[1] = makeToken(TokenType::Quoted, table);
-    if (!alias.isEmpty()) {
-        m_t.insert(2, makeToken(TokenType::Quoted, alias));
+    m_t[1] = makeToken(TokenType::Quoted, ref.table);
+    if (!ref.alias.isEmpty()) {
+        m_t.insert(2, makeToken(TokenType::Quoted, ref.alias));
         m_t.insert(2, makeWord(QStringLiteral("AS")));
     }
     return true;

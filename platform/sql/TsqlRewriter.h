@@ -31,6 +31,14 @@ private:
     void rewriteMoneySums();
     void rewriteMoneyComparisons();
     bool rewriteUpdateFrom(QString *error);
+    struct TableReference { int start = -1; int end = -1; QString table; QString alias; };
+    void updateClauses(int *set, int *from, int *where) const;
+    void unqualifySetTargets(int set, int *from, int *where);
+    bool findTargetReference(int from, int fromEnd, TableReference *ref) const;
+    int conditionEnd(int on, int fromEnd) const;
+    bool cutTargetReference(int from, int fromEnd, const TableReference &ref, Tokens *conditions, QString *error);
+    int dropEmptyFrom(int from);
+    void addToWhere(const Tokens &conditions, int where);
     void normaliseWrites();
     QVector<QString> resultTypes() const;
 

@@ -249,6 +249,25 @@ TEST_F(DialectTest, AlterColumnConvertsTheValuesToTheNewType)
     EXPECT_EQ(db->tableNames().size(), 83);
 }
 
+TEST_F(DialectTest, UpdateFromAnOuterJoinKeepingTheTargetIsRefusedNotHalfDone)
+{
+    run("Insert Into Customers (File_type, File_id, Cust_id, Cust_name, Debits) Values (1, 5, 5, 'a', 7)");
+    const char *refused[] = {
+        "Update Customers Set Debits = End_debits From Customers Left Join Cust_ledger On Customers.Cust_id = Cust_ledger.Cust_id",
+        "Update c Set c.Debits = l.End_debits From Cust_ledger l Right Outer Join Customers c On c.Cust_id = l.Cust_id",
+    };
+    for (const char *sql : refused) {
+        const SqlResult r = db->execute(sql);
+        EXPECT_FALSE(r.ok) << sql;
+        EXPECT_TRUE(r.error.contains("outer join")) << r.error.toStdString();
+    }
+    EXPECT_EQ(rowsText(run("Select Debits From Customers")), "7");
+    // The target on the side that may go missing is an ordinary update of the matched rows.
+    run("Insert Into Cust_ledger (Cust_id, Year_id, Month_id, End_debits) Values (5, 2026, 12, 9)");
+    run("Update Customers Set Debits = End_debits From Cust_ledger Left Join Customers On Customers.Cust_id = Cust_ledger.Cust_id");
+    EXPECT_EQ(rowsText(run("Select Debits From Customers")), "9");
+}
+
 TEST_F(DialectTest, IndexNamesArePerTable)
 {
     run("Create Index Same_Name On Proc_b (Name_e); Create Index Same_Name On Proc_a (Name_e)");
