@@ -1,6 +1,7 @@
 // HalvoranSvr: the application server.
 #include "platform/base/ProgramHome.h"
 #include "server/CreateDatabaseCommand.h"
+#include "server/ui/ServerProgram.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -27,6 +28,5 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("HalvoranSvr"));
     ProgramHome::init(QApplication::arguments(), QStringLiteral("HalvoranSvr"));
-    QTextStream(stderr) << "HalvoranSvr: home " << ProgramHome::path() << Qt::endl;
-    return 0;
+    return RunServerProgram(app);
 }

@@ -1,0 +1,26 @@
+// The program's log lines and its Temp folder.
+#include "ProgramLog.h"
+
+#include "platform/base/ProgramHome.h"
+#include "toolkit/core/LogFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+bool AppendLog(const QString &line, QString *error)
+{
+    return LogFile::appendLine(ProgramHome::logFile(), line, error);
+}
+
+void ClearTempFolder()
+{
+    QDir temp(ProgramHome::tempFolder());
+    if (!temp.exists() && !QDir().mkpath(temp.path()))
+        return;
+    const QFileInfoList entries =
+        temp.entryInfoList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo &entry : entries) {
+        if (entry.isSymLink() || entry.isFile())
+            QFile::remove(entry.filePath());
+    }
+}

@@ -1,0 +1,15 @@
+// The program's own log lines and its Temp folder, as both programs use them:
+// AppendLog writes a whole line, built by the caller, to "<Program>.LOG" in the
+// program's home folder (no time stamp, no level); ClearTempFolder empties the
+// "Temp" folder there at start.
+#pragma once
+
+#include <QString>
+
+// Appends `line` and a line break to the program's log file, creating it when
+// missing. False, with the reason in *error, when the file cannot be written.
+bool AppendLog(const QString &line, QString *error = nullptr);
+
+// Creates "<home>/Temp" when missing and deletes every file and file link in
+// it; sub-folders stay. Errors are passed over.
+void ClearTempFolder();

@@ -1,0 +1,93 @@
+// TMethodAdmin: the session class for data access and named providers. Every
+// client session gets its own instance; it works on the session's own
+// database connection and the session's providers.
+//
+// Error rule: no failure reaches the client as a broken call. A failing
+// method answers 0, False or the empty value, keeps the reason for
+// ErrorMessage (ErrorMessageCode for update errors) and appends the line
+// "<log name>:<message> :<message>" to the program's log file; a method that
+// succeeds writes nothing there. Every method but ErrorMessage,
+// ErrorMessageCode and RefreshProvider starts by clearing the session's error
+// text, so ErrorMessage always explains the last call that failed.
+//
+// Text parameters arrive in the wire forms the client uses: names as letter
+// pairs; SQL, criteria and statements in the URL-then-letter-pair form;
+// SetProviderSQL, SetProviderParams and CloseProvider plain.
+#pragma once
+
+#include "platform/remote/ServerClass.h"
+#include "toolkit/data/TvelAdoConnection.h"
+#include "toolkit/data/TvelProviderList.h"
+
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+namespace remote {
+class Session;
+class ServerClassRegistry;
+struct UpdateError;
+}
+
+class TMethodAdmin : public remote::ServerClass
+{
+public:
+    static constexpr char ServerVersion[] = "5.0.23";
+
+    explicit TMethodAdmin(remote::Session &session);
+    ~TMethodAdmin() override;
+
+    // Adds the class "TMethodAdmin" with its methods to the registry.
+    static void Publish(remote::ServerClassRegistry &registry);
+    // The server's clock, for GetServerDateAndTime (tests fix it).
+    static void SetClock(std::function<QDateTime()> clock);
+
+    // The Integer date and Integer time of a moment.
+    static int IntDateOf(const QDateTime &moment);
+    static int IntTimeOf(const QDateTime &moment);
+    // The provider text of SetProviderSQLEncr: with criteria, every "*" of
+    // them becomes "%" and they follow the SQL after two blanks and "where".
+    static QString ProviderText(const QString &sql, const QString &criteria);
+
+    void Get_Next_ID(remote::Call &call);
+    void DLookup(remote::Call &call);
+    void DMax(remote::Call &call);
+    void DMin(remote::Call &call);
+    void DCount(remote::Call &call);
+    void DSum(remote::Call &call);
+    void Exec(remote::Call &call);
+    void DeleteRecord(remote::Call &call);
+    void ErrorMessage(remote::Call &call);
+    void ErrorMessageCode(remote::Call &call);
+    void GetVersion(remote::Call &call);
+    void GetServerDateAndTime(remote::Call &call);
+    void GetCurrentSQLServerDateTime(remote::Call &call);
+    void SetProviderSQLEncr(remote::Call &call);
+    void RefreshProvider(remote::Call &call);
+    void SetProviderSQL(remote::Call &call);
+    void SetProviderParams(remote::Call &call);
+    void CloseProvider(remote::Call &call);
+
+    const QString &ErrorMsg() const { return m_errorMsg; }
+    int ErrorCode() const { return m_errorCode; }
+    TvelProviderList &Provs() { return m_provs; }
+
+private:
+    // A fresh data-layer connection on the session's database for one call,
+    // so that its error text belongs to this call alone; false and *error
+    // when the database cannot be opened.
+    bool openConnection(remote::Call &call, TvelAdoConnection &conn, QString *error);
+    // The error rule: keeps the reason and writes the log line.
+    void fail(const QString &logName, const QString &connectionMessage, const QString &message);
+    // Shared body of DLookup, DMax, DMin and DSum.
+    bool lookupArguments(remote::Call &call, const QString &logName, TvelAdoConnection &conn,
+                         QString *table, QString *field, QString *criteria);
+    void onUpdateError(const QString &provider, const remote::UpdateError &error);
+    void putInService(TvelProviderItem &item);
+
+    remote::Session &m_session;
+    TvelAdoConnection m_conn; // the session's connection, as the providers see it
+    TvelProviderList m_provs;
+    QString m_errorMsg;
+    int m_errorCode = 0;
+};

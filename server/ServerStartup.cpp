@@ -1,0 +1,251 @@
+// The server's start-up sequence without windows.
+#include "ServerStartup.h"
+
+#include "AdoSettingsStore.h"
+#include "MethodAdmin.h"
+#include "UserSecurity.h"
+#include "client/shared/ProgramLog.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/ServerClass.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/BackupRules.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelLetters.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+IniFile settingsFile() { return IniFile(ProgramHome::iniFile()); }
+
+int portValue(const std::optional<QString> &text)
+{
+    if (!text)
+        return 0;
+    bool ok = false;
+    const int port = text->trimmed().toInt(&ok);
+    return ok && port > 0 && port <= 65535 ? port : 0;
+}
+
+QString appPath()
+{
+    QString home = ProgramHome::path();
+    if (!home.endsWith(QLatin1Char('/')))
+        home += QLatin1Char('/');
+    return home;
+}
+
+} // namespace
+
+ServerStartup::ServerStartup(Hooks hooks) : m_hooks(std::move(hooks)) {}
+
+ServerStartup::~ServerStartup()
+{
+    Stop();
+}
+
+bool ServerStartup::ReadPortSettings()
+{
+    const IniFile ini = settingsFile();
+    m_ports.tcp = portValue(ini.readText(QStringLiteral("Port"), QStringLiteral("TCP")));
+    m_ports.http = portValue(ini.readText(QStringLiteral("Port"), QStringLiteral("HTTP")));
+    if (m_ports.tcp != 0)
+        return true;
+    ServerPorts asked;
+    if (!m_hooks.askPorts || !m_hooks.askPorts(&asked) || asked.tcp <= 0 || asked.tcp > 65535)
+        return false;
+    QString error;
+    IniFile writable = settingsFile();
+    if (!writable.writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(asked.tcp), &error)
+        || !writable.writeText(QStringLiteral("Port"), QStringLiteral("HTTP"), QString::number(asked.http), &error)) {
+        if (m_hooks.showError)
+            m_hooks.showError(error);
+    }
+    m_ports = asked;
+    return true;
+}
+
+ServerConnection ServerStartup::ReadConnectionSettings()
+{
+    const IniFile ini = settingsFile();
+    const QString section = QStringLiteral("Connection");
+    const QString password = ini.readText(section, QStringLiteral("Password")).value_or(QStringLiteral("jx"));
+    const QString user = ini.readText(section, QStringLiteral("User name")).value_or(password);
+    ServerConnection s;
+    s.host = ini.readText(section, QStringLiteral("Host")).value_or(QStringLiteral("***"));
+    s.dataSource = ini.readText(section, QStringLiteral("Data source")).value_or(QString());
+    // A stored login that is not letter pairs is taken as it is.
+    const TextResult u = Vel::DecodeLetters(user);
+    const TextResult p = Vel::DecodeLetters(password);
+    s.user = u.ok() ? u.text : user;
+    s.password = p.ok() ? p.text : password;
+    return s;
+}
+
+QString ServerStartup::ConnectionText(const ServerConnection &s)
+{
+    QString text = QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=") + s.dataSource + QLatin1Char(';')
+        + QStringLiteral("Data Source=") + s.host + QLatin1Char(';');
+    if (!s.user.isEmpty() || !s.password.isEmpty())
+        text += QStringLiteral("Persist Security Info=True;User ID=") + s.user + QStringLiteral(";Password=")
+            + s.password + QLatin1Char(';');
+    else
+        text += QStringLiteral("Integrated Security=SSPI;Persist Security Info=False;");
+    return text;
+}
+
+QString ServerStartup::DatabaseFileFor(const QString &home, const QString &dataSource)
+{
+    return QDir(home).filePath(QStringLiteral("Data/") + dataSource + QStringLiteral(".db"));
+}
+
+bool ServerStartup::wizard()
+{
+    if (!m_hooks.runWizard) {
+        if (m_hooks.showError)
+            m_hooks.showError(QStringLiteral("No database is configured. Create one with \"HalvoranSvr "
+                                             "--create-database\" or the setup wizard."));
+        return false;
+    }
+    if (!m_hooks.runWizard(m_conn))
+        return false;
+    if (m_conn.Connected()) {
+        m_databaseFile = m_conn.Connection()->fileName();
+        m_storagePath = TvelAdoConnection::VariantText(m_conn.ReadSetting(2, QString()));
+        return true;
+    }
+    QString error;
+    if (openDatabase(ReadConnectionSettings(), &error))
+        return true;
+    if (m_hooks.showError)
+        m_hooks.showError(error);
+    return false;
+}
+
+bool ServerStartup::openDatabase(const ServerConnection &settings, QString *error)
+{
+    const QString file = DatabaseFileFor(ProgramHome::path(), settings.dataSource);
+    if (settings.dataSource.trimmed().isEmpty() || !QFileInfo::exists(file)) {
+        *error = QStringLiteral("The database \"%1\" does not exist").arg(settings.dataSource);
+        return false;
+    }
+    if (m_hooks.upgradeSchema && !m_hooks.upgradeSchema(ConnectionText(settings), file, error))
+        return false;
+    m_conn.Close();
+    if (!m_conn.Open(file)) {
+        *error = m_conn.ErrorMessage();
+        return false;
+    }
+    m_databaseFile = file;
+    m_storagePath = TvelAdoConnection::VariantText(m_conn.ReadSetting(2, QString()));
+    return true;
+}
+
+bool ServerStartup::ConnectDatabase()
+{
+    const ServerConnection settings = ReadConnectionSettings();
+    if (settings.host == QLatin1String("***"))
+        return wizard();
+    QString error;
+    if (openDatabase(settings, &error))
+        return true;
+    if (m_hooks.showError)
+        m_hooks.showError(error);
+    return wizard();
+}
+
+bool ServerStartup::StartServer(QString *error)
+{
+    if (!m_conn.Connected()) {
+        *error = QStringLiteral("The database is not connected");
+        return false;
+    }
+    auto classes = std::make_shared<remote::ServerClassRegistry>();
+    TMethodAdmin::Publish(*classes);
+    TUserSecurity::Publish(*classes);
+    const QString file = m_databaseFile;
+    auto server = std::make_unique<remote::RemoteServer>(
+        classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+            return sql::SqlConnection::open(file, why);
+        });
+    remote::ServerOptions options;
+    options.address = m_address;
+    options.tcpPort = quint16(m_ports.tcp);
+    options.http = m_ports.http != 0;
+    options.httpPort = quint16(m_ports.http);
+    if (!server->start(options, error))
+        return false;
+    m_server = std::move(server);
+    return true;
+}
+
+void ServerStartup::DailyBackupAtStart()
+{
+    AdoSettingsStore store(m_conn);
+    LoadSettings(store, 0, m_setup, CurrNames, {appPath(), 0});
+    SetupData = m_setup;
+    if (!m_setup.DoBackup)
+        return;
+    QDir().mkdir(m_setup.BackupPath);
+    const int today = Vel::QDateToIntDate(QDate::currentDate());
+    if (today == m_setup.BackupLastDate)
+        return;
+    if (ReadConnectionSettings().host == QLatin1String("***"))
+        return;
+    if (!m_hooks.backup) {
+        AppendLog(QStringLiteral("DailyBackupAtStart:No backup routine is installed"));
+        return;
+    }
+    if (!m_hooks.backup(m_conn, ReadConnectionSettings().dataSource, m_setup))
+        return;
+    QString error;
+    if (!m_conn.SaveSetting(5, QStringLiteral("BackupLastDate"), m_setup.BackupLastDate, &error))
+        AppendLog(QStringLiteral("CopyStreamToFile1:") + error);
+    SetupData = m_setup;
+    QString folder = m_setup.BackupPath;
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.bak"));
+    BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.zip"));
+}
+
+void ServerStartup::SaveBackupSettings()
+{
+    const std::pair<int, QString> names[] = {{3, QStringLiteral("DoBackup")}, {4, QStringLiteral("BackupPath")},
+                                             {5, QStringLiteral("BackupLastDate")}, {6, QStringLiteral("BackupCount")}};
+    const QString values[] = {m_setup.DoBackup ? QStringLiteral("True") : QStringLiteral("False"), m_setup.BackupPath,
+                              QString::number(m_setup.BackupLastDate), QString::number(m_setup.BackupCount)};
+    for (int i = 0; i < 4; ++i) {
+        QString error;
+        if (!m_conn.SaveSetting(names[i].first, names[i].second, values[i], &error))
+            AppendLog(QStringLiteral("CopyStreamToFile1:") + error);
+    }
+    SetupData = m_setup;
+}
+
+void ServerStartup::Stop()
+{
+    if (m_server) {
+        m_server->stop();
+        m_server.reset();
+    }
+}
+
+QString ServerStartup::ReadVersionSetting(TvelAdoConnection &conn)
+{
+    const auto failed = [](const QString &message) {
+        AppendLog(QStringLiteral("GetVersion:") + message + QStringLiteral(" :") + message);
+        return QString();
+    };
+    if (!conn.Connected())
+        return failed(QStringLiteral("The database is not connected"));
+    TvelAdoConnection own;
+    own.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), conn.Connection()));
+    const QVariant version = own.ReadSetting(1, QStringLiteral("Version"));
+    if (!own.ErrorMessage().isEmpty())
+        return failed(own.ErrorMessage());
+    return TvelAdoConnection::VariantText(version);
+}

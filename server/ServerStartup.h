@@ -1,0 +1,101 @@
+// The server's start-up without windows: the ports of section Port, the
+// database of section Connection, the remote-method server, the storage path
+// and the daily backup check. The windows (port dialog, setup wizard, error
+// boxes) and the engines other parts build (schema upgrade, backup routine)
+// come in through hooks, so the whole sequence runs headless in tests.
+//
+// The server starts listening only once its database is connected: no client
+// reaches a half-started server. Every session works on a connection of its
+// own to the same database file.
+#pragma once
+
+#include "client/shared/SetupData.h"
+#include "platform/remote/RemoteServer.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <QHostAddress>
+#include <QString>
+#include <functional>
+#include <memory>
+
+struct ServerPorts {
+    int tcp = 0;
+    int http = 0;
+};
+
+// Section Connection of the settings file, the database login decoded.
+struct ServerConnection {
+    QString host;
+    QString dataSource;
+    QString user;
+    QString password;
+};
+
+class ServerStartup
+{
+public:
+    struct Hooks {
+        // The port dialog: fills *ports and answers true on OK.
+        std::function<bool(ServerPorts *ports)> askPorts;
+        // The database creation wizard: true when it closed with OK.
+        std::function<bool(TvelAdoConnection &conn)> runWizard;
+        // Brings the schema of the database file up to date; false and *error otherwise.
+        std::function<bool(const QString &connectionText, const QString &databaseFile, QString *error)> upgradeSchema;
+        // Makes today's backup of `database` into data.BackupPath; true on success.
+        std::function<bool(TvelAdoConnection &conn, const QString &database, TAppSetupDataRec &data)> backup;
+        // Shows an error (a box, or standard error on a bare server).
+        std::function<void(const QString &message)> showError;
+    };
+
+    explicit ServerStartup(Hooks hooks);
+    ~ServerStartup();
+
+    // Reads section Port; a missing or zero TCP port asks the port dialog.
+    // False when there is no TCP port (the dialog was cancelled or is missing).
+    bool ReadPortSettings();
+    const ServerPorts &Ports() const { return m_ports; }
+    void SetPorts(const ServerPorts &ports) { m_ports = ports; }
+
+    // Opens the database named by section Connection (running the wizard when
+    // none is configured or it cannot be opened), after the schema upgrade,
+    // and reads the storage path. True when the program has a database.
+    bool ConnectDatabase();
+    // Listens on the TCP and HTTP ports; false and *error (the port is in use,
+    // no database yet) otherwise.
+    bool StartServer(QString *error);
+    // Loads the settings for user 0 and makes the day's backup when one is due.
+    void DailyBackupAtStart();
+    // Writes the backup settings 3 to 6 of Setup() to table Settings; a row
+    // that fails is logged and the others are still written.
+    void SaveBackupSettings();
+    void Stop();
+
+    void SetListenAddress(const QHostAddress &address) { m_address = address; }
+    TvelAdoConnection &Conn() { return m_conn; }
+    const QString &StoragePath() const { return m_storagePath; }
+    const QString &DatabaseFile() const { return m_databaseFile; }
+    remote::RemoteServer *Server() const { return m_server.get(); }
+    TAppSetupDataRec &Setup() { return m_setup; }
+
+    static ServerConnection ReadConnectionSettings();
+    // The connection text of the settings (the schema upgrade's argument).
+    static QString ConnectionText(const ServerConnection &settings);
+    // The database file of a database name: Data/<name>.db in the home folder.
+    static QString DatabaseFileFor(const QString &home, const QString &dataSource);
+    // Setting 1, the database's schema version (for the About box); "" and a
+    // log line when it cannot be read.
+    static QString ReadVersionSetting(TvelAdoConnection &conn);
+
+private:
+    bool openDatabase(const ServerConnection &settings, QString *error);
+    bool wizard();
+
+    Hooks m_hooks;
+    ServerPorts m_ports;
+    QHostAddress m_address = QHostAddress::Any;
+    TvelAdoConnection m_conn;
+    QString m_databaseFile;
+    QString m_storagePath;
+    TAppSetupDataRec m_setup;
+    std::unique_ptr<remote::RemoteServer> m_server;
+};

@@ -1,0 +1,40 @@
+// TUserSecurity: the session class for logging in, users and rights. Its
+// Login_User binds the session to the user it checks, and only a bound
+// session may call anything but GetVersion, Login_User and ErrorMessage.
+//
+// The account check is replaceable: by default a user (a secUsers row with a
+// group, Parent_id above 0) logs in when the password matches the stored
+// salted hash; a group never does.
+#pragma once
+
+#include "platform/remote/ServerClass.h"
+#include "platform/remote/Session.h"
+
+#include <QString>
+#include <functional>
+
+class TvelAdoConnection;
+
+class TUserSecurity : public remote::ServerClass
+{
+public:
+    // Fills *user and answers true when the name and password are right.
+    using AccountCheck = std::function<bool(TvelAdoConnection &conn, const QString &name,
+                                            const QString &password, remote::SessionUser *user)>;
+
+    // Adds the class "TUserSecurity" with its methods to the registry.
+    static void Publish(remote::ServerClassRegistry &registry);
+    // Replaces the account check of every session (nullptr restores the default).
+    static void SetAccountCheck(AccountCheck check);
+    // The default check against table secUsers.
+    static bool CheckStoredAccount(TvelAdoConnection &conn, const QString &name, const QString &password,
+                                   remote::SessionUser *user);
+
+    void Login_User(remote::Call &call);
+    void ErrorMessage(remote::Call &call);
+
+    const QString &ErrorMsg() const { return m_errorMsg; }
+
+private:
+    QString m_errorMsg;
+};

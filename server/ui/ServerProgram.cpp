@@ -1,0 +1,109 @@
+// HalvoranSvr's start-up sequence with its windows.
+#include "ServerProgram.h"
+
+#include "Archive_New.h"
+#include "General_Options.h"
+#include "Restore_DataBase.h"
+#include "ServerMainForm.h"
+#include "SettingPort.h"
+#include "client/shared/ProgramLog.h"
+#include "platform/base/ProgramHome.h"
+#include "server/ServerEngines.h"
+#include "server/TermSignal.h"
+#include "toolkit/ToolkitStart.h"
+#include "toolkit/VelDialogs.h"
+#include "toolkit/data/ui/TvelSystemTray.h"
+
+#include <QApplication>
+#include <QSystemTrayIcon>
+#include <QTextStream>
+
+namespace {
+
+void report(const QString &text)
+{
+    QTextStream(stderr) << "HalvoranSvr: " << text << Qt::endl;
+    AppendLog(QStringLiteral("HalvoranSvr:") + text);
+}
+
+void showPortInUseError(bool interactive)
+{
+    const QString text = QApplication::layoutDirection() == Qt::RightToLeft
+        ? QStringLiteral("المنفذ الخاص بالخادم مستخدم بالفعل")
+        : QStringLiteral("Could not bind socket. Address and port are already in use");
+    if (interactive)
+        ShowMsg(text);
+    else
+        report(text);
+}
+
+} // namespace
+
+int RunServerProgram(QApplication &app)
+{
+    QApplication::setApplicationDisplayName(QStringLiteral("Halvoran Server"));
+    ToolkitStart::run();
+    const bool interactive = QSystemTrayIcon::isSystemTrayAvailable();
+
+    TServerMainForm form;
+    if (!form.SysTray->IconShown())
+        report(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
+                              "without it"));
+
+    ServerStartup::Hooks hooks = ServerEngineHooks();
+    if (interactive) {
+        hooks.askPorts = &TSettingPort::Ask;
+        hooks.runWizard = [](TvelAdoConnection &conn) {
+            TArchiveNew wizard(ProgramHome::path(), conn);
+            return wizard.exec() == QDialog::Accepted;
+        };
+        hooks.showError = [](const QString &text) { ShowError(text); };
+    } else {
+        hooks.showError = &report;
+    }
+    ServerStartup startup(hooks);
+    const QString address = ProgramHome::optionValue(QApplication::arguments(), QStringLiteral("--listen"));
+    if (!address.isEmpty())
+        startup.SetListenAddress(QHostAddress(address));
+
+    if (!startup.ReadPortSettings()) {
+        if (!interactive)
+            report(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
+        return interactive ? 0 : 1;
+    }
+    if (!startup.ConnectDatabase())
+        return 1;
+    QString error;
+    if (!startup.StartServer(&error)) {
+        showPortInUseError(interactive);
+        hooks.showError(error);
+        return 1;
+    }
+    startup.DailyBackupAtStart();
+
+    form.readVersion = [&startup] { return ServerStartup::ReadVersionSetting(startup.Conn()); };
+    form.openBackupOptions = [&startup] {
+        TAppSetupDataRec &setup = startup.Setup();
+        TBackupOptions options({setup.DoBackup, setup.BackupPath, setup.BackupLastDate, setup.BackupCount},
+                               [&startup, &setup](const BackupSettings &chosen) {
+                                   setup.DoBackup = chosen.DoBackup;
+                                   setup.BackupPath = chosen.BackupPath;
+                                   setup.BackupLastDate = chosen.BackupLastDate;
+                                   setup.BackupCount = chosen.BackupCount;
+                                   startup.SaveBackupSettings();
+                               });
+        options.exec();
+    };
+    form.openRestore = [&startup, &app] {
+        TRestoreDataBase restore(startup.Conn(), ProgramHome::path(), startup.Setup().BackupPath,
+                                 ServerStartup::ReadConnectionSettings().dataSource, [&app] { app.quit(); });
+        restore.exec();
+    };
+    QObject::connect(&form, &TServerMainForm::shutDown, &app, &QApplication::quit);
+    TermSignal term([&app] { app.quit(); });
+    QTextStream(stderr) << "HalvoranSvr: serving TCP port " << startup.Server()->tcpPort() << " and HTTP port "
+                        << startup.Server()->httpPort() << Qt::endl;
+    const int status = app.exec();
+    startup.Stop();
+    return status;
+}

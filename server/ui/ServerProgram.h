@@ -1,0 +1,14 @@
+// The whole run of HalvoranSvr after its application object exists: the
+// tray window, the ports, the database, listening, the daily backup, then the
+// event loop until Shut down or SIGTERM. On a desktop with a notification
+// area errors are shown in boxes and a missing port opens the port dialog; on
+// a bare server (no tray, the offscreen platform) errors go to standard error
+// and the log file, and a missing port ends the program.
+//
+// "--listen ADDRESS" limits listening to one address (all addresses unless given).
+#pragma once
+
+class QApplication;
+
+// The program's exit status.
+int RunServerProgram(QApplication &app);

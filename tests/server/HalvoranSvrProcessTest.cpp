@@ -1,0 +1,204 @@
+// The real HalvoranSvr program on a database made by the creation batch,
+// driven over TCP and HTTP through the client library and with curl: the
+// version, the refusal before login, the data-access and provider methods
+// after it, the log lines of failures (none for successes) and a clean stop
+// on SIGTERM.
+#include "support/TestSupport.h"
+#include "platform/base/Currency.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/ProviderClient.h"
+#include "platform/remote/RemoteConnection.h"
+#include "server/CreateNewDatabase.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelLetters.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <gtest/gtest.h>
+#include <csignal>
+
+using namespace remote;
+
+namespace {
+
+QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
+QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+
+// Two ports free on the loopback address at this moment.
+std::pair<int, int> freePorts()
+{
+    QTcpServer a, b;
+    a.listen(QHostAddress::LocalHost, 0);
+    b.listen(QHostAddress::LocalHost, 0);
+    return {a.serverPort(), b.serverPort()};
+}
+
+class ServerProgram : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        NewDatabaseFields fields;
+        fields.databaseName = QStringLiteral("Clinic");
+        fields.userName = QStringLiteral("Admin");
+        fields.password = fields.confirmation = QStringLiteral("سر 50%");
+        TvelAdoConnection conn;
+        QString error;
+        ASSERT_TRUE(CreateNewDatabase(conn, fields, home.path(), &error)) << error.toStdString();
+        conn.Close();
+        std::tie(tcpPort, httpPort) = freePorts();
+        IniFile ini(home.file("HalvoranSvr.ini"));
+        ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
+        ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
+
+        const QString program = QStringLiteral(HALVORAN_SVR_EXE);
+        ASSERT_TRUE(QFile::exists(program)) << "build the HalvoranSvr target first";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("HALVORAN_HOME");
+        server.setProcessEnvironment(env);
+        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        server.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
+        ASSERT_TRUE(server.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitFor([this] {
+            QTcpSocket probe;
+            probe.connectToHost(QHostAddress::LocalHost, quint16(tcpPort));
+            return probe.waitForConnected(200);
+        }, 20000)) << "the server does not listen";
+    }
+
+    void TearDown() override
+    {
+        if (server.state() != QProcess::NotRunning) {
+            server.kill();
+            server.waitForFinished(5000);
+        }
+    }
+
+    std::unique_ptr<RemoteConnection> connect(Transport transport)
+    {
+        ConnectionSettings s;
+        s.kind = ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = transport == Transport::Tcp ? tcpPort : 0;
+        s.httpPort = httpPort;
+        s.timeoutMs = 20000;
+        auto c = std::make_unique<RemoteConnection>(s);
+        QString error;
+        EXPECT_TRUE(c->open(&error)) << error.toStdString();
+        EXPECT_EQ(c->transport(), transport);
+        return c;
+    }
+
+    QVariant call(RemoteConnection &c, const char *method, const QVariantList &params = {})
+    {
+        const CallResult r = c.call(QString::fromLatin1(method), params);
+        EXPECT_TRUE(r.ok) << method << ": " << r.error.toStdString();
+        return r.result;
+    }
+
+    QString logText() const
+    {
+        QFile f(home.file("HalvoranSvr.LOG"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    testsupport::TempHome home;
+    QProcess server;
+    int tcpPort = 0;
+    int httpPort = 0;
+};
+
+} // namespace
+
+TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
+{
+    int nextItem = 11;
+    int apples = 0;
+    for (Transport transport : {Transport::Tcp, Transport::Http}) {
+        SCOPED_TRACE(transport == Transport::Tcp ? "TCP" : "HTTP");
+        auto c = connect(transport);
+        EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
+        const CallResult refused = c->call("TMethodAdmin.DCount", {letters("FileTypes"), QString()});
+        EXPECT_FALSE(refused.ok);
+        EXPECT_TRUE(refused.error.startsWith("Login required")) << "port " << tcpPort << "/" << httpPort << ": " << refused.error.toStdString();
+        EXPECT_FALSE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50")}).toBool());
+        ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+
+        const QString logBefore = logText();
+        const int a = nextItem++, b = nextItem++;
+        ++apples;
+        const QString batch = QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, 'ملف', "
+                                             "'Apple');Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%2, "
+                                             "'عام', 'General')").arg(a).arg(b);
+        EXPECT_TRUE(call(*c, "TMethodAdmin.Exec", {urlLetters(batch)}).toBool());
+        EXPECT_EQ(call(*c, "TMethodAdmin.DLookup",
+                       {letters("FileTypes"), letters("Name_a"), urlLetters(QStringLiteral("Item_id = %1").arg(b))}),
+                  QVariant(QStringLiteral("عام")));
+        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e like 'A%'")}), QVariant(apples));
+        EXPECT_EQ(call(*c, "TMethodAdmin.Get_Next_ID", {letters("FileTypes"), letters("Item_id"), QString()}),
+                  QVariant(b + 1));
+        EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
+                         {urlLetters(QStringLiteral("Insert Into Cash_ledger (Year_id, Month_id, Trans_debits) Values "
+                                                    "(2024, %1, 0.1);Insert Into Cash_ledger (Year_id, Month_id, "
+                                                    "Trans_debits) Values (2024, %2, 1234567890123.2)")
+                                        .arg(a).arg(b))}).toBool());
+        EXPECT_EQ(call(*c, "TMethodAdmin.DSum",
+                       {letters("Cash_ledger"), letters("Trans_debits"),
+                        urlLetters(QStringLiteral("Month_id in (%1, %2)").arg(a).arg(b))}),
+                  QVariant::fromValue(*Currency::parse(u"1234567890123.3")));
+
+        // Providers: put in service, opened, saved, refreshed; an unknown name refused.
+        ProviderClient providers(*c);
+        DataPacket packet;
+        QString error;
+        EXPECT_FALSE(providers.open("Types_List", &packet, &error));
+        EXPECT_EQ(error, QStringLiteral("Provider not exported: Types_List"));
+        EXPECT_TRUE(call(*c, "TMethodAdmin.SetProviderSQLEncr",
+                         {letters("Types_List"), urlLetters("Select * From FileTypes"), urlLetters("Name_e like 'A*'")})
+                        .toBool());
+        ASSERT_TRUE(providers.open("Types_List", &packet, &error)) << error.toStdString();
+        ASSERT_EQ(packet.rows.size(), apples);
+        EXPECT_EQ(packet.rows[0][packet.indexOf("Name_e")], QVariant(QStringLiteral("Apple")));
+        Change insert;
+        insert.kind = ChangeKind::Insert;
+        insert.changed = {{"Item_id", 100 + a}, {"Name_a", QStringLiteral("أسنان")}, {"Name_e", QStringLiteral("Dental")}};
+        ApplyResult applied;
+        ASSERT_TRUE(providers.applyUpdates("Types_List", {insert}, 0, &applied, &error)) << error.toStdString();
+        EXPECT_EQ(applied.errorCount, 0);
+        EXPECT_TRUE(call(*c, "TMethodAdmin.RefreshProvider", {letters("Types_List")}).toBool());
+        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e = 'Dental'")}), QVariant(1));
+        EXPECT_EQ(logText(), logBefore) << "successes write nothing to the log";
+
+        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("NoSuchTable"), QString()}), QVariant(0));
+        const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
+        EXPECT_TRUE(reason.contains("no such table")) << reason.toStdString();
+        EXPECT_TRUE(logText().contains(QStringLiteral("DCount:") + reason.section(" :", -1))) << logText().toStdString();
+        EXPECT_TRUE(call(*c, "TMethodAdmin.Exec", {urlLetters("Delete From FileTypes Where Name_e = 'Dental'")}).toBool());
+    }
+
+    const QString curl = QStandardPaths::findExecutable("curl");
+    if (!curl.isEmpty()) {
+        QProcess p;
+        p.start(curl, {"-s", QStringLiteral("http://127.0.0.1:%1/halvoran").arg(httpPort), "-H",
+                       "Content-Type: application/json", "-d",
+                       R"({"id":1,"call":"TMethodAdmin.GetVersion","params":[]})"});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QJsonObject answer = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
+        EXPECT_TRUE(answer.value("ok").toBool());
+        EXPECT_EQ(answer.value("result").toObject().value("text").toString(), QStringLiteral("5.0.23"));
+    }
+
+    ::kill(pid_t(server.processId()), SIGTERM);
+    ASSERT_TRUE(server.waitForFinished(20000));
+    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(server.exitCode(), 0);
+}

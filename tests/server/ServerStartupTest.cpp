@@ -1,0 +1,211 @@
+// The server's start-up without windows: ports, the connection settings and
+// text, the database opened before anything listens, the storage path, the
+// daily backup check and the version setting.
+#include "support/TestSupport.h"
+#include "client/shared/ProgramLog.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/ServerStartup.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/VelDates.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class Startup : public ::testing::Test
+{
+protected:
+    void SetUp() override { ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr")); }
+
+    void ini(const QString &section, const QString &key, const QString &value)
+    {
+        ASSERT_TRUE(IniFile(ProgramHome::iniFile()).writeText(section, key, value));
+    }
+
+    // Data/<name>.db with a settings table holding `rows`.
+    void makeDatabase(const QString &name, const QString &rows = {})
+    {
+        QDir().mkpath(home.file("Data"));
+        QString error;
+        auto db = sql::SqlConnection::open(home.file("Data/" + name + ".db"), &error, true);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->executeBatch("Create Table Settings (Setting_id Integer Not Null, Setting_name VarChar(50), "
+                                     "Setting_value VarChar(128), Dept_ID Integer Default 0, User_ID Integer "
+                                     "Default 0, Primary Key (Setting_id, Dept_ID, User_ID));"
+                                     + rows).ok);
+    }
+
+    QString logText() const
+    {
+        QFile f(ProgramHome::logFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    testsupport::TempHome home;
+    int wizardRuns = 0;
+    int upgrades = 0;
+    int backups = 0;
+    QStringList errors;
+    QString upgradedText;
+
+    ServerStartup::Hooks hooks(bool wizardOk = false)
+    {
+        ServerStartup::Hooks h;
+        h.runWizard = [this, wizardOk](TvelAdoConnection &) { ++wizardRuns; return wizardOk; };
+        h.upgradeSchema = [this](const QString &text, const QString &, QString *) {
+            ++upgrades;
+            upgradedText = text;
+            return true;
+        };
+        h.backup = [this](TvelAdoConnection &, const QString &, TAppSetupDataRec &data) {
+            ++backups;
+            data.BackupLastDate = 20991231;
+            return true;
+        };
+        h.showError = [this](const QString &m) { errors << m; };
+        return h;
+    }
+};
+
+} // namespace
+
+TEST(ConnectionText, LoginOrIntegratedSecurity)
+{
+    struct Case {
+        ServerConnection settings;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {{"SRV", "DB1", "sa", "pw"},
+         "Provider=SQLOLEDB.1;Initial Catalog=DB1;Data Source=SRV;Persist Security Info=True;User ID=sa;Password=pw;"},
+        {{"SRV", "DB1", "", ""},
+         "Provider=SQLOLEDB.1;Initial Catalog=DB1;Data Source=SRV;Integrated Security=SSPI;Persist Security Info=False;"},
+        {{"(local)", "", "", "x"},
+         "Provider=SQLOLEDB.1;Initial Catalog=;Data Source=(local);Persist Security Info=True;User ID=;Password=x;"},
+    };
+    for (const Case &k : cases)
+        EXPECT_EQ(ServerStartup::ConnectionText(k.settings), QString::fromLatin1(k.expected));
+}
+
+TEST_F(Startup, PortsFromTheSettingsFileOrTheDialog)
+{
+    int asked = 0;
+    ServerStartup::Hooks h;
+    ServerPorts answer{0, 0};
+    bool accept = false;
+    h.askPorts = [&](ServerPorts *p) { ++asked; *p = answer; return accept; };
+
+    {   // No port stored and the dialog cancelled: nothing written.
+        ServerStartup s(h);
+        EXPECT_FALSE(s.ReadPortSettings());
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(QFile::exists(ProgramHome::iniFile()));
+    }
+    {   // OK stores both ports.
+        answer = {2013, 8080};
+        accept = true;
+        ServerStartup s(h);
+        ASSERT_TRUE(s.ReadPortSettings());
+        EXPECT_EQ(s.Ports().tcp, 2013);
+        EXPECT_EQ(IniFile(ProgramHome::iniFile()).readText("Port", "HTTP").value_or(""), QStringLiteral("8080"));
+    }
+    {   // A stored TCP port without HTTP starts without the dialog.
+        ini("Port", "TCP", "2100");
+        IniFile(ProgramHome::iniFile()).writeText("Port", "HTTP", "");
+        ServerStartup s(h);
+        ASSERT_TRUE(s.ReadPortSettings());
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(s.Ports().tcp, 2100);
+        EXPECT_EQ(s.Ports().http, 0);
+    }
+}
+
+TEST_F(Startup, NoConnectionSectionRunsTheWizardWithoutUpgrading)
+{
+    ServerStartup s(hooks());
+    EXPECT_FALSE(s.ConnectDatabase());
+    EXPECT_EQ(wizardRuns, 1);
+    EXPECT_EQ(upgrades, 0);
+    QString error;
+    EXPECT_FALSE(s.StartServer(&error)) << "nothing listens without a database";
+    EXPECT_EQ(s.Server(), nullptr);
+
+    ServerStartup bare(ServerStartup::Hooks{});
+    bare.Conn();
+    EXPECT_FALSE(bare.ConnectDatabase());
+}
+
+TEST_F(Startup, AMissingDatabaseShowsWhyThenTheWizard)
+{
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Gone");
+    ServerStartup s(hooks());
+    EXPECT_FALSE(s.ConnectDatabase());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Gone"));
+    EXPECT_EQ(wizardRuns, 1);
+}
+
+TEST_F(Startup, DatabaseFirstThenListening)
+{
+    makeDatabase("Clinic", "Insert Into Settings Values (2, 'Storage', '/srv/docs', 0, 0);");
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    ini("Connection", "User name", "");
+    ini("Connection", "Password", "");
+    ServerStartup s(hooks());
+    s.SetListenAddress(QHostAddress::LocalHost);
+    ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
+    EXPECT_EQ(upgrades, 1);
+    EXPECT_TRUE(upgradedText.endsWith("Integrated Security=SSPI;Persist Security Info=False;"));
+    EXPECT_EQ(s.StoragePath(), QStringLiteral("/srv/docs"));
+    EXPECT_EQ(wizardRuns, 0);
+
+    QString error;
+    ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
+    remote::ConnectionSettings c;
+    c.kind = remote::ConnectionKind::Local;
+    c.tcpPort = s.Server()->tcpPort();
+    remote::RemoteConnection client(c);
+    ASSERT_TRUE(client.open(&error)) << error.toStdString();
+    EXPECT_EQ(client.call("TMethodAdmin.GetVersion").result.toString(), QStringLiteral("5.0.23"));
+    EXPECT_EQ(ServerStartup::ReadVersionSetting(s.Conn()), QStringLiteral("Version"));
+    s.Stop();
+    EXPECT_FALSE(client.call("TMethodAdmin.GetVersion").ok);
+}
+
+TEST_F(Startup, DailyBackupOnlyWhenDueAndSwitchedOn)
+{
+    const int today = Vel::QDateToIntDate(QDate::currentDate());
+    const QString folder = home.file("Backups");
+    struct Case {
+        QString doBackup;
+        int lastDate;
+        int expectedBackups;
+    };
+    const Case cases[] = {{"False", 0, 0}, {"True", today, 0}, {"True", 20000101, 1}};
+    int total = 0;
+    for (const Case &k : cases) {
+        QDir(folder).removeRecursively();
+        QFile::remove(home.file("Data/Clinic.db"));
+        makeDatabase("Clinic", QStringLiteral("Insert Into Settings Values (3, 'DoBackup', '%1', 0, 0);"
+                                              "Insert Into Settings Values (4, 'BackupPath', '%2/', 0, 0);"
+                                              "Insert Into Settings Values (5, 'BackupLastDate', '%3', 0, 0);")
+                                   .arg(k.doBackup, folder)
+                                   .arg(k.lastDate));
+        ini("Connection", "Host", "(local)");
+        ini("Connection", "Data source", "Clinic");
+        ServerStartup s(hooks());
+        ASSERT_TRUE(s.ConnectDatabase());
+        s.DailyBackupAtStart();
+        total += k.expectedBackups;
+        EXPECT_EQ(backups, total) << k.doBackup.toStdString() << " " << k.lastDate;
+        EXPECT_EQ(QDir(folder).exists(), k.doBackup == "True");
+        if (k.expectedBackups)
+            EXPECT_EQ(s.Conn().ReadSetting(5, 0).toString(), QStringLiteral("20991231"));
+    }
+}
