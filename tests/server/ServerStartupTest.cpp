@@ -209,3 +209,29 @@ TEST_F(Startup, DailyBackupOnlyWhenDueAndSwitchedOn)
             EXPECT_EQ(s.Conn().ReadSetting(5, 0).toString(), QStringLiteral("20991231"));
     }
 }
+
+TEST_F(Startup, BackupSettingsAreWrittenBackAsText)
+{
+    makeDatabase("Clinic", "Insert Into Settings Values (4, '', 'old', 0, 0);");
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    ServerStartup s(hooks());
+    ASSERT_TRUE(s.ConnectDatabase());
+    s.Setup().DoBackup = true;
+    s.Setup().BackupPath = QStringLiteral("/srv/backups/");
+    s.Setup().BackupLastDate = 20240303;
+    s.Setup().BackupCount = 4;
+    s.SaveBackupSettings();
+    const std::optional<sql::SqlResult> rows = s.Conn().OpenRecordSet(
+        "Select Setting_id, Setting_name, Setting_value From Settings Where Setting_id Between 3 And 6 "
+        "Order By Setting_id");
+    ASSERT_TRUE(rows);
+    ASSERT_EQ(rows->rows.size(), 4);
+    const char *expected[][2] = {{"DoBackup", "True"}, {"BackupPath", "/srv/backups/"},
+                                 {"BackupLastDate", "20240303"}, {"BackupCount", "4"}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(rows->rows[i][1].toString(), QString::fromLatin1(expected[i][0]));
+        EXPECT_EQ(rows->rows[i][2].toString(), QString::fromLatin1(expected[i][1]));
+    }
+    EXPECT_EQ(logText(), QString());
+}
