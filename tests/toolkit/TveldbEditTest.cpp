@@ -1,0 +1,188 @@
+// The data-aware edit over an in-memory dataset: typing starts the edit (or
+// is refused), Esc brings the field back, leaving writes the field, the date
+// field's typed forms and the number picture shown while the edit is idle,
+// and the alignment taken on entry staying with the edit.
+#include "DataFormFixture.h"
+
+#include "platform/base/SilentAbort.h"
+#include "toolkit/TveldbEditButton.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+TEST_F(DataForm, TypingStartsTheEditAndLeavingWritesTheField)
+{
+    showForm();
+    name->setFocus();
+    ASSERT_EQ(ds.State(), DataSetState::Browse);
+    name->selectAll();
+    QTest::keyClicks(name, QStringLiteral("Omar"));
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+    EXPECT_EQ(field("Name").AsString(), QStringLiteral("Salem")) << "written only on leaving";
+    spare->setFocus();
+    EXPECT_EQ(field("Name").AsString(), QStringLiteral("Omar"));
+    EXPECT_EQ(ds.State(), DataSetState::Edit);
+}
+
+TEST_F(DataForm, EscBringsTheFieldValueBack)
+{
+    showForm();
+    name->setFocus();
+    QTest::keyClicks(name, QStringLiteral("xyz"));
+    ASSERT_NE(name->text(), QStringLiteral("Salem"));
+    QTest::keyClick(name, Qt::Key_Escape);
+    EXPECT_EQ(name->text(), QStringLiteral("Salem"));
+    spare->setFocus();
+    EXPECT_EQ(field("Name").AsString(), QStringLiteral("Salem"));
+}
+
+TEST_F(DataForm, RefusedEditsLeaveTheTextAlone)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(DataForm &)> refuse;
+    };
+    const Case cases[] = {
+        {"read-only dataset", [](DataForm &f) { f.ds.SetReadOnly(true); }},
+        {"read-only field", [](DataForm &f) { f.field("Name").SetReadOnly(true); }},
+        {"no auto edit", [](DataForm &f) { f.source.SetAutoEdit(false); }},
+        {"before-edit refuses", [](DataForm &f) { f.ds.BeforeEdit = [](ClientDataSet &) { throw SilentAbort(); }; }},
+    };
+    showForm();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ds.SetReadOnly(false);
+        field("Name").SetReadOnly(false);
+        source.SetAutoEdit(true);
+        ds.BeforeEdit = nullptr;
+        c.refuse(*this);
+        name->setFocus();
+        QTest::keyClicks(name, QStringLiteral("Q"));
+        EXPECT_EQ(name->text(), QStringLiteral("Salem"));
+        EXPECT_EQ(ds.State(), DataSetState::Browse);
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(DataForm, ShowsTheFieldOfTheCurrentRecord)
+{
+    EXPECT_EQ(name->text(), QStringLiteral("Salem"));
+    ds.Next();
+    EXPECT_EQ(name->text(), QStringLiteral("Huda"));
+    EXPECT_EQ(visit->text(), QStringLiteral("31-12-2023"));
+    ds.Edit();
+    field("Name").SetAsString(QStringLiteral("Mona"));
+    EXPECT_EQ(name->text(), QStringLiteral("Mona"));
+    ds.Close();
+    EXPECT_EQ(name->text(), QString());
+}
+
+struct DateCase
+{
+    const char *typed;
+    int stored;
+    const char *shown;
+};
+
+class TypedDates : public DataForm, public ::testing::WithParamInterface<DateCase>
+{
+};
+
+TEST_P(TypedDates, AreStoredAsIntegerDates)
+{
+    const DateCase &c = GetParam();
+    showForm();
+    visit->setFocus();
+    visit->selectAll();
+    QTest::keyClick(visit, Qt::Key_Delete);
+    QTest::keyClicks(visit, QString::fromUtf8(c.typed));
+    spare->setFocus();
+    EXPECT_EQ(field("Visit").AsInteger(), c.stored);
+    EXPECT_EQ(visit->text(), QString::fromUtf8(c.shown));
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(DataAwareEdit, TypedDates,
+                         ::testing::Values(DateCase{"31/12/2023", 20231231, "31-12-2023"},
+                                           DateCase{"5.3.2024", 20240305, "5-3-2024"},
+                                           DateCase{"5-3-2024", 20240305, "5-3-2024"},
+                                           DateCase{"29:2:2024", 20240229, "29-2-2024"},
+                                           DateCase{"1\\1\\2000", 20000101, "1-1-2000"},
+                                           DateCase{"30-2-1445", 14450230, "30-2-1445"}));
+
+TEST_F(DataForm, AWrongDateIsShownAndKeepsTheFocus)
+{
+    showForm();
+    visit->setFocus();
+    visit->selectAll();
+    QTest::keyClick(visit, Qt::Key_Delete);
+    QTest::keyClicks(visit, QStringLiteral("30.2.2024"));
+    spare->setFocus();
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("Invalid date value."));
+    EXPECT_EQ(field("Visit").AsInteger(), 20240305);
+    ASSERT_TRUE(testsupport::waitFor([&] { return visit->hasFocus(); }));
+    EXPECT_EQ(visit->text(), QStringLiteral("30.2.2024"));
+}
+
+TEST_F(DataForm, LettersNeverGoIntoADateField)
+{
+    showForm();
+    visit->setFocus();
+    QTest::keyClicks(visit, QStringLiteral("ab"));
+    EXPECT_EQ(visit->text(), QStringLiteral("5-3-2024"));
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+}
+
+TEST_F(DataForm, ANumberPictureShowsWhileTheEditIsIdle)
+{
+    field("Days").SetDisplayFormat(QStringLiteral("####-##-##"));
+    ds.Edit();
+    field("Days").SetAsInteger(20240305);
+    EXPECT_EQ(days->text(), QStringLiteral("2024-03-05"));
+    showForm();
+    days->setFocus();
+    EXPECT_EQ(days->text(), QStringLiteral("20240305")) << "the edit text while editing";
+    spare->setFocus();
+    EXPECT_EQ(days->text(), QStringLiteral("2024-03-05"));
+}
+
+TEST_F(DataForm, EnteringAlignsTheEditNotTheSharedField)
+{
+    TveldbEdit *twin = bound(QStringLiteral("Name"));
+    form.layout()->addWidget(twin);
+    field("Name").SetAlignment(TextAlignment::Center);
+    showForm();
+    spare->setFocus();
+    name->setLayoutDirection(Qt::RightToLeft);
+    name->setFocus();
+    EXPECT_EQ(name->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight | Qt::AlignAbsolute);
+    EXPECT_EQ(field("Name").Alignment(), TextAlignment::Center);
+    twin->setFocus();
+    EXPECT_EQ(twin->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft | Qt::AlignAbsolute);
+    EXPECT_EQ(field("Name").Alignment(), TextAlignment::Center);
+}
+
+TEST_F(DataForm, TheEditButtonEditsItsFieldAndRaisesItsClick)
+{
+    auto *picker = new TveldbEditButton(&form);
+    picker->setDataSource(&source);
+    picker->setDataField(QStringLiteral("Name"));
+    form.layout()->addWidget(picker);
+    QSignalSpy clicks(picker, &TveldbEditButton::OnButtonClick);
+    showForm();
+    EXPECT_EQ(picker->text(), QStringLiteral("Salem"));
+    picker->setFocus();
+    QTest::keyClicks(picker, QStringLiteral("a"));
+    spare->setFocus();
+    EXPECT_EQ(field("Name").AsString(), picker->text());
+    EXPECT_NE(field("Name").AsString(), QStringLiteral("Salem"));
+    picker->ButtonClick();
+    EXPECT_EQ(clicks.count(), 1);
+    picker->setEnabled(false);
+    picker->ButtonClick();
+    EXPECT_EQ(clicks.count(), 1);
+}
+
+} // namespace

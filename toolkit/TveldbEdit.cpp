@@ -1,0 +1,118 @@
+// Editing a field through the data-aware edit.
+#include "TveldbEdit.h"
+
+#include "Guard.h"
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
+#include <QTimer>
+
+TveldbEdit::TveldbEdit(QWidget *parent) : TvelEdit(parent)
+{
+    m_link.OnDataChange = [this] { showField(); };
+    m_link.OnEditingChange = [this] { showField(); };
+    m_link.OnUpdateData = [this] { writeField(); };
+}
+
+void TveldbEdit::showField()
+{
+    if (m_link.Modified() || m_writing)
+        return;
+    const ::Field *field = m_link.Field();
+    if (!field) {
+        clear();
+        return;
+    }
+    // Setting the same text again would drop the user's selection.
+    const QString shown = hasFocus() ? field->Text() : field->DisplayText();
+    if (shown != text())
+        setText(shown);
+}
+
+void TveldbEdit::writeField()
+{
+    m_writing = true;
+    try {
+        m_link.Field()->SetText(text());
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+}
+
+bool TveldbEdit::changesText(QKeyEvent *event) const
+{
+    if (event == QKeySequence::Paste || event == QKeySequence::Cut || event == QKeySequence::Undo
+        || event == QKeySequence::Redo)
+        return true;
+    if (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete)
+        return true;
+    const QString typed = event->text();
+    return typed.size() == 1 && typed[0].unicode() >= 32;
+}
+
+bool TveldbEdit::startEdit()
+{
+    bool editing = false;
+    if (m_link.CanModify())
+        RunGuarded([&] { editing = m_link.Edit(); });
+    if (!editing)
+        QApplication::beep();
+    return editing;
+}
+
+void TveldbEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && m_link.Modified()) {
+        m_link.Reset();
+        selectAll();
+        event->accept();
+        return;
+    }
+    if (!changesText(event) || !m_link.Field()) {
+        TvelEdit::keyPressEvent(event);
+        return;
+    }
+    const QString typed = event->text();
+    if (typed.size() == 1 && typed[0].unicode() >= 32 && !m_link.Field()->IsValidChar(typed[0])) {
+        QApplication::beep();
+        event->accept();
+        return;
+    }
+    if (!startEdit()) {
+        event->accept();
+        return;
+    }
+    const QString before = text();
+    TvelEdit::keyPressEvent(event);
+    if (text() != before)
+        m_link.SetModified();
+}
+
+void TveldbEdit::focusInEvent(QFocusEvent *event)
+{
+    TvelEdit::focusInEvent(event);
+    setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    showField();
+}
+
+void TveldbEdit::focusOutEvent(QFocusEvent *event)
+{
+    TvelEdit::focusOutEvent(event);
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    const bool written = RunGuarded([this] { m_link.UpdateRecord(); });
+    if (!written) {
+        // The text stays for the user to mend; the edit takes the focus back
+        // once the focus change has finished.
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+        return;
+    }
+    showField();
+}

@@ -1,0 +1,42 @@
+// The data-aware edit: shows its field's display text, and its edit text
+// while it has the focus. The first keystroke that changes the text puts the
+// dataset into edit state (a dataset or field that refuses leaves the text
+// as it is); Esc brings the field's value back; leaving the edit, or posting
+// the record, writes the text into the field through the field's own text
+// rule. On entering, the edit aligns its text by its direction without
+// touching the field, which other controls show too.
+#pragma once
+
+#include "TvelEdit.h"
+#include "platform/dataset/DataLink.h"
+
+class DataSource;
+
+class TveldbEdit : public TvelEdit
+{
+    Q_OBJECT
+public:
+    explicit TveldbEdit(QWidget *parent = nullptr);
+
+    DataSource *dataSource() const { return m_link.GetDataSource(); }
+    void setDataSource(DataSource *source) { m_link.SetDataSource(source); }
+    QString DataField() const { return m_link.FieldName(); }
+    void setDataField(const QString &name) { m_link.SetFieldName(name); }
+    ::Field *Field() const { return m_link.Field(); }
+    FieldDataLink &dataLink() { return m_link; }
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    void showField();
+    bool changesText(QKeyEvent *event) const;
+    // Puts the dataset into edit state; false (with a beep) when refused.
+    bool startEdit();
+    void writeField();
+
+    FieldDataLink m_link;
+    bool m_writing = false;
+};
