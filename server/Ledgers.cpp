@@ -1,0 +1,422 @@
+// Postings, carry forward, rebuild, voucher deletion and the balance questions
+// of the patient and cash ledgers. Every statement binds its values.
+#include "server/Ledgers.h"
+
+#include "platform/sql/SqlConnection.h"
+#include "toolkit/core/VelDates.h"
+
+namespace {
+
+constexpr int NoDateYear = 1899;
+constexpr int NoDateMonth = 12;
+
+Currency money(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    if (v.metaType().id() == QMetaType::Double)
+        return Currency::fromDouble(v.toDouble());
+    if (v.metaType().id() == QMetaType::QString)
+        return Currency::parse(v.toString()).value_or(Currency());
+    return Currency::fromUnits(v.toLongLong());
+}
+
+QVariant bound(Currency c) { return QVariant::fromValue(c); }
+
+Currency sumColumn(const sql::SqlResult &r, int column = 0)
+{
+    Currency total;
+    for (const auto &row : r.rows)
+        total += money(row.value(column));
+    return total;
+}
+
+} // namespace
+
+std::pair<Currency, Currency> Ledgers::NetBalance(Currency debits, Currency credits)
+{
+    if (debits > credits)
+        return {debits - credits, Currency()};
+    if (credits > debits)
+        return {Currency(), credits - debits};
+    return {Currency(), Currency()};
+}
+
+std::pair<int, int> Ledgers::LedgerMonth(int intDate)
+{
+    const QDate d = Vel::IntDateToQDate(intDate);
+    if (!d.isValid())
+        return {NoDateYear, NoDateMonth};
+    return {d.year(), d.month()};
+}
+
+template <typename F>
+bool Ledgers::inTransaction(F &&body)
+{
+    m_error.clear();
+    sql::SqlTransaction transaction(m_conn);
+    if (!transaction.ok()) {
+        m_error = m_conn.lastError();
+        return false;
+    }
+    try {
+        if (body() == Outcome::Refused)
+            return false;
+        QString error;
+        if (!transaction.commit(&error)) {
+            m_error = error;
+            return false;
+        }
+        return true;
+    } catch (const Failure &f) {
+        m_error = f.message;
+        return false;
+    }
+}
+
+template <typename F>
+Currency Ledgers::query(F &&body)
+{
+    m_error.clear();
+    try {
+        return body();
+    } catch (const Failure &f) {
+        m_error = f.message;
+        return {};
+    }
+}
+
+namespace {
+
+struct Runner {
+    sql::SqlConnection &conn;
+    template <typename Fail>
+    sql::SqlResult operator()(const QString &tsql, const QVariantList &params, Fail fail) const
+    {
+        sql::SqlResult r = conn.execute(tsql, params);
+        if (!r.ok)
+            fail(r.error);
+        return r;
+    }
+};
+
+} // namespace
+
+#define RUN(tsql, ...) Runner{m_conn}(tsql, QVariantList{__VA_ARGS__}, [](const QString &e) { throw Failure{e}; })
+
+Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits)
+{
+    const auto [year, month] = LedgerMonth(intDate);
+    const int key = year * 100 + month;
+    const QString table = cash ? QStringLiteral("Cash_ledger") : QStringLiteral("Cust_ledger");
+    const QString owner = cash ? QStringLiteral("(1=1)") : QStringLiteral("(Cust_id = ?)");
+    // The patient marker stands first in selects and inserts, after the four
+    // new values in updates.
+    const auto run = [&](const QString &tsql, QVariantList params, int ownerAt = 0) {
+        if (!cash)
+            params.insert(ownerAt, custId);
+        sql::SqlResult r = m_conn.execute(tsql, params);
+        if (!r.ok)
+            throw Failure{r.error};
+        return r;
+    };
+
+    const sql::SqlResult before =
+        run("Select Top 1 End_debits, End_credits From " + table + " Where " + owner +
+                " And (Year_id * 100 + Month_id < ?) Order By Year_id Desc, Month_id Desc",
+            {key});
+    const Currency brought =
+        before.rows.isEmpty() ? Currency() : money(before.rows[0].value(0)) - money(before.rows[0].value(1));
+    Currency startD = brought >= Currency() ? brought : Currency();
+    Currency startC = brought >= Currency() ? Currency() : -brought;
+    Currency transD, transC;
+
+    const sql::SqlResult current =
+        run("Select Start_debits, Start_credits, Trans_debits, Trans_credits From " + table + " Where " + owner +
+                " And (Year_id = ?) And (Month_id = ?)",
+            {year, month});
+    const bool exists = !current.rows.isEmpty();
+    if (exists) {
+        const auto &row = current.rows[0];
+        startD = money(row.value(0));
+        startC = money(row.value(1));
+        transD = money(row.value(2));
+        transC = money(row.value(3));
+    }
+    transD += debits;
+    transC += credits;
+    const auto [endD, endC] = NetBalance(startD + transD, startC + transC);
+    if (cash && endD < endC)
+        return Outcome::Refused;
+
+    if (exists) {
+        run("Update " + table + " Set Trans_debits = ?, Trans_credits = ?, End_debits = ?, End_credits = ? Where " +
+                owner + " And (Year_id = ?) And (Month_id = ?)",
+            {bound(transD), bound(transC), bound(endD), bound(endC), year, month}, 4);
+    } else {
+        const QString ownerColumn = cash ? QString() : QStringLiteral("Cust_id, ");
+        const QString ownerMarker = cash ? QString() : QStringLiteral("?, ");
+        run("Insert Into " + table + " (" + ownerColumn +
+                "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                "End_credits) Values (" + ownerMarker + "?, ?, ?, ?, ?, ?, ?, ?)",
+            {year, month, bound(startD), bound(startC), bound(transD), bound(transC), bound(endD), bound(endC)});
+    }
+
+    const sql::SqlResult later =
+        run("Select Year_id, Month_id, Start_debits, Start_credits, End_debits, End_credits From " + table +
+                " Where " + owner + " And (Year_id * 100 + Month_id > ?)",
+            {key});
+    for (const auto &row : later.rows) {
+        const auto [sD, sC] = NetBalance(money(row.value(2)) + debits, money(row.value(3)) + credits);
+        const auto [eD, eC] = NetBalance(money(row.value(4)) + debits, money(row.value(5)) + credits);
+        run("Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where " +
+                owner + " And (Year_id = ?) And (Month_id = ?)",
+            {bound(sD), bound(sC), bound(eD), bound(eC), row.value(0), row.value(1)}, 4);
+    }
+    return Outcome::Posted;
+}
+
+void Ledgers::refreshTotals(qint64 custId)
+{
+    const sql::SqlResult latest = RUN(
+        QStringLiteral("Select Top 1 End_debits, End_credits From Cust_ledger Where (Cust_id = ?) "
+                       "Order By Year_id Desc, Month_id Desc"),
+        custId);
+    const Currency d = latest.rows.isEmpty() ? Currency() : money(latest.rows[0].value(0));
+    const Currency c = latest.rows.isEmpty() ? Currency() : money(latest.rows[0].value(1));
+    RUN(QStringLiteral("Update Customers Set Debits = ?, Credits = ? Where Cust_id = ?"), bound(d), bound(c), custId);
+}
+
+bool Ledgers::UpdateCustLedger(qint64 custId, int transDate, Currency debits, Currency credits)
+{
+    return inTransaction([&] {
+        if (postMonth(false, custId, transDate, debits, credits) == Outcome::Refused)
+            return Outcome::Refused;
+        refreshTotals(custId);
+        return Outcome::Posted;
+    });
+}
+
+bool Ledgers::UpdateCustLedgerF(qint64 custId, int transDate, Currency debits, Currency credits, bool useOldValues,
+                                int oldTransDate, qint64 oldCustId)
+{
+    return inTransaction([&] {
+        const qint64 postedTo = useOldValues ? oldCustId : custId;
+        if (postMonth(false, postedTo, useOldValues ? oldTransDate : transDate, debits, credits) == Outcome::Refused)
+            return Outcome::Refused;
+        refreshTotals(custId);
+        if (postedTo != custId)
+            refreshTotals(postedTo);
+        return Outcome::Posted;
+    });
+}
+
+bool Ledgers::UpdateCashLedger(int transDate, Currency debits, Currency credits)
+{
+    return inTransaction([&] { return postMonth(true, 0, transDate, debits, credits); });
+}
+
+bool Ledgers::UpdateCashLedgerF(int transDate, Currency debits, Currency credits, bool useOldValues, int oldTransDate)
+{
+    return UpdateCashLedger(useOldValues ? oldTransDate : transDate, debits, credits);
+}
+
+void Ledgers::rebuild(qint64 customCust, const Progress &progress)
+{
+    const bool all = customCust <= 0;
+    const QVariantList one = all ? QVariantList() : QVariantList{customCust};
+    const QString where = all ? QStringLiteral(" Where (1=1)") : QStringLiteral(" Where (Cust_id = ?)");
+    const auto run = [&](const QString &tsql, const QVariantList &params) {
+        sql::SqlResult r = m_conn.execute(tsql, params);
+        if (!r.ok)
+            throw Failure{r.error};
+        return r;
+    };
+    run("Delete From Cust_ledger" + where, one);
+    run("Update Customers Set Credits = 0, Debits = 0" + where, one);
+    run("Update Bills_a Set Amount = 0" + where, one);
+    if (all)
+        run(QStringLiteral("Delete From Cash_ledger"), {});
+    run(QStringLiteral("Update Vouchers Set Debits = 0 Where Debits Is Null"), {});
+    run(QStringLiteral("Update Vouchers Set Credits = 0 Where Credits Is Null"), {});
+
+    const sql::SqlResult bills =
+        run("Select Cust_id, Bill_date, Total_Cost, Co_disc, Pat_disc From Bills_a" + where +
+                " And (Deleted = 0) Order By Bill_date Asc, Bill_type Asc",
+            one);
+    if (progress)
+        progress(QStringLiteral("Reset:%1").arg(bills.rows.size()));
+    for (const auto &row : bills.rows) {
+        const qint64 cust = money(row.value(0)).units();
+        postMonth(false, cust, row.value(1).toInt(),
+                  money(row.value(2)) - money(row.value(3)) - money(row.value(4)), Currency());
+        refreshTotals(cust);
+        if (progress)
+            progress(QStringLiteral("Update:1"));
+    }
+
+    const sql::SqlResult vouchers =
+        run("Select Cust_id, Trans_date, Debits, Credits, Trans_type, Bill_type, Bill_id From Vouchers" + where +
+                " And (Deleted = 0) Order By Trans_date Asc, Credits, Debits Asc",
+            one);
+    if (progress)
+        progress(QStringLiteral("Reset:%1").arg(vouchers.rows.size()));
+    for (const auto &row : vouchers.rows) {
+        const qint64 cust = money(row.value(0)).units();
+        const int date = row.value(1).toInt();
+        const Currency d = money(row.value(2));
+        const Currency c = money(row.value(3));
+        const int type = row.value(4).toInt();
+        if (type >= 0 && type <= 2) {
+            postMonth(false, cust, date, d, c);
+            refreshTotals(cust);
+        }
+        if (all && (type == 0 || type == 1 || type == 3 || type == 4))
+            postMonth(true, 0, date, c, d); // a refused month leaves this voucher out of the cash ledger
+        run(QStringLiteral("Update Bills_a Set Amount = Amount + ? - ? Where (Bill_type = ?) And (Bill_id = ?)"),
+            {bound(c), bound(d), row.value(5), row.value(6)});
+        if (progress)
+            progress(QStringLiteral("Update:1"));
+    }
+}
+
+bool Ledgers::RecalcCustLedger(qint64 customCust, const Progress &progress)
+{
+    const bool ok = inTransaction([&] {
+        rebuild(customCust, progress);
+        return Outcome::Posted;
+    });
+    const sql::SqlResult links = m_conn.execute(QStringLiteral(
+        "Update Vouchers Set Doctor_id = (Select b.Doctor_id From Bills_a b Where b.Bill_type = Vouchers.Bill_type "
+        "And b.Bill_id = Vouchers.Bill_id), Clinic_id = (Select b.Clinic_id From Bills_a b Where b.Bill_type = "
+        "Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id) Where Exists (Select 1 From Bills_a b Where "
+        "b.Bill_type = Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id)"));
+    if (!links.ok && m_error.isEmpty())
+        m_error = links.error;
+    return ok;
+}
+
+Ledgers::Outcome Ledgers::deleteVoucher(int transType, int transId)
+{
+    const sql::SqlResult found = RUN(
+        QStringLiteral("Select Debits, Credits, Cust_id, Trans_date, Bill_type, Bill_id, Pay_method, Deleted "
+                       "From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
+        transType, transId);
+    if (found.rows.isEmpty() || found.rows[0].value(7).toBool())
+        return Outcome::Refused;
+    const auto &v = found.rows[0];
+    const Currency d = money(v.value(0));
+    const Currency c = money(v.value(1));
+    const qint64 cust = money(v.value(2)).units();
+    const int date = v.value(3).toInt();
+    if (cust >= 1) {
+        // Deposits and draws never reach a patient's ledger, so only the
+        // patient voucher types are reversed there.
+        if (transType >= 0 && transType <= 2) {
+            postMonth(false, cust, date, -d, -c);
+            refreshTotals(cust);
+        }
+        RUN(QStringLiteral("Update Bills_a Set Amount = Amount + ? - ? Where (Bill_type = ?) And (Bill_id = ?)"),
+            bound(d), bound(c), v.value(4), v.value(5));
+    }
+    if (transType != 2 && v.value(6).toInt() == 0 &&
+        postMonth(true, 0, date, -c, -d) == Outcome::Refused)
+        return Outcome::Refused;
+    RUN(QStringLiteral("Update Vouchers Set Deleted = 1 Where (Trans_type = ?) And (Trans_id = ?)"), transType,
+        transId);
+    return Outcome::Posted;
+}
+
+bool Ledgers::DeleteVoucher(int transType, int transId)
+{
+    return inTransaction([&] { return deleteVoucher(transType, transId); });
+}
+
+Currency Ledgers::CustBalance(qint64 custId, int year, int month)
+{
+    if ((year == 0) != (month == 0))
+        return {};
+    return query([&] {
+        const sql::SqlResult r =
+            year == 0 ? RUN(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), custId)
+                      : RUN(QStringLiteral("Select End_debits, End_credits From Cust_ledger Where (Cust_id = ?) "
+                                           "And (Year_id = ?) And (Month_id = ?)"),
+                            custId, year, month);
+        return r.rows.isEmpty() ? Currency() : money(r.rows[0].value(0)) - money(r.rows[0].value(1));
+    });
+}
+
+Currency Ledgers::CustBalancef(qint64 custId, int date)
+{
+    const auto [year, month] = LedgerMonth(date);
+    return CustBalance(custId, year, month);
+}
+
+Currency Ledgers::CashAmount()
+{
+    return query([&] {
+        const sql::SqlResult r = RUN(QStringLiteral(
+            "Select Top 1 End_debits, End_credits From Cash_ledger Order By Year_id Desc, Month_id Desc"));
+        return r.rows.isEmpty() ? Currency() : money(r.rows[0].value(0)) - money(r.rows[0].value(1));
+    });
+}
+
+Currency Ledgers::CashAmountDate(int date)
+{
+    return query([&] {
+        const QString base = QStringLiteral("From Vouchers Where (Trans_date <= ?) And (Pay_method = 0) And (Deleted = 0)");
+        const Currency in = sumColumn(RUN("Select Credits " + base + " And (Trans_type In (0, 3))", date));
+        const Currency out = sumColumn(RUN("Select Debits " + base + " And (Trans_type In (1, 4))", date));
+        return in - out;
+    });
+}
+
+bool Ledgers::CheckReservations(int todayIntDate)
+{
+    return inTransaction([&] {
+        RUN(QStringLiteral("Update Reservations Set Status_id = 3 Where (Trans_date < ?) And (Status_id = 1)"),
+            todayIntDate);
+        return Outcome::Posted;
+    });
+}
+
+bool Ledgers::CompanyExpired(int companyId, int todayIntDate)
+{
+    m_error.clear();
+    if (!m_conn.fieldExists(QStringLiteral("Company"), QStringLiteral("Date_end")))
+        return false;
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Select Date_end From Company Where Company_id = ?"), {companyId});
+    if (!r.ok || r.rows.isEmpty())
+        return false;
+    const int end = r.rows[0].value(0).toInt();
+    return end != 0 && end < todayIntDate;
+}
+
+Currency Ledgers::GetCustTotalCostLedger(qint64 custId, int fromDate, int toDate, int state)
+{
+    return query([&] {
+        if (state == 1)
+            return sumColumn(RUN(QStringLiteral("Select Total_Cost From Bills_a Where (Bill_date = ?) And "
+                                                "(Deleted = 0) And (Cust_id = ?)"),
+                                 fromDate, custId));
+        if (state == 2)
+            return sumColumn(RUN(QStringLiteral("Select Total_Cost From Bills_a Where (Bill_date > ?) And "
+                                                "(Bill_date <= ?) And (Deleted = 0) And (Cust_id = ?)"),
+                                 fromDate, toDate, custId));
+        return Currency();
+    });
+}
+
+Currency Ledgers::GetComapanyTotalCostLedger(int companyId, int year)
+{
+    return query([&] {
+        return sumColumn(RUN(QStringLiteral("Select Bills_a.Total_Cost From Bills_a Inner Join Customers On "
+                                            "Bills_a.Cust_id = Customers.Cust_id Where (Bills_a.Bill_date > ?) "
+                                            "And (Bills_a.Bill_date < ?) And (Bills_a.Deleted = 0) And "
+                                            "(Customers.Company_id = ?)"),
+                             year * 10000, (year + 1) * 10000, companyId));
+    });
+}

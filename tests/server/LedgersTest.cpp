@@ -1,0 +1,296 @@
+// The patient and cash ledgers on a database made by the creation batch:
+// postings with carry forward, the cash floor, voucher deletion, the cash
+// questions and the rebuild.
+#include "server/Ledgers.h"
+
+#include "platform/base/ProgramHome.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/CreateNewDatabase.h"
+#include "tests/support/TestSupport.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Row {
+    Currency startD, startC, transD, transC, endD, endC;
+    bool operator==(const Row &) const = default;
+};
+
+std::ostream &operator<<(std::ostream &os, const Row &r)
+{
+    return os << "start(" << r.startD.toPlainString().toStdString() << "," << r.startC.toPlainString().toStdString()
+              << ") trans(" << r.transD.toPlainString().toStdString() << "," << r.transC.toPlainString().toStdString()
+              << ") end(" << r.endD.toPlainString().toStdString() << "," << r.endC.toPlainString().toStdString() << ")";
+}
+
+Currency money(const QVariant &v)
+{
+    return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromUnits(v.toLongLong());
+}
+
+class LedgersTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new testsupport::TempHome;
+        ProgramHome::set(home->path(), QStringLiteral("HalvoranSvr"));
+        conn = new TvelAdoConnection;
+        NewDatabaseFields f;
+        f.databaseName = QStringLiteral("LedgerDB");
+        f.adminGroup = QStringLiteral("Administrators");
+        f.userName = QStringLiteral("Admin");
+        f.password = f.confirmation = QStringLiteral("s3cret");
+        QString error;
+        created = CreateNewDatabase(*conn, f, home->path(), &error);
+        createError = error;
+    }
+    static void TearDownTestSuite()
+    {
+        delete conn;
+        delete home;
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(created) << createError.toStdString();
+        for (const char *t : {"Cust_ledger", "Cash_ledger", "Vouchers", "Bills_a", "Customers"})
+            exec(QStringLiteral("Delete From %1").arg(QLatin1String(t)));
+        for (int id : {1, 2})
+            exec(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (?, 1, ?)"), {id, id});
+    }
+
+    static sql::SqlConnection &db() { return *conn->Connection(); }
+    static sql::SqlResult exec(const QString &tsql, const QVariantList &params = {})
+    {
+        sql::SqlResult r = db().execute(tsql, params);
+        EXPECT_TRUE(r.ok) << tsql.toStdString() << ": " << r.error.toStdString();
+        return r;
+    }
+    static Row custRow(int cust, int year, int month)
+    {
+        return row(exec(QStringLiteral("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                                       "End_credits From Cust_ledger Where Cust_id = ? And Year_id = ? And Month_id = ?"),
+                        {cust, year, month}));
+    }
+    static Row cashRow(int year, int month)
+    {
+        return row(exec(QStringLiteral("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                                       "End_credits From Cash_ledger Where Year_id = ? And Month_id = ?"),
+                        {year, month}));
+    }
+    static Row row(const sql::SqlResult &r)
+    {
+        if (r.rows.isEmpty())
+            return Row{Currency(-1), Currency(-1), Currency(-1), Currency(-1), Currency(-1), Currency(-1)};
+        const auto &v = r.rows[0];
+        return {money(v[0]), money(v[1]), money(v[2]), money(v[3]), money(v[4]), money(v[5])};
+    }
+    static std::pair<Currency, Currency> totals(int cust)
+    {
+        const sql::SqlResult r = exec(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), {cust});
+        return {money(r.rows.value(0).value(0)), money(r.rows.value(0).value(1))};
+    }
+    static int count(const QString &table)
+    {
+        return exec("Select Count(*) From " + table).rows.value(0).value(0).toInt();
+    }
+    static void voucher(int type, int id, int date, int cust, int debits, int credits, int payMethod = 0,
+                        int billId = 0)
+    {
+        exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits, "
+                            "Pay_method, Bill_type, Bill_id, Deleted) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 0)"),
+             {type, id, date, cust, debits, credits, payMethod, billId});
+    }
+
+    static inline testsupport::TempHome *home = nullptr;
+    static inline TvelAdoConnection *conn = nullptr;
+    static inline bool created = false;
+    static inline QString createError;
+    Ledgers ledgers{*conn->Connection()};
+};
+
+// Each step posts to patient 1 and states the months and totals that follow.
+struct PostingStep {
+    const char *what;
+    int date;
+    int debits, credits;
+    std::vector<std::tuple<int, int, Row>> months;
+    std::pair<int, int> patientTotals;
+};
+
+TEST_F(LedgersTest, PatientPostingsCarryForwardIntoLaterMonths)
+{
+    const std::vector<PostingStep> steps = {
+        {"100 debit in March", 20240315, 100, 0, {{2024, 3, {0, 0, 100, 0, 100, 0}}}, {100, 0}},
+        {"150 credit in January",
+         20240110,
+         0,
+         150,
+         {{2024, 1, {0, 0, 0, 150, 0, 150}}, {2024, 3, {0, 150, 100, 0, 0, 50}}},
+         {0, 50}},
+        {"30 debit in February starts from January",
+         20240201,
+         30,
+         0,
+         {{2024, 2, {0, 150, 30, 0, 0, 120}}, {2024, 3, {0, 120, 100, 0, 0, 20}}},
+         {0, 20}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(ledgers.UpdateCustLedger(1, s.date, s.debits, s.credits)) << ledgers.error().toStdString();
+        for (const auto &[y, m, expected] : s.months)
+            EXPECT_EQ(custRow(1, y, m), expected) << y << "/" << m;
+        EXPECT_EQ(totals(1), std::make_pair(Currency(s.patientTotals.first), Currency(s.patientTotals.second)));
+    }
+    EXPECT_EQ(ledgers.CustBalance(1, 2024, 3), Currency(-20));
+    EXPECT_EQ(ledgers.CustBalance(1, 0, 0), Currency(-20));
+    EXPECT_EQ(ledgers.CustBalance(1, 2024, 0), Currency());
+    EXPECT_EQ(ledgers.CustBalancef(1, 20240105), Currency(-150));
+    EXPECT_EQ(totals(2), std::make_pair(Currency(), Currency())) << "another patient is untouched";
+}
+
+TEST_F(LedgersTest, OldValuesPostToTheOldPatientAndRefreshBothPatients)
+{
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240301, 100, 0));
+    // The invoice moved from patient 1 to patient 2: reverse it on the old one, post it on the new one.
+    ASSERT_TRUE(ledgers.UpdateCustLedgerF(2, 20240301, -100, 0, true, 20240301, 1));
+    EXPECT_EQ(totals(1), std::make_pair(Currency(), Currency()));
+    ASSERT_TRUE(ledgers.UpdateCustLedgerF(2, 20240301, 100, 0, false, 0, 0));
+    EXPECT_EQ(totals(2), std::make_pair(Currency(100), Currency()));
+    EXPECT_EQ(custRow(1, 2024, 3), (Row{0, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(LedgersTest, CashMonthBelowZeroIsRefusedAndChangesNothing)
+{
+    struct Case {
+        const char *what;
+        int date, debits, credits;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"deposit 500 in March", 20240310, 500, 0, true},
+        {"draw 600 in March would end below zero", 20240320, 0, 600, false},
+        {"draw 600 in January with nothing brought forward", 20240105, 0, 600, false},
+        {"draw 200 in March", 20240320, 0, 200, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ledgers.UpdateCashLedger(c.date, c.debits, c.credits), c.accepted);
+        EXPECT_TRUE(ledgers.error().isEmpty()) << "a refusal is no database error";
+    }
+    EXPECT_EQ(count("Cash_ledger"), 1) << "the refused January row was not kept";
+    EXPECT_EQ(cashRow(2024, 3), (Row{0, 0, 500, 200, 300, 0}));
+    EXPECT_EQ(ledgers.CashAmount(), Currency(300));
+    EXPECT_FALSE(ledgers.UpdateCashLedgerF(20240320, 0, 100, true, 20240101)) << "the old date's month is checked";
+}
+
+TEST_F(LedgersTest, CashAmountDateCountsCashVouchersNotDeletedUpToTheDay)
+{
+    voucher(0, 1, 20240301, 1, 0, 100);       // collected in cash
+    voucher(3, 2, 20240302, 0, 0, 50);        // deposit
+    voucher(1, 3, 20240303, 1, 30, 0);        // outlay
+    voucher(4, 4, 20240304, 0, 20, 0);        // draw
+    voucher(0, 5, 20240302, 1, 0, 70, 1);     // by cheque: not cash
+    voucher(2, 6, 20240302, 1, 0, 40);        // adjustment: not cash
+    voucher(0, 7, 20240305, 1, 0, 1000);      // after the days asked
+    exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Credits, Pay_method, Deleted) "
+                        "Values (0, 8, 20240301, 9, 0, 1)"));
+    const std::pair<int, int> cases[] = {{20240229, 0}, {20240301, 100}, {20240302, 150}, {20240303, 120},
+                                         {20240304, 100}, {20240305, 1100}};
+    for (const auto &[date, amount] : cases)
+        EXPECT_EQ(ledgers.CashAmountDate(date), Currency(amount)) << date;
+}
+
+TEST_F(LedgersTest, DeletingADepositReversesOnlyTheCashLedger)
+{
+    ASSERT_TRUE(ledgers.UpdateCashLedger(20240302, 500, 0));
+    voucher(3, 9, 20240302, 1, 0, 500);
+    ASSERT_TRUE(ledgers.DeleteVoucher(3, 9)) << ledgers.error().toStdString();
+    EXPECT_EQ(cashRow(2024, 3), (Row{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(count("Cust_ledger"), 0);
+    EXPECT_EQ(exec(QStringLiteral("Select Deleted From Vouchers Where Trans_id = 9")).rows[0][0].toBool(), true);
+}
+
+TEST_F(LedgersTest, DeletingAVoucherTwiceChangesNothingTheSecondTime)
+{
+    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Amount, Deleted) "
+                        "Values (1, 7, 20240301, 1, 300, 100, 0)"));
+    voucher(0, 1, 20240301, 1, 0, 100, 0, 7);
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240301, 300, 0));
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240301, 0, 100));
+    ASSERT_TRUE(ledgers.UpdateCashLedger(20240301, 100, 0));
+
+    ASSERT_TRUE(ledgers.DeleteVoucher(0, 1)) << ledgers.error().toStdString();
+    const Row cust = custRow(1, 2024, 3), cash = cashRow(2024, 3);
+    EXPECT_EQ(cust, (Row{0, 0, 300, 0, 300, 0}));
+    EXPECT_EQ(cash, (Row{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(money(exec(QStringLiteral("Select Amount From Bills_a Where Bill_id = 7")).rows[0][0]), Currency());
+
+    EXPECT_FALSE(ledgers.DeleteVoucher(0, 1));
+    EXPECT_EQ(custRow(1, 2024, 3), cust);
+    EXPECT_EQ(cashRow(2024, 3), cash);
+    EXPECT_EQ(totals(1), std::make_pair(Currency(300), Currency()));
+    EXPECT_EQ(money(exec(QStringLiteral("Select Amount From Bills_a Where Bill_id = 7")).rows[0][0]), Currency());
+    EXPECT_FALSE(ledgers.DeleteVoucher(0, 99)) << "a missing voucher";
+}
+
+TEST_F(LedgersTest, DeletionRefusedByTheCashFloorLeavesEverythingAsItWas)
+{
+    voucher(0, 1, 20240301, 1, 0, 100);
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240301, 0, 100));
+    ASSERT_TRUE(ledgers.UpdateCashLedger(20240301, 100, 0));
+    ASSERT_TRUE(ledgers.UpdateCashLedger(20240302, 0, 60)); // cash spent: 40 left
+    EXPECT_FALSE(ledgers.DeleteVoucher(0, 1));
+    EXPECT_EQ(custRow(1, 2024, 3), (Row{0, 0, 0, 100, 0, 100})) << "the patient reversal was undone";
+    EXPECT_EQ(exec(QStringLiteral("Select Deleted From Vouchers Where Trans_id = 1")).rows[0][0].toBool(), false);
+}
+
+TEST_F(LedgersTest, RebuildGivesTheLedgersOfThePostingsAndChangesNothingTwice)
+{
+    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Co_disc, Pat_disc, "
+                        "Deleted) Values (1, 1, 20240310, 1, 500, 50, 25, 0), (1, 2, 20240115, 2, 80, 0, 0, 0), "
+                        "(1, 3, 20240110, 1, 999, 0, 0, 1)"));
+    voucher(0, 1, 20240311, 1, 0, 200, 0, 1);
+    voucher(0, 2, 20240411, 1, 0, 100, 1, 1);
+    voucher(3, 3, 20240101, 0, 0, 1000);
+    voucher(4, 4, 20240201, 0, 300, 0);
+    std::vector<QString> progress;
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0, [&](const QString &p) { progress.push_back(p); }))
+        << ledgers.error().toStdString();
+    ASSERT_EQ(progress.size(), 8u) << "a reset and one step per invoice, then per voucher";
+    EXPECT_EQ(progress[0].toStdString(), "Reset:2");
+    EXPECT_EQ(progress[3].toStdString(), "Reset:4");
+    EXPECT_EQ(custRow(1, 2024, 3), (Row{0, 0, 425, 200, 225, 0}));
+    EXPECT_EQ(custRow(1, 2024, 4), (Row{225, 0, 0, 100, 125, 0}));
+    EXPECT_EQ(totals(1), std::make_pair(Currency(125), Currency()));
+    EXPECT_EQ(totals(2), std::make_pair(Currency(80), Currency()));
+    EXPECT_EQ(cashRow(2024, 4), (Row{900, 0, 100, 0, 1000, 0})) << "the rebuild posts every pay method";
+    EXPECT_EQ(money(exec(QStringLiteral("Select Amount From Bills_a Where Bill_id = 1")).rows[0][0]), Currency(300));
+
+    const auto snapshot = [&] {
+        return exec(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows +
+               exec(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
+    };
+    const auto before = snapshot();
+    ASSERT_TRUE(ledgers.RecalcCustLedger(1));
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0));
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(LedgersTest, TotalsOfInvoices)
+{
+    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted) Values "
+                        "(1, 1, 20240310, 1, 10, 0), (1, 2, 20240312, 1, 20, 0), (1, 3, 20240312, 1, 40, 1), "
+                        "(2, 4, 20240601, 2, 70, 0), (2, 5, 20250101, 2, 5, 0)"));
+    EXPECT_EQ(ledgers.GetCustTotalCostLedger(1, 20240310, 0, 1), Currency(10));
+    EXPECT_EQ(ledgers.GetCustTotalCostLedger(1, 20240310, 20240312, 2), Currency(20));
+    EXPECT_EQ(ledgers.GetCustTotalCostLedger(1, 20240310, 20240312, 3), Currency());
+    // Patients carry no company column in this schema: the question fails and says why.
+    EXPECT_EQ(ledgers.GetComapanyTotalCostLedger(4, 2024), Currency());
+    EXPECT_FALSE(ledgers.error().isEmpty());
+    EXPECT_FALSE(ledgers.CompanyExpired(4, 20240101));
+}
+
+} // namespace
