@@ -2,6 +2,8 @@
 #include "TveldbEdit.h"
 
 #include "Guard.h"
+#include "platform/os/KeyboardLayouts.h"
+#include "toolkit/core/VelLanguage.h"
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QApplication>
@@ -92,9 +94,21 @@ void TveldbEdit::keyPressEvent(QKeyEvent *event)
         m_link.SetModified();
 }
 
+bool TveldbEdit::numericField() const
+{
+    const ::Field *field = m_link.Field();
+    if (!field)
+        return false;
+    const FieldType type = field->DataType();
+    return type == FieldType::Float || type == FieldType::Currency || type == FieldType::BCD;
+}
+
 void TveldbEdit::focusInEvent(QFocusEvent *event)
 {
     TvelEdit::focusInEvent(event);
+    // Numbers are typed with the English digits and decimal point.
+    if (numericField())
+        KeyboardLayouts::current().activate(QStringLiteral("00000409"));
     setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     showField();
 }
@@ -104,6 +118,9 @@ void TveldbEdit::focusOutEvent(QFocusEvent *event)
     TvelEdit::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;
+    if (numericField())
+        KeyboardLayouts::current().activate(Vel::AppRightToLeft() ? QStringLiteral("00000401")
+                                                                  : QStringLiteral("00000409"));
     const bool written = RunGuarded([this] { m_link.UpdateRecord(); });
     if (!written) {
         // The text stays for the user to mend; the edit takes the focus back

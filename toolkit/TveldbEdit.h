@@ -4,7 +4,9 @@
 // as it is); Esc brings the field's value back; leaving the edit, or posting
 // the record, writes the text into the field through the field's own text
 // rule. On entering, the edit aligns its text by its direction without
-// touching the field, which other controls show too.
+// touching the field, which other controls show too. An edit of a float,
+// currency or BCD field switches the keyboard to English while it has the
+// focus, and back to the application's language when it loses it.
 #pragma once
 
 #include "TvelEdit.h"
@@ -32,6 +34,7 @@ protected:
 
 private:
     void showField();
+    bool numericField() const;
     bool changesText(QKeyEvent *event) const;
     // Puts the dataset into edit state; false (with a beep) when refused.
     bool startEdit();

@@ -5,6 +5,9 @@
 #include "DataFormFixture.h"
 
 #include "platform/base/SilentAbort.h"
+#include "platform/dataset/CurrencyField.h"
+#include "platform/os/KeyboardLayouts.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/TveldbEditButton.h"
 
 #include <QSignalSpy>
@@ -183,6 +186,44 @@ TEST_F(DataForm, TheEditButtonEditsItsFieldAndRaisesItsClick)
     picker->setEnabled(false);
     picker->ButtonClick();
     EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(DataAwareEditKeyboard, OnlyMoneyAndFractionsSwitchToEnglish)
+{
+    RecordingKeyboardLayouts layouts;
+    KeyboardLayouts *before = KeyboardLayouts::install(&layouts);
+    ClientDataSet ds;
+    ds.Add<CurrencyField>(QStringLiteral("Fee"));
+    ds.Add<IntegerField>(QStringLiteral("Days"));
+    ds.CreateDataSet();
+    DataSource source(&ds);
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    TveldbEdit *edits[2];
+    for (int i = 0; i < 2; ++i) {
+        edits[i] = new TveldbEdit(&form);
+        edits[i]->setDataSource(&source);
+        edits[i]->setDataField(i == 0 ? QStringLiteral("Fee") : QStringLiteral("Days"));
+        layout->addWidget(edits[i]);
+    }
+    auto *spare = new TvelEdit(&form);
+    layout->addWidget(spare);
+    Vel::SetAppRightToLeft(false);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    spare->setFocus();
+    layouts.clear();
+    edits[1]->setFocus();
+    spare->setFocus();
+    EXPECT_TRUE(layouts.activations().isEmpty()) << "an integer field";
+    Vel::SetAppRightToLeft(true);
+    edits[0]->setFocus();
+    EXPECT_EQ(layouts.activations(), QStringList{QStringLiteral("00000409")});
+    spare->setFocus();
+    EXPECT_EQ(layouts.activations(), (QStringList{QStringLiteral("00000409"), QStringLiteral("00000401")}));
+    Vel::SetAppRightToLeft(false);
+    KeyboardLayouts::install(before);
 }
 
 } // namespace
