@@ -483,5 +483,6 @@ void TMethodAdmin::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("SetProviderParams"), {in(T), in(T)}, ValueType::Boolean,
                 &TMethodAdmin::SetProviderParams)
         .method(QStringLiteral("CloseProvider"), {in(T)}, ValueType::Boolean, &TMethodAdmin::CloseProvider);
+    PublishLedgers(spec);
     registry.add(std::move(spec));
 }

@@ -68,6 +68,22 @@ public:
     void SetProviderParams(remote::Call &call);
     void CloseProvider(remote::Call &call);
 
+    // Ledger, cash and voucher methods (MethodAdminLedgers.cpp).
+    void UpdateCustLedger(remote::Call &call);
+    void UpdateCustLedgerF(remote::Call &call);
+    void UpdateCashLedger(remote::Call &call);
+    void UpdateCashLedgerF(remote::Call &call);
+    void RecalcCustLedger(remote::Call &call);
+    void CustBalance(remote::Call &call);
+    void CustBalancef(remote::Call &call);
+    void CashAmount(remote::Call &call);
+    void CashAmountDate(remote::Call &call);
+    void DeleteVoucher(remote::Call &call);
+    void CheckReservations(remote::Call &call);
+    void CompanyExpired(remote::Call &call);
+    void GetCustTotalCostLedger(remote::Call &call);
+    void GetComapanyTotalCostLedger(remote::Call &call);
+
     const QString &ErrorMsg() const { return m_errorMsg; }
     int ErrorCode() const { return m_errorCode; }
     TvelProviderList &Provs() { return m_provs; }
@@ -84,6 +100,10 @@ private:
                          QString *table, QString *field, QString *criteria);
     void onUpdateError(const QString &provider, const remote::UpdateError &error);
     void putInService(TvelProviderItem &item);
+    static void PublishLedgers(remote::ServerClassInfo &spec);
+    // Runs a ledger method on the session's database under the error rule.
+    template <typename F>
+    void onLedgers(remote::Call &call, const QString &logName, const QVariant &failed, F &&body);
 
     remote::Session &m_session;
     TvelAdoConnection m_conn; // the session's connection, as the providers see it

@@ -1,0 +1,197 @@
+// TMethodAdmin's ledger, cash and voucher methods: each runs the Ledgers
+// operation of the same name on the session's database and follows the
+// session's error rule. Deleting a voucher and rebuilding the ledgers ask the
+// rights of the logged-in user first.
+#include "server/MethodAdmin.h"
+
+#include "platform/base/Currency.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+#include "server/Ledgers.h"
+#include "server/UserRights.h"
+#include "toolkit/core/VelDates.h"
+
+#include <QDate>
+
+using remote::Call;
+using remote::ValueType;
+
+namespace {
+
+const char NoPermission[] = "You do not have permission to do this task";
+
+Currency moneyArg(const Call &call, int index)
+{
+    const QVariant v = call.arg(index);
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>();
+    if (v.metaType().id() == QMetaType::Double)
+        return Currency::fromDouble(v.toDouble());
+    if (v.metaType().id() == QMetaType::QString)
+        return Currency::parse(v.toString()).value_or(Currency());
+    return Currency::fromUnits(v.toLongLong());
+}
+
+qint64 keyArg(const Call &call, int index)
+{
+    return moneyArg(call, index).units();
+}
+
+} // namespace
+
+template <typename F>
+void TMethodAdmin::onLedgers(Call &call, const QString &logName, const QVariant &failed, F &&body)
+{
+    m_errorMsg.clear();
+    call.setResult(failed);
+    QString error;
+    sql::SqlConnection *db = call.session().database(&error);
+    if (!db) {
+        fail(logName, {}, error);
+        return;
+    }
+    Ledgers ledgers(*db);
+    const QVariant answer = body(ledgers, *db);
+    if (!ledgers.error().isEmpty())
+        fail(logName, {}, ledgers.error());
+    call.setResult(answer);
+}
+
+void TMethodAdmin::UpdateCustLedger(Call &call)
+{
+    onLedgers(call, QStringLiteral("UpdateCustLedger"), false, [&](Ledgers &l, sql::SqlConnection &) {
+        return l.UpdateCustLedger(keyArg(call, 0), int(call.argInt(1)), moneyArg(call, 2), moneyArg(call, 3));
+    });
+}
+
+void TMethodAdmin::UpdateCustLedgerF(Call &call)
+{
+    // Cust_ID, OldCust_id, OldTrans_date, Trans_date, Debits, Credits, UseOldValues
+    onLedgers(call, QStringLiteral("UpdateCustLedgerF"), false, [&](Ledgers &l, sql::SqlConnection &) {
+        return l.UpdateCustLedgerF(keyArg(call, 0), int(call.argInt(3)), moneyArg(call, 4), moneyArg(call, 5),
+                                   call.argBool(6), int(call.argInt(2)), keyArg(call, 1));
+    });
+}
+
+void TMethodAdmin::UpdateCashLedger(Call &call)
+{
+    onLedgers(call, QStringLiteral("UpdateCashLedger"), false, [&](Ledgers &l, sql::SqlConnection &) {
+        return l.UpdateCashLedger(int(call.argInt(0)), moneyArg(call, 1), moneyArg(call, 2));
+    });
+}
+
+void TMethodAdmin::UpdateCashLedgerF(Call &call)
+{
+    // Trans_date, OldTransDate, Debits, Credits, UseOldValues
+    onLedgers(call, QStringLiteral("UpdateCashLedgerF"), false, [&](Ledgers &l, sql::SqlConnection &) {
+        return l.UpdateCashLedgerF(int(call.argInt(0)), moneyArg(call, 2), moneyArg(call, 3), call.argBool(4),
+                                   int(call.argInt(1)));
+    });
+}
+
+void TMethodAdmin::RecalcCustLedger(Call &call)
+{
+    onLedgers(call, QStringLiteral("RecalcCustLedger"), false, [&](Ledgers &l, sql::SqlConnection &db) {
+        if (!UserRights::Allows(db, call.session().user().id, UserRights::RecalcScreenKey(), QStringLiteral("Edit"))) {
+            m_errorMsg = QString::fromLatin1(NoPermission);
+            return false;
+        }
+        return l.RecalcCustLedger(keyArg(call, 0));
+    });
+}
+
+void TMethodAdmin::DeleteVoucher(Call &call)
+{
+    onLedgers(call, QStringLiteral("DeleteVoucher"), false, [&](Ledgers &l, sql::SqlConnection &db) {
+        const int type = int(call.argInt(0));
+        if (!UserRights::Allows(db, call.session().user().id, UserRights::VoucherScreenKey(type),
+                                QStringLiteral("Delete"))) {
+            m_errorMsg = QString::fromLatin1(NoPermission);
+            return false;
+        }
+        return l.DeleteVoucher(type, int(call.argInt(1)));
+    });
+}
+
+void TMethodAdmin::CustBalance(Call &call)
+{
+    onLedgers(call, QStringLiteral("CustBalance"), QVariant::fromValue(Currency()), [&](Ledgers &l, sql::SqlConnection &) {
+        return QVariant::fromValue(l.CustBalance(keyArg(call, 0), int(call.argInt(1)), int(call.argInt(2))));
+    });
+}
+
+void TMethodAdmin::CustBalancef(Call &call)
+{
+    onLedgers(call, QStringLiteral("CustBalance"), QVariant::fromValue(Currency()), [&](Ledgers &l, sql::SqlConnection &) {
+        return QVariant::fromValue(l.CustBalancef(keyArg(call, 0), int(call.argInt(1))));
+    });
+}
+
+void TMethodAdmin::CashAmount(Call &call)
+{
+    onLedgers(call, QStringLiteral("CashAmount"), QVariant::fromValue(Currency()),
+              [&](Ledgers &l, sql::SqlConnection &) { return QVariant::fromValue(l.CashAmount()); });
+}
+
+void TMethodAdmin::CashAmountDate(Call &call)
+{
+    onLedgers(call, QStringLiteral("CashAmountDate"), QVariant::fromValue(Currency()), [&](Ledgers &l, sql::SqlConnection &) {
+        return QVariant::fromValue(l.CashAmountDate(int(call.argInt(0))));
+    });
+}
+
+void TMethodAdmin::CheckReservations(Call &call)
+{
+    onLedgers(call, QStringLiteral("CheckReservations"), QVariant(), [&](Ledgers &l, sql::SqlConnection &) {
+        l.CheckReservations(Vel::QDateToIntDate(QDate::currentDate()));
+        return QVariant();
+    });
+}
+
+void TMethodAdmin::CompanyExpired(Call &call)
+{
+    onLedgers(call, QStringLiteral("CompanyExpired"), false, [&](Ledgers &l, sql::SqlConnection &) {
+        return l.CompanyExpired(int(call.argInt(0)), Vel::QDateToIntDate(QDate::currentDate()));
+    });
+}
+
+void TMethodAdmin::GetCustTotalCostLedger(Call &call)
+{
+    onLedgers(call, QStringLiteral("GetCustTotalCostLedger"), QVariant::fromValue(Currency()),
+              [&](Ledgers &l, sql::SqlConnection &) {
+                  return QVariant::fromValue(l.GetCustTotalCostLedger(keyArg(call, 0), int(call.argInt(1)),
+                                                                      int(call.argInt(2)), int(call.argInt(3))));
+              });
+}
+
+void TMethodAdmin::GetComapanyTotalCostLedger(Call &call)
+{
+    onLedgers(call, QStringLiteral("GetComapanyTotalCostLedger"), QVariant::fromValue(Currency()),
+              [&](Ledgers &l, sql::SqlConnection &) {
+                  return QVariant::fromValue(l.GetComapanyTotalCostLedger(int(call.argInt(0)), int(call.argInt(1))));
+              });
+}
+
+void TMethodAdmin::PublishLedgers(remote::ServerClassInfo &spec)
+{
+    using remote::in;
+    const auto I = ValueType::Integer, C = ValueType::Currency, B = ValueType::Boolean;
+    spec.method(QStringLiteral("UpdateCustLedger"), {in(C), in(I), in(C), in(C)}, B, &TMethodAdmin::UpdateCustLedger)
+        .method(QStringLiteral("UpdateCustLedgerF"), {in(C), in(C), in(I), in(I), in(C), in(C), in(B)}, B,
+                &TMethodAdmin::UpdateCustLedgerF)
+        .method(QStringLiteral("UpdateCashLedger"), {in(I), in(C), in(C)}, B, &TMethodAdmin::UpdateCashLedger)
+        .method(QStringLiteral("UpdateCashLedgerF"), {in(I), in(I), in(C), in(C), in(B)}, B,
+                &TMethodAdmin::UpdateCashLedgerF)
+        .method(QStringLiteral("RecalcCustLedger"), {in(C), in(ValueType::Variant)}, B, &TMethodAdmin::RecalcCustLedger)
+        .method(QStringLiteral("CustBalance"), {in(C), in(I), in(I)}, C, &TMethodAdmin::CustBalance)
+        .method(QStringLiteral("CustBalancef"), {in(C), in(I)}, C, &TMethodAdmin::CustBalancef)
+        .method(QStringLiteral("CashAmount"), {}, C, &TMethodAdmin::CashAmount)
+        .method(QStringLiteral("CashAmountDate"), {in(I)}, C, &TMethodAdmin::CashAmountDate)
+        .method(QStringLiteral("DeleteVoucher"), {in(I), in(I)}, B, &TMethodAdmin::DeleteVoucher)
+        .method(QStringLiteral("CheckReservations"), {}, ValueType::None, &TMethodAdmin::CheckReservations)
+        .method(QStringLiteral("CompanyExpired"), {in(I)}, B, &TMethodAdmin::CompanyExpired)
+        .method(QStringLiteral("GetCustTotalCostLedger"), {in(C), in(I), in(I), in(I)}, C,
+                &TMethodAdmin::GetCustTotalCostLedger)
+        .method(QStringLiteral("GetComapanyTotalCostLedger"), {in(I), in(I)}, C,
+                &TMethodAdmin::GetComapanyTotalCostLedger);
+}
