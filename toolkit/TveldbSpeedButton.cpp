@@ -3,6 +3,7 @@
 
 #include "FormOf.h"
 #include "Guard.h"
+#include "PopupUnder.h"
 
 TveldbSpeedButton::TveldbSpeedButton(QWidget *parent) : TvelSpeedButton(parent), m_link(this)
 {
@@ -24,7 +25,7 @@ void TveldbSpeedButton::onDataClick()
     RunGuarded([this] {
         if (popupMenu() && DataAction() == TxActionType::atUserOnClick) {
             TakeFocusAway(this);
-            popupMenu()->popup(mapToGlobal(rect().bottomLeft()));
+            PopupUnder(this, popupMenu());
             return;
         }
         m_link.Click([this] { emit Click(); });
