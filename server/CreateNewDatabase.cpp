@@ -2,6 +2,7 @@
 #include "server/CreateNewDatabase.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlServer.h"
 #include "server/PasswordHash.h"
 #include "server/SchemaScripts.h"
 #include "server/StripSqlComments.h"
@@ -93,14 +94,11 @@ bool writeServerSettings(TvelAdoConnection &conn, const QString &serverHome, QSt
         && conn.SaveSetting(5, QStringLiteral("BackupLastDate"), QStringLiteral("0"), error);
 }
 
-// Takes a half-made database away again: back to the server's own database, then drop it.
+// Takes a half-made database away again, so that the same name can be tried once more.
 void removeHalfMadeDatabase(TvelAdoConnection &conn, const QString &dataFolder, const QString &name)
 {
     conn.Close();
-    if (!conn.OpenServer(dataFolder))
-        return;
-    if (conn.Connection())
-        conn.Connection()->execute(QStringLiteral("Drop Database [") + name + QLatin1Char(']'));
+    sql::SqlServer(dataFolder).removeDatabase(name);
 }
 
 } // namespace

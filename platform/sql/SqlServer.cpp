@@ -1,6 +1,8 @@
 // The data folder of the database server and the session connections to it.
 #include "SqlServer.h"
 
+#include <QFile>
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -55,6 +57,24 @@ std::unique_ptr<SqlConnection> SqlServer::connect(const QString &name, QString *
     if (m_backupHook)
         c->setBackupHook(m_backupHook);
     return c;
+}
+
+bool SqlServer::removeDatabase(const QString &name, QString *error) const
+{
+    const QString file = databaseFile(name);
+    if (file.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Invalid database name: %1").arg(name);
+        return false;
+    }
+    for (const char *suffix : {"-wal", "-shm"})
+        QFile::remove(file + QLatin1String(suffix));
+    if (QFile::exists(file) && !QFile::remove(file)) {
+        if (error)
+            *error = QStringLiteral("Cannot delete %1").arg(file);
+        return false;
+    }
+    return true;
 }
 
 } // namespace sql

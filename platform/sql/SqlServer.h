@@ -20,6 +20,9 @@ public:
     // "<data folder>/<name>.db"; empty when the name is no plain database name.
     QString databaseFile(const QString &name) const;
     bool databaseExists(const QString &name) const;
+    // Deletes database `name` with its journal files. Only the server's own code
+    // calls this (a creation that failed half way); no statement reaches it.
+    bool removeDatabase(const QString &name, QString *error = nullptr) const;
     // Names of the databases in the data folder, sorted.
     QStringList databases() const;
 

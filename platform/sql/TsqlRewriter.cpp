@@ -404,7 +404,7 @@ void TsqlRewriter::mapFunctions()
     }
 }
 
-void TsqlRewriter::rewriteTop()
+bool TsqlRewriter::rewriteTop(QString *error)
 {
     for (int s = m_t.size() - 1; s >= 0; --s) {
         if (!m_t[s].isWord("SELECT"))
@@ -429,8 +429,15 @@ void TsqlRewriter::rewriteTop()
             percent = true;
             ++after;
         }
-        if (after < m_t.size() && m_t[after].isWord("WITH") && after + 1 < m_t.size() && m_t[after + 1].isWord("TIES"))
-            after += 2;
+        // Only the whole result can be given for a percentage, and ties cannot
+        // be kept by a plain limit: anything else is refused, never answered
+        // with the wrong rows.
+        const bool allRows = percent && count.size() == 1 && count.first().text.trimmed() == QLatin1String("100");
+        if ((percent && !allRows)
+            || (after < m_t.size() && m_t[after].isWord("WITH") && after + 1 < m_t.size() && m_t[after + 1].isWord("TIES"))) {
+            *error = QStringLiteral("TOP with PERCENT (other than 100) or WITH TIES is not supported");
+            return false;
+        }
         m_t.remove(j, after - j);
         if (percent || count.isEmpty())
             continue;
@@ -461,6 +468,7 @@ void TsqlRewriter::rewriteTop()
                 m_t.insert(s + k, head[k]);
         }
     }
+    return true;
 }
 
 void TsqlRewriter::rewriteConcatenation()
@@ -989,9 +997,12 @@ SqlTranslation TsqlRewriter::run()
     dropSchemaPrefixes();
     collectTables();
     mapFunctions();
-    rewriteTop();
+    QString error;
+    if (!rewriteTop(&error)) {
+        out.error = error;
+        return out;
+    }
     if (m_t[0].isWord("UPDATE")) {
-        QString error;
         if (!rewriteUpdateFrom(&error)) {
             out.error = error;
             return out;

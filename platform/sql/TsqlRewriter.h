@@ -26,7 +26,7 @@ private:
     void nameExpressionColumns();
     void dropSchemaPrefixes();
     void mapFunctions();
-    void rewriteTop();
+    bool rewriteTop(QString *error);
     void rewriteConcatenation();
     void rewriteMoneySums();
     void rewriteMoneyComparisons();

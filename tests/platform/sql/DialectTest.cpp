@@ -292,3 +292,16 @@ TEST_F(DialectTest, WritesAreNormalisedByTheTargetType)
 }
 
 } // namespace
+
+TEST_F(DialectTest, TopPercentAndTiesAreRefusedButTheWholeResultIsGiven)
+{
+    run("Insert Into Customers (File_type, File_id, Cust_id, Cust_name) Values (1, 1, 1, 'a')");
+    run("Insert Into Customers (File_type, File_id, Cust_id, Cust_name) Values (1, 2, 2, 'b')");
+    EXPECT_EQ(rowsText(run("Select Top 100 Percent Cust_name From Customers Order By Cust_name")), "a\nb");
+    for (const char *sql : {"Select Top 50 Percent Cust_name From Customers Order By Cust_name",
+                            "Select Top 1 With Ties Cust_name From Customers Order By Cust_name"}) {
+        const SqlResult r = db->execute(sql);
+        EXPECT_FALSE(r.ok) << sql;
+        EXPECT_TRUE(r.error.contains("not supported")) << r.error.toStdString();
+    }
+}
