@@ -1,0 +1,212 @@
+// The data module: connection parameters per kind, the connect with its
+// error box, and the provider connection that follows the live connection.
+#include "DataModule.h"
+
+#include "platform/dataset/ProviderClientLink.h"
+#include "toolkit/VelDialogs.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/TraceLog.h"
+#include "toolkit/core/VelLanguage.h"
+
+TDM *DM = nullptr;
+
+namespace {
+
+const QString section = QStringLiteral("Connection");
+
+int iniInt(const QString &key, int defaultValue)
+{
+    bool ok = false;
+    const int value = Vel::IniReadValue(section, key, defaultValue).toString().trimmed().toInt(&ok);
+    return ok ? value : defaultValue;
+}
+
+QString iniText(const QString &key) { return Vel::IniReadValue(section, key, QString()).toString(); }
+
+QString kindName(int kind)
+{
+    if (kind == coLocal)
+        return QStringLiteral("coLocal");
+    if (kind == coNetwork)
+        return QStringLiteral("coNetwork");
+    return QStringLiteral("coWeb");
+}
+
+bool sameSettings(const remote::ConnectionSettings &a, const remote::ConnectionSettings &b)
+{
+    return a.kind == b.kind && a.host == b.host && a.tcpPort == b.tcpPort && a.httpPort == b.httpPort
+           && a.path == b.path && a.timeoutMs == b.timeoutMs;
+}
+
+} // namespace
+
+ConnectionIni ConnectionIni::read(int tcpDefault, int httpDefault)
+{
+    ConnectionIni ini;
+    ini.tcpPort = iniInt(QStringLiteral("TCP"), tcpDefault);
+    ini.httpPort = iniInt(QStringLiteral("HTTP"), httpDefault);
+    ini.type = iniInt(QStringLiteral("Type"), coLocal) & 0xFF;
+    ini.host = iniText(QStringLiteral("Host"));
+    ini.path = iniText(QStringLiteral("Path"));
+    return ini;
+}
+
+bool ConnectionIni::write(QString *error) const
+{
+    return Vel::IniWriteValue(section, QStringLiteral("TCP"), tcpPort, error)
+           && Vel::IniWriteValue(section, QStringLiteral("HTTP"), httpPort, error)
+           && Vel::IniWriteValue(section, QStringLiteral("Type"), type, error)
+           && Vel::IniWriteValue(section, QStringLiteral("Host"), host, error)
+           && Vel::IniWriteValue(section, QStringLiteral("Path"), path, error);
+}
+
+class TDM::Providers : public ProviderLink
+{
+public:
+    explicit Providers(TDM &dm) : m_dm(dm) {}
+
+    bool open(const QString &providerName, remote::DataPacket *packet, QString *error) override
+    {
+        if (!m_dm.Conn())
+            return notConnected(error);
+        return ProviderClientLink(*m_dm.Conn()).open(providerName, packet, error);
+    }
+
+    bool applyUpdates(const QString &providerName, const remote::ChangeLog &log, int maxErrors,
+                      remote::ApplyResult *result, QString *error) override
+    {
+        if (!m_dm.Conn())
+            return notConnected(error);
+        return ProviderClientLink(*m_dm.Conn()).applyUpdates(providerName, log, maxErrors, result, error);
+    }
+
+private:
+    static bool notConnected(QString *error)
+    {
+        if (error)
+            *error = QStringLiteral("Not connected to the server");
+        return false;
+    }
+
+    TDM &m_dm;
+};
+
+TDM::TDM() : m_providers(std::make_unique<Providers>(*this))
+{
+    if (!DM)
+        DM = this;
+}
+
+TDM::~TDM()
+{
+    m_methodAdmin.reset();
+    m_userSecurity.reset();
+    m_conn.reset();
+    if (DM == this)
+        DM = nullptr;
+}
+
+QStringList TDM::BuildConnectionParams(int kind, const QString &path, const QString &host, int tcpPort,
+                                       int httpPort)
+{
+    Vel::TraceIn(QStringLiteral("TDM.BuildConnectionParams (TStrings, %1, '%2', '%3')")
+                     .arg(kindName(kind), host, path));
+    QStringList params;
+    const QStringList tcp{QStringLiteral("CommunicationProtocol=tcp/ip"), QStringLiteral("Port=%1").arg(tcpPort)};
+    const QStringList http{QStringLiteral("CommunicationProtocol=http"), QStringLiteral("Port=%1").arg(httpPort)};
+    switch (kind) {
+    case coLocal:
+        params << QStringLiteral("HostName=LocalHost");
+        if (tcpPort > 0)
+            params << tcp;
+        break;
+    case coNetwork:
+        if (tcpPort > 0)
+            params << tcp;
+        else if (httpPort > 0)
+            params << http;
+        params << QStringLiteral("HostName=") + host;
+        break;
+    case coWeb:
+        if (httpPort > 0)
+            params << http;
+        else if (tcpPort > 0)
+            params << tcp;
+        params << QStringLiteral("HostName=") + host << QStringLiteral("URLPath=") + path;
+        break;
+    default:
+        break;
+    }
+    Vel::TraceOut();
+    return params;
+}
+
+remote::ConnectionSettings TDM::SettingsFor(int kind, const QString &path, const QString &host, int tcpPort,
+                                            int httpPort)
+{
+    remote::ConnectionSettings s;
+    s.kind = kind == coNetwork ? remote::ConnectionKind::Network
+             : kind == coWeb   ? remote::ConnectionKind::Web
+                               : remote::ConnectionKind::Local;
+    s.host = host;
+    s.path = path;
+    s.tcpPort = tcpPort;
+    s.httpPort = httpPort;
+    return s;
+}
+
+bool TDM::TestConnection(const remote::ConnectionSettings &settings, QString *error)
+{
+    remote::RemoteConnection probe(settings);
+    const bool ok = probe.open(error);
+    probe.close();
+    return ok;
+}
+
+bool TDM::connect(QString *error)
+{
+    const ConnectionIni ini = ConnectionIni::read(TCPPort, HTTPPort);
+    TCPPort = ini.tcpPort;
+    HTTPPort = ini.httpPort;
+    if (ini.type > coWeb) {
+        *error = QStringLiteral("Unknown connection type %1").arg(ini.type);
+        return false;
+    }
+    BuildConnectionParams(ini.type, ini.path, ini.host, TCPPort, HTTPPort);
+    remote::ConnectionSettings settings = SettingsFor(ini.type, ini.path, ini.host, TCPPort, HTTPPort);
+    settings.timeoutMs = TimeoutMs;
+    if (!m_conn || !m_conn->isOpen() || !sameSettings(settings, m_connSettings)) {
+        m_methodAdmin.reset();
+        m_userSecurity.reset();
+        m_conn = std::make_unique<remote::RemoteConnection>(settings);
+        m_connSettings = settings;
+    }
+    return m_conn->open(error);
+}
+
+bool TDM::ServerConnect()
+{
+    Vel::TraceWrite(QStringLiteral("TDM.ServerConnect"));
+    QString error;
+    if (!connect(&error)) {
+        ShowError(Vel::LangText(QStringLiteral("فشل فى الاتصال بخادم نظام حسابات المرضى والعيادات  من فضلك تأكد بان "
+                                               "الخادم يعمل اولا"),
+                                QStringLiteral("Connection to Halvoran System Server Fails,Please make sure that "
+                                               "Server is running"))
+                  + QLatin1Char('\n') + error);
+        return false;
+    }
+    m_userSecurity = std::make_unique<TUserSecurityClient>(*m_conn);
+    m_methodAdmin = std::make_unique<TMethodAdminClient>(*m_conn);
+    return true;
+}
+
+void TDM::Disconnect()
+{
+    if (m_conn)
+        m_conn->close();
+}
+
+ProviderLink &TDM::ProviderConnection() { return *m_providers; }
+
+bool TDM::Connected() const { return m_conn && m_conn->isOpen(); }

@@ -1,0 +1,87 @@
+// TDM, the client's data module: owns the one connection to HalvoranSvr,
+// built from section "Connection" of the client's ini file before every
+// connect, the provider connection every client dataset is bound to, and the
+// two proxies made after each successful connect.
+//
+// Section "Connection": TCP and HTTP (ports), Type (0 local machine,
+// 1 local network, 2 internet), Host and Path (URL path of the web kind).
+#pragma once
+
+#include "MethodAdminClient.h"
+#include "UserSecurityClient.h"
+#include "platform/dataset/ProviderLink.h"
+#include "platform/remote/RemoteConnection.h"
+
+#include <QStringList>
+#include <memory>
+
+enum TConnectionType { coLocal = 0, coNetwork = 1, coWeb = 2 };
+
+// The values of section "Connection"; missing ports keep the given defaults.
+struct ConnectionIni
+{
+    int tcpPort = remote::DefaultTcpPort;
+    int httpPort = 8081;
+    int type = coLocal;
+    QString host;
+    QString path;
+
+    static ConnectionIni read(int tcpDefault, int httpDefault);
+    // Writes all five keys; false and *error when the file refuses.
+    bool write(QString *error = nullptr) const;
+};
+
+class TDM
+{
+public:
+    TDM();
+    ~TDM();
+    TDM(const TDM &) = delete;
+    TDM &operator=(const TDM &) = delete;
+
+    // The connection parameters of a kind, as "Name=Value" lines; empty for
+    // an unknown kind. Writes the trace line of the call.
+    static QStringList BuildConnectionParams(int kind, const QString &path, const QString &host, int tcpPort,
+                                             int httpPort);
+    // The connection settings those parameters stand for.
+    static remote::ConnectionSettings SettingsFor(int kind, const QString &path, const QString &host, int tcpPort,
+                                                  int httpPort);
+    // Opens the given settings and closes them again; false and *error when
+    // the server cannot be reached.
+    static bool TestConnection(const remote::ConnectionSettings &settings, QString *error);
+
+    // Reads the ini, connects (an open connection to the same place is
+    // kept) and makes both proxies anew. On failure shows the connection
+    // error box with the reason and answers false.
+    bool ServerConnect();
+    void Disconnect();
+    bool Connected() const;
+
+    int TCPPort = remote::DefaultTcpPort;
+    int HTTPPort = 8081;
+
+    remote::RemoteConnection *Conn() const { return m_conn.get(); }
+    // The provider connection of every client dataset; it follows the
+    // current connection, so datasets bound to it survive a reconnect.
+    ProviderLink &ProviderConnection();
+    // Null until the first successful ServerConnect.
+    TMethodAdminClient *MethodAdminClient() const { return m_methodAdmin.get(); }
+    TUserSecurityClient *UserSecurityClient() const { return m_userSecurity.get(); }
+
+    // The time-out of every call, in milliseconds.
+    int TimeoutMs = 60000;
+
+private:
+    class Providers;
+
+    bool connect(QString *error);
+
+    std::unique_ptr<remote::RemoteConnection> m_conn;
+    remote::ConnectionSettings m_connSettings;
+    std::unique_ptr<Providers> m_providers;
+    std::unique_ptr<TMethodAdminClient> m_methodAdmin;
+    std::unique_ptr<TUserSecurityClient> m_userSecurity;
+};
+
+// The single data module while it lives (the first one made), else null.
+extern TDM *DM;

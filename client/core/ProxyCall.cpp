@@ -1,0 +1,17 @@
+// Remote calls of the client proxies, failures raised.
+#include "ProxyCall.h"
+
+#include "RemoteCallError.h"
+
+namespace proxy {
+
+remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method,
+                          const QVariantList &params)
+{
+    remote::CallResult r = connection.call(method, params);
+    if (!r.ok)
+        throw RemoteCallError(r.error.isEmpty() ? method + QStringLiteral(" failed") : r.error);
+    return r;
+}
+
+} // namespace proxy

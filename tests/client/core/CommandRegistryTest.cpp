@@ -1,0 +1,36 @@
+// The command registry: names found without regard to case, the first
+// registration of a name wins, an unknown name shows its error box.
+#include "client/core/CommandRegistry.h"
+#include "toolkit/RecordingMessageService.h"
+
+#include <gtest/gtest.h>
+
+TEST(CommandRegistry, RunsByNameWithoutRegardToCaseAndReportsUnknownNames)
+{
+    RecordingMessageService messages;
+    QStringList ran;
+    RegisterCommand(QStringLiteral("TeethList"), [&] { ran << QStringLiteral("teeth"); });
+    RegisterCommand(QStringLiteral("ListDiagnosisCode"), [&] { ran << QStringLiteral("codes-1"); });
+    RegisterCommand(QStringLiteral("listdiagnosiscode"), [&] { ran << QStringLiteral("codes-2"); });
+
+    const struct
+    {
+        const char *name;
+        const char *ran;       // what the call runs, empty when nothing
+        const char *box;       // the error box, empty when none
+    } cases[] = {
+        {"teethlist", "teeth", ""},
+        {"TEETHLIST", "teeth", ""},
+        {"ListDiagnosisCode", "codes-1", ""},
+        {"ListTPA", "", "The specified procedure [ListTPA] not registered."},
+        {"", "", "The specified procedure [] not registered."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ran.clear();
+        messages.clear();
+        RunCommand(QString::fromLatin1(c.name));
+        EXPECT_EQ(ran.join(QLatin1Char(',')), QString::fromLatin1(c.ran));
+        EXPECT_EQ(messages.lastText(), QString::fromLatin1(c.box));
+    }
+}
