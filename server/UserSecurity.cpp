@@ -87,5 +87,6 @@ void TUserSecurity::Publish(remote::ServerClassRegistry &registry)
     spec.method(QStringLiteral("Login_User"), {in(T), in(T)}, remote::ValueType::Boolean, &TUserSecurity::Login_User,
                 Access::BeforeLogin)
         .method(QStringLiteral("ErrorMessage"), {}, T, &TUserSecurity::ErrorMessage, Access::BeforeLogin);
+    PublishAccounts(spec);
     registry.add(std::move(spec));
 }

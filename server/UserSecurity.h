@@ -32,9 +32,18 @@ public:
 
     void Login_User(remote::Call &call);
     void ErrorMessage(remote::Call &call);
+    // Account methods (UserSecurityAccounts.cpp).
+    void GetAccountInfo(remote::Call &call);
+    void IsUserNameValid(remote::Call &call);
+    void CanDeleteUser(remote::Call &call);
+    void GetUserMainPerm(remote::Call &call);
+    void CLearUserLog(remote::Call &call);
 
     const QString &ErrorMsg() const { return m_errorMsg; }
 
 private:
+    static void PublishAccounts(remote::ServerClassInfo &spec);
+    template <typename F>
+    void onAccounts(remote::Call &call, F &&body);
     QString m_errorMsg;
 };

@@ -1,0 +1,41 @@
+// Users, groups and their rights as the security methods read them from
+// secUsers and secUsersList. Every statement binds its values, so names are
+// kept exactly as typed; no answer ever carries a stored password.
+#pragma once
+
+#include "client/shared/AccountText.h"
+
+#include <QString>
+#include <optional>
+
+namespace sql {
+class SqlConnection;
+}
+
+class UserAccounts
+{
+public:
+    explicit UserAccounts(sql::SqlConnection &connection) : m_conn(connection) {}
+
+    // The account texts of the user or group of that name; nullopt when there
+    // is none or it cannot be carried in the texts.
+    std::optional<AccountTexts> AccountInfo(const QString &userName);
+    // True when no other user or group has the name.
+    bool IsUserNameValid(qint64 userId, const QString &userName);
+    // A group: when it has no members. A user: unless it is the last user.
+    bool CanDeleteUser(qint64 userId, bool isRoot);
+    // The Features of the user or group (its six administrative rights in bits 0 to 5); 0 when none.
+    int UserMainPerm(qint64 userId);
+    // Removes every user's log rows between the two Integer dates.
+    bool ClearUserLog(int dateStart, int dateEnd);
+    // The user's name; "" when there is no such user.
+    QString UserName(qint64 userId);
+
+    QString error() const { return m_error; }
+
+private:
+    qint64 count(const QString &tsql, const QVariantList &params);
+
+    sql::SqlConnection &m_conn;
+    QString m_error;
+};

@@ -1,0 +1,99 @@
+// TUserSecurity's account methods: the logged-in user's own account texts,
+// name and deletion checks, a user's administrative rights and clearing the
+// user log, which needs the view-user-log right of the logged-in user.
+#include "server/UserSecurity.h"
+
+#include "client/shared/AdminRights.h"
+#include "platform/remote/Call.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/UserAccounts.h"
+
+using remote::Call;
+using remote::ValueType;
+
+namespace {
+
+const char NoPermission[] = "You do not have permission to do this task";
+
+} // namespace
+
+template <typename F>
+void TUserSecurity::onAccounts(Call &call, F &&body)
+{
+    m_errorMsg.clear();
+    QString error;
+    sql::SqlConnection *db = call.session().database(&error);
+    if (!db) {
+        m_errorMsg = error;
+        return;
+    }
+    UserAccounts accounts(*db);
+    body(accounts);
+    if (m_errorMsg.isEmpty())
+        m_errorMsg = accounts.error();
+}
+
+void TUserSecurity::GetAccountInfo(Call &call)
+{
+    call.setArg(1, QString());
+    call.setArg(2, QString());
+    onAccounts(call, [&](UserAccounts &accounts) {
+        // Only the logged-in user's own account is answered here.
+        const QString name = call.argText(0);
+        if (name != accounts.UserName(call.session().user().id))
+            return;
+        if (const auto texts = accounts.AccountInfo(name)) {
+            call.setArg(1, texts->userText);
+            call.setArg(2, texts->rightsText);
+        }
+    });
+}
+
+void TUserSecurity::IsUserNameValid(Call &call)
+{
+    call.setResult(false);
+    onAccounts(call, [&](UserAccounts &accounts) {
+        call.setResult(accounts.IsUserNameValid(call.argInt(0), call.argText(1)));
+    });
+}
+
+void TUserSecurity::CanDeleteUser(Call &call)
+{
+    call.setResult(false);
+    onAccounts(call, [&](UserAccounts &accounts) {
+        call.setResult(accounts.CanDeleteUser(call.argInt(0), call.argBool(1)));
+    });
+}
+
+void TUserSecurity::GetUserMainPerm(Call &call)
+{
+    call.setArg(1, 0);
+    onAccounts(call, [&](UserAccounts &accounts) { call.setArg(1, accounts.UserMainPerm(call.argInt(0))); });
+}
+
+void TUserSecurity::CLearUserLog(Call &call)
+{
+    call.setResult(false);
+    onAccounts(call, [&](UserAccounts &accounts) {
+        const int features = accounts.UserMainPerm(call.session().user().id);
+        if (!(features & AdminRightBits::CanViewUserLog)) {
+            m_errorMsg = QString::fromLatin1(NoPermission);
+            return;
+        }
+        call.setResult(accounts.ClearUserLog(int(call.argInt(1)), int(call.argInt(2))));
+    });
+}
+
+void TUserSecurity::PublishAccounts(remote::ServerClassInfo &spec)
+{
+    using remote::in;
+    using remote::inOut;
+    using remote::out;
+    const auto I = ValueType::Integer, T = ValueType::Text, B = ValueType::Boolean;
+    spec.method(QStringLiteral("GetAccountInfo"), {in(T), out(T), out(T)}, ValueType::None,
+                &TUserSecurity::GetAccountInfo)
+        .method(QStringLiteral("IsUserNameValid"), {in(I), in(T)}, B, &TUserSecurity::IsUserNameValid)
+        .method(QStringLiteral("CanDeleteUser"), {in(I), in(B)}, B, &TUserSecurity::CanDeleteUser)
+        .method(QStringLiteral("GetUserMainPerm"), {in(I), inOut(I)}, ValueType::None, &TUserSecurity::GetUserMainPerm)
+        .method(QStringLiteral("CLearUserLog"), {in(I), in(I), in(I)}, B, &TUserSecurity::CLearUserLog);
+}

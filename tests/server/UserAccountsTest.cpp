@@ -1,0 +1,170 @@
+// The account methods of the security session class over the wire, on a
+// database made by the creation batch (group 1 "Administrators", user 2
+// "Admin"): login by name and hashed password with ordinary names, the
+// logged-in user's own account texts only, name and deletion checks, and the
+// view-user-log right guarding the clearing of the log.
+#include "support/TestSupport.h"
+#include "client/shared/AccountText.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ServerClass.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/CreateNewDatabase.h"
+#include "server/MethodAdmin.h"
+#include "server/PasswordHash.h"
+#include "server/UserSecurity.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <gtest/gtest.h>
+
+using namespace remote;
+
+namespace {
+
+class UserAccountMethods : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        NewDatabaseFields f;
+        f.databaseName = QStringLiteral("Accounts");
+        f.adminGroup = QStringLiteral("Administrators");
+        f.userName = QStringLiteral("Admin");
+        f.password = f.confirmation = QStringLiteral("s3cret");
+        QString error;
+        {
+            TvelAdoConnection conn;
+            ASSERT_TRUE(CreateNewDatabase(conn, f, home.path(), &error)) << error.toStdString();
+        }
+        const QString file = home.file(QStringLiteral("Data/Accounts.db"));
+        db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        // Names that an SQL token screen used to refuse.
+        ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, ?, ?, 0)",
+                         {QStringLiteral("Richard Mendez"), PasswordHash::make(QStringLiteral("p@ss;--"), 1000)}));
+
+        auto classes = std::make_shared<ServerClassRegistry>();
+        TMethodAdmin::Publish(*classes);
+        TUserSecurity::Publish(*classes);
+        server = std::make_unique<RemoteServer>(classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+            return sql::SqlConnection::open(file, why);
+        });
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ConnectionSettings s;
+        s.kind = ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = server->tcpPort();
+        s.httpPort = server->httpPort();
+        s.timeoutMs = 10000;
+        client = std::make_unique<RemoteConnection>(s);
+        ASSERT_TRUE(client->open(&error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        client.reset();
+        server.reset();
+    }
+
+    bool exec(const char *tsql, const QVariantList &params = {})
+    {
+        const sql::SqlResult r = db->execute(QString::fromLatin1(tsql), params);
+        EXPECT_TRUE(r.ok) << tsql << ": " << r.error.toStdString();
+        return r.ok;
+    }
+    CallResult call(const char *method, const QVariantList &params = {})
+    {
+        const CallResult r = client->call(QString::fromLatin1(method), params);
+        EXPECT_TRUE(r.ok) << method << ": " << r.error.toStdString();
+        return r;
+    }
+    bool login(const QString &name, const QString &password)
+    {
+        return call("TUserSecurity.Login_User", {Vel::EncodeUrlLetters(name), Vel::EncodeUrlLetters(password)})
+            .result.toBool();
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<sql::SqlConnection> db;
+    std::unique_ptr<RemoteServer> server;
+    std::unique_ptr<RemoteConnection> client;
+};
+
+TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
+{
+    struct Case {
+        const char *name, *password;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"Admin", "wrong", false},
+        {"Administrators", "", false}, // a group never logs in
+        {"admin'--", "s3cret", false},
+        {"Richard Mendez", "p@ss;--", true},
+        {"Richard Mendez", "P@ss;--", false},
+        {"Admin", "s3cret", true},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(login(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.accepted) << c.name;
+}
+
+TEST_F(UserAccountMethods, AccountTextsOnlyForTheLoggedInUserAndWithoutPassword)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    ASSERT_TRUE(exec("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (2, 1, 'Cust_Edit', 5)"));
+    const CallResult own = call("TUserSecurity.GetAccountInfo", {QStringLiteral("Admin"), QVariant(), QVariant()});
+    ASSERT_EQ(own.out.size(), 2);
+    const TzSecUserInfo user = ReadUserText(own.out[0].toString());
+    EXPECT_EQ(user.User_id, 2);
+    EXPECT_EQ(user.User_name.toStdString(), "Admin");
+    EXPECT_TRUE(user.secUser.CanViewUserLog);
+    EXPECT_TRUE(own.out[1].toString().contains(QStringLiteral("Cust_Edit")));
+    EXPECT_FALSE(own.out[0].toString().contains(QStringLiteral("s3cret")));
+
+    const CallResult other =
+        call("TUserSecurity.GetAccountInfo", {QStringLiteral("Richard Mendez"), QVariant(), QVariant()});
+    ASSERT_EQ(other.out.size(), 2);
+    EXPECT_TRUE(other.out[0].toString().isEmpty()) << "another user's account is not answered";
+    EXPECT_TRUE(other.out[1].toString().isEmpty());
+}
+
+TEST_F(UserAccountMethods, NameAndDeletionChecks)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    struct NameCase {
+        int id;
+        const char *name;
+        bool valid;
+    };
+    for (const NameCase &c : {NameCase{2, "Admin", true}, NameCase{5, "Admin", false}, NameCase{5, "Richard Mendez", false},
+                              NameCase{5, "O'Brien", true}})
+        EXPECT_EQ(call("TUserSecurity.IsUserNameValid", {c.id, QString::fromUtf8(c.name)}).result.toBool(), c.valid)
+            << c.id << " " << c.name;
+    EXPECT_FALSE(call("TUserSecurity.CanDeleteUser", {1, true}).result.toBool()) << "a group with members";
+    EXPECT_TRUE(call("TUserSecurity.CanDeleteUser", {3, false}).result.toBool());
+    ASSERT_TRUE(exec("Delete From secUsers Where User_id = 3"));
+    EXPECT_FALSE(call("TUserSecurity.CanDeleteUser", {2, false}).result.toBool()) << "the last user";
+    ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name) Values (9, 0, 'Empty group')"));
+    EXPECT_TRUE(call("TUserSecurity.CanDeleteUser", {9, true}).result.toBool());
+    const CallResult perm = call("TUserSecurity.GetUserMainPerm", {3, 77});
+    ASSERT_EQ(perm.out.size(), 1);
+    EXPECT_EQ(perm.out[0].toInt(), 0) << "no such user";
+}
+
+TEST_F(UserAccountMethods, ClearingTheLogNeedsTheViewLogRight)
+{
+    ASSERT_TRUE(exec("Insert Into secLog (Log_date, Log_time, User_id) Values (20240101, 1, 7), (20240131, 2, 2), "
+                     "(20240201, 3, 2)"));
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    EXPECT_FALSE(call("TUserSecurity.CLearUserLog", {7, 20240101, 20240131}).result.toBool());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secLog")).rows[0][0].toInt(), 3);
+
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_TRUE(call("TUserSecurity.CLearUserLog", {7, 20240101, 20240131}).result.toBool());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secLog")).rows[0][0].toInt(), 1)
+        << "every user's rows of January go";
+}
+
+} // namespace
