@@ -1,0 +1,93 @@
+// The grid helpers of the client's screens: finding a column by field name,
+// check-mark columns and the form colours of Qal grids and Vel panels.
+#include "toolkit/GridColumnModel.h"
+#include "toolkit/GridHelpers.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelPanel.h"
+
+#include "platform/dataset/BooleanField.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/IntegerField.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class GridHelpersTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ds.Add<IntegerField>(QStringLiteral("Id"));
+        ds.Add<IntegerField>(QStringLiteral("PROC_ID"));
+        ds.Add<BooleanField>(QStringLiteral("Paid"));
+        ds.CreateDataSet();
+        for (bool paid : {true, false}) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("Paid")).SetAsBoolean(paid);
+            ds.Post();
+        }
+        ds.First();
+        source.SetDataSet(&ds);
+        grid = new TqalDBGrid(&form);
+        for (const char *name : {"Id", "PROC_ID", "Paid", "PROC_ID"}) {
+            GridColumn &column = grid->AddColumn();
+            column.FieldName_a = column.FieldName_e = QString::fromLatin1(name);
+        }
+        grid->ColumnsChanged();
+        grid->SetDataSource(&source);
+    }
+
+    ClientDataSet ds;
+    DataSource source;
+    QWidget form;
+    TqalDBGrid *grid = nullptr;
+};
+
+TEST_F(GridHelpersTest, FindGridColumnTellsNoMatchFromTheFirstColumn)
+{
+    struct Case { const char *list; int index; };
+    const Case cases[] = {
+        {"Proc_id", 3},          // the last matching column, ignoring case
+        {"id|Proc_id", 0},       // only the first entry counts: the first column
+        {"Paid", 2},
+        {"Missing|Id", -1},      // no match is not the first column
+        {"", -1},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(FindGridColumn(*grid, QString::fromLatin1(c.list)), c.index) << c.list;
+}
+
+TEST_F(GridHelpersTest, CheckColumnsShowMarksInWingdings)
+{
+    SetCheckColumns(*grid, QStringLiteral("paid|Nothing"));
+    EXPECT_EQ(grid->model()->index(0, 2).data().toString(), QStringLiteral("P"));
+    EXPECT_EQ(grid->model()->index(1, 2).data().toString(), QStringLiteral("O"));
+    const GridColumn &paid = grid->Columns(2);
+    EXPECT_EQ(paid.Font.family(), QStringLiteral("Wingdings 2"));
+    EXPECT_TRUE(paid.Font.bold());
+    EXPECT_EQ(paid.Font.pointSize(), 14);
+    EXPECT_EQ(paid.TitleFont.family(), QStringLiteral("Wingdings 2"));
+    EXPECT_EQ(paid.FontColor, QColor(Qt::red));
+    EXPECT_NE(grid->Columns(0).Font.family(), QStringLiteral("Wingdings 2"));
+}
+
+TEST_F(GridHelpersTest, ColorFormGridsColoursGridsByColumnPositionAndPanels)
+{
+    auto *panel = new TvelPanel(&form);
+    ColorFormGrids(&form);
+    EXPECT_EQ(grid->Color(), QColor(0xDD, 0xEE, 0xE1));
+    struct Case { int column; QColor cell; QColor title; };
+    const Case cases[] = {
+        {0, QColor(0xEC, 0xE8, 0xE0), QColor(0xE6, 0xDC, 0xB4)},
+        {1, QColor(0xF0, 0xF0, 0xF0), QColor(0xFA, 0xF0, 0xC8)},
+        {2, QColor(0xEC, 0xE8, 0xE0), QColor(0xE6, 0xDC, 0xB4)},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(grid->Columns(c.column).Color, c.cell) << c.column;
+        EXPECT_EQ(grid->Columns(c.column).TitleColor, c.title) << c.column;
+    }
+    EXPECT_TRUE(panel->GradFill());
+}
+
+} // namespace

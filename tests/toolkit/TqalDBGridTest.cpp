@@ -1,0 +1,244 @@
+// The Qal data grid over a small client dataset: language switches, the keys
+// of its own hook, the wheel, the cell-colour hook as seen on a grabbed image,
+// and the column total.
+#include "toolkit/GridColumnModel.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/TqalDBGrid.h"
+
+#include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/IntegerField.h"
+#include "platform/dataset/StringField.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWheelEvent>
+#include <gtest/gtest.h>
+#include <stdexcept>
+
+namespace {
+
+class QalGridTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ds.Add<IntegerField>(QStringLiteral("Id"));
+        ds.Add<StringField>(QStringLiteral("Name_a"), 20);
+        ds.Add<StringField>(QStringLiteral("Name_e"), 20);
+        ds.Add<CurrencyField>(QStringLiteral("Amount"));
+        ds.CreateDataSet();
+        const QVariant amounts[] = {QVariant(10.25), QVariant(), QVariant(5.5), QVariant(4)};
+        for (int i = 0; i < 4; ++i) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("Id")).SetAsInteger(i + 1);
+            ds.FieldByName(QStringLiteral("Name_a")).SetAsString(QStringLiteral("اسم %1").arg(i + 1));
+            ds.FieldByName(QStringLiteral("Name_e")).SetAsString(QStringLiteral("Name %1").arg(i + 1));
+            ds.FieldByName(QStringLiteral("Amount")).SetAsVariant(amounts[i]);
+            ds.Post();
+        }
+        ds.First();
+        source.SetDataSet(&ds);
+
+        GridColumn &id = grid.AddColumn();
+        id.FieldName_a = id.FieldName_e = QStringLiteral("Id");
+        GridColumn &name = grid.AddColumn();
+        name.FieldName_a = QStringLiteral("Name_a");
+        name.FieldName_e = QStringLiteral("Name_e");
+        name.Caption_a = QStringLiteral("الاسم");
+        name.Caption_e = QStringLiteral("Name");
+        name.Font_a = QFont(QStringLiteral("Arial"), 12);
+        name.Font_e = QFont(QStringLiteral("Tahoma"), 9);
+        name.TitleFont_a = QFont(QStringLiteral("Arial"), 11);
+        GridColumn &hidden = grid.AddColumn();
+        hidden.FieldName_a = hidden.FieldName_e = QStringLiteral("Name_e");
+        hidden.Visible = false;
+        GridColumn &amount = grid.AddColumn();
+        amount.FieldName_a = amount.FieldName_e = QStringLiteral("Amount");
+        grid.ColumnsChanged();
+        grid.SetDataSource(&source);
+        grid.resize(500, 200);
+    }
+
+    void press(int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+    {
+        QKeyEvent event(QEvent::KeyPress, key, mods);
+        QApplication::sendEvent(&grid, &event);
+    }
+
+    int currentId() const { return ds.FieldByName(QStringLiteral("Id")).AsInteger(); }
+
+    ClientDataSet ds;
+    DataSource source;
+    TqalDBGrid grid;
+};
+
+TEST_F(QalGridTest, LanguageSwitchSwapsFieldsTitlesFontsAndAlignments)
+{
+    struct Case { bool rtl; const char *field; const char *caption; const char *font; TextAlignment align; };
+    const Case cases[] = {
+        {true, "Name_a", "الاسم", "Arial", TextAlignment::RightJustify},
+        {false, "Name_e", "Name", "Tahoma", TextAlignment::LeftJustify},
+        {true, "Name_a", "الاسم", "Arial", TextAlignment::RightJustify},
+    };
+    for (const Case &c : cases) {
+        grid.SetBiDiMode(c.rtl);
+        const GridColumn &name = grid.Columns(1);
+        EXPECT_EQ(name.FieldName, QString::fromUtf8(c.field));
+        EXPECT_EQ(name.Caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(name.Font.family(), QString::fromUtf8(c.font));
+        EXPECT_EQ(name.Alignment, c.align);
+        EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(grid.model()->index(2, 1).data().toString(),
+                  c.rtl ? QStringLiteral("اسم 3") : QStringLiteral("Name 3"));
+    }
+    // An English title is bold unless the form says otherwise.
+    grid.SetBiDiMode(false);
+    EXPECT_TRUE(grid.Columns(1).TitleFont.bold());
+}
+
+TEST_F(QalGridTest, AColumnWithoutAnArabicFieldIsUnboundInArabic)
+{
+    grid.Columns(0).FieldName_a.clear();
+    grid.SetBiDiMode(true);
+    EXPECT_TRUE(grid.Columns(0).FieldName.isEmpty());
+    EXPECT_FALSE(grid.model()->index(0, 0).data().isValid());
+    grid.SetBiDiMode(false);
+    EXPECT_EQ(grid.model()->index(0, 0).data().toString(), QStringLiteral("1"));
+}
+
+TEST_F(QalGridTest, EnterMovesToTheNextVisibleColumnThenTheNextRowAndAppendsAtTheEnd)
+{
+    grid.SetSelectedIndex(0);
+    struct Step { int column; int id; };
+    const Step steps[] = {{1, 1}, {3, 1}, {0, 2}};
+    for (const Step &s : steps) {
+        press(Qt::Key_Return);
+        EXPECT_EQ(grid.SelectedIndex(), s.column);
+        EXPECT_EQ(currentId(), s.id);
+        EXPECT_FALSE(grid.Columns(grid.SelectedIndex()).Visible == false);
+    }
+    ds.Last();
+    grid.SetSelectedIndex(3);
+    press(Qt::Key_Return);
+    EXPECT_EQ(ds.State(), DataSetState::Insert);
+    EXPECT_EQ(ds.RowCount(), 5);
+    EXPECT_EQ(grid.SelectedIndex(), 0);
+}
+
+TEST_F(QalGridTest, TheScreensKeyHandlerSeesAConsumedEnterAsNothing)
+{
+    QList<int> seen;
+    grid.OnKeyDown = [&](GridEngine &, int &key, Qt::KeyboardModifiers) { seen << key; };
+    press(Qt::Key_Return);
+    press(Qt::Key_F5);
+    EXPECT_EQ(seen, (QList<int>{0, Qt::Key_F5}));
+}
+
+TEST_F(QalGridTest, DownOnTheLastRecordAppendsAndEscCancelsIt)
+{
+    ds.Last();
+    press(Qt::Key_Down);
+    EXPECT_EQ(ds.State(), DataSetState::Insert);
+    EXPECT_EQ(ds.RowCount(), 5);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    EXPECT_EQ(ds.RowCount(), 4);
+    grid.SetReadOnly(true);
+    press(Qt::Key_Down);
+    EXPECT_EQ(ds.RowCount(), 4);
+}
+
+TEST_F(QalGridTest, CtrlDeleteAsksFirstAndDeletesOnlyWhenAccepted)
+{
+    RecordingMessageService boxes;
+    ds.SetRecNo(2);
+    boxes.queueAnswer(MessageButton::Cancel);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("Delete record?"));
+    EXPECT_EQ(ds.RecordCount(), 4);
+
+    boxes.queueAnswer(MessageButton::Ok);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(ds.RecordCount(), 3);
+    EXPECT_FALSE(ds.Locate(QStringLiteral("Id"), 2));
+}
+
+TEST_F(QalGridTest, CtrlDeleteWithSelectedRowsDeletesThemAll)
+{
+    RecordingMessageService boxes;
+    grid.SetOptions(grid.Options() | dgMultiSelect);
+    for (int recNo : {1, 3, 4}) {
+        ds.SetRecNo(recNo);
+        grid.SetCurrentRowSelected(true);
+    }
+    ASSERT_EQ(grid.SelectedRows().size(), 3u);
+    press(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("Delete all selected records?"));
+    ASSERT_EQ(ds.RecordCount(), 1);
+    ds.First();
+    EXPECT_EQ(currentId(), 2);
+    EXPECT_TRUE(grid.SelectedRows().empty());
+}
+
+TEST_F(QalGridTest, OneWheelTurnMovesExactlyOneRecord)
+{
+    struct Case { int delta; int before; int after; };
+    const Case cases[] = {{-120, 1, 2}, {-360, 2, 3}, {120, 3, 2}, {480, 2, 1}};
+    for (const Case &c : cases) {
+        ds.SetRecNo(c.before);
+        QWheelEvent wheel(QPointF(50, 50), grid.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, c.delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+        EXPECT_EQ(ds.RecNo(), c.after) << c.delta;
+    }
+}
+
+TEST_F(QalGridTest, TheCellColourHookSeesThePaintedRow)
+{
+    grid.SetSelectedIndex(0);
+    grid._OnCellColor = [&](GridEngine &, int column, QColor &, QColor &cell) {
+        if (column == 1 && ds.FieldByName(QStringLiteral("Id")).AsInteger() % 2 == 1)
+            cell = Qt::red;
+    };
+    grid.show();
+    const QImage image = grid.viewport()->grab().toImage();
+    for (int row = 0; row < 4; ++row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        const QColor seen = image.pixelColor(cell.left() + 1, cell.center().y());
+        if (row % 2 == 0)
+            EXPECT_EQ(seen, QColor(Qt::red)) << row;
+        else
+            EXPECT_EQ(seen, grid.Color()) << row;
+    }
+    // Painting never moved the cursor.
+    EXPECT_EQ(ds.RecNo(), 1);
+}
+
+TEST_F(QalGridTest, AFailingCellColourHookLeavesTheDefaultColours)
+{
+    grid._OnCellColor = [](GridEngine &, int, QColor &, QColor &cell) {
+        cell = Qt::red;
+        throw std::runtime_error("hook failed");
+    };
+    grid.show();
+    const QImage image = grid.viewport()->grab().toImage();
+    const QRect cell = grid.visualRect(grid.model()->index(2, 1));
+    EXPECT_EQ(image.pixelColor(cell.left() + 1, cell.center().y()), grid.Color());
+}
+
+TEST_F(QalGridTest, ColumnTotalSumsNumbersWithNullsAndKeepsTheRecord)
+{
+    ds.SetRecNo(3);
+    EXPECT_DOUBLE_EQ(grid.ColumnTotal(3), 19.75);
+    EXPECT_EQ(ds.RecNo(), 3);
+    EXPECT_FALSE(ds.ControlsDisabled());
+    struct Case { int column; double total; };
+    const Case others[] = {{0, 10}, {1, 0}, {-1, 0}, {9, 0}};
+    for (const Case &c : others)
+        EXPECT_DOUBLE_EQ(grid.ColumnTotal(c.column), c.total) << c.column;
+    EXPECT_EQ(ds.RecNo(), 3);
+}
+
+} // namespace

@@ -1,0 +1,571 @@
+#include "GridEngine.h"
+
+#include "GridColumnModel.h"
+#include "GridDelegate.h"
+#include "MessageService.h"
+
+#include "platform/base/SilentAbort.h"
+#include "platform/base/WinColor.h"
+#include "platform/dataset/DataLink.h"
+#include "platform/dataset/DataSetTableModel.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/DatabaseError.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QtGlobal>
+#include <algorithm>
+#include <exception>
+
+class GridEngine::Link : public DataLink
+{
+public:
+    explicit Link(GridEngine &grid) : m_grid(grid) {}
+
+protected:
+    void dataEvent(DataEvent event, Field *, int) override { m_grid.onDataEvent(event); }
+
+private:
+    GridEngine &m_grid;
+};
+
+GridEngine::GridEngine(QWidget *parent)
+    : QTableView(parent), m_link(std::make_unique<Link>(*this)), m_rows(new DataSetTableModel(this)),
+      m_model(new GridColumnModel(*m_rows, m_columns, this)), m_color(colorOf(14739692))
+{
+    setModel(m_model);
+    setItemDelegate(new GridDelegate(*this));
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectItems);
+    setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
+    horizontalHeader()->setSectionsMovable(true);
+    horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    connect(m_rows, &DataSetTableModel::currentRowChanged, this, &GridEngine::followCurrentRow);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int width) {
+        if (!m_layingOut && logical >= 0 && logical < ColumnCount() && width > 0)
+            m_columns[logical]->SetWidth(width);
+    });
+}
+
+GridEngine::~GridEngine()
+{
+    setModel(nullptr);
+}
+
+QColor GridEngine::colorOf(uint32_t windowsColor)
+{
+    return QColor(QRgb(WinColor::toRgb(windowsColor)));
+}
+
+void GridEngine::SetDataSource(DataSource *source)
+{
+    m_source = source;
+    // The rows hear of a change before the grid lays itself out again.
+    m_rows->SetDataSource(source);
+    m_link->SetDataSource(source);
+    onDataEvent(DataEvent::ActiveChanged);
+}
+
+ClientDataSet *GridEngine::DataSet() const
+{
+    return m_link->Active() ? m_link->DataSet() : nullptr;
+}
+
+GridColumn &GridEngine::AddColumn()
+{
+    auto column = std::make_unique<GridColumn>();
+    column->Font = font();
+    column->Font_a = column->Font_e = font();
+    column->TitleFont = font();
+    column->TitleFont_a = column->TitleFont_e = font();
+    column->TitleFont_e.setBold(true);
+    m_columns.push_back(std::move(column));
+    return *m_columns.back();
+}
+
+void GridEngine::ColumnsChanged()
+{
+    applyLanguage();
+}
+
+void GridEngine::SetOptions(unsigned options)
+{
+    m_options = options;
+    if (m_options & dgRowSelect)
+        m_options &= ~(dgEditing | dgAlwaysShowEditor);
+    if (!(m_options & dgMultiSelect))
+        m_selected.clear();
+    setSelectionBehavior(m_options & dgRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    setShowGrid(m_options & (dgColLines | dgRowLines));
+    horizontalHeader()->setVisible(m_options & dgTitles);
+    horizontalHeader()->setSectionsMovable(m_options & dgColumnResize);
+    horizontalHeader()->setSectionResizeMode(m_options & dgColumnResize ? QHeaderView::Interactive
+                                                                        : QHeaderView::Fixed);
+    setTabKeyNavigation(m_options & dgTabs);
+    viewport()->update();
+}
+
+void GridEngine::SetColor(const QColor &color)
+{
+    m_color = color;
+    viewport()->update();
+}
+
+void GridEngine::SetBiDiMode(bool rightToLeft)
+{
+    setLayoutDirection(rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    applyLanguage();
+}
+
+void GridEngine::applyLanguage()
+{
+    const bool rtl = RightToLeft();
+    for (auto &column : m_columns) {
+        applyBinding(*column, rtl);
+        applyTitle(*column, rtl);
+    }
+    relayout();
+}
+
+void GridEngine::applyTitle(GridColumn &column, bool rightToLeft)
+{
+    if (rightToLeft && !column.Caption_a.trimmed().isEmpty()) {
+        column.Caption = column.Caption_a;
+        column.TitleFont = column.TitleFont_a;
+    } else if (!rightToLeft && !column.Caption_e.trimmed().isEmpty()) {
+        column.Caption = column.Caption_e;
+        column.TitleFont = column.TitleFont_e;
+    }
+}
+
+void GridEngine::relayout()
+{
+    const int current = SelectedIndex();
+    m_layingOut = true;
+    m_model->columnsChanged();
+    for (int i = 0; i < ColumnCount(); ++i) {
+        GridColumn &column = *m_columns[i];
+        setColumnHidden(i, !column.Visible);
+        setColumnWidth(i, column.WidthAssigned() ? column.Width() : derivedWidth(i));
+    }
+    m_layingOut = false;
+    followCurrentRow(m_rows->currentRow());
+    if (current >= 0)
+        SetSelectedIndex(current);
+}
+
+int GridEngine::derivedWidth(int column) const
+{
+    const GridColumn &c = *m_columns[column];
+    Field *field = m_model->fieldOf(column);
+    int width = field ? field->DisplayWidth() * QFontMetrics(c.Font).horizontalAdvance(u'0') + 4 : 64;
+    if (m_options & dgTitles)
+        width = std::max(width, QFontMetrics(c.TitleFont).horizontalAdvance(c.EffectiveCaption()) + 4);
+    return width;
+}
+
+int GridEngine::ColumnWidth(int column) const
+{
+    if (column < 0 || column >= ColumnCount() || !m_columns[column]->Visible)
+        return -1;
+    return m_columns[column]->WidthAssigned() ? m_columns[column]->Width() : derivedWidth(column);
+}
+
+int GridEngine::SelectedIndex() const
+{
+    return currentIndex().isValid() ? currentIndex().column() : (ColumnCount() > 0 ? 0 : -1);
+}
+
+void GridEngine::SetSelectedIndex(int column)
+{
+    if (column < 0 || column >= ColumnCount())
+        return;
+    const int row = std::max(m_rows->currentRow(), 0);
+    if (row < m_model->rowCount())
+        setCurrentIndex(m_model->index(row, column));
+}
+
+Field *GridEngine::SelectedField() const
+{
+    return m_model->fieldOf(SelectedIndex());
+}
+
+void GridEngine::followCurrentRow(int row)
+{
+    if (row < 0 || row >= m_model->rowCount() || ColumnCount() == 0)
+        return;
+    const int column = currentIndex().isValid() ? currentIndex().column() : nextVisibleColumn(-1);
+    if (column < 0)
+        return;
+    m_following = true;
+    setCurrentIndex(m_model->index(row, column));
+    m_following = false;
+    scrollTo(m_model->index(row, column));
+}
+
+void GridEngine::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QTableView::currentChanged(current, previous);
+    if (previous.isValid() && previous.column() != current.column())
+        columnLeft(previous.column());
+    if (current.isValid() && (!previous.isValid() || previous.column() != current.column()))
+        columnEntered(current.column());
+    ClientDataSet *ds = DataSet();
+    if (m_following || !ds || !current.isValid() || current.row() == ds->CurrentRow())
+        return;
+    try {
+        ds->MoveBy(current.row() - ds->CurrentRow());
+    } catch (const std::exception &e) {
+        qWarning("Grid: the record could not be left: %s", e.what());
+        followCurrentRow(ds->CurrentRow());
+    }
+}
+
+void GridEngine::onDataEvent(DataEvent event)
+{
+    if (event == DataEvent::ActiveChanged) {
+        m_selected.clear();
+        const bool active = DataSet() != nullptr;
+        if (active)
+            applyLanguage();
+        else
+            relayout();
+        linkActiveChanged(active);
+    } else if (event == DataEvent::RowRemoved || event == DataEvent::DataSetChanged) {
+        ClientDataSet *ds = DataSet();
+        std::erase_if(m_selected, [ds](const Bookmark &b) { return !ds || !ds->BookmarkValid(b); });
+    }
+    dataEvent(event);
+}
+
+int GridEngine::nextVisibleColumn(int after) const
+{
+    for (int i = after + 1; i < ColumnCount(); ++i)
+        if (m_columns[i]->Visible)
+            return i;
+    return -1;
+}
+
+bool GridEngine::canAppend() const
+{
+    ClientDataSet *ds = DataSet();
+    return ds && !ds->ReadOnly() && !m_readOnly && (m_options & dgEditing);
+}
+
+void GridEngine::EnterKey()
+{
+    ClientDataSet *ds = DataSet();
+    const int next = nextVisibleColumn(SelectedIndex());
+    if (next >= 0) {
+        SetSelectedIndex(next);
+        return;
+    }
+    if (!ds)
+        return;
+    const int first = nextVisibleColumn(-1);
+    if (ds->CurrentRow() + 1 < ds->RowCount())
+        ds->Next();
+    else if (canAppend())
+        ds->Append();
+    else
+        return;
+    SetSelectedIndex(first);
+}
+
+void GridEngine::hookKey(int &key, Qt::KeyboardModifiers shift)
+{
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && shift == Qt::NoModifier && !(m_options & dgRowSelect)) {
+        key = 0;
+        EnterKey();
+    }
+}
+
+void GridEngine::keyPressEvent(QKeyEvent *event)
+{
+    int key = event->key();
+    const Qt::KeyboardModifiers shift = event->modifiers() & ~Qt::KeypadModifier;
+    try {
+        hookKey(key, shift);
+        if (OnKeyDown)
+            OnKeyDown(*this, key, shift);
+        ClientDataSet *ds = DataSet();
+        if (key == 0 || !ds) {
+            event->accept();
+            return;
+        }
+        const bool ctrl = shift & Qt::ControlModifier;
+        if (key == Qt::Key_Down && !ctrl && ds->CurrentRow() + 1 >= ds->RowCount()) {
+            if (canAppend() && ds->State() != DataSetState::Insert)
+                ds->Append();
+        } else if (key == Qt::Key_Down && !ctrl) {
+            if (!(shift & Qt::ShiftModifier))
+                ClearSelection();
+            ds->Next();
+            if ((shift & Qt::ShiftModifier) && (m_options & dgMultiSelect))
+                SetCurrentRowSelected(true);
+        } else if (key == Qt::Key_Up && !ctrl) {
+            if (ds->State() == DataSetState::Insert && !ds->Modified())
+                ds->Cancel();
+            else {
+                if (!(shift & Qt::ShiftModifier))
+                    ClearSelection();
+                ds->Prior();
+                if ((shift & Qt::ShiftModifier) && (m_options & dgMultiSelect))
+                    SetCurrentRowSelected(true);
+            }
+        } else if (key == Qt::Key_Insert && !ctrl) {
+            if (canAppend()) {
+                ClearSelection();
+                ds->Insert();
+            }
+        } else if (key == Qt::Key_Delete && ctrl) {
+            deleteRecords();
+        } else if (key == Qt::Key_Escape) {
+            if (state() == QAbstractItemView::EditingState)
+                closePersistentEditor(currentIndex());
+            if (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert)
+                ds->Cancel();
+            ClearSelection();
+        } else {
+            QTableView::keyPressEvent(event);
+            return;
+        }
+        event->accept();
+    } catch (const SilentAbort &) {
+        event->accept();
+    } catch (const std::exception &e) {
+        event->accept();
+        qWarning("Grid: %s", e.what());
+        MessageRequest request;
+        request.icon = MessageIcon::Error;
+        request.text = QString::fromUtf8(e.what());
+        request.rightToLeft = RightToLeft();
+        request.buttons = {MessageButton::Ok};
+        MessageService::current().show(request);
+    }
+}
+
+void GridEngine::deleteRecords()
+{
+    ClientDataSet *ds = DataSet();
+    if (!ds || m_readOnly || ds->ReadOnly() || ds->IsEmpty())
+        return;
+    if (m_options & dgConfirmDelete) {
+        MessageRequest request;
+        request.icon = MessageIcon::Question;
+        request.text = m_selected.size() > 1 ? QStringLiteral("Delete all selected records?")
+                                             : QStringLiteral("Delete record?");
+        request.buttons = {MessageButton::Ok, MessageButton::Cancel};
+        if (MessageService::current().show(request) == MessageButton::Cancel)
+            return;
+    }
+    if (m_selected.empty()) {
+        ds->Delete();
+        return;
+    }
+    std::vector<Bookmark> marks = m_selected;
+    m_selected.clear();
+    ds->DisableControls();
+    try {
+        for (auto it = marks.rbegin(); it != marks.rend(); ++it)
+            if (ds->BookmarkValid(*it)) {
+                ds->GotoBookmark(*it);
+                ds->Delete();
+            }
+    } catch (...) {
+        ds->EnableControls();
+        throw;
+    }
+    ds->EnableControls();
+}
+
+void GridEngine::wheelEvent(QWheelEvent *event)
+{
+    ClientDataSet *ds = DataSet();
+    const int delta = event->angleDelta().y();
+    if (!ds || delta == 0) {
+        QTableView::wheelEvent(event);
+        return;
+    }
+    try {
+        delta < 0 ? ds->Next() : ds->Prior();
+    } catch (const std::exception &e) {
+        qWarning("Grid: %s", e.what());
+    }
+    event->accept();
+}
+
+void GridEngine::mousePressEvent(QMouseEvent *event)
+{
+    QTableView::mousePressEvent(event);
+    if (!(m_options & dgMultiSelect) || event->button() != Qt::LeftButton || !DataSet())
+        return;
+    if (event->modifiers() & Qt::ControlModifier)
+        SetCurrentRowSelected(!CurrentRowSelected());
+    else {
+        m_selected.clear();
+        SetCurrentRowSelected(true);
+    }
+}
+
+void GridEngine::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    SetupColumnsWidths();
+}
+
+bool GridEngine::CurrentRowSelected() const
+{
+    ClientDataSet *ds = DataSet();
+    return ds && std::find(m_selected.begin(), m_selected.end(), ds->GetBookmark()) != m_selected.end();
+}
+
+void GridEngine::SetCurrentRowSelected(bool on)
+{
+    ClientDataSet *ds = DataSet();
+    if (!ds)
+        raiseDatabaseError(QStringLiteral("Cannot perform this operation on a closed dataset"));
+    const Bookmark mark = ds->GetBookmark();
+    auto at = std::lower_bound(m_selected.begin(), m_selected.end(), mark,
+                               [](const Bookmark &a, const Bookmark &b) { return a.record < b.record; });
+    const bool found = at != m_selected.end() && *at == mark;
+    if (on && !found)
+        m_selected.insert(at, mark);
+    else if (!on && found)
+        m_selected.erase(at);
+    viewport()->update();
+}
+
+void GridEngine::ClearSelection()
+{
+    if (m_selected.empty())
+        return;
+    m_selected.clear();
+    viewport()->update();
+}
+
+bool GridEngine::isNumericType(FieldType type)
+{
+    switch (type) {
+    case FieldType::Smallint: case FieldType::Integer: case FieldType::Word: case FieldType::Largeint:
+    case FieldType::Float: case FieldType::Currency: case FieldType::BCD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+double GridEngine::ColumnTotal(int column) const
+{
+    ClientDataSet *ds = DataSet();
+    Field *field = m_model->fieldOf(column);
+    if (!ds || !field || !isNumericType(field->DataType()))
+        return 0;
+    // Each row is read as the active record in turn: the cursor never moves,
+    // so nothing is left moved or disabled when a value cannot be read.
+    double sum = 0;
+    for (int row = 0; row < ds->RowCount(); ++row) {
+        ClientDataSet::ActiveRecordScope scope(*ds, row);
+        if (!field->IsNull())
+            sum += field->AsFloat();
+    }
+    return sum;
+}
+
+int GridEngine::FreeWidth() const
+{
+    int fixed = 0;
+    int showing = 0;
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (!m_columns[i]->Visible)
+            continue;
+        ++showing;
+        if (!m_columns[i]->AutoSize)
+            fixed += ColumnWidth(i);
+    }
+    int free = viewport()->width() - fixed;
+    if (m_options & dgColLines)
+        free -= showing + 4;
+    return free;
+}
+
+void GridEngine::SetupColumnsWidths()
+{
+    if (m_columns.empty() || !m_source || (m_source->DataSet() && !DataSet()))
+        return;
+    int base = 0;
+    for (int i = 0; i < ColumnCount(); ++i)
+        if (m_columns[i]->Visible && m_columns[i]->AutoSize && m_model->fieldOf(i))
+            base += m_model->fieldOf(i)->DisplayWidth();
+    if (base <= 0)
+        return;
+    // No room, or less than none, leaves each shared column a sliver that
+    // still shows it is there, instead of a zero or negative width.
+    const int free = FreeWidth();
+    for (int i = 0; i < ColumnCount(); ++i) {
+        GridColumn &column = *m_columns[i];
+        Field *field = m_model->fieldOf(i);
+        if (!column.Visible || !column.AutoSize || !field)
+            continue;
+        const int share = free > 0 ? int(qint64(free) * field->DisplayWidth() / base) : 0;
+        column.SetWidth(std::max(share, 8));
+        m_layingOut = true;
+        setColumnWidth(i, column.Width());
+        m_layingOut = false;
+    }
+}
+
+QColor GridEngine::cellColor(int column, int row) const
+{
+    Q_UNUSED(row);
+    const GridColumn &c = *m_columns[column];
+    return c.Color.value_or(m_color);
+}
+
+void GridEngine::paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index, bool highlighted) const
+{
+    const int column = index.column();
+    const GridColumn &c = *m_columns[column];
+    ClientDataSet *ds = DataSet();
+    const bool selectedRow = ds && (m_options & dgMultiSelect) && !m_selected.empty() && [&] {
+        ClientDataSet::ActiveRecordScope scope(*ds, index.row());
+        return std::binary_search(m_selected.begin(), m_selected.end(), ds->GetBookmark(),
+                                  [](const Bookmark &a, const Bookmark &b) { return a.record < b.record; });
+    }();
+    highlighted = highlighted || selectedRow;
+    QColor brush = highlighted ? palette().color(QPalette::Highlight) : cellColor(column, index.row());
+    QColor pen = highlighted ? palette().color(QPalette::HighlightedText)
+                             : c.FontColor.value_or(palette().color(QPalette::Text));
+    if (!isEnabled())
+        pen = palette().color(QPalette::Disabled, QPalette::Text);
+    if (!highlighted && isEnabled() && _OnCellColor && ds) {
+        QColor hookPen = pen;
+        QColor hookBrush = brush;
+        try {
+            ClientDataSet::ActiveRecordScope scope(*ds, index.row());
+            _OnCellColor(const_cast<GridEngine &>(*this), column, hookPen, hookBrush);
+            pen = hookPen;
+            brush = hookBrush;
+        } catch (const std::exception &e) {
+            qWarning("Grid cell colour handler failed: %s", e.what());
+        } catch (...) {
+            qWarning("Grid cell colour handler failed");
+        }
+    }
+    painter->fillRect(rect, brush);
+    painter->setPen(pen);
+    painter->setFont(cellFont(c));
+    Qt::Alignment align = Qt::AlignLeft;
+    if (c.Alignment == TextAlignment::RightJustify)
+        align = Qt::AlignRight;
+    else if (c.Alignment == TextAlignment::Center)
+        align = Qt::AlignHCenter;
+    const QString text = index.data(Qt::DisplayRole).toString();
+    painter->drawText(rect.adjusted(2, 0, -3, 0), int(align | Qt::AlignVCenter), text);
+}

@@ -1,0 +1,141 @@
+// The engine of both data grids: a table view over a dataset's rows whose
+// columns are bilingual grid columns. It applies the language of its reading
+// direction to every column, paints cells through the cell-colour hook with the
+// painted row as the dataset's active record, moves the dataset with the keys
+// and the wheel, selects rows by bookmark, shares free width among auto-size
+// columns and sums a numeric column. The two grid classes fill in where the
+// grids differ.
+#pragma once
+
+#include "GridColumn.h"
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QTableView>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class DataSource;
+class DataSetTableModel;
+class GridColumnModel;
+
+enum GridOption : unsigned {
+    dgEditing = 1u << 0, dgAlwaysShowEditor = 1u << 1, dgTitles = 1u << 2, dgIndicator = 1u << 3,
+    dgColumnResize = 1u << 4, dgColLines = 1u << 5, dgRowLines = 1u << 6, dgTabs = 1u << 7,
+    dgRowSelect = 1u << 8, dgAlwaysShowSelection = 1u << 9, dgConfirmDelete = 1u << 10,
+    dgCancelOnExit = 1u << 11, dgMultiSelect = 1u << 12, dgTitleClick = 1u << 13, dgTitleHotTrack = 1u << 14
+};
+
+class GridEngine : public QTableView
+{
+    Q_OBJECT
+public:
+    using CellColorEvent = std::function<void(GridEngine &sender, int column, QColor &fontColor, QColor &cellColor)>;
+    using KeyEvent = std::function<void(GridEngine &sender, int &key, Qt::KeyboardModifiers shift)>;
+    using ColumnEvent = std::function<void(GridEngine &sender)>;
+
+    explicit GridEngine(QWidget *parent = nullptr);
+    ~GridEngine() override;
+
+    void SetDataSource(DataSource *source);
+    DataSource *GetDataSource() const { return m_source; }
+    // The dataset when its source is enabled and open, else null.
+    ClientDataSet *DataSet() const;
+
+    GridColumn &AddColumn();
+    int ColumnCount() const { return int(m_columns.size()); }
+    GridColumn &Columns(int index) const { return *m_columns.at(index); }
+    // Rebinds, relayouts and repaints after columns were changed.
+    void ColumnsChanged();
+
+    unsigned Options() const { return m_options; }
+    void SetOptions(unsigned options);
+    bool ReadOnly() const { return m_readOnly; }
+    void SetReadOnly(bool on) { m_readOnly = on; }
+    QColor Color() const { return m_color; }
+    void SetColor(const QColor &color);
+
+    // Right-to-left is Arabic: every column takes its Arabic twins.
+    void SetBiDiMode(bool rightToLeft);
+    bool RightToLeft() const { return layoutDirection() == Qt::RightToLeft; }
+
+    int SelectedIndex() const;
+    void SetSelectedIndex(int column);
+    Field *SelectedField() const;
+
+    // Rows selected by bookmark (with dgMultiSelect).
+    const std::vector<Bookmark> &SelectedRows() const { return m_selected; }
+    bool CurrentRowSelected() const;
+    void SetCurrentRowSelected(bool on);
+    void ClearSelection();
+
+    // The sum of a numeric column over every record; 0 for any other column.
+    // Neither the current record nor the dataset's controls change.
+    double ColumnTotal(int column) const;
+
+    // The width a column shows with, -1 while it is hidden.
+    int ColumnWidth(int column) const;
+
+    // Shares the free width among visible auto-size columns by display width.
+    void SetupColumnsWidths();
+    // The width the columns may share: the view's width less the other columns.
+    int FreeWidth() const;
+
+    CellColorEvent _OnCellColor;
+    KeyEvent OnKeyDown;
+    ColumnEvent OnEditButtonClick;
+
+    // Used by the painting delegate.
+    void paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index, bool highlighted) const;
+    // The Enter key of the grid's own hook: the next visible column, else the
+    // next row's first one (appended at the end when editing is allowed).
+    void EnterKey();
+    GridColumnModel &columnModel() const { return *m_model; }
+    static bool isNumericType(FieldType type);
+    static QColor colorOf(uint32_t windowsColor);
+
+protected:
+    // Puts the column's binding of the language into effect.
+    virtual void applyBinding(GridColumn &column, bool rightToLeft) = 0;
+    virtual void applyTitle(GridColumn &column, bool rightToLeft);
+    // The background of a data cell before the hook.
+    virtual QColor cellColor(int column, int row) const;
+    virtual QFont cellFont(const GridColumn &column) const { return column.Font; }
+    // A key the grid's own hook may consume (set to 0) before the screen sees it.
+    virtual void hookKey(int &key, Qt::KeyboardModifiers shift);
+    virtual void columnEntered(int column) { Q_UNUSED(column); }
+    virtual void columnLeft(int column) { Q_UNUSED(column); }
+    virtual void linkActiveChanged(bool active) { Q_UNUSED(active); }
+    virtual void dataEvent(DataEvent event) { Q_UNUSED(event); }
+    void applyLanguage();
+
+    void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+
+private:
+    class Link;
+    void onDataEvent(DataEvent event);
+    void followCurrentRow(int row);
+    void relayout();
+    bool canAppend() const;
+    void deleteRecords();
+    int nextVisibleColumn(int after) const;
+    int derivedWidth(int column) const;
+
+    std::unique_ptr<Link> m_link;
+    DataSetTableModel *m_rows = nullptr;
+    GridColumnModel *m_model = nullptr;
+    DataSource *m_source = nullptr;
+    std::vector<std::unique_ptr<GridColumn>> m_columns;
+    std::vector<Bookmark> m_selected;
+    unsigned m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs
+                         | dgConfirmDelete | dgCancelOnExit;
+    bool m_readOnly = false;
+    bool m_following = false;
+    bool m_layingOut = false;
+    QColor m_color;
+};
