@@ -25,7 +25,7 @@ public:
     explicit Link(GridEngine &grid) : m_grid(grid) {}
 
 protected:
-    void dataEvent(DataEvent event, Field *, int) override { m_grid.onDataEvent(event); }
+    void dataEvent(DataEvent event, Field *, int row) override { m_grid.onDataEvent(event, row); }
 
 private:
     GridEngine &m_grid;
@@ -100,7 +100,7 @@ void GridEngine::SetOptions(unsigned options)
     if (m_options & dgRowSelect)
         m_options &= ~(dgEditing | dgAlwaysShowEditor);
     if (!(m_options & dgMultiSelect))
-        m_selected.clear();
+        clearSelected();
     setSelectionBehavior(m_options & dgRowSelect ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
     setShowGrid(m_options & (dgColLines | dgRowLines));
     horizontalHeader()->setVisible(m_options & dgTitles);
@@ -227,20 +227,30 @@ void GridEngine::currentChanged(const QModelIndex &current, const QModelIndex &p
     }
 }
 
-void GridEngine::onDataEvent(DataEvent event)
+void GridEngine::onDataEvent(DataEvent event, int row)
 {
     if (event == DataEvent::ActiveChanged) {
-        m_selected.clear();
+        clearSelected();
         const bool active = DataSet() != nullptr;
         if (active)
             applyLanguage();
         else
             relayout();
         linkActiveChanged(active);
-    } else if (event == DataEvent::RowRemoved || event == DataEvent::DataSetChanged) {
-        ClientDataSet *ds = DataSet();
-        std::erase_if(m_selected, [ds](const Bookmark &b) { return !ds || !ds->BookmarkValid(b); });
+    } else if (event == DataEvent::DataSetChanged) {
+        clearSelected();
+    } else if ((event == DataEvent::RowInserted || event == DataEvent::RowRemoved) && row >= 0) {
+        for (std::size_t i = m_selectedAt.size(); i-- > 0;) {
+            if (event == DataEvent::RowRemoved && m_selectedAt[i] == row) {
+                m_selected.erase(m_selected.begin() + i);
+                m_selectedAt.erase(m_selectedAt.begin() + i);
+            } else if (m_selectedAt[i] >= row + (event == DataEvent::RowRemoved ? 1 : 0)) {
+                m_selectedAt[i] += event == DataEvent::RowInserted ? 1 : -1;
+            }
+        }
     }
+    if (event == DataEvent::Scrolled || event == DataEvent::StateChanged)
+        verticalHeader()->viewport()->update();
     dataEvent(event);
 }
 
@@ -370,7 +380,7 @@ void GridEngine::deleteRecords()
         return;
     }
     std::vector<Bookmark> marks = m_selected;
-    m_selected.clear();
+    clearSelected();
     ds->DisableControls();
     try {
         for (auto it = marks.rbegin(); it != marks.rend(); ++it)
@@ -409,7 +419,7 @@ void GridEngine::mousePressEvent(QMouseEvent *event)
     if (event->modifiers() & Qt::ControlModifier)
         SetCurrentRowSelected(!CurrentRowSelected());
     else {
-        m_selected.clear();
+        clearSelected();
         SetCurrentRowSelected(true);
     }
 }
@@ -435,19 +445,36 @@ void GridEngine::SetCurrentRowSelected(bool on)
     auto at = std::lower_bound(m_selected.begin(), m_selected.end(), mark,
                                [](const Bookmark &a, const Bookmark &b) { return a.record < b.record; });
     const bool found = at != m_selected.end() && *at == mark;
-    if (on && !found)
+    const auto offset = at - m_selected.begin();
+    if (on && !found) {
         m_selected.insert(at, mark);
-    else if (!on && found)
+        m_selectedAt.insert(m_selectedAt.begin() + offset, ds->CurrentRow());
+    } else if (!on && found) {
         m_selected.erase(at);
+        m_selectedAt.erase(m_selectedAt.begin() + offset);
+    }
     viewport()->update();
+    verticalHeader()->viewport()->update();
+}
+
+bool GridEngine::IsRowSelected(int row) const
+{
+    return std::find(m_selectedAt.begin(), m_selectedAt.end(), row) != m_selectedAt.end();
+}
+
+void GridEngine::clearSelected()
+{
+    m_selected.clear();
+    m_selectedAt.clear();
 }
 
 void GridEngine::ClearSelection()
 {
     if (m_selected.empty())
         return;
-    m_selected.clear();
+    clearSelected();
     viewport()->update();
+    verticalHeader()->viewport()->update();
 }
 
 bool GridEngine::isNumericType(FieldType type)
@@ -533,12 +560,7 @@ void GridEngine::paintCell(QPainter *painter, const QRect &rect, const QModelInd
     const int column = index.column();
     const GridColumn &c = *m_columns[column];
     ClientDataSet *ds = DataSet();
-    const bool selectedRow = ds && (m_options & dgMultiSelect) && !m_selected.empty() && [&] {
-        ClientDataSet::ActiveRecordScope scope(*ds, index.row());
-        return std::binary_search(m_selected.begin(), m_selected.end(), ds->GetBookmark(),
-                                  [](const Bookmark &a, const Bookmark &b) { return a.record < b.record; });
-    }();
-    highlighted = highlighted || selectedRow;
+    highlighted = highlighted || (ds && (m_options & dgMultiSelect) && IsRowSelected(index.row()));
     QColor brush = highlighted ? palette().color(QPalette::Highlight) : cellColor(column, index.row());
     QColor pen = highlighted ? palette().color(QPalette::HighlightedText)
                              : c.FontColor.value_or(palette().color(QPalette::Text));

@@ -67,6 +67,8 @@ public:
     // Rows selected by bookmark (with dgMultiSelect).
     const std::vector<Bookmark> &SelectedRows() const { return m_selected; }
     bool CurrentRowSelected() const;
+    // Whether a shown row (0-based) is among the selected ones.
+    bool IsRowSelected(int row) const;
     void SetCurrentRowSelected(bool on);
     void ClearSelection();
 
@@ -118,7 +120,8 @@ protected:
 
 private:
     class Link;
-    void onDataEvent(DataEvent event);
+    void onDataEvent(DataEvent event, int row = -1);
+    void clearSelected();
     void followCurrentRow(int row);
     void relayout();
     bool canAppend() const;
@@ -132,6 +135,8 @@ private:
     DataSource *m_source = nullptr;
     std::vector<std::unique_ptr<GridColumn>> m_columns;
     std::vector<Bookmark> m_selected;
+    // The shown row of each selected bookmark, kept in step as rows come and go.
+    std::vector<int> m_selectedAt;
     unsigned m_options = dgEditing | dgTitles | dgIndicator | dgColumnResize | dgColLines | dgRowLines | dgTabs
                          | dgConfirmDelete | dgCancelOnExit;
     bool m_readOnly = false;

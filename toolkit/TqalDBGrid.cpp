@@ -1,6 +1,7 @@
 #include "TqalDBGrid.h"
 
 #include "GridColumnModel.h"
+#include "GridIndicator.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -14,7 +15,10 @@ TqalDBGrid::TqalDBGrid(QWidget *parent) : GridEngine(parent)
     QPalette titlePalette = horizontalHeader()->palette();
     titlePalette.setColor(QPalette::ButtonText, QColor(128, 0, 128));
     horizontalHeader()->setPalette(titlePalette);
-    verticalHeader()->setVisible(false);
+    auto *indicator = new GridIndicatorHeader(*this);
+    indicator->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    setVerticalHeader(indicator);
+    indicator->setVisible(Options() & dgIndicator);
 }
 
 void TqalDBGrid::applyBinding(GridColumn &column, bool rightToLeft)

@@ -2,6 +2,7 @@
 // of its own hook, the wheel, the cell-colour hook as seen on a grabbed image,
 // and the column total.
 #include "toolkit/GridColumnModel.h"
+#include "toolkit/GridIndicator.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/TqalDBGrid.h"
 
@@ -239,6 +240,37 @@ TEST_F(QalGridTest, ColumnTotalSumsNumbersWithNullsAndKeepsTheRecord)
     for (const Case &c : others)
         EXPECT_DOUBLE_EQ(grid.ColumnTotal(c.column), c.total) << c.column;
     EXPECT_EQ(ds.RecNo(), 3);
+}
+
+TEST_F(QalGridTest, TheIndicatorMarksTheCurrentAndTheSelectedRows)
+{
+    auto *indicator = qobject_cast<GridIndicatorHeader *>(grid.verticalHeader());
+    ASSERT_NE(indicator, nullptr);
+    grid.SetOptions(grid.Options() | dgMultiSelect);
+    ds.SetRecNo(3);
+    grid.SetCurrentRowSelected(true);
+    ds.SetRecNo(2);
+    grid.SetCurrentRowSelected(true);
+    using K = GridIndicatorKind;
+    const K browse[] = {K::None, K::MultiArrow, K::MultiDot, K::None};
+    for (int row = 0; row < 4; ++row)
+        EXPECT_EQ(indicator->kindOf(row), browse[row]) << row;
+    ds.SetRecNo(1);
+    EXPECT_EQ(indicator->kindOf(0), K::Arrow);
+    ds.Edit();
+    EXPECT_EQ(indicator->kindOf(0), K::Edit);
+    ds.Cancel();
+    ds.Insert();
+    EXPECT_EQ(indicator->kindOf(0), K::Insert);
+    ds.Cancel();
+
+    // The arrow's rows grow to the full width at the middle and shrink again.
+    const QImage arrow = GridIndicatorImage(K::Arrow);
+    ASSERT_EQ(arrow.size(), QSize(6, 11));
+    const int widths[] = {1, 2, 3, 4, 5, 6, 5, 4, 3, 2, 1};
+    for (int y = 0; y < 11; ++y)
+        for (int x = 0; x < 6; ++x)
+            EXPECT_EQ(arrow.pixelColor(x, y).alpha() == 255, x < widths[y]) << x << "," << y;
 }
 
 } // namespace
