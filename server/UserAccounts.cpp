@@ -16,11 +16,21 @@ qint64 UserAccounts::count(const QString &tsql, const QVariantList &params)
 
 std::optional<AccountTexts> UserAccounts::AccountInfo(const QString &userName)
 {
+    return accountWhere(QStringLiteral("User_name = ?"), userName, true);
+}
+
+std::optional<AccountTexts> UserAccounts::UserInfo(qint64 userId)
+{
+    return accountWhere(QStringLiteral("User_id = ?"), userId, false);
+}
+
+std::optional<AccountTexts> UserAccounts::accountWhere(const QString &condition, const QVariant &value, bool withParent)
+{
     m_error.clear();
     const sql::SqlResult user = m_conn.execute(
         QStringLiteral("Select User_id, User_name, Parent_id, Doctor_id, IS_Analyzes, IS_Radiology, Features "
-                       "From secUsers Where User_name = ?"),
-        {userName});
+                       "From secUsers Where ") + condition,
+        {value});
     if (!user.ok)
         m_error = user.error;
     if (!user.ok || user.rows.isEmpty())
@@ -29,7 +39,7 @@ std::optional<AccountTexts> UserAccounts::AccountInfo(const QString &userName)
     TzSecUserInfo info;
     info.User_id = row.value(0).toInt();
     info.User_name = row.value(1).toString();
-    info.Parent_ID = row.value(2).toInt();
+    info.Parent_ID = withParent ? row.value(2).toInt() : 0;
     info.Doctor_id = row.value(3).toInt();
     info.IS_Analyzes = row.value(4).toBool();
     info.IS_Radiology = row.value(5).toBool();
@@ -93,4 +103,76 @@ QString UserAccounts::UserName(qint64 userId)
 {
     const sql::SqlResult r = m_conn.execute(QStringLiteral("Select User_name From secUsers Where User_id = ?"), {userId});
     return r.ok && !r.rows.isEmpty() ? r.rows[0].value(0).toString() : QString();
+}
+
+bool UserAccounts::UpdateAccountInfo(qint64 userId, const QString &userText, const QString &rightsText)
+{
+    m_error.clear();
+    TzSecUserInfo user = ReadUserText(userText);
+    if (user.User_id != userId) {
+        m_error = QStringLiteral("The account text names another user");
+        return false;
+    }
+    if (user.User_name.trimmed().isEmpty() || !CanCarryInAccountText(user.User_name)) {
+        m_error = QStringLiteral("A user name may not be empty or hold \"|\"");
+        return false;
+    }
+    const bool withRights = !rightsText.trimmed().isEmpty();
+    const UserPrivilegeList rights = withRights ? ReadRightsText(rightsText, ScreenRegistry(), false) : UserPrivilegeList();
+    sql::SqlTransaction transaction(m_conn);
+    if (!transaction.ok()) {
+        m_error = m_conn.lastError();
+        return false;
+    }
+    const auto run = [&](const QString &tsql, const QVariantList &params) {
+        const sql::SqlResult r = m_conn.execute(tsql, params);
+        if (!r.ok)
+            m_error = r.error;
+        return r;
+    };
+    const QVariantList values{user.User_name, user.Doctor_id, int(user.IS_Analyzes), int(user.IS_Radiology),
+                              PackAdminRights(user), userId};
+    const sql::SqlResult updated = run(QStringLiteral("Update secUsers Set User_name = ?, Doctor_id = ?, IS_Analyzes = ?, "
+                                                      "IS_Radiology = ?, Features = ? Where User_id = ?"),
+                                       values);
+    if (!updated.ok)
+        return false;
+    if (updated.rowsAffected == 0
+        && !run(QStringLiteral("Insert Into secUsers (User_name, Doctor_id, IS_Analyzes, IS_Radiology, Features, "
+                               "User_id) Values (?, ?, ?, ?, ?, ?)"),
+                values).ok)
+        return false;
+    if (withRights) {
+        if (!run(QStringLiteral("Delete From secUsersList Where User_id = ?"), {userId}).ok)
+            return false;
+        int secId = 0;
+        for (const auto &p : rights) {
+            if (!CanCarryInAccountText(p.ScreenKey)) {
+                m_error = QStringLiteral("A screen key may not hold \"|\"");
+                return false;
+            }
+            const int features = int(p.CanOperate) + 2 * int(p.CanAdd) + 4 * int(p.CanEdit) + 8 * int(p.CanDel);
+            if (!run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (?, ?, ?, ?)"),
+                     {userId, ++secId, p.ScreenKey, features})
+                     .ok)
+                return false;
+        }
+    }
+    QString error;
+    if (!transaction.commit(&error)) {
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+bool UserAccounts::OverrideChildrenPremissions(qint64 parentId, int features)
+{
+    const int value = features != 0 ? features : UserMainPerm(parentId);
+    m_error.clear();
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Update secUsers Set Features = ? Where Parent_id = ?"), {value, parentId});
+    if (!r.ok)
+        m_error = r.error;
+    return r.ok;
 }

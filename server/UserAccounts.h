@@ -20,6 +20,14 @@ public:
     // The account texts of the user or group of that name; nullopt when there
     // is none or it cannot be carried in the texts.
     std::optional<AccountTexts> AccountInfo(const QString &userName);
+    // The account texts of the user or group with that id, its group left 0.
+    std::optional<AccountTexts> UserInfo(qint64 userId);
+    // Stores the user row of `userText` and, when `rightsText` is not blank,
+    // replaces the user's screen rights, all in one transaction. Refused with
+    // a reason when the texts name another user or a name holds "|".
+    bool UpdateAccountInfo(qint64 userId, const QString &userText, const QString &rightsText);
+    // Gives every member of the group `features`, or the group's own when 0.
+    bool OverrideChildrenPremissions(qint64 parentId, int features);
     // True when no other user or group has the name.
     bool IsUserNameValid(qint64 userId, const QString &userName);
     // A group: when it has no members. A user: unless it is the last user.
@@ -34,6 +42,7 @@ public:
     QString error() const { return m_error; }
 
 private:
+    std::optional<AccountTexts> accountWhere(const QString &condition, const QVariant &value, bool withParent);
     qint64 count(const QString &tsql, const QVariantList &params);
 
     sql::SqlConnection &m_conn;

@@ -14,6 +14,7 @@
 #include <functional>
 
 class TvelAdoConnection;
+class UserAccounts;
 
 class TUserSecurity : public remote::ServerClass
 {
@@ -38,11 +39,16 @@ public:
     void CanDeleteUser(remote::Call &call);
     void GetUserMainPerm(remote::Call &call);
     void CLearUserLog(remote::Call &call);
+    void GetUserInfo(remote::Call &call);
+    void UpdateAccountInfo(remote::Call &call);
+    void OverrideChildrenPremissions(remote::Call &call);
 
     const QString &ErrorMsg() const { return m_errorMsg; }
 
 private:
     static void PublishAccounts(remote::ServerClassInfo &spec);
+    // Whether the logged-in user may edit users and rights; sets the reason when not.
+    bool mayEditUsers(UserAccounts &accounts, remote::Call &call);
     template <typename F>
     void onAccounts(remote::Call &call, F &&body);
     QString m_errorMsg;

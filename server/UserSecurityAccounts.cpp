@@ -7,6 +7,7 @@
 #include "platform/remote/Call.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/UserAccounts.h"
+#include "toolkit/core/UrlLetters.h"
 
 using remote::Call;
 using remote::ValueType;
@@ -84,6 +85,56 @@ void TUserSecurity::CLearUserLog(Call &call)
     });
 }
 
+bool TUserSecurity::mayEditUsers(UserAccounts &accounts, Call &call)
+{
+    const int features = accounts.UserMainPerm(call.session().user().id);
+    if (features & (AdminRightBits::CanEditPerm | AdminRightBits::CanAddUser))
+        return true;
+    m_errorMsg = QString::fromLatin1(NoPermission);
+    return false;
+}
+
+void TUserSecurity::GetUserInfo(Call &call)
+{
+    call.setArg(1, QString());
+    call.setArg(2, QString());
+    onAccounts(call, [&](UserAccounts &accounts) {
+        if (!mayEditUsers(accounts, call))
+            return;
+        if (const auto texts = accounts.UserInfo(call.argInt(0))) {
+            call.setArg(1, Vel::EncodeUrlLetters(texts->userText));
+            call.setArg(2, Vel::EncodeUrlLetters(texts->rightsText));
+        }
+    });
+}
+
+void TUserSecurity::UpdateAccountInfo(Call &call)
+{
+    call.setResult(false);
+    onAccounts(call, [&](UserAccounts &accounts) {
+        if (!mayEditUsers(accounts, call))
+            return;
+        const TextResult user = Vel::DecodeUrlLetters(call.argText(1));
+        const QString rightsWire = call.argText(2);
+        const TextResult rights = Vel::DecodeUrlLetters(rightsWire);
+        if (!user.ok() || (!rightsWire.trimmed().isEmpty() && !rights.ok())) {
+            m_errorMsg = user.ok() ? rights.error : user.error;
+            return;
+        }
+        call.setResult(accounts.UpdateAccountInfo(call.argInt(0), user.text,
+                                                  rightsWire.trimmed().isEmpty() ? QString() : rights.text));
+    });
+}
+
+void TUserSecurity::OverrideChildrenPremissions(Call &call)
+{
+    call.setResult(false);
+    onAccounts(call, [&](UserAccounts &accounts) {
+        if (mayEditUsers(accounts, call))
+            call.setResult(accounts.OverrideChildrenPremissions(call.argInt(0), int(call.argInt(1))));
+    });
+}
+
 void TUserSecurity::PublishAccounts(remote::ServerClassInfo &spec)
 {
     using remote::in;
@@ -95,5 +146,9 @@ void TUserSecurity::PublishAccounts(remote::ServerClassInfo &spec)
         .method(QStringLiteral("IsUserNameValid"), {in(I), in(T)}, B, &TUserSecurity::IsUserNameValid)
         .method(QStringLiteral("CanDeleteUser"), {in(I), in(B)}, B, &TUserSecurity::CanDeleteUser)
         .method(QStringLiteral("GetUserMainPerm"), {in(I), inOut(I)}, ValueType::None, &TUserSecurity::GetUserMainPerm)
-        .method(QStringLiteral("CLearUserLog"), {in(I), in(I), in(I)}, B, &TUserSecurity::CLearUserLog);
+        .method(QStringLiteral("CLearUserLog"), {in(I), in(I), in(I)}, B, &TUserSecurity::CLearUserLog)
+        .method(QStringLiteral("GetUserInfo"), {in(I), out(T), out(T)}, ValueType::None, &TUserSecurity::GetUserInfo)
+        .method(QStringLiteral("UpdateAccountInfo"), {in(I), in(T), in(T)}, B, &TUserSecurity::UpdateAccountInfo)
+        .method(QStringLiteral("OverrideChildrenPremissions"), {in(I), in(I)}, B,
+                &TUserSecurity::OverrideChildrenPremissions);
 }

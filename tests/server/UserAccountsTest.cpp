@@ -167,4 +167,50 @@ TEST_F(UserAccountMethods, ClearingTheLogNeedsTheViewLogRight)
         << "every user's rows of January go";
 }
 
+TEST_F(UserAccountMethods, StoringAnAccountNeedsTheRightToEditUsers)
+{
+    TzSecUserInfo richard;
+    richard.User_id = 3;
+    richard.User_name = QStringLiteral("Richard Mendez");
+    richard.Parent_ID = 1;
+    richard.Doctor_id = 4;
+    richard.secUser.CanViewUserLog = true;
+    UserPrivilegeList rights;
+    TzSecUsersFormPreviliges edit;
+    edit.ScreenKey = QStringLiteral("Cust_Edit");
+    edit.CanOperate = edit.CanEdit = true;
+    rights.append(edit);
+    const auto texts = UserInfoToText(richard, rights);
+    ASSERT_TRUE(texts);
+    const QVariantList update{3, Vel::EncodeUrlLetters(texts->userText), Vel::EncodeUrlLetters(texts->rightsText)};
+
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    EXPECT_FALSE(call("TUserSecurity.UpdateAccountInfo", update).result.toBool()) << "Features 0: no right to edit users";
+    EXPECT_FALSE(call("TUserSecurity.OverrideChildrenPremissions", {1, 0}).result.toBool());
+    EXPECT_TRUE(call("TUserSecurity.GetUserInfo", {2, QVariant(), QVariant()}).out.value(0).toString().isEmpty());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secUsersList Where User_id = 3")).rows[0][0].toInt(), 0);
+
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(call("TUserSecurity.UpdateAccountInfo", {5, update[1], update[2]}).result.toBool())
+        << "the texts name another user";
+    EXPECT_TRUE(call("TUserSecurity.UpdateAccountInfo", update).result.toBool());
+    const CallResult info = call("TUserSecurity.GetUserInfo", {3, QVariant(), QVariant()});
+    ASSERT_EQ(info.out.size(), 2);
+    const TzSecUserInfo stored = ReadUserText(Vel::DecodeUrlLetters(info.out[0].toString()).text);
+    EXPECT_EQ(stored.Doctor_id, 4);
+    EXPECT_TRUE(stored.secUser.CanViewUserLog);
+    EXPECT_FALSE(stored.secUser.CanEditPerm);
+    EXPECT_EQ(Vel::DecodeUrlLetters(info.out[1].toString()).text, texts->rightsText);
+
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    const CallResult own = call("TUserSecurity.GetAccountInfo", {QStringLiteral("Richard Mendez"), QVariant(), QVariant()});
+    EXPECT_EQ(own.out.value(1).toString(), texts->rightsText) << "the stored rights come back at login";
+    EXPECT_EQ(ReadUserText(own.out.value(0).toString()).Parent_ID, 1) << "the group is kept";
+
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_TRUE(call("TUserSecurity.OverrideChildrenPremissions", {1, 0}).result.toBool());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Features From secUsers Where User_id = 3")).rows[0][0].toInt(), 4095)
+        << "members take the group's rights";
+}
+
 } // namespace
