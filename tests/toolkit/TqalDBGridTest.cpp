@@ -12,6 +12,7 @@
 #include "platform/dataset/StringField.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
@@ -271,6 +272,66 @@ TEST_F(QalGridTest, TheIndicatorMarksTheCurrentAndTheSelectedRows)
     for (int y = 0; y < 11; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(arrow.pixelColor(x, y).alpha() == 255, x < widths[y]) << x << "," << y;
+}
+
+TEST(QalGridLookupTest, SpaceOnALookupColumnOpensItsListAndTheChoiceWritesTheKey)
+{
+    ClientDataSet clinics;
+    clinics.Add<IntegerField>(QStringLiteral("Clinic_id"));
+    clinics.Add<StringField>(QStringLiteral("Clinic_name"), 20);
+    clinics.CreateDataSet();
+    for (int id : {7, 8}) {
+        clinics.Append();
+        clinics.FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(id);
+        clinics.FieldByName(QStringLiteral("Clinic_name")).SetAsString(QStringLiteral("Clinic %1").arg(id));
+        clinics.Post();
+    }
+    ClientDataSet visits;
+    visits.Add<IntegerField>(QStringLiteral("Clinic"));
+    auto &name = visits.Add<StringField>(QStringLiteral("ClinicName"), 20);
+    name.SetLookup(&clinics, QStringLiteral("Clinic"), QStringLiteral("Clinic_id"), QStringLiteral("Clinic_name"));
+    visits.CreateDataSet();
+    visits.Append();
+    visits.FieldByName(QStringLiteral("Clinic")).SetAsInteger(7);
+    visits.Post();
+    DataSource source(&visits);
+
+    TqalDBGrid grid;
+    for (const char *field : {"Clinic", "ClinicName"}) {
+        GridColumn &column = grid.AddColumn();
+        column.FieldName_a = column.FieldName_e = QString::fromLatin1(field);
+    }
+    grid.ColumnsChanged();
+    grid.SetDataSource(&source);
+    QList<int> seen;
+    grid.OnKeyDown = [&](GridEngine &, int &key, Qt::KeyboardModifiers) { seen << key; };
+
+    struct Case { int column; bool consumed; };
+    const Case cases[] = {{0, false}, {1, true}};
+    for (const Case &c : cases) {
+        grid.SetSelectedIndex(c.column);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+        QApplication::sendEvent(&grid, &space);
+        EXPECT_EQ(seen.last() == 0, c.consumed) << c.column;
+    }
+    auto *list = grid.findChild<QComboBox *>();
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->itemText(1), QStringLiteral("Clinic 8"));
+    EXPECT_EQ(list->currentIndex(), 0);
+    list->setCurrentIndex(1);
+    grid.itemDelegate()->setModelData(list, grid.model(), grid.currentIndex());
+    visits.Post();
+    EXPECT_EQ(visits.FieldByName(QStringLiteral("Clinic")).AsInteger(), 8);
+    EXPECT_EQ(visits.FieldByName(QStringLiteral("ClinicName")).AsString(), QStringLiteral("Clinic 8"));
+}
+
+TEST(QalGridTitleTest, BarsAndSemicolonsBreakTitlesIntoLines)
+{
+    struct Case { const char *caption; const char *shown; };
+    const Case cases[] = {{"Total|Amount", "Total\nAmount"}, {"a;b|c", "a\nb\nc"}, {"Plain", "Plain"}};
+    for (const Case &c : cases)
+        EXPECT_EQ(GridColumnModel::titleText(QString::fromLatin1(c.caption)), QString::fromLatin1(c.shown)) << c.caption;
 }
 
 } // namespace
