@@ -1,0 +1,174 @@
+// The data-access routines against the application server on loopback, on a
+// database made by the creation batch and a session logged in as its first
+// user: lookups and texts with quotes, "%", "+" and Arabic letters that reach
+// the database unchanged, statements, opening, saving, and a duplicate key
+// that shows the server's text and cancels the changes.
+#include "support/TestSupport.h"
+#include "client/core/CommonClient.h"
+#include "client/core/DataModule.h"
+#include "client/core/RemoteCallError.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ServerClass.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/CreateNewDatabase.h"
+#include "server/MethodAdmin.h"
+#include "server/UserSecurity.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ClientOnServer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new testsupport::TempHome;
+        ProgramHome::set(home->path(), QStringLiteral("HalvoranSvr"));
+        NewDatabaseFields f;
+        f.adminGroup = QStringLiteral("Administrators");
+        f.userName = QStringLiteral("Admin");
+        f.password = QStringLiteral("s3cret");
+        f.confirmation = f.password;
+        TvelAdoConnection conn;
+        created = CreateNewDatabase(conn, f, home->path(), &createError);
+        databaseFile = home->file(QStringLiteral("Data/HalvoranDB.db"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(created) << createError.toStdString();
+        ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
+        auto classes = std::make_shared<remote::ServerClassRegistry>();
+        TMethodAdmin::Publish(*classes);
+        TUserSecurity::Publish(*classes);
+        const QString file = databaseFile;
+        server = std::make_unique<remote::RemoteServer>(
+            classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+                return sql::SqlConnection::open(file, why);
+            });
+        QString error;
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ConnectionIni ini;
+        ini.tcpPort = server->tcpPort();
+        ASSERT_TRUE(ini.write());
+        dm.TimeoutMs = 10000;
+        ASSERT_TRUE(dm.ServerConnect()) << messages.lastText().toStdString();
+        ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"),
+                                                        Vel::EncodeUrlLetters(u"s3cret")));
+        ASSERT_TRUE(RemoteExec(QStringLiteral("Delete From LDays Where Item_id > 7")));
+    }
+
+    static inline testsupport::TempHome *home = nullptr;
+    static inline bool created = false;
+    static inline QString createError;
+    static inline QString databaseFile;
+
+    std::unique_ptr<remote::RemoteServer> server;
+    RecordingMessageService messages;
+    TDM dm;
+};
+
+} // namespace
+
+TEST_F(ClientOnServer, LookupsCountsSumsAndNewNumbers)
+{
+    EXPECT_EQ(RemoteDLookup(QStringLiteral("LDays"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 2")).toString(),
+              QStringLiteral("Sunday"));
+    EXPECT_EQ(RemoteDLookup(QStringLiteral("LDays"), QStringLiteral("Item_id"), QStringLiteral("Name_a = 'الأحد'"))
+                  .toString(),
+              QStringLiteral("2"));
+    EXPECT_EQ(RemoteDMin(QStringLiteral("LDays"), QStringLiteral("Item_id"), QStringLiteral("Item_id > 3")).toString(),
+              QStringLiteral("4"));
+    EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QStringLiteral("Name_e like 'S%'")), 2);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QString()), 7);
+    EXPECT_EQ(RemoteDSum(QStringLiteral("LDays"), QStringLiteral("Item_id"), QStringLiteral("Item_id < 4")),
+              Currency(6));
+    EXPECT_EQ(RemoteNextId(QStringLiteral("LDays"), QStringLiteral("Item_id"), QString()).toInt(), 8);
+    EXPECT_EQ(messages.count(), 0);
+}
+
+TEST_F(ClientOnServer, FreeTextReachesTheDatabaseUnchanged)
+{
+    const QString odd = QStringLiteral("O'B 5% +_x عربي");
+    ASSERT_TRUE(RemoteExec(QStringLiteral("Insert Into LDays Values (8, 'a', 'O''B 5% +_x عربي')")));
+    EXPECT_EQ(RemoteDLookup(QStringLiteral("LDays"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 8")).toString(),
+              odd);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QStringLiteral("Name_e = 'O''B 5% +_x عربي'")), 1);
+}
+
+TEST_F(ClientOnServer, RefusedStatementsAnswerFalseAndShowNothing)
+{
+    const char *statements[] = {
+        "Insert Into LDays Values (1, 'x', 'y')", // the key is taken
+        "Update NoSuchTable Set A = 1",
+        "Select From",
+    };
+    for (const char *statement : statements)
+        EXPECT_FALSE(RemoteExec(QString::fromLatin1(statement))) << statement;
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QString()), 7);
+}
+
+TEST_F(ClientOnServer, OpenFetchesTheRowsAndARefusedSqlLeavesTheDataSetClosed)
+{
+    ClientDataSet *dataSet = nullptr;
+    OpenRemoteDataSet(dataSet, QStringLiteral("DaysList"), QStringLiteral("Select * From LDays Order By Item_id"));
+    ASSERT_NE(dataSet, nullptr);
+    ASSERT_TRUE(dataSet->Active()) << messages.lastText().toStdString();
+    EXPECT_EQ(dataSet->RecordCount(), 7);
+    EXPECT_EQ(dataSet->FieldByName(QStringLiteral("Name_e")).AsString(), QStringLiteral("Saturday"));
+
+    OpenRemoteDataSet(dataSet, QStringLiteral("DaysList"), QStringLiteral("Select * From NoSuchTable"));
+    EXPECT_FALSE(dataSet->Active());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: "))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("NoSuchTable"), Qt::CaseInsensitive))
+        << messages.lastText().toStdString();
+}
+
+TEST_F(ClientOnServer, SaveAppliesTheChangesOrShowsTheServerTextAndCancelsThem)
+{
+    ClientDataSet *dataSet = nullptr;
+    OpenRemoteDataSet(dataSet, QStringLiteral("DaysList"), QStringLiteral("Select * From LDays Order By Item_id"));
+    ASSERT_TRUE(dataSet->Active()) << messages.lastText().toStdString();
+
+    const struct
+    {
+        int id;
+        bool saved;
+    } cases[] = {{8, true}, {1, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.id);
+        messages.clear();
+        dataSet->Append();
+        dataSet->FieldByName(QStringLiteral("Item_id")).SetAsInteger(c.id);
+        dataSet->FieldByName(QStringLiteral("Name_a")).SetAsString(QStringLiteral("يوم"));
+        dataSet->FieldByName(QStringLiteral("Name_e")).SetAsString(QStringLiteral("Extra"));
+        dataSet->Post();
+        ApplyAndRefresh(*dataSet, QStringLiteral("DaysList"));
+        // Read before any other call, which would clear the session's error text.
+        const QString serverText = dm.MethodAdminClient()->ErrorMessage();
+        EXPECT_EQ(dataSet->ChangeCount(), 0);
+        EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QStringLiteral("Name_e = 'Extra'")), 1);
+        if (c.saved) {
+            EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+            continue;
+        }
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(serverText.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive)) << serverText.toStdString();
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Error: ") + serverText);
+        EXPECT_EQ(dataSet->RecordCount(), 8);
+    }
+}
