@@ -114,7 +114,7 @@ void TveldbGridFooter::Arrange()
         const QPoint at = mapFromGlobal(header->viewport()->mapToGlobal(QPoint(header->sectionViewportPosition(i), 0)));
         const int width = header->sectionSize(i);
         label->setGeometry(at.x() + 1, 0, std::max(width - 4, 0), height());
-        m_lines[i]->setGeometry(at.x() - 3, 0, m_separator ? 4 : 0, height());
+        m_lines[i]->setGeometry(at.x() + 1 - 3, 0, m_separator ? 4 : 0, height());
         TextAlignment align = rtl ? column.Align_a : column.Align_e;
         if (rtl && align != TextAlignment::Center)
             align = align == TextAlignment::LeftJustify ? TextAlignment::RightJustify : TextAlignment::LeftJustify;

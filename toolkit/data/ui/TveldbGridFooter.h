@@ -35,6 +35,7 @@ public:
 
     int labelCount() const { return int(m_labels.size()); }
     TvelLabel *label(int column) const { return m_labels.at(column); }
+    QFrame *line(int column) const { return m_lines.at(column); }
 
 signals:
     void totalsCalculated();

@@ -285,6 +285,20 @@ TEST_F(VelFooterTest, TotalsStandUnderTheirColumnsInBothDirections)
     }
 }
 
+TEST_F(VelFooterTest, SeparatorLinesStandJustLeftOfEachTotal)
+{
+    for (bool on : {true, false}) {
+        footer->Set_Separtor(on);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_EQ(footer->line(i)->isVisible(), on) << i;
+            if (!on)
+                continue;
+            EXPECT_EQ(footer->line(i)->x(), footer->label(i)->x() - 3) << i;
+            EXPECT_EQ(footer->line(i)->height(), footer->label(i)->height()) << i;
+        }
+    }
+}
+
 TEST_F(VelFooterTest, AnEmptyDatasetShowsZero)
 {
     while (!ds.IsEmpty())
