@@ -172,3 +172,16 @@ TEST_F(ClientOnServer, SaveAppliesTheChangesOrShowsTheServerTextAndCancelsThem)
         EXPECT_EQ(dataSet->RecordCount(), 8);
     }
 }
+
+TEST_F(ClientOnServer, ProxiesCarryMoneyAndIntegerDatesExactly)
+{
+    TMethodAdminClient &admin = *dm.MethodAdminClient();
+    const int day = 20260315;
+    const Currency before = admin.CashAmount();
+    const Currency amount = *Currency::parse(u"100.0125");
+    ASSERT_TRUE(admin.UpdateCashLedger(day, amount, Currency())) << admin.ErrorMessage().toStdString();
+    const Currency after = admin.CashAmount();
+    EXPECT_TRUE(after - before == amount || before - after == amount)
+        << before.toString().toStdString() << " -> " << after.toString().toStdString();
+    EXPECT_FALSE(admin.GetVersion().isEmpty());
+}
