@@ -3,11 +3,13 @@
 
 #include "client/shared/SqlText.h"
 #include "platform/remote/Call.h"
+#include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QMutex>
+#include <QThread>
 
 using remote::Call;
 
@@ -62,13 +64,22 @@ void TUserSecurity::Login_User(Call &call)
         m_errorMsg = error;
         return;
     }
+    if (m_failedLogins >= LoginThrottle::SessionLimit) {
+        m_errorMsg = QStringLiteral("Too many failed logins: connect again");
+        return;
+    }
+    QThread::msleep(ulong(LoginThrottle::instance().delayMs(name.text)));
     TvelAdoConnection conn;
     conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), db));
     remote::SessionUser user;
     if (!currentCheck()(conn, name.text, password.text, &user)) {
         m_errorMsg = conn.ErrorMessage();
+        LoginThrottle::instance().failed(name.text);
+        if (++m_failedLogins >= LoginThrottle::SessionLimit)
+            call.session().unbindUser();
         return;
     }
+    LoginThrottle::instance().succeeded(name.text);
     call.session().bindUser(user);
     call.setResult(true);
 }

@@ -52,4 +52,5 @@ private:
     template <typename F>
     void onAccounts(remote::Call &call, F &&body);
     QString m_errorMsg;
+    int m_failedLogins = 0; // three close the session to logins
 };

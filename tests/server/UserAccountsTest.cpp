@@ -53,7 +53,7 @@ protected:
             return sql::SqlConnection::open(file, why);
         });
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
-        ConnectionSettings s;
+        ConnectionSettings &s = settings;
         s.kind = ConnectionKind::Network;
         s.host = QStringLiteral("127.0.0.1");
         s.tcpPort = server->tcpPort();
@@ -89,6 +89,7 @@ protected:
     testsupport::TempHome home;
     std::unique_ptr<sql::SqlConnection> db;
     std::unique_ptr<RemoteServer> server;
+    ConnectionSettings settings;
     std::unique_ptr<RemoteConnection> client;
 };
 
@@ -106,8 +107,27 @@ TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
         {"Richard Mendez", "P@ss;--", false},
         {"Admin", "s3cret", true},
     };
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
+        client = std::make_unique<RemoteConnection>(settings); // three failures would close one session
+        QString error;
+        ASSERT_TRUE(client->open(&error)) << error.toStdString();
         EXPECT_EQ(login(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.accepted) << c.name;
+    }
+}
+
+TEST_F(UserAccountMethods, ThreeFailedLoginsCloseTheSessionToLogins)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    for (const char *name : {"Nobody 1", "Nobody 2", "Nobody 3"})
+        EXPECT_FALSE(login(QString::fromUtf8(name), QStringLiteral("x")));
+    EXPECT_FALSE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "the right password no longer helps";
+    EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false}).ok)
+        << "the earlier login was dropped";
+
+    client = std::make_unique<RemoteConnection>(settings);
+    QString error;
+    ASSERT_TRUE(client->open(&error)) << error.toStdString();
+    EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a new session may log in";
 }
 
 TEST_F(UserAccountMethods, AccountTextsOnlyForTheLoggedInUserAndWithoutPassword)
