@@ -46,8 +46,14 @@ private:
     void tick()
     {
         auto *form = dynamic_cast<TFormAskFor *>(QApplication::activeModalWidget());
-        if (!form || !form->isVisible() || m_steps.isEmpty())
+        if (!form || !form->isVisible())
             return;
+        if (m_steps.isEmpty()) {
+            // Shown once more than the steps foresee: record it and close it.
+            ++leftOpen;
+            form->reject();
+            return;
+        }
         const Step step = m_steps.dequeue();
         seen << form->F1->text();
         form->F1->setText(step.answer);
