@@ -6,6 +6,7 @@
 
 #include "TvelEdit.h"
 
+class EditEmbeddedButton;
 class TvelBitBtn;
 
 class TvelEditButton : public TvelEdit
@@ -14,7 +15,7 @@ class TvelEditButton : public TvelEdit
 public:
     explicit TvelEditButton(QWidget *parent = nullptr);
 
-    TvelBitBtn *button() const { return m_button; }
+    TvelBitBtn *button() const;
     // The embedded button's hot key (shortcut number), shown as its hint.
     void setHotKey(int shortCut);
     virtual void ButtonClick();
@@ -22,12 +23,6 @@ public:
 signals:
     void OnButtonClick(TvelEditButton *sender);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
-    void placeButton();
-
-    TvelBitBtn *m_button;
+    EditEmbeddedButton *m_button;
 };

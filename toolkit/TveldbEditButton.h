@@ -6,6 +6,7 @@
 
 #include "TveldbEdit.h"
 
+class EditEmbeddedButton;
 class TvelBitBtn;
 
 class TveldbEditButton : public TveldbEdit
@@ -14,19 +15,13 @@ class TveldbEditButton : public TveldbEdit
 public:
     explicit TveldbEditButton(QWidget *parent = nullptr);
 
-    TvelBitBtn *button() const { return m_button; }
+    TvelBitBtn *button() const;
     void setHotKey(int shortCut);
     virtual void ButtonClick();
 
 signals:
     void OnButtonClick(TveldbEditButton *sender);
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-    void changeEvent(QEvent *event) override;
-
 private:
-    void placeButton();
-
-    TvelBitBtn *m_button;
+    EditEmbeddedButton *m_button;
 };
