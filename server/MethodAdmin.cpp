@@ -172,58 +172,42 @@ void TMethodAdmin::Get_Next_ID(Call &call)
     call.setResult(int(next.toDouble()));
 }
 
-bool TMethodAdmin::lookupArguments(Call &call, const QString &logName, TvelAdoConnection &conn, QString *table,
-                                   QString *field, QString *criteria)
+std::optional<QVariant> TMethodAdmin::domainValue(Call &call, const QString &logName, const QVariant &emptyResult,
+                                                  DomainFunction function)
 {
-    QString error;
-    if (!decode(call, 0, Form::Letters, table, &error) || !decode(call, 1, Form::Letters, field, &error)
-        || !decode(call, 2, Form::UrlLetters, criteria, &error) || !openConnection(call, conn, &error)) {
+    m_errorMsg.clear();
+    call.setResult(emptyResult);
+    TvelAdoConnection conn;
+    QString table, field, criteria, error;
+    if (!decode(call, 0, Form::Letters, &table, &error) || !decode(call, 1, Form::Letters, &field, &error)
+        || !decode(call, 2, Form::UrlLetters, &criteria, &error) || !openConnection(call, conn, &error)) {
         fail(logName, {}, error);
-        return false;
+        return std::nullopt;
     }
-    return true;
+    const QVariant value = (conn.*function)(table, field, criteria, {});
+    if (!conn.ErrorMessage().isEmpty()) {
+        fail(logName, conn.ErrorMessage(), conn.ErrorMessage());
+        return std::nullopt;
+    }
+    return value;
 }
 
 void TMethodAdmin::DLookup(Call &call)
 {
-    m_errorMsg.clear();
-    call.setResult(QString());
-    TvelAdoConnection conn;
-    QString table, field, criteria;
-    if (!lookupArguments(call, QStringLiteral("DLookup"), conn, &table, &field, &criteria))
-        return;
-    const QVariant value = conn.DLookup(table, field, criteria);
-    if (!conn.ErrorMessage().isEmpty())
-        return fail(QStringLiteral("DLookup"), conn.ErrorMessage(), conn.ErrorMessage());
-    call.setResult(TvelAdoConnection::VariantText(value));
+    if (const auto value = domainValue(call, QStringLiteral("DLookup"), QString(), &TvelAdoConnection::DLookup))
+        call.setResult(TvelAdoConnection::VariantText(*value));
 }
 
 void TMethodAdmin::DMax(Call &call)
 {
-    m_errorMsg.clear();
-    call.setResult(QString());
-    TvelAdoConnection conn;
-    QString table, field, criteria;
-    if (!lookupArguments(call, QStringLiteral("DMax"), conn, &table, &field, &criteria))
-        return;
-    const QVariant value = conn.DMax(table, field, criteria);
-    if (!conn.ErrorMessage().isEmpty())
-        return fail(QStringLiteral("DMax"), conn.ErrorMessage(), conn.ErrorMessage());
-    call.setResult(TvelAdoConnection::VariantText(value));
+    if (const auto value = domainValue(call, QStringLiteral("DMax"), QString(), &TvelAdoConnection::DMax))
+        call.setResult(TvelAdoConnection::VariantText(*value));
 }
 
 void TMethodAdmin::DMin(Call &call)
 {
-    m_errorMsg.clear();
-    call.setResult(QVariant());
-    TvelAdoConnection conn;
-    QString table, field, criteria;
-    if (!lookupArguments(call, QStringLiteral("DMin"), conn, &table, &field, &criteria))
-        return;
-    const QVariant value = conn.DMin(table, field, criteria);
-    if (!conn.ErrorMessage().isEmpty())
-        return fail(QStringLiteral("DMin"), conn.ErrorMessage(), conn.ErrorMessage());
-    call.setResult(value);
+    if (const auto value = domainValue(call, QStringLiteral("DMin"), QVariant(), &TvelAdoConnection::DMin))
+        call.setResult(*value);
 }
 
 void TMethodAdmin::DCount(Call &call)
@@ -243,19 +227,14 @@ void TMethodAdmin::DCount(Call &call)
 
 void TMethodAdmin::DSum(Call &call)
 {
-    m_errorMsg.clear();
-    call.setResult(QVariant::fromValue(Currency()));
-    TvelAdoConnection conn;
-    QString table, field, criteria;
-    if (!lookupArguments(call, QStringLiteral("DSum"), conn, &table, &field, &criteria))
+    const auto value =
+        domainValue(call, QStringLiteral("DSum"), QVariant::fromValue(Currency()), &TvelAdoConnection::DSum);
+    if (!value)
         return;
-    const QVariant value = conn.DSum(table, field, criteria);
-    if (!conn.ErrorMessage().isEmpty())
-        return fail(QStringLiteral("DSum"), conn.ErrorMessage(), conn.ErrorMessage());
-    const std::optional<Currency> sum = currencyOf(value);
+    const std::optional<Currency> sum = currencyOf(*value);
     if (!sum)
         return fail(QStringLiteral("DSum"), {},
-                    QStringLiteral("'%1' is not a valid currency value").arg(TvelAdoConnection::VariantText(value)));
+                    QStringLiteral("'%1' is not a valid currency value").arg(TvelAdoConnection::VariantText(*value)));
     call.setResult(QVariant::fromValue(*sum));
 }
 

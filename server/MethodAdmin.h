@@ -15,6 +15,8 @@
 // SetProviderSQL, SetProviderParams and CloseProvider plain.
 #pragma once
 
+#include <optional>
+
 #include "platform/remote/ServerClass.h"
 #include "toolkit/data/TvelAdoConnection.h"
 #include "toolkit/data/TvelProviderList.h"
@@ -95,9 +97,13 @@ private:
     bool openConnection(remote::Call &call, TvelAdoConnection &conn, QString *error);
     // The error rule: keeps the reason and writes the log line.
     void fail(const QString &logName, const QString &connectionMessage, const QString &message);
-    // Shared body of DLookup, DMax, DMin and DSum.
-    bool lookupArguments(remote::Call &call, const QString &logName, TvelAdoConnection &conn,
-                         QString *table, QString *field, QString *criteria);
+    using DomainFunction = QVariant (TvelAdoConnection::*)(const QString &, const QString &, const QString &,
+                                                           const QVariantList &);
+    // Shared body of DLookup, DMax, DMin and DSum: clears the last error, sets
+    // emptyResult, then runs function over the call's table, field and
+    // criteria; nothing when the arguments, the database or the query failed.
+    std::optional<QVariant> domainValue(remote::Call &call, const QString &logName, const QVariant &emptyResult,
+                                        DomainFunction function);
     void onUpdateError(const QString &provider, const remote::UpdateError &error);
     void putInService(TvelProviderItem &item);
     static void PublishLedgers(remote::ServerClassInfo &spec);
