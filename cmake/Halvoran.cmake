@@ -8,8 +8,11 @@ function(halvoran_library name)
   file(GLOB sources CONFIGURE_DEPENDS
        ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
        ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
-  list(FILTER sources INCLUDE REGEX "\\.cpp$|\\.qrc$")
-  if(sources)
+  # Headers are listed too, so that AUTOMOC sees every Q_OBJECT header of a
+  # newly added class; a folder with headers only stays an interface library.
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$|\\.qrc$")
+  if(compiled)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
@@ -25,8 +28,10 @@ endfunction()
 # runs with the offscreen platform plugin and a fixed logical DPI.
 function(halvoran_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-  if(NOT sources)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  set(compiled ${sources})
+  list(FILTER compiled INCLUDE REGEX "\\.cpp$")
+  if(NOT compiled)
     return()
   endif()
   add_executable(${name} ${sources})
