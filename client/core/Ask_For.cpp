@@ -1,6 +1,7 @@
 #include "Ask_For.h"
 
 #include "platform/base/SilentAbort.h"
+#include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
@@ -56,22 +57,8 @@ TFormAskFor::TFormAskFor(QWidget *parent) : QDialog(parent)
     Prompt_1->setObjectName(QStringLiteral("Prompt_1"));
     F1 = new TvelEdit(this);
     F1->setObjectName(QStringLiteral("F1"));
-    btnOk = new TvelBitBtn(this);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setCaption_a(QStringLiteral("موافق"));
-    btnOk->setCaption_e(QStringLiteral("Ok"));
-    btnOk->setHint_a(QStringLiteral("[Enter]"));
-    btnOk->setHint_e(QStringLiteral("[Enter]"));
-    btnOk->setHotKey(QKeyCombination(Qt::Key_Return));
-    btnOk->setAutoDefault(false);
-    btnCancel = new TvelBitBtn(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setCaption_a(QStringLiteral("إهمال"));
-    btnCancel->setCaption_e(QStringLiteral("Cancel"));
-    btnCancel->setHint_a(QStringLiteral("[Esc]"));
-    btnCancel->setHint_e(QStringLiteral("[Esc]"));
-    btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
-    btnCancel->setAutoDefault(false);
+    btnOk = NewOkButton(this);
+    btnCancel = NewCancelButton(this);
     layout->addWidget(Prompt_1);
     layout->addWidget(F1);
     auto *buttons = new QHBoxLayout;

@@ -1,5 +1,6 @@
 #include "Form_Calendar.h"
 
+#include "toolkit/DialogButtons.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelForm.h"
@@ -181,23 +182,9 @@ void TTFormCalendar::buildToolBar()
     edtDay->setMaxLength(2);
     edtDay->setGeometry(106, 26, 26, 22);
 
-    btnOk = new TvelBitBtn(ToolBar);
-    btnOk->setObjectName(QStringLiteral("btnOk"));
-    btnOk->setCaption_a(QStringLiteral("موافق"));
-    btnOk->setCaption_e(QStringLiteral("Ok"));
-    btnOk->setHint_a(QStringLiteral("[Enter]"));
-    btnOk->setHint_e(QStringLiteral("[Enter]"));
-    btnOk->setHotKey(QKeyCombination(Qt::Key_Return));
-    btnOk->setAutoDefault(false);
+    btnOk = NewOkButton(ToolBar);
     btnOk->setGeometry(136, 26, 46, 22);
-    btnCancel = new TvelBitBtn(ToolBar);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->setCaption_a(QStringLiteral("إهمال"));
-    btnCancel->setCaption_e(QStringLiteral("Cancel"));
-    btnCancel->setHint_a(QStringLiteral("[Esc]"));
-    btnCancel->setHint_e(QStringLiteral("[Esc]"));
-    btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
-    btnCancel->setAutoDefault(false);
+    btnCancel = NewCancelButton(ToolBar);
     btnCancel->setGeometry(184, 26, 46, 22);
 
     connect(btnOk, &TvelBitBtn::Click, this, [this] { btnOkClick(); });
