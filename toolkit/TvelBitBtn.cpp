@@ -21,9 +21,14 @@ TvelBitBtn::TvelBitBtn(QWidget *parent)
 bool TvelBitBtn::closeWithModalResult()
 {
     auto *dialog = qobject_cast<QDialog *>(window());
-    if (m_modalResult == 0 || !dialog)
+    if (m_modalResult == mrNone || !dialog)
         return false;
-    dialog->done(m_modalResult);
+    if (m_modalResult == mrCancel)
+        dialog->reject();
+    else if (m_modalResult == mrOk)
+        dialog->accept();
+    else
+        dialog->done(m_modalResult);
     return true;
 }
 

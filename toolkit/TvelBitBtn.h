@@ -24,7 +24,10 @@ public:
     QKeyCombination HotKey() const { return m_hotKey.key(); }
     void setHotKey(QKeyCombination key) { m_hotKey.setKey(key); }
     void setHotKey(int shortCut) { m_hotKey.setWinKey(shortCut); }
-    // The result its dialog closes with (QDialog::Accepted, Rejected, ...); 0 = none.
+    // The result a click closes its dialog with, in the platform's numbering:
+    // mrNone leaves the dialog open, mrOk accepts it, mrCancel rejects it, and
+    // any other number ends it with that number.
+    enum : int { mrNone = 0, mrOk = 1, mrCancel = 2 };
     int ModalResult() const { return m_modalResult; }
     void setModalResult(int result) { m_modalResult = result; }
     void setPopupMenu(QMenu *menu) { m_popup = menu; }
@@ -39,11 +42,12 @@ signals:
 
 protected:
     bool event(QEvent *event) override;
+    // Closes the button's dialog with its modal result; false when it has none.
+    bool closeWithModalResult();
     void changeEvent(QEvent *event) override;
 
 private:
     void onClicked();
-    bool closeWithModalResult();
 
     BiLingual m_bi;
     VelButtonHotKey m_hotKey;

@@ -3,7 +3,6 @@
 
 #include "Guard.h"
 
-#include <QDialog>
 
 TveldbBitBtn::TveldbBitBtn(QWidget *parent) : TvelBitBtn(parent), m_link(this)
 {
@@ -24,8 +23,6 @@ void TveldbBitBtn::onDataClick()
 {
     RunGuarded([this] {
         m_link.Click([this] { emit Click(); });
-        if (ModalResult() != 0)
-            if (auto *dialog = qobject_cast<QDialog *>(window()))
-                dialog->done(ModalResult());
+        closeWithModalResult();
     });
 }

@@ -166,6 +166,23 @@ TEST(HotKeys, BitBtnWithModalResultClosesItsDialog)
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST(HotKeys, CancelButtonRejectsItsDialog)
+{
+    QDialog dialog;
+    new TvelForm(&dialog);
+    auto *edit = new QLineEdit(&dialog);
+    auto *cancel = new TvelBitBtn(&dialog);
+    cancel->setModalResult(TvelBitBtn::mrCancel);
+    cancel->setHotKey(QKeyCombination(Qt::Key_Escape));
+    bool rejected = false;
+    QObject::connect(&dialog, &QDialog::rejected, [&] { rejected = true; });
+    dialog.open();
+    QTest::keyClick(edit, Qt::Key_Escape);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(rejected);
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+}
+
 TEST(HotKeys, BitBtnWithoutKeyStaysOutOfTheChain)
 {
     QWidget form;
