@@ -377,15 +377,7 @@ void TMethodAdmin::SetProviderSQL(Call &call)
     const QString params = call.argText(2);
     const QString text = params.isEmpty() ? item.CommandText()
                                           : TvelProviderItem::SubstituteParams(item.OriginalCommandText(), params);
-    if (m_session.providers().contains(name)) {
-        m_session.providers().setSql(name, text);
-        QString error;
-        if (!params.isEmpty() && !m_session.providers().refresh(name, &error)) {
-            m_errorMsg = error;
-            return;
-        }
-    }
-    call.setResult(true);
+    call.setResult(updateProviderInService(name, text, !params.isEmpty()));
 }
 
 void TMethodAdmin::SetProviderParams(Call &call)
@@ -400,16 +392,21 @@ void TMethodAdmin::SetProviderParams(Call &call)
         return;
     }
     const TvelProviderItem &item = m_provs.GetProviderItem(index);
-    if (m_session.providers().contains(name)) {
-        m_session.providers().setSql(
-            name, TvelProviderItem::SubstituteParams(item.OriginalCommandText(), call.argText(1)));
-        QString error;
-        if (!m_session.providers().refresh(name, &error)) {
-            m_errorMsg = error;
-            return;
-        }
+    call.setResult(updateProviderInService(
+        name, TvelProviderItem::SubstituteParams(item.OriginalCommandText(), call.argText(1)), true));
+}
+
+bool TMethodAdmin::updateProviderInService(const QString &name, const QString &sql, bool requery)
+{
+    if (!m_session.providers().contains(name))
+        return true;
+    m_session.providers().setSql(name, sql);
+    QString error;
+    if (requery && !m_session.providers().refresh(name, &error)) {
+        m_errorMsg = error;
+        return false;
     }
-    call.setResult(true);
+    return true;
 }
 
 void TMethodAdmin::CloseProvider(Call &call)

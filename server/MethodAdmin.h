@@ -91,6 +91,9 @@ public:
     TvelProviderList &Provs() { return m_provs; }
 
 private:
+    // Gives a provider already in service its new SQL text and, when asked,
+    // requeries it; false with the error text kept when the requery fails.
+    bool updateProviderInService(const QString &name, const QString &sql, bool requery);
     // A fresh data-layer connection on the session's database for one call,
     // so that its error text belongs to this call alone; false and *error
     // when the database cannot be opened.
