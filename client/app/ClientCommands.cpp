@@ -1,0 +1,7 @@
+// Each screen library offers one registration function; this is the one place
+// that calls them all, in the order the program starts its units.
+#include "client/app/ClientCommands.h"
+
+void RegisterClientCommands()
+{
+}
