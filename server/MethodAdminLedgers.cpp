@@ -1,7 +1,7 @@
 // TMethodAdmin's ledger, cash and voucher methods: each runs the Ledgers
 // operation of the same name on the session's database and follows the
 // session's error rule. Deleting a voucher and rebuilding the ledgers ask the
-// rights of the logged-in user first.
+// rights bound to the session at login first.
 #include "server/MethodAdmin.h"
 
 #include "platform/base/Currency.h"
@@ -91,8 +91,8 @@ void TMethodAdmin::UpdateCashLedgerF(Call &call)
 
 void TMethodAdmin::RecalcCustLedger(Call &call)
 {
-    onLedgers(call, QStringLiteral("RecalcCustLedger"), false, [&](Ledgers &l, sql::SqlConnection &db) {
-        if (!UserRights::Allows(db, call.session().user().id, UserRights::RecalcScreenKey(), QStringLiteral("Edit"))) {
+    onLedgers(call, QStringLiteral("RecalcCustLedger"), false, [&](Ledgers &l, sql::SqlConnection &) {
+        if (!UserRights::Allows(call.session().user(), UserRights::RecalcScreenKey(), QStringLiteral("Edit"))) {
             m_errorMsg = QString::fromLatin1(NoPermission);
             return false;
         }
@@ -102,10 +102,9 @@ void TMethodAdmin::RecalcCustLedger(Call &call)
 
 void TMethodAdmin::DeleteVoucher(Call &call)
 {
-    onLedgers(call, QStringLiteral("DeleteVoucher"), false, [&](Ledgers &l, sql::SqlConnection &db) {
+    onLedgers(call, QStringLiteral("DeleteVoucher"), false, [&](Ledgers &l, sql::SqlConnection &) {
         const int type = int(call.argInt(0));
-        if (!UserRights::Allows(db, call.session().user().id, UserRights::VoucherScreenKey(type),
-                                QStringLiteral("Delete"))) {
+        if (!UserRights::Allows(call.session().user(), UserRights::VoucherScreenKey(type), QStringLiteral("Delete"))) {
             m_errorMsg = QString::fromLatin1(NoPermission);
             return false;
         }

@@ -59,3 +59,17 @@ QStringList SchemaPieces::inserts(const QString &table) const
 {
     return matching(m_statements, QStringLiteral("^Insert\\s+Into\\s+\\[?%1\\]?[\\s(]").arg(QRegularExpression::escape(table)));
 }
+
+QString SchemaPieces::tablesBatch(const QStringList &tables) const
+{
+    QString batch;
+    for (const QString &table : tables) {
+        const QString create = createTable(table);
+        if (create.isEmpty())
+            return {};
+        batch += create + QStringLiteral(";\n");
+        for (const QString &index : createIndexes(table))
+            batch += index + QStringLiteral(";\n");
+    }
+    return batch;
+}

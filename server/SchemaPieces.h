@@ -17,6 +17,9 @@ public:
     QString createTable(const QString &table) const;
     QStringList createIndexes(const QString &table) const;
     QStringList inserts(const QString &table) const;
+    // The Create Table and Create Index statements of these tables, in this
+    // order, as one batch; "" when the script lacks one of them.
+    QString tablesBatch(const QStringList &tables) const;
 
 private:
     QStringList m_statements;

@@ -108,6 +108,12 @@ QString UserAccounts::UserName(qint64 userId)
 bool UserAccounts::UpdateAccountInfo(qint64 userId, const QString &userText, const QString &rightsText)
 {
     m_error.clear();
+    // A name holding "|" would shift every later field; it shows as a text
+    // with more than the twelve fields.
+    if (userText.count(QLatin1Char('|')) != 11) {
+        m_error = QStringLiteral("A user text has 12 fields, and a user name may not hold \"|\"");
+        return false;
+    }
     TzSecUserInfo user = ReadUserText(userText);
     if (user.User_id != userId) {
         m_error = QStringLiteral("The account text names another user");
@@ -172,6 +178,21 @@ bool UserAccounts::OverrideChildrenPremissions(qint64 parentId, int features)
     m_error.clear();
     const sql::SqlResult r =
         m_conn.execute(QStringLiteral("Update secUsers Set Features = ? Where Parent_id = ?"), {value, parentId});
+    if (!r.ok)
+        m_error = r.error;
+    return r.ok;
+}
+
+bool UserAccounts::CopyUserPermitions(qint64 sourceUserId, qint64 destUserId)
+{
+    m_error.clear();
+    const QString source = QStringLiteral("From SecFolderDoc B Where (B.User_Id = ?) And (B.Folder_Id = "
+                                          "SecFolderDoc.Folder_Id) And (B.Doc_Id = SecFolderDoc.Doc_Id)");
+    const sql::SqlResult r = m_conn.execute(
+        QStringLiteral("Update SecFolderDoc Set Folder_perm = (Select B.Folder_perm ") + source
+            + QStringLiteral("), Doc_Perm = (Select B.Doc_Perm ") + source
+            + QStringLiteral(") Where (User_Id = ?) And Exists (Select 1 ") + source + QLatin1Char(')'),
+        {sourceUserId, sourceUserId, destUserId, sourceUserId});
     if (!r.ok)
         m_error = r.error;
     return r.ok;

@@ -24,10 +24,16 @@ public:
     std::optional<AccountTexts> UserInfo(qint64 userId);
     // Stores the user row of `userText` and, when `rightsText` is not blank,
     // replaces the user's screen rights, all in one transaction. Refused with
-    // a reason when the texts name another user or a name holds "|".
+    // a reason when the texts name another user, the user text has not its
+    // twelve fields (as when a name holds "|") or a name is empty.
     bool UpdateAccountInfo(qint64 userId, const QString &userText, const QString &rightsText);
     // Gives every member of the group `features`, or the group's own when 0.
     bool OverrideChildrenPremissions(qint64 parentId, int features);
+    // Gives the destination user's document permissions (table SecFolderDoc)
+    // the source user's on the same folder and document; false with the
+    // engine's reason when the statement fails (the table is not part of this
+    // system's own schema).
+    bool CopyUserPermitions(qint64 sourceUserId, qint64 destUserId);
     // True when no other user or group has the name.
     bool IsUserNameValid(qint64 userId, const QString &userName);
     // A group: when it has no members. A user: unless it is the last user.

@@ -1,10 +1,18 @@
-// Screen rights of the session's user, read from secUsersList.
+// Reading the rights of a user and binding them to its session.
 #include "server/UserRights.h"
 
 #include "client/shared/Permissions.h"
+#include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 
 namespace UserRights {
+
+namespace {
+
+const QString FeaturesKey = QStringLiteral("features");
+const QString RightsKey = QStringLiteral("screenRights");
+
+} // namespace
 
 QString VoucherScreenKey(int transType)
 {
@@ -43,13 +51,46 @@ bool Load(sql::SqlConnection &conn, qint64 userId, UserPrivilegeList *rights, QS
     return true;
 }
 
-bool Allows(sql::SqlConnection &conn, qint64 userId, const QString &key, const QString &action)
+void BindValues(remote::SessionUser *user, int features, const UserPrivilegeList &rights)
+{
+    user->attributes.insert(FeaturesKey, features);
+    user->attributes.insert(RightsKey, QVariant::fromValue(rights));
+}
+
+bool Bind(sql::SqlConnection &conn, remote::SessionUser *user, QString *error)
+{
+    user->attributes.remove(FeaturesKey);
+    user->attributes.remove(RightsKey);
+    const sql::SqlResult features =
+        conn.execute(QStringLiteral("Select Features From secUsers Where User_id = ?"), {user->id});
+    if (!features.ok) {
+        *error = features.error;
+        return false;
+    }
+    UserPrivilegeList rights;
+    if (!Load(conn, user->id, &rights, error))
+        return false;
+    BindValues(user, features.rows.isEmpty() ? 0 : features.rows[0].value(0).toInt(), rights);
+    return true;
+}
+
+int AdminFeatures(const remote::SessionUser &user)
+{
+    return user.attributes.value(FeaturesKey).toInt();
+}
+
+UserPrivilegeList ScreenRights(const remote::SessionUser &user)
+{
+    return user.attributes.value(RightsKey).value<UserPrivilegeList>();
+}
+
+bool Allows(const remote::SessionUser &user, const QString &key, const QString &action)
 {
     if (key.isEmpty())
         return true;
-    UserPrivilegeList rights;
-    QString error;
-    return Load(conn, userId, &rights, &error) && HasPermission(rights, key, action);
+    if (!user.attributes.contains(RightsKey))
+        return false;
+    return HasPermission(ScreenRights(user), key, action);
 }
 
 } // namespace UserRights

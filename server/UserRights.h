@@ -1,13 +1,18 @@
-// The screen rights of a logged-in user as the server checks them before a
-// method that changes money: read fresh from secUsersList for the session's
-// user and asked through the same rule the client uses (a key that no entry
-// lists is allowed).
+// The rights of a logged-in user as the server checks them: its six
+// administrative rights (secUsers.Features) and its screen rights
+// (secUsersList), read once when the user logs in and bound to the session
+// with the user. Every check asks the bound values through the same rule the
+// client uses (a key that no entry lists is allowed); a later change to the
+// tables counts from the user's next login.
 #pragma once
 
 #include "client/shared/SecurityTypes.h"
 
 #include <QString>
 
+namespace remote {
+struct SessionUser;
+}
 namespace sql {
 class SqlConnection;
 }
@@ -21,8 +26,18 @@ QString VoucherScreenKey(int transType);
 QString RecalcScreenKey();
 // The user's rights on each screen; false and *error when they cannot be read.
 bool Load(sql::SqlConnection &conn, qint64 userId, UserPrivilegeList *rights, QString *error);
+// Reads the administrative and screen rights of user->id and binds them to
+// *user; false and *error when they cannot be read (the user then holds none).
+bool Bind(sql::SqlConnection &conn, remote::SessionUser *user, QString *error);
+// Binds the given rights to *user without reading anything.
+void BindValues(remote::SessionUser *user, int features, const UserPrivilegeList &rights);
+// The bound Features (bits 0 to 5: the six administrative rights); 0 when none are bound.
+int AdminFeatures(const remote::SessionUser &user);
+// The bound screen rights.
+UserPrivilegeList ScreenRights(const remote::SessionUser &user);
 // Whether the user may perform `action` ("Open", "Add", "Edit", "Delete") on
-// `key`; rights that cannot be read allow nothing.
-bool Allows(sql::SqlConnection &conn, qint64 userId, const QString &key, const QString &action);
+// `key` by its bound rights; a user whose rights were never bound may do
+// nothing guarded.
+bool Allows(const remote::SessionUser &user, const QString &key, const QString &action);
 
 } // namespace UserRights

@@ -1,10 +1,11 @@
 // TUserSecurity: login and the binding of a session to its user.
 #include "UserSecurity.h"
 
-#include "client/shared/SqlText.h"
+#include "client/shared/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"
+#include "server/UserRights.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
@@ -35,16 +36,50 @@ void TUserSecurity::SetAccountCheck(AccountCheck check)
 bool TUserSecurity::CheckStoredAccount(TvelAdoConnection &conn, const QString &name, const QString &password,
                                        remote::SessionUser *user)
 {
-    const std::optional<sql::SqlResult> rows = conn.OpenRecordSet(
-        QStringLiteral("Select User_id, User_name, User_pass From secUsers Where (User_name = ")
-        + SqlText::quoted(name) + QStringLiteral(") and (Parent_Id > 0)"));
+    const std::optional<sql::SqlResult> rows =
+        conn.OpenRecordSet(QStringLiteral("Select User_id, User_name, User_pass From secUsers Where (User_name = ?) "
+                                          "and (Parent_Id > 0)"),
+                           true, {name});
     if (!rows || rows->rows.isEmpty())
         return false;
     const QVector<QVariant> &row = rows->rows.first();
     if (!PasswordHash::verify(password, row.value(2).toString()))
         return false;
-    user->id = row.value(0).toLongLong();
-    user->name = row.value(1).toString();
+    remote::SessionUser found;
+    found.id = row.value(0).toLongLong();
+    found.name = row.value(1).toString();
+    QString error;
+    if (!UserRights::Bind(*conn.Connection(), &found, &error)) {
+        AppendLog(QStringLiteral("Login_User:") + error);
+        return false;
+    }
+    *user = found;
+    return true;
+}
+
+bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString &password, remote::SessionUser *user)
+{
+    QString error;
+    sql::SqlConnection *db = call.session().database(&error);
+    if (!db) {
+        m_errorMsg = error;
+        return false;
+    }
+    if (m_failedLogins >= LoginThrottle::SessionLimit) {
+        m_errorMsg = QStringLiteral("Too many failed logins: connect again");
+        return false;
+    }
+    QThread::msleep(ulong(LoginThrottle::instance().delayMs(name)));
+    TvelAdoConnection conn;
+    conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), db));
+    if (!currentCheck()(conn, name, password, user)) {
+        m_errorMsg = conn.ErrorMessage();
+        LoginThrottle::instance().failed(name);
+        if (++m_failedLogins >= LoginThrottle::SessionLimit)
+            call.session().unbindUser();
+        return false;
+    }
+    LoginThrottle::instance().succeeded(name);
     return true;
 }
 
@@ -58,30 +93,18 @@ void TUserSecurity::Login_User(Call &call)
         m_errorMsg = name.ok() ? password.error : name.error;
         return;
     }
-    QString error;
-    sql::SqlConnection *db = call.session().database(&error);
-    if (!db) {
-        m_errorMsg = error;
-        return;
-    }
-    if (m_failedLogins >= LoginThrottle::SessionLimit) {
-        m_errorMsg = QStringLiteral("Too many failed logins: connect again");
-        return;
-    }
-    QThread::msleep(ulong(LoginThrottle::instance().delayMs(name.text)));
-    TvelAdoConnection conn;
-    conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), db));
     remote::SessionUser user;
-    if (!currentCheck()(conn, name.text, password.text, &user)) {
-        m_errorMsg = conn.ErrorMessage();
-        LoginThrottle::instance().failed(name.text);
-        if (++m_failedLogins >= LoginThrottle::SessionLimit)
-            call.session().unbindUser();
+    if (!checkAccount(call, name.text, password.text, &user))
         return;
-    }
-    LoginThrottle::instance().succeeded(name.text);
     call.session().bindUser(user);
     call.setResult(true);
+}
+
+void TUserSecurity::IsAccountValid(Call &call)
+{
+    m_errorMsg.clear();
+    remote::SessionUser user;
+    call.setResult(checkAccount(call, call.argText(0), call.argText(1), &user));
 }
 
 void TUserSecurity::ErrorMessage(Call &call)
@@ -97,6 +120,8 @@ void TUserSecurity::Publish(remote::ServerClassRegistry &registry)
     auto spec = remote::ServerClassInfo::of<TUserSecurity>(QStringLiteral("TUserSecurity"));
     spec.method(QStringLiteral("Login_User"), {in(T), in(T)}, remote::ValueType::Boolean, &TUserSecurity::Login_User,
                 Access::BeforeLogin)
+        .method(QStringLiteral("IsAccountValid"), {in(T), in(T)}, remote::ValueType::Boolean,
+                &TUserSecurity::IsAccountValid)
         .method(QStringLiteral("ErrorMessage"), {}, T, &TUserSecurity::ErrorMessage, Access::BeforeLogin);
     PublishAccounts(spec);
     registry.add(std::move(spec));

@@ -1,6 +1,13 @@
 // TUserSecurity: the session class for logging in, users and rights. Its
-// Login_User binds the session to the user it checks, and only a bound
-// session may call anything but GetVersion, Login_User and ErrorMessage.
+// Login_User binds the session to the user it checks, together with the
+// user's six administrative rights and screen rights as they stand at that
+// moment; a second Login_User binds again. Only a bound session may call
+// anything but GetVersion, Login_User and ErrorMessage, and the server's
+// rights checks ask the bound values.
+//
+// Failed checks (Login_User and IsAccountValid alike) are counted: three in a
+// session close it to further checks and drop its user, and repeated failures
+// for one name are answered more and more slowly (LoginThrottle).
 //
 // The account check is replaceable: by default a user (a secUsers row with a
 // group, Parent_id above 0) logs in when the password matches the stored
@@ -19,7 +26,8 @@ class UserAccounts;
 class TUserSecurity : public remote::ServerClass
 {
 public:
-    // Fills *user and answers true when the name and password are right.
+    // Answers true when the name and password are right and then fills *user
+    // with the id, name and bound rights (UserRights::Bind) of the account.
     using AccountCheck = std::function<bool(TvelAdoConnection &conn, const QString &name,
                                             const QString &password, remote::SessionUser *user)>;
 
@@ -32,6 +40,7 @@ public:
                                    remote::SessionUser *user);
 
     void Login_User(remote::Call &call);
+    void IsAccountValid(remote::Call &call);
     void ErrorMessage(remote::Call &call);
     // Account methods (UserSecurityAccounts.cpp).
     void GetAccountInfo(remote::Call &call);
@@ -42,13 +51,18 @@ public:
     void GetUserInfo(remote::Call &call);
     void UpdateAccountInfo(remote::Call &call);
     void OverrideChildrenPremissions(remote::Call &call);
+    void CopyUserPermitions(remote::Call &call);
 
     const QString &ErrorMsg() const { return m_errorMsg; }
 
 private:
+    // The throttled account check shared by Login_User and IsAccountValid:
+    // true and *user filled when the account is right; a failure is counted
+    // and its reason kept.
+    bool checkAccount(remote::Call &call, const QString &name, const QString &password, remote::SessionUser *user);
     static void PublishAccounts(remote::ServerClassInfo &spec);
     // Whether the logged-in user may edit users and rights; sets the reason when not.
-    bool mayEditUsers(UserAccounts &accounts, remote::Call &call);
+    bool mayEditUsers(remote::Call &call);
     template <typename F>
     void onAccounts(remote::Call &call, F &&body);
     QString m_errorMsg;

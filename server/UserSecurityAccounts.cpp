@@ -1,12 +1,16 @@
 // TUserSecurity's account methods: the logged-in user's own account texts,
 // name and deletion checks, a user's administrative rights and clearing the
-// user log, which needs the view-user-log right of the logged-in user.
+// user log. Reading or storing another user's account, overriding a group's
+// members and copying document permissions need the right to edit users
+// (edit permissions or add users) bound to the session at login; clearing
+// the log needs the bound view-user-log right.
 #include "server/UserSecurity.h"
 
 #include "client/shared/AdminRights.h"
 #include "platform/remote/Call.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/UserAccounts.h"
+#include "server/UserRights.h"
 #include "toolkit/core/UrlLetters.h"
 
 using remote::Call;
@@ -76,8 +80,7 @@ void TUserSecurity::CLearUserLog(Call &call)
 {
     call.setResult(false);
     onAccounts(call, [&](UserAccounts &accounts) {
-        const int features = accounts.UserMainPerm(call.session().user().id);
-        if (!(features & AdminRightBits::CanViewUserLog)) {
+        if (!(UserRights::AdminFeatures(call.session().user()) & AdminRightBits::CanViewUserLog)) {
             m_errorMsg = QString::fromLatin1(NoPermission);
             return;
         }
@@ -85,9 +88,9 @@ void TUserSecurity::CLearUserLog(Call &call)
     });
 }
 
-bool TUserSecurity::mayEditUsers(UserAccounts &accounts, Call &call)
+bool TUserSecurity::mayEditUsers(Call &call)
 {
-    const int features = accounts.UserMainPerm(call.session().user().id);
+    const int features = UserRights::AdminFeatures(call.session().user());
     if (features & (AdminRightBits::CanEditPerm | AdminRightBits::CanAddUser))
         return true;
     m_errorMsg = QString::fromLatin1(NoPermission);
@@ -99,7 +102,7 @@ void TUserSecurity::GetUserInfo(Call &call)
     call.setArg(1, QString());
     call.setArg(2, QString());
     onAccounts(call, [&](UserAccounts &accounts) {
-        if (!mayEditUsers(accounts, call))
+        if (!mayEditUsers(call))
             return;
         if (const auto texts = accounts.UserInfo(call.argInt(0))) {
             call.setArg(1, Vel::EncodeUrlLetters(texts->userText));
@@ -112,7 +115,7 @@ void TUserSecurity::UpdateAccountInfo(Call &call)
 {
     call.setResult(false);
     onAccounts(call, [&](UserAccounts &accounts) {
-        if (!mayEditUsers(accounts, call))
+        if (!mayEditUsers(call))
             return;
         const TextResult user = Vel::DecodeUrlLetters(call.argText(1));
         const QString rightsWire = call.argText(2);
@@ -130,8 +133,17 @@ void TUserSecurity::OverrideChildrenPremissions(Call &call)
 {
     call.setResult(false);
     onAccounts(call, [&](UserAccounts &accounts) {
-        if (mayEditUsers(accounts, call))
+        if (mayEditUsers(call))
             call.setResult(accounts.OverrideChildrenPremissions(call.argInt(0), int(call.argInt(1))));
+    });
+}
+
+void TUserSecurity::CopyUserPermitions(Call &call)
+{
+    call.setResult(false);
+    onAccounts(call, [&](UserAccounts &accounts) {
+        if (mayEditUsers(call))
+            call.setResult(accounts.CopyUserPermitions(call.argInt(0), call.argInt(1)));
     });
 }
 
@@ -150,5 +162,6 @@ void TUserSecurity::PublishAccounts(remote::ServerClassInfo &spec)
         .method(QStringLiteral("GetUserInfo"), {in(I), out(T), out(T)}, ValueType::None, &TUserSecurity::GetUserInfo)
         .method(QStringLiteral("UpdateAccountInfo"), {in(I), in(T), in(T)}, B, &TUserSecurity::UpdateAccountInfo)
         .method(QStringLiteral("OverrideChildrenPremissions"), {in(I), in(I)}, B,
-                &TUserSecurity::OverrideChildrenPremissions);
+                &TUserSecurity::OverrideChildrenPremissions)
+        .method(QStringLiteral("CopyUserPermitions"), {in(I), in(I)}, B, &TUserSecurity::CopyUserPermitions);
 }

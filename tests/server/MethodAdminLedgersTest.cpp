@@ -9,6 +9,8 @@
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/MethodAdmin.h"
+#include "server/SchemaPieces.h"
+#include "server/UserRights.h"
 #include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
 
@@ -18,25 +20,12 @@ using namespace remote;
 
 namespace {
 
-const char schema[] = R"(
-Create Table Customers (Cust_id Money Not Null Primary Key, Company_id Smallint Default 0, Debits Money Default 0, Credits Money Default 0);
-Create Table Bills_a (Bill_type Smallint Not Null, Bill_id Integer Not Null, Bill_date Integer, Cust_id Money Default 0,
-  Doctor_id Smallint Default 0, Clinic_id Smallint Default 0, Total_Cost Money Default 0, Co_disc Money Default 0,
-  Pat_disc Money Default 0, Amount Money Default 0, Deleted Bit Default 0, Primary Key (Bill_type, Bill_id));
-Create Table Vouchers (Trans_type Smallint Not Null, Trans_id Integer Not Null, Trans_date Integer, Doctor_id Smallint Default 0,
-  Clinic_id Smallint Default 0, Cust_id Money Default 0, Bill_type Smallint Default 0, Bill_id Integer Default 0,
-  Debits Money Default 0, Credits Money Default 0, Pay_method Smallint Default 0, Deleted Bit Default 0, Primary Key (Trans_type, Trans_id));
-Create Table Cust_ledger (Cust_id Money Not Null, Year_id Smallint Not Null, Month_id Smallint Not Null,
-  Start_debits Money Default 0, Start_credits Money Default 0, Trans_debits Money Default 0, Trans_credits Money Default 0,
-  End_debits Money Default 0, End_credits Money Default 0, Primary Key (Cust_id, Year_id, Month_id));
-Create Table Cash_ledger (Year_id Smallint Not Null, Month_id Smallint Not Null,
-  Start_debits Money Default 0, Start_credits Money Default 0, Trans_debits Money Default 0, Trans_credits Money Default 0,
-  End_debits Money Default 0, End_credits Money Default 0, Primary Key (Year_id, Month_id));
-Create Table secUsersList (User_id Integer Not Null, Sec_ID Smallint Not Null, Sec_name VarChar(50) Not Null,
-  Features Integer Default 0, Primary Key (User_id, Sec_ID));
-Insert Into Customers (Cust_id) Values (1);
-Insert Into secUsersList Values (7, 1, 'Voucher_Collect', 7);
-Insert Into secUsersList Values (7, 2, 'Recalculatecustomerledger', 1);
+const QStringList ledgerTables = {"Customers", "Bills_a", "Vouchers", "Cust_ledger", "Cash_ledger", "secUsers",
+                                  "secUsersList"};
+const char rows[] = R"(
+Insert Into Customers (Cust_id, File_type, File_id) Values (1, 1, 1);
+Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Voucher_Collect', 7);
+Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'Recalculatecustomerledger', 1);
 )";
 
 class LedgerMethods : public ::testing::Test
@@ -49,12 +38,17 @@ protected:
         QString error;
         db = sql::SqlConnection::open(file, &error, true);
         ASSERT_TRUE(db) << error.toStdString();
-        ASSERT_TRUE(db->executeBatch(QString::fromUtf8(schema)).ok);
+        const QString tables = SchemaPieces().tablesBatch(ledgerTables);
+        ASSERT_FALSE(tables.isEmpty());
+        ASSERT_TRUE(db->executeBatch(tables).ok);
+        ASSERT_TRUE(db->executeBatch(QString::fromUtf8(rows)).ok);
 
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &, const QString &name, const QString &, SessionUser *user) {
+        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
+                                          SessionUser *user) {
             user->id = 7;
             user->name = name;
-            return true;
+            QString error;
+            return UserRights::Bind(*conn.Connection(), user, &error);
         });
         auto classes = std::make_shared<ServerClassRegistry>();
         TMethodAdmin::Publish(*classes);
@@ -72,9 +66,15 @@ protected:
         s.timeoutMs = 10000;
         client = std::make_unique<RemoteConnection>(s);
         ASSERT_TRUE(client->open(&error)) << error.toStdString();
-        ASSERT_TRUE(call("TUserSecurity.Login_User", {Vel::EncodeUrlLetters(QStringLiteral("clerk")),
-                                                       Vel::EncodeUrlLetters(QStringLiteral("pw"))})
-                        .toBool());
+        ASSERT_TRUE(login());
+    }
+
+    // Logs the clerk in, binding the rights the tables hold now.
+    bool login()
+    {
+        return call("TUserSecurity.Login_User",
+                    {Vel::EncodeUrlLetters(QStringLiteral("clerk")), Vel::EncodeUrlLetters(QStringLiteral("pw"))})
+            .toBool();
     }
 
     void TearDown() override
@@ -132,6 +132,8 @@ TEST_F(LedgerMethods, DeletingAVoucherNeedsTheDeleteRightOfItsScreen)
     EXPECT_EQ(money(call("TMethodAdmin.CashAmount")), Currency(25));
 
     ASSERT_TRUE(db->execute(QStringLiteral("Update secUsersList Set Features = 15 Where Sec_name = 'Voucher_Collect'")).ok);
+    EXPECT_FALSE(call("TMethodAdmin.DeleteVoucher", {0, 5}).toBool()) << "the rights bound at login still decide";
+    ASSERT_TRUE(login()) << "a second login binds the new rights";
     EXPECT_TRUE(call("TMethodAdmin.DeleteVoucher", {0, 5}).toBool());
     EXPECT_TRUE(deleted(0, 5));
     EXPECT_EQ(money(call("TMethodAdmin.CashAmount")), Currency(0));
@@ -146,6 +148,7 @@ TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
     EXPECT_FALSE(call("TMethodAdmin.RecalcCustLedger", {cash(0), QVariant()}).toBool());
     EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(9)) << "nothing was rebuilt";
     ASSERT_TRUE(db->execute(QStringLiteral("Update secUsersList Set Features = 5 Where Sec_name = 'Recalculatecustomerledger'")).ok);
+    ASSERT_TRUE(login());
     EXPECT_TRUE(call("TMethodAdmin.RecalcCustLedger", {cash(0), QVariant()}).toBool());
     EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(0)) << "no invoice or voucher stands behind the posting";
 }

@@ -1,8 +1,10 @@
 // The account methods of the security session class over the wire, on a
 // database made by the creation batch (group 1 "Administrators", user 2
 // "Admin"): login by name and hashed password with ordinary names, the
-// logged-in user's own account texts only, name and deletion checks, and the
-// view-user-log right guarding the clearing of the log.
+// logged-in user's own account texts only, the account texts carried whole
+// over the wire, name and deletion checks, the administrative rights bound at
+// login guarding the log, other users' accounts and document permissions,
+// and the password check that binds nobody.
 #include "support/TestSupport.h"
 #include "client/shared/AccountText.h"
 #include "platform/base/ProgramHome.h"
@@ -231,6 +233,104 @@ TEST_F(UserAccountMethods, StoringAnAccountNeedsTheRightToEditUsers)
     EXPECT_TRUE(call("TUserSecurity.OverrideChildrenPremissions", {1, 0}).result.toBool());
     EXPECT_EQ(db->execute(QStringLiteral("Select Features From secUsers Where User_id = 3")).rows[0][0].toInt(), 4095)
         << "members take the group's rights";
+}
+
+TEST_F(UserAccountMethods, AccountTextsRoundTripOverTheWire)
+{
+    // Sara (user 7, doctor 3, laboratory user, rights to add users and view the
+    // log) is saved by the users screen first, then her texts are stored.
+    ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (7, 1, 'Sara', ?, 0)",
+                     {PasswordHash::make(QStringLiteral("sara-pw"), 1000)}));
+    const QString userText = QStringLiteral("7|3|TRUE|FALSE|Sara|2|FALSE|FALSE|TRUE|FALSE|FALSE|TRUE");
+    const QString rightsText = QStringLiteral("Front_Desk|TRUE|TRUE|TRUE|TRUE|Rep_503|TRUE|FALSE|FALSE|FALSE");
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    // A single "|" after the last group reads the same as without it.
+    ASSERT_TRUE(call("TUserSecurity.UpdateAccountInfo",
+                     {7, Vel::EncodeUrlLetters(userText), Vel::EncodeUrlLetters(rightsText + QLatin1Char('|'))})
+                    .result.toBool());
+
+    const CallResult info = call("TUserSecurity.GetUserInfo", {7, QVariant(), QVariant()});
+    ASSERT_EQ(info.out.size(), 2);
+    EXPECT_EQ(Vel::DecodeUrlLetters(info.out[0].toString()).text.toStdString(),
+              "7|3|TRUE|FALSE|Sara|0|FALSE|FALSE|TRUE|FALSE|FALSE|TRUE")
+        << "the user text of another user carries no group";
+    EXPECT_EQ(Vel::DecodeUrlLetters(info.out[1].toString()).text, rightsText);
+
+    ASSERT_TRUE(login(QStringLiteral("Sara"), QStringLiteral("sara-pw")));
+    const CallResult own = call("TUserSecurity.GetAccountInfo", {QStringLiteral("Sara"), QVariant(), QVariant()});
+    ASSERT_EQ(own.out.size(), 2);
+    EXPECT_EQ(own.out[0].toString().toStdString(), "7|3|TRUE|FALSE|Sara|1|FALSE|FALSE|TRUE|FALSE|FALSE|TRUE")
+        << "her own text carries the group she belongs to, not the one the stored text named";
+    EXPECT_EQ(own.out[1].toString(), rightsText);
+
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(call("TUserSecurity.UpdateAccountInfo",
+                      {7, Vel::EncodeUrlLetters(QStringLiteral("7|3|TRUE|FALSE|Sa|ra|2|FALSE|FALSE|TRUE|FALSE|FALSE|TRUE")),
+                       QString()})
+                     .result.toBool())
+        << "a name holding \"|\" cannot be carried";
+    EXPECT_EQ(db->execute(QStringLiteral("Select User_name From secUsers Where User_id = 7")).rows[0][0].toString(),
+              QStringLiteral("Sara"));
+}
+
+TEST_F(UserAccountMethods, AdministrativeRightsAreThoseBoundAtLogin)
+{
+    TzSecUserInfo richard;
+    richard.User_id = 3;
+    richard.User_name = QStringLiteral("Richard Mendez");
+    const auto texts = UserInfoToText(richard, {});
+    ASSERT_TRUE(texts);
+    const QVariantList update{3, Vel::EncodeUrlLetters(texts->userText), QString()};
+
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    ASSERT_TRUE(exec("Update secUsers Set Features = 16 Where User_id = 3"));
+    EXPECT_FALSE(call("TUserSecurity.UpdateAccountInfo", update).result.toBool())
+        << "a right given after login counts from the next login";
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    EXPECT_TRUE(call("TUserSecurity.UpdateAccountInfo", update).result.toBool());
+    ASSERT_TRUE(exec("Update secUsers Set Features = 0 Where User_id = 3"));
+    EXPECT_TRUE(call("TUserSecurity.GetUserInfo", {3, QVariant(), QVariant()}).out.value(0).toString().size() > 0)
+        << "a right taken after login also counts from the next login";
+}
+
+TEST_F(UserAccountMethods, PasswordCheckNeedsALoginBindsNobodyAndCountsFailures)
+{
+    EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.IsAccountValid"), {QStringLiteral("Admin"), QStringLiteral("s3cret")}).ok)
+        << "not before login";
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    EXPECT_TRUE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("s3cret")}).result.toBool());
+    EXPECT_TRUE(call("TUserSecurity.GetUserInfo", {2, QVariant(), QVariant()}).out.value(0).toString().isEmpty())
+        << "the session is still Richard's, who may not read other accounts";
+    EXPECT_FALSE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Administrators"), QString()}).result.toBool());
+    EXPECT_FALSE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("S3cret")}).result.toBool());
+    EXPECT_FALSE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("guess")}).result.toBool());
+    EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.IsAccountValid"), {QStringLiteral("Admin"), QStringLiteral("s3cret")}).ok)
+        << "three failures drop the session's user";
+}
+
+TEST_F(UserAccountMethods, CopyingDocumentPermissionsNeedsTheRightToEditUsers)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(call("TUserSecurity.CopyUserPermitions", {2, 3}).result.toBool())
+        << "the document-permission table is not part of the schema";
+    EXPECT_FALSE(call("TUserSecurity.ErrorMessage").result.toString().isEmpty());
+
+    ASSERT_TRUE(exec("Create Table SecFolderDoc (User_Id Integer, Folder_Id Integer, Doc_Id Integer, Folder_perm Integer, "
+                     "Doc_Perm Integer)"));
+    ASSERT_TRUE(exec("Insert Into SecFolderDoc Values (2, 1, 1, 7, 15), (2, 1, 2, 3, 3), (3, 1, 1, 0, 0), (3, 2, 9, 1, 1)"));
+    EXPECT_TRUE(call("TUserSecurity.CopyUserPermitions", {2, 3}).result.toBool());
+    const auto rows = db->execute(QStringLiteral("Select Folder_Id, Doc_Id, Folder_perm, Doc_Perm From SecFolderDoc "
+                                                 "Where User_Id = 3 Order By Folder_Id")).rows;
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(rows[0][2].toInt(), 7);
+    EXPECT_EQ(rows[0][3].toInt(), 15);
+    EXPECT_EQ(rows[1][2].toInt(), 1) << "a document the source user has no row for keeps its permissions";
+
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    ASSERT_TRUE(exec("Update SecFolderDoc Set Doc_Perm = 0 Where User_Id = 2"));
+    EXPECT_FALSE(call("TUserSecurity.CopyUserPermitions", {2, 3}).result.toBool());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Doc_Perm From SecFolderDoc Where User_Id = 3 And Doc_Id = 1")).rows[0][0].toInt(),
+              15);
 }
 
 } // namespace
