@@ -460,5 +460,6 @@ void TMethodAdmin::Publish(remote::ServerClassRegistry &registry)
                 &TMethodAdmin::SetProviderParams)
         .method(QStringLiteral("CloseProvider"), {in(T)}, ValueType::Boolean, &TMethodAdmin::CloseProvider);
     PublishLedgers(spec);
+    PublishDocuments(spec);
     registry.add(std::move(spec));
 }

@@ -86,6 +86,14 @@ public:
     void GetCustTotalCostLedger(remote::Call &call);
     void GetComapanyTotalCostLedger(remote::Call &call);
 
+    // Document store methods (MethodAdminDocuments.cpp).
+    void DocCheckIn(remote::Call &call);
+    void DocCheckIn_2(remote::Call &call);
+    void DocCopyOutForPreview(remote::Call &call);
+    void DocCopyOutForPreview_2(remote::Call &call);
+    void DocDelete(remote::Call &call);
+    void FreeFileList(remote::Call &call);
+
     const QString &ErrorMsg() const { return m_errorMsg; }
     int ErrorCode() const { return m_errorCode; }
     TvelProviderList &Provs() { return m_provs; }
@@ -110,6 +118,13 @@ private:
     void onUpdateError(const QString &provider, const remote::UpdateError &error);
     void putInService(TvelProviderItem &item);
     static void PublishLedgers(remote::ServerClassInfo &spec);
+    static void PublishDocuments(remote::ServerClassInfo &spec);
+    // Shared body of both check-ins: stores the call's bytes (argument
+    // `dataIndex`) and answers the new name.
+    void checkIn(remote::Call &call, int dataIndex);
+    // Shared body of both copy-outs: reads the stored document `name`, records
+    // it in the session's list and answers its bytes and index.
+    void copyOut(remote::Call &call, const QString &name, int indexArg);
     // Runs a ledger method on the session's database under the error rule.
     template <typename F>
     void onLedgers(remote::Call &call, const QString &logName, const QVariant &failed, F &&body);
@@ -119,4 +134,12 @@ private:
     TvelProviderList m_provs;
     QString m_errorMsg;
     int m_errorCode = 0;
+    // The documents handed out in this session, in order; an entry's index
+    // stays valid for the whole session.
+    struct TFileList {
+        int Doc_Id = 0;
+        qint64 User_Id = 0; // -1 once freed
+        bool open = false;
+    };
+    QVector<TFileList> m_fileList;
 };

@@ -1,0 +1,200 @@
+// Storing, reading and removing documents in the storage folder.
+#include "server/DocumentStore.h"
+
+#include "platform/base/ProgramHome.h"
+#include "platform/sql/SqlConnection.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QUuid>
+
+namespace {
+
+// The stored name of a table or column as the database spells it; "" when none matches.
+QString matching(const QStringList &names, const QString &wanted)
+{
+    for (const QString &n : names)
+        if (n.compare(wanted.trimmed(), Qt::CaseInsensitive) == 0)
+            return n;
+    return {};
+}
+
+} // namespace
+
+QString DocumentStore::NewGuidHexName()
+{
+    return QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex().toUpper());
+}
+
+bool DocumentStore::IsPlainName(const QString &name)
+{
+    static const QString forbidden = QStringLiteral("/\\:");
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    for (const QChar c : name)
+        if (forbidden.contains(c) || c.unicode() < 32)
+            return false;
+    return true;
+}
+
+QString DocumentStore::Folder()
+{
+    m_error.clear();
+    TvelAdoConnection conn;
+    conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), &m_conn));
+    QString stored = TvelAdoConnection::VariantText(conn.ReadSetting(2, QString())).trimmed();
+    if (!conn.ErrorMessage().isEmpty()) {
+        m_error = conn.ErrorMessage();
+        return {};
+    }
+    const bool fallback = stored.isEmpty();
+    QString folder = fallback ? ProgramHome::file(QStringLiteral("Files"))
+                              : QDir(ProgramHome::path()).absoluteFilePath(QDir::fromNativeSeparators(stored));
+    folder = QDir::cleanPath(folder);
+    if (!QDir().mkpath(folder)) {
+        m_error = QStringLiteral("The storage folder %1 cannot be created").arg(folder);
+        return {};
+    }
+    if (fallback && !conn.SaveSetting(2, QStringLiteral("Storage path"), QDir::toNativeSeparators(folder), &m_error))
+        return {};
+    return folder;
+}
+
+QString DocumentStore::CheckIn(const QByteArray &data)
+{
+    const QString folder = Folder();
+    if (folder.isEmpty())
+        return {};
+    const QString name = NewGuidHexName();
+    QSaveFile file(QDir(folder).filePath(name));
+    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
+        m_error = QStringLiteral("The document cannot be stored: ") + file.errorString();
+        file.cancelWriting();
+        return {};
+    }
+    return name;
+}
+
+QString DocumentStore::StoredPath(const QString &name)
+{
+    if (!IsPlainName(name)) {
+        m_error = QStringLiteral("\"%1\" does not name a stored document").arg(name);
+        return {};
+    }
+    const QString folder = Folder();
+    if (folder.isEmpty())
+        return {};
+    const QFileInfo info(QDir(folder).filePath(name));
+    const QString real = info.canonicalFilePath();
+    if (real.isEmpty() || !info.isFile()) {
+        m_error = QStringLiteral("File not found ") + name;
+        return {};
+    }
+    if (QFileInfo(real).absolutePath() != QFileInfo(folder).canonicalFilePath()) {
+        m_error = QStringLiteral("\"%1\" does not name a stored document").arg(name);
+        return {};
+    }
+    return real;
+}
+
+bool DocumentStore::Read(const QString &name, QByteArray *data)
+{
+    const QString path = StoredPath(name);
+    if (path.isEmpty())
+        return false;
+    QFile file(path);
+    if (file.size() > MaxDocumentBytes) {
+        m_error = QStringLiteral("The document %1 is too large to send").arg(name);
+        return false;
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_error = file.errorString();
+        return false;
+    }
+    *data = file.readAll();
+    return true;
+}
+
+QString DocumentStore::column(const QString &table, const QString &field, QString *quotedTable)
+{
+    const QString t = matching(m_conn.tableNames(), table);
+    const QString f = t.isEmpty() ? QString() : matching(m_conn.fieldNames(t), field);
+    if (t.isEmpty() || f.isEmpty()) {
+        m_error = QStringLiteral("No column %1 in a table %2").arg(field, table);
+        return {};
+    }
+    *quotedTable = QLatin1Char('[') + t + QLatin1Char(']');
+    return QLatin1Char('[') + f + QLatin1Char(']');
+}
+
+bool DocumentStore::Listed(const QString &table, const QString &field, const QString &name)
+{
+    m_error.clear();
+    QString from;
+    const QString col = column(table, field, &from);
+    if (col.isEmpty())
+        return false;
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Select Count(*) From ") + from + QStringLiteral(" Where ") + col + QStringLiteral(" = ?"),
+                       {name});
+    if (!r.ok) {
+        m_error = r.error;
+        return false;
+    }
+    if (r.rows.value(0).value(0).toLongLong() < 1) {
+        m_error = QStringLiteral("The required document (%1) not found in database!.").arg(name);
+        return false;
+    }
+    return true;
+}
+
+bool DocumentStore::Delete(const QString &table, const QString &field, const QString &name)
+{
+    m_error.clear();
+    if (!IsPlainName(name)) {
+        m_error = QStringLiteral("\"%1\" does not name a stored document").arg(name);
+        return false;
+    }
+    QString from;
+    const QString col = column(table, field, &from);
+    if (col.isEmpty())
+        return false;
+    const QString folder = Folder();
+    if (folder.isEmpty())
+        return false;
+    // A file whose real path leaves the folder is never removed.
+    const QString path = QDir(folder).filePath(name);
+    const bool exists = QFileInfo::exists(path) || QFileInfo(path).isSymLink();
+    if (exists && StoredPath(name).isEmpty())
+        return false;
+
+    sql::SqlTransaction transaction(m_conn);
+    if (!transaction.ok()) {
+        m_error = m_conn.lastError();
+        return false;
+    }
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Delete From ") + from + QStringLiteral(" Where ") + col + QStringLiteral(" = ?"), {name});
+    if (!r.ok) {
+        m_error = r.error;
+        return false;
+    }
+    // The file is moved aside until the rows are gone for good, so a failing
+    // commit can put it back.
+    const QString parked = path + QStringLiteral(".removing");
+    if (exists && !QFile::rename(path, parked)) {
+        m_error = QStringLiteral("The stored document %1 cannot be removed").arg(name);
+        return false;
+    }
+    if (!transaction.commit(&m_error)) {
+        if (exists)
+            QFile::rename(parked, path);
+        return false;
+    }
+    if (exists)
+        QFile::remove(parked);
+    return true;
+}
