@@ -5,94 +5,27 @@
 // over the wire, name and deletion checks, the administrative rights bound at
 // login guarding the log, other users' accounts and document permissions,
 // and the password check that binds nobody.
-#include "support/TestSupport.h"
+#include "CreatedDatabaseServer.h"
 #include "client/shared/AccountText.h"
-#include "platform/base/ProgramHome.h"
-#include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
-#include "platform/remote/ServerClass.h"
-#include "platform/sql/SqlConnection.h"
-#include "server/CreateNewDatabase.h"
-#include "server/MethodAdmin.h"
 #include "server/PasswordHash.h"
-#include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
-#include "toolkit/data/TvelAdoConnection.h"
-
-#include <gtest/gtest.h>
 
 using namespace remote;
 
 namespace {
 
-class UserAccountMethods : public ::testing::Test
+class UserAccountMethods : public CreatedDatabaseServer
 {
 protected:
     void SetUp() override
     {
-        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-        NewDatabaseFields f;
-        f.databaseName = QStringLiteral("Accounts");
-        f.adminGroup = QStringLiteral("Administrators");
-        f.userName = QStringLiteral("Admin");
-        f.password = f.confirmation = QStringLiteral("s3cret");
-        QString error;
-        {
-            TvelAdoConnection conn;
-            ASSERT_TRUE(CreateNewDatabase(conn, f, home.path(), &error)) << error.toStdString();
-        }
-        const QString file = home.file(QStringLiteral("Data/Accounts.db"));
-        db = sql::SqlConnection::open(file, &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        CreatedDatabaseServer::SetUp();
+        if (HasFatalFailure())
+            return;
         // Names that an SQL token screen used to refuse.
         ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, ?, ?, 0)",
                          {QStringLiteral("Richard Mendez"), PasswordHash::make(QStringLiteral("p@ss;--"), 1000)}));
-
-        auto classes = std::make_shared<ServerClassRegistry>();
-        TMethodAdmin::Publish(*classes);
-        TUserSecurity::Publish(*classes);
-        server = std::make_unique<RemoteServer>(classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-            return sql::SqlConnection::open(file, why);
-        });
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
-        ConnectionSettings &s = settings;
-        s.kind = ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.httpPort = server->httpPort();
-        s.timeoutMs = 10000;
-        client = std::make_unique<RemoteConnection>(s);
-        ASSERT_TRUE(client->open(&error)) << error.toStdString();
     }
-    void TearDown() override
-    {
-        client.reset();
-        server.reset();
-    }
-
-    bool exec(const char *tsql, const QVariantList &params = {})
-    {
-        const sql::SqlResult r = db->execute(QString::fromLatin1(tsql), params);
-        EXPECT_TRUE(r.ok) << tsql << ": " << r.error.toStdString();
-        return r.ok;
-    }
-    CallResult call(const char *method, const QVariantList &params = {})
-    {
-        const CallResult r = client->call(QString::fromLatin1(method), params);
-        EXPECT_TRUE(r.ok) << method << ": " << r.error.toStdString();
-        return r;
-    }
-    bool login(const QString &name, const QString &password)
-    {
-        return call("TUserSecurity.Login_User", {Vel::EncodeUrlLetters(name), Vel::EncodeUrlLetters(password)})
-            .result.toBool();
-    }
-
-    testsupport::TempHome home;
-    std::unique_ptr<sql::SqlConnection> db;
-    std::unique_ptr<RemoteServer> server;
-    ConnectionSettings settings;
-    std::unique_ptr<RemoteConnection> client;
 };
 
 TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
@@ -110,9 +43,7 @@ TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
         {"Admin", "s3cret", true},
     };
     for (const auto &c : cases) {
-        client = std::make_unique<RemoteConnection>(settings); // three failures would close one session
-        QString error;
-        ASSERT_TRUE(client->open(&error)) << error.toStdString();
+        reconnect(); // three failures would close one session
         EXPECT_EQ(login(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.accepted) << c.name;
     }
 }
@@ -126,9 +57,7 @@ TEST_F(UserAccountMethods, ThreeFailedLoginsCloseTheSessionToLogins)
     EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false}).ok)
         << "the earlier login was dropped";
 
-    client = std::make_unique<RemoteConnection>(settings);
-    QString error;
-    ASSERT_TRUE(client->open(&error)) << error.toStdString();
+    reconnect();
     EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a new session may log in";
 }
 
