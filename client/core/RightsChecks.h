@@ -1,0 +1,20 @@
+// The shared refusals of the screens: each check asks the rights rule
+// (HasPermission) about the current user and a screen key, answers true when
+// the action is allowed, and otherwise shows the refusal in the user's
+// language and ends the current operation with a silent abort, so the
+// caller's code after the check does not run.
+#pragma once
+
+#include <QString>
+
+// "open"; "You do not have permission to do this task".
+bool CheckOpen(const QString &screenKey);
+// "Add"; "Sorry, you are not permitted to add."
+bool CheckAdd(const QString &screenKey);
+// "Edit"; "Sorry, you are not permitted to edit."
+bool CheckEdit(const QString &screenKey);
+// "Delete"; "Sorry, you are not permitted to delete."
+bool CheckDelete(const QString &screenKey);
+
+// The refusal of screens that check a right themselves, in the user's language.
+QString NoPermissionText();

@@ -1,0 +1,73 @@
+// A test fixture for the client core's services against the application
+// server: a fresh database made by the creation batch for every test, the
+// real server on a free loopback port for every test, and the client's data
+// module connected to it and logged in as the database's first user. Rows a
+// test needs are stored through the client's own statement routine.
+#pragma once
+
+#include "support/TestSupport.h"
+#include "client/core/CommonClient.h"
+#include "client/core/DataModule.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ServerClass.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/CreateNewDatabase.h"
+#include "server/MethodAdmin.h"
+#include "server/UserSecurity.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+class LoopbackClient : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        NewDatabaseFields f;
+        f.adminGroup = QStringLiteral("Administrators");
+        f.userName = QStringLiteral("Admin");
+        f.password = QStringLiteral("s3cret");
+        f.confirmation = f.password;
+        QString createError;
+        {
+            TvelAdoConnection conn;
+            ASSERT_TRUE(CreateNewDatabase(conn, f, home.path(), &createError)) << createError.toStdString();
+        }
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
+        auto classes = std::make_shared<remote::ServerClassRegistry>();
+        TMethodAdmin::Publish(*classes);
+        TUserSecurity::Publish(*classes);
+        const QString file = home.file(QStringLiteral("Data/HalvoranDB.db"));
+        server = std::make_unique<remote::RemoteServer>(
+            classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+                return sql::SqlConnection::open(file, why);
+            });
+        QString error;
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ConnectionIni ini;
+        ini.tcpPort = server->tcpPort();
+        ASSERT_TRUE(ini.write());
+        dm.TimeoutMs = 10000;
+        ASSERT_TRUE(dm.ServerConnect()) << messages.lastText().toStdString();
+        ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"),
+                                                        Vel::EncodeUrlLetters(u"s3cret")));
+    }
+
+    // Runs statements through the client, failing the test when one is refused.
+    static void store(std::initializer_list<const char *> statements)
+    {
+        for (const char *s : statements)
+            ASSERT_TRUE(RemoteExec(QString::fromUtf8(s))) << s;
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<remote::RemoteServer> server;
+    RecordingMessageService messages;
+    TDM dm;
+};
