@@ -3,7 +3,7 @@
 // a login reads them: a user with rights rows, one without, keys the rights
 // do not list, keys and actions in other capitals, unknown action names, and
 // a key listed twice.
-#include "LoopbackClient.h"
+#include "FreshServerClient.h"
 
 #include "client/core/RightsChecks.h"
 #include "client/shared/AccountText.h"
@@ -25,12 +25,12 @@ TzSecUsersFormPreviliges entry(const char *key, bool open, bool add, bool edit, 
     return p;
 }
 
-class RightsOnServer : public LoopbackClient
+class RightsOnServer : public FreshServerClient
 {
 protected:
     void SetUp() override
     {
-        LoopbackClient::SetUp();
+        FreshServerClient::SetUp();
         if (ScreenList().count() == 0) {
             AddScreen(QStringLiteral("Rep_503"), QStringLiteral("Rep_503"), QStringLiteral("تقرير"));
             AddScreen(QStringLiteral("Cust_New"), QStringLiteral("Cust_New"), QStringLiteral("مريض جديد"));

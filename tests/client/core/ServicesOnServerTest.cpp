@@ -4,7 +4,7 @@
 // posting with exact money and the refused cash posting, the cash of a
 // date, doctor duty, reservation expiry, waiting-list entries, list fills
 // and the claim-kind picker.
-#include "LoopbackClient.h"
+#include "FreshServerClient.h"
 
 #include "client/core/Claim_Type_Select.h"
 #include "client/core/CustomerLookups.h"
@@ -48,12 +48,12 @@ Currency lookupMoney(const char *table, const char *expression, const QString &c
     return Currency::parse(lookup(table, expression, criteria)).value_or(money("-999999"));
 }
 
-class ServicesOnServer : public LoopbackClient
+class ServicesOnServer : public FreshServerClient
 {
 protected:
     void SetUp() override
     {
-        LoopbackClient::SetUp();
+        FreshServerClient::SetUp();
         Vel::SetAppRightToLeft(false);
         ASSERT_NO_FATAL_FAILURE(store({
             "Insert Into FileTypes Values (7, 'عام', 'General')",

@@ -23,7 +23,7 @@
 
 #include <memory>
 
-class LoopbackClient : public ::testing::Test
+class FreshServerClient : public ::testing::Test
 {
 protected:
     void SetUp() override
