@@ -1,12 +1,30 @@
-// Sixteen sessions, each on its own connection to one database file, record
-// 2,000 vouchers and post their ledger effects at the same time. Afterwards
-// every patient's latest ledger balance and totals must equal the sum of its
-// vouchers, the cash ledger the sum of the collections, and a full rebuild
-// must leave both ledgers exactly as they were. Prints the figures and exits
-// with 1 when any check fails.
+// Concurrent ledger postings over the wire. The real server classes listen on
+// a loopback port over a database made by the creation batch; sixteen clients,
+// each on its own TCP connection and logged in, record 2,000 vouchers between
+// them and post each voucher's ledger effects (the patient's ledger, and the
+// cash ledger for collections) at the same time. Afterwards every patient's
+// latest ledger balance and totals must equal the sum of its vouchers, the
+// cash ledger the sum of the collections, and a rebuild asked over the wire
+// must leave both ledgers exactly as they were.
+//
+// Baseline, measured in the same run: the same postings made in-process by
+// sixteen threads, each on its own connection to a database whose ledger
+// tables come from the same table script. Prints both throughputs and their
+// ratio; exits with 1 when any check fails.
 #include "platform/base/Currency.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/CreateNewDatabase.h"
 #include "server/Ledgers.h"
+#include "server/MethodAdmin.h"
+#include "server/SchemaPieces.h"
+#include "server/ServerStartup.h"
+#include "server/UserSecurity.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/data/TvelAdoConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -15,71 +33,146 @@
 
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <random>
 #include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int Sessions = 16;
+constexpr int Clients = 16;
 constexpr int Vouchers = 2000;
 constexpr int Patients = 40;
 
-const char schema[] = R"(
-Create Table Customers (Cust_id Money Not Null Primary Key, Debits Money Default 0, Credits Money Default 0);
-Create Table Bills_a (Bill_type Smallint Not Null, Bill_id Integer Not Null, Bill_date Integer, Cust_id Money Default 0,
-  Doctor_id Smallint Default 0, Clinic_id Smallint Default 0, Total_Cost Money Default 0, Co_disc Money Default 0,
-  Pat_disc Money Default 0, Amount Money Default 0, Deleted Bit Default 0, Primary Key (Bill_type, Bill_id));
-Create Table Vouchers (Trans_type Smallint Not Null, Trans_id Integer Not Null, Trans_date Integer, Doctor_id Smallint Default 0,
-  Clinic_id Smallint Default 0, Cust_id Money Default 0, Bill_type Smallint Default 0, Bill_id Integer Default 0,
-  Debits Money Default 0, Credits Money Default 0, Pay_method Smallint Default 0, Deleted Bit Default 0, Primary Key (Trans_type, Trans_id));
-Create Table Cust_ledger (Cust_id Money Not Null, Year_id Smallint Not Null, Month_id Smallint Not Null,
-  Start_debits Money Default 0, Start_credits Money Default 0, Trans_debits Money Default 0, Trans_credits Money Default 0,
-  End_debits Money Default 0, End_credits Money Default 0, Primary Key (Cust_id, Year_id, Month_id));
-Create Table Cash_ledger (Year_id Smallint Not Null, Month_id Smallint Not Null,
-  Start_debits Money Default 0, Start_credits Money Default 0, Trans_debits Money Default 0, Trans_credits Money Default 0,
-  End_debits Money Default 0, End_credits Money Default 0, Primary Key (Year_id, Month_id));
-)";
+// One voucher of the run: collections (type 0, credits, cash in) and
+// adjustments (type 2, debits, no cash), so no posting meets the cash floor
+// and the order of postings cannot change the outcome.
+struct Voucher {
+    int type, id, date;
+    qint64 cust;
+    Currency debits, credits;
+};
 
-Currency money(const QVariant &v)
+std::vector<Voucher> vouchersOf(int client)
+{
+    std::mt19937 random(unsigned(client) * 7919u + 1u);
+    std::vector<Voucher> out;
+    for (int i = 0; i < Vouchers / Clients; ++i) {
+        Voucher v;
+        v.id = client * (Vouchers / Clients) + i + 1;
+        v.type = random() % 3 == 0 ? 2 : 0;
+        v.cust = qint64(random() % Patients) + 1;
+        v.date = 20230000 + int(random() % 24) / 12 * 10000 + (int(random() % 12) + 1) * 100 + int(random() % 28) + 1;
+        const Currency amount = Currency::fromRaw(qint64(random() % 500000) + 100);
+        v.debits = v.type == 2 ? amount : Currency();
+        v.credits = v.type == 0 ? amount : Currency();
+        out.push_back(v);
+    }
+    return out;
+}
+
+QString insertText(const Voucher &v)
+{
+    return QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits) "
+                          "Values (%1, %2, %3, %4, %5, %6)")
+        .arg(v.type)
+        .arg(v.id)
+        .arg(v.date)
+        .arg(v.cust)
+        .arg(v.debits.toPlainString(), v.credits.toPlainString());
+}
+
+QVariant money(Currency c) { return QVariant::fromValue(c); }
+QVariant key(qint64 id) { return QVariant::fromValue(Currency::fromUnits(id)); }
+
+Currency moneyOf(const QVariant &v)
 {
     return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromUnits(v.toLongLong());
 }
 
-// Collections (type 0, credits, cash in) and adjustments (type 2, debits, no
-// cash), so no posting meets the cash floor and the order of postings cannot
-// change the outcome.
-void session(const QString &file, int index, std::atomic<int> &failures)
+remote::ConnectionSettings loopback(int port)
+{
+    remote::ConnectionSettings s;
+    s.kind = remote::ConnectionKind::Network;
+    s.host = QStringLiteral("127.0.0.1");
+    s.tcpPort = port;
+    s.timeoutMs = 120000;
+    return s;
+}
+
+bool called(remote::RemoteConnection &c, const QString &method, const QVariantList &params, int client, int id)
+{
+    const remote::CallResult r = c.call(method, params);
+    if (r.ok && r.result.toBool())
+        return true;
+    std::fprintf(stderr, "client %d, voucher %d, %s: %s\n", client, id, qPrintable(method),
+                 qPrintable(r.ok ? c.call(QStringLiteral("TMethodAdmin.ErrorMessage")).result.toString() : r.error));
+    return false;
+}
+
+bool logIn(remote::RemoteConnection &c)
+{
+    QString error;
+    return c.open(&error)
+        && c.call(QStringLiteral("TUserSecurity.Login_User"),
+                  {Vel::EncodeUrlLetters(QStringLiteral("Admin")), Vel::EncodeUrlLetters(QStringLiteral("s3cret"))})
+               .result.toBool();
+}
+
+// One client over the wire: records its vouchers and posts their effects.
+void wireClient(int port, int client, std::atomic<int> &failures)
+{
+    remote::RemoteConnection c(loopback(port));
+    if (!logIn(c)) {
+        std::fprintf(stderr, "client %d cannot log in\n", client);
+        failures += Vouchers / Clients;
+        return;
+    }
+    for (const Voucher &v : vouchersOf(client)) {
+        bool ok = called(c, QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(insertText(v))}, client, v.id)
+            && called(c, QStringLiteral("TMethodAdmin.UpdateCustLedger"),
+                      {key(v.cust), v.date, money(v.debits), money(v.credits)}, client, v.id);
+        if (ok && v.type == 0)
+            ok = called(c, QStringLiteral("TMethodAdmin.UpdateCashLedger"), {v.date, money(v.credits), money(Currency())},
+                        client, v.id);
+        if (!ok)
+            ++failures;
+    }
+}
+
+// The same work in-process on a connection of its own.
+void engineClient(const QString &file, int client, std::atomic<int> &failures)
 {
     QString error;
     auto conn = sql::SqlConnection::open(file, &error);
     if (!conn) {
-        std::fprintf(stderr, "session %d: %s\n", index, qPrintable(error));
-        failures += Vouchers / Sessions;
+        std::fprintf(stderr, "engine client %d: %s\n", client, qPrintable(error));
+        failures += Vouchers / Clients;
         return;
     }
     Ledgers ledgers(*conn);
-    std::mt19937 random(unsigned(index) * 7919u + 1u);
-    for (int i = 0; i < Vouchers / Sessions; ++i) {
-        const int id = index * (Vouchers / Sessions) + i + 1;
-        const int type = random() % 3 == 0 ? 2 : 0;
-        const int cust = int(random() % Patients) + 1;
-        const int date = 20230000 + int(random() % 24) / 12 * 10000 + (int(random() % 12) + 1) * 100 + int(random() % 28) + 1;
-        const Currency amount = Currency::fromRaw(qint64(random() % 500000) + 100);
-        const Currency debits = type == 2 ? amount : Currency();
-        const Currency credits = type == 0 ? amount : Currency();
-        const sql::SqlResult saved = conn->execute(
-            QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits) "
-                           "Values (?, ?, ?, ?, ?, ?)"),
-            {type, id, date, cust, QVariant::fromValue(debits), QVariant::fromValue(credits)});
-        bool ok = saved.ok && ledgers.UpdateCustLedger(cust, date, debits, credits);
-        if (ok && type == 0)
-            ok = ledgers.UpdateCashLedger(date, credits, Currency());
+    for (const Voucher &v : vouchersOf(client)) {
+        bool ok = conn->execute(insertText(v)).ok && ledgers.UpdateCustLedger(v.cust, v.date, v.debits, v.credits);
+        if (ok && v.type == 0)
+            ok = ledgers.UpdateCashLedger(v.date, v.credits, Currency());
         if (!ok) {
-            std::fprintf(stderr, "voucher %d: %s %s\n", id, qPrintable(saved.error), qPrintable(ledgers.error()));
+            std::fprintf(stderr, "engine voucher %d: %s\n", v.id, qPrintable(ledgers.error()));
             ++failures;
         }
     }
+}
+
+// Runs `client` on sixteen threads at once; answers the milliseconds taken.
+qint64 runClients(const std::function<void(int)> &client)
+{
+    QElapsedTimer timer;
+    timer.start();
+    std::vector<std::thread> threads;
+    for (int c = 0; c < Clients; ++c)
+        threads.emplace_back(client, c);
+    for (auto &t : threads)
+        t.join();
+    return timer.elapsed();
 }
 
 int mismatches(sql::SqlConnection &db)
@@ -88,17 +181,17 @@ int mismatches(sql::SqlConnection &db)
     QHash<qint64, Currency> owed;
     Currency cash;
     for (const auto &row : db.execute(QStringLiteral("Select Cust_id, Debits, Credits, Trans_type From Vouchers")).rows) {
-        owed[money(row[0]).units()] += money(row[1]) - money(row[2]);
+        owed[moneyOf(row[0]).units()] += moneyOf(row[1]) - moneyOf(row[2]);
         if (row[3].toInt() == 0)
-            cash += money(row[2]);
+            cash += moneyOf(row[2]);
     }
     for (auto it = owed.cbegin(); it != owed.cend(); ++it) {
         const auto latest = db.execute(QStringLiteral("Select Top 1 End_debits, End_credits From Cust_ledger Where "
                                                       "Cust_id = ? Order By Year_id Desc, Month_id Desc"),
                                        {it.key()});
         const auto totals = db.execute(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), {it.key()});
-        const Currency ledger = money(latest.rows.value(0).value(0)) - money(latest.rows.value(0).value(1));
-        const Currency total = money(totals.rows.value(0).value(0)) - money(totals.rows.value(0).value(1));
+        const Currency ledger = moneyOf(latest.rows.value(0).value(0)) - moneyOf(latest.rows.value(0).value(1));
+        const Currency total = moneyOf(totals.rows.value(0).value(0)) - moneyOf(totals.rows.value(0).value(1));
         if (ledger != it.value() || total != it.value()) {
             std::fprintf(stderr, "patient %lld: postings %s, ledger %s, totals %s\n", it.key(),
                          qPrintable(it.value().toPlainString()), qPrintable(ledger.toPlainString()),
@@ -117,9 +210,17 @@ int mismatches(sql::SqlConnection &db)
 
 QVector<QVector<QVariant>> snapshot(sql::SqlConnection &db)
 {
-    return db.execute(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows +
-           db.execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows +
-           db.execute(QStringLiteral("Select * From Customers Order By Cust_id")).rows;
+    return db.execute(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows
+        + db.execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows
+        + db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows;
+}
+
+bool addPatients(sql::SqlConnection &db)
+{
+    for (int p = 1; p <= Patients; ++p)
+        if (!db.execute(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (?, 1, ?)"), {p, p}).ok)
+            return false;
+    return true;
 }
 
 } // namespace
@@ -127,40 +228,84 @@ QVector<QVector<QVariant>> snapshot(sql::SqlConnection &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("Ledgers.db"));
+    QTemporaryDir home;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+
+    // The database of the wire run, made as the setup wizard makes it.
+    NewDatabaseFields f;
+    f.databaseName = QStringLiteral("Ledgers");
+    f.adminGroup = QStringLiteral("Administrators");
+    f.userName = QStringLiteral("Admin");
+    f.password = f.confirmation = QStringLiteral("s3cret");
     QString error;
-    auto db = sql::SqlConnection::open(file, &error, true);
-    if (!db || !db->executeBatch(QString::fromUtf8(schema)).ok) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    {
+        TvelAdoConnection conn;
+        if (!CreateNewDatabase(conn, f, home.path(), &error)) {
+            std::fprintf(stderr, "database: %s\n", qPrintable(error));
+            return 1;
+        }
+    }
+    const QString file = ServerStartup::DatabaseFileFor(home.path(), f.databaseName);
+    auto db = sql::SqlConnection::open(file, &error);
+    if (!db || !addPatients(*db)) {
+        std::fprintf(stderr, "patients: %s\n", qPrintable(error));
         return 1;
     }
-    for (int p = 1; p <= Patients; ++p)
-        db->execute(QStringLiteral("Insert Into Customers (Cust_id) Values (?)"), {p});
+
+    auto classes = std::make_shared<remote::ServerClassRegistry>();
+    TMethodAdmin::Publish(*classes);
+    TUserSecurity::Publish(*classes);
+    remote::RemoteServer server(classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+        return sql::SqlConnection::open(file, why);
+    });
+    remote::ServerOptions options;
+    options.http = false;
+    options.threads = Clients;
+    if (!server.start(options, &error)) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+        return 1;
+    }
+    const int port = server.tcpPort();
 
     std::atomic<int> failures = 0;
-    QElapsedTimer timer;
-    timer.start();
-    std::vector<std::thread> threads;
-    for (int s = 0; s < Sessions; ++s)
-        threads.emplace_back(session, file, s, std::ref(failures));
-    for (auto &t : threads)
-        t.join();
-    const qint64 postingMs = timer.elapsed();
-
+    const qint64 wireMs = runClients([&](int c) { wireClient(port, c, failures); });
     const int bad = mismatches(*db);
     const auto before = snapshot(*db);
-    timer.restart();
-    Ledgers ledgers(*db);
-    const bool rebuilt = ledgers.RecalcCustLedger(0);
-    const qint64 rebuildMs = timer.elapsed();
-    const bool unchanged = rebuilt && snapshot(*db) == before;
 
-    std::printf("sessions %d, vouchers %d, patients %d\n", Sessions, Vouchers, Patients);
-    std::printf("posting: %lld ms, %.0f vouchers/s, failed %d\n", postingMs,
-                postingMs > 0 ? Vouchers * 1000.0 / double(postingMs) : 0.0, failures.load());
-    std::printf("balances equal to the sums of postings: %s (%d mismatches)\n", bad == 0 ? "yes" : "no", bad);
-    std::printf("rebuild: %lld ms, %s; ledgers unchanged by it: %s\n", rebuildMs, rebuilt ? "done" : "failed",
+    QElapsedTimer timer;
+    timer.start();
+    remote::RemoteConnection admin(loopback(port));
+    const remote::CallResult rebuilt = logIn(admin)
+        ? admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {key(0), QVariant()})
+        : remote::CallResult{};
+    const qint64 rebuildMs = timer.elapsed();
+    const bool unchanged = rebuilt.ok && rebuilt.result.toBool() && snapshot(*db) == before;
+    server.stop();
+
+    // Baseline: the same postings in-process on the ledger tables of the same script.
+    const QString engineFile = home.filePath(QStringLiteral("Engine.db"));
+    auto engineDb = sql::SqlConnection::open(engineFile, &error, true);
+    const QString tables =
+        SchemaPieces().tablesBatch({QStringLiteral("Customers"), QStringLiteral("Vouchers"), QStringLiteral("Bills_a"),
+                                    QStringLiteral("Cust_ledger"), QStringLiteral("Cash_ledger")});
+    if (!engineDb || tables.isEmpty() || !engineDb->executeBatch(tables).ok || !addPatients(*engineDb)) {
+        std::fprintf(stderr, "baseline database: %s\n", qPrintable(error));
+        return 1;
+    }
+    std::atomic<int> engineFailures = 0;
+    const qint64 engineMs = runClients([&](int c) { engineClient(engineFile, c, engineFailures); });
+    const int engineBad = mismatches(*engineDb);
+
+    const auto perSecond = [](qint64 ms) { return ms > 0 ? Vouchers * 1000.0 / double(ms) : 0.0; };
+    std::printf("clients %d, vouchers %d, patients %d\n", Clients, Vouchers, Patients);
+    std::printf("over loopback TCP: %lld ms, %.0f vouchers/s, failed %d\n", wireMs, perSecond(wireMs), failures.load());
+    std::printf("in-process baseline: %lld ms, %.0f vouchers/s, failed %d\n", engineMs, perSecond(engineMs),
+                engineFailures.load());
+    std::printf("ratio wire/in-process time: %.2f\n", engineMs > 0 ? double(wireMs) / double(engineMs) : 0.0);
+    std::printf("balances equal to the sums of postings: %s (%d mismatches; baseline %d)\n", bad == 0 ? "yes" : "no",
+                bad, engineBad);
+    std::printf("rebuild over the wire: %lld ms, %s; ledgers unchanged by it: %s\n", rebuildMs,
+                rebuilt.ok && rebuilt.result.toBool() ? "done" : qPrintable(QStringLiteral("failed ") + rebuilt.error),
                 unchanged ? "yes" : "no");
-    return failures == 0 && bad == 0 && unchanged ? 0 : 1;
+    return failures == 0 && engineFailures == 0 && bad == 0 && engineBad == 0 && unchanged ? 0 : 1;
 }
