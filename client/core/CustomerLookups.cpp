@@ -152,7 +152,9 @@ bool GetCustomerInfo(CustInfoRec &rec, int, Currency custId)
 
 bool GetContractedCustomerInfo(int contractId, ContractedCustInfoRec &rec, Currency custId)
 {
-    if (!custId.isZero() && rec.Cust_id == custId)
+    // The record is kept only for the same patient under the same contract:
+    // another contract's terms would price the invoice wrongly.
+    if (!custId.isZero() && rec.Cust_id == custId && rec.Contract_id == contractId)
         return true;
     rec = ContractedCustInfoRec();
     {

@@ -114,7 +114,7 @@ struct ContractedProcInfoRec
 bool GetCustomerInfo(CustInfoRec &rec, int flags, Currency custId);
 // The same for a patient of a contract, with his row of that contract (no
 // row leaves the contract fields empty). A record that holds the patient
-// already is kept, whatever the contract.
+// under that contract already is kept.
 bool GetContractedCustomerInfo(int contractId, ContractedCustInfoRec &rec, Currency custId);
 
 // Reads the service unless `rec` holds it: the offer price when asked for,

@@ -29,6 +29,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -247,8 +248,19 @@ TEST_F(ServicesOnServer, ContractedPatientAndServiceTerms)
     EXPECT_TRUE(cust.IsMaxDayBear);
     EXPECT_TRUE(cust.IsNational);
 
-    ASSERT_TRUE(GetContractedCustomerInfo(6, cust, Currency(1001)));
-    EXPECT_EQ(cust.Contract_id, 5) << "the record already holds the patient, whatever the contract";
+    // The same patient under another contract reads that contract's terms.
+    ContractedCustInfoRec second = cust;
+    ASSERT_TRUE(GetContractedCustomerInfo(6, second, Currency(1001)));
+    EXPECT_EQ(second.Contract_id, 6);
+    EXPECT_EQ(second.Company_id, 3);
+    EXPECT_EQ(second.Contract_Card_id, QStringLiteral("CARD-6"));
+    EXPECT_FALSE(second.HasSpecialCost);
+    EXPECT_TRUE(second.ClassName_E.isEmpty()) << "the contract has no class 1";
+    EXPECT_EQ(second.Day_Coverage, Currency());
+    // The same patient and contract read nothing.
+    ASSERT_NO_FATAL_FAILURE(store({"Update Customer_Contracts Set Contract_Card_id = 'NEW' Where Contract_id = 5"}));
+    ASSERT_TRUE(GetContractedCustomerInfo(5, cust, Currency(1001)));
+    EXPECT_EQ(cust.Contract_Card_id, QStringLiteral("CARD-9"));
 
     TaxSettings tax;
     tax.UseTax = tax.Each_Service_has_its_own_ratio = true;
@@ -493,19 +505,26 @@ TEST_F(ServicesOnServer, ListFillsShowCodesAndNamesWithNothingSelected)
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: ")));
 }
 
-// Answers the open claim-kind picker: moves to the row, then Ok or Cancel.
-void answerPicker(int row, bool ok, bool *seen, int *rows)
+enum class Leave { OkClick, EnterKey, CancelClick, EscKey };
+
+// Answers the open claim-kind picker: moves to the row, then leaves it.
+void answerPicker(int row, Leave leave, bool *seen, int *rows)
 {
     QTimer::singleShot(20, [=] {
         auto *dialog = dynamic_cast<TSelectClaimType *>(QApplication::activeModalWidget());
         if (!dialog) {
-            answerPicker(row, ok, seen, rows);
+            answerPicker(row, leave, seen, rows);
             return;
         }
         *seen = true;
         *rows = dialog->db.RecordCount();
         dialog->db.SetRecNo(row);
-        (ok ? dialog->btnOk : dialog->btnCancel)->click();
+        switch (leave) {
+        case Leave::OkClick: dialog->btnOk->click(); break;
+        case Leave::CancelClick: dialog->btnCancel->click(); break;
+        case Leave::EnterKey: QTest::keyClick(dialog->G, Qt::Key_Return); break;
+        case Leave::EscKey: QTest::keyClick(dialog->G, Qt::Key_Escape); break;
+        }
     });
 }
 
@@ -515,20 +534,33 @@ TEST_F(ServicesOnServer, ClaimKindPickerSeedsTheKindsAndAnswersTheChoice)
     struct Case
     {
         int row;
-        bool ok;
+        Leave leave;
         int answer;
     };
-    for (const Case &c : {Case{2, true, 2}, Case{1, true, 0}, Case{2, false, -1}}) {
+    const Case cases[] = {{2, Leave::OkClick, 2}, {1, Leave::EnterKey, 0}, {2, Leave::CancelClick, -1},
+                          {2, Leave::EscKey, -1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.leave));
         bool seen = false;
         int rows = 0;
-        answerPicker(c.row, c.ok, &seen, &rows);
-        EXPECT_EQ(SelectClaimType(), c.answer) << c.row << c.ok;
+        answerPicker(c.row, c.leave, &seen, &rows);
+        EXPECT_EQ(SelectClaimType(), c.answer);
         EXPECT_TRUE(seen);
         EXPECT_EQ(rows, 2) << "the kinds stored on the first opening are offered at once";
     }
     EXPECT_EQ(lookup("TCliamType", "Name_e", QStringLiteral("Item_id=2")), QStringLiteral("Waseel"));
     EXPECT_EQ(RemoteDCount(QStringLiteral("TCliamType"), QString()), 2);
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+TEST_F(ServicesOnServer, ClaimKindPickerOnAnEmptyListAnswersThePaperKind)
+{
+    // The kinds cannot be stored: the picker opens on an empty list.
+    ASSERT_NO_FATAL_FAILURE(store({"Drop Table TCliamType",
+                                   "Create View TCliamType As Select Item_id, Name_e From FileTypes Where 1 = 0"}));
+    TSelectClaimType dialog;
+    ASSERT_TRUE(dialog.LoadKinds());
+    EXPECT_EQ(dialog.SelectedKind(), 0);
 }
 
 } // namespace
