@@ -1,6 +1,8 @@
 // Rounding of invoice amounts.
 #include "client/core/InvoiceRounding.h"
 
+#include "client/shared/SetupData.h"
+
 namespace {
 
 constexpr int64_t Half = Currency::Scale / 2;
@@ -37,4 +39,14 @@ Currency RoundNormalAmount(Currency amount, int roundingNormalInvoice)
 Currency RoundInsuranceAmount(Currency amount, int roundingInsuranceInvoice)
 {
     return InvoiceRounding::apply(amount, roundingInsuranceInvoice - InvoiceRounding::InsuranceOffset);
+}
+
+Currency RoundNormalAmount(Currency amount)
+{
+    return RoundNormalAmount(amount, SetupData.RoundingNormalInvoice);
+}
+
+Currency RoundInsuranceAmount(Currency amount)
+{
+    return RoundInsuranceAmount(amount, SetupData.RoundingInsuranceInvoice);
 }

@@ -26,3 +26,7 @@ public:
 Currency RoundNormalAmount(Currency amount, int roundingNormalInvoice);
 // The amount by the insurance-invoice mode (5 to 9).
 Currency RoundInsuranceAmount(Currency amount, int roundingInsuranceInvoice);
+
+// The same two with the modes of the settings cache (SetupData).
+Currency RoundNormalAmount(Currency amount);
+Currency RoundInsuranceAmount(Currency amount);

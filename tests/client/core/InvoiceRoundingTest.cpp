@@ -1,6 +1,7 @@
 // Invoice rounding: every mode on amounts below, above and exactly at a half,
 // and the insurance modes following the normal ones five higher.
 #include "client/core/InvoiceRounding.h"
+#include "client/shared/SetupData.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,22 @@ TEST(InvoiceRounding, ModesOutsideTheirRangeLeaveTheAmount)
         EXPECT_EQ(RoundNormalAmount(amount, mode), amount) << mode;
     for (int mode : {0, 4, 10, 100})
         EXPECT_EQ(RoundInsuranceAmount(amount, mode), amount) << mode;
+}
+
+} // namespace
+
+namespace {
+
+TEST(InvoiceRounding, TheOneArgumentFormsTakeTheModesOfTheSettings)
+{
+    const TAppSetupDataRec saved = SetupData;
+    SetupData.RoundingNormalInvoice = 2;
+    SetupData.RoundingInsuranceInvoice = 8;
+    EXPECT_EQ(RoundNormalAmount(money("12.25")), money("12.5"));
+    EXPECT_EQ(RoundInsuranceAmount(money("12.25")), money("13"));
+    SetupData.RoundingNormalInvoice = 4;
+    EXPECT_EQ(RoundNormalAmount(money("12.5")), money("12.5"));
+    SetupData = saved;
 }
 
 } // namespace
