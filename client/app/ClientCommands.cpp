@@ -2,6 +2,9 @@
 // that calls them all, in the order the program starts its units.
 #include "client/app/ClientCommands.h"
 
+#include "client/admin/AdminCommands.h"
+
 void RegisterClientCommands()
 {
+    RegisterAdminCommands();
 }

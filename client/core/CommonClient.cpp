@@ -107,11 +107,12 @@ void OpenRemoteDataSet(ClientDataSet *&dataSet, const QString &providerName, con
     }
 }
 
-void ApplyAndRefresh(ClientDataSet &dataSet, const QString &providerName)
+bool ApplyAndRefresh(ClientDataSet &dataSet, const QString &providerName)
 {
     try {
         dataSet.ApplyUpdates(0);
         methodAdmin().RefreshProvider(letters(providerName));
+        return true;
     } catch (const std::exception &e) {
         QString serverText;
         try {
@@ -121,6 +122,7 @@ void ApplyAndRefresh(ClientDataSet &dataSet, const QString &providerName)
         // A server that kept no text (the connection broke) still gets a reason shown.
         ShowError(QStringLiteral("Error: ") + (serverText.isEmpty() ? reasonOf(e) : serverText));
         dataSet.CancelUpdates();
+        return false;
     }
 }
 

@@ -31,8 +31,9 @@ bool RemoteExec(const QString &statement);
 // `criteria` is not used; the SQL carries its own conditions.
 void OpenRemoteDataSet(ClientDataSet *&dataSet, const QString &providerName, const QString &sql,
                        const QString &criteria = QString());
-// Sends the cached changes and has the server requery the provider.
-void ApplyAndRefresh(ClientDataSet &dataSet, const QString &providerName);
+// Sends the cached changes and has the server requery the provider; false
+// when the save failed (the reason was shown and the changes cancelled).
+bool ApplyAndRefresh(ClientDataSet &dataSet, const QString &providerName);
 
 // Appends "(condition)" to the where text, behind " And " or " Or " when the
 // where text already holds something; a blank condition changes nothing.

@@ -1,0 +1,14 @@
+// Registers the administration screens.
+#include "client/admin/AdminCommands.h"
+
+#include "client/admin/Group_Sec.h"
+#include "client/core/CommandRegistry.h"
+#include "client/shared/ScreenRegistry.h"
+
+void RegisterAdminCommands()
+{
+    AddScreen(QStringLiteral("Group_Details"), QStringLiteral("Group_Details"), QStringLiteral("بيانات مجموعة"));
+    AddScreen(QStringLiteral("User_Details"), QStringLiteral("User_Details"), QStringLiteral("بيانات مستخدم"));
+    AddScreen(QStringLiteral("Group_Sec"), QStringLiteral("Group_Sec"), QStringLiteral("المجموعات والمستخدمين"));
+    RegisterCommand(QStringLiteral("ShowUsersAndSecurity"), &ShowUsersAndSecurity);
+}

@@ -1,0 +1,57 @@
+// The decisions of the users-and-groups screens that need no widget and no
+// server: what a pair of password boxes asks for, whether a user or group
+// name can be stored, which task-menu items a node offers, the screen rights
+// the user editor shows, and the stored form of a new password.
+//
+// Passwords are never read back from the server: the editor's boxes start
+// empty, and leaving both empty keeps an existing user's password. A new
+// password is stored as a salted PBKDF2-HMAC-SHA256 hash in the server's
+// format "pbkdf2$<iterations>$<salt>$<hash>" (Base64), so the plain text never
+// leaves the workstation.
+#pragma once
+
+#include "client/shared/ScreenRegistry.h"
+#include "client/shared/SecurityTypes.h"
+
+#include <QString>
+
+enum class PasswordEntry {
+    Keep,     // both boxes empty on an existing user: the stored password stays
+    Set,      // a new password, confirmed
+    Missing,  // a new user without a password, or a password of blanks only
+    Mismatch, // the confirmation differs
+};
+
+PasswordEntry CheckPasswordEntry(bool newUser, const QString &password, const QString &confirmation);
+
+enum class AccountName {
+    Valid,
+    Blank,          // empty or blanks only
+    HoldsSeparator, // holds "|", which the account texts cannot carry
+};
+
+AccountName CheckAccountName(const QString &name);
+
+// The items of the task menu on a node of the users-and-groups tree.
+struct TaskMenuItems
+{
+    bool addGroup = false;
+    bool addUser = false;
+    bool remove = false;
+    bool modify = false;
+    bool log = false;
+
+    friend bool operator==(const TaskMenuItems &, const TaskMenuItems &) = default;
+};
+
+// A user node offers Delete, Modify and (with the view-user-log right) Log;
+// a group node Add group, Add user, Delete and Modify.
+TaskMenuItems TaskMenuFor(bool userNode, const TzSecUsersPreviliges &currentUser);
+
+// The screen rights the user editor lists: the user's (or group's) own, or,
+// when it has none, every registered screen with all four rights and the
+// registry's own two titles.
+UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenRegistry &registry);
+
+// A fresh salted hash of the password in the server's stored form.
+QString StoredPasswordText(const QString &password, int iterations = 100000);

@@ -1,0 +1,125 @@
+// The fixture of the administration screens' tests: a database made by the
+// creation batch (group 1 "Administrators" and user 2 "Admin" with every
+// right), the real server on a free loopback port, the client's data module
+// connected to it through a recording relay and logged in as Admin, and a
+// direct connection to the database file for setting up and checking rows.
+#pragma once
+
+#include "RecordingRelay.h"
+#include "support/TestSupport.h"
+
+#include "client/core/DataModule.h"
+#include "client/shared/CurrentAccount.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/remote/ServerClass.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/CreateNewDatabase.h"
+#include "server/MethodAdmin.h"
+#include "server/UserSecurity.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/data/TvelAdoConnection.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+class AdminOnServer : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        home = new testsupport::TempHome;
+        ProgramHome::set(home->path(), QStringLiteral("HalvoranSvr"));
+        NewDatabaseFields f;
+        f.adminGroup = QStringLiteral("Administrators");
+        f.userName = QStringLiteral("Admin");
+        f.password = QStringLiteral("s3cret");
+        f.confirmation = f.password;
+        TvelAdoConnection conn;
+        created = CreateNewDatabase(conn, f, home->path(), &createError);
+        databaseFile = home->file(QStringLiteral("Data/HalvoranDB.db"));
+    }
+    static void TearDownTestSuite()
+    {
+        delete home;
+        home = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(created) << createError.toStdString();
+        ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
+        auto classes = std::make_shared<remote::ServerClassRegistry>();
+        TMethodAdmin::Publish(*classes);
+        TUserSecurity::Publish(*classes);
+        const QString file = databaseFile;
+        server = std::make_unique<remote::RemoteServer>(
+            classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+                return sql::SqlConnection::open(file, why);
+            });
+        QString error;
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        relay = std::make_unique<RecordingRelay>(server->tcpPort());
+        ASSERT_NE(relay->port(), 0);
+        ConnectionIni ini;
+        ini.tcpPort = relay->port();
+        ASSERT_TRUE(ini.write());
+        dm.TimeoutMs = 20000;
+        ASSERT_TRUE(dm.ServerConnect()) << messages.lastText().toStdString();
+        ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"),
+                                                        Vel::EncodeUrlLetters(u"s3cret")));
+        db = sql::SqlConnection::open(databaseFile, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        // The client's own view of the logged-in user: every right.
+        CurrentUser = TzSecUserInfo{};
+        CurrentUser.User_id = 2;
+        CurrentUser.User_name = QStringLiteral("Admin");
+        CurrentUser.Parent_ID = 1;
+        CurrentUser.secUser = TzSecUsersPreviliges{true, true, true, true, true, true};
+        UserPrivileges.clear();
+    }
+
+    void TearDown() override
+    {
+        dm.Disconnect();
+        relay.reset();
+        server.reset();
+    }
+
+    // One value of the database, read directly.
+    QVariant value(const QString &sql, const QVariantList &params = {})
+    {
+        const sql::SqlResult r = db->execute(sql, params);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return r.rows.value(0).value(0);
+    }
+    void run(const QString &sql, const QVariantList &params = {})
+    {
+        const sql::SqlResult r = db->execute(sql, params);
+        ASSERT_TRUE(r.ok) << r.error.toStdString() << " in " << sql.toStdString();
+    }
+    // A login on a connection of its own, straight to the server.
+    bool logsIn(const QString &name, const QString &password)
+    {
+        remote::ConnectionSettings settings;
+        settings.tcpPort = server->tcpPort();
+        remote::RemoteConnection connection(settings);
+        QString error;
+        if (!connection.open(&error))
+            return false;
+        TUserSecurityClient security(connection);
+        return security.Login_User(Vel::EncodeUrlLetters(name), Vel::EncodeUrlLetters(password));
+    }
+
+    static inline testsupport::TempHome *home = nullptr;
+    static inline bool created = false;
+    static inline QString createError;
+    static inline QString databaseFile;
+
+    std::unique_ptr<remote::RemoteServer> server;
+    std::unique_ptr<RecordingRelay> relay;
+    RecordingMessageService messages;
+    TDM dm;
+    std::shared_ptr<sql::SqlConnection> db;
+};

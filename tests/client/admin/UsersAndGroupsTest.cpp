@@ -1,0 +1,269 @@
+// The users-and-groups screens against the real server on loopback: a new
+// user logs in with the password given while neither the password nor its
+// hash ever reaches the client, the password and name rules of a save, a new
+// user's rights taken from its group, the tree's menu and deletions, the
+// group editor handing its rights to the members, and a save the server
+// refuses reported as such.
+#include "AdminOnServer.h"
+
+#include "client/admin/AdminForms.h"
+#include "client/admin/Group_Details.h"
+#include "client/admin/Group_Sec.h"
+#include "client/admin/User_Details.h"
+#include "client/core/CommonClient.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "server/PasswordHash.h"
+#include "toolkit/Guard.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelCheckBox.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TveldbTreeView.h"
+#include "toolkit/core/VelLetters.h"
+
+#include <QAction>
+
+namespace {
+
+class UsersAndGroups : public AdminOnServer
+{
+protected:
+    QString storedHash(const QString &name)
+    {
+        return value(QStringLiteral("Select User_pass From secUsers Where User_name = ?"), {name}).toString();
+    }
+    int count(const QString &sql, const QVariantList &params = {}) { return value(sql, params).toInt(); }
+    // Saves through the editor as its buttons do; true when it closed with Ok.
+    bool save(TUserDetails &editor)
+    {
+        RunGuarded([&] { editor.Save(); });
+        return editor.result() == QDialog::Accepted;
+    }
+};
+
+} // namespace
+
+TEST_F(UsersAndGroups, NewUserLogsInWithItsPasswordWhichNeverReachesTheClient)
+{
+    const QString password = QStringLiteral("Qv7!marble");
+    {
+        TUserDetails editor(0, 1, 4095);
+        editor.Open();
+        EXPECT_EQ(editor.lbgroupName->text(), QStringLiteral("Administrators"));
+        EXPECT_TRUE(editor.xUser_pass->text().isEmpty());
+        editor.xUser_name->setText(QStringLiteral("Nadia"));
+        editor.xUser_pass->setText(password);
+        editor.xpass->setText(password);
+        ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    const QString stored = storedHash(QStringLiteral("Nadia"));
+    EXPECT_TRUE(PasswordHash::verify(password, stored)) << stored.toStdString();
+    EXPECT_EQ(count(QStringLiteral("Select Parent_id From secUsers Where User_name = 'Nadia'")), 1);
+    EXPECT_TRUE(logsIn(QStringLiteral("Nadia"), password));
+    EXPECT_FALSE(logsIn(QStringLiteral("Nadia"), QStringLiteral("qv7!marble")));
+
+    // Everything the screens read of her: the tree and the editor on her row.
+    const int id = count(QStringLiteral("Select User_id From secUsers Where User_name = 'Nadia'"));
+    {
+        TGroupsUsersSec tree;
+        ASSERT_TRUE(tree.dbGr().Locate(QStringLiteral("User_id"), id));
+        TUserDetails editor(id, 1, 0);
+        editor.Open();
+        EXPECT_EQ(editor.xUser_name->text(), QStringLiteral("Nadia"));
+        EXPECT_TRUE(editor.xUser_pass->text().isEmpty());
+        EXPECT_TRUE(editor.xpass->text().isEmpty());
+    }
+    const QByteArray seen = relay->received();
+    ASSERT_TRUE(seen.contains("Nadia")); // the relay did see the answers
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    ASSERT_EQ(parts.size(), 4);
+    const QByteArray secrets[] = {password.toUtf8(), Vel::EncodeUrlLetters(password).toUtf8(),
+                                  Vel::EncodeLetters(password).text.toUtf8(), parts[2].toUtf8(), parts[3].toUtf8(),
+                                  storedHash(QStringLiteral("Admin")).split(QLatin1Char('$')).value(3).toUtf8()};
+    for (const QByteArray &secret : secrets)
+        EXPECT_FALSE(seen.contains(secret)) << secret.constData();
+
+    // The same watch sees a hash as soon as something asks for the column.
+    ClientDataSet *raw = nullptr;
+    OpenRemoteDataSet(raw, QStringLiteral("GeneralSearch"),
+                      QStringLiteral("Select User_pass From secUsers Where User_id = %1").arg(id));
+    EXPECT_TRUE(relay->received().contains(parts[3].toUtf8()));
+}
+
+TEST_F(UsersAndGroups, PasswordAndNameRulesOfASave)
+{
+    const QString adminHash = storedHash(QStringLiteral("Admin"));
+    const struct
+    {
+        const char *name, *password, *confirmation, *message;
+    } refused[] = {
+        {"Admin", "abc", "abd", "Password not the same"},
+        {"Admin", "", "abc", "Password not the same"},
+        {"Ad|min", "", "", "A user name may not contain the character \"|\""},
+        {"  ", "", "", "Invalid user name"},
+        {"Administrators", "", "", "User name already exist"},
+    };
+    for (const auto &c : refused) {
+        SCOPED_TRACE(c.name);
+        messages.clear();
+        TUserDetails editor(2, 1, 0);
+        editor.Open();
+        editor.xUser_name->setText(QString::fromUtf8(c.name));
+        editor.xUser_pass->setText(QString::fromUtf8(c.password));
+        editor.xpass->setText(QString::fromUtf8(c.confirmation));
+        EXPECT_FALSE(save(editor));
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(storedHash(QStringLiteral("Admin")), adminHash);
+    }
+
+    messages.clear();
+    {
+        TUserDetails newUser(0, 1, 4095);
+        newUser.Open();
+        newUser.xUser_name->setText(QStringLiteral("Omar"));
+        EXPECT_FALSE(save(newUser));
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Password is empty"));
+    }
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsers Where User_name = 'Omar'")), 0);
+
+    // Both boxes left empty on an existing user keep its password.
+    messages.clear();
+    {
+        TUserDetails editor(2, 1, 0);
+        editor.Open();
+        editor.xUser_name->setText(QStringLiteral("Chief"));
+        editor.xPhone->setText(QStringLiteral("0551234567"));
+        ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
+    }
+    EXPECT_EQ(storedHash(QStringLiteral("Chief")), adminHash);
+    EXPECT_EQ(value(QStringLiteral("Select Phone From secUsers Where User_id = 2")).toString(), QStringLiteral("0551234567"));
+    EXPECT_TRUE(logsIn(QStringLiteral("Chief"), QStringLiteral("s3cret")));
+}
+
+TEST_F(UsersAndGroups, NewUserStartsWithItsGroupsRightsAndSavesTheGrid)
+{
+    run(QStringLiteral("Update secUsers Set Features = 36 Where User_id = 1"));
+    run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Front_Desk', 15)"));
+    run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Rep_503', 1)"));
+    TUserDetails editor(0, 1, 36);
+    editor.Open();
+    const int ticked = editor.rights->features();
+    EXPECT_EQ(ticked, 36); // add/edit user and view user log
+    ASSERT_EQ(editor.dbScrPerm().RecordCount(), 2);
+    editor.dbScrPerm().Last();
+    EXPECT_EQ(editor.dbScrPerm().FieldByName(QStringLiteral("Sec_name")).AsString(), QStringLiteral("Rep_503"));
+    EXPECT_TRUE(editor.dbScrPerm().FieldByName(QStringLiteral("CanOperate")).AsBoolean());
+    EXPECT_FALSE(editor.dbScrPerm().FieldByName(QStringLiteral("CanAdd")).AsBoolean());
+
+    editor.xOperateAll->click(); // unticks Open on every screen
+    editor.dbScrPerm().Last();
+    editor.G->SetSelectedIndex(3); // Edit of Rep_503
+    RunGuarded([&] { editor.ToggleSelectedRight(); });
+    editor.xUser_name->setText(QStringLiteral("Lab One"));
+    editor.xUser_pass->setText(QStringLiteral("lab-pass"));
+    editor.xpass->setText(QStringLiteral("lab-pass"));
+    ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
+    const int id = editor.UserId();
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 36);
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Front_Desk'"),
+                    {id}),
+              14);
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Rep_503'"), {id}),
+              4);
+}
+
+TEST_F(UsersAndGroups, TreeMenuAndDeletions)
+{
+    TGroupsUsersSec tree;
+    ASSERT_EQ(tree.dbGr().RecordCount(), 2);
+    const struct
+    {
+        int node;
+        bool viewLog;
+        bool addGroup, log;
+    } menus[] = {{1, true, true, false}, {2, true, false, true}, {2, false, false, false}};
+    for (const auto &m : menus) {
+        CurrentUser.secUser.CanViewUserLog = m.viewLog;
+        ASSERT_TRUE(tree.Tree->SelectNodeByKey(m.node));
+        ASSERT_TRUE(RunGuarded([&] { tree.PrepareMenu(); }));
+        EXPECT_EQ(tree.mAddgroup->isVisible(), m.addGroup) << m.node;
+        EXPECT_EQ(tree.mAdduser->isVisible(), m.addGroup) << m.node;
+        EXPECT_EQ(tree.mLog->isVisible(), m.log) << m.node;
+        EXPECT_TRUE(tree.mDelete->isVisible() && tree.mModify->isVisible());
+    }
+
+    const struct
+    {
+        int node;
+        const char *message;
+    } refusedDeletes[] = {{1, "This Group contain groups or users"},
+                          {2, "You can't delete this record it has related data"}};
+    for (const auto &d : refusedDeletes) {
+        messages.clear();
+        ASSERT_TRUE(tree.Tree->SelectNodeByKey(d.node));
+        EXPECT_FALSE(RunGuarded([&] { tree.DeleteNode(); }));
+        EXPECT_EQ(messages.lastText(), QString::fromUtf8(d.message));
+    }
+
+    run(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, Features) Values (3, 1, 'Temp', 0)"));
+    tree.Reload();
+    ASSERT_TRUE(tree.Tree->SelectNodeByKey(3));
+    messages.queueAnswer(MessageButton::No);
+    RunGuarded([&] { tree.DeleteNode(); });
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsers Where User_id = 3")), 1);
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("Temp")));
+    messages.queueAnswer(MessageButton::Yes);
+    ASSERT_TRUE(RunGuarded([&] { tree.DeleteNode(); })) << messages.lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsers Where User_id = 3")), 0);
+    EXPECT_EQ(tree.dbGr().RecordCount(), 2);
+
+    CurrentUser.secUser.CanAddUser = false;
+    for (void (TGroupsUsersSec::*command)() : {&TGroupsUsersSec::AddGroup, &TGroupsUsersSec::AddUser, &TGroupsUsersSec::DeleteNode}) {
+        messages.clear();
+        EXPECT_FALSE(RunGuarded([&] { (tree.*command)(); }));
+        EXPECT_EQ(messages.lastText(), QStringLiteral("You don't have permission to do this task"));
+    }
+}
+
+TEST_F(UsersAndGroups, GroupEditorStoresTheGroupAndHandsItsRightsToTheMembers)
+{
+    {
+        TGroupDetails group(0);
+        group.Open();
+        group.xUser_name->setText(QStringLiteral("Admin"));
+        EXPECT_FALSE(RunGuarded([&] { group.Save(); }));
+        EXPECT_EQ(messages.lastText(), QStringLiteral("Group name already Exist"));
+        group.xUser_name->setText(QStringLiteral("Nurses|Night"));
+        EXPECT_FALSE(RunGuarded([&] { group.Save(); }));
+        EXPECT_EQ(messages.lastText(), QStringLiteral("A group name may not contain the character \"|\""));
+        group.xUser_name->setText(QStringLiteral("Nurses"));
+        ASSERT_TRUE(RunGuarded([&] { group.Save(); })) << messages.lastText().toStdString();
+        EXPECT_EQ(group.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(count(QStringLiteral("Select Parent_id From secUsers Where User_name = 'Nurses'")), 0);
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_name = 'Nurses'")), 63);
+
+    TGroupDetails admins(1);
+    admins.Open();
+    EXPECT_EQ(admins.xUser_name->text(), QStringLiteral("Administrators"));
+    admins.rights->boxes[5]->setChecked(false); // view user log
+    ASSERT_TRUE(RunGuarded([&] { admins.Save(); })) << messages.lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = 1")), 31);
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = 2")), 31);
+}
+
+TEST_F(UsersAndGroups, AccountTheServerRefusesIsReportedAndTheEditorStaysOpen)
+{
+    // A clerk without administrative rights, whose workstation claims them all.
+    run(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, 'Clerk', ?, 0)"),
+        {PasswordHash::make(QStringLiteral("clerk-pass"), 1000)});
+    ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Clerk"), Vel::EncodeUrlLetters(u"clerk-pass")));
+    TUserDetails editor(2, 1, 0);
+    editor.Open();
+    editor.xUser_name->setText(QStringLiteral("Admin"));
+    EXPECT_FALSE(save(editor));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Error: You do not have permission to do this task"));
+    EXPECT_NE(editor.result(), QDialog::Accepted);
+}
