@@ -170,3 +170,136 @@ TEST_F(SetupDataLoad, StoreFailuresAreLoggedAndTheDefaultsStay)
     EXPECT_FALSE(load());
     EXPECT_EQ(data.ConsultID, 1);
 }
+
+namespace {
+
+// The in-memory table, writable as the client's store is.
+class WritableMemoryStore : public WritableSettingsStore
+{
+public:
+    bool ReadAll(QVector<SettingRow> *out, QString *error) override { return inner.ReadAll(out, error); }
+    bool Insert(int id, int user, const QString &name, const QString &value, QString *error) override
+    {
+        return inner.Insert(id, user, name, value, error);
+    }
+    bool Write(int id, int user, const QString &name, const QString &value, QString *error) override
+    {
+        if (refuseKey == id) {
+            *error = QStringLiteral("row too long: '%1'").arg(value);
+            return false;
+        }
+        for (SettingRow &r : inner.rows) {
+            if (r.id == id && r.user == user && r.dept == 0) {
+                r.value = value;
+                return true;
+            }
+        }
+        return inner.Insert(id, user, name, value, error);
+    }
+    MemoryStore inner;
+    int refuseKey = 0;
+};
+
+class ClientSettings : public ::testing::Test
+{
+protected:
+    void SetUp() override { ProgramHome::set(home.path(), QStringLiteral("HalvoranClient")); }
+    bool load(int user = 7)
+    {
+        LoadSettingsOptions o{QStringLiteral("/opt/halvoran/"), -1, true};
+        return LoadSettings(store, user, data, names, o);
+    }
+    QString logText() const
+    {
+        QFile f(ProgramHome::logFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    testsupport::TempHome home;
+    WritableMemoryStore store;
+    TAppSetupDataRec data;
+    TCurrNames names;
+};
+
+} // namespace
+
+TEST_F(ClientSettings, TheClientReadsEveryKeyUnderItsScope)
+{
+    ASSERT_TRUE(load());
+    for (const SettingKeyInfo &key : SettingKeys()) {
+        const int user = key.scope == 1 ? 7 : key.scope;
+        EXPECT_EQ(store.inner.find(key.id, user) != nullptr, key.id != 138) << key.id;
+    }
+    EXPECT_EQ(store.inner.find(278, 0), nullptr);
+    EXPECT_EQ(store.inner.find(249, 7)->value.toString(), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(data.SMSLang, 1);
+    EXPECT_TRUE(data.SMSSendDoctor);
+    EXPECT_EQ(data.Mail.Port, 587);
+    EXPECT_EQ(data.Printer[2], -1);
+
+    struct Case {
+        int id, user;
+        QString text;
+    };
+    const Case cases[] = {{277, 0, QStringLiteral("15.25")}, {251, 0, QStringLiteral("46000.75")},
+                          {278, -1, QStringLiteral("True")}, {278, 0, QStringLiteral("False")},
+                          {232, 0, QStringLiteral("x12")}, {233, 0, QStringLiteral("20250101")},
+                          {211, 0, QStringLiteral("pa'ss")}};
+    for (const Case &c : cases)
+        store.Write(c.id, c.user, QString(), c.text, nullptr);
+    ASSERT_TRUE(load());
+    EXPECT_EQ(data.Tax_Ratio, *Currency::parse(u"15.25"));
+    EXPECT_DOUBLE_EQ(data.AutoMailSendLastDate, 46000.75);
+    EXPECT_TRUE(data.UseZakateRestriction) << "key 278 lives in the row of user -1";
+    EXPECT_EQ(data.WaseelInfo.MOHNumber, 0);
+    EXPECT_EQ(data.WaseelInfo.MOHExpDate, 20250101) << "keys after a bad one still load";
+    EXPECT_EQ(data.SMSPassword, QStringLiteral("pa'ss"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("Setting 232 (WaseelInfo.MOHNumber) holds 'x12'")));
+}
+
+TEST_F(ClientSettings, SavingWritesEveryKeyAndTheNextLoadGivesTheValuesBack)
+{
+    ASSERT_TRUE(load());
+    data.ShowingPeriodics = true;
+    data.WarnDayInc = 21;
+    data.Tax_Ratio = *Currency::parse(u"0.15");
+    data.UseZakateRestriction = true;
+    data.SMSPassword = QStringLiteral("gateway-secret");
+    data.ConsultID = 9;          // always stored as 1
+    data.CheckBirthDate = true;  // stored, but never read back
+    names[3] = QStringLiteral("دراهم");
+    ASSERT_TRUE(SaveSettings(store, 7, data, names));
+    EXPECT_EQ(store.inner.find(139, 0)->value.toString(), QStringLiteral("1"));
+    EXPECT_EQ(store.inner.find(138, 0)->value.toString(), QStringLiteral("True"));
+    EXPECT_EQ(store.inner.find(148, 7)->value.toString(), QStringLiteral("21"));
+    EXPECT_EQ(store.inner.find(278, -1)->value.toString(), QStringLiteral("True"));
+    EXPECT_EQ(store.inner.find(277, 0)->value.toString(), QStringLiteral("0.15"));
+
+    TAppSetupDataRec before = data;
+    data = TAppSetupDataRec();
+    names = TCurrNames();
+    ASSERT_TRUE(load());
+    EXPECT_TRUE(data.ShowingPeriodics);
+    EXPECT_EQ(data.WarnDayInc, 21);
+    EXPECT_EQ(data.Tax_Ratio, before.Tax_Ratio);
+    EXPECT_TRUE(data.UseZakateRestriction);
+    EXPECT_EQ(data.SMSPassword, QStringLiteral("gateway-secret"));
+    EXPECT_EQ(data.ConsultID, 1);
+    EXPECT_FALSE(data.CheckBirthDate);
+    EXPECT_EQ(names[3], QStringLiteral("دراهم"));
+    EXPECT_EQ(logText(), QString());
+}
+
+TEST_F(ClientSettings, AKeyThatFailsIsLoggedWithoutItsSecretAndTheOthersAreStillWritten)
+{
+    ASSERT_TRUE(load());
+    data.SMSPassword = QStringLiteral("gateway-secret");
+    data.SMSUserName = QStringLiteral("clinic");
+    store.refuseKey = 211;
+    EXPECT_FALSE(SaveSettings(store, 7, data, names));
+    EXPECT_EQ(store.inner.find(210, 0)->value.toString(), QStringLiteral("clinic"));
+    EXPECT_EQ(store.inner.find(212, 0)->value.toString(), QStringLiteral("False"));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("CopyStreamToFile1:row too long"))) << log.toStdString();
+    EXPECT_FALSE(log.contains(QStringLiteral("gateway-secret"))) << log.toStdString();
+}
