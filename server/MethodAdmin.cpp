@@ -8,6 +8,7 @@
 #include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/PasswordField.h"
 #include "toolkit/core/TraceLog.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelDates.h"
@@ -94,6 +95,8 @@ TMethodAdmin::TMethodAdmin(remote::Session &session) : m_session(session)
 {
     session.providers().setUpdateErrorHandler(
         [this](const QString &provider, const remote::UpdateError &error) { onUpdateError(provider, error); });
+    // Passwords the users screen saves are stored as hashes only.
+    session.providers().setBeforeUpdateHandler(&PasswordField::PrepareChange);
     for (const StoredProvider &p : storedProviders) {
         TvelProviderItem &item = m_provs.Add();
         item.SetName(QString::fromUtf8(p.name));

@@ -161,7 +161,10 @@ bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, i
         UpdateError failure;
         ResolvedStatement st;
         QString why;
-        if (!resolveChange(log[i], p->columns, p->baseTable, &st, &why)) {
+        Change change = log[i];
+        if (m_beforeUpdate && !m_beforeUpdate(p->baseTable, change, &why)) {
+            failure = {i, why, 0};
+        } else if (!resolveChange(change, p->columns, p->baseTable, &st, &why)) {
             failure = {i, why, 0};
         } else if (!st.sql.isEmpty()) {
             const sql::SqlResult r = db->execute(st.sql, st.params);

@@ -21,6 +21,10 @@ class ProviderRegistry
 public:
     // Called for every change the database refuses while changes are applied.
     using UpdateErrorHandler = std::function<void(const QString &provider, const UpdateError &)>;
+    // Called for every change before it is written, with the provider's base
+    // table; it may rewrite the change's values, or refuse it (false and *why,
+    // which then counts as that change's error).
+    using BeforeUpdateHandler = std::function<bool(const QString &baseTable, Change &change, QString *why)>;
 
     explicit ProviderRegistry(Session &session);
 
@@ -47,6 +51,7 @@ public:
                       ApplyResult *result, QString *error);
 
     void setUpdateErrorHandler(UpdateErrorHandler handler) { m_onUpdateError = std::move(handler); }
+    void setBeforeUpdateHandler(BeforeUpdateHandler handler) { m_beforeUpdate = std::move(handler); }
 
 private:
     struct Provider {
@@ -64,6 +69,7 @@ private:
     Session &m_session;
     std::map<QString, Provider> m_providers; // keyed by lower-case name
     UpdateErrorHandler m_onUpdateError;
+    BeforeUpdateHandler m_beforeUpdate;
 };
 
 } // namespace remote

@@ -4,11 +4,14 @@
 // logged-in user's own account texts only, the account texts carried whole
 // over the wire, name and deletion checks, the administrative rights bound at
 // login guarding the log, other users' accounts and document permissions,
-// and the password check that binds nobody.
+// the password check that binds nobody, and passwords saved through the
+// users screen's provider stored as hashes only.
 #include "CreatedDatabaseServer.h"
 #include "client/shared/AccountText.h"
+#include "platform/remote/ProviderClient.h"
 #include "server/PasswordHash.h"
 #include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelLetters.h"
 
 using namespace remote;
 
@@ -260,6 +263,48 @@ TEST_F(UserAccountMethods, CopyingDocumentPermissionsNeedsTheRightToEditUsers)
     EXPECT_FALSE(call("TUserSecurity.CopyUserPermitions", {2, 3}).result.toBool());
     EXPECT_EQ(db->execute(QStringLiteral("Select Doc_Perm From SecFolderDoc Where User_Id = 3 And Doc_Id = 1")).rows[0][0].toInt(),
               15);
+}
+
+TEST_F(UserAccountMethods, PasswordsSavedThroughTheUsersProviderAreStoredAsHashes)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    const QString provider = QStringLiteral("SecUser1");
+    ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr", {Vel::EncodeLetters(provider).text,
+                                                         Vel::EncodeUrlLetters(QStringLiteral("Select * From secUsers Where User_id = 8")),
+                                                         QString()})
+                    .result.toBool());
+    const auto apply = [&](const ChangeLog &log) {
+        ApplyResult result;
+        QString error;
+        EXPECT_TRUE(ProviderClient(*client).applyUpdates(provider, log, 0, &result, &error)) << error.toStdString();
+        return result.errorCount;
+    };
+    const auto stored = [&] {
+        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 8")).rows.value(0).value(0).toString();
+    };
+    Change insert;
+    insert.kind = ChangeKind::Insert;
+    insert.changed = {{"User_id", 8}, {"Parent_id", 1}, {"User_name", QStringLiteral("Nadia")},
+                      {"User_pass", Vel::EncodeLetters(QStringLiteral("n4dia-pw")).text}, {"Features", 0}};
+    ASSERT_EQ(apply({insert}), 0);
+    EXPECT_TRUE(stored().startsWith(QStringLiteral("pbkdf2$"))) << stored().toStdString();
+    EXPECT_FALSE(stored().contains(Vel::EncodeLetters(QStringLiteral("n4dia-pw")).text));
+
+    // The row sent back with its stored hash untouched keeps the password.
+    Change rename;
+    rename.kind = ChangeKind::Modify;
+    rename.original = {{"User_id", 8}};
+    rename.changed = {{"Phone", QStringLiteral("0501234567")}, {"User_pass", stored()}};
+    ASSERT_EQ(apply({rename}), 0);
+    // A password not in its wire form is refused, and the stored one stays.
+    const QString hash = stored();
+    Change plain = rename;
+    plain.changed = {{"User_pass", QStringLiteral("n4dia-pw")}};
+    EXPECT_EQ(apply({plain}), 1);
+    EXPECT_EQ(stored(), hash);
+
+    reconnect();
+    EXPECT_TRUE(login(QStringLiteral("Nadia"), QStringLiteral("n4dia-pw")));
 }
 
 } // namespace
