@@ -7,6 +7,8 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMenu>
+#include <QPointer>
 #include <QStringList>
 #include <optional>
 
@@ -46,6 +48,8 @@ public:
     QStringList PickList;
     int DropDownRows = 7;
     TColumnButtonStyle ButtonStyle = TColumnButtonStyle::cbsAuto;
+    // Shown on a right click in the column's title or cells; null once freed.
+    QPointer<QMenu> PopupMenu;
 
     // Width in pixels; unset: derived from the field's display width.
     int Width() const { return m_width.value_or(64); }

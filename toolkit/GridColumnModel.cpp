@@ -1,5 +1,7 @@
 #include "GridColumnModel.h"
 
+#include "GridText.h"
+
 GridColumnModel::GridColumnModel(DataSetTableModel &rows, const std::vector<std::unique_ptr<GridColumn>> &columns,
                                  QObject *parent)
     : QAbstractTableModel(parent), m_rows(rows), m_columns(columns)
@@ -88,7 +90,5 @@ bool GridColumnModel::setData(const QModelIndex &index, const QVariant &value, i
 
 QString GridColumnModel::titleText(const QString &caption)
 {
-    QString text = caption;
-    text.replace(u'|', u'\n').replace(u';', u'\n');
-    return text;
+    return GridTextLines(caption).join(u'\n');
 }

@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMetaProperty>
 #include <QPainter>
 
 namespace {
@@ -80,10 +81,16 @@ void GridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) cons
 void GridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     auto *box = qobject_cast<QComboBox *>(editor);
-    if (!box)
+    if (!box) {
+        // A text left as it was is not written: an untouched new record stays untouched.
+        const QByteArray property = editor->metaObject()->userProperty().name();
+        if (!property.isEmpty() && editor->property(property.constData()) == index.data(Qt::EditRole))
+            return;
         return QStyledItemDelegate::setModelData(editor, model, index);
+    }
     if (!box->property(lookupProperty).toBool()) {
-        model->setData(index, box->currentText());
+        if (box->currentText() != index.data(Qt::EditRole).toString())
+            model->setData(index, box->currentText());
         return;
     }
     // A chosen lookup entry writes its key into the record's key field.

@@ -2,6 +2,7 @@
 
 #include "GridColumnModel.h"
 #include "GridDelegate.h"
+#include "GridIndicator.h"
 #include "MessageService.h"
 
 #include "platform/base/SilentAbort.h"
@@ -11,8 +12,10 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
 #include <QtGlobal>
@@ -50,6 +53,36 @@ GridEngine::GridEngine(QWidget *parent)
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int logical, int, int width) {
         if (!m_layingOut && logical >= 0 && logical < ColumnCount() && width > 0)
             m_columns[logical]->SetWidth(width);
+    });
+    horizontalHeader()->setSectionsClickable(true);
+    horizontalHeader()->viewport()->installEventFilter(this);
+    connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+        if (titleClicks() && OnTitleClick && column >= 0 && column < ColumnCount())
+            OnTitleClick(*this, column);
+    });
+    connect(horizontalHeader(), &QHeaderView::sectionMoved, this,
+            [this](int, int from, int to) { headerSectionMoved(from, to); });
+
+    auto *indicator = new GridIndicatorHeader(*this);
+    indicator->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+    setVerticalHeader(indicator);
+    indicator->setIndicator(m_options & dgIndicator);
+
+    // The view keeps its own bar for scrolling its rows, out of sight; the
+    // bar the user sees is the bar of records.
+    m_recordBar = new QScrollBar(Qt::Vertical, this);
+    m_recordBar->setTracking(false);
+    addScrollBarWidget(m_recordBar, Qt::AlignTop);
+    verticalScrollBar()->hide();
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(m_recordBar, &QAbstractSlider::actionTriggered, this, &GridEngine::recordScrollAction);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *old, QWidget *now) {
+        auto inside = [this](QWidget *w) { return w && (w == this || isAncestorOf(w)); };
+        // Only a move to another control of the same window leaves the grid;
+        // a box or list it opens, or another program, does not.
+        if (inside(old) && now && !inside(now) && now->window() == window())
+            focusLeft();
     });
 }
 
@@ -108,6 +141,8 @@ void GridEngine::SetOptions(unsigned options)
     horizontalHeader()->setSectionResizeMode(m_options & dgColumnResize ? QHeaderView::Interactive
                                                                         : QHeaderView::Fixed);
     setTabKeyNavigation(m_options & dgTabs);
+    if (auto *indicator = qobject_cast<GridIndicatorHeader *>(verticalHeader()))
+        indicator->setIndicator(m_options & dgIndicator);
     viewport()->update();
 }
 
@@ -144,9 +179,10 @@ void GridEngine::applyTitle(GridColumn &column, bool rightToLeft)
     }
 }
 
-void GridEngine::relayout()
+void GridEngine::relayout(int current)
 {
-    const int current = SelectedIndex();
+    if (current == keepSelectedColumn)
+        current = SelectedIndex();
     m_layingOut = true;
     m_model->columnsChanged();
     for (int i = 0; i < ColumnCount(); ++i) {
@@ -229,6 +265,12 @@ void GridEngine::currentChanged(const QModelIndex &current, const QModelIndex &p
 
 void GridEngine::onDataEvent(DataEvent event, int row)
 {
+    if ((event == DataEvent::RowInserted || event == DataEvent::RowRemoved) && row >= 0 && m_anchorRow >= 0) {
+        if (event == DataEvent::RowRemoved && m_anchorRow == row)
+            m_selecting = false;
+        else if (m_anchorRow >= row + (event == DataEvent::RowRemoved ? 1 : 0))
+            m_anchorRow += event == DataEvent::RowInserted ? 1 : -1;
+    }
     if (event == DataEvent::ActiveChanged) {
         clearSelected();
         const bool active = DataSet() != nullptr;
@@ -251,6 +293,7 @@ void GridEngine::onDataEvent(DataEvent event, int row)
     }
     if (event == DataEvent::Scrolled || event == DataEvent::StateChanged)
         verticalHeader()->viewport()->update();
+    updateRecordScrollBar();
     dataEvent(event);
 }
 
@@ -310,25 +353,10 @@ void GridEngine::keyPressEvent(QKeyEvent *event)
             return;
         }
         const bool ctrl = shift & Qt::ControlModifier;
-        if (key == Qt::Key_Down && !ctrl && ds->CurrentRow() + 1 >= ds->RowCount()) {
-            if (canAppend() && ds->State() != DataSetState::Insert)
-                ds->Append();
-        } else if (key == Qt::Key_Down && !ctrl) {
-            if (!(shift & Qt::ShiftModifier))
-                ClearSelection();
-            ds->Next();
-            if ((shift & Qt::ShiftModifier) && (m_options & dgMultiSelect))
-                SetCurrentRowSelected(true);
+        if (key == Qt::Key_Down && !ctrl) {
+            nextRow(shift & Qt::ShiftModifier);
         } else if (key == Qt::Key_Up && !ctrl) {
-            if (ds->State() == DataSetState::Insert && !ds->Modified())
-                ds->Cancel();
-            else {
-                if (!(shift & Qt::ShiftModifier))
-                    ClearSelection();
-                ds->Prior();
-                if ((shift & Qt::ShiftModifier) && (m_options & dgMultiSelect))
-                    SetCurrentRowSelected(true);
-            }
+            priorRow(shift & Qt::ShiftModifier);
         } else if (key == Qt::Key_Insert && !ctrl) {
             if (canAppend()) {
                 ClearSelection();
@@ -351,14 +379,71 @@ void GridEngine::keyPressEvent(QKeyEvent *event)
         event->accept();
     } catch (const std::exception &e) {
         event->accept();
-        qWarning("Grid: %s", e.what());
-        MessageRequest request;
-        request.icon = MessageIcon::Error;
-        request.text = QString::fromUtf8(e.what());
-        request.rightToLeft = RightToLeft();
-        request.buttons = {MessageButton::Ok};
-        MessageService::current().show(request);
+        showError(e);
     }
+}
+
+void GridEngine::showError(const std::exception &error)
+{
+    qWarning("Grid: %s", error.what());
+    MessageRequest request;
+    request.icon = MessageIcon::Error;
+    request.text = QString::fromUtf8(error.what());
+    request.rightToLeft = RightToLeft();
+    request.buttons = {MessageButton::Ok};
+    MessageService::current().show(request);
+}
+
+void GridEngine::nextRow(bool shift)
+{
+    ClientDataSet &ds = *DataSet();
+    // Leaving an untouched new record drops it, except at the end, where the
+    // move stops on it.
+    if (ds.State() == DataSetState::Insert && !ds.Modified()) {
+        if (ds.CurrentRow() + 1 >= ds.RowCount())
+            return;
+        ds.Cancel();
+        return;
+    }
+    moveSelecting(1, shift);
+    if (ds.Eof() && canAppend())
+        ds.Append();
+}
+
+void GridEngine::priorRow(bool shift)
+{
+    ClientDataSet &ds = *DataSet();
+    if (ds.State() == DataSetState::Insert && !ds.Modified() && ds.CurrentRow() + 1 >= ds.RowCount())
+        ds.Cancel();
+    else
+        moveSelecting(-1, shift);
+}
+
+void GridEngine::moveSelecting(int direction, bool shift)
+{
+    ClientDataSet &ds = *DataSet();
+    bool selectArrival = false;
+    if ((m_options & dgMultiSelect) && shift) {
+        if (!m_selecting) {
+            SetCurrentRowSelected(true);
+            m_selecting = true;
+            m_anchorRow = ds.CurrentRow();
+            selectArrival = true;
+        } else {
+            // Away from the anchor selects the row arrived at; back towards it
+            // deselects the row left.
+            const int current = ds.CurrentRow();
+            const int side = current < m_anchorRow ? -1 : (current > m_anchorRow ? 1 : 0);
+            selectArrival = side != -direction;
+            if (!selectArrival)
+                SetCurrentRowSelected(false);
+        }
+    } else {
+        ClearSelection();
+    }
+    ds.MoveBy(direction);
+    if (selectArrival)
+        SetCurrentRowSelected(true);
 }
 
 void GridEngine::deleteRecords()
@@ -411,6 +496,155 @@ void GridEngine::wheelEvent(QWheelEvent *event)
     event->accept();
 }
 
+void GridEngine::mouseReleaseEvent(QMouseEvent *event)
+{
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex index = indexAt(event->position().toPoint());
+    if (!index.isValid())
+        return;
+    if (event->button() == Qt::LeftButton && OnCellClick)
+        OnCellClick(*this, SelectedIndex());
+    else if (event->button() == Qt::RightButton)
+        popupColumnMenu(index.column(), event->globalPosition().toPoint());
+}
+
+bool GridEngine::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::RightButton
+            && popupColumnMenu(horizontalHeader()->logicalIndexAt(mouse->position().toPoint()),
+                               mouse->globalPosition().toPoint()))
+            return true;
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+bool GridEngine::popupColumnMenu(int column, const QPoint &globalPos)
+{
+    if (column < 0 || column >= ColumnCount() || !m_columns[column]->PopupMenu)
+        return false;
+    m_columns[column]->PopupMenu->popup(globalPos);
+    return true;
+}
+
+void GridEngine::focusLeft()
+{
+    ClientDataSet *ds = DataSet();
+    // A pending cell text is written by the editor as it loses the focus.
+    if (!ds || !(m_options & dgCancelOnExit) || ds->State() != DataSetState::Insert || ds->Modified())
+        return;
+    try {
+        ds->Cancel();
+    } catch (const std::exception &e) {
+        showError(e);
+    }
+}
+
+void GridEngine::headerSectionMoved(int fromIndex, int toIndex)
+{
+    if (m_movingBack)
+        return;
+    // The header's sections stay in collection order; the collection moves.
+    m_movingBack = true;
+    horizontalHeader()->moveSection(toIndex, fromIndex);
+    m_movingBack = false;
+    MoveColumn(fromIndex, toIndex);
+    if (OnColumnMoved)
+        OnColumnMoved(*this, fromIndex, toIndex);
+}
+
+void GridEngine::MoveColumn(int fromIndex, int toIndex)
+{
+    const int count = ColumnCount();
+    if (fromIndex == toIndex || fromIndex < 0 || toIndex < 0 || fromIndex >= count || toIndex >= count)
+        return;
+    const int current = SelectedIndex();
+    auto column = std::move(m_columns[fromIndex]);
+    m_columns.erase(m_columns.begin() + fromIndex);
+    m_columns.insert(m_columns.begin() + toIndex, std::move(column));
+    int follow = current;
+    if (current == fromIndex)
+        follow = toIndex;
+    else if (fromIndex < current && current <= toIndex)
+        --follow;
+    else if (toIndex <= current && current < fromIndex)
+        ++follow;
+    relayout(follow);
+    columnMoved(fromIndex, toIndex);
+}
+
+int GridEngine::RecordNumberOf(int row) const
+{
+    ClientDataSet *ds = DataSet();
+    if (!ds || row < 0 || row >= ds->RowCount())
+        return 0;
+    if (ds->State() == DataSetState::Insert && row >= ds->CurrentRow())
+        return row == ds->CurrentRow() ? ds->RecordCount() + 1 : row;
+    return row + 1;
+}
+
+int GridEngine::VisibleRowCount() const
+{
+    return std::max(1, viewport()->height() / std::max(1, verticalHeader()->defaultSectionSize()));
+}
+
+void GridEngine::updateRecordScrollBar()
+{
+    ClientDataSet *ds = DataSet();
+    const int records = ds ? ds->RecordCount() : 0;
+    if (records <= 1) {
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        return;
+    }
+    const int page = VisibleRowCount();
+    m_recordBar->setRange(1, records + page - 1);
+    m_recordBar->setPageStep(page);
+    m_recordBar->setSingleStep(1);
+    // While a record is inserted the bar stays where it was.
+    if (ds->State() == DataSetState::Browse || ds->State() == DataSetState::Edit)
+        m_recordBar->setValue(ds->RecNo());
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void GridEngine::recordScrollAction(int action)
+{
+    ClientDataSet *ds = DataSet();
+    if (!ds)
+        return;
+    const int page = VisibleRowCount();
+    const int top = std::max(rowAt(0), 0);
+    try {
+        switch (action) {
+        case QAbstractSlider::SliderSingleStepSub:
+            ds->MoveBy(std::max(top - 1, 0) - ds->CurrentRow());
+            break;
+        case QAbstractSlider::SliderSingleStepAdd:
+            ds->MoveBy(top + page - ds->CurrentRow());
+            break;
+        case QAbstractSlider::SliderPageStepSub: ds->MoveBy(-page); break;
+        case QAbstractSlider::SliderPageStepAdd: ds->MoveBy(page); break;
+        case QAbstractSlider::SliderToMinimum: ds->First(); break;
+        case QAbstractSlider::SliderToMaximum: ds->Last(); break;
+        case QAbstractSlider::SliderMove: {
+            const int position = m_recordBar->sliderPosition();
+            if (position <= 1)
+                ds->First();
+            else if (position >= ds->RecordCount())
+                ds->Last();
+            else
+                ds->SetRecNo(position);
+            break;
+        }
+        default: break;
+        }
+    } catch (const std::exception &e) {
+        showError(e);
+    }
+    updateRecordScrollBar();
+    m_recordBar->setSliderPosition(m_recordBar->value());
+}
+
 void GridEngine::mousePressEvent(QMouseEvent *event)
 {
     QTableView::mousePressEvent(event);
@@ -428,6 +662,7 @@ void GridEngine::resizeEvent(QResizeEvent *event)
 {
     QTableView::resizeEvent(event);
     SetupColumnsWidths();
+    updateRecordScrollBar();
 }
 
 bool GridEngine::CurrentRowSelected() const
@@ -466,10 +701,13 @@ void GridEngine::clearSelected()
 {
     m_selected.clear();
     m_selectedAt.clear();
+    m_selecting = false;
+    m_anchorRow = -1;
 }
 
 void GridEngine::ClearSelection()
 {
+    m_selecting = false;
     if (m_selected.empty())
         return;
     clearSelected();
@@ -583,11 +821,16 @@ void GridEngine::paintCell(QPainter *painter, const QRect &rect, const QModelInd
     painter->fillRect(rect, brush);
     painter->setPen(pen);
     painter->setFont(cellFont(c));
+    drawCellText(painter, rect, index.data(Qt::DisplayRole).toString(), c.Alignment);
+}
+
+void GridEngine::drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const
+{
+    // The column's alignment is where the eye sees it, in Arabic as in English.
     Qt::Alignment align = Qt::AlignLeft;
-    if (c.Alignment == TextAlignment::RightJustify)
+    if (alignment == TextAlignment::RightJustify)
         align = Qt::AlignRight;
-    else if (c.Alignment == TextAlignment::Center)
+    else if (alignment == TextAlignment::Center)
         align = Qt::AlignHCenter;
-    const QString text = index.data(Qt::DisplayRole).toString();
-    painter->drawText(rect.adjusted(2, 0, -3, 0), int(align | Qt::AlignVCenter), text);
+    painter->drawText(rect.adjusted(2, 0, -3, 0), int(align | Qt::AlignVCenter | Qt::AlignAbsolute), text);
 }

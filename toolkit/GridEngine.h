@@ -11,7 +11,9 @@
 
 #include "platform/dataset/ClientDataSet.h"
 
+#include <QScrollBar>
 #include <QTableView>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +36,8 @@ public:
     using CellColorEvent = std::function<void(GridEngine &sender, int column, QColor &fontColor, QColor &cellColor)>;
     using KeyEvent = std::function<void(GridEngine &sender, int &key, Qt::KeyboardModifiers shift)>;
     using ColumnEvent = std::function<void(GridEngine &sender)>;
+    using ClickEvent = std::function<void(GridEngine &sender, int column)>;
+    using MovedEvent = std::function<void(GridEngine &sender, int fromIndex, int toIndex)>;
 
     explicit GridEngine(QWidget *parent = nullptr);
     ~GridEngine() override;
@@ -76,6 +80,11 @@ public:
     // Neither the current record nor the dataset's controls change.
     double ColumnTotal(int column) const;
 
+    // The bar of records beside the rows (hidden with fewer than two records).
+    QScrollBar *RecordScrollBar() const { return m_recordBar; }
+    // The number of whole rows the view shows.
+    int VisibleRowCount() const;
+
     // The width a column shows with, -1 while it is hidden.
     int ColumnWidth(int column) const;
 
@@ -84,9 +93,22 @@ public:
     // The width the columns may share: the view's width less the other columns.
     int FreeWidth() const;
 
+    // Moves a column within the collection; the current cell stays on it.
+    void MoveColumn(int fromIndex, int toIndex);
+
+    // The record number a shown row (0-based) stands for: the record being
+    // inserted counts as the record count + 1.
+    int RecordNumberOf(int row) const;
+
     CellColorEvent _OnCellColor;
     KeyEvent OnKeyDown;
     ColumnEvent OnEditButtonClick;
+    // A left click released over a title (with the column) or a data cell
+    // (with the current column).
+    ClickEvent OnTitleClick;
+    ClickEvent OnCellClick;
+    // A column dragged by its title to another place: old and new index.
+    MovedEvent OnColumnMoved;
 
     // Used by the painting delegate.
     void paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index, bool highlighted) const;
@@ -110,11 +132,18 @@ protected:
     virtual void columnLeft(int column) { Q_UNUSED(column); }
     virtual void linkActiveChanged(bool active) { Q_UNUSED(active); }
     virtual void dataEvent(DataEvent event) { Q_UNUSED(event); }
+    virtual void columnMoved(int fromIndex, int toIndex) { Q_UNUSED(fromIndex); Q_UNUSED(toIndex); }
+    // Whether releasing the mouse over a title raises OnTitleClick.
+    virtual bool titleClicks() const { return true; }
+    // Writes a data cell's text with the painter's font and pen.
+    virtual void drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const;
     void applyLanguage();
 
     void keyPressEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
@@ -123,9 +152,21 @@ private:
     void onDataEvent(DataEvent event, int row = -1);
     void clearSelected();
     void followCurrentRow(int row);
-    void relayout();
+    static constexpr int keepSelectedColumn = -2;
+    // Rebinds and sizes every column; the current cell goes to `current`.
+    void relayout(int current = keepSelectedColumn);
     bool canAppend() const;
     void deleteRecords();
+    void nextRow(bool shift);
+    void priorRow(bool shift);
+    // Moves by one row, extending or shrinking a Shift selection from its anchor.
+    void moveSelecting(int direction, bool shift);
+    void focusLeft();
+    bool popupColumnMenu(int column, const QPoint &globalPos);
+    void headerSectionMoved(int fromIndex, int toIndex);
+    void updateRecordScrollBar();
+    void recordScrollAction(int action);
+    void showError(const std::exception &error);
     int nextVisibleColumn(int after) const;
     int derivedWidth(int column) const;
 
@@ -142,5 +183,12 @@ private:
     bool m_readOnly = false;
     bool m_following = false;
     bool m_layingOut = false;
+    bool m_movingBack = false;
+    // Shift selection: whether one is under way and the row it started on.
+    bool m_selecting = false;
+    int m_anchorRow = -1;
+    // The vertical bar stands for the records: its position is the current
+    // record number, and its arrows, pages and thumb move the record.
+    QScrollBar *m_recordBar = nullptr;
     QColor m_color;
 };

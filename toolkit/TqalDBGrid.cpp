@@ -1,7 +1,6 @@
 #include "TqalDBGrid.h"
 
 #include "GridColumnModel.h"
-#include "GridIndicator.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -15,10 +14,6 @@ TqalDBGrid::TqalDBGrid(QWidget *parent) : GridEngine(parent)
     QPalette titlePalette = horizontalHeader()->palette();
     titlePalette.setColor(QPalette::ButtonText, QColor(128, 0, 128));
     horizontalHeader()->setPalette(titlePalette);
-    auto *indicator = new GridIndicatorHeader(*this);
-    indicator->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
-    setVerticalHeader(indicator);
-    indicator->setVisible(Options() & dgIndicator);
 }
 
 void TqalDBGrid::applyBinding(GridColumn &column, bool rightToLeft)

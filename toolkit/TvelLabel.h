@@ -24,7 +24,9 @@ public:
 
     TxTextStyle TextStyle() const { return m_textStyle; }
     void setTextStyle(TxTextStyle style);
+    QColor TextShade() const { return m_shade; }
     void setTextShade(const QColor &shade);
+    int TextShadowPos() const { return m_shadowPos; }
     void setTextShadowPos(int offset);
     void setRectangle(bool on);
     void setRectColor(const QColor &color);

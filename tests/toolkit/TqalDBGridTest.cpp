@@ -13,7 +13,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -69,6 +74,31 @@ protected:
     }
 
     int currentId() const { return ds.FieldByName(QStringLiteral("Id")).AsInteger(); }
+
+    // The record numbers (1-based) of the selected rows, in row order.
+    QList<int> selectedRecNos() const
+    {
+        QList<int> recNos;
+        for (int row = 0; row < ds.RowCount(); ++row)
+            if (grid.IsRowSelected(row))
+                recNos << row + 1;
+        return recNos;
+    }
+
+    void click(QWidget *target, const QPoint &at, Qt::MouseButton button)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), button, button, Qt::NoModifier);
+        QApplication::sendEvent(target, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), button, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(target, &release);
+    }
+
+    QPoint titleCentre(int column) const
+    {
+        QHeaderView *header = grid.horizontalHeader();
+        return QPoint(header->sectionViewportPosition(column) + header->sectionSize(column) / 2, header->height() / 2);
+    }
 
     ClientDataSet ds;
     DataSource source;
@@ -272,6 +302,208 @@ TEST_F(QalGridTest, TheIndicatorMarksTheCurrentAndTheSelectedRows)
     for (int y = 0; y < 11; ++y)
         for (int x = 0; x < 6; ++x)
             EXPECT_EQ(arrow.pixelColor(x, y).alpha() == 255, x < widths[y]) << x << "," << y;
+}
+
+TEST_F(QalGridTest, ShiftSelectionGrowsFromItsAnchorAndShrinksBackTowardsIt)
+{
+    grid.SetOptions(grid.Options() | dgMultiSelect);
+    ds.SetRecNo(2);
+    struct Step { int key; bool shift; int recNo; QList<int> selected; };
+    const Step steps[] = {
+        {Qt::Key_Down, true, 3, {2, 3}},
+        {Qt::Key_Down, true, 4, {2, 3, 4}},
+        {Qt::Key_Up, true, 3, {2, 3}},
+        {Qt::Key_Up, true, 2, {2}},
+        {Qt::Key_Up, true, 1, {1, 2}},
+        {Qt::Key_Down, true, 2, {2}},
+        {Qt::Key_Down, false, 3, {}},
+        // After a plain move a new Shift run starts from where it is.
+        {Qt::Key_Up, true, 2, {2, 3}},
+    };
+    for (const Step &step : steps) {
+        press(step.key, step.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(ds.RecNo(), step.recNo);
+        EXPECT_EQ(selectedRecNos(), step.selected) << "arriving at " << step.recNo;
+    }
+}
+
+TEST_F(QalGridTest, LeavingTheGridDropsAnUntouchedNewRecordOnlyWithCancelOnExit)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    layout->addWidget(&grid);
+    auto *other = new QLineEdit(&form);
+    layout->addWidget(other);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    struct Case { bool cancelOnExit; bool openEditor; bool typed; int rowsAfter; };
+    const Case cases[] = {
+        {true, false, false, 4},
+        {true, true, false, 4}, // an editor opened and left as it was changes nothing
+        {true, false, true, 5},
+        {false, false, false, 5},
+    };
+    for (const Case &c : cases) {
+        grid.SetOptions(c.cancelOnExit ? grid.Options() | dgCancelOnExit : grid.Options() & ~dgCancelOnExit);
+        grid.setFocus();
+        ds.Last();
+        press(Qt::Key_Insert);
+        ASSERT_EQ(ds.State(), DataSetState::Insert);
+        if (c.typed)
+            ds.FieldByName(QStringLiteral("Id")).SetAsInteger(9);
+        if (c.openEditor) {
+            grid.SetSelectedIndex(1);
+            grid.edit(grid.currentIndex());
+            ASSERT_NE(QApplication::focusWidget(), &grid);
+        }
+        other->setFocus();
+        EXPECT_EQ(ds.RowCount(), c.rowsAfter) << c.cancelOnExit << c.openEditor << c.typed;
+        if (ds.State() == DataSetState::Insert)
+            ds.Cancel();
+    }
+    layout->removeWidget(&grid);
+    grid.setParent(nullptr);
+}
+
+TEST_F(QalGridTest, ReleasingTheMouseRaisesTitleAndCellClicksAndColumnMenus)
+{
+    grid.show();
+    QList<QString> clicks;
+    grid.OnTitleClick = [&](GridEngine &, int column) { clicks << QStringLiteral("title %1").arg(column); };
+    grid.OnCellClick = [&](GridEngine &, int column) { clicks << QStringLiteral("cell %1").arg(column); };
+    click(grid.horizontalHeader()->viewport(), titleCentre(3), Qt::LeftButton);
+    click(grid.viewport(), grid.visualRect(grid.model()->index(2, 1)).center(), Qt::LeftButton);
+    EXPECT_EQ(clicks, (QList<QString>{QStringLiteral("title 3"), QStringLiteral("cell 1")}));
+    EXPECT_EQ(ds.RecNo(), 3);
+
+    auto *menu = new QMenu;
+    grid.Columns(3).PopupMenu = menu;
+    struct Case { QWidget *target; QPoint at; bool shown; };
+    const Case cases[] = {
+        {grid.horizontalHeader()->viewport(), titleCentre(3), true},
+        {grid.viewport(), grid.visualRect(grid.model()->index(1, 3)).center(), true},
+        {grid.viewport(), grid.visualRect(grid.model()->index(1, 0)).center(), false},
+    };
+    for (const Case &c : cases) {
+        click(c.target, c.at, Qt::RightButton);
+        EXPECT_EQ(menu->isVisible(), c.shown);
+        menu->hide();
+    }
+    EXPECT_EQ(clicks.size(), 2); // right clicks raise no click events
+    delete menu;
+    EXPECT_EQ(grid.Columns(3).PopupMenu, nullptr);
+    click(grid.viewport(), grid.visualRect(grid.model()->index(1, 3)).center(), Qt::RightButton);
+}
+
+TEST_F(QalGridTest, DraggingATitleMovesTheColumnInTheCollection)
+{
+    QList<QPair<int, int>> moves;
+    grid.OnColumnMoved = [&](GridEngine &, int from, int to) { moves << qMakePair(from, to); };
+    grid.SetSelectedIndex(0);
+    grid.horizontalHeader()->moveSection(0, 3);
+    EXPECT_EQ(moves, (QList<QPair<int, int>>{{0, 3}}));
+    const char *fields[] = {"Name_e", "Name_e", "Amount", "Id"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(grid.Columns(i).FieldName, QString::fromLatin1(fields[i])) << i;
+        EXPECT_EQ(grid.horizontalHeader()->visualIndex(i), i);
+    }
+    EXPECT_TRUE(grid.isColumnHidden(1));
+    EXPECT_EQ(grid.SelectedIndex(), 3); // the current cell moved with its column
+    EXPECT_EQ(grid.model()->index(0, 3).data().toString(), QStringLiteral("1"));
+}
+
+TEST_F(QalGridTest, ColumnAlignmentIsWhereTheEyeSeesItInEitherDirection)
+{
+    grid.Columns(1).Align_e = TextAlignment::RightJustify;
+    for (bool rtl : {false, true}) {
+        // An Arabic program runs right-to-left as a whole.
+        QApplication::setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+        grid.SetBiDiMode(rtl);
+        grid.setColumnWidth(1, 200);
+        grid.show();
+        grid.selectionModel()->clearCurrentIndex();
+        const QImage image = grid.viewport()->grab().toImage();
+        const QRect cell = grid.visualRect(grid.model()->index(0, 1));
+        int leftmostInk = -1;
+        for (int x = cell.left(); x <= cell.right() && leftmostInk < 0; ++x)
+            for (int y = cell.top(); y <= cell.bottom(); ++y)
+                if (image.pixelColor(x, y).lightness() < 100) {
+                    leftmostInk = x;
+                    break;
+                }
+        ASSERT_GE(leftmostInk, 0) << rtl;
+        // Right-justified in both languages: the text starts in the right half.
+        EXPECT_GT(leftmostInk, cell.center().x()) << rtl;
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(QalGridScrollBarTest, TheBarStandsForTheRecordsAndMovesThem)
+{
+    ClientDataSet ds;
+    ds.Add<IntegerField>(QStringLiteral("Id"));
+    ds.CreateDataSet();
+    DataSource source(&ds);
+    TqalDBGrid grid;
+    GridColumn &id = grid.AddColumn();
+    id.FieldName_a = id.FieldName_e = QStringLiteral("Id");
+    grid.ColumnsChanged();
+    grid.SetDataSource(&source);
+    grid.resize(300, 200);
+    grid.show();
+    QScrollBar *bar = grid.RecordScrollBar();
+    auto append = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            ds.Append();
+            ds.FieldByName(QStringLiteral("Id")).SetAsInteger(ds.RecordCount() + 1);
+            ds.Post();
+        }
+    };
+    EXPECT_FALSE(bar->isVisible());
+    append(1);
+    EXPECT_FALSE(bar->isVisible());
+    append(1);
+    EXPECT_TRUE(bar->isVisible());
+    append(28);
+    const int page = grid.VisibleRowCount();
+    ASSERT_GT(page, 2);
+    ASSERT_LT(page, 20);
+    ds.First();
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 30 + page - 1);
+    EXPECT_EQ(bar->pageStep(), page);
+    EXPECT_EQ(bar->value(), 1);
+
+    struct Step { QAbstractSlider::SliderAction action; int recNo; };
+    const Step steps[] = {
+        {QAbstractSlider::SliderSingleStepAdd, page + 1}, // just below the shown rows
+        {QAbstractSlider::SliderPageStepAdd, 2 * page + 1},
+        {QAbstractSlider::SliderPageStepSub, page + 1},
+        {QAbstractSlider::SliderToMaximum, 30},
+        {QAbstractSlider::SliderToMinimum, 1},
+    };
+    for (const Step &step : steps) {
+        bar->triggerAction(step.action);
+        EXPECT_EQ(ds.RecNo(), step.recNo) << step.action;
+        EXPECT_EQ(bar->value(), step.recNo) << step.action;
+    }
+    ds.SetRecNo(20);
+    const int top = grid.rowAt(0);
+    bar->triggerAction(QAbstractSlider::SliderSingleStepSub);
+    EXPECT_EQ(ds.RecNo(), top); // just above the shown rows
+
+    // The thumb goes to the record of its position when it is let go.
+    for (int position : {12, 30 + page - 1}) {
+        bar->setSliderDown(true);
+        bar->setSliderPosition(position);
+        bar->setSliderDown(false);
+        EXPECT_EQ(ds.RecNo(), std::min(position, 30)) << position;
+    }
+    // Inserting keeps the bar where it was.
+    ds.SetRecNo(5);
+    ds.Insert();
+    EXPECT_EQ(bar->value(), 5);
+    ds.Cancel();
 }
 
 TEST(QalGridLookupTest, SpaceOnALookupColumnOpensItsListAndTheChoiceWritesTheKey)

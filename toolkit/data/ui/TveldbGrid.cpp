@@ -3,6 +3,8 @@
 #include "TveldbGridFooter.h"
 
 #include "toolkit/GridColumnModel.h"
+#include "toolkit/GridIndicator.h"
+#include "toolkit/GridText.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/core/IniFile.h"
 
@@ -39,7 +41,6 @@ TveldbGrid::TveldbGrid(QWidget *parent) : GridEngine(parent)
     titlePalette.setColor(QPalette::ButtonText, QColor(128, 0, 128));
     horizontalHeader()->setPalette(titlePalette);
     SetOptions(Options() | dgTitleClick | dgTitleHotTrack);
-    verticalHeader()->setVisible(false);
     m_titleHeight = verticalHeader()->defaultSectionSize();
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
@@ -70,14 +71,15 @@ void TveldbGrid::Set_ViewRecordNo(bool on)
     m_viewRecordNo = on;
     if (on)
         SetOptions(Options() | dgIndicator);
-    verticalHeader()->setVisible(on);
-    verticalHeader()->setFixedWidth(m_recNoWidth);
+    if (auto *header = qobject_cast<GridIndicatorHeader *>(verticalHeader()))
+        header->setRecordNumbers(m_viewRecordNo, m_recNoWidth);
 }
 
 void TveldbGrid::Set_ViewRecNoWidth(int width)
 {
     m_recNoWidth = std::clamp(width, 20, 200);
-    verticalHeader()->setFixedWidth(m_recNoWidth);
+    if (auto *header = qobject_cast<GridIndicatorHeader *>(verticalHeader()))
+        header->setRecordNumbers(m_viewRecordNo, m_recNoWidth);
 }
 
 TveldbGridFooter *TveldbGrid::_Footer() const
@@ -147,9 +149,25 @@ void TveldbGrid::applyBinding(GridColumn &column, bool rightToLeft)
 QColor TveldbGrid::cellColor(int column, int row) const
 {
     QColor color = Columns(column).Color.value_or(defaultColumnColor(column));
-    if (m_rowBiColor && (row + 1) % 2 == 1)
+    if (m_rowBiColor && RecordNumberOf(row) % 2 == 1)
         color = QColor(std::max(color.red() - 16, 0), std::max(color.green() - 16, 0), std::max(color.blue() - 16, 0));
     return color;
+}
+
+void TveldbGrid::drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const
+{
+    GridWriteText(*painter, rect, 3, 2, text, alignment);
+}
+
+bool TveldbGrid::titleClicks() const
+{
+    return Options() & dgTitleClick;
+}
+
+void TveldbGrid::columnMoved(int fromIndex, int toIndex)
+{
+    if (m_footer)
+        m_footer->MoveColumn(fromIndex, toIndex);
 }
 
 QFont TveldbGrid::cellFont(const GridColumn &column) const

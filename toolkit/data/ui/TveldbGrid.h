@@ -66,6 +66,10 @@ protected:
     void applyBinding(GridColumn &column, bool rightToLeft) override;
     QColor cellColor(int column, int row) const override;
     QFont cellFont(const GridColumn &column) const override;
+    // Cell texts break into lines at ";" and "|", from the cell's top.
+    void drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const override;
+    bool titleClicks() const override;
+    void columnMoved(int fromIndex, int toIndex) override;
     void columnEntered(int column) override;
     void columnLeft(int column) override;
     void linkActiveChanged(bool active) override;

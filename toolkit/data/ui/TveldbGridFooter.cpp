@@ -71,6 +71,21 @@ void TveldbGridFooter::BuildColumns()
     Arrange();
 }
 
+void TveldbGridFooter::MoveColumn(int fromIndex, int toIndex)
+{
+    const int count = labelCount();
+    if (fromIndex < 0 || toIndex < 0 || fromIndex >= count || toIndex >= count)
+        return;
+    auto move = [&](auto &items) {
+        auto item = items[fromIndex];
+        items.erase(items.begin() + fromIndex);
+        items.insert(items.begin() + toIndex, item);
+    };
+    move(m_labels);
+    move(m_lines);
+    Arrange();
+}
+
 void TveldbGridFooter::CalcColumnsTotal()
 {
     ClientDataSet *ds = m_grid ? m_grid->DataSet() : nullptr;
@@ -122,5 +137,9 @@ void TveldbGridFooter::Arrange()
                               : align == TextAlignment::RightJustify ? Qt::AlignRight : Qt::AlignLeft;
         label->setAlignment(flags | Qt::AlignAbsolute | Qt::AlignVCenter);
         label->setFont(rtl ? column.Font_a : column.Font_e);
+        // The totals are written in the footer's own text style.
+        label->setTextStyle(captionLabel()->TextStyle());
+        label->setTextShade(captionLabel()->TextShade());
+        label->setTextShadowPos(captionLabel()->TextShadowPos());
     }
 }

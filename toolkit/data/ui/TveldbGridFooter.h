@@ -30,6 +30,8 @@ public:
     void BuildColumns();
     // Sums the totals columns and shows them; only while the dataset browses.
     void CalcColumnsTotal();
+    // A grid column moved: its total and line move with it.
+    void MoveColumn(int fromIndex, int toIndex);
     // Places the footer under the grid and each label under its column.
     void Arrange();
 

@@ -4,6 +4,8 @@
 // and placement.
 #include "tests/support/TestSupport.h"
 
+#include "toolkit/GridIndicator.h"
+#include "toolkit/GridText.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/core/IniFile.h"
@@ -19,10 +21,13 @@
 #include "platform/dataset/StringField.h"
 #include "platform/os/KeyboardLayouts.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QHeaderView>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
@@ -204,6 +209,144 @@ TEST_F(VelGridTest, TotalsOnlyForNumericColumnsOfAGridWithAFooter)
     EXPECT_FALSE(grid->Columns(1).TotalValue);
 }
 
+TEST_F(VelGridTest, ALanguageSwitchSwapsFieldsTitlesFontsAndAlignments)
+{
+    GridColumn &remark = grid->Columns(1);
+    remark.FieldName_a = QStringLiteral("UserName");
+    remark.Caption_a = QStringLiteral("ملاحظة");
+    remark.Caption_e = QStringLiteral("Remark");
+    remark.Font_a = QFont(QStringLiteral("Arial"), 12);
+    remark.Align_a = TextAlignment::RightJustify;
+    GridColumn &id = grid->Columns(0);
+    id.FieldName_a.clear(); // no Arabic field: the column keeps the one it has
+    id.Caption_e = QStringLiteral("No");
+    struct Case { bool rtl; const char *remarkField; const char *remarkTitle; const char *font; TextAlignment align; const char *idTitle; };
+    const Case cases[] = {
+        {false, "Remark", "Remark", "Tahoma", TextAlignment::LeftJustify, "No"},
+        {true, "UserName", "ملاحظة", "Arial", TextAlignment::RightJustify, "No"},
+        {false, "Remark", "Remark", "Tahoma", TextAlignment::LeftJustify, "No"},
+    };
+    for (const Case &c : cases) {
+        grid->SetBiDiMode(c.rtl);
+        EXPECT_EQ(remark.FieldName, QString::fromUtf8(c.remarkField)) << c.rtl;
+        EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal).toString(), QString::fromUtf8(c.remarkTitle));
+        EXPECT_EQ(remark.Font.family(), QString::fromUtf8(c.font)) << c.rtl;
+        EXPECT_EQ(remark.Alignment, c.align) << c.rtl;
+        EXPECT_EQ(id.FieldName, QStringLiteral("Id")) << c.rtl;
+        EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), QString::fromUtf8(c.idTitle));
+    }
+}
+
+TEST_F(VelGridTest, RecordNumbersStandBesideTheIndicatorUnderTheirTitle)
+{
+    grid->SetOptions(grid->Options() & ~dgIndicator);
+    auto *header = qobject_cast<GridIndicatorHeader *>(grid->verticalHeader());
+    ASSERT_NE(header, nullptr);
+    EXPECT_FALSE(header->isVisibleTo(grid));
+    grid->Set_ViewRecordNo(true);
+    EXPECT_TRUE(grid->Options() & dgIndicator);
+    EXPECT_TRUE(header->isVisibleTo(grid));
+    EXPECT_EQ(header->width(), 11 + 48);
+    for (auto [asked, kept] : {std::pair{10, 20}, std::pair{500, 200}, std::pair{60, 60}}) {
+        grid->Set_ViewRecNoWidth(asked);
+        EXPECT_EQ(grid->_ViewRecNoWidth(), kept);
+        EXPECT_EQ(header->width(), 11 + kept);
+    }
+
+    // Record numbers, a record being inserted counting as the record count + 1.
+    ds.SetRecNo(3);
+    ds.Insert();
+    const int numbers[] = {1, 2, 6, 3, 4, 5};
+    for (int row = 0; row < 6; ++row)
+        EXPECT_EQ(grid->RecordNumberOf(row), numbers[row]) << row;
+    EXPECT_EQ(header->kindOf(2), GridIndicatorKind::Insert);
+    ds.Cancel();
+
+    // The title stands in the grid's corner, in the grid's direction.
+    form.show();
+    for (bool rtl : {false, true}) {
+        grid->SetBiDiMode(rtl);
+        EXPECT_EQ(header->recordNumberTitle(), rtl ? QStringLiteral("م") : QStringLiteral("No."));
+        auto *corner = grid->findChild<QAbstractButton *>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_NE(corner, nullptr);
+        const QImage image = corner->grab().toImage();
+        const QRect numbers = header->recordNumberArea(corner->rect());
+        int ink = 0;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (image.pixelColor(x, y) != image.pixelColor(0, 0)) {
+                    ++ink;
+                    EXPECT_TRUE(numbers.contains(x, y)) << rtl << " ink outside the numbers at " << x;
+                }
+        EXPECT_GT(ink, 0) << rtl;
+    }
+}
+
+TEST(VelGridTextTest, CellTextsBreakIntoLinesAtSemicolonsAndBars)
+{
+    struct Case { const char *text; QStringList lines; };
+    const Case cases[] = {
+        {"plain", {"plain"}},
+        {"a;b|c", {"a", "b", "c"}},
+        {";a", {"a"}},
+        {"a;;b", {"a", "", "b"}},
+        {"a|", {"a", ""}},
+        {"a\nb", {"a", "b"}},
+        {"", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(GridTextLines(QString::fromUtf8(c.text)), c.lines) << c.text;
+}
+
+TEST(VelGridTextTest, LinesAreWrittenFromTheTopRightJustifiedThreePixelsInside)
+{
+    QImage image(120, 80, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setPen(Qt::black);
+    painter.setFont(QFont(QStringLiteral("Tahoma"), 10));
+    const int lineHeight = painter.fontMetrics().height();
+    GridWriteText(painter, QRect(10, 5, 100, 70), 3, 2, QStringLiteral("WW;WWWW"), TextAlignment::RightJustify);
+    painter.end();
+    int right = -1;
+    QList<int> rowsWithInk;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, y).lightness() < 128) {
+                right = std::max(right, x);
+                if (rowsWithInk.isEmpty() || rowsWithInk.last() != y)
+                    rowsWithInk << y;
+            }
+    ASSERT_FALSE(rowsWithInk.isEmpty());
+    EXPECT_LE(right, 10 + 100 - 3 - 1);
+    EXPECT_GE(right, 10 + 100 - 3 - 3);
+    EXPECT_GE(rowsWithInk.first(), 5 + 2);
+    EXPECT_LT(rowsWithInk.first(), 5 + 2 + lineHeight);
+    EXPECT_GE(rowsWithInk.last(), 5 + 2 + lineHeight); // the second line lies below the first
+    EXPECT_LT(rowsWithInk.last(), 5 + 2 + 2 * lineHeight);
+}
+
+TEST_F(VelGridTest, TitleClicksOnlyWithTitleClickInTheOptions)
+{
+    form.show();
+    QList<int> clicked;
+    grid->OnTitleClick = [&](GridEngine &, int column) { clicked << column; };
+    QWidget *titles = grid->horizontalHeader()->viewport();
+    auto clickTitle = [&](int column) {
+        const QPoint at(grid->horizontalHeader()->sectionViewportPosition(column) + 5, 5);
+        QMouseEvent press(QEvent::MouseButtonPress, at, titles->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(titles, &press);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, titles->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(titles, &release);
+    };
+    clickTitle(2);
+    grid->SetOptions(grid->Options() & ~dgTitleClick);
+    clickTitle(1);
+    EXPECT_EQ(clicked, QList<int>{2});
+}
+
 class VelFooterTest : public VelGridTest
 {
 protected:
@@ -297,6 +440,27 @@ TEST_F(VelFooterTest, SeparatorLinesStandJustLeftOfEachTotal)
             EXPECT_EQ(footer->line(i)->height(), footer->label(i)->height()) << i;
         }
     }
+}
+
+TEST_F(VelFooterTest, TotalsTakeTheFootersTextStyleAndMoveWithTheirColumns)
+{
+    footer->setTextStyle(TxTextStyle::TxShadow);
+    footer->captionLabel()->setTextShade(Qt::blue);
+    footer->captionLabel()->setTextShadowPos(3);
+    grid->RecalcFooter();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(footer->label(i)->TextStyle(), TxTextStyle::TxShadow) << i;
+        EXPECT_EQ(footer->label(i)->TextShade(), QColor(Qt::blue)) << i;
+        EXPECT_EQ(footer->label(i)->TextShadowPos(), 3) << i;
+    }
+
+    grid->horizontalHeader()->moveSection(3, 1);
+    EXPECT_EQ(grid->Columns(1).FieldName, QStringLiteral("Amount"));
+    EXPECT_EQ(footer->label(1)->text(), QStringLiteral("21"));
+    EXPECT_EQ(footer->label(0)->text(), QStringLiteral("15"));
+    const QPoint section = grid->horizontalHeader()->viewport()->mapTo(
+        &form, QPoint(grid->horizontalHeader()->sectionViewportPosition(1), 0));
+    EXPECT_EQ(footer->label(1)->geometry().translated(footer->pos()).left(), section.x() + 1);
 }
 
 TEST_F(VelFooterTest, AnEmptyDatasetShowsZero)

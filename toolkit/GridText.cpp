@@ -1,0 +1,50 @@
+#include "GridText.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+
+namespace {
+
+bool isSeparator(QChar c)
+{
+    return c == u'\n' || c == u';' || c == u'|';
+}
+
+} // namespace
+
+QStringList GridTextLines(const QString &text)
+{
+    QStringList lines;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        if (isSeparator(text[at]))
+            ++at;
+        qsizetype end = at;
+        while (end < text.size() && !isSeparator(text[end]))
+            ++end;
+        lines << text.mid(at, end - at);
+        at = end;
+    }
+    return lines;
+}
+
+void GridWriteText(QPainter &painter, const QRect &cell, int dx, int dy, const QString &text, TextAlignment alignment)
+{
+    const QFontMetrics metrics(painter.font());
+    const int lineHeight = metrics.height();
+    painter.save();
+    painter.setClipRect(cell, Qt::IntersectClip);
+    const QStringList lines = GridTextLines(text);
+    for (qsizetype k = 0; k < lines.size(); ++k) {
+        const int width = metrics.horizontalAdvance(lines[k]);
+        int x = cell.left() + dx;
+        if (alignment == TextAlignment::RightJustify)
+            x = cell.left() + cell.width() - width - 3;
+        else if (alignment == TextAlignment::Center)
+            x = cell.left() + cell.width() / 2 - width / 2;
+        const int y = cell.top() + dy + int(k) * lineHeight;
+        painter.drawText(QRect(x, y, width + 1, lineHeight), int(Qt::AlignLeft | Qt::AlignTop | Qt::AlignAbsolute),
+                         lines[k]);
+    }
+    painter.restore();
+}
