@@ -5,6 +5,7 @@
 
 #include "CommonClient.h"
 #include "RemoteCallError.h"
+#include "client/shared/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/VelDialogs.h"
@@ -295,6 +296,16 @@ void GetContractedProcInfo(const ContractedCustInfoRec &cust, int procId, Contra
     rec.VAT = rates.vat;
     rec.GrVAT = rates.grVat;
     rec.Discount = rec.NetCost = Currency();
+}
+
+void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double defaultCost, bool useOfferCost)
+{
+    GetProcInfo(cust, procId, rec, defaultCost, useOfferCost, TaxSettingsOf(SetupData));
+}
+
+void GetContractedProcInfo(const ContractedCustInfoRec &cust, int procId, ContractedProcInfoRec &rec)
+{
+    GetContractedProcInfo(cust, procId, rec, TaxSettingsOf(SetupData));
 }
 
 Currency GetCustBalance(int year, int month, Currency custId)

@@ -126,6 +126,9 @@ void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double d
 // `rec` holds it; a service without terms leaves the record as it was.
 void GetContractedProcInfo(const ContractedCustInfoRec &cust, int procId, ContractedProcInfoRec &rec,
                            const TaxSettings &tax);
+// The two with the tax settings of the settings cache (SetupData).
+void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double defaultCost, bool useOfferCost);
+void GetContractedProcInfo(const ContractedCustInfoRec &cust, int procId, ContractedProcInfoRec &rec);
 
 // The balance (debit positive): of the ledger month when year and month are
 // given, of the patient's totals when both are 0. Only one of them given

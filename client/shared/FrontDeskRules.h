@@ -36,6 +36,10 @@ struct TaxSettings
     Currency Tax_Ratio;
 };
 
+struct TAppSetupDataRec;
+// The tax settings of a settings cache.
+TaxSettings TaxSettingsOf(const TAppSetupDataRec &setup);
+
 struct VatRates
 {
     Currency vat;   // applied to the service

@@ -207,6 +207,16 @@ TEST_F(ServicesOnServer, ServicePriceClassDiscountAndVatRates)
         EXPECT_EQ(r.VAT, Currency(c.vat)) << c.own << c.group << c.one << c.avoid;
         EXPECT_EQ(r.GrVAT, Currency(c.grVat)) << c.own << c.group << c.one << c.avoid;
     }
+
+    // Without tax settings of its own the read takes those of the settings cache.
+    const TAppSetupDataRec saved = SetupData;
+    SetupData.UseTax = SetupData.One_ratio_for_all_services = true;
+    SetupData.Tax_Ratio = money("17.5");
+    ProcInfoRec cached;
+    GetProcInfo(plain, 941, cached, 0, false);
+    SetupData = saved;
+    EXPECT_EQ(cached.VAT, money("17.5"));
+    EXPECT_EQ(cached.GrVAT, Currency(10));
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
 
