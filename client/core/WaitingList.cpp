@@ -8,7 +8,6 @@
 #include "client/shared/SqlText.h"
 #include "toolkit/core/VelDates.h"
 
-#include <QDate>
 #include <QTime>
 
 namespace {
@@ -40,12 +39,22 @@ void ExpireReservations(int todayIntDate)
     RemoteExec(QStringLiteral("Update Reservations Set Status_id=3 Where ") + past + u';');
 }
 
-void ExpireReservations()
+namespace {
+
+// Today in the working calendar of the settings cache, the day the day lists show.
+int workingToday()
 {
     WorkingCalendar calendar;
     calendar.UseHijri = SetupData.UseHijri;
     calendar.iHijriAdjust = SetupData.iHijriAdjust;
-    ExpireReservations(TodayIntDate(calendar));
+    return TodayIntDate(calendar);
+}
+
+} // namespace
+
+void ExpireReservations()
+{
+    ExpireReservations(workingToday());
 }
 
 QString WaitListInsertSql(const WaitListEntry &e, Currency waitingId, int counter, int insertTime, int insertDate,
@@ -66,7 +75,10 @@ QString WaitListInsertSql(const WaitListEntry &e, Currency waitingId, int counte
 
 Currency AddToWaitingList(const WaitListEntry &entry)
 {
-    const int today = Vel::QDateToIntDate(QDate::currentDate());
+    // The waiting lists show the entries of their day in the working calendar,
+    // so the entry is stamped with that day (the Gregorian one unless the
+    // Hijri calendar is in use).
+    const int today = workingToday();
     const QString todays = QStringLiteral("InsertDate=") + num(today);
     const Currency existing = currencyOf(RemoteDLookup(
         QStringLiteral("Wait_List"), QStringLiteral("WaitingId"),

@@ -56,6 +56,7 @@ protected:
     {
         FreshServerClient::SetUp();
         Vel::SetAppRightToLeft(false);
+        SetupData = TAppSetupDataRec();
         ASSERT_NO_FATAL_FAILURE(store({
             "Insert Into FileTypes Values (7, 'عام', 'General')",
             "Insert Into Classes (Class_id, Company_id, Name_a, Name_e) Values (3, 0, 'ذهبية', 'Gold')",
@@ -477,6 +478,17 @@ TEST_F(ServicesOnServer, OneWaitingListEntryPerPatientADay)
     EXPECT_TRUE(SetWaitingState(Currency(502), 8, 4));
     EXPECT_EQ(lookup("Wait_List", "State", QStringLiteral("WaitingId=502")), QStringLiteral("8"));
     EXPECT_EQ(messages.count(), 0);
+
+    // With the Hijri calendar in use the entry carries the Hijri day the
+    // waiting lists show, and counts its own day.
+    const TAppSetupDataRec saved = SetupData;
+    SetupData.UseHijri = true;
+    SetupData.iHijriAdjust = 0;
+    const Currency hijri = AddToWaitingList(2, 0, 1, QString(), true, false, false, Currency(1001), 2, 7);
+    SetupData = saved;
+    EXPECT_EQ(hijri, Currency(503)) << "another day's entry";
+    EXPECT_EQ(lookup("Wait_List", "InsertDate", QStringLiteral("WaitingId=503")).toInt(), SwapIntDateCalendar(today));
+    EXPECT_EQ(lookup("Wait_List", "Counter", QStringLiteral("WaitingId=503")), QStringLiteral("1"));
     CurrentUser = TzSecUserInfo();
 }
 
