@@ -27,6 +27,15 @@ Currency currencyOf(const QVariant &answer)
     return Currency::parse(answer.toString().trimmed()).value_or(Currency());
 }
 
+// Today in the working calendar of the settings cache, the day the day lists show.
+int workingToday()
+{
+    WorkingCalendar calendar;
+    calendar.UseHijri = SetupData.UseHijri;
+    calendar.iHijriAdjust = SetupData.iHijriAdjust;
+    return TodayIntDate(calendar);
+}
+
 } // namespace
 
 void ExpireReservations(int todayIntDate)
@@ -38,19 +47,6 @@ void ExpireReservations(int todayIntDate)
         return;
     RemoteExec(QStringLiteral("Update Reservations Set Status_id=3 Where ") + past + u';');
 }
-
-namespace {
-
-// Today in the working calendar of the settings cache, the day the day lists show.
-int workingToday()
-{
-    WorkingCalendar calendar;
-    calendar.UseHijri = SetupData.UseHijri;
-    calendar.iHijriAdjust = SetupData.iHijriAdjust;
-    return TodayIntDate(calendar);
-}
-
-} // namespace
 
 void ExpireReservations()
 {
