@@ -3,8 +3,10 @@
 #include "client/app/ClientCommands.h"
 
 #include "client/admin/AdminCommands.h"
+#include "client/admin/SettingsCommands.h"
 
 void RegisterClientCommands()
 {
     RegisterAdminCommands();
+    RegisterSettingsCommands();
 }

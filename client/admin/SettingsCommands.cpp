@@ -1,0 +1,12 @@
+// Registers the general settings dialog.
+#include "client/admin/SettingsCommands.h"
+
+#include "client/admin/Settings_General.h"
+#include "client/core/CommandRegistry.h"
+#include "client/shared/ScreenRegistry.h"
+
+void RegisterSettingsCommands()
+{
+    AddScreen(QStringLiteral("Settings_General"), QStringLiteral("Settings_General"), QStringLiteral("خيارات عامة"));
+    RegisterCommand(QStringLiteral("ShowSettingsGeneral"), &ShowSettingsGeneral);
+}

@@ -1,0 +1,842 @@
+// The general settings dialog: its pages, the copy of the settings cache into
+// the controls and back, the logo and the expiry-date pickers.
+#include "client/admin/Settings_General.h"
+
+#include "client/admin/AdminForms.h"
+#include "client/core/ClientSettings.h"
+#include "client/core/DatePickers.h"
+#include "client/shared/ClientDates.h"
+#include "client/shared/CurrentAccount.h"
+#include "platform/report/PrinterList.h"
+#include "toolkit/BringFormToFront.h"
+#include "toolkit/DialogButtons.h"
+#include "toolkit/Guard.h"
+#include "toolkit/TqalCheckBox.h"
+#include "toolkit/TvelBitBtn.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TvelForm.h"
+#include "toolkit/TvelGroupBox.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelRadioButton.h"
+#include "toolkit/TvelTabSheet.h"
+#include "toolkit/VelDialogs.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPixmap>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+namespace {
+
+// The longest text a row of table Settings holds.
+constexpr int settingLength = 128;
+
+const QString logoSection = QStringLiteral("Logo");
+const QString logoKey = QStringLiteral("LogoPath");
+
+TvelEdit *newEdit(QWidget *parent, const char *name, int maxLength = settingLength)
+{
+    auto *box = new TvelEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setMaxLength(maxLength);
+    box->setFixedSizeIndex(0);
+    box->setMinimumWidth(maxLength > 20 ? 180 : 80);
+    return box;
+}
+
+TvelEdit *newNumberEdit(QWidget *parent, const char *name)
+{
+    TvelEdit *box = newEdit(parent, name, 11);
+    box->setDataEntry(TxDataEntry::DeInteger);
+    return box;
+}
+
+TqalCheckBox *newCheck(QWidget *parent, const char *name, const QString &english, const QString &arabic)
+{
+    return Captioned<TqalCheckBox>(parent, QLatin1String(name), english, arabic);
+}
+
+TvelRadioButton *newRadio(QWidget *parent, const QString &name, const QString &english, const QString &arabic)
+{
+    return Captioned<TvelRadioButton>(parent, name, english, arabic);
+}
+
+TvelGroupBox *newGroup(QWidget *parent, const char *name, const QString &english, const QString &arabic)
+{
+    return Captioned<TvelGroupBox>(parent, QLatin1String(name), english, arabic);
+}
+
+void addRow(QFormLayout *form, const QString &english, const QString &arabic, QWidget *field)
+{
+    form->addRow(Captioned<TvelLabel>(form->parentWidget(), QString(), english, arabic), field);
+}
+
+QFormLayout *newForm(QWidget *parent)
+{
+    auto *form = new QFormLayout(parent);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    return form;
+}
+
+// The number a box holds, read strictly: blanks around it are allowed, nothing else.
+bool intOf(const TvelEdit *box, int *value)
+{
+    bool ok = false;
+    *value = box->text().trimmed().toInt(&ok);
+    return ok;
+}
+
+QString notANumber(const QString &text)
+{
+    return Vel::LangText(QStringLiteral("'%1' ليس رقماً صحيحاً.").arg(text),
+                         QStringLiteral("'%1' is not a valid number.").arg(text));
+}
+
+} // namespace
+
+TSettingsGeneral::TSettingsGeneral(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("SettingsGeneral"));
+    PickDate = [](bool hijri) { return PickDateToday(hijri); };
+    ChoosePicture = [this] {
+        return QFileDialog::getOpenFileName(this, Vel::LangText(QStringLiteral("اختيار صورة"),
+                                                                QStringLiteral("Select picture")),
+                                            QString(), QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+    };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(CaptionPanel(this, QStringLiteral("General settings"), QStringLiteral("خيارات عامة")));
+    Pages = new TvelPageControl(this);
+    Pages->setObjectName(QStringLiteral("Pages"));
+    // Every page's tab in sight: the dialog is as wide as its seven tabs.
+    Pages->tabBar()->setUsesScrollButtons(false);
+    layout->addWidget(Pages);
+    buildGeneralPage();
+    buildTransactionsPage();
+    buildPrintingPage();
+    buildFractionsPage();
+    buildSmsPage();
+    buildWaseelPage();
+    buildTaxPage();
+
+    btnOk = NewOkButton(this);
+    btnOk->setHotKey(QKeyCombination(Qt::CTRL, Qt::Key_S));
+    btnOk->setHint_e(QStringLiteral("Ctrl+S"));
+    btnOk->setHint_a(QStringLiteral("Ctrl+S"));
+    btnCancel = NewCancelButton(this);
+    btnCancel->setHint_e(QStringLiteral("Esc"));
+    btnCancel->setHint_a(QStringLiteral("Esc"));
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    layout->addLayout(buttons);
+    connect(btnOk, &TvelBitBtn::Click, this, [this] { btnOkClick(); });
+    connect(btnCancel, &TvelBitBtn::Click, this, &QWidget::close);
+    connect(btnPhoto, &TvelBitBtn::Click, this, [this] { btnPhotoClick(); });
+    connect(btnDeletePhoto, &TvelBitBtn::Click, this, [this] { btnDeletePhotoClick(); });
+    const std::pair<TvelBitBtn *, TvelEdit *> expiry[] = {
+        {btnMohExpDate, MohExpDate}, {btnCCHIExpDate, CCHIExpDate}, {btnCRExpDate, CRExpDate}};
+    for (const auto &[button, box] : expiry)
+        connect(button, &TvelBitBtn::Click, this, [this, box = box] { pickExpiryDate(box); });
+
+    Fx = new TvelForm(this);
+    Fx->setCaption_e(QStringLiteral("General settings"));
+    Fx->setCaption_a(QStringLiteral("خيارات عامة"));
+    Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition | TvelForm::FoAutoFree);
+    Fx->Loaded();
+
+    Pages->setActivePageIndex(0);
+    LoadSettings(CurrentUser.User_id);
+    ShowSettings();
+    if (ChUseZakateRestriction->isChecked())
+        ChUseZakateRestriction->setEnabled(false);
+    showLogo();
+    // Sized once the fonts of the interface language are in place.
+    ensurePolished();
+    setFixedSize(sizeHint());
+}
+
+QWidget *TSettingsGeneral::newPage(const QString &english, const QString &arabic)
+{
+    auto *page = new TvelTabSheet(Pages);
+    page->setCaption_e(english);
+    page->setCaption_a(arabic);
+    page->setPageControl(Pages);
+    return page;
+}
+
+void TSettingsGeneral::buildGeneralPage()
+{
+    QWidget *page = newPage(QStringLiteral("General"), QStringLiteral("خيارات عامة"));
+    auto *grid = new QGridLayout(page);
+
+    auto *firm = new QWidget(page);
+    QFormLayout *form = newForm(firm);
+    form->setContentsMargins(0, 0, 0, 0);
+    addRow(form, QStringLiteral("Firm name :"), QStringLiteral("اسم المنشأة :"), FirmName = newEdit(firm, "FirmName"));
+    addRow(form, QStringLiteral("Address :"), QStringLiteral("العنوان :"), Address = newEdit(firm, "Address"));
+    addRow(form, QStringLiteral("Phone :"), QStringLiteral("رقم الهاتف :"), Phone = newEdit(firm, "Phone"));
+    addRow(form, QStringLiteral("Fax :"), QStringLiteral("رقم الفاكس :"), Fax = newEdit(firm, "Fax"));
+    addRow(form, QStringLiteral("Commerce Certificate  No :"), QStringLiteral("رقم السجل التجارى: "),
+           xCommCertificate = newEdit(firm, "xCommCertificate", 100));
+    addRow(form, QStringLiteral("Vat Registration Certificate  No :"),
+           QStringLiteral("رقم شهادة تسجيل ضريبة القيمة المضافة: "), xVatNumber = newEdit(firm, "xVatNumber", 100));
+    addRow(form, QStringLiteral("Build_No"), QStringLiteral("رقم المبنى"), xBuild_No = newEdit(firm, "xBuild_No"));
+    addRow(form, QStringLiteral("street_Name"), QStringLiteral("اسم الشارع"),
+           xstreet_Name = newEdit(firm, "xstreet_Name"));
+    addRow(form, QStringLiteral("District"), QStringLiteral("الحى"), xDistrict = newEdit(firm, "xDistrict"));
+    addRow(form, QStringLiteral("City"), QStringLiteral("المدينة"), xCity = newEdit(firm, "xCity"));
+    addRow(form, QStringLiteral("Country"), QStringLiteral("البلد"), xCountry = newEdit(firm, "xCountry"));
+    addRow(form, QStringLiteral("Postal_code"), QStringLiteral("الرمز البريدى"),
+           xPostal_code = newEdit(firm, "xPostal_code"));
+    addRow(form, QStringLiteral("Adress Aditional_No"), QStringLiteral("الرقم الاضافى للعنوان"),
+           xAditional_No = newEdit(firm, "xAditional_No"));
+    Provider_id = newNumberEdit(firm, "Provider_id");
+    Provider_id->hide();
+    grid->addWidget(firm, 0, 0, 2, 1);
+
+    TvelGroupBox *currency = newGroup(page, "GroupCurrency", QStringLiteral("  Currency  "),
+                                      QStringLiteral(" بيانات العملة  "));
+    QFormLayout *words = newForm(currency);
+    addRow(words, QStringLiteral("Single :"), QStringLiteral("المفرد :"), CurrName1 = newEdit(currency, "CurrName1"));
+    addRow(words, QStringLiteral("Double :"), QStringLiteral("المثنى :"), CurrName2 = newEdit(currency, "CurrName2"));
+    addRow(words, QStringLiteral("Sum 1 :"), QStringLiteral("جمع التكسير :"),
+           CurrName3 = newEdit(currency, "CurrName3"));
+    addRow(words, QStringLiteral("Sum 2 :"), QStringLiteral("الجمع :"), CurrName4 = newEdit(currency, "CurrName4"));
+    grid->addWidget(currency, 0, 1);
+
+    auto *logo = new QWidget(page);
+    auto *logoLayout = new QGridLayout(logo);
+    Img = new QLabel(logo);
+    Img->setObjectName(QStringLiteral("Img"));
+    Img->setFixedSize(160, 100);
+    Img->setFrameShape(QFrame::StyledPanel);
+    Img->setAlignment(Qt::AlignCenter);
+    Img->setScaledContents(false);
+    btnPhoto = Captioned<TvelBitBtn>(logo, QStringLiteral("btnPhoto"), QStringLiteral("Add"), QStringLiteral("إضافة"));
+    btnPhoto->setHint_e(QStringLiteral("[Add Logo]"));
+    btnPhoto->setHint_a(QStringLiteral("[Add Logo]"));
+    btnDeletePhoto = Captioned<TvelBitBtn>(logo, QStringLiteral("btnDeletePhoto"), QStringLiteral("Remove"),
+                                           QStringLiteral("إلغاء"));
+    btnDeletePhoto->setHint_e(QStringLiteral("[Remove Logo]"));
+    btnDeletePhoto->setHint_a(QStringLiteral("[Remove Logo]"));
+    logoLayout->addWidget(Img, 0, 0, 1, 2);
+    logoLayout->addWidget(btnPhoto, 1, 0);
+    logoLayout->addWidget(btnDeletePhoto, 1, 1);
+    grid->addWidget(logo, 1, 1, Qt::AlignTop);
+
+    auto *zakat = new QWidget(page);
+    auto *zakatLayout = new QVBoxLayout(zakat);
+    zakatLayout->setContentsMargins(0, 0, 0, 0);
+    ChUseZakateRestriction = newCheck(
+        zakat, "ChUseZakateRestriction",
+        QStringLiteral("Compliance with the requirements of the Zakat, Tax and Customs Authority "),
+        QStringLiteral("الالتزام بمتطلبات هيئة الزكاه و الضريبة  والجمارك"));
+    auto *note = Captioned<TvelLabel>(
+        zakat, QStringLiteral("lblZakatNote"),
+        QStringLiteral("This option must be activated for customers of the Kingdom of Saudi Arabia, and this option "
+                       "cannot be deactivated if it is activated "),
+        QStringLiteral("يجب تفعيل هذا الخيار لعملاء الممكلة العربية السعودية ولا يمكن الغاء تفعيل هذا الاختيار اذا "
+                       "تم تفعيله"));
+    note->setWordWrap(true);
+    ChAddTaxNoForCustomer = newCheck(zakat, "ChAddTaxNoForCustomer", QStringLiteral("Registering the customer's tax number "),
+                                     QStringLiteral("تسجيل الرقم الضريبى للعميل"));
+    zakatLayout->addWidget(ChUseZakateRestriction);
+    zakatLayout->addWidget(note);
+    zakatLayout->addWidget(ChAddTaxNoForCustomer);
+    grid->addWidget(zakat, 2, 0, 1, 2);
+    grid->setRowStretch(3, 1);
+}
+
+void TSettingsGeneral::buildTransactionsPage()
+{
+    QWidget *page = newPage(QStringLiteral("Transactions"), QStringLiteral("الإجراءات"));
+    auto *layout = new QVBoxLayout(page);
+    auto check = [&](const char *name, const char *english, const char *arabic) {
+        TqalCheckBox *box = newCheck(page, name, QString::fromUtf8(english), QString::fromUtf8(arabic));
+        layout->addWidget(box);
+        return box;
+    };
+    ConsultVoucherID_allowed = check("ConsultVoucherID_allowed", "Allow entering consultation serial no.",
+                                     "إتاحة إدخال مسلسل الفواتير العادية");
+    PreviewReceipt = check("PreviewReceipt", "Preview receipts before printing", "عرض سند القبض قبل الطباعة");
+    ReferalVoucherID_allowed = check("ReferalVoucherID_allowed", "Allow entering referal voucher serial no.", "");
+    ReferalVoucherID_allowed->hide();
+    InvoiceVoucherID_allowed = check("InvoiceVoucherID_allowed", "Allow entering company invoices serial number",
+                                     "إتاحة إدخال مسلسل فواتير الشركات");
+    TimeAM_PM = check("TimeAM_PM", "Use Time Fromat (AM/PM)", "استخدام نظام التوقيت - صباحا ومساءا");
+    DateTime_allowed = check("DateTime_allowed", "Allow entering date/time in receipts",
+                             "إتاحة إدخال التاريخ والوقت في السندات");
+    UseHijriCalender = check("UseHijriCalender", "Use Hijri Date ", "");
+    UseHijriCalender->hide();
+    UseHijriCalender->setEnabled(false);
+    Roundtonearesttwodecimalpoint = check("Roundtonearesttwodecimalpoint", "Round to nearest two decimal point", "");
+    Roundtonearesttwodecimalpoint->hide();
+    ShowingPeriodics = check("ShowingPeriodics", "Allow showing periodics bills for patients", "إظهار جلسات المرضى");
+    showtotalfrontdesk = check("showtotalfrontdesk", "Show total cost in front desk",
+                               "اظهار اجمالى التكلفة فى شاشة الاستقبال");
+    ShowPatientHistory = check("ShowPatientHistory", "Show patient history screen", "اظهار شاشة الملف الطبي للمريض");
+    chForceChangeServiceCostinNoraml = check("chForceChangeServiceCostinNoraml", "Change service  price  in invoice",
+                                             "تعديل سعر الخدمة   فى  الفاتورة");
+    // The consultation group list gets no rows on the client: it stays empty.
+    ConsultID = new QComboBox(page);
+    ConsultID->setObjectName(QStringLiteral("ConsultID"));
+    ConsultID->hide();
+    auto *days = new QFormLayout;
+    WarnDayInc = newNumberEdit(page, "WarnDayInc");
+    WarnDayInc->setMaximumWidth(80);
+    days->addRow(Captioned<TvelLabel>(page, QString(),
+                                      QStringLiteral("Number of days warning before company contract  end "),
+                                      QStringLiteral("عدد أيام إخطار المستوصف قبل نهاية تعاقد الشركة")),
+                 WarnDayInc);
+    layout->addLayout(days);
+    layout->addStretch();
+}
+
+void TSettingsGeneral::buildPrintingPage()
+{
+    QWidget *page = newPage(QStringLiteral("Printing"), QStringLiteral("الطباعة"));
+    auto *layout = new QVBoxLayout(page);
+    auto sizeGroup = [&](const char *name, const QString &english, const QString &arabic, TvelEdit *&width,
+                         TvelEdit *&height, const char *widthName, const char *heightName) {
+        TvelGroupBox *group = newGroup(page, name, english, arabic);
+        QFormLayout *form = newForm(group);
+        addRow(form, QStringLiteral("Width (mm) :"), QStringLiteral("العرض (مم):"), width = newNumberEdit(group, widthName));
+        addRow(form, QStringLiteral("Height (mm) :"), QStringLiteral("الارتفاع (مم):"),
+               height = newNumberEdit(group, heightName));
+        layout->addWidget(group);
+    };
+    sizeGroup("GroupNormalSize", QStringLiteral("Normal invoice custom size "),
+              QStringLiteral("فاتورة مريض عادى بحجم معين "), xInv_width, xInv_hieght, "xInv_width", "xInv_hieght");
+
+    TvelGroupBox *printers = newGroup(page, "GroupPrinters", QStringLiteral("Printers"), QStringLiteral("الطابعات"));
+    QFormLayout *form = newForm(printers);
+    const std::pair<const char *, const char *> captions[] = {{"Receipts printer :", "طابعة السندات :"},
+                                                              {"Patient card :", "بطاقة المريض :"},
+                                                              {"Reports :", "التقارير العادية :"},
+                                                              {"Invoices :", "فواتير الشركات :"}};
+    const QStringList names = PrinterList::systemPrinters();
+    for (int i = 1; i <= 4; ++i) {
+        auto *box = new QComboBox(printers);
+        box->setObjectName(QStringLiteral("Printer%1").arg(i));
+        box->addItems(names);
+        Printer[size_t(i)] = box;
+        addRow(form, QString::fromUtf8(captions[i - 1].first), QString::fromUtf8(captions[i - 1].second), box);
+    }
+    layout->addWidget(printers);
+
+    sizeGroup("GroupCompanySize", QStringLiteral("Company invoice custom size "),
+              QStringLiteral("فاتورة شركات بحجم معين "), xCompInvWidth, xCompInvHieght, "xCompInvWidth",
+              "xCompInvHieght");
+    layout->addStretch();
+}
+
+void TSettingsGeneral::buildFractionsPage()
+{
+    QWidget *page = newPage(QStringLiteral(" Invoice Fractions  "), QStringLiteral("تقريب كسور الفواتير"));
+    auto *layout = new QHBoxLayout(page);
+    const std::pair<const char *, const char *> modes[] = {{"No change", "بدون تغيير"},
+                                                           {"Remove fractions", "إلغاء الكسور العشرية"},
+                                                           {"Round to top half", "التقريب لأعلى نصف"},
+                                                           {"Round to top integer", "التقريب لأعلى عدد صحيح"},
+                                                           {"Normal rounding", "تقريب الأرقام العادي"}};
+    auto group = [&](const char *name, const QString &english, const QString &arabic, int first) {
+        TvelGroupBox *box = newGroup(page, name, english, arabic);
+        auto *column = new QVBoxLayout(box);
+        for (int i = 0; i < 5; ++i) {
+            R[size_t(first + i)] = newRadio(box, QStringLiteral("R%1").arg(first + i),
+                                            QString::fromUtf8(modes[i].first), QString::fromUtf8(modes[i].second));
+            column->addWidget(R[size_t(first + i)]);
+        }
+        column->addStretch();
+        R[size_t(first)]->setChecked(true);
+        layout->addWidget(box);
+    };
+    group("GroupNormalFractions", QStringLiteral(" Normal Invoice Fractions  "),
+          QStringLiteral(" تقريب إجمالي الفاتورة العادية"), 0);
+    group("GroupInsuranceFractions", QStringLiteral(" Insurance Invoice  Fractions  "),
+          QStringLiteral("تقريب  إجمالي فاتورة التأمين"), 5);
+}
+
+void TSettingsGeneral::buildSmsPage()
+{
+    QWidget *page = newPage(QStringLiteral("SMS"), QStringLiteral("SMS"));
+    auto *layout = new QVBoxLayout(page);
+    ChSendSMS = newCheck(page, "ChSendSMS", QStringLiteral("Send SMS"), QStringLiteral("ارسال رسائل قصيرة"));
+    layout->addWidget(ChSendSMS);
+    SmsGroup = newGroup(page, "SmsGroup", QStringLiteral("SMS Configuration"),
+                        QStringLiteral("اعدادات الرسائل القصيرة"));
+    layout->addWidget(SmsGroup);
+    auto *grid = new QGridLayout(SmsGroup);
+    chHeader = newCheck(SmsGroup, "chHeader", QStringLiteral("Header SMS"), QStringLiteral("أول الرسالة"));
+    txtHeader = newEdit(SmsGroup, "txtHeader");
+    chPatient = newCheck(SmsGroup, "chPatient", QStringLiteral("Send patient name"), QStringLiteral("ارسال اسم المريض"));
+    chDoctor = newCheck(SmsGroup, "chDoctor", QStringLiteral("Send doctor name"), QStringLiteral("ارسال اسم الطبيب "));
+    chClinic = newCheck(SmsGroup, "chClinic", QStringLiteral("Send clinic"), QStringLiteral("ارسال اسم العيادة"));
+    chRes = newCheck(SmsGroup, "chRes", QStringLiteral("Send reservation time"), QStringLiteral("ارسال وقت الحجز"));
+    ChFooter = newCheck(SmsGroup, "ChFooter", QStringLiteral("Footer SMS"), QStringLiteral("اخر الرسالة"));
+    txtfooter = newEdit(SmsGroup, "txtfooter");
+    grid->addWidget(chHeader, 0, 0);
+    grid->addWidget(txtHeader, 0, 1);
+    grid->addWidget(chPatient, 1, 0);
+    grid->addWidget(chDoctor, 2, 0);
+    grid->addWidget(chClinic, 3, 0);
+    grid->addWidget(chRes, 4, 0);
+    grid->addWidget(ChFooter, 5, 0);
+    grid->addWidget(txtfooter, 5, 1);
+
+    TvelGroupBox *server = newGroup(SmsGroup, "GroupSmsServer", QStringLiteral("Server Configuration"),
+                                    QStringLiteral("اعدادات السيرفر"));
+    QFormLayout *form = newForm(server);
+    addRow(form, QStringLiteral(" Domain"), QStringLiteral("السيرفر"), txtDomain = newEdit(server, "txtDomain"));
+    addRow(form, QStringLiteral("Username"), QStringLiteral("اسم المستخدم"), txtUserName = newEdit(server, "txtUserName"));
+    addRow(form, QStringLiteral("Password"), QStringLiteral("كلمة السر"), txtPassword = newEdit(server, "txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    auto *language = new QHBoxLayout;
+    rbAarabic = newRadio(server, QStringLiteral("rbAarabic"), QStringLiteral("Arabic"), QStringLiteral("عربى"));
+    rbEnglish = newRadio(server, QStringLiteral("rbEnglish"), QStringLiteral("English"), QStringLiteral("انجليزى"));
+    ChUniformat = newCheck(server, "ChUniformat", QStringLiteral("Unicode format"), QStringLiteral("Unicode فومات"));
+    language->addWidget(rbAarabic);
+    language->addWidget(rbEnglish);
+    language->addWidget(ChUniformat);
+    language->addStretch();
+    form->addRow(language);
+    grid->addWidget(server, 6, 0, 1, 2);
+    layout->addStretch();
+
+    ChSendSMS->setControl(SmsGroup);
+    chHeader->setControl(txtHeader);
+    ChFooter->setControl(txtfooter);
+}
+
+void TSettingsGeneral::buildWaseelPage()
+{
+    QWidget *page = newPage(QStringLiteral("Waseel Settings"), QStringLiteral("اعدادات وسيل "));
+    auto *layout = new QVBoxLayout(page);
+    chWaseelSwitchActive = newCheck(page, "chWaseelSwitchActive", QStringLiteral("Allow Waseel "),
+                                    QStringLiteral("اتاحة وسيل "));
+    layout->addWidget(chWaseelSwitchActive);
+    WaseelGroup = newGroup(page, "WaseelGroup", QStringLiteral("Provider data"), QStringLiteral("بيانات المنشأة"));
+    layout->addWidget(WaseelGroup);
+    auto *columns = new QHBoxLayout(WaseelGroup);
+    QFormLayout *left = newForm(nullptr);
+    QFormLayout *right = newForm(nullptr);
+    columns->addLayout(left);
+    columns->addLayout(right);
+    QWidget *g = WaseelGroup;
+    auto row = [g](QFormLayout *form, const char *caption, QWidget *field) {
+        form->addRow(Captioned<TvelLabel>(g, QString(), QString::fromUtf8(caption), QString::fromUtf8(caption)), field);
+    };
+    row(left, "Provider name :", FirmName2 = newEdit(g, "FirmName2", 20));
+    row(left, "Waseel format Version #:", SwitchFormatVer = newEdit(g, "SwitchFormatVer"));
+    row(left, "PMA Version #:", PMAVer = newEdit(g, "PMAVer"));
+    row(left, "Source ID:", SourceID = newEdit(g, "SourceID"));
+    row(left, "Password:", Password = newEdit(g, "Password"));
+    Password->setEchoMode(QLineEdit::Password);
+    row(left, "Address :", Address2 = newEdit(g, "Address2"));
+    row(left, "Address 2:", Address_2 = newEdit(g, "Address_2"));
+    row(left, "City :", City = newEdit(g, "City"));
+    row(left, "Phone :", Phone2 = newEdit(g, "Phone2"));
+    row(left, "Fax :", Fax2 = newEdit(g, "Fax2"));
+    row(left, "Postal Code:", PostalCode = newEdit(g, "PostalCode"));
+    row(right, "MOH #:", MOHNumber = newNumberEdit(g, "MOHNumber"));
+    row(right, "CCHI#:", CCHINumber = newNumberEdit(g, "CCHINumber"));
+    row(right, "CR#:", CRNumber = newNumberEdit(g, "CRNumber"));
+    auto dateRow = [&](const char *caption, TvelEdit *&box, const char *name, TvelBitBtn *&button,
+                       const char *buttonName) {
+        auto *line = new QHBoxLayout;
+        box = newEdit(g, name, 10);
+        box->setReadOnly(true);
+        button = Captioned<TvelBitBtn>(g, QLatin1String(buttonName), QStringLiteral("---"), QStringLiteral("---"));
+        button->setFixedWidth(32);
+        line->addWidget(box);
+        line->addWidget(button);
+        right->addRow(Captioned<TvelLabel>(g, QString(), QString::fromUtf8(caption), QString::fromUtf8(caption)),
+                      line);
+    };
+    dateRow("MOH Exp.Date:", MohExpDate, "MohExpDate", btnMohExpDate, "btnMohExpDate");
+    dateRow("CCHI Exp.Date:", CCHIExpDate, "CCHIExpDate", btnCCHIExpDate, "btnCCHIExpDate");
+    dateRow("CR Exp.Date:", CRExpDate, "CRExpDate", btnCRExpDate, "btnCRExpDate");
+    row(right, "Bank Name:", BankName = newEdit(g, "BankName"));
+    row(right, "Bank Branch:", BankBranch = newEdit(g, "BankBranch"));
+    row(right, "IBAN #:", IBANNumber = newEdit(g, "IBANNumber"));
+    layout->addStretch();
+    chWaseelSwitchActive->setControl(WaseelGroup);
+}
+
+void TSettingsGeneral::buildTaxPage()
+{
+    QWidget *page = newPage(QStringLiteral("Tax"), QStringLiteral("الضريبة"));
+    auto *layout = new QVBoxLayout(page);
+    chUseTax = newCheck(page, "chUseTax", QStringLiteral("Use Tax"), QStringLiteral("استخدام الضريبة"));
+    layout->addWidget(chUseTax);
+    TaxGroup = newGroup(page, "TaxGroup", QString(), QString());
+    layout->addWidget(TaxGroup);
+    auto *tax = new QVBoxLayout(TaxGroup);
+
+    TvelGroupBox *calculate = newGroup(TaxGroup, "GroupCalculateTax", QStringLiteral("Calculate tax"),
+                                       QStringLiteral("احتساب الضريبة "));
+    auto *c = new QVBoxLayout(calculate);
+    rb_Calculate_the_tax_on_the_price_before_deduction =
+        newRadio(calculate, QStringLiteral("rb_Calculate_the_tax_on_the_price_before_deduction"),
+                 QStringLiteral("Calculate the tax on the price before deduction"), QString());
+    rb_Calculate_the_tax_on_the_price_after_deduction =
+        newRadio(calculate, QStringLiteral("rb_Calculate_the_tax_on_the_price_after_deduction"),
+                 QStringLiteral("Calculate the tax on the price after deduction"),
+                 QStringLiteral("احتساب الضريبة على السعر بعد الخصم "));
+    rb_Calculating_the_tax_on_bear = newRadio(calculate, QStringLiteral("rb_Calculating_the_tax_on_bear"),
+                                              QStringLiteral("Calculating the tax on bear"), QString());
+    rb_Calculate_the_tax_on_the_price_before_deduction->hide();
+    rb_Calculating_the_tax_on_bear->hide();
+    c->addWidget(rb_Calculate_the_tax_on_the_price_before_deduction);
+    c->addWidget(rb_Calculate_the_tax_on_the_price_after_deduction);
+    c->addWidget(rb_Calculating_the_tax_on_bear);
+    tax->addWidget(calculate);
+
+    TvelGroupBox *affect = newGroup(TaxGroup, "GroupAffectTax", QStringLiteral("Affect tax on items"),
+                                    QStringLiteral("تطبيق الضريبة على الاصناف"));
+    auto *a = new QVBoxLayout(affect);
+    rbEach_Service_has_its_own_ratio = newRadio(affect, QStringLiteral("rbEach_Service_has_its_own_ratio"),
+                                                QStringLiteral("Each service has its own ratio"), QString());
+    rbEach_group_is_subject_to_its_own_ratio =
+        newRadio(affect, QStringLiteral("rbEach_group_is_subject_to_its_own_ratio"),
+                 QStringLiteral("Each group is subject to its own ratio"), QString());
+    rb_One_ratio_for_all_services = newRadio(affect, QStringLiteral("rb_One_ratio_for_all_services"),
+                                             QStringLiteral(" One ratio for all services"),
+                                             QStringLiteral("نسبة موحدة لكل الخدمات "));
+    rbEach_Service_has_its_own_ratio->hide();
+    rbEach_group_is_subject_to_its_own_ratio->hide();
+    a->addWidget(rbEach_Service_has_its_own_ratio);
+    a->addWidget(rbEach_group_is_subject_to_its_own_ratio);
+    a->addWidget(rb_One_ratio_for_all_services);
+    tax->addWidget(affect);
+
+    auto *rate = new QHBoxLayout;
+    txtTax_Ratio = newEdit(TaxGroup, "txtTax_Ratio", 20);
+    txtTax_Ratio->setDataEntry(TxDataEntry::DeFloat);
+    txtTax_Ratio->setMaximumWidth(100);
+    rate->addWidget(Captioned<TvelLabel>(TaxGroup, QString(), QStringLiteral("Tax rate"), QStringLiteral("نسبة الضريبة ")));
+    rate->addWidget(txtTax_Ratio);
+    rate->addWidget(Captioned<TvelLabel>(TaxGroup, QString(), QStringLiteral("%"), QStringLiteral("%")));
+    rate->addStretch();
+    tax->addLayout(rate);
+    chAvoid_Saudian_of_tax = newCheck(TaxGroup, "chAvoid_Saudian_of_tax", QStringLiteral("Avoid Saudian of tax"),
+                                      QString());
+    chAvoid_Saudian_of_tax->hide();
+    tax->addWidget(chAvoid_Saudian_of_tax);
+    layout->addStretch();
+    chUseTax->setControl(TaxGroup);
+}
+
+void TSettingsGeneral::ShowSettings()
+{
+    const TAppSetupDataRec &d = SetupData;
+    FirmName->setText(d.FirmInfo.FirmName);
+    Address->setText(d.FirmInfo.Address);
+    Phone->setText(d.FirmInfo.Phone);
+    Fax->setText(d.FirmInfo.Fax);
+    TvelEdit *words[] = {nullptr, CurrName1, CurrName2, CurrName3, CurrName4};
+    for (int i = 1; i <= 4; ++i)
+        words[i]->setText(CurrNames[size_t(i)]);
+    Provider_id->setText(QString::number(d.Provider_id));
+    ChUseZakateRestriction->setChecked(d.UseZakateRestriction);
+    ChAddTaxNoForCustomer->setChecked(d.AddTaxNoForCustomer);
+    xCommCertificate->setText(d.CommCertificate);
+    xVatNumber->setText(d.VatNumber);
+    xBuild_No->setText(d.Build_No);
+    xstreet_Name->setText(d.street_Name);
+    xDistrict->setText(d.District);
+    xCity->setText(d.City);
+    xCountry->setText(d.Country);
+    xPostal_code->setText(d.Postal_code);
+    xAditional_No->setText(d.Aditional_No);
+
+    ConsultVoucherID_allowed->setChecked(d.ConsultVoucherID_allowed);
+    PreviewReceipt->setChecked(d.PreviewReceipt);
+    ReferalVoucherID_allowed->setChecked(d.ReferalVoucherID_allowed);
+    InvoiceVoucherID_allowed->setChecked(d.InvoiceVoucherID_allowed);
+    TimeAM_PM->setChecked(d.TimeAM_PM);
+    DateTime_allowed->setChecked(d.DateTime_allowed);
+    UseHijriCalender->setChecked(d.UseHijri);
+    ConsultID->setCurrentIndex(ConsultID->findData(d.ConsultID));
+    WarnDayInc->setText(QString::number(d.WarnDayInc));
+    Roundtonearesttwodecimalpoint->setChecked(d.RoundToNearestTwoDecimalPoint);
+    ShowingPeriodics->setChecked(d.ShowingPeriodics);
+    showtotalfrontdesk->setChecked(d.ShowTotalonFrontDesk);
+    ShowPatientHistory->setChecked(d.ShowPatientHistory);
+    chForceChangeServiceCostinNoraml->setChecked(d.ForceChangeServiceCostinNoraml);
+
+    xInv_width->setText(QString::number(d.Normal_Inv_width));
+    xInv_hieght->setText(QString::number(d.Normal_Inv_height));
+    xCompInvWidth->setText(QString::number(d.Company_Inv_width));
+    xCompInvHieght->setText(QString::number(d.Company_Inv_height));
+    for (int i = 1; i <= 4; ++i) {
+        const int stored = d.Printer[size_t(i)];
+        Printer[size_t(i)]->setCurrentIndex(stored >= 0 && stored < Printer[size_t(i)]->count() ? stored : -1);
+    }
+
+    if (d.RoundingNormalInvoice >= 0 && d.RoundingNormalInvoice <= 4)
+        R[size_t(d.RoundingNormalInvoice)]->setChecked(true);
+    if (d.RoundingInsuranceInvoice >= 5 && d.RoundingInsuranceInvoice <= 9)
+        R[size_t(d.RoundingInsuranceInvoice)]->setChecked(true);
+
+    ChSendSMS->setChecked(d.SMSAllow);
+    chHeader->setChecked(d.SMSSendHeader);
+    txtHeader->setText(d.SMSHeaderStr);
+    chPatient->setChecked(d.SMSSendPatient);
+    chDoctor->setChecked(d.SMSSendDoctor);
+    chClinic->setChecked(d.SMSSendClinic);
+    chRes->setChecked(d.SMSSendReservations);
+    ChFooter->setChecked(d.SMSSendFooter);
+    txtfooter->setText(d.SMSfooterStr);
+    txtDomain->setText(d.SMSDomainName);
+    txtUserName->setText(d.SMSUserName);
+    txtPassword->setText(d.SMSPassword);
+    if (d.SMSLang == 2)
+        rbAarabic->setChecked(true);
+    else if (d.SMSLang == 1)
+        rbEnglish->setChecked(true);
+    ChUniformat->setChecked(d.smsUniFormat);
+
+    const TWFirmInfo &w = d.WaseelInfo;
+    chWaseelSwitchActive->setChecked(d.WaseelSwitchActive);
+    FirmName2->setText(w.FirmName);
+    SwitchFormatVer->setText(w.SwitchFormatVer);
+    PMAVer->setText(w.PMAVer);
+    SourceID->setText(w.SourceID);
+    Password->setText(w.Password);
+    Address2->setText(w.Address);
+    Address_2->setText(w.Address_2);
+    City->setText(w.City);
+    Phone2->setText(w.Phone);
+    Fax2->setText(w.Fax);
+    PostalCode->setText(w.PostalCode);
+    MOHNumber->setText(QString::number(w.MOHNumber));
+    CCHINumber->setText(QString::number(w.CCHINumber));
+    CRNumber->setText(QString::number(w.CRNumber));
+    const std::pair<TvelEdit *, int> dates[] = {
+        {MohExpDate, w.MOHExpDate}, {CCHIExpDate, w.CCHIExpDate}, {CRExpDate, w.CRExpDate}};
+    for (const auto &[box, date] : dates) {
+        box->setText(IntDateToSlashText(date));
+        box->setToolTip(QString::number(date));
+    }
+    BankName->setText(w.BankName);
+    BankBranch->setText(w.BankBranch);
+    IBANNumber->setText(w.IBANNumber);
+
+    chUseTax->setChecked(d.UseTax);
+    rb_Calculate_the_tax_on_the_price_before_deduction->setChecked(d.Calculate_the_tax_on_the_price_before_deduction);
+    rb_Calculate_the_tax_on_the_price_after_deduction->setChecked(d.Calculate_the_tax_on_the_price_after_deduction);
+    rb_Calculating_the_tax_on_bear->setChecked(d.Calculating_the_tax_on_bear);
+    rbEach_Service_has_its_own_ratio->setChecked(d.Each_Service_has_its_own_ratio);
+    rbEach_group_is_subject_to_its_own_ratio->setChecked(d.Each_group_is_subject_to_its_own_ratio);
+    rb_One_ratio_for_all_services->setChecked(d.One_ratio_for_all_services);
+    txtTax_Ratio->setText(d.Tax_Ratio.toPlainString());
+    chAvoid_Saudian_of_tax->setChecked(d.Avoid_Saudian_of_tax);
+
+    // Boxes ticked in code enable their controls as a click would.
+    for (TqalCheckBox *box : {ChSendSMS, chHeader, ChFooter, chWaseelSwitchActive, chUseTax})
+        box->Control()->setEnabled(box->isChecked());
+}
+
+bool TSettingsGeneral::ReadControls(TAppSetupDataRec &data, TCurrNames &names, QString *error, QWidget **box)
+{
+    TAppSetupDataRec d = data;
+    TCurrNames n = names;
+    // Every number first, so a wrong box changes nothing.
+    struct Number {
+        TvelEdit *box;
+        int *field;
+    };
+    if (int days = 0; intOf(WarnDayInc, &days) && days < 0)
+        WarnDayInc->setText(QStringLiteral("0"));
+    TWFirmInfo &w = d.WaseelInfo;
+    const Number numbers[] = {{MOHNumber, &w.MOHNumber},         {CCHINumber, &w.CCHINumber},
+                              {CRNumber, &w.CRNumber},           {WarnDayInc, &d.WarnDayInc},
+                              {xInv_width, &d.Normal_Inv_width}, {xInv_hieght, &d.Normal_Inv_height},
+                              {xCompInvWidth, &d.Company_Inv_width}, {xCompInvHieght, &d.Company_Inv_height}};
+    for (const Number &number : numbers) {
+        if (!intOf(number.box, number.field)) {
+            *error = notANumber(number.box->text());
+            *box = number.box;
+            return false;
+        }
+    }
+    const std::optional<Currency> ratio = Currency::parse(txtTax_Ratio->text().trimmed());
+    if (!ratio) {
+        *error = notANumber(txtTax_Ratio->text());
+        *box = txtTax_Ratio;
+        return false;
+    }
+    d.Tax_Ratio = *ratio;
+
+    d.WaseelSwitchActive = chWaseelSwitchActive->isChecked();
+    w.FirmName = FirmName2->text();
+    w.SwitchFormatVer = SwitchFormatVer->text();
+    w.PMAVer = PMAVer->text();
+    w.SourceID = SourceID->text();
+    w.Password = Password->text();
+    w.Address = Address2->text();
+    w.Address_2 = Address_2->text();
+    w.City = City->text();
+    w.Phone = Phone2->text();
+    w.Fax = Fax2->text();
+    w.PostalCode = PostalCode->text();
+    w.MOHExpDate = MohExpDate->toolTip().toInt();
+    w.CCHIExpDate = CCHIExpDate->toolTip().toInt();
+    w.CRExpDate = CRExpDate->toolTip().toInt();
+    w.BankName = BankName->text();
+    w.BankBranch = BankBranch->text();
+    w.IBANNumber = IBANNumber->text();
+
+    d.FirmInfo.FirmName = FirmName->text();
+    d.FirmInfo.Address = Address->text();
+    d.FirmInfo.Phone = Phone->text();
+    d.FirmInfo.Fax = Fax->text();
+    for (int i = 0; i <= 9; ++i) {
+        if (R[size_t(i)]->isChecked())
+            (i < 5 ? d.RoundingNormalInvoice : d.RoundingInsuranceInvoice) = i;
+    }
+    d.TimeAM_PM = TimeAM_PM->isChecked();
+    const TvelEdit *words[] = {nullptr, CurrName1, CurrName2, CurrName3, CurrName4};
+    for (int i = 1; i <= 4; ++i)
+        n[size_t(i)] = words[i]->text();
+    d.ConsultID = ConsultID->currentIndex() < 0 ? 0 : ConsultID->currentData().toInt();
+    d.ConsultVoucherID_allowed = ConsultVoucherID_allowed->isChecked();
+    d.ReferalVoucherID_allowed = ReferalVoucherID_allowed->isChecked();
+    d.InvoiceVoucherID_allowed = InvoiceVoucherID_allowed->isChecked();
+    d.PreviewReceipt = PreviewReceipt->isChecked();
+    d.ShowingPeriodics = ShowingPeriodics->isChecked();
+    for (int i = 1; i <= 4; ++i)
+        d.Printer[size_t(i)] = Printer[size_t(i)]->currentIndex();
+    d.RoundToNearestTwoDecimalPoint = Roundtonearesttwodecimalpoint->isChecked();
+    d.DateTime_allowed = DateTime_allowed->isChecked();
+    d.ShowTotalonFrontDesk = showtotalfrontdesk->isChecked();
+    d.UseHijri = UseHijriCalender->isChecked();
+    d.Provider_id = Provider_id->text().trimmed().toInt();
+    d.ShowPatientHistory = ShowPatientHistory->isChecked();
+
+    d.SMSAllow = ChSendSMS->isChecked();
+    d.SMSSendHeader = chHeader->isChecked();
+    d.SMSHeaderStr = txtHeader->text();
+    d.SMSSendPatient = chPatient->isChecked();
+    d.SMSSendDoctor = chDoctor->isChecked();
+    d.SMSSendClinic = chClinic->isChecked();
+    d.SMSSendReservations = chRes->isChecked();
+    d.SMSSendFooter = ChFooter->isChecked();
+    d.SMSfooterStr = txtfooter->text();
+    d.SMSDomainName = txtDomain->text();
+    d.SMSUserName = txtUserName->text();
+    d.SMSPassword = txtPassword->text();
+    d.SMSLang = rbAarabic->isChecked() ? 2 : 1;
+    d.smsUniFormat = ChUniformat->isChecked();
+    d.ForceChangeServiceCostinNoraml = chForceChangeServiceCostinNoraml->isChecked();
+
+    d.UseTax = chUseTax->isChecked();
+    d.Calculate_the_tax_on_the_price_before_deduction = rb_Calculate_the_tax_on_the_price_before_deduction->isChecked();
+    d.Calculate_the_tax_on_the_price_after_deduction = rb_Calculate_the_tax_on_the_price_after_deduction->isChecked();
+    d.Calculating_the_tax_on_bear = rb_Calculating_the_tax_on_bear->isChecked();
+    d.Each_Service_has_its_own_ratio = rbEach_Service_has_its_own_ratio->isChecked();
+    d.Each_group_is_subject_to_its_own_ratio = rbEach_group_is_subject_to_its_own_ratio->isChecked();
+    d.One_ratio_for_all_services = rb_One_ratio_for_all_services->isChecked();
+    d.Avoid_Saudian_of_tax = chAvoid_Saudian_of_tax->isChecked();
+
+    d.VatNumber = xVatNumber->text();
+    d.UseZakateRestriction = ChUseZakateRestriction->isChecked();
+    d.AddTaxNoForCustomer = ChAddTaxNoForCustomer->isChecked();
+    d.Build_No = xBuild_No->text();
+    d.street_Name = xstreet_Name->text();
+    d.District = xDistrict->text();
+    d.City = xCity->text();
+    d.Country = xCountry->text();
+    d.Postal_code = xPostal_code->text();
+    d.Aditional_No = xAditional_No->text();
+    d.CommCertificate = xCommCertificate->text();
+
+    data = d;
+    names = n;
+    return true;
+}
+
+void TSettingsGeneral::btnOkClick()
+{
+    QString error;
+    QWidget *box = nullptr;
+    TAppSetupDataRec data = SetupData;
+    TCurrNames names = CurrNames;
+    if (!ReadControls(data, names, &error, &box)) {
+        if (auto *page = box ? box->parentWidget() : nullptr) {
+            while (page && !qobject_cast<TvelTabSheet *>(page))
+                page = page->parentWidget();
+            if (auto *sheet = qobject_cast<TvelTabSheet *>(page))
+                Pages->setActivePage(sheet);
+        }
+        ShowErrorAbort(error, box);
+    }
+    SetupData = data;
+    CurrNames = names;
+    const bool saved = SaveSettings(CurrentUser.User_id);
+    LoadSettings(CurrentUser.User_id);
+    if (!saved)
+        ShowErrorAbort(Vel::LangText(
+            QStringLiteral("لم يتم حفظ كل الإعدادات؛ سجل البرنامج يذكر ما لم يحفظ منها."),
+            QStringLiteral("Not every setting could be saved; the program's log names the ones left out.")));
+    close();
+}
+
+void TSettingsGeneral::pickExpiryDate(TvelEdit *box)
+{
+    const int date = PickDate(SetupData.UseHijri);
+    box->setText(IntDateToSlashText(date));
+    box->setToolTip(QString::number(date));
+}
+
+void TSettingsGeneral::setLogo(const QString &file)
+{
+    QPixmap picture;
+    if (file.trimmed().isEmpty() || !picture.load(file)) {
+        Vel::IniWriteValue(logoSection, logoKey, QString());
+        Img->clear();
+        return;
+    }
+    Vel::IniWriteValue(logoSection, logoKey, file);
+    Img->setPixmap(picture.scaled(Img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TSettingsGeneral::showLogo()
+{
+    setLogo(Vel::IniReadValue(logoSection, logoKey, QString()).toString());
+}
+
+void TSettingsGeneral::btnPhotoClick()
+{
+    setLogo(ChoosePicture());
+}
+
+void TSettingsGeneral::btnDeletePhotoClick()
+{
+    if (!Vel::IniReadValue(logoSection, logoKey, QString()).toString().isEmpty()
+        && !SelectYes(Vel::LangText(QStringLiteral("هل تريد إلغاء شعار المنشأة؟"),
+                                    QStringLiteral("Remove the company logo?")),
+                      false))
+        return;
+    setLogo(QString());
+}
+
+void ShowSettingsGeneral()
+{
+    if (!HasPermission(u"Settings_General", u"Open"))
+        return;
+    if (BringFormToFront(QStringLiteral("SettingsGeneral")))
+        return;
+    ShowInMainWindow(new TSettingsGeneral);
+}
