@@ -4,9 +4,11 @@
 #include "Client_Main_Form.h"
 
 #include "Ask_For.h"
+#include "ChildForms.h"
 #include "CommandRegistry.h"
 #include "CommonClient.h"
 #include "DataModule.h"
+#include "DrugDatabase.h"
 #include "ScreenHost.h"
 #include "Sec_Login.h"
 #include "Setup_Connection.h"
@@ -361,8 +363,8 @@ void TClientMainForm::buildPanels()
                           QStringLiteral("المستخدمين والصلاحيات"), QStringLiteral("ShowUsersAndSecurity")});
     btnChangeUser = addButton(pnlSystem, {"btnChangeUser", QStringLiteral("Change Current User"),
                                           QStringLiteral("تغيير المستخدم الحالى"), QString()});
-    addButton(pnlSystem, {"btnDrugDatabase", QStringLiteral("Drug Database"), QStringLiteral("قاعدة بيانات الادوية"),
-                          QStringLiteral("RunDrugDatabase")});
+    btnDrugDatabase = addButton(pnlSystem, {"btnDrugDatabase", QStringLiteral("Drug Database"),
+                                            QStringLiteral("قاعدة بيانات الادوية"), QString()});
     btnRecalculate = addButton(pnlSystem, {"btnRecalculate", QStringLiteral("Recalculate customer ledger"),
                                            QStringLiteral("اعادة حساب أرصدة العملاء"), QString(), true});
     addButton(pnlSystem, {"btnOptions", QStringLiteral("Options"), QStringLiteral("الاعدادات"),
@@ -378,6 +380,10 @@ void TClientMainForm::buildPanels()
     own(btnChangeUser, &TClientMainForm::ChangeCurrentUser);
     own(btnRecalculate, &TClientMainForm::RecalculateCustomerLedger);
     own(btnAbout, &TClientMainForm::ShowAbout);
+    connect(btnDrugDatabase, &TqalColorButton::Click, this, [this] {
+        pnlSystem->hide();
+        RunDrugDatabase();
+    });
     own(btnLanguage, &TClientMainForm::SwitchLanguage);
 
     for (TvelPanel *panel : {pnlSetup, pnlTrans, pnlFinance, pnlSystem})
@@ -512,21 +518,9 @@ void TClientMainForm::openFirstScreen()
         RunCommand(command);
 }
 
-bool TClientMainForm::closeAllScreens()
-{
-    for (QWidget *screen : ScreensInMainWindow()) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(screen->parentWidget()))
-            sub->close();
-        else
-            screen->close();
-    }
-    QApplication::processEvents();
-    return ScreensInMainWindow().isEmpty();
-}
-
 void TClientMainForm::ChangeCurrentUser()
 {
-    if (!closeAllScreens())
+    if (!CloseAllChildForms(MdiArea))
         return;
     TimerTimer();
 }

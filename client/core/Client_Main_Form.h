@@ -75,6 +75,7 @@ public:
     // A panel button by the command it runs, null when there is none.
     TqalColorButton *commandButton(const QString &command) const;
     TqalColorButton *btnChangeUser = nullptr;
+    TqalColorButton *btnDrugDatabase = nullptr;
     TqalColorButton *btnAbout = nullptr;
     TqalColorButton *btnLanguage = nullptr;
     TqalColorButton *btnRecalculate = nullptr;
@@ -109,7 +110,6 @@ private:
     void endProgram(int exitCode);
     void openFirstScreen();
     void applyHijriBox();
-    bool closeAllScreens();
 
     TDM &m_dm;
     StartupResult m_lastStartup = StartupResult::NotRun;

@@ -110,8 +110,8 @@ TEST_F(MainFormTest, PanelButtonsShowOnlyForRegisteredProceduresAndRunThem)
     EXPECT_FALSE(form->commandButton(QStringLiteral("ListDiagnosisCode"))->isVisibleTo(form->pnlSetup));
     EXPECT_FALSE(form->commandButton(QStringLiteral("ShowPatHistory"))->isVisibleTo(form->pnlTrans));
     EXPECT_TRUE(form->commandButton(QStringLiteral("ShowUsersAndSecurity"))->isVisibleTo(form->pnlSystem));
-    EXPECT_FALSE(form->commandButton(QStringLiteral("RunDrugDatabase"))->isVisibleTo(form->pnlSystem));
     // The window's own actions are always there, but for the recalculation.
+    EXPECT_TRUE(form->btnDrugDatabase->isVisibleTo(form->pnlSystem));
     EXPECT_TRUE(form->btnChangeUser->isVisibleTo(form->pnlSystem));
     EXPECT_TRUE(form->btnAbout->isVisibleTo(form->pnlSystem));
     EXPECT_TRUE(form->btnLanguage->isVisibleTo(form->pnlSystem));
