@@ -5,6 +5,7 @@
 
 #include "Ask_For.h"
 #include "ChildForms.h"
+#include "Claim_Type_Select.h"
 #include "CommandRegistry.h"
 #include "CommonClient.h"
 #include "DataModule.h"
@@ -13,6 +14,7 @@
 #include "Sec_Login.h"
 #include "Setup_Connection.h"
 #include "StartupRules.h"
+#include "WaitingList.h"
 #include "client/shared/ClientDates.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/ProgramLog.h"
@@ -342,6 +344,12 @@ void TClientMainForm::buildPanels()
     for (const PanelButton &def : trans)
         addButton(pnlTrans, def);
 
+    btnCompanyClaim = addButton(pnlFinance, {"btnCompanyClaim", QStringLiteral("Company Claim"),
+                                             QStringLiteral("مطالبة شركة"), QString()});
+    connect(btnCompanyClaim, &TqalColorButton::Click, this, [this] {
+        pnlSetup->hide();
+        CompanyClaim();
+    });
     const PanelButton finance[] = {
         {"btnVoucherCollect", QStringLiteral("Patient  Collecting"), QStringLiteral("سند قبض مريض"),
          QStringLiteral("NewVoucherCollect")},
@@ -404,6 +412,18 @@ void TClientMainForm::RefreshButtons()
         button->setVisible(!it.value() && registered);
     }
     btnReports->setVisible(CommandRegistered(QStringLiteral("ShowReportBrowser")));
+    btnCompanyClaim->setVisible(CommandRegistered(QStringLiteral("CompanyClaimForm"))
+                                || CommandRegistered(QStringLiteral("SendWaseelRequest")));
+}
+
+void TClientMainForm::CompanyClaim()
+{
+    const int kind = SelectClaimType();
+    if (kind < 0 || kind == 1)
+        return;
+    const QString command = kind == 0 ? QStringLiteral("CompanyClaimForm") : QStringLiteral("SendWaseelRequest");
+    if (CommandRegistered(command))
+        RunCommand(command);
 }
 
 void TClientMainForm::showPanel(TvelPanel *panel)
@@ -476,6 +496,7 @@ TClientMainForm::StartupResult TClientMainForm::runStartup()
     setStatus(Fx->GetBiString(7));
     applyHijriBox();
     ContractsNotice(true);
+    ExpireReservations();
     RefreshButtons();
     // The user is in; a first screen that refuses (after saying why) leaves it so.
     m_lastStartup = StartupResult::Ready;

@@ -76,6 +76,7 @@ public:
     TqalColorButton *commandButton(const QString &command) const;
     TqalColorButton *btnChangeUser = nullptr;
     TqalColorButton *btnDrugDatabase = nullptr;
+    TqalColorButton *btnCompanyClaim = nullptr;
     TqalColorButton *btnAbout = nullptr;
     TqalColorButton *btnLanguage = nullptr;
     TqalColorButton *btnRecalculate = nullptr;
@@ -91,6 +92,8 @@ public:
     // Asks, stores the other language for the next start and ends the program.
     void SwitchLanguage();
     void ShowAbout();
+    // Asks for the kind of claim and opens the paper claims or the e-claims.
+    void CompanyClaim();
     void RecalculateCustomerLedger();
     // Shows each panel button whose procedure is registered and hides the rest.
     void RefreshButtons();
