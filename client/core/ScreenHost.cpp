@@ -21,7 +21,7 @@ void SetScreenArea(QMdiArea *mdiArea) { area() = mdiArea; }
 
 QMdiArea *ScreenArea() { return area().data(); }
 
-void ShowInMainWindow(QWidget *form)
+void ShowNewScreen(QWidget *form)
 {
     if (!form)
         return;
@@ -49,7 +49,7 @@ bool OpenSingleScreen(const QString &name, const std::function<QWidget *()> &cre
         return false;
     if (form->objectName().isEmpty())
         form->setObjectName(name);
-    ShowInMainWindow(form);
+    ShowNewScreen(form);
     return true;
 }
 

@@ -1,7 +1,7 @@
 // Where the client's screens live: inside the main window's MDI area while a
 // main window exists (a top-level window otherwise, as in tests of a single
 // screen). The open procedures use OpenSingleScreen for list screens, which
-// exist at most once, and ShowInMainWindow for editors that open a new window
+// exist at most once, and ShowNewScreen for editors that open a new window
 // at every call; CloseAllChildForms and the change of user read the screens
 // through ScreensInMainWindow.
 #pragma once
@@ -19,7 +19,7 @@ void SetScreenArea(QMdiArea *area);
 QMdiArea *ScreenArea();
 
 // Shows a newly made screen inside the main window.
-void ShowInMainWindow(QWidget *form);
+void ShowNewScreen(QWidget *form);
 
 // The single-screen rule: a window of that component name is brought to the
 // front; otherwise `create` makes the screen (it may answer null, having

@@ -255,7 +255,7 @@ TEST_F(StartupOnServer, AScreenThatRefusesToCloseKeepsTheUser)
     };
     auto *editor = new Stubborn;
     editor->setObjectName(QStringLiteral("Editor"));
-    ShowInMainWindow(editor);
+    ShowNewScreen(editor);
     form->btnChangeUser->click();
     EXPECT_EQ(driver.seen, QStringList{QStringLiteral("login")});
     EXPECT_EQ(CurrentUser.User_name, QStringLiteral("desk"));
