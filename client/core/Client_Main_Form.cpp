@@ -412,6 +412,8 @@ void TClientMainForm::RefreshButtons()
         button->setVisible(!it.value() && registered);
     }
     btnReports->setVisible(CommandRegistered(QStringLiteral("ShowReportBrowser")));
+    TqalColorButton *history = commandButton(QStringLiteral("ShowPatHistory"));
+    history->setVisible(history->isVisibleTo(pnlTrans) && SetupData.ShowPatientHistory);
     btnCompanyClaim->setVisible(CommandRegistered(QStringLiteral("CompanyClaimForm"))
                                 || CommandRegistered(QStringLiteral("SendWaseelRequest")));
 }

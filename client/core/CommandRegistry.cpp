@@ -40,6 +40,14 @@ void RegisterCommand(const QString &name, CommandTextProc proc)
 
 bool CommandRegistered(const QString &name) { return find(name) != nullptr; }
 
+QStringList RegisteredCommandNames()
+{
+    QStringList names;
+    for (const ProcListItemRec &item : registry())
+        names << item.Name;
+    return names;
+}
+
 void RunCommand(const QString &name) { RunCommand(name, QString()); }
 
 void RunCommand(const QString &name, const QString &argument)

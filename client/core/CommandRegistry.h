@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 using CommandProc = std::function<void()>;
@@ -16,6 +17,8 @@ void RegisterCommand(const QString &name, CommandTextProc proc);
 // True when a procedure is registered under the name (case ignored); the main
 // window hides the buttons of names that are not.
 bool CommandRegistered(const QString &name);
+// Every registered name, in registration order.
+QStringList RegisteredCommandNames();
 // Runs the procedure registered under the name; an unknown name shows
 // "The specified procedure [<name>] not registered."
 void RunCommand(const QString &name);

@@ -2,6 +2,7 @@
 // texts, the settings and the remembered name.
 #include "Sec_Login.h"
 
+#include "ClientSettings.h"
 #include "DataModule.h"
 #include "client/shared/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
@@ -25,12 +26,6 @@ namespace {
 const QString LoginSection = QStringLiteral("Login");
 const QString UserNameKey = QStringLiteral("User name");
 
-LoginSettingsLoader &settingsLoader()
-{
-    static LoginSettingsLoader loader;
-    return loader;
-}
-
 TvelLabel *label(QWidget *parent, const QString &english, const QString &arabic)
 {
     auto *l = new TvelLabel(parent);
@@ -40,8 +35,6 @@ TvelLabel *label(QWidget *parent, const QString &english, const QString &arabic)
 }
 
 } // namespace
-
-void SetLoginSettingsLoader(LoginSettingsLoader loader) { settingsLoader() = std::move(loader); }
 
 TSecLogin::TSecLogin(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
@@ -126,8 +119,7 @@ void TSecLogin::loggedIn(const QString &userName)
     QString userText, rightsText;
     m_dm.UserSecurityClient()->GetAccountInfo(userName, &userText, &rightsText);
     LoadAccountInfo(userText, rightsText, CurrentUser);
-    if (settingsLoader())
-        settingsLoader()(CurrentUser.User_id);
+    LoadSettings(CurrentUser.User_id);
     Vel::IniWriteValue(LoginSection, UserNameKey, userName);
     XPassword->clear();
     accept();

@@ -8,7 +8,6 @@
 #pragma once
 
 #include <QDialog>
-#include <functional>
 
 class TDM;
 class TvelBitBtn;
@@ -40,11 +39,6 @@ private:
     TDM &m_dm;
     int m_attemptsLeft = Attempts;
 };
-
-// Loads the logged-in user's settings into the settings cache; the program
-// sets it at start, tests may leave it empty (nothing is loaded then).
-using LoginSettingsLoader = std::function<void(int userId)>;
-void SetLoginSettingsLoader(LoginSettingsLoader loader);
 
 // Shows the login dialog modally; true exactly when a user logged in.
 bool ShowLogin(TDM &dm, QWidget *parent = nullptr);

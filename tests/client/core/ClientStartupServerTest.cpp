@@ -17,6 +17,7 @@
 #include "client/shared/ui/AppAbout.h"
 #include "server/PasswordHash.h"
 #include "toolkit/TqalColorButton.h"
+#include "toolkit/TvelPanel.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
@@ -31,13 +32,15 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QQueue>
+#include <QSpinBox>
 #include <QTcpServer>
 #include <QTimer>
 
 namespace {
 
 const QStringList FirstScreens = {QStringLiteral("ShowAnalysisWaitingList"), QStringLiteral("ShowDoctorWaitingList"),
-                                  QStringLiteral("ShowFrontDesk"), QStringLiteral("PrintRep504")};
+                                  QStringLiteral("ShowFrontDesk"), QStringLiteral("PrintRep504"),
+                                  QStringLiteral("ShowPatHistory")};
 
 // Plays the user's part in whichever dialog of the sequence is open: a login
 // (name and password, then Ok), a connection setup (a TCP port for the local
@@ -347,6 +350,30 @@ TEST_F(StartupOnServer, ContractsNearTheirEndAreAnnouncedAndPastReservationsBeco
     form->btnRep504edit->click();
     ASSERT_EQ(where.size(), 1);
     EXPECT_EQ(RemoteDCount(QStringLiteral("company_Contracts"), where.first()), 2);
+}
+
+TEST_F(StartupOnServer, TheHijriBoxAndThePatientHistoryButtonFollowTheSettings)
+{
+    driver.login(QStringLiteral("desk"), QStringLiteral("pw-desk"));
+    form->TimerTimer();
+    ASSERT_EQ(form->lastStartup(), Result::Ready);
+    // The defaults the first login stored: Gregorian dates, patient history on.
+    EXPECT_FALSE(form->spnHijriAdjust->isVisibleTo(form->pnlDate));
+    EXPECT_TRUE(form->commandButton(QStringLiteral("ShowPatHistory"))->isVisibleTo(form->pnlTrans));
+
+    for (const char *statement : {"Update Settings Set Setting_value = 'True' Where Setting_id = 146",
+                                  "Update Settings Set Setting_value = '-1' Where Setting_id = 147",
+                                  "Update Settings Set Setting_value = 'False' Where Setting_id = 200"})
+        ASSERT_TRUE(RemoteExec(QString::fromLatin1(statement))) << statement;
+    driver.login(QStringLiteral("desk"), QStringLiteral("pw-desk"));
+    form->btnChangeUser->click();
+    ASSERT_EQ(form->lastStartup(), Result::Ready);
+    EXPECT_TRUE(SetupData.UseHijri);
+    EXPECT_TRUE(form->lblHijriAdjust->isVisibleTo(form->pnlDate));
+    EXPECT_TRUE(form->spnHijriAdjust->isVisibleTo(form->pnlDate));
+    EXPECT_EQ(form->spnHijriAdjust->value(), -1);
+    EXPECT_FALSE(form->pnlDate->isVisible()); // the box's own panel stays hidden
+    EXPECT_FALSE(form->commandButton(QStringLiteral("ShowPatHistory"))->isVisibleTo(form->pnlTrans));
 }
 
 TEST_F(StartupOnServer, TheAboutBoxShowsTheServerVersion)
