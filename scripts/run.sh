@@ -1,7 +1,14 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds, and runs the system: the server with its embedded
-# database in the home folder run/server (created on first start through the
-# setup wizard), and the client in run/client, connected to it on loopback.
+# database in the home folder run/server and the client in run/client, connected
+# to it on loopback.
+#
+# A fresh server home gets the default ports (TCP 2013, HTTP 8081). Its database
+# comes from the setup wizard, which the server opens when its settings name no
+# database; where the server has no notification area (no desktop, Xvfb) the
+# wizard cannot open, so set HALVORAN_ADMIN_PASSWORD (and optionally
+# HALVORAN_ADMIN_USER, default Admin) to have the database created without it.
+# A fresh client home is pointed at the server's TCP port on this machine.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -9,9 +16,39 @@ bash "$top/scripts/build.sh"
 build=${HALVORAN_BUILD_DIR:-$top/build}
 server_home=${HALVORAN_SERVER_HOME:-$top/run/server}
 client_home=${HALVORAN_CLIENT_HOME:-$top/run/client}
-mkdir -p "$server_home" "$client_home"
-mkdir -p "$client_home/Reports"
+server_ini="$server_home/HalvoranSvr.ini"
+client_ini="$client_home/HalvoranClient.ini"
+mkdir -p "$server_home" "$client_home" "$client_home/Reports"
 [ -d "$top/reports" ] && cp -r "$top/reports/." "$client_home/Reports/" 2>/dev/null || true
+
+# The value of a key in a section of an ini file (names without regard to case), or nothing.
+ini_value() {
+  [ -f "$1" ] || return 0
+  awk -v want_section="$2" -v want_key="$3" '
+    { sub(/\r$/, "") }
+    /^[ \t]*\[/ { s = $0; gsub(/^[ \t]*\[|\][ \t]*$/, "", s); in_section = (tolower(s) == tolower(want_section)); next }
+    in_section && index($0, "=") > 0 {
+      k = substr($0, 1, index($0, "=") - 1); v = substr($0, index($0, "=") + 1)
+      gsub(/^[ \t]+|[ \t]+$/, "", k); gsub(/^[ \t]+|[ \t]+$/, "", v)
+      if (tolower(k) == tolower(want_key)) { print v; exit }
+    }' "$1"
+}
+
+if [ -z "$(ini_value "$server_ini" Port TCP)" ]; then
+  printf '[Port]\r\nTCP=2013\r\nHTTP=8081\r\n' >> "$server_ini"
+fi
+tcp_port=$(ini_value "$server_ini" Port TCP)
+http_port=$(ini_value "$server_ini" Port HTTP)
+
+if [ -z "$(ini_value "$server_ini" Connection Host)" ] && [ -n "${HALVORAN_ADMIN_PASSWORD:-}" ]; then
+  printf '%s\n%s\n' "$HALVORAN_ADMIN_PASSWORD" "$HALVORAN_ADMIN_PASSWORD" |
+    "$build/apps/HalvoranSvr/HalvoranSvr" --home "$server_home" --create-database HalvoranDB \
+      --admin-group Administrators --admin-user "${HALVORAN_ADMIN_USER:-Admin}"
+fi
+
+if [ -z "$(ini_value "$client_ini" Connection Type)" ]; then
+  printf '[Connection]\r\nTCP=%s\r\nHTTP=%s\r\nType=0\r\nHost=\r\nPath=\r\n' "$tcp_port" "${http_port:-8081}" >> "$client_ini"
+fi
 
 "$build/apps/HalvoranSvr/HalvoranSvr" --home "$server_home" &
 server_pid=$!

@@ -11,6 +11,7 @@ struct ProcListItemRec
 {
     QString Name;
     CommandProc Proc;
+    CommandTextProc TextProc;
 };
 
 std::vector<ProcListItemRec> &registry()
@@ -19,18 +20,49 @@ std::vector<ProcListItemRec> &registry()
     return items;
 }
 
-} // namespace
-
-void RegisterCommand(const QString &name, CommandProc proc) { registry().push_back({name, std::move(proc)}); }
-
-void RunCommand(const QString &name)
+const ProcListItemRec *find(const QString &name)
 {
     for (const ProcListItemRec &item : registry()) {
-        if (item.Name.compare(name, Qt::CaseInsensitive) == 0) {
-            if (item.Proc)
-                item.Proc();
-            return;
-        }
+        if (item.Name.compare(name, Qt::CaseInsensitive) == 0)
+            return &item;
     }
-    ShowError(QStringLiteral("The specified procedure [") + name + QStringLiteral("] not registered."));
+    return nullptr;
+}
+
+} // namespace
+
+void RegisterCommand(const QString &name, CommandProc proc) { registry().push_back({name, std::move(proc), {}}); }
+
+void RegisterCommand(const QString &name, CommandTextProc proc)
+{
+    registry().push_back({name, {}, std::move(proc)});
+}
+
+bool CommandRegistered(const QString &name) { return find(name) != nullptr; }
+
+QStringList RegisteredCommandNames()
+{
+    QStringList names;
+    for (const ProcListItemRec &item : registry())
+        names << item.Name;
+    return names;
+}
+
+void RunCommand(const QString &name) { RunCommand(name, QString()); }
+
+void RunCommand(const QString &name, const QString &argument)
+{
+    const ProcListItemRec *item = find(name);
+    if (!item) {
+        ShowError(QStringLiteral("The specified procedure [") + name + QStringLiteral("] not registered."));
+        return;
+    }
+    // Copied: a procedure may register further names while it runs.
+    if (item->TextProc) {
+        const CommandTextProc proc = item->TextProc;
+        proc(argument);
+    } else if (item->Proc) {
+        const CommandProc proc = item->Proc;
+        proc();
+    }
 }

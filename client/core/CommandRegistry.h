@@ -4,11 +4,24 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 using CommandProc = std::function<void()>;
+// An open procedure that takes one text (a where text, a key text); run
+// without one it gets the empty text.
+using CommandTextProc = std::function<void(const QString &)>;
 
 void RegisterCommand(const QString &name, CommandProc proc);
+void RegisterCommand(const QString &name, CommandTextProc proc);
+// True when a procedure is registered under the name (case ignored); the main
+// window hides the buttons of names that are not.
+bool CommandRegistered(const QString &name);
+// Every registered name, in registration order.
+QStringList RegisteredCommandNames();
 // Runs the procedure registered under the name; an unknown name shows
 // "The specified procedure [<name>] not registered."
 void RunCommand(const QString &name);
+// As RunCommand; a procedure that takes a text gets `argument`, one that
+// takes none ignores it.
+void RunCommand(const QString &name, const QString &argument);

@@ -1,7 +1,7 @@
 // The server's main window and tray menu.
 #include "ServerMainForm.h"
 
-#include "AppAbout.h"
+#include "client/shared/ui/AppAbout.h"
 #include "client/shared/ProgramLog.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/VelDialogs.h"

@@ -34,3 +34,28 @@ TEST(CommandRegistry, RunsByNameWithoutRegardToCaseAndReportsUnknownNames)
         EXPECT_EQ(messages.lastText(), QString::fromLatin1(c.box));
     }
 }
+
+TEST(CommandRegistry, TellsRegisteredNamesAndPassesATextToProceduresThatTakeOne)
+{
+    RecordingMessageService messages;
+    // The registry outlives the test: the procedures write to storage that does too.
+    static QStringList ran;
+    RegisterCommand(QStringLiteral("ShowExpiringContractsProbe"),
+                    [](const QString &where) { ran << QStringLiteral("where:") + where; });
+    RegisterCommand(QStringLiteral("ShowReportBrowserProbe"), [] { ran << QStringLiteral("plain"); });
+
+    EXPECT_TRUE(CommandRegistered(QStringLiteral("showexpiringcontractsprobe")));
+    EXPECT_TRUE(CommandRegistered(QStringLiteral("ShowReportBrowserProbe")));
+    EXPECT_FALSE(CommandRegistered(QStringLiteral("ShowNothingProbe")));
+    EXPECT_FALSE(CommandRegistered(QString()));
+
+    ran.clear();
+    RunCommand(QStringLiteral("ShowExpiringContractsProbe"), QStringLiteral("(ShowWarning=1)"));
+    RunCommand(QStringLiteral("ShowExpiringContractsProbe"));
+    RunCommand(QStringLiteral("ShowReportBrowserProbe"), QStringLiteral("ignored"));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("where:(ShowWarning=1)"), QStringLiteral("where:"),
+                                QStringLiteral("plain")}));
+    EXPECT_EQ(messages.count(), 0);
+    RunCommand(QStringLiteral("ShowNothingProbe"), QStringLiteral("x"));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("The specified procedure [ShowNothingProbe] not registered."));
+}

@@ -1,6 +1,6 @@
 // The server's windows: the port dialog's check and answer, the shut-down
 // question of the tray menu and the About box's version line.
-#include "server/ui/AppAbout.h"
+#include "client/shared/ui/AppAbout.h"
 #include "server/ui/ServerMainForm.h"
 #include "server/ui/SettingPort.h"
 #include "support/TestSupport.h"

@@ -1,5 +1,6 @@
-// TAppAbout: the About box with the system's name and a version text. The
-// server's tray menu opens it with the schema version of setting 1.
+// TAppAbout: the About box with the system's name and a version text, shared
+// by both programs: the client's main window opens it with the server's
+// version, the server's tray menu with the schema version of setting 1.
 #pragma once
 
 #include <QDialog>

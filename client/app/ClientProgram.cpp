@@ -1,0 +1,36 @@
+// The client's program block.
+#include "ClientProgram.h"
+
+#include "ClientCommands.h"
+#include "client/core/Client_Main_Form.h"
+#include "client/core/DataModule.h"
+#include "platform/base/ProgramHome.h"
+#include "toolkit/ToolkitStart.h"
+
+#include <QApplication>
+#include <QTextStream>
+
+#include <exception>
+#include <memory>
+
+int RunClient(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("HalvoranClient"));
+    QApplication::setApplicationDisplayName(QStringLiteral("HalvoranClient System"));
+    try {
+        ProgramHome::init(QApplication::arguments(), QStringLiteral("HalvoranClient"));
+        ToolkitStart::run();
+        RegisterClientCommands();
+        RegisterClientMainFormScreen();
+        TDM dm;
+        auto mainForm = std::make_unique<TClientMainForm>(dm);
+        mainForm->showMaximized();
+        const int status = QApplication::exec();
+        mainForm.reset();
+        return status;
+    } catch (const std::exception &error) {
+        QTextStream(stderr) << "HalvoranClient: " << QString::fromLocal8Bit(error.what()) << Qt::endl;
+        return 1;
+    }
+}

@@ -1,0 +1,31 @@
+// Where the client's screens live: inside the main window's MDI area while a
+// main window exists (a top-level window otherwise, as in tests of a single
+// screen). The open procedures use OpenSingleScreen for list screens, which
+// exist at most once, and ShowNewScreen for editors that open a new window
+// at every call; CloseAllChildForms and the change of user read the screens
+// through ScreensInMainWindow.
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class QMdiArea;
+class QWidget;
+
+// The main window sets its area when it is made and clears it when it goes.
+void SetScreenArea(QMdiArea *area);
+// The main window's area, null when there is none.
+QMdiArea *ScreenArea();
+
+// Shows a newly made screen inside the main window.
+void ShowNewScreen(QWidget *form);
+
+// The single-screen rule: a window of that component name is brought to the
+// front; otherwise `create` makes the screen (it may answer null, having
+// refused), which gets the name when it has none and shows inside the main
+// window. True when a screen of that name is open afterwards.
+bool OpenSingleScreen(const QString &name, const std::function<QWidget *()> &create);
+
+// The screens shown inside the main window, in the area's creation order.
+QList<QWidget *> ScreensInMainWindow();

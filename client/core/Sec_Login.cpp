@@ -1,0 +1,132 @@
+// The login dialog's layout and its Ok: the check on the server, the account
+// texts, the settings and the remembered name.
+#include "Sec_Login.h"
+
+#include "ClientSettings.h"
+#include "DataModule.h"
+#include "client/shared/CurrentAccount.h"
+#include "platform/base/SilentAbort.h"
+#include "toolkit/DialogButtons.h"
+#include "toolkit/TvelBitBtn.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TvelForm.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelPanel.h"
+#include "toolkit/VelDialogs.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/UrlLetters.h"
+
+#include <QApplication>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString LoginSection = QStringLiteral("Login");
+const QString UserNameKey = QStringLiteral("User name");
+
+TvelLabel *label(QWidget *parent, const QString &english, const QString &arabic)
+{
+    auto *l = new TvelLabel(parent);
+    l->setCaption_e(english);
+    l->setCaption_a(arabic);
+    return l;
+}
+
+} // namespace
+
+TSecLogin::TSecLogin(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
+{
+    setObjectName(QStringLiteral("SecLogin"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    setFixedSize(327, 158);
+
+    CaptionPanel = new TvelPanel(this);
+    CaptionPanel->setCaption_e(QStringLiteral("User login"));
+    CaptionPanel->setCaption_a(QStringLiteral("دخول المستخدم"));
+    QFont bold = CaptionPanel->Font_e();
+    bold.setBold(true);
+    CaptionPanel->setFont_e(bold);
+    CaptionPanel->setFont_a(bold);
+    CaptionPanel->setGradFill(true);
+    CaptionPanel->setFixedHeight(28);
+
+    XUserName = new TvelEdit(this);
+    XUserName->setObjectName(QStringLiteral("XUserName"));
+    XPassword = new TvelEdit(this);
+    XPassword->setObjectName(QStringLiteral("XPassword"));
+    XPassword->setEchoMode(QLineEdit::Password);
+    // The password shows as "#" characters, as the centre's staff know it.
+    XPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 35"));
+    btnOk = NewOkButton(this);
+    btnCancel = NewCancelButton(this);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(label(this, QStringLiteral("User name"), QStringLiteral("اسم المستخدم")), XUserName);
+    fields->addRow(label(this, QStringLiteral("Password"), QStringLiteral("كلمة المرور")), XPassword);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnOk);
+    buttons->addWidget(btnCancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 6);
+    layout->addWidget(CaptionPanel);
+    auto *body = new QVBoxLayout;
+    body->setContentsMargins(10, 4, 10, 0);
+    body->addLayout(fields);
+    body->addStretch();
+    body->addLayout(buttons);
+    layout->addLayout(body);
+
+    Fx = new TvelForm(this);
+    Fx->setOptions(TvelForm::FoAutoCenter);
+    Fx->setBiStrings(TxBiStrings{
+        {1, QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة."), QStringLiteral("Incorrect user name or password.")},
+    });
+    connect(btnOk, &TvelBitBtn::Click, this, [this] { btnOkClick(); });
+    connect(btnCancel, &TvelBitBtn::Click, this, &QDialog::reject);
+
+    XUserName->setText(Vel::IniReadValue(LoginSection, UserNameKey, QString()).toString());
+    XPassword->clear();
+    if (!XUserName->text().isEmpty())
+        XPassword->setFocus();
+    Fx->Loaded();
+}
+
+void TSecLogin::btnOkClick()
+{
+    const QString userName = XUserName->text();
+    TUserSecurityClient *security = m_dm.UserSecurityClient();
+    if (!security)
+        ShowErrorAbort(QStringLiteral("Connection to Halvoran System Server Fails,Please make sure that Server is running"));
+    // A failed call raises past this point: it is shown and not counted.
+    const bool accepted =
+        security->Login_User(Vel::EncodeUrlLetters(userName), Vel::EncodeUrlLetters(XPassword->text()));
+    if (accepted) {
+        loggedIn(userName);
+        return;
+    }
+    ShowError(Fx->GetBiString(1), XPassword);
+    --m_attemptsLeft;
+    if (m_attemptsLeft <= 0)
+        reject();
+    Abort();
+}
+
+void TSecLogin::loggedIn(const QString &userName)
+{
+    QString userText, rightsText;
+    m_dm.UserSecurityClient()->GetAccountInfo(userName, &userText, &rightsText);
+    LoadAccountInfo(userText, rightsText, CurrentUser);
+    LoadSettings(CurrentUser.User_id);
+    Vel::IniWriteValue(LoginSection, UserNameKey, userName);
+    XPassword->clear();
+    accept();
+}
+
+bool ShowLogin(TDM &dm, QWidget *parent)
+{
+    TSecLogin dialog(dm, parent);
+    return dialog.exec() == QDialog::Accepted;
+}

@@ -1,0 +1,38 @@
+// The decisions of the client's start-up that need neither a window nor a
+// server: the interface language of section Global, the version the client
+// requires, the contracts notice's where text and texts, and the command of
+// the first screen by the user's kind. The main window runs them.
+#pragma once
+
+#include "client/shared/SecurityTypes.h"
+
+#include <QString>
+
+namespace StartupRules {
+
+// The server version this client speaks.
+inline constexpr char ClientVersion[] = "5.0.23";
+// True only for exactly the client's version.
+bool VersionMatches(const QString &serverVersion);
+
+// Key GUI of section Global: 1 gives an Arabic (right-to-left) interface,
+// anything else, a missing key or a missing file included, English.
+bool IniWantsArabic();
+// Stores the language for the next start; false and *error when refused.
+bool StoreInterfaceLanguage(bool arabic, QString *error = nullptr);
+
+// The last day of the warning period: today plus `warnDays` days in the same
+// calendar (a Hijri today is counted through its Gregorian twin).
+int WarningEnd(int today, int warnDays);
+// The condition on Company_Contracts of the contracts marked for warning
+// whose stop date lies from today up to before the end of the period.
+QString ExpiringContractsWhere(int today, int warnDays);
+// The notice with the count, in Arabic or English.
+QString ContractsNoticeText(int count, bool arabic);
+
+// The open procedure of the user's first screen: laboratory and radiology
+// users get the analysis waiting list, users linked to a doctor the doctors'
+// waiting list, everybody else the front desk.
+QString FirstScreenCommand(const TzSecUserInfo &user);
+
+} // namespace StartupRules

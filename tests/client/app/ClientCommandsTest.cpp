@@ -1,0 +1,82 @@
+// The client program's registrations against its main window: every name a
+// screen library registers is an open procedure the main window or another
+// screen runs by that name (a misspelt name would leave its button hidden for
+// good), and every main-window button names such a procedure and shows
+// exactly when it is registered.
+#include "client/app/ClientCommands.h"
+#include "client/core/Client_Main_Form.h"
+#include "client/core/CommandRegistry.h"
+#include "client/core/DataModule.h"
+#include "platform/base/ProgramHome.h"
+#include "support/TestSupport.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/TqalColorButton.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The open procedures of the screen libraries, and the command names some of
+// them are also run by.
+const QStringList KnownCommands = QStringList{
+    // patients and master data
+    "ShowListClinic", "ShowListDoctors", "ShowListProcA", "ShowListProcB", "ShowListFileTypes", "ShowListIC",
+    "ShowListNational", "ShowCustList", "ShowListTechnical", "ShowListCreditCard", "ShowListCompany",
+    "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowDiagnosisCodes",
+    "ListDiagnosisCode",
+    // invoicing and appointments
+    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday",
+    // diagnostics, dental laboratory and claims
+    "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
+    "ShowCompanyClaim", "CompanyClaimForm", "ShowWaseelNavigator", "SendWaseelRequest", "ShowDentalLabList",
+    "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
+    "ShowTeethList", "TeethList",
+    // finance and reports
+    "ShowReportBrowser", "PrintRep504", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
+    "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables",
+    // administration
+    "ShowUsersAndSecurity", "ShowSettingsGeneral"};
+
+bool known(const QString &name)
+{
+    return KnownCommands.contains(name, Qt::CaseInsensitive);
+}
+
+TEST(ClientCommands, EveryRegisteredNameIsAnOpenProcedureAndEveryButtonFollowsTheRegistry)
+{
+    testsupport::TempHome home;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
+    RecordingMessageService messages;
+    static bool registered = false;
+    if (!registered) {
+        registered = true;
+        RegisterClientCommands();
+    }
+    for (const QString &name : RegisteredCommandNames())
+        EXPECT_TRUE(known(name)) << "registered under an unknown name: " << name.toStdString();
+
+    TDM dm;
+    TClientMainForm form(dm);
+    form.Timer->stop();
+    const QList<TqalColorButton *> buttons = form.findChildren<TqalColorButton *>();
+    int commandButtons = 0;
+    for (TqalColorButton *button : buttons) {
+        const QString command = button->property("Command").toString();
+        if (command.isEmpty())
+            continue;
+        ++commandButtons;
+        SCOPED_TRACE(command.toStdString());
+        EXPECT_TRUE(known(command));
+        EXPECT_EQ(form.commandButton(command), button);
+        const bool hiddenByDesign = command == QStringLiteral("ListDiagnosisCode");
+        EXPECT_EQ(button->isVisibleTo(button->parentWidget()), CommandRegistered(command) && !hiddenByDesign);
+    }
+    // The screen buttons of the four panels (18 + 9 + 6 + 2); the company
+    // claim asks the claim kind first and names no single procedure.
+    EXPECT_EQ(commandButtons, 35);
+    EXPECT_EQ(messages.count(), 0);
+}
+
+} // namespace
