@@ -35,3 +35,16 @@ QString InvoiceQRText(const TQrReq &req, const QString &decimalPoint)
                             amountText(req.DocNo, decimalPoint)};
     return lines.join(QStringLiteral("\r\n"));
 }
+
+QString InvoiceQRText(const QString &seller, const QString &vatNo, int32_t docDate, Currency total,
+                      Currency vatAmount, Currency docNo)
+{
+    TQrReq req;
+    req.Seller = seller;
+    req.VatNo = vatNo;
+    req.DocDate = docDate;
+    req.Total = total;
+    req.VatAmount = vatAmount;
+    req.DocNo = docNo;
+    return InvoiceQRText(req);
+}

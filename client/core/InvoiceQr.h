@@ -22,3 +22,7 @@ struct TQrReq
 // ("1150", "150.5") with `decimalPoint`, the workstation's decimal separator,
 // and no grouping.
 QString InvoiceQRText(const TQrReq &req, const QString &decimalPoint = QStringLiteral("."));
+
+// The same six values given one by one.
+QString InvoiceQRText(const QString &seller, const QString &vatNo, int32_t docDate, Currency total,
+                      Currency vatAmount, Currency docNo);

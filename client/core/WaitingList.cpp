@@ -2,9 +2,8 @@
 #include "WaitingList.h"
 
 #include "CommonClient.h"
-#include "client/shared/ClientDates.h"
+#include "SettingsCalendar.h"
 #include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
 #include "client/shared/SqlText.h"
 #include "toolkit/core/VelDates.h"
 
@@ -27,14 +26,6 @@ Currency currencyOf(const QVariant &answer)
     return Currency::parse(answer.toString().trimmed()).value_or(Currency());
 }
 
-// Today in the working calendar of the settings cache, the day the day lists show.
-int workingToday()
-{
-    WorkingCalendar calendar;
-    calendar.UseHijri = SetupData.UseHijri;
-    calendar.iHijriAdjust = SetupData.iHijriAdjust;
-    return TodayIntDate(calendar);
-}
 
 } // namespace
 
@@ -50,7 +41,7 @@ void ExpireReservations(int todayIntDate)
 
 void ExpireReservations()
 {
-    ExpireReservations(workingToday());
+    ExpireReservations(TodayIntDate());
 }
 
 QString WaitListInsertSql(const WaitListEntry &e, Currency waitingId, int counter, int insertTime, int insertDate,
@@ -74,7 +65,7 @@ Currency AddToWaitingList(const WaitListEntry &entry)
     // The waiting lists show the entries of their day in the working calendar,
     // so the entry is stamped with that day (the Gregorian one unless the
     // Hijri calendar is in use).
-    const int today = workingToday();
+    const int today = TodayIntDate();
     const QString todays = QStringLiteral("InsertDate=") + num(today);
     const Currency existing = currencyOf(RemoteDLookup(
         QStringLiteral("Wait_List"), QStringLiteral("WaitingId"),

@@ -23,8 +23,10 @@ TQrReq sample()
 
 TEST(InvoiceQr, SixLinesWithoutAFinalBreak)
 {
-    EXPECT_EQ(InvoiceQRText(sample()),
-              u"مجمع هالفوران الطبي\r\n300012345600003\r\n2024-01-31\r\n1150.25\r\n150\r\n4711"_s);
+    const QString expected = u"مجمع هالفوران الطبي\r\n300012345600003\r\n2024-01-31\r\n1150.25\r\n150\r\n4711"_s;
+    EXPECT_EQ(InvoiceQRText(sample()), expected);
+    const TQrReq r = sample();
+    EXPECT_EQ(InvoiceQRText(r.Seller, r.VatNo, r.DocDate, r.Total, r.VatAmount, r.DocNo), expected);
 }
 
 TEST(InvoiceQr, EmptyValuesStillGiveSixLines)

@@ -1,0 +1,11 @@
+// The working calendar of the settings cache: the screens' today and their
+// date and time texts follow UseHijri, iHijriAdjust and TimeAM_PM of
+// SetupData once the settings are loaded.
+#pragma once
+
+#include "client/shared/ClientDates.h"
+
+// UseHijri, iHijriAdjust and TimeAM_PM as SetupData holds them now.
+WorkingCalendar SettingsCalendar();
+// Today as an Integer date of that calendar.
+int TodayIntDate();
