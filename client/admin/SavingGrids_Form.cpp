@@ -78,9 +78,11 @@ bool TSavingGridsForm::SaveGridSettings()
     OpenRemoteDataSet(dataSet, provider, GridSettingsSql(CurrentUser.User_id, objectName()));
     if (!rows.Active())
         return false;
-    // Rows already stored keep their place; only what differs is sent.
-    rows.First();
-    while (!rows.Eof()) {
+    // Rows already stored keep their place; only what differs is sent. The
+    // walk runs backwards, so a deletion never moves a row still to come.
+    QMap<ColumnKey, int> missing = wanted;
+    for (int row = rows.RowCount(); row >= 1; --row) {
+        rows.SetRecNo(row);
         const ColumnKey key{rows.FieldByName(QStringLiteral("Grid_name")).AsString(),
                             rows.FieldByName(QStringLiteral("Col_Index")).AsInteger()};
         const auto it = wanted.constFind(key);
@@ -94,10 +96,9 @@ bool TSavingGridsForm::SaveGridSettings()
             width.SetAsInteger(*it);
             rows.Post();
         }
-        wanted.remove(key);
-        rows.Next();
+        missing.remove(key);
     }
-    for (auto it = wanted.constBegin(); it != wanted.constEnd(); ++it) {
+    for (auto it = missing.constBegin(); it != missing.constEnd(); ++it) {
         rows.Append();
         rows.FieldByName(QStringLiteral("User_ID")).SetAsInteger(CurrentUser.User_id);
         rows.FieldByName(QStringLiteral("Form_name")).SetAsString(objectName());
