@@ -94,8 +94,11 @@ void TUserSecurity::Login_User(Call &call)
         return;
     }
     remote::SessionUser user;
-    if (!checkAccount(call, name.text, password.text, &user))
+    if (!checkAccount(call, name.text, password.text, &user)) {
+        // Whoever tries to log in here is no longer the user logged in before.
+        call.session().unbindUser();
         return;
+    }
     call.session().bindUser(user);
     call.setResult(true);
 }

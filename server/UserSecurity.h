@@ -1,7 +1,8 @@
 // TUserSecurity: the session class for logging in, users and rights. Its
 // Login_User binds the session to the user it checks, together with the
 // user's six administrative rights and screen rights as they stand at that
-// moment; a second Login_User binds again. Only a bound session may call
+// moment; a second Login_User binds again, and one that fails leaves the
+// session without a user. Only a bound session may call
 // anything but GetVersion, Login_User and ErrorMessage, and the server's
 // rights checks ask the bound values.
 //

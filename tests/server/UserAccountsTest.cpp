@@ -51,6 +51,15 @@ TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
     }
 }
 
+TEST_F(UserAccountMethods, AFailedLoginLeavesTheSessionWithoutAUser)
+{
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(login(QStringLiteral("Richard Mendez"), QStringLiteral("wrong")));
+    EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false}).ok)
+        << "the earlier user is not kept while another tries to log in";
+    EXPECT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+}
+
 TEST_F(UserAccountMethods, ThreeFailedLoginsCloseTheSessionToLogins)
 {
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
