@@ -2,9 +2,11 @@
 // Next and typed field reads, against building and walking a std::vector of
 // structs holding the same values. Prints the time and the heap kept per
 // row for both, and their ratios (targets: at most 3 times the time and 2
-// times the memory). Freed memory stays with the allocator for both sides,
-// so the figures compare the work done and not the kernel handing the same
-// pages over again on every run.
+// times the memory). The two sides take turns and the best run of each
+// counts; the thread's processor time is shown beside the elapsed time.
+// Freed memory stays with the allocator for both sides, so the figures
+// compare the work done and not the kernel handing the same pages over
+// again on every run.
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QStringList>
@@ -12,11 +14,12 @@
 #include <chrono>
 #include <cstdio>
 #include <malloc.h>
+#include <time.h>
 
 namespace {
 
 constexpr int Rows = 100000;
-constexpr int Runs = 5;
+constexpr int Runs = 9;
 
 struct Row
 {
@@ -64,6 +67,13 @@ size_t heapInUse()
     return mallinfo2().uordblks;
 }
 
+double threadCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
 double seconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
@@ -106,23 +116,28 @@ Totals walkDataSet(const remote::DataPacket &packet, ClientDataSet &ds)
     return t;
 }
 
-// Times the walk (opening included) and counts the heap the holder keeps
-// once the packet it was built from is gone.
-template<class Holder, class Walk> void measure(const char *label, Walk walk, double &bestTime, double &bytesPerRow,
-                                                Totals &totals)
+struct Measure
 {
-    bestTime = 1e9;
-    for (int run = 0; run < Runs; ++run) {
-        Holder holder;
-        const size_t before = heapInUse();
-        auto packet = std::make_unique<remote::DataPacket>(makePacket());
-        const auto start = std::chrono::steady_clock::now();
-        totals = walk(*packet, holder);
-        bestTime = std::min(bestTime, seconds(std::chrono::steady_clock::now() - start));
-        packet.reset();
-        bytesPerRow = (double(heapInUse()) - double(before)) / Rows;
-    }
-    std::printf("%-12s %8.2f ms  %8.1f bytes per row\n", label, bestTime * 1000, bytesPerRow);
+    double bestTime = 1e9;
+    double bestCpu = 1e9; // the thread's own processor time, which other programs do not stretch
+    double bytesPerRow = 0;
+    Totals totals;
+};
+
+// Times one walk (opening included) and counts the heap the holder keeps
+// once the packet it was built from is gone.
+template<class Holder, class Walk> void measureOnce(Walk walk, Measure &m)
+{
+    Holder holder;
+    const size_t before = heapInUse();
+    auto packet = std::make_unique<remote::DataPacket>(makePacket());
+    const double cpuStart = threadCpuSeconds();
+    const auto start = std::chrono::steady_clock::now();
+    m.totals = walk(*packet, holder);
+    m.bestTime = std::min(m.bestTime, seconds(std::chrono::steady_clock::now() - start));
+    m.bestCpu = std::min(m.bestCpu, threadCpuSeconds() - cpuStart);
+    packet.reset();
+    m.bytesPerRow = (double(heapInUse()) - double(before)) / Rows;
 }
 
 } // namespace
@@ -131,18 +146,26 @@ int main()
 {
     mallopt(M_MMAP_THRESHOLD, 256 * 1024 * 1024);
     mallopt(M_TRIM_THRESHOLD, 512 * 1024 * 1024);
-    double vectorTime = 0, vectorBytes = 0, dataSetTime = 0, dataSetBytes = 0;
-    Totals vectorTotals, dataSetTotals;
-    std::printf("%d rows of six columns, best of %d runs\n", Rows, Runs);
-    measure<std::vector<Row>>("std::vector", walkVector, vectorTime, vectorBytes, vectorTotals);
-    measure<ClientDataSet>("dataset", walkDataSet, dataSetTime, dataSetBytes, dataSetTotals);
-    if (!(vectorTotals == dataSetTotals)) {
+    std::printf("%d rows of six columns, best of %d runs taking turns\n", Rows, Runs);
+    // The two sides take turns, so that a burst of load on this shared
+    // machine falls on both alike.
+    Measure vector, dataSet;
+    for (int run = 0; run < Runs; ++run) {
+        measureOnce<std::vector<Row>>(walkVector, vector);
+        measureOnce<ClientDataSet>(walkDataSet, dataSet);
+    }
+    std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "std::vector",
+                vector.bestTime * 1000, vector.bestCpu * 1000, vector.bytesPerRow);
+    std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "dataset", dataSet.bestTime * 1000,
+                dataSet.bestCpu * 1000, dataSet.bytesPerRow);
+    if (!(vector.totals == dataSet.totals)) {
         std::printf("the two walks disagree\n");
         return 1;
     }
-    const double timeRatio = dataSetTime / vectorTime;
-    const double memoryRatio = dataSetBytes / vectorBytes;
-    std::printf("time ratio   %.2f (target at most 3)\n", timeRatio);
+    const double timeRatio = dataSet.bestTime / vector.bestTime;
+    const double memoryRatio = dataSet.bytesPerRow / vector.bytesPerRow;
+    std::printf("time ratio   %.2f (target at most 3), processor time ratio %.2f\n", timeRatio,
+                dataSet.bestCpu / vector.bestCpu);
     std::printf("memory ratio %.2f (target at most 2)\n", memoryRatio);
     return timeRatio <= 3 && memoryRatio <= 2 ? 0 : 2;
 }

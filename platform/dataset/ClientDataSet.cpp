@@ -149,15 +149,6 @@ void ClientDataSet::bindStore()
 
 // ---- values ---------------------------------------------------------------
 
-qint64 ClientDataSet::activeRecord() const
-{
-    if (m_override >= 0)
-        return m_override;
-    if (m_cur < 0 || m_cur >= int(view().size()))
-        return -1;
-    return view()[m_cur];
-}
-
 QVariant ClientDataSet::storedValue(const Field &field) const
 {
     const qint64 rec = activeRecord();
@@ -168,27 +159,14 @@ QVariant ClientDataSet::storedValue(const Field &field) const
     return m_store.value(field.m_slot, uint32_t(rec));
 }
 
-qint64 ClientDataSet::storedInteger(const Field &field) const
+qint64 ClientDataSet::calcInteger(const Field &field) const
 {
-    const qint64 rec = activeRecord();
-    if (rec < 0)
-        return 0;
-    if (field.Kind() != FieldKind::Data)
-        return calcValue(field).toLongLong();
-    if (m_store.isNull(field.m_slot, uint32_t(rec)))
-        return 0;
-    return m_store.kind(field.m_slot) == StorageKind::Int32 ? m_store.int32(field.m_slot, uint32_t(rec))
-                                                            : m_store.int64(field.m_slot, uint32_t(rec));
+    return calcValue(field).toLongLong();
 }
 
-QString ClientDataSet::storedText(const Field &field) const
+QString ClientDataSet::calcText(const Field &field) const
 {
-    const qint64 rec = activeRecord();
-    if (rec < 0)
-        return QString();
-    if (field.Kind() != FieldKind::Data)
-        return calcValue(field).toString();
-    return m_store.text(field.m_slot, uint32_t(rec));
+    return calcValue(field).toString();
 }
 
 QVariant ClientDataSet::oldStoredValue(const Field &field) const
@@ -330,6 +308,59 @@ void ClientDataSet::SetData(const remote::DataPacket &packet)
     finishOpen();
 }
 
+namespace {
+
+// How one data field takes its cells from the packet's rows. The common
+// cells (text, integers, money and flags of the column's own type) go
+// straight into the store; anything else takes the field's full conversion.
+struct CellLoader
+{
+    enum class Read : uint8_t { Text, Int32, Int64, Money, Flag, Convert };
+    Read read = Read::Convert;
+    int source = 0;    // the cell's place in a packet row
+    int maxLength = 0; // Text: longer texts take the conversion (which cuts them)
+    qint64 min = 0;    // Int32, Int64: the field's range
+    qint64 max = 0;
+    const Field *field = nullptr;
+};
+
+CellLoader::Read directRead(const Field &field)
+{
+    switch (field.DataType()) {
+    case FieldType::String:
+    case FieldType::Memo:
+        return CellLoader::Read::Text;
+    case FieldType::Integer:
+    case FieldType::Smallint:
+    case FieldType::Word:
+    case FieldType::IntegerDate:
+    case FieldType::IntegerTime:
+    case FieldType::Largeint:
+        return field.storageKind() == StorageKind::Int32 ? CellLoader::Read::Int32 : CellLoader::Read::Int64;
+    case FieldType::Currency:
+    case FieldType::BCD:
+        return CellLoader::Read::Money;
+    case FieldType::Boolean:
+        return CellLoader::Read::Flag;
+    default:
+        return CellLoader::Read::Convert;
+    }
+}
+
+// The integer of an integer cell; false for cells of any other type.
+inline bool integerCell(int type, const QVariant &value, qint64 &n)
+{
+    if (type == QMetaType::LongLong)
+        n = *static_cast<const qlonglong *>(value.constData());
+    else if (type == QMetaType::Int)
+        n = *static_cast<const int *>(value.constData());
+    else
+        return false;
+    return true;
+}
+
+} // namespace
+
 void ClientDataSet::loadPacket(const remote::DataPacket &packet)
 {
     const bool definesData = std::any_of(m_fields.begin(), m_fields.end(),
@@ -337,80 +368,81 @@ void ClientDataSet::loadPacket(const remote::DataPacket &packet)
     if (!definesData)
         createDefaultFields(packet);
     bindStore();
-    std::vector<int> columnOf;
+    std::vector<CellLoader> loaders;
     for (Field *f : m_dataFields) {
-        const int column = packet.indexOf(f->FieldName());
-        if (column < 0)
+        CellLoader l;
+        l.source = packet.indexOf(f->FieldName());
+        if (l.source < 0)
             raise(QStringLiteral("Field '%1' not found").arg(f->FieldName()),
                   QStringLiteral("الحقل '%1' غير موجود").arg(f->FieldName()));
-        columnOf.push_back(column);
+        l.read = directRead(*f);
+        l.field = f;
+        l.maxLength = f->Size();
+        if (l.read == CellLoader::Read::Int32 || l.read == CellLoader::Read::Int64) {
+            const auto &integer = static_cast<const IntegerField &>(*f);
+            l.min = integer.MinValue();
+            l.max = integer.MaxValue();
+        }
+        loaders.push_back(l);
     }
-    const uint32_t first = m_store.appendRecords(uint32_t(packet.rows.size()));
-    for (uint32_t r = 0; r < uint32_t(packet.rows.size()); ++r) {
-        const auto &row = packet.rows[r];
-        for (size_t i = 0; i < m_dataFields.size(); ++i) {
-            const int column = columnOf[i];
-            if (column < int(row.size()) && row[column].isValid()
-                && !loadDirect(*m_dataFields[i], int(i), first + r, row[column]))
-                m_store.setValue(int(i), first + r, m_dataFields[i]->toStored(row[column]));
+    const QMetaType money = QMetaType::fromType<Currency>();
+    const auto rows = uint32_t(packet.rows.size());
+    const uint32_t first = m_store.appendRecords(rows);
+    for (uint32_t r = 0; r < rows; ++r) {
+        const QVariant *row = packet.rows[r].constData();
+        const int cells = int(packet.rows[r].size());
+        const uint32_t record = first + r;
+        for (int slot = 0; slot < int(loaders.size()); ++slot) {
+            const CellLoader &l = loaders[slot];
+            if (l.source >= cells)
+                continue;
+            const QVariant &value = row[l.source];
+            const QMetaType type = value.metaType();
+            const int id = type.id();
+            if (id == QMetaType::UnknownType)
+                continue; // Null, as the record was added
+            qint64 n = 0;
+            switch (l.read) {
+            case CellLoader::Read::Text:
+                if (id == QMetaType::QString) {
+                    const QString &text = *static_cast<const QString *>(value.constData());
+                    if (l.maxLength == 0 || text.size() <= l.maxLength) {
+                        m_store.setText(slot, record, text);
+                        continue;
+                    }
+                }
+                break;
+            case CellLoader::Read::Int32:
+                if (integerCell(id, value, n) && n >= l.min && n <= l.max) {
+                    m_store.setInt32(slot, record, int32_t(n));
+                    continue;
+                }
+                break;
+            case CellLoader::Read::Int64:
+                if (integerCell(id, value, n) && n >= l.min && n <= l.max) {
+                    m_store.setInt64(slot, record, n);
+                    continue;
+                }
+                break;
+            case CellLoader::Read::Money:
+                if (type == money) {
+                    m_store.setInt64(slot, record, static_cast<const Currency *>(value.constData())->raw());
+                    continue;
+                }
+                break;
+            case CellLoader::Read::Flag:
+                if (id == QMetaType::Bool) {
+                    m_store.setInt32(slot, record, *static_cast<const bool *>(value.constData()) ? 1 : 0);
+                    continue;
+                }
+                break;
+            case CellLoader::Read::Convert:
+                break;
+            }
+            m_store.setValue(slot, record, l.field->toStored(value));
         }
     }
     resetRows();
-}
-
-// The common packet values go straight into the store; anything else takes
-// the field's full conversion.
-bool ClientDataSet::loadDirect(const Field &field, int slot, uint32_t record, const QVariant &value)
-{
-    const QMetaType type = value.metaType();
-    switch (field.DataType()) {
-    case FieldType::String:
-    case FieldType::Memo:
-    {
-        if (type.id() != QMetaType::QString)
-            return false;
-        const QString &text = *static_cast<const QString *>(value.constData());
-        if (field.Size() > 0 && text.size() > field.Size())
-            return false;
-        m_store.setText(slot, record, text);
-        return true;
-    }
-    case FieldType::Integer:
-    case FieldType::Smallint:
-    case FieldType::Word:
-    case FieldType::IntegerDate:
-    case FieldType::IntegerTime:
-    case FieldType::Largeint: {
-        qint64 n = 0;
-        if (type.id() == QMetaType::LongLong)
-            n = *static_cast<const qlonglong *>(value.constData());
-        else if (type.id() == QMetaType::Int)
-            n = *static_cast<const int *>(value.constData());
-        else
-            return false;
-        const auto &integer = static_cast<const IntegerField &>(field);
-        if (n < integer.MinValue() || n > integer.MaxValue())
-            return false;
-        if (field.storageKind() == StorageKind::Int32)
-            m_store.setInt32(slot, record, int32_t(n));
-        else
-            m_store.setInt64(slot, record, n);
-        return true;
-    }
-    case FieldType::Currency:
-    case FieldType::BCD:
-        if (type != QMetaType::fromType<Currency>())
-            return false;
-        m_store.setInt64(slot, record, static_cast<const Currency *>(value.constData())->raw());
-        return true;
-    case FieldType::Boolean:
-        if (type.id() != QMetaType::Bool)
-            return false;
-        m_store.setInt32(slot, record, *static_cast<const bool *>(value.constData()) ? 1 : 0);
-        return true;
-    default:
-        return false;
-    }
 }
 
 void ClientDataSet::resetRows()

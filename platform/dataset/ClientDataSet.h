@@ -195,11 +195,37 @@ private:
     enum class Status : uint8_t { Unchanged, Inserted, Modified, Deleted, Dead };
 
     const std::vector<uint32_t> &view() const { return m_filterActive ? m_view : m_all; }
-    qint64 activeRecord() const;
+    // The record the fields read; -1 when none. Field reads come through
+    // here once per field and record, so the common paths are inline.
+    qint64 activeRecord() const
+    {
+        if (m_override >= 0)
+            return m_override;
+        const std::vector<uint32_t> &rows = view();
+        return m_cur >= 0 && size_t(m_cur) < rows.size() ? qint64(rows[size_t(m_cur)]) : -1;
+    }
     QVariant storedValue(const Field &field) const;
     QVariant oldStoredValue(const Field &field) const;
-    qint64 storedInteger(const Field &field) const;
-    QString storedText(const Field &field) const;
+    qint64 storedInteger(const Field &field) const
+    {
+        const qint64 rec = activeRecord();
+        if (rec < 0)
+            return 0;
+        if (field.m_kind != FieldKind::Data)
+            return calcInteger(field);
+        return m_store.integer(field.m_slot, uint32_t(rec));
+    }
+    QString storedText(const Field &field) const
+    {
+        const qint64 rec = activeRecord();
+        if (rec < 0)
+            return QString();
+        if (field.m_kind != FieldKind::Data)
+            return calcText(field);
+        return m_store.text(field.m_slot, uint32_t(rec));
+    }
+    qint64 calcInteger(const Field &field) const;
+    QString calcText(const Field &field) const;
     void writeField(Field &field, const QVariant &value);
     void writeCalculated(Field &field, const QVariant &value);
     void writeLookupKey(Field &field, const QVariant &value);
@@ -209,7 +235,6 @@ private:
     void checkActive() const;
     void checkEditing(const Field &field) const;
     void loadPacket(const remote::DataPacket &packet);
-    bool loadDirect(const Field &field, int slot, uint32_t record, const QVariant &value);
     void createDefaultFields(const remote::DataPacket &packet);
     void destroyDefaultFields();
     void bindStore();

@@ -32,6 +32,14 @@ public:
     int64_t int64(int column, uint32_t record) const { return m_columns[column].i64[record]; }
     double real(int column, uint32_t record) const { return m_columns[column].f64[record]; }
     const QString &text(int column, uint32_t record) const { return m_columns[column].str[record]; }
+    // An Int32 or Int64 column's value; 0 for Null.
+    int64_t integer(int column, uint32_t record) const
+    {
+        const Column &c = m_columns[column];
+        if (c.null[record])
+            return 0;
+        return c.kind == StorageKind::Int32 ? c.i32[record] : c.i64[record];
+    }
 
     void setNull(int column, uint32_t record);
     void setInt32(int column, uint32_t record, int32_t value)

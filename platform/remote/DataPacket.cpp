@@ -121,7 +121,9 @@ bool cellFromJson(const QJsonValue &j, FieldKind kind, QVariant *out)
     return false;
 }
 
-QJsonObject columnToJson(const PacketColumn &c)
+} // namespace
+
+QJsonObject packetColumnToJson(const PacketColumn &c)
 {
     QJsonObject o;
     o.insert(QLatin1String("name"), c.name);
@@ -135,6 +137,8 @@ QJsonObject columnToJson(const PacketColumn &c)
     o.insert(QLatin1String("originColumn"), c.originColumn);
     return o;
 }
+
+namespace {
 
 bool columnFromJson(const QJsonObject &o, PacketColumn *c, QString *error)
 {
@@ -175,123 +179,7 @@ bool valuesFromJson(const QJsonValue &json, QVariantMap *values, QString *error)
     return true;
 }
 
-void appendJsonString(QByteArray &out, const QString &text)
-{
-    static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    const char *p = utf8.constData();
-    const qsizetype n = utf8.size();
-    out.append('"');
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const unsigned char c = static_cast<unsigned char>(p[i]);
-        if (c != '"' && c != '\\' && c >= 0x20)
-            continue;
-        out.append(p + start, i - start);
-        if (c < 0x20) {
-            const char esc[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 15]};
-            out.append(esc, 6);
-        } else {
-            const char esc[] = {'\\', char(c)};
-            out.append(esc, 2);
-        }
-        start = i + 1;
-    }
-    out.append(p + start, n - start);
-    out.append('"');
-}
-
-void appendNumber(QByteArray &out, qlonglong n)
-{
-    char buffer[24];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, n);
-    out.append(buffer, r.ptr - buffer);
-}
-
-void appendCell(QByteArray &out, const QVariant &v, FieldKind kind)
-{
-    if (!v.isValid() || v.isNull()) {
-        out.append("null");
-        return;
-    }
-    switch (kind) {
-    case FieldKind::Integer: {
-        const qlonglong n = v.toLongLong();
-        const bool exact = n >= -MaxExactInteger && n <= MaxExactInteger;
-        if (!exact)
-            out.append('"');
-        appendNumber(out, n);
-        if (!exact)
-            out.append('"');
-        return;
-    }
-    case FieldKind::Float: {
-        const double d = v.toDouble();
-        if (std::isfinite(d))
-            out.append(QByteArray::number(d, 'g', 17));
-        else
-            out.append("null");
-        return;
-    }
-    case FieldKind::Boolean:
-        out.append(v.toBool() ? "true" : "false");
-        return;
-    case FieldKind::Text:
-        appendJsonString(out, v.toString());
-        return;
-    case FieldKind::Currency:
-        if (v.metaType() == QMetaType::fromType<Currency>()) {
-            const Currency c = v.value<Currency>();
-            const qint64 raw = c.raw();
-            const quint64 magnitude = raw < 0 ? quint64(0) - quint64(raw) : quint64(raw);
-            out.append('"');
-            if (raw < 0)
-                out.append('-');
-            appendNumber(out, qlonglong(magnitude / 10000));
-            char fraction[5] = {'.', '0', '0', '0', '0'};
-            quint64 f = magnitude % 10000;
-            for (int i = 4; i >= 1; --i, f /= 10)
-                fraction[i] = char('0' + f % 10);
-            out.append(fraction, 5);
-            out.append('"');
-            return;
-        }
-        break;
-    default:
-        break;
-    }
-    appendJsonString(out, cellToJson(v, kind).toString());
-}
-
 } // namespace
-
-QByteArray packetToJsonText(const DataPacket &packet)
-{
-    QJsonArray columns;
-    for (const PacketColumn &c : packet.columns)
-        columns.append(columnToJson(c));
-    QByteArray out;
-    out.reserve(64 + packet.rows.size() * (16 + packet.columns.size() * 12));
-    out.append("{\"columns\":");
-    out.append(QJsonDocument(columns).toJson(QJsonDocument::Compact));
-    out.append(",\"rows\":[");
-    const int n = packet.columns.size();
-    bool firstRow = true;
-    for (const auto &row : packet.rows) {
-        if (!firstRow)
-            out.append(',');
-        firstRow = false;
-        out.append('[');
-        for (int i = 0; i < n; ++i) {
-            if (i > 0)
-                out.append(',');
-            appendCell(out, i < row.size() ? row[i] : QVariant(), packet.columns[i].kind);
-        }
-        out.append(']');
-    }
-    out.append("]}");
-    return out;
-}
 
 FieldKind fieldKindOf(const QString &declaredType)
 {
@@ -328,7 +216,7 @@ QJsonObject packetToJson(const DataPacket &packet)
 {
     QJsonArray columns;
     for (const PacketColumn &c : packet.columns)
-        columns.append(columnToJson(c));
+        columns.append(packetColumnToJson(c));
     QJsonArray rows;
     const int n = packet.columns.size();
     for (const auto &row : packet.rows) {

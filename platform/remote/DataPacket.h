@@ -73,9 +73,13 @@ struct ApplyResult {
 
 // JSON forms. The readers answer false with *error on malformed input.
 QJsonObject packetToJson(const DataPacket &packet);
+QJsonObject packetColumnToJson(const PacketColumn &column);
 // The same JSON as packetToJson, written straight to compact text (the fast
-// path for large packets).
+// path for large packets; PacketWriter.cpp).
 QByteArray packetToJsonText(const DataPacket &packet);
+// An answer object's compact text with `packet` added as its last member
+// "packet", after `headroom` bytes left for the caller.
+QByteArray packetAnswerText(QByteArrayView answer, const DataPacket &packet, int headroom);
 bool packetFromJson(const QJsonObject &json, DataPacket *packet, QString *error);
 QJsonArray changeLogToJson(const ChangeLog &log);
 bool changeLogFromJson(const QJsonArray &json, ChangeLog *log, QString *error);

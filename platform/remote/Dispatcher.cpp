@@ -132,9 +132,10 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     return answer;
 }
 
-// A packet, when the answer carries one, is kept as text in *packetText.
+// A packet, when the answer carries one, is left in *bigPacket when given
+// (and *hasPacket set) rather than put in the answer object.
 QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString &name,
-                           const QJsonObject &request, QByteArray *packetText)
+                           const QJsonObject &request, DataPacket *bigPacket, bool *hasPacket)
 {
     if (!session.isLoggedIn())
         return failure(id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in")
@@ -147,10 +148,12 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
         if (op == QLatin1String("open")) {
             DataPacket packet;
             ok = session.providers().open(name, &packet, &error);
-            if (ok && packetText)
-                *packetText = packetToJsonText(packet);
-            else if (ok)
+            if (ok && bigPacket) {
+                *bigPacket = std::move(packet);
+                *hasPacket = true;
+            } else if (ok) {
                 answer.insert(QLatin1String("packet"), packetToJson(packet));
+            }
         } else if (op == QLatin1String("applyUpdates")) {
             ChangeLog log;
             ApplyResult result;
@@ -163,12 +166,15 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
             error = QStringLiteral("Unknown provider operation \"%1\"").arg(op);
         }
     }, &error);
-    if (!ran || !ok)
+    if (!ran || !ok) {
+        if (hasPacket)
+            *hasPacket = false;
         return failure(id, error);
+    }
     return answer;
 }
 
-QJsonObject handle(Session &session, const QJsonObject &request, QByteArray *packetText)
+QJsonObject handle(Session &session, const QJsonObject &request, DataPacket *bigPacket, bool *hasPacket)
 {
     const QJsonValue id = request.value(QLatin1String("id"));
     const QJsonValue call = request.value(QLatin1String("call"));
@@ -177,7 +183,7 @@ QJsonObject handle(Session &session, const QJsonObject &request, QByteArray *pac
         return handleCall(session, id, call.toString(),
                           request.value(QLatin1String("params")).toArray());
     if (provider.isString())
-        return handleProvider(session, id, provider.toString(), request, packetText);
+        return handleProvider(session, id, provider.toString(), request, bigPacket, hasPacket);
     return failure(id, QStringLiteral("A request names a \"call\" or a \"provider\""));
 }
 
@@ -185,17 +191,21 @@ QJsonObject handle(Session &session, const QJsonObject &request, QByteArray *pac
 
 QJsonObject handleRequest(Session &session, const QJsonObject &request)
 {
-    return handle(session, request, nullptr);
+    return handle(session, request, nullptr, nullptr);
 }
 
-QByteArray answerRequest(Session &session, const QJsonObject &request)
+QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom)
 {
-    QByteArray packetText;
-    QByteArray text = QJsonDocument(handle(session, request, &packetText)).toJson(QJsonDocument::Compact);
-    if (!packetText.isEmpty()) {
-        text.chop(1); // the closing brace
-        text.append(",\"packet\":").append(packetText).append('}');
-    }
+    DataPacket packet;
+    bool hasPacket = false;
+    const QByteArray head =
+        QJsonDocument(handle(session, request, &packet, &hasPacket)).toJson(QJsonDocument::Compact);
+    if (hasPacket)
+        return packetAnswerText(head, packet, headroom);
+    QByteArray text;
+    text.reserve(headroom + head.size());
+    text.resize(headroom);
+    text.append(head);
     return text;
 }
 

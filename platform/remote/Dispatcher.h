@@ -13,8 +13,9 @@ class Session;
 // Answers a request object (see docs/protocol.md); the answer carries the
 // request's "id" and either the result or an "error" text.
 QJsonObject handleRequest(Session &session, const QJsonObject &request);
-// The same answer as compact JSON text, ready to send; data packets are
-// written straight to text, which keeps large provider opens fast.
-QByteArray answerRequest(Session &session, const QJsonObject &request);
+// The same answer as compact JSON text, ready to send, after `headroom`
+// bytes left for the transport (a frame's length); data packets are written
+// straight to text, which keeps large provider opens fast.
+QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom = 0);
 
 } // namespace remote

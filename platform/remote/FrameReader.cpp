@@ -12,6 +12,11 @@ QByteArray frameMessage(const QByteArray &json)
     return frame;
 }
 
+void frameInPlace(QByteArray *message)
+{
+    qToBigEndian<quint32>(quint32(message->size() - FrameHeadBytes), message->data());
+}
+
 FrameReader::Status FrameReader::next(QByteArray *message)
 {
     if (m_broken)

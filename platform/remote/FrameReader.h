@@ -12,6 +12,11 @@ constexpr qint64 DefaultMaxMessageBytes = 64 * 1024 * 1024;
 
 // The frame of one message: its length, then its bytes.
 QByteArray frameMessage(const QByteArray &json);
+// Bytes a message leaves in front of itself to be framed in place.
+constexpr int FrameHeadBytes = 4;
+// Writes the length into the first FrameHeadBytes of `message`, which hold
+// nothing yet; the message follows them.
+void frameInPlace(QByteArray *message);
 
 class FrameReader
 {

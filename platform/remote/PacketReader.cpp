@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace remote {
 
@@ -78,7 +79,8 @@ public:
         if (!rawString(&raw, &escaped))
             return false;
         if (!escaped) {
-            *out = QString::fromUtf8(raw);
+            if (!decodeUtf8(raw, out))
+                *out = QString::fromUtf8(raw); // malformed bytes become U+FFFD
             return true;
         }
         return unescape(raw, out);
@@ -150,6 +152,57 @@ public:
     }
 
 private:
+    // Well-formed UTF-8 to UTF-16 in one allocation of the exact size; false
+    // at malformed bytes, which the caller reads the lenient way.
+    static bool decodeUtf8(QByteArrayView raw, QString *out)
+    {
+        const auto *p = reinterpret_cast<const unsigned char *>(raw.data());
+        const auto *e = p + raw.size();
+        qsizetype units = 0;
+        for (const auto *q = p; q < e; ++q)
+            units += ((*q & 0xc0) != 0x80) + (*q >= 0xf0);
+        QString s(units, Qt::Uninitialized);
+        auto *o = reinterpret_cast<char16_t *>(s.data());
+        const auto *const oEnd = o + units;
+        const auto more = [](const unsigned char *q) { return (*q & 0xc0) == 0x80; };
+        while (p < e) {
+            const unsigned c = *p;
+            if (c < 0x80) {
+                *o++ = char16_t(c);
+                ++p;
+            } else if (c >= 0xc2 && c < 0xe0) {
+                if (e - p < 2 || !more(p + 1))
+                    return false;
+                *o++ = char16_t(((c & 0x1f) << 6) | (p[1] & 0x3f));
+                p += 2;
+            } else if (c >= 0xe0 && c < 0xf0) {
+                if (e - p < 3 || !more(p + 1) || !more(p + 2))
+                    return false;
+                const char16_t u = char16_t(((c & 0x0f) << 12) | ((p[1] & 0x3f) << 6) | (p[2] & 0x3f));
+                if (u < 0x800 || QChar::isSurrogate(u))
+                    return false;
+                *o++ = u;
+                p += 3;
+            } else if (c >= 0xf0 && c < 0xf5) {
+                if (e - p < 4 || !more(p + 1) || !more(p + 2) || !more(p + 3))
+                    return false;
+                const char32_t u = ((c & 0x07) << 18) | ((p[1] & 0x3f) << 12) | ((p[2] & 0x3f) << 6)
+                                   | (p[3] & 0x3f);
+                if (u < 0x10000 || u > 0x10ffff)
+                    return false;
+                *o++ = QChar::highSurrogate(u);
+                *o++ = QChar::lowSurrogate(u);
+                p += 4;
+            } else {
+                return false;
+            }
+        }
+        if (o != oEnd)
+            return false;
+        *out = std::move(s);
+        return true;
+    }
+
     static bool hex4(const char *q, char16_t *unit)
     {
         unsigned v = 0;
@@ -253,9 +306,9 @@ bool parseCurrency(QByteArrayView raw, QVariant *out)
 
 bool readCell(Scanner &s, FieldKind kind, QVariant *out)
 {
-    if (s.literal("null")) {
+    if (s.peek('n')) {
         *out = QVariant();
-        return true;
+        return s.literal("null");
     }
     switch (kind) {
     case FieldKind::Integer: {
@@ -327,6 +380,9 @@ bool readCell(Scanner &s, FieldKind kind, QVariant *out)
 bool readRows(Scanner &s, DataPacket *packet, QString *error)
 {
     const int n = int(packet->columns.size());
+    std::vector<FieldKind> kinds;
+    for (const PacketColumn &c : packet->columns)
+        kinds.push_back(c.kind);
     if (!s.take('['))
         return fail(error, QStringLiteral("Data packet rows must be an array"));
     if (s.take(']'))
@@ -335,10 +391,11 @@ bool readRows(Scanner &s, DataPacket *packet, QString *error)
         if (!s.take('['))
             return fail(error, QStringLiteral("A data packet row must be an array"));
         QVector<QVariant> row(n);
+        QVariant *cells = row.data();
         for (int i = 0; i < n; ++i) {
             if (i > 0 && !s.take(','))
                 return fail(error, QStringLiteral("Data packet row with fewer cells than columns"));
-            if (!readCell(s, packet->columns[i].kind, &row[i]))
+            if (!readCell(s, kinds[i], &cells[i]))
                 return fail(error, QStringLiteral("Bad value in column %1 of the data packet")
                                        .arg(packet->columns[i].name));
         }
@@ -380,64 +437,91 @@ bool parseValue(QByteArrayView span, QJsonValue *value)
     return true;
 }
 
-} // namespace
-
-bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error)
+// Reads a packet object at the cursor. The server writes the columns first,
+// so the rows are read where they stand; rows coming before the columns are
+// read once the columns are known.
+bool readPacket(Scanner &s, DataPacket *packet, QString *why)
 {
     packet->columns.clear();
     packet->rows.clear();
-    Scanner s(text);
     QByteArrayView rowsText;
     bool haveColumns = false;
-    QString why;
+    bool haveRows = false;
     const bool ok = forEachMember(s, [&](const QString &key) {
+        if (key == QLatin1String("rows")) {
+            if (haveRows)
+                return false;
+            haveRows = true;
+            if (haveColumns)
+                return readRows(s, packet, why);
+            return s.skipValue(&rowsText);
+        }
         QByteArrayView span;
         if (!s.skipValue(&span))
             return false;
-        if (key == QLatin1String("rows")) {
-            rowsText = span;
-        } else if (key == QLatin1String("columns")) {
+        if (key == QLatin1String("columns")) {
             QJsonValue columns;
-            if (!parseValue(span, &columns) || !columns.isArray())
+            if (haveColumns || !parseValue(span, &columns) || !columns.isArray())
                 return false;
             QJsonObject head;
             head.insert(QLatin1String("columns"), columns);
-            if (!packetFromJson(head, packet, &why))
+            if (!packetFromJson(head, packet, why))
                 return false;
             haveColumns = true;
         }
         return true;
     });
-    if (!ok || !s.atEnd())
-        return fail(error, why.isEmpty() ? QStringLiteral("Malformed data packet") : why);
-    if (!haveColumns)
-        return fail(error, QStringLiteral("Data packet without columns"));
+    if (!ok)
+        return false;
+    if (!haveColumns) {
+        *why = QStringLiteral("Data packet without columns");
+        return false;
+    }
     if (rowsText.isEmpty())
         return true;
     Scanner rows(rowsText);
-    return readRows(rows, packet, error);
+    return readRows(rows, packet, why) && rows.atEnd();
 }
 
-bool splitAnswer(QByteArrayView text, const char *bigMember, QJsonObject *members,
-                 QByteArrayView *bigText)
+} // namespace
+
+bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error)
 {
     Scanner s(text);
-    *bigText = QByteArrayView();
+    QString why;
+    if (!readPacket(s, packet, &why) || !s.atEnd()) {
+        packet->columns.clear();
+        packet->rows.clear();
+        return fail(error, why.isEmpty() ? QStringLiteral("Malformed data packet") : why);
+    }
+    return true;
+}
+
+bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found,
+                      QString *error)
+{
+    Scanner s(text);
+    *found = false;
+    QString why;
     const bool ok = forEachMember(s, [&](const QString &key) {
-        QByteArrayView span;
-        if (!s.skipValue(&span))
-            return false;
-        if (key == QLatin1String(bigMember)) {
-            *bigText = span;
-            return true;
+        if (key == QLatin1String("packet")) {
+            if (*found)
+                return false;
+            *found = true;
+            return readPacket(s, packet, &why);
         }
+        QByteArrayView span;
         QJsonValue value;
-        if (!parseValue(span, &value))
+        if (!s.skipValue(&span) || !parseValue(span, &value))
             return false;
         members->insert(key, value);
         return true;
     });
-    return ok && s.atEnd();
+    if (!ok || !s.atEnd()) {
+        packet->rows.clear();
+        return fail(error, why.isEmpty() ? QStringLiteral("The server sent a malformed answer") : why);
+    }
+    return true;
 }
 
 } // namespace remote

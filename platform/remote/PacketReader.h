@@ -1,8 +1,8 @@
 // Reads the JSON text of a data packet straight into its rows, without first
 // building a JSON document: large provider opens spend most of their client
 // time here. It reads the packets the server writes (packetToJsonText) and
-// refuses malformed ones; it also takes a packet out of a whole answer object
-// without reading the packet twice.
+// refuses malformed ones; it also reads a packet inside a whole answer object
+// in the same single pass.
 #pragma once
 
 #include "DataPacket.h"
@@ -17,10 +17,11 @@ namespace remote {
 // on malformed text.
 bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error);
 
-// Splits an answer object into its members: every member but `bigMember` is
-// read into *members, the text of `bigMember` (when present) is left in
-// *bigText unread. False on malformed text.
-bool splitAnswer(QByteArrayView text, const char *bigMember, QJsonObject *members,
-                 QByteArrayView *bigText);
+// Reads an answer object that may carry a data packet in its member
+// "packet": the packet is read where it stands into *packet (*found tells
+// whether there was one), every other member into *members. False and
+// *error on malformed text.
+bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found,
+                      QString *error);
 
 } // namespace remote

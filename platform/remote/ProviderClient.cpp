@@ -11,9 +11,17 @@ bool ProviderClient::open(const QString &provider, DataPacket *packet, QString *
     req.insert(QLatin1String("provider"), provider);
     req.insert(QLatin1String("op"), QLatin1String("open"));
     QJsonObject answer;
-    QByteArray packetText;
-    return m_connection.request(req, &answer, error, "packet", &packetText)
-           && packetFromJsonText(packetText, packet, error);
+    bool found = false;
+    const bool answered = m_connection.request(
+        req, &answer, error, [&](QByteArrayView text, QJsonObject *members, QString *why) {
+            return readPacketAnswer(text, members, packet, &found, why);
+        });
+    if (answered && found)
+        return true;
+    if (answered && error)
+        *error = QStringLiteral("The server answered without a data packet");
+    *packet = DataPacket();
+    return false;
 }
 
 bool ProviderClient::applyUpdates(const QString &provider, const ChangeLog &log, int maxErrors,

@@ -332,11 +332,11 @@ Transport RemoteConnection::transport() const
 
 bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error)
 {
-    return this->request(std::move(request), answer, error, nullptr, nullptr);
+    return this->request(std::move(request), answer, error, AnswerReader());
 }
 
 bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error,
-                               const char *bigMember, QByteArray *bigText)
+                               const AnswerReader &read)
 {
     if (!m_channel)
         return fail(error, QStringLiteral("The connection to the server is not open"));
@@ -345,20 +345,18 @@ bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString
     QByteArray bytes;
     if (!m_channel->exchange(QJsonDocument(request).toJson(QJsonDocument::Compact), &bytes, error))
         return false;
-    bool readable = false;
-    if (bigMember) {
-        QByteArrayView big;
-        *answer = QJsonObject();
-        readable = splitAnswer(bytes, bigMember, answer, &big);
-        *bigText = big.toByteArray();
+    *answer = QJsonObject();
+    if (read) {
+        QString why;
+        if (!read(bytes, answer, &why))
+            return fail(error, why.isEmpty() ? QStringLiteral("The server sent a malformed answer") : why);
     } else {
         QJsonParseError parseError;
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &parseError);
-        readable = parseError.error == QJsonParseError::NoError && doc.isObject();
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+            return fail(error, QStringLiteral("The server sent a malformed answer"));
         *answer = doc.object();
     }
-    if (!readable)
-        return fail(error, QStringLiteral("The server sent a malformed answer"));
     if (answer->value(QLatin1String("id")).toDouble() != double(id))
         return fail(error, QStringLiteral("The server answered another request"));
     if (!answer->value(QLatin1String("ok")).toBool())

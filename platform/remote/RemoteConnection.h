@@ -8,9 +8,11 @@
 
 #include "WireValue.h"
 
+#include <QByteArrayView>
 #include <QJsonObject>
 #include <QString>
 #include <QVariantList>
+#include <functional>
 #include <memory>
 
 namespace remote {
@@ -70,10 +72,11 @@ public:
     // Sends one request object and answers the server's answer object; false
     // and *error when the transport fails or the server answers an error.
     bool request(QJsonObject request, QJsonObject *answer, QString *error);
-    // As request(), but the answer's member `bigMember` (a data packet) is
-    // handed over unread as JSON text in *bigText.
-    bool request(QJsonObject request, QJsonObject *answer, QString *error, const char *bigMember,
-                 QByteArray *bigText);
+    // As request(), but the answer's text is read by `read`, which takes
+    // what it wants itself (a data packet) and puts the other members in
+    // *answer; false (and *error, or a general message) on malformed text.
+    using AnswerReader = std::function<bool(QByteArrayView text, QJsonObject *answer, QString *error)>;
+    bool request(QJsonObject request, QJsonObject *answer, QString *error, const AnswerReader &read);
 
     class Channel; // one transport's wire; defined with the connection
 

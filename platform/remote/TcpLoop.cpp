@@ -103,7 +103,9 @@ void TcpLoop::read(quint64 id)
                 post([this, id] { close(id); });
                 return;
             }
-            if (!writer->send(frameMessage(answerRequest(*session, doc.object()))))
+            QByteArray frame = answerRequest(*session, doc.object(), FrameHeadBytes);
+            frameInPlace(&frame);
+            if (!writer->send(frame))
                 post([this, id] { close(id); });
         });
     }

@@ -89,16 +89,44 @@ TEST(PacketReader, MalformedTextRefused)
     }
 }
 
-TEST(PacketReader, SplitAnswerLeavesThePacketUnread)
+TEST(PacketReader, AnswerWithPacketReadInOnePass)
 {
-    const QByteArray packetText = packetToJsonText(packet());
+    const DataPacket p = packet();
+    const QByteArray packetText = packetToJsonText(p);
     const QByteArray answer = R"({"id":7,"ok":true,"note":"a \"packet\": {","packet":)" + packetText + "}";
     QJsonObject members;
-    QByteArrayView big;
-    ASSERT_TRUE(splitAnswer(answer, "packet", &members, &big));
-    EXPECT_EQ(big.toByteArray(), packetText);
+    DataPacket back;
+    bool found = false;
+    QString error;
+    ASSERT_TRUE(readPacketAnswer(answer, &members, &back, &found, &error)) << error.toStdString();
+    EXPECT_TRUE(found);
+    expectSameRows(back, p);
     EXPECT_EQ(members.value("id").toInt(), 7);
     EXPECT_EQ(members.value("note").toString(), QStringLiteral("a \"packet\": {"));
     EXPECT_FALSE(members.contains("packet"));
-    EXPECT_FALSE(splitAnswer(answer.left(answer.size() - 1), "packet", &members, &big));
+
+    members = QJsonObject();
+    ASSERT_TRUE(readPacketAnswer(R"({"id":8,"ok":false,"error":"Provider not exported: X"})", &members,
+                                 &back, &found, &error));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(members.value("error").toString(), QStringLiteral("Provider not exported: X"));
+
+    // The server's way of adding a packet to an answer, after room for a frame's length.
+    for (const char *head : {R"({"id":9,"ok":true})", "{ }"}) {
+        const QByteArray text = packetAnswerText(head, p, 4).mid(4);
+        members = QJsonObject();
+        ASSERT_TRUE(readPacketAnswer(text, &members, &back, &found, &error)) << text.left(40).constData();
+        EXPECT_TRUE(found);
+        expectSameRows(back, p);
+        EXPECT_EQ(members.size(), head[1] == '"' ? 2 : 0);
+    }
+
+    const QByteArray broken[] = {answer.left(answer.size() - 1), answer + "]",
+                                 R"({"id":9,"packet":{"rows":[]}})"};
+    for (const QByteArray &text : broken) {
+        error.clear();
+        EXPECT_FALSE(readPacketAnswer(text, &members, &back, &found, &error)) << text.right(20).constData();
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(back.rows.isEmpty());
+    }
 }
