@@ -110,7 +110,7 @@ ClientDataSet *GridEngine::DataSet() const
     return m_link->Active() ? m_link->DataSet() : nullptr;
 }
 
-GridColumn &GridEngine::AddColumn()
+std::unique_ptr<GridColumn> GridEngine::NewColumn() const
 {
     auto column = std::make_unique<GridColumn>();
     column->Font = font();
@@ -118,8 +118,23 @@ GridColumn &GridEngine::AddColumn()
     column->TitleFont = font();
     column->TitleFont_a = column->TitleFont_e = font();
     column->TitleFont_e.setBold(true);
-    m_columns.push_back(std::move(column));
+    return column;
+}
+
+GridColumn &GridEngine::AddColumn()
+{
+    m_columns.push_back(NewColumn());
     return *m_columns.back();
+}
+
+void GridEngine::ReplaceColumns(std::vector<std::unique_ptr<GridColumn>> columns)
+{
+    const int current = SelectedIndex();
+    m_columns = std::move(columns);
+    applyLanguage();
+    if (current >= 0 && current < ColumnCount())
+        SetSelectedIndex(current);
+    columnsReplaced();
 }
 
 void GridEngine::ColumnsChanged()

@@ -48,6 +48,11 @@ public:
     ClientDataSet *DataSet() const;
 
     GridColumn &AddColumn();
+    // A column with the grid's fonts, not yet in the grid.
+    std::unique_ptr<GridColumn> NewColumn() const;
+    // Puts the given columns in place of the grid's, then rebinds and relayouts.
+    void ReplaceColumns(std::vector<std::unique_ptr<GridColumn>> columns);
+    virtual GridColumnNames columnNames() const { return GridColumnNames::Qal; }
     int ColumnCount() const { return int(m_columns.size()); }
     GridColumn &Columns(int index) const { return *m_columns.at(index); }
     // Rebinds, relayouts and repaints after columns were changed.
@@ -133,6 +138,7 @@ protected:
     virtual void linkActiveChanged(bool active) { Q_UNUSED(active); }
     virtual void dataEvent(DataEvent event) { Q_UNUSED(event); }
     virtual void columnMoved(int fromIndex, int toIndex) { Q_UNUSED(fromIndex); Q_UNUSED(toIndex); }
+    virtual void columnsReplaced() {}
     // Whether releasing the mouse over a title raises OnTitleClick.
     virtual bool titleClicks() const { return true; }
     // Writes a data cell's text with the painter's font and pen.
