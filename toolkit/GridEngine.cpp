@@ -115,10 +115,15 @@ std::unique_ptr<GridColumn> GridEngine::NewColumn() const
     auto column = std::make_unique<GridColumn>();
     column->Font = font();
     column->Font_a = column->Font_e = font();
-    column->TitleFont = font();
-    column->TitleFont_a = column->TitleFont_e = font();
+    initColumn(*column);
+    column->TitleFont_a = column->TitleFont_e = column->TitleFont;
     column->TitleFont_e.setBold(true);
     return column;
+}
+
+void GridEngine::initColumn(GridColumn &column) const
+{
+    column.TitleFont = horizontalHeader()->font();
 }
 
 GridColumn &GridEngine::AddColumn()
@@ -499,6 +504,11 @@ void GridEngine::wheelEvent(QWheelEvent *event)
 {
     ClientDataSet *ds = DataSet();
     const int delta = event->angleDelta().y();
+    const WheelEvent &handler = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (delta != 0 && handler && handler(*this, event->modifiers(), event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     if (!ds || delta == 0) {
         QTableView::wheelEvent(event);
         return;

@@ -126,9 +126,12 @@ TEST_F(QalGridTest, LanguageSwitchSwapsFieldsTitlesFontsAndAlignments)
         EXPECT_EQ(grid.model()->index(2, 1).data().toString(),
                   c.rtl ? QStringLiteral("اسم 3") : QStringLiteral("Name 3"));
     }
-    // An English title is bold unless the form says otherwise.
+    // An English title is bold unless the form says otherwise; titles take
+    // the grid's title font, not its cell font.
     grid.SetBiDiMode(false);
     EXPECT_TRUE(grid.Columns(1).TitleFont.bold());
+    EXPECT_EQ(grid.Columns(0).TitleFont.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(grid.Columns(0).Font.family(), QStringLiteral("Tahoma"));
 }
 
 TEST_F(QalGridTest, AColumnWithoutAnArabicFieldIsUnboundInArabic)
@@ -226,6 +229,20 @@ TEST_F(QalGridTest, OneWheelTurnMovesExactlyOneRecord)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid.viewport(), &wheel);
         EXPECT_EQ(ds.RecNo(), c.after) << c.delta;
+    }
+    // The screen's handler is asked first; a turn it handles moves nothing.
+    for (bool handled : {true, false}) {
+        int asked = 0;
+        grid.OnMouseWheelDown = [&](GridEngine &, Qt::KeyboardModifiers, const QPoint &) {
+            ++asked;
+            return handled;
+        };
+        ds.SetRecNo(2);
+        QWheelEvent wheel(QPointF(50, 50), grid.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(ds.RecNo(), handled ? 2 : 3);
     }
 }
 

@@ -165,6 +165,13 @@ bool TveldbGrid::titleClicks() const
     return Options() & dgTitleClick;
 }
 
+void TveldbGrid::initColumn(GridColumn &column) const
+{
+    // A new title: 8-point "Microsoft Sans Serif", centred.
+    column.TitleFont = QFont(QStringLiteral("Microsoft Sans Serif"), 8);
+    column.TitleAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
 void TveldbGrid::columnsReplaced()
 {
     if (!m_footer)

@@ -81,6 +81,7 @@ protected:
     bool titleClicks() const override;
     void columnMoved(int fromIndex, int toIndex) override;
     void columnsReplaced() override;
+    void initColumn(GridColumn &column) const override;
     void columnEntered(int column) override;
     void columnLeft(int column) override;
     void linkActiveChanged(bool active) override;

@@ -103,6 +103,15 @@ TEST_F(VelGridTest, ColumnsAlternateWhiteAndGreyAndTitlesAlternateTheirColours)
         EXPECT_EQ(TveldbGrid::defaultColumnColor(c.column), c.cell) << c.column;
         EXPECT_EQ(TveldbGrid::defaultTitleColor(c.column), c.title) << c.column;
     }
+    // A new title is centred 8-point "Microsoft Sans Serif", bold in English.
+    const GridColumn &column = grid->Columns(0);
+    EXPECT_EQ(column.TitleAlignment, Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(column.TitleFont_a.family(), QStringLiteral("Microsoft Sans Serif"));
+    EXPECT_EQ(column.TitleFont_a.pointSize(), 8);
+    EXPECT_FALSE(column.TitleFont_a.bold());
+    EXPECT_TRUE(column.TitleFont_e.bold());
+    EXPECT_EQ(column.Font_e.family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(column.Font_e.pointSize(), 10);
 }
 
 TEST_F(VelGridTest, RowBiColorShadesTheOddRecordsOnTheImage)
