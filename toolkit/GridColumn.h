@@ -15,6 +15,10 @@
 // The keyboard layout a column asks for when it is entered.
 enum class TxColumnKeyboard { kxSystem, kxArabic, kxEnglish, kxBiDiMode };
 enum class TColumnButtonStyle { cbsAuto, cbsEllipsis, cbsNone };
+// The property names a grid's columns are stored under: the Qal grid's
+// ("BiDiField.FieldName_a", "Title.Caption_a") or the Vel grid's
+// ("_BiDiField.FieldName_a", "Title._Caption_a", "_AutoSize").
+enum class GridColumnNames { Qal, Vel };
 
 class GridColumn
 {

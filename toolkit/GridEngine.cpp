@@ -110,16 +110,36 @@ ClientDataSet *GridEngine::DataSet() const
     return m_link->Active() ? m_link->DataSet() : nullptr;
 }
 
-GridColumn &GridEngine::AddColumn()
+std::unique_ptr<GridColumn> GridEngine::NewColumn() const
 {
     auto column = std::make_unique<GridColumn>();
     column->Font = font();
     column->Font_a = column->Font_e = font();
-    column->TitleFont = font();
-    column->TitleFont_a = column->TitleFont_e = font();
+    initColumn(*column);
+    column->TitleFont_a = column->TitleFont_e = column->TitleFont;
     column->TitleFont_e.setBold(true);
-    m_columns.push_back(std::move(column));
+    return column;
+}
+
+void GridEngine::initColumn(GridColumn &column) const
+{
+    column.TitleFont = horizontalHeader()->font();
+}
+
+GridColumn &GridEngine::AddColumn()
+{
+    m_columns.push_back(NewColumn());
     return *m_columns.back();
+}
+
+void GridEngine::ReplaceColumns(std::vector<std::unique_ptr<GridColumn>> columns)
+{
+    const int current = SelectedIndex();
+    m_columns = std::move(columns);
+    applyLanguage();
+    if (current >= 0 && current < ColumnCount())
+        SetSelectedIndex(current);
+    columnsReplaced();
 }
 
 void GridEngine::ColumnsChanged()
@@ -484,6 +504,11 @@ void GridEngine::wheelEvent(QWheelEvent *event)
 {
     ClientDataSet *ds = DataSet();
     const int delta = event->angleDelta().y();
+    const WheelEvent &handler = delta < 0 ? OnMouseWheelDown : OnMouseWheelUp;
+    if (delta != 0 && handler && handler(*this, event->modifiers(), event->position().toPoint())) {
+        event->accept();
+        return;
+    }
     if (!ds || delta == 0) {
         QTableView::wheelEvent(event);
         return;

@@ -38,6 +38,8 @@ public:
     using ColumnEvent = std::function<void(GridEngine &sender)>;
     using ClickEvent = std::function<void(GridEngine &sender, int column)>;
     using MovedEvent = std::function<void(GridEngine &sender, int fromIndex, int toIndex)>;
+    // Answers whether the screen handled the wheel's turn itself.
+    using WheelEvent = std::function<bool(GridEngine &sender, Qt::KeyboardModifiers shift, const QPoint &mousePos)>;
 
     explicit GridEngine(QWidget *parent = nullptr);
     ~GridEngine() override;
@@ -48,6 +50,11 @@ public:
     ClientDataSet *DataSet() const;
 
     GridColumn &AddColumn();
+    // A column with the grid's fonts, not yet in the grid.
+    std::unique_ptr<GridColumn> NewColumn() const;
+    // Puts the given columns in place of the grid's, then rebinds and relayouts.
+    void ReplaceColumns(std::vector<std::unique_ptr<GridColumn>> columns);
+    virtual GridColumnNames columnNames() const { return GridColumnNames::Qal; }
     int ColumnCount() const { return int(m_columns.size()); }
     GridColumn &Columns(int index) const { return *m_columns.at(index); }
     // Rebinds, relayouts and repaints after columns were changed.
@@ -109,6 +116,9 @@ public:
     ClickEvent OnCellClick;
     // A column dragged by its title to another place: old and new index.
     MovedEvent OnColumnMoved;
+    // Asked first when the wheel turns; unhandled, the turn moves one record.
+    WheelEvent OnMouseWheelDown;
+    WheelEvent OnMouseWheelUp;
 
     // Used by the painting delegate.
     void paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index, bool highlighted) const;
@@ -133,6 +143,9 @@ protected:
     virtual void linkActiveChanged(bool active) { Q_UNUSED(active); }
     virtual void dataEvent(DataEvent event) { Q_UNUSED(event); }
     virtual void columnMoved(int fromIndex, int toIndex) { Q_UNUSED(fromIndex); Q_UNUSED(toIndex); }
+    virtual void columnsReplaced() {}
+    // Gives a new column its title font and alignment.
+    virtual void initColumn(GridColumn &column) const;
     // Whether releasing the mouse over a title raises OnTitleClick.
     virtual bool titleClicks() const { return true; }
     // Writes a data cell's text with the painter's font and pen.

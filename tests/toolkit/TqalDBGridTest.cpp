@@ -2,6 +2,7 @@
 // of its own hook, the wheel, the cell-colour hook as seen on a grabbed image,
 // and the column total.
 #include "toolkit/GridColumnModel.h"
+#include "toolkit/GridColumnStream.h"
 #include "toolkit/GridIndicator.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/TqalDBGrid.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDataStream>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -124,9 +126,12 @@ TEST_F(QalGridTest, LanguageSwitchSwapsFieldsTitlesFontsAndAlignments)
         EXPECT_EQ(grid.model()->index(2, 1).data().toString(),
                   c.rtl ? QStringLiteral("اسم 3") : QStringLiteral("Name 3"));
     }
-    // An English title is bold unless the form says otherwise.
+    // An English title is bold unless the form says otherwise; titles take
+    // the grid's title font, not its cell font.
     grid.SetBiDiMode(false);
     EXPECT_TRUE(grid.Columns(1).TitleFont.bold());
+    EXPECT_EQ(grid.Columns(0).TitleFont.family(), QStringLiteral("MS Sans Serif"));
+    EXPECT_EQ(grid.Columns(0).Font.family(), QStringLiteral("Tahoma"));
 }
 
 TEST_F(QalGridTest, AColumnWithoutAnArabicFieldIsUnboundInArabic)
@@ -224,6 +229,20 @@ TEST_F(QalGridTest, OneWheelTurnMovesExactlyOneRecord)
                           Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid.viewport(), &wheel);
         EXPECT_EQ(ds.RecNo(), c.after) << c.delta;
+    }
+    // The screen's handler is asked first; a turn it handles moves nothing.
+    for (bool handled : {true, false}) {
+        int asked = 0;
+        grid.OnMouseWheelDown = [&](GridEngine &, Qt::KeyboardModifiers, const QPoint &) {
+            ++asked;
+            return handled;
+        };
+        ds.SetRecNo(2);
+        QWheelEvent wheel(QPointF(50, 50), grid.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(grid.viewport(), &wheel);
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(ds.RecNo(), handled ? 2 : 3);
     }
 }
 
@@ -436,6 +455,43 @@ TEST_F(QalGridTest, ColumnAlignmentIsWhereTheEyeSeesItInEitherDirection)
         EXPECT_GT(leftmostInk, cell.center().x()) << rtl;
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST_F(QalGridTest, TheColumnsEntryCarriesTheColumnsToAnotherGrid)
+{
+    grid.Columns(1).SetWidth(90);
+    QByteArray bytes;
+    {
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        WriteColumnsEntry(out, grid);
+    }
+    TqalDBGrid other;
+    QString why;
+    {
+        QDataStream in(bytes);
+        ASSERT_TRUE(ReadColumnsEntry(in, other, &why)) << why.toStdString();
+    }
+    ASSERT_EQ(other.ColumnCount(), 4);
+    for (int i = 0; i < 4; ++i) {
+        const GridColumn &a = grid.Columns(i);
+        const GridColumn &b = other.Columns(i);
+        EXPECT_EQ(b.FieldName_a, a.FieldName_a) << i;
+        EXPECT_EQ(b.FieldName_e, a.FieldName_e) << i;
+        EXPECT_EQ(b.Caption_a, a.Caption_a) << i;
+        EXPECT_EQ(b.Caption_e, a.Caption_e) << i;
+        EXPECT_EQ(b.Font_a, a.Font_a) << i;
+        EXPECT_EQ(b.TitleFont_a, a.TitleFont_a) << i;
+        EXPECT_EQ(b.Visible, a.Visible) << i;
+        EXPECT_EQ(b.WidthAssigned(), i == 1) << i;
+    }
+    EXPECT_EQ(other.Columns(1).Width(), 90);
+
+    // A cut entry is refused whole: the grid keeps the columns it had.
+    QDataStream cut(bytes.left(bytes.size() - 8));
+    EXPECT_FALSE(ReadColumnsEntry(cut, other, &why));
+    EXPECT_FALSE(why.isEmpty());
+    EXPECT_EQ(other.ColumnCount(), 4);
+    EXPECT_EQ(other.Columns(3).FieldName, QStringLiteral("Amount"));
 }
 
 TEST(QalGridScrollBarTest, TheBarStandsForTheRecordsAndMovesThem)

@@ -3,6 +3,7 @@
 #include "TveldbGridFooter.h"
 
 #include "toolkit/GridColumnModel.h"
+#include "toolkit/GridColumnStream.h"
 #include "toolkit/GridIndicator.h"
 #include "toolkit/GridText.h"
 #include "toolkit/VelDialogs.h"
@@ -162,6 +163,57 @@ void TveldbGrid::drawCellText(QPainter *painter, const QRect &rect, const QStrin
 bool TveldbGrid::titleClicks() const
 {
     return Options() & dgTitleClick;
+}
+
+void TveldbGrid::initColumn(GridColumn &column) const
+{
+    // A new title: 8-point "Microsoft Sans Serif", centred.
+    column.TitleFont = QFont(QStringLiteral("Microsoft Sans Serif"), 8);
+    column.TitleAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+void TveldbGrid::columnsReplaced()
+{
+    if (!m_footer)
+        return;
+    m_footer->BuildColumns();
+    RecalcFooter();
+}
+
+namespace {
+
+bool reported(const TveldbGrid &grid, const QString &operation, bool done, const QString &why)
+{
+    if (!done)
+        ShowError(grid.objectName() + QStringLiteral(".Columns.") + operation + QStringLiteral(": ") + why);
+    return done;
+}
+
+} // namespace
+
+bool TveldbGrid::SaveToFile(const QString &fileName)
+{
+    QString why;
+    return reported(*this, QStringLiteral("SaveToFile"), TColumnsWrapper(*this).SaveToFile(fileName, &why), why);
+}
+
+bool TveldbGrid::LoadFromFile(const QString &fileName)
+{
+    QString why;
+    return reported(*this, QStringLiteral("LoadFromFile"), TColumnsWrapper(*this).LoadFromFile(fileName, &why), why);
+}
+
+bool TveldbGrid::SaveToStream(QIODevice &device)
+{
+    QString why;
+    return reported(*this, QStringLiteral("SaveToStream"), TColumnsWrapper(*this).SaveToStream(device, &why), why);
+}
+
+bool TveldbGrid::LoadFromStream(QIODevice &device)
+{
+    QString why;
+    return reported(*this, QStringLiteral("LoadFromStream"), TColumnsWrapper(*this).LoadFromStream(device, &why),
+                    why);
 }
 
 void TveldbGrid::columnMoved(int fromIndex, int toIndex)

@@ -10,6 +10,7 @@
 
 #include <QPointer>
 
+class QIODevice;
 class QMimeData;
 class TveldbGridFooter;
 
@@ -59,6 +60,15 @@ public:
     // The local files of a drop, handed to DropFiles.
     void DropMimeData(const QMimeData &data);
 
+    // The columns to and from a file or stream (a TColumnsWrapper). A file or
+    // stream that cannot be read leaves the columns as they were; both show
+    // the reason in an error box and answer false.
+    bool SaveToFile(const QString &fileName);
+    bool LoadFromFile(const QString &fileName);
+    bool SaveToStream(QIODevice &device);
+    bool LoadFromStream(QIODevice &device);
+    GridColumnNames columnNames() const override { return GridColumnNames::Vel; }
+
     // The layout to return to after a column that switched it.
     QString KeyboardLayout() const { return m_keyboardLayout; }
 
@@ -70,6 +80,8 @@ protected:
     void drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const override;
     bool titleClicks() const override;
     void columnMoved(int fromIndex, int toIndex) override;
+    void columnsReplaced() override;
+    void initColumn(GridColumn &column) const override;
     void columnEntered(int column) override;
     void columnLeft(int column) override;
     void linkActiveChanged(bool active) override;

@@ -4,9 +4,11 @@
 // and placement.
 #include "tests/support/TestSupport.h"
 
+#include "toolkit/GridColumnStream.h"
 #include "toolkit/GridIndicator.h"
 #include "toolkit/GridText.h"
 #include "toolkit/RecordingMessageService.h"
+#include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/data/ui/TveldbGrid.h"
@@ -23,6 +25,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBuffer>
+#include <QFile>
 #include <QHeaderView>
 #include <QDropEvent>
 #include <QMimeData>
@@ -31,6 +35,7 @@
 #include <QSignalSpy>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -98,6 +103,15 @@ TEST_F(VelGridTest, ColumnsAlternateWhiteAndGreyAndTitlesAlternateTheirColours)
         EXPECT_EQ(TveldbGrid::defaultColumnColor(c.column), c.cell) << c.column;
         EXPECT_EQ(TveldbGrid::defaultTitleColor(c.column), c.title) << c.column;
     }
+    // A new title is centred 8-point "Microsoft Sans Serif", bold in English.
+    const GridColumn &column = grid->Columns(0);
+    EXPECT_EQ(column.TitleAlignment, Qt::AlignHCenter | Qt::AlignVCenter);
+    EXPECT_EQ(column.TitleFont_a.family(), QStringLiteral("Microsoft Sans Serif"));
+    EXPECT_EQ(column.TitleFont_a.pointSize(), 8);
+    EXPECT_FALSE(column.TitleFont_a.bold());
+    EXPECT_TRUE(column.TitleFont_e.bold());
+    EXPECT_EQ(column.Font_e.family(), QStringLiteral("Tahoma"));
+    EXPECT_EQ(column.Font_e.pointSize(), 10);
 }
 
 TEST_F(VelGridTest, RowBiColorShadesTheOddRecordsOnTheImage)
@@ -345,6 +359,116 @@ TEST_F(VelGridTest, TitleClicksOnlyWithTitleClickInTheOptions)
     grid->SetOptions(grid->Options() & ~dgTitleClick);
     clickTitle(1);
     EXPECT_EQ(clicked, QList<int>{2});
+}
+
+TEST_F(VelGridTest, ColumnsGoToAFileAndComeBackWithEveryStoredProperty)
+{
+    GridColumn &remark = grid->Columns(1);
+    remark.Caption_a = QStringLiteral("ملاحظة");
+    remark.Caption_e = QStringLiteral("Remark|text");
+    remark.TitleFont_a = QFont(QStringLiteral("Arial"), 13);
+    remark.TitleFont_e = QFont(QStringLiteral("Courier"), 7);
+    remark.TitleAlignment = Qt::AlignHCenter | Qt::AlignVCenter;
+    remark.TitleColor = QColor(1, 2, 3);
+    remark.Color = QColor(200, 100, 50);
+    remark.SetWidth(77);
+    remark.ReadOnly = true;
+    remark.ButtonStyle = TColumnButtonStyle::cbsEllipsis;
+    remark.FieldName_a = QStringLiteral("UserName");
+    remark.Align_a = TextAlignment::Center;
+    remark.Align_e = TextAlignment::RightJustify;
+    remark.Font_a = QFont(QStringLiteral("Arial"), 11);
+    remark.Font_e = QFont(QStringLiteral("Verdana"), 9);
+    remark.Keyboard = TxColumnKeyboard::kxArabic;
+    remark.AutoSize = true;
+    grid->Columns(2).Visible = false;
+    grid->Columns(3).TotalValue = true;
+    const QString file = home.path() + QStringLiteral("/columns.dat");
+    ASSERT_TRUE(grid->SaveToFile(file));
+
+    TveldbGrid copy(&form);
+    ASSERT_TRUE(copy.LoadFromFile(file));
+    ASSERT_EQ(copy.ColumnCount(), 4);
+    const GridColumn &back = copy.Columns(1);
+    EXPECT_EQ(back.Caption_a, remark.Caption_a);
+    EXPECT_EQ(back.Caption_e, remark.Caption_e);
+    EXPECT_EQ(back.TitleFont_a, remark.TitleFont_a);
+    EXPECT_EQ(back.TitleFont_e, remark.TitleFont_e);
+    EXPECT_EQ(back.TitleAlignment, remark.TitleAlignment);
+    EXPECT_EQ(back.TitleColor, remark.TitleColor);
+    EXPECT_EQ(back.Color, remark.Color);
+    EXPECT_EQ(back.Width(), 77);
+    EXPECT_TRUE(back.ReadOnly);
+    EXPECT_EQ(back.ButtonStyle, TColumnButtonStyle::cbsEllipsis);
+    EXPECT_EQ(back.FieldName_a, QStringLiteral("UserName"));
+    EXPECT_EQ(back.FieldName_e, QStringLiteral("Remark"));
+    EXPECT_EQ(back.Align_a, TextAlignment::Center);
+    EXPECT_EQ(back.Align_e, TextAlignment::RightJustify);
+    EXPECT_EQ(back.Font_a, remark.Font_a);
+    EXPECT_EQ(back.Font_e, remark.Font_e);
+    EXPECT_EQ(back.Keyboard, TxColumnKeyboard::kxArabic);
+    EXPECT_TRUE(back.AutoSize);
+    // What was never assigned stays derived.
+    EXPECT_FALSE(copy.Columns(0).WidthAssigned());
+    EXPECT_FALSE(copy.Columns(0).Color.has_value());
+    EXPECT_FALSE(copy.Columns(2).Visible);
+    EXPECT_TRUE(copy.Columns(3).TotalValue);
+    // The columns read are applied in the grid's language at once.
+    EXPECT_EQ(back.FieldName, QStringLiteral("Remark"));
+    EXPECT_EQ(copy.model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("Remark\ntext"));
+}
+
+TEST_F(VelGridTest, AColumnsFileThatCannotBeReadChangesNothing)
+{
+    RecordingMessageService boxes;
+    const QString good = home.path() + QStringLiteral("/good.dat");
+    ASSERT_TRUE(grid->SaveToFile(good));
+    QFile goodFile(good);
+    ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+    const QByteArray bytes = goodFile.readAll();
+
+    // The Qal grid stores its columns under other property names.
+    TqalDBGrid qal;
+    GridColumn &qalColumn = qal.AddColumn();
+    qalColumn.FieldName_a = qalColumn.FieldName_e = QStringLiteral("Id");
+    QByteArray qalBytes;
+    {
+        QBuffer buffer(&qalBytes);
+        buffer.open(QIODevice::WriteOnly);
+        QString why;
+        ASSERT_TRUE(TColumnsWrapper(qal).SaveToStream(buffer, &why)) << why.toStdString();
+    }
+    QByteArray flipped = bytes;
+    flipped[10] = char(flipped[10] ^ 0x55);
+    struct Case { const char *what; std::optional<QByteArray> content; const char *reason; };
+    const Case cases[] = {
+        {"missing", std::nullopt, "does not exist"},
+        {"empty", QByteArray(), "not a stream of grid columns"},
+        {"cut short", bytes.left(bytes.size() / 2), "damaged"},
+        {"without its end", bytes.left(bytes.size() - 1), "end of the stream"},
+        {"foreign", QByteArray("[Connection]\r\nHost=x\r\n"), "not a stream of grid columns"},
+        {"flipped", flipped, "not a stream of grid columns"},
+        {"of the Qal grid", qalBytes, "unknown property \"Title.Caption_a\""},
+    };
+    grid->Columns(1).SetWidth(55);
+    for (const Case &c : cases) {
+        const QString file = home.path() + QStringLiteral("/bad.dat");
+        QFile::remove(file);
+        if (c.content) {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(*c.content);
+        }
+        const int before = boxes.count();
+        EXPECT_FALSE(grid->LoadFromFile(file)) << c.what;
+        ASSERT_EQ(boxes.count(), before + 1) << c.what;
+        EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("grdLog.Columns.LoadFromFile: "))) << c.what;
+        EXPECT_TRUE(boxes.lastText().contains(QString::fromUtf8(c.reason))) << c.what << ": "
+                                                                              << boxes.lastText().toStdString();
+        ASSERT_EQ(grid->ColumnCount(), 4) << c.what;
+        EXPECT_EQ(grid->Columns(1).FieldName, QStringLiteral("Remark")) << c.what;
+        EXPECT_EQ(grid->Columns(1).Width(), 55) << c.what;
+    }
 }
 
 class VelFooterTest : public VelGridTest
