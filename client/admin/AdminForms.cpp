@@ -1,14 +1,12 @@
 // Shared pieces of the administration screens.
 #include "client/admin/AdminForms.h"
 
+#include "client/core/ScreenHost.h"
 #include "client/shared/AdminRights.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelGroupBox.h"
 #include "toolkit/TvelPanel.h"
 
-#include <QApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QVBoxLayout>
 
 QWidget *CaptionPanel(QWidget *parent, const QString &english, const QString &arabic)
@@ -71,11 +69,5 @@ void AdminRightsBoxes::setEnabled(bool enabled)
 void ShowInMainWindow(QWidget *screen)
 {
     screen->setAttribute(Qt::WA_DeleteOnClose);
-    for (QWidget *window : QApplication::topLevelWidgets()) {
-        if (auto *area = window->findChild<QMdiArea *>(); area && window->isVisible()) {
-            area->addSubWindow(screen)->show();
-            return;
-        }
-    }
-    screen->show();
+    ShowNewScreen(screen);
 }

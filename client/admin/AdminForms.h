@@ -42,6 +42,6 @@ private:
     TvelGroupBox *m_panel;
 };
 
-// Shows the screen inside the main window's work area when there is one,
+// Shows the screen inside the main window's work area (ShowNewScreen) when there is one,
 // else as a window of its own; either way it is freed when it closes.
 void ShowInMainWindow(QWidget *screen);
