@@ -4,6 +4,7 @@
 // the database unchanged, statements, opening, saving, and a duplicate key
 // that shows the server's text and cancels the changes.
 #include "support/TestSupport.h"
+#include "client/SeededAppServer.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/RemoteCallError.h"
@@ -11,14 +12,8 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/remote/RemoteServer.h"
-#include "platform/remote/ServerClass.h"
-#include "platform/sql/SqlConnection.h"
-#include "server/CreateNewDatabase.h"
-#include "server/MethodAdmin.h"
-#include "server/UserSecurity.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/core/UrlLetters.h"
-#include "toolkit/data/TvelAdoConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -31,13 +26,7 @@ protected:
     {
         home = new testsupport::TempHome;
         ProgramHome::set(home->path(), QStringLiteral("HalvoranSvr"));
-        NewDatabaseFields f;
-        f.adminGroup = QStringLiteral("Administrators");
-        f.userName = QStringLiteral("Admin");
-        f.password = QStringLiteral("s3cret");
-        f.confirmation = f.password;
-        TvelAdoConnection conn;
-        created = CreateNewDatabase(conn, f, home->path(), &createError);
+        created = testsupport::CreateSeededDatabase(home->path(), &createError);
         databaseFile = home->file(QStringLiteral("Data/HalvoranDB.db"));
     }
     static void TearDownTestSuite()
@@ -50,14 +39,7 @@ protected:
     {
         ASSERT_TRUE(created) << createError.toStdString();
         ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
-        auto classes = std::make_shared<remote::ServerClassRegistry>();
-        TMethodAdmin::Publish(*classes);
-        TUserSecurity::Publish(*classes);
-        const QString file = databaseFile;
-        server = std::make_unique<remote::RemoteServer>(
-            classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-                return sql::SqlConnection::open(file, why);
-            });
+        server = testsupport::MakeAppServer(databaseFile);
         QString error;
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
         ConnectionIni ini;

@@ -6,18 +6,13 @@
 #pragma once
 
 #include "support/TestSupport.h"
+#include "client/SeededAppServer.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteServer.h"
-#include "platform/remote/ServerClass.h"
-#include "platform/sql/SqlConnection.h"
-#include "server/CreateNewDatabase.h"
-#include "server/MethodAdmin.h"
-#include "server/UserSecurity.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/core/UrlLetters.h"
-#include "toolkit/data/TvelAdoConnection.h"
 
 #include <gtest/gtest.h>
 
@@ -29,25 +24,10 @@ protected:
     void SetUp() override
     {
         ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-        NewDatabaseFields f;
-        f.adminGroup = QStringLiteral("Administrators");
-        f.userName = QStringLiteral("Admin");
-        f.password = QStringLiteral("s3cret");
-        f.confirmation = f.password;
         QString createError;
-        {
-            TvelAdoConnection conn;
-            ASSERT_TRUE(CreateNewDatabase(conn, f, home.path(), &createError)) << createError.toStdString();
-        }
+        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &createError)) << createError.toStdString();
         ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
-        auto classes = std::make_shared<remote::ServerClassRegistry>();
-        TMethodAdmin::Publish(*classes);
-        TUserSecurity::Publish(*classes);
-        const QString file = home.file(QStringLiteral("Data/HalvoranDB.db"));
-        server = std::make_unique<remote::RemoteServer>(
-            classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-                return sql::SqlConnection::open(file, why);
-            });
+        server = testsupport::MakeAppServer(home.file(QStringLiteral("Data/HalvoranDB.db")));
         QString error;
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
         ConnectionIni ini;
