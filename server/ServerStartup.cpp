@@ -2,11 +2,9 @@
 #include "ServerStartup.h"
 
 #include "AdoSettingsStore.h"
-#include "MethodAdmin.h"
-#include "UserSecurity.h"
+#include "AppServer.h"
 #include "client/shared/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
-#include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/BackupRules.h"
 #include "toolkit/core/IniFile.h"
@@ -163,14 +161,7 @@ bool ServerStartup::StartServer(QString *error)
         *error = QStringLiteral("The database is not connected");
         return false;
     }
-    auto classes = std::make_shared<remote::ServerClassRegistry>();
-    TMethodAdmin::Publish(*classes);
-    TUserSecurity::Publish(*classes);
-    const QString file = m_databaseFile;
-    auto server = std::make_unique<remote::RemoteServer>(
-        classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-            return sql::SqlConnection::open(file, why);
-        });
+    auto server = MakeAppServer(m_databaseFile);
     remote::ServerOptions options;
     options.address = m_address;
     options.tcpPort = quint16(m_ports.tcp);

@@ -14,17 +14,12 @@
 #include "platform/base/Currency.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
-#include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/CreateNewDatabase.h"
 #include "server/Ledgers.h"
-#include "server/MethodAdmin.h"
 #include "server/SchemaPieces.h"
 #include "server/ServerStartup.h"
-#include "server/UserSecurity.h"
+#include "tests/support/SeededAppServer.h"
 #include "toolkit/core/UrlLetters.h"
-#include "toolkit/data/TvelAdoConnection.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -232,40 +227,28 @@ int main(int argc, char **argv)
     ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
 
     // The database of the wire run, made as the setup wizard makes it.
-    NewDatabaseFields f;
-    f.databaseName = QStringLiteral("Ledgers");
-    f.adminGroup = QStringLiteral("Administrators");
-    f.userName = QStringLiteral("Admin");
-    f.password = f.confirmation = QStringLiteral("s3cret");
+    const QString databaseName = QStringLiteral("Ledgers");
     QString error;
-    {
-        TvelAdoConnection conn;
-        if (!CreateNewDatabase(conn, f, home.path(), &error)) {
-            std::fprintf(stderr, "database: %s\n", qPrintable(error));
-            return 1;
-        }
+    if (!testsupport::CreateSeededDatabase(home.path(), &error, databaseName)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return 1;
     }
-    const QString file = ServerStartup::DatabaseFileFor(home.path(), f.databaseName);
+    const QString file = ServerStartup::DatabaseFileFor(home.path(), databaseName);
     auto db = sql::SqlConnection::open(file, &error);
     if (!db || !addPatients(*db)) {
         std::fprintf(stderr, "patients: %s\n", qPrintable(error));
         return 1;
     }
 
-    auto classes = std::make_shared<remote::ServerClassRegistry>();
-    TMethodAdmin::Publish(*classes);
-    TUserSecurity::Publish(*classes);
-    remote::RemoteServer server(classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-        return sql::SqlConnection::open(file, why);
-    });
+    const auto server = MakeAppServer(file);
     remote::ServerOptions options;
     options.http = false;
     options.threads = Clients;
-    if (!server.start(options, &error)) {
+    if (!server->start(options, &error)) {
         std::fprintf(stderr, "server: %s\n", qPrintable(error));
         return 1;
     }
-    const int port = server.tcpPort();
+    const int port = server->tcpPort();
 
     std::atomic<int> failures = 0;
     const qint64 wireMs = runClients([&](int c) { wireClient(port, c, failures); });
@@ -280,7 +263,7 @@ int main(int argc, char **argv)
         : remote::CallResult{};
     const qint64 rebuildMs = timer.elapsed();
     const bool unchanged = rebuilt.ok && rebuilt.result.toBool() && snapshot(*db) == before;
-    server.stop();
+    server->stop();
 
     // Baseline: the same postings in-process on the ledger tables of the same script.
     const QString engineFile = home.filePath(QStringLiteral("Engine.db"));

@@ -2,38 +2,21 @@
 #include "CreatedDatabaseServer.h"
 
 #include "platform/base/ProgramHome.h"
-#include "platform/remote/ServerClass.h"
-#include "server/CreateNewDatabase.h"
-#include "server/MethodAdmin.h"
-#include "server/UserSecurity.h"
+#include "support/SeededAppServer.h"
 #include "toolkit/core/UrlLetters.h"
-#include "toolkit/data/TvelAdoConnection.h"
 
 using namespace remote;
 
 void CreatedDatabaseServer::SetUp()
 {
     ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-    NewDatabaseFields f;
-    f.databaseName = QStringLiteral("Accounts");
-    f.adminGroup = QStringLiteral("Administrators");
-    f.userName = QStringLiteral("Admin");
-    f.password = f.confirmation = QStringLiteral("s3cret");
     QString error;
-    {
-        TvelAdoConnection conn;
-        ASSERT_TRUE(CreateNewDatabase(conn, f, home.path(), &error)) << error.toStdString();
-    }
+    ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error, QStringLiteral("Accounts"))) << error.toStdString();
     const QString file = home.file(QStringLiteral("Data/Accounts.db"));
     db = sql::SqlConnection::open(file, &error);
     ASSERT_TRUE(db) << error.toStdString();
 
-    auto classes = std::make_shared<ServerClassRegistry>();
-    TMethodAdmin::Publish(*classes);
-    TUserSecurity::Publish(*classes);
-    server = std::make_unique<RemoteServer>(classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-        return sql::SqlConnection::open(file, why);
-    });
+    server = MakeAppServer(file);
     ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
     settings.kind = ConnectionKind::Network;
     settings.host = QStringLiteral("127.0.0.1");

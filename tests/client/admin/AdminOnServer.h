@@ -7,7 +7,8 @@
 
 #include "RecordingRelay.h"
 #include "support/TestSupport.h"
-#include "client/SeededAppServer.h"
+#include "platform/sql/SqlConnection.h"
+#include "support/SeededAppServer.h"
 
 #include "client/core/DataModule.h"
 #include "client/shared/CurrentAccount.h"
@@ -39,7 +40,7 @@ protected:
     {
         ASSERT_TRUE(created) << createError.toStdString();
         ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
-        server = testsupport::MakeAppServer(databaseFile);
+        server = MakeAppServer(databaseFile);
         QString error;
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
         relay = std::make_unique<RecordingRelay>(server->tcpPort());

@@ -15,6 +15,7 @@
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
 #include "client/shared/ui/AppAbout.h"
+#include "platform/remote/ServerClass.h"
 #include "server/PasswordHash.h"
 #include "toolkit/TqalColorButton.h"
 #include "toolkit/TvelPanel.h"

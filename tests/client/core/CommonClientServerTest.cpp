@@ -4,7 +4,8 @@
 // the database unchanged, statements, opening, saving, and a duplicate key
 // that shows the server's text and cancels the changes.
 #include "support/TestSupport.h"
-#include "client/SeededAppServer.h"
+#include "platform/sql/SqlConnection.h"
+#include "support/SeededAppServer.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/RemoteCallError.h"
@@ -39,7 +40,7 @@ protected:
     {
         ASSERT_TRUE(created) << createError.toStdString();
         ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
-        server = testsupport::MakeAppServer(databaseFile);
+        server = MakeAppServer(databaseFile);
         QString error;
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
         ConnectionIni ini;

@@ -6,7 +6,8 @@
 #pragma once
 
 #include "support/TestSupport.h"
-#include "client/SeededAppServer.h"
+#include "platform/sql/SqlConnection.h"
+#include "support/SeededAppServer.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "platform/base/ProgramHome.h"
@@ -27,7 +28,7 @@ protected:
         QString createError;
         ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &createError)) << createError.toStdString();
         ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
-        server = testsupport::MakeAppServer(home.file(QStringLiteral("Data/HalvoranDB.db")));
+        server = MakeAppServer(home.file(QStringLiteral("Data/HalvoranDB.db")));
         QString error;
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
         ConnectionIni ini;

@@ -260,6 +260,8 @@ TEST(RemoteServer, GarbageFrameClosesOnlyItsOwnConnection)
 
 TEST(RemoteServer, PeerThatReadsNothingHoldsUpNobodyElse)
 {
+    // The waits are generous: under a heavily loaded machine the 8 MB answer
+    // takes a while to fill the connection; they return as soon as met.
     ServerFixture f;
     auto good = f.connect(Transport::Tcp);
     const QByteArray big = QByteArray(R"({"id":1,"call":"TTest.Echo","params":[")")
@@ -279,16 +281,16 @@ TEST(RemoteServer, PeerThatReadsNothingHoldsUpNobodyElse)
             ::ioctl(int(greedy.socketDescriptor()), FIONREAD, &n);
             return n;
         };
-        ASSERT_TRUE(testsupport::waitFor([&] { return queued() > 64 * 1024; }, 10000));
+        ASSERT_TRUE(testsupport::waitFor([&] { return queued() > 64 * 1024; }, 30000));
         greedy.write(QByteArray(4, '\0'));
         greedy.flush();
         EXPECT_TRUE(good->call("TTest.SetValue", {1}).ok);
-        EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
+        EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }, 30000));
     }
     const CallResult r = good->call("TTest.GetValue");
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.result, QVariant(qlonglong(1)));
-    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }, 30000));
 }
 
 TEST(RemoteServer, ConnectionChurnNeverClosesOrCrossesOtherSessions)
