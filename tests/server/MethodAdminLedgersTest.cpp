@@ -8,6 +8,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/AppServer.h"
 #include "server/MethodAdmin.h"
 #include "server/SchemaPieces.h"
 #include "server/UserRights.h"
@@ -50,12 +51,7 @@ protected:
             QString error;
             return UserRights::Bind(*conn.Connection(), user, &error);
         });
-        auto classes = std::make_shared<ServerClassRegistry>();
-        TMethodAdmin::Publish(*classes);
-        TUserSecurity::Publish(*classes);
-        server = std::make_unique<RemoteServer>(classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-            return sql::SqlConnection::open(file, why);
-        });
+        server = MakeAppServer(file);
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
 
         ConnectionSettings s;

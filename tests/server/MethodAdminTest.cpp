@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/AppServer.h"
 #include "server/MethodAdmin.h"
 #include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
@@ -53,13 +54,7 @@ protected:
             user->name = name;
             return name == QStringLiteral("tester") && password == QStringLiteral("كلمة 50%");
         });
-        auto classes = std::make_shared<ServerClassRegistry>();
-        TMethodAdmin::Publish(*classes);
-        TUserSecurity::Publish(*classes);
-        const QString file = databaseFile;
-        server = std::make_unique<RemoteServer>(classes, [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-            return sql::SqlConnection::open(file, why);
-        });
+        server = MakeAppServer(databaseFile);
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
     }
 
