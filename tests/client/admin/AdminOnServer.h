@@ -8,7 +8,7 @@
 #include "RecordingRelay.h"
 #include "support/TestSupport.h"
 #include "platform/sql/SqlConnection.h"
-#include "support/SeededAppServer.h"
+#include "client/SeededClient.h"
 
 #include "client/core/DataModule.h"
 #include "client/shared/CurrentAccount.h"
@@ -20,22 +20,9 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class AdminOnServer : public ::testing::Test
+class AdminOnServer : public testsupport::SeededDatabaseSuite<AdminOnServer>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = new testsupport::TempHome;
-        ProgramHome::set(home->path(), QStringLiteral("HalvoranSvr"));
-        created = testsupport::CreateSeededDatabase(home->path(), &createError);
-        databaseFile = home->file(QStringLiteral("Data/HalvoranDB.db"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete home;
-        home = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(created) << createError.toStdString();
@@ -45,13 +32,9 @@ protected:
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
         relay = std::make_unique<RecordingRelay>(server->tcpPort());
         ASSERT_NE(relay->port(), 0);
-        ConnectionIni ini;
-        ini.tcpPort = relay->port();
-        ASSERT_TRUE(ini.write());
-        dm.TimeoutMs = 20000;
-        ASSERT_TRUE(dm.ServerConnect()) << messages.lastText().toStdString();
-        ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"),
-                                                        Vel::EncodeUrlLetters(u"s3cret")));
+        testsupport::ConnectAsAdmin(dm, relay->port(), 20000, messages);
+        if (HasFatalFailure())
+            return;
         db = sql::SqlConnection::open(databaseFile, &error);
         ASSERT_TRUE(db) << error.toStdString();
         // The client's own view of the logged-in user: every right.
@@ -94,11 +77,6 @@ protected:
         TUserSecurityClient security(connection);
         return security.Login_User(Vel::EncodeUrlLetters(name), Vel::EncodeUrlLetters(password));
     }
-
-    static inline testsupport::TempHome *home = nullptr;
-    static inline bool created = false;
-    static inline QString createError;
-    static inline QString databaseFile;
 
     std::unique_ptr<remote::RemoteServer> server;
     std::unique_ptr<RecordingRelay> relay;

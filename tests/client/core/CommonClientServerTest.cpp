@@ -5,7 +5,7 @@
 // that shows the server's text and cancels the changes.
 #include "support/TestSupport.h"
 #include "platform/sql/SqlConnection.h"
-#include "support/SeededAppServer.h"
+#include "client/SeededClient.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/RemoteCallError.h"
@@ -20,22 +20,9 @@
 
 namespace {
 
-class ClientOnServer : public ::testing::Test
+class ClientOnServer : public testsupport::SeededDatabaseSuite<ClientOnServer>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = new testsupport::TempHome;
-        ProgramHome::set(home->path(), QStringLiteral("HalvoranSvr"));
-        created = testsupport::CreateSeededDatabase(home->path(), &createError);
-        databaseFile = home->file(QStringLiteral("Data/HalvoranDB.db"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete home;
-        home = nullptr;
-    }
-
     void SetUp() override
     {
         ASSERT_TRUE(created) << createError.toStdString();
@@ -43,20 +30,11 @@ protected:
         server = MakeAppServer(databaseFile);
         QString error;
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
-        ConnectionIni ini;
-        ini.tcpPort = server->tcpPort();
-        ASSERT_TRUE(ini.write());
-        dm.TimeoutMs = 10000;
-        ASSERT_TRUE(dm.ServerConnect()) << messages.lastText().toStdString();
-        ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"),
-                                                        Vel::EncodeUrlLetters(u"s3cret")));
+        testsupport::ConnectAsAdmin(dm, server->tcpPort(), 10000, messages);
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(RemoteExec(QStringLiteral("Delete From LDays Where Item_id > 7")));
     }
-
-    static inline testsupport::TempHome *home = nullptr;
-    static inline bool created = false;
-    static inline QString createError;
-    static inline QString databaseFile;
 
     std::unique_ptr<remote::RemoteServer> server;
     RecordingMessageService messages;

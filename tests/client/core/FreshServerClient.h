@@ -7,7 +7,7 @@
 
 #include "support/TestSupport.h"
 #include "platform/sql/SqlConnection.h"
-#include "support/SeededAppServer.h"
+#include "client/SeededClient.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "platform/base/ProgramHome.h"
@@ -31,13 +31,7 @@ protected:
         server = MakeAppServer(home.file(QStringLiteral("Data/HalvoranDB.db")));
         QString error;
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
-        ConnectionIni ini;
-        ini.tcpPort = server->tcpPort();
-        ASSERT_TRUE(ini.write());
-        dm.TimeoutMs = 10000;
-        ASSERT_TRUE(dm.ServerConnect()) << messages.lastText().toStdString();
-        ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"),
-                                                        Vel::EncodeUrlLetters(u"s3cret")));
+        testsupport::ConnectAsAdmin(dm, server->tcpPort(), 10000, messages);
     }
 
     // Runs statements through the client, failing the test when one is refused.
