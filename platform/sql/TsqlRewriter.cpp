@@ -49,6 +49,20 @@ int TsqlRewriter::closing(int open) const
     return m_t.size() - 1;
 }
 
+int TsqlRewriter::topLevelComma(int from, int end) const
+{
+    int depth = 0;
+    for (int i = from; i < end; ++i) {
+        if (depth == 0 && m_t[i].type == TokenType::Comma)
+            return i;
+        if (m_t[i].type == TokenType::LParen)
+            ++depth;
+        if (m_t[i].type == TokenType::RParen)
+            --depth;
+    }
+    return end;
+}
+
 bool TsqlRewriter::isKeyword(int i) const
 {
     return i >= 0 && i < m_t.size() && m_t[i].keyword;
@@ -153,14 +167,7 @@ ValueKind TsqlRewriter::operandKind(int from, int to) const
         if (f == QLatin1String("ifnull") || f == QLatin1String("coalesce") || f == QLatin1String("sum")
             || f == QLatin1String("min") || f == QLatin1String("max") || f == QLatin1String("round")
             || f == QLatin1String("abs")) {
-            int end = from + 2;
-            int depth = 0;
-            while (end < to - 1 && !(depth == 0 && m_t[end].type == TokenType::Comma)) {
-                if (m_t[end].type == TokenType::LParen) ++depth;
-                if (m_t[end].type == TokenType::RParen) --depth;
-                ++end;
-            }
-            return operandKind(from + 2, end);
+            return operandKind(from + 2, topLevelComma(from + 2, to - 1));
         }
         return ValueKind::Unknown;
     }
@@ -353,20 +360,8 @@ void TsqlRewriter::mapFunctions()
         if (name == QLatin1String("convert")) {
             // Convert(type, value [, style]) -> CAST(value AS type)
             const int close = closing(i + 1);
-            int comma = i + 2;
-            int depth = 0;
-            while (comma < close && !(depth == 0 && m_t[comma].type == TokenType::Comma)) {
-                if (m_t[comma].type == TokenType::LParen) ++depth;
-                if (m_t[comma].type == TokenType::RParen) --depth;
-                ++comma;
-            }
-            int valueEnd = comma + 1;
-            depth = 0;
-            while (valueEnd < close && !(depth == 0 && m_t[valueEnd].type == TokenType::Comma)) {
-                if (m_t[valueEnd].type == TokenType::LParen) ++depth;
-                if (m_t[valueEnd].type == TokenType::RParen) --depth;
-                ++valueEnd;
-            }
+            const int comma = topLevelComma(i + 2, close);
+            const int valueEnd = topLevelComma(comma + 1, close);
             if (comma >= close)
                 continue;
             Tokens out = m_t.mid(0, i);
@@ -383,13 +378,7 @@ void TsqlRewriter::mapFunctions()
         if (name == QLatin1String("charindex")) {
             // CharIndex(needle, haystack) -> instr(haystack, needle)
             const int close = closing(i + 1);
-            int comma = i + 2;
-            int depth = 0;
-            while (comma < close && !(depth == 0 && m_t[comma].type == TokenType::Comma)) {
-                if (m_t[comma].type == TokenType::LParen) ++depth;
-                if (m_t[comma].type == TokenType::RParen) --depth;
-                ++comma;
-            }
+            const int comma = topLevelComma(i + 2, close);
             if (comma >= close)
                 continue;
             Tokens out = m_t.mid(0, i);

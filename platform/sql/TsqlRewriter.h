@@ -21,6 +21,7 @@ public:
 
 private:
     int closing(int open) const;  // index of the ")" matching "(" at `open`
+    int topLevelComma(int from, int end) const; // first "," in [from, end) outside parentheses, else `end`
     bool isKeyword(int i) const;
     void collectTables();
     void nameExpressionColumns();
