@@ -1,5 +1,5 @@
-// Failed logins: a session that fails three times may not log in again and
-// loses its user, and repeated failures for one user name are answered more
+// Failed logins: a session that fails three times loses its user and is
+// closed, and repeated failures for one user name are answered more
 // and more slowly, so passwords cannot be tried quickly from many sessions.
 #pragma once
 

@@ -75,8 +75,11 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     if (!currentCheck()(conn, name, password, user)) {
         m_errorMsg = conn.ErrorMessage();
         LoginThrottle::instance().failed(name);
-        if (++m_failedLogins >= LoginThrottle::SessionLimit)
+        if (++m_failedLogins >= LoginThrottle::SessionLimit) {
+            // This answer still reaches the client; then the connection ends.
             call.session().unbindUser();
+            call.session().closeAfterAnswer();
+        }
         return false;
     }
     LoginThrottle::instance().succeeded(name);

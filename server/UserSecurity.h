@@ -6,9 +6,10 @@
 // anything but GetVersion, Login_User and ErrorMessage, and the server's
 // rights checks ask the bound values.
 //
-// Failed checks (Login_User and IsAccountValid alike) are counted: three in a
-// session close it to further checks and drop its user, and repeated failures
-// for one name are answered more and more slowly (LoginThrottle).
+// Failed checks (Login_User and IsAccountValid alike) are counted: the third
+// in a session drops its user and closes the session once its answer is sent,
+// and repeated failures for one name are answered more and more slowly
+// (LoginThrottle).
 //
 // The account check is replaceable: by default a user (a secUsers row with a
 // group, Parent_id above 0) logs in when the password matches the stored
@@ -67,5 +68,5 @@ private:
     template <typename F>
     void onAccounts(remote::Call &call, F &&body);
     QString m_errorMsg;
-    int m_failedLogins = 0; // three close the session to logins
+    int m_failedLogins = 0; // the third closes the session
 };

@@ -90,7 +90,10 @@ public:
 
 
     void serveHttp(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    void answerHttp(quint64 id, const QByteArray &body);
+    // Sends a request's answer; `closing` then ends its session (the method
+    // asked for that).
+    void answerHttp(quint64 id, const QByteArray &body, bool closing);
+    void endHttpSession(const QString &token);
     void expireHttpSessions();
 
     std::shared_ptr<Session> newSession()
@@ -223,11 +226,12 @@ void ServerCore::serveHttp(const QHttpServerRequest &request, QHttpServerRespond
     const QJsonObject requestObject = doc.object();
     s->session->post(pool, [this, id, session, requestObject] {
         const QByteArray answer = answerRequest(*session, requestObject);
-        post([this, id, answer] { answerHttp(id, answer); });
+        const bool closing = session->closeRequested();
+        post([this, id, answer, closing] { answerHttp(id, answer, closing); });
     });
 }
 
-void ServerCore::answerHttp(quint64 id, const QByteArray &body)
+void ServerCore::answerHttp(quint64 id, const QByteArray &body, bool closing)
 {
     auto it = pendingHttp.find(id);
     if (it == pendingHttp.end())
@@ -242,6 +246,30 @@ void ServerCore::answerHttp(quint64 id, const QByteArray &body)
     if (pending.socket) {
         pending.responder->write(body, {{"Content-Type", "application/json"},
                                         {SessionHeader, pending.token.toLatin1()}});
+    }
+    if (closing)
+        endHttpSession(pending.token);
+}
+
+void ServerCore::endHttpSession(const QString &token)
+{
+    const auto s = httpSessions.find(token);
+    if (s != httpSessions.end()) {
+        s->second.session->close();
+        httpSessions.erase(s);
+        updateCount();
+    }
+    // Requests queued behind the one that ended the session never run.
+    for (auto it = pendingHttp.begin(); it != pendingHttp.end();) {
+        if (it->second.token != token) {
+            ++it;
+            continue;
+        }
+        if (it->second.socket) {
+            it->second.responder->write(errorBody(QStringLiteral("Session expired or unknown")), "application/json",
+                                        QHttpServerResponder::StatusCode::Unauthorized);
+        }
+        it = pendingHttp.erase(it);
     }
 }
 

@@ -7,7 +7,9 @@
 // TCP: every message is framed by FrameReader; a malformed or oversized one
 // closes that connection only. HTTP: a POST of the request to the server's
 // path; the session token travels in the header "Halvoran-Session" and a
-// session idle for the time-out (20 minutes unless set) ends.
+// session idle for the time-out (20 minutes unless set) ends. A method may
+// end its own session once its answer is sent (Session::closeAfterAnswer):
+// the TCP connection is closed, the HTTP token is forgotten.
 #pragma once
 
 #include "FrameReader.h"

@@ -117,7 +117,7 @@ void Session::drain()
             task = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        if (!m_closed.load())
+        if (!m_closed.load() && !m_closeRequested.load())
             task();
     }
 }
@@ -134,6 +134,16 @@ void Session::close()
 bool Session::isClosed() const
 {
     return m_closed.load();
+}
+
+void Session::closeAfterAnswer()
+{
+    m_closeRequested.store(true);
+}
+
+bool Session::closeRequested() const
+{
+    return m_closeRequested.load();
 }
 
 } // namespace remote

@@ -70,6 +70,11 @@ public:
     // last task holding the session ends.
     void close();
     bool isClosed() const;
+    // Asked by a method: once the answer of the call now running has been
+    // sent, the transport ends the session and its connection (TCP) or token
+    // (HTTP). Calls queued behind it do not run.
+    void closeAfterAnswer();
+    bool closeRequested() const;
 
 private:
     void drain();
@@ -89,6 +94,7 @@ private:
     std::deque<std::function<void()>> m_queue;
     bool m_running = false;
     std::atomic<bool> m_closed{false};
+    std::atomic<bool> m_closeRequested{false};
 };
 
 } // namespace remote

@@ -105,7 +105,8 @@ void TcpLoop::read(quint64 id)
             }
             QByteArray frame = answerRequest(*session, doc.object(), FrameHeadBytes);
             frameInPlace(&frame);
-            if (!writer->send(frame))
+            // A method may ask to end its session once its answer is out.
+            if (!writer->send(frame) || session->closeRequested())
                 post([this, id] { close(id); });
         });
     }

@@ -1,6 +1,7 @@
 // The account methods of the security session class over the wire, on a
 // database made by the creation batch (group 1 "Administrators", user 2
-// "Admin"): login by name and hashed password with ordinary names, the
+// "Admin"): login by name and hashed password with ordinary names, the third
+// failed login answered and then closing its session over TCP and HTTP, the
 // logged-in user's own account texts only, the account texts carried whole
 // over the wire, name and deletion checks, the administrative rights bound at
 // login guarding the log, other users' accounts and document permissions,
@@ -60,17 +61,35 @@ TEST_F(UserAccountMethods, AFailedLoginLeavesTheSessionWithoutAUser)
     EXPECT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
 }
 
-TEST_F(UserAccountMethods, ThreeFailedLoginsCloseTheSessionToLogins)
+TEST_F(UserAccountMethods, TheThirdFailedLoginIsAnsweredAndThenClosesTheSession)
 {
-    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
-    for (const char *name : {"Nobody 1", "Nobody 2", "Nobody 3"})
-        EXPECT_FALSE(login(QString::fromUtf8(name), QStringLiteral("x")));
-    EXPECT_FALSE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "the right password no longer helps";
-    EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false}).ok)
-        << "the earlier login was dropped";
+    const struct {
+        const char *transport;
+        int tcpPort;
+        QString closed; // what the client is told of the next call
+    } transports[] = {{"TCP", settings.tcpPort, QStringLiteral("The server closed the connection")},
+                      {"HTTP", 0, QStringLiteral("Session expired or unknown")}};
+    for (const auto &t : transports) {
+        SCOPED_TRACE(t.transport);
+        settings.tcpPort = t.tcpPort;
+        reconnect();
+        const auto wrong = [&](int n) {
+            return login(QStringLiteral("Nobody %1 %2").arg(QString::fromLatin1(t.transport)).arg(n), QStringLiteral("x"));
+        };
+        EXPECT_FALSE(wrong(1));
+        EXPECT_FALSE(wrong(2));
+        EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a good login after two failures";
+        EXPECT_FALSE(wrong(3)) << "the third failure is answered";
 
-    reconnect();
-    EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a new session may log in";
+        const CallResult next = client->call(QStringLiteral("TUserSecurity.Login_User"),
+                                             {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")});
+        EXPECT_FALSE(next.ok);
+        EXPECT_EQ(next.error, t.closed);
+        EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false}).ok);
+
+        reconnect();
+        EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a new session may log in";
+    }
 }
 
 TEST_F(UserAccountMethods, AccountTextsOnlyForTheLoggedInUserAndWithoutPassword)
