@@ -27,12 +27,6 @@ private:
     T m_saved;
 };
 
-void fire(const ClientDataSet::Event &event, ClientDataSet &dataSet)
-{
-    if (event)
-        event(dataSet);
-}
-
 bool sameStored(const QVariant &a, const QVariant &b, StorageKind kind)
 {
     if (!a.isValid() || !b.isValid())
@@ -283,17 +277,16 @@ void ClientDataSet::writeLookupKey(Field &field, const QVariant &value)
 
 // ---- opening and closing --------------------------------------------------
 
-void ClientDataSet::checkActive() const
+void ClientDataSet::raiseInactive()
 {
-    if (!Active())
-        raise(QStringLiteral("Cannot perform this operation on a closed dataset"),
-              QStringLiteral("لا يمكن تنفيذ هذه العملية على مجموعة بيانات مغلقة"));
+    raise(QStringLiteral("Cannot perform this operation on a closed dataset"),
+          QStringLiteral("لا يمكن تنفيذ هذه العملية على مجموعة بيانات مغلقة"));
 }
 
 void ClientDataSet::SetData(const remote::DataPacket &packet)
 {
     Close();
-    fire(BeforeOpen, *this);
+    fire(BeforeOpen);
     try {
         loadPacket(packet);
     } catch (...) {
@@ -310,9 +303,10 @@ void ClientDataSet::SetData(const remote::DataPacket &packet)
 
 namespace {
 
-// How one data field takes its cells from the packet's rows. The common
-// cells (text, integers, money and flags of the column's own type) go
-// straight into the store; anything else takes the field's full conversion.
+// How one data field takes its cells from the packet's rows. A cell of the
+// type the column usually carries (text, integers, money, flags) is written
+// straight into the store's column; any other cell, or one out of the
+// field's range or size, takes the field's full conversion.
 struct CellLoader
 {
     enum class Read : uint8_t { Text, Int32, Int64, Money, Flag, Convert };
@@ -321,46 +315,106 @@ struct CellLoader
     int maxLength = 0; // Text: longer texts take the conversion (which cuts them)
     qint64 min = 0;    // Int32, Int64: the field's range
     qint64 max = 0;
+    QMetaType cellType; // the type of the cells taken directly
     const Field *field = nullptr;
+    void *values = nullptr; // the store's column, from the first record loaded
 };
 
+// The direct read for the field, when its storage is the one that read writes.
 CellLoader::Read directRead(const Field &field)
 {
+    using Read = CellLoader::Read;
+    const StorageKind storage = field.storageKind();
     switch (field.DataType()) {
     case FieldType::String:
     case FieldType::Memo:
-        return CellLoader::Read::Text;
+        return storage == StorageKind::Text ? Read::Text : Read::Convert;
     case FieldType::Integer:
     case FieldType::Smallint:
     case FieldType::Word:
     case FieldType::IntegerDate:
     case FieldType::IntegerTime:
     case FieldType::Largeint:
-        return field.storageKind() == StorageKind::Int32 ? CellLoader::Read::Int32 : CellLoader::Read::Int64;
+        return storage == StorageKind::Int32 ? Read::Int32 : storage == StorageKind::Int64 ? Read::Int64 : Read::Convert;
     case FieldType::Currency:
     case FieldType::BCD:
-        return CellLoader::Read::Money;
+        return storage == StorageKind::Int64 ? Read::Money : Read::Convert;
     case FieldType::Boolean:
-        return CellLoader::Read::Flag;
+        return storage == StorageKind::Int32 ? Read::Flag : Read::Convert;
     default:
-        return CellLoader::Read::Convert;
+        return Read::Convert;
     }
 }
 
-// The integer of an integer cell; false for cells of any other type.
-inline bool integerCell(int type, const QVariant &value, qint64 &n)
+QMetaType directCellType(CellLoader::Read read)
 {
-    if (type == QMetaType::LongLong)
-        n = *static_cast<const qlonglong *>(value.constData());
-    else if (type == QMetaType::Int)
-        n = *static_cast<const int *>(value.constData());
-    else
-        return false;
-    return true;
+    switch (read) {
+    case CellLoader::Read::Text: return QMetaType::fromType<QString>();
+    case CellLoader::Read::Int32:
+    case CellLoader::Read::Int64: return QMetaType::fromType<qlonglong>();
+    case CellLoader::Read::Money: return QMetaType::fromType<Currency>();
+    case CellLoader::Read::Flag: return QMetaType::fromType<bool>();
+    case CellLoader::Read::Convert: break;
+    }
+    return QMetaType();
+}
+
+// Writes the cell into record `at` of the loader's column when it needs no
+// conversion; false when it does (or is Null).
+inline bool takeDirect(const CellLoader &l, const QVariant &cell, uint32_t at)
+{
+    const QVariant::Private &d = cell.data_ptr();
+    if (!d.typeInterface())
+        return false; // Null
+    const QMetaType type = d.type();
+    qint64 n = 0;
+    switch (l.read) {
+    case CellLoader::Read::Text: {
+        if (type != l.cellType)
+            return false;
+        const QString &text = d.get<QString>();
+        if (l.maxLength > 0 && text.size() > l.maxLength)
+            return false;
+        QString shared(text); // the store's slot holds an empty string: swapping frees nothing
+        static_cast<QString *>(l.values)[at].swap(shared);
+        return true;
+    }
+    case CellLoader::Read::Int32:
+    case CellLoader::Read::Int64:
+        if (type == l.cellType)
+            n = d.get<qlonglong>();
+        else if (type == QMetaType::fromType<int>())
+            n = d.get<int>();
+        else
+            return false;
+        if (n < l.min || n > l.max)
+            return false;
+        if (l.read == CellLoader::Read::Int32)
+            static_cast<int32_t *>(l.values)[at] = int32_t(n);
+        else
+            static_cast<int64_t *>(l.values)[at] = n;
+        return true;
+    case CellLoader::Read::Money:
+        if (type != l.cellType)
+            return false;
+        static_cast<int64_t *>(l.values)[at] = d.get<Currency>().raw();
+        return true;
+    case CellLoader::Read::Flag:
+        if (type != l.cellType)
+            return false;
+        static_cast<int32_t *>(l.values)[at] = d.get<bool>() ? 1 : 0;
+        return true;
+    case CellLoader::Read::Convert:
+        break;
+    }
+    return false;
 }
 
 } // namespace
 
+// Adds the packet's rows to the store in one pass, converting each column by
+// the plan made for its field; a cell that does not convert raises and the
+// caller drops what was loaded.
 void ClientDataSet::loadPacket(const remote::DataPacket &packet)
 {
     const bool definesData = std::any_of(m_fields.begin(), m_fields.end(),
@@ -376,6 +430,7 @@ void ClientDataSet::loadPacket(const remote::DataPacket &packet)
             raise(QStringLiteral("Field '%1' not found").arg(f->FieldName()),
                   QStringLiteral("الحقل '%1' غير موجود").arg(f->FieldName()));
         l.read = directRead(*f);
+        l.cellType = directCellType(l.read);
         l.field = f;
         l.maxLength = f->Size();
         if (l.read == CellLoader::Read::Int32 || l.read == CellLoader::Read::Int64) {
@@ -385,61 +440,32 @@ void ClientDataSet::loadPacket(const remote::DataPacket &packet)
         }
         loaders.push_back(l);
     }
-    const QMetaType money = QMetaType::fromType<Currency>();
     const auto rows = uint32_t(packet.rows.size());
-    const uint32_t first = m_store.appendRecords(rows);
+    // The records start as empty values, not Null: most cells are not Null,
+    // so only those that are get marked.
+    const uint32_t first = m_store.appendRecords(rows, false);
+    for (int slot = 0; slot < int(loaders.size()); ++slot) {
+        CellLoader &l = loaders[slot];
+        switch (m_store.kind(slot)) {
+        case StorageKind::Int32: l.values = m_store.int32Data(slot) + first; break;
+        case StorageKind::Int64: l.values = m_store.int64Data(slot) + first; break;
+        case StorageKind::Text: l.values = m_store.textData(slot) + first; break;
+        case StorageKind::Double: break; // never read directly
+        }
+    }
+    const int columns = int(loaders.size());
     for (uint32_t r = 0; r < rows; ++r) {
         const QVariant *row = packet.rows[r].constData();
         const int cells = int(packet.rows[r].size());
-        const uint32_t record = first + r;
-        for (int slot = 0; slot < int(loaders.size()); ++slot) {
+        for (int slot = 0; slot < columns; ++slot) {
             const CellLoader &l = loaders[slot];
-            if (l.source >= cells)
+            if (l.source < cells && takeDirect(l, row[l.source], r))
                 continue;
-            const QVariant &value = row[l.source];
-            const QMetaType type = value.metaType();
-            const int id = type.id();
-            if (id == QMetaType::UnknownType)
-                continue; // Null, as the record was added
-            qint64 n = 0;
-            switch (l.read) {
-            case CellLoader::Read::Text:
-                if (id == QMetaType::QString) {
-                    const QString &text = *static_cast<const QString *>(value.constData());
-                    if (l.maxLength == 0 || text.size() <= l.maxLength) {
-                        m_store.setText(slot, record, text);
-                        continue;
-                    }
-                }
-                break;
-            case CellLoader::Read::Int32:
-                if (integerCell(id, value, n) && n >= l.min && n <= l.max) {
-                    m_store.setInt32(slot, record, int32_t(n));
-                    continue;
-                }
-                break;
-            case CellLoader::Read::Int64:
-                if (integerCell(id, value, n) && n >= l.min && n <= l.max) {
-                    m_store.setInt64(slot, record, n);
-                    continue;
-                }
-                break;
-            case CellLoader::Read::Money:
-                if (type == money) {
-                    m_store.setInt64(slot, record, static_cast<const Currency *>(value.constData())->raw());
-                    continue;
-                }
-                break;
-            case CellLoader::Read::Flag:
-                if (id == QMetaType::Bool) {
-                    m_store.setInt32(slot, record, *static_cast<const bool *>(value.constData()) ? 1 : 0);
-                    continue;
-                }
-                break;
-            case CellLoader::Read::Convert:
-                break;
-            }
-            m_store.setValue(slot, record, l.field->toStored(value));
+            const QVariant cell = l.source < cells ? row[l.source] : QVariant();
+            if (!cell.isValid())
+                m_store.setNull(slot, first + r);
+            else
+                m_store.setValue(slot, first + r, l.field->toStored(cell));
         }
     }
     resetRows();
@@ -464,7 +490,7 @@ void ClientDataSet::Open()
 {
     if (Active())
         return;
-    fire(BeforeOpen, *this);
+    fire(BeforeOpen);
     try {
         if (m_provider) {
             remote::DataPacket packet;
@@ -493,7 +519,7 @@ void ClientDataSet::CreateDataSet()
         Close();
     if (m_fields.empty())
         raise(QStringLiteral("Field definition list is empty"), QStringLiteral("لا توجد تعريفات للحقول"));
-    fire(BeforeOpen, *this);
+    fire(BeforeOpen);
     bindStore();
     resetRows();
     m_localPacket = remote::DataPacket();
@@ -517,30 +543,31 @@ void ClientDataSet::finishOpen()
         m_state = DataSetState::Inactive;
         m_store.clear();
         m_all.clear();
+        setCursor(-1);
         if (m_defaultFields)
             destroyDefaultFields();
         throw;
     }
-    m_cur = view().empty() ? -1 : 0;
+    setCursor(view().empty() ? -1 : 0);
     m_bof = true;
     m_eof = view().empty();
     notify(DataEvent::ActiveChanged);
-    fire(AfterOpen, *this);
+    fire(AfterOpen);
     if (!IsEmpty())
-        fire(AfterScroll, *this);
+        fire(AfterScroll);
 }
 
 void ClientDataSet::Close()
 {
     if (!Active())
         return;
-    fire(BeforeClose, *this);
+    fire(BeforeClose);
     m_state = DataSetState::Inactive;
-    m_cur = -1;
     m_bof = m_eof = true;
     m_store.clear();
     m_all.clear();
     m_view.clear();
+    setCursor(-1);
     m_base.clear();
     m_status.clear();
     m_originals.clear();
@@ -553,7 +580,7 @@ void ClientDataSet::Close()
     notify(DataEvent::ActiveChanged);
     if (m_defaultFields)
         destroyDefaultFields();
-    fire(AfterClose, *this);
+    fire(AfterClose);
 }
 
 void ClientDataSet::Refresh()
@@ -563,7 +590,7 @@ void ClientDataSet::Refresh()
     if (ChangeCount() > 0)
         raise(QStringLiteral("Must apply updates before refreshing data"),
               QStringLiteral("يجب حفظ التعديلات قبل تحديث البيانات"));
-    fire(BeforeRefresh, *this);
+    fire(BeforeRefresh);
     std::vector<Field *> keys;
     for (Field *f : m_dataFields)
         if (f->IsKey())
@@ -584,11 +611,11 @@ void ClientDataSet::Refresh()
     int row = keys.empty() || !hadCurrent ? -1 : findRow(keys, keyValues, 0);
     if (row < 0)
         row = std::min(recNo, int(view().size()) - 1);
-    m_cur = view().empty() ? -1 : std::max(row, 0);
+    setCursor(view().empty() ? -1 : std::max(row, 0));
     m_bof = m_eof = view().empty();
     m_calcRecord = -1;
     notify(DataEvent::DataSetChanged);
-    fire(AfterRefresh, *this);
+    fire(AfterRefresh);
 }
 
 // ---- navigation -----------------------------------------------------------
@@ -608,9 +635,13 @@ int ClientDataSet::RecNo() const
     return m_cur + 1;
 }
 
+// Moves the cursor to `row` of the view; every change to the view ends
+// here too, so that the record under the cursor stays the one fields read.
 void ClientDataSet::setCursor(int row)
 {
+    const std::vector<uint32_t> &rows = view();
     m_cur = row;
+    m_curRecord = row >= 0 && size_t(row) < rows.size() ? qint64(rows[size_t(row)]) : -1;
     m_calcRecord = -1;
 }
 
@@ -618,31 +649,35 @@ void ClientDataSet::First()
 {
     checkActive();
     CheckBrowseMode();
-    fire(BeforeScroll, *this);
+    fire(BeforeScroll);
     setCursor(view().empty() ? -1 : 0);
     m_bof = true;
     m_eof = view().empty();
     notify(DataEvent::Scrolled, nullptr, m_cur);
-    fire(AfterScroll, *this);
+    fire(AfterScroll);
 }
 
 void ClientDataSet::Last()
 {
     checkActive();
     CheckBrowseMode();
-    fire(BeforeScroll, *this);
+    fire(BeforeScroll);
     setCursor(int(view().size()) - 1);
     m_eof = true;
     m_bof = view().empty();
     notify(DataEvent::Scrolled, nullptr, m_cur);
-    fire(AfterScroll, *this);
+    fire(AfterScroll);
 }
 
+// Walking a dataset is mostly Next on a browsing dataset without events or
+// controls, so every check here is an inline test that costs next to
+// nothing when there is nothing to do.
 int ClientDataSet::MoveBy(int distance)
 {
     checkActive();
-    CheckBrowseMode();
-    fire(BeforeScroll, *this);
+    if (m_state == DataSetState::Edit || m_state == DataSetState::Insert)
+        CheckBrowseMode();
+    fire(BeforeScroll);
     const int count = int(view().size());
     if (count == 0) {
         m_bof = m_eof = true;
@@ -662,7 +697,7 @@ int ClientDataSet::MoveBy(int distance)
     if (moved != 0) {
         setCursor(target);
         notify(DataEvent::Scrolled, nullptr, m_cur);
-        fire(AfterScroll, *this);
+        fire(AfterScroll);
     }
     return moved;
 }
@@ -696,11 +731,11 @@ void ClientDataSet::GotoBookmark(const Bookmark &bookmark)
     if (it == v.end())
         raise(QStringLiteral("Record not found"), QStringLiteral("السجل غير موجود"));
     CheckBrowseMode();
-    fire(BeforeScroll, *this);
+    fire(BeforeScroll);
     setCursor(int(it - view().begin()));
     m_bof = m_eof = false;
     notify(DataEvent::Scrolled, nullptr, m_cur);
-    fire(AfterScroll, *this);
+    fire(AfterScroll);
 }
 
 std::vector<QVariant> ClientDataSet::keyValuesFor(const std::vector<Field *> &fields, const QVariant &values) const
@@ -758,14 +793,14 @@ bool ClientDataSet::Locate(const QString &keyFields, const QVariant &values, Loc
     CheckBrowseMode();
     const std::vector<Field *> fields = GetFieldList(keyFields);
     const std::vector<QVariant> stored = keyValuesFor(fields, values);
-    fire(BeforeScroll, *this);
+    fire(BeforeScroll);
     const int row = findRow(fields, stored, options);
     if (row < 0)
         return false;
     setCursor(row);
     m_bof = m_eof = false;
     notify(DataEvent::Scrolled, nullptr, m_cur);
-    fire(AfterScroll, *this);
+    fire(AfterScroll);
     return true;
 }
 
@@ -833,11 +868,11 @@ void ClientDataSet::Edit()
         Insert();
         return;
     }
-    fire(BeforeEdit, *this);
+    fire(BeforeEdit);
     m_editBackup = m_store.recordValues(uint32_t(activeRecord()));
     m_modified = false;
     setState(DataSetState::Edit);
-    fire(AfterEdit, *this);
+    fire(AfterEdit);
 }
 
 void ClientDataSet::Insert()
@@ -857,8 +892,8 @@ void ClientDataSet::insertRecord(bool append)
     if (m_readOnly)
         raise(QStringLiteral("Cannot modify a read-only dataset"),
               QStringLiteral("لا يمكن تعديل مجموعة بيانات للقراءة فقط"));
-    fire(BeforeInsert, *this);
-    fire(BeforeScroll, *this);
+    fire(BeforeInsert);
+    fire(BeforeScroll);
     const int row = append || m_cur < 0 ? int(view().size()) : m_cur;
     const int previous = m_cur;
     const uint32_t rec = m_store.appendRecord();
@@ -871,7 +906,7 @@ void ClientDataSet::insertRecord(bool append)
     notify(DataEvent::RowInserted, nullptr, row);
     notify(DataEvent::StateChanged);
     try {
-        fire(OnNewRecord, *this);
+        fire(OnNewRecord);
     } catch (...) {
         removeViewRow(row);
         m_status[rec] = Status::Dead;
@@ -883,8 +918,8 @@ void ClientDataSet::insertRecord(bool append)
         throw;
     }
     m_modified = false;
-    fire(AfterInsert, *this);
-    fire(AfterScroll, *this);
+    fire(AfterInsert);
+    fire(AfterScroll);
 }
 
 void ClientDataSet::UpdateRecord()
@@ -899,7 +934,7 @@ void ClientDataSet::Post()
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
     UpdateRecord();
-    fire(BeforePost, *this);
+    fire(BeforePost);
     for (Field *f : m_dataFields)
         if (f->Required() && f->IsNull())
             raise(QStringLiteral("Field '%1' must have a value").arg(f->DisplayName()),
@@ -917,7 +952,7 @@ void ClientDataSet::Post()
     m_calcRecord = -1;
     setState(DataSetState::Browse);
     notify(DataEvent::RecordChanged, nullptr, m_cur);
-    fire(AfterPost, *this);
+    fire(AfterPost);
 }
 
 void ClientDataSet::Cancel()
@@ -925,7 +960,7 @@ void ClientDataSet::Cancel()
     checkActive();
     if (m_state != DataSetState::Edit && m_state != DataSetState::Insert)
         return;
-    fire(BeforeCancel, *this);
+    fire(BeforeCancel);
     const int row = m_cur;
     const uint32_t rec = uint32_t(activeRecord());
     if (m_state == DataSetState::Insert) {
@@ -946,7 +981,7 @@ void ClientDataSet::Cancel()
     }
     m_editBackup.clear();
     m_modified = false;
-    fire(AfterCancel, *this);
+    fire(AfterCancel);
 }
 
 void ClientDataSet::Delete()
@@ -962,8 +997,8 @@ void ClientDataSet::Delete()
     if (m_readOnly)
         raise(QStringLiteral("Cannot modify a read-only dataset"),
               QStringLiteral("لا يمكن تعديل مجموعة بيانات للقراءة فقط"));
-    fire(BeforeDelete, *this);
-    fire(BeforeScroll, *this);
+    fire(BeforeDelete);
+    fire(BeforeScroll);
     const int row = m_cur;
     const uint32_t rec = uint32_t(activeRecord());
     if (m_state == DataSetState::Edit)
@@ -990,8 +1025,8 @@ void ClientDataSet::Delete()
     m_state = DataSetState::Browse;
     notify(DataEvent::RowRemoved, nullptr, row);
     notify(DataEvent::StateChanged);
-    fire(AfterDelete, *this);
-    fire(AfterScroll, *this);
+    fire(AfterDelete);
+    fire(AfterScroll);
 }
 
 void ClientDataSet::insertViewRow(int row, uint32_t record)
@@ -1247,7 +1282,7 @@ void ClientDataSet::EnableControls()
         notify(DataEvent::StateChanged);
 }
 
-void ClientDataSet::notify(DataEvent event, Field *field, int row)
+void ClientDataSet::notifySources(DataEvent event, Field *field, int row)
 {
     // Opening and closing reach the controls at once even while they are
     // disabled: closing may remove the fields they hold.

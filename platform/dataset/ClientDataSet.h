@@ -197,13 +197,7 @@ private:
     const std::vector<uint32_t> &view() const { return m_filterActive ? m_view : m_all; }
     // The record the fields read; -1 when none. Field reads come through
     // here once per field and record, so the common paths are inline.
-    qint64 activeRecord() const
-    {
-        if (m_override >= 0)
-            return m_override;
-        const std::vector<uint32_t> &rows = view();
-        return m_cur >= 0 && size_t(m_cur) < rows.size() ? qint64(rows[size_t(m_cur)]) : -1;
-    }
+    qint64 activeRecord() const { return m_override >= 0 ? m_override : m_curRecord; }
     QVariant storedValue(const Field &field) const;
     QVariant oldStoredValue(const Field &field) const;
     qint64 storedInteger(const Field &field) const
@@ -232,7 +226,12 @@ private:
     const QVariant &calcValue(const Field &field) const;
     void calculate() const;
 
-    void checkActive() const;
+    void checkActive() const
+    {
+        if (m_state == DataSetState::Inactive)
+            raiseInactive();
+    }
+    [[noreturn]] static void raiseInactive();
     void checkEditing(const Field &field) const;
     void loadPacket(const remote::DataPacket &packet);
     void createDefaultFields(const remote::DataPacket &packet);
@@ -254,7 +253,19 @@ private:
     int findRow(const std::vector<Field *> &fields, const std::vector<QVariant> &stored, LocateOptions options);
     QVariant userValue(int slot, const QVariant &stored) const;
     void setState(DataSetState state);
-    void notify(DataEvent event, Field *field = nullptr, int row = -1);
+    // Tells the data sources, or notes it for EnableControls while the
+    // controls are disabled; nothing to do (and inline) when there are none.
+    void notify(DataEvent event, Field *field = nullptr, int row = -1)
+    {
+        if (m_disableCount > 0 || !m_sources.empty())
+            notifySources(event, field, row);
+    }
+    void notifySources(DataEvent event, Field *field, int row);
+    void fire(const Event &event)
+    {
+        if (event)
+            event(*this);
+    }
     void addDataSource(DataSource *source);
     void removeDataSource(DataSource *source);
 
@@ -278,7 +289,8 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     bool m_readOnly = false;
-    int m_cur = -1;
+    int m_cur = -1;          // the current row of view(); only setCursor changes it
+    qint64 m_curRecord = -1; // the record at that row, -1 for none
     bool m_bof = true;
     bool m_eof = true;
     std::vector<QVariant> m_editBackup;

@@ -34,12 +34,12 @@ uint32_t RecordStore::appendRecord()
     return m_records++;
 }
 
-uint32_t RecordStore::appendRecords(uint32_t count)
+uint32_t RecordStore::appendRecords(uint32_t count, bool null)
 {
     const uint32_t first = m_records;
     m_records += count;
     for (Column &c : m_columns) {
-        c.null.resize(m_records, true);
+        c.null.resize(m_records, null);
         switch (c.kind) {
         case StorageKind::Int32: c.i32.resize(m_records, 0); break;
         case StorageKind::Int64: c.i64.resize(m_records, 0); break;
@@ -67,8 +67,12 @@ void RecordStore::setNull(int column, uint32_t record)
 {
     Column &c = m_columns[column];
     c.null[record] = true;
-    if (c.kind == StorageKind::Text)
-        c.str[record] = QString();
+    switch (c.kind) {
+    case StorageKind::Int32: c.i32[record] = 0; break;
+    case StorageKind::Int64: c.i64[record] = 0; break;
+    case StorageKind::Double: c.f64[record] = 0.0; break;
+    case StorageKind::Text: c.str[record] = QString(); break;
+    }
 }
 
 QVariant RecordStore::value(int column, uint32_t record) const

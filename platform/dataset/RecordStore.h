@@ -3,6 +3,8 @@
 // bit per record, so a row costs little more than its values. Records are
 // numbered from 0 in the order they were added and keep their number for
 // the life of the store, which is what bookmarks and the change log rely on.
+// A Null cell holds 0 or an empty text, so a number or text can be read
+// without looking at the null bit first.
 #pragma once
 
 #include <QString>
@@ -22,8 +24,11 @@ public:
 
     // Adds a record with every value Null and answers its number.
     uint32_t appendRecord();
-    // Adds `count` records with every value Null; answers the first one's number.
-    uint32_t appendRecords(uint32_t count);
+    // Adds `count` records, every value Null unless `null` is false: then
+    // they read 0 or "" until written (a bulk load writes them through the
+    // column data below and marks only its Null cells). Answers the first
+    // one's number.
+    uint32_t appendRecords(uint32_t count, bool null = true);
     uint32_t recordCount() const { return m_records; }
     void reserve(uint32_t records);
 
@@ -32,12 +37,15 @@ public:
     int64_t int64(int column, uint32_t record) const { return m_columns[column].i64[record]; }
     double real(int column, uint32_t record) const { return m_columns[column].f64[record]; }
     const QString &text(int column, uint32_t record) const { return m_columns[column].str[record]; }
+    // A column's values in record order, for loading many records at once;
+    // valid until records are added.
+    int32_t *int32Data(int column) { return m_columns[column].i32.data(); }
+    int64_t *int64Data(int column) { return m_columns[column].i64.data(); }
+    QString *textData(int column) { return m_columns[column].str.data(); }
     // An Int32 or Int64 column's value; 0 for Null.
     int64_t integer(int column, uint32_t record) const
     {
         const Column &c = m_columns[column];
-        if (c.null[record])
-            return 0;
         return c.kind == StorageKind::Int32 ? c.i32[record] : c.i64[record];
     }
 
