@@ -3,6 +3,7 @@
 
 #include "client/shared/AdminRights.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/PasswordHash.h"
 
 qint64 UserAccounts::count(const QString &tsql, const QVariantList &params)
 {
@@ -163,6 +164,37 @@ bool UserAccounts::UpdateAccountInfo(qint64 userId, const QString &userText, con
                      .ok)
                 return false;
         }
+    }
+    QString error;
+    if (!transaction.commit(&error)) {
+        m_error = error;
+        return false;
+    }
+    return true;
+}
+
+bool UserAccounts::SetPassword(qint64 userId, const QString &password)
+{
+    m_error.clear();
+    if (password.trimmed().isEmpty()) {
+        m_error = QStringLiteral("Password is empty");
+        return false;
+    }
+    const QString hash = PasswordHash::make(password);
+    sql::SqlTransaction transaction(m_conn);
+    if (!transaction.ok()) {
+        m_error = m_conn.lastError();
+        return false;
+    }
+    const sql::SqlResult r = m_conn.execute(
+        QStringLiteral("Update secUsers Set User_pass = ? Where (User_id = ?) And (Parent_id > 0)"), {hash, userId});
+    if (!r.ok) {
+        m_error = r.error;
+        return false;
+    }
+    if (r.rowsAffected != 1) {
+        m_error = QStringLiteral("There is no user with the number %1").arg(userId);
+        return false;
     }
     QString error;
     if (!transaction.commit(&error)) {

@@ -27,6 +27,10 @@ public:
     // a reason when the texts name another user, the user text has not its
     // twelve fields (as when a name holds "|") or a name is empty.
     bool UpdateAccountInfo(qint64 userId, const QString &userText, const QString &rightsText);
+    // Stores a new salted hash of `password` as the user's password, in one
+    // transaction. Refused with a reason when the password is blank or the id
+    // is not a user's (none, or a group's).
+    bool SetPassword(qint64 userId, const QString &password);
     // Gives every member of the group `features`, or the group's own when 0.
     bool OverrideChildrenPremissions(qint64 parentId, int features);
     // Gives the destination user's document permissions (table SecFolderDoc)

@@ -52,6 +52,7 @@ public:
     void CLearUserLog(remote::Call &call);
     void GetUserInfo(remote::Call &call);
     void UpdateAccountInfo(remote::Call &call);
+    void SetUserPassword(remote::Call &call);
     void OverrideChildrenPremissions(remote::Call &call);
     void CopyUserPermitions(remote::Call &call);
 

@@ -1,9 +1,11 @@
 // TUserSecurity's account methods: the logged-in user's own account texts,
 // name and deletion checks, a user's administrative rights and clearing the
-// user log. Reading or storing another user's account, overriding a group's
-// members and copying document permissions need the right to edit users
-// (edit permissions or add users) bound to the session at login; clearing
-// the log needs the bound view-user-log right.
+// user log. Reading or storing another user's account or password,
+// overriding a group's members and copying document permissions need the
+// right to edit users (edit permissions or add users) bound to the session
+// at login; clearing the log needs the bound view-user-log right. A password
+// arrives in the URL-then-letter-pair form and is stored only as its salted
+// hash, made here.
 #include "server/UserSecurity.h"
 
 #include "client/shared/AdminRights.h"
@@ -129,6 +131,21 @@ void TUserSecurity::UpdateAccountInfo(Call &call)
     });
 }
 
+void TUserSecurity::SetUserPassword(Call &call)
+{
+    call.setResult(false);
+    onAccounts(call, [&](UserAccounts &accounts) {
+        if (!mayEditUsers(call))
+            return;
+        const TextResult password = Vel::DecodeUrlLetters(call.argText(1));
+        if (!password.ok()) {
+            m_errorMsg = password.error;
+            return;
+        }
+        call.setResult(accounts.SetPassword(call.argInt(0), password.text));
+    });
+}
+
 void TUserSecurity::OverrideChildrenPremissions(Call &call)
 {
     call.setResult(false);
@@ -161,6 +178,7 @@ void TUserSecurity::PublishAccounts(remote::ServerClassInfo &spec)
         .method(QStringLiteral("CLearUserLog"), {in(I), in(I), in(I)}, B, &TUserSecurity::CLearUserLog)
         .method(QStringLiteral("GetUserInfo"), {in(I), out(T), out(T)}, ValueType::None, &TUserSecurity::GetUserInfo)
         .method(QStringLiteral("UpdateAccountInfo"), {in(I), in(T), in(T)}, B, &TUserSecurity::UpdateAccountInfo)
+        .method(QStringLiteral("SetUserPassword"), {in(I), in(T)}, B, &TUserSecurity::SetUserPassword)
         .method(QStringLiteral("OverrideChildrenPremissions"), {in(I), in(I)}, B,
                 &TUserSecurity::OverrideChildrenPremissions)
         .method(QStringLiteral("CopyUserPermitions"), {in(I), in(I)}, B, &TUserSecurity::CopyUserPermitions);

@@ -1,11 +1,8 @@
 // Account and user-log calls of the administration screens.
 #include "client/admin/AdminCalls.h"
 
-#include "client/admin/SecUserRules.h"
-#include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/ProxyCall.h"
-#include "client/shared/SqlText.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/core/UrlLetters.h"
 
@@ -65,12 +62,8 @@ bool SaveAccountOnServer(int userId, const QString &userText, const QString &rig
 
 bool StoreUserPassword(int userId, const QString &password)
 {
-    const QString statement = QStringLiteral("Update secUsers Set User_pass = %1 Where (User_id = %2) And (Parent_id > 0)")
-                                  .arg(SqlText::quoted(StoredPasswordText(password)))
-                                  .arg(userId);
-    return done([&] { return RemoteExec(statement); },
-                [] { return DM && DM->MethodAdminClient() ? DM->MethodAdminClient()->ErrorMessage() : QString(); },
-                QStringLiteral("The password was not saved"));
+    return done([&] { return security().SetUserPassword(userId, Vel::EncodeUrlLetters(password)); },
+                UserSecurityErrorText, QStringLiteral("The password was not saved"));
 }
 
 bool OverrideMembersRights(int groupId)

@@ -13,7 +13,7 @@ QString UserSecurityErrorText();
 // text is not blank, its screen rights (plain account texts; they travel
 // encoded).
 bool SaveAccountOnServer(int userId, const QString &userText, const QString &rightsText);
-// Gives a new password to the user: only its salted hash leaves the workstation.
+// Gives a new password to the user; the server stores only its salted hash.
 bool StoreUserPassword(int userId, const QString &password);
 // Gives every member of the group the group's administrative rights.
 bool OverrideMembersRights(int groupId);

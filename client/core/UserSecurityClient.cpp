@@ -46,6 +46,11 @@ bool TUserSecurityClient::UpdateAccountInfo(int userId, const QString &userPrivi
     return callBool("UpdateAccountInfo", {userId, userPrivilege, userScrPerm});
 }
 
+bool TUserSecurityClient::SetUserPassword(int userId, const QString &newPassword)
+{
+    return callBool("SetUserPassword", {userId, newPassword});
+}
+
 bool TUserSecurityClient::CanDeleteUser(int userId, bool isRoot) { return callBool("CanDeleteUser", {userId, isRoot}); }
 
 bool TUserSecurityClient::CLearUserLog(int userId, int dateStart, int dateEnd)

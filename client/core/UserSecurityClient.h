@@ -22,6 +22,7 @@ public:
     void GetAccountInfo(const QString &userName, QString *userGrPerm, QString *userScrPerm);
     void GetUserInfo(int userId, QString *userGrPerm, QString *userScrPerm);
     bool UpdateAccountInfo(int userId, const QString &userPrivilege, const QString &userScrPerm);
+    bool SetUserPassword(int userId, const QString &newPassword);
     bool CanDeleteUser(int userId, bool isRoot);
     bool CLearUserLog(int userId, int dateStart, int dateEnd);
     bool Login_User(const QString &userName, const QString &password);

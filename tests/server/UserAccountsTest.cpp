@@ -5,8 +5,8 @@
 // logged-in user's own account texts only, the account texts carried whole
 // over the wire, name and deletion checks, the administrative rights bound at
 // login guarding the log, other users' accounts and document permissions,
-// the password check that binds nobody, and passwords saved through the
-// users screen's provider stored as hashes only.
+// the password check that binds nobody, setting a password on the server, and
+// passwords saved through the users screen's provider stored as hashes only.
 #include "CreatedDatabaseServer.h"
 #include "client/shared/AccountText.h"
 #include "platform/remote/ProviderClient.h"
@@ -193,6 +193,56 @@ TEST_F(UserAccountMethods, StoringAnAccountNeedsTheRightToEditUsers)
     EXPECT_TRUE(call("TUserSecurity.OverrideChildrenPremissions", {1, 0}).result.toBool());
     EXPECT_EQ(db->execute(QStringLiteral("Select Features From secUsers Where User_id = 3")).rows[0][0].toInt(), 4095)
         << "members take the group's rights";
+}
+
+TEST_F(UserAccountMethods, SettingAPasswordNeedsTheRightToEditUsersAndAUser)
+{
+    const auto stored = [&](int id) {
+        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = ?"), {id}).rows.value(0).value(0);
+    };
+    const auto setPassword = [&](int id, const QString &wire) {
+        return call("TUserSecurity.SetUserPassword", {id, wire}).result.toBool();
+    };
+    const QVariant adminHash = stored(2), groupPass = stored(1), richardHash = stored(3);
+
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    EXPECT_FALSE(setPassword(2, Vel::EncodeUrlLetters(u"taken-over"))) << "Features 0: no right to edit users";
+    EXPECT_EQ(call("TUserSecurity.ErrorMessage").result.toString(),
+              QStringLiteral("You do not have permission to do this task"));
+    EXPECT_FALSE(setPassword(3, Vel::EncodeUrlLetters(u"my own"))) << "not even one's own";
+
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    const struct {
+        int id;
+        QString wire;
+        const char *reason;
+    } refused[] = {
+        {3, QString(), "Password is empty"},
+        {3, Vel::EncodeUrlLetters(u"   "), "Password is empty"},
+        {3, QStringLiteral("not letter pairs"), nullptr},
+        {1, Vel::EncodeUrlLetters(u"group-pw"), "There is no user with the number 1"}, // a group
+        {99, Vel::EncodeUrlLetters(u"nobody-pw"), "There is no user with the number 99"},
+    };
+    for (const auto &r : refused) {
+        EXPECT_FALSE(setPassword(r.id, r.wire)) << r.id;
+        const QString reason = call("TUserSecurity.ErrorMessage").result.toString();
+        if (r.reason)
+            EXPECT_EQ(reason, QString::fromUtf8(r.reason));
+        else
+            EXPECT_FALSE(reason.isEmpty());
+    }
+    EXPECT_EQ(stored(1), groupPass);
+    EXPECT_EQ(stored(2), adminHash);
+    EXPECT_EQ(stored(3), richardHash);
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secUsers Where User_id = 99")).rows[0][0].toInt(), 0);
+
+    const QString fresh = QStringLiteral("n3w|pass%كلمة");
+    EXPECT_TRUE(setPassword(3, Vel::EncodeUrlLetters(fresh)));
+    EXPECT_TRUE(PasswordHash::verify(fresh, stored(3).toString()));
+    EXPECT_FALSE(stored(3).toString().contains(fresh));
+    reconnect();
+    EXPECT_FALSE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--"))) << "the old password is gone";
+    EXPECT_TRUE(login(QStringLiteral("Richard Mendez"), fresh));
 }
 
 TEST_F(UserAccountMethods, AccountTextsRoundTripOverTheWire)

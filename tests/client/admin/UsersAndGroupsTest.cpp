@@ -1,9 +1,9 @@
 // The users-and-groups screens against the real server on loopback: a new
 // user logs in with the password given while neither the password nor its
 // hash ever reaches the client, the password and name rules of a save, a new
-// user's rights taken from its group, the tree's menu and deletions, the
-// group editor handing its rights to the members, and a save the server
-// refuses reported as such.
+// password replacing the old one, a new user's rights taken from its group,
+// the tree's menu and deletions, the group editor handing its rights to the
+// members, and a save the server refuses reported as such.
 #include "AdminOnServer.h"
 
 #include "client/admin/AdminForms.h"
@@ -140,6 +140,23 @@ TEST_F(UsersAndGroups, PasswordAndNameRulesOfASave)
     EXPECT_EQ(storedHash(QStringLiteral("Chief")), adminHash);
     EXPECT_EQ(value(QStringLiteral("Select Phone From secUsers Where User_id = 2")).toString(), QStringLiteral("0551234567"));
     EXPECT_TRUE(logsIn(QStringLiteral("Chief"), QStringLiteral("s3cret")));
+}
+
+TEST_F(UsersAndGroups, ANewPasswordTypedInTheEditorReplacesTheOldOne)
+{
+    const QString password = QStringLiteral("N3w admin|كلمة");
+    {
+        TUserDetails editor(2, 1, 0);
+        editor.Open();
+        editor.xUser_pass->setText(password);
+        editor.xpass->setText(password);
+        ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    EXPECT_TRUE(PasswordHash::verify(password, storedHash(QStringLiteral("Admin"))));
+    EXPECT_TRUE(logsIn(QStringLiteral("Admin"), password));
+    EXPECT_FALSE(logsIn(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_FALSE(relay->received().contains(storedHash(QStringLiteral("Admin")).split(QLatin1Char('$')).value(3).toUtf8()));
 }
 
 TEST_F(UsersAndGroups, NewUserStartsWithItsGroupsRightsAndSavesTheGrid)
