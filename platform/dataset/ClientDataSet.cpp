@@ -122,16 +122,16 @@ void ClientDataSet::destroyDefaultFields()
     m_defaultFields = false;
 }
 
-void ClientDataSet::bindStore()
+// Gives each data field its store column and each calculated or lookup
+// field its slot.
+void ClientDataSet::bindFields()
 {
-    m_store.clear();
     m_dataFields.clear();
     m_calcFields.clear();
     for (const auto &f : m_fields) {
         if (f->Kind() == FieldKind::Data) {
             f->m_slot = int(m_dataFields.size());
             m_dataFields.push_back(f.get());
-            m_store.addColumn(f->storageKind());
         } else {
             f->m_slot = int(m_calcFields.size());
             m_calcFields.push_back(f.get());
@@ -139,6 +139,14 @@ void ClientDataSet::bindStore()
     }
     m_calcValues.assign(m_calcFields.size(), QVariant());
     m_calcRecord = -1;
+}
+
+RecordStore ClientDataSet::emptyStore() const
+{
+    RecordStore store;
+    for (const Field *f : m_dataFields)
+        store.addColumn(f->storageKind());
+    return store;
 }
 
 // ---- values ---------------------------------------------------------------
@@ -317,7 +325,7 @@ struct CellLoader
     qint64 max = 0;
     QMetaType cellType; // the type of the cells taken directly
     const Field *field = nullptr;
-    void *values = nullptr; // the store's column, from the first record loaded
+    void *values = nullptr; // the values of the store's column
 };
 
 // The direct read for the field, when its storage is the one that read writes.
@@ -412,16 +420,16 @@ inline bool takeDirect(const CellLoader &l, const QVariant &cell, uint32_t at)
 
 } // namespace
 
-// Adds the packet's rows to the store in one pass, converting each column by
-// the plan made for its field; a cell that does not convert raises and the
-// caller drops what was loaded.
+// Makes the packet's rows the dataset's, converting each column by the plan
+// made for its field, in one pass over the rows. A cell that does not
+// convert raises and leaves the rows held before as they were.
 void ClientDataSet::loadPacket(const remote::DataPacket &packet)
 {
     const bool definesData = std::any_of(m_fields.begin(), m_fields.end(),
                                          [](const auto &f) { return f->Kind() == FieldKind::Data; });
     if (!definesData)
         createDefaultFields(packet);
-    bindStore();
+    bindFields();
     std::vector<CellLoader> loaders;
     for (Field *f : m_dataFields) {
         CellLoader l;
@@ -441,15 +449,16 @@ void ClientDataSet::loadPacket(const remote::DataPacket &packet)
         loaders.push_back(l);
     }
     const auto rows = uint32_t(packet.rows.size());
-    // The records start as empty values, not Null: most cells are not Null,
-    // so only those that are get marked.
-    const uint32_t first = m_store.appendRecords(rows, false);
+    // The records start without Null marks: most cells are not Null, so
+    // only those that are get marked. Every cell is written below.
+    RecordStore store = emptyStore();
+    store.appendRecords(rows, false);
     for (int slot = 0; slot < int(loaders.size()); ++slot) {
         CellLoader &l = loaders[slot];
-        switch (m_store.kind(slot)) {
-        case StorageKind::Int32: l.values = m_store.int32Data(slot) + first; break;
-        case StorageKind::Int64: l.values = m_store.int64Data(slot) + first; break;
-        case StorageKind::Text: l.values = m_store.textData(slot) + first; break;
+        switch (store.kind(slot)) {
+        case StorageKind::Int32: l.values = store.int32Data(slot); break;
+        case StorageKind::Int64: l.values = store.int64Data(slot); break;
+        case StorageKind::Text: l.values = store.textData(slot); break;
         case StorageKind::Double: break; // never read directly
         }
     }
@@ -463,11 +472,12 @@ void ClientDataSet::loadPacket(const remote::DataPacket &packet)
                 continue;
             const QVariant cell = l.source < cells ? row[l.source] : QVariant();
             if (!cell.isValid())
-                m_store.setNull(slot, first + r);
+                store.setNull(slot, r);
             else
-                m_store.setValue(slot, first + r, l.field->toStored(cell));
+                store.setValue(slot, r, l.field->toStored(cell));
         }
     }
+    m_store = std::move(store);
     resetRows();
 }
 
@@ -520,7 +530,8 @@ void ClientDataSet::CreateDataSet()
     if (m_fields.empty())
         raise(QStringLiteral("Field definition list is empty"), QStringLiteral("لا توجد تعريفات للحقول"));
     fire(BeforeOpen);
-    bindStore();
+    bindFields();
+    m_store = emptyStore();
     resetRows();
     m_localPacket = remote::DataPacket();
     for (Field *f : m_dataFields)

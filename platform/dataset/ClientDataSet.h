@@ -92,7 +92,11 @@ public:
     // Navigation.
     void First();
     void Last();
-    void Next() { MoveBy(1); }
+    void Next()
+    {
+        if (!stepQuietly())
+            MoveBy(1);
+    }
     void Prior() { MoveBy(-1); }
     int MoveBy(int distance);
     bool Bof() const { return m_bof; }
@@ -198,6 +202,22 @@ private:
     // The record the fields read; -1 when none. Field reads come through
     // here once per field and record, so the common paths are inline.
     qint64 activeRecord() const { return m_override >= 0 ? m_override : m_curRecord; }
+    // Next in the common walk, inline: browsing with a row after the current
+    // one, no scroll event and no data source to tell (disabled controls
+    // count as one: they note the move). Anything else takes MoveBy.
+    bool stepQuietly()
+    {
+        const std::vector<uint32_t> &rows = view();
+        const size_t next = size_t(m_cur) + 1;
+        if (m_state != DataSetState::Browse || m_cur < 0 || next >= rows.size() || BeforeScroll || AfterScroll
+            || m_disableCount > 0 || !m_sources.empty())
+            return false;
+        m_cur = int(next);
+        m_curRecord = rows[next];
+        m_calcRecord = -1;
+        m_bof = m_eof = false;
+        return true;
+    }
     QVariant storedValue(const Field &field) const;
     QVariant oldStoredValue(const Field &field) const;
     qint64 storedInteger(const Field &field) const
@@ -236,7 +256,8 @@ private:
     void loadPacket(const remote::DataPacket &packet);
     void createDefaultFields(const remote::DataPacket &packet);
     void destroyDefaultFields();
-    void bindStore();
+    void bindFields();
+    RecordStore emptyStore() const;
     void resetRows();
     void finishOpen();
     void setCursor(int row);

@@ -1,5 +1,18 @@
 #include "RecordStore.h"
 
+void RecordStore::Bits::resize(uint32_t count, bool value)
+{
+    if (count <= m_count)
+        return;
+    const uint64_t fill = value ? ~uint64_t(0) : 0;
+    if (m_count & 63) { // the bits past the count in the last word become `value` too
+        const uint64_t used = (uint64_t(1) << (m_count & 63)) - 1;
+        m_words.back() = (m_words.back() & used) | (fill & ~used);
+    }
+    m_words.resize((size_t(count) + 63) / 64, fill);
+    m_count = count;
+}
+
 void RecordStore::clear()
 {
     m_columns.clear();
@@ -10,7 +23,7 @@ void RecordStore::addColumn(StorageKind kind)
 {
     Column c;
     c.kind = kind;
-    c.null.assign(m_records, true);
+    c.null.resize(m_records, true);
     switch (kind) {
     case StorageKind::Int32: c.i32.assign(m_records, 0); break;
     case StorageKind::Int64: c.i64.assign(m_records, 0); break;
@@ -23,7 +36,7 @@ void RecordStore::addColumn(StorageKind kind)
 uint32_t RecordStore::appendRecord()
 {
     for (Column &c : m_columns) {
-        c.null.push_back(true);
+        c.null.resize(m_records + 1, true);
         switch (c.kind) {
         case StorageKind::Int32: c.i32.push_back(0); break;
         case StorageKind::Int64: c.i64.push_back(0); break;
@@ -41,9 +54,9 @@ uint32_t RecordStore::appendRecords(uint32_t count, bool null)
     for (Column &c : m_columns) {
         c.null.resize(m_records, null);
         switch (c.kind) {
-        case StorageKind::Int32: c.i32.resize(m_records, 0); break;
-        case StorageKind::Int64: c.i64.resize(m_records, 0); break;
-        case StorageKind::Double: c.f64.resize(m_records, 0.0); break;
+        case StorageKind::Int32: null ? c.i32.resize(m_records, 0) : c.i32.resize(m_records); break;
+        case StorageKind::Int64: null ? c.i64.resize(m_records, 0) : c.i64.resize(m_records); break;
+        case StorageKind::Double: null ? c.f64.resize(m_records, 0.0) : c.f64.resize(m_records); break;
         case StorageKind::Text: c.str.resize(m_records); break;
         }
     }
@@ -66,7 +79,7 @@ void RecordStore::reserve(uint32_t records)
 void RecordStore::setNull(int column, uint32_t record)
 {
     Column &c = m_columns[column];
-    c.null[record] = true;
+    c.null.set(record);
     switch (c.kind) {
     case StorageKind::Int32: c.i32[record] = 0; break;
     case StorageKind::Int64: c.i64[record] = 0; break;
@@ -78,7 +91,7 @@ void RecordStore::setNull(int column, uint32_t record)
 QVariant RecordStore::value(int column, uint32_t record) const
 {
     const Column &c = m_columns[column];
-    if (c.null[record])
+    if (c.null.test(record))
         return QVariant();
     switch (c.kind) {
     case StorageKind::Int32: return QVariant(int(c.i32[record]));

@@ -10,7 +10,21 @@
 #include <QString>
 #include <QVariant>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
+
+// Leaves numbers it makes without a value unset, so that a column can grow
+// by many records that are written at once without being zeroed first.
+template<class T> struct UnsetAllocator : std::allocator<T>
+{
+    template<class U> struct rebind { using other = UnsetAllocator<U>; };
+    template<class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
+    template<class U, class... Args> void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 enum class StorageKind { Int32, Int64, Double, Text };
 
@@ -24,15 +38,15 @@ public:
 
     // Adds a record with every value Null and answers its number.
     uint32_t appendRecord();
-    // Adds `count` records, every value Null unless `null` is false: then
-    // they read 0 or "" until written (a bulk load writes them through the
-    // column data below and marks only its Null cells). Answers the first
-    // one's number.
+    // Adds `count` records with every value Null and answers the first
+    // one's number. With `null` false the records are for a bulk load that
+    // writes every value (through the column data below, or setNull): their
+    // texts start empty but their numbers start unset and not Null.
     uint32_t appendRecords(uint32_t count, bool null = true);
     uint32_t recordCount() const { return m_records; }
     void reserve(uint32_t records);
 
-    bool isNull(int column, uint32_t record) const { return m_columns[column].null[record]; }
+    bool isNull(int column, uint32_t record) const { return m_columns[column].null.test(record); }
     int32_t int32(int column, uint32_t record) const { return m_columns[column].i32[record]; }
     int64_t int64(int column, uint32_t record) const { return m_columns[column].i64[record]; }
     double real(int column, uint32_t record) const { return m_columns[column].f64[record]; }
@@ -53,25 +67,25 @@ public:
     void setInt32(int column, uint32_t record, int32_t value)
     {
         Column &c = m_columns[column];
-        c.null[record] = false;
+        c.null.reset(record);
         c.i32[record] = value;
     }
     void setInt64(int column, uint32_t record, int64_t value)
     {
         Column &c = m_columns[column];
-        c.null[record] = false;
+        c.null.reset(record);
         c.i64[record] = value;
     }
     void setReal(int column, uint32_t record, double value)
     {
         Column &c = m_columns[column];
-        c.null[record] = false;
+        c.null.reset(record);
         c.f64[record] = value;
     }
     void setText(int column, uint32_t record, const QString &value)
     {
         Column &c = m_columns[column];
-        c.null[record] = false;
+        c.null.reset(record);
         c.str[record] = value;
     }
 
@@ -85,13 +99,30 @@ public:
     void setRecordValues(uint32_t record, const std::vector<QVariant> &stored);
 
 private:
+    // One bit per record, in whole words so that adding many records at
+    // once fills memory rather than bits.
+    class Bits
+    {
+    public:
+        bool test(uint32_t i) const { return (m_words[i >> 6] >> (i & 63)) & 1; }
+        void set(uint32_t i) { m_words[i >> 6] |= uint64_t(1) << (i & 63); }
+        void reset(uint32_t i) { m_words[i >> 6] &= ~(uint64_t(1) << (i & 63)); }
+        // Grows to `count` bits, the new ones all `value`.
+        void resize(uint32_t count, bool value);
+        void reserve(uint32_t count) { m_words.reserve((size_t(count) + 63) / 64); }
+
+    private:
+        std::vector<uint64_t> m_words;
+        uint32_t m_count = 0;
+    };
+
     struct Column
     {
         StorageKind kind;
-        std::vector<bool> null;
-        std::vector<int32_t> i32;
-        std::vector<int64_t> i64;
-        std::vector<double> f64;
+        Bits null;
+        std::vector<int32_t, UnsetAllocator<int32_t>> i32;
+        std::vector<int64_t, UnsetAllocator<int64_t>> i64;
+        std::vector<double, UnsetAllocator<double>> f64;
         std::vector<QString> str;
     };
     std::vector<Column> m_columns;

@@ -396,6 +396,108 @@ TEST_F(Bills, RefreshKeepsTheCursorOnTheSameKey)
     EXPECT_THROW(ds.Refresh(), DatabaseError);
 }
 
+// Next has a quick path for a plain walk; a filter, a calculated field or a
+// pending edit must still have their way on it.
+TEST_F(Bills, NextWalksFilteredRowsComputesFieldsAndPostsEdits)
+{
+    ds.Add<IntegerField>(QStringLiteral("Bill_id"));
+    ds.Add<StringField>(QStringLiteral("Name"), 30);
+    auto &label = ds.Add<StringField>(QStringLiteral("Label"), 40);
+    label.SetFieldKind(FieldKind::Calculated);
+    ds.OnCalcFields = [](ClientDataSet &d) {
+        d.FieldByName(QStringLiteral("Label")).SetAsString(d.FieldByName(QStringLiteral("Name")).AsString() + u'#'
+                                                          + d.FieldByName(QStringLiteral("Bill_id")).AsString());
+    };
+    ds.Open();
+    const auto labels = [&] {
+        QStringList out;
+        for (ds.First(); !ds.Eof(); ds.Next())
+            out << label.AsString();
+        return out.join(u',');
+    };
+    EXPECT_EQ(labels(), QStringLiteral("Salem#10,Huda#11,Omar#10,huda ali#12"));
+    ds.SetFilter(QStringLiteral("Bill_id > 10"));
+    ds.SetFiltered(true);
+    EXPECT_EQ(labels(), QStringLiteral("Huda#11,huda ali#12"));
+    ds.First();
+    ds.Edit();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("Moved"));
+    ds.Next();
+    EXPECT_EQ(ds.State(), DataSetState::Browse);
+    EXPECT_EQ(ds.ChangeCount(), 1);
+    EXPECT_EQ(labels(), QStringLiteral("Moved#11,huda ali#12"));
+    EXPECT_TRUE(ds.Eof());
+    EXPECT_EQ(ds.MoveBy(1), 0);
+}
+
+TEST_F(Bills, ARefreshThatCannotReadThePacketKeepsTheRows)
+{
+    ds.Open();
+    ds.Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{2, 10});
+    auto &rows = provider.packets[QStringLiteral("Bills")].rows;
+    rows.insert(rows.begin(), {qlonglong(3), QStringLiteral("x1"), QStringLiteral("Bad"), QVariant(), false});
+    EXPECT_THROW(ds.Refresh(), DatabaseError);
+    EXPECT_TRUE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 4);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("Omar"));
+    EXPECT_EQ(names(), QStringLiteral("Salem,Huda,Omar,huda ali"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Total")).AsCurrency(), *Currency::parse(u"1234.5678"));
+}
+
+// Cells usually come typed as their column (texts, 64-bit integers, amounts,
+// flags) and load straight into the store; any other form takes the field's
+// conversion, and a missing or Null cell reads as Null.
+TEST(ClientDataSetOpen, CellsOfEveryFormReadAsTheirFields)
+{
+    remote::DataPacket p;
+    p.columns = {column("I", "INT"), column("S", "SMALLINT"), column("L", "BIGINT"), column("T", "VARCHAR", 5),
+                 column("M", "MONEY"), column("F", "BIT"), column("R", "FLOAT")};
+    const Currency oneAndHalf = *Currency::parse(u"1.5");
+    p.rows = {{qlonglong(7), qlonglong(-3), qlonglong(1) << 40, QStringLiteral("abc"), QVariant::fromValue(oneAndHalf),
+               true, 2.5},
+              {QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+              {8, QStringLiteral(" 42 "), 9, QStringLiteral("abcdefgh"), 2.25, qlonglong(1), qlonglong(3)},
+              {qlonglong(1)}};
+    ClientDataSet ds;
+    ds.SetData(p);
+    const struct { const char *ints; const char *texts; const char *money; const char *flags; const char *reals; } rows[] = {
+        {"7,-3,1099511627776", "abc", "1.5", "1", "2.5"},
+        {"0,0,0", "", "0", "0", "0"},
+        {"8,42,9", "abcde", "2.25", "1", "3"},
+        {"1,0,0", "", "0", "0", "0"},
+    };
+    const char *nulls[] = {"", "ISLTMFR", "", "SLTMFR"};
+    int row = 0;
+    for (ds.First(); !ds.Eof(); ds.Next(), ++row) {
+        SCOPED_TRACE(row);
+        ASSERT_LT(row, 4);
+        QStringList ints, nullNames;
+        for (const char *name : {"I", "S", "L"})
+            ints << QString::number(ds.FieldByName(QString::fromLatin1(name)).AsLargeInt());
+        EXPECT_EQ(ints.join(u','), QString::fromLatin1(rows[row].ints));
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("T")).AsString(), QString::fromLatin1(rows[row].texts));
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("M")).AsCurrency(), *Currency::parse(QString::fromLatin1(rows[row].money)));
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("F")).AsBoolean(), rows[row].flags[0] == '1');
+        EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("R")).AsFloat(), QString::fromLatin1(rows[row].reals).toDouble());
+        for (int f = 0; f < ds.FieldCount(); ++f)
+            if (ds.Fields(f)->IsNull())
+                nullNames << ds.Fields(f)->FieldName();
+        EXPECT_EQ(nullNames.join(QString()), QString::fromLatin1(nulls[row]));
+    }
+    EXPECT_EQ(row, 4);
+
+    // A cell the field cannot hold refuses the whole packet.
+    for (const QVariant &bad : {QVariant(qlonglong(40000)), QVariant(QStringLiteral("4x"))}) {
+        SCOPED_TRACE(bad.toString().toStdString());
+        remote::DataPacket q;
+        q.columns = {column("S", "SMALLINT")};
+        q.rows = {{qlonglong(1)}, {bad}};
+        ClientDataSet refused;
+        EXPECT_THROW(refused.SetData(q), DatabaseError);
+        EXPECT_FALSE(refused.Active());
+    }
+}
+
 TEST(ClientDataSetOpen, FailuresLeaveItClosed)
 {
     FakeProvider provider;
