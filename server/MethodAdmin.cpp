@@ -95,7 +95,7 @@ TMethodAdmin::TMethodAdmin(remote::Session &session) : m_session(session)
 {
     session.providers().setUpdateErrorHandler(
         [this](const QString &provider, const remote::UpdateError &error) { onUpdateError(provider, error); });
-    // Passwords the users screen saves are stored as hashes only.
+    // A password is never set through a provider (SetUserPassword sets it).
     session.providers().setBeforeUpdateHandler(&PasswordField::PrepareChange);
     for (const StoredProvider &p : storedProviders) {
         TvelProviderItem &item = m_provs.Add();

@@ -1,9 +1,7 @@
-// Hashing the passwords the users screen saves.
+// Refusing passwords in the changes a provider of secUsers saves.
 #include "server/PasswordField.h"
 
 #include "platform/remote/DataPacket.h"
-#include "server/PasswordHash.h"
-#include "toolkit/core/VelLetters.h"
 
 namespace PasswordField {
 
@@ -19,23 +17,20 @@ bool isUsersTable(QString table)
 
 } // namespace
 
+QString RefusalText()
+{
+    return QStringLiteral("A password is set only with TUserSecurity.SetUserPassword");
+}
+
 bool PrepareChange(const QString &baseTable, remote::Change &change, QString *why)
 {
     if (!isUsersTable(baseTable))
         return true;
-    for (auto it = change.changed.begin(); it != change.changed.end(); ++it) {
-        if (it.key().compare(QLatin1String("User_pass"), Qt::CaseInsensitive) != 0)
-            continue;
-        const QString value = it.value().toString();
-        if (value.isEmpty() || value.startsWith(QLatin1String("pbkdf2$")))
-            return true;
-        const TextResult password = Vel::DecodeLetters(value);
-        if (!password.ok()) {
-            *why = QStringLiteral("A password must be sent in the letter-pair form");
+    for (auto it = change.changed.cbegin(); it != change.changed.cend(); ++it) {
+        if (it.key().compare(QLatin1String("User_pass"), Qt::CaseInsensitive) == 0 && !it.value().toString().isEmpty()) {
+            *why = RefusalText();
             return false;
         }
-        it.value() = password.text.isEmpty() ? QString() : PasswordHash::make(password.text);
-        return true;
     }
     return true;
 }

@@ -1,9 +1,8 @@
-// The password column of secUsers as the users screen writes it through its
-// provider: the password arrives in the letter-pair form and is stored only
-// as a salted hash (PasswordHash). A value that already is a stored hash (the
-// row sent back with its password untouched) passes unchanged; an empty one
-// stays empty (a group has no password); anything else is refused, so no
-// readable password ever reaches the table.
+// The password column of secUsers in changes sent through a provider. A
+// password is set only by the security method SetUserPassword, which stores
+// its salted hash; a provider change that carries a password is refused with
+// a reason, so a password is never dropped silently nor stored readable. An
+// empty value passes (a row sent back without a password).
 #pragma once
 
 #include <QString>
@@ -14,9 +13,10 @@ struct Change;
 
 namespace PasswordField {
 
-// Rewrites the User_pass value of a change to table secUsers; other tables
-// and changes without that column pass untouched. False and *why when the
-// value is neither empty, a stored hash nor in the letter-pair form.
+// The reason a provider change that sets a password is refused.
+QString RefusalText();
+// False and *why when a change to table secUsers carries a non-empty
+// User_pass; other tables and changes pass untouched.
 bool PrepareChange(const QString &baseTable, remote::Change &change, QString *why);
 
 } // namespace PasswordField

@@ -1,6 +1,7 @@
 // Reading the rights of a user and binding them to its session.
 #include "server/UserRights.h"
 
+#include "client/shared/AdminRights.h"
 #include "client/shared/Permissions.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
@@ -77,6 +78,11 @@ bool Bind(sql::SqlConnection &conn, remote::SessionUser *user, QString *error)
 int AdminFeatures(const remote::SessionUser &user)
 {
     return user.attributes.value(FeaturesKey).toInt();
+}
+
+bool MayEditUsers(const remote::SessionUser &user)
+{
+    return (AdminFeatures(user) & (AdminRightBits::CanEditPerm | AdminRightBits::CanAddUser)) != 0;
 }
 
 UserPrivilegeList ScreenRights(const remote::SessionUser &user)

@@ -33,6 +33,9 @@ bool Bind(sql::SqlConnection &conn, remote::SessionUser *user, QString *error);
 void BindValues(remote::SessionUser *user, int features, const UserPrivilegeList &rights);
 // The bound Features (bits 0 to 5: the six administrative rights); 0 when none are bound.
 int AdminFeatures(const remote::SessionUser &user);
+// Whether the bound administrative rights allow editing users and rights:
+// "Edit permissions" or "Add/edit user".
+bool MayEditUsers(const remote::SessionUser &user);
 // The bound screen rights.
 UserPrivilegeList ScreenRights(const remote::SessionUser &user);
 // Whether the user may perform `action` ("Open", "Add", "Edit", "Delete") on

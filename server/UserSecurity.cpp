@@ -5,8 +5,10 @@
 #include "platform/remote/Call.h"
 #include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"
+#include "server/SecurityTableGuard.h"
 #include "server/UserRights.h"
 #include "toolkit/core/UrlLetters.h"
+#include "platform/sql/SqlConnection.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QMutex>
@@ -70,6 +72,7 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
         return false;
     }
     QThread::msleep(ulong(LoginThrottle::instance().delayMs(name)));
+    sql::SqlConnection::TrustedScope trusted(*db);
     TvelAdoConnection conn;
     conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), db));
     if (!currentCheck()(conn, name, password, user)) {
@@ -131,4 +134,5 @@ void TUserSecurity::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("ErrorMessage"), {}, T, &TUserSecurity::ErrorMessage, Access::BeforeLogin);
     PublishAccounts(spec);
     registry.add(std::move(spec));
+    SecurityTableGuard::InstallOn(registry);
 }

@@ -11,6 +11,10 @@
 // and repeated failures for one name are answered more and more slowly
 // (LoginThrottle).
 //
+// The security methods' own statements are trusted; every other statement
+// of the session meets the security tables' guard (SecurityTableGuard),
+// which publishing the class puts on each session's connection.
+//
 // The account check is replaceable: by default a user (a secUsers row with a
 // group, Parent_id above 0) logs in when the password matches the stored
 // salted hash; a group never does.

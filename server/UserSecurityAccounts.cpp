@@ -34,6 +34,7 @@ void TUserSecurity::onAccounts(Call &call, F &&body)
         m_errorMsg = error;
         return;
     }
+    sql::SqlConnection::TrustedScope trusted(*db);
     UserAccounts accounts(*db);
     body(accounts);
     if (m_errorMsg.isEmpty())
@@ -92,8 +93,7 @@ void TUserSecurity::CLearUserLog(Call &call)
 
 bool TUserSecurity::mayEditUsers(Call &call)
 {
-    const int features = UserRights::AdminFeatures(call.session().user());
-    if (features & (AdminRightBits::CanEditPerm | AdminRightBits::CanAddUser))
+    if (UserRights::MayEditUsers(call.session().user()))
         return true;
     m_errorMsg = QString::fromLatin1(NoPermission);
     return false;

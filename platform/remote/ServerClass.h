@@ -14,6 +14,11 @@
 #include <functional>
 #include <memory>
 #include <type_traits>
+#include <vector>
+
+namespace sql {
+class SqlConnection;
+}
 
 namespace remote {
 
@@ -93,12 +98,24 @@ private:
 class ServerClassRegistry
 {
 public:
+    // Prepares a session's database connection right after it is opened
+    // (a class puts its rules on what the session's SQL may touch).
+    using DatabaseSetup = std::function<void(Session &, sql::SqlConnection &)>;
+
     void add(ServerClassInfo info);
     // Class by name, compared without regard to case; nullptr when none.
     const ServerClassInfo *find(const QString &name) const;
+    // Adds a step run on every session's connection when it opens.
+    void addDatabaseSetup(DatabaseSetup setup) { m_databaseSetups.push_back(std::move(setup)); }
+    void setUpDatabase(Session &session, sql::SqlConnection &connection) const
+    {
+        for (const DatabaseSetup &setup : m_databaseSetups)
+            setup(session, connection);
+    }
 
 private:
     QHash<QString, std::shared_ptr<const ServerClassInfo>> m_classes;
+    std::vector<DatabaseSetup> m_databaseSetups;
 };
 
 } // namespace remote

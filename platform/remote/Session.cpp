@@ -82,6 +82,7 @@ sql::SqlConnection *Session::database(QString *error)
                 *error = why.isEmpty() ? QStringLiteral("The database cannot be opened") : why;
             return nullptr;
         }
+        m_classes.setUpDatabase(*this, *m_database);
     }
     return m_database.get();
 }

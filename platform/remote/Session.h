@@ -58,8 +58,9 @@ public:
 
     // The session's instance of a class, created on first use. Session thread only.
     ServerClass &instance(const ServerClassInfo &info);
-    // The session's database connection, opened on first use; nullptr and
-    // *error when it cannot be opened. Session thread only.
+    // The session's database connection, opened on first use (and then set
+    // up by the classes' registry); nullptr and *error when it cannot be
+    // opened. Session thread only.
     sql::SqlConnection *database(QString *error);
     ProviderRegistry &providers();
 

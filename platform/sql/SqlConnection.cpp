@@ -43,32 +43,110 @@ bool markerAllowed(const char *name)
 
 } // namespace
 
-int SqlConnection::authorize(void *self, int action, const char *a, const char *b, const char *, const char *)
+int SqlConnection::authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d)
 {
-    auto *c = static_cast<SqlConnection *>(self);
-    if (c->m_internal)
+    auto *conn = static_cast<SqlConnection *>(self);
+    if (conn->m_internal)
         return SQLITE_OK;
     switch (action) {
     case SQLITE_ATTACH:
-        c->m_denied = QStringLiteral("ATTACH DATABASE is not allowed on this connection");
+        conn->m_denied = QStringLiteral("ATTACH DATABASE is not allowed on this connection");
         return SQLITE_DENY;
     case SQLITE_DETACH:
-        c->m_denied = QStringLiteral("DETACH DATABASE is not allowed on this connection");
+        conn->m_denied = QStringLiteral("DETACH DATABASE is not allowed on this connection");
         return SQLITE_DENY;
     case SQLITE_PRAGMA:
         if (pragmaAllowed(a, b))
             return SQLITE_OK;
-        c->m_denied = QStringLiteral("PRAGMA %1 is not allowed on this connection").arg(QString::fromUtf8(a));
+        conn->m_denied = QStringLiteral("PRAGMA %1 is not allowed on this connection").arg(QString::fromUtf8(a));
         return SQLITE_DENY;
     case SQLITE_FUNCTION:
         if (b && sqlite3_stricmp(b, "load_extension") == 0) {
-            c->m_denied = QStringLiteral("Loading extensions is not allowed on this connection");
+            conn->m_denied = QStringLiteral("Loading extensions is not allowed on this connection");
             return SQLITE_DENY;
         }
         return SQLITE_OK;
     default:
+        return conn->guardAccess(action, a, b, c, d);
+    }
+}
+
+int SqlConnection::guardAccess(int action, const char *a, const char *b, const char *c, const char *d)
+{
+    if (!m_guard)
+        return SQLITE_OK;
+    TableAccess access;
+    const char *table = a;
+    const char *column = nullptr;
+    const char *database = c;
+    switch (action) {
+    case SQLITE_READ:
+        access.action = TableAction::Read;
+        column = b;
+        break;
+    case SQLITE_INSERT:
+        access.action = TableAction::Insert;
+        break;
+    case SQLITE_UPDATE:
+        access.action = TableAction::Update;
+        column = b;
+        break;
+    case SQLITE_DELETE:
+        access.action = TableAction::Delete;
+        break;
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_VIEW:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_CREATE_VTABLE:
+        access.action = TableAction::Create;
+        break;
+    case SQLITE_DROP_TABLE:
+    case SQLITE_DROP_TEMP_TABLE:
+        access.action = TableAction::Drop;
+        break;
+    case SQLITE_ALTER_TABLE:
+        access.action = TableAction::Alter;
+        database = a;
+        table = b;
+        break;
+    case SQLITE_CREATE_TRIGGER:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+        access.action = TableAction::CreateTrigger;
+        table = b;
+        break;
+    default:
         return SQLITE_OK;
     }
+    access.table = QString::fromUtf8(table);
+    access.column = QString::fromUtf8(column);
+    access.database = QString::fromUtf8(database);
+    access.viaTriggerOrView = d != nullptr;
+    access.trusted = m_trusted > 0 && d == nullptr;
+    QString why;
+    switch (m_guard->check(access, &why)) {
+    case AccessVerdict::Allow:
+        return SQLITE_OK;
+    case AccessVerdict::Blank:
+        if (access.action == TableAction::Read)
+            return SQLITE_IGNORE;
+        break;
+    case AccessVerdict::Deny:
+        break;
+    }
+    m_denied = why.isEmpty() ? QStringLiteral("Access to table %1 is not allowed").arg(access.table) : why;
+    return SQLITE_DENY;
+}
+
+void SqlConnection::setAccessGuard(std::shared_ptr<const AccessGuard> guard)
+{
+    m_guard = std::move(guard);
+    dropStatements();
+}
+
+int SqlConnection::currentRules() const
+{
+    return m_guard ? m_guard->rulesKey() * 2 + (m_trusted > 0 ? 1 : 0) : 0;
 }
 
 std::unique_ptr<SqlConnection> SqlConnection::open(const QString &file, QString *error, bool create)
@@ -374,38 +452,44 @@ SqlColumn SqlConnection::describeColumn(sqlite3_stmt *stmt, int i, const QString
     return col;
 }
 
-sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int *rc)
+sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *rc)
 {
     *rc = SQLITE_OK;
-    if (sqlite3_stmt *cached = m_statements.take(sql))
-        return cached;
+    if (const auto it = m_statements.constFind(sql); it != m_statements.constEnd()) {
+        const CachedStatement cached = *it;
+        m_statements.erase(it);
+        if (cached.rules == rules)
+            return cached.stmt;
+        sqlite3_finalize(cached.stmt); // prepared under other rules: the guard must see it again
+    }
     m_denied.clear();
     sqlite3_stmt *stmt = nullptr;
     *rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, nullptr);
     return stmt;
 }
 
-void SqlConnection::giveBackStatement(const QString &sql, sqlite3_stmt *stmt)
+void SqlConnection::giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (m_statements.size() >= StatementCacheLimit || m_statements.contains(sql))
         sqlite3_finalize(stmt);
     else
-        m_statements.insert(sql, stmt);
+        m_statements.insert(sql, CachedStatement{stmt, rules});
 }
 
 void SqlConnection::dropStatements()
 {
-    for (sqlite3_stmt *stmt : std::as_const(m_statements))
-        sqlite3_finalize(stmt);
+    for (const CachedStatement &cached : std::as_const(m_statements))
+        sqlite3_finalize(cached.stmt);
     m_statements.clear();
 }
 
 SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &hints)
 {
     int rc = SQLITE_OK;
-    sqlite3_stmt *stmt = takeStatement(sql, &rc);
+    const int rules = currentRules();
+    sqlite3_stmt *stmt = takeStatement(sql, rules, &rc);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return sqliteFailure(rc);
@@ -416,9 +500,10 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     struct Return {
         SqlConnection *c;
         const QString &sql;
+        int rules;
         sqlite3_stmt *stmt;
-        ~Return() { c->giveBackStatement(sql, stmt); }
-    } back{this, sql, stmt};
+        ~Return() { c->giveBackStatement(sql, rules, stmt); }
+    } back{this, sql, rules, stmt};
     const int markers = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= markers; ++i) {
         const char *name = sqlite3_bind_parameter_name(stmt, i);

@@ -2,7 +2,8 @@
 // dialect layer (translated once and cached by its text) and runs on SQLite;
 // results come back typed (see SqlTypes.h). One connection serves one server
 // session: it carries the safety settings (authorizer, defensive mode, no
-// extension loading) and the built-in functions, collation and aggregates.
+// extension loading), an optional guard on the tables statements touch, and
+// the built-in functions, collation and aggregates.
 //
 // The database commands (Create Database, Use, sp_databases) work on the data
 // folder: a database named N is the file <data folder>/N.db. The data folder is
@@ -22,6 +23,35 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace sql {
+
+// What a statement does to a table, as an access guard is asked about it.
+enum class TableAction { Read, Insert, Update, Delete, Create, Drop, Alter, CreateTrigger };
+// A guard's answer: Blank lets a read go on but gives NULL for the column;
+// for any other action it counts as Deny.
+enum class AccessVerdict { Allow, Blank, Deny };
+
+struct TableAccess {
+    TableAction action = TableAction::Read;
+    QString table;    // for CreateTrigger, the table the trigger is on
+    QString column;   // reads and updates; "" otherwise
+    QString database; // "main", "temp"; "" when SQLite does not say
+    bool viaTriggerOrView = false; // made by a trigger or view, not by the statement itself
+    bool trusted = false;          // made directly by a statement run in a TrustedScope
+};
+
+// Rules on what the statements of a connection may touch. SQLite's authorizer
+// asks them while each statement is prepared, so they see the real tables
+// and columns, those reached through views and triggers included.
+class AccessGuard
+{
+public:
+    virtual ~AccessGuard() = default;
+    // The verdict on one access; *why explains a Deny.
+    virtual AccessVerdict check(const TableAccess &access, QString *why) const = 0;
+    // Changes whenever the rules would answer differently (another user);
+    // a statement prepared under one key is not reused under another.
+    virtual int rulesKey() const = 0;
+};
 
 class SqlConnection
 {
@@ -72,6 +102,23 @@ public:
     bool tableExists(const QString &table);
     bool fieldExists(const QString &table, const QString &field);
 
+    // Puts a guard on every statement prepared from now on (nullptr: none).
+    void setAccessGuard(std::shared_ptr<const AccessGuard> guard);
+    // While one lives, the accesses its statements make directly are marked
+    // trusted for the guard: the application's own statements, as opposed to
+    // SQL a client sent.
+    class TrustedScope
+    {
+    public:
+        explicit TrustedScope(SqlConnection &c) : m_connection(c) { ++m_connection.m_trusted; }
+        ~TrustedScope() { --m_connection.m_trusted; }
+        TrustedScope(const TrustedScope &) = delete;
+        TrustedScope &operator=(const TrustedScope &) = delete;
+
+    private:
+        SqlConnection &m_connection;
+    };
+
     // What the dialect layer knows of the tables (read again after schema changes).
     const SqlCatalog &catalog();
     // The SQLite text a T-SQL text becomes (for the shell and tests); "" and *error when refused.
@@ -83,8 +130,10 @@ private:
     void closeHandle();
     const SqlTranslation &translation(const QString &tsql);
     SqlResult executeOne(const QString &statement, const QVariantList &params);
-    sqlite3_stmt *takeStatement(const QString &sql, int *rc);
-    void giveBackStatement(const QString &sql, sqlite3_stmt *stmt);
+    // The rules statements are prepared under now: the guard's key and trust.
+    int currentRules() const;
+    sqlite3_stmt *takeStatement(const QString &sql, int rules, int *rc);
+    void giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt);
     void dropStatements();
     qint64 schemaVersion();
     SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params);
@@ -101,6 +150,7 @@ private:
     void loadCatalog();
     SqlColumn describeColumn(sqlite3_stmt *stmt, int i, const QString &hint);
     static int authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d);
+    int guardAccess(int action, const char *a, const char *b, const char *c, const char *d);
 
     sqlite3 *m_db = nullptr;
     QString m_file;
@@ -114,7 +164,13 @@ private:
     qint64 m_schemaVersion = -1;
     sqlite3_stmt *m_versionStmt = nullptr;
     QHash<QString, SqlTranslation> m_cache;
-    QHash<QString, sqlite3_stmt *> m_statements; // prepared statements ready for reuse, by SQLite text
+    struct CachedStatement {
+        sqlite3_stmt *stmt = nullptr;
+        int rules = 0; // currentRules() when it was prepared
+    };
+    QHash<QString, CachedStatement> m_statements; // prepared statements ready for reuse, by SQLite text
+    std::shared_ptr<const AccessGuard> m_guard;
+    int m_trusted = 0; // live TrustedScopes
     CommandHook m_backupHook;
 
 };

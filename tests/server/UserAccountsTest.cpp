@@ -343,46 +343,136 @@ TEST_F(UserAccountMethods, CopyingDocumentPermissionsNeedsTheRightToEditUsers)
               15);
 }
 
-TEST_F(UserAccountMethods, PasswordsSavedThroughTheUsersProviderAreStoredAsHashes)
+TEST_F(UserAccountMethods, TheUsersProviderNeitherShowsNorWritesPasswords)
 {
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
     const QString provider = QStringLiteral("SecUser1");
     ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr", {Vel::EncodeLetters(provider).text,
-                                                         Vel::EncodeUrlLetters(QStringLiteral("Select * From secUsers Where User_id = 8")),
+                                                         Vel::EncodeUrlLetters(QStringLiteral("Select * From secUsers Where User_id >= 3")),
                                                          QString()})
                     .result.toBool());
+    DataPacket packet;
+    QString error;
+    ASSERT_TRUE(ProviderClient(*client).open(provider, &packet, &error)) << error.toStdString();
+    const int passColumn = packet.indexOf(QStringLiteral("User_pass"));
+    ASSERT_GE(passColumn, 0) << "\"Select *\" keeps the column";
+    ASSERT_EQ(packet.rows.size(), 1);
+    EXPECT_EQ(packet.rows[0][packet.indexOf(QStringLiteral("User_name"))].toString(), QStringLiteral("Richard Mendez"));
+    EXPECT_TRUE(packet.rows[0][passColumn].isNull()) << packet.rows[0][passColumn].toString().toStdString();
+
     const auto apply = [&](const ChangeLog &log) {
         ApplyResult result;
-        QString error;
         EXPECT_TRUE(ProviderClient(*client).applyUpdates(provider, log, 0, &result, &error)) << error.toStdString();
-        return result.errorCount;
+        return result;
     };
-    const auto stored = [&] {
-        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 8")).rows.value(0).value(0).toString();
+    const auto stored = [&](int id) {
+        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = ?"), {id}).rows.value(0).value(0);
     };
+    const QVariant richardHash = stored(3);
+
+    // A password sent through the provider is refused, not dropped in silence.
     Change insert;
     insert.kind = ChangeKind::Insert;
     insert.changed = {{"User_id", 8}, {"Parent_id", 1}, {"User_name", QStringLiteral("Nadia")},
                       {"User_pass", Vel::EncodeLetters(QStringLiteral("n4dia-pw")).text}, {"Features", 0}};
-    ASSERT_EQ(apply({insert}), 0);
-    EXPECT_TRUE(stored().startsWith(QStringLiteral("pbkdf2$"))) << stored().toStdString();
-    EXPECT_FALSE(stored().contains(Vel::EncodeLetters(QStringLiteral("n4dia-pw")).text));
+    const ApplyResult refused = apply({insert});
+    ASSERT_EQ(refused.errorCount, 1);
+    EXPECT_EQ(refused.errors.value(0).message, QStringLiteral("A password is set only with TUserSecurity.SetUserPassword"));
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secUsers Where User_id = 8")).rows[0][0].toInt(), 0);
+    Change rehash;
+    rehash.kind = ChangeKind::Modify;
+    rehash.original = {{"User_id", 3}};
+    rehash.changed = {{"User_pass", richardHash}};
+    EXPECT_EQ(apply({rehash}).errorCount, 1);
 
-    // The row sent back with its stored hash untouched keeps the password.
-    Change rename;
-    rename.kind = ChangeKind::Modify;
-    rename.original = {{"User_id", 8}};
-    rename.changed = {{"Phone", QStringLiteral("0501234567")}, {"User_pass", stored()}};
-    ASSERT_EQ(apply({rename}), 0);
-    // A password not in its wire form is refused, and the stored one stays.
-    const QString hash = stored();
-    Change plain = rename;
-    plain.changed = {{"User_pass", QStringLiteral("n4dia-pw")}};
-    EXPECT_EQ(apply({plain}), 1);
-    EXPECT_EQ(stored(), hash);
-
+    // The administrator's rows go through without one; the password is set on its own.
+    insert.changed.remove(QStringLiteral("User_pass"));
+    EXPECT_EQ(apply({insert}).errorCount, 0);
+    Change phone;
+    phone.kind = ChangeKind::Modify;
+    phone.original = {{"User_id", 3}};
+    phone.changed = {{"Phone", QStringLiteral("0501234567")}, {"User_pass", QVariant()}};
+    EXPECT_EQ(apply({phone}).errorCount, 0);
+    EXPECT_EQ(stored(3), richardHash);
+    EXPECT_EQ(db->execute(QStringLiteral("Select Phone From secUsers Where User_id = 3")).rows[0][0].toString(),
+              QStringLiteral("0501234567"));
+    EXPECT_TRUE(call("TUserSecurity.SetUserPassword", {8, Vel::EncodeUrlLetters(u"n4dia-pw")}).result.toBool());
     reconnect();
     EXPECT_TRUE(login(QStringLiteral("Nadia"), QStringLiteral("n4dia-pw")));
+}
+
+TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurityTables)
+{
+    const auto snapshot = [&] {
+        return db->execute(QStringLiteral("Select * From secUsers Order By User_id")).rows
+            + db->execute(QStringLiteral("Select * From secUsersList Order By User_id, Sec_ID")).rows;
+    };
+    ASSERT_TRUE(exec("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (3, 1, 'Cust_Edit', 1)"));
+    const auto before = snapshot();
+    const QVariant richardHash = db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 3")).rows[0][0];
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
+    const auto letters = [](const char *text) { return Vel::EncodeLetters(QString::fromUtf8(text)).text; };
+    const auto urlLetters = [](const char *text) { return Vel::EncodeUrlLetters(QString::fromUtf8(text)); };
+
+    // Reads: other columns as before, the password never.
+    EXPECT_EQ(call("TMethodAdmin.DLookup", {letters("secUsers"), letters("User_name"), urlLetters("User_id = 2")}).result,
+              QVariant(QStringLiteral("Admin")));
+    const QVariant pass = call("TMethodAdmin.DLookup", {letters("secUsers"), letters("User_pass"), urlLetters("User_id = 2")}).result;
+    EXPECT_EQ(pass, call("TMethodAdmin.DLookup", {letters("secUsers"), letters("Email"), urlLetters("User_id = 2")}).result)
+        << "as an empty column: " << pass.toString().toStdString();
+    EXPECT_EQ(call("TMethodAdmin.DCount", {letters("secUsers"), QString()}).result.toInt(), 3);
+    EXPECT_EQ(call("TMethodAdmin.DCount", {letters("secUsers"), urlLetters("User_pass Like 'pbkdf2%'")}).result.toInt(), 0)
+        << "not even as a condition";
+    ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
+                     {letters("GeneralSearch"), urlLetters("Select u.User_name, u.User_pass, (Select Max(User_pass) From "
+                                                           "secUsers) As Other From secUsers u"), QString()})
+                    .result.toBool());
+    DataPacket packet;
+    QString error;
+    ASSERT_TRUE(ProviderClient(*client).open(QStringLiteral("GeneralSearch"), &packet, &error)) << error.toStdString();
+    ASSERT_EQ(packet.rows.size(), 3);
+    for (const auto &row : packet.rows) {
+        EXPECT_FALSE(row[0].toString().isEmpty());
+        EXPECT_TRUE(row[1].isNull() && row[2].isNull()) << row[1].toString().toStdString();
+    }
+
+    // Writes of every kind are refused with the reason, and nothing changes.
+    const char *statements[] = {
+        "Update secUsers Set Features = 4095 Where User_id = 3",
+        "Insert Into secUsers (User_id, Parent_id, User_name) Values (9, 1, 'Intruder')",
+        "Delete From secUsersList",
+        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (3, 2, 'Rep_503', 15)",
+        "Delete From secLog Where 1 = 0; Delete From secUsers Where User_id = 2",
+        "Drop Table secUsersList",
+        "Alter Table secUsers Add Extra Int",
+    };
+    for (const char *statement : statements) {
+        EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool()) << statement;
+        const QString reason = call("TMethodAdmin.ErrorMessage").result.toString();
+        EXPECT_TRUE(reason.endsWith(QStringLiteral(":You do not have permission to do this task"))) << statement << ": "
+                                                                                                 << reason.toStdString();
+    }
+    EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters("secUsers"), urlLetters("User_id = 2")}).result.toBool());
+    ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
+                     {letters("SecUser1"), urlLetters("Select * From secUsers"), QString()}).result.toBool());
+    Change raise;
+    raise.kind = ChangeKind::Modify;
+    raise.original = {{"User_id", 3}};
+    raise.changed = {{"Features", 4095}};
+    ApplyResult result;
+    ASSERT_TRUE(ProviderClient(*client).applyUpdates(QStringLiteral("SecUser1"), {raise}, 0, &result, &error))
+        << error.toStdString();
+    ASSERT_EQ(result.errorCount, 1);
+    EXPECT_EQ(result.errors.value(0).message, QStringLiteral("You do not have permission to do this task"));
+    EXPECT_EQ(snapshot(), before);
+
+    // The administrator may write the tables, but sets a password only one way.
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_TRUE(call("TMethodAdmin.Exec", {urlLetters("Update secUsers Set Phone = '0509' Where User_id = 3")}).result.toBool());
+    EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters("Update secUsers Set User_pass = 'plain' Where User_id = 3")})
+                     .result.toBool());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Phone, User_pass From secUsers Where User_id = 3")).rows.value(0),
+              (QVector<QVariant>{QStringLiteral("0509"), richardHash}));
 }
 
 } // namespace

@@ -85,11 +85,14 @@ TEST_F(UsersAndGroups, NewUserLogsInWithItsPasswordWhichNeverReachesTheClient)
     for (const QByteArray &secret : secrets)
         EXPECT_FALSE(seen.contains(secret)) << secret.constData();
 
-    // The same watch sees a hash as soon as something asks for the column.
+    // Not even a dataset that asks for the column gets it: it reads as empty.
     ClientDataSet *raw = nullptr;
     OpenRemoteDataSet(raw, QStringLiteral("GeneralSearch"),
-                      QStringLiteral("Select User_pass From secUsers Where User_id = %1").arg(id));
-    EXPECT_TRUE(relay->received().contains(parts[3].toUtf8()));
+                      QStringLiteral("Select User_name, User_pass From secUsers Where User_id = %1").arg(id));
+    ASSERT_TRUE(raw && raw->Active()) << messages.lastText().toStdString();
+    EXPECT_EQ(raw->FieldByName(QStringLiteral("User_name")).AsString(), QStringLiteral("Nadia"));
+    EXPECT_TRUE(raw->FieldByName(QStringLiteral("User_pass")).IsNull());
+    EXPECT_FALSE(relay->received().contains(parts[3].toUtf8()));
 }
 
 TEST_F(UsersAndGroups, PasswordAndNameRulesOfASave)
