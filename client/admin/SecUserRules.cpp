@@ -1,23 +1,6 @@
 // Rules of the users-and-groups screens.
 #include "client/admin/SecUserRules.h"
 
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
-
-namespace {
-
-const QString scheme = QStringLiteral("pbkdf2");
-constexpr int saltBytes = 16;
-constexpr int keyBytes = 32;
-
-QByteArray derive(const QString &password, const QByteArray &salt, int iterations)
-{
-    return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, iterations,
-                                              keyBytes);
-}
-
-} // namespace
-
 PasswordEntry CheckPasswordEntry(bool newUser, const QString &password, const QString &confirmation)
 {
     if (password != confirmation)
@@ -58,13 +41,4 @@ UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenR
     for (const TScreen_List &screen : registry.entries())
         all.append(TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE, true, true, true, true});
     return all;
-}
-
-QString StoredPasswordText(const QString &password, int iterations)
-{
-    QByteArray salt(saltBytes, '\0');
-    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), saltBytes / 4);
-    return scheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
-        + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$')
-        + QString::fromLatin1(derive(password, salt, iterations).toBase64());
 }

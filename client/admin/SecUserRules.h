@@ -52,6 +52,3 @@ TaskMenuItems TaskMenuFor(bool userNode, const TzSecUsersPreviliges &currentUser
 // when it has none, every registered screen with all four rights and the
 // registry's own two titles.
 UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenRegistry &registry);
-
-// A fresh salted hash of the password in the server's stored form.
-QString StoredPasswordText(const QString &password, int iterations = 100000);

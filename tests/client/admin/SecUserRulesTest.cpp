@@ -4,7 +4,6 @@
 // as the server's own check reads it.
 #include "client/admin/SecUserRules.h"
 
-#include "server/PasswordHash.h"
 
 #include <gtest/gtest.h>
 
@@ -61,18 +60,4 @@ TEST(SecUserRules, EditorListsOwnRightsOrEveryRegisteredScreen)
 
     const UserPrivilegeList own{{QStringLiteral("Rep_503"), {}, {}, true, false, false, false}};
     EXPECT_EQ(RightsForEditor(own, registry), own);
-}
-
-TEST(SecUserRules, StoredPasswordIsASaltedHashTheServerAccepts)
-{
-    const QString password = QStringLiteral("Zx9#كلمة");
-    const QString first = StoredPasswordText(password, 1000);
-    const QString second = StoredPasswordText(password, 1000);
-    EXPECT_NE(first, second); // a fresh salt each time
-    EXPECT_FALSE(first.contains(password));
-    EXPECT_TRUE(first.startsWith(QStringLiteral("pbkdf2$1000$")));
-    EXPECT_TRUE(PasswordHash::verify(password, first));
-    EXPECT_TRUE(PasswordHash::verify(password, second));
-    EXPECT_FALSE(PasswordHash::verify(QStringLiteral("zx9#كلمة"), first));
-    EXPECT_TRUE(PasswordHash::verify(password, StoredPasswordText(password))); // the default count
 }
