@@ -180,25 +180,16 @@ bool UserAccounts::SetPassword(qint64 userId, const QString &password)
         m_error = QStringLiteral("Password is empty");
         return false;
     }
-    const QString hash = PasswordHash::make(password);
-    sql::SqlTransaction transaction(m_conn);
-    if (!transaction.ok()) {
-        m_error = m_conn.lastError();
-        return false;
-    }
-    const sql::SqlResult r = m_conn.execute(
-        QStringLiteral("Update secUsers Set User_pass = ? Where (User_id = ?) And (Parent_id > 0)"), {hash, userId});
+    // One statement on one row: it is stored whole or not at all.
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Update secUsers Set User_pass = ? Where (User_id = ?) And (Parent_id > 0)"),
+                       {PasswordHash::make(password), userId});
     if (!r.ok) {
         m_error = r.error;
         return false;
     }
     if (r.rowsAffected != 1) {
         m_error = QStringLiteral("There is no user with the number %1").arg(userId);
-        return false;
-    }
-    QString error;
-    if (!transaction.commit(&error)) {
-        m_error = error;
         return false;
     }
     return true;
