@@ -1,7 +1,9 @@
-// Pieces the administration screens share: bilingual controls made in one
-// line, the caption panel that stands in for a title bar, the six boxes of
-// the administrative rights, and showing a screen inside the main window.
+// Pieces the administration screens share: the caption panel that stands in
+// for a title bar, the six boxes of the administrative rights, and showing a
+// screen inside the main window (bilingual controls come from Captioned).
 #pragma once
+
+#include "toolkit/Captioned.h"
 
 #include <QString>
 #include <QWidget>
@@ -9,16 +11,6 @@
 class TvelCheckBox;
 class TvelGroupBox;
 class TvelPanel;
-
-template <class T>
-T *Captioned(QWidget *parent, const QString &name, const QString &english, const QString &arabic)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    w->setCaption_e(english);
-    w->setCaption_a(arabic);
-    return w;
-}
 
 QWidget *CaptionPanel(QWidget *parent, const QString &english, const QString &arabic);
 

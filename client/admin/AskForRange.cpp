@@ -2,6 +2,7 @@
 #include "client/admin/AskForRange.h"
 
 #include "client/admin/DateBox.h"
+#include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
@@ -27,14 +28,6 @@ const TxBiStrings &rangeStrings()
     return strings;
 }
 
-TvelLabel *label(QWidget *parent, const QString &english, const QString &arabic)
-{
-    auto *l = new TvelLabel(parent);
-    l->setCaption_e(english);
-    l->setCaption_a(arabic);
-    return l;
-}
-
 } // namespace
 
 TAskForRangeF::TAskForRangeF(QWidget *parent, QDate today) : QDialog(parent)
@@ -51,10 +44,10 @@ TAskForRangeF::TAskForRangeF(QWidget *parent, QDate today) : QDialog(parent)
     From = new DateBox(this, QStringLiteral("xDateFrom"), QStringLiteral("btnDateFrom"), false);
     To = new DateBox(this, QStringLiteral("xDateTo"), QStringLiteral("BtnDateTo"), false);
     auto *grid = new QGridLayout;
-    grid->addWidget(label(this, QStringLiteral("From"), QStringLiteral("من :")), 0, 0);
+    grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("From"), QStringLiteral("من :")), 0, 0);
     grid->addWidget(From->edit(), 0, 1);
     grid->addWidget(From->button(), 0, 2);
-    grid->addWidget(label(this, QStringLiteral("To"), QStringLiteral("إلى")), 1, 0);
+    grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("To"), QStringLiteral("إلى")), 1, 0);
     grid->addWidget(To->edit(), 1, 1);
     grid->addWidget(To->button(), 1, 2);
     layout->addLayout(grid);

@@ -13,6 +13,7 @@
 #include "platform/dataset/Field.h"
 #include "platform/report/ClientDataSetSource.h"
 #include "platform/report/Report.h"
+#include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
@@ -42,16 +43,6 @@ const TxBiStrings &logStrings()
     return strings;
 }
 
-template <class T>
-T *captioned(QWidget *parent, const QString &name, const QString &english, const QString &arabic)
-{
-    auto *w = new T(parent);
-    w->setObjectName(name);
-    w->setCaption_e(english);
-    w->setCaption_a(arabic);
-    return w;
-}
-
 } // namespace
 
 QString UserLogSearchSql(int userId, int from, int to)
@@ -74,13 +65,13 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     setObjectName(QStringLiteral("UserLog"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(this);
-    auto *caption = captioned<TvelPanel>(this, QStringLiteral("pnCaption"), QStringLiteral("User Log"),
+    auto *caption = Captioned<TvelPanel>(this, QStringLiteral("pnCaption"), QStringLiteral("User Log"),
                                          QStringLiteral("سجل مستخدم"));
     caption->setFixedHeight(28);
     layout->addWidget(caption);
 
     auto *top = new QGridLayout;
-    top->addWidget(captioned<TvelLabel>(this, QStringLiteral("lbUserName"), QStringLiteral("User Name :"),
+    top->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbUserName"), QStringLiteral("User Name :"),
                                         QStringLiteral("اسم المستخدم : ")),
                    0, 0);
     xUserName = new TveldbText(this);
@@ -91,15 +82,15 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     top->addWidget(xUserName, 0, 1, 1, 3);
     From = new DateBox(this, QStringLiteral("xDateFrom"), QStringLiteral("btnDateFrom"), true);
     To = new DateBox(this, QStringLiteral("xDateTo"), QStringLiteral("BtnDateTo"), true);
-    top->addWidget(captioned<TvelLabel>(this, QStringLiteral("lbFrom"), QStringLiteral("From"), QStringLiteral("من :")),
+    top->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbFrom"), QStringLiteral("From"), QStringLiteral("من :")),
                    1, 0);
     top->addWidget(From->edit(), 1, 1);
     top->addWidget(From->button(), 1, 2);
-    top->addWidget(captioned<TvelLabel>(this, QStringLiteral("lbTo"), QStringLiteral("To"), QStringLiteral("إلى")), 1,
+    top->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbTo"), QStringLiteral("To"), QStringLiteral("إلى")), 1,
                    3);
     top->addWidget(To->edit(), 1, 4);
     top->addWidget(To->button(), 1, 5);
-    btnSearch = captioned<TvelBitBtn>(this, QStringLiteral("btnSearch"), QStringLiteral("Search"),
+    btnSearch = Captioned<TvelBitBtn>(this, QStringLiteral("btnSearch"), QStringLiteral("Search"),
                                       QStringLiteral("بحث"));
     btnSearch->setHint_e(QStringLiteral("Search in specific period "));
     btnSearch->setHint_a(QStringLiteral("بحث فى فترة زمنية محددة"));
@@ -111,11 +102,11 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     buildGrid();
     layout->addWidget(G, 1);
 
-    btnOk = captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Ok"), QStringLiteral("موافق"));
+    btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Ok"), QStringLiteral("موافق"));
     btnOk->setHotKey(QKeyCombination(Qt::Key_Escape));
-    btnClearLog = captioned<TvelBitBtn>(this, QStringLiteral("btnClearLog"), QStringLiteral("Clear Log"),
+    btnClearLog = Captioned<TvelBitBtn>(this, QStringLiteral("btnClearLog"), QStringLiteral("Clear Log"),
                                         QStringLiteral("حذف سجل مستخدم"));
-    btnPRint = captioned<TvelBitBtn>(this, QStringLiteral("btnPRint"), QStringLiteral("Print"), QStringLiteral("طباعة"));
+    btnPRint = Captioned<TvelBitBtn>(this, QStringLiteral("btnPRint"), QStringLiteral("Print"), QStringLiteral("طباعة"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnClearLog);
     buttons->addWidget(btnPRint);

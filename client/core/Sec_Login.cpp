@@ -6,6 +6,7 @@
 #include "DataModule.h"
 #include "client/shared/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
+#include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
@@ -25,14 +26,6 @@ namespace {
 
 const QString LoginSection = QStringLiteral("Login");
 const QString UserNameKey = QStringLiteral("User name");
-
-TvelLabel *label(QWidget *parent, const QString &english, const QString &arabic)
-{
-    auto *l = new TvelLabel(parent);
-    l->setCaption_e(english);
-    l->setCaption_a(arabic);
-    return l;
-}
 
 } // namespace
 
@@ -63,8 +56,8 @@ TSecLogin::TSecLogin(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     btnCancel = NewCancelButton(this);
 
     auto *fields = new QFormLayout;
-    fields->addRow(label(this, QStringLiteral("User name"), QStringLiteral("اسم المستخدم")), XUserName);
-    fields->addRow(label(this, QStringLiteral("Password"), QStringLiteral("كلمة المرور")), XPassword);
+    fields->addRow(Captioned<TvelLabel>(this, QStringLiteral("User name"), QStringLiteral("اسم المستخدم")), XUserName);
+    fields->addRow(Captioned<TvelLabel>(this, QStringLiteral("Password"), QStringLiteral("كلمة المرور")), XPassword);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btnOk);

@@ -1,6 +1,7 @@
 // The connection setup dialog's layout, captions and buttons.
 #include "Setup_Connection.h"
 
+#include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
@@ -12,31 +13,13 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-namespace {
-
-template <class T>
-T *captioned(QWidget *parent, const QString &english, const QString &arabic)
-{
-    auto *w = new T(parent);
-    w->setCaption_e(english);
-    w->setCaption_a(arabic);
-    return w;
-}
-
-TvelLabel *label(QWidget *parent, const QString &english, const QString &arabic)
-{
-    return captioned<TvelLabel>(parent, english, arabic);
-}
-
-} // namespace
-
 TSetupConnection::TSetupConnection(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
 {
     setObjectName(QStringLiteral("SetupConnection"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(this);
     auto addPanel = [&](TvelRadioButton *&option, const QString &en, const QString &ar) {
-        option = captioned<TvelRadioButton>(this, en, ar);
+        option = Captioned<TvelRadioButton>(this, en, ar);
         auto *panel = new QWidget(this);
         layout->addWidget(option);
         layout->addWidget(panel);
@@ -45,7 +28,7 @@ TSetupConnection::TSetupConnection(TDM &dm, QWidget *parent) : QDialog(parent), 
     };
     auto edit = [&](TvelEdit *&box, QFormLayout *form, const QString &en, const QString &ar) {
         box = new TvelEdit(form->parentWidget());
-        form->addRow(label(form->parentWidget(), en, ar), box);
+        form->addRow(Captioned<TvelLabel>(form->parentWidget(), en, ar), box);
     };
     const QString tcpE = QStringLiteral("TCP port"), tcpA = QStringLiteral("منفذ TCP");
     const QString hostE = QStringLiteral("Host name"), hostA = QStringLiteral("الجهاز المضيف");
@@ -60,8 +43,8 @@ TSetupConnection::TSetupConnection(TDM &dm, QWidget *parent) : QDialog(parent), 
     edit(xPath, web, QStringLiteral("Path"), QStringLiteral("المسار"));
 
     auto *buttons = new QHBoxLayout;
-    btnOk = captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
-    btnCancel = captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
+    btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
+    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
     btnOk->setDefault(true);
     buttons->addWidget(btnOk);
     buttons->addWidget(btnCancel);

@@ -2,6 +2,7 @@
 
 #include "server/BackUp_RestoreSQLServer.h"
 #include "server/RestoreRules.h"
+#include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/VelDialogs.h"
@@ -26,14 +27,6 @@ int columnOf(const sql::SqlResult &r, const char *name)
     return -1;
 }
 
-TvelBitBtn *button(const char *arabic, const char *english, QWidget *parent)
-{
-    auto *b = new TvelBitBtn(parent);
-    b->setCaption_a(QString::fromUtf8(arabic));
-    b->setCaption_e(QString::fromUtf8(english));
-    return b;
-}
-
 } // namespace
 
 TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString &programFolder,
@@ -52,7 +45,7 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
         Month->addItem(QString::number(m));
     Year = new QLineEdit(this);
     Year->setMaxLength(4);
-    ListButton = button("عرض", "List", this);
+    ListButton = Captioned<TvelBitBtn>(this, QStringLiteral("List"), QStringLiteral("عرض"));
     ListButton->setToolTip(QStringLiteral("[Enter]"));
     bar->addWidget(new QLabel(QStringLiteral("Month"), this));
     bar->addWidget(Month);
@@ -67,8 +60,8 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
     Grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Grid, 1);
     auto *buttons = new QHBoxLayout;
-    OkButton = button("موافق", "Ok", this);
-    CancelButton = button("إهمال", "Cancel", this);
+    OkButton = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
+    CancelButton = Captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
     buttons->addStretch();
     buttons->addWidget(OkButton);
     buttons->addWidget(CancelButton);

@@ -1,6 +1,7 @@
 // The port dialog.
 #include "SettingPort.h"
 
+#include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
@@ -12,26 +13,6 @@
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QVBoxLayout>
-
-namespace {
-
-TvelLabel *label(QWidget *parent, const QString &a, const QString &e)
-{
-    auto *l = new TvelLabel(parent);
-    l->setCaption_a(a);
-    l->setCaption_e(e);
-    return l;
-}
-
-TvelBitBtn *button(QWidget *parent, const QString &a, const QString &e)
-{
-    auto *b = new TvelBitBtn(parent);
-    b->setCaption_a(a);
-    b->setCaption_e(e);
-    return b;
-}
-
-} // namespace
 
 TSettingPort::TSettingPort(QWidget *parent) : QDialog(parent)
 {
@@ -56,13 +37,13 @@ TSettingPort::TSettingPort(QWidget *parent) : QDialog(parent)
     xHTTP->setText(QStringLiteral("8080"));
     for (TvelEdit *edit : {xTCP, xHTTP})
         edit->setValidator(new QIntValidator(1, 65535, edit));
-    btnOk = button(this, QStringLiteral("موافق"), QStringLiteral("Ok"));
-    btnCancel = button(this, QStringLiteral("إهمال"), QStringLiteral("Cancel"));
+    btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
+    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
 
     auto *fields = new QGridLayout;
-    fields->addWidget(label(this, QStringLiteral("مخرج TCP"), QStringLiteral("TCP port")), 0, 0);
+    fields->addWidget(Captioned<TvelLabel>(this, QStringLiteral("TCP port"), QStringLiteral("مخرج TCP")), 0, 0);
     fields->addWidget(xTCP, 0, 1);
-    fields->addWidget(label(this, QStringLiteral("مخرج HTTP"), QStringLiteral("HTTP port")), 1, 0);
+    fields->addWidget(Captioned<TvelLabel>(this, QStringLiteral("HTTP port"), QStringLiteral("مخرج HTTP")), 1, 0);
     fields->addWidget(xHTTP, 1, 1);
     auto *toolbar = new QHBoxLayout;
     toolbar->addStretch();

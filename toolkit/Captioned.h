@@ -1,0 +1,22 @@
+// Bilingual controls made in one line: a new control of type T (label,
+// panel, button, check box...) with its English and Arabic captions and,
+// where a test or a saved layout finds it by name, its object name.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+template <class T> T *Captioned(QWidget *parent, const QString &english, const QString &arabic)
+{
+    auto *w = new T(parent);
+    w->setCaption_e(english);
+    w->setCaption_a(arabic);
+    return w;
+}
+
+template <class T> T *Captioned(QWidget *parent, const QString &name, const QString &english, const QString &arabic)
+{
+    T *w = Captioned<T>(parent, english, arabic);
+    w->setObjectName(name);
+    return w;
+}
