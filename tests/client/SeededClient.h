@@ -1,6 +1,7 @@
 // The client side of the tests against the application server: a seeded
-// database made once for a whole test suite, and the client's data module
-// pointed at a server port, connected and logged in as "Admin".
+// database made once for a whole test suite, the server started over it for
+// each test, and the client's data module pointed at a server port,
+// connected and logged in as "Admin".
 #pragma once
 
 #include "support/SeededAppServer.h"
@@ -12,6 +13,7 @@
 #include "toolkit/core/UrlLetters.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace testsupport {
 
@@ -44,6 +46,19 @@ protected:
         delete home;
         home = nullptr;
     }
+
+    // Starts the application server over the suite's database, in the
+    // client's home.
+    void StartServer()
+    {
+        ASSERT_TRUE(created) << createError.toStdString();
+        ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
+        server = MakeAppServer(databaseFile);
+        QString error;
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+    }
+
+    std::unique_ptr<remote::RemoteServer> server;
 
     static inline TempHome *home = nullptr;
     static inline bool created = false;

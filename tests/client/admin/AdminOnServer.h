@@ -25,16 +25,15 @@ class AdminOnServer : public testsupport::SeededDatabaseSuite<AdminOnServer>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(created) << createError.toStdString();
-        ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
-        server = MakeAppServer(databaseFile);
-        QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        StartServer();
+        if (HasFatalFailure())
+            return;
         relay = std::make_unique<RecordingRelay>(server->tcpPort());
         ASSERT_NE(relay->port(), 0);
         testsupport::ConnectAsAdmin(dm, relay->port(), 20000, messages);
         if (HasFatalFailure())
             return;
+        QString error;
         db = sql::SqlConnection::open(databaseFile, &error);
         ASSERT_TRUE(db) << error.toStdString();
         // The client's own view of the logged-in user: every right.
@@ -78,7 +77,6 @@ protected:
         return security.Login_User(Vel::EncodeUrlLetters(name), Vel::EncodeUrlLetters(password));
     }
 
-    std::unique_ptr<remote::RemoteServer> server;
     std::unique_ptr<RecordingRelay> relay;
     RecordingMessageService messages;
     TDM dm;

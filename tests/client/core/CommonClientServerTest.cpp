@@ -25,18 +25,15 @@ class ClientOnServer : public testsupport::SeededDatabaseSuite<ClientOnServer>
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(created) << createError.toStdString();
-        ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
-        server = MakeAppServer(databaseFile);
-        QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        StartServer();
+        if (HasFatalFailure())
+            return;
         testsupport::ConnectAsAdmin(dm, server->tcpPort(), 10000, messages);
         if (HasFatalFailure())
             return;
         ASSERT_TRUE(RemoteExec(QStringLiteral("Delete From LDays Where Item_id > 7")));
     }
 
-    std::unique_ptr<remote::RemoteServer> server;
     RecordingMessageService messages;
     TDM dm;
 };
