@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFont>
+#include <QGlyphRun>
+#include <QTextLayout>
 #include <QThread>
 
 namespace testsupport {
@@ -28,6 +31,32 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+QString screenshotFolder()
+{
+#ifdef HALVORAN_BINARY_DIR
+    const QString folder = QStringLiteral(HALVORAN_BINARY_DIR) + QStringLiteral("/screenshots");
+#else
+    const QString folder = QDir::tempPath() + QStringLiteral("/screenshots");
+#endif
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QList<quint32> rightToLeftGlyphs(const QString &text, const QFont &font)
+{
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setTextDirection(Qt::RightToLeft);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    QList<quint32> glyphs;
+    for (const QGlyphRun &run : layout.glyphRuns())
+        glyphs += run.glyphIndexes();
+    return glyphs;
 }
 
 } // namespace testsupport

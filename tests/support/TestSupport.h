@@ -1,10 +1,14 @@
 // Helpers shared by the test programs: a temporary home folder for a program,
-// paths into the source tree, and waiting on the event loop with a bound.
+// paths into the source tree, waiting on the event loop with a bound, and
+// what the screenshot tests need (their folder, the glyphs a font gives).
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
+
+class QFont;
 
 namespace testsupport {
 
@@ -25,5 +29,13 @@ QString sourcePath(const QString &relative);
 
 // Spins the event loop until pred() is true or timeoutMs passes; returns pred().
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
+
+// The folder screenshots are saved in ("screenshots" in the build folder),
+// made when missing.
+QString screenshotFolder();
+
+// Glyph indexes of the text laid out right to left in the font; 0 is the
+// missing-glyph box.
+QList<quint32> rightToLeftGlyphs(const QString &text, const QFont &font);
 
 } // namespace testsupport

@@ -3,43 +3,12 @@
 // Arabic captions are drawn with shaped Arabic glyphs, not empty boxes.
 #include "SampleForm.h"
 
+#include "support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/core/VelLanguage.h"
 
-#include <QDir>
-#include <QGlyphRun>
-#include <QTextLayout>
 #include <gtest/gtest.h>
-
-namespace {
-
-QString screenshotFolder()
-{
-#ifdef HALVORAN_BINARY_DIR
-    const QString folder = QStringLiteral(HALVORAN_BINARY_DIR) + QStringLiteral("/screenshots");
-#else
-    const QString folder = QDir::tempPath() + QStringLiteral("/screenshots");
-#endif
-    QDir().mkpath(folder);
-    return folder;
-}
-
-// Glyph indexes of the text laid out in the font; 0 is the missing-glyph box.
-QList<quint32> glyphsOf(const QString &text, const QFont &font)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QList<quint32> glyphs;
-    for (const QGlyphRun &run : layout.glyphRuns())
-        glyphs += run.glyphIndexes();
-    return glyphs;
-}
 
 TEST(Screenshot, SampleFormInArabicAndEnglish)
 {
@@ -53,7 +22,7 @@ TEST(Screenshot, SampleFormInArabicAndEnglish)
     const QImage arabic = s.form->grab().toImage();
     Vel::SetAppRightToLeft(wasRightToLeft);
 
-    const QString folder = screenshotFolder();
+    const QString folder = testsupport::screenshotFolder();
     ASSERT_TRUE(english.save(folder + QStringLiteral("/SampleForm-en.png")));
     ASSERT_TRUE(arabic.save(folder + QStringLiteral("/SampleForm-ar.png")));
     EXPECT_EQ(arabic.size(), english.size());
@@ -61,13 +30,12 @@ TEST(Screenshot, SampleFormInArabicAndEnglish)
 
     for (const QString &caption : {s.nameLabel->text(), s.title->captionLabel()->text(), s.save->text()}) {
         const QFont font = caption == s.save->text() ? s.save->font() : s.nameLabel->font();
-        const QList<quint32> glyphs = glyphsOf(caption, font);
+        const QList<quint32> glyphs = testsupport::rightToLeftGlyphs(caption, font);
         ASSERT_FALSE(glyphs.isEmpty()) << caption.toStdString();
         EXPECT_FALSE(glyphs.contains(0u)) << caption.toStdString();
     }
     // Shaped: the letter beh joined to another takes a different glyph than alone.
     const QFont font = s.nameLabel->font();
-    EXPECT_NE(glyphsOf(QStringLiteral("ب"), font).value(0), glyphsOf(QStringLiteral("بب"), font).value(1));
+    EXPECT_NE(testsupport::rightToLeftGlyphs(QStringLiteral("ب"), font).value(0),
+              testsupport::rightToLeftGlyphs(QStringLiteral("بب"), font).value(1));
 }
-
-} // namespace

@@ -293,8 +293,7 @@ TEST_F(SettingsDialog, ScreenshotsInEnglishAndArabic)
     // The language applies when the dialog is made, as at the program's start.
     ToolkitStart::run();
     const bool wasRightToLeft = Vel::AppRightToLeft();
-    const QString folder = QStringLiteral(HALVORAN_BINARY_DIR) + QStringLiteral("/screenshots");
-    QDir().mkpath(folder);
+    const QString folder = testsupport::screenshotFolder();
     const int pages[] = {0, 4, 5};
     QList<QImage> shots[2];
     for (const bool arabic : {false, true}) {

@@ -16,13 +16,10 @@
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelLanguage.h"
 
-#include <QDir>
 #include <QFile>
-#include <QGlyphRun>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
-#include <QTextLayout>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -199,30 +196,9 @@ TEST_F(MainFormTest, ClosingAsksFirstButTheClosePictureEndsAtOnce)
     EXPECT_EQ(messages.count(), 1);
 }
 
-// Glyph indexes of the text laid out in the font; 0 is the missing-glyph box.
-QList<quint32> glyphsOf(const QString &text, const QFont &font)
-{
-    QTextLayout layout(text, font);
-    QTextOption option;
-    option.setTextDirection(Qt::RightToLeft);
-    layout.setTextOption(option);
-    layout.beginLayout();
-    layout.createLine();
-    layout.endLayout();
-    QList<quint32> glyphs;
-    for (const QGlyphRun &run : layout.glyphRuns())
-        glyphs += run.glyphIndexes();
-    return glyphs;
-}
-
 TEST_F(MainFormTest, ScreenshotsInArabicAndEnglish)
 {
-#ifdef HALVORAN_BINARY_DIR
-    const QString folder = QStringLiteral(HALVORAN_BINARY_DIR) + QStringLiteral("/screenshots");
-#else
-    const QString folder = QDir::tempPath() + QStringLiteral("/screenshots");
-#endif
-    QDir().mkpath(folder);
+    const QString folder = testsupport::screenshotFolder();
     QImage shots[2];
     for (int arabic = 0; arabic < 2; ++arabic) {
         writeIni(arabic ? "[Global]\r\nGUI=1\r\n" : "[Global]\r\nGUI=0\r\n");
@@ -241,7 +217,7 @@ TEST_F(MainFormTest, ScreenshotsInArabicAndEnglish)
         const QPoint panelAt = form->pnlSetup->mapTo(form.get(), QPoint(0, 0));
         if (arabic) {
             EXPECT_GT(panelAt.x(), form->width() / 2);
-            const QList<quint32> glyphs = glyphsOf(clinics->text(), clinics->font());
+            const QList<quint32> glyphs = testsupport::rightToLeftGlyphs(clinics->text(), clinics->font());
             ASSERT_FALSE(glyphs.isEmpty());
             EXPECT_FALSE(glyphs.contains(0u));
         } else {
