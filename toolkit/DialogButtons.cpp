@@ -2,6 +2,8 @@
 
 #include "TvelBitBtn.h"
 
+#include <QHBoxLayout>
+
 namespace {
 
 TvelBitBtn *newButton(QWidget *parent, const char *name, const char *arabic, const char *english,
@@ -28,4 +30,13 @@ TvelBitBtn *NewOkButton(QWidget *parent)
 TvelBitBtn *NewCancelButton(QWidget *parent)
 {
     return newButton(parent, "btnCancel", "إهمال", "Cancel", "[Esc]", Qt::Key_Escape);
+}
+
+QHBoxLayout *TrailingButtons(std::initializer_list<QWidget *> buttons)
+{
+    auto *row = new QHBoxLayout;
+    row->addStretch();
+    for (QWidget *button : buttons)
+        row->addWidget(button);
+    return row;
 }

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 #include <memory>
 
@@ -54,11 +53,7 @@ TAskForRangeF::TAskForRangeF(QWidget *parent, QDate today) : QDialog(parent)
 
     btnOk = NewOkButton(this);
     btnCancel = NewCancelButton(this);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(TrailingButtons({btnOk, btnCancel}));
 
     Fx = new TvelForm(this);
     Fx->setOptions(TvelForm::FoAutoCenter);

@@ -11,6 +11,7 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
+#include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
@@ -64,11 +65,7 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     btnSave = Captioned<TvelBitBtn>(this, QStringLiteral("btnSave"), QStringLiteral("OK"), QStringLiteral("موافق"));
     btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(TrailingButtons({btnSave, btnCancel}));
 
     Fx = new TvelForm(this);
     Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition);

@@ -134,11 +134,7 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent) : QWidget(parent)
     btnCancel = NewCancelButton(this);
     btnCancel->setHint_e(QStringLiteral("Esc"));
     btnCancel->setHint_a(QStringLiteral("Esc"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(TrailingButtons({btnOk, btnCancel}));
     connect(btnOk, &TvelBitBtn::Click, this, [this] { btnOkClick(); });
     connect(btnCancel, &TvelBitBtn::Click, this, &QWidget::close);
     connect(btnPhoto, &TvelBitBtn::Click, this, [this] { btnPhotoClick(); });

@@ -16,6 +16,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/IntegerField.h"
 #include "platform/dataset/StringField.h"
+#include "toolkit/DialogButtons.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelBitBtn.h"
@@ -121,12 +122,7 @@ TUserDetails::TUserDetails(int userId, int groupId, int groupFeatures, QWidget *
     btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     Btn_OK = Captioned<TvelBitBtn>(this, QStringLiteral("Btn_OK"), QStringLiteral("OK"), QStringLiteral("موافق"));
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(Btn_OK);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(TrailingButtons({btnSave, Btn_OK, btnCancel}));
 
     const bool mayEditRights = CurrentUser.secUser.CanEditPerm;
     rights->setEnabled(mayEditRights);

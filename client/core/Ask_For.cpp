@@ -9,7 +9,6 @@
 #include "toolkit/VelDialogs.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -61,11 +60,7 @@ TFormAskFor::TFormAskFor(QWidget *parent) : QDialog(parent)
     btnCancel = NewCancelButton(this);
     layout->addWidget(Prompt_1);
     layout->addWidget(F1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
-    layout->addLayout(buttons);
+    layout->addLayout(TrailingButtons({btnOk, btnCancel}));
 
     Fx = new TvelForm(this);
     Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition);

@@ -10,7 +10,6 @@
 #include "toolkit/TvelForm.h"
 
 #include <QApplication>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include <memory>
@@ -41,11 +40,7 @@ TSelectClaimType::TSelectClaimType(QWidget *parent) : QDialog(parent)
 
     btnOk = NewOkButton(this);
     btnCancel = NewCancelButton(this);
-    auto *bar = new QHBoxLayout;
-    bar->addStretch();
-    bar->addWidget(btnOk);
-    bar->addWidget(btnCancel);
-    layout->addLayout(bar);
+    layout->addLayout(TrailingButtons({btnOk, btnCancel}));
     setFixedSize(260, 220);
 
     Fx = new TvelForm(this);

@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 namespace {
@@ -58,10 +57,7 @@ TSecLogin::TSecLogin(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     auto *fields = new QFormLayout;
     fields->addRow(Captioned<TvelLabel>(this, QStringLiteral("User name"), QStringLiteral("اسم المستخدم")), XUserName);
     fields->addRow(Captioned<TvelLabel>(this, QStringLiteral("Password"), QStringLiteral("كلمة المرور")), XPassword);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
-    buttons->addWidget(btnCancel);
+    auto *buttons = TrailingButtons({btnOk, btnCancel});
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 6);
     layout->addWidget(CaptionPanel);

@@ -2,6 +2,8 @@
 
 #include "server/ArchiveSelect.h"
 #include "server/SQLServerModule.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelForm.h"
@@ -68,17 +70,9 @@ TArchiveNew::TArchiveNew(const QString &serverHome, TvelAdoConnection &connectio
     makeNewPage()->setPageControl(Pages);
     makeExistingPage()->setPageControl(Pages);
     layout->addWidget(Pages, 1);
-    auto *buttons = new QHBoxLayout;
-    OkButton = new TvelBitBtn(this);
-    OkButton->setCaption_a(QStringLiteral("موافق"));
-    OkButton->setCaption_e(QStringLiteral("Ok"));
-    CancelButton = new TvelBitBtn(this);
-    CancelButton->setCaption_a(QStringLiteral("إهمال"));
-    CancelButton->setCaption_e(QStringLiteral("Cancel"));
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    OkButton = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
+    CancelButton = Captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
+    layout->addLayout(TrailingButtons({OkButton, CancelButton}));
     connect(OkButton, &QPushButton::clicked, this, &TArchiveNew::OkClick);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
 

@@ -1,5 +1,7 @@
 #include "General_Options.h"
 
+#include "toolkit/Captioned.h"
+#include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelForm.h"
@@ -36,17 +38,9 @@ TBackupOptions::TBackupOptions(const BackupSettings &settings, Saver save, QWidg
     form->addRow(new QLabel(QStringLiteral("Backup count"), PathPanel), BackupCount);
     layout->addWidget(DoBackup);
     layout->addWidget(PathPanel);
-    auto *buttons = new QHBoxLayout;
-    OkButton = new TvelBitBtn(this);
-    OkButton->setCaption_a(QStringLiteral("موافق"));
-    OkButton->setCaption_e(QStringLiteral("Ok"));
-    CancelButton = new TvelBitBtn(this);
-    CancelButton->setCaption_a(QStringLiteral("إهمال"));
-    CancelButton->setCaption_e(QStringLiteral("Cancel"));
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    OkButton = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
+    CancelButton = Captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
+    layout->addLayout(TrailingButtons({OkButton, CancelButton}));
 
     m_manager = new TvelForm(this);
     m_manager->setOptions(TvelForm::FoAutoCenter);

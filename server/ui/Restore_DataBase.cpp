@@ -2,6 +2,7 @@
 
 #include "server/BackUp_RestoreSQLServer.h"
 #include "server/RestoreRules.h"
+#include "toolkit/DialogButtons.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelForm.h"
@@ -59,13 +60,9 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(Grid, 1);
-    auto *buttons = new QHBoxLayout;
     OkButton = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
     CancelButton = Captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
-    buttons->addStretch();
-    buttons->addWidget(OkButton);
-    buttons->addWidget(CancelButton);
-    layout->addLayout(buttons);
+    layout->addLayout(TrailingButtons({OkButton, CancelButton}));
 
     m_manager = new TvelForm(this);
     m_manager->setOptions(TvelForm::FoAutoCenter);

@@ -1,6 +1,7 @@
 // The port dialog.
 #include "SettingPort.h"
 
+#include "toolkit/DialogButtons.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
@@ -10,7 +11,6 @@
 #include "toolkit/VelDialogs.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QVBoxLayout>
 
@@ -45,10 +45,7 @@ TSettingPort::TSettingPort(QWidget *parent) : QDialog(parent)
     fields->addWidget(xTCP, 0, 1);
     fields->addWidget(Captioned<TvelLabel>(this, QStringLiteral("HTTP port"), QStringLiteral("مخرج HTTP")), 1, 0);
     fields->addWidget(xHTTP, 1, 1);
-    auto *toolbar = new QHBoxLayout;
-    toolbar->addStretch();
-    toolbar->addWidget(btnOk);
-    toolbar->addWidget(btnCancel);
+    auto *toolbar = TrailingButtons({btnOk, btnCancel});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(title);
     layout->addLayout(fields);

@@ -1,13 +1,13 @@
 // The About box.
 #include "AppAbout.h"
 
+#include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelPanel.h"
 
 #include <QFont>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -51,9 +51,7 @@ TAppAbout::TAppAbout(const QString &version, QWidget *parent) : QDialog(parent),
     btnOk->setCaption_e(QStringLiteral("Ok"));
     connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnOk);
+    auto *buttons = TrailingButtons({btnOk});
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     layout->addStretch();
