@@ -2,6 +2,7 @@
 // of the patient and cash ledgers. Every statement binds its values.
 #include "server/Ledgers.h"
 
+#include "domain/billing/InvoiceDebit.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/core/VelDates.h"
 
@@ -251,7 +252,7 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
     for (const auto &row : bills.rows) {
         const qint64 cust = money(row.value(0)).units();
         postMonth(false, cust, row.value(1).toInt(),
-                  money(row.value(2)) - money(row.value(3)) - money(row.value(4)), Currency());
+                  InvoicePatientDebit(money(row.value(2)), money(row.value(3)), money(row.value(4))), Currency());
         refreshTotals(cust);
         if (progress)
             progress(QStringLiteral("Update:1"));

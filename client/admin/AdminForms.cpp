@@ -1,20 +1,12 @@
-// Shared pieces of the administration screens.
+// The administrative rights boxes.
 #include "client/admin/AdminForms.h"
 
-#include "client/core/ScreenHost.h"
 #include "client/shared/AdminRights.h"
+#include "toolkit/Captioned.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelGroupBox.h"
-#include "toolkit/TvelPanel.h"
 
 #include <QVBoxLayout>
-
-QWidget *CaptionPanel(QWidget *parent, const QString &english, const QString &arabic)
-{
-    auto *panel = Captioned<TvelPanel>(parent, QStringLiteral("pnCaption"), english, arabic);
-    panel->setFixedHeight(28);
-    return panel;
-}
 
 namespace {
 
@@ -64,10 +56,4 @@ int AdminRightsBoxes::features() const
 void AdminRightsBoxes::setEnabled(bool enabled)
 {
     m_panel->setEnabled(enabled);
-}
-
-void ShowInMainWindow(QWidget *screen)
-{
-    screen->setAttribute(Qt::WA_DeleteOnClose);
-    ShowNewScreen(screen);
 }

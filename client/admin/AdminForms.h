@@ -1,18 +1,12 @@
-// Pieces the administration screens share: the caption panel that stands in
-// for a title bar, the six boxes of the administrative rights, and showing a
-// screen inside the main window (bilingual controls come from Captioned).
+// The six boxes of the administrative rights, which the group and user
+// editors share (the caption panel and showing a screen inside the main
+// window are the screen kit's, client/core/CaptionPanel and ScreenHost).
 #pragma once
 
-#include "toolkit/Captioned.h"
-
-#include <QString>
 #include <QWidget>
 
 class TvelCheckBox;
 class TvelGroupBox;
-class TvelPanel;
-
-QWidget *CaptionPanel(QWidget *parent, const QString &english, const QString &arabic);
 
 // The six administrative rights as check boxes (xGGAdd, xGGDelete,
 // xGAddUser, xGDeleteUser, xGEditPerm, xGViewUserLog) in a group box.
@@ -33,7 +27,3 @@ public:
 private:
     TvelGroupBox *m_panel;
 };
-
-// Shows the screen inside the main window's work area (ShowNewScreen) when there is one,
-// else as a window of its own; either way it is freed when it closes.
-void ShowInMainWindow(QWidget *screen);

@@ -2,13 +2,15 @@
 // the controls and back, the logo and the expiry-date pickers.
 #include "client/admin/Settings_General.h"
 
-#include "client/admin/AdminForms.h"
+#include "client/core/CaptionPanel.h"
 #include "client/core/ClientSettings.h"
 #include "client/core/DatePickers.h"
+#include "client/core/ScreenHost.h"
 #include "client/shared/ClientDates.h"
 #include "client/shared/CurrentAccount.h"
 #include "platform/report/PrinterList.h"
 #include "toolkit/BringFormToFront.h"
+#include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalCheckBox.h"

@@ -4,9 +4,19 @@
 
 #include "client/admin/AdminCommands.h"
 #include "client/admin/SettingsCommands.h"
+#include "client/billing/BillingCommands.h"
+#include "client/diagnostics/DiagnosticsCommands.h"
+#include "client/finance/FinanceCommands.h"
+#include "client/patients/PatientsCommands.h"
+#include "client/reports/ReportsCommands.h"
 
 void RegisterClientCommands()
 {
     RegisterAdminCommands();
     RegisterSettingsCommands();
+    RegisterPatientsCommands();
+    RegisterBillingCommands();
+    RegisterDiagnosticsCommands();
+    RegisterFinanceCommands();
+    RegisterReportsCommands();
 }

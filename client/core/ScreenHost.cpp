@@ -40,6 +40,12 @@ void ShowNewScreen(QWidget *form)
     mdi->setActiveSubWindow(sub);
 }
 
+void ShowInMainWindow(QWidget *screen)
+{
+    screen->setAttribute(Qt::WA_DeleteOnClose);
+    ShowNewScreen(screen);
+}
+
 bool OpenSingleScreen(const QString &name, const std::function<QWidget *()> &create)
 {
     if (BringFormToFront(name))

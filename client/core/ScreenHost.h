@@ -20,6 +20,10 @@ QMdiArea *ScreenArea();
 
 // Shows a newly made screen inside the main window.
 void ShowNewScreen(QWidget *form);
+// Shows the screen inside the main window's work area (ShowNewScreen) when
+// there is one, else as a window of its own; either way it is freed when it
+// closes.
+void ShowInMainWindow(QWidget *screen);
 
 // The single-screen rule: a window of that component name is brought to the
 // front; otherwise `create` makes the screen (it may answer null, having

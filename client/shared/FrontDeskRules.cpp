@@ -2,7 +2,6 @@
 #include "client/shared/FrontDeskRules.h"
 
 #include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
 #include "toolkit/core/VelDateNames.h"
 #include "toolkit/core/VelDates.h"
 
@@ -23,34 +22,6 @@ DutyType DutyTypeOf(const QList<DutyPeriod> &dayPeriods, int time)
             return DutyInPeriod;
     }
     return DutyOutOfPeriod;
-}
-
-TaxSettings TaxSettingsOf(const TAppSetupDataRec &setup)
-{
-    TaxSettings tax;
-    tax.UseTax = setup.UseTax;
-    tax.Each_Service_has_its_own_ratio = setup.Each_Service_has_its_own_ratio;
-    tax.Each_group_is_subject_to_its_own_ratio = setup.Each_group_is_subject_to_its_own_ratio;
-    tax.One_ratio_for_all_services = setup.One_ratio_for_all_services;
-    tax.Avoid_Saudian_of_tax = setup.Avoid_Saudian_of_tax;
-    tax.Tax_Ratio = setup.Tax_Ratio;
-    return tax;
-}
-
-VatRates ServiceVatRates(const TaxSettings &tax, Currency serviceVat, Currency groupVat, bool citizen)
-{
-    VatRates rates;
-    if (!tax.UseTax)
-        return rates;
-    if (tax.Each_Service_has_its_own_ratio)
-        rates = {serviceVat, groupVat};
-    else if (tax.Each_group_is_subject_to_its_own_ratio)
-        rates = {groupVat, groupVat};
-    else if (tax.One_ratio_for_all_services)
-        rates = {tax.Tax_Ratio, groupVat};
-    if (citizen && tax.Avoid_Saudian_of_tax)
-        rates = {};
-    return rates;
 }
 
 QString BalanceSideText(Currency balance, bool arabic)

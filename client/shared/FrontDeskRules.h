@@ -1,7 +1,6 @@
 // Rules of the front desk's day that need no server: the duty-table day of a
-// record's date, the duty answer of a doctor's periods, the VAT percentages
-// a service carries by the centre's tax settings, and the balance text of a
-// patient. The client core's lookups feed them what the server answers.
+// record's date, the duty answer of a doctor's periods and the balance text of
+// a patient. The client's services feed them what the server answers.
 #pragma once
 
 #include "platform/base/Currency.h"
@@ -24,30 +23,6 @@ struct DutyPeriod
 // 0 when a period covers the time (both ends included), 1 when the day has
 // periods but none covers it, 2 when it has none.
 DutyType DutyTypeOf(const QList<DutyPeriod> &dayPeriods, int time);
-
-// The centre's tax settings that price a service.
-struct TaxSettings
-{
-    bool UseTax = false;
-    bool Each_Service_has_its_own_ratio = false;
-    bool Each_group_is_subject_to_its_own_ratio = false;
-    bool One_ratio_for_all_services = false;
-    bool Avoid_Saudian_of_tax = false;
-    Currency Tax_Ratio;
-};
-
-struct TAppSetupDataRec;
-// The tax settings of a settings cache.
-TaxSettings TaxSettingsOf(const TAppSetupDataRec &setup);
-
-struct VatRates
-{
-    Currency vat;   // applied to the service
-    Currency grVat; // of its service group
-};
-// The percentages of a service whose own rate is `serviceVat` and whose
-// group's is `groupVat`, for a citizen patient or not.
-VatRates ServiceVatRates(const TaxSettings &tax, Currency serviceVat, Currency groupVat, bool citizen);
 
 // The balance without its sign, a blank and its side: "Debitor" (مدين) for a
 // positive balance, "Creditor" (دائن) for a negative one; empty for 0.

@@ -4,7 +4,7 @@
 // skipped, and another user's layout is neither read nor touched.
 #include "AdminOnServer.h"
 
-#include "client/admin/SavingGrids_Form.h"
+#include "client/core/SavingGrids_Form.h"
 #include "toolkit/TqalDBGrid.h"
 
 namespace {

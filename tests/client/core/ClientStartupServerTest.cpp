@@ -6,7 +6,7 @@
 // follows the user's kind; a change of user closes the screens and runs the
 // sequence again; the contracts notice, the reservation expiry and the About
 // box with the server's version.
-#include "FreshServerClient.h"
+#include "client/FreshServerClient.h"
 #include "ProbeCommands.h"
 
 #include "client/core/Client_Main_Form.h"

@@ -1,5 +1,5 @@
-#include "client/core/InvoiceQr.h"
 #include "client/core/ReportLoader.h"
+#include "domain/finance/InvoiceQr.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/ReportOutput.h"
 #include "support/TestSupport.h"

@@ -3,7 +3,7 @@
 // a login reads them: a user with rights rows, one without, keys the rights
 // do not list, keys and actions in other capitals, unknown action names, and
 // a key listed twice.
-#include "FreshServerClient.h"
+#include "client/FreshServerClient.h"
 
 #include "client/core/RightsChecks.h"
 #include "client/shared/AccountText.h"

@@ -2,7 +2,7 @@
 // tests read back: the client's log file and single rows of table Settings.
 #pragma once
 
-#include "FreshServerClient.h"
+#include "client/FreshServerClient.h"
 
 #include <QFile>
 

@@ -1,0 +1,6 @@
+// Registers the billing folder's screens.
+#include "client/billing/BillingCommands.h"
+
+void RegisterBillingCommands()
+{
+}

@@ -1,0 +1,6 @@
+// Registers the diagnostics folder's screens.
+#include "client/diagnostics/DiagnosticsCommands.h"
+
+void RegisterDiagnosticsCommands()
+{
+}

@@ -1,0 +1,6 @@
+// Registers the patients folder's screens.
+#include "client/patients/PatientsCommands.h"
+
+void RegisterPatientsCommands()
+{
+}
