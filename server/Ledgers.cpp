@@ -4,6 +4,7 @@
 
 #include "domain/billing/InvoiceDebit.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/WriteTransaction.h"
 #include "toolkit/core/VelDates.h"
 
 namespace {
@@ -13,15 +14,7 @@ constexpr int NoDateMonth = 12;
 
 Currency money(const QVariant &v)
 {
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>();
-    if (v.metaType().id() == QMetaType::Double)
-        return Currency::fromDouble(v.toDouble());
-    if (v.metaType().id() == QMetaType::QString)
-        return Currency::parse(v.toString()).value_or(Currency());
-    return Currency::fromUnits(v.toLongLong());
+    return WriteTransaction::MoneyOf(v);
 }
 
 QVariant bound(Currency c) { return QVariant::fromValue(c); }
@@ -57,24 +50,7 @@ template <typename F>
 bool Ledgers::inTransaction(F &&body)
 {
     m_error.clear();
-    sql::SqlTransaction transaction(m_conn);
-    if (!transaction.ok()) {
-        m_error = m_conn.lastError();
-        return false;
-    }
-    try {
-        if (body() == Outcome::Refused)
-            return false;
-        QString error;
-        if (!transaction.commit(&error)) {
-            m_error = error;
-            return false;
-        }
-        return true;
-    } catch (const Failure &f) {
-        m_error = f.message;
-        return false;
-    }
+    return RunWriteTransaction(m_conn, [&](WriteTransaction &) { return body() == Outcome::Posted; }, &m_error);
 }
 
 template <typename F>
@@ -83,7 +59,7 @@ Currency Ledgers::query(F &&body)
     m_error.clear();
     try {
         return body();
-    } catch (const Failure &f) {
+    } catch (const WriteTransaction::Failure &f) {
         m_error = f.message;
         return {};
     }
@@ -105,7 +81,7 @@ struct Runner {
 
 } // namespace
 
-#define RUN(tsql, ...) Runner{m_conn}(tsql, QVariantList{__VA_ARGS__}, [](const QString &e) { throw Failure{e}; })
+#define RUN(tsql, ...) Runner{m_conn}(tsql, QVariantList{__VA_ARGS__}, [](const QString &e) { WriteTransaction::fail(e); })
 
 Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits)
 {
@@ -120,7 +96,7 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
             params.insert(ownerAt, custId);
         sql::SqlResult r = m_conn.execute(tsql, params);
         if (!r.ok)
-            throw Failure{r.error};
+            WriteTransaction::fail(r.error);
         return r;
     };
 
@@ -214,6 +190,17 @@ bool Ledgers::UpdateCustLedgerF(qint64 custId, int transDate, Currency debits, C
     });
 }
 
+void Ledgers::PostCustInTransaction(qint64 custId, int transDate, Currency debits, Currency credits)
+{
+    postMonth(false, custId, transDate, debits, credits);
+    refreshTotals(custId);
+}
+
+bool Ledgers::PostCashInTransaction(int transDate, Currency debits, Currency credits)
+{
+    return postMonth(true, 0, transDate, debits, credits) == Outcome::Posted;
+}
+
 bool Ledgers::UpdateCashLedger(int transDate, Currency debits, Currency credits)
 {
     return inTransaction([&] { return postMonth(true, 0, transDate, debits, credits); });
@@ -232,7 +219,7 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
     const auto run = [&](const QString &tsql, const QVariantList &params) {
         sql::SqlResult r = m_conn.execute(tsql, params);
         if (!r.ok)
-            throw Failure{r.error};
+            WriteTransaction::fail(r.error);
         return r;
     };
     run("Delete From Cust_ledger" + where, one);
@@ -259,7 +246,8 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
     }
 
     const sql::SqlResult vouchers =
-        run("Select Cust_id, Trans_date, Debits, Credits, Trans_type, Bill_type, Bill_id From Vouchers" + where +
+        run("Select Cust_id, Trans_date, Debits, Credits, Trans_type, Bill_type, Bill_id, Pay_method From Vouchers" +
+                where +
                 " And (Deleted = 0) Order By Trans_date Asc, Credits, Debits Asc",
             one);
     if (progress)
@@ -274,7 +262,8 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
             postMonth(false, cust, date, d, c);
             refreshTotals(cust);
         }
-        if (all && (type == 0 || type == 1 || type == 3 || type == 4))
+        const bool cash = row.value(7).toInt() == 0;
+        if (all && cash && (type == 0 || type == 1 || type == 3 || type == 4))
             postMonth(true, 0, date, c, d); // a refused month leaves this voucher out of the cash ledger
         run(QStringLiteral("Update Bills_a Set Amount = Amount + ? - ? Where (Bill_type = ?) And (Bill_id = ?)"),
             {bound(c), bound(d), row.value(5), row.value(6)});

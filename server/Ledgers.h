@@ -34,7 +34,8 @@ public:
     bool UpdateCashLedger(int transDate, Currency debits, Currency credits);
     bool UpdateCashLedgerF(int transDate, Currency debits, Currency credits, bool useOldValues, int oldTransDate);
     // Rebuilds the ledgers of one patient (customCust > 0) or of all patients
-    // and the cash ledger (customCust <= 0).
+    // and the cash ledger (customCust <= 0). The cash ledger takes only the
+    // vouchers paid in cash, as the daily postings do.
     bool RecalcCustLedger(qint64 customCust, const Progress &progress = {});
 
     // One month's balance (both given), the patient's totals (both 0), or 0.
@@ -55,6 +56,13 @@ public:
 
     QString error() const { return m_error; }
 
+    // Postings inside a transaction the caller holds (a WriteTransaction):
+    // nothing is begun or committed here, and a database failure throws
+    // WriteTransaction::Failure. The patient posting also refreshes the
+    // patient's totals; a refused cash posting answers false and writes nothing.
+    void PostCustInTransaction(qint64 custId, int transDate, Currency debits, Currency credits);
+    bool PostCashInTransaction(int transDate, Currency debits, Currency credits);
+
     // (debit, credit) of D - C with at most one side non-zero.
     static std::pair<Currency, Currency> NetBalance(Currency debits, Currency credits);
     // Year and month a transaction's Integer date posts to; a date that is
@@ -63,9 +71,6 @@ public:
 
 private:
     enum class Outcome { Posted, Refused };
-    struct Failure {
-        QString message;
-    };
 
     template <typename F>
     bool inTransaction(F &&body);

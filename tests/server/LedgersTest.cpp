@@ -266,7 +266,8 @@ TEST_F(LedgersTest, RebuildGivesTheLedgersOfThePostingsAndChangesNothingTwice)
     EXPECT_EQ(custRow(1, 2024, 4), (Row{225, 0, 0, 100, 125, 0}));
     EXPECT_EQ(totals(1), std::make_pair(Currency(125), Currency()));
     EXPECT_EQ(totals(2), std::make_pair(Currency(80), Currency()));
-    EXPECT_EQ(cashRow(2024, 4), (Row{900, 0, 100, 0, 1000, 0})) << "the rebuild posts every pay method";
+    EXPECT_EQ(cashRow(2024, 3), (Row{700, 0, 200, 0, 900, 0}));
+    EXPECT_EQ(cashRow(2024, 4), row({})) << "a cheque never reaches the cash ledger";
     EXPECT_EQ(money(exec(QStringLiteral("Select Amount From Bills_a Where Bill_id = 1")).rows[0][0]), Currency(300));
 
     const auto snapshot = [&] {

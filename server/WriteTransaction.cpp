@@ -1,0 +1,123 @@
+// The scoped write transaction of the server's saving methods.
+#include "server/WriteTransaction.h"
+
+#include "platform/base/Currency.h"
+#include "platform/sql/SqlConnection.h"
+
+#include <QMutex>
+
+namespace {
+
+QMutex hookMutex;
+WriteTransaction::FaultHook faultHook;
+
+} // namespace
+
+QString WriteTransaction::RecordChangedText()
+{
+    return QStringLiteral("Record changed or deleted by another user");
+}
+
+WriteTransaction::WriteTransaction(sql::SqlConnection &db) : m_db(db)
+{
+    if (db.inTransaction()) {
+        m_beginError = QStringLiteral("A transaction is already active on this connection");
+        return;
+    }
+    m_transaction = std::make_unique<sql::SqlTransaction>(db);
+    if (!m_transaction->ok()) {
+        m_beginError = db.lastError().isEmpty() ? QStringLiteral("The transaction could not begin") : db.lastError();
+        m_transaction.reset();
+    }
+}
+
+WriteTransaction::~WriteTransaction() = default;
+
+bool WriteTransaction::ok() const
+{
+    return m_transaction != nullptr;
+}
+
+sql::SqlResult WriteTransaction::exec(const QString &tsql, const QVariantList &params)
+{
+    Q_ASSERT(ok());
+    sql::SqlResult r = m_db.execute(tsql, params);
+    if (!r.ok)
+        fail(r.error);
+    return r;
+}
+
+QVariant WriteTransaction::value(const QString &tsql, const QVariantList &params)
+{
+    const sql::SqlResult r = exec(tsql, params);
+    if (r.rows.isEmpty() || r.rows.first().isEmpty())
+        return {};
+    return r.rows.first().first();
+}
+
+Currency WriteTransaction::money(const QString &tsql, const QVariantList &params)
+{
+    return MoneyOf(value(tsql, params));
+}
+
+Currency WriteTransaction::MoneyOf(const QVariant &cell)
+{
+    if (!cell.isValid() || cell.isNull())
+        return {};
+    if (cell.metaType() == QMetaType::fromType<Currency>())
+        return cell.value<Currency>();
+    if (cell.metaType().id() == QMetaType::Double)
+        return Currency::fromDouble(cell.toDouble());
+    if (cell.metaType().id() == QMetaType::QString)
+        return Currency::parse(cell.toString()).value_or(Currency());
+    return Currency::fromUnits(cell.toLongLong());
+}
+
+int WriteTransaction::nextNumber(const QString &table, const QString &field, const QString &where,
+                                 const QVariantList &params)
+{
+    const QString text = QStringLiteral("Select Max(%1) From %2").arg(field, table) +
+                         (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where);
+    const QVariant largest = value(text, params);
+    if (!largest.isValid())
+        return 1;
+    // Money columns (patient keys) hold whole numbers as currency values.
+    return int(MoneyOf(largest).units()) + 1;
+}
+
+void WriteTransaction::fail(const QString &message)
+{
+    throw Failure{message};
+}
+
+void WriteTransaction::checkpoint(const char *name)
+{
+    FaultHook hook;
+    {
+        QMutexLocker lock(&hookMutex);
+        hook = faultHook;
+    }
+    const QString point = QString::fromLatin1(name);
+    if (hook && hook(point))
+        fail(QStringLiteral("Injected failure at ") + point);
+}
+
+bool WriteTransaction::commit(QString *error)
+{
+    if (!ok()) {
+        if (error)
+            *error = m_beginError;
+        return false;
+    }
+    if (m_transaction->commit(error))
+        return true;
+    // A commit that failed leaves the transaction open: end it here.
+    m_db.rollback();
+    return false;
+}
+
+void WriteTransaction::SetFaultHook(FaultHook hook)
+{
+    QMutexLocker lock(&hookMutex);
+    faultHook = std::move(hook);
+}
