@@ -522,6 +522,10 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     // The first step comes before the columns are described: a statement
     // prepared earlier is prepared again there if the tables have changed.
     int step = sqlite3_step(stmt);
+    // Describing the columns makes SQLite calls of its own, which replace the
+    // error of a failed step: read it first.
+    if (step != SQLITE_ROW && step != SQLITE_DONE)
+        return sqliteFailure(step);
     const int count = sqlite3_column_count(stmt);
     QVector<ValueKind> kinds(count);
     QVector<int> scales(count);

@@ -111,6 +111,17 @@ TEST_F(SqlConnectionTest, BatchSplitsOutsideQuotesAndStopsAtTheFirstError)
     EXPECT_EQ(run("Select Count(*) From Customers").rows[0][0].toLongLong(), 3); // before the error stays
 }
 
+TEST_F(SqlConnectionTest, AStatementFailingAtItsFirstStepKeepsItsOwnErrorText)
+{
+    // The columns have a table behind them, whose description asks SQLite
+    // again after the failed step.
+    run("Insert Into Customers (Cust_id, Cust_name) Values (1, 'Ali')");
+    const SqlResult r = db->execute("Select Cust_id, Cust_name From Customers Where Abs(-9223372036854775807 - 1) > 0");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("integer overflow")) << r.error.toStdString();
+    EXPECT_EQ(db->lastError(), r.error);
+}
+
 TEST_F(SqlConnectionTest, TransactionGuardRollsBackUnlessCommitted)
 {
     {
