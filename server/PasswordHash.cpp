@@ -4,6 +4,7 @@
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <atomic>
 
 namespace PasswordHash {
 
@@ -23,7 +24,23 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
     return diff == 0;
 }
 
+std::atomic<qint64> verifiedIterations{0};
+
+// The work of a verification, spent where there is no hash to check.
+bool spendVerification(const QString &password)
+{
+    static const QByteArray salt(kSaltBytes, '\x5a');
+    verifiedIterations += DefaultIterations;
+    pbkdf2Sha256(password.toUtf8(), salt, DefaultIterations);
+    return false;
+}
+
 } // namespace
+
+qint64 iterationsVerified()
+{
+    return verifiedIterations.load();
+}
 
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
 {
@@ -65,15 +82,16 @@ bool verify(const QString &password, const QString &stored)
 {
     const QStringList parts = stored.split(QLatin1Char('$'));
     if (parts.size() != 4 || parts[0] != kScheme)
-        return false;
+        return spendVerification(password);
     bool ok = false;
     const int iterations = parts[1].toInt(&ok);
     if (!ok || iterations < 1 || iterations > kMaxIterations)
-        return false;
+        return spendVerification(password);
     const auto salt = QByteArray::fromBase64Encoding(parts[2].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     const auto hash = QByteArray::fromBase64Encoding(parts[3].toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!salt || !hash || hash.decoded.isEmpty())
-        return false;
+        return spendVerification(password);
+    verifiedIterations += iterations;
     return sameBytes(pbkdf2Sha256(password.toUtf8(), salt.decoded, iterations, int(hash.decoded.size())),
                      hash.decoded);
 }

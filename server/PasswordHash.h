@@ -16,8 +16,12 @@ constexpr int MaxTextLength = 128;
 // A new hash of `password` with a fresh random salt.
 QString make(const QString &password, int iterations = DefaultIterations);
 // True when `stored` is a hash made by make() from `password`. A malformed
-// stored text never matches.
+// stored text (none at all, for a name that has no account) never matches
+// and costs the same work as a hash of DefaultIterations, so the time of a
+// failed login does not tell whether its name exists.
 bool verify(const QString &password, const QString &stored);
+// Iterations of PBKDF2 run by verify() in this process so far (for tests).
+qint64 iterationsVerified();
 // The PBKDF2-HMAC-SHA256 key of `password` (its UTF-8 bytes) and `salt`.
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
                         int keyLength = 32);

@@ -42,8 +42,11 @@ bool TUserSecurity::CheckStoredAccount(TvelAdoConnection &conn, const QString &n
         conn.OpenRecordSet(QStringLiteral("Select User_id, User_name, User_pass From secUsers Where (User_name = ?) "
                                           "and (Parent_Id > 0)"),
                            true, {name});
-    if (!rows || rows->rows.isEmpty())
+    if (!rows || rows->rows.isEmpty()) {
+        // A name without an account costs as much as a wrong password.
+        PasswordHash::verify(password, QString());
         return false;
+    }
     const QVector<QVariant> &row = rows->rows.first();
     if (!PasswordHash::verify(password, row.value(2).toString()))
         return false;
@@ -64,7 +67,7 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     QString error;
     sql::SqlConnection *db = call.session().database(&error);
     if (!db) {
-        m_errorMsg = error;
+        accountsUnreadable(error);
         return false;
     }
     if (m_failedLogins >= LoginThrottle::SessionLimit) {
@@ -76,7 +79,8 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     TvelAdoConnection conn;
     conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), db));
     if (!currentCheck()(conn, name, password, user)) {
-        m_errorMsg = conn.ErrorMessage();
+        if (!conn.ErrorMessage().isEmpty())
+            accountsUnreadable(conn.ErrorMessage());
         LoginThrottle::instance().failed(name);
         if (++m_failedLogins >= LoginThrottle::SessionLimit) {
             // This answer still reaches the client; then the connection ends.
@@ -87,6 +91,13 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     }
     LoginThrottle::instance().succeeded(name);
     return true;
+}
+
+void TUserSecurity::accountsUnreadable(const QString &why)
+{
+    // Callable before login: the client is told no statement, file or path.
+    m_errorMsg = QStringLiteral("The user accounts cannot be read: see the server's log");
+    AppendLog(QStringLiteral("Login_User:") + why);
 }
 
 void TUserSecurity::Login_User(Call &call)

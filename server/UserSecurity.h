@@ -68,6 +68,8 @@ private:
     // and its reason kept.
     bool checkAccount(remote::Call &call, const QString &name, const QString &password, remote::SessionUser *user);
     static void PublishAccounts(remote::ServerClassInfo &spec);
+    // Keeps a reason fit for a client that has not logged in and logs the detail.
+    void accountsUnreadable(const QString &why);
     // Whether the logged-in user may edit users and rights; sets the reason when not.
     bool mayEditUsers(remote::Call &call);
     template <typename F>

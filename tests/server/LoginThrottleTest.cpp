@@ -1,5 +1,6 @@
 // The wait before a login grows with the failures of its user name (names
-// compared without case) and a success forgets them.
+// counted as the database matches them) and a success forgets them; the
+// table of names stays bounded.
 #include "server/LoginThrottle.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,29 @@ TEST(LoginThrottle, WaitGrowsWithFailuresOfOneNameAndEndsWithASuccess)
     EXPECT_EQ(throttle.delayMs(QStringLiteral("Mendez")), 0) << "other names are not slowed";
     throttle.succeeded(QStringLiteral("Richard"));
     EXPECT_EQ(throttle.delayMs(QStringLiteral("Richard")), 0);
+}
+
+TEST(LoginThrottle, NamesTheCollationMatchesShareOneCount)
+{
+    const QString same[] = {QStringLiteral("Clerk"), QStringLiteral("CLERK "), QStringLiteral("Cl\u0640erk"),
+                            QStringLiteral("C\u064Elerk"), QStringLiteral("Cl\u00E9rk"),
+                            QStringLiteral("\u0623\u062D\u0645\u062F"), QStringLiteral("\u0627\u062D\u0645\u064E\u062F")};
+    EXPECT_EQ(LoginThrottle::key(same[0]), LoginThrottle::key(same[1]));
+    EXPECT_EQ(LoginThrottle::key(same[0]), LoginThrottle::key(same[2]));
+    EXPECT_EQ(LoginThrottle::key(same[0]), LoginThrottle::key(same[3]));
+    EXPECT_EQ(LoginThrottle::key(same[0]), LoginThrottle::key(same[4]));
+    EXPECT_EQ(LoginThrottle::key(same[5]), LoginThrottle::key(same[6])) << "alef with hamza, a fatha";
+    EXPECT_NE(LoginThrottle::key(QStringLiteral("Clerk")), LoginThrottle::key(QStringLiteral("Clerks")));
+}
+
+TEST(LoginThrottle, KeepsABoundedTableForgettingTheOldestFailuresFirst)
+{
+    LoginThrottle throttle;
+    for (int i = 0; i <= LoginThrottle::MaxNames; ++i)
+        throttle.failed(QStringLiteral("guess %1").arg(i));
+    EXPECT_LE(throttle.namesKept(), LoginThrottle::MaxNames);
+    EXPECT_EQ(throttle.delayMs(QStringLiteral("guess 0")), 0) << "the oldest is forgotten";
+    EXPECT_EQ(throttle.delayMs(QStringLiteral("guess %1").arg(LoginThrottle::MaxNames)), LoginThrottle::FirstDelayMs);
 }
 
 } // namespace

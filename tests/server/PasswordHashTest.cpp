@@ -51,8 +51,12 @@ TEST(PasswordHash, MalformedStoredTextNeverMatches)
         QStringLiteral("pbkdf2$x$AAAA$AAAA"), QStringLiteral("pbkdf2$10$@@@$AAAA"),
         QStringLiteral("pbkdf2$10$AAAA$"), QStringLiteral("md5$10$AAAA$AAAA"),
         QStringLiteral("pbkdf2$99999999$AAAA$AAAA")};
-    for (const QString &s : bad)
+    for (const QString &s : bad) {
+        // ... and costs what a stored hash of the default strength costs.
+        const qint64 before = PasswordHash::iterationsVerified();
         EXPECT_FALSE(PasswordHash::verify(QStringLiteral("secret"), s)) << s.toStdString();
+        EXPECT_EQ(PasswordHash::iterationsVerified() - before, PasswordHash::DefaultIterations) << s.toStdString();
+    }
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "CreatedDatabaseServer.h"
 #include "client/shared/AccountText.h"
 #include "platform/remote/ProviderClient.h"
+#include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
@@ -50,6 +51,55 @@ TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
         reconnect(); // three failures would close one session
         EXPECT_EQ(login(QString::fromUtf8(c.name), QString::fromUtf8(c.password)), c.accepted) << c.name;
     }
+}
+
+TEST_F(UserAccountMethods, NamesSpelledAsTheDatabaseMatchesThemAreThrottledTogether)
+{
+    ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (4, 1, 'Clerk', ?, 0)",
+                     {PasswordHash::make(QStringLiteral("right"), 1000)}));
+    // A tatweel, a fatha, another case and a trailing blank: each still
+    // finds the account, so each failure counts against it.
+    const struct {
+        QString name;
+        int delayAfter;
+    } spellings[] = {{QStringLiteral("Cl\u0640erk"), 250},
+                     {QStringLiteral("C\u064Elerk"), 500},
+                     {QStringLiteral("CLERK "), 1000}};
+    for (const auto &s : spellings) {
+        reconnect();
+        EXPECT_FALSE(login(s.name, QStringLiteral("wrong")));
+        EXPECT_EQ(LoginThrottle::instance().delayMs(QStringLiteral("Clerk")), s.delayAfter) << s.name.toStdString();
+    }
+    reconnect();
+    EXPECT_TRUE(login(spellings[0].name, QStringLiteral("right")));
+    EXPECT_EQ(LoginThrottle::instance().delayMs(QStringLiteral("Clerk")), 0);
+}
+
+TEST_F(UserAccountMethods, AFailedLoginCostsTheSameWorkWhetherOrNotTheNameExists)
+{
+    const auto work = [&](const QString &name) {
+        reconnect();
+        const qint64 before = PasswordHash::iterationsVerified();
+        EXPECT_FALSE(login(name, QStringLiteral("wrong")));
+        LoginThrottle::instance().succeeded(name);
+        return PasswordHash::iterationsVerified() - before;
+    };
+    const qint64 existing = work(QStringLiteral("Admin"));
+    EXPECT_EQ(existing, PasswordHash::DefaultIterations);
+    EXPECT_EQ(work(QStringLiteral("Nobody at all")), existing);
+    EXPECT_EQ(work(QStringLiteral("Administrators")), existing) << "a group";
+}
+
+TEST_F(UserAccountMethods, BeforeLoginAnUnreadableAccountTableShowsNoStatement)
+{
+    ASSERT_TRUE(db->executeNative(QStringLiteral("Alter Table secUsers Rename To secUsersGone")).ok);
+    EXPECT_FALSE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    const QString reason = call("TUserSecurity.ErrorMessage").result.toString();
+    EXPECT_FALSE(reason.isEmpty());
+    for (const char *leak : {"Select", "secUsers", "User_pass", ".db"})
+        EXPECT_FALSE(reason.contains(QLatin1String(leak), Qt::CaseInsensitive)) << reason.toStdString();
+    ASSERT_TRUE(db->executeNative(QStringLiteral("Alter Table secUsersGone Rename To secUsers")).ok);
+    LoginThrottle::instance().succeeded(QStringLiteral("Admin"));
 }
 
 TEST_F(UserAccountMethods, AFailedLoginLeavesTheSessionWithoutAUser)
