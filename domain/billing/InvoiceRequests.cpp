@@ -1,0 +1,177 @@
+// The JSON form of the invoice requests and answers: each structure's fields
+// listed once for both directions.
+#include "domain/billing/InvoiceRequests.h"
+
+#include "domain/finance/MoneyJson.h"
+
+namespace billing {
+
+template <typename IO>
+void fields(IO &io, InvoiceHeader &h)
+{
+    io("billType", h.billType);
+    io("billId", h.billId);
+    io("newBillId", h.newBillId);
+    io("billDate", h.billDate);
+    io("billTime", h.billTime);
+    io("dutyType", h.dutyType);
+    io("doctorId", h.doctorId);
+    io("clinicId", h.clinicId);
+    io("custId", h.custId);
+    io("contractId", h.contractId);
+    io("contractClassId", h.contractClassId);
+    io("approvalId", h.approvalId);
+    io("followupDate", h.followupDate);
+    io("iAdjust", h.iAdjust);
+    io("isPeriodic", h.isPeriodic);
+    io("claimType", h.claimType);
+    io("typedDiscount", h.typedDiscount);
+}
+
+template <typename IO>
+void fields(IO &io, InvoiceStamp &s)
+{
+    io("custId", s.custId);
+    io("doctorId", s.doctorId);
+    io("clinicId", s.clinicId);
+    io("totalCost", s.totalCost);
+    io("coDisc", s.coDisc);
+    io("patDisc", s.patDisc);
+    io("amount", s.amount);
+    io("receiptId", s.receiptId);
+    io("deleted", s.deleted);
+}
+
+template <typename IO>
+void fields(IO &io, InvoiceLine &l)
+{
+    io("rowId", l.rowId);
+    io("procId", l.procId);
+    io("qty", l.qty);
+    io("unitPrice", l.unitPrice);
+    io("curProcCost", l.curProcCost);
+    io("coDisc", l.coDisc);
+    io("patDisc", l.patDisc);
+    io("vatRatio", l.vatRatio);
+    io("vatB", l.vatB);
+    io("techId", l.techId);
+    io("procTime", l.procTime);
+    io("dutyType", l.dutyType);
+    io("doctorId", l.doctorId);
+    io("clinicId", l.clinicId);
+    io("approvalId", l.approvalId);
+    io("isExcepted", l.isExcepted);
+    io("discount", l.discount);
+    io("bearPercent", l.bearPercent);
+    io("bearAmount", l.bearAmount);
+    io("coverage", l.coverage);
+    io("dayCoverage", l.dayCoverage);
+    io("yearCoverage", l.yearCoverage);
+    io("chronicYearCoverage", l.chronicYearCoverage);
+    io("maxDayBear", l.maxDayBear);
+}
+
+template <typename IO>
+void fields(IO &io, LineStamp &s)
+{
+    io("procId", s.procId);
+    io("qty", s.qty);
+    io("unitPrice", s.unitPrice);
+    io("coDisc", s.coDisc);
+    io("patDisc", s.patDisc);
+    io("vatB", s.vatB);
+}
+
+template <typename IO>
+void fields(IO &io, LineChange &c)
+{
+    QString kind = c.kind == LineChange::Insert ? QStringLiteral("insert")
+                   : c.kind == LineChange::Update ? QStringLiteral("update")
+                                                  : QStringLiteral("delete");
+    io("kind", kind);
+    c.kind = kind == QLatin1String("update")   ? LineChange::Update
+             : kind == QLatin1String("delete") ? LineChange::Delete
+                                               : LineChange::Insert;
+    io.nested("line", c.line);
+    io.nested("original", c.original);
+    io("sessionDates", c.sessionDates);
+    io("sessionTime", c.sessionTime);
+}
+
+template <typename IO>
+void fields(IO &io, InvoiceSaveRequest &r)
+{
+    io.nested("header", r.header);
+    io.nested("original", r.original);
+    io.list("lines", r.lines);
+    io("firstPayment", r.firstPayment);
+    io("payDate", r.payDate);
+    io("payTime", r.payTime);
+}
+
+template <typename IO>
+void fields(IO &io, InvoiceSaveAnswer &a)
+{
+    io("refusal", a.refusal);
+    io("message", a.message);
+    io("billId", a.billId);
+    io("receiptId", a.receiptId);
+    io("newRowIds", a.newRowIds);
+    io("totalCost", a.totalCost);
+    io("coDisc", a.coDisc);
+    io("patDisc", a.patDisc);
+    io("vat", a.vat);
+    io("amount", a.amount);
+    io("voucherCount", a.voucherCount);
+}
+
+template <typename IO>
+void fields(IO &io, InvoiceCloseRequest &r)
+{
+    io("billType", r.billType);
+    io("billId", r.billId);
+    io.nested("original", r.original);
+    io("transDate", r.transDate);
+    io("transTime", r.transTime);
+    io("iAdjust", r.iAdjust);
+}
+
+template <typename IO>
+void fields(IO &io, InvoiceCloseAnswer &a)
+{
+    io("refusal", a.refusal);
+    io("message", a.message);
+    int action = a.action;
+    io("action", action);
+    a.action = action == InvoiceCloseAnswer::Removed  ? InvoiceCloseAnswer::Removed
+               : action == InvoiceCloseAnswer::Voided ? InvoiceCloseAnswer::Voided
+                                                      : InvoiceCloseAnswer::Kept;
+    io("refundId", a.refundId);
+}
+
+using finance::json::Reader;
+using finance::json::Writer;
+
+QJsonObject toJson(const InvoiceSaveRequest &request) { return Writer::write(request); }
+QJsonObject toJson(const InvoiceSaveAnswer &answer) { return Writer::write(answer); }
+QJsonObject toJson(const InvoiceCloseRequest &request) { return Writer::write(request); }
+QJsonObject toJson(const InvoiceCloseAnswer &answer) { return Writer::write(answer); }
+
+bool fromJson(const QJsonObject &json, InvoiceSaveRequest *request, QString *error)
+{
+    return Reader::read(json, request, error);
+}
+bool fromJson(const QJsonObject &json, InvoiceSaveAnswer *answer, QString *error)
+{
+    return Reader::read(json, answer, error);
+}
+bool fromJson(const QJsonObject &json, InvoiceCloseRequest *request, QString *error)
+{
+    return Reader::read(json, request, error);
+}
+bool fromJson(const QJsonObject &json, InvoiceCloseAnswer *answer, QString *error)
+{
+    return Reader::read(json, answer, error);
+}
+
+} // namespace billing

@@ -1,0 +1,68 @@
+// The JSON form of the voucher request and answer.
+#include "domain/finance/VoucherRequests.h"
+
+#include "domain/finance/MoneyJson.h"
+
+namespace finance {
+
+template <typename IO>
+void fields(IO &io, VoucherRecord &v)
+{
+    io("transType", v.transType);
+    io("transId", v.transId);
+    io("transDate", v.transDate);
+    io("transTime", v.transTime);
+    io("billType", v.billType);
+    io("billId", v.billId);
+    io("debits", v.debits);
+    io("credits", v.credits);
+    io("payMethod", v.payMethod);
+    io("checkId", v.checkId);
+    io("checkDate", v.checkDate);
+    io("checkBank", v.checkBank);
+    io("cardType", v.cardType);
+    io("remarks", v.remarks);
+    io("iAdjust", v.iAdjust);
+}
+
+template <typename IO>
+void fields(IO &io, VoucherStamp &s)
+{
+    io("transDate", s.transDate);
+    io("custId", s.custId);
+    io("debits", s.debits);
+    io("credits", s.credits);
+    io("payMethod", s.payMethod);
+    io("deleted", s.deleted);
+}
+
+template <typename IO>
+void fields(IO &io, VoucherSaveRequest &r)
+{
+    io.nested("voucher", r.voucher);
+    io.nested("original", r.original);
+    io("cap", r.cap);
+}
+
+template <typename IO>
+void fields(IO &io, VoucherSaveAnswer &a)
+{
+    io("refusal", a.refusal);
+    io("message", a.message);
+    io("transId", a.transId);
+    io("custId", a.custId);
+}
+
+QJsonObject toJson(const VoucherSaveRequest &request) { return json::Writer::write(request); }
+QJsonObject toJson(const VoucherSaveAnswer &answer) { return json::Writer::write(answer); }
+
+bool fromJson(const QJsonObject &object, VoucherSaveRequest *request, QString *error)
+{
+    return json::Reader::read(object, request, error);
+}
+bool fromJson(const QJsonObject &object, VoucherSaveAnswer *answer, QString *error)
+{
+    return json::Reader::read(object, answer, error);
+}
+
+} // namespace finance

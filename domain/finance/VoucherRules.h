@@ -1,0 +1,78 @@
+// The five voucher kinds (Vouchers.Trans_type): what each one does to the
+// patient ledger, the cash ledger and the paid amount of its invoice
+// (Bills_a.Amount), and the checks a voucher passes before it is saved.
+//
+//   kind            patient ledger            cash ledger (cash only)   Bills_a.Amount
+//   0 collecting    credits + Credits         debits + Credits           + Credits
+//   1 outlay        debits + Debits           credits + Debits           − Debits
+//   2 adjustment    debits + Debits,          never                      + Credits − Debits
+//                   credits + Credits
+//   3 deposit       none                      debits + Credits           none
+//   4 draw          none                      credits + Debits           none
+//
+// Changing a saved voucher takes its old effect away (Negated, against its
+// old patient, date and invoice) and then adds the new one.
+#pragma once
+
+#include "domain/finance/MoneyRefusal.h"
+#include "platform/base/Currency.h"
+
+#include <QString>
+
+namespace finance {
+
+enum VoucherKind { Collecting = 0, Outlay = 1, Adjustment = 2, Deposit = 3, Draw = 4 };
+enum PayMethod { Cash = 0, Cheque = 1, CreditCard = 2 };
+
+// Whether `kind` is one of the five.
+bool IsVoucherKind(int kind);
+// Kinds 0 to 2 belong to a patient and an invoice; 3 and 4 to the cash box only.
+bool IsPatientVoucher(int kind);
+
+struct VoucherEffect {
+    Currency custDebits, custCredits; // patient ledger
+    Currency cashDebits, cashCredits; // cash ledger
+    Currency billAmount;              // change of the invoice's Amount
+    bool touchesCust = false;
+    bool touchesCash = false;
+};
+// What a voucher of `kind` with these amounts and pay method posts.
+VoucherEffect EffectOf(int kind, Currency debits, Currency credits, int payMethod);
+// The same effect taken away.
+VoucherEffect Negated(const VoucherEffect &effect);
+
+// What a voucher's checks need to know besides the voucher itself.
+struct VoucherLimits {
+    // Collecting: what is still due on the invoice, not counting this
+    // voucher's own saved amount. Outlay: what was paid beyond the net,
+    // likewise.
+    Currency invoiceDue;
+    Currency invoiceOverpaid;
+    // A cap the collecting screen was opened with; below 0 for none.
+    Currency cap = Currency(-1);
+    // Draw: the cash of the voucher's date, not counting this voucher.
+    Currency cashOfDate;
+};
+
+struct VoucherFields {
+    int kind = Collecting;
+    Currency debits, credits;
+    int payMethod = Cash;
+    QString checkId;
+    int checkDate = 0;
+    QString checkBank;
+};
+
+// The first check a voucher fails, in the screens' order, or None:
+// a negative or missing amount (IncorrectAmount; for adjustments
+// DebitsOrCredits: exactly one of the two above 0), incomplete cheque data
+// (ChequeInfo: number, a valid maturity date and bank), a collection above
+// what is due or above the cap, a refund above what was overpaid
+// (AmountTooHigh), a draw above the cash of its date (NotEnoughCash).
+MoneyRefusal CheckVoucher(const VoucherFields &voucher, const VoucherLimits &limits);
+
+// An Integer date of either calendar: a year 1900 to 2099 or 1300 to 1499
+// (Hijri), month 1 to 12, day 1 to 31.
+bool IsValidIntDate(int intDate);
+
+} // namespace finance
