@@ -182,18 +182,25 @@ bool BackUpRestoreSQLServer::RestoreSQLDataBase(const QString &DDName, const QSt
     const QString d = bracketed(DDName);
     const QString p = literal(BackupFileName);
     QString statement;
-    if (BackUpType == 1)
+    // A file may hold more than one full set (after the date was moved back a
+    // new full set is appended): a full set is restored by its own position,
+    // a differential set on top of the full set it was taken against.
+    if (BackUpType == 1) {
         statement = QStringLiteral(" Alter Database [%1]  SET SINGLE_USER WITH  ROLLBACK IMMEDIATE; ").arg(d)
                     + QStringLiteral(" RESTORE DATABASE [%1] FROM  DISK = N'%2'").arg(d, p)
-                    + QStringLiteral(" WITH  FILE = 1,  NOUNLOAD,  REPLACE,  STATS = 10;")
+                    + QStringLiteral(" WITH  FILE = %1,  NOUNLOAD,  REPLACE,  STATS = 10;").arg(BackUpPos)
                     + QStringLiteral(" Alter Database [%1] SET MULTI_USER;").arg(d);
-    else if (BackUpType == 5)
+    } else if (BackUpType == 5) {
+        const int base = basePosition(BackupFileName, DBConn, BackUpPos);
+        if (base <= 0)
+            return false;
         statement = QStringLiteral(" Alter Database [%1]  SET SINGLE_USER WITH  ROLLBACK IMMEDIATE; ").arg(d)
                     + QStringLiteral(" RESTORE DATABASE [%1] FROM  DISK = N'%2' ").arg(d, p)
-                    + QStringLiteral(" WITH  FILE = 1,  NORECOVERY,  NOUNLOAD,  REPLACE;")
+                    + QStringLiteral(" WITH  FILE = %1,  NORECOVERY,  NOUNLOAD,  REPLACE;").arg(base)
                     + QStringLiteral(" RESTORE DATABASE [%1] FROM  DISK = N'%2'").arg(d, p)
                     + QStringLiteral(" WITH  FILE =%1,  NOUNLOAD,  REPLACE,  STATS = 10; ").arg(BackUpPos)
                     + QStringLiteral(" Alter Database [%1] SET MULTI_USER;").arg(d);
+    }
     if (statement.isEmpty()) {
         m_lastError = QStringLiteral("Unknown backup set type %1.").arg(BackUpType);
         return false;
@@ -253,6 +260,32 @@ bool BackUpRestoreSQLServer::SetServerOption(TvelAdoConnection &DBConn, const QS
                           .arg(r.errorCode).arg(r.error, option),
                       CoreNotice::Style::Vel);
     return false;
+}
+
+int BackUpRestoreSQLServer::basePosition(const QString &BackupFileName, TvelAdoConnection &DBConn, int position)
+{
+    const sql::SqlResult r = HeaderOnly(BackupFileName, DBConn);
+    if (!r.ok) {
+        m_lastError = r.error;
+        return 0;
+    }
+    const auto col = [&r](const char *name) {
+        for (int i = 0; i < r.columns.size(); ++i)
+            if (r.columns[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    const int pos = col("Position"), type = col("BackupType"), guid = col("BackupSetGUID"), base = col("DifferentialBaseGUID");
+    QString baseGuid;
+    for (const auto &row : r.rows)
+        if (row.value(pos).toInt() == position && row.value(type).toInt() == 5)
+            baseGuid = row.value(base).toString();
+    for (const auto &row : r.rows)
+        if (!baseGuid.isEmpty() && row.value(type).toInt() == 1
+            && row.value(guid).toString().compare(baseGuid, Qt::CaseInsensitive) == 0)
+            return row.value(pos).toInt();
+    m_lastError = QStringLiteral("The full backup set under differential set %1 is not in the file.").arg(position);
+    return 0;
 }
 
 sql::SqlResult BackUpRestoreSQLServer::HeaderOnly(const QString &BackupFileName, TvelAdoConnection &DBConn)

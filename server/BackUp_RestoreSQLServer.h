@@ -59,6 +59,9 @@ public:
     void setServerClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
 private:
+    // The position of the full set that differential set `position` of the
+    // file builds on (its DifferentialBaseGUID); 0 and lastError when missing.
+    int basePosition(const QString &BackupFileName, TvelAdoConnection &DBConn, int position);
     bool runAdministration(TvelAdoConnection &DBConn, const QString &statement, int *errorCode = nullptr);
 
     QString m_lastError;

@@ -1,5 +1,7 @@
 #include "BackupSet.h"
 
+#include "SqlFunctions.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -545,10 +547,14 @@ BackupOutcome BackupSetFile::putInPlace(const QString &imageFile, const QString 
         removeDatabaseFiles(imageFile);
         return BackupOutcome::io(QStringLiteral("Cannot open the restored image: %1").arg(msg));
     }
+    // The check reads the indexes, whose text columns use the engine's collation.
+    registerFunctions(src);
     sqlite3_stmt *st = nullptr;
     QString check;
     if (sqlite3_prepare_v2(src, "PRAGMA quick_check", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
         check = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+    else
+        check = sqliteMessage(src);
     sqlite3_finalize(st);
     if (check != QLatin1String("ok")) {
         sqlite3_close_v2(src);

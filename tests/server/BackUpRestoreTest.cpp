@@ -145,6 +145,43 @@ TEST_F(BackUpRestoreTest, DateMovedBackIntoAMonthWithBackupsKeepsThemAndAppendsA
     EXPECT_EQ(lastDate, 20261220);
 }
 
+TEST_F(BackUpRestoreTest, EverySetOfAFileWithTwoFullSetsRestoresItsOwnDay)
+{
+    // Day 1 full; the clock runs ahead into January and back to the 20th,
+    // which appends a second full set; day 21 a differential on that one.
+    add(1, "Day1");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+    ASSERT_TRUE(backupOn(QDate(2027, 1, 5)));
+    answer = true;
+    add(2, "Day20");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 20)));
+    add(3, "Day21");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 21)));
+    add(4, "Later");
+
+    const QString file = folder + "202612.bak";
+    const auto list = sets(file);
+    ASSERT_EQ(list.size(), 3);
+    EXPECT_EQ(list[1].backupType, 1);
+    ASSERT_EQ(list[2].backupType, 5);
+    EXPECT_EQ(list[2].baseGuid, list[1].setGuid);
+
+    const struct { int type, position; QStringList rows; } cases[] = {
+        {1, 2, {"Day1", "Day20"}},
+        {5, 3, {"Day1", "Day20", "Day21"}},
+        {1, 1, {"Day1"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.position);
+        ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, c.type, c.position)) << engine.lastError().toStdString();
+        EXPECT_EQ(names(), c.rows);
+    }
+    // A differential set asked for as a position that holds no such set.
+    EXPECT_FALSE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 5, 2));
+    EXPECT_FALSE(engine.lastError().isEmpty());
+    EXPECT_EQ(names(), (QStringList{"Day1"}));
+}
+
 TEST_F(BackUpRestoreTest, MonthFileOfAnotherDatabaseIsReplacedOnlyWhenTheUserAgrees)
 {
     {

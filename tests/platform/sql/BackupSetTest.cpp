@@ -121,6 +121,19 @@ TEST_F(BackupSetTest, DifferentialSetRestoresOnTopOfTheFullSetAndEachRestoreGive
     EXPECT_FALSE(QFile::exists(home.file("Data/Clinic.db.restoring")));
 }
 
+TEST_F(BackupSetTest, ADatabaseWithAnIndexOnTextRestores)
+{
+    // The index orders by the Arabic collation, which the check of the
+    // restored image needs as well.
+    run("Create Index [ByName] On [Patients] ([Name])");
+    addPatients(1, 2);
+    run(backupSql(false));
+    addPatients(3, 3);
+    run(restoreFullSql());
+    EXPECT_EQ(names(), (QStringList{"P1", "P2"}));
+    EXPECT_EQ(run("Select Count(*) From Patients Where Name = 'p1'").rows.value(0).value(0).toInt(), 1);
+}
+
 TEST_F(BackupSetTest, DifferentialOfOneChangedRowIsMuchSmallerThanTheFullSet)
 {
     addPatients(1, 3000, 300);
