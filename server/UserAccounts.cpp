@@ -15,23 +15,24 @@ qint64 UserAccounts::count(const QString &tsql, const QVariantList &params)
     return r.rows.value(0).value(0).toLongLong();
 }
 
-std::optional<AccountTexts> UserAccounts::AccountInfo(const QString &userName)
+std::optional<AccountTexts> UserAccounts::AccountInfo(qint64 userId, const QString &userName)
 {
-    return accountWhere(QStringLiteral("User_name = ?"), userName, true);
+    // The column's collation compares the names, as the login does.
+    return accountWhere(QStringLiteral("(User_id = ?) And (User_name = ?)"), {userId, userName}, true);
 }
 
 std::optional<AccountTexts> UserAccounts::UserInfo(qint64 userId)
 {
-    return accountWhere(QStringLiteral("User_id = ?"), userId, false);
+    return accountWhere(QStringLiteral("User_id = ?"), {userId}, false);
 }
 
-std::optional<AccountTexts> UserAccounts::accountWhere(const QString &condition, const QVariant &value, bool withParent)
+std::optional<AccountTexts> UserAccounts::accountWhere(const QString &condition, const QVariantList &values, bool withParent)
 {
     m_error.clear();
     const sql::SqlResult user = m_conn.execute(
         QStringLiteral("Select User_id, User_name, Parent_id, Doctor_id, IS_Analyzes, IS_Radiology, Features "
                        "From secUsers Where ") + condition,
-        {value});
+        values);
     if (!user.ok)
         m_error = user.error;
     if (!user.ok || user.rows.isEmpty())
@@ -98,12 +99,6 @@ bool UserAccounts::ClearUserLog(int dateStart, int dateEnd)
     if (!r.ok)
         m_error = r.error;
     return r.ok;
-}
-
-QString UserAccounts::UserName(qint64 userId)
-{
-    const sql::SqlResult r = m_conn.execute(QStringLiteral("Select User_name From secUsers Where User_id = ?"), {userId});
-    return r.ok && !r.rows.isEmpty() ? r.rows[0].value(0).toString() : QString();
 }
 
 bool UserAccounts::UpdateAccountInfo(qint64 userId, const QString &userText, const QString &rightsText)

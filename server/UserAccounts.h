@@ -17,9 +17,11 @@ class UserAccounts
 public:
     explicit UserAccounts(sql::SqlConnection &connection) : m_conn(connection) {}
 
-    // The account texts of the user or group of that name; nullopt when there
-    // is none or it cannot be carried in the texts.
-    std::optional<AccountTexts> AccountInfo(const QString &userName);
+    // The account texts of the user or group `userId` when its name equals
+    // `userName` as the database compares names (case and Arabic marks
+    // ignored, as at login); the texts carry the stored spelling. nullopt
+    // when there is none or it cannot be carried in the texts.
+    std::optional<AccountTexts> AccountInfo(qint64 userId, const QString &userName);
     // The account texts of the user or group with that id, its group left 0.
     std::optional<AccountTexts> UserInfo(qint64 userId);
     // Stores the user row of `userText` and, when `rightsText` is not blank,
@@ -46,13 +48,11 @@ public:
     int UserMainPerm(qint64 userId);
     // Removes every user's log rows between the two Integer dates.
     bool ClearUserLog(int dateStart, int dateEnd);
-    // The user's name; "" when there is no such user.
-    QString UserName(qint64 userId);
 
     QString error() const { return m_error; }
 
 private:
-    std::optional<AccountTexts> accountWhere(const QString &condition, const QVariant &value, bool withParent);
+    std::optional<AccountTexts> accountWhere(const QString &condition, const QVariantList &values, bool withParent);
     qint64 count(const QString &tsql, const QVariantList &params);
 
     sql::SqlConnection &m_conn;

@@ -47,10 +47,7 @@ void TUserSecurity::GetAccountInfo(Call &call)
     call.setArg(2, QString());
     onAccounts(call, [&](UserAccounts &accounts) {
         // Only the logged-in user's own account is answered here.
-        const QString name = call.argText(0);
-        if (name != accounts.UserName(call.session().user().id))
-            return;
-        if (const auto texts = accounts.AccountInfo(name)) {
+        if (const auto texts = accounts.AccountInfo(call.session().user().id, call.argText(0))) {
             call.setArg(1, texts->userText);
             call.setArg(2, texts->rightsText);
         }

@@ -162,6 +162,30 @@ TEST_F(UserAccountMethods, AccountTextsOnlyForTheLoggedInUserAndWithoutPassword)
     EXPECT_TRUE(other.out[1].toString().isEmpty());
 }
 
+TEST_F(UserAccountMethods, ANameLoggedInInAnotherSpellingGetsItsAccountUnderTheStoredSpelling)
+{
+    ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (4, 1, ?, ?, 0)",
+                     {QStringLiteral("أحمد"), PasswordHash::make(QStringLiteral("x1"), 1000)}));
+    const struct {
+        const char *typed, *password, *stored;
+        int id;
+    } cases[] = {{"admin", "s3cret", "Admin", 2}, {"ADMIN ", "s3cret", "Admin", 2}, {"احمد", "x1", "أحمد", 4}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        reconnect();
+        ASSERT_TRUE(login(QString::fromUtf8(c.typed), QString::fromUtf8(c.password)));
+        const CallResult own = call("TUserSecurity.GetAccountInfo", {QString::fromUtf8(c.typed), QVariant(), QVariant()});
+        ASSERT_EQ(own.out.size(), 2);
+        const TzSecUserInfo user = ReadUserText(own.out[0].toString());
+        EXPECT_EQ(user.User_id, c.id);
+        EXPECT_EQ(user.User_name, QString::fromUtf8(c.stored));
+    }
+    // Another user's name in any spelling is still not answered.
+    const CallResult other = call("TUserSecurity.GetAccountInfo", {QStringLiteral("admin"), QVariant(), QVariant()});
+    ASSERT_EQ(other.out.size(), 2);
+    EXPECT_TRUE(other.out[0].toString().isEmpty());
+}
+
 TEST_F(UserAccountMethods, NameAndDeletionChecks)
 {
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
