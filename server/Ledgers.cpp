@@ -294,7 +294,8 @@ Ledgers::Outcome Ledgers::deleteVoucher(int transType, int transId)
         QStringLiteral("Select Debits, Credits, Cust_id, Trans_date, Bill_type, Bill_id, Pay_method, Deleted "
                        "From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
         transType, transId);
-    if (found.rows.isEmpty() || found.rows[0].value(7).toBool())
+    m_voucherMissing = found.rows.isEmpty() || found.rows[0].value(7).toBool();
+    if (m_voucherMissing)
         return Outcome::Refused;
     const auto &v = found.rows[0];
     const Currency d = money(v.value(0));

@@ -46,8 +46,9 @@ public:
     // Cash at the end of `date` from cash vouchers that are not deleted.
     Currency CashAmountDate(int date);
     // Reverses the voucher's postings and marks it deleted; a voucher that is
-    // missing or already deleted is refused and nothing changes.
+    // missing or already deleted is refused (voucherMissing()) and nothing changes.
     bool DeleteVoucher(int transType, int transId);
+    bool voucherMissing() const { return m_voucherMissing; }
     // Past reservations still reserved become missed.
     bool CheckReservations(int todayIntDate);
     bool CompanyExpired(int companyId, int todayIntDate);
@@ -84,4 +85,5 @@ private:
 
     sql::SqlConnection &m_conn;
     QString m_error;
+    bool m_voucherMissing = false;
 };

@@ -10,6 +10,8 @@
 #include "server/Ledgers.h"
 #include "server/UserRights.h"
 #include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelLanguage.h"
+#include "client/shared/ProgramLog.h"
 
 #include <QDate>
 
@@ -108,7 +110,14 @@ void TMethodAdmin::DeleteVoucher(Call &call)
             m_errorMsg = QString::fromLatin1(NoPermission);
             return false;
         }
-        return l.DeleteVoucher(type, int(call.argInt(1)));
+        if (l.DeleteVoucher(type, int(call.argInt(1))))
+            return true;
+        if (l.voucherMissing()) {
+            m_errorMsg = Vel::LangText(QStringLiteral("بيانات السند غير صحيحة."),
+                                       QStringLiteral("Incorrect voucher information."));
+            AppendLog(QStringLiteral("DeleteVoucher\r\n") + m_errorMsg);
+        }
+        return false;
     });
 }
 

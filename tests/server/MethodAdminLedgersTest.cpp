@@ -15,6 +15,7 @@
 #include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace remote;
@@ -136,6 +137,18 @@ TEST_F(LedgerMethods, DeletingAVoucherNeedsTheDeleteRightOfItsScreen)
     EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(0));
     EXPECT_FALSE(call("TMethodAdmin.DeleteVoucher", {0, 5}).toBool()) << "a deleted voucher stays deleted once";
     EXPECT_EQ(money(call("TMethodAdmin.CashAmount")), Currency(0));
+}
+
+TEST_F(LedgerMethods, DeletingAVoucherThatDoesNotExistSaysSoInTheLogAndErrorMessage)
+{
+    ASSERT_TRUE(db->execute(QStringLiteral("Update secUsersList Set Features = 15 Where Sec_name = 'Voucher_Collect'")).ok);
+    ASSERT_TRUE(login());
+    QFile::remove(ProgramHome::logFile());
+    EXPECT_FALSE(call("TMethodAdmin.DeleteVoucher", {0, 404}).toBool());
+    EXPECT_EQ(call("TMethodAdmin.ErrorMessage").toString().toStdString(), "Incorrect voucher information.");
+    QFile log(ProgramHome::logFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed().toStdString(), "DeleteVoucher\r\nIncorrect voucher information.");
 }
 
 TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
