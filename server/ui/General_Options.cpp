@@ -5,12 +5,12 @@
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelForm.h"
+#include "toolkit/TvelLabel.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QIntValidator>
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,8 +34,10 @@ TBackupOptions::TBackupOptions(const BackupSettings &settings, Saver save, QWidg
     pathRow->addWidget(PathButton);
     BackupCount = new QLineEdit(PathPanel);
     BackupCount->setValidator(new QIntValidator(0, 9999, BackupCount));
-    form->addRow(new QLabel(QStringLiteral("Backup path"), PathPanel), pathRow);
-    form->addRow(new QLabel(QStringLiteral("Backup count"), PathPanel), BackupCount);
+    form->addRow(Captioned<TvelLabel>(PathPanel, QStringLiteral("Backup path"), QStringLiteral("مسار النسخة الاحتياطية")),
+                 pathRow);
+    form->addRow(Captioned<TvelLabel>(PathPanel, QStringLiteral("Backup count"), QStringLiteral("عدد النسخ الاحتياطية")),
+                 BackupCount);
     layout->addWidget(DoBackup);
     layout->addWidget(PathPanel);
     OkButton = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));

@@ -6,6 +6,9 @@
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelForm.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelPanel.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
@@ -13,7 +16,6 @@
 #include <QDate>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -39,6 +41,9 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
     setObjectName(QStringLiteral("RestoreDataBase"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
     auto *layout = new QVBoxLayout(this);
+    FormCap = Captioned<TvelPanel>(this, QStringLiteral("FormCap"), QStringLiteral("Restore Data"),
+                                   QStringLiteral("استعادة البيانات"));
+    layout->addWidget(FormCap);
     auto *bar = new QHBoxLayout;
     Month = new QComboBox(this);
     Month->setEditable(true);
@@ -48,14 +53,15 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
     Year->setMaxLength(4);
     ListButton = Captioned<TvelBitBtn>(this, QStringLiteral("List"), QStringLiteral("عرض"));
     ListButton->setToolTip(QStringLiteral("[Enter]"));
-    bar->addWidget(new QLabel(QStringLiteral("Month"), this));
+    bar->addWidget(Captioned<TvelLabel>(this, QStringLiteral("Month"), QStringLiteral("الشهر")));
     bar->addWidget(Month);
-    bar->addWidget(new QLabel(QStringLiteral("Year"), this));
+    bar->addWidget(Captioned<TvelLabel>(this, QStringLiteral("Year"), QStringLiteral("السنة")));
     bar->addWidget(Year);
     bar->addWidget(ListButton);
     layout->addLayout(bar);
     Grid = new QTableWidget(0, 2, this);
-    Grid->setHorizontalHeaderLabels({QStringLiteral("Backup #"), QStringLiteral("Backup Date")});
+    Grid->setHorizontalHeaderLabels({Vel::LangText(QStringLiteral("رقم النسخة"), QStringLiteral("Backup #")),
+                                     Vel::LangText(QStringLiteral("تاريخ النسخة"), QStringLiteral("Backup Date"))});
     Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid->horizontalHeader()->setStretchLastSection(true);

@@ -15,6 +15,7 @@ class QTableWidget;
 class TvelAdoConnection;
 class TvelBitBtn;
 class TvelForm;
+class TvelPanel;
 
 class TRestoreDataBase : public QDialog
 {
@@ -30,6 +31,7 @@ public:
     // "Ok": restores the current set after the confirmation.
     void RestoreCurrent();
 
+    TvelPanel *FormCap = nullptr;
     QComboBox *Month = nullptr;
     QLineEdit *Year = nullptr;
     TvelBitBtn *ListButton = nullptr;

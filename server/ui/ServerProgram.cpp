@@ -2,7 +2,9 @@
 #include "ServerProgram.h"
 
 #include "Archive_New.h"
+#include "DB_Upgrade_Form.h"
 #include "General_Options.h"
+#include "ProgressBar_Form.h"
 #include "Restore_DataBase.h"
 #include "ServerMainForm.h"
 #include "SettingPort.h"
@@ -39,6 +41,26 @@ void showPortInUseError(bool interactive)
 
 } // namespace
 
+ServerStartup::Hooks ServerProgramHooks(bool interactive)
+{
+    ServerStartup::Hooks hooks = ServerEngineHooks();
+    if (interactive) {
+        hooks.askPorts = &TSettingPort::Ask;
+        hooks.runWizard = [](TvelAdoConnection &conn) {
+            TArchiveNew wizard(ProgramHome::path(), conn);
+            return wizard.exec() == QDialog::Accepted;
+        };
+        hooks.showError = [](const QString &text) { ShowError(text); };
+        TDBUpgrade::install();
+        TProgressBarForm::install();
+    } else {
+        hooks.showError = &report;
+        TDBUpgradeChain::setWindowFactory(nullptr);
+        BackUpRestoreSQLServer::setProgressFactory(nullptr);
+    }
+    return hooks;
+}
+
 int RunServerProgram(QApplication &app)
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Halvoran Server"));
@@ -50,17 +72,15 @@ int RunServerProgram(QApplication &app)
         report(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
                               "without it"));
 
-    ServerStartup::Hooks hooks = ServerEngineHooks();
-    if (interactive) {
-        hooks.askPorts = &TSettingPort::Ask;
-        hooks.runWizard = [](TvelAdoConnection &conn) {
-            TArchiveNew wizard(ProgramHome::path(), conn);
-            return wizard.exec() == QDialog::Accepted;
-        };
-        hooks.showError = [](const QString &text) { ShowError(text); };
-    } else {
-        hooks.showError = &report;
-    }
+    // A stop asked for at any time from here on ends the program cleanly, even
+    // right after it starts listening: one seen before the event loop (in a
+    // window's own loop) is remembered, a later one ends the loop.
+    bool stopAsked = false;
+    TermSignal term([&app, &stopAsked] {
+        stopAsked = true;
+        app.quit();
+    });
+    const ServerStartup::Hooks hooks = ServerProgramHooks(interactive);
     ServerStartup startup(hooks);
     const QString address = ProgramHome::optionValue(QApplication::arguments(), QStringLiteral("--listen"));
     if (!address.isEmpty())
@@ -100,10 +120,9 @@ int RunServerProgram(QApplication &app)
         restore.exec();
     };
     QObject::connect(&form, &TServerMainForm::shutDown, &app, &QApplication::quit);
-    TermSignal term([&app] { app.quit(); });
     QTextStream(stderr) << "HalvoranSvr: serving TCP port " << startup.Server()->tcpPort() << " and HTTP port "
                         << startup.Server()->httpPort() << Qt::endl;
-    const int status = app.exec();
+    const int status = stopAsked ? 0 : app.exec();
     startup.Stop();
     return status;
 }

@@ -8,7 +8,14 @@
 // "--listen ADDRESS" limits listening to one address (all addresses unless given).
 #pragma once
 
+#include "server/ServerStartup.h"
+
 class QApplication;
+
+// The start-up's hooks for this program: on a desktop (`interactive`) the
+// port dialog, the wizard, error boxes, and the upgrade and backup progress
+// windows; on a bare server errors to standard error and the log, no window.
+ServerStartup::Hooks ServerProgramHooks(bool interactive);
 
 // The program's exit status.
 int RunServerProgram(QApplication &app);

@@ -1,7 +1,13 @@
 // The server's windows: the port dialog's check and answer, the shut-down
 // question of the tray menu and the About box's version line.
 #include "client/shared/ui/AppAbout.h"
+#include "server/ui/DB_Upgrade_Form.h"
+#include "server/ui/General_Options.h"
+#include "server/ui/ProgressBar_Form.h"
+#include "server/ui/Restore_DataBase.h"
 #include "server/ui/ServerMainForm.h"
+#include "server/ui/ServerProgram.h"
+#include "server/SchemaPieces.h"
 #include "server/ui/SettingPort.h"
 #include "support/TestSupport.h"
 #include "platform/base/ProgramHome.h"
@@ -9,13 +15,79 @@
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
+#include "toolkit/TvelPanel.h"
+#include "toolkit/core/VelLanguage.h"
+#include "toolkit/data/TvelAdoConnection.h"
 #include "toolkit/data/ui/TvelSystemTray.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
 
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+
+namespace {
+
+bool hasArabicLetter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.script() == QChar::Script_Arabic)
+            return true;
+    return false;
+}
+
+bool hasLatinLetter(const QString &text)
+{
+    for (QChar c : text)
+        if (c.script() == QChar::Script_Latin)
+            return true;
+    return false;
+}
+
+// The texts a window shows (labels, buttons, table headers) that hold Latin
+// letters but no Arabic one.
+QStringList englishOnlyTexts(QWidget &window)
+{
+    QStringList texts;
+    for (QLabel *l : window.findChildren<QLabel *>())
+        texts << l->text();
+    for (QAbstractButton *b : window.findChildren<QAbstractButton *>())
+        texts << b->text();
+    for (QTableWidget *t : window.findChildren<QTableWidget *>())
+        for (int c = 0; c < t->columnCount(); ++c)
+            texts << t->horizontalHeaderItem(c)->text();
+    QStringList out;
+    for (const QString &t : texts)
+        if (hasLatinLetter(t) && !hasArabicLetter(t))
+            out << t;
+    return out;
+}
+
+// Counts the progress windows shown while it lives.
+class ProgressWatch : public QObject
+{
+public:
+    ProgressWatch() { qApp->installEventFilter(this); }
+    ~ProgressWatch() override { qApp->removeEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Show && qobject_cast<TProgressBarForm *>(o))
+            ++shown;
+        return false;
+    }
+};
+
+} // namespace
 
 TEST(SettingPortDialog, BothPortsAreRequired)
 {
@@ -78,4 +150,60 @@ TEST(AboutBox, ShowsTheVersionGiven)
     box.show();
     box.btnOk->click();
     EXPECT_EQ(box.result(), QDialog::Accepted);
+}
+
+TEST(BackupWindows, ShowEveryTextInArabicAndTheRestoreHeader)
+{
+    testsupport::TempHome home;
+    TvelAdoConnection conn;
+    ASSERT_TRUE(conn.Open(home.file("Data/HalvoranDB.db"), true));
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        TBackupOptions options({true, home.file("BackUp/"), 0, 10}, {});
+        TRestoreDataBase restore(conn, home.path(), home.file("BackUp/"), "HalvoranDB", {});
+        EXPECT_EQ(restore.FormCap->Caption_e(), QStringLiteral("Restore Data"));
+        EXPECT_EQ(restore.FormCap->Caption_a(), QStringLiteral("استعادة البيانات"));
+        EXPECT_EQ(restore.Grid->horizontalHeaderItem(0)->text(),
+                  arabic ? QStringLiteral("رقم النسخة") : QStringLiteral("Backup #"));
+        if (arabic) {
+            EXPECT_EQ(englishOnlyTexts(options), QStringList());
+            EXPECT_EQ(englishOnlyTexts(restore), QStringList());
+        }
+    }
+    Vel::SetAppRightToLeft(false);
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(ServerProgramHooks, OnADesktopTheUpgradeAndBackupShowTheirWindowsOnABareServerNone)
+{
+    testsupport::TempHome home;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+    QDir().mkpath(home.file("Data"));
+    for (const bool desktop : {true, false}) {
+        SCOPED_TRACE(desktop ? "desktop" : "bare");
+        const QString file = home.file(desktop ? "Data/Old1.db" : "Data/Old2.db");
+        {
+            TvelAdoConnection conn;
+            ASSERT_TRUE(conn.Open(file, true));
+            ASSERT_TRUE(conn.Exec(SchemaPieces().createTable("Settings")));
+            ASSERT_TRUE(conn.SaveSetting(1, "Version", "4.0"));
+        }
+        RecordingMessageService boxes;
+        ProgressWatch progress;
+        const ServerStartup::Hooks hooks = ServerProgramHooks(desktop);
+        QString error;
+        ASSERT_TRUE(hooks.upgradeSchema(QString(), file, &error)) << error.toStdString();
+        EXPECT_EQ(boxes.lastText(), desktop ? QStringLiteral("Program upgrade completed to Version:5.0.23") : QString());
+
+        TvelAdoConnection conn;
+        ASSERT_TRUE(conn.Open(file));
+        TAppSetupDataRec setup;
+        setup.BackupPath = home.file(desktop ? "BackUp1" : "BackUp2") + QLatin1Char('/');
+        QDir().mkpath(setup.BackupPath);
+        ASSERT_TRUE(hooks.backup(conn, QFileInfo(file).baseName(), setup));
+        EXPECT_EQ(progress.shown, desktop ? 1 : 0);
+    }
+    ServerProgramHooks(false);
 }
