@@ -69,7 +69,11 @@ bool writeConnectionSection(const NewDatabaseFields &f, const QString &iniPath, 
     const bool written = ini.writeText(section, QStringLiteral("Host"), f.host, error)
         && ini.writeText(section, QStringLiteral("Data source"), f.databaseName, error)
         && ini.writeText(section, QStringLiteral("User name"), user.text, error)
-        && ini.writeText(section, QStringLiteral("Password"), password.text, error);
+        && ini.writeText(section, QStringLiteral("Password"), password.text, error)
+        && ini.writeText(section, QStringLiteral("Database path"),
+                         f.useDatabasePath && !f.databasePath.trimmed().isEmpty() ? QDir(f.databasePath).absolutePath()
+                                                                                  : QString(),
+                         error);
     QFile::setPermissions(iniPath, ownerOnly);
     return written;
 }

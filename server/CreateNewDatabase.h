@@ -42,5 +42,6 @@ bool CreateNewDatabase(TvelAdoConnection &conn, const NewDatabaseFields &fields,
                        QString *error);
 
 // Writes the settings file's section "Connection" naming the database of
-// `fields` (the file is kept readable by its owner only).
+// `fields` (the file is kept readable by its owner only). "Database path"
+// holds the folder of a database made with the path option, "" for Data/.
 bool WriteConnectionSection(const NewDatabaseFields &fields, const QString &iniPath, QString *error);

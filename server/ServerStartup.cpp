@@ -75,6 +75,7 @@ ServerConnection ServerStartup::ReadConnectionSettings()
     ServerConnection s;
     s.host = ini.readText(section, QStringLiteral("Host")).value_or(QStringLiteral("***"));
     s.dataSource = ini.readText(section, QStringLiteral("Data source")).value_or(QString());
+    s.databasePath = ini.readText(section, QStringLiteral("Database path")).value_or(QString()).trimmed();
     // A stored login that is not letter pairs is taken as it is.
     const TextResult u = Vel::DecodeLetters(user);
     const TextResult p = Vel::DecodeLetters(password);
@@ -95,9 +96,11 @@ QString ServerStartup::ConnectionText(const ServerConnection &s)
     return text;
 }
 
-QString ServerStartup::DatabaseFileFor(const QString &home, const QString &dataSource)
+QString ServerStartup::DatabaseFileFor(const QString &home, const ServerConnection &settings)
 {
-    return QDir(home).filePath(QStringLiteral("Data/") + dataSource + QStringLiteral(".db"));
+    const QString folder = settings.databasePath.isEmpty() ? QDir(home).filePath(QStringLiteral("Data"))
+                                                           : settings.databasePath;
+    return QDir(folder).filePath(settings.dataSource + QStringLiteral(".db"));
 }
 
 bool ServerStartup::wizard()
@@ -125,7 +128,7 @@ bool ServerStartup::wizard()
 
 bool ServerStartup::openDatabase(const ServerConnection &settings, QString *error)
 {
-    const QString file = DatabaseFileFor(ProgramHome::path(), settings.dataSource);
+    const QString file = DatabaseFileFor(ProgramHome::path(), settings);
     if (settings.dataSource.trimmed().isEmpty() || !QFileInfo::exists(file)) {
         *error = QStringLiteral("The database \"%1\" does not exist").arg(settings.dataSource);
         return false;

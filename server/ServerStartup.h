@@ -29,6 +29,7 @@ struct ServerConnection {
     QString dataSource;
     QString user;
     QString password;
+    QString databasePath;   // folder of the database file; "" is Data/ beside the program
 };
 
 class ServerStartup
@@ -80,8 +81,9 @@ public:
     static ServerConnection ReadConnectionSettings();
     // The connection text of the settings (the schema upgrade's argument).
     static QString ConnectionText(const ServerConnection &settings);
-    // The database file of a database name: Data/<name>.db in the home folder.
-    static QString DatabaseFileFor(const QString &home, const QString &dataSource);
+    // The database file of the settings: <name>.db in their database path, or
+    // in Data/ of the home folder when they have none.
+    static QString DatabaseFileFor(const QString &home, const ServerConnection &settings);
     // Setting 1, the database's schema version (for the About box); "" and a
     // log line when it cannot be read.
     static QString ReadVersionSetting(TvelAdoConnection &conn);

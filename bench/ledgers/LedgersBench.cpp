@@ -9,8 +9,10 @@
 //
 // Baseline, measured in the same run: the same postings made in-process by
 // sixteen threads, each on its own connection to a database whose ledger
-// tables come from the same table script. Prints both throughputs and their
-// ratio; exits with 1 when any check fails.
+// tables come from the same table script. Only the vouchers are timed on both
+// sides: the wire clients connect and log in (a password hash each) before
+// the clock starts. Prints both throughputs and their ratio; exits with 1
+// when any check fails.
 #include "platform/base/Currency.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
@@ -29,6 +31,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <latch>
 #include <random>
 #include <thread>
 #include <vector>
@@ -114,60 +117,83 @@ bool logIn(remote::RemoteConnection &c)
                .result.toBool();
 }
 
+// One client's work: made (connected, logged in) before the clock starts,
+// then run while it runs.
+using Work = std::function<void()>;
+
 // One client over the wire: records its vouchers and posts their effects.
-void wireClient(int port, int client, std::atomic<int> &failures)
+Work wireClient(int port, int client, std::atomic<int> &failures)
 {
-    remote::RemoteConnection c(loopback(port));
-    if (!logIn(c)) {
+    auto c = std::make_shared<remote::RemoteConnection>(loopback(port));
+    if (!logIn(*c)) {
         std::fprintf(stderr, "client %d cannot log in\n", client);
         failures += Vouchers / Clients;
-        return;
+        return [] {};
     }
-    for (const Voucher &v : vouchersOf(client)) {
-        bool ok = called(c, QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(insertText(v))}, client, v.id)
-            && called(c, QStringLiteral("TMethodAdmin.UpdateCustLedger"),
-                      {key(v.cust), v.date, money(v.debits), money(v.credits)}, client, v.id);
-        if (ok && v.type == 0)
-            ok = called(c, QStringLiteral("TMethodAdmin.UpdateCashLedger"), {v.date, money(v.credits), money(Currency())},
-                        client, v.id);
-        if (!ok)
-            ++failures;
-    }
+    return [c, client, &failures] {
+        for (const Voucher &v : vouchersOf(client)) {
+            bool ok = called(*c, QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(insertText(v))}, client, v.id)
+                && called(*c, QStringLiteral("TMethodAdmin.UpdateCustLedger"),
+                          {key(v.cust), v.date, money(v.debits), money(v.credits)}, client, v.id);
+            if (ok && v.type == 0)
+                ok = called(*c, QStringLiteral("TMethodAdmin.UpdateCashLedger"),
+                            {v.date, money(v.credits), money(Currency())}, client, v.id);
+            if (!ok)
+                ++failures;
+        }
+    };
 }
 
 // The same work in-process on a connection of its own.
-void engineClient(const QString &file, int client, std::atomic<int> &failures)
+Work engineClient(const QString &file, int client, std::atomic<int> &failures)
 {
     QString error;
-    auto conn = sql::SqlConnection::open(file, &error);
+    std::shared_ptr<sql::SqlConnection> conn = sql::SqlConnection::open(file, &error);
     if (!conn) {
         std::fprintf(stderr, "engine client %d: %s\n", client, qPrintable(error));
         failures += Vouchers / Clients;
-        return;
+        return [] {};
     }
-    Ledgers ledgers(*conn);
-    for (const Voucher &v : vouchersOf(client)) {
-        bool ok = conn->execute(insertText(v)).ok && ledgers.UpdateCustLedger(v.cust, v.date, v.debits, v.credits);
-        if (ok && v.type == 0)
-            ok = ledgers.UpdateCashLedger(v.date, v.credits, Currency());
-        if (!ok) {
-            std::fprintf(stderr, "engine voucher %d: %s\n", v.id, qPrintable(ledgers.error()));
-            ++failures;
+    return [conn, client, &failures] {
+        Ledgers ledgers(*conn);
+        for (const Voucher &v : vouchersOf(client)) {
+            bool ok = conn->execute(insertText(v)).ok && ledgers.UpdateCustLedger(v.cust, v.date, v.debits, v.credits);
+            if (ok && v.type == 0)
+                ok = ledgers.UpdateCashLedger(v.date, v.credits, Currency());
+            if (!ok) {
+                std::fprintf(stderr, "engine voucher %d: %s\n", v.id, qPrintable(ledgers.error()));
+                ++failures;
+            }
         }
-    }
+    };
 }
 
-// Runs `client` on sixteen threads at once; answers the milliseconds taken.
-qint64 runClients(const std::function<void(int)> &client)
+// Makes the sixteen clients' work on sixteen threads, then runs it on all of
+// them at once; answers the milliseconds of the work alone.
+qint64 runClients(const std::function<Work(int)> &prepare)
 {
+    std::latch ready(Clients + 1);
+    std::latch go(1);
+    std::atomic<qint64> endNs = 0;
     QElapsedTimer timer;
-    timer.start();
     std::vector<std::thread> threads;
     for (int c = 0; c < Clients; ++c)
-        threads.emplace_back(client, c);
+        threads.emplace_back([&, c] {
+            const Work work = prepare(c);
+            ready.arrive_and_wait();
+            go.wait();
+            work();
+            const qint64 ns = timer.nsecsElapsed();
+            qint64 seen = endNs.load();
+            while (ns > seen && !endNs.compare_exchange_weak(seen, ns)) {
+            }
+        });
+    ready.arrive_and_wait();
+    timer.start();
+    go.count_down();
     for (auto &t : threads)
         t.join();
-    return timer.elapsed();
+    return endNs.load() / 1000000;
 }
 
 int mismatches(sql::SqlConnection &db)
@@ -233,7 +259,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "database: %s\n", qPrintable(error));
         return 1;
     }
-    const QString file = ServerStartup::DatabaseFileFor(home.path(), databaseName);
+    ServerConnection settings;
+    settings.dataSource = databaseName;
+    const QString file = ServerStartup::DatabaseFileFor(home.path(), settings);
     auto db = sql::SqlConnection::open(file, &error);
     if (!db || !addPatients(*db)) {
         std::fprintf(stderr, "patients: %s\n", qPrintable(error));
@@ -251,7 +279,7 @@ int main(int argc, char **argv)
     const int port = server->tcpPort();
 
     std::atomic<int> failures = 0;
-    const qint64 wireMs = runClients([&](int c) { wireClient(port, c, failures); });
+    const qint64 wireMs = runClients([&](int c) { return wireClient(port, c, failures); });
     const int bad = mismatches(*db);
     const auto before = snapshot(*db);
 
@@ -276,7 +304,7 @@ int main(int argc, char **argv)
         return 1;
     }
     std::atomic<int> engineFailures = 0;
-    const qint64 engineMs = runClients([&](int c) { engineClient(engineFile, c, engineFailures); });
+    const qint64 engineMs = runClients([&](int c) { return engineClient(engineFile, c, engineFailures); });
     const int engineBad = mismatches(*engineDb);
 
     const auto perSecond = [](qint64 ms) { return ms > 0 ? Vouchers * 1000.0 / double(ms) : 0.0; };

@@ -8,12 +8,15 @@
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
+#include "server/BackUp_RestoreSQLServer.h"
 #include "server/CreateNewDatabase.h"
+#include "toolkit/core/CoreNotice.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -58,7 +61,12 @@ protected:
         IniFile ini(home.file("HalvoranSvr.ini"));
         ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
         ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
+        startServer();
+    }
 
+    // Starts the program and waits until it listens.
+    void startServer()
+    {
         const QString program = QStringLiteral(HALVORAN_SVR_EXE);
         ASSERT_TRUE(QFile::exists(program)) << "build the HalvoranSvr target first";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -73,6 +81,13 @@ protected:
             probe.connectToHost(QHostAddress::LocalHost, quint16(tcpPort));
             return probe.waitForConnected(200);
         }, 20000)) << "the server does not listen";
+    }
+
+    // Stops the program with SIGTERM; true when it ended cleanly.
+    bool stopServer()
+    {
+        ::kill(pid_t(server.processId()), SIGTERM);
+        return server.waitForFinished(20000) && server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
     }
 
     void TearDown() override
@@ -197,8 +212,88 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
         EXPECT_EQ(answer.value("result").toObject().value("text").toString(), QStringLiteral("5.0.23"));
     }
 
-    ::kill(pid_t(server.processId()), SIGTERM);
-    ASSERT_TRUE(server.waitForFinished(20000));
-    EXPECT_EQ(server.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(server.exitCode(), 0);
+    EXPECT_TRUE(stopServer());
+}
+
+TEST_F(ServerProgram, StopsCleanlyOnSigtermRightAfterItsFirstAnswer)
+{
+    for (int start = 1; start <= 15; ++start) {
+        SCOPED_TRACE(start);
+        if (start > 1)
+            startServer();
+        auto c = connect(Transport::Tcp);
+        EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
+        ASSERT_TRUE(stopServer()) << "exit status " << server.exitStatus() << ", code " << server.exitCode();
+    }
+}
+
+TEST_F(ServerProgram, ANameTypedInAnotherCaseGetsTheStoredAccount)
+{
+    auto c = connect(Transport::Tcp);
+    ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("aDMIN"), urlLetters("سر 50%")}).toBool());
+    const CallResult info = c->call("TUserSecurity.GetAccountInfo", {QStringLiteral("aDMIN"), QVariant(), QVariant()});
+    ASSERT_TRUE(info.ok) << info.error.toStdString();
+    ASSERT_EQ(info.out.size(), 2);
+    const QStringList user = info.out[0].toString().split(u'|');
+    ASSERT_GE(user.size(), 5);
+    EXPECT_EQ(user[0], QStringLiteral("2"));
+    EXPECT_EQ(user[4], QStringLiteral("Admin"));
+    EXPECT_TRUE(stopServer());
+}
+
+TEST_F(ServerProgram, EachBackupSetOfAFileWithTwoFullSetsRestoresItsOwnDayForTheServer)
+{
+    ASSERT_TRUE(stopServer());
+    const QString database = home.file("Data/Clinic.db");
+    const QString folder = home.file("BackUp") + QLatin1Char('/');
+    QDir().mkpath(folder);
+    {
+        TvelAdoConnection conn;
+        ASSERT_TRUE(conn.Open(database));
+        BackUpRestoreSQLServer engine;
+        QDate today;
+        engine.setServerClock([&today] { return QDateTime(today, QTime(9, 0)); });
+        const auto answer = CoreNotice::setQuestionHandler([](const QString &, bool, CoreNotice::Style) { return true; });
+        int last = 0;
+        const auto dayRow = [&conn](int id, const char *name) {
+            return conn.ExecStatement("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (?, ?, ?)",
+                                      {id, QString::fromLatin1(name), QString::fromLatin1(name)});
+        };
+        // Day 1 full; the clock runs ahead into January and back to the 20th
+        // (a second full set in December's file); day 21 a differential.
+        ASSERT_TRUE(dayRow(901, "Day1"));
+        today = QDate(2026, 12, 1);
+        ASSERT_TRUE(engine.BackUpSQLDataBase("Clinic", folder, conn, last));
+        today = QDate(2027, 1, 5);
+        ASSERT_TRUE(engine.BackUpSQLDataBase("Clinic", folder, conn, last));
+        ASSERT_TRUE(dayRow(920, "Day20"));
+        today = QDate(2026, 12, 20);
+        ASSERT_TRUE(engine.BackUpSQLDataBase("Clinic", folder, conn, last));
+        ASSERT_TRUE(dayRow(921, "Day21"));
+        today = QDate(2026, 12, 21);
+        ASSERT_TRUE(engine.BackUpSQLDataBase("Clinic", folder, conn, last));
+        CoreNotice::setQuestionHandler(answer);
+    }
+    const struct { int type, position; const char *rows; } sets[] = {
+        {1, 2, "Day1 Day20"}, {5, 3, "Day1 Day20 Day21"}, {1, 1, "Day1"}};
+    for (const auto &set : sets) {
+        SCOPED_TRACE(set.position);
+        {
+            TvelAdoConnection conn;
+            ASSERT_TRUE(conn.Open(database));
+            BackUpRestoreSQLServer engine;
+            ASSERT_TRUE(engine.RestoreSQLDataBase("Clinic", folder + "202612.bak", conn, set.type, set.position))
+                << engine.lastError().toStdString();
+        }
+        startServer();
+        auto c = connect(Transport::Tcp);
+        ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+        QStringList names;
+        for (const char *day : {"Day1", "Day20", "Day21"})
+            if (call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters(QStringLiteral("Name_e = '%1'").arg(day))})
+                    .toInt() == 1)
+                names << QString::fromLatin1(day);
+        EXPECT_EQ(names.join(u' '), QString::fromLatin1(set.rows));
+        ASSERT_TRUE(stopServer());
+    }
 }

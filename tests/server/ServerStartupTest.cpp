@@ -6,6 +6,7 @@
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/CreateNewDatabase.h"
 #include "server/ServerStartup.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelDates.h"
@@ -176,6 +177,35 @@ TEST_F(Startup, DatabaseFirstThenListening)
     EXPECT_EQ(ServerStartup::ReadVersionSetting(s.Conn()), QStringLiteral("Version"));
     s.Stop();
     EXPECT_FALSE(client.call("TMethodAdmin.GetVersion").ok);
+}
+
+TEST_F(Startup, ADatabaseMadeWithThePathOptionIsFoundAtTheNextStart)
+{
+    NewDatabaseFields fields;
+    fields.databaseName = QStringLiteral("Elsewhere");
+    fields.password = fields.confirmation = QStringLiteral("pw");
+    fields.useDatabasePath = true;
+    fields.databasePath = home.file("Disk2/Clinic") + QLatin1Char('/');
+    QDir().mkpath(fields.databasePath);
+    {
+        TvelAdoConnection made;
+        QString error;
+        ASSERT_TRUE(CreateNewDatabase(made, fields, home.path(), &error)) << error.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(home.file("Data/Elsewhere.db")));
+    EXPECT_EQ(IniFile(ProgramHome::iniFile()).readText("Connection", "Database path").value_or(""),
+              home.file("Disk2/Clinic"));
+
+    ServerStartup s(hooks());
+    ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
+    EXPECT_EQ(wizardRuns, 0);
+    EXPECT_EQ(s.DatabaseFile(), home.file("Disk2/Clinic/Elsewhere.db"));
+
+    // Choosing a database of Data/ later clears the path again.
+    fields.useDatabasePath = false;
+    QString error;
+    ASSERT_TRUE(WriteConnectionSection(fields, ProgramHome::iniFile(), &error)) << error.toStdString();
+    EXPECT_EQ(ServerStartup::ReadConnectionSettings().databasePath, QString());
 }
 
 TEST_F(Startup, DailyBackupOnlyWhenDueAndSwitchedOn)
