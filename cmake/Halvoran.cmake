@@ -24,8 +24,10 @@ function(halvoran_library name)
 endfunction()
 
 # halvoran_test(NAME LIBS lib...) builds one GoogleTest program from the *.cpp
-# files of the current folder and registers its tests with CTest. Every test
-# runs with the offscreen platform plugin and a fixed logical DPI.
+# files of the current folder and registers its tests with CTest, one process
+# per test. Every test runs with the offscreen platform plugin and a fixed
+# logical DPI. The program is also listed in test-programs.txt of the build
+# folder, from which scripts/test.sh runs each program whole.
 function(halvoran_test name)
   cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
@@ -36,6 +38,7 @@ function(halvoran_test name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock halvoran_test_main)
+  set_property(GLOBAL APPEND PROPERTY HALVORAN_TEST_PROGRAMS "$<TARGET_FILE:${name}>")
   gtest_discover_tests(${name}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60

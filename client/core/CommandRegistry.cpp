@@ -66,3 +66,18 @@ void RunCommand(const QString &name, const QString &argument)
         proc();
     }
 }
+
+struct CommandRegistryScope::Saved
+{
+    std::vector<ProcListItemRec> items;
+};
+
+CommandRegistryScope::CommandRegistryScope() : m_saved(std::make_unique<Saved>())
+{
+    m_saved->items.swap(registry());
+}
+
+CommandRegistryScope::~CommandRegistryScope()
+{
+    registry().swap(m_saved->items);
+}

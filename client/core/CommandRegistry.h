@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 using CommandProc = std::function<void()>;
 // An open procedure that takes one text (a where text, a key text); run
@@ -25,3 +26,19 @@ void RunCommand(const QString &name);
 // As RunCommand; a procedure that takes a text gets `argument`, one that
 // takes none ignores it.
 void RunCommand(const QString &name, const QString &argument);
+
+// A registry of its own for a stretch of code (a test): while the scope
+// lives, the registry starts empty and takes what is registered; when it
+// goes, the registry is again what it was before. Scopes nest.
+class CommandRegistryScope
+{
+public:
+    CommandRegistryScope();
+    ~CommandRegistryScope();
+    CommandRegistryScope(const CommandRegistryScope &) = delete;
+    CommandRegistryScope &operator=(const CommandRegistryScope &) = delete;
+
+private:
+    struct Saved;
+    std::unique_ptr<Saved> m_saved;
+};

@@ -3,6 +3,8 @@
 
 #include "toolkit/core/VelLanguage.h"
 
+#include <utility>
+
 void ScreenRegistry::addScreen(const QString &key, const QString &titleE, const QString &titleA)
 {
     m_entries.append(TScreen_List{key, titleE, titleA});
@@ -36,4 +38,14 @@ QString ScreenCaption(QStringView key, bool rightToLeft)
 QString ScreenCaption(QStringView key)
 {
     return ScreenList().caption(key, Vel::AppRightToLeft());
+}
+
+ScreenRegistryScope::ScreenRegistryScope()
+{
+    std::swap(m_saved, ScreenList());
+}
+
+ScreenRegistryScope::~ScreenRegistryScope()
+{
+    std::swap(m_saved, ScreenList());
 }

@@ -31,3 +31,18 @@ void AddScreen(const QString &key, const QString &titleE, const QString &titleA)
 QString ScreenCaption(QStringView key, bool rightToLeft);
 // The caption in the application's current language.
 QString ScreenCaption(QStringView key);
+
+// The client's registry of its own for a stretch of code (a test): while the
+// scope lives, ScreenList() starts empty; when it goes, it holds again what it
+// held before. Scopes nest.
+class ScreenRegistryScope
+{
+public:
+    ScreenRegistryScope();
+    ~ScreenRegistryScope();
+    ScreenRegistryScope(const ScreenRegistryScope &) = delete;
+    ScreenRegistryScope &operator=(const ScreenRegistryScope &) = delete;
+
+private:
+    ScreenRegistry m_saved;
+};

@@ -1,7 +1,7 @@
-// The client side of the tests against the application server: a seeded
-// database made once for a whole test suite, the server started over it for
-// each test, and the client's data module pointed at a server port,
-// connected and logged in as "Admin".
+// The client side of the tests against the application server: a copy of the
+// seeded database for each test, the server started over it, and the
+// client's data module pointed at a server port, connected and logged in as
+// "Admin".
 #pragma once
 
 #include "support/SeededAppServer.h"
@@ -29,41 +29,28 @@ inline void ConnectAsAdmin(TDM &dm, int port, int timeoutMs, const RecordingMess
     ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")));
 }
 
-// A fixture base whose suite shares one seeded database; `Suite` is the
-// fixture itself, so that each suite has a database of its own.
-template<class Suite> class SeededDatabaseSuite : public ::testing::Test
+// A fixture base that gives each test a home folder of its own holding a copy
+// of the seeded database (see CreateSeededDatabase), and starts the
+// application server over it.
+class SeededDatabaseTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        home = new TempHome;
-        ProgramHome::set(home->path(), QStringLiteral("HalvoranSvr"));
-        created = CreateSeededDatabase(home->path(), &createError);
-        databaseFile = home->file(QStringLiteral("Data/HalvoranDB.db"));
-    }
-    static void TearDownTestSuite()
-    {
-        delete home;
-        home = nullptr;
-    }
-
-    // Starts the application server over the suite's database, in the
+    // Starts the application server over the test's database, in the
     // client's home.
     void StartServer()
     {
-        ASSERT_TRUE(created) << createError.toStdString();
-        ProgramHome::set(home->path(), QStringLiteral("HalvoranClient"));
-        server = MakeAppServer(databaseFile);
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
         QString error;
+        ASSERT_TRUE(CreateSeededDatabase(home.path(), &error)) << error.toStdString();
+        databaseFile = home.file(QStringLiteral("Data/HalvoranDB.db"));
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
+        server = MakeAppServer(databaseFile);
         ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
     }
 
+    TempHome home;
+    QString databaseFile;
     std::unique_ptr<remote::RemoteServer> server;
-
-    static inline TempHome *home = nullptr;
-    static inline bool created = false;
-    static inline QString createError;
-    static inline QString databaseFile;
 };
 
 } // namespace testsupport

@@ -20,7 +20,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-class AdminOnServer : public testsupport::SeededDatabaseSuite<AdminOnServer>
+class AdminOnServer : public testsupport::SeededDatabaseTest
 {
 protected:
     void SetUp() override

@@ -75,7 +75,7 @@ protected:
     QString allLogs() const
     {
         QString text;
-        QDirIterator it(home->path(), {QStringLiteral("*.LOG"), QStringLiteral("*.log")}, QDir::Files,
+        QDirIterator it(home.path(), {QStringLiteral("*.LOG"), QStringLiteral("*.log")}, QDir::Files,
                         QDirIterator::Subdirectories);
         while (it.hasNext()) {
             QFile f(it.next());
@@ -264,12 +264,12 @@ TEST_F(SettingsDialog, TheLogoFollowsTheSettingsFileAndRemovingItAsksFirst)
     const QString logoPath = [] { return Vel::IniReadValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), QString()).toString(); }();
     (void)logoPath;
     auto iniLogo = [] { return Vel::IniReadValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), QString()).toString(); };
-    ASSERT_TRUE(Vel::IniWriteValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), home->file(QStringLiteral("gone.png"))));
+    ASSERT_TRUE(Vel::IniWriteValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), home.file(QStringLiteral("gone.png"))));
     TSettingsGeneral &d = open();
     EXPECT_EQ(iniLogo(), QString()) << "a picture that does not load is forgotten";
     EXPECT_TRUE(d.Img->pixmap().isNull());
 
-    const QString picture = home->file(QStringLiteral("logo.png"));
+    const QString picture = home.file(QStringLiteral("logo.png"));
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::darkGreen);
     ASSERT_TRUE(image.save(picture));

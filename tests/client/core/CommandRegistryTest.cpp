@@ -1,5 +1,6 @@
 // The command registry: names found without regard to case, the first
-// registration of a name wins, an unknown name shows its error box.
+// registration of a name wins, an unknown name shows its error box; a scope
+// gives a test a registry of its own.
 #include "client/core/CommandRegistry.h"
 #include "toolkit/RecordingMessageService.h"
 
@@ -7,6 +8,7 @@
 
 TEST(CommandRegistry, RunsByNameWithoutRegardToCaseAndReportsUnknownNames)
 {
+    CommandRegistryScope scope;
     RecordingMessageService messages;
     QStringList ran;
     RegisterCommand(QStringLiteral("TeethList"), [&] { ran << QStringLiteral("teeth"); });
@@ -37,19 +39,18 @@ TEST(CommandRegistry, RunsByNameWithoutRegardToCaseAndReportsUnknownNames)
 
 TEST(CommandRegistry, TellsRegisteredNamesAndPassesATextToProceduresThatTakeOne)
 {
+    CommandRegistryScope scope;
     RecordingMessageService messages;
-    // The registry outlives the test: the procedures write to storage that does too.
-    static QStringList ran;
+    QStringList ran;
     RegisterCommand(QStringLiteral("ShowExpiringContractsProbe"),
-                    [](const QString &where) { ran << QStringLiteral("where:") + where; });
-    RegisterCommand(QStringLiteral("ShowReportBrowserProbe"), [] { ran << QStringLiteral("plain"); });
+                    [&](const QString &where) { ran << QStringLiteral("where:") + where; });
+    RegisterCommand(QStringLiteral("ShowReportBrowserProbe"), [&] { ran << QStringLiteral("plain"); });
 
     EXPECT_TRUE(CommandRegistered(QStringLiteral("showexpiringcontractsprobe")));
     EXPECT_TRUE(CommandRegistered(QStringLiteral("ShowReportBrowserProbe")));
     EXPECT_FALSE(CommandRegistered(QStringLiteral("ShowNothingProbe")));
     EXPECT_FALSE(CommandRegistered(QString()));
 
-    ran.clear();
     RunCommand(QStringLiteral("ShowExpiringContractsProbe"), QStringLiteral("(ShowWarning=1)"));
     RunCommand(QStringLiteral("ShowExpiringContractsProbe"));
     RunCommand(QStringLiteral("ShowReportBrowserProbe"), QStringLiteral("ignored"));
@@ -58,4 +59,25 @@ TEST(CommandRegistry, TellsRegisteredNamesAndPassesATextToProceduresThatTakeOne)
     EXPECT_EQ(messages.count(), 0);
     RunCommand(QStringLiteral("ShowNothingProbe"), QStringLiteral("x"));
     EXPECT_EQ(messages.lastText(), QStringLiteral("The specified procedure [ShowNothingProbe] not registered."));
+}
+
+TEST(CommandRegistry, AScopeStartsEmptyAndLeavesTheRegistryAsItWas)
+{
+    CommandRegistryScope outer;
+    RecordingMessageService messages;
+    QStringList ran;
+    RegisterCommand(QStringLiteral("TeethList"), [&] { ran << QStringLiteral("outer"); });
+    {
+        CommandRegistryScope inner;
+        EXPECT_FALSE(CommandRegistered(QStringLiteral("TeethList")));
+        EXPECT_TRUE(RegisteredCommandNames().isEmpty());
+        RegisterCommand(QStringLiteral("TeethList"), [&] { ran << QStringLiteral("inner"); });
+        RegisterCommand(QStringLiteral("ListTPA"), [&] { ran << QStringLiteral("tpa"); });
+        RunCommand(QStringLiteral("TeethList"));
+    }
+    EXPECT_EQ(RegisteredCommandNames(), QStringList{QStringLiteral("TeethList")});
+    RunCommand(QStringLiteral("TeethList"));
+    RunCommand(QStringLiteral("ListTPA"));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("inner"), QStringLiteral("outer")}));
+    EXPECT_EQ(messages.lastText(), QStringLiteral("The specified procedure [ListTPA] not registered."));
 }

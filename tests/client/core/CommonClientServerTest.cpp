@@ -20,7 +20,7 @@
 
 namespace {
 
-class ClientOnServer : public testsupport::SeededDatabaseSuite<ClientOnServer>
+class ClientOnServer : public testsupport::SeededDatabaseTest
 {
 protected:
     void SetUp() override

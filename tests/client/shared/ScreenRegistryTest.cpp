@@ -31,14 +31,23 @@ TEST(ScreenRegistry, CaptionOfTheFirstEntryWithTheExactKey)
     EXPECT_FALSE(HasPermission(rights, u"group_sec", u"Open")) << "while the rights rule ignores case";
 }
 
-TEST(ScreenRegistry, ProcessRegistryKeepsRegistrationOrder)
+TEST(ScreenRegistry, ProcessRegistryKeepsRegistrationOrderAndAScopeGivesTestsTheirOwn)
 {
-    const qsizetype before = ScreenList().count();
-    AddScreen(u"Test_Screen_A"_s, u"A"_s, u"أ"_s);
-    AddScreen(u"Test_Screen_B"_s, u"B"_s, u"ب"_s);
-    ASSERT_EQ(ScreenList().count(), before + 2);
-    EXPECT_EQ(ScreenList().entries()[before].Key, u"Test_Screen_A"_s);
-    EXPECT_EQ(ScreenCaption(u"Test_Screen_B", true), u"ب"_s);
+    AddScreen(u"Test_Screen_Outer"_s, u"Outer"_s, u"خارج"_s);
+    const qsizetype outer = ScreenList().count();
+    {
+        ScreenRegistryScope scope;
+        EXPECT_EQ(ScreenList().count(), 0);
+        EXPECT_TRUE(ScreenCaption(u"Test_Screen_Outer", false).isEmpty());
+        AddScreen(u"Test_Screen_A"_s, u"A"_s, u"أ"_s);
+        AddScreen(u"Test_Screen_B"_s, u"B"_s, u"ب"_s);
+        ASSERT_EQ(ScreenList().count(), 2);
+        EXPECT_EQ(ScreenList().entries()[0].Key, u"Test_Screen_A"_s);
+        EXPECT_EQ(ScreenCaption(u"Test_Screen_B", true), u"ب"_s);
+    }
+    EXPECT_EQ(ScreenList().count(), outer);
+    EXPECT_TRUE(ScreenCaption(u"Test_Screen_B", true).isEmpty());
+    EXPECT_EQ(ScreenCaption(u"Test_Screen_Outer", false), u"Outer"_s);
 }
 
 } // namespace
