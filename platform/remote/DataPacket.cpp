@@ -2,6 +2,7 @@
 
 #include "WireValue.h"
 #include "platform/base/Currency.h"
+#include "platform/base/WallClock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -69,7 +70,7 @@ QJsonValue cellToJson(const QVariant &v, FieldKind kind)
         return Currency::fromDouble(v.toDouble()).toString(4);
     case FieldKind::Float: return v.toDouble();
     case FieldKind::Text: return v.toString();
-    case FieldKind::DateTime: return v.toDateTime().toString(Qt::ISODateWithMs);
+    case FieldKind::DateTime: return wallClockText(v.toDateTime());
     case FieldKind::Bytes: return QString::fromLatin1(v.toByteArray().toBase64());
     }
     return QJsonValue::Null;
@@ -110,7 +111,7 @@ bool cellFromJson(const QJsonValue &j, FieldKind kind, QVariant *out)
         *out = j.toString();
         return j.isString();
     case FieldKind::DateTime: {
-        const QDateTime dt = QDateTime::fromString(j.toString(), Qt::ISODateWithMs);
+        const QDateTime dt = parseIsoDateTime(j.toString());
         *out = dt;
         return j.isString() && dt.isValid();
     }

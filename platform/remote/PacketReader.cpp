@@ -1,6 +1,7 @@
 #include "PacketReader.h"
 
 #include "platform/base/Currency.h"
+#include "platform/base/WallClock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -46,6 +47,9 @@ public:
         skipSpace();
         return p == end;
     }
+    // Where the cursor stands, to read a token again another way.
+    const char *position() const { return p; }
+    void rewind(const char *to) { p = to; }
 
     // The raw text of a string token, without its quotes; *escaped tells
     // whether it holds backslash escapes.
@@ -355,10 +359,20 @@ bool readCell(Scanner &s, FieldKind kind, QVariant *out)
         return true;
     }
     case FieldKind::DateTime: {
-        QString text;
-        if (!s.string(&text))
+        // The wall-clock form straight from the bytes; any other form as text.
+        const char *at = s.position();
+        QByteArrayView raw;
+        bool escaped;
+        if (!s.rawString(&raw, &escaped))
             return false;
-        const QDateTime dt = QDateTime::fromString(text, Qt::ISODateWithMs);
+        QDateTime dt = escaped ? QDateTime() : parseWallClockText(raw);
+        if (!dt.isValid()) {
+            QString text;
+            s.rewind(at);
+            if (!s.string(&text))
+                return false;
+            dt = parseIsoDateTime(text);
+        }
         *out = dt;
         return dt.isValid();
     }

@@ -7,6 +7,7 @@
 #include "DataPacket.h"
 
 #include "platform/base/Currency.h"
+#include "platform/base/WallClock.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -188,7 +189,19 @@ void putConverted(TextOut &out, const QVariant &v, FieldKind kind)
         return;
     case FieldKind::Float: putFloat(out, v.toDouble()); return;
     case FieldKind::Text: putString(out, v.toString()); return;
-    case FieldKind::DateTime: putString(out, v.toDateTime().toString(Qt::ISODateWithMs)); return;
+    case FieldKind::DateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) {
+            out.put("\"\"");
+            return;
+        }
+        char *o = out.room(25);
+        *o++ = '"';
+        o = writeWallClockText(o, dt.date(), dt.time());
+        *o++ = '"';
+        out.advance(o);
+        return;
+    }
     case FieldKind::Bytes: {
         const QByteArray base64 = v.toByteArray().toBase64();
         out.put('"');

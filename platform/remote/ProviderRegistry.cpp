@@ -9,26 +9,6 @@ namespace remote {
 
 namespace {
 
-// An expression column has no declared type: its kind is read off its values.
-FieldKind kindOfValues(const sql::SqlResult &r, int column)
-{
-    for (const auto &row : r.rows) {
-        const QVariant &v = row[column];
-        if (!v.isValid() || v.isNull())
-            continue;
-        switch (naturalType(v)) {
-        case ValueType::Integer: case ValueType::Int64: return FieldKind::Integer;
-        case ValueType::Currency: return FieldKind::Currency;
-        case ValueType::Boolean: return FieldKind::Boolean;
-        case ValueType::Float: return FieldKind::Float;
-        case ValueType::DateTime: return FieldKind::DateTime;
-        case ValueType::Bytes: return FieldKind::Bytes;
-        default: return FieldKind::Text;
-        }
-    }
-    return FieldKind::Text;
-}
-
 QVector<PacketColumn> describe(const sql::SqlResult &r)
 {
     QVector<PacketColumn> columns;
@@ -38,7 +18,7 @@ QVector<PacketColumn> describe(const sql::SqlResult &r)
         PacketColumn p;
         p.name = c.name;
         p.type = c.declaredType;
-        p.kind = c.declaredType.isEmpty() ? kindOfValues(r, i) : fieldKindOf(c.declaredType);
+        p.kind = fieldKindOf(c.declaredType); // the engine types every column, expressions included
         p.size = c.size;
         p.nullable = c.nullable;
         p.readOnly = c.originTable.isEmpty() || c.originColumn.isEmpty();

@@ -428,8 +428,10 @@ SqlColumn SqlConnection::describeColumn(sqlite3_stmt *stmt, int i, const QString
 {
     SqlColumn col;
     col.name = QString::fromUtf8(sqlite3_column_name(stmt, i));
+    // The statement's own type wins: the engine knows only the first branch
+    // of a union and nothing of expressions.
     const char *decl = sqlite3_column_decltype(stmt, i);
-    const ColumnType type = parseDeclaredType(decl ? QString::fromUtf8(decl) : hint);
+    const ColumnType type = parseDeclaredType(!hint.isEmpty() ? hint : decl ? QString::fromUtf8(decl) : QString());
     col.declaredType = type.typeName;
     col.size = type.size;
     col.precision = type.precision;
@@ -530,8 +532,11 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     QVector<ValueKind> kinds(count);
     QVector<int> scales(count);
     result.columns.reserve(count);
+    // Types the translation read off the catalog fit only while the columns
+    // are those it saw ("*" after another session's schema change).
+    const bool hinted = hints.size() == count;
     for (int i = 0; i < count; ++i) {
-        result.columns.append(describeColumn(stmt, i, i < hints.size() ? hints[i] : QString()));
+        result.columns.append(describeColumn(stmt, i, hinted ? hints[i] : QString()));
         kinds[i] = kindOfType(result.columns[i].declaredType);
         scales[i] = result.columns[i].scale;
     }
@@ -543,6 +548,9 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     }
     if (step != SQLITE_DONE)
         return sqliteFailure(step);
+    for (int i = 0; i < count; ++i)
+        if (result.columns[i].declaredType.isEmpty())
+            result.columns[i].declaredType = settleUntypedColumn(result.rows, i);
     if (!sqlite3_stmt_readonly(stmt) && count == 0)
         result.rowsAffected = sqlite3_total_changes(m_db) - before;
     return result;

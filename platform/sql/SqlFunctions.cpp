@@ -5,6 +5,7 @@
 
 #include "ArabicFold.h"
 #include "SqlRoutines.h"
+#include "SqlValues.h"
 #include "platform/base/Currency.h"
 
 #include <QDateTime>
@@ -128,6 +129,7 @@ void resultMoney(sqlite3_context *ctx, int64_t raw)
 
 struct MoneySum {
     int64_t raw;
+    int64_t count;
     bool any;
 };
 
@@ -146,6 +148,7 @@ void moneyStep(sqlite3_context *ctx, int, sqlite3_value **argv)
         return;
     }
     acc->any = true;
+    ++acc->count;
 }
 
 void moneySumFinal(sqlite3_context *ctx)
@@ -161,6 +164,20 @@ void moneyTotalFinal(sqlite3_context *ctx)
 {
     auto *acc = static_cast<MoneySum *>(sqlite3_aggregate_context(ctx, 0));
     resultMoney(ctx, acc ? acc->raw : 0);
+}
+
+// The average of money values, rounded half away from zero to ten-thousandths.
+void moneyAvgFinal(sqlite3_context *ctx)
+{
+    auto *acc = static_cast<MoneySum *>(sqlite3_aggregate_context(ctx, 0));
+    if (!acc || !acc->any) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const int64_t quotient = acc->raw / acc->count;
+    const int64_t rest = acc->raw % acc->count;
+    const bool away = rest != 0 && (rest < 0 ? -rest : rest) * 2 >= acc->count;
+    resultMoney(ctx, quotient + (away ? (acc->raw < 0 ? -1 : 1) : 0));
 }
 
 // ---- write normalisers ----
@@ -241,6 +258,30 @@ void toInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
     sqlite3_result_int64(ctx, int64_t(std::trunc(d)));
 }
 
+// hv_datetime(value, column, type): the kept text of a date-time written to
+// a DATETIME, SMALLDATETIME or DATE column; any other value is refused with
+// the column's name.
+void toDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const int type = sqlite3_value_type(argv[0]);
+    if (type == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const QString column = argc > 1 ? argText(argv[1]) : QString();
+    const DatePrecision precision = argc > 2 ? datePrecisionOf(argText(argv[2]).toUpper()) : DatePrecision::Milliseconds;
+    const QString kept = type == SQLITE_TEXT ? keptDateTime(argText(argv[0]), precision) : QString();
+    if (kept.isEmpty()) {
+        const QString shown = type == SQLITE_BLOB ? QStringLiteral("(binary)") : argText(argv[0]).left(40);
+        const QString where = column.isEmpty() ? QString() : QStringLiteral(" for column '%1'").arg(column);
+        const QByteArray m = QStringLiteral("Conversion failed when converting date and/or time from '%1'%2")
+                                 .arg(shown, where).toUtf8();
+        sqlite3_result_error(ctx, m.constData(), -1);
+        return;
+    }
+    resultText(ctx, kept);
+}
+
 // ---- T-SQL scalars ----
 
 void rightFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
@@ -270,7 +311,7 @@ void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 
 void getDate(sqlite3_context *ctx, int, sqlite3_value **)
 {
-    resultText(ctx, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
+    resultText(ctx, dateTimeText(QDateTime::currentDateTime()));
 }
 
 // ---- routines ----
@@ -330,6 +371,8 @@ const ScalarEntry scalars[] = {
     {"hv_money", 2, toMoney, true},
     {"hv_bit", 1, toBit, true},
     {"hv_int", 1, toInteger, true},
+    {"hv_datetime", 1, toDateTime, true},
+    {"hv_datetime", 3, toDateTime, true},
     {"hv_right", 2, rightFunction, true},
     {"hv_left", 2, leftFunction, true},
     {"hv_len", 1, lenFunction, true},
@@ -352,6 +395,7 @@ void registerFunctions(sqlite3 *db)
                                    e.fn, nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "hv_money_sum", 1, Pure, nullptr, nullptr, moneyStep, moneySumFinal, nullptr);
     sqlite3_create_function_v2(db, "hv_money_total", 1, Pure, nullptr, nullptr, moneyStep, moneyTotalFinal, nullptr);
+    sqlite3_create_function_v2(db, "hv_money_avg", 1, Pure, nullptr, nullptr, moneyStep, moneyAvgFinal, nullptr);
 }
 
 QString lengthCheckName(const QString &table, const QString &column, int size)

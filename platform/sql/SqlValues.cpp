@@ -2,6 +2,7 @@
 #include "SqlValues.h"
 
 #include "platform/base/Currency.h"
+#include "platform/base/WallClock.h"
 
 #include <QDateTime>
 #include <sqlite3.h>
@@ -11,19 +12,131 @@ namespace sql {
 
 QString dateTimeText(const QDateTime &dt)
 {
-    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return wallClockText(dt, u' ');
 }
 
-QDateTime parseDateTime(const QString &text)
+namespace {
+
+struct DateParts {
+    int year = 1900, month = 1, day = 1, hour = 0, minute = 0, second = 0, msec = 0;
+};
+
+bool digitsAt(QStringView s, qsizetype at, int count, int *value)
 {
-    static const char *const formats[] = {"yyyy-MM-dd HH:mm:ss.zzz", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-dd HH:mm",
-                                          "yyyy-MM-ddTHH:mm:ss.zzz", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd"};
-    for (const char *f : formats) {
-        const QDateTime dt = QDateTime::fromString(text, QLatin1String(f));
-        if (dt.isValid())
-            return dt;
+    if (at + count > s.size())
+        return false;
+    int v = 0;
+    for (int k = 0; k < count; ++k) {
+        const char16_t c = s[at + k].unicode();
+        if (c < u'0' || c > u'9')
+            return false;
+        v = v * 10 + (c - u'0');
     }
-    return {};
+    *value = v;
+    return true;
+}
+
+bool readWritten(QStringView s, DateParts *p)
+{
+    s = s.trimmed();
+    *p = DateParts();
+    if (s.isEmpty())
+        return true;
+    qsizetype at = 0;
+    if (!digitsAt(s, 0, 4, &p->year))
+        return false;
+    if (s.size() > 4 && (s[4] == u'-' || s[4] == u'/')) {
+        // Month and day of one or two digits between the separators.
+        const QChar sep = s[4];
+        auto part = [&](qsizetype from, int *value) {
+            const int width = from + 1 < s.size() && s[from + 1].isDigit() ? 2 : 1;
+            return digitsAt(s, from, width, value) ? from + width : qsizetype(-1);
+        };
+        at = part(5, &p->month);
+        if (at < 0 || at >= s.size() || s[at] != sep)
+            return false;
+        at = part(at + 1, &p->day);
+        if (at < 0)
+            return false;
+    } else {
+        if (!digitsAt(s, 4, 2, &p->month) || !digitsAt(s, 6, 2, &p->day))
+            return false;
+        at = 8;
+    }
+    if (at < s.size()) {
+        if (s[at] != u' ' && s[at] != u'T')
+            return false;
+        while (at < s.size() && s[at] == u' ')
+            ++at;
+        if (at < s.size() && s[at] == u'T')
+            ++at;
+        if (!digitsAt(s, at, 2, &p->hour) || at + 2 >= s.size() || s[at + 2] != u':'
+            || !digitsAt(s, at + 3, 2, &p->minute))
+            return false;
+        at += 5;
+        if (at < s.size()) {
+            if (s[at] != u':' || !digitsAt(s, at + 1, 2, &p->second))
+                return false;
+            at += 3;
+        }
+        if (at < s.size()) {
+            const qsizetype digits = s.size() - at - 1;
+            if (s[at] != u'.' || digits < 1 || digits > 3 || !digitsAt(s, at + 1, int(digits), &p->msec))
+                return false;
+            for (qsizetype k = digits; k < 3; ++k)
+                p->msec *= 10;
+            at = s.size();
+        }
+    }
+    return at == s.size();
+}
+
+bool valid(const DateParts &p)
+{
+    return p.year >= 1 && QDate::isValid(p.year, p.month, p.day) && p.hour < 24 && p.minute < 60 && p.second < 60;
+}
+
+} // namespace
+
+DatePrecision datePrecisionOf(const QString &t)
+{
+    if (t == QLatin1String("DATE"))
+        return DatePrecision::Days;
+    if (t == QLatin1String("SMALLDATETIME"))
+        return DatePrecision::Minutes;
+    return DatePrecision::Milliseconds;
+}
+
+QString keptDateTime(QStringView text, DatePrecision precision)
+{
+    DateParts p;
+    if (!readWritten(text, &p) || !valid(p))
+        return {};
+    if (precision == DatePrecision::Days) {
+        p.hour = p.minute = p.second = p.msec = 0;
+    } else if (precision == DatePrecision::Minutes) {
+        const bool up = p.second * 1000 + p.msec >= 29999;
+        p.second = p.msec = 0;
+        if (up) {
+            const QDateTime next = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute), Qt::UTC)
+                                       .addSecs(60);
+            p = {next.date().year(), next.date().month(), next.date().day(), next.time().hour(), next.time().minute(), 0, 0};
+        }
+    }
+    if (p.year < 1753 && precision != DatePrecision::Days)
+        return {};
+    return wallClockText(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec), u' ');
+}
+
+QDateTime parseDateTime(QStringView text)
+{
+    const QDateTime kept = parseWallClockText(text);
+    if (kept.isValid())
+        return kept;
+    DateParts p;
+    if (!readWritten(text, &p) || !valid(p))
+        return {};
+    return wallClockDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute, p.second, p.msec));
 }
 
 bool bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
@@ -101,6 +214,34 @@ QVariant byStorage(sqlite3_stmt *stmt, int column, int type)
 
 } // namespace
 
+QString settleUntypedColumn(QVector<QVector<QVariant>> &rows, int column)
+{
+    bool integers = false, doubles = false, texts = false, binary = false;
+    for (const auto &row : rows) {
+        switch (row[column].metaType().id()) {
+        case QMetaType::LongLong: integers = true; break;
+        case QMetaType::Double: doubles = true; break;
+        case QMetaType::QByteArray: binary = true; break;
+        case QMetaType::UnknownType: break;
+        default: texts = true; break;
+        }
+    }
+    if (binary && !integers && !doubles && !texts)
+        return QStringLiteral("VARBINARY");
+    if (!texts && !binary && (integers || doubles)) {
+        if (doubles && integers)
+            for (auto &row : rows)
+                if (row[column].metaType().id() == QMetaType::LongLong)
+                    row[column] = double(row[column].toLongLong());
+        return doubles ? QStringLiteral("FLOAT") : QStringLiteral("INT");
+    }
+    if (integers || doubles || binary)
+        for (auto &row : rows)
+            if (row[column].isValid() && row[column].metaType().id() != QMetaType::QString)
+                row[column] = row[column].toString();
+    return QStringLiteral("VARCHAR");
+}
+
 QVariant readValue(sqlite3_stmt *stmt, int column, ValueKind kind, int scale)
 {
     const int type = sqlite3_column_type(stmt, column);
@@ -130,6 +271,12 @@ QVariant readValue(sqlite3_stmt *stmt, int column, ValueKind kind, int scale)
     case ValueKind::DateTime: {
         if (type != SQLITE_TEXT)
             return byStorage(stmt, column, type);
+        // The kept form straight from the bytes; rows written before values
+        // were kept in one form are read by the forms a write accepts.
+        const QByteArrayView bytes(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                                   sqlite3_column_bytes(stmt, column));
+        if (const QDateTime kept = parseWallClockText(bytes); kept.isValid())
+            return kept;
         const QString text = textOf(stmt, column);
         const QDateTime dt = parseDateTime(text);
         return dt.isValid() ? QVariant(dt) : QVariant(text);

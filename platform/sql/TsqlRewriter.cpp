@@ -1,6 +1,9 @@
 // The token rewriter for queries and data statements of the T-SQL dialect.
 #include "TsqlRewriter.h"
 
+#include "SqlValues.h"
+#include "TsqlTypes.h"
+
 #include <QSet>
 
 namespace sql {
@@ -25,17 +28,14 @@ bool isAddOp(const Token &t)
     return t.isOp("+") || t.isOp("-") || t.isOp("||");
 }
 
-const QSet<QString> &textFunctions()
-{
-    static const QSet<QString> f = {"hv_left", "hv_right", "substr", "ltrim", "rtrim", "trim", "upper", "lower",
-                                    "replace", "char", "intToDateStr", "sp_IntToTimeStr", "sp_MinIndexToTimeStr",
-                                    "DayName", "DateDayName", "quote", "printf", "space", "replicate"};
-    return f;
-}
-
 } // namespace
 
 TsqlRewriter::TsqlRewriter(const Tokens &tokens, const SqlCatalog &catalog) : m_t(tokens), m_catalog(catalog) {}
+
+TsqlTypes TsqlRewriter::types() const
+{
+    return TsqlTypes(m_t, m_catalog, m_tables, m_aliases);
+}
 
 int TsqlRewriter::closing(int open) const
 {
@@ -104,126 +104,6 @@ void TsqlRewriter::collectTables()
         if (j < m_t.size() && m_t[j].isName() && !isKeyword(j))
             m_aliases.insert(m_t[j].text.toLower(), table);
     }
-}
-
-const ColumnType *TsqlRewriter::columnAt(int i, int *next) const
-{
-    *next = i;
-    if (i >= m_t.size() || !m_t[i].isName() || isKeyword(i))
-        return nullptr;
-    if (i + 2 < m_t.size() && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()) {
-        *next = i + 3;
-        const QString q = m_t[i].text.toLower();
-        const QString table = m_aliases.value(q, m_t[i].text);
-        const SqlCatalog::Table *t = m_catalog.table(table);
-        return t ? t->column(m_t[i + 2].text) : nullptr;
-    }
-    if (i + 1 < m_t.size() && m_t[i + 1].type == TokenType::LParen)
-        return nullptr;
-    *next = i + 1;
-    return m_catalog.findColumn(m_t[i].text, m_tables);
-}
-
-ValueKind TsqlRewriter::columnKind(int i, int *next) const
-{
-    const ColumnType *c = columnAt(i, next);
-    return c ? c->kind : ValueKind::Unknown;
-}
-
-namespace {
-
-bool numericKind(ValueKind k)
-{
-    return k == ValueKind::Integer || k == ValueKind::Bit || k == ValueKind::Money || k == ValueKind::Decimal
-        || k == ValueKind::Float;
-}
-
-} // namespace
-
-ValueKind TsqlRewriter::operandKind(int from, int to) const
-{
-    if (from >= to)
-        return ValueKind::Unknown;
-    if (m_t[from].type == TokenType::LParen && closing(from) == to - 1)
-        return operandKind(from + 1, to - 1);
-    if (to - from == 1) {
-        switch (m_t[from].type) {
-        case TokenType::String: return ValueKind::Text;
-        case TokenType::Number: return m_t[from].text.contains(u'.') ? ValueKind::Float : ValueKind::Integer;
-        default: break;
-        }
-    }
-    // A function call spanning the whole operand.
-    if (m_t[from].type == TokenType::Word && from + 1 < to && m_t[from + 1].type == TokenType::LParen
-        && closing(from + 1) == to - 1) {
-        const QString f = m_t[from].text.toLower();
-        for (const QString &tf : textFunctions())
-            if (tf.compare(f, Qt::CaseInsensitive) == 0)
-                return ValueKind::Text;
-        if (f == QLatin1String("hv_money_sum") || f == QLatin1String("hv_money_total"))
-            return ValueKind::Money;
-        if (f == QLatin1String("count") || f == QLatin1String("hv_len") || f == QLatin1String("length"))
-            return ValueKind::Integer;
-        if (f == QLatin1String("ifnull") || f == QLatin1String("coalesce") || f == QLatin1String("sum")
-            || f == QLatin1String("min") || f == QLatin1String("max") || f == QLatin1String("round")
-            || f == QLatin1String("abs")) {
-            return operandKind(from + 2, topLevelComma(from + 2, to - 1));
-        }
-        return ValueKind::Unknown;
-    }
-    int next = from;
-    const ValueKind single = columnKind(from, &next);
-    if (next == to)
-        return single;
-    // Arithmetic: combine the kinds of the operands at this level.
-    bool text = false, money = false, number = false, unknown = false, concat = false;
-    int depth = 0;
-    int start = from;
-    auto take = [&](int a, int b) {
-        if (a >= b)
-            return;
-        const ValueKind k = (a == from && b == to) ? ValueKind::Unknown : operandKind(a, b);
-        text |= k == ValueKind::Text;
-        money |= k == ValueKind::Money || k == ValueKind::Decimal;
-        number |= numericKind(k);
-        unknown |= k == ValueKind::Unknown;
-    };
-    for (int i = from; i < to; ++i) {
-        if (m_t[i].type == TokenType::LParen) ++depth;
-        else if (m_t[i].type == TokenType::RParen) --depth;
-        else if (depth == 0 && m_t[i].type == TokenType::Operator && (isAddOp(m_t[i]) || isMulOp(m_t[i]))) {
-            concat |= m_t[i].isOp("||");
-            take(start, i);
-            start = i + 1;
-        } else if (depth == 0 && isKeyword(i)) {
-            return ValueKind::Unknown;
-        }
-    }
-    if (start == from)
-        return ValueKind::Unknown;
-    take(start, to);
-    if (concat || (text && !number))
-        return ValueKind::Text;
-    if (money && !text && !unknown)
-        return ValueKind::Money;
-    if (number && !text && !unknown && !money)
-        return ValueKind::Float;
-    return ValueKind::Unknown;
-}
-
-bool TsqlRewriter::mentionsMoney(int from, int to) const
-{
-    for (int i = from; i < to; ++i) {
-        if (m_t[i].isWord("hv_money_sum") || m_t[i].isWord("hv_money_total"))
-            return true;
-        int next = i;
-        const ColumnType *c = columnAt(i, &next);
-        if (c && (c->kind == ValueKind::Money || c->kind == ValueKind::Decimal))
-            return true;
-        if (next > i + 1)
-            i = next - 1;
-    }
-    return false;
 }
 
 bool TsqlRewriter::hasArithmetic(int from, int to) const
@@ -462,6 +342,8 @@ bool TsqlRewriter::rewriteTop(QString *error)
 
 void TsqlRewriter::rewriteConcatenation()
 {
+    // Only operators change here, so the types read once stay true.
+    const TsqlTypes types = this->types();
     for (int i = 1; i < m_t.size(); ++i) {
         if (!m_t[i].isOp("+"))
             continue;
@@ -470,8 +352,8 @@ void TsqlRewriter::rewriteConcatenation()
         if (ls >= i || re <= i + 1)
             continue;
         const bool chained = ls > 0 && m_t[ls - 1].isOp("||");
-        const ValueKind l = chained ? ValueKind::Text : operandKind(ls, i);
-        const ValueKind r = operandKind(i + 1, re);
+        const ValueKind l = chained ? ValueKind::Text : types.kindOf(ls, i);
+        const ValueKind r = types.kindOf(i + 1, re);
         const bool unknownL = l == ValueKind::Unknown, unknownR = r == ValueKind::Unknown;
         if ((l == ValueKind::Text && (r == ValueKind::Text || unknownR)) || (unknownL && r == ValueKind::Text))
             m_t[i].text = QStringLiteral("||");
@@ -480,32 +362,38 @@ void TsqlRewriter::rewriteConcatenation()
 
 void TsqlRewriter::rewriteMoneySums()
 {
+    // Only function names change here, and the types know both names.
+    const TsqlTypes types = this->types();
     for (int i = 0; i + 1 < m_t.size(); ++i) {
-        if (!(m_t[i].isWord("SUM") || m_t[i].isWord("TOTAL")) || m_t[i + 1].type != TokenType::LParen)
+        if (!(m_t[i].isWord("SUM") || m_t[i].isWord("TOTAL") || m_t[i].isWord("AVG"))
+            || m_t[i + 1].type != TokenType::LParen)
             continue;
         const int close = closing(i + 1);
-        if (mentionsMoney(i + 2, close))
-            m_t[i].text = m_t[i].isWord("SUM") ? QStringLiteral("hv_money_sum") : QStringLiteral("hv_money_total");
+        if (!types.mentionsMoney(i + 2, close))
+            continue;
+        m_t[i].text = m_t[i].isWord("SUM")     ? QStringLiteral("hv_money_sum")
+                      : m_t[i].isWord("TOTAL") ? QStringLiteral("hv_money_total")
+                                               : QStringLiteral("hv_money_avg");
     }
+}
+
+// Whether the "=" at `op` assigns a column in the SET list of an UPDATE.
+bool TsqlRewriter::assigns(int op) const
+{
+    if (m_t.isEmpty() || !m_t[0].isWord("UPDATE") || !m_t[op].isOp("="))
+        return false;
+    int set, from, where;
+    updateClauses(&set, &from, &where);
+    const int setEnd = from >= 0 ? from : (where >= 0 ? where : int(m_t.size()));
+    const int start = operandStart(op);
+    return set >= 0 && op > set && op < setEnd && start > 0
+        && (m_t[start - 1].isWord("SET") || m_t[start - 1].type == TokenType::Comma);
 }
 
 void TsqlRewriter::rewriteMoneyComparisons()
 {
-    // Where the SET list of an UPDATE begins and ends: its "=" assign, not compare.
-    int setStart = -1, setEnd = -1;
-    if (!m_t.isEmpty() && m_t[0].isWord("UPDATE")) {
-        int depth = 0;
-        for (int i = 0; i < m_t.size(); ++i) {
-            if (m_t[i].type == TokenType::LParen) ++depth;
-            else if (m_t[i].type == TokenType::RParen) --depth;
-            else if (depth == 0 && m_t[i].isWord("SET") && setStart < 0) setStart = i;
-            else if (depth == 0 && setStart >= 0 && (m_t[i].isWord("FROM") || m_t[i].isWord("WHERE"))) { setEnd = i; break; }
-        }
-        if (setStart >= 0 && setEnd < 0)
-            setEnd = m_t.size();
-    }
     for (int i = 1; i < m_t.size(); ++i) {
-        if (!isComparison(m_t[i]))
+        if (!isComparison(m_t[i]) || assigns(i))
             continue;
         // Sides: additive expressions around the operator.
         int ls = operandStart(i);
@@ -516,16 +404,79 @@ void TsqlRewriter::rewriteMoneyComparisons()
             re = operandEnd(re);
         if (ls >= i || re <= i + 1)
             continue;
-        if (i > setStart && i < setEnd && (m_t[ls - 1].isWord("SET") || m_t[ls - 1].type == TokenType::Comma))
-            continue;
-        const bool left = hasArithmetic(ls, i) && mentionsMoney(ls, i);
-        const bool right = hasArithmetic(i + 1, re) && mentionsMoney(i + 1, re);
+        const TsqlTypes types = this->types(); // again after each wrap: positions move
+        const bool left = hasArithmetic(ls, i) && types.mentionsMoney(ls, i);
+        const bool right = hasArithmetic(i + 1, re) && types.mentionsMoney(i + 1, re);
         if (!left && !right)
             continue;
         wrap(i + 1, re, QStringLiteral("round"), QStringLiteral("4"));
         wrap(ls, i, QStringLiteral("round"), QStringLiteral("4"));
         i += 6; // past the inserted tokens of the left side
     }
+}
+
+// A date compared with a DATETIME column (=, <, BETWEEN, IN ...) is read as
+// the column keeps its values, so '20240215' and '2024/02/15' find the row
+// kept as "2024-02-15 00:00:00.000"; a bound value is converted when the
+// statement runs. A literal that is no date refuses the statement.
+bool TsqlRewriter::rewriteDateComparisons(QString *error)
+{
+    for (int i = 1; i < m_t.size(); ++i) {
+        const bool between = m_t[i].isWord("BETWEEN"), in = m_t[i].isWord("IN");
+        if ((!isComparison(m_t[i]) && !between && !in) || assigns(i))
+            continue;
+        const int subjectEnd = (between || in) && m_t[i - 1].isWord("NOT") ? i - 1 : i;
+        const TsqlTypes types = this->types();
+        const int ls = operandStart(subjectEnd);
+        int next = ls;
+        const ColumnType *column = types.columnAt(ls, &next);
+        if (!column || column->kind != ValueKind::DateTime || next != subjectEnd)
+            column = nullptr;
+        QVector<int> values; // single-token operands compared with the column
+        if (between) {
+            const int first = operandEnd(i);
+            if (first == i + 2)
+                values << i + 1;
+            if (first < m_t.size() && m_t[first].isWord("AND") && operandEnd(first) == first + 2)
+                values << first + 1;
+        } else if (in) {
+            if (i + 1 < m_t.size() && m_t[i + 1].type == TokenType::LParen) {
+                const int close = closing(i + 1);
+                for (int a = i + 2; a < close;) {
+                    const int b = topLevelComma(a, close);
+                    if (b == a + 1)
+                        values << a;
+                    a = b + 1;
+                }
+            }
+        } else if (operandEnd(i) == i + 2) {
+            values << i + 1;
+            // "'20240215' = Column": the column on the right.
+            const ColumnType *right = column ? nullptr : types.columnAt(i + 1, &next);
+            if (right && right->kind == ValueKind::DateTime && next == i + 2 && ls == i - 1) {
+                column = right;
+                values = {ls};
+            }
+        }
+        if (!column)
+            continue;
+        for (int k = int(values.size()) - 1; k >= 0; --k) {
+            Token &t = m_t[values[k]];
+            if (t.type == TokenType::String) {
+                const QString kept = keptDateTime(t.text, datePrecisionOf(column->typeName));
+                if (kept.isEmpty()) {
+                    *error = QStringLiteral("Conversion failed when converting date and/or time from character string '%1'")
+                                 .arg(t.text.left(40));
+                    return false;
+                }
+                t.text = kept;
+            } else if (t.type == TokenType::Param && values[k] > i) {
+                QString extraArgs;
+                wrap(values[k], values[k] + 1, normaliser(*column, &extraArgs), extraArgs);
+            }
+        }
+    }
+    return true;
 }
 
 QString TsqlRewriter::targetTable() const
@@ -560,15 +511,20 @@ bool TsqlRewriter::alreadyNormal(const Token &t, const ColumnType &c)
     }
 }
 
-Token TsqlRewriter::normaliser(const ColumnType &c, int *scale) const
+// The function a value written to column `c` goes through, and what it takes
+// besides the value; "" when the value is written as it is.
+QString TsqlRewriter::normaliser(const ColumnType &c, QString *extraArgs)
 {
-    *scale = -1;
+    extraArgs->clear();
     switch (c.kind) {
-    case ValueKind::Money: return makeToken(TokenType::Word, QStringLiteral("hv_money"));
-    case ValueKind::Decimal: *scale = c.scale; return makeToken(TokenType::Word, QStringLiteral("hv_money"));
-    case ValueKind::Bit: return makeToken(TokenType::Word, QStringLiteral("hv_bit"));
-    case ValueKind::Integer: return makeToken(TokenType::Word, QStringLiteral("hv_int"));
-    default: return makeToken(TokenType::Word, QString());
+    case ValueKind::Money: return QStringLiteral("hv_money");
+    case ValueKind::Decimal: *extraArgs = QString::number(c.scale); return QStringLiteral("hv_money");
+    case ValueKind::Bit: return QStringLiteral("hv_bit");
+    case ValueKind::Integer: return QStringLiteral("hv_int");
+    case ValueKind::DateTime:
+        *extraArgs = QStringLiteral("'%1', '%2'").arg(QString(c.name).replace(u'\'', QLatin1String("''")), c.typeName);
+        return QStringLiteral("hv_datetime");
+    default: return {};
     }
 }
 
@@ -664,11 +620,10 @@ void TsqlRewriter::normaliseWrites()
             continue;
         if (s.to == s.from + 1 && alreadyNormal(m_t[s.from], *s.column))
             continue;
-        int scale = -1;
-        const Token fn = normaliser(*s.column, &scale);
-        if (fn.text.isEmpty())
-            continue;
-        wrap(s.from, s.to, fn.text, scale >= 0 ? QString::number(scale) : QString());
+        QString extraArgs;
+        const QString fn = normaliser(*s.column, &extraArgs);
+        if (!fn.isEmpty())
+            wrap(s.from, s.to, fn, extraArgs);
     }
 }
 
@@ -890,38 +845,6 @@ bool TsqlRewriter::rewriteUpdateFrom(QString *error)
     return true;
 }
 
-QVector<QString> TsqlRewriter::resultTypes() const
-{
-    QVector<QString> types;
-    if (m_t.isEmpty() || !m_t[0].isWord("SELECT"))
-        return types;
-    int from = 1;
-    if (from < m_t.size() && (m_t[from].isWord("DISTINCT") || m_t[from].isWord("ALL")))
-        ++from;
-    int depth = 0, start = from;
-    bool any = false;
-    for (int i = from; i <= m_t.size(); ++i) {
-        const bool end = i == m_t.size();
-        if (!end && m_t[i].type == TokenType::LParen) { ++depth; continue; }
-        if (!end && m_t[i].type == TokenType::RParen) { --depth; continue; }
-        if (end || (depth == 0 && (m_t[i].type == TokenType::Comma || m_t[i].isWord("FROM")))) {
-            int b = i;
-            if (b - start >= 2 && m_t[b - 2].isWord("AS"))
-                b -= 2;
-            QString type;
-            if (b > start + 1 && operandKind(start, b) == ValueKind::Money) {
-                type = QStringLiteral("MONEY");
-                any = true;
-            }
-            types.append(type);
-            start = i + 1;
-            if (end || m_t[i].isWord("FROM"))
-                break;
-        }
-    }
-    return any ? types : QVector<QString>();
-}
-
 // Expression columns without an alias are named by their T-SQL text, as they
 // would be without the rewriting (SQLite names them by the text it runs).
 void TsqlRewriter::nameExpressionColumns()
@@ -959,19 +882,11 @@ void TsqlRewriter::nameExpressionColumns()
         const int n = b - a;
         if (n <= 0)
             continue;
-        bool aliased = false;
-        for (int j = a; j < b && !aliased; ++j)
-            aliased = m_t[j].isWord("AS");
-        if (aliased || n == 1 || (n == 3 && m_t[a + 1].type == TokenType::Dot))
-            continue; // a column, "*", or an alias given
+        if (n == 1 || (n == 3 && m_t[a + 1].type == TokenType::Dot) || TsqlTypes::itemExpressionEnd(m_t, a, b) != b)
+            continue; // a column, "*", "t.*", or an alias given
         // A column in parentheses, as in "Distinct(Grid_name)", keeps the column's name.
         if (m_t[a].type == TokenType::LParen && closing(a) == b - 1
             && ((n == 3 && m_t[a + 1].isName()) || (n == 5 && m_t[a + 2].type == TokenType::Dot && m_t[a + 3].isName())))
-            continue;
-        if (n >= 2 && m_t[b - 1].isName() && !m_t[b - 1].keyword && m_t[b - 2].type != TokenType::Dot
-            && m_t[b - 2].type != TokenType::Operator)
-            continue; // "expression alias"
-        if (m_t[b - 1].isOp("*"))
             continue;
         const QString name = render(m_t, a, b);
         m_t.insert(b, makeToken(TokenType::Quoted, name));
@@ -1003,8 +918,12 @@ SqlTranslation TsqlRewriter::run()
     rewriteConcatenation();
     rewriteMoneySums();
     rewriteMoneyComparisons();
+    if (!rewriteDateComparisons(&error)) {
+        out.error = error;
+        return out;
+    }
     normaliseWrites();
-    out.columnTypes = resultTypes();
+    out.columnTypes = types().resultColumnTypes();
     out.statements << render(m_t);
     return out;
 }

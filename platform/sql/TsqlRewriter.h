@@ -8,6 +8,7 @@
 #include "SqlCatalog.h"
 #include "SqlTokenizer.h"
 #include "SqlTranslator.h"
+#include "TsqlTypes.h"
 
 #include <QHash>
 
@@ -30,7 +31,9 @@ private:
     bool rewriteTop(QString *error);
     void rewriteConcatenation();
     void rewriteMoneySums();
+    bool assigns(int op) const;
     void rewriteMoneyComparisons();
+    bool rewriteDateComparisons(QString *error);
     bool rewriteUpdateFrom(QString *error);
     struct TableReference { int start = -1; int end = -1; QString table; QString alias; };
     void updateClauses(int *set, int *from, int *where) const;
@@ -41,17 +44,13 @@ private:
     int dropEmptyFrom(int from);
     void addToWhere(const Tokens &conditions, int where);
     void normaliseWrites();
-    QVector<QString> resultTypes() const;
-
-    ValueKind columnKind(int i, int *next) const;  // kind of the (qualified) name at i
-    const ColumnType *columnAt(int i, int *next) const;
-    ValueKind operandKind(int from, int to) const;
-    bool mentionsMoney(int from, int to) const;
+    // Types of the tokens as they stand now; read again after tokens move.
+    TsqlTypes types() const;
     bool hasArithmetic(int from, int to) const;
     int operandStart(int op) const;
     int operandEnd(int op) const;
     QString targetTable() const;
-    Token normaliser(const ColumnType &c, int *extraScale) const;
+    static QString normaliser(const ColumnType &c, QString *extraArgs);
     static bool alreadyNormal(const Token &t, const ColumnType &c);
     void wrap(int from, int to, const QString &function, const QString &extraArg = {});
 

@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"
 
+#include <QDateTime>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 
@@ -325,4 +326,25 @@ TEST_P(ProviderFixture, BadSqlFailsAtOpenWithTheDatabasesMessageAndRefreshRequer
     const CallResult refreshed = client->call("TTest.Refresh", {"Notes"});
     EXPECT_FALSE(refreshed.ok);
     EXPECT_TRUE(refreshed.error.contains("Notes")) << refreshed.error.toStdString();
+}
+
+TEST_P(ProviderFixture, ColumnKindsComeFromTheStatementNotTheFirstRow)
+{
+    ASSERT_TRUE(db->executeBatch(QStringLiteral(
+                    "CREATE TABLE Moves (Cust_ID INT NULL, Credits MONEY NULL, Debits MONEY NULL, Moved DATETIME NULL);"
+                    "INSERT INTO Moves VALUES (2, 10, 1.5, '2024/02/15')")).ok);
+    // Row 1 has no moves: its balance is the integer 0, row 2's is 8.5.
+    const DataPacket p = open(*client, "Balances",
+                              "Select c.Cust_ID, (Select IsNull(Sum(v.Credits - v.Debits), 0) From Moves v"
+                              " Where v.Cust_ID = c.Cust_ID) As Balance, (Select Max(Moved) From Moves v"
+                              " Where v.Cust_ID = c.Cust_ID) As Last_Move From Customers c Order By c.Cust_ID");
+    ASSERT_EQ(p.columns.size(), 3);
+    EXPECT_EQ(p.columns[1].type, QStringLiteral("MONEY"));
+    EXPECT_EQ(p.columns[1].kind, FieldKind::Currency);
+    EXPECT_EQ(p.columns[2].kind, FieldKind::DateTime);
+    ASSERT_EQ(p.rows.size(), 3);
+    EXPECT_EQ(p.rows[0][1].value<Currency>(), Currency(0));
+    EXPECT_EQ(p.rows[1][1].value<Currency>(), money(u"8.5"));
+    EXPECT_FALSE(p.rows[0][2].isValid());
+    EXPECT_EQ(p.rows[1][2].toDateTime(), QDateTime(QDate(2024, 2, 15), QTime(0, 0)));
 }

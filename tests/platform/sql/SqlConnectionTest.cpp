@@ -42,7 +42,7 @@ TEST_F(SqlConnectionTest, ColumnsCarryDeclaredTypeSizeNullabilityAndOrigin)
         {"Cust_id", "MONEY", 0, false, true, "Cust_id"},  {"Name", "VARCHAR", 60, false, false, "Cust_name"},
         {"Debits", "MONEY", 0, true, false, "Debits"},    {"Is_active", "BIT", 0, true, false, "Is_active"},
         {"Age", "SMALLINT", 0, true, false, "Age"},        {"Notes", "TEXT", 0, true, false, "Notes"},
-        {"Age + 1", "", 0, true, false, ""},
+        {"Age + 1", "INT", 0, true, false, ""},
     };
     for (int i = 0; i < 7; ++i) {
         SCOPED_TRACE(expected[i].name);
