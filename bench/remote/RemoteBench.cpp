@@ -1,8 +1,10 @@
 // Figures of the remote layer on loopback: small calls per second over TCP
 // with 1 and 8 concurrent clients (target: 20,000 a second with 8), and
 // opening a 10,000-row provider against running the same query directly on
-// the engine (target: at most 3 times as long). The query's result and the
-// provider's rows are compared, so both sides are known to do the same work.
+// the engine (target: at most 3 times as long), and opening a 50,000-row
+// provider whose second column is a DATETIME against the same rows with an
+// integer column in its place (target: at most 2 times as long). Results and
+// provider rows are compared, so both sides are known to do the same work.
 // BENCH_DETAIL=1 adds where the provider's time goes; BENCH_PROVIDER_ONLY=1
 // leaves out the calls.
 #include "platform/base/Currency.h"
@@ -16,6 +18,7 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QTemporaryDir>
@@ -28,6 +31,8 @@
 using namespace remote;
 
 namespace {
+
+constexpr int StampRows = 50000;
 
 class TBench : public ServerClass
 {
@@ -150,7 +155,51 @@ bool fillDatabase(const QString &file)
             return false;
         }
     }
+    if (!db->commit())
+        return false;
+    // The same 50,000 moments twice: as date-times and as integers.
+    if (!db->executeBatch(QStringLiteral("CREATE TABLE Stamps (ID INT NOT NULL PRIMARY KEY, Stamp DATETIME NULL);"
+                                         "CREATE TABLE Counts (ID INT NOT NULL PRIMARY KEY, Stamp INT NULL)")).ok)
+        return false;
+    db->beginTransaction();
+    const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
+    for (int i = 1; i <= StampRows; ++i) {
+        const QDateTime at = start.addSecs(i * 97LL);
+        if (!db->execute(QStringLiteral("INSERT INTO Stamps VALUES (?, ?)"), {i, at.toString("yyyy/MM/dd HH:mm:ss")}).ok
+            || !db->execute(QStringLiteral("INSERT INTO Counts VALUES (?, ?)"), {i, at.toSecsSinceEpoch()}).ok)
+            return false;
+    }
     return db->commit();
+}
+
+// Opens of the DATETIME and the integer provider, in turns; false when
+// either fails or gives other rows than its query.
+bool dateTimeFigures(RemoteConnection &client, sql::SqlConnection &direct, QString *error)
+{
+    const QString dates = QStringLiteral("Select ID, Stamp From Stamps");
+    const QString integers = QStringLiteral("Select ID, Stamp From Counts");
+    if (!client.call("TBench.SetSql", {QStringLiteral("Dates"), dates}).ok
+        || !client.call("TBench.SetSql", {QStringLiteral("Integers"), integers}).ok)
+        return false;
+    ProviderClient providers(client);
+    DataPacket datePacket, integerPacket;
+    bool opened = true;
+    constexpr int Rounds = 9;
+    Timings dateTimes, integerTimes;
+    for (int i = 0; i < Rounds; ++i) {
+        timeOnce(dateTimes, [&] { opened = providers.open(QStringLiteral("Dates"), &datePacket, error) && opened; });
+        timeOnce(integerTimes, [&] { opened = providers.open(QStringLiteral("Integers"), &integerPacket, error) && opened; });
+    }
+    if (!opened || datePacket.rows != direct.execute(dates).rows || integerPacket.rows != direct.execute(integers).rows
+        || datePacket.rows.size() != StampRows || datePacket.rows[0][1].metaType().id() != QMetaType::QDateTime)
+        return false;
+    const double ratio = dateTimes.best() / integerTimes.best();
+    std::printf("50,000-row provider with a DATETIME column, best and median of %d alternating runs:\n", Rounds);
+    std::printf("  DATETIME column: %8.2f ms, median %8.2f ms\n", dateTimes.best(), dateTimes.median());
+    std::printf("  integer column : %8.2f ms, median %8.2f ms\n", integerTimes.best(), integerTimes.median());
+    std::printf("  ratio          : %8.2f, median %.2f (target <= 2: %s)\n", ratio,
+                dateTimes.median() / integerTimes.median(), ratio <= 2 ? "met" : "NOT met");
+    return true;
 }
 
 } // namespace
@@ -212,6 +261,11 @@ int main(int argc, char **argv)
         DataPacket back;
         const double read = medianMs(7, [&] { packetFromJsonText(text, &back, &error); });
         std::printf("  encode %.2f ms, read %.2f ms, %lld bytes\n", encode, read, qlonglong(text.size()));
+    }
+
+    if (!dateTimeFigures(client, *direct, &error)) {
+        std::printf("the DATETIME provider's rows differ from the query's: %s\n", qPrintable(error));
+        return 1;
     }
 
     if (qEnvironmentVariableIsSet("BENCH_PROVIDER_ONLY")) {

@@ -3,6 +3,7 @@
 
 #include "SqlBatch.h"
 #include "SqlConnection.h"
+#include "SqlValues.h"
 #include "platform/base/Currency.h"
 
 #include <QDateTime>
@@ -10,23 +11,6 @@
 namespace sql {
 
 namespace {
-
-QString cellText(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return QStringLiteral("NULL");
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toString(4);
-    if (v.metaType().id() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    if (v.metaType().id() == QMetaType::QByteArray)
-        return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
-    QString s = v.toString();
-    s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return s;
-}
 
 void printResult(const SqlResult &r, QTextStream &out)
 {
@@ -45,6 +29,23 @@ void printResult(const SqlResult &r, QTextStream &out)
 }
 
 } // namespace
+
+QString cellText(const QVariant &v)
+{
+    if (!v.isValid() || v.isNull())
+        return QStringLiteral("NULL");
+    if (v.metaType() == QMetaType::fromType<Currency>())
+        return v.value<Currency>().toString(4);
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return dateTimeText(v.toDateTime());
+    if (v.metaType().id() == QMetaType::QByteArray)
+        return QStringLiteral("0x") + QString::fromLatin1(v.toByteArray().toHex());
+    QString s = v.toString();
+    s.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return s;
+}
 
 int runShell(const QStringList &args, QTextStream &in, QTextStream &out, QTextStream &err)
 {

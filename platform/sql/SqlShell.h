@@ -7,9 +7,13 @@
 
 #include <QStringList>
 #include <QTextStream>
+#include <QVariant>
 
 namespace sql {
 
 int runShell(const QStringList &arguments, QTextStream &in, QTextStream &out, QTextStream &err);
+// One value as the shell prints it: NULL, money with four decimals, BIT as
+// 0 or 1, a date-time as "yyyy-MM-dd HH:mm:ss.zzz", binary as 0x and hex.
+QString cellText(const QVariant &value);
 
 } // namespace sql

@@ -24,6 +24,32 @@ Token makeToken(TokenType type, const QString &text, bool spaceBefore)
     return t;
 }
 
+int closingParen(const Tokens &t, int open)
+{
+    int depth = 0;
+    for (int i = open; i < t.size(); ++i) {
+        if (t[i].type == TokenType::LParen)
+            ++depth;
+        else if (t[i].type == TokenType::RParen && --depth == 0)
+            return i;
+    }
+    return int(t.size()) - 1;
+}
+
+int topLevelComma(const Tokens &t, int from, int end)
+{
+    int depth = 0;
+    for (int i = from; i < end; ++i) {
+        if (depth == 0 && t[i].type == TokenType::Comma)
+            return i;
+        if (t[i].type == TokenType::LParen)
+            ++depth;
+        else if (t[i].type == TokenType::RParen)
+            --depth;
+    }
+    return end;
+}
+
 Token makeWord(const QString &text, bool spaceBefore)
 {
     Token t = makeToken(TokenType::Word, text, spaceBefore);

@@ -27,6 +27,11 @@ using Tokens = QVector<Token>;
 // Tokens of `text`; false and *error on an unterminated literal or name.
 bool tokenize(const QString &text, Tokens *tokens, QString *error);
 
+// Index of the ")" matching the "(" at `open`; the last token when unmatched.
+int closingParen(const Tokens &tokens, int open);
+// The first "," in [from, end) outside parentheses, else `end`.
+int topLevelComma(const Tokens &tokens, int from, int end);
+
 // SQLite text of the tokens: names in double quotes, strings in single quotes.
 QString render(const Tokens &tokens, int from = 0, int to = -1);
 QString renderToken(const Token &t);

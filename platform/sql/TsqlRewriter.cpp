@@ -39,28 +39,12 @@ TsqlTypes TsqlRewriter::types() const
 
 int TsqlRewriter::closing(int open) const
 {
-    int depth = 0;
-    for (int i = open; i < m_t.size(); ++i) {
-        if (m_t[i].type == TokenType::LParen)
-            ++depth;
-        else if (m_t[i].type == TokenType::RParen && --depth == 0)
-            return i;
-    }
-    return m_t.size() - 1;
+    return closingParen(m_t, open);
 }
 
 int TsqlRewriter::topLevelComma(int from, int end) const
 {
-    int depth = 0;
-    for (int i = from; i < end; ++i) {
-        if (depth == 0 && m_t[i].type == TokenType::Comma)
-            return i;
-        if (m_t[i].type == TokenType::LParen)
-            ++depth;
-        if (m_t[i].type == TokenType::RParen)
-            --depth;
-    }
-    return end;
+    return sql::topLevelComma(m_t, from, end);
 }
 
 bool TsqlRewriter::isKeyword(int i) const

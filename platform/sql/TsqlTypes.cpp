@@ -165,28 +165,12 @@ TsqlTypes::~TsqlTypes() = default;
 
 int TsqlTypes::closing(int open) const
 {
-    int depth = 0;
-    for (int i = open; i < m_t.size(); ++i) {
-        if (m_t[i].type == TokenType::LParen)
-            ++depth;
-        else if (m_t[i].type == TokenType::RParen && --depth == 0)
-            return i;
-    }
-    return m_t.size() - 1;
+    return closingParen(m_t, open);
 }
 
 int TsqlTypes::topLevelComma(int from, int end) const
 {
-    int depth = 0;
-    for (int i = from; i < end; ++i) {
-        if (depth == 0 && m_t[i].type == TokenType::Comma)
-            return i;
-        if (m_t[i].type == TokenType::LParen)
-            ++depth;
-        else if (m_t[i].type == TokenType::RParen)
-            --depth;
-    }
-    return end;
+    return sql::topLevelComma(m_t, from, end);
 }
 
 // One pass: which SELECT holds each token, the branches of each compound
@@ -644,10 +628,8 @@ ExprType TsqlTypes::arithmeticType(int from, int to, bool *isArithmetic) const
     }
     if (text)
         return number ? ExprType() : typed(ValueKind::Text, "VARCHAR");
-    if (unknown)
-        return {};
-    if (dateTime)
-        return typed(ValueKind::DateTime, "DATETIME");
+    if (unknown || dateTime)
+        return {}; // the engine keeps no date arithmetic: its values tell
     if (moneyAny)
         return money();
     if (floats)

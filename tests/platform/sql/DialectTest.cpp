@@ -33,25 +33,7 @@ QString rowsText(const SqlResult &r)
     return lines.join('\n');
 }
 
-class DialectTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        QString error;
-        db = sqltest::openSchemaDatabase(home, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-    }
-    SqlResult run(const QString &tsql)
-    {
-        SqlResult r = db->executeBatch(tsql);
-        EXPECT_TRUE(r.ok) << tsql.toStdString() << "\n -> " << r.error.toStdString() << "\n as "
-                          << db->translated(tsql).toStdString();
-        return r;
-    }
-    testsupport::TempHome home;
-    std::unique_ptr<SqlConnection> db;
-};
+using DialectTest = sqltest::SchemaTest;
 
 TEST_F(DialectTest, TheSchemaScriptsMakeEveryTableAndIndex)
 {

@@ -14,28 +14,14 @@ using namespace sql;
 
 namespace {
 
-// A cell as the shell prints it: money with four decimals.
-QString cell(const QVariant &v)
-{
-    if (!v.isValid() || v.isNull())
-        return "NULL";
-    if (v.metaType() == QMetaType::fromType<Currency>())
-        return v.value<Currency>().toString(4);
-    if (v.metaType().id() == QMetaType::Bool)
-        return v.toBool() ? "1" : "0";
-    if (v.metaType().id() == QMetaType::QDateTime)
-        return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss.zzz");
-    return v.toString();
-}
-
-class TypedDatabase : public ::testing::Test
+class TypedDatabase : public sqltest::SchemaTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        db = sqltest::openSchemaDatabase(home, &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        SchemaTest::SetUp();
+        if (HasFatalFailure())
+            return;
         run("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Credits, Debits) Values (0, 1, 20240105, 10.25, 0);"
             "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Credits, Debits) Values (0, 2, 20240110, 287.25, 0);"
             "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Credits, Debits) Values (0, 3, 20240203, 10, 1.5);"
@@ -46,15 +32,6 @@ protected:
             "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Unit_price) Values (1, 1, 1, 7, 100);"
             "Delete From Proc_a; Insert Into Proc_a (Item_id, Name_a, Name_e, VAT) Values (1, 'a', 'A', 1)");
     }
-    SqlResult run(const QString &tsql)
-    {
-        SqlResult r = db->executeBatch(tsql);
-        EXPECT_TRUE(r.ok) << tsql.toStdString() << "\n -> " << r.error.toStdString() << "\n as "
-                          << db->translated(tsql).toStdString();
-        return r;
-    }
-    testsupport::TempHome home;
-    std::unique_ptr<SqlConnection> db;
 };
 
 #define REPORT_447                                                                                                 \
@@ -123,7 +100,7 @@ TEST_P(ShapeTable, TypesTheColumnAndItsValues)
     EXPECT_EQ(r.columns[k].declaredType.toStdString(), std::string(c.type)) << c.shape;
     QStringList values;
     for (const auto &row : r.rows)
-        values << cell(row[k]);
+        values << cellText(row[k]);
     EXPECT_EQ(values.join('|').toStdString(), std::string(c.values)) << c.shape;
 }
 
@@ -189,7 +166,7 @@ TEST_F(TypedDatabase, DateTimesWrittenInEveryAcceptedFormAreKeptAlikeAndFound)
     }
     const SqlResult kept = run("Select Distinct INVOICEDATE From wsl_invoices");
     ASSERT_EQ(kept.rows.size(), 1);
-    EXPECT_EQ(cell(kept.rows[0][0]), "2024-02-15 00:00:00.000");
+    EXPECT_EQ(cellText(kept.rows[0][0]), "2024-02-15 00:00:00.000");
     EXPECT_EQ(kept.rows[0][0].toDateTime(), QDateTime(QDate(2024, 2, 15), QTime(0, 0)));
     struct Query { const char *where; int rows; };
     const Query queries[] = {
@@ -223,7 +200,7 @@ TEST_F(TypedDatabase, AMalformedDateTimeIsRefusedWithTheColumnNameAndNothingIsWr
     EXPECT_FALSE(db->execute("Select * From wsl_invoices Where INVOICEDATE = '15/02/2024'").ok);
     const SqlResult left = run("Select INVOICENO, INVOICEDATE From wsl_invoices");
     ASSERT_EQ(left.rows.size(), 1);
-    EXPECT_EQ(cell(left.rows[0][1]), "2024-02-15 00:00:00.000");
+    EXPECT_EQ(cellText(left.rows[0][1]), "2024-02-15 00:00:00.000");
     // No date at all is still NULL.
     run("Insert Into wsl_invoices (INVOICENO, INVOICEDATE) Values ('3', Null)");
     EXPECT_FALSE(run("Select INVOICEDATE From wsl_invoices Where INVOICENO = '3'").rows[0][0].isValid());

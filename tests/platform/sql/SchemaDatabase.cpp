@@ -77,4 +77,19 @@ std::unique_ptr<sql::SqlConnection> openSchemaDatabase(const testsupport::TempHo
     return sql::SqlConnection::open(copy, error);
 }
 
+void SchemaTest::SetUp()
+{
+    QString error;
+    db = openSchemaDatabase(home, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+}
+
+sql::SqlResult SchemaTest::run(const QString &tsql)
+{
+    sql::SqlResult r = db->executeBatch(tsql);
+    EXPECT_TRUE(r.ok) << tsql.toStdString() << "\n -> " << r.error.toStdString() << "\n as "
+                      << db->translated(tsql).toStdString();
+    return r;
+}
+
 } // namespace sqltest

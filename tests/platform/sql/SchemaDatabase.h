@@ -6,6 +6,7 @@
 #include "tests/support/TestSupport.h"
 
 #include <QString>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace sqltest {
@@ -14,5 +15,17 @@ namespace sqltest {
 QString schemaScript();
 // A fresh copy of the schema database in `home`; fails the test when it cannot be made.
 std::unique_ptr<sql::SqlConnection> openSchemaDatabase(const testsupport::TempHome &home, QString *error);
+
+// A test on a fresh schema database; run() runs a batch and fails the test,
+// showing the SQLite text, when it fails.
+class SchemaTest : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    sql::SqlResult run(const QString &tsql);
+
+    testsupport::TempHome home;
+    std::unique_ptr<sql::SqlConnection> db;
+};
 
 } // namespace sqltest
