@@ -347,4 +347,21 @@ TEST_P(ProviderFixture, ColumnKindsComeFromTheStatementNotTheFirstRow)
     EXPECT_EQ(p.rows[1][1].value<Currency>(), money(u"8.5"));
     EXPECT_FALSE(p.rows[0][2].isValid());
     EXPECT_EQ(p.rows[1][2].toDateTime(), QDateTime(QDate(2024, 2, 15), QTime(0, 0)));
+
+    // Money summed in a derived table, items after a "*", a date found by another form.
+    const DataPacket derived = open(*client, "Classes_Total",
+                                    "Select Cls, Sum(Total) As Total From (Select Class_ID As Cls, Sum(Balance) As Total"
+                                    " From Customers Group By Class_ID) As B Where Cls Is Not Null Group By Cls");
+    ASSERT_EQ(derived.rows.size(), 2);
+    EXPECT_EQ(derived.columns[1].kind, FieldKind::Currency);
+    EXPECT_EQ(derived.rows[1][1].value<Currency>(), Currency(0));
+    const DataPacket starred = open(*client, "Starred",
+                                    "Select c.*, 7 / 2 As A, c.Balance + 0.25 As E From Customers c Where Cust_ID = 2");
+    ASSERT_EQ(starred.columns.size(), 7);
+    EXPECT_EQ(starred.columns[5].kind, FieldKind::Integer);
+    EXPECT_EQ(starred.rows[0][5].toLongLong(), 3);
+    EXPECT_EQ(starred.columns[6].kind, FieldKind::Currency);
+    EXPECT_EQ(starred.rows[0][6].value<Currency>(), money(u"0.25"));
+    const DataPacket found = open(*client, "Moved", "Select Cust_ID From Moves Where Moved = '20240215'");
+    EXPECT_EQ(found.rows.size(), 1);
 }

@@ -82,6 +82,14 @@ const ShapeCase shapeCases[] = {
     {"* after expressions", "Select VAT + 0.25 As E, *, 7 / 2 As A From Proc_a", "A", "INT", "3"},
     {"bare * between expressions", "Select 7 / 2 As A, *, VAT * 2 As E From Proc_a", "E", "MONEY", "2.0000"},
     {"* of a join before a money difference", PERIODIC_LINES, "Due", "MONEY", "-30.0000"},
+    {"money under CASE in a sum", "Select Sum(Case When Trans_type = 0 Then Credits Else 0 End) As X From Vouchers",
+     "X", "MONEY", "307.5000"},
+    {"derived tables within derived tables",
+     "Select X From (Select Y As X From (Select Credits + 0 As Y From Vouchers Where Trans_id = 1) A) B", "X", "MONEY",
+     "10.2500"},
+    {"TOP in each union branch",
+     "Select Top 1 Credits As X From Vouchers Order By Trans_id Union All Select Top 1 0 From Vouchers", "X", "MONEY",
+     "10.2500|0.0000"},
 };
 
 void PrintTo(const ShapeCase &c, std::ostream *os)
