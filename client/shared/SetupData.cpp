@@ -3,12 +3,17 @@
 #include "SetupData.h"
 
 #include "ProgramLog.h"
+#include "domain/finance/AmountInWords.h"
 
 #include <QHash>
 #include <variant>
 
 TAppSetupDataRec SetupData;
-TCurrNames CurrNames;
+// The riyal until the settings are loaded.
+TCurrNames CurrNames = [] {
+    const AmountInWords::CurrencyNames riyal = AmountInWords::CurrencyNames::initial();
+    return TCurrNames{QString(), riyal.single, riyal.dual, riyal.plural, riyal.accusative};
+}();
 
 namespace {
 
@@ -105,6 +110,7 @@ QString typeName(const Target &field)
 // Every key in ascending order of id (the paired arrays run pairwise per index).
 std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettingsOptions &o)
 {
+    const AmountInWords::CurrencyNames riyal = AmountInWords::CurrencyNames::initial();
     const QString F = QStringLiteral("False"), T = QStringLiteral("True"), zero = QStringLiteral("0"), empty;
     const QString printer = QString::number(o.defaultPrinter);
     const Scope S = Scope::Shared, U = Scope::User;
@@ -118,10 +124,10 @@ std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettin
         {101, QStringLiteral("SetupData.FirmInfo.Address"), &d.FirmInfo.Address, QStringLiteral("العنوان")},
         {102, QStringLiteral("SetupData.FirmInfo.Phone"), &d.FirmInfo.Phone, QStringLiteral("الهاتف")},
         {103, QStringLiteral("SetupData.FirmInfo.Fax"), &d.FirmInfo.Fax, QStringLiteral("الفاكس")},
-        {104, QStringLiteral("CurrNames[1]"), &names[1], QStringLiteral("ريال")},
-        {105, QStringLiteral("CurrNames[2]"), &names[2], QStringLiteral("ريالان")},
-        {106, QStringLiteral("CurrNames[3]"), &names[3], QStringLiteral("ريالات")},
-        {107, QStringLiteral("CurrNames[4]"), &names[4], QStringLiteral("ريالاً")},
+        {104, QStringLiteral("CurrNames[1]"), &names[1], riyal.single},
+        {105, QStringLiteral("CurrNames[2]"), &names[2], riyal.dual},
+        {106, QStringLiteral("CurrNames[3]"), &names[3], riyal.plural},
+        {107, QStringLiteral("CurrNames[4]"), &names[4], riyal.accusative},
         {108, QStringLiteral("DesktopBackground"), &d.DesktopBackground,
          o.appPath + QStringLiteral("Graphics/Background/Back_01.jpg"), U},
         {109, QStringLiteral("PhotosPath"), &d.PhotosPath, empty, U},

@@ -57,6 +57,7 @@ const QString arabicHundreds[10] = {
     {}, QStringLiteral("مائة"), QStringLiteral("مائتان"), QStringLiteral("ثلاثمائة"),
     QStringLiteral("أربعمائة"), QStringLiteral("خمسمائة"), QStringLiteral("ستمائة"),
     QStringLiteral("سبعمائة"), QStringLiteral("ثمانمائة"), QStringLiteral("تسعمائة")};
+const QString arabicTwo = QStringLiteral("اثنان");  // after "and", with the joining alef
 const QString arabicTen = QStringLiteral("عشرة");
 const QString arabicTeen = QStringLiteral("عشر");
 const QString arabicAnd = QStringLiteral("و");
@@ -123,6 +124,12 @@ QString arabicGroup(const Group &g, int scale, const AmountInWords::CurrencyName
     if (g.h == 0)
         return tail;
     const QString hundreds = arabicHundreds[g.h];
+    // After hundreds a thousands, millions or billions group ending in 1 or 2
+    // is written as a number before its scale word: "a hundred and one
+    // thousand", where the lone scale word would read as a thousand added.
+    if (scale > 0 && (g.tail() == 1 || g.tail() == 2))
+        return hundreds + QLatin1Char(' ') + arabicAnd + (g.tail() == 1 ? arabicUnits[1] : arabicTwo)
+               + QLatin1Char(' ') + scaleWords(scale, names).single;
     if (!tail.isEmpty())
         return hundreds + QLatin1Char(' ') + arabicAnd + tail;
     return hundreds + QLatin1Char(' ') + scaleWords(scale, names).single;
@@ -133,9 +140,8 @@ QString arabicGroup(const Group &g, int scale, const AmountInWords::CurrencyName
 const char *const englishUnits[20] = {
     "", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
     "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
-// "Fourty" is how the printed forms have always spelt it.
 const char *const englishTens[10] = {
-    "", "", "Twenty", "Thirty", "Fourty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
+    "", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 const char *const englishScales[4] = {"", "Thousand", "Million", "Billion"};
 
 // Appends a blank unless the text so far is blank, then the word, even an empty one.
