@@ -1,6 +1,8 @@
 // The settings rows on the server, read and written through a client dataset.
 #include "ClientSettings.h"
 
+#include "ReportLoader.h"
+
 #include "CommonClient.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -113,7 +115,10 @@ bool LoadSettings(int userId, int)
     options.appPath = QDir(ProgramHome::path()).absolutePath() + QLatin1Char('/');
     options.defaultPrinter = DefaultPrinterIndex();
     options.allKeys = true;
-    return LoadSettings(store, userId, SetupData, CurrNames, options);
+    const bool loaded = LoadSettings(store, userId, SetupData, CurrNames, options);
+    // The reports print the firm data of the settings now in force.
+    CurrentReportEnvironment().firm = ReportFirmDataOf(SetupData);
+    return loaded;
 }
 
 bool SaveSettings(int userId, int)

@@ -34,7 +34,8 @@ private:
 // when it has none.
 int DefaultPrinterIndex();
 
-// Fills SetupData and CurrNames for the user. When the table cannot be read
+// Fills SetupData and CurrNames for the user, and the firm data the reports
+// print (CurrentReportEnvironment of ReportLoader). When the table cannot be read
 // (the reason was shown) every field holds its default and false is answered.
 bool LoadSettings(int userId, int deptId = 0);
 // Writes every key from SetupData and CurrNames, the per-user keys under the

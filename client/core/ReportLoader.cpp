@@ -1,6 +1,7 @@
 #include "ReportLoader.h"
 
 #include "client/shared/ClientDates.h"
+#include "client/shared/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/report/PrinterList.h"
 #include "platform/report/ReportExpression.h"
@@ -47,6 +48,35 @@ bool loadTemplate(Report &rep, const QString &reportName, int kind, bool withPap
 }
 
 } // namespace
+
+ReportFirmData ReportFirmDataOf(const TAppSetupDataRec &d)
+{
+    ReportFirmData f;
+    f.FirmName = d.FirmInfo.FirmName;
+    f.Address = d.FirmInfo.Address;
+    f.Phone = d.FirmInfo.Phone;
+    f.Fax = d.FirmInfo.Fax;
+    const TCreditFooter &cr = d.FirmInfo.CRFooter;
+    const TDebitsFooter &deb = d.FirmInfo.DebFoorer;
+    const QString credits[5] = {cr.Footer1, cr.Footer2, cr.Footer3, cr.Footer4, cr.Footer5};
+    const QString debits[5] = {deb.Footer1, deb.Footer2, deb.Footer3, deb.Footer4, deb.Footer5};
+    for (int i = 0; i < 5; ++i) {
+        f.CRFooter[i] = credits[i];
+        f.DebFooter[i] = debits[i];
+    }
+    f.VatNumber = d.VatNumber;
+    f.Build_No = d.Build_No;
+    f.street_Name = d.street_Name;
+    f.District = d.District;
+    f.City = d.City;
+    f.Country = d.Country;
+    f.Postal_code = d.Postal_code;
+    f.Aditional_No = d.Aditional_No;
+    f.CommCertificate = d.CommCertificate;
+    f.Tax_Ratio = d.Tax_Ratio;
+    f.TimeAM_PM = d.TimeAM_PM;
+    return f;
+}
 
 ReportEnvironment ReportEnvironment::defaults()
 {

@@ -37,6 +37,11 @@ struct ReportFirmData
     bool TimeAM_PM = false;
 };
 
+struct TAppSetupDataRec;
+
+// The firm data of the settings cache.
+ReportFirmData ReportFirmDataOf(const TAppSetupDataRec &settings);
+
 // Where templates are found and what the loaders work with. Defaults: the
 // "Reports" folder of the program's home, the application's direction, the
 // system clock and printers, and the toolkit's error box.
@@ -53,7 +58,8 @@ struct ReportEnvironment
     static ReportEnvironment defaults();
 };
 
-// The environment the loaders use; start-up and the settings cache fill it.
+// The environment the loaders use; every load of the settings (LoadSettings
+// of ClientSettings) puts their firm data into it.
 ReportEnvironment &CurrentReportEnvironment();
 
 // Kinds: 1 the plain template, 2 the English variant, anything else the

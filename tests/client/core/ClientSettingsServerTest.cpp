@@ -4,6 +4,9 @@
 // later keys still load, and what SaveSettings writes the next load returns.
 #include "SettingsServerClient.h"
 #include "client/core/ClientSettings.h"
+#include "client/core/ReportLoader.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -168,4 +171,36 @@ TEST_F(SettingsOnServer, AnUnreadableTableShowsTheErrorAndLeavesTheDefaultsInMem
     EXPECT_EQ(SetupData.WarnDayInc, 10);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: "))) << messages.lastText().toStdString();
+}
+
+TEST_F(SettingsOnServer, EveryLoadGivesTheReportsTheFirmDataAndClockOfTheSettings)
+{
+    CurrentReportEnvironment().firm = ReportFirmData();
+    ASSERT_TRUE(LoadSettings(user));
+    EXPECT_EQ(CurrentReportEnvironment().firm.FirmName, QStringLiteral("إسم المنشأة"));
+
+    SetupData.FirmInfo.FirmName = QStringLiteral("Halvoran Clinic");
+    SetupData.FirmInfo.Address = QStringLiteral("Riyadh Road 5");
+    SetupData.FirmInfo.Phone = QStringLiteral("011 555");
+    SetupData.FirmInfo.Fax = QStringLiteral("012 777");
+    SetupData.TimeAM_PM = true;
+    SetupData.VatNumber = QStringLiteral("300123");
+    SetupData.Tax_Ratio = *Currency::parse(u"15");
+    ASSERT_TRUE(SaveSettings(user));
+    SetupData = TAppSetupDataRec();
+    ASSERT_TRUE(LoadSettings(user));
+
+    // The loaders' own environment, as every report screen uses it.
+    Report rep;
+    SetReportVariables(rep);
+    EXPECT_EQ(rep.variable(QStringLiteral("FirmName")), QStringLiteral("'Halvoran Clinic'"));
+    EXPECT_EQ(rep.variable(QStringLiteral("_Address")), QStringLiteral("'Riyadh Road 5'"));
+    EXPECT_EQ(rep.variable(QStringLiteral("Phone")), QStringLiteral("'Phone: 011 555  Fax: 012 777'"));
+    EXPECT_EQ(rep.variable(QStringLiteral("VatNo")), QStringLiteral("'300123'"));
+    EXPECT_EQ(rep.variable(QStringLiteral("Tax_Ratio")), QStringLiteral("'15'"));
+    // The twelve-hour clock of the settings: the time ends in "a" or "p"
+    // (an Arabic morning or evening word in Arabic).
+    const QString printDate = rep.variable(QStringLiteral("PrintDate"));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^'\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}(a|p|ص|م)'$")).match(printDate).hasMatch())
+        << printDate.toStdString();
 }
