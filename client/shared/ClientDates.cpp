@@ -1,10 +1,12 @@
 // The client's date and time helpers.
 #include "client/shared/ClientDates.h"
 
+#include "toolkit/core/CoreNotice.h"
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/VelDateNames.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelDefaults.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/core/VelText.h"
 
 #include <QRegularExpression>
@@ -196,4 +198,20 @@ DateFilter DateRangeFilter(QStringView text, const QString &field)
     return DateFilter{field + QStringLiteral(" Between ") + QString::number(range.from) + QStringLiteral(" And ")
                           + QString::number(range.to),
                       {}, {}};
+}
+
+DateRange ParseDateRangeOrAbort(QStringView text)
+{
+    const DateRange range = ParseDateRange(text);
+    if (!range.ok())
+        CoreNotice::errorAbort(Vel::LangText(range.errorA, range.errorE), CoreNotice::Style::Vel);
+    return range;
+}
+
+QString DateRangeFilterOrAbort(QStringView text, const QString &field)
+{
+    const DateFilter filter = DateRangeFilter(text, field);
+    if (!filter.ok())
+        CoreNotice::errorAbort(Vel::LangText(filter.errorA, filter.errorE), CoreNotice::Style::Vel);
+    return filter.condition;
 }

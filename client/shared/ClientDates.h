@@ -91,3 +91,8 @@ struct DateFilter
     bool ok() const { return errorE.isEmpty(); }
 };
 DateFilter DateRangeFilter(QStringView text, const QString &field);
+
+// The screens' forms of the two: a refused range shows its error box in the
+// interface language and ends the operation with a silent abort.
+DateRange ParseDateRangeOrAbort(QStringView text);
+QString DateRangeFilterOrAbort(QStringView text, const QString &field);

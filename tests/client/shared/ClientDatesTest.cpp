@@ -2,6 +2,9 @@
 // and ranges (only numbers ever reach the SQL condition), conversions that
 // take either calendar, long date texts and clock texts.
 #include "client/shared/ClientDates.h"
+#include "platform/base/SilentAbort.h"
+#include "toolkit/core/CoreNotice.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -191,6 +194,24 @@ TEST(ClientDates, ParseDateRange)
     EXPECT_FALSE(refused.ok());
     EXPECT_EQ(refused.errorA, u"مجال التاريخ غير صحيح. يمكن فقط كتابة تاريخ واحد أو تاريخين يفصل بينهما مسافة."_s);
     EXPECT_EQ(refused.from, 0);
+}
+
+TEST(ClientDates, TheScreensFormsShowTheRefusalInTheInterfaceLanguageAndAbort)
+{
+    QStringList shown;
+    const auto previous = CoreNotice::setErrorHandler([&](const QString &text, CoreNotice::Style) { shown << text; });
+    EXPECT_EQ(DateRangeFilterOrAbort(u"1/3/2024 31/3/2024", u"Bill_date"_s),
+              u"Bill_date Between 20240301 And 20240331"_s);
+    EXPECT_EQ(ParseDateRangeOrAbort(u"5-3-2024").to, 20240305);
+    EXPECT_TRUE(shown.isEmpty());
+
+    EXPECT_THROW(DateRangeFilterOrAbort(u" ", u"Bill_date"_s), SilentAbort);
+    Vel::SetAppRightToLeft(true);
+    EXPECT_THROW(ParseDateRangeOrAbort(u"1 2 3"), SilentAbort);
+    Vel::SetAppRightToLeft(false);
+    CoreNotice::setErrorHandler(previous);
+    EXPECT_EQ(shown, (QStringList{u"No date(s) enetered."_s,
+                                  u"مجال التاريخ غير صحيح. يمكن فقط كتابة تاريخ واحد أو تاريخين يفصل بينهما مسافة."_s}));
 }
 
 } // namespace
