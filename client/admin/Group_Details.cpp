@@ -7,6 +7,7 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
+#include "client/core/RightsChecks.h"
 #include "client/shared/AdminRights.h"
 #include "client/shared/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -124,8 +125,12 @@ void TGroupDetails::Save()
     }
     if (!DM->UserSecurityClient()->IsUserNameValid(m_groupId, name))
         ShowErrorAbort(Fx->GetBiString(1), xUser_name);
-    if (m_dbGr->State() == DataSetState::Browse)
+    if (m_dbGr->State() == DataSetState::Browse) {
+        // A stored group's row changes only with the Edit right of the editor.
+        if (!HasPermission(u"Group_Details", u"Edit"))
+            ShowErrorAbort(NoPermissionText());
         m_dbGr->Edit();
+    }
     m_dbGr->FieldByName(QStringLiteral("User_name")).SetAsString(name);
     m_dbGr->FieldByName(QStringLiteral("Features")).SetAsInteger(rights->features());
     m_dbGr->Post();

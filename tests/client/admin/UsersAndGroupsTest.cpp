@@ -274,6 +274,31 @@ TEST_F(UsersAndGroups, GroupEditorStoresTheGroupAndHandsItsRightsToTheMembers)
     EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = 2")), 31);
 }
 
+TEST_F(UsersAndGroups, AStoredGroupChangesOnlyWithTheEditRightOfTheGroupEditor)
+{
+    TzSecUsersFormPreviliges noEdit;
+    noEdit.ScreenKey = QStringLiteral("Group_Details");
+    noEdit.CanOperate = noEdit.CanAdd = noEdit.CanDel = true;
+    noEdit.CanEdit = false;
+    UserPrivileges = {noEdit};
+    {
+        TGroupDetails admins(1);
+        admins.Open();
+        admins.xUser_name->setText(QStringLiteral("Renamed"));
+        EXPECT_FALSE(RunGuarded([&] { admins.Save(); }));
+        EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
+        EXPECT_NE(admins.result(), QDialog::Accepted);
+    }
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsers Where User_name = 'Administrators'")), 1);
+
+    // A new group is added, not edited.
+    TGroupDetails group(0);
+    group.Open();
+    group.xUser_name->setText(QStringLiteral("Nurses"));
+    ASSERT_TRUE(RunGuarded([&] { group.Save(); })) << messages.lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsers Where User_name = 'Nurses'")), 1);
+}
+
 TEST_F(UsersAndGroups, AccountTheServerRefusesIsReportedAndTheEditorStaysOpen)
 {
     // A clerk without administrative rights, whose workstation claims them all.
