@@ -109,7 +109,8 @@ void TSecLogin::loggedIn(const QString &userName)
     m_dm.UserSecurityClient()->GetAccountInfo(userName, &userText, &rightsText);
     LoadAccountInfo(userText, rightsText, CurrentUser);
     LoadSettings(CurrentUser.User_id);
-    Vel::IniWriteValue(LoginSection, UserNameKey, userName);
+    // The name is kept as it is stored, however it was typed.
+    Vel::IniWriteValue(LoginSection, UserNameKey, CurrentUser.User_name.isEmpty() ? userName : CurrentUser.User_name);
     XPassword->clear();
     accept();
 }

@@ -195,6 +195,18 @@ TEST_F(StartupOnServer, TwoRefusedLoginsThenAGoodOneGetInAndTheNameIsKept)
     EXPECT_FALSE(stored.contains("wrong")) << stored.constData();
 }
 
+TEST_F(StartupOnServer, ANameTypedInAnotherCaseRunsAsItsUserAndIsKeptAsStored)
+{
+    driver.login(QStringLiteral("DESK"), QStringLiteral("pw-desk"));
+    form->TimerTimer();
+
+    EXPECT_EQ(form->lastStartup(), Result::Ready);
+    EXPECT_EQ(CurrentUser.User_id, 60);
+    EXPECT_EQ(CurrentUser.User_name, QStringLiteral("desk"));
+    EXPECT_EQ(Vel::IniReadValue(QStringLiteral("Login"), QStringLiteral("User name"), QString()).toString(),
+              QStringLiteral("desk"));
+}
+
 TEST_F(StartupOnServer, ThreeRefusedLoginsEndTheProgram)
 {
     for (const char *password : {"a", "b", "c"})
