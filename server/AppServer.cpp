@@ -1,6 +1,7 @@
 #include "AppServer.h"
 
 #include "MethodAdmin.h"
+#include "MoneyService.h"
 #include "UserSecurity.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
@@ -10,6 +11,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     auto classes = std::make_shared<remote::ServerClassRegistry>();
     TMethodAdmin::Publish(*classes);
     TUserSecurity::Publish(*classes);
+    TMoneyService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
             return sql::SqlConnection::open(databaseFile, why);

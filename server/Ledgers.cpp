@@ -83,7 +83,8 @@ struct Runner {
 
 #define RUN(tsql, ...) Runner{m_conn}(tsql, QVariantList{__VA_ARGS__}, [](const QString &e) { WriteTransaction::fail(e); })
 
-Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits)
+Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits,
+                                    bool floor)
 {
     const auto [year, month] = LedgerMonth(intDate);
     const int key = year * 100 + month;
@@ -125,7 +126,7 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
     transD += debits;
     transC += credits;
     const auto [endD, endC] = NetBalance(startD + transD, startC + transC);
-    if (cash && endD < endC)
+    if (cash && floor && endD < endC)
         return Outcome::Refused;
 
     if (exists) {
@@ -264,7 +265,7 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
         }
         const bool cash = row.value(7).toInt() == 0;
         if (all && cash && (type == 0 || type == 1 || type == 3 || type == 4))
-            postMonth(true, 0, date, c, d); // a refused month leaves this voucher out of the cash ledger
+            postMonth(true, 0, date, c, d, false);
         run(QStringLiteral("Update Bills_a Set Amount = Amount + ? - ? Where (Bill_type = ?) And (Bill_id = ?)"),
             {bound(c), bound(d), row.value(5), row.value(6)});
         if (progress)

@@ -35,7 +35,9 @@ public:
     bool UpdateCashLedgerF(int transDate, Currency debits, Currency credits, bool useOldValues, int oldTransDate);
     // Rebuilds the ledgers of one patient (customCust > 0) or of all patients
     // and the cash ledger (customCust <= 0). The cash ledger takes only the
-    // vouchers paid in cash, as the daily postings do.
+    // vouchers paid in cash, as the daily postings do, and every one of them:
+    // each was accepted when it was saved, so the cash floor is not applied
+    // again to history read in another order.
     bool RecalcCustLedger(qint64 customCust, const Progress &progress = {});
 
     // One month's balance (both given), the patient's totals (both 0), or 0.
@@ -78,7 +80,8 @@ private:
     template <typename F>
     Currency query(F &&body);
 
-    Outcome postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits);
+    // `floor`: a cash month that would end below zero refuses the posting.
+    Outcome postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits, bool floor = true);
     void refreshTotals(qint64 custId);
     void rebuild(qint64 customCust, const Progress &progress);
     Outcome deleteVoucher(int transType, int transId);

@@ -24,6 +24,15 @@ QString VoucherScreenKey(int transType)
     return QString::fromLatin1(keys[transType]);
 }
 
+QString InvoiceScreenKey(int billType, bool periodic)
+{
+    if (billType == 1)
+        return periodic ? QStringLiteral("Edit_Normal_PeriodicProcs") : QStringLiteral("Edit_Normal_Invoice");
+    if (billType == 2)
+        return periodic ? QStringLiteral("Edit_InsurPeriodic_Invoice") : QStringLiteral("Edit_Invoice");
+    return {};
+}
+
 QString RecalcScreenKey()
 {
     return QStringLiteral("Recalculatecustomerledger");

@@ -22,6 +22,9 @@ namespace UserRights {
 // The screen key that guards vouchers of a type (0 collecting .. 4 draw);
 // "" for any other type, which no right guards.
 QString VoucherScreenKey(int transType);
+// The screen key of the invoice editor of a bill type (1 cash, 2 company),
+// plain or periodic; "" for any other bill type.
+QString InvoiceScreenKey(int billType, bool periodic);
 // The screen key of the ledger rebuild.
 QString RecalcScreenKey();
 // The user's rights on each screen; false and *error when they cannot be read.

@@ -280,6 +280,16 @@ TEST_F(LedgersTest, RebuildGivesTheLedgersOfThePostingsAndChangesNothingTwice)
     EXPECT_EQ(snapshot(), before);
 }
 
+TEST_F(LedgersTest, RebuildPostsEveryCashVoucherWhateverItsReadingOrder)
+{
+    // The rebuild reads a day's refund before its collection; the refund was
+    // accepted when it was saved and stays in the cash ledger.
+    voucher(0, 1, 20240311, 1, 0, 100, 0, 1);
+    voucher(1, 1, 20240311, 1, 40, 0, 0, 1);
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
+    EXPECT_EQ(cashRow(2024, 3), (Row{0, 0, 100, 40, 60, 0}));
+}
+
 TEST_F(LedgersTest, TotalsOfInvoices)
 {
     exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted) Values "

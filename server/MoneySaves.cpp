@@ -1,0 +1,699 @@
+// The money saves: invoices, the close rule and vouchers, each one
+// transaction. Every statement binds its values.
+#include "server/MoneySaves.h"
+
+#include "client/shared/SetupData.h"
+#include "domain/billing/InvoiceLines.h"
+#include "domain/billing/InvoiceTotals.h"
+#include "domain/finance/VoucherRules.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/Ledgers.h"
+#include "server/UserRights.h"
+#include "server/WriteTransaction.h"
+
+#include <QHash>
+
+using billing::InvoiceCloseAnswer;
+using billing::InvoiceCloseRequest;
+using billing::InvoiceSaveAnswer;
+using billing::InvoiceSaveRequest;
+using billing::LineChange;
+using billing::LineMoney;
+using finance::MoneyRefusal;
+using finance::VoucherSaveAnswer;
+using finance::VoucherSaveRequest;
+
+namespace {
+
+// A refusal thrown inside a save; the transaction rolls back on the way out.
+struct Refused {
+    MoneyRefusal code;
+    QString message; // for BadRequest; the code's text otherwise
+};
+
+[[noreturn]] void refuse(MoneyRefusal code, const QString &message = {})
+{
+    throw Refused{code, message};
+}
+
+Currency money(const QVariant &cell)
+{
+    return WriteTransaction::MoneyOf(cell);
+}
+
+// The settings rows the saves read; nothing is stored for a missing row.
+class SettingsReader : public SettingsStore
+{
+public:
+    explicit SettingsReader(WriteTransaction &tx) : m_tx(tx) {}
+    bool ReadAll(QVector<SettingRow> *rows, QString *) override
+    {
+        const sql::SqlResult r =
+            m_tx.exec(QStringLiteral("Select Setting_id, User_ID, Dept_ID, Setting_value From Settings "
+                                     "Where (User_ID = 0) And (Setting_id In (156, 159, 270, 271, 272))"));
+        rows->clear();
+        for (const auto &row : r.rows)
+            rows->push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3)});
+        return true;
+    }
+    bool Insert(int, int, const QString &, const QString &, QString *) override { return true; }
+
+private:
+    WriteTransaction &m_tx;
+};
+
+// The stored header of an invoice.
+struct StoredInvoice {
+    bool exists = false;
+    int billDate = 0;
+    qint64 custId = 0;
+    int doctorId = 0, clinicId = 0, dutyType = 0;
+    Currency totalCost, coDisc, patDisc, amount;
+    int receiptId = 0;
+    bool deleted = false;
+    bool isPeriodic = false;
+    int contractId = 0, contractClassId = 0, followupDate = 0, claimType = 0;
+    QString approvalId;
+
+    Currency net() const { return InvoicePatientDebit(totalCost, coDisc, patDisc); }
+};
+
+StoredInvoice readInvoice(WriteTransaction &tx, int billType, int billId)
+{
+    const sql::SqlResult r = tx.exec(
+        QStringLiteral("Select Bill_date, Cust_id, Doctor_id, Clinic_id, Duty_type, Total_Cost, Co_disc, Pat_disc, "
+                       "Amount, Receipt_id, Deleted, IsPeriodic, Contract_id, Contract_class_id, Followup_date, "
+                       "Claim_Type, Approval_id From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"),
+        {billType, billId});
+    StoredInvoice s;
+    if (r.rows.isEmpty())
+        return s;
+    const auto &v = r.rows.first();
+    s.exists = true;
+    s.billDate = v.value(0).toInt();
+    s.custId = money(v.value(1)).units();
+    s.doctorId = v.value(2).toInt();
+    s.clinicId = v.value(3).toInt();
+    s.dutyType = v.value(4).toInt();
+    s.totalCost = money(v.value(5));
+    s.coDisc = money(v.value(6));
+    s.patDisc = money(v.value(7));
+    s.amount = money(v.value(8));
+    s.receiptId = v.value(9).toInt();
+    s.deleted = v.value(10).toBool();
+    s.isPeriodic = v.value(11).toBool();
+    s.contractId = v.value(12).toInt();
+    s.contractClassId = v.value(13).toInt();
+    s.followupDate = v.value(14).toInt();
+    s.claimType = v.value(15).toInt();
+    s.approvalId = v.value(16).toString();
+    return s;
+}
+
+bool matches(const StoredInvoice &s, const billing::InvoiceStamp &stamp)
+{
+    return s.custId == stamp.custId && s.doctorId == stamp.doctorId && s.clinicId == stamp.clinicId &&
+           s.totalCost == stamp.totalCost && s.coDisc == stamp.coDisc && s.patDisc == stamp.patDisc &&
+           s.amount == stamp.amount && s.receiptId == stamp.receiptId && s.deleted == stamp.deleted;
+}
+
+int voucherCount(WriteTransaction &tx, int billType, int billId)
+{
+    return int(tx.value(QStringLiteral("Select Count(*) From Vouchers Where (Bill_type = ?) And (Bill_id = ?)"),
+                        {billType, billId})
+                   .toLongLong());
+}
+
+// The lines of an invoice as their money rules see them.
+QVector<LineMoney> storedLines(WriteTransaction &tx, int billType, int billId)
+{
+    const sql::SqlResult r = tx.exec(
+        QStringLiteral("Select Qty, Unit_price, Pat_disc, Co_disc, VAT_B, VAT_Ratio From Bills_b "
+                       "Where (Bill_type = ?) And (Bill_id = ?)"),
+        {billType, billId});
+    QVector<LineMoney> lines;
+    for (const auto &v : r.rows)
+        lines.push_back({v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3)),
+                         money(v.value(5)), money(v.value(4))});
+    return lines;
+}
+
+QVariant bound(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+QVariant key(qint64 custId)
+{
+    return QVariant::fromValue(Currency::fromUnits(custId));
+}
+
+// Adds `delta` to the paid amount of an invoice.
+void addToAmount(WriteTransaction &tx, int billType, int billId, Currency delta)
+{
+    if (delta.isZero())
+        return;
+    tx.exec(QStringLiteral("Update Bills_a Set Amount = Amount + ? Where (Bill_type = ?) And (Bill_id = ?)"),
+            {bound(delta), billType, billId});
+}
+
+// Posts an effect to both ledgers; a cash month that would end below zero
+// refuses the whole save.
+void post(WriteTransaction &tx, const finance::VoucherEffect &e, qint64 custId, int date)
+{
+    Ledgers ledgers(tx.connection());
+    if (e.touchesCust)
+        ledgers.PostCustInTransaction(custId, date, e.custDebits, e.custCredits);
+    if (e.touchesCash && !ledgers.PostCashInTransaction(date, e.cashDebits, e.cashCredits))
+        refuse(MoneyRefusal::CashBoxRefused);
+}
+
+// Inserts a voucher row of the invoice editors: collecting (0) or outlay (1)
+// of `amount`, paid in cash, for the invoice `billId` of the header `h`.
+void insertInvoiceVoucher(WriteTransaction &tx, int kind, int transId, int date, int time, int iAdjust,
+                          int billType, int billId, const StoredInvoice &h, Currency amount, qint64 userId)
+{
+    const bool collecting = kind == finance::Collecting;
+    tx.exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Duty_type, "
+                           "Doctor_id, Clinic_id, Cust_id, Bill_type, Bill_id, Debits, Credits, Pay_method, User_id, "
+                           "Deleted, iAdjust) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, 0, ?)"),
+            {kind, transId, date, time, h.dutyType, h.doctorId, h.clinicId, key(h.custId), billType, billId,
+             bound(collecting ? Currency() : amount), bound(collecting ? amount : Currency()), userId, iAdjust});
+}
+
+} // namespace
+
+struct MoneySaves::Settings {
+    int roundingNormal = 0;
+    int roundingInsurance = 5;
+    billing::VatBase vatBase = billing::VatBase::Kept;
+};
+
+MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
+{
+    SettingsReader store(tx);
+    TAppSetupDataRec data;
+    TCurrNames names;
+    LoadSettingsOptions options;
+    options.allKeys = true;
+    LoadSettings(store, 0, data, names, options);
+    Settings s;
+    s.roundingNormal = data.RoundingNormalInvoice;
+    s.roundingInsurance = data.RoundingInsuranceInvoice;
+    s.vatBase = billing::VatBaseOf(data.Calculate_the_tax_on_the_price_before_deduction,
+                                   data.Calculate_the_tax_on_the_price_after_deduction,
+                                   data.Calculating_the_tax_on_bear);
+    return s;
+}
+
+void MoneySaves::requireRight(const QString &screenKey, const QString &action) const
+{
+    if (!UserRights::Allows(m_user, screenKey, action))
+        refuse(MoneyRefusal::NoPermission);
+}
+
+template <typename Answer, typename Body>
+Answer MoneySaves::run(Body &&body)
+{
+    Answer answer;
+    QString error;
+    try {
+        const bool done = RunWriteTransaction(
+            m_db,
+            [&](WriteTransaction &tx) {
+                body(tx, answer);
+                return true;
+            },
+            &error);
+        if (!done) {
+            answer = Answer();
+            answer.refusal = MoneyRefusal::Failure;
+            answer.message = error;
+        }
+    } catch (const Refused &r) {
+        answer = Answer();
+        answer.refusal = r.code;
+        answer.message = r.message.isEmpty() ? finance::MoneyRefusalText(r.code, false) : r.message;
+    }
+    return answer;
+}
+
+InvoiceSaveAnswer MoneySaves::SaveInvoice(const InvoiceSaveRequest &request)
+{
+    return run<InvoiceSaveAnswer>(
+        [&](WriteTransaction &tx, InvoiceSaveAnswer &answer) { saveInvoice(tx, request, answer); });
+}
+
+InvoiceCloseAnswer MoneySaves::CloseInvoice(const InvoiceCloseRequest &request)
+{
+    return run<InvoiceCloseAnswer>(
+        [&](WriteTransaction &tx, InvoiceCloseAnswer &answer) { closeInvoice(tx, request, answer); });
+}
+
+VoucherSaveAnswer MoneySaves::SaveVoucher(const VoucherSaveRequest &request)
+{
+    return run<VoucherSaveAnswer>(
+        [&](WriteTransaction &tx, VoucherSaveAnswer &answer) { saveVoucher(tx, request, answer); });
+}
+
+void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &request, InvoiceSaveAnswer &answer)
+{
+    const billing::InvoiceHeader &h = request.header;
+    const int type = h.billType;
+    const bool company = type == billing::CompanyBill;
+    if (type != billing::CashBill && !company)
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown bill type %1").arg(type));
+
+    // The stored invoice and the stamp the screen read of it.
+    const StoredInvoice stored = h.billId > 0 ? readInvoice(tx, type, h.billId) : StoredInvoice();
+    if (h.billId > 0) {
+        if (!stored.exists || !request.original || !matches(stored, *request.original))
+            refuse(MoneyRefusal::RecordChanged);
+        if (stored.deleted)
+            refuse(MoneyRefusal::RecordDeleted);
+    }
+    const bool periodic = stored.exists ? stored.isPeriodic : h.isPeriodic;
+
+    // Rights of the invoice's screen.
+    const QString screen = UserRights::InvoiceScreenKey(type, periodic);
+    const bool renumbered = stored.exists && h.newBillId > 0 && h.newBillId != h.billId;
+    if (!stored.exists) {
+        requireRight(screen, QStringLiteral("Add"));
+    } else {
+        if (!UserRights::Allows(m_user, screen, QStringLiteral("Add")) &&
+            !UserRights::Allows(m_user, screen, QStringLiteral("Edit")))
+            refuse(MoneyRefusal::NoPermission);
+        const bool headerChanged = renumbered || h.custId != stored.custId || h.doctorId != stored.doctorId ||
+                                   h.clinicId != stored.clinicId || h.dutyType != stored.dutyType ||
+                                   h.followupDate != stored.followupDate || h.approvalId != stored.approvalId ||
+                                   h.claimType != stored.claimType ||
+                                   (h.typedDiscount && *h.typedDiscount != stored.patDisc);
+        if (headerChanged)
+            requireRight(screen, QStringLiteral("Edit"));
+    }
+    for (const LineChange &c : request.lines)
+        requireRight(screen, c.kind == LineChange::Delete ? QStringLiteral("Delete") : QStringLiteral("Add"));
+
+    // The header's own checks.
+    if (h.doctorId < 1)
+        refuse(company ? MoneyRefusal::InvalidDoctorName : MoneyRefusal::InvalidDoctorId);
+    if (h.clinicId < 1)
+        refuse(company ? MoneyRefusal::InvalidClinicName : MoneyRefusal::InvalidClinicId);
+    if (h.custId < 1 ||
+        !tx.value(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {key(h.custId)}).isValid())
+        refuse(MoneyRefusal::RecordChanged);
+    if (!stored.exists && !finance::IsValidIntDate(h.billDate))
+        refuse(MoneyRefusal::IncorrectDate);
+    const MoneyRefusal numberUsed = company ? MoneyRefusal::DuplicatedInvoiceNo : MoneyRefusal::BillIdExists;
+    const auto numberTaken = [&](int id) {
+        return tx.value(QStringLiteral("Select 1 From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, id})
+            .isValid();
+    };
+
+    // The number, and the header row.
+    int billId = h.billId;
+    if (!stored.exists) {
+        if (h.newBillId > 0) {
+            if (numberTaken(h.newBillId))
+                refuse(numberUsed);
+            billId = h.newBillId;
+        } else {
+            billId = tx.nextNumber(QStringLiteral("Bills_a"), QStringLiteral("Bill_id"), QStringLiteral("Bill_type = ?"),
+                                   {type});
+        }
+        tx.exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Duty_type, Doctor_id, "
+                               "Clinic_id, Cust_id, Contract_id, Contract_class_id, Approval_id, Claim_id, "
+                               "Total_Cost, Co_disc, Pat_disc, Amount, Followup_date, Receipt_id, User_id, Deleted, "
+                               "iAdjust, IsPeriodic, Claim_Type, VAT_B) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, "
+                               "0, 0, 0, 0, ?, 0, ?, 0, ?, ?, ?, 0)"),
+                {type, billId, h.billDate, h.billTime, h.dutyType, h.doctorId, h.clinicId, key(h.custId),
+                 h.contractId, h.contractClassId, h.approvalId, h.followupDate, m_user.id, h.iAdjust, h.isPeriodic,
+                 h.claimType});
+    } else {
+        if (renumbered) {
+            if (numberTaken(h.newBillId))
+                refuse(numberUsed);
+            billId = h.newBillId;
+            const QVariantList keys{billId, type, h.billId};
+            tx.exec(QStringLiteral("Update Bills_a Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Bills_b Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Bills_C Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Vouchers Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Wait_List Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+        }
+        tx.exec(QStringLiteral("Update Bills_a Set Duty_type = ?, Doctor_id = ?, Clinic_id = ?, Cust_id = ?, "
+                               "Approval_id = ?, Followup_date = ?, Claim_Type = ? Where (Bill_type = ?) And "
+                               "(Bill_id = ?)"),
+                {h.dutyType, h.doctorId, h.clinicId, key(h.custId), h.approvalId, h.followupDate, h.claimType, type,
+                 billId});
+    }
+    WriteTransaction::checkpoint("SaveInvoice.header");
+
+    // The line changes, in order.
+    const Settings settings = readSettings(tx);
+    const QVariantList invoiceKey{type, billId};
+    for (const LineChange &change : request.lines) {
+        billing::InvoiceLine line = change.line;
+        if (change.kind != LineChange::Insert) {
+            const sql::SqlResult r = tx.exec(
+                QStringLiteral("Select Proc_id, Qty, Unit_price, Co_disc, Pat_disc, VAT_B From Bills_b "
+                               "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+                {type, billId, line.rowId});
+            if (r.rows.isEmpty())
+                refuse(MoneyRefusal::RecordChanged);
+            const auto &v = r.rows.first();
+            const billing::LineStamp &o = change.original;
+            if (v.value(0).toInt() != o.procId || v.value(1).toInt() != o.qty || money(v.value(2)) != o.unitPrice ||
+                money(v.value(3)) != o.coDisc || money(v.value(4)) != o.patDisc || money(v.value(5)) != o.vatB)
+                refuse(MoneyRefusal::RecordChanged);
+        }
+        if (change.kind == LineChange::Delete) {
+            const QVariantList lineKey{type, billId, line.rowId};
+            if (tx.value(QStringLiteral("Select Count(*) From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And "
+                                        "(Proc_Row_id = ?) And (Status = 2)"),
+                         lineKey)
+                    .toLongLong() > 0)
+                refuse(MoneyRefusal::CompletedSessions);
+            tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And (Proc_Row_id = ?)"),
+                    lineKey);
+            tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+                    lineKey);
+            continue;
+        }
+
+        LineMoney m{line.qty, line.unitPrice, line.patDisc, line.coDisc, line.vatRatio, line.vatB};
+        const MoneyRefusal lineRefusal = billing::CheckLine(type, line.procId, m);
+        if (lineRefusal != MoneyRefusal::None)
+            refuse(lineRefusal);
+        int group = -1;
+        if (line.procId > 0) {
+            const QVariant g =
+                tx.value(QStringLiteral("Select Group_id From Proc_b Where Proc_id = ?"), {line.procId});
+            if (!g.isValid())
+                refuse(company ? MoneyRefusal::InvalidProcName : MoneyRefusal::InvalidProcId);
+            group = g.toInt();
+        }
+        m.vatB = billing::LineVat(m, settings.vatBase);
+        const int procType = line.procId < 1 ? -1 : group == 1 ? 2 : 1;
+        const bool followupDone = group != 1;
+        if (change.kind == LineChange::Insert) {
+            line.rowId = tx.nextNumber(QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
+                                       QStringLiteral("(Bill_type = ?) And (Bill_id = ?)"), invoiceKey);
+            if (line.rowId > billing::MaxLinesPerInvoice)
+                refuse(MoneyRefusal::TooManyLines);
+            answer.newRowIds.push_back(line.rowId);
+            tx.exec(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (?, ?, ?, ?)"),
+                    {type, billId, line.rowId, line.procId});
+        }
+        tx.exec(QStringLiteral("Update Bills_b Set Proc_id = ?, Qty = ?, Unit_price = ?, Cur_Proc_Cost = ?, "
+                               "Co_disc = ?, Pat_disc = ?, Duty_type = ?, Doctor_id = ?, Clinic_id = ?, "
+                               "Followup_date = ?, Followup_done = ?, Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
+                               "Is_Excepted = ?, Discount = ?, Bear_Percent = ?, Bear_Amount = ?, Coverage = ?, "
+                               "Day_Coverage = ?, Year_Coverage = ?, Chronic_Year_Coverage = ?, Max_Day_Bear = ?, "
+                               "Tech_id = ?, VAT_Ratio = ?, VAT_B = ? Where (Bill_type = ?) And (Bill_id = ?) And "
+                               "(Row_id = ?)"),
+                {line.procId, m.qty, bound(m.unitPrice), bound(line.curProcCost), bound(m.coDisc), bound(m.patDisc),
+                 line.dutyType, line.doctorId, line.clinicId, h.followupDate, followupDone, line.procTime, procType,
+                 line.approvalId, line.isExcepted, bound(line.discount), bound(line.bearPercent),
+                 bound(line.bearAmount), bound(line.coverage), bound(line.dayCoverage), bound(line.yearCoverage),
+                 bound(line.chronicYearCoverage), bound(line.maxDayBear), line.techId, bound(m.vatRatio),
+                 bound(m.vatB), type, billId, line.rowId});
+
+        // The sessions of a periodic line: those it lacks, one a day.
+        if (periodic && !change.sessionDates.isEmpty()) {
+            for (int k = 1; k <= m.qty; ++k) {
+                const int date = change.sessionDates.value(k - 1, change.sessionDates.last());
+                tx.exec(QStringLiteral("Insert Into Bills_C (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, "
+                                       "Proc_Row_id, Proc_id, Row_id, Date_Act, Time_Act, Status) Select ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, 0, 0, 0 Where Not Exists (Select 1 From Bills_C Where "
+                                       "(Bill_type = ?) And (Bill_id = ?) And (Proc_Row_id = ?) And (Row_id = ?))"),
+                        {type, billId, date, change.sessionTime, h.doctorId, line.rowId, line.procId, k, type,
+                         billId, line.rowId, k});
+            }
+        }
+    }
+    WriteTransaction::checkpoint("SaveInvoice.lines");
+
+    // The header from the stored lines.
+    const QVector<LineMoney> lines = storedLines(tx, type, billId);
+    Currency totalCost, coDisc, patDisc, vat;
+    if (company) {
+        const billing::CompanyTotals t = billing::CompanyInvoiceTotals(lines, settings.roundingInsurance);
+        totalCost = t.totalCost;
+        coDisc = t.coDisc;
+        vat = t.vat;
+    } else {
+        const billing::CashTotals t = billing::CashInvoiceTotals(lines, settings.roundingNormal);
+        Currency linesDiscount;
+        for (const LineMoney &l : lines)
+            linesDiscount += l.patDisc;
+        const std::optional<Currency> discount = billing::CashHeaderDiscount(
+            t, linesDiscount, h.typedDiscount, stored.patDisc, !request.lines.isEmpty());
+        if (!discount)
+            refuse(MoneyRefusal::InvalidDiscount);
+        totalCost = t.totalCost;
+        patDisc = *discount;
+        vat = t.vat;
+    }
+    const Currency newNet = InvoicePatientDebit(totalCost, coDisc, patDisc);
+
+    // The net moves from the stored patient and month to the new ones.
+    Ledgers ledgers(tx.connection());
+    const int billDate = stored.exists ? stored.billDate : h.billDate;
+    if (!stored.exists)
+        ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
+    else if (stored.custId == h.custId)
+        ledgers.PostCustInTransaction(h.custId, billDate, newNet - stored.net(), {});
+    else {
+        ledgers.PostCustInTransaction(stored.custId, billDate, -stored.net(), {});
+        ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
+    }
+    WriteTransaction::checkpoint("SaveInvoice.posted");
+
+    // The first payment: a cash collecting voucher of the amount.
+    Currency amount = stored.amount;
+    int receiptId = stored.receiptId;
+    if (request.firstPayment < Currency())
+        refuse(MoneyRefusal::IncorrectAmount);
+    if (request.firstPayment > Currency()) {
+        if (receiptId > 0 || voucherCount(tx, type, billId) > 0)
+            refuse(MoneyRefusal::PaymentTaken);
+        if (!billing::FirstPaymentFits(request.firstPayment, billing::InvoiceDue(newNet, amount)))
+            refuse(MoneyRefusal::AmountTooHigh);
+        if (!finance::IsValidIntDate(request.payDate))
+            refuse(MoneyRefusal::IncorrectDate);
+        receiptId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+                                  QStringLiteral("Trans_type = ?"), {int(finance::Collecting)});
+        StoredInvoice now;
+        now.custId = h.custId;
+        now.doctorId = h.doctorId;
+        now.clinicId = h.clinicId;
+        now.dutyType = h.dutyType;
+        insertInvoiceVoucher(tx, finance::Collecting, receiptId, request.payDate, request.payTime, h.iAdjust, type,
+                             billId, now, request.firstPayment, m_user.id);
+        WriteTransaction::checkpoint("SaveInvoice.voucher");
+        post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId,
+             request.payDate);
+        amount += request.firstPayment;
+        WriteTransaction::checkpoint("SaveInvoice.paid");
+    }
+
+    // A doctor or clinic change reaches the invoice's vouchers.
+    const auto carry = [&](const char *column, int old, int now) {
+        if (!stored.exists || old == 0 || old == now)
+            return;
+        const QString where = QStringLiteral(" Where (Bill_type = ?) And (Bill_id = ?)");
+        if (tx.value(QStringLiteral("Select Count(*) From Vouchers") + where +
+                         QStringLiteral(" And (%1 = ?)").arg(QLatin1String(column)),
+                     {type, billId, old})
+                .toLongLong() > 0)
+            tx.exec(QStringLiteral("Update Vouchers Set %1 = ?").arg(QLatin1String(column)) + where,
+                    {now, type, billId});
+    };
+    carry("Doctor_id", stored.doctorId, h.doctorId);
+    carry("Clinic_id", stored.clinicId, h.clinicId);
+
+    tx.exec(QStringLiteral("Update Bills_a Set Total_Cost = ?, Co_disc = ?, Pat_disc = ?, VAT_B = ?, Amount = ?, "
+                           "Receipt_id = ? Where (Bill_type = ?) And (Bill_id = ?)"),
+            {bound(totalCost), bound(coDisc), bound(patDisc), bound(vat), bound(amount), receiptId, type, billId});
+
+    answer.billId = billId;
+    answer.receiptId = request.firstPayment > Currency() ? receiptId : 0;
+    answer.totalCost = totalCost;
+    answer.coDisc = coDisc;
+    answer.patDisc = patDisc;
+    answer.vat = vat;
+    answer.amount = amount;
+    answer.voucherCount = voucherCount(tx, type, billId);
+}
+
+void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &request, InvoiceCloseAnswer &answer)
+{
+    const int type = request.billType;
+    const StoredInvoice stored = readInvoice(tx, type, request.billId);
+    if (!stored.exists) {
+        answer.action = InvoiceCloseAnswer::Kept;
+        return;
+    }
+    if (!matches(stored, request.original))
+        refuse(MoneyRefusal::RecordChanged);
+    const QString screen = UserRights::InvoiceScreenKey(type, stored.isPeriodic);
+    if (!UserRights::Allows(m_user, screen, QStringLiteral("Add")) &&
+        !UserRights::Allows(m_user, screen, QStringLiteral("Edit")))
+        refuse(MoneyRefusal::NoPermission);
+
+    const bool hasLines =
+        tx.value(QStringLiteral("Select Count(*) From Bills_b Where (Bill_type = ?) And (Bill_id = ?)"),
+                 {type, request.billId})
+            .toLongLong() > 0;
+    const bool isLast =
+        !tx.value(QStringLiteral("Select 1 From Bills_a Where (Bill_type = ?) And (Bill_id > ?)"), {type, request.billId})
+             .isValid();
+    const billing::CloseOutcome outcome =
+        billing::CloseRule(true, hasLines, stored.deleted, stored.amount,
+                           voucherCount(tx, type, request.billId) > 0, isLast);
+    if (outcome.action == billing::CloseOutcome::Keep) {
+        answer.action = InvoiceCloseAnswer::Kept;
+        return;
+    }
+
+    if (outcome.refund > Currency()) {
+        if (!finance::IsValidIntDate(request.transDate))
+            refuse(MoneyRefusal::IncorrectDate);
+        answer.refundId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+                                        QStringLiteral("Trans_type = ?"), {int(finance::Outlay)});
+        insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, request.transDate, request.transTime,
+                             request.iAdjust, type, request.billId, stored, outcome.refund, m_user.id);
+        WriteTransaction::checkpoint("CloseInvoice.refund");
+        // The money returned leaves the patient's credits and the cash box.
+        Ledgers ledgers(tx.connection());
+        ledgers.PostCustInTransaction(stored.custId, request.transDate, {}, -outcome.refund);
+        if (!ledgers.PostCashInTransaction(request.transDate, {}, outcome.refund))
+            refuse(MoneyRefusal::CashBoxRefused);
+        tx.exec(QStringLiteral("Update Bills_a Set Amount = 0 Where (Bill_type = ?) And (Bill_id = ?)"),
+                {type, request.billId});
+        WriteTransaction::checkpoint("CloseInvoice.posted");
+    }
+    // A removed or voided invoice leaves the patient ledger as a rebuild
+    // would see it: without its net.
+    if (!stored.net().isZero())
+        Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, -stored.net(), {});
+    if (outcome.action == billing::CloseOutcome::Remove) {
+        tx.exec(QStringLiteral("Delete From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
+        answer.action = InvoiceCloseAnswer::Removed;
+    } else {
+        tx.exec(QStringLiteral("Update Bills_a Set Deleted = 1 Where (Bill_type = ?) And (Bill_id = ?)"),
+                {type, request.billId});
+        answer.action = InvoiceCloseAnswer::Voided;
+    }
+    WriteTransaction::checkpoint("CloseInvoice.closed");
+}
+
+void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &request, VoucherSaveAnswer &answer)
+{
+    finance::VoucherRecord v = request.voucher;
+    if (!finance::IsVoucherKind(v.transType))
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown voucher kind %1").arg(v.transType));
+    const bool patient = finance::IsPatientVoucher(v.transType);
+    const QString screen = UserRights::VoucherScreenKey(v.transType);
+    const bool edit = request.original.has_value();
+    requireRight(screen, edit ? QStringLiteral("Edit") : QStringLiteral("Add"));
+    if (!finance::IsValidIntDate(v.transDate))
+        refuse(MoneyRefusal::IncorrectDate);
+
+    // The stored voucher of an edit, and the invoice link.
+    struct Link {
+        int billType = 0, billId = 0, dutyType = 0, doctorId = 0, clinicId = 0;
+        qint64 custId = 0;
+    } link;
+    finance::VoucherEffect oldEffect;
+    int oldDate = 0;
+    if (edit) {
+        const sql::SqlResult r = tx.exec(
+            QStringLiteral("Select Trans_date, Cust_id, Debits, Credits, Pay_method, Deleted, Bill_type, Bill_id, "
+                           "Duty_type, Doctor_id, Clinic_id From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
+            {v.transType, v.transId});
+        if (r.rows.isEmpty())
+            refuse(MoneyRefusal::RecordChanged);
+        const auto &s = r.rows.first();
+        const finance::VoucherStamp &o = *request.original;
+        if (s.value(0).toInt() != o.transDate || money(s.value(1)).units() != o.custId ||
+            money(s.value(2)) != o.debits || money(s.value(3)) != o.credits || s.value(4).toInt() != o.payMethod ||
+            s.value(5).toBool() != o.deleted)
+            refuse(MoneyRefusal::RecordChanged);
+        if (o.deleted)
+            refuse(MoneyRefusal::RecordDeleted);
+        oldDate = o.transDate;
+        oldEffect = finance::EffectOf(v.transType, o.debits, o.credits, o.payMethod);
+        link = {s.value(6).toInt(), s.value(7).toInt(), s.value(8).toInt(), s.value(9).toInt(), s.value(10).toInt(),
+                o.custId};
+    } else {
+        if (v.transId > 0) {
+            if (tx.value(QStringLiteral("Select 1 From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
+                         {v.transType, v.transId})
+                    .isValid())
+                refuse(MoneyRefusal::VoucherIdExists);
+        } else {
+            v.transId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+                                      QStringLiteral("Trans_type = ?"), {v.transType});
+        }
+        if (patient) {
+            if (v.billId == 0)
+                refuse(MoneyRefusal::SourceMissing);
+            const StoredInvoice bill = readInvoice(tx, v.billType, v.billId);
+            if (!bill.exists)
+                refuse(MoneyRefusal::SourceMissing);
+            link = {v.billType, v.billId, bill.dutyType, bill.doctorId, bill.clinicId, bill.custId};
+        }
+    }
+
+    // The checks, with this voucher's own saved amount left out.
+    finance::VoucherLimits limits;
+    limits.cap = request.cap;
+    if (v.transType == finance::Collecting || v.transType == finance::Outlay) {
+        const StoredInvoice bill = readInvoice(tx, link.billType, link.billId);
+        const Currency paidWithout = bill.amount - oldEffect.billAmount;
+        limits.invoiceDue = billing::InvoiceDue(bill.net(), paidWithout);
+        limits.invoiceOverpaid = -limits.invoiceDue;
+    }
+    if (v.transType == finance::Draw) {
+        Ledgers ledgers(tx.connection());
+        limits.cashOfDate = ledgers.CashAmountDate(v.transDate);
+        if (!ledgers.error().isEmpty())
+            WriteTransaction::fail(ledgers.error());
+        if (edit && oldDate <= v.transDate)
+            limits.cashOfDate += oldEffect.cashCredits;
+    }
+    const MoneyRefusal refusal = finance::CheckVoucher(
+        {v.transType, v.debits, v.credits, v.payMethod, v.checkId, v.checkDate, v.checkBank}, limits);
+    if (refusal != MoneyRefusal::None)
+        refuse(refusal);
+
+    // The old effect out, the row, the new effect in.
+    if (edit) {
+        post(tx, finance::Negated(oldEffect), link.custId, oldDate);
+        addToAmount(tx, link.billType, link.billId, -oldEffect.billAmount);
+        WriteTransaction::checkpoint("SaveVoucher.reversed");
+        tx.exec(QStringLiteral("Update Vouchers Set Trans_date = ?, Trans_time = ?, Debits = ?, Credits = ?, "
+                               "Pay_method = ?, Check_id = ?, Check_date = ?, Check_bank = ?, Card_type = ?, "
+                               "Remarks = ? Where (Trans_type = ?) And (Trans_id = ?)"),
+                {v.transDate, v.transTime, bound(v.debits), bound(v.credits), v.payMethod, v.checkId, v.checkDate,
+                 v.checkBank, v.cardType, v.remarks, v.transType, v.transId});
+    } else {
+        tx.exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Duty_type, "
+                               "Doctor_id, Clinic_id, Cust_id, Bill_type, Bill_id, Debits, Credits, Pay_method, "
+                               "Check_id, Check_date, Check_bank, Card_type, Remarks, User_id, Deleted, iAdjust) "
+                               "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?)"),
+                {v.transType, v.transId, v.transDate, v.transTime, link.dutyType, link.doctorId, link.clinicId,
+                 key(link.custId), link.billType, link.billId, bound(v.debits), bound(v.credits), v.payMethod,
+                 v.checkId, v.checkDate, v.checkBank, v.cardType, v.remarks, m_user.id, v.iAdjust});
+    }
+    WriteTransaction::checkpoint("SaveVoucher.written");
+    const finance::VoucherEffect effect = finance::EffectOf(v.transType, v.debits, v.credits, v.payMethod);
+    post(tx, effect, link.custId, v.transDate);
+    addToAmount(tx, link.billType, link.billId, effect.billAmount);
+    WriteTransaction::checkpoint("SaveVoucher.posted");
+
+    answer.transId = v.transId;
+    answer.custId = link.custId;
+}

@@ -1,0 +1,61 @@
+// The saves that move money, each one transaction on a session's database
+// (a WriteTransaction begun with BEGIN IMMEDIATE): an invoice with its lines,
+// ledger postings and first payment; the close rule of an invoice left
+// without lines; a voucher of any kind with its ledger postings and its
+// invoice's paid amount. The money rules are those of domain/billing and
+// domain/finance; the old values always come from the stored rows.
+//
+// A save either happens whole or changes nothing. A refusal answers its
+// MoneyRefusal code and the refusal's English text; a database failure
+// answers MoneyRefusal::Failure with the engine's message. Rights are those
+// bound to the session's user at login.
+//
+// TMoneyService serves these over the wire; the benchmark and the tests run
+// them in-process too.
+#pragma once
+
+#include "domain/billing/InvoiceRequests.h"
+#include "domain/finance/VoucherRequests.h"
+#include "platform/remote/Session.h"
+
+namespace sql {
+class SqlConnection;
+}
+class WriteTransaction;
+
+class MoneySaves
+{
+public:
+    MoneySaves(sql::SqlConnection &db, const remote::SessionUser &user) : m_db(db), m_user(user) {}
+
+    // Saves the invoice's header and line changes, recomputes its header
+    // from the stored lines, moves its net in the patient ledger from the
+    // stored patient and month to the new ones, writes the first payment's
+    // collecting voucher with its postings, carries a doctor or clinic
+    // change into the invoice's vouchers, and moves lines, sessions,
+    // vouchers and waiting-list rows to a changed number.
+    billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request);
+    // The close rule of an invoice editor: an invoice without lines returns
+    // what was paid on it with an outlay voucher, then is removed (no
+    // voucher, last number of its type) or voided.
+    billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
+    // Saves a voucher of kind 0 to 4: numbers a new one, checks it, takes a
+    // saved one's old effect away and posts the new one.
+    finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
+
+private:
+    struct Settings;
+    Settings readSettings(WriteTransaction &tx);
+    void requireRight(const QString &key, const QString &action) const;
+    void saveInvoice(WriteTransaction &tx, const billing::InvoiceSaveRequest &request,
+                     billing::InvoiceSaveAnswer &answer);
+    void closeInvoice(WriteTransaction &tx, const billing::InvoiceCloseRequest &request,
+                      billing::InvoiceCloseAnswer &answer);
+    void saveVoucher(WriteTransaction &tx, const finance::VoucherSaveRequest &request,
+                     finance::VoucherSaveAnswer &answer);
+    template <typename Answer, typename Body>
+    Answer run(Body &&body);
+
+    sql::SqlConnection &m_db;
+    remote::SessionUser m_user;
+};

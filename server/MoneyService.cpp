@@ -1,0 +1,69 @@
+// TMoneyService: the money saves served to logged-in sessions.
+#include "server/MoneyService.h"
+
+#include "client/shared/ProgramLog.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+#include "server/MoneySaves.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+using remote::Call;
+
+template <typename Request, typename Save>
+void TMoneyService::serve(Call &call, const char *method, Save &&save)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(call.argText(0).toUtf8(), &parseError);
+    Request request;
+    QString error;
+    if (!document.isObject()) {
+        call.fail(QStringLiteral("%1 expects a JSON object: %2").arg(QLatin1String(method), parseError.errorString()));
+        return;
+    }
+    if (!fromJson(document.object(), &request, &error)) {
+        call.fail(QLatin1String(method) + QStringLiteral(": ") + error);
+        return;
+    }
+    sql::SqlConnection *db = call.session().database(&error);
+    if (!db) {
+        AppendLog(QLatin1String(method) + QLatin1Char(':') + error);
+        call.fail(error);
+        return;
+    }
+    MoneySaves saves(*db, call.session().user());
+    const auto answer = save(saves, request);
+    if (answer.refusal == finance::MoneyRefusal::Failure)
+        AppendLog(QLatin1String(method) + QLatin1Char(':') + answer.message);
+    call.setResult(QString::fromUtf8(QJsonDocument(toJson(answer)).toJson(QJsonDocument::Compact)));
+}
+
+void TMoneyService::SaveInvoice(Call &call)
+{
+    serve<billing::InvoiceSaveRequest>(call, "SaveInvoice",
+                                       [](MoneySaves &s, const billing::InvoiceSaveRequest &r) { return s.SaveInvoice(r); });
+}
+
+void TMoneyService::CloseInvoice(Call &call)
+{
+    serve<billing::InvoiceCloseRequest>(
+        call, "CloseInvoice", [](MoneySaves &s, const billing::InvoiceCloseRequest &r) { return s.CloseInvoice(r); });
+}
+
+void TMoneyService::SaveVoucher(Call &call)
+{
+    serve<finance::VoucherSaveRequest>(call, "SaveVoucher",
+                                       [](MoneySaves &s, const finance::VoucherSaveRequest &r) { return s.SaveVoucher(r); });
+}
+
+void TMoneyService::Publish(remote::ServerClassRegistry &registry)
+{
+    using remote::in;
+    const auto T = remote::ValueType::Text;
+    auto spec = remote::ServerClassInfo::of<TMoneyService>(QStringLiteral("TMoneyService"));
+    spec.method(QStringLiteral("SaveInvoice"), {in(T)}, T, &TMoneyService::SaveInvoice)
+        .method(QStringLiteral("CloseInvoice"), {in(T)}, T, &TMoneyService::CloseInvoice)
+        .method(QStringLiteral("SaveVoucher"), {in(T)}, T, &TMoneyService::SaveVoucher);
+    registry.add(std::move(spec));
+}

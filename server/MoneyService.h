@@ -1,0 +1,34 @@
+// TMoneyService: the session class of the saves that move money. Each method
+// takes one JSON object as text and answers one JSON object as text (the
+// structures of domain/billing/InvoiceRequests.h and
+// domain/finance/VoucherRequests.h), and runs as one transaction on the
+// session's database (MoneySaves). Its methods run only after login, for the
+// user bound to the session, and check that user's rights on the screen the
+// save belongs to.
+//
+// A refusal or failure is in the answer (its "refusal" and "message"); a
+// database failure is also logged as "<method>:<message>". Only a request
+// that is not a JSON object fails the call itself.
+#pragma once
+
+#include "platform/remote/ServerClass.h"
+
+namespace remote {
+class ServerClassRegistry;
+}
+
+class TMoneyService : public remote::ServerClass
+{
+public:
+
+    // Adds the class "TMoneyService" with its methods to the registry.
+    static void Publish(remote::ServerClassRegistry &registry);
+
+    void SaveInvoice(remote::Call &call);
+    void CloseInvoice(remote::Call &call);
+    void SaveVoucher(remote::Call &call);
+
+private:
+    template <typename Request, typename Save>
+    void serve(remote::Call &call, const char *method, Save &&save);
+};

@@ -1,0 +1,798 @@
+// The money saves on a database made by the creation batch: invoice totals
+// by the tax base, line edits and the patient ledger against a rebuild, the
+// first payment, the close rule, renumbering, every voucher kind and its
+// postings, stale rows and rights, a failure injected at every step, and
+// sessions saving at once.
+#include "server/MoneySaves.h"
+
+#include "domain/billing/InvoiceLines.h"
+#include "domain/billing/InvoiceTotals.h"
+
+#include "platform/base/ProgramHome.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/Ledgers.h"
+#include "server/UserRights.h"
+#include "server/WriteTransaction.h"
+#include "tests/support/SeededAppServer.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <thread>
+
+using namespace billing;
+using finance::MoneyRefusal;
+
+namespace {
+
+Currency m(const char *text)
+{
+    return *Currency::parse(QString::fromLatin1(text));
+}
+
+Currency money(const QVariant &v)
+{
+    return WriteTransaction::MoneyOf(v);
+}
+
+constexpr int March10 = 20240310;
+constexpr qint64 Patient = 1001;
+constexpr int ServiceA = 940;
+constexpr int ServiceB = 941;
+constexpr int ServiceC = 942;
+
+const QStringList moneyTables = {"Bills_a", "Bills_b", "Bills_C", "Vouchers", "Cust_ledger",
+                                 "Cash_ledger", "Customers", "Wait_List"};
+
+class MoneySavesTest : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        suiteHome = new testsupport::TempHome;
+        ProgramHome::set(suiteHome->path(), QStringLiteral("HalvoranSvr"));
+        created = testsupport::CreateSeededDatabase(suiteHome->path(), &createError);
+    }
+    static void TearDownTestSuite()
+    {
+        delete suiteHome;
+        suiteHome = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(created) << createError.toStdString();
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        file = home.file(QStringLiteral("Clinic.db"));
+        resetDatabase();
+        UserRights::BindValues(&user, 0, {});
+        user.id = 2;
+    }
+    void TearDown() override { WriteTransaction::SetFaultHook(nullptr); }
+
+public: // the steps of the parameterised cases reach the helpers
+    // A fresh copy of the suite's database with two patients, four services,
+    // VAT before deduction and rounding up to the next integer.
+    void resetDatabase()
+    {
+        db.reset();
+        QFile::remove(file);
+        ASSERT_TRUE(QFile::copy(suiteHome->file(QStringLiteral("Data/HalvoranDB.db")), file));
+        QString error;
+        db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        for (const char *s : {
+                 "Insert Into Customers (Cust_id, File_type, File_id, Cust_name) Values (1001, 1, 1, 'A'), "
+                 "(1002, 1, 2, 'B')",
+                 "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'أ', 'A'), "
+                 "(941, 2, 'ب', 'B'), (942, 2, 'ج', 'C'), (950, 1, 'كشف', 'Consultation')",
+                 "Delete From Settings Where Setting_id In (156, 159, 270, 271, 272)",
+             })
+            exec(s);
+        setTaxBase(270);
+        setRounding(3);
+    }
+
+    sql::SqlResult exec(const QString &tsql, const QVariantList &params = {})
+    {
+        sql::SqlResult r = db->execute(tsql, params);
+        EXPECT_TRUE(r.ok) << tsql.toStdString() << ": " << r.error.toStdString();
+        return r;
+    }
+    sql::SqlResult exec(const char *tsql, const QVariantList &params = {})
+    {
+        return exec(QString::fromUtf8(tsql), params);
+    }
+    QVariant value(const char *tsql, const QVariantList &params = {})
+    {
+        return exec(tsql, params).rows.value(0).value(0);
+    }
+    // Turns on one of the three tax bases (270, 271, 272).
+    void setTaxBase(int setting)
+    {
+        exec("Delete From Settings Where Setting_id In (270, 271, 272)");
+        exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (?, 'base', "
+             "'True', 0, 0)",
+             {setting});
+    }
+    void setRounding(int mode)
+    {
+        exec("Delete From Settings Where Setting_id = 156");
+        exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (156, "
+             "'RoundingNormalInvoice', ?, 0, 0)",
+             {QString::number(mode)});
+    }
+
+    MoneySaves saves() { return MoneySaves(*db, user); }
+
+    static InvoiceSaveRequest newCash(qint64 patient = Patient)
+    {
+        InvoiceSaveRequest r;
+        r.header.billType = CashBill;
+        r.header.billDate = March10;
+        r.header.billTime = 930;
+        r.header.doctorId = 1;
+        r.header.clinicId = 1;
+        r.header.custId = patient;
+        return r;
+    }
+    static LineChange insert(int proc, Currency price, int qty = 1, Currency discount = {}, Currency ratio = 15)
+    {
+        LineChange c;
+        c.kind = LineChange::Insert;
+        c.line.procId = proc;
+        c.line.unitPrice = price;
+        c.line.qty = qty;
+        c.line.patDisc = discount;
+        c.line.vatRatio = ratio;
+        return c;
+    }
+    // The line A (100, class discount 10 %) and the line B (35).
+    static QVector<LineChange> checkTwoLines(Currency ratio = 15)
+    {
+        return {insert(ServiceA, 100, 1, 10, ratio), insert(ServiceB, 35, 1, 0, ratio)};
+    }
+    InvoiceStamp stamp(int type, int id)
+    {
+        const auto r = exec("Select Cust_id, Doctor_id, Clinic_id, Total_Cost, Co_disc, Pat_disc, Amount, "
+                            "Receipt_id, Deleted From Bills_a Where Bill_type = ? And Bill_id = ?",
+                            {type, id});
+        const auto &v = r.rows.value(0);
+        return {money(v.value(0)).units(), v.value(1).toInt(), v.value(2).toInt(), money(v.value(3)),
+                money(v.value(4)), money(v.value(5)), money(v.value(6)), v.value(7).toInt(), v.value(8).toBool()};
+    }
+    // A change of a saved line, stamped with what is stored.
+    LineChange change(LineChange::Kind kind, int type, int id, int row)
+    {
+        const auto r = exec("Select Proc_id, Qty, Unit_price, Co_disc, Pat_disc, VAT_B, VAT_Ratio From Bills_b "
+                            "Where Bill_type = ? And Bill_id = ? And Row_id = ?",
+                            {type, id, row});
+        const auto &v = r.rows.value(0);
+        LineChange c;
+        c.kind = kind;
+        c.original = {v.value(0).toInt(), v.value(1).toInt(), money(v.value(2)), money(v.value(3)),
+                      money(v.value(4)), money(v.value(5))};
+        c.line.rowId = row;
+        c.line.procId = c.original.procId;
+        c.line.qty = c.original.qty;
+        c.line.unitPrice = c.original.unitPrice;
+        c.line.patDisc = c.original.patDisc;
+        c.line.vatRatio = money(v.value(6));
+        return c;
+    }
+    // A save of the stored invoice with these line changes.
+    InvoiceSaveRequest saved(int id, QVector<LineChange> lines = {}, int type = CashBill)
+    {
+        InvoiceSaveRequest r = newCash(stamp(type, id).custId);
+        r.header.billType = type;
+        r.header.billId = id;
+        r.original = stamp(type, id);
+        r.header.doctorId = r.original->doctorId;
+        r.header.clinicId = r.original->clinicId;
+        r.lines = std::move(lines);
+        return r;
+    }
+    InvoiceSaveAnswer save(const InvoiceSaveRequest &r)
+    {
+        const InvoiceSaveAnswer a = saves().SaveInvoice(r);
+        EXPECT_TRUE(a.ok()) << a.message.toStdString();
+        return a;
+    }
+    // The month's movements (debits, credits) of the patient in March 2024.
+    std::pair<Currency, Currency> custMonth(qint64 patient)
+    {
+        const auto r = exec("Select Trans_debits, Trans_credits From Cust_ledger Where Cust_id = ? And Year_id = "
+                            "2024 And Month_id = 3",
+                            {patient});
+        return {money(r.rows.value(0).value(0)), money(r.rows.value(0).value(1))};
+    }
+    // The patient's totals (the latest month's balance, on one side).
+    std::pair<Currency, Currency> totals(qint64 patient)
+    {
+        const auto r = exec("Select Debits, Credits From Customers Where Cust_id = ?", {patient});
+        return {money(r.rows.value(0).value(0)), money(r.rows.value(0).value(1))};
+    }
+    // Every money table, row by row.
+    QVector<QVector<QVariant>> snapshot()
+    {
+        QVector<QVector<QVariant>> all;
+        for (const QString &t : moneyTables)
+            all += exec(QStringLiteral("Select * From %1 Order By 1, 2, 3").arg(t)).rows;
+        return all;
+    }
+    // The ledgers as a rebuild gives them, compared with what the saves left
+    // (a month whose movements cancel out is the same as no month).
+    void expectLedgersAsRebuilt()
+    {
+        const auto ledgers = [&] {
+            return exec("Select Cust_id, Year_id, Month_id, End_debits, End_credits From Cust_ledger Where "
+                        "End_debits <> 0 Or End_credits <> 0 Order By 1, 2, 3")
+                       .rows +
+                   exec("Select Year_id, Month_id, End_debits, End_credits From Cash_ledger Where End_debits <> 0 Or "
+                        "End_credits <> 0 Order By 1, 2")
+                       .rows +
+                   exec("Select Cust_id, Debits, Credits From Customers Order By 1").rows;
+        };
+        const auto before = ledgers();
+        Ledgers rebuild(*db);
+        ASSERT_TRUE(rebuild.RecalcCustLedger(0)) << rebuild.error().toStdString();
+        EXPECT_EQ(ledgers(), before);
+    }
+
+    static inline testsupport::TempHome *suiteHome = nullptr;
+    static inline bool created = false;
+    static inline QString createError;
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    remote::SessionUser user;
+};
+
+struct TaxCase {
+    const char *what;
+    int baseSetting;
+    int ratio;
+    const char *vat, *total, *net;
+};
+
+class CheckTwo : public MoneySavesTest, public ::testing::WithParamInterface<TaxCase>
+{
+};
+
+TEST_P(CheckTwo, HeaderFromTheStoredLines)
+{
+    const TaxCase &c = GetParam();
+    setTaxBase(c.baseSetting);
+    InvoiceSaveRequest r = newCash();
+    r.lines = checkTwoLines(c.ratio);
+    const InvoiceSaveAnswer a = save(r);
+    EXPECT_EQ(a.billId, 1);
+    EXPECT_EQ(a.newRowIds, (QVector<int>{1, 2}));
+    const InvoiceStamp s = stamp(CashBill, 1);
+    EXPECT_EQ(s.patDisc, Currency(10)) << c.what;
+    EXPECT_EQ(money(value("Select VAT_B From Bills_a Where Bill_id = 1")), m(c.vat)) << c.what;
+    EXPECT_EQ(s.totalCost, m(c.total)) << c.what;
+    EXPECT_EQ(totals(Patient).first, m(c.net)) << c.what;
+    EXPECT_EQ(a.totalCost, s.totalCost);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CheckTwo,
+                         ::testing::Values(TaxCase{"before deduction", 270, 15, "20.25", "156", "146"},
+                                           TaxCase{"after deduction", 271, 15, "18.75", "154", "144"},
+                                           TaxCase{"a citizen without tax", 270, 0, "0", "135", "125"}));
+
+// Line-edit sequences that all end in the lines A and B of check 2.
+using Sequence = std::function<void(MoneySavesTest &, int billId)>;
+struct SequenceCase {
+    const char *what;
+    QVector<Sequence> steps; // the first step creates invoice 1
+};
+
+class LineEdits : public MoneySavesTest, public ::testing::WithParamInterface<int>
+{
+};
+
+TEST_P(LineEdits, LeaveTheMonthAndTheTotalsAsARebuild)
+{
+    const auto add = [](QVector<LineChange> lines) {
+        return Sequence([lines](MoneySavesTest &t, int id) {
+            if (id == 0) {
+                InvoiceSaveRequest r = newCash();
+                r.lines = lines;
+                t.save(r);
+            } else {
+                t.save(t.saved(id, lines));
+            }
+        });
+    };
+    const auto edit = [](int row, std::function<void(LineChange &)> how) {
+        return Sequence([row, how](MoneySavesTest &t, int id) {
+            LineChange c = t.change(LineChange::Update, CashBill, id, row);
+            how(c);
+            t.save(t.saved(id, {c}));
+        });
+    };
+    const auto remove = [](int row) {
+        return Sequence([row](MoneySavesTest &t, int id) {
+            t.save(t.saved(id, {t.change(LineChange::Delete, CashBill, id, row)}));
+        });
+    };
+    const SequenceCase cases[] = {
+        {"both lines in one save", {add(checkTwoLines())}},
+        {"one save a line", {add({checkTwoLines()[0]}), add({checkTwoLines()[1]})}},
+        {"an empty invoice first", {add({}), add(checkTwoLines())}},
+        {"a quantity changed back",
+         {add({insert(ServiceA, 100, 2, 20)}),
+          edit(1,
+               [](LineChange &c) {
+                   c.line.qty = 1;
+                   c.line.patDisc = ClassLineDiscount(100, 10, 1);
+               }),
+          add({checkTwoLines()[1]})}},
+        {"a wrong line deleted", {add({insert(ServiceC, 50)}), add(checkTwoLines()), remove(1)}},
+        {"a price corrected", {add({checkTwoLines()[0], insert(ServiceB, 40)}), edit(2, [](LineChange &c) {
+                                   c.line.unitPrice = 35;
+                               })}},
+    };
+    const SequenceCase &c = cases[GetParam()];
+    for (int i = 0; i < c.steps.size(); ++i)
+        c.steps[i](*this, i == 0 ? 0 : 1);
+    EXPECT_EQ(stamp(CashBill, 1).totalCost, Currency(156)) << c.what;
+    EXPECT_EQ(totals(Patient), std::make_pair(Currency(146), Currency())) << c.what;
+    EXPECT_EQ(money(value("Select End_debits From Cust_ledger Where Cust_id = 1001 And Year_id = 2024 And "
+                          "Month_id = 3")),
+              Currency(146))
+        << c.what;
+    expectLedgersAsRebuilt();
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LineEdits, ::testing::Range(0, 6));
+
+TEST_F(MoneySavesTest, FirstPaymentWritesItsVoucherAndPostsBothLedgers)
+{
+    InvoiceSaveRequest r = newCash();
+    r.lines = checkTwoLines();
+    r.firstPayment = 147;
+    r.payDate = March10;
+    const auto before = snapshot();
+    const InvoiceSaveAnswer refused = saves().SaveInvoice(r);
+    EXPECT_EQ(refused.refusal, MoneyRefusal::AmountTooHigh);
+    EXPECT_EQ(refused.message, QStringLiteral("The amount paid is greater than required amount."));
+    EXPECT_EQ(snapshot(), before) << "nothing of the refused save stays";
+
+    r.firstPayment = 146;
+    const InvoiceSaveAnswer a = save(r);
+    EXPECT_EQ(a.receiptId, 1);
+    EXPECT_EQ(a.amount, Currency(146));
+    EXPECT_EQ(a.voucherCount, 1);
+    const auto v = exec("Select Trans_type, Credits, Debits, Pay_method, Cust_id, Bill_type, Bill_id, Doctor_id, "
+                        "User_id From Vouchers")
+                       .rows;
+    ASSERT_EQ(v.size(), 1);
+    EXPECT_EQ(v[0][0].toInt(), 0);
+    EXPECT_EQ(money(v[0][1]), Currency(146));
+    EXPECT_EQ(money(v[0][2]), Currency());
+    EXPECT_EQ(v[0][3].toInt(), 0);
+    EXPECT_EQ(money(v[0][4]).units(), Patient);
+    EXPECT_EQ(v[0][6].toInt(), 1);
+    EXPECT_EQ(v[0][8].toInt(), 2) << "the session's user";
+    EXPECT_EQ(stamp(CashBill, 1).receiptId, 1);
+    EXPECT_EQ(custMonth(Patient), std::make_pair(Currency(146), Currency(146)));
+    EXPECT_EQ(totals(Patient), std::make_pair(Currency(), Currency())) << "balance 0";
+    EXPECT_EQ(money(value("Select Trans_debits From Cash_ledger Where Year_id = 2024 And Month_id = 3")),
+              Currency(146));
+    expectLedgersAsRebuilt();
+
+    // Once the invoice has a voucher, money comes through collecting vouchers.
+    InvoiceSaveRequest again = saved(1);
+    again.firstPayment = 1;
+    again.payDate = March10;
+    EXPECT_EQ(saves().SaveInvoice(again).refusal, MoneyRefusal::PaymentTaken);
+}
+
+TEST_F(MoneySavesTest, ClosingAnEmptiedPaidInvoiceRefundsAndVoidsIt)
+{
+    InvoiceSaveRequest r = newCash();
+    r.lines = checkTwoLines();
+    r.firstPayment = 146;
+    r.payDate = March10;
+    save(r);
+    save(saved(1, {change(LineChange::Delete, CashBill, 1, 1), change(LineChange::Delete, CashBill, 1, 2)}));
+    EXPECT_EQ(stamp(CashBill, 1).totalCost, Currency());
+
+    InvoiceCloseRequest close{CashBill, 1, stamp(CashBill, 1), March10, 1000, 0};
+    const InvoiceCloseAnswer a = saves().CloseInvoice(close);
+    ASSERT_TRUE(a.ok()) << a.message.toStdString();
+    EXPECT_EQ(a.action, InvoiceCloseAnswer::Voided);
+    EXPECT_EQ(a.refundId, 1);
+    EXPECT_EQ(money(value("Select Debits From Vouchers Where Trans_type = 1 And Trans_id = 1")), Currency(146));
+    EXPECT_EQ(money(value("Select Trans_credits From Cash_ledger Where Year_id = 2024 And Month_id = 3")),
+              Currency(146));
+    EXPECT_EQ(money(value("Select Trans_credits From Cust_ledger Where Cust_id = 1001 And Year_id = 2024")),
+              Currency()) << "146 received, 146 returned";
+    EXPECT_EQ(totals(Patient), std::make_pair(Currency(), Currency()));
+    const InvoiceStamp s = stamp(CashBill, 1);
+    EXPECT_EQ(s.amount, Currency());
+    EXPECT_TRUE(s.deleted);
+    expectLedgersAsRebuilt();
+}
+
+TEST_F(MoneySavesTest, ClosingAnEmptyInvoiceRemovesOnlyTheLastUnpaidOne)
+{
+    save(newCash());
+    save(newCash());
+    const auto closeOf = [&](int id) {
+        return saves().CloseInvoice({CashBill, id, stamp(CashBill, id), March10, 1000, 0});
+    };
+    EXPECT_EQ(closeOf(1).action, InvoiceCloseAnswer::Voided) << "a later invoice exists";
+    EXPECT_EQ(closeOf(2).action, InvoiceCloseAnswer::Removed);
+    EXPECT_EQ(value("Select Count(*) From Bills_a Where Bill_type = 1").toInt(), 1);
+    InvoiceSaveRequest withLine = newCash();
+    withLine.lines = {insert(ServiceA, 10)};
+    save(withLine);
+    EXPECT_EQ(closeOf(2).action, InvoiceCloseAnswer::Kept) << "an invoice with lines stays";
+}
+
+TEST_F(MoneySavesTest, RenumberingMovesLinesSessionsVouchersAndWaitingRows)
+{
+    InvoiceSaveRequest r = newCash();
+    r.header.isPeriodic = true;
+    LineChange line = insert(ServiceA, 100, 3);
+    line.sessionDates = {20240310, 20240311, 20240312};
+    r.lines = {line};
+    r.firstPayment = 50;
+    r.payDate = March10;
+    save(r);
+    exec("Insert Into Wait_List (WaitingId, Cust_id, Bill_id, Bill_type) Values (1, 1001, 1, 1)");
+    EXPECT_EQ(value("Select Count(*) From Bills_C Where Bill_id = 1").toInt(), 3);
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Bill_id = 1 And Row_id = 3").toInt(), 20240312);
+
+    InvoiceSaveRequest renumber = saved(1);
+    renumber.header.newBillId = 50;
+    const InvoiceSaveAnswer a = save(renumber);
+    EXPECT_EQ(a.billId, 50);
+    for (const char *table : {"Bills_a", "Bills_b", "Bills_C", "Vouchers", "Wait_List"}) {
+        EXPECT_EQ(value(QStringLiteral("Select Count(*) From %1 Where Bill_id = 1").arg(QLatin1String(table)).toUtf8())
+                      .toInt(),
+                  0)
+            << table;
+        EXPECT_GT(value(QStringLiteral("Select Count(*) From %1 Where Bill_id = 50").arg(QLatin1String(table)).toUtf8())
+                      .toInt(),
+                  0)
+            << table;
+    }
+    // A number in use is refused.
+    save(newCash());
+    InvoiceSaveRequest clash = saved(51);
+    clash.header.newBillId = 50;
+    EXPECT_EQ(saves().SaveInvoice(clash).refusal, MoneyRefusal::BillIdExists);
+}
+
+TEST_F(MoneySavesTest, StaleRowsRightsAndBadInputAreRefused)
+{
+    InvoiceSaveRequest r = newCash();
+    r.lines = checkTwoLines();
+    save(r);
+    InvoiceSaveRequest stale = saved(1, {insert(ServiceC, 5)});
+    exec("Update Bills_a Set Amount = 1 Where Bill_id = 1"); // another user's voucher
+    EXPECT_EQ(saves().SaveInvoice(stale).refusal, MoneyRefusal::RecordChanged);
+    exec("Update Bills_a Set Amount = 0 Where Bill_id = 1");
+
+    LineChange staleLine = change(LineChange::Update, CashBill, 1, 1);
+    exec("Update Bills_b Set Qty = 2 Where Bill_id = 1 And Row_id = 1");
+    EXPECT_EQ(saves().SaveInvoice(saved(1, {staleLine})).refusal, MoneyRefusal::RecordChanged);
+    exec("Update Bills_b Set Qty = 1 Where Bill_id = 1 And Row_id = 1");
+
+    struct Bad {
+        const char *what;
+        std::function<void(InvoiceSaveRequest &)> spoil;
+        MoneyRefusal refusal;
+    };
+    const Bad bad[] = {
+        {"no doctor", [](InvoiceSaveRequest &q) { q.header.doctorId = 0; }, MoneyRefusal::InvalidDoctorId},
+        {"no clinic", [](InvoiceSaveRequest &q) { q.header.clinicId = 0; }, MoneyRefusal::InvalidClinicId},
+        {"company without doctor",
+         [](InvoiceSaveRequest &q) {
+             q.header.billType = CompanyBill;
+             q.header.doctorId = 0;
+         },
+         MoneyRefusal::InvalidDoctorName},
+        {"unknown service", [](InvoiceSaveRequest &q) { q.lines = {insert(999, 5)}; }, MoneyRefusal::InvalidProcId},
+        {"discount above gross", [](InvoiceSaveRequest &q) { q.lines = {insert(ServiceA, 5, 1, 6)}; },
+         MoneyRefusal::InvalidDiscount},
+        {"unknown patient", [](InvoiceSaveRequest &q) { q.header.custId = 4242; }, MoneyRefusal::RecordChanged},
+        {"no date", [](InvoiceSaveRequest &q) { q.header.billDate = 0; }, MoneyRefusal::IncorrectDate},
+        {"bill type 3", [](InvoiceSaveRequest &q) { q.header.billType = 3; }, MoneyRefusal::BadRequest},
+        {"typed number in use", [](InvoiceSaveRequest &q) { q.header.newBillId = 1; }, MoneyRefusal::BillIdExists},
+    };
+    for (const Bad &b : bad) {
+        InvoiceSaveRequest q = newCash();
+        b.spoil(q);
+        const auto before = snapshot();
+        EXPECT_EQ(saves().SaveInvoice(q).refusal, b.refusal) << b.what;
+        EXPECT_EQ(snapshot(), before) << b.what;
+    }
+
+    // A user who may add lines but not edit a saved invoice's header.
+    TzSecUsersFormPreviliges addOnly;
+    addOnly.ScreenKey = QStringLiteral("Edit_Normal_Invoice");
+    addOnly.CanOperate = addOnly.CanAdd = true;
+    UserPrivilegeList rights{addOnly};
+    UserRights::BindValues(&user, 0, rights);
+    EXPECT_TRUE(saves().SaveInvoice(saved(1, {insert(ServiceC, 5)})).ok());
+    InvoiceSaveRequest doctor = saved(1);
+    doctor.header.doctorId = 2;
+    EXPECT_EQ(saves().SaveInvoice(doctor).refusal, MoneyRefusal::NoPermission);
+    EXPECT_EQ(saves().SaveInvoice(saved(1, {change(LineChange::Delete, CashBill, 1, 3)})).refusal,
+              MoneyRefusal::NoPermission);
+}
+
+TEST_F(MoneySavesTest, ADoctorOrClinicChangeReachesTheVouchers)
+{
+    InvoiceSaveRequest r = newCash();
+    r.lines = checkTwoLines();
+    r.firstPayment = 100;
+    r.payDate = March10;
+    save(r);
+    InvoiceSaveRequest moved = saved(1);
+    moved.header.doctorId = 3;
+    moved.header.clinicId = 4;
+    save(moved);
+    EXPECT_EQ(value("Select Doctor_id From Vouchers").toInt(), 3);
+    EXPECT_EQ(value("Select Clinic_id From Vouchers").toInt(), 4);
+}
+
+// Vouchers.
+class VoucherSaves : public MoneySavesTest
+{
+protected:
+    void SetUp() override
+    {
+        MoneySavesTest::SetUp();
+        InvoiceSaveRequest r = newCash();
+        r.lines = {insert(ServiceA, 200, 1, 0, 0)}; // 200 due
+        save(r);
+    }
+    finance::VoucherSaveAnswer saveVoucher(const finance::VoucherRecord &v,
+                                           std::optional<finance::VoucherStamp> original = {})
+    {
+        return saves().SaveVoucher({v, original, Currency(-1)});
+    }
+    static finance::VoucherRecord voucher(int kind, Currency debits, Currency credits, int payMethod = finance::Cash)
+    {
+        finance::VoucherRecord v;
+        v.transType = kind;
+        v.transDate = March10;
+        v.billType = finance::IsPatientVoucher(kind) ? CashBill : 0;
+        v.billId = finance::IsPatientVoucher(kind) ? 1 : 0;
+        v.debits = debits;
+        v.credits = credits;
+        v.payMethod = payMethod;
+        return v;
+    }
+    finance::VoucherStamp stampOf(int kind, int id)
+    {
+        const auto v = exec("Select Trans_date, Cust_id, Debits, Credits, Pay_method, Deleted From Vouchers Where "
+                            "Trans_type = ? And Trans_id = ?",
+                            {kind, id})
+                           .rows.value(0);
+        return {v.value(0).toInt(), money(v.value(1)).units(), money(v.value(2)), money(v.value(3)),
+                v.value(4).toInt(), v.value(5).toBool()};
+    }
+    Currency amount() { return stamp(CashBill, 1).amount; }
+    Currency cashDebits() { return money(value("Select Trans_debits From Cash_ledger Where Month_id = 3")); }
+    Currency cashCredits() { return money(value("Select Trans_credits From Cash_ledger Where Month_id = 3")); }
+};
+
+TEST_F(VoucherSaves, CollectingEditedFromCashHundredToSixtyThenToCheque)
+{
+    const auto first = saveVoucher(voucher(finance::Collecting, {}, 100));
+    ASSERT_TRUE(first.ok()) << first.message.toStdString();
+    EXPECT_EQ(first.transId, 1);
+    EXPECT_EQ(first.custId, Patient);
+    EXPECT_EQ(amount(), Currency(100));
+    EXPECT_EQ(custMonth(Patient).second, Currency(100));
+    EXPECT_EQ(cashDebits(), Currency(100));
+
+    finance::VoucherRecord sixty = voucher(finance::Collecting, {}, 60);
+    sixty.transId = 1;
+    ASSERT_TRUE(saveVoucher(sixty, stampOf(0, 1)).ok());
+    EXPECT_EQ(amount(), Currency(60));
+    EXPECT_EQ(custMonth(Patient).second, Currency(60));
+    EXPECT_EQ(totals(Patient), std::make_pair(Currency(140), Currency()));
+    EXPECT_EQ(cashDebits(), Currency(60));
+
+    finance::VoucherRecord cheque = sixty;
+    cheque.payMethod = finance::Cheque;
+    cheque.checkId = QStringLiteral("77");
+    cheque.checkDate = 20240401;
+    cheque.checkBank = QStringLiteral("بنك");
+    ASSERT_TRUE(saveVoucher(cheque, stampOf(0, 1)).ok());
+    EXPECT_EQ(cashDebits(), Currency()) << "a cheque leaves the cash ledger";
+    EXPECT_EQ(custMonth(Patient).second, Currency(60));
+
+    // The edit may keep the whole due amount; more is refused.
+    cheque.credits = 200;
+    EXPECT_TRUE(saveVoucher(cheque, stampOf(0, 1)).ok());
+    cheque.credits = 201;
+    EXPECT_EQ(saveVoucher(cheque, stampOf(0, 1)).refusal, MoneyRefusal::AmountTooHigh);
+    // A stale stamp is refused.
+    finance::VoucherStamp stale = stampOf(0, 1);
+    stale.credits = 5;
+    EXPECT_EQ(saveVoucher(cheque, stale).refusal, MoneyRefusal::RecordChanged);
+    expectLedgersAsRebuilt();
+}
+
+TEST_F(VoucherSaves, DrawAgainstTheCashOfItsDate)
+{
+    ASSERT_TRUE(saveVoucher(voucher(finance::Deposit, {}, 400)).ok());
+    EXPECT_EQ(saveVoucher(voucher(finance::Draw, 500, {})).refusal, MoneyRefusal::NotEnoughCash);
+    const auto drawn = saveVoucher(voucher(finance::Draw, 400, {}));
+    ASSERT_TRUE(drawn.ok()) << drawn.message.toStdString();
+    EXPECT_EQ(cashCredits(), Currency(400));
+    // Editing that draw counts its own 400 as still in the box.
+    finance::VoucherRecord less = voucher(finance::Draw, 350, {});
+    less.transId = drawn.transId;
+    EXPECT_TRUE(saveVoucher(less, stampOf(finance::Draw, drawn.transId)).ok());
+    EXPECT_EQ(cashCredits(), Currency(350));
+    expectLedgersAsRebuilt();
+}
+
+TEST_F(VoucherSaves, AdjustmentRefundAndTheirRefusals)
+{
+    const auto adjust = saveVoucher(voucher(finance::Adjustment, 50, {}));
+    ASSERT_TRUE(adjust.ok()) << adjust.message.toStdString();
+    EXPECT_EQ(custMonth(Patient), std::make_pair(Currency(250), Currency())) << "200 of the invoice, 50 adjusted";
+    EXPECT_EQ(amount(), Currency(-50));
+    EXPECT_EQ(value("Select Count(*) From Cash_ledger").toInt(), 0) << "no cash";
+    EXPECT_EQ(saveVoucher(voucher(finance::Adjustment, 50, 50)).refusal, MoneyRefusal::DebitsOrCredits);
+
+    EXPECT_EQ(saveVoucher(voucher(finance::Outlay, 10, {})).refusal, MoneyRefusal::AmountTooHigh)
+        << "nothing was overpaid";
+    ASSERT_TRUE(saveVoucher(voucher(finance::Collecting, {}, 250)).ok());
+    ASSERT_TRUE(saveVoucher(voucher(finance::Adjustment, {}, 30)).ok());
+    // 30 paid beyond the net: 40 is refused, 30 refunded from the cash box.
+    EXPECT_EQ(saveVoucher(voucher(finance::Outlay, 40, {})).refusal, MoneyRefusal::AmountTooHigh);
+    EXPECT_TRUE(saveVoucher(voucher(finance::Outlay, 30, {})).ok());
+    EXPECT_EQ(cashCredits(), Currency(30));
+
+    finance::VoucherRecord orphan = voucher(finance::Collecting, {}, 1);
+    orphan.billId = 0;
+    EXPECT_EQ(saveVoucher(orphan).refusal, MoneyRefusal::SourceMissing);
+    finance::VoucherRecord typed = voucher(finance::Deposit, {}, 1);
+    typed.transId = 7;
+    ASSERT_TRUE(saveVoucher(typed).ok());
+    EXPECT_EQ(saveVoucher(typed).refusal, MoneyRefusal::VoucherIdExists);
+    expectLedgersAsRebuilt();
+}
+
+TEST_F(VoucherSaves, ARefundTheCashBoxCannotPayIsRefusedWhole)
+{
+    // A cheque collection puts no cash in the box; a cash refund then would
+    // take the month below zero.
+    finance::VoucherRecord cheque = voucher(finance::Collecting, {}, 200, finance::Cheque);
+    cheque.checkId = QStringLiteral("1");
+    cheque.checkDate = March10;
+    cheque.checkBank = QStringLiteral("B");
+    ASSERT_TRUE(saveVoucher(cheque).ok());
+    ASSERT_TRUE(saveVoucher(voucher(finance::Adjustment, {}, 50)).ok());
+    const auto before = snapshot();
+    EXPECT_EQ(saveVoucher(voucher(finance::Outlay, 50, {})).refusal, MoneyRefusal::CashBoxRefused);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// Every step of every save, failing in turn, leaves every table as it was.
+TEST_F(MoneySavesTest, AFailureAtAnyStepChangesNothing)
+{
+    const auto paid = [&] {
+        InvoiceSaveRequest r = newCash();
+        r.lines = checkTwoLines();
+        r.firstPayment = 146;
+        r.payDate = March10;
+        return r;
+    };
+    struct Scenario {
+        const char *what;
+        std::function<void()> setUp;
+        std::function<bool()> run;
+    };
+    const Scenario scenarios[] = {
+        {"a new invoice with its first payment", [] {}, [&] { return saves().SaveInvoice(paid()).ok(); }},
+        {"a saved invoice changed and renumbered", [&] { save(paid()); },
+         [&] {
+             InvoiceSaveRequest r = saved(1, {change(LineChange::Delete, CashBill, 1, 1), insert(ServiceC, 7)});
+             r.header.newBillId = 9;
+             r.header.doctorId = 5;
+             return saves().SaveInvoice(r).ok();
+         }},
+        {"an emptied invoice closed",
+         [&] {
+             save(paid());
+             save(saved(1, {change(LineChange::Delete, CashBill, 1, 1), change(LineChange::Delete, CashBill, 1, 2)}));
+         },
+         [&] { return saves().CloseInvoice({CashBill, 1, stamp(CashBill, 1), March10, 0, 0}).ok(); }},
+        {"a collecting voucher moved to another month", [&] { save(paid()); },
+         [&] {
+             finance::VoucherRecord v;
+             v.transType = finance::Collecting;
+             v.transId = 1;
+             v.transDate = 20240415;
+             v.credits = 100;
+             const finance::VoucherStamp st{March10, Patient, {}, 146, finance::Cash, false};
+             return saves().SaveVoucher({v, st, Currency(-1)}).ok();
+         }},
+    };
+    for (const Scenario &s : scenarios) {
+        resetDatabase();
+        s.setUp();
+        QStringList points;
+        WriteTransaction::SetFaultHook([&](const QString &p) {
+            points << p;
+            return false;
+        });
+        ASSERT_TRUE(s.run()) << s.what;
+        ASSERT_FALSE(points.isEmpty()) << s.what;
+        for (const QString &point : points) {
+            WriteTransaction::SetFaultHook(nullptr);
+            resetDatabase();
+            s.setUp();
+            const auto before = snapshot();
+            WriteTransaction::SetFaultHook([point](const QString &p) { return p == point; });
+            EXPECT_FALSE(s.run()) << s.what << ", failing at " << point.toStdString();
+            EXPECT_EQ(snapshot(), before) << s.what << ", failing at " << point.toStdString();
+        }
+        WriteTransaction::SetFaultHook(nullptr);
+    }
+}
+
+TEST_F(MoneySavesTest, SessionsSavingAtOnceTakeDistinctNumbers)
+{
+    constexpr int Sessions = 8;
+    constexpr int Each = 6;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int s = 0; s < Sessions; ++s)
+        threads.emplace_back([&, s] {
+            QString error;
+            auto conn = sql::SqlConnection::open(file, &error);
+            if (!conn) {
+                failures += Each;
+                return;
+            }
+            MoneySaves own(*conn, user);
+            for (int i = 0; i < Each; ++i) {
+                InvoiceSaveRequest r = newCash(s % 2 ? 1001 : 1002);
+                r.lines = checkTwoLines();
+                r.firstPayment = 100;
+                r.payDate = March10;
+                const InvoiceSaveAnswer a = own.SaveInvoice(r);
+                finance::VoucherRecord d;
+                d.transType = finance::Deposit;
+                d.transDate = March10;
+                d.credits = 5;
+                if (!a.ok() || !own.SaveVoucher({d, {}, Currency(-1)}).ok())
+                    ++failures;
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    const auto ids = [&](const char *tsql) {
+        QList<int> out;
+        for (const auto &row : exec(tsql).rows)
+            out << row.value(0).toInt();
+        return out;
+    };
+    QList<int> expected;
+    for (int i = 1; i <= Sessions * Each; ++i)
+        expected << i;
+    EXPECT_EQ(ids("Select Bill_id From Bills_a Where Bill_type = 1 Order By 1"), expected);
+    EXPECT_EQ(ids("Select Trans_id From Vouchers Where Trans_type = 0 Order By 1"), expected);
+    EXPECT_EQ(ids("Select Trans_id From Vouchers Where Trans_type = 3 Order By 1"), expected);
+    EXPECT_EQ(value("Select Count(*) From Bills_b Where Row_id = 2").toInt(), Sessions * Each);
+    EXPECT_EQ(value("Select Max(Row_id) From Bills_b").toInt(), 2);
+    expectLedgersAsRebuilt();
+}
+
+} // namespace
