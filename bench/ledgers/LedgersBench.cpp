@@ -14,6 +14,7 @@
 // the clock starts. Prints both throughputs and their ratio; exits with 1
 // when any check fails.
 #include "platform/base/Currency.h"
+#include "bench/ConcurrentClients.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
@@ -31,7 +32,6 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
-#include <latch>
 #include <random>
 #include <thread>
 #include <vector>
@@ -117,9 +117,7 @@ bool logIn(remote::RemoteConnection &c)
                .result.toBool();
 }
 
-// One client's work: made (connected, logged in) before the clock starts,
-// then run while it runs.
-using Work = std::function<void()>;
+using bench::Work;
 
 // One client over the wire: records its vouchers and posts their effects.
 Work wireClient(int port, int client, std::atomic<int> &failures)
@@ -168,32 +166,9 @@ Work engineClient(const QString &file, int client, std::atomic<int> &failures)
     };
 }
 
-// Makes the sixteen clients' work on sixteen threads, then runs it on all of
-// them at once; answers the milliseconds of the work alone.
-qint64 runClients(const std::function<Work(int)> &prepare)
+qint64 runClients(const std::function<bench::Work(int)> &prepare)
 {
-    std::latch ready(Clients + 1);
-    std::latch go(1);
-    std::atomic<qint64> endNs = 0;
-    QElapsedTimer timer;
-    std::vector<std::thread> threads;
-    for (int c = 0; c < Clients; ++c)
-        threads.emplace_back([&, c] {
-            const Work work = prepare(c);
-            ready.arrive_and_wait();
-            go.wait();
-            work();
-            const qint64 ns = timer.nsecsElapsed();
-            qint64 seen = endNs.load();
-            while (ns > seen && !endNs.compare_exchange_weak(seen, ns)) {
-            }
-        });
-    ready.arrive_and_wait();
-    timer.start();
-    go.count_down();
-    for (auto &t : threads)
-        t.join();
-    return endNs.load() / 1000000;
+    return bench::RunConcurrently(Clients, prepare);
 }
 
 int mismatches(sql::SqlConnection &db)
