@@ -543,6 +543,59 @@ TEST_F(MoneySavesTest, ADoctorOrClinicChangeReachesTheVouchers)
     EXPECT_EQ(value("Select Clinic_id From Vouchers").toInt(), 4);
 }
 
+TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
+{
+    exec("Delete From Settings Where Setting_id = 159");
+    exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (159, "
+         "'RoundingInsuranceInvoice', '8', 0, 0)");
+    InvoiceSaveRequest r = newCash();
+    r.header.billType = CompanyBill;
+    r.header.contractId = 3;
+    r.header.contractClassId = 4;
+    // Check 5's first service: price 180, the company 144, the patient 36.
+    LineChange line = insert(ServiceA, 180);
+    line.line.coDisc = 144;
+    line.line.patDisc = 5; // a company line carries no discount
+    r.lines = {line};
+    r.firstPayment = Currency::fromRaw(630001); // above 36 + 27 of VAT
+    r.payDate = March10;
+    EXPECT_EQ(saves().SaveInvoice(r).refusal, MoneyRefusal::AmountTooHigh);
+    r.firstPayment = 63;
+    const InvoiceSaveAnswer a = save(r);
+    EXPECT_EQ(a.totalCost, Currency(207));
+    EXPECT_EQ(a.coDisc, Currency(144));
+    EXPECT_EQ(a.patDisc, Currency());
+    EXPECT_EQ(a.amount, Currency(63));
+    EXPECT_EQ(money(value("Select Pat_disc From Bills_b")), Currency());
+    EXPECT_EQ(custMonth(Patient), std::make_pair(Currency(63), Currency(63)));
+    EXPECT_EQ(value("Select Contract_id From Bills_a Where Bill_type = 2").toInt(), 3);
+
+    LineChange tooMuch = insert(ServiceB, 10);
+    tooMuch.line.coDisc = 11;
+    EXPECT_EQ(saves().SaveInvoice(saved(1, {tooMuch}, CompanyBill)).refusal, MoneyRefusal::InvalidDiscount);
+}
+
+TEST_F(MoneySavesTest, APeriodicLineWithACompletedSessionStays)
+{
+    InvoiceSaveRequest r = newCash();
+    r.header.isPeriodic = true;
+    LineChange line = insert(ServiceA, 100, 2);
+    line.sessionDates = {20240310, 20240311};
+    r.lines = {line, insert(ServiceB, 35)};
+    save(r);
+    exec("Update Bills_C Set Status = 2 Where Bill_id = 1 And Proc_Row_id = 1 And Row_id = 1");
+    EXPECT_EQ(saves().SaveInvoice(saved(1, {change(LineChange::Delete, CashBill, 1, 1)})).refusal,
+              MoneyRefusal::CompletedSessions);
+    // Raising the quantity adds the missing sessions only.
+    LineChange more = change(LineChange::Update, CashBill, 1, 1);
+    more.line.qty = 3;
+    more.sessionDates = {20240320, 20240321, 20240322};
+    save(saved(1, {more}));
+    EXPECT_EQ(value("Select Count(*) From Bills_C Where Proc_Row_id = 1").toInt(), 3);
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Proc_Row_id = 1 And Row_id = 1").toInt(), 20240310);
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Proc_Row_id = 1 And Row_id = 3").toInt(), 20240322);
+}
+
 // Vouchers.
 class VoucherSaves : public MoneySavesTest
 {
@@ -665,6 +718,22 @@ TEST_F(VoucherSaves, AdjustmentRefundAndTheirRefusals)
     ASSERT_TRUE(saveVoucher(typed).ok());
     EXPECT_EQ(saveVoucher(typed).refusal, MoneyRefusal::VoucherIdExists);
     expectLedgersAsRebuilt();
+}
+
+TEST_F(VoucherSaves, TheRightsOfTheVoucherScreens)
+{
+    TzSecUsersFormPreviliges addOnly;
+    addOnly.ScreenKey = QStringLiteral("Voucher_Collect");
+    addOnly.CanOperate = addOnly.CanAdd = true;
+    TzSecUsersFormPreviliges none;
+    none.ScreenKey = QStringLiteral("Voucher_Deposit");
+    UserRights::BindValues(&user, 0, {addOnly, none});
+    const auto saved = saveVoucher(voucher(finance::Collecting, {}, 10));
+    ASSERT_TRUE(saved.ok()) << saved.message.toStdString();
+    finance::VoucherRecord edit = voucher(finance::Collecting, {}, 20);
+    edit.transId = saved.transId;
+    EXPECT_EQ(saveVoucher(edit, stampOf(finance::Collecting, saved.transId)).refusal, MoneyRefusal::NoPermission);
+    EXPECT_EQ(saveVoucher(voucher(finance::Deposit, {}, 10)).refusal, MoneyRefusal::NoPermission);
 }
 
 TEST_F(VoucherSaves, ARefundTheCashBoxCannotPayIsRefusedWhole)
