@@ -6,6 +6,9 @@
 #include "client/FreshServerClient.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MoneyServiceClient.h"
+#include "client/services/MoneyStamps.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "domain/billing/InvoiceLines.h"
 #include "platform/remote/RemoteConnection.h"
 
@@ -116,6 +119,53 @@ TEST_F(MoneyServiceOnServer, ACashInvoiceAndItsFirstPaymentAreExactInTheDatabase
     // A database failure reads as "Error: " and the server's text.
     EXPECT_EQ(MoneyAnswerText(finance::MoneyRefusal::Failure, QStringLiteral("disk I/O error"), true),
               QStringLiteral("Error: disk I/O error"));
+}
+
+TEST_F(MoneyServiceOnServer, AScreenStampsWhatItReadAndSeesAnotherUsersChange)
+{
+    ASSERT_TRUE(SaveInvoice(checkTwo()).ok());
+    ClientDataSet headerData, linesData;
+    ClientDataSet *header = &headerData;
+    ClientDataSet *lines = &linesData;
+    OpenRemoteDataSet(header, QStringLiteral("Edit_Normal_Invoicedb1"),
+                      QStringLiteral("Select * From Bills_a Where Bill_type = 1 And Bill_id = 1"));
+    OpenRemoteDataSet(lines, QStringLiteral("Edit_Normal_Invoicedb2"),
+                      QStringLiteral("Select * From Bills_b Where Bill_type = 1 And Bill_id = 1 Order By Row_id"));
+    ASSERT_TRUE(header->Active() && lines->Active());
+
+    // The user changes the doctor and the second line's price in the form.
+    header->Edit();
+    header->FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(2);
+    lines->Last();
+    lines->Edit();
+    lines->FieldByName(QStringLiteral("Unit_price")).SetAsCurrency(40);
+    const InvoiceStamp stamp = InvoiceStampOf(*header);
+    EXPECT_EQ(stamp.doctorId, 1) << "the stamp is what was read";
+    EXPECT_EQ(stamp.totalCost, Currency(156));
+    EXPECT_EQ(stamp.custId, 1001);
+    const LineStamp lineStamp = LineStampOf(*lines);
+    EXPECT_EQ(lineStamp.unitPrice, Currency(35));
+    EXPECT_EQ(lineStamp.vatB, *Currency::parse(u"5.25"));
+
+    InvoiceSaveRequest r = checkTwo();
+    r.lines.clear();
+    r.header.billId = 1;
+    r.header.doctorId = 2;
+    r.original = stamp;
+    LineChange price;
+    price.kind = LineChange::Update;
+    price.original = lineStamp;
+    price.line.rowId = 2;
+    price.line.procId = 941;
+    price.line.unitPrice = 40;
+    price.line.vatRatio = 15;
+    r.lines = {price};
+    const InvoiceSaveAnswer a = SaveInvoice(r);
+    ASSERT_TRUE(a.ok()) << a.message.toStdString();
+    EXPECT_EQ(a.totalCost, Currency(161)) << "140 and 21 of VAT";
+
+    // The form did not reopen: its stamp is now stale.
+    EXPECT_EQ(SaveInvoice(r).refusal, finance::MoneyRefusal::RecordChanged);
 }
 
 TEST_F(MoneyServiceOnServer, EightClientsSavingAtOnceTakeDistinctNumbers)
