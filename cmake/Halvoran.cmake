@@ -45,3 +45,55 @@ function(halvoran_test name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_FONT_DPI=96;LC_ALL=C.UTF-8"
                TIMEOUT 300)
 endfunction()
+
+# halvoran_domain_library(NAME DEPS dep...) is halvoran_library for a folder of
+# domain/: business rules that both programs link. It links Qt Core and
+# platform_base and other domain libraries only, never widgets, network, a
+# database or anything of client/, server/ or toolkit/; any other DEPS entry
+# stops the configuration. tests/domain/layering checks the whole closure.
+function(halvoran_domain_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  foreach(dep ${ARG_DEPS})
+    if(NOT dep MATCHES "^(domain_[a-z_]+|platform_base|Qt6::Core)$")
+      message(FATAL_ERROR "${name} may not link ${dep}: domain/ links Qt Core, platform_base and domain libraries only")
+    endif()
+  endforeach()
+  halvoran_library(${name} DEPS ${ARG_DEPS})
+endfunction()
+
+# halvoran_link_closure(TARGET OUT) sets OUT to every library TARGET links,
+# directly or through the project's libraries (imported ones are listed, not
+# followed).
+function(halvoran_link_closure target out)
+  set(closure)
+  set(queue ${target})
+  set(seen ${target})
+  while(queue)
+    list(POP_FRONT queue current)
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    set(items)
+    foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
+      get_target_property(value ${current} ${prop})
+      if(value)
+        list(APPEND items ${value})
+      endif()
+    endforeach()
+    foreach(item ${items})
+      if(item MATCHES "^\\$<LINK_ONLY:(.+)>$")
+        set(item ${CMAKE_MATCH_1})
+      endif()
+      if(item MATCHES "^::@" OR item IN_LIST seen)
+        continue()
+      endif()
+      list(APPEND seen ${item})
+      list(APPEND closure ${item})
+      if(TARGET ${item})
+        list(APPEND queue ${item})
+      endif()
+    endforeach()
+  endwhile()
+  set(${out} ${closure} PARENT_SCOPE)
+endfunction()

@@ -239,8 +239,9 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
         progress(QStringLiteral("Reset:%1").arg(bills.rows.size()));
     for (const auto &row : bills.rows) {
         const qint64 cust = money(row.value(0)).units();
-        postMonth(false, cust, row.value(1).toInt(),
-                  InvoicePatientDebit(money(row.value(2)), money(row.value(3)), money(row.value(4))), Currency());
+        const Currency debit =
+            billing::InvoicePatientDebit(money(row.value(2)), money(row.value(3)), money(row.value(4)));
+        postMonth(false, cust, row.value(1).toInt(), debit, Currency());
         refreshTotals(cust);
         if (progress)
             progress(QStringLiteral("Update:1"));

@@ -1,0 +1,119 @@
+// The layering of domain/: its libraries link Qt Core, platform_base and each
+// other only (no widgets, network or database), and its files include nothing
+// of client/, server/, toolkit/ or the other platform layers, no Qt header
+// outside Qt Core and no third-party header.
+#include <QDirIterator>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QRegularExpression>
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Why the include line `line` of a file in `folder` breaks the layering;
+// empty when it does not. `qtCoreHeaders` is Qt Core's header folder.
+QString includeFault(const QString &line, const QString &folder, const QString &qtCoreHeaders)
+{
+    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"));
+    const QRegularExpressionMatch m = include.match(line);
+    if (!m.hasMatch())
+        return {};
+    const QString name = m.captured(2);
+    if (m.captured(1) == QLatin1String("\"")) {
+        if (name.startsWith(QLatin1String("domain/")) || name.startsWith(QLatin1String("platform/base/")))
+            return {};
+        if (!name.contains(QLatin1Char('/')) && QFile::exists(folder + QLatin1Char('/') + name))
+            return {};
+        return QStringLiteral("includes \"%1\"").arg(name);
+    }
+    if (name.startsWith(QLatin1Char('Q'))) {
+        const QString bare = name.startsWith(QLatin1String("QtCore/")) ? name.mid(7) : name;
+        if (!bare.contains(QLatin1Char('/')) && QFile::exists(qtCoreHeaders + QLatin1Char('/') + bare))
+            return {};
+        return QStringLiteral("includes <%1>, which is not Qt Core's").arg(name);
+    }
+    if (name.contains(QLatin1Char('.')) || name.contains(QLatin1Char('/')))
+        return QStringLiteral("includes <%1>, which is not the standard library's").arg(name);
+    return {};
+}
+
+QString qtCoreHeaders()
+{
+    return QLibraryInfo::path(QLibraryInfo::HeadersPath) + QStringLiteral("/QtCore");
+}
+
+TEST(DomainLayering, TheIncludeCheckTellsAllowedFromForbidden)
+{
+    const QString folder = QStringLiteral(HALVORAN_SOURCE_DIR "/domain/billing");
+    const struct
+    {
+        const char *line;
+        bool allowed;
+    } cases[] = {
+        {"#include \"domain/finance/MoneyRefusal.h\"", true},
+        {"#include \"platform/base/Currency.h\"", true},
+        {"#include \"InvoiceLines.h\"", true},
+        {"#include <QString>", true},
+        {"#include <QtCore/QDate>", true},
+        {"#include <optional>", true},
+        {"#include <cstdint>", true},
+        {"// #include <QWidget> in a comment", true},
+        {"#include \"client/core/CommonClient.h\"", false},
+        {"#include \"server/Ledgers.h\"", false},
+        {"#include \"toolkit/core/VelDates.h\"", false},
+        {"#include \"platform/sql/SqlConnection.h\"", false},
+        {"#include \"platform/remote/RemoteCall.h\"", false},
+        {"#include \"NotThere.h\"", false},
+        {"#include <QWidget>", false},
+        {"#include <QTcpSocket>", false},
+        {"#include <QSqlQuery>", false},
+        {"#include <QImage>", false},
+        {"#include <QtWidgets/QLabel>", false},
+        {"#include <sqlite3.h>", false},
+    };
+    ASSERT_TRUE(QFile::exists(qtCoreHeaders() + QStringLiteral("/QString"))) << qtCoreHeaders().toStdString();
+    for (const auto &c : cases)
+        EXPECT_EQ(includeFault(QString::fromLatin1(c.line), folder, qtCoreHeaders()).isEmpty(), c.allowed) << c.line;
+}
+
+TEST(DomainLayering, NoFileOfDomainIncludesAnotherLayer)
+{
+    const QString root = QStringLiteral(HALVORAN_SOURCE_DIR "/domain");
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    int files = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        ++files;
+        int number = 0;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            ++number;
+            const QString fault = includeFault(QString::fromUtf8(line), it.fileInfo().absolutePath(), qtCoreHeaders());
+            EXPECT_TRUE(fault.isEmpty()) << path.mid(root.size() - 6).toStdString() << ":" << number << " "
+                                         << fault.toStdString();
+        }
+    }
+    EXPECT_GT(files, 0);
+}
+
+TEST(DomainLayering, DomainLibrariesLinkQtCorePlatformBaseAndEachOtherOnly)
+{
+    QFile file(QStringLiteral(DOMAIN_LINKS_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << DOMAIN_LINKS_FILE;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    for (const QString &line : lines) {
+        const QString library = line.section(QLatin1Char(':'), 0, 0);
+        const QStringList links = line.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        EXPECT_TRUE(links.contains(QStringLiteral("platform_base"))) << line.toStdString();
+        for (const QString &link : links) {
+            const bool allowed = link == QLatin1String("platform_base") || link == QLatin1String("Qt6::Core")
+                || link.startsWith(QLatin1String("domain_"));
+            EXPECT_TRUE(allowed) << library.toStdString() << " links " << link.toStdString();
+        }
+    }
+}
+
+} // namespace
