@@ -239,9 +239,8 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
         progress(QStringLiteral("Reset:%1").arg(bills.rows.size()));
     for (const auto &row : bills.rows) {
         const qint64 cust = money(row.value(0)).units();
-        const Currency debit =
-            billing::InvoicePatientDebit(money(row.value(2)), money(row.value(3)), money(row.value(4)));
-        postMonth(false, cust, row.value(1).toInt(), debit, Currency());
+        postMonth(false, cust, row.value(1).toInt(),
+                  InvoicePatientDebit(money(row.value(2)), money(row.value(3)), money(row.value(4))), Currency());
         refreshTotals(cust);
         if (progress)
             progress(QStringLiteral("Update:1"));

@@ -228,8 +228,8 @@ void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double d
              + num(procId) + u')');
     rec = ProcInfoRec();
     rec.Proc_id = procId;
-    rec.Cost = billing::ServiceUnitCost(moneyOf(ds, "Cost"), moneyOf(ds, "Offer_cost"), useOfferCost,
-                                        Currency::fromDouble(defaultCost));
+    rec.Cost = ServiceUnitCost(moneyOf(ds, "Cost"), moneyOf(ds, "Offer_cost"), useOfferCost,
+                               Currency::fromDouble(defaultCost));
     const VatRates rates = ServiceVatRates(tax, moneyOf(ds, "VAT"), moneyOf(ds, "Grvat"), cust.IsNational);
     rec.VAT = rates.vat;
     rec.GrVAT = rates.grVat;

@@ -1,7 +1,7 @@
 // The patient's debit of an invoice.
 #include "domain/billing/InvoiceDebit.h"
 
-Currency billing::InvoicePatientDebit(Currency totalCost, Currency coDisc, Currency patDisc)
+Currency InvoicePatientDebit(Currency totalCost, Currency coDisc, Currency patDisc)
 {
     return totalCost - coDisc - patDisc;
 }

@@ -7,8 +7,4 @@
 
 // The patient's debit of an invoice of `totalCost` (Total_Cost) with the
 // company's discount `coDisc` (Co_disc) and the patient's `patDisc` (Pat_disc).
-namespace billing {
-
 Currency InvoicePatientDebit(Currency totalCost, Currency coDisc, Currency patDisc);
-
-} // namespace billing

@@ -17,7 +17,7 @@ VatRates ServiceVatRates(const TaxSettings &tax, Currency serviceVat, Currency g
     return rates;
 }
 
-Currency billing::ServiceUnitCost(Currency listCost, Currency offerCost, bool useOfferCost, Currency defaultCost)
+Currency ServiceUnitCost(Currency listCost, Currency offerCost, bool useOfferCost, Currency defaultCost)
 {
     const Currency cost = useOfferCost ? offerCost : listCost;
     return cost.isZero() ? defaultCost : cost;

@@ -26,11 +26,7 @@ struct VatRates
 // group's is `groupVat`, for a citizen patient or not.
 VatRates ServiceVatRates(const TaxSettings &tax, Currency serviceVat, Currency groupVat, bool citizen);
 
-namespace billing {
-
 // The unit price of a service on a normal invoice: its offer price when the
 // invoice asks for offers, else its list price; `defaultCost` (the price the
 // screen proposes) when that price is 0.
 Currency ServiceUnitCost(Currency listCost, Currency offerCost, bool useOfferCost, Currency defaultCost);
-
-} // namespace billing

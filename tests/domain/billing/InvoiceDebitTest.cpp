@@ -26,7 +26,7 @@ TEST(InvoiceDebit, TotalLessTheCompanyAndPatientDiscounts)
         {"50", "40", "20", "-10"},      {"0", "0", "0", "0"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(billing::InvoicePatientDebit(money(c.total), money(c.coDisc), money(c.patDisc)), money(c.debit))
+        EXPECT_EQ(InvoicePatientDebit(money(c.total), money(c.coDisc), money(c.patDisc)), money(c.debit))
             << c.total << " - " << c.coDisc << " - " << c.patDisc;
 }
 

@@ -50,7 +50,7 @@ TEST(ServicePrice, UnitCostIsTheAskedPriceOrTheProposedOneWhenThatIsZero)
         {100, 0, true, 50, 50},    {0, 0, true, 0, 0},      {100, 0, false, 50, 100},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(billing::ServiceUnitCost(Currency(c.list), Currency(c.offer), c.useOffer, Currency(c.proposed)),
+        EXPECT_EQ(ServiceUnitCost(Currency(c.list), Currency(c.offer), c.useOffer, Currency(c.proposed)),
                   Currency(c.expected))
             << &c - cases;
 }
