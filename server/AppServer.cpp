@@ -1,5 +1,6 @@
 #include "AppServer.h"
 
+#include "MasterDataService.h"
 #include "MethodAdmin.h"
 #include "MoneyService.h"
 #include "UserSecurity.h"
@@ -12,6 +13,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TMethodAdmin::Publish(*classes);
     TUserSecurity::Publish(*classes);
     TMoneyService::Publish(*classes);
+    TMasterData::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
             return sql::SqlConnection::open(databaseFile, why);

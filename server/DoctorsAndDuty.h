@@ -1,0 +1,63 @@
+// The doctors and their weekly duty, as the doctors screen changes them on
+// the server: saving a doctor (numbering a new one, moving a renumbered
+// one's duty with him), deleting an unused doctor with his duty, and the
+// duty operations that replace whole days or whole doctors' duty at once.
+// Each operation is one transaction (DataOperation): it completes, or it
+// changes nothing and error() says why.
+#pragma once
+
+#include "DataOperation.h"
+
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+struct DoctorRow
+{
+    int id = 0; // below 1: the first free number
+    QString nameA, nameE;
+    int nationalId = 0;
+    int typeId = 0;
+    QString licenseId;
+    int returnDays = 0;
+    bool isActive = true;
+    bool hasRes = false;
+};
+
+class DoctorsAndDuty : public DataOperation
+{
+public:
+    using DataOperation::DataOperation;
+
+    // Whether vouchers or invoices name the doctor.
+    bool IsDoctorUsed(int doctorId);
+
+    // Saves the doctor whose number was `oldId` (below 1 for a new doctor)
+    // under row.id, completing the names, clamping the return days and
+    // numbering a number below 1 with the first number neither a doctor nor
+    // an invoice holds. A saved doctor may change his number only while
+    // nothing names him, and his duty moves with him; no doctor takes a
+    // number that another doctor or an invoice holds. Answers the number
+    // saved, 0 when refused.
+    int SaveDoctor(int oldId, DoctorRow row);
+    // Deletes an unused doctor and his duty.
+    bool DeleteDoctor(int doctorId);
+
+    // Replaces the other six days' duty of the doctor by copies of `day`'s.
+    bool RepeatDay(int doctorId, int day);
+    // Replaces the whole duty of the doctors listed in `idText` (numbers
+    // separated by commas) by copies of the doctor's duty; the doctor's own
+    // number in the list is passed over. Malformed text changes nothing.
+    // Answers the number of doctors given the duty; *unknown receives the
+    // listed numbers that no doctor has. -1 when refused.
+    int CopyDuty(int doctorId, QStringView idText, QList<int> *unknown);
+    bool DeleteAllDuty(int doctorId);
+    // Makes the doctor's day a holiday: the day keeps its holiday row alone.
+    bool SetHoliday(int doctorId, int day);
+
+    static QString DoctorIdUsedText() { return QStringLiteral("Doctor ID is used;"); }
+
+private:
+    bool keptByInvoices(int number);
+    void copyDuty(int fromDoctor, int toDoctor);
+};

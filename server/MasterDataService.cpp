@@ -1,0 +1,237 @@
+// TMasterData's methods over the master-data operations.
+#include "MasterDataService.h"
+
+#include "DoctorsAndDuty.h"
+#include "NormalClasses.h"
+#include "PriceList.h"
+#include "UserRights.h"
+#include "client/shared/ProgramLog.h"
+#include "platform/base/Currency.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+
+using remote::Call;
+
+namespace {
+
+const QString doctorsKey = QStringLiteral("List_Doctors");
+const QString groupsKey = QStringLiteral("List_Proc_a");
+const QString servicesKey = QStringLiteral("List_Proc_b");
+const QString classesKey = QStringLiteral("List_Normal_Classes");
+const QString add = QStringLiteral("Add");
+const QString edit = QStringLiteral("Edit");
+const QString deleteAction = QStringLiteral("Delete");
+
+int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+
+Currency moneyArg(const Call &call, int index)
+{
+    const QVariant v = call.arg(index);
+    if (v.userType() == qMetaTypeId<Currency>())
+        return v.value<Currency>();
+    return Currency::parse(v.toString()).value_or(Currency());
+}
+
+// New rows need the Add right, saved ones the Edit right.
+const QString &saveAction(int oldId) { return oldId < 1 ? add : edit; }
+
+QString numbersText(const QList<int> &numbers)
+{
+    QStringList texts;
+    for (int n : numbers)
+        texts << QString::number(n);
+    return texts.join(QLatin1Char(','));
+}
+
+} // namespace
+
+template <typename Op, typename F>
+void TMasterData::guarded(Call &call, const char *method, const QString &screenKey, const QString &action, F &&body)
+{
+    const auto failWith = [&](const QString &reason) {
+        AppendLog(QLatin1String(method) + QLatin1Char(':') + reason);
+        call.fail(reason);
+    };
+    if (!UserRights::Allows(call.session().user(), screenKey, action)) {
+        failWith(QStringLiteral("You do not have permission to do this task"));
+        return;
+    }
+    QString error;
+    sql::SqlConnection *db = call.session().database(&error);
+    if (!db) {
+        failWith(error);
+        return;
+    }
+    Op op(*db);
+    body(op);
+    if (!op.error().isEmpty())
+        failWith(op.error());
+}
+
+void TMasterData::SaveDoctor(Call &call)
+{
+    const int oldId = intArg(call, 0);
+    guarded<DoctorsAndDuty>(call, "SaveDoctor", doctorsKey, saveAction(oldId), [&](DoctorsAndDuty &op) {
+        DoctorRow row;
+        row.id = intArg(call, 1);
+        row.nameA = call.argText(2);
+        row.nameE = call.argText(3);
+        row.nationalId = intArg(call, 4);
+        row.typeId = intArg(call, 5);
+        row.licenseId = call.argText(6);
+        row.returnDays = intArg(call, 7);
+        row.isActive = call.argBool(8);
+        row.hasRes = call.argBool(9);
+        call.setResult(op.SaveDoctor(oldId, row));
+    });
+}
+
+void TMasterData::DeleteDoctor(Call &call)
+{
+    guarded<DoctorsAndDuty>(call, "DeleteDoctor", doctorsKey, deleteAction,
+                            [&](DoctorsAndDuty &op) { call.setResult(op.DeleteDoctor(intArg(call, 0))); });
+}
+
+void TMasterData::RepeatDuty(Call &call)
+{
+    guarded<DoctorsAndDuty>(call, "RepeatDuty", doctorsKey, edit, [&](DoctorsAndDuty &op) {
+        call.setResult(op.RepeatDay(intArg(call, 0), intArg(call, 1)));
+    });
+}
+
+void TMasterData::CopyDuty(Call &call)
+{
+    call.setArg(2, QString());
+    guarded<DoctorsAndDuty>(call, "CopyDuty", doctorsKey, edit, [&](DoctorsAndDuty &op) {
+        QList<int> unknown;
+        call.setResult(op.CopyDuty(intArg(call, 0), call.argText(1), &unknown));
+        call.setArg(2, numbersText(unknown));
+    });
+}
+
+void TMasterData::DeleteAllDuty(Call &call)
+{
+    guarded<DoctorsAndDuty>(call, "DeleteAllDuty", doctorsKey, deleteAction,
+                            [&](DoctorsAndDuty &op) { call.setResult(op.DeleteAllDuty(intArg(call, 0))); });
+}
+
+void TMasterData::SetHoliday(Call &call)
+{
+    guarded<DoctorsAndDuty>(call, "SetHoliday", doctorsKey, edit, [&](DoctorsAndDuty &op) {
+        call.setResult(op.SetHoliday(intArg(call, 0), intArg(call, 1)));
+    });
+}
+
+void TMasterData::SaveServiceGroup(Call &call)
+{
+    const int oldId = intArg(call, 0);
+    guarded<PriceList>(call, "SaveServiceGroup", groupsKey, saveAction(oldId), [&](PriceList &op) {
+        ServiceGroupRow row;
+        row.id = intArg(call, 1);
+        row.nameA = call.argText(2);
+        row.nameE = call.argText(3);
+        row.clinicId = intArg(call, 4);
+        row.vat = moneyArg(call, 5);
+        call.setResult(op.SaveGroup(oldId, row));
+    });
+}
+
+void TMasterData::DeleteServiceGroup(Call &call)
+{
+    guarded<PriceList>(call, "DeleteServiceGroup", groupsKey, deleteAction,
+                       [&](PriceList &op) { call.setResult(op.DeleteGroup(intArg(call, 0))); });
+}
+
+void TMasterData::DeleteServiceGroupAndServices(Call &call)
+{
+    guarded<PriceList>(call, "DeleteServiceGroupAndServices", groupsKey, deleteAction,
+                       [&](PriceList &op) { call.setResult(op.DeleteGroupAndServices(intArg(call, 0))); });
+}
+
+void TMasterData::ApplyGroupVat(Call &call)
+{
+    guarded<PriceList>(call, "ApplyGroupVat", groupsKey, edit,
+                       [&](PriceList &op) { call.setResult(op.ApplyGroupVat(intArg(call, 0))); });
+}
+
+void TMasterData::SaveService(Call &call)
+{
+    const int oldId = intArg(call, 0);
+    guarded<PriceList>(call, "SaveService", servicesKey, saveAction(oldId), [&](PriceList &op) {
+        ServiceRow row;
+        row.id = intArg(call, 1);
+        row.groupId = intArg(call, 2);
+        row.nameA = call.argText(3);
+        row.nameE = call.argText(4);
+        row.cost = call.argInt(5);
+        row.offerCost = call.argInt(6);
+        row.isActive = call.argBool(7);
+        row.vat = moneyArg(call, 8);
+        call.setResult(op.SaveService(oldId, row));
+    });
+}
+
+void TMasterData::DeleteService(Call &call)
+{
+    guarded<PriceList>(call, "DeleteService", servicesKey, deleteAction,
+                       [&](PriceList &op) { call.setResult(op.DeleteService(intArg(call, 0))); });
+}
+
+void TMasterData::ApplyServiceVat(Call &call)
+{
+    guarded<PriceList>(call, "ApplyServiceVat", servicesKey, edit,
+                       [&](PriceList &op) { call.setResult(op.ApplyServiceVat(intArg(call, 0))); });
+}
+
+void TMasterData::SaveNormalClass(Call &call)
+{
+    const int classId = intArg(call, 0);
+    guarded<NormalClasses>(call, "SaveNormalClass", classesKey, saveAction(classId), [&](NormalClasses &op) {
+        call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2)));
+    });
+}
+
+void TMasterData::DeleteNormalClass(Call &call)
+{
+    guarded<NormalClasses>(call, "DeleteNormalClass", classesKey, deleteAction,
+                           [&](NormalClasses &op) { call.setResult(op.DeleteClass(intArg(call, 0))); });
+}
+
+void TMasterData::SetClassDiscount(Call &call)
+{
+    guarded<NormalClasses>(call, "SetClassDiscount", classesKey, edit, [&](NormalClasses &op) {
+        call.setResult(op.SetDiscount(intArg(call, 0), intArg(call, 1), call.argBool(2), moneyArg(call, 3)));
+    });
+}
+
+void TMasterData::Publish(remote::ServerClassRegistry &registry)
+{
+    using remote::in;
+    using remote::out;
+    const auto I = remote::ValueType::Integer;
+    const auto T = remote::ValueType::Text;
+    const auto B = remote::ValueType::Boolean;
+    const auto C = remote::ValueType::Currency;
+    auto spec = remote::ServerClassInfo::of<TMasterData>(QStringLiteral("TMasterData"));
+    spec.method(QStringLiteral("SaveDoctor"), {in(I), in(I), in(T), in(T), in(I), in(I), in(T), in(I), in(B), in(B)}, I,
+                &TMasterData::SaveDoctor)
+        .method(QStringLiteral("DeleteDoctor"), {in(I)}, B, &TMasterData::DeleteDoctor)
+        .method(QStringLiteral("RepeatDuty"), {in(I), in(I)}, B, &TMasterData::RepeatDuty)
+        .method(QStringLiteral("CopyDuty"), {in(I), in(T), out(T)}, I, &TMasterData::CopyDuty)
+        .method(QStringLiteral("DeleteAllDuty"), {in(I)}, B, &TMasterData::DeleteAllDuty)
+        .method(QStringLiteral("SetHoliday"), {in(I), in(I)}, B, &TMasterData::SetHoliday)
+        .method(QStringLiteral("SaveServiceGroup"), {in(I), in(I), in(T), in(T), in(I), in(C)}, I,
+                &TMasterData::SaveServiceGroup)
+        .method(QStringLiteral("DeleteServiceGroup"), {in(I)}, B, &TMasterData::DeleteServiceGroup)
+        .method(QStringLiteral("DeleteServiceGroupAndServices"), {in(I)}, B,
+                &TMasterData::DeleteServiceGroupAndServices)
+        .method(QStringLiteral("ApplyGroupVat"), {in(I)}, B, &TMasterData::ApplyGroupVat)
+        .method(QStringLiteral("SaveService"), {in(I), in(I), in(I), in(T), in(T), in(I), in(I), in(B), in(C)}, I,
+                &TMasterData::SaveService)
+        .method(QStringLiteral("DeleteService"), {in(I)}, B, &TMasterData::DeleteService)
+        .method(QStringLiteral("ApplyServiceVat"), {in(I)}, B, &TMasterData::ApplyServiceVat)
+        .method(QStringLiteral("SaveNormalClass"), {in(I), in(T), in(T)}, I, &TMasterData::SaveNormalClass)
+        .method(QStringLiteral("DeleteNormalClass"), {in(I)}, B, &TMasterData::DeleteNormalClass)
+        .method(QStringLiteral("SetClassDiscount"), {in(I), in(I), in(B), in(C)}, B, &TMasterData::SetClassDiscount);
+    registry.add(std::move(spec));
+}
