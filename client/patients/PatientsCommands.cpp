@@ -1,6 +1,59 @@
 // Registers the patients folder's screens.
 #include "client/patients/PatientsCommands.h"
 
+#include "client/core/CommandRegistry.h"
+#include "client/patients/List_Clinic.h"
+#include "client/patients/List_Credit_Card.h"
+#include "client/patients/List_DiagnosisCodes.h"
+#include "client/patients/List_Doctors.h"
+#include "client/patients/List_File_Types.h"
+#include "client/patients/List_IC.h"
+#include "client/patients/List_National.h"
+#include "client/patients/List_Normal_Classes.h"
+#include "client/patients/List_Proc_a.h"
+#include "client/patients/List_Proc_b.h"
+#include "client/patients/List_technical.h"
+#include "client/shared/ScreenRegistry.h"
+
+namespace {
+
+// The master lists: their screen keys, then their open procedures.
+void registerMasterLists()
+{
+    AddScreen(QStringLiteral("List_Clinic"), QStringLiteral("List_Clinic"), QStringLiteral(" قوائم العيادات"));
+    AddScreen(QStringLiteral("List_File_Types"), QStringLiteral("List_File_Types"), QStringLiteral("تصنيف الملفات"));
+    AddScreen(QStringLiteral("List_National"), QStringLiteral("List_National"), QStringLiteral("الجنسيات "));
+    AddScreen(QStringLiteral("List_IC"), QStringLiteral("List_IC"), QStringLiteral("شركات التأمين"));
+    AddScreen(QStringLiteral("List_Credit_Card"), QStringLiteral("List_Credit_Card"), QStringLiteral("بطاقات الإئتمان"));
+    AddScreen(QStringLiteral("List_DiagnosisCodes"), QStringLiteral("Diagnosis Codes"), QStringLiteral("اكواد الأمراض"));
+    AddScreen(QStringLiteral("List_Doctors"), QStringLiteral("List_Doctors"), QStringLiteral("بيانات الأطباء"));
+    AddScreen(QStringLiteral("List_Proc_a"), QStringLiteral("List_Proc_a"), QStringLiteral("تصنيف الإجراءات"));
+    AddScreen(QStringLiteral("List_Proc_b"), QStringLiteral("List_Proc_b"), QStringLiteral("الخدمات والإجراءات العلاجية"));
+    AddScreen(QStringLiteral("List_technical"), QStringLiteral("List technical"), QStringLiteral("قائمة الفنيين"));
+    // The discount list registers the key first, then the class list.
+    AddScreen(QStringLiteral("List_Normal_Classes"), QStringLiteral("List_Normal_Classes"),
+              QStringLiteral("الخصومات لفئة علاجية عادية"));
+    AddScreen(QStringLiteral("List_Normal_Classes"), QStringLiteral("List_Normal_Classes"),
+              QStringLiteral("الفئات العلاجية العادية"));
+
+    RegisterCommand(QStringLiteral("ShowListClinic"), &ShowListClinic);
+    RegisterCommand(QStringLiteral("ShowListFileTypes"), &ShowListFileTypes);
+    RegisterCommand(QStringLiteral("ShowListNational"), &ShowListNational);
+    RegisterCommand(QStringLiteral("ShowListIC"), &ShowListIC);
+    RegisterCommand(QStringLiteral("ShowListCreditCard"), &ShowListCreditCard);
+    RegisterCommand(QStringLiteral("ShowDiagnosisCodes"), &ShowDiagnosisCodes);
+    RegisterCommand(QStringLiteral("ListDiagnosisCode"), &ShowDiagnosisCodes);
+    RegisterCommand(QStringLiteral("ShowListDoctors"), &ShowListDoctors);
+    RegisterCommand(QStringLiteral("ShowListProcA"), &ShowListProcA);
+    RegisterCommand(QStringLiteral("ShowListProcB"), &ShowListProcB);
+    RegisterCommand(QStringLiteral("ShowListTechnical"), &ShowListTechnical);
+    RegisterCommand(QStringLiteral("ShowListNormalClasses"), &ShowListNormalClasses);
+    RegisterCommand(QStringLiteral("ListNormalClasses"), &ShowListNormalClasses);
+}
+
+} // namespace
+
 void RegisterPatientsCommands()
 {
+    registerMasterLists();
 }

@@ -1,0 +1,60 @@
+// The client's calls of the server class TMasterData: the saves of the
+// master lists that change several rows in one transaction on the server
+// (a doctor with his duty, the duty operations, service groups and services
+// with their class, coverage and contract rows, normal classes with their
+// discount rows). Each call raises RemoteCallError with the server's reason
+// when the server refused it or it failed; nothing has changed then.
+#pragma once
+
+#include "platform/base/Currency.h"
+
+#include <QString>
+
+struct DoctorValues
+{
+    int id = 0;
+    QString nameA, nameE;
+    int nationalId = 0;
+    int typeId = 0;
+    QString licenseId;
+    int returnDays = 0;
+    bool isActive = true;
+    bool hasRes = false;
+};
+
+struct ServiceValues
+{
+    int id = 0;
+    int groupId = 0;
+    QString nameA, nameE;
+    int cost = 0;
+    int offerCost = 0;
+    bool isActive = true;
+    Currency vat;
+};
+
+namespace MasterDataCalls {
+
+// The number the doctor was saved under.
+int SaveDoctor(int oldId, const DoctorValues &doctor);
+void DeleteDoctor(int doctorId);
+void RepeatDuty(int doctorId, int day);
+// How many doctors got the duty; *unknown gets the listed numbers no doctor
+// has ("9,11"), empty when every number matched.
+int CopyDuty(int doctorId, const QString &idText, QString *unknown);
+void DeleteAllDuty(int doctorId);
+void SetHoliday(int doctorId, int day);
+
+int SaveServiceGroup(int oldId, int id, const QString &nameA, const QString &nameE, int clinicId, Currency vat);
+void DeleteServiceGroup(int groupId);
+void DeleteServiceGroupAndServices(int groupId);
+void ApplyGroupVat(int groupId);
+int SaveService(int oldId, const ServiceValues &service);
+void DeleteService(int serviceId);
+void ApplyServiceVat(int serviceId);
+
+int SaveNormalClass(int classId, const QString &nameA, const QString &nameE);
+void DeleteNormalClass(int classId);
+void SetClassDiscount(int classId, int groupId, bool allServices, Currency percent);
+
+} // namespace MasterDataCalls
