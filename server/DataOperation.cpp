@@ -5,7 +5,7 @@ sql::SqlResult DataOperation::run(const QString &tsql, const QVariantList &param
 {
     sql::SqlResult r = m_conn.execute(tsql, params);
     if (!r.ok)
-        throw Failure{r.error};
+        WriteTransaction::fail(r.error);
     return r;
 }
 

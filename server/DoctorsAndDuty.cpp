@@ -18,7 +18,7 @@ bool DoctorsAndDuty::IsDoctorUsed(int doctorId)
     try {
         return exists(QStringLiteral("Select Top 1 1 From Vouchers Where Doctor_Id = ?"), {doctorId})
                || keptByInvoices(doctorId);
-    } catch (const Failure &f) {
+    } catch (const WriteTransaction::Failure &f) {
         m_error = f.message;
         return true; // unknown counts as used: nothing is deleted on a guess
     }
