@@ -247,8 +247,9 @@ TEST_F(MasterLists, EachListChecksTheRightsOfItsScreenKey)
         QWidget *shown = FindOpenForm(name);
         EXPECT_EQ(shown != nullptr, c.open == Open::Unchecked);
         EXPECT_EQ(messages.count(), c.open == Open::ByProcedure ? 1 : 0);
-        if (c.open == Open::ByProcedure)
+        if (c.open == Open::ByProcedure) {
             EXPECT_EQ(messages.lastText(), refused);
+        }
         delete shown;
 
         allowOnly(key, 1);
@@ -259,8 +260,9 @@ TEST_F(MasterLists, EachListChecksTheRightsOfItsScreenKey)
         RunGuarded([&] { list->db().Edit(); });
         RunGuarded([&] { list->db().Delete(); });
         EXPECT_EQ(messages.count(), c.guarded ? 3 : 0);
-        if (c.guarded)
+        if (c.guarded) {
             EXPECT_EQ(messages.lastText(), refused);
+        }
         list->db().Cancel();
     }
 }
