@@ -29,7 +29,7 @@ bool DoctorsAndDuty::keptByInvoices(int number)
     return exists(QStringLiteral("Select Top 1 1 From Bills_a Where Doctor_Id = ?"), {number});
 }
 
-int DoctorsAndDuty::SaveDoctor(int oldId, DoctorRow row)
+int DoctorsAndDuty::SaveDoctor(int oldId, DoctorRecord row)
 {
     int saved = 0;
     inTransaction([&] {

@@ -7,22 +7,11 @@
 #pragma once
 
 #include "DataOperation.h"
+#include "domain/patients/MasterDataRules.h"
 
 #include <QList>
 #include <QString>
 #include <QStringView>
-
-struct DoctorRow
-{
-    int id = 0; // below 1: the first free number
-    QString nameA, nameE;
-    int nationalId = 0;
-    int typeId = 0;
-    QString licenseId;
-    int returnDays = 0;
-    bool isActive = true;
-    bool hasRes = false;
-};
 
 class DoctorsAndDuty : public DataOperation
 {
@@ -39,7 +28,7 @@ public:
     // nothing names him, and his duty moves with him; no doctor takes a
     // number that another doctor or an invoice holds. Answers the number
     // saved, 0 when refused.
-    int SaveDoctor(int oldId, DoctorRow row);
+    int SaveDoctor(int oldId, DoctorRecord row);
     // Deletes an unused doctor and his duty.
     bool DeleteDoctor(int doctorId);
 

@@ -72,7 +72,7 @@ void TMasterData::SaveDoctor(Call &call)
 {
     const int oldId = intArg(call, 0);
     guarded<DoctorsAndDuty>(call, "SaveDoctor", doctorsKey, saveAction(oldId), [&](DoctorsAndDuty &op) {
-        DoctorRow row;
+        DoctorRecord row;
         row.id = intArg(call, 1);
         row.nameA = call.argText(2);
         row.nameE = call.argText(3);
@@ -158,7 +158,7 @@ void TMasterData::SaveService(Call &call)
 {
     const int oldId = intArg(call, 0);
     guarded<PriceList>(call, "SaveService", servicesKey, saveAction(oldId), [&](PriceList &op) {
-        ServiceRow row;
+        ServiceRecord row;
         row.id = intArg(call, 1);
         row.groupId = intArg(call, 2);
         row.nameA = call.argText(3);

@@ -132,7 +132,7 @@ bool PriceList::ApplyGroupVat(int groupId)
     });
 }
 
-int PriceList::SaveService(int oldId, ServiceRow row)
+int PriceList::SaveService(int oldId, ServiceRecord row)
 {
     int saved = 0;
     inTransaction([&] {

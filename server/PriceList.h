@@ -7,6 +7,7 @@
 #pragma once
 
 #include "DataOperation.h"
+#include "domain/patients/MasterDataRules.h"
 
 #include "platform/base/Currency.h"
 
@@ -17,17 +18,6 @@ struct ServiceGroupRow
     int id = 0; // below 1: the next number
     QString nameA, nameE;
     int clinicId = 0;
-    Currency vat;
-};
-
-struct ServiceRow
-{
-    int id = 0; // below 1: the next number
-    int groupId = 0;
-    QString nameA, nameE;
-    qint64 cost = 0;      // whole currency units; below 0 counts as 0
-    qint64 offerCost = 0; // whole currency units
-    bool isActive = true;
     Currency vat;
 };
 
@@ -61,7 +51,7 @@ public:
     // contract class lacking a coverage row for the service gets one,
     // excepted, and every contract with classes lacking a cost row gets one
     // at the service's cost. Answers the number saved, 0 when refused.
-    int SaveService(int oldId, ServiceRow row);
+    int SaveService(int oldId, ServiceRecord row);
     // Deletes a service with its class, coverage and contract cost rows,
     // refused once any invoice line exists.
     bool DeleteService(int serviceId);

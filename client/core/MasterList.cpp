@@ -293,6 +293,28 @@ void TMasterList::checkUsage()
     updateDeleteButton();
 }
 
+void TMasterList::flipOnSpace(const QString &booleanField)
+{
+    G->OnKeyDown = [this, booleanField](GridEngine &, int &key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Space || !m_db.Active() || m_db.IsEmpty())
+            return;
+        key = 0;
+        if (m_db.State() == DataSetState::Browse)
+            m_db.Edit();
+        Field &flag = m_db.FieldByName(booleanField);
+        flag.SetAsBoolean(!flag.AsBoolean());
+    };
+}
+
+bool TMasterList::lockedByInvoiceLines()
+{
+    const bool locked = m_db.Active() && !m_db.IsEmpty() && m_db.State() != DataSetState::Insert
+                        && m_db.FieldByName(m_spec.keyField).AsInteger() > 0
+                        && RemoteDCount(QStringLiteral("Bills_b"), QString()) > 0;
+    G->Columns(0).ReadOnly = locked;
+    return locked;
+}
+
 void TMasterList::updateDeleteButton()
 {
     btnDelete->dataLink().UpdateEnabled();
@@ -374,6 +396,26 @@ void TMasterDetailList::loadDetail()
     pnMaster->setCaption_e(m_master.FieldByName(m_masterSpec.nameFieldE).AsString());
     ClientDataSet *set = &m_db;
     OpenRemoteDataSet(set, ProviderName(), m_masterSpec.detailSql(MasterKey()));
+}
+
+MasterListSpec NameListSpec(const QString &unitName, const QString &objectName, const QString &caption_e,
+                            const QString &caption_a, const QString &table, OpenRightCheck openCheck,
+                            std::vector<UsageCheck> usage)
+{
+    MasterListSpec spec;
+    spec.unitName = unitName;
+    spec.objectName = objectName;
+    spec.caption_e = caption_e;
+    spec.caption_a = caption_a;
+    spec.table = table;
+    spec.keyField = QStringLiteral("Item_id");
+    spec.selectSql = QStringLiteral("Select * From %1 Order By Item_id;").arg(table);
+    spec.openCheck = openCheck;
+    spec.usage = std::move(usage);
+    spec.deleteQuestion_e = QStringLiteral("This record will be deleted.");
+    spec.deleteQuestion_a = QStringLiteral("سيتم حذف هذا السجل.");
+    spec.columns = KeyAndNameColumns(spec.keyField);
+    return spec;
 }
 
 std::vector<MasterListColumn> KeyAndNameColumns(const QString &keyField)

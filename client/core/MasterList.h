@@ -149,6 +149,12 @@ protected:
     void updateDeleteButton();
     // Whether the list is writing its own change (no rights, checks or sends).
     bool internalChange() const { return m_internal; }
+    // The Space key in the grid starts editing the row and flips the Boolean field.
+    void flipOnSpace(const QString &booleanField);
+    // Whether the current saved row is locked because an invoice line exists
+    // anywhere: it is then neither deleted nor renumbered (its key column is
+    // read-only).
+    bool lockedByInvoiceLines();
 
     MasterListSpec m_spec;
     ClientDataSet m_db;
@@ -215,6 +221,12 @@ protected:
 
 // The key column "#" (read-only) and the Arabic and English name columns.
 std::vector<MasterListColumn> KeyAndNameColumns(const QString &keyField);
+// A list of numbered names (key Item_id, Name_a, Name_e) selected in key
+// order, whose rows the usage checks keep, with message 6 "This record will
+// be deleted."
+MasterListSpec NameListSpec(const QString &unitName, const QString &objectName, const QString &caption_e,
+                            const QString &caption_a, const QString &table, OpenRightCheck openCheck,
+                            std::vector<UsageCheck> usage);
 
 // Opens a list once: an open window of the list's component name comes to
 // the front; otherwise `make` builds it, and it shows inside the main window

@@ -568,7 +568,7 @@ void TListDoctors::beforeDoctorPost()
     }
     Field &nameA = m_doctors.FieldByName(QStringLiteral("Name_a"));
     Field &nameE = m_doctors.FieldByName(QStringLiteral("Name_e"));
-    DoctorValues v;
+    DoctorRecord v;
     v.nameA = nameA.AsString();
     v.nameE = nameE.AsString();
     if (!MasterDataRules::CompleteNames(v.nameA, v.nameE))

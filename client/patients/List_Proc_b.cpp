@@ -80,15 +80,7 @@ TListProc_b::TListProc_b(QWidget *parent) : TMasterDetailList(ListSpec(), Groups
     btnApplyVat = addToolButton(QStringLiteral("btnApplyVat"), QStringLiteral("Apply VAT"), QStringLiteral("تطبيق الضريبة"));
     btnApplyVat->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     connect(btnApplyVat, &TvelSpeedButton::Click, this, [this] { RunGuarded([&] { ApplyVat(); }); });
-    G->OnKeyDown = [this](GridEngine &, int &key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Space || !m_db.Active() || m_db.IsEmpty())
-            return;
-        key = 0;
-        if (m_db.State() == DataSetState::Browse)
-            m_db.Edit();
-        Field &active = m_db.FieldByName(QStringLiteral("Is_active"));
-        active.SetAsBoolean(!active.AsBoolean());
-    };
+    flipOnSpace(QStringLiteral("Is_active"));
 }
 
 void TListProc_b::newRecord()
@@ -102,7 +94,7 @@ void TListProc_b::newRecord()
 void TListProc_b::checkRow()
 {
     Field &key = m_db.FieldByName(m_spec.keyField);
-    ServiceValues v;
+    ServiceRecord v;
     v.nameA = m_db.FieldByName(QStringLiteral("Name_a")).AsString();
     v.nameE = m_db.FieldByName(QStringLiteral("Name_e")).AsString();
     if (!MasterDataRules::CompleteNames(v.nameA, v.nameE))
@@ -143,12 +135,7 @@ void TListProc_b::saveRow() { m_db.MergeChangeLog(); }
 
 bool TListProc_b::rowInUse()
 {
-    // Once any invoice line exists, a saved service keeps its number and stays.
-    const bool locked = m_db.Active() && !m_db.IsEmpty() && m_db.State() != DataSetState::Insert
-                        && m_db.FieldByName(m_spec.keyField).AsInteger() > 0
-                        && RemoteDCount(QStringLiteral("Bills_b"), QString()) > 0;
-    G->Columns(0).ReadOnly = locked;
-    return locked;
+    return lockedByInvoiceLines();
 }
 
 void TListProc_b::beforeDelete()

@@ -72,15 +72,7 @@ TListtechnical::TListtechnical(QWidget *parent) : TMasterDetailList(ListSpec(), 
 {
     Fx->setBiStrings(technicianStrings());
     SetCheckColumns(*G, QStringLiteral("Is_active"));
-    G->OnKeyDown = [this](GridEngine &, int &key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Space || !m_db.Active() || m_db.IsEmpty())
-            return;
-        key = 0;
-        if (m_db.State() == DataSetState::Browse)
-            m_db.Edit();
-        Field &active = m_db.FieldByName(QStringLiteral("Is_active"));
-        active.SetAsBoolean(!active.AsBoolean());
-    };
+    flipOnSpace(QStringLiteral("Is_active"));
 }
 
 void TListtechnical::newRecord()
@@ -105,11 +97,7 @@ void TListtechnical::checkRow()
 
 bool TListtechnical::rowInUse()
 {
-    const bool locked = m_db.Active() && !m_db.IsEmpty() && m_db.State() != DataSetState::Insert
-                        && m_db.FieldByName(m_spec.keyField).AsInteger() > 0
-                        && RemoteDCount(QStringLiteral("Bills_b"), QString()) > 0;
-    G->Columns(0).ReadOnly = locked;
-    return locked;
+    return lockedByInvoiceLines();
 }
 
 void ShowListTechnical()

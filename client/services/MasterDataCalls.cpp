@@ -20,7 +20,7 @@ QVariant money(Currency value) { return QVariant::fromValue(value); }
 
 namespace MasterDataCalls {
 
-int SaveDoctor(int oldId, const DoctorValues &d)
+int SaveDoctor(int oldId, const DoctorRecord &d)
 {
     return call("SaveDoctor", {oldId, d.id, d.nameA, d.nameE, d.nationalId, d.typeId, d.licenseId, d.returnDays,
                                d.isActive, d.hasRes})
@@ -54,10 +54,10 @@ void DeleteServiceGroupAndServices(int groupId) { call("DeleteServiceGroupAndSer
 
 void ApplyGroupVat(int groupId) { call("ApplyGroupVat", {groupId}); }
 
-int SaveService(int oldId, const ServiceValues &s)
+int SaveService(int oldId, const ServiceRecord &s)
 {
     return call("SaveService",
-                {oldId, s.id, s.groupId, s.nameA, s.nameE, s.cost, s.offerCost, s.isActive, money(s.vat)})
+                {oldId, s.id, s.groupId, s.nameA, s.nameE, int(s.cost), int(s.offerCost), s.isActive, money(s.vat)})
         .result.toInt();
 }
 

@@ -6,37 +6,15 @@
 // when the server refused it or it failed; nothing has changed then.
 #pragma once
 
+#include "domain/patients/MasterDataRules.h"
 #include "platform/base/Currency.h"
 
 #include <QString>
 
-struct DoctorValues
-{
-    int id = 0;
-    QString nameA, nameE;
-    int nationalId = 0;
-    int typeId = 0;
-    QString licenseId;
-    int returnDays = 0;
-    bool isActive = true;
-    bool hasRes = false;
-};
-
-struct ServiceValues
-{
-    int id = 0;
-    int groupId = 0;
-    QString nameA, nameE;
-    int cost = 0;
-    int offerCost = 0;
-    bool isActive = true;
-    Currency vat;
-};
-
 namespace MasterDataCalls {
 
 // The number the doctor was saved under.
-int SaveDoctor(int oldId, const DoctorValues &doctor);
+int SaveDoctor(int oldId, const DoctorRecord &doctor);
 void DeleteDoctor(int doctorId);
 void RepeatDuty(int doctorId, int day);
 // How many doctors got the duty; *unknown gets the listed numbers no doctor
@@ -49,7 +27,7 @@ int SaveServiceGroup(int oldId, int id, const QString &nameA, const QString &nam
 void DeleteServiceGroup(int groupId);
 void DeleteServiceGroupAndServices(int groupId);
 void ApplyGroupVat(int groupId);
-int SaveService(int oldId, const ServiceValues &service);
+int SaveService(int oldId, const ServiceRecord &service);
 void DeleteService(int serviceId);
 void ApplyServiceVat(int serviceId);
 

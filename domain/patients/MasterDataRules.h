@@ -12,6 +12,31 @@
 #include <QStringView>
 #include <functional>
 
+// A doctor as the doctors screen saves him.
+struct DoctorRecord
+{
+    int id = 0; // below 1: the first free number
+    QString nameA, nameE;
+    int nationalId = 0;
+    int typeId = 0;
+    QString licenseId;
+    int returnDays = 0;
+    bool isActive = true;
+    bool hasRes = false;
+};
+
+// A service as the services screen saves it; prices in whole currency units.
+struct ServiceRecord
+{
+    int id = 0; // below 1: the next number
+    int groupId = 0;
+    QString nameA, nameE;
+    qint64 cost = 0; // below 0 counts as 0
+    qint64 offerCost = 0;
+    bool isActive = true;
+    Currency vat;
+};
+
 namespace MasterDataRules {
 
 // Fills a blank name (blank after trimming) with the other one. False, and

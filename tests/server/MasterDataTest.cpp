@@ -4,7 +4,7 @@
 // what it changes, what it refuses, and that a statement failing inside it
 // leaves every table as it was. Over the wire: the rights of the logged-in
 // user guard each method, and a refusal reaches the client as the call's error.
-#include "support/SeededAppServer.h"
+#include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
 #include "platform/base/ProgramHome.h"
@@ -24,47 +24,14 @@
 
 namespace {
 
-class MasterData : public ::testing::Test
+class MasterData : public testsupport::SeededDatabaseCopy<MasterData>
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        suiteHome = new testsupport::TempHome;
-        ProgramHome::set(suiteHome->path(), QStringLiteral("HalvoranSvr"));
-        created = testsupport::CreateSeededDatabase(suiteHome->path(), &createError);
-    }
-    static void TearDownTestSuite()
-    {
-        delete suiteHome;
-        suiteHome = nullptr;
-    }
-
     void SetUp() override
     {
-        ASSERT_TRUE(created) << createError.toStdString();
-        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-        file = home.file(QStringLiteral("Clinic.db"));
-        ASSERT_TRUE(QFile::copy(suiteHome->file(QStringLiteral("Data/HalvoranDB.db")), file));
-        QString error;
-        db = sql::SqlConnection::open(file, &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        CopyDatabase(QStringLiteral("HalvoranSvr"));
     }
 
-    void run(const QString &sql)
-    {
-        const sql::SqlResult r = db->executeBatch(sql);
-        ASSERT_TRUE(r.ok) << r.error.toStdString() << " in " << sql.toStdString();
-    }
-    QVariant value(const QString &sql, const QVariantList &params = {})
-    {
-        const sql::SqlResult r = db->execute(sql, params);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        return r.rows.value(0).value(0);
-    }
-    int count(const QString &table, const QString &where = QStringLiteral("1=1"))
-    {
-        return value(QStringLiteral("Select Count(*) From %1 Where %2").arg(table, where)).toInt();
-    }
     // Every duty row as "doctor/day/clinic/shift/start-end/slot/holiday", in key order.
     QStringList duty()
     {
@@ -100,26 +67,11 @@ protected:
                 .arg(start)
                 .arg(end));
     }
-    // A statement the database refuses from now on.
-    void failOn(const QString &table, const QString &action, const QString &when = QStringLiteral("1"))
-    {
-        const sql::SqlResult r = db->executeNative(QStringLiteral("Create Trigger fail_%1_%2 Before %2 On %1 When %3 "
-                                                                  "Begin Select Raise(Abort, 'injected failure'); End")
-                                                       .arg(table, action, when));
-        ASSERT_TRUE(r.ok) << r.error.toStdString();
-    }
-
-    static inline testsupport::TempHome *suiteHome = nullptr;
-    static inline bool created = false;
-    static inline QString createError;
-    testsupport::TempHome home;
-    QString file;
-    std::unique_ptr<sql::SqlConnection> db;
 };
 
-DoctorRow doctor(int id, const QString &a, const QString &e, int returnDays = 7)
+DoctorRecord doctor(int id, const QString &a, const QString &e, int returnDays = 7)
 {
-    DoctorRow row;
+    DoctorRecord row;
     row.id = id;
     row.nameA = a;
     row.nameE = e;
@@ -149,7 +101,7 @@ TEST_F(MasterData, ReturnDaysAndChoicesAreStoredWithinTheirRange)
     const int cases[][2] = {{0, 1}, {400, 365}, {30, 30}};
     DoctorsAndDuty op(*db);
     for (const auto &c : cases) {
-        DoctorRow row = doctor(0, QStringLiteral("د"), QString(), c[0]);
+        DoctorRecord row = doctor(0, QStringLiteral("د"), QString(), c[0]);
         row.nationalId = -1;
         const int id = op.SaveDoctor(0, row);
         ASSERT_GT(id, 0) << op.error().toStdString();
@@ -266,9 +218,9 @@ protected:
             "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e) Values (2, 1, 'b', 'B');"
             "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e) Values (1, 2, 'c', 'C')");
     }
-    ServiceRow service(int id, int group, int cost)
+    ServiceRecord service(int id, int group, int cost)
     {
-        ServiceRow row;
+        ServiceRecord row;
         row.id = id;
         row.groupId = group;
         row.nameA = QStringLiteral("خدمة");
@@ -377,7 +329,7 @@ TEST_F(PriceLists, ARenumberedServiceTakesItsPricesCoverageAndCostsAlong)
 TEST_F(PriceLists, ANewServiceGetsOneCostRowPerContractAndOneExceptedRowPerClass)
 {
     PriceList op(*db);
-    ServiceRow row = service(0, 3, 120);
+    ServiceRecord row = service(0, 3, 120);
     row.cost = 120;
     const int id = op.SaveService(0, row);
     ASSERT_GT(id, 0) << op.error().toStdString();
