@@ -1,6 +1,8 @@
 // The voucher kinds, their effects and checks.
 #include "domain/finance/VoucherRules.h"
 
+#include <QDate>
+
 namespace finance {
 
 bool IsVoucherKind(int kind)
@@ -74,11 +76,23 @@ bool IsValidIntDate(int intDate)
     return yearOk && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
+bool IsRealIntDate(int intDate)
+{
+    if (!IsValidIntDate(intDate))
+        return false;
+    const int year = intDate / 10000;
+    const int month = intDate / 100 % 100;
+    const int day = intDate % 100;
+    if (year < 1900)
+        return day <= 30;
+    return QDate(year, month, day).isValid();
+}
+
 namespace {
 
 bool chequeComplete(const VoucherFields &v)
 {
-    return !v.checkId.trimmed().isEmpty() && IsValidIntDate(v.checkDate) && !v.checkBank.trimmed().isEmpty();
+    return !v.checkId.trimmed().isEmpty() && IsRealIntDate(v.checkDate) && !v.checkBank.trimmed().isEmpty();
 }
 
 } // namespace

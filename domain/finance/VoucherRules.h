@@ -66,7 +66,7 @@ struct VoucherFields {
 // The first check a voucher fails, in the screens' order, or None:
 // a negative or missing amount (IncorrectAmount; for adjustments
 // DebitsOrCredits: exactly one of the two above 0), incomplete cheque data
-// (ChequeInfo: number, a valid maturity date and bank), a collection above
+// (ChequeInfo: number, a maturity date that exists and bank), a collection above
 // what is due or above the cap, a refund above what was overpaid
 // (AmountTooHigh), a draw above the cash of its date (NotEnoughCash).
 MoneyRefusal CheckVoucher(const VoucherFields &voucher, const VoucherLimits &limits);
@@ -74,5 +74,8 @@ MoneyRefusal CheckVoucher(const VoucherFields &voucher, const VoucherLimits &lim
 // An Integer date of either calendar: a year 1900 to 2099 or 1300 to 1499
 // (Hijri), month 1 to 12, day 1 to 31.
 bool IsValidIntDate(int intDate);
+// A valid Integer date that names a day that exists: 20260231 does not;
+// a Hijri month has at most 30 days.
+bool IsRealIntDate(int intDate);
 
 } // namespace finance

@@ -87,6 +87,10 @@ INSTANTIATE_TEST_SUITE_P(
                   MoneyRefusal::ChequeInfo},
         CheckCase{"cheque with a wrong date", fields(Collecting, 0, 10, Cheque, "77", 20241301, "Bank"), limits(150),
                   MoneyRefusal::ChequeInfo},
+        CheckCase{"cheque maturing on a day that does not exist", fields(Collecting, 0, 10, Cheque, "77", 20260231, "Bank"),
+                  limits(150), MoneyRefusal::ChequeInfo},
+        CheckCase{"cheque maturing on the 30th of a Hijri month", fields(Collecting, 0, 10, Cheque, "77", 14450230, "Bank"),
+                  limits(150), MoneyRefusal::None},
         CheckCase{"complete cheque", fields(Collecting, 0, 10, Cheque, "77", 14450101, "Bank"), limits(150),
                   MoneyRefusal::None},
         CheckCase{"card without number", fields(Collecting, 0, 10, CreditCard), limits(150), MoneyRefusal::None},
@@ -114,6 +118,13 @@ TEST(VoucherRules, KindsDatesAndMessages)
     EXPECT_FALSE(IsValidIntDate(0));
     EXPECT_FALSE(IsValidIntDate(18991231));
     EXPECT_FALSE(IsValidIntDate(20240001));
+    // A day that exists: leap days, month ends, Hijri months of 30 days.
+    EXPECT_TRUE(IsRealIntDate(20240229));
+    EXPECT_FALSE(IsRealIntDate(20230229));
+    EXPECT_FALSE(IsRealIntDate(20260231));
+    EXPECT_FALSE(IsRealIntDate(20260431));
+    EXPECT_TRUE(IsRealIntDate(14450930));
+    EXPECT_FALSE(IsRealIntDate(14450931));
 
     // Every refusal a screen can show has both texts and a name that reads back.
     for (int i = int(MoneyRefusal::RecordChanged); i < int(MoneyRefusal::BadRequest); ++i) {
