@@ -658,11 +658,11 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     }
     if (v.transType == finance::Draw) {
         Ledgers ledgers(tx.connection());
-        limits.cashOfDate = ledgers.CashAmountDate(v.transDate);
+        const Currency cash = ledgers.CashAmountDate(v.transDate);
         if (!ledgers.error().isEmpty())
             WriteTransaction::fail(ledgers.error());
-        if (edit && oldDate <= v.transDate)
-            limits.cashOfDate += oldEffect.cashCredits;
+        limits.cashOfDate = finance::DrawCashLimit(cash, edit, oldDate, edit ? request.original->debits : Currency(),
+                                                   v.transDate, v.debits);
     }
     const MoneyRefusal refusal = finance::CheckVoucher(
         {v.transType, v.debits, v.credits, v.payMethod, v.checkId, v.checkDate, v.checkBank}, limits);

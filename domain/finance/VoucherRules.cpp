@@ -65,6 +65,14 @@ VoucherEffect Negated(const VoucherEffect &effect)
     return e;
 }
 
+Currency DrawCashLimit(Currency cashOfDate, bool edit, int storedDate, Currency storedDebits, int date,
+                       Currency debits)
+{
+    if (edit && date == storedDate && debits <= storedDebits && debits > cashOfDate)
+        return debits;
+    return cashOfDate;
+}
+
 bool IsValidIntDate(int intDate)
 {
     if (intDate <= 0)

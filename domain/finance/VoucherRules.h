@@ -50,7 +50,7 @@ struct VoucherLimits {
     Currency invoiceOverpaid;
     // A cap the collecting screen was opened with; below 0 for none.
     Currency cap = Currency(-1);
-    // Draw: the cash of the voucher's date, not counting this voucher.
+    // Draw: the cash it may take (DrawCashLimit).
     Currency cashOfDate;
 };
 
@@ -70,6 +70,15 @@ struct VoucherFields {
 // what is due or above the cap, a refund above what was overpaid
 // (AmountTooHigh), a draw above the cash of its date (NotEnoughCash).
 MoneyRefusal CheckVoucher(const VoucherFields &voucher, const VoucherLimits &limits);
+
+// The cash a draw may take out of the box. `cashOfDate` is the cash of the
+// draw's date as the box holds it, an edited draw's stored amount still
+// counted as drawn. A raise (or a move to another day) must fit in it, so
+// 300 raised to 350 with 100 left is refused although 400 would be there
+// once the old 300 came back; lowering a draw on its own day returns cash
+// to the box and is never refused for want of it.
+Currency DrawCashLimit(Currency cashOfDate, bool edit, int storedDate, Currency storedDebits, int date,
+                       Currency debits);
 
 // An Integer date of either calendar: a year 1900 to 2099 or 1300 to 1499
 // (Hijri), month 1 to 12, day 1 to 31.

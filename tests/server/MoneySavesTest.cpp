@@ -692,6 +692,23 @@ TEST_F(VoucherSaves, DrawAgainstTheCashOfItsDate)
     expectLedgersAsRebuilt();
 }
 
+TEST_F(VoucherSaves, ADrawRaisedMustFitTheCashItLeftButLoweredAlwaysFits)
+{
+    ASSERT_TRUE(saveVoucher(voucher(finance::Deposit, {}, 400)).ok());
+    const auto drawn = saveVoucher(voucher(finance::Draw, 300, {}));
+    ASSERT_TRUE(drawn.ok()) << drawn.message.toStdString();
+    // 100 left in the box: the old 300 still counts as drawn for a raise.
+    finance::VoucherRecord more = voucher(finance::Draw, 350, {});
+    more.transId = drawn.transId;
+    EXPECT_EQ(saveVoucher(more, stampOf(finance::Draw, drawn.transId)).refusal, MoneyRefusal::NotEnoughCash);
+    EXPECT_EQ(cashCredits(), Currency(300));
+    finance::VoucherRecord less = voucher(finance::Draw, 250, {});
+    less.transId = drawn.transId;
+    EXPECT_TRUE(saveVoucher(less, stampOf(finance::Draw, drawn.transId)).ok());
+    EXPECT_EQ(cashCredits(), Currency(250));
+    expectLedgersAsRebuilt();
+}
+
 TEST_F(VoucherSaves, AdjustmentRefundAndTheirRefusals)
 {
     const auto adjust = saveVoucher(voucher(finance::Adjustment, 50, {}));

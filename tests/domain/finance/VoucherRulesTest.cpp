@@ -106,6 +106,32 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"negative collection", fields(Collecting, 0, -1), limits(150), MoneyRefusal::IncorrectAmount}),
     [](const auto &info) { return std::to_string(info.index); });
 
+TEST(VoucherRules, TheCashADrawMayTake)
+{
+    struct Case
+    {
+        const char *what;
+        int cash;
+        bool edit;
+        int storedDate, stored, date, debits;
+        int limit;
+    };
+    const Case cases[] = {
+        {"new draw", 400, false, 0, 0, 20260110, 500, 400},
+        {"raised: the old 300 still counts as drawn", 100, true, 20260110, 300, 20260110, 350, 100},
+        {"lowered on its day", 100, true, 20260110, 300, 20260110, 250, 250},
+        {"kept on its day", 0, true, 20260110, 300, 20260110, 300, 300},
+        {"lowered onto another day", 100, true, 20260110, 300, 20260111, 250, 100},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored, c.date, c.debits), Currency(c.limit)) << c.what;
+        EXPECT_EQ(CheckVoucher({Draw, c.debits, 0}, {0, 0, -1, DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored,
+                                                                              c.date, c.debits)}),
+                  c.debits <= c.limit ? MoneyRefusal::None : MoneyRefusal::NotEnoughCash)
+            << c.what;
+    }
+}
+
 TEST(VoucherRules, KindsDatesAndMessages)
 {
     EXPECT_TRUE(IsVoucherKind(0));
