@@ -34,7 +34,7 @@ const QStringList KnownCommands = QStringList{
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
     "ShowTeethList", "TeethList",
     // finance and reports
-    "ShowReportBrowser", "PrintRep504", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
+    "ShowReportBrowser", "PrintRep504", "PrintRep401", "DesignRep503", "DesignCompanyRep503", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
     "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables",
     // administration
     "ShowUsersAndSecurity", "ShowSettingsGeneral"};

@@ -19,7 +19,8 @@ MemoryDataSource receiptRow()
         {"Cust_name_e", "Salem Ali"}, {"File_id", qint64(1201)}, {"DoctorNameA", "د. منى"}, {"DoctorNameE", "Dr. Mona"},
         {"ClinicNameA", "الأسنان"}, {"ClinicNameE", "Dental"}, {"CompanyNameA", ""}, {"CompanyNameE", ""},
         {"Bill_id", qint64(17)}, {"Total_Cost", Currency(115)}, {"Co_disc", Currency(0)}, {"Pat_disc", Currency(0)},
-        {"Amount", Currency(115)}, {"Credits", Currency(115)}, {"User_name", "admin"}, {"Trans_date", qint64(20240305)}};
+        {"Amount", Currency(115)}, {"Credits", Currency(115)}, {"User_name", "admin"}, {"Trans_date", qint64(20240305)},
+        {"VAT_B", Currency(15)}, {"PayMethodNameA", "نقدي"}, {"PayMethodNameE", "Cash"}};
     std::vector<ReportValue> row;
     for (const auto &[name, value] : fields) {
         db1.addField(QString::fromLatin1(name), value.isText() ? FT::Text : (value.type() == ReportValue::Type::Money ? FT::Money : FT::Integer));
@@ -89,7 +90,7 @@ TEST(ReceiptTemplate, PrintsTheReceiptWithTheInvoiceQrCodeInBothLanguages)
         const PreparedPage &page = rep.prepared().pages.front();
         const QString all = page.texts().join(u'\n');
         EXPECT_TRUE(all.contains(env.firm.FirmName));
-        EXPECT_TRUE(all.contains(arabic ? QStringLiteral("حشو عصب x 1") : QStringLiteral("Root canal filling x 1")));
+        EXPECT_TRUE(all.contains(arabic ? QStringLiteral("حشو عصب") : QStringLiteral("Root canal filling")));
         EXPECT_TRUE(all.contains(arabic ? QStringLiteral("المريض: سالم علي (1201)") : QStringLiteral("Patient: Salem Ali (1201)")));
         EXPECT_TRUE(all.contains(QStringLiteral("2024-03-05 14:30")));
         EXPECT_FALSE(all.contains(QStringLiteral("Company")));

@@ -1,0 +1,70 @@
+// The vouchers of one day.
+#include "client/reports/Rep_404.h"
+
+#include "client/reports/PrintUnit.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/SetupData.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+
+QString Rep404::Sql(int date)
+{
+    return QStringLiteral(
+               "Select Vouchers.*, VoucherTypes.Name_a AS TransTypeA, VoucherTypes.Name_e AS TransTypeE, "
+               "Customers.Cust_name, Customers.Cust_name_e, FileTypes.Name_a AS FileTypeA, FileTypes.Name_e AS FileTypeE, "
+               "Customers.File_id\r\n"
+               "From ((Vouchers Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id)"
+               " Left Join Customers On Vouchers.Cust_id = Customers.Cust_id)"
+               " Left Join FileTypes On Customers.File_type = FileTypes.Item_id\r\n"
+               "Where (Vouchers.Trans_date = %1)\r\nOrder By Vouchers.Trans_Time DESC")
+        .arg(date);
+}
+
+namespace {
+
+class TRep404 : public TPrintUnit
+{
+public:
+    TRep404()
+    {
+        addCalcText(db, QStringLiteral("TransTimeStr"));
+        addCalcMoney(db, QStringLiteral("Db"));
+        addCalcMoney(db, QStringLiteral("Cr"));
+        db.OnCalcFields = [](ClientDataSet &ds) {
+            const Field &time = ds.FieldByName(QStringLiteral("Trans_time"));
+            ds.FieldByName(QStringLiteral("TransTimeStr"))
+                .SetAsString(PrintRules::TransTimeStr(time.IsNull() ? std::nullopt : std::optional<int>(time.AsInteger()),
+                                                      std::nullopt, calendar()));
+            const PrintRules::DebitCredit dc = PrintRules::VoucherDbCr(
+                ds.FieldByName(QStringLiteral("Deleted")).AsBoolean(), ds.FieldByName(QStringLiteral("Debits")).AsCurrency(),
+                ds.FieldByName(QStringLiteral("Credits")).AsCurrency());
+            if (dc.debits)
+                ds.FieldByName(QStringLiteral("Db")).SetAsCurrency(*dc.debits);
+            if (dc.credits)
+                ds.FieldByName(QStringLiteral("Cr")).SetAsCurrency(*dc.credits);
+        };
+        bind(QStringLiteral("db"), db);
+    }
+
+    void run(int date)
+    {
+        if (!open(db, QStringLiteral("Rep_404"), Rep404::Sql(date)) || !load(QStringLiteral("404"), -1))
+            return;
+        m_report.setTextVariable(QStringLiteral("_Title"),
+                                 LongDateText(date, SetupData.iHijriAdjust, false, calendar(), arabic()));
+        if (prepare())
+            preview();
+    }
+
+    ClientDataSet db;
+};
+
+} // namespace
+
+void PrintRep404(int date)
+{
+    if (!HasPermission(u"Rep_404", u"Open"))
+        return;
+    TRep404 unit;
+    unit.run(date);
+}

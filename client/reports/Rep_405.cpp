@@ -1,0 +1,22 @@
+// The outlay voucher's print.
+#include "client/reports/Rep_405.h"
+
+#include "client/core/CommonClient.h"
+#include "client/reports/VoucherPrint.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/SetupData.h"
+
+void PrintRep405(int voucherId)
+{
+    if (!HasPermission(u"Rep_405", u"Open"))
+        return;
+    const QString payMethod = RemoteDLookup(QStringLiteral("Vouchers"), QStringLiteral("Pay_method"),
+                                            QStringLiteral("(Trans_type=1) And (Trans_id=%1)").arg(voucherId))
+                                  .toString();
+    TVoucherPrint unit(true);
+    unit.run(QStringLiteral("Rep_405"), TVoucherPrint::VoucherWithPatientSql(1, voucherId),
+             PrintRules::OutlayTemplate(payMethod), [](Report &report) {
+                 for (int i = 1; i <= 5; ++i)
+                     report.setTextVariable(QStringLiteral("Audit_%1").arg(i), SetupData.Audit_2[size_t(i)]);
+             });
+}

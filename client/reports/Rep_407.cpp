@@ -1,0 +1,13 @@
+// The cash deposit voucher's print.
+#include "client/reports/Rep_407.h"
+
+#include "client/reports/VoucherPrint.h"
+#include "client/shared/CurrentAccount.h"
+
+void PrintRep407(int voucherId)
+{
+    if (!HasPermission(u"Rep_407", u"Open"))
+        return;
+    TVoucherPrint unit(false);
+    unit.run(QStringLiteral("Rep_407"), TVoucherPrint::VoucherWithUserSql(3, voucherId), QStringLiteral("407"));
+}

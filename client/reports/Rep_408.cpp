@@ -1,0 +1,13 @@
+// The cash draw voucher's print.
+#include "client/reports/Rep_408.h"
+
+#include "client/reports/VoucherPrint.h"
+#include "client/shared/CurrentAccount.h"
+
+void PrintRep408(int voucherId)
+{
+    if (!HasPermission(u"Rep_408", u"Open"))
+        return;
+    TVoucherPrint unit(false);
+    unit.run(QStringLiteral("Rep_408"), TVoucherPrint::VoucherWithUserSql(4, voucherId), QStringLiteral("408"));
+}

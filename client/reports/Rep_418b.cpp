@@ -1,0 +1,74 @@
+// The visit sheet of a patient.
+#include "client/reports/Rep_418b.h"
+
+#include "client/core/CommonClient.h"
+#include "client/core/RightsChecks.h"
+#include "client/reports/PrintUnit.h"
+#include "client/services/CustomerLookups.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "toolkit/core/VelDates.h"
+
+QString Rep418b::Sql(Currency patient)
+{
+    return QStringLiteral("Select Customers.Cust_name, Customers.File_id, Customers.Birth_date, "
+                          "LNational.Name_a AS NationalNameA, LNational.Name_e AS NationalNameE, Customers.Phone\r\n"
+                          "From Customers Left Join LNational On Customers.National_id = LNational.Item_id\r\n"
+                          "Where Customers.Cust_id = @1")
+        .replace(QStringLiteral("@1"), patient.toPlainString());
+}
+
+namespace {
+
+// The Gregorian day of a birth date of either calendar; invalid for 0.
+QDate birthDay(int birthDate)
+{
+    const double days = AnyIntDateToDate(birthDate);
+    return days == 0 ? QDate() : QDate(1899, 12, 30).addDays(qint64(days));
+}
+
+class TRep418b : public TPrintUnit
+{
+public:
+    TRep418b()
+    {
+        addCalcText(db, QStringLiteral("OnePhone"));
+        addCalcText(db, QStringLiteral("AgeName"));
+        db.OnCalcFields = [](ClientDataSet &ds) {
+            const int birth = ds.FieldByName(QStringLiteral("Birth_date")).AsInteger();
+            if (birth == 0)
+                return;
+            ds.FieldByName(QStringLiteral("OnePhone")).SetAsString(PrintRules::OnePhone(ds.FieldByName(QStringLiteral("Phone")).AsString()));
+            ds.FieldByName(QStringLiteral("AgeName"))
+                .SetAsString(PrintRules::AgeName(PrintRules::AgeMonths(birthDay(birth), QDate::currentDate())));
+        };
+        bind(QStringLiteral("db"), db);
+    }
+
+    void run(int doctor, int clinic, Currency patient)
+    {
+        if (!open(db, QStringLiteral("Rep_418b"), Rep418b::Sql(patient)) || !load(QStringLiteral("418"), printerOf(3)))
+            return;
+        const QString name = arabic() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
+        m_report.setTextVariable(QStringLiteral("_DoctorName"),
+                                 RemoteDLookup(QStringLiteral("Doctors"), name, QStringLiteral("Doctor_id=%1").arg(doctor)).toString());
+        m_report.setTextVariable(QStringLiteral("_ClinicName"),
+                                 RemoteDLookup(QStringLiteral("LClinic"), name, QStringLiteral("Item_id=%1").arg(clinic)).toString());
+        if (prepare())
+            preview();
+    }
+
+    ClientDataSet db;
+};
+
+} // namespace
+
+void PrintRep418b(int doctor, int clinic, Currency patient)
+{
+    CheckOpen(QStringLiteral("Rep_418b"));
+    CustInfoRec info;
+    if (!GetCustomerInfo(info, 0, patient))
+        return;
+    TRep418b unit;
+    unit.run(doctor, clinic, patient);
+}

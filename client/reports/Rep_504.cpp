@@ -1,0 +1,54 @@
+// The company contracts nearing their end.
+#include "client/reports/Rep_504.h"
+
+#include "client/core/StartupRules.h"
+#include "client/reports/PrintUnit.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/SetupData.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/StringField.h"
+
+QString Rep504::Sql(int today, int warnDays)
+{
+    return QStringLiteral("SELECT *\r\nFROM  Company_Contracts \r\nwhere @1")
+        .replace(QStringLiteral("@1"), StartupRules::ExpiringContractsWhere(today, warnDays));
+}
+
+namespace {
+
+class TRep504 : public TPrintUnit
+{
+public:
+    TRep504()
+    {
+        for (const auto &[field, result] : {std::pair{"CompanyNameA", "Name_a"}, std::pair{"CompanyNameE", "Name_e"}}) {
+            Field &f = db.Add<StringField>(QString::fromLatin1(field), 100);
+            f.SetLookup(&companies, QStringLiteral("Company_id"), QStringLiteral("Company_id"), QString::fromLatin1(result));
+        }
+        bind(QStringLiteral("db"), db);
+    }
+
+    void run()
+    {
+        const int today = TodayIntDate(calendar());
+        if (!open(companies, QStringLiteral("Rep_504db2"), QStringLiteral("SELECT *\r\nFROM Company;\r\n"))
+            || !open(db, QStringLiteral("Rep_504"), Rep504::Sql(today, SetupData.WarnDayInc))
+            || !load(QStringLiteral("504"), printerOf(3)))
+            return;
+        if (prepare())
+            preview();
+    }
+
+    ClientDataSet companies;
+    ClientDataSet db;
+};
+
+} // namespace
+
+void PrintRep504()
+{
+    if (!HasPermission(u"Rep_504", u"Open"))
+        return;
+    TRep504 unit;
+    unit.run();
+}

@@ -1,0 +1,35 @@
+// The print of one voucher (outlay, adjustment, deposit, draw): the voucher
+// row ("db") under the unit's provider with its calculated time text and,
+// where the unit asks for it, its debits in words, previewed on the report
+// printer (Printer[3]). Shared by Rep_405, Rep_406, Rep_407 and Rep_408.
+#pragma once
+
+#include "client/reports/PrintUnit.h"
+
+#include "platform/dataset/ClientDataSet.h"
+
+#include <QString>
+#include <functional>
+
+class TVoucherPrint : public TPrintUnit
+{
+public:
+    // Voucher columns with the patient's name, file type and number, the
+    // user's name and the bill type's names, for voucher `type` number `id`.
+    static QString VoucherWithPatientSql(int type, int id);
+    // Voucher columns with the user's name only.
+    static QString VoucherWithUserSql(int type, int id);
+
+    // `debitWords` adds DebitsToWords.
+    explicit TVoucherPrint(bool debitWords);
+
+    // Opens `sql` under `provider`, loads `templateName`, lets `variables`
+    // set the unit's own variables, prepares and previews.
+    void run(const QString &provider, const QString &sql, const QString &templateName,
+             const std::function<void(Report &)> &variables = {});
+
+    ClientDataSet db;
+
+private:
+    bool m_debitWords;
+};
