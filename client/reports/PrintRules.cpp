@@ -29,15 +29,6 @@ std::pair<QString, QString> NamesOf(const NameTable &table, std::optional<int> c
     return table.value(*code);
 }
 
-AmountInWords::CurrencyNames CurrencyNamesOf(const QString &single, const QString &dual, const QString &plural,
-                                             const QString &accusative)
-{
-    const AmountInWords::CurrencyNames riyal = AmountInWords::CurrencyNames::initial();
-    auto pick = [](const QString &name, const QString &fallback) { return name.trimmed().isEmpty() ? fallback : name; };
-    return {pick(single, riyal.single), pick(dual, riyal.dual), pick(plural, riyal.plural),
-            pick(accusative, riyal.accusative)};
-}
-
 QString AmountWords(Currency amount, bool arabic, const AmountInWords::CurrencyNames &names)
 {
     if (amount <= Currency())

@@ -35,10 +35,6 @@ using NameTable = QHash<int, std::pair<QString, QString>>;
 // blank code or one the table does not hold.
 std::pair<QString, QString> NamesOf(const NameTable &table, std::optional<int> code);
 
-// The currency words of the settings (CurrNames 1 to 4); the riyal's words
-// stand in for names the settings leave empty.
-AmountInWords::CurrencyNames CurrencyNamesOf(const QString &single, const QString &dual, const QString &plural,
-                                             const QString &accusative);
 // An amount in the words of the interface language; empty for 0 or less.
 QString AmountWords(Currency amount, bool arabic, const AmountInWords::CurrencyNames &names);
 

@@ -5,6 +5,7 @@
 #include "client/core/ReportLoader.h"
 #include "client/core/RightsChecks.h"
 #include "client/shared/PickLangText.h"
+#include "client/shared/AmountWords.h"
 #include "client/shared/SetupData.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/MemoryDataSource.h"
@@ -211,7 +212,7 @@ bool TRep503::loadReceipt(const QString &templateName, int voucherCount)
         return false;
     m_report.setVariable(QStringLiteral("RecordCount"), QString::number(db2.RecordCount()));
     m_report.setVariable(QStringLiteral("CollectVoucherCount"), QString::number(voucherCount));
-    const AmountInWords::CurrencyNames names = PrintRules::CurrencyNamesOf(CurrNames[1], CurrNames[2], CurrNames[3], CurrNames[4]);
+    const AmountInWords::CurrencyNames names = CurrencyWordsOf(CurrNames);
     const bool ar = arabic();
     const Currency amount = db1.FieldByName(QStringLiteral("Amount")).AsCurrency();
     const Currency credits = db1.FieldByName(QStringLiteral("Credits")).AsCurrency();

@@ -1,6 +1,7 @@
 // The print of one voucher.
 #include "client/reports/VoucherPrint.h"
 
+#include "client/shared/AmountWords.h"
 #include "client/shared/SetupData.h"
 #include "platform/dataset/Field.h"
 
@@ -38,7 +39,7 @@ TVoucherPrint::TVoucherPrint(bool debitWords) : m_debitWords(debitWords)
             .SetAsString(PrintRules::TransTimeStr(time.IsNull() ? std::nullopt : std::optional<int>(time.AsInteger()),
                                                   std::nullopt, calendar()));
         if (m_debitWords) {
-            const auto names = PrintRules::CurrencyNamesOf(CurrNames[1], CurrNames[2], CurrNames[3], CurrNames[4]);
+            const auto names = CurrencyWordsOf(CurrNames);
             ds.FieldByName(QStringLiteral("DebitsToWords"))
                 .SetAsString(PrintRules::AmountWords(ds.FieldByName(QStringLiteral("Debits")).AsCurrency(), arabic(), names));
         }

@@ -122,10 +122,8 @@ TEST(PrintRules, NamesAndWords)
     EXPECT_EQ(NamesOf(pay, std::nullopt), (std::pair<QString, QString>()));
     EXPECT_EQ(NamesOf(pay, 9), (std::pair<QString, QString>()));
 
-    const auto riyal = CurrencyNamesOf(QString(), QString(), QString(), QString());
-    EXPECT_EQ(riyal.single, AmountInWords::CurrencyNames::initial().single);
-    const auto dinar = CurrencyNamesOf(QStringLiteral("دينار"), QStringLiteral("ديناران"), QStringLiteral("دنانير"),
-                                       QStringLiteral("ديناراً"));
+    const AmountInWords::CurrencyNames dinar{QStringLiteral("دينار"), QStringLiteral("ديناران"), QStringLiteral("دنانير"),
+                                             QStringLiteral("ديناراً")};
     EXPECT_EQ(AmountWords(Currency(2), true, dinar), AmountToArabicWords(Currency(2), dinar));
     EXPECT_TRUE(AmountWords(Currency(2), true, dinar).contains(QStringLiteral("ديناران")));
     EXPECT_EQ(AmountWords(Currency(146), false, dinar), AmountToEnglishWords(Currency(146)));
