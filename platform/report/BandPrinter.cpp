@@ -79,6 +79,18 @@ bool BandPrinter::measure(const ReportBand &band, double &height)
     return true;
 }
 
+QRectF BandPrinter::placed(const ReportObject &o, double left, double top) const
+{
+    const ReportTemplate &t = m_state.tmpl;
+    if (!t.mirror || !t.rightToLeft)
+        return o.rect.translated(left, top);
+    const double width = t.page.size().width() - t.page.margins[0] - t.page.margins[2];
+    // A line keeps its ends: it runs from the mirrored start the other way.
+    const double x = o.type == ReportObject::Type::Line ? width - o.rect.left() : width - o.rect.right();
+    const double w = o.type == ReportObject::Type::Line ? -o.rect.width() : o.rect.width();
+    return QRectF(left + x, top + o.rect.top(), w, o.rect.height());
+}
+
 bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom, PreparedPage &page, double &height)
 {
     m_state.aggregateFrom = aggregateFrom;
@@ -91,7 +103,7 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
             return false;
         if (!shown)
             continue;
-        const QRectF r = o.rect.translated(left, top);
+        const QRectF r = placed(o, left, top);
         bool ok = true;
         switch (o.type) {
         case ReportObject::Type::Text:

@@ -17,6 +17,8 @@ public:
     bool print(const ReportBand &band, double top, size_t aggregateFrom, PreparedPage &page, double &height);
 
 private:
+    // Where the object stands on the page, mirrored when the template asks for it.
+    QRectF placed(const ReportObject &o, double left, double top) const;
     bool visible(const ReportObject &o, bool &shown);
     bool objectText(const ReportObject &o, QString &text);
     bool printText(const ReportObject &o, const QRectF &r, PreparedPage &page);

@@ -110,6 +110,7 @@ QString ReportDesigner::text() const
 void ReportDesigner::setText(const QString &text)
 {
     m_editor->setPlainText(text);
+    m_editor->document()->setModified(true);
 }
 
 bool ReportDesigner::isModified() const

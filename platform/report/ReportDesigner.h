@@ -29,6 +29,7 @@ public:
     ReportDesigner(Report &report, const QString &path, ReportLanguage language, QWidget *parent = nullptr);
 
     QString text() const;
+    // Replaces the text as an edit would (the designer counts it as a change).
     void setText(const QString &text);
     // Reads and prepares the edited text now; false with errorText() set when
     // it is no valid template or does not prepare (the last good pages stay).

@@ -94,6 +94,9 @@ struct ReportTemplate
     ReportPageSetup page;
     bool twoPass = false;
     bool rightToLeft = false;
+    // Band objects are laid out for a left-to-right reading; read right to
+    // left, each stands mirrored across the printable width.
+    bool mirror = false;
     std::optional<ReportBand> title, pageHeader, masterData, detailData, summary, pageFooter;
     std::vector<ReportGroup> groups; // outermost first
     // Variables the template declares, with their expressions; the program may replace them.

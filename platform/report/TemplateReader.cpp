@@ -73,6 +73,7 @@ bool Reader::read(const QJsonObject &root, ReportTemplate &t)
     t.twoPass = root.value(QStringLiteral("twoPass")).toBool();
     m_rtl = flag(root.value(QStringLiteral("rightToLeft")), m_lang == ReportLanguage::Arabic);
     t.rightToLeft = m_rtl;
+    t.mirror = root.value(QStringLiteral("mirror")).toBool();
     if (!readPage(root.value(QStringLiteral("page")).toObject(), t.page))
         return false;
     const QJsonObject vars = root.value(QStringLiteral("variables")).toObject();
