@@ -105,6 +105,18 @@ void TPrintUnit::print()
         ShowError(QStringLiteral("Error: ") + m_report.errorText());
 }
 
+std::optional<int> TPrintUnit::intOrNull(const Field &field)
+{
+    if (field.IsNull())
+        return std::nullopt;
+    return field.AsInteger();
+}
+
+QString TPrintUnit::voucherTimeText(const ClientDataSet &dataSet)
+{
+    return PrintRules::TransTimeStr(intOrNull(dataSet.FieldByName(QStringLiteral("Trans_time"))), std::nullopt, calendar());
+}
+
 bool TPrintUnit::arabic()
 {
     return Vel::AppRightToLeft();

@@ -16,6 +16,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class ClientDataSet;
@@ -63,6 +64,11 @@ protected:
     void design();
     // Prints at once; shows "Error: " and the reason when the printer refuses.
     void print();
+
+    // An integer field's value, none when it is Null.
+    static std::optional<int> intOrNull(const Field &field);
+    // `TransTimeStr` of a voucher row: its Trans_time as the settings write times.
+    static QString voucherTimeText(const ClientDataSet &dataSet);
 
     static bool arabic();
     static WorkingCalendar calendar();

@@ -31,10 +31,7 @@ public:
         addCalcMoney(db, QStringLiteral("Db"));
         addCalcMoney(db, QStringLiteral("Cr"));
         db.OnCalcFields = [](ClientDataSet &ds) {
-            const Field &time = ds.FieldByName(QStringLiteral("Trans_time"));
-            ds.FieldByName(QStringLiteral("TransTimeStr"))
-                .SetAsString(PrintRules::TransTimeStr(time.IsNull() ? std::nullopt : std::optional<int>(time.AsInteger()),
-                                                      std::nullopt, calendar()));
+            ds.FieldByName(QStringLiteral("TransTimeStr")).SetAsString(voucherTimeText(ds));
             const PrintRules::DebitCredit dc = PrintRules::VoucherDbCr(
                 ds.FieldByName(QStringLiteral("Deleted")).AsBoolean(), ds.FieldByName(QStringLiteral("Debits")).AsCurrency(),
                 ds.FieldByName(QStringLiteral("Credits")).AsCurrency());

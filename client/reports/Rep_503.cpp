@@ -61,13 +61,6 @@ const QString InvoiceStaffJoins = QStringLiteral(
     " LEFT JOIN Doctors ON Bills_a.Doctor_id = Doctors.Doctor_id)"
     " LEFT JOIN LClinic ON Bills_a.Clinic_id = LClinic.Item_id ");
 
-std::optional<int> intOrNull(const Field &field)
-{
-    if (field.IsNull())
-        return std::nullopt;
-    return field.AsInteger();
-}
-
 QString noInvoiceText()
 {
     return PickLangText(QStringLiteral("لم يتم العثور على الفاتورة الخاصة بهذا السند، فلن يطبع."),

@@ -34,10 +34,7 @@ TVoucherPrint::TVoucherPrint(bool debitWords) : m_debitWords(debitWords)
     if (m_debitWords)
         addCalcText(db, QStringLiteral("DebitsToWords"), 250);
     db.OnCalcFields = [this](ClientDataSet &ds) {
-        const Field &time = ds.FieldByName(QStringLiteral("Trans_time"));
-        ds.FieldByName(QStringLiteral("TransTimeStr"))
-            .SetAsString(PrintRules::TransTimeStr(time.IsNull() ? std::nullopt : std::optional<int>(time.AsInteger()),
-                                                  std::nullopt, calendar()));
+        ds.FieldByName(QStringLiteral("TransTimeStr")).SetAsString(voucherTimeText(ds));
         if (m_debitWords) {
             const auto names = CurrencyWordsOf(CurrNames);
             ds.FieldByName(QStringLiteral("DebitsToWords"))
