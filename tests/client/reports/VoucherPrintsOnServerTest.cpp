@@ -214,3 +214,22 @@ TEST_F(VoucherPrintsOnServer, ContractsReportListsWhatTheStartUpNoticeCounts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(VoucherPrintsOnServer, OutlayPageImagesInArabicAndEnglish)
+{
+    ASSERT_NO_FATAL_FAILURE(seedVouchers());
+    QImage pages[2];
+    for (const bool arabic : {false, true}) {
+        Vel::SetAppRightToLeft(arabic);
+        outputs.clear();
+        PrintRep405(2);
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        pages[arabic] = ReportOutput::pageImage(outputs[0].pages.pages.front(), 4);
+        ASSERT_TRUE(pages[arabic].save(testsupport::screenshotFolder() + QStringLiteral("/Outlay405b-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    EXPECT_NE(pages[0], pages[1]);
+}
+
+} // namespace
