@@ -7,6 +7,8 @@
 // day's file of Data/Upgrade beside the program.
 #pragma once
 
+#include "HalvoranVersion.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -29,7 +31,7 @@ using UpgradeWindowFactory = std::function<std::unique_ptr<UpgradeWindow>()>;
 class TDBUpgradeChain
 {
 public:
-    static constexpr const char *CurrentVersion = "5.0.23";
+    static constexpr const char *CurrentVersion = HalvoranVersion;
 
     explicit TDBUpgradeChain(TvelAdoConnection &connection);
 

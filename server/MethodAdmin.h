@@ -17,6 +17,7 @@
 
 #include <optional>
 
+#include "HalvoranVersion.h"
 #include "platform/remote/ServerClass.h"
 #include "toolkit/data/TvelAdoConnection.h"
 #include "toolkit/data/TvelProviderList.h"
@@ -34,7 +35,7 @@ struct UpdateError;
 class TMethodAdmin : public remote::ServerClass
 {
 public:
-    static constexpr char ServerVersion[] = "5.0.23";
+    static constexpr const char *ServerVersion = HalvoranVersion;
 
     explicit TMethodAdmin(remote::Session &session);
     ~TMethodAdmin() override;

@@ -1,6 +1,8 @@
 // Reads the schema scripts from the server's resources.
 #include "server/SchemaScripts.h"
 
+#include "HalvoranVersion.h"
+
 #include <QFile>
 
 static void initSchemaResources()
@@ -37,7 +39,7 @@ QString routineScript()
 
 QString version()
 {
-    return QStringLiteral("5.0.23");
+    return QString::fromLatin1(HalvoranVersion);
 }
 
 } // namespace SchemaScripts

@@ -4,6 +4,7 @@
 // the first screen by the user's kind. The main window runs them.
 #pragma once
 
+#include "HalvoranVersion.h"
 #include "client/shared/SecurityTypes.h"
 
 #include <QString>
@@ -11,7 +12,7 @@
 namespace StartupRules {
 
 // The server version this client speaks.
-inline constexpr char ClientVersion[] = "5.0.23";
+inline constexpr auto &ClientVersion = HalvoranVersion;
 // True only for exactly the client's version.
 bool VersionMatches(const QString &serverVersion);
 

@@ -2,6 +2,7 @@
 // type, default, scope and the field it fills.
 #include "SetupData.h"
 
+#include "HalvoranVersion.h"
 #include "ProgramLog.h"
 #include "domain/finance/AmountInWords.h"
 
@@ -115,7 +116,7 @@ std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettin
     const QString printer = QString::number(o.defaultPrinter);
     const Scope S = Scope::Shared, U = Scope::User;
     std::vector<Key> k = {
-        {1, QStringLiteral("Version"), &d.Version, QStringLiteral("5.0.23")},
+        {1, QStringLiteral("Version"), &d.Version, QString::fromLatin1(HalvoranVersion)},
         {3, QStringLiteral("DoBackup"), &d.DoBackup, F},
         {4, QStringLiteral("BackupPath"), &d.BackupPath, o.appPath + QStringLiteral("BackUp/")},
         {5, QStringLiteral("BackupLastDate"), &d.BackupLastDate, zero},

@@ -1,5 +1,5 @@
 /*
-  Halvoran database, schema version 5.0.23.
+  Halvoran database, the schema of the program's version (HalvoranVersion).
   The table script: every table, then its indexes, section by section.
   The seed rows follow in SeedRows.sql, which runs directly after this text.
   Comments are removed before the script runs, then it runs statement by statement.

@@ -26,8 +26,9 @@ TEST(BackupRules, DecidesWhatTheDailyCheckDoes)
     for (const auto &c : cases) {
         const auto plan = BackupRules::decide(c.today, c.last, c.exists);
         EXPECT_EQ(plan.decision, c.decision) << c.today << " " << c.last << " " << c.exists;
-        if (plan.decision == Decision::Backup)
+        if (plan.decision == Decision::Backup) {
             EXPECT_EQ(plan.type, c.type) << c.today << " " << c.last;
+        }
     }
 }
 

@@ -24,8 +24,9 @@ TEST(RestoreRules, MonthAndYearChecksAndTheFileTheyName)
         SCOPED_TRACE(std::string(c.month) + "/" + c.year);
         const RestoreRules::Choice choice = RestoreRules::backupFile(folder, home.path(), c.month, c.year);
         EXPECT_EQ(choice.message, c.message);
-        if (*c.file)
+        if (*c.file) {
             EXPECT_EQ(choice.file, folder + c.file);
+        }
     }
     const RestoreRules::Choice byDefault = RestoreRules::backupFile("", home.path(), "12", "2026");
     EXPECT_EQ(byDefault.file, QDir(home.path()).filePath("BackUp") + "/202612.bak");

@@ -81,11 +81,11 @@ TEST(ConnectionText, LoginOrIntegratedSecurity)
         const char *expected;
     };
     const Case cases[] = {
-        {{"SRV", "DB1", "sa", "pw"},
+        {{"SRV", "DB1", "sa", "pw", ""},
          "Provider=SQLOLEDB.1;Initial Catalog=DB1;Data Source=SRV;Persist Security Info=True;User ID=sa;Password=pw;"},
-        {{"SRV", "DB1", "", ""},
+        {{"SRV", "DB1", "", "", ""},
          "Provider=SQLOLEDB.1;Initial Catalog=DB1;Data Source=SRV;Integrated Security=SSPI;Persist Security Info=False;"},
-        {{"(local)", "", "", "x"},
+        {{"(local)", "", "", "x", ""},
          "Provider=SQLOLEDB.1;Initial Catalog=;Data Source=(local);Persist Security Info=True;User ID=;Password=x;"},
     };
     for (const Case &k : cases)
@@ -235,8 +235,9 @@ TEST_F(Startup, DailyBackupOnlyWhenDueAndSwitchedOn)
         total += k.expectedBackups;
         EXPECT_EQ(backups, total) << k.doBackup.toStdString() << " " << k.lastDate;
         EXPECT_EQ(QDir(folder).exists(), k.doBackup == "True");
-        if (k.expectedBackups)
+        if (k.expectedBackups) {
             EXPECT_EQ(s.Conn().ReadSetting(5, 0).toString(), QStringLiteral("20991231"));
+        }
     }
 }
 

@@ -106,8 +106,9 @@ TEST(DataTreeShape, RowsInACircleStandAtTheTopWithTheRestUnderThem)
     std::vector<int> seen;
     for (const TreePlace &p : places) {
         seen.push_back(p.row);
-        if (p.parent >= 0)
+        if (p.parent >= 0) {
             EXPECT_LT(p.parent, int(seen.size()) - 1) << "a parent comes first";
+        }
     }
     std::sort(seen.begin(), seen.end());
     EXPECT_EQ(seen, (std::vector<int>{0, 1, 2, 3}));

@@ -133,8 +133,9 @@ TEST(ReportLoader, PrinterByIndexWithTheFirstPrinterPastTheEnd)
         EXPECT_EQ(ok, c.ok) << c.index;
         EXPECT_EQ(rep.printerName(), QString::fromLatin1(c.printer)) << c.index;
         EXPECT_EQ(rep.variables().empty(), !c.ok) << c.index;
-        if (!c.ok)
+        if (!c.ok) {
             EXPECT_TRUE(error.contains(QLatin1String("99"))) << error.toStdString();
+        }
     }
     Fixture none;
     none.env.printers = [] { return QStringList(); };

@@ -115,8 +115,9 @@ TEST(ReportPdf, ArabicTableIsShapedAndRunsFromTheRight)
     }
     EXPECT_GT(rows, 20);
     for (const QString &line : lines) {
-        if (line.contains(QStringLiteral("الأسنان")))
+        if (line.contains(QStringLiteral("الأسنان"))) {
             EXPECT_GT(line.indexOf(QStringLiteral("العيادة")), lines.first().size() / 2) << line.toStdString();
+        }
     }
     for (const PageItem &i : run.rep.prepared().pages.front().items) {
         if (i.text == QStringLiteral("مريض 100")) {

@@ -143,8 +143,9 @@ TEST_F(AdoConnectionTest, NextIdentifiers)
         {"", "Customers", "Cust_id", "", QVariant(4.0)},
     };
     for (const Case &c : cases) {
-        if (*c.setup)
+        if (*c.setup) {
             ASSERT_TRUE(conn.Exec(QString::fromLatin1(c.setup))) << conn.ErrorMessage().toStdString();
+        }
         EXPECT_EQ(conn.GetNextID(QString::fromLatin1(c.table), QString::fromLatin1(c.field), QString::fromLatin1(c.criteria)),
                   c.expected)
             << c.table << "." << c.field << " where " << c.criteria;
