@@ -125,8 +125,10 @@ TEST(VoucherRules, TheCashADrawMayTake)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored, c.date, c.debits), Currency(c.limit)) << c.what;
-        EXPECT_EQ(CheckVoucher({Draw, c.debits, 0}, {0, 0, -1, DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored,
-                                                                              c.date, c.debits)}),
+        VoucherFields draw;
+        draw.kind = Draw;
+        draw.debits = c.debits;
+        EXPECT_EQ(CheckVoucher(draw, {0, 0, -1, DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored, c.date, c.debits)}),
                   c.debits <= c.limit ? MoneyRefusal::None : MoneyRefusal::NotEnoughCash)
             << c.what;
     }
