@@ -3,6 +3,7 @@
 #include "MasterDataService.h"
 #include "MethodAdmin.h"
 #include "MoneyService.h"
+#include "PatientService.h"
 #include "UserSecurity.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
@@ -14,6 +15,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TUserSecurity::Publish(*classes);
     TMoneyService::Publish(*classes);
     TMasterData::Publish(*classes);
+    TPatientService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
             return sql::SqlConnection::open(databaseFile, why);

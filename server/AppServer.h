@@ -1,6 +1,7 @@
 // The application server proper: the session classes (`TMethodAdmin`,
-// `TUserSecurity`, `TMoneyService`, `TMasterData`) published over one database
-// file. Every session opens a connection of its own to that file.
+// `TUserSecurity`, `TMoneyService`, `TMasterData`, `TPatientService`)
+// published over one database file. Every session opens a connection of its
+// own to that file.
 #pragma once
 
 #include "platform/remote/RemoteServer.h"

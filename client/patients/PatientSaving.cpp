@@ -1,0 +1,46 @@
+// Saving a patient through the server's patient service.
+#include "client/patients/PatientSaving.h"
+
+#include "client/core/DataModule.h"
+#include "client/core/ProxyCall.h"
+#include "client/core/RemoteCallError.h"
+#include "platform/base/Currency.h"
+
+namespace {
+
+// Calls a method of the patient service that answers a Cust_id and, in its
+// last parameter, a file number; on 0 the service's reason is fetched.
+PatientSaveAnswer callService(const QString &method, const QVariantList &params)
+{
+    PatientSaveAnswer answer;
+    if (!DM || !DM->Conn()) {
+        answer.error = QStringLiteral("There is no connection to the server");
+        return answer;
+    }
+    try {
+        const remote::CallResult saved =
+            proxy::invoke(*DM->Conn(), QStringLiteral("TPatientService.") + method, params);
+        answer.custId = saved.result.value<Currency>().units();
+        answer.fileId = saved.out.value(0).toInt();
+        if (answer.custId <= 0) {
+            answer.custId = 0;
+            answer.error = proxy::invoke(*DM->Conn(), QStringLiteral("TPatientService.ErrorMessage")).result.toString();
+        }
+    } catch (const RemoteCallError &e) {
+        answer.custId = 0;
+        answer.error = e.message();
+    }
+    return answer;
+}
+
+} // namespace
+
+PatientSaveAnswer SavePatientOnServer(const PatientRecord &record, FileNumbering numbering)
+{
+    return callService(QStringLiteral("SavePatient"), {PatientRecordToJson(record), int(numbering), QVariant()});
+}
+
+PatientSaveAnswer PatientNextNumbers(int fileType, FileNumbering numbering)
+{
+    return callService(QStringLiteral("NextNumbers"), {fileType, int(numbering), QVariant()});
+}

@@ -1,0 +1,26 @@
+// The client's call of the server's TPatientService.SavePatient: the patient
+// forms hand it their row and get back the patient's numbers, both given by
+// the server inside the save.
+#pragma once
+
+#include "client/shared/PatientRecord.h"
+
+#include <QString>
+
+struct PatientSaveAnswer
+{
+    qint64 custId = 0; // 0: refused, see error
+    int fileId = 0;
+    QString error;     // the server's reason, or the failed call's
+
+    bool ok() const { return custId > 0; }
+};
+
+// Saves the row through the data module's connection. Shows nothing and
+// never raises: a refusal or a failed call comes back with its reason.
+PatientSaveAnswer SavePatientOnServer(const PatientRecord &record, FileNumbering numbering);
+
+// The numbers a new patient of the file type would get if saved now (the
+// new-patient form shows them until its save); nothing is taken. A failed
+// call comes back with its reason.
+PatientSaveAnswer PatientNextNumbers(int fileType, FileNumbering numbering);

@@ -1,0 +1,82 @@
+// The patient-saving session class.
+#include "server/PatientService.h"
+
+#include "client/shared/ProgramLog.h"
+#include "platform/base/Currency.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+#include "server/PatientStore.h"
+
+using remote::Call;
+using remote::ValueType;
+
+void TPatientService::SavePatient(Call &call)
+{
+    m_errorMsg.clear();
+    call.setResult(QVariant::fromValue(Currency()));
+    call.setArg(2, 0);
+    const auto fail = [&](const QString &reason) {
+        m_errorMsg = reason;
+        AppendLog(QStringLiteral("SavePatient:") + reason);
+    };
+    QString why;
+    const std::optional<PatientRecord> record = PatientRecordFromJson(call.argText(0), &why);
+    if (!record)
+        return fail(why);
+    const qint64 numbering = call.argInt(1);
+    if (numbering != int(FileNumbering::WithinFileType) && numbering != int(FileNumbering::OverAllPatients))
+        return fail(QStringLiteral("Unknown file numbering %1").arg(numbering));
+    sql::SqlConnection *db = call.session().database(&why);
+    if (!db)
+        return fail(why);
+    PatientStore store(*db);
+    const PatientStore::Saved saved = store.Save(*record, FileNumbering(numbering), call.session().user().id);
+    if (saved.custId == 0)
+        return fail(store.error());
+    call.setResult(QVariant::fromValue(Currency::fromUnits(saved.custId)));
+    call.setArg(2, saved.fileId);
+}
+
+void TPatientService::NextNumbers(Call &call)
+{
+    m_errorMsg.clear();
+    call.setResult(QVariant::fromValue(Currency()));
+    call.setArg(2, 0);
+    const qint64 numbering = call.argInt(1);
+    QString why;
+    sql::SqlConnection *db = call.session().database(&why);
+    if (!db) {
+        m_errorMsg = why;
+        AppendLog(QStringLiteral("NextNumbers:") + why);
+        return;
+    }
+    PatientStore store(*db);
+    const PatientStore::Saved next = store.NextNumbers(
+        int(call.argInt(0)), numbering == int(FileNumbering::OverAllPatients) ? FileNumbering::OverAllPatients
+                                                                             : FileNumbering::WithinFileType);
+    if (next.custId == 0) {
+        m_errorMsg = store.error();
+        AppendLog(QStringLiteral("NextNumbers:") + m_errorMsg);
+        return;
+    }
+    call.setResult(QVariant::fromValue(Currency::fromUnits(next.custId)));
+    call.setArg(2, next.fileId);
+}
+
+void TPatientService::ErrorMessage(Call &call)
+{
+    call.setResult(m_errorMsg);
+}
+
+void TPatientService::Publish(remote::ServerClassRegistry &registry)
+{
+    using remote::in;
+    using remote::out;
+    auto spec = remote::ServerClassInfo::of<TPatientService>(QStringLiteral("TPatientService"));
+    spec.method(QStringLiteral("SavePatient"), {in(ValueType::Text), in(ValueType::Integer), out(ValueType::Integer)},
+                ValueType::Currency, &TPatientService::SavePatient)
+        .method(QStringLiteral("NextNumbers"), {in(ValueType::Integer), in(ValueType::Integer), out(ValueType::Integer)},
+                ValueType::Currency, &TPatientService::NextNumbers)
+        .method(QStringLiteral("ErrorMessage"), {}, ValueType::Text, &TPatientService::ErrorMessage);
+    registry.add(std::move(spec));
+}

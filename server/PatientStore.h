@@ -1,0 +1,67 @@
+// Saving one patient's row with the numbers the server gives, as one
+// transaction on the connection: a new patient's Cust_id, a File_id below 1,
+// the check of a typed file number, and the row itself, all or nothing.
+//
+// A Cust_id is never given twice. Besides the rows of Customers the server
+// keeps the largest Cust_id it ever gave (setting 1000, "LastCust_id", of
+// table Settings); a new patient gets one more than the larger of that mark
+// and the largest Cust_id in the table, and the mark moves up to it. So the
+// number of a deleted patient, whose invoices, history and dental work may
+// still be on file, does not come back.
+#pragma once
+
+#include "client/shared/PatientRecord.h"
+
+#include <QString>
+#include <QVariant>
+
+namespace sql {
+class SqlConnection;
+}
+
+class PatientStore
+{
+public:
+    static constexpr int MarkSettingId = 1000;
+
+    explicit PatientStore(sql::SqlConnection &connection) : m_conn(connection) {}
+
+    struct Saved
+    {
+        qint64 custId = 0; // 0: not saved, see error()
+        int fileId = 0;
+    };
+
+    // Inserts a new patient (Cust_id 0; created by `userId`) or replaces the
+    // columns of an existing one (Debits, Credits, Reg_date, User_id and
+    // iAdjust stay as they were). A File_id below 1 becomes the largest one
+    // by `numbering` plus one; a File_id of 1 or more that is not the
+    // patient's stored one must not belong to another patient of any file
+    // type. Refused (Saved{} with error()): a number in use, a Cust_id that
+    // no patient has, and any failure of the database.
+    Saved Save(const PatientRecord &record, FileNumbering numbering, qint64 userId);
+
+    // The numbers a save of a new patient of the file type would give now,
+    // taking nothing: what the new-patient form shows until its save.
+    // Saved{} with error() when the database fails.
+    Saved NextNumbers(int fileType, FileNumbering numbering);
+    // The mark: the largest Cust_id given so far (0 when none was).
+    qint64 HighWaterMark();
+
+    QString error() const { return m_error; }
+
+private:
+    struct Failure
+    {
+        QString message;
+    };
+    QVariant value(const QString &tsql, const QVariantList &params = {});
+    void run(const QString &tsql, const QVariantList &params);
+    qint64 mark();
+    qint64 nextCustId();
+    qint64 takeCustId();
+    int nextFileId(int fileType, FileNumbering numbering);
+
+    sql::SqlConnection &m_conn;
+    QString m_error;
+};

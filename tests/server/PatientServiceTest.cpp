@@ -1,0 +1,312 @@
+// Saving patients on the server: both numbers given inside the save, a
+// Cust_id never given twice (not even after the highest patient's row is
+// deleted), file numbers within the file type or over all patients, a typed
+// file number in use refused while the patient's own is not checked, an
+// existing patient's ledger totals and creator kept, the row's JSON form
+// checked, and two clients saving at once each keeping their patients.
+#include "support/TestSupport.h"
+#include "platform/base/Currency.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/AppServer.h"
+#include "server/PatientStore.h"
+#include "server/SchemaPieces.h"
+#include "server/UserSecurity.h"
+#include "toolkit/core/UrlLetters.h"
+
+#include <gtest/gtest.h>
+#include <set>
+#include <thread>
+
+using namespace remote;
+
+namespace {
+
+const QStringList patientTables = {"Customers", "Settings", "secUsers", "secUsersList"};
+
+PatientRecord patient(const char *name, int fileType = 1, int fileId = 0)
+{
+    PatientRecord r;
+    r.Cust_name = QString::fromUtf8(name);
+    r.Cust_name_e = r.Cust_name;
+    r.File_type = fileType;
+    r.File_id = fileId;
+    r.Reg_date = 20260614;
+    return r;
+}
+
+class PatientSaving : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        file = home.file(QStringLiteral("Clinic.db"));
+        QString error;
+        db = sql::SqlConnection::open(file, &error, true);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->executeBatch(SchemaPieces().tablesBatch(patientTables)).ok);
+    }
+
+    void run(const QString &tsql, const QVariantList &params = {})
+    {
+        const sql::SqlResult r = db->execute(tsql, params);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+    QVariant value(const QString &tsql, const QVariantList &params = {})
+    {
+        const sql::SqlResult r = db->execute(tsql, params);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return r.rows.value(0).value(0);
+    }
+    qint64 whole(const QString &tsql, const QVariantList &params = {})
+    {
+        const QVariant v = value(tsql, params);
+        return v.canConvert<Currency>() ? v.value<Currency>().units() : v.toLongLong();
+    }
+
+    PatientStore::Saved save(const PatientRecord &r, FileNumbering numbering = FileNumbering::WithinFileType)
+    {
+        PatientStore store(*db);
+        const PatientStore::Saved saved = store.Save(r, numbering, 2);
+        lastError = store.error();
+        return saved;
+    }
+
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    QString lastError;
+};
+
+TEST_F(PatientSaving, FileNumbersWithinTheTypeOrOverAllPatients)
+{
+    run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (1, 3, 41), (2, 1, 57)"));
+    PatientStore peek(*db);
+    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::WithinFileType).fileId, 42);
+    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::OverAllPatients).fileId, 58);
+    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::OverAllPatients).custId, 3);
+    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::OverAllPatients).custId, 3) << "a look takes nothing";
+    const PatientStore::Saved editor = save(patient("Salem Omar", 3), FileNumbering::WithinFileType);
+    EXPECT_EQ(editor.fileId, 42);
+    const PatientStore::Saved form = save(patient("Huda Ali", 3), FileNumbering::OverAllPatients);
+    EXPECT_EQ(form.fileId, 58);
+    const PatientStore::Saved firstOfType = save(patient("Nour Adel", 9), FileNumbering::WithinFileType);
+    EXPECT_EQ(firstOfType.fileId, 1);
+    EXPECT_EQ(whole(QStringLiteral("Select File_id From Customers Where Cust_id = ?"), {editor.custId}), 42);
+    EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 5);
+}
+
+TEST_F(PatientSaving, ACustIdIsNeverGivenTwice)
+{
+    const qint64 first = save(patient("Salem Omar")).custId;
+    const qint64 second = save(patient("Huda Ali")).custId;
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);
+    run(QStringLiteral("Delete From Customers Where Cust_id = 2"));
+    EXPECT_EQ(save(patient("Nour Adel")).custId, 3) << "the deleted patient's number does not come back";
+    EXPECT_EQ(PatientStore(*db).HighWaterMark(), 3);
+
+    // Rows written past the server (an old database, another program) raise the start.
+    run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (10, 1, 99)"));
+    EXPECT_EQ(save(patient("Omar Saad")).custId, 11);
+    run(QStringLiteral("Delete From Customers Where Cust_id >= 10"));
+    EXPECT_EQ(save(patient("Reem Saad")).custId, 12);
+}
+
+TEST_F(PatientSaving, TypedFileNumbersAndExistingPatients)
+{
+    run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Debits, Credits, User_id, Reg_date) "
+                       "Values (5, 1, 42, 150.25, 20, 9, 20200101)"));
+    // A typed number that a patient of another file type has is refused.
+    EXPECT_EQ(save(patient("Salem Omar", 3, 42)).custId, 0);
+    EXPECT_EQ(lastError, QStringLiteral("File number already exists."));
+
+    // The patient's own unchanged number is no clash; the totals, creator
+    // and registration date stay.
+    PatientRecord own = patient("Salem Omar Changed", 1, 42);
+    own.Cust_id = 5;
+    own.Phone = QStringLiteral("055 1");
+    const PatientStore::Saved saved = save(own);
+    EXPECT_EQ(saved.custId, 5) << lastError.toStdString();
+    EXPECT_EQ(saved.fileId, 42);
+    EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 5")).toString(),
+              QStringLiteral("Salem Omar Changed"));
+    EXPECT_EQ(value(QStringLiteral("Select Debits From Customers Where Cust_id = 5")).value<Currency>(),
+              Currency::parse(QStringLiteral("150.25")).value());
+    EXPECT_EQ(whole(QStringLiteral("Select User_id From Customers Where Cust_id = 5")), 9);
+    EXPECT_EQ(whole(QStringLiteral("Select Reg_date From Customers Where Cust_id = 5")), 20200101);
+
+    // An existing patient whose row has gone is not written again.
+    own.Cust_id = 6;
+    EXPECT_EQ(save(own).custId, 0);
+    EXPECT_EQ(lastError, QStringLiteral("There is no patient with the number 6"));
+    EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 1);
+}
+
+TEST_F(PatientSaving, ANewRowHasTheServersNumbersAndUser)
+{
+    PatientRecord r = patient("O'Brien Smith", 2);
+    r.Female = true;
+    r.Birth_date = 19900615;
+    r.Cust_Age = 35;
+    r.Phone = QStringLiteral("+966 55");
+    r.iAdjust = -1;
+    const PatientStore::Saved saved = save(r);
+    ASSERT_EQ(saved.custId, 1) << lastError.toStdString();
+    const sql::SqlResult row = db->execute(QStringLiteral(
+        "Select Cust_name, Female, Birth_date, Cust_Age, Phone, User_id, iAdjust, Debits, Credits, Is_active "
+        "From Customers Where Cust_id = 1"));
+    ASSERT_EQ(row.rows.size(), 1);
+    const auto &v = row.rows[0];
+    EXPECT_EQ(v[0].toString(), QStringLiteral("O'Brien Smith"));
+    EXPECT_TRUE(v[1].toBool());
+    EXPECT_EQ(v[2].toInt(), 19900615);
+    EXPECT_EQ(v[3].toInt(), 35);
+    EXPECT_EQ(v[4].toString(), QStringLiteral("+966 55"));
+    EXPECT_EQ(v[5].toInt(), 2) << "the session's user, not the client's word";
+    EXPECT_EQ(v[6].toInt(), -1);
+    EXPECT_EQ(v[7].value<Currency>(), Currency());
+    EXPECT_EQ(v[8].value<Currency>(), Currency());
+    EXPECT_TRUE(v[9].toBool());
+}
+
+TEST_F(PatientSaving, TheRowsJsonForm)
+{
+    PatientRecord r = patient("سالم عمر", 2, 7);
+    r.Cust_id = 12;
+    r.Address = QStringLiteral("شارع \"الملك\"\n٤");
+    r.Female = true;
+    QString why;
+    EXPECT_EQ(PatientRecordFromJson(PatientRecordToJson(r), &why), r) << why.toStdString();
+
+    const struct
+    {
+        const char *json, *reason;
+    } refused[] = {
+        {"[1]", "The patient's row is not a JSON object"},
+        {R"({"Debits": 100})", "The patient's row has no column Debits"},
+        {R"({"File_id": "7; Delete From Customers"})", "The patient's column File_id holds a wrong value"},
+        {R"({"File_id": 1.5})", "The patient's column File_id holds a wrong value"},
+        {R"({"Cust_id": -1})", "The patient's column Cust_id holds a wrong value"},
+        {R"({"Female": 1})", "The patient's column Female holds a wrong value"},
+        {R"({"Card_id": "123456789012345678901"})", "The patient's column Card_id takes at most 20 characters"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_EQ(PatientRecordFromJson(QString::fromUtf8(c.json), &why), std::nullopt) << c.json;
+        EXPECT_EQ(why, QString::fromUtf8(c.reason)) << c.json;
+    }
+}
+
+// Over the wire: a client logged in through the account check.
+class PatientServiceOnServer : public PatientSaving
+{
+protected:
+    void SetUp() override
+    {
+        PatientSaving::SetUp();
+        if (HasFatalFailure())
+            return;
+        TUserSecurity::SetAccountCheck([](TvelAdoConnection &, const QString &name, const QString &, SessionUser *user) {
+            user->id = 4;
+            user->name = name;
+            return true;
+        });
+        server = MakeAppServer(file);
+        QString error;
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        server.reset();
+        TUserSecurity::SetAccountCheck(nullptr);
+    }
+
+    std::unique_ptr<RemoteConnection> connect(bool login = true)
+    {
+        ConnectionSettings s;
+        s.kind = ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = server->tcpPort();
+        s.timeoutMs = 20000;
+        auto c = std::make_unique<RemoteConnection>(s);
+        QString error;
+        EXPECT_TRUE(c->open(&error)) << error.toStdString();
+        if (login) {
+            EXPECT_TRUE(c->call(QStringLiteral("TUserSecurity.Login_User"),
+                                {Vel::EncodeUrlLetters(u"clerk"), Vel::EncodeUrlLetters(u"pw")})
+                            .result.toBool());
+        }
+        return c;
+    }
+
+    std::unique_ptr<RemoteServer> server;
+};
+
+TEST_F(PatientServiceOnServer, SavesAnswersBothNumbersAndExplainsARefusal)
+{
+    auto c = connect(false);
+    CallResult before = c->call(QStringLiteral("TPatientService.SavePatient"),
+                                {PatientRecordToJson(patient("Salem Omar")), 0, QVariant()});
+    EXPECT_FALSE(before.ok);
+    EXPECT_TRUE(before.error.startsWith(QStringLiteral("Login required"))) << before.error.toStdString();
+
+    c = connect();
+    CallResult r = c->call(QStringLiteral("TPatientService.SavePatient"),
+                           {PatientRecordToJson(patient("Salem Omar", 3)), 1, QVariant()});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.result.value<Currency>(), Currency(1));
+    EXPECT_EQ(r.out.value(0).toInt(), 1);
+    EXPECT_EQ(whole(QStringLiteral("Select User_id From Customers Where Cust_id = 1")), 4);
+
+    r = c->call(QStringLiteral("TPatientService.SavePatient"),
+                {PatientRecordToJson(patient("Huda Ali", 1, 1)), 0, QVariant()});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.result.value<Currency>(), Currency());
+    EXPECT_EQ(c->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString(),
+              QStringLiteral("File number already exists."));
+
+    r = c->call(QStringLiteral("TPatientService.SavePatient"), {QStringLiteral("{}"), 7, QVariant()});
+    EXPECT_EQ(r.result.value<Currency>(), Currency());
+    EXPECT_EQ(c->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString(),
+              QStringLiteral("Unknown file numbering 7"));
+}
+
+TEST_F(PatientServiceOnServer, TwoClientsSavingAtOnceKeepEveryPatient)
+{
+    constexpr int perClient = 15;
+    std::vector<qint64> ids[2];
+    std::vector<int> fileIds[2];
+    // Each client has a connection, and so a session, of its own, made on its thread.
+    const auto work = [&](int side) {
+        const auto c = connect();
+        for (int i = 0; i < perClient; ++i) {
+            const PatientRecord r = patient(side == 0 ? "Salem Omar" : "Huda Ali", 1);
+            const CallResult answer =
+                c->call(QStringLiteral("TPatientService.SavePatient"), {PatientRecordToJson(r), 1, QVariant()});
+            ids[side].push_back(answer.ok ? answer.result.value<Currency>().units() : 0);
+            fileIds[side].push_back(answer.out.value(0).toInt());
+        }
+    };
+    std::thread a(work, 0);
+    std::thread b(work, 1);
+    a.join();
+    b.join();
+
+    std::set<qint64> distinct;
+    std::set<int> distinctFiles;
+    for (int side = 0; side < 2; ++side) {
+        for (qint64 id : ids[side])
+            EXPECT_GT(id, 0);
+        distinct.insert(ids[side].begin(), ids[side].end());
+        distinctFiles.insert(fileIds[side].begin(), fileIds[side].end());
+    }
+    EXPECT_EQ(distinct.size(), size_t(2 * perClient));
+    EXPECT_EQ(distinctFiles.size(), size_t(2 * perClient));
+    EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 2 * perClient);
+    EXPECT_EQ(whole(QStringLiteral("Select Count(Distinct Cust_id) From Customers")), 2 * perClient);
+}
+
+} // namespace
