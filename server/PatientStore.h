@@ -10,7 +10,7 @@
 // still be on file, does not come back.
 #pragma once
 
-#include "client/shared/PatientRecord.h"
+#include "domain/patients/PatientRecord.h"
 
 #include <QString>
 #include <QVariant>

@@ -47,6 +47,7 @@ void EditEmbeddedButton::place()
     const bool rightToLeft = m_edit->layoutDirection() == Qt::RightToLeft;
     const int width = m_edit->width();
     m_button->setGeometry(rightToLeft ? 0 : width - ButtonWidth, 0, ButtonWidth, m_edit->height());
-    // Text margins are logical: the right one is the left side while right-to-left.
-    m_edit->setTextMargins(0, 0, ButtonWidth + 2, 0);
+    // Text margins are physical: the margin goes on the side the button is on.
+    const int margin = ButtonWidth + 2;
+    m_edit->setTextMargins(rightToLeft ? margin : 0, 0, rightToLeft ? 0 : margin, 0);
 }

@@ -3,7 +3,7 @@
 // the server inside the save.
 #pragma once
 
-#include "client/shared/PatientRecord.h"
+#include "domain/patients/PatientRecord.h"
 
 #include <QString>
 

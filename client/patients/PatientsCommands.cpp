@@ -56,4 +56,7 @@ void registerMasterLists()
 void RegisterPatientsCommands()
 {
     registerMasterLists();
+    // The new-patient form's key; its rights also guard the patient browser's
+    // buttons. The editor's key, Cust_Edit, is checked but not registered.
+    AddScreen(QStringLiteral("Cust_New"), QStringLiteral("Patient details"), QStringLiteral("بيانات مريض"));
 }

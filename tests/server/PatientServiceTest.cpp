@@ -2,8 +2,8 @@
 // Cust_id never given twice (not even after the highest patient's row is
 // deleted), file numbers within the file type or over all patients, a typed
 // file number in use refused while the patient's own is not checked, an
-// existing patient's ledger totals and creator kept, the row's JSON form
-// checked, and two clients saving at once each keeping their patients.
+// existing patient's ledger totals and creator kept, and two clients saving
+// at once each keeping their patients.
 #include "support/TestSupport.h"
 #include "platform/base/Currency.h"
 #include "platform/base/ProgramHome.h"
@@ -171,33 +171,6 @@ TEST_F(PatientSaving, ANewRowHasTheServersNumbersAndUser)
     EXPECT_EQ(v[7].value<Currency>(), Currency());
     EXPECT_EQ(v[8].value<Currency>(), Currency());
     EXPECT_TRUE(v[9].toBool());
-}
-
-TEST_F(PatientSaving, TheRowsJsonForm)
-{
-    PatientRecord r = patient("سالم عمر", 2, 7);
-    r.Cust_id = 12;
-    r.Address = QStringLiteral("شارع \"الملك\"\n٤");
-    r.Female = true;
-    QString why;
-    EXPECT_EQ(PatientRecordFromJson(PatientRecordToJson(r), &why), r) << why.toStdString();
-
-    const struct
-    {
-        const char *json, *reason;
-    } refused[] = {
-        {"[1]", "The patient's row is not a JSON object"},
-        {R"({"Debits": 100})", "The patient's row has no column Debits"},
-        {R"({"File_id": "7; Delete From Customers"})", "The patient's column File_id holds a wrong value"},
-        {R"({"File_id": 1.5})", "The patient's column File_id holds a wrong value"},
-        {R"({"Cust_id": -1})", "The patient's column Cust_id holds a wrong value"},
-        {R"({"Female": 1})", "The patient's column Female holds a wrong value"},
-        {R"({"Card_id": "123456789012345678901"})", "The patient's column Card_id takes at most 20 characters"},
-    };
-    for (const auto &c : refused) {
-        EXPECT_EQ(PatientRecordFromJson(QString::fromUtf8(c.json), &why), std::nullopt) << c.json;
-        EXPECT_EQ(why, QString::fromUtf8(c.reason)) << c.json;
-    }
 }
 
 // Over the wire: a client logged in through the account check.

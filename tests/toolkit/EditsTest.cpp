@@ -188,8 +188,10 @@ TEST(TvelEditButton, ButtonRunsTheHandlerOnlyWhileEnabled)
     edit->ButtonClick();
     EXPECT_EQ(clicks, 1);
     EXPECT_EQ(edit->button()->x(), edit->width() - 18);
+    EXPECT_EQ(edit->textMargins(), QMargins(0, 0, 20, 0)) << "no text under the button";
     edit->setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(edit->button()->x(), 0);
+    EXPECT_EQ(edit->textMargins(), QMargins(20, 0, 0, 0));
     edit->setHotKey(0x73);
     EXPECT_EQ(edit->button()->toolTip(), QStringLiteral("F4"));
 }

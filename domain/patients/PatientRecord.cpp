@@ -1,6 +1,6 @@
 // The patient row's JSON form: one key per column, numbers as JSON numbers,
 // flags as true/false, texts as strings.
-#include "client/shared/PatientRecord.h"
+#include "domain/patients/PatientRecord.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -1,0 +1,203 @@
+// The new-patient form.
+#include "client/patients/Cust_New.h"
+
+#include "client/core/CaptionPanel.h"
+#include "client/core/CommonClient.h"
+#include "client/core/FieldReaders.h"
+#include "client/patients/PatientFile.h"
+#include "client/patients/PatientSaving.h"
+#include "client/services/ListFills.h"
+#include "platform/base/SilentAbort.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/TvelForm.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/TveldbEdit.h"
+#include "toolkit/TveldbFixedDropList.h"
+#include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/TveldbText.h"
+#include "toolkit/VelDialogs.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString screenKey = QStringLiteral("Cust_New");
+const char fileTypeSql[] = "Select Item_id,name_a As NameA,name_e As NameE  From  FileTypes";
+
+} // namespace
+
+TCustNew::TCustNew(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CustNew"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    Fx = new TvelForm(this);
+    Fx->setOptions(TvelForm::FoAutoCenter);
+    Fx->setBiStrings(PatientFile::Strings());
+    Fx->setCaption_e(QStringLiteral("  Patient details"));
+    Fx->setCaption_a(QStringLiteral("  بيانات مريض"));
+    m_file = std::make_unique<PatientFile>(this, Fx, PatientForm::NewPatient, screenKey, screenKey);
+    m_file->OnNewRecord = [this](ClientDataSet &ds) { newRecord(ds); };
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(CaptionPanel(this, Fx->Caption_e(), Fx->Caption_a()));
+    buildToolbar(layout);
+
+    auto *grid = new QGridLayout;
+    const auto label = [this](const char *name, const char *english, const char *arabic) {
+        return Captioned<TvelLabel>(this, QString::fromLatin1(name), QString::fromUtf8(english),
+                                    QString::fromUtf8(arabic));
+    };
+    xFile_type = new TveldbFixedDropList(this);
+    xFile_type->setObjectName(QStringLiteral("xFile_type"));
+    xFile_type->setDataSource(&m_file->source());
+    xFile_type->setDataField(QStringLiteral("File_type"));
+    m_file->setFileTypeBox(xFile_type);
+    grid->addWidget(label("lbFileType", "File type :", "نوع الملف :"), 0, 0);
+    grid->addWidget(xFile_type, 0, 1, 1, 3);
+    grid->addWidget(label("lbFile_id", "File No. :", "رقم الملف :"), 1, 0);
+    grid->addWidget(m_file->MakeFileNumberBox(), 1, 1);
+    lbCust_id = new TveldbText(this);
+    lbCust_id->setObjectName(QStringLiteral("lbCust_id"));
+    lbCust_id->setDataSource(&m_file->source());
+    lbCust_id->setDataField_a(QStringLiteral("Cust_id"));
+    lbCust_id->setDataField_e(QStringLiteral("Cust_id"));
+    grid->addWidget(label("lbCust_idCaption", "Record No. :", "رقم السجل :"), 1, 2);
+    grid->addWidget(lbCust_id, 1, 3);
+    m_file->AddDetails(grid, grid->rowCount());
+    layout->addLayout(grid);
+
+    Fx->setOnActivate([this](QObject *) {
+        if (db().Active())
+            m_file->xCust_name->setFocus();
+    });
+    Fx->Loaded();
+    setFixedSize(sizeHint().expandedTo(QSize(560, 0)));
+}
+
+TCustNew::~TCustNew() = default;
+
+ClientDataSet &TCustNew::db() const
+{
+    return m_file->db();
+}
+
+Currency TCustNew::SavedCustId() const
+{
+    return Currency::fromUnits(m_file->SavedCustId());
+}
+
+void TCustNew::buildToolbar(QBoxLayout *layout)
+{
+    const auto button = [this](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic) {
+        b = Captioned<TveldbSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
+                                         QString::fromUtf8(arabic));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setDataSource(&m_file->source());
+    };
+    button(btnSave, "btnSave", "Save", "حفظ");
+    btnSave->setEnabledWhen(TxEnabledWhenType::txEditing);
+    btnSave->setHotKey(QKeyCombination(Qt::Key_F12));
+    button(btnCancel, "btnCancel", "Cancel", "الغاء");
+    btnCancel->setEnabledWhen(TxEnabledWhenType::txEditing);
+    btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
+    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
+                                          QStringLiteral("اغلاق"));
+    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnClose->setHotKey(QKeyCombination(Qt::Key_Return));
+    // Shown only for a saved patient, which this form never shows.
+    button(btnPrint, "btnPrint", "Print", "طباعة");
+    btnPrint->setHotKey(QKeyCombination(Qt::Key_F10));
+    btnPrint->setVisible(false);
+    btnPrint->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
+    connect(btnSave, &TveldbSpeedButton::Click, this, [this] { Save(); });
+    connect(btnCancel, &TveldbSpeedButton::Click, this, [this] { CancelPatient(); });
+    connect(btnClose, &TvelSpeedButton::Click, this, [this] { ClosePatient(); });
+
+    auto *bar = new QHBoxLayout;
+    bar->addWidget(btnSave);
+    bar->addWidget(btnCancel);
+    bar->addWidget(btnClose);
+    bar->addWidget(btnPrint);
+    bar->addStretch();
+    layout->addLayout(bar);
+}
+
+bool TCustNew::Open()
+{
+    try {
+        FillDropListFromProvider(*xFile_type, QString::fromLatin1(fileTypeSql), QStringLiteral("Item_id"),
+                                 QStringLiteral("NameE"), QStringLiteral("NameA"));
+        m_file->FillLists();
+        if (!m_file->OpenPatient(0))
+            return false;
+        db().Append();
+        lockUsedPatient();
+    } catch (const SilentAbort &) {
+        return false;
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("TCustNew: ") + QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+void TCustNew::newRecord(ClientDataSet &ds)
+{
+    const int fileType = RemoteDMin(QStringLiteral("FileTypes"), QStringLiteral("Item_id"), QString()).toInt();
+    ds.FieldByName(QStringLiteral("File_type")).SetAsInteger(fileType);
+    const PatientSaveAnswer next = PatientNextNumbers(fileType, FileNumbering::OverAllPatients);
+    if (next.ok()) {
+        ds.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(next.custId));
+        ds.FieldByName(QStringLiteral("File_id")).SetAsInteger(next.fileId);
+        m_file->setProvisionalFileId(next.fileId);
+    }
+}
+
+void TCustNew::lockUsedPatient()
+{
+    // A patient with invoices or vouchers keeps his file number and name.
+    const Field &custId = db().FieldByName(QStringLiteral("Cust_id"));
+    const QString where = QStringLiteral("Cust_id=") + QString::number(custId.AsCurrency().units());
+    const bool used = db().FieldByName(QStringLiteral("File_id")).AsInteger() != 0
+                      && (RemoteDCount(QStringLiteral("Bills_a"), where) > 0
+                          || RemoteDCount(QStringLiteral("Vouchers"), where) > 0);
+    SetControlsEditable({m_file->xFile_id, m_file->xCust_name}, !used);
+}
+
+void TCustNew::Save()
+{
+    db().Post();
+    accept();
+}
+
+void TCustNew::CancelPatient()
+{
+    db().Cancel();
+    if (db().IsEmpty())
+        reject();
+}
+
+void TCustNew::ClosePatient()
+{
+    if (db().State() == DataSetState::Edit || db().State() == DataSetState::Insert)
+        db().Post();
+    if (m_file->SavedOnce())
+        accept();
+    else
+        reject();
+}
+
+Currency ShowCustNew()
+{
+    TCustNew form(QApplication::activeWindow());
+    if (!form.Open())
+        return Currency();
+    form.exec();
+    return form.SavedCustId();
+}

@@ -1,0 +1,187 @@
+// The patient picker.
+#include "client/patients/Cust_Select.h"
+
+#include "client/core/CaptionPanel.h"
+#include "client/core/CommonClient.h"
+#include "client/patients/Cust_New.h"
+#include "client/patients/PatientLists.h"
+#include "client/patients/PatientSearch.h"
+#include "client/services/ListFills.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/Guard.h"
+#include "toolkit/GridHelpers.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TqalLookupCombo.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TvelForm.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString provider = QStringLiteral("Cust_Select");
+const char classSql[] = "Select Class_id,Name_a As NameA, Name_e As NameE From Classes ";
+
+} // namespace
+
+TCustSelectForm::TCustSelectForm(QWidget *parent)
+    : QDialog(parent), m_db(std::make_unique<ClientDataSet>()), m_source(std::make_unique<DataSource>(m_db.get()))
+{
+    setObjectName(QStringLiteral("CustSelectForm"));
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    Fx = new TvelForm(this);
+    Fx->setOptions(TvelForm::FoAutoCenter);
+    Fx->setCaption_e(QStringLiteral("  Select patient"));
+    Fx->setCaption_a(QStringLiteral("  اختيار مريض"));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(CaptionPanel(this, Fx->Caption_e(), Fx->Caption_a()));
+    auto *search = new QGridLayout;
+    buildSearch(search);
+    layout->addLayout(search);
+    buildToolbar(layout);
+    buildGrid();
+    layout->addWidget(G, 1);
+    layout->addWidget(PatientDetailStrip(this, *m_source, {"ClassName_a", "ClassName_e"}, {"NatName_a", "NatName_e"}));
+    Fx->Loaded();
+    resize(680, 520);
+}
+
+TCustSelectForm::~TCustSelectForm()
+{
+    G->SetDataSource(nullptr);
+}
+
+void TCustSelectForm::buildSearch(QGridLayout *grid)
+{
+    const auto box = [this, grid](TvelEdit *&edit, const char *name, const char *english, const char *arabic, int row,
+                                  int column) {
+        grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lb") + QLatin1String(name),
+                                             QString::fromUtf8(english), QString::fromUtf8(arabic)),
+                        row, column);
+        edit = new TvelEdit(this);
+        edit->setObjectName(QStringLiteral("x") + QLatin1String(name));
+        grid->addWidget(edit, row, column + 1);
+    };
+    box(xName, "Name", "Patient name :", "اسم المريض :", 0, 0);
+    box(xFamily, "Family", "Family :", "العائلة :", 0, 2);
+    box(xPhone, "Phone", "Phone number :", "رقم الهاتف :", 1, 0);
+    box(xFileNo, "FileNo", "File number :", "رقم الملف :", 1, 2);
+    xFileNo->setDataEntry(TxDataEntry::DeInteger);
+    grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbClass"), QStringLiteral("Class :"),
+                                         QStringLiteral("الفئة :")),
+                    2, 0);
+    cbClass = new TqalLookupCombo(this);
+    cbClass->setObjectName(QStringLiteral("cbClass"));
+    grid->addWidget(cbClass, 2, 1);
+}
+
+void TCustSelectForm::buildToolbar(QBoxLayout *layout)
+{
+    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
+                               QKeyCombination key) {
+        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
+                                       QString::fromUtf8(arabic));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setHotKey(key);
+    };
+    button(btnFind, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
+    button(btnClear, "btnClear", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R));
+    button(btnNew, "btnNew", "New", "جديد", QKeyCombination(Qt::Key_F4));
+    button(btnSelect, "btnSelect", "Select", "اختيار", QKeyCombination(Qt::Key_Return));
+    button(btnClose, "btnClose", "Close", "اغلاق", QKeyCombination(Qt::Key_Escape));
+    connect(btnFind, &TvelSpeedButton::Click, this, [this] { Find(); });
+    connect(btnClear, &TvelSpeedButton::Click, this, [this] { Clear(); });
+    connect(btnNew, &TvelSpeedButton::Click, this, [this] { NewPatient(); });
+    connect(btnSelect, &TvelSpeedButton::Click, this, [this] { Select(); });
+    connect(btnClose, &TvelSpeedButton::Click, this, [this] {
+        m_result = Currency();
+        reject();
+    });
+    auto *bar = new QHBoxLayout;
+    for (TvelSpeedButton *b : {btnFind, btnClear, btnNew, btnSelect, btnClose})
+        bar->addWidget(b);
+    bar->addStretch();
+    layout->addLayout(bar);
+}
+
+void TCustSelectForm::buildGrid()
+{
+    G = new TqalDBGrid(this);
+    G->setObjectName(QStringLiteral("G"));
+    AddPatientColumns(*G, {"TypeName_a", "TypeName_e"});
+    G->SetDataSource(m_source.get());
+    connect(G, &QAbstractItemView::doubleClicked, this, [this] {
+        if (!m_db->IsEmpty())
+            RunGuarded([this] { Select(); });
+    });
+}
+
+void TCustSelectForm::open(const QString &sql)
+{
+    ClientDataSet *dataSet = m_db.get();
+    OpenRemoteDataSet(dataSet, provider, sql);
+    FormatPatientDates(*m_source);
+}
+
+void TCustSelectForm::Load()
+{
+    ColorFormGrids(this);
+    FillComboFromProvider(*cbClass, QString::fromLatin1(classSql), QStringLiteral("Class_id"),
+                          QStringLiteral("NameE"), QStringLiteral("NameA"));
+    if (cbClass->count() > 0)
+        cbClass->setCurrentIndex(0);
+    open(PatientSearch::PickerFirstLoadSql());
+}
+
+void TCustSelectForm::Find()
+{
+    PickerSearch boxes{xName->text(), xFamily->text(), xPhone->text(), xFileNo->text(), std::nullopt};
+    if (!cbClass->DataIsBlank())
+        boxes.classId = cbClass->Data().toInt();
+    open(PatientSearch::PickerSearchSql(boxes, Vel::AppRightToLeft()));
+}
+
+void TCustSelectForm::Clear()
+{
+    xName->clear();
+    xPhone->clear();
+    xFileNo->clear();
+    cbClass->setData(QStringLiteral("-1"));
+    Find();
+}
+
+void TCustSelectForm::NewPatient()
+{
+    for (TvelEdit *box : {xName, xFamily, xPhone, xFileNo})
+        box->clear();
+    cbClass->setData(QStringLiteral("-1"));
+    const Currency saved = ShowCustNew();
+    if (saved.units() > 0) {
+        m_result = saved;
+        accept();
+    }
+}
+
+void TCustSelectForm::Select()
+{
+    m_result = m_db->IsEmpty() ? Currency() : m_db->FieldByName(QStringLiteral("Cust_id")).AsCurrency();
+    accept();
+}
+
+Currency SelectPatient()
+{
+    TCustSelectForm form(QApplication::activeWindow());
+    form.Load();
+    form.exec();
+    return form.Result();
+}

@@ -1,0 +1,86 @@
+// The patient lists' grid columns and detail strip.
+#include "client/patients/PatientLists.h"
+
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelPanel.h"
+#include "toolkit/TveldbText.h"
+
+#include <QGridLayout>
+
+void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType)
+{
+    const struct
+    {
+        const char *fieldA, *fieldE, *english, *arabic;
+        int width;
+    } columns[] = {
+        {"Cust_name", "Cust_name_e", "Patient name", "اسم المريض", 260},
+        {"File_id", "File_id", "File no.", "رقم الملف", 70},
+        {fileType.arabic, fileType.english, "File type", "نوع الملف", 120},
+        {"Cust_id", "Cust_id", "Pat. no.", "رقم المريض", 70},
+    };
+    for (const auto &c : columns) {
+        GridColumn &column = grid.AddColumn();
+        column.FieldName_a = QString::fromLatin1(c.fieldA);
+        column.FieldName_e = QString::fromLatin1(c.fieldE);
+        column.Caption_e = QString::fromUtf8(c.english);
+        column.Caption_a = QString::fromUtf8(c.arabic);
+        column.ReadOnly = true;
+        column.SetWidth(c.width);
+    }
+    grid.ColumnsChanged();
+    grid.SetReadOnly(true);
+    grid.SetOptions(grid.Options() | dgRowSelect | dgAlwaysShowSelection);
+}
+
+QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality)
+{
+    auto *strip = new TvelPanel(parent);
+    strip->setObjectName(QStringLiteral("pnDetails"));
+    strip->setShowCaption(false);
+    auto *grid = new QGridLayout(strip);
+    const struct
+    {
+        const char *name, *english, *arabic;
+        BiColumns field;
+    } details[] = {
+        {"Reg_date", "Registeration :", "تاريخ التسجيل :", {"Reg_date", "Reg_date"}},
+        {"Birth_date", "Birth date :", "تاريخ الميلاد :", {"Birth_date", "Birth_date"}},
+        {"Class", "Class :", "الفئة :", className},
+        {"Nationality", "Nationality :", "الجنسية :", nationality},
+    };
+    int column = 0;
+    for (const auto &d : details) {
+        grid->addWidget(Captioned<TvelLabel>(strip, QStringLiteral("lb") + QLatin1String(d.name),
+                                             QString::fromUtf8(d.english), QString::fromUtf8(d.arabic)),
+                        0, column);
+        auto *value = new TveldbText(strip);
+        value->setObjectName(QStringLiteral("x") + QLatin1String(d.name));
+        value->setDataSource(&source);
+        value->setDataField_a(QString::fromLatin1(d.field.arabic));
+        value->setDataField_e(QString::fromLatin1(d.field.english));
+        value->setMinimumWidth(90);
+        grid->addWidget(value, 0, column + 1);
+        column += 2;
+    }
+    return strip;
+}
+
+void FormatPatientDates(DataSource &source)
+{
+    ClientDataSet *dataSet = source.DataSet();
+    if (!dataSet || !dataSet->Active())
+        return;
+    for (const char *name : {"Reg_date", "Birth_date"})
+        if (Field *f = dataSet->FindField(QString::fromLatin1(name)))
+            f->SetDisplayFormat(QStringLiteral("####-##-##"));
+    if (Field *f = dataSet->FindField(QStringLiteral("Cust_id")))
+        f->SetDisplayFormat(QStringLiteral("0"));
+    source.SetEnabled(false);
+    source.SetEnabled(true);
+}

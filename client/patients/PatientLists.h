@@ -1,0 +1,27 @@
+// The parts the patient picker and the find result list share: the grid's
+// columns (patient name, file number, file type, patient number) with the
+// name in the interface language, the detail strip under the grid
+// (registration date, birth date, class, nationality) and the display of
+// the dates as "####-##-##".
+#pragma once
+
+class ClientDataSet;
+class DataSource;
+class QWidget;
+class TqalDBGrid;
+
+// The Arabic and English columns of one bilingual value.
+struct BiColumns
+{
+    const char *arabic;
+    const char *english;
+};
+
+// Adds the four columns; `fileType` names the file type's columns.
+void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType);
+// The strip of the current row's details, captions and values.
+QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality);
+// Shows Reg_date and Birth_date of the source's dataset as dates and
+// Cust_id as a whole number; called after every open (the fields are made
+// anew), it has the source's controls show them so.
+void FormatPatientDates(DataSource &source);

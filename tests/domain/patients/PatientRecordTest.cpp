@@ -1,0 +1,42 @@
+// The patient row's JSON form, as the patient forms send it to the server:
+// every column back as it went, and a row with a column it does not have, a
+// value of another kind or a text too long for its column refused with why.
+#include "domain/patients/PatientRecord.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(PatientRecord, TheRowsJsonForm)
+{
+    PatientRecord r;
+    r.Cust_name = QStringLiteral("سالم عمر");
+    r.Cust_name_e = QStringLiteral("Salem Omar");
+    r.File_type = 2;
+    r.File_id = 7;
+    r.Cust_id = 12;
+    r.Birth_date = 14100601;
+    r.Address = QStringLiteral("شارع \"الملك\"\n٤");
+    r.Female = true;
+    QString why;
+    EXPECT_EQ(PatientRecordFromJson(PatientRecordToJson(r), &why), r) << why.toStdString();
+
+    const struct
+    {
+        const char *json, *reason;
+    } refused[] = {
+        {"[1]", "The patient's row is not a JSON object"},
+        {R"({"Debits": 100})", "The patient's row has no column Debits"},
+        {R"({"File_id": "7; Delete From Customers"})", "The patient's column File_id holds a wrong value"},
+        {R"({"File_id": 1.5})", "The patient's column File_id holds a wrong value"},
+        {R"({"Cust_id": -1})", "The patient's column Cust_id holds a wrong value"},
+        {R"({"Female": 1})", "The patient's column Female holds a wrong value"},
+        {R"({"Card_id": "123456789012345678901"})", "The patient's column Card_id takes at most 20 characters"},
+    };
+    for (const auto &c : refused) {
+        EXPECT_EQ(PatientRecordFromJson(QString::fromUtf8(c.json), &why), std::nullopt) << c.json;
+        EXPECT_EQ(why, QString::fromUtf8(c.reason)) << c.json;
+    }
+}
+
+} // namespace
