@@ -1,6 +1,7 @@
 // Saving one patient's row with the numbers the server gives, as one
-// transaction on the connection: a new patient's Cust_id, a File_id below 1,
-// the check of a typed file number, and the row itself, all or nothing.
+// WriteTransaction on the connection: a new patient's Cust_id, a File_id
+// below 1, the check of a typed file number, and the row itself, all or
+// nothing.
 //
 // A Cust_id is never given twice. Besides the rows of Customers the server
 // keeps the largest Cust_id it ever gave (setting 1000, "LastCust_id", of
@@ -14,10 +15,12 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace sql {
 class SqlConnection;
 }
+class WriteTransaction;
 
 class PatientStore
 {
@@ -51,16 +54,13 @@ public:
     QString error() const { return m_error; }
 
 private:
-    struct Failure
-    {
-        QString message;
-    };
-    QVariant value(const QString &tsql, const QVariantList &params = {});
-    void run(const QString &tsql, const QVariantList &params);
-    qint64 mark();
-    qint64 nextCustId();
-    qint64 takeCustId();
-    int nextFileId(int fileType, FileNumbering numbering);
+    // Reads the first cell of a statement; throws WriteTransaction::Failure.
+    using Reader = std::function<QVariant(const QString &tsql, const QVariantList &params)>;
+    static qint64 mark(const Reader &read);
+    static qint64 nextCustId(const Reader &read);
+    static int nextFileId(const Reader &read, int fileType, FileNumbering numbering);
+    static qint64 takeCustId(WriteTransaction &tx);
+    QVariant read(const QString &tsql, const QVariantList &params);
 
     sql::SqlConnection &m_conn;
     QString m_error;

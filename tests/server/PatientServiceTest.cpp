@@ -1,6 +1,6 @@
-// Saving patients on the server: both numbers given inside the save, a
-// Cust_id never given twice (not even after the highest patient's row is
-// deleted), file numbers within the file type or over all patients, a typed
+// Saving patients on the server: both numbers given inside the save (a
+// failure after any step leaving nothing), a Cust_id never given twice (not
+// even after the highest patient's row is deleted), file numbers within the file type or over all patients, a typed
 // file number in use refused while the patient's own is not checked, an
 // existing patient's ledger totals and creator kept, and two clients saving
 // at once each keeping their patients.
@@ -14,6 +14,7 @@
 #include "server/PatientStore.h"
 #include "server/SchemaPieces.h"
 #include "server/UserSecurity.h"
+#include "server/WriteTransaction.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +115,28 @@ TEST_F(PatientSaving, ACustIdIsNeverGivenTwice)
     EXPECT_EQ(save(patient("Omar Saad")).custId, 11);
     run(QStringLiteral("Delete From Customers Where Cust_id >= 10"));
     EXPECT_EQ(save(patient("Reem Saad")).custId, 12);
+}
+
+TEST_F(PatientSaving, AFailureAfterAnyStepLeavesNothing)
+{
+    run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name) Values (4, 1, 9, 'Huda Ali')"));
+    ASSERT_EQ(save(patient("Salem Omar")).custId, 5);
+    for (const char *step : {"patient numbers taken", "patient written"}) {
+        WriteTransaction::SetFaultHook([step](const QString &at) { return at == QLatin1String(step); });
+        EXPECT_EQ(save(patient("Nour Adel")).custId, 0) << step;
+        EXPECT_EQ(lastError, QStringLiteral("Injected failure at ") + QLatin1String(step));
+        if (QLatin1String(step) == QLatin1String("patient written")) { // an existing patient's save passes it too
+            PatientRecord changed = patient("Huda Ali Changed", 1, 9);
+            changed.Cust_id = 4;
+            EXPECT_EQ(save(changed).custId, 0);
+        }
+        WriteTransaction::SetFaultHook(nullptr);
+        EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 2) << step;
+        EXPECT_EQ(PatientStore(*db).HighWaterMark(), 5) << step << ": the mark stays";
+        EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 4")).toString(),
+                  QStringLiteral("Huda Ali")) << step;
+    }
+    EXPECT_EQ(save(patient("Nour Adel")).custId, 6);
 }
 
 TEST_F(PatientSaving, TypedFileNumbersAndExistingPatients)
