@@ -20,17 +20,17 @@ void TPatientService::SavePatient(Call &call)
         AppendLog(QStringLiteral("SavePatient:") + reason);
     };
     QString why;
-    const std::optional<PatientRecord> record = PatientRecordFromJson(call.argText(0), &why);
+    const std::optional<patients::PatientRecord> record = patients::PatientRecordFromJson(call.argText(0), &why);
     if (!record)
         return fail(why);
     const qint64 numbering = call.argInt(1);
-    if (numbering != int(FileNumbering::WithinFileType) && numbering != int(FileNumbering::OverAllPatients))
+    if (numbering != int(patients::FileNumbering::WithinFileType) && numbering != int(patients::FileNumbering::OverAllPatients))
         return fail(QStringLiteral("Unknown file numbering %1").arg(numbering));
     sql::SqlConnection *db = call.session().database(&why);
     if (!db)
         return fail(why);
     PatientStore store(*db);
-    const PatientStore::Saved saved = store.Save(*record, FileNumbering(numbering), call.session().user().id);
+    const PatientStore::Saved saved = store.Save(*record, patients::FileNumbering(numbering), call.session().user().id);
     if (saved.custId == 0)
         return fail(store.error());
     call.setResult(QVariant::fromValue(Currency::fromUnits(saved.custId)));
@@ -52,8 +52,8 @@ void TPatientService::NextNumbers(Call &call)
     }
     PatientStore store(*db);
     const PatientStore::Saved next = store.NextNumbers(
-        int(call.argInt(0)), numbering == int(FileNumbering::OverAllPatients) ? FileNumbering::OverAllPatients
-                                                                             : FileNumbering::WithinFileType);
+        int(call.argInt(0)), numbering == int(patients::FileNumbering::OverAllPatients) ? patients::FileNumbering::OverAllPatients
+                                                                             : patients::FileNumbering::WithinFileType);
     if (next.custId == 0) {
         m_errorMsg = store.error();
         AppendLog(QStringLiteral("NextNumbers:") + m_errorMsg);

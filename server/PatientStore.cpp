@@ -40,9 +40,9 @@ qint64 PatientStore::nextCustId(const Reader &read)
     return std::max(mark(read), largest) + 1;
 }
 
-int PatientStore::nextFileId(const Reader &read, int fileType, FileNumbering numbering)
+int PatientStore::nextFileId(const Reader &read, int fileType, patients::FileNumbering numbering)
 {
-    const QVariant largest = numbering == FileNumbering::WithinFileType
+    const QVariant largest = numbering == patients::FileNumbering::WithinFileType
                                  ? read(QStringLiteral("Select Max(File_id) From Customers Where File_type = ?"),
                                         {fileType})
                                  : read(QStringLiteral("Select Max(File_id) From Customers"), {});
@@ -66,7 +66,7 @@ qint64 PatientStore::takeCustId(WriteTransaction &tx)
     return next;
 }
 
-PatientStore::Saved PatientStore::NextNumbers(int fileType, FileNumbering numbering)
+PatientStore::Saved PatientStore::NextNumbers(int fileType, patients::FileNumbering numbering)
 {
     m_error.clear();
     const Reader reader = [this](const QString &tsql, const QVariantList &params) { return read(tsql, params); };
@@ -89,7 +89,7 @@ qint64 PatientStore::HighWaterMark()
     }
 }
 
-PatientStore::Saved PatientStore::Save(const PatientRecord &record, FileNumbering numbering, qint64 userId)
+PatientStore::Saved PatientStore::Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId)
 {
     m_error.clear();
     Saved saved;

@@ -42,12 +42,12 @@ public:
     // patient's stored one must not belong to another patient of any file
     // type. Refused (Saved{} with error()): a number in use, a Cust_id that
     // no patient has, and any failure of the database.
-    Saved Save(const PatientRecord &record, FileNumbering numbering, qint64 userId);
+    Saved Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId);
 
     // The numbers a save of a new patient of the file type would give now,
     // taking nothing: what the new-patient form shows until its save.
     // Saved{} with error() when the database fails.
-    Saved NextNumbers(int fileType, FileNumbering numbering);
+    Saved NextNumbers(int fileType, patients::FileNumbering numbering);
     // The mark: the largest Cust_id given so far (0 when none was).
     qint64 HighWaterMark();
 
@@ -58,7 +58,7 @@ private:
     using Reader = std::function<QVariant(const QString &tsql, const QVariantList &params)>;
     static qint64 mark(const Reader &read);
     static qint64 nextCustId(const Reader &read);
-    static int nextFileId(const Reader &read, int fileType, FileNumbering numbering);
+    static int nextFileId(const Reader &read, int fileType, patients::FileNumbering numbering);
     static qint64 takeCustId(WriteTransaction &tx);
     QVariant read(const QString &tsql, const QVariantList &params);
 

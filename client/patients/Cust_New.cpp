@@ -151,7 +151,7 @@ void TCustNew::newRecord(ClientDataSet &ds)
 {
     const int fileType = RemoteDMin(QStringLiteral("FileTypes"), QStringLiteral("Item_id"), QString()).toInt();
     ds.FieldByName(QStringLiteral("File_type")).SetAsInteger(fileType);
-    const PatientSaveAnswer next = PatientNextNumbers(fileType, FileNumbering::OverAllPatients);
+    const PatientSaveAnswer next = PatientNextNumbers(fileType, patients::FileNumbering::OverAllPatients);
     if (next.ok()) {
         ds.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(next.custId));
         ds.FieldByName(QStringLiteral("File_id")).SetAsInteger(next.fileId);

@@ -358,9 +358,9 @@ PatientEntry PatientFile::entryOfRow() const
     return e;
 }
 
-PatientRecord PatientFile::recordOfRow() const
+patients::PatientRecord PatientFile::recordOfRow() const
 {
-    PatientRecord r;
+    patients::PatientRecord r;
     r.Cust_id = field("Cust_id").AsCurrency().units();
     r.File_type = field("File_type").AsInteger();
     r.File_id = field("File_id").AsInteger();
@@ -407,13 +407,13 @@ void PatientFile::beforePost()
     field("Phone").SetAsString(entry.phone);
     field("Cust_Age").SetAsInteger(entry.age);
 
-    PatientRecord record = recordOfRow();
+    patients::PatientRecord record = recordOfRow();
     if (m_db->State() == DataSetState::Insert)
         record.Cust_id = 0; // a new patient; the number shown was only a proposal
     if (entry.provisionalFileId)
         record.File_id = 0; // the server takes the next free number
-    const FileNumbering numbering =
-        m_kind == PatientForm::Editor ? FileNumbering::WithinFileType : FileNumbering::OverAllPatients;
+    const patients::FileNumbering numbering =
+        m_kind == PatientForm::Editor ? patients::FileNumbering::WithinFileType : patients::FileNumbering::OverAllPatients;
     const PatientSaveAnswer answer = SavePatientOnServer(record, numbering);
     if (!answer.ok())
         ShowErrorAbort(QStringLiteral("Error: ") + answer.error);

@@ -121,7 +121,7 @@ private:
     void dataChanged(Field *changed);
     void showMale();
     PatientEntry entryOfRow() const;
-    PatientRecord recordOfRow() const;
+    patients::PatientRecord recordOfRow() const;
     QWidget *focusOf(PatientFocus focus) const;
 
     QWidget *m_form;

@@ -35,12 +35,12 @@ PatientSaveAnswer callService(const QString &method, const QVariantList &params)
 
 } // namespace
 
-PatientSaveAnswer SavePatientOnServer(const PatientRecord &record, FileNumbering numbering)
+PatientSaveAnswer SavePatientOnServer(const patients::PatientRecord &record, patients::FileNumbering numbering)
 {
-    return callService(QStringLiteral("SavePatient"), {PatientRecordToJson(record), int(numbering), QVariant()});
+    return callService(QStringLiteral("SavePatient"), {patients::PatientRecordToJson(record), int(numbering), QVariant()});
 }
 
-PatientSaveAnswer PatientNextNumbers(int fileType, FileNumbering numbering)
+PatientSaveAnswer PatientNextNumbers(int fileType, patients::FileNumbering numbering)
 {
     return callService(QStringLiteral("NextNumbers"), {fileType, int(numbering), QVariant()});
 }

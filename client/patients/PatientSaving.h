@@ -18,9 +18,9 @@ struct PatientSaveAnswer
 
 // Saves the row through the data module's connection. Shows nothing and
 // never raises: a refusal or a failed call comes back with its reason.
-PatientSaveAnswer SavePatientOnServer(const PatientRecord &record, FileNumbering numbering);
+PatientSaveAnswer SavePatientOnServer(const patients::PatientRecord &record, patients::FileNumbering numbering);
 
 // The numbers a new patient of the file type would get if saved now (the
 // new-patient form shows them until its save); nothing is taken. A failed
 // call comes back with its reason.
-PatientSaveAnswer PatientNextNumbers(int fileType, FileNumbering numbering);
+PatientSaveAnswer PatientNextNumbers(int fileType, patients::FileNumbering numbering);

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <cmath>
 
+namespace patients {
+
 namespace {
 
 struct TextColumn
@@ -129,3 +131,5 @@ std::optional<PatientRecord> PatientRecordFromJson(const QString &json, QString 
     }
     return record;
 }
+
+} // namespace patients

@@ -9,6 +9,8 @@
 #include <QString>
 #include <optional>
 
+namespace patients {
+
 struct PatientRecord
 {
     qint64 Cust_id = 0; // 0: a new patient
@@ -45,3 +47,5 @@ QString PatientRecordToJson(const PatientRecord &record);
 // kind or size (names of more than 60 characters, a phone of more than 80, a
 // card number of more than 20).
 std::optional<PatientRecord> PatientRecordFromJson(const QString &json, QString *why);
+
+} // namespace patients

@@ -27,9 +27,9 @@ namespace {
 
 const QStringList patientTables = {"Customers", "Settings", "secUsers", "secUsersList"};
 
-PatientRecord patient(const char *name, int fileType = 1, int fileId = 0)
+patients::PatientRecord patient(const char *name, int fileType = 1, int fileId = 0)
 {
-    PatientRecord r;
+    patients::PatientRecord r;
     r.Cust_name = QString::fromUtf8(name);
     r.Cust_name_e = r.Cust_name;
     r.File_type = fileType;
@@ -68,7 +68,7 @@ protected:
         return v.canConvert<Currency>() ? v.value<Currency>().units() : v.toLongLong();
     }
 
-    PatientStore::Saved save(const PatientRecord &r, FileNumbering numbering = FileNumbering::WithinFileType)
+    PatientStore::Saved save(const patients::PatientRecord &r, patients::FileNumbering numbering = patients::FileNumbering::WithinFileType)
     {
         PatientStore store(*db);
         const PatientStore::Saved saved = store.Save(r, numbering, 2);
@@ -86,15 +86,15 @@ TEST_F(PatientSaving, FileNumbersWithinTheTypeOrOverAllPatients)
 {
     run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (1, 3, 41), (2, 1, 57)"));
     PatientStore peek(*db);
-    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::WithinFileType).fileId, 42);
-    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::OverAllPatients).fileId, 58);
-    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::OverAllPatients).custId, 3);
-    EXPECT_EQ(peek.NextNumbers(3, FileNumbering::OverAllPatients).custId, 3) << "a look takes nothing";
-    const PatientStore::Saved editor = save(patient("Salem Omar", 3), FileNumbering::WithinFileType);
+    EXPECT_EQ(peek.NextNumbers(3, patients::FileNumbering::WithinFileType).fileId, 42);
+    EXPECT_EQ(peek.NextNumbers(3, patients::FileNumbering::OverAllPatients).fileId, 58);
+    EXPECT_EQ(peek.NextNumbers(3, patients::FileNumbering::OverAllPatients).custId, 3);
+    EXPECT_EQ(peek.NextNumbers(3, patients::FileNumbering::OverAllPatients).custId, 3) << "a look takes nothing";
+    const PatientStore::Saved editor = save(patient("Salem Omar", 3), patients::FileNumbering::WithinFileType);
     EXPECT_EQ(editor.fileId, 42);
-    const PatientStore::Saved form = save(patient("Huda Ali", 3), FileNumbering::OverAllPatients);
+    const PatientStore::Saved form = save(patient("Huda Ali", 3), patients::FileNumbering::OverAllPatients);
     EXPECT_EQ(form.fileId, 58);
-    const PatientStore::Saved firstOfType = save(patient("Nour Adel", 9), FileNumbering::WithinFileType);
+    const PatientStore::Saved firstOfType = save(patient("Nour Adel", 9), patients::FileNumbering::WithinFileType);
     EXPECT_EQ(firstOfType.fileId, 1);
     EXPECT_EQ(whole(QStringLiteral("Select File_id From Customers Where Cust_id = ?"), {editor.custId}), 42);
     EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 5);
@@ -126,7 +126,7 @@ TEST_F(PatientSaving, AFailureAfterAnyStepLeavesNothing)
         EXPECT_EQ(save(patient("Nour Adel")).custId, 0) << step;
         EXPECT_EQ(lastError, QStringLiteral("Injected failure at ") + QLatin1String(step));
         if (QLatin1String(step) == QLatin1String("patient written")) { // an existing patient's save passes it too
-            PatientRecord changed = patient("Huda Ali Changed", 1, 9);
+            patients::PatientRecord changed = patient("Huda Ali Changed", 1, 9);
             changed.Cust_id = 4;
             EXPECT_EQ(save(changed).custId, 0);
         }
@@ -149,7 +149,7 @@ TEST_F(PatientSaving, TypedFileNumbersAndExistingPatients)
 
     // The patient's own unchanged number is no clash; the totals, creator
     // and registration date stay.
-    PatientRecord own = patient("Salem Omar Changed", 1, 42);
+    patients::PatientRecord own = patient("Salem Omar Changed", 1, 42);
     own.Cust_id = 5;
     own.Phone = QStringLiteral("055 1");
     const PatientStore::Saved saved = save(own);
@@ -171,7 +171,7 @@ TEST_F(PatientSaving, TypedFileNumbersAndExistingPatients)
 
 TEST_F(PatientSaving, ANewRowHasTheServersNumbersAndUser)
 {
-    PatientRecord r = patient("O'Brien Smith", 2);
+    patients::PatientRecord r = patient("O'Brien Smith", 2);
     r.Female = true;
     r.Birth_date = 19900615;
     r.Cust_Age = 35;
@@ -245,20 +245,20 @@ TEST_F(PatientServiceOnServer, SavesAnswersBothNumbersAndExplainsARefusal)
 {
     auto c = connect(false);
     CallResult before = c->call(QStringLiteral("TPatientService.SavePatient"),
-                                {PatientRecordToJson(patient("Salem Omar")), 0, QVariant()});
+                                {patients::PatientRecordToJson(patient("Salem Omar")), 0, QVariant()});
     EXPECT_FALSE(before.ok);
     EXPECT_TRUE(before.error.startsWith(QStringLiteral("Login required"))) << before.error.toStdString();
 
     c = connect();
     CallResult r = c->call(QStringLiteral("TPatientService.SavePatient"),
-                           {PatientRecordToJson(patient("Salem Omar", 3)), 1, QVariant()});
+                           {patients::PatientRecordToJson(patient("Salem Omar", 3)), 1, QVariant()});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.result.value<Currency>(), Currency(1));
     EXPECT_EQ(r.out.value(0).toInt(), 1);
     EXPECT_EQ(whole(QStringLiteral("Select User_id From Customers Where Cust_id = 1")), 4);
 
     r = c->call(QStringLiteral("TPatientService.SavePatient"),
-                {PatientRecordToJson(patient("Huda Ali", 1, 1)), 0, QVariant()});
+                {patients::PatientRecordToJson(patient("Huda Ali", 1, 1)), 0, QVariant()});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.result.value<Currency>(), Currency());
     EXPECT_EQ(c->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString(),
@@ -279,9 +279,9 @@ TEST_F(PatientServiceOnServer, TwoClientsSavingAtOnceKeepEveryPatient)
     const auto work = [&](int side) {
         const auto c = connect();
         for (int i = 0; i < perClient; ++i) {
-            const PatientRecord r = patient(side == 0 ? "Salem Omar" : "Huda Ali", 1);
+            const patients::PatientRecord r = patient(side == 0 ? "Salem Omar" : "Huda Ali", 1);
             const CallResult answer =
-                c->call(QStringLiteral("TPatientService.SavePatient"), {PatientRecordToJson(r), 1, QVariant()});
+                c->call(QStringLiteral("TPatientService.SavePatient"), {patients::PatientRecordToJson(r), 1, QVariant()});
             ids[side].push_back(answer.ok ? answer.result.value<Currency>().units() : 0);
             fileIds[side].push_back(answer.out.value(0).toInt());
         }

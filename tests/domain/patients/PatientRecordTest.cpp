@@ -9,7 +9,7 @@ namespace {
 
 TEST(PatientRecord, TheRowsJsonForm)
 {
-    PatientRecord r;
+    patients::PatientRecord r;
     r.Cust_name = QStringLiteral("سالم عمر");
     r.Cust_name_e = QStringLiteral("Salem Omar");
     r.File_type = 2;
@@ -19,7 +19,7 @@ TEST(PatientRecord, TheRowsJsonForm)
     r.Address = QStringLiteral("شارع \"الملك\"\n٤");
     r.Female = true;
     QString why;
-    EXPECT_EQ(PatientRecordFromJson(PatientRecordToJson(r), &why), r) << why.toStdString();
+    EXPECT_EQ(patients::PatientRecordFromJson(patients::PatientRecordToJson(r), &why), r) << why.toStdString();
 
     const struct
     {
@@ -34,7 +34,7 @@ TEST(PatientRecord, TheRowsJsonForm)
         {R"({"Card_id": "123456789012345678901"})", "The patient's column Card_id takes at most 20 characters"},
     };
     for (const auto &c : refused) {
-        EXPECT_EQ(PatientRecordFromJson(QString::fromUtf8(c.json), &why), std::nullopt) << c.json;
+        EXPECT_EQ(patients::PatientRecordFromJson(QString::fromUtf8(c.json), &why), std::nullopt) << c.json;
         EXPECT_EQ(why, QString::fromUtf8(c.reason)) << c.json;
     }
 }
