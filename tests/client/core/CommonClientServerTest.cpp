@@ -3,40 +3,16 @@
 // user: lookups and texts with quotes, "%", "+" and Arabic letters that reach
 // the database unchanged, statements, opening, saving, and a duplicate key
 // that shows the server's text and cancels the changes.
-#include "support/TestSupport.h"
-#include "platform/sql/SqlConnection.h"
-#include "client/SeededClient.h"
-#include "client/core/CommonClient.h"
-#include "client/core/DataModule.h"
+#include "client/FreshServerClient.h"
 #include "client/core/RemoteCallError.h"
-#include "platform/base/ProgramHome.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "platform/remote/RemoteServer.h"
-#include "toolkit/RecordingMessageService.h"
-#include "toolkit/core/UrlLetters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-class ClientOnServer : public testsupport::SeededDatabaseTest
-{
-protected:
-    void SetUp() override
-    {
-        StartServer();
-        if (HasFatalFailure())
-            return;
-        testsupport::ConnectAsAdmin(dm, server->tcpPort(), 10000, messages);
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(RemoteExec(QStringLiteral("Delete From LDays Where Item_id > 7")));
-    }
-
-    RecordingMessageService messages;
-    TDM dm;
-};
+using ClientOnServer = FreshServerClient;
 
 } // namespace
 
