@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <chrono>
 #include <sqlite3.h>
 
 namespace sql {
@@ -94,12 +95,31 @@ int SqlConnection::guardAccess(int action, const char *a, const char *b, const c
     case SQLITE_DELETE:
         access.action = TableAction::Delete;
         break;
-    case SQLITE_CREATE_TABLE:
-    case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_VIEW:
     case SQLITE_CREATE_TEMP_VIEW:
+        access.view = true;
+        if (m_preparing)
+            access.statement = *m_preparing;
+        Q_FALLTHROUGH();
+    case SQLITE_CREATE_TABLE:
+    case SQLITE_CREATE_TEMP_TABLE:
     case SQLITE_CREATE_VTABLE:
         access.action = TableAction::Create;
+        break;
+    case SQLITE_CREATE_INDEX:
+    case SQLITE_CREATE_TEMP_INDEX:
+        access.action = TableAction::CreateIndex;
+        table = b;
+        break;
+    case SQLITE_DROP_INDEX:
+    case SQLITE_DROP_TEMP_INDEX:
+        access.action = TableAction::DropIndex;
+        table = b;
+        break;
+    case SQLITE_DROP_TRIGGER:
+    case SQLITE_DROP_TEMP_TRIGGER:
+        access.action = TableAction::DropTrigger;
+        table = b;
         break;
     case SQLITE_DROP_TABLE:
     case SQLITE_DROP_TEMP_TABLE:
@@ -136,6 +156,50 @@ int SqlConnection::guardAccess(int action, const char *a, const char *b, const c
     }
     m_denied = why.isEmpty() ? QStringLiteral("Access to table %1 is not allowed").arg(access.table) : why;
     return SQLITE_DENY;
+}
+
+namespace {
+
+qint64 steadyMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
+void SqlConnection::setStatementTimeLimit(int ms)
+{
+    m_statementLimitMs = qMax(0, ms);
+    installProgressCheck();
+}
+
+void SqlConnection::setStopFlag(std::shared_ptr<const std::atomic<bool>> stop)
+{
+    m_stop = std::move(stop);
+    installProgressCheck();
+}
+
+void SqlConnection::installProgressCheck()
+{
+    if (m_db)
+        sqlite3_progress_handler(m_db, m_statementLimitMs > 0 || m_stop ? 1000 : 0, &SqlConnection::progress, this);
+}
+
+int SqlConnection::progress(void *self)
+{
+    auto *conn = static_cast<SqlConnection *>(self);
+    if (conn->m_stop && conn->m_stop->load(std::memory_order_relaxed)) {
+        conn->m_stopReason = QStringLiteral("The server is stopping: the statement was stopped");
+        return 1;
+    }
+    if (conn->m_statementLimitMs > 0 && steadyMs() - conn->m_statementStart > conn->m_statementLimitMs) {
+        conn->m_stopReason = QStringLiteral("The statement ran longer than the server allows (%1 seconds) and was "
+                                            "stopped")
+                                 .arg(conn->m_statementLimitMs / 1000.0);
+        return 1;
+    }
+    return 0;
 }
 
 void SqlConnection::setAccessGuard(std::shared_ptr<const AccessGuard> guard)
@@ -228,6 +292,7 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     sqlite3_set_authorizer(db, &SqlConnection::authorize, this);
     closeHandle();
     m_db = db;
+    installProgressCheck();
     m_file = master ? QString() : QFileInfo(file).absoluteFilePath();
     schemaChanged();
     return true;
@@ -331,6 +396,8 @@ SqlResult SqlConnection::sqliteFailure(int code)
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if ((code & 0xff) == SQLITE_AUTH && !m_denied.isEmpty())
         message = m_denied;
+    else if ((code & 0xff) == SQLITE_INTERRUPT && !m_stopReason.isEmpty())
+        message = m_stopReason;
     else if (code == SQLITE_CONSTRAINT_CHECK)
         message = describeCheckFailure(message);
     return fail(code, message);
@@ -466,7 +533,9 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *r
     }
     m_denied.clear();
     sqlite3_stmt *stmt = nullptr;
+    m_preparing = &sql;
     *rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, nullptr);
+    m_preparing = nullptr;
     return stmt;
 }
 
@@ -490,6 +559,8 @@ void SqlConnection::dropStatements()
 SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &hints)
 {
     int rc = SQLITE_OK;
+    m_statementStart = steadyMs();
+    m_stopReason.clear();
     const int rules = currentRules();
     sqlite3_stmt *stmt = takeStatement(sql, rules, &rc);
     if (rc != SQLITE_OK) {

@@ -16,6 +16,7 @@
 #include <QHash>
 #include <QString>
 #include <QVariantList>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -25,7 +26,11 @@ struct sqlite3_stmt;
 namespace sql {
 
 // What a statement does to a table, as an access guard is asked about it.
-enum class TableAction { Read, Insert, Update, Delete, Create, Drop, Alter, CreateTrigger };
+enum class TableAction {
+    Read, Insert, Update, Delete, Create, Drop, Alter, CreateTrigger,
+    CreateIndex, DropIndex, DropTrigger, // `table`: the table they are on
+    CreateDatabase,                      // `table`: the database's name
+};
 // A guard's answer: Blank lets a read go on but gives NULL for the column;
 // for any other action it counts as Deny.
 enum class AccessVerdict { Allow, Blank, Deny };
@@ -37,6 +42,8 @@ struct TableAccess {
     QString database; // "main", "temp"; "" when SQLite does not say
     bool viaTriggerOrView = false; // made by a trigger or view, not by the statement itself
     bool trusted = false;          // made directly by a statement run in a TrustedScope
+    bool view = false;             // Create: the object is a view
+    QString statement;             // Create of a view: the SQLite text that creates it
 };
 
 // Rules on what the statements of a connection may touch. SQLite's authorizer
@@ -102,6 +109,13 @@ public:
     bool tableExists(const QString &table);
     bool fieldExists(const QString &table, const QString &field);
 
+    // A statement that runs longer than `ms` (0: no limit) is stopped with an
+    // error that says so.
+    void setStatementTimeLimit(int ms);
+    // While `*stop` is true every statement is stopped at once with an error
+    // (the server is stopping); nullptr: never.
+    void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop);
+
     // Puts a guard on every statement prepared from now on (nullptr: none).
     void setAccessGuard(std::shared_ptr<const AccessGuard> guard);
     // While one lives, the accesses its statements make directly are marked
@@ -149,6 +163,8 @@ private:
     void schemaChanged();
     void loadCatalog();
     SqlColumn describeColumn(sqlite3_stmt *stmt, int i, const QString &hint);
+    void installProgressCheck();
+    static int progress(void *self);
     static int authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d);
     int guardAccess(int action, const char *a, const char *b, const char *c, const char *d);
 
@@ -157,6 +173,7 @@ private:
     QString m_dataFolder;
     QString m_lastError;
     QString m_denied;       // why the authorizer refused the statement being prepared
+    const QString *m_preparing = nullptr; // the SQLite text being prepared
     bool m_internal = false; // statements of the engine itself pass the pragma check
     std::shared_ptr<const SqlTranslator> m_translator;
     SqlCatalog m_catalog;
@@ -172,6 +189,10 @@ private:
     std::shared_ptr<const AccessGuard> m_guard;
     int m_trusted = 0; // live TrustedScopes
     CommandHook m_backupHook;
+    int m_statementLimitMs = 0;
+    std::shared_ptr<const std::atomic<bool>> m_stop;
+    qint64 m_statementStart = 0; // steady clock, ms
+    QString m_stopReason;        // why the running statement was stopped
 
 };
 

@@ -80,6 +80,13 @@ QString SqlConnection::databaseFile(const QString &name, QString *error) const
 SqlResult SqlConnection::createDatabase(const QString &name)
 {
     QString error;
+    if (m_guard && m_trusted == 0) {
+        TableAccess access;
+        access.action = TableAction::CreateDatabase;
+        access.table = name;
+        if (m_guard->check(access, &error) == AccessVerdict::Deny)
+            return fail(SQLITE_AUTH, error.isEmpty() ? QStringLiteral("Creating a database is not allowed") : error);
+    }
     const QString file = databaseFile(name, &error);
     if (file.isEmpty())
         return fail(SQLITE_ERROR, error);
