@@ -2,19 +2,7 @@
 #include "toolkit/data/AdoErrorLog.h"
 
 #include "platform/base/ProgramHome.h"
-
-#include <QFile>
-#include <QMutex>
-
-namespace {
-
-QMutex &logMutex()
-{
-    static QMutex m;
-    return m;
-}
-
-} // namespace
+#include "toolkit/core/LogFile.h"
 
 QString AdoErrorLogFile(const QDate &day)
 {
@@ -24,10 +12,5 @@ QString AdoErrorLogFile(const QDate &day)
 
 void WriteAdoErrorLog(const QString &text)
 {
-    QMutexLocker lock(&logMutex());
-    QFile f(AdoErrorLogFile(QDate::currentDate()));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text))
-        return;
-    f.write(text.toUtf8());
-    f.write("\n");
+    LogFile::appendBytes(AdoErrorLogFile(QDate::currentDate()), LogFile::cutText(text).toUtf8() + "\n");
 }

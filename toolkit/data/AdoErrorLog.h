@@ -10,6 +10,7 @@
 // Path of the log file for `day` in the program's home folder.
 QString AdoErrorLogFile(const QDate &day);
 
-// Appends `text` and a line break to today's file, creating it when missing.
-// Safe to call from several threads; a file that cannot be written is skipped.
+// Appends `text` and a line break to today's file, creating it when missing,
+// cut and bounded as every log (LogFile.h). Safe to call from several
+// threads; a file that cannot be written is skipped.
 void WriteAdoErrorLog(const QString &text);

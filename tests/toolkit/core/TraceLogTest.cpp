@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <thread>
 #include <vector>
 
@@ -72,6 +73,27 @@ TEST_F(TraceLogTest, ReportsALogThatCannotBeWritten)
     QString error;
     EXPECT_FALSE(LogFile::appendLine(home.file("missing/dir/x.LOG"), QStringLiteral("x"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST_F(TraceLogTest, LongTextsKeepTheirHeadAndLengthAndAFileStaysWithinItsBound)
+{
+    const QString path = home.file("bounded.LOG");
+    const QString flood = QStringLiteral("DCount:") + QString(3 * 1024 * 1024, u'x');
+    ASSERT_TRUE(LogFile::appendLine(path, flood));
+    const QStringList lines = logLines(path);
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("DCount:xxx")));
+    EXPECT_LE(lines[0].size(), LogFile::HeadChars + 64);
+    EXPECT_TRUE(lines[0].contains(QString::number(flood.size()))) << lines[0].right(60).toStdString();
+    EXPECT_EQ(LogFile::cutText(QStringLiteral("short")), QStringLiteral("short"));
+
+    LogFile::setMaxFileBytes(10 * 1024);
+    for (int i = 0; i < 100; ++i)
+        ASSERT_TRUE(LogFile::appendLine(path, QStringLiteral("%1:").arg(i) + QString(500, u'y')));
+    LogFile::setMaxFileBytes(LogFile::MaxFileBytes);
+    EXPECT_LE(QFileInfo(path).size(), 10 * 1024);
+    EXPECT_LE(QFileInfo(path + ".old").size(), 10 * 1024);
+    EXPECT_TRUE(logLines(path).constLast().startsWith(QStringLiteral("99:"))) << "the newest lines are kept";
 }
 
 TEST_F(TraceLogTest, ErrorLogLinesOnlyWhileTheSwitchIsOn)
