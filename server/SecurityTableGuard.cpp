@@ -23,13 +23,70 @@ AccessVerdict deny(QString *why, const QString &text)
     return AccessVerdict::Deny;
 }
 
+// Whether SQL text names a security table: its words outside string
+// literals, bare or quoted ("x", [x], `x`).
+bool namesSecurityTable(const QString &sql)
+{
+    qsizetype i = 0;
+    const qsizetype n = sql.size();
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'') {
+            for (++i; i < n; ++i) {
+                if (sql[i] == u'\'' && !(i + 1 < n && sql[i + 1] == u'\''))
+                    break;
+                if (sql[i] == u'\'')
+                    ++i;
+            }
+            ++i;
+            continue;
+        }
+        const QChar close = c == u'"' ? u'"' : c == u'[' ? u']' : c == u'`' ? u'`' : QChar();
+        if (!close.isNull()) {
+            const qsizetype end = sql.indexOf(close, i + 1);
+            const qsizetype stop = end < 0 ? n : end;
+            if (isSecurityTable(sql.mid(i + 1, stop - i - 1)))
+                return true;
+            i = stop + 1;
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == u'_') {
+            const qsizetype start = i;
+            while (i < n && (sql[i].isLetterOrNumber() || sql[i] == u'_'))
+                ++i;
+            if (isSecurityTable(sql.mid(start, i - start)))
+                return true;
+            continue;
+        }
+        ++i;
+    }
+    return false;
+}
+
+// What a user without the right to edit users may not do to the other
+// tables: a trigger could write the security tables later in another
+// user's statement, a view could stand over them, and a new database is no
+// ordinary user's business.
+bool needsRightOutside(const sql::TableAccess &access)
+{
+    switch (access.action) {
+    case TableAction::CreateTrigger:
+    case TableAction::CreateDatabase:
+        return true;
+    case TableAction::Create:
+        return access.view && namesSecurityTable(access.statement);
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 AccessVerdict SecurityTableGuard::Rule(const sql::TableAccess &access, bool mayEditUsers, QString *why)
 {
     const QString noPermission = QStringLiteral("You do not have permission to do this task");
     if (!isSecurityTable(access.table)) {
-        if (access.action == TableAction::CreateTrigger && !access.trusted && !mayEditUsers)
+        if (!access.trusted && !mayEditUsers && needsRightOutside(access))
             return deny(why, noPermission);
         return AccessVerdict::Allow;
     }
@@ -49,7 +106,7 @@ AccessVerdict SecurityTableGuard::Rule(const sql::TableAccess &access, bool mayE
 AccessVerdict SecurityTableGuard::check(const sql::TableAccess &access, QString *why) const
 {
     // Most accesses do not depend on the user: spare them the session's lock.
-    const bool dependsOnUser = access.action == TableAction::CreateTrigger || isSecurityTable(access.table);
+    const bool dependsOnUser = needsRightOutside(access) || isSecurityTable(access.table);
     return Rule(access, dependsOnUser && mayEditUsers(), why);
 }
 

@@ -4,10 +4,11 @@
 // password (the column User_pass reads as NULL, so "Select *" still works;
 // SetUserPassword sets a password), and only a user bound with the right to
 // edit users (edit permissions or add users) may write, drop or alter the two
-// tables or create a trigger anywhere (a trigger could write them later in
-// another user's statement). No table, view or temporary object may take the
-// name of a security table, so nothing can stand in for them in the login's
-// own statements.
+// tables, create or drop their indexes and triggers, create a view that
+// names them, create a trigger anywhere (a trigger could write them later in
+// another user's statement) or create a database. No table, view or
+// temporary object may take the name of a security table, so nothing can
+// stand in for them in the login's own statements.
 #pragma once
 
 #include "platform/sql/SqlConnection.h"

@@ -61,7 +61,9 @@ TEST_F(GuardedConnection, OnlyTheSecurityMethodsOwnStatementsReadThePassword)
     EXPECT_TRUE(storedPassword().isNull()) << "and not trusted again";
 
     // A view reads for whoever reads the view, even in a trusted statement.
+    bindFeatures(AdminRightBits::CanEditPerm);
     ASSERT_TRUE(run("Create Temp View Names As Select User_name, User_pass From secUsers").ok);
+    bindFeatures(0);
     sql::SqlConnection::TrustedScope trusted(*db);
     const sql::SqlResult viaView = run("Select User_name, User_pass From Names Where User_name = 'Clerk'");
     ASSERT_EQ(viaView.rows.size(), 1);
@@ -115,6 +117,36 @@ TEST_F(GuardedConnection, TriggersAreJudgedByTheRulesOfWhoeverFiresThem)
     bindFeatures(AdminRightBits::CanEditPerm);
     EXPECT_EQ(run("Select Count(*) From secLog").rows.value(0).value(0).toInt(), 1);
     EXPECT_EQ(run("Select Features From secUsers Where User_id = 2").rows.value(0).value(0).toInt(), 0);
+}
+
+TEST_F(GuardedConnection, DefinitionsOverTheSecurityTablesNeedTheRightToEditUsers)
+{
+    ASSERT_TRUE(run("Create Table Notes (Note Text)").ok);
+    struct Case {
+        const char *statement;
+        bool clerkMay;
+    };
+    const Case cases[] = {
+        {"Create Index Names On secUsers (User_name)", false},
+        {"Drop Index Names", false},
+        {"Create Temp View Hidden As Select 1 From \"SECUSERS\"", false},
+        {"Create View Rights As Select * From Notes, secUsersList", false},
+        {"Create View Quoted As Select 'secUsers' As Name From Notes", true}, // a literal names nothing
+        {"Create Index ByNote On Notes (Note)", true},
+        {"Drop Index ByNote", true},
+        {"Create Trigger OnUsers After Insert On secUsers Begin Select 1; End", false},
+        {"Drop Trigger OnUsers", false},
+    };
+    for (const Case &c : cases) {
+        bindFeatures(0);
+        const sql::SqlResult asClerk = run(c.statement);
+        EXPECT_EQ(asClerk.ok, c.clerkMay) << c.statement << ": " << asClerk.error.toStdString();
+        if (!asClerk.ok) {
+            EXPECT_EQ(asClerk.error, QStringLiteral("You do not have permission to do this task")) << c.statement;
+            bindFeatures(AdminRightBits::CanEditPerm);
+            EXPECT_TRUE(run(c.statement).ok) << "with the right: " << c.statement;
+        }
+    }
 }
 
 } // namespace
