@@ -3,6 +3,8 @@
 
 #include "platform/sql/ArabicFold.h"
 
+#include <QDeadlineTimer>
+
 #include <algorithm>
 #include <vector>
 
@@ -17,20 +19,58 @@ QString LoginThrottle::key(const QString &userName)
     return sql::arabicFold(userName).trimmed();
 }
 
-int LoginThrottle::delayMs(const QString &userName) const
+int LoginThrottle::delayFor(int failures) const
 {
-    QMutexLocker lock(&m_mutex);
-    const int failures = m_failures.value(key(userName)).failures;
     if (failures < 1)
         return 0;
     const int doublings = std::min(failures - 1, 8);
-    return std::min(MaxDelayMs, FirstDelayMs << doublings);
+    return int(std::min<qint64>(m_maxDelayMs, qint64(m_firstDelayMs) << doublings));
+}
+
+int LoginThrottle::delayMs(const QString &userName) const
+{
+    QMutexLocker lock(&m_mutex);
+    return delayFor(m_failures.value(key(userName)).failures);
+}
+
+void LoginThrottle::setDelays(int firstMs, int maxMs)
+{
+    QMutexLocker lock(&m_mutex);
+    m_firstDelayMs = firstMs;
+    m_maxDelayMs = maxMs;
+}
+
+bool LoginThrottle::begin(const QString &userName, int *delayMs)
+{
+    QMutexLocker lock(&m_mutex);
+    *delayMs = 0;
+    const auto it = m_failures.find(key(userName));
+    if (it == m_failures.end() || it->failures < 1)
+        return true;
+    const qint64 now = QDeadlineTimer::current().deadline();
+    if (it->checking || now < it->busyUntilMs)
+        return false;
+    *delayMs = delayFor(it->failures);
+    it->checking = true;
+    it->busyUntilMs = now + *delayMs;
+    return true;
+}
+
+int LoginThrottle::refusedForMs(const QString &userName) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_failures.constFind(key(userName));
+    if (it == m_failures.constEnd() || it->failures < 1)
+        return 0;
+    const qint64 left = it->busyUntilMs - QDeadlineTimer::current().deadline();
+    return it->checking ? int(qMax<qint64>(left, 1)) : int(qMax<qint64>(left, 0));
 }
 
 void LoginThrottle::failed(const QString &userName)
 {
     QMutexLocker lock(&m_mutex);
     Entry &e = m_failures[key(userName)];
+    e.checking = false;
     ++e.failures;
     e.lastFailure = ++m_clock;
     if (m_failures.size() > MaxNames)

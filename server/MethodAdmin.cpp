@@ -249,8 +249,21 @@ void TMethodAdmin::Exec(Call &call)
     QString script, error;
     if (!decode(call, 0, Form::UrlLetters, &script, &error) || !openConnection(call, conn, &error))
         return fail(QStringLiteral("Exec"), {}, error);
-    if (!conn.Exec(script))
-        return fail(QStringLiteral("Exec"), conn.ErrorMessage(), conn.ErrorMessage());
+    const bool ran = conn.Exec(script);
+    // No transaction outlives the call: one left open would hold every
+    // other session's writes until this client came back.
+    sql::SqlConnection *db = conn.Connection();
+    const bool leftOpen = db->inTransaction();
+    if (leftOpen)
+        db->rollback();
+    if (!ran)
+        return fail(QStringLiteral("Exec"), conn.ErrorMessage(),
+                    leftOpen ? conn.ErrorMessage() + QStringLiteral("; the transaction it began was rolled back")
+                             : conn.ErrorMessage());
+    if (leftOpen)
+        return fail(QStringLiteral("Exec"), {},
+                    QStringLiteral("The statements began a transaction and did not end it: it was rolled back (a "
+                                   "transaction must end in the call that begins it)"));
     call.setResult(true);
 }
 

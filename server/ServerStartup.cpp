@@ -8,12 +8,15 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/BackupRules.h"
 #include "toolkit/core/IniFile.h"
+#include "toolkit/core/LogFile.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLetters.h"
 
 #include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <limits>
 
 namespace {
 
@@ -126,6 +129,52 @@ bool ServerStartup::wizard()
     return false;
 }
 
+bool ServerStartup::CheckDatabaseFile(const QString &file, QString *error)
+{
+    // Readable by the server's owner only, its log and shared-memory files too.
+    for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        if (QFileInfo::exists(f))
+            QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    // SQLite would take a file of no bytes for a new, empty database.
+    if (QFileInfo(file).size() == 0) {
+        *error = QStringLiteral("The database file %1 is empty: it is not a Halvoran database. The server does not "
+                                "serve it: restore the database from a backup.")
+                     .arg(file);
+        return false;
+    }
+    QString why;
+    const std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(file, &why);
+    if (!db) {
+        *error = why;
+        return false;
+    }
+    const sql::SqlResult check = db->executeNative(QStringLiteral("PRAGMA quick_check"));
+    const QString verdict = check.ok && !check.rows.isEmpty() ? check.rows.first().value(0).toString() : check.error;
+    if (verdict != QLatin1String("ok")) {
+        *error = QStringLiteral("The database file %1 is damaged (%2). The server does not serve it: restore the "
+                                "database from a backup.")
+                     .arg(file, LogFile::cutText(verdict).left(300));
+        return false;
+    }
+    for (const char *table : {"secUsers", "secUsersList", "Settings"}) {
+        if (!db->tableExists(QString::fromLatin1(table))) {
+            *error = QStringLiteral("The database file %1 lacks the table %2: it is empty or not a Halvoran "
+                                    "database. The server does not serve it.")
+                         .arg(file, QString::fromLatin1(table));
+            return false;
+        }
+    }
+    const sql::SqlResult users = db->executeNative(QStringLiteral("Select Count(*) From secUsers"));
+    if (!users.ok) {
+        *error = QStringLiteral("The database file %1 is damaged (%2). The server does not serve it: restore the "
+                                "database from a backup.")
+                     .arg(file, users.error);
+        return false;
+    }
+    return true;
+}
+
 bool ServerStartup::openDatabase(const ServerConnection &settings, QString *error)
 {
     const QString file = DatabaseFileFor(ProgramHome::path(), settings);
@@ -133,6 +182,8 @@ bool ServerStartup::openDatabase(const ServerConnection &settings, QString *erro
         *error = QStringLiteral("The database \"%1\" does not exist").arg(settings.dataSource);
         return false;
     }
+    if (!CheckDatabaseFile(file, error))
+        return false;
     if (m_hooks.upgradeSchema && !m_hooks.upgradeSchema(ConnectionText(settings), file, error))
         return false;
     m_conn.Close();
@@ -165,7 +216,7 @@ bool ServerStartup::StartServer(QString *error)
         return false;
     }
     auto server = MakeAppServer(m_databaseFile);
-    remote::ServerOptions options;
+    remote::ServerOptions options = ReadServerLimits();
     options.address = m_address;
     options.tcpPort = quint16(m_ports.tcp);
     options.http = m_ports.http != 0;
@@ -174,6 +225,26 @@ bool ServerStartup::StartServer(QString *error)
         return false;
     m_server = std::move(server);
     return true;
+}
+
+remote::ServerOptions ServerStartup::ReadServerLimits()
+{
+    const IniFile ini = settingsFile();
+    remote::ServerOptions o;
+    // A missing, unreadable or negative value keeps the default.
+    const auto number = [&ini](const char *section, const char *key, int fallback, int scale = 1) {
+        bool ok = false;
+        const int value = ini.readText(QString::fromLatin1(section), QString::fromLatin1(key)).value_or(QString())
+                              .trimmed().toInt(&ok);
+        return ok && value >= 0 && value <= std::numeric_limits<int>::max() / scale ? value * scale : fallback;
+    };
+    o.maxConnections = number("Port", "MaxConnections", o.maxConnections);
+    o.maxConnectionsPerAddress = number("Port", "MaxConnectionsPerAddress", o.maxConnectionsPerAddress);
+    o.maxHttpSessions = number("Port", "MaxSessions", o.maxHttpSessions);
+    o.loginIdleMs = number("Port", "LoginIdleSeconds", o.loginIdleMs, 1000);
+    o.stallMs = number("Port", "StallSeconds", o.stallMs, 1000);
+    o.statementLimitMs = number("Connection", "CommandTimeout", o.statementLimitMs, 1000);
+    return o;
 }
 
 void ServerStartup::DailyBackupAtStart()

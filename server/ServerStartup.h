@@ -79,8 +79,19 @@ public:
     TAppSetupDataRec &Setup() { return m_setup; }
 
     static ServerConnection ReadConnectionSettings();
+    // The server's limits from the settings file: section Port, keys
+    // MaxConnections (1000), MaxConnectionsPerAddress (100), MaxSessions (HTTP
+    // sessions, 1000), LoginIdleSeconds (60), StallSeconds (30); section
+    // Connection, key CommandTimeout (seconds a client's statement may run,
+    // 60; 0 for no limit). 0 in a Port key means no limit too.
+    static remote::ServerOptions ReadServerLimits();
     // The connection text of the settings (the schema upgrade's argument).
     static QString ConnectionText(const ServerConnection &settings);
+    // Whether the server may serve the database file: it passes SQLite's
+    // quick check, holds the system's tables and can read its users; false
+    // and *error (saying what is wrong and what to do) otherwise. It also
+    // makes the file, its log and shared-memory files readable by their owner only.
+    static bool CheckDatabaseFile(const QString &file, QString *error);
     // The database file of the settings: <name>.db in their database path, or
     // in Data/ of the home folder when they have none.
     static QString DatabaseFileFor(const QString &home, const ServerConnection &settings);

@@ -12,7 +12,6 @@
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QMutex>
-#include <QThread>
 
 using remote::Call;
 
@@ -74,7 +73,16 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
         m_errorMsg = QStringLiteral("Too many failed logins: connect again");
         return false;
     }
-    QThread::msleep(ulong(LoginThrottle::instance().delayMs(name)));
+    int delayMs = 0;
+    if (!LoginThrottle::instance().begin(name, &delayMs)) {
+        const int seconds = (LoginThrottle::instance().refusedForMs(name) + 999) / 1000;
+        m_errorMsg = QStringLiteral("Another login of this name is being checked: try again in %1 seconds")
+                         .arg(qMax(1, seconds));
+        countFailure(call);
+        return false;
+    }
+    // The answer waits, whatever it is; no thread waits with it.
+    call.session().delayAnswer(delayMs);
     sql::SqlConnection::TrustedScope trusted(*db);
     TvelAdoConnection conn;
     conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), db));
@@ -82,15 +90,22 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
         if (!conn.ErrorMessage().isEmpty())
             accountsUnreadable(conn.ErrorMessage());
         LoginThrottle::instance().failed(name);
-        if (++m_failedLogins >= LoginThrottle::SessionLimit) {
-            // This answer still reaches the client; then the connection ends.
-            call.session().unbindUser();
-            call.session().closeAfterAnswer();
-        }
+        countFailure(call);
         return false;
     }
     LoginThrottle::instance().succeeded(name);
     return true;
+}
+
+void TUserSecurity::countFailure(Call &call)
+{
+    // A session made for this login alone is not kept after it (HTTP).
+    call.session().discardIfNew();
+    if (++m_failedLogins >= LoginThrottle::SessionLimit) {
+        // This answer still reaches the client; then the connection ends.
+        call.session().unbindUser();
+        call.session().closeAfterAnswer();
+    }
 }
 
 void TUserSecurity::accountsUnreadable(const QString &why)

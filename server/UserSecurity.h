@@ -9,7 +9,7 @@
 // Failed checks (Login_User and IsAccountValid alike) are counted: the third
 // in a session drops its user and closes the session once its answer is sent,
 // and repeated failures for one name are answered more and more slowly
-// (LoginThrottle).
+// (LoginThrottle), the answer delayed without holding a thread.
 //
 // The security methods' own statements are trusted; every other statement
 // of the session meets the security tables' guard (SecurityTableGuard),
@@ -68,6 +68,8 @@ private:
     // and its reason kept.
     bool checkAccount(remote::Call &call, const QString &name, const QString &password, remote::SessionUser *user);
     static void PublishAccounts(remote::ServerClassInfo &spec);
+    // Counts a failed check of the session; the third ends the session.
+    void countFailure(remote::Call &call);
     // Keeps a reason fit for a client that has not logged in and logs the detail.
     void accountsUnreadable(const QString &why);
     // Whether the logged-in user may edit users and rights; sets the reason when not.

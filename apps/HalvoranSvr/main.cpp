@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <sys/stat.h>
 
 // The headless database creation needs no display: it runs before any window exists.
 static int createDatabase(int argc, char *argv[])
@@ -19,6 +20,9 @@ static int createDatabase(int argc, char *argv[])
 
 int main(int argc, char *argv[])
 {
+    // The database, its log, the backups, the documents and the logs the
+    // server makes are its owner's alone.
+    ::umask(077);
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);

@@ -1,5 +1,7 @@
-// Figures of the remote layer on loopback: small calls per second over TCP
-// with 1 and 8 concurrent clients (target: 20,000 a second with 8), and
+// Figures of the remote layer on loopback, with the server's limits at their
+// defaults (connection caps, time-outs, bounded queues): small calls per
+// second over TCP and HTTP with 1, 8 and 32 concurrent clients (target:
+// 20,000 a second with 8), and
 // opening a 10,000-row provider against running the same query directly on
 // the engine (target: at most 3 times as long), and opening a 50,000-row
 // provider whose second column is a DATETIME against the same rows with an
@@ -275,11 +277,15 @@ int main(int argc, char **argv)
     std::printf("Small calls over loopback (2 s each):\n");
     const double tcp1 = callsPerSecond(server, Transport::Tcp, 1, 2000);
     const double tcp8 = callsPerSecond(server, Transport::Tcp, 8, 2000);
+    const double tcp32 = callsPerSecond(server, Transport::Tcp, 32, 2000);
     const double http8 = callsPerSecond(server, Transport::Http, 8, 2000);
-    std::printf("  TCP,  1 client : %9.0f calls/s\n", tcp1);
-    std::printf("  TCP,  8 clients: %9.0f calls/s (target >= 20000: %s)\n", tcp8,
+    const double http32 = callsPerSecond(server, Transport::Http, 32, 2000);
+    std::printf("  TCP,   1 client : %9.0f calls/s\n", tcp1);
+    std::printf("  TCP,   8 clients: %9.0f calls/s (target >= 20000: %s)\n", tcp8,
                 tcp8 >= 20000 ? "met" : "NOT met");
-    std::printf("  HTTP, 8 clients: %9.0f calls/s (for comparison)\n", http8);
+    std::printf("  TCP,  32 clients: %9.0f calls/s\n", tcp32);
+    std::printf("  HTTP,  8 clients: %9.0f calls/s\n", http8);
+    std::printf("  HTTP, 32 clients: %9.0f calls/s\n", http32);
     server.stop();
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "Session.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -174,17 +175,40 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     return answer;
 }
 
+// Rolls back a transaction the request left open; true when there was one.
+bool endOpenTransaction(Session &session)
+{
+    sql::SqlConnection *db = session.openDatabase();
+    if (!db || !db->inTransaction())
+        return false;
+    db->rollback();
+    return true;
+}
+
 QJsonObject handle(Session &session, const QJsonObject &request, DataPacket *bigPacket, bool *hasPacket)
 {
     const QJsonValue id = request.value(QLatin1String("id"));
     const QJsonValue call = request.value(QLatin1String("call"));
     const QJsonValue provider = request.value(QLatin1String("provider"));
-    if (call.isString())
-        return handleCall(session, id, call.toString(),
-                          request.value(QLatin1String("params")).toArray());
-    if (provider.isString())
-        return handleProvider(session, id, provider.toString(), request, bigPacket, hasPacket);
-    return failure(id, QStringLiteral("A request names a \"call\" or a \"provider\""));
+    QJsonObject answer;
+    QString what;
+    if (call.isString()) {
+        answer = handleCall(session, id, call.toString(), request.value(QLatin1String("params")).toArray());
+        what = call.toString();
+    } else if (provider.isString()) {
+        answer = handleProvider(session, id, provider.toString(), request, bigPacket, hasPacket);
+        what = QStringLiteral("Provider ") + provider.toString();
+    } else {
+        return failure(id, QStringLiteral("A request names a \"call\" or a \"provider\""));
+    }
+    if (endOpenTransaction(session)) {
+        if (hasPacket)
+            *hasPacket = false;
+        return failure(id, QStringLiteral("%1 left a transaction open; it was rolled back: a transaction must "
+                                          "end in the call that begins it")
+                               .arg(what));
+    }
+    return answer;
 }
 
 } // namespace
@@ -194,12 +218,14 @@ QJsonObject handleRequest(Session &session, const QJsonObject &request)
     return handle(session, request, nullptr, nullptr);
 }
 
-QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom)
+QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)
 {
     DataPacket packet;
     bool hasPacket = false;
-    const QByteArray head =
-        QJsonDocument(handle(session, request, &packet, &hasPacket)).toJson(QJsonDocument::Compact);
+    const QJsonObject answer = handle(session, request, &packet, &hasPacket);
+    if (succeeded)
+        *succeeded = answer.value(QLatin1String("ok")).toBool();
+    const QByteArray head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     if (hasPacket)
         return packetAnswerText(head, packet, headroom);
     QByteArray text;

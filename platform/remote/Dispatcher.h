@@ -1,7 +1,10 @@
 // Runs one request of a session and builds its answer. This is the whole of
 // what a call means, apart from how it travels: the transports hand every
 // decoded request here on the session's thread and send back what it answers.
-// Nothing thrown by a server method leaves this function.
+// Nothing thrown by a server method leaves this function, and no transaction
+// outlives the request that began it: one still open when the request ends is
+// rolled back and the request fails, saying so (a client could otherwise hold
+// the database's write lock between its calls).
 #pragma once
 
 #include <QJsonObject>
@@ -16,6 +19,7 @@ QJsonObject handleRequest(Session &session, const QJsonObject &request);
 // The same answer as compact JSON text, ready to send, after `headroom`
 // bytes left for the transport (a frame's length); data packets are written
 // straight to text, which keeps large provider opens fast.
-QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom = 0);
+// *succeeded tells whether the answer is "ok".
+QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom = 0, bool *succeeded = nullptr);
 
 } // namespace remote

@@ -26,6 +26,10 @@ public:
     explicit FrameReader(qint64 maxMessageBytes = DefaultMaxMessageBytes) : m_max(maxMessageBytes) {}
 
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    // The limit the next message is judged by.
+    void setMaxMessageBytes(qint64 max) { m_max = max; }
+    // Bytes read and not yet taken by a message.
+    qsizetype buffered() const { return m_buffer.size() - m_offset; }
     // Takes the next whole message out of the buffer when there is one.
     Status next(QByteArray *message);
     bool isBroken() const { return m_broken; }

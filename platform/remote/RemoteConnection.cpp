@@ -34,6 +34,15 @@ bool connectSocket(QTcpSocket &socket, const Endpoint &e, int timeoutMs, QString
     return true;
 }
 
+// Lets the socket notice, without waiting, that the server closed it while
+// it was idle (the server ends idle connections of clients that have not
+// logged in, and kept-alive HTTP connections).
+void noticeClose(QTcpSocket &socket)
+{
+    if (socket.state() == QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+        socket.waitForReadyRead(0);
+}
+
 // Waits for more bytes; false when the deadline passes or the peer goes.
 bool waitForMore(QTcpSocket &socket, const QDeadlineTimer &deadline, QString *error)
 {
@@ -119,9 +128,18 @@ public:
 
     bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
     {
-        if (!isOpen())
-            return fail(error, QStringLiteral("The connection to the server is closed"));
-        socket.write(frameMessage(request));
+        noticeClose(socket);
+        if (socket.bytesAvailable() == 0) {
+            // Closed while idle: a new connection, and with it a new session
+            // that no user is bound to.
+            if (!isOpen()) {
+                reader = FrameReader();
+                if (!connectSocket(socket, endpoint, timeoutMs, error))
+                    return false;
+            }
+            socket.write(frameMessage(request));
+        } // else the server said something first (it refused the connection): read that
+        
         const QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             switch (reader.next(answer)) {
@@ -157,7 +175,10 @@ public:
 
     bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
     {
-        if (!connectSocket(socket, endpoint, timeoutMs, error))
+        noticeClose(socket);
+        if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
+            buffer.clear();
+        if (socket.bytesAvailable() == 0 && !connectSocket(socket, endpoint, timeoutMs, error))
             return false;
         opened = true;
         QByteArray head = "POST " + endpoint.urlPath.toUtf8() + " HTTP/1.1\r\nHost: "
@@ -166,7 +187,8 @@ public:
                           + QByteArray::number(request.size()) + "\r\n";
         if (!token.isEmpty())
             head += QByteArray(SessionHeader) + ": " + token + "\r\n";
-        socket.write(head + "\r\n" + request);
+        if (socket.state() == QAbstractSocket::ConnectedState)
+            socket.write(head + "\r\n" + request);
         const QDeadlineTimer deadline(timeoutMs);
         int status = 0;
         if (!readResponse(deadline, &status, answer, error)) {
@@ -357,6 +379,9 @@ bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString
             return fail(error, QStringLiteral("The server sent a malformed answer"));
         *answer = doc.object();
     }
+    const bool refused = answer->value(QLatin1String("id")).isNull() && !answer->value(QLatin1String("ok")).toBool();
+    if (refused) // the server refused the connection before any request (it is busy)
+        return fail(error, answer->value(QLatin1String("error")).toString());
     if (answer->value(QLatin1String("id")).toDouble() != double(id))
         return fail(error, QStringLiteral("The server answered another request"));
     if (!answer->value(QLatin1String("ok")).toBool())

@@ -1,56 +1,80 @@
 #include "RemoteServer.h"
 
-#include "Dispatcher.h"
+#include "ConnectionLoop.h"
+#include "HttpRequestReader.h"
 #include "ServerClass.h"
-#include "TcpLoop.h"
+#include "ServerTables.h"
+#include "platform/sql/SqlConnection.h"
 
-#include <QElapsedTimer>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QTcpServer>
-#include <QTcpSocket>
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
-#include <unordered_map>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <vector>
 
 namespace remote {
 
 namespace {
 
-QByteArray toBytes(const QJsonObject &o)
-{
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
-}
+// Descriptors a connection may take: its socket and, for its session, the
+// database file and its log.
+constexpr rlim_t DescriptorsPerConnection = 3;
+constexpr rlim_t DescriptorsPerHttpSession = 2;
+constexpr rlim_t DescriptorsSpare = 256;
 
-QByteArray errorBody(const QString &error)
+// Raises the process's descriptor limit as far as the limits need, and
+// lowers the limits where the system allows fewer descriptors, so that the
+// server refuses connections before it runs out of them.
+void fitToDescriptors(ServerOptions *o)
 {
-    QJsonObject o;
-    o.insert(QLatin1String("ok"), false);
-    o.insert(QLatin1String("error"), error);
-    return toBytes(o);
-}
-
-QByteArray headerValue(const QHttpServerRequest &request, const char *name)
-{
-    for (const auto &h : request.headers()) {
-        if (h.first.compare(name, Qt::CaseInsensitive) == 0)
-            return h.second;
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
+        return;
+    const rlim_t wanted = rlim_t(qMax(0, o->maxConnections)) * DescriptorsPerConnection
+        + rlim_t(qMax(0, o->maxHttpSessions)) * DescriptorsPerHttpSession + DescriptorsSpare;
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : qMin(wanted, limit.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::getrlimit(RLIMIT_NOFILE, &limit);
     }
-    return QByteArray();
+    if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
+        return;
+    const double share = double(qMax<rlim_t>(limit.rlim_cur, 2 * DescriptorsSpare) - DescriptorsSpare)
+        / double(wanted - DescriptorsSpare);
+    o->maxConnections = qMax(1, int(o->maxConnections * share));
+    o->maxHttpSessions = qMax(1, int(o->maxHttpSessions * share));
 }
 
-// Hands every accepted connection, as a bare descriptor, to a TCP loop.
-class TcpListener : public QTcpServer
+QString peerAddress(qintptr descriptor)
+{
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    if (::getpeername(int(descriptor), reinterpret_cast<sockaddr *>(&peer), &size) != 0)
+        return QString();
+    QHostAddress address(reinterpret_cast<const sockaddr *>(&peer));
+    bool v4 = false;
+    const quint32 ip4 = address.toIPv4Address(&v4); // an IPv4 peer on an IPv6 socket counts as itself
+    return v4 ? QHostAddress(ip4).toString() : address.toString();
+}
+
+// Hands every accepted connection, as a bare descriptor, to the server.
+class Listener : public QTcpServer
 {
 public:
-    explicit TcpListener(std::function<void(qintptr)> onConnection, QObject *parent)
+    Listener(std::function<void(qintptr)> onConnection, QObject *parent)
         : QTcpServer(parent), m_onConnection(std::move(onConnection))
     {
+        // Out of descriptors after all: wait a moment rather than spin.
+        connect(this, &QTcpServer::acceptError, this, [this] {
+            pauseAccepting();
+            QTimer::singleShot(250, this, [this] { resumeAccepting(); });
+        });
     }
 
 protected:
@@ -60,45 +84,43 @@ private:
     std::function<void(qintptr)> m_onConnection;
 };
 
-struct HttpSession {
-    std::shared_ptr<Session> session;
-    QElapsedTimer idle;
-    int busy = 0; // requests under way
-};
-
-struct PendingHttp {
-    std::unique_ptr<QHttpServerResponder> responder;
-    QPointer<QTcpSocket> socket;
-    QString token;
-};
-
 } // namespace
 
 // Everything the server holds. The members marked "io" are touched only on
-// the networking thread.
+// the server's own thread.
 class ServerCore
 {
 public:
     ServerCore(std::shared_ptr<const ServerClassRegistry> classes, Session::DatabaseFactory database,
                const ServerOptions &options)
-        : classes(std::move(classes)), database(std::move(database)), options(options)
+        : classes(std::move(classes)), options(options)
     {
+        if (database) {
+            const int limit = options.statementLimitMs;
+            std::shared_ptr<const std::atomic<bool>> stop = stopping;
+            this->database = [database, limit, stop](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+                std::shared_ptr<sql::SqlConnection> db = database(error);
+                if (db) {
+                    db->setStatementTimeLimit(limit);
+                    db->setStopFlag(stop);
+                }
+                return db;
+            };
+        }
     }
 
     bool listen(QString *error);
-    void shutdown();
-
-
-    void serveHttp(const QHttpServerRequest &request, QHttpServerResponder &&responder);
-    // Sends a request's answer; `closing` then ends its session (the method
-    // asked for that).
-    void answerHttp(quint64 id, const QByteArray &body, bool closing);
-    void endHttpSession(const QString &token);
-    void expireHttpSessions();
+    void closeListeners();
+    void accepted(qintptr descriptor, WireProtocol protocol);
 
     std::shared_ptr<Session> newSession()
     {
-        return std::make_shared<Session>(*classes, database);
+        return std::make_shared<Session>(*classes, database, [this](int ms, std::function<void()> f) {
+            post([this, ms, f = std::move(f)] {
+                if (timers)
+                    QTimer::singleShot(ms, timers, f);
+            });
+        });
     }
     void post(std::function<void()> f)
     {
@@ -108,185 +130,89 @@ public:
     {
         QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
     }
-    void updateCount() { httpCount.store(int(httpSessions.size())); }
 
     std::shared_ptr<const ServerClassRegistry> classes;
     Session::DatabaseFactory database;
     ServerOptions options;
+    std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
     QThread io;
     QThreadPool pool;
     QObject *context = nullptr;
     std::atomic<quint16> tcpPort{0};
     std::atomic<quint16> httpPort{0};
     std::atomic<int> tcpCount{0};
-    std::atomic<int> httpCount{0};
-    std::vector<std::unique_ptr<TcpLoop>> tcpLoops;
+    ConnectionCounter counter;
+    HttpSessionTable httpSessions;
+    std::vector<std::unique_ptr<ConnectionLoop>> loops;
     std::atomic<unsigned> nextLoop{0};
 
     // io
     QTcpServer *tcp = nullptr;
-    QHttpServer *http = nullptr;
+    QTcpServer *http = nullptr;
     QTimer *expiry = nullptr;
-    quint64 nextId = 1;
-    std::unordered_map<QString, HttpSession> httpSessions;
-    std::unordered_map<quint64, PendingHttp> pendingHttp;
+    QObject *timers = nullptr; // delayed answers
 };
 
 bool ServerCore::listen(QString *error)
 {
+    timers = new QObject(context);
     if (options.tcp) {
-        tcp = new TcpListener([this](qintptr descriptor) {
-            tcpLoops[nextLoop++ % tcpLoops.size()]->adopt(descriptor);
-        }, context);
+        tcp = new Listener([this](qintptr d) { accepted(d, WireProtocol::Frames); }, context);
         if (!tcp->listen(options.address, options.tcpPort)) {
-            *error = QStringLiteral("Could not listen on TCP port %1: %2")
-                         .arg(options.tcpPort).arg(tcp->errorString());
+            *error = QStringLiteral("Could not listen on TCP port %1: %2").arg(options.tcpPort).arg(tcp->errorString());
             return false;
         }
         tcpPort = tcp->serverPort();
     }
     if (options.http) {
-        http = new QHttpServer(context);
-        http->route(options.httpPath, QHttpServerRequest::Method::Post,
-                    [this](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-                        serveHttp(request, std::move(responder));
-                    });
-        const quint16 port = http->listen(options.address, options.httpPort);
-        if (port == 0) {
-            *error = QStringLiteral("Could not listen on HTTP port %1").arg(options.httpPort);
+        http = new Listener([this](qintptr d) { accepted(d, WireProtocol::Http); }, context);
+        if (!http->listen(options.address, options.httpPort)) {
+            *error = QStringLiteral("Could not listen on HTTP port %1: %2").arg(options.httpPort).arg(http->errorString());
             return false;
         }
-        httpPort = port;
+        httpPort = http->serverPort();
         expiry = new QTimer(context);
-        expiry->setInterval(int(qBound<qint64>(10, options.httpSessionTimeoutMs / 4, 1000LL)));
-        QObject::connect(expiry, &QTimer::timeout, context, [this] { expireHttpSessions(); });
+        const qint64 shortest = qMin<qint64>(options.httpSessionTimeoutMs > 0 ? options.httpSessionTimeoutMs : 4000,
+                                             options.loginIdleMs > 0 ? options.loginIdleMs : 4000);
+        expiry->setInterval(int(qBound(qint64(10), shortest / 4, qint64(1000))));
+        QObject::connect(expiry, &QTimer::timeout, context, [this] { httpSessions.expire(); });
         expiry->start();
     }
     return true;
 }
 
-void ServerCore::shutdown()
+void ServerCore::accepted(qintptr descriptor, WireProtocol protocol)
 {
-    delete tcp; // no more connections; then the loops close theirs
-    tcp = nullptr;
-    for (auto &loop : tcpLoops)
-        loop->shutdown();
-    for (auto &[token, s] : httpSessions)
-        s.session->close();
-    httpSessions.clear();
-    pendingHttp.clear();
-    delete expiry;
-    delete http;
-    expiry = nullptr;
-    http = nullptr;
-    updateCount();
-}
-
-void ServerCore::serveHttp(const QHttpServerRequest &request, QHttpServerResponder &&responder)
-{
-    const QByteArray body = request.body();
-    if (body.size() > options.maxMessageBytes) {
-        responder.write(errorBody(QStringLiteral("Message too large")), "application/json",
-                        QHttpServerResponder::StatusCode::PayloadTooLarge);
-        return;
-    }
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        responder.write(errorBody(QStringLiteral("Malformed message: a JSON object expected")),
-                        "application/json", QHttpServerResponder::StatusCode::BadRequest);
-        return;
-    }
-    QString token = QString::fromLatin1(headerValue(request, SessionHeader));
-    HttpSession *s = nullptr;
-    if (token.isEmpty()) {
-        auto session = newSession();
-        token = session->id();
-        s = &httpSessions[token];
-        s->session = std::move(session);
-        updateCount();
-    } else {
-        auto it = httpSessions.find(token);
-        if (it == httpSessions.end()) {
-            responder.write(errorBody(QStringLiteral("Session expired or unknown")), "application/json",
-                            QHttpServerResponder::StatusCode::Unauthorized);
-            return;
-        }
-        s = &it->second;
-    }
-    s->idle.start();
-    ++s->busy;
-
-    const quint64 id = nextId++;
-    PendingHttp &pending = pendingHttp[id];
-    pending.socket = responder.socket();
-    pending.responder = std::make_unique<QHttpServerResponder>(std::move(responder));
-    pending.token = token;
-    Session *session = s->session.get();
-    const QJsonObject requestObject = doc.object();
-    s->session->post(pool, [this, id, session, requestObject] {
-        const QByteArray answer = answerRequest(*session, requestObject);
-        const bool closing = session->closeRequested();
-        post([this, id, answer, closing] { answerHttp(id, answer, closing); });
-    });
-}
-
-void ServerCore::answerHttp(quint64 id, const QByteArray &body, bool closing)
-{
-    auto it = pendingHttp.find(id);
-    if (it == pendingHttp.end())
-        return;
-    PendingHttp pending = std::move(it->second);
-    pendingHttp.erase(it);
-    auto s = httpSessions.find(pending.token);
-    if (s != httpSessions.end()) {
-        --s->second.busy;
-        s->second.idle.start();
-    }
-    if (pending.socket) {
-        pending.responder->write(body, {{"Content-Type", "application/json"},
-                                        {SessionHeader, pending.token.toLatin1()}});
-    }
-    if (closing)
-        endHttpSession(pending.token);
-}
-
-void ServerCore::endHttpSession(const QString &token)
-{
-    const auto s = httpSessions.find(token);
-    if (s != httpSessions.end()) {
-        s->second.session->close();
-        httpSessions.erase(s);
-        updateCount();
-    }
-    // Requests queued behind the one that ended the session never run.
-    for (auto it = pendingHttp.begin(); it != pendingHttp.end();) {
-        if (it->second.token != token) {
-            ++it;
-            continue;
-        }
-        if (it->second.socket) {
-            it->second.responder->write(errorBody(QStringLiteral("Session expired or unknown")), "application/json",
-                                        QHttpServerResponder::StatusCode::Unauthorized);
-        }
-        it = pendingHttp.erase(it);
-    }
-}
-
-void ServerCore::expireHttpSessions()
-{
-    bool changed = false;
-    for (auto it = httpSessions.begin(); it != httpSessions.end();) {
-        if (it->second.busy == 0 && it->second.idle.elapsed() >= options.httpSessionTimeoutMs) {
-            it->second.session->close();
-            it = httpSessions.erase(it);
-            changed = true;
+    const QString address = peerAddress(descriptor);
+    QString why;
+    if (!counter.add(address, &why)) {
+        // Refused with a message the client can show, and closed.
+        QByteArray refusal;
+        if (protocol == WireProtocol::Frames) {
+            QJsonObject o;
+            o.insert(QLatin1String("id"), QJsonValue::Null);
+            o.insert(QLatin1String("ok"), false);
+            o.insert(QLatin1String("error"), why);
+            refusal = frameMessage(QJsonDocument(o).toJson(QJsonDocument::Compact));
         } else {
-            ++it;
+            refusal = httpErrorAnswer(503, why, true);
         }
+        [[maybe_unused]] const ssize_t n =
+            ::send(int(descriptor), refusal.constData(), size_t(refusal.size()), MSG_DONTWAIT | MSG_NOSIGNAL);
+        ::shutdown(int(descriptor), SHUT_WR);
+        ::close(int(descriptor));
+        return;
     }
-    if (changed)
-        updateCount();
+    loops[nextLoop++ % loops.size()]->adopt(int(descriptor), protocol, address);
+}
+
+void ServerCore::closeListeners()
+{
+    delete tcp; // no more connections
+    delete http;
+    delete expiry;
+    tcp = http = nullptr;
+    expiry = nullptr;
 }
 
 RemoteServer::RemoteServer(std::shared_ptr<const ServerClassRegistry> classes,
@@ -300,29 +226,36 @@ RemoteServer::~RemoteServer()
     stop();
 }
 
-bool RemoteServer::start(const ServerOptions &options, QString *error)
+bool RemoteServer::start(const ServerOptions &given, QString *error)
 {
     stop();
+    ServerOptions options = given;
+    fitToDescriptors(&options);
     auto core = std::make_unique<ServerCore>(m_classes, m_database, options);
-    core->pool.setMaxThreadCount(options.threads > 0 ? options.threads
-                                                     : qMax(4, QThread::idealThreadCount()));
-    core->context = new QObject;
-    core->context->moveToThread(&core->io);
-    core->io.setObjectName(QStringLiteral("RemoteServer"));
-    core->io.start();
-    const int loops = options.tcpThreads > 0 ? options.tcpThreads : qMax(1, QThread::idealThreadCount() / 4);
-    for (int i = 0; options.tcp && i < loops; ++i) {
-        ServerCore *c = core.get();
-        core->tcpLoops.push_back(std::make_unique<TcpLoop>(
-            core->pool, [c] { return c->newSession(); }, options.maxMessageBytes, core->tcpCount));
-    }
+    ServerCore *c = core.get();
+    c->pool.setMaxThreadCount(options.threads > 0 ? options.threads : qMax(32, 4 * QThread::idealThreadCount()));
+    c->counter.setLimits(options.maxConnections, options.maxConnectionsPerAddress);
+    c->httpSessions.setLimits(options.maxHttpSessions, options.httpSessionTimeoutMs, options.loginIdleMs);
+    c->context = new QObject;
+    c->context->moveToThread(&c->io);
+    c->io.setObjectName(QStringLiteral("RemoteServer"));
+    c->io.start();
+    LoopContext loopContext;
+    loopContext.pool = &c->pool;
+    loopContext.options = options;
+    loopContext.newSession = [c] { return c->newSession(); };
+    loopContext.httpSessions = &c->httpSessions;
+    loopContext.counter = &c->counter;
+    loopContext.tcpSessions = &c->tcpCount;
+    const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 4);
+    for (int i = 0; i < loops; ++i)
+        c->loops.push_back(std::make_unique<ConnectionLoop>(loopContext));
     bool ok = false;
     QString why;
-    ServerCore *c = core.get();
     c->runInIo([c, &ok, &why] {
         ok = c->listen(&why);
         if (!ok)
-            c->shutdown();
+            c->closeListeners();
     });
     m_core = std::move(core);
     if (!ok) {
@@ -339,10 +272,18 @@ void RemoteServer::stop()
     if (!m_core)
         return;
     ServerCore *c = m_core.get();
-    c->runInIo([c] { c->shutdown(); });
+    c->runInIo([c] { c->closeListeners(); });
+    c->stopping->store(true); // running statements stop now
+    for (auto &loop : c->loops)
+        loop->shutdown();
+    c->httpSessions.closeAll();
     c->pool.waitForDone();
-    c->runInIo([] {}); // answers posted by the last calls are dropped now
-    c->tcpLoops.clear();
+    c->runInIo([c] { // answers still waiting for their delay are dropped
+        delete c->timers;
+        c->timers = nullptr;
+    });
+    c->pool.waitForDone();
+    c->loops.clear();
     c->io.quit();
     c->io.wait();
     delete c->context;
@@ -366,7 +307,27 @@ quint16 RemoteServer::httpPort() const
 
 int RemoteServer::sessionCount() const
 {
-    return m_core ? m_core->tcpCount.load() + m_core->httpCount.load() : 0;
+    return m_core ? m_core->tcpCount.load() + m_core->httpSessions.size() : 0;
+}
+
+int RemoteServer::connectionCount() const
+{
+    return m_core ? m_core->counter.total() : 0;
+}
+
+qint64 RemoteServer::heldBytes() const
+{
+    qint64 total = 0;
+    if (m_core) {
+        for (const auto &loop : m_core->loops)
+            total += loop->heldBytes();
+    }
+    return total;
+}
+
+const ServerOptions *RemoteServer::options() const
+{
+    return m_core ? &m_core->options : nullptr;
 }
 
 } // namespace remote

@@ -1,15 +1,22 @@
 // The remote-method server: listens on a TCP port and an HTTP port, keeps one
 // session per TCP connection and per HTTP session token, and runs the calls of
 // every session on a thread pool (one session's calls in order, sessions in
-// parallel). Networking runs on threads of the server's own, so the thread
-// that starts the server may block in calls of its own (tests, the tray).
+// parallel). Networking runs on threads of the server's own
+// (ConnectionLoop), so the thread that starts the server may block in calls
+// of its own (tests, the tray).
 //
 // TCP: every message is framed by FrameReader; a malformed or oversized one
 // closes that connection only. HTTP: a POST of the request to the server's
-// path; the session token travels in the header "Halvoran-Session" and a
-// session idle for the time-out (20 minutes unless set) ends. A method may
-// end its own session once its answer is sent (Session::closeAfterAnswer):
+// path; the session token travels in the header "Halvoran-Session". A method
+// may end its own session once its answer is sent (Session::closeAfterAnswer):
 // the TCP connection is closed, the HTTP token is forgotten.
+//
+// Careless and hostile clients meet the limits of ServerOptions: connections
+// in all and per address (one beyond them is refused with a message and
+// closed), messages before login, bytes waiting per connection, peers that
+// stall or stay idle without logging in, HTTP sessions in number and time,
+// and a client's statements in time. Stopping the server stops running
+// statements at once.
 #pragma once
 
 #include "FrameReader.h"
@@ -34,10 +41,31 @@ struct ServerOptions {
     bool http = true;
     quint16 httpPort = 0;  // 0: any free port
     QString httpPath = QString::fromLatin1(DefaultHttpPath);
+    // A message of a session a user is bound to; and of one no user is bound to yet.
     qint64 maxMessageBytes = DefaultMaxMessageBytes;
+    qint64 maxLoginMessageBytes = 64 * 1024;
+    // Limits of 0 (connections, sessions, times) mean none.
+    // Open connections, TCP and HTTP together, in all and from one address.
+    int maxConnections = 1000;
+    int maxConnectionsPerAddress = 100;
+    // HTTP sessions at once.
+    int maxHttpSessions = 1000;
+    // An HTTP session a user is bound to ends after this long without a request.
     qint64 httpSessionTimeoutMs = 20 * 60 * 1000;
-    int threads = 0;       // calls: 0 is one per processor, at least 4
-    int tcpThreads = 0;    // reading TCP connections: 0 is one per 4 processors
+    // A TCP connection that no user has logged in on, an HTTP session no user
+    // is bound to, and an HTTP connection between requests end after this
+    // long without a request.
+    int loginIdleMs = 60 * 1000;
+    // A connection whose peer sends part of a message and then nothing, or
+    // takes nothing of a waiting answer, for this long is closed.
+    int stallMs = 30 * 1000;
+    // Requests waiting to run and answers waiting to leave, per connection:
+    // beyond this nothing more is read from it until they shrink.
+    qint64 maxQueuedBytes = 16 * 1024 * 1024;
+    // A statement of a session that runs longer is stopped with an error; 0: no limit.
+    int statementLimitMs = 60 * 1000;
+    int threads = 0;       // calls: 0 is four per processor, at least 32
+    int ioThreads = 0;     // networking: 0 is one per 4 processors
 };
 
 class RemoteServer
@@ -60,6 +88,14 @@ public:
     quint16 httpPort() const;
     // Live sessions over both transports.
     int sessionCount() const;
+    // Open connections over both transports.
+    int connectionCount() const;
+    // Bytes the server holds for its connections: read and not yet taken by
+    // a request, requests waiting to run, answers waiting to leave.
+    qint64 heldBytes() const;
+    // The options in force (the limits lowered to the descriptors the system
+    // allows); nullptr while stopped.
+    const ServerOptions *options() const;
 
 private:
     std::shared_ptr<const ServerClassRegistry> m_classes;

@@ -4,6 +4,7 @@
 #include "ServerClass.h"
 
 #include <QRandomGenerator>
+#include <QThread>
 #include <QThreadPool>
 
 namespace remote {
@@ -19,9 +20,9 @@ QString newToken()
 
 } // namespace
 
-Session::Session(const ServerClassRegistry &classes, DatabaseFactory database)
+Session::Session(const ServerClassRegistry &classes, DatabaseFactory database, Scheduler scheduler)
     : m_id(newToken()), m_classes(classes), m_databaseFactory(std::move(database)),
-      m_providers(std::make_unique<ProviderRegistry>(*this))
+      m_providers(std::make_unique<ProviderRegistry>(*this)), m_scheduler(std::move(scheduler))
 {
 }
 
@@ -92,15 +93,27 @@ ProviderRegistry &Session::providers()
     return *m_providers;
 }
 
-void Session::post(QThreadPool &pool, std::function<void()> task)
+void Session::post(QThreadPool &pool, std::function<void()> task, std::function<void()> dropped)
 {
+    bool queued = false;
+    bool start = false;
     {
         QMutexLocker lock(&m_queueMutex);
-        m_queue.push_back(std::move(task));
-        if (m_running)
-            return;
-        m_running = true;
+        if (!m_closed.load()) {
+            m_pool = &pool;
+            m_queue.push_back({std::move(task), std::move(dropped)});
+            queued = true;
+            start = !m_running;
+            m_running = true;
+        }
     }
+    if (!queued) { // closed: close() already dropped what was queued
+        if (dropped)
+            dropped();
+        return;
+    }
+    if (!start)
+        return;
     auto self = shared_from_this();
     pool.start([self] { self->drain(); });
 }
@@ -108,7 +121,7 @@ void Session::post(QThreadPool &pool, std::function<void()> task)
 void Session::drain()
 {
     for (;;) {
-        std::function<void()> task;
+        Task task;
         {
             QMutexLocker lock(&m_queueMutex);
             if (m_queue.empty()) {
@@ -119,17 +132,61 @@ void Session::drain()
             m_queue.pop_front();
         }
         if (!m_closed.load() && !m_closeRequested.load())
-            task();
+            task.run();
+        else if (task.dropped)
+            task.dropped();
+        if (m_delayedSend) {
+            // The answer waits; resume() sends it and goes on with the queue.
+            const int ms = m_pendingDelayMs;
+            auto self = shared_from_this();
+            m_scheduler(ms, [self] { self->resume(); });
+            return;
+        }
     }
+}
+
+void Session::delayAnswer(int ms)
+{
+    m_answerDelayMs = qMax(m_answerDelayMs, ms);
+}
+
+void Session::deliver(std::function<void()> send)
+{
+    const int ms = m_answerDelayMs;
+    m_answerDelayMs = 0;
+    if (ms <= 0 || !m_scheduler) {
+        if (ms > 0) // no scheduler (a session outside a server): wait here
+            QThread::msleep(ulong(ms));
+        send();
+        return;
+    }
+    m_pendingDelayMs = ms;
+    m_delayedSend = std::move(send);
+}
+
+void Session::resume()
+{
+    std::function<void()> send = std::move(m_delayedSend);
+    m_delayedSend = nullptr;
+    if (send)
+        send();
+    QThreadPool *pool = m_pool;
+    auto self = shared_from_this();
+    if (pool)
+        pool->start([self] { self->drain(); });
 }
 
 void Session::close()
 {
     m_closed.store(true);
-    std::deque<std::function<void()>> dropped;
+    std::deque<Task> dropped;
     QMutexLocker lock(&m_queueMutex);
     dropped.swap(m_queue);
     lock.unlock(); // the dropped tasks may hold the last references to this session
+    for (Task &t : dropped) {
+        if (t.dropped)
+            t.dropped();
+    }
 }
 
 bool Session::isClosed() const

@@ -39,8 +39,10 @@ class Session : public std::enable_shared_from_this<Session>
 public:
     // Opens a database connection for a session; nullptr and *error on failure.
     using DatabaseFactory = std::function<std::shared_ptr<sql::SqlConnection>(QString *error)>;
+    // Runs `f` after `ms` milliseconds, on a thread of the server's own.
+    using Scheduler = std::function<void(int ms, std::function<void()> f)>;
 
-    Session(const ServerClassRegistry &classes, DatabaseFactory database);
+    Session(const ServerClassRegistry &classes, DatabaseFactory database, Scheduler scheduler = {});
     ~Session();
     Session(const Session &) = delete;
     Session &operator=(const Session &) = delete;
@@ -62,11 +64,26 @@ public:
     // up by the classes' registry); nullptr and *error when it cannot be
     // opened. Session thread only.
     sql::SqlConnection *database(QString *error);
+    // The database connection when it is open, else nullptr (never opens it).
+    sql::SqlConnection *openDatabase() const { return m_database.get(); }
     ProviderRegistry &providers();
 
     // Queues a task behind the session's earlier ones; the pool runs them one
-    // at a time. Tasks of a closed session are dropped.
-    void post(QThreadPool &pool, std::function<void()> task);
+    // at a time. A task that will not run (the session closed, or a call
+    // before it ended the session) is handed to `dropped` instead, on
+    // whichever thread drops it.
+    void post(QThreadPool &pool, std::function<void()> task, std::function<void()> dropped = {});
+    // Asked by a method: its answer, and every later call of the session,
+    // waits `ms` milliseconds, without holding a thread.
+    void delayAnswer(int ms);
+    // Called by the transport's task with the sending of its answer: runs it
+    // now, or once the delay a method asked for has passed; the session's
+    // next task waits until then.
+    void deliver(std::function<void()> send);
+    // Asked by a method: a session made for this call alone is not worth
+    // keeping when no user is bound after it (a refused login).
+    void discardIfNew() { m_discardIfNew.store(true); }
+    bool discardRequested() const { return m_discardIfNew.load(); }
     // Ends the session: queued tasks are dropped; the instances go when the
     // last task holding the session ends.
     void close();
@@ -78,7 +95,12 @@ public:
     bool closeRequested() const;
 
 private:
+    struct Task {
+        std::function<void()> run;
+        std::function<void()> dropped;
+    };
     void drain();
+    void resume();
 
     QString m_id;
     const ServerClassRegistry &m_classes;
@@ -91,9 +113,16 @@ private:
     SessionUser m_user;
     bool m_loggedIn = false;
 
+    Scheduler m_scheduler;
+    QThreadPool *m_pool = nullptr;
     QMutex m_queueMutex;
-    std::deque<std::function<void()>> m_queue;
+    std::deque<Task> m_queue;
     bool m_running = false;
+    // Session thread: a delay a method asked for, and an answer waiting for it.
+    int m_answerDelayMs = 0;
+    int m_pendingDelayMs = 0;
+    std::function<void()> m_delayedSend;
+    std::atomic<bool> m_discardIfNew{false};
     std::atomic<bool> m_closed{false};
     std::atomic<bool> m_closeRequested{false};
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 
@@ -49,6 +50,10 @@ TEST(CreateDatabaseProgram, CreatesTheDatabaseWithoutADisplay)
     const ProgramRun made = runProgram(QStringLiteral(HALVORAN_SVR_EXE), create, "Secret1\n");
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     EXPECT_TRUE(made.err.contains(QStringLiteral("New Database has been created successfuly and ready for use.")));
+    // Readable by the server's owner only.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(home.file(QStringLiteral("Data/HalvoranDB.db"))) & others, QFileDevice::Permissions());
 
     const ProgramRun query = runProgram(QStringLiteral(HALVORAN_SQL_EXE),
                                  {home.file(QStringLiteral("Data/HalvoranDB.db")), QStringLiteral("-c"),

@@ -25,7 +25,10 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <QThread>
 #include <csignal>
+#include <thread>
+#include <vector>
 
 using namespace remote;
 
@@ -61,6 +64,8 @@ protected:
         IniFile ini(home.file("HalvoranSvr.ini"));
         ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
         ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
+        // Statements stop when the server does, not by their time limit.
+        ASSERT_TRUE(ini.writeText("Connection", "CommandTimeout", "600"));
         startServer();
     }
 
@@ -296,4 +301,31 @@ TEST_F(ServerProgram, EachBackupSetOfAFileWithTwoFullSetsRestoresItsOwnDayForThe
         EXPECT_EQ(names.join(u' '), QString::fromLatin1(set.rows));
         ASSERT_TRUE(stopServer());
     }
+}
+
+TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
+{
+    // The file made by the test is readable by others; the server takes that away.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+        | QFileDevice::WriteOther;
+    EXPECT_EQ(QFile::permissions(home.file("Data/Clinic.db")) & others, QFileDevice::Permissions());
+
+    // Two clients count a cross join of the settings with themselves twenty times over.
+    QString endless = QStringLiteral("(Select Count(*) From Settings s0");
+    for (int i = 1; i < 20; ++i)
+        endless += QStringLiteral(", Settings s%1").arg(i);
+    endless += QStringLiteral(") > 0");
+    std::vector<std::unique_ptr<RemoteConnection>> clients;
+    for (int i = 0; i < 2; ++i) {
+        clients.push_back(connect(Transport::Tcp));
+        ASSERT_TRUE(call(*clients.back(), "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+    }
+    std::vector<std::thread> counting;
+    for (auto &c : clients)
+        counting.emplace_back([&c, &endless] { c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Settings"), urlLetters(endless)}); });
+    // Let them start; then stop the server under them.
+    QThread::msleep(1000);
+    EXPECT_TRUE(stopServer()) << "the server waited for its statements";
+    for (auto &t : counting)
+        t.join();
 }

@@ -35,6 +35,29 @@ TEST(LoginThrottle, NamesTheCollationMatchesShareOneCount)
     EXPECT_NE(LoginThrottle::key(QStringLiteral("Clerk")), LoginThrottle::key(QStringLiteral("Clerks")));
 }
 
+TEST(LoginThrottle, ANameWithFailuresIsCheckedOnceAtATime)
+{
+    LoginThrottle throttle;
+    int delay = -1;
+    EXPECT_TRUE(throttle.begin(QStringLiteral("Clerk"), &delay));
+    EXPECT_TRUE(throttle.begin(QStringLiteral("Clerk"), &delay)) << "without failures, logins of a name run side by side";
+    EXPECT_EQ(delay, 0);
+    throttle.failed(QStringLiteral("Clerk"));
+    throttle.failed(QStringLiteral("Clerk"));
+
+    ASSERT_TRUE(throttle.begin(QStringLiteral("clerk"), &delay));
+    EXPECT_EQ(delay, 500);
+    EXPECT_FALSE(throttle.begin(QStringLiteral("CLERK"), &delay)) << "while it is checked";
+    throttle.failed(QStringLiteral("Clerk"));
+    EXPECT_FALSE(throttle.begin(QStringLiteral("Clerk"), &delay)) << "while its answer waits";
+    EXPECT_GT(throttle.refusedForMs(QStringLiteral("Clerk")), 0);
+    EXPECT_EQ(throttle.refusedForMs(QStringLiteral("Mendez")), 0);
+
+    throttle.succeeded(QStringLiteral("Clerk"));
+    EXPECT_TRUE(throttle.begin(QStringLiteral("Clerk"), &delay));
+    EXPECT_EQ(delay, 0);
+}
+
 TEST(LoginThrottle, KeepsABoundedTableForgettingTheOldestFailuresFirst)
 {
     LoginThrottle throttle;

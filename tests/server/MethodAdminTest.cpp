@@ -15,9 +15,13 @@
 #include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
+#include "toolkit/data/AdoErrorLog.h"
 
+#include <QDate>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
+#include <thread>
 
 using namespace remote;
 
@@ -323,6 +327,78 @@ TEST_P(SessionClasses, PlainProviderMethodsAndUnknownNames)
     ASSERT_EQ(packet.rows.size(), 1);
     EXPECT_EQ(packet.rows[0][packet.indexOf("Cust_name")], QVariant(QStringLiteral("Ahmad")));
     EXPECT_TRUE(call(*c, "TMethodAdmin.CloseProvider", {QStringLiteral("Lists")}).toBool());
+}
+
+TEST_P(SessionClasses, ATransactionLeftOpenEndsWithItsCall)
+{
+    auto c = connect();
+    auto other = connect();
+    const auto codes = [&](const char *code) {
+        return call(*other, "TMethodAdmin.DCount", {letters("Codes"), urlLetters(QStringLiteral("Code = '%1'").arg(code))});
+    };
+    EXPECT_FALSE(call(*c, "TMethodAdmin.Exec", {urlLetters("Begin Tran; Insert Into Codes Values ('T1')")}).toBool());
+    const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("rolled back"))) << reason.toStdString();
+    EXPECT_EQ(codes("T1"), QVariant(0)) << "nothing of it stays";
+    // No session holds the write lock between calls: the other writes at once.
+    EXPECT_TRUE(call(*other, "TMethodAdmin.Exec", {urlLetters("Insert Into Codes Values ('T2')")}).toBool());
+    EXPECT_EQ(codes("T2"), QVariant(1));
+
+    // A transaction that ends in its own call is the client's to make.
+    EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
+                     {urlLetters("Begin Tran; Insert Into Codes Values ('T3'); Commit Tran")}).toBool());
+    EXPECT_EQ(codes("T3"), QVariant(1));
+
+    // Any other request that leaves one open fails, saying so.
+    ASSERT_TRUE(call(*c, "TMethodAdmin.SetProviderSQLEncr",
+                     {letters("Holder"), urlLetters("Begin Transaction"), QString()}).toBool());
+    DataPacket packet;
+    QString error;
+    EXPECT_FALSE(ProviderClient(*c).open(QStringLiteral("Holder"), &packet, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("left a transaction open"))) << error.toStdString();
+    EXPECT_TRUE(call(*other, "TMethodAdmin.Exec", {urlLetters("Insert Into Codes Values ('T4')")}).toBool());
+}
+
+TEST_P(SessionClasses, AStatementPastTheTimeLimitIsStoppedAndOthersAreServed)
+{
+    server->stop();
+    ServerOptions options;
+    options.statementLimitMs = 300;
+    QString error;
+    ASSERT_TRUE(server->start(options, &error)) << error.toStdString();
+    auto c = connect();
+    auto other = connect(false);
+    // Counting a cross join of the table with itself twenty times over.
+    QString endless = QStringLiteral("(Select Count(*) From Customers c0");
+    for (int i = 1; i < 20; ++i)
+        endless += QStringLiteral(", Customers c%1").arg(i);
+    endless += QStringLiteral(") > 0");
+    CallResult counted;
+    std::thread t([&] { counted = c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Customers"), urlLetters(endless)}); });
+    EXPECT_EQ(call(*other, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
+    t.join();
+    ASSERT_TRUE(counted.ok) << counted.error.toStdString();
+    EXPECT_EQ(counted.result, QVariant(0));
+    const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("ran longer than the server allows (0.3 seconds)"))) << reason.toStdString();
+    EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Customers"), QString()}), QVariant(3)) << "and the session goes on";
+}
+
+TEST_P(SessionClasses, AHugeFailingCriteriaLeavesShortLogLines)
+{
+    auto c = connect();
+    const auto size = [](const QString &file) { return QFileInfo(file).size(); };
+    const QString daily = AdoErrorLogFile(QDate::currentDate());
+    const qint64 logBefore = size(ProgramHome::logFile());
+    const qint64 dailyBefore = size(daily);
+    const QString flood = QStringLiteral("Cust_id = ") + QString(2 * 1024 * 1024, QLatin1Char('9')) + QStringLiteral(" !");
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Customers"), urlLetters(flood)}), QVariant(0));
+    EXPECT_LT(size(ProgramHome::logFile()) - logBefore, 3 * 16 * 1024);
+    EXPECT_LT(size(daily) - dailyBefore, 3 * 16 * 1024);
+    QFile dailyLog(daily);
+    ASSERT_TRUE(dailyLog.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(dailyLog.readAll().contains("[cut: ")) << "the line says it was cut, and how long it was";
 }
 
 TEST(ProviderText, CriteriaFollowAfterTwoBlanksAndWhere)

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -27,14 +28,18 @@ protected:
         ASSERT_TRUE(IniFile(ProgramHome::iniFile()).writeText(section, key, value));
     }
 
-    // Data/<name>.db with a settings table holding `rows`.
+    // Data/<name>.db with the security tables and a settings table holding `rows`.
     void makeDatabase(const QString &name, const QString &rows = {})
     {
         QDir().mkpath(home.file("Data"));
         QString error;
         auto db = sql::SqlConnection::open(home.file("Data/" + name + ".db"), &error, true);
         ASSERT_TRUE(db) << error.toStdString();
-        ASSERT_TRUE(db->executeBatch("Create Table Settings (Setting_id Integer Not Null, Setting_name VarChar(50), "
+        ASSERT_TRUE(db->executeBatch("Create Table secUsers (User_id Integer Not Null Primary Key, Parent_id Integer, "
+                                     "User_name VarChar(50), User_pass VarChar(128), Features Integer);"
+                                     "Create Table secUsersList (User_id Integer, Sec_ID Integer, Sec_name "
+                                     "VarChar(50), Features Integer);"
+                                     "Create Table Settings (Setting_id Integer Not Null, Setting_name VarChar(50), "
                                      "Setting_value VarChar(128), Dept_ID Integer Default 0, User_ID Integer "
                                      "Default 0, Primary Key (Setting_id, Dept_ID, User_ID));"
                                      + rows).ok);
@@ -149,6 +154,88 @@ TEST_F(Startup, AMissingDatabaseShowsWhyThenTheWizard)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Gone"));
     EXPECT_EQ(wizardRuns, 1);
+}
+
+TEST_F(Startup, AnEmptyOrDamagedDatabaseFileIsNotServed)
+{
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    const QString file = home.file("Data/Clinic.db");
+    QDir().mkpath(home.file("Data"));
+    {   // A file of no bytes, which SQLite would take for an empty database.
+        QFile empty(file);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    ServerStartup s(hooks());
+    EXPECT_FALSE(s.ConnectDatabase());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("is empty")) << errors[0].toStdString();
+    EXPECT_EQ(upgrades, 0) << "nothing is done to it";
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+
+    // A database without the system's tables.
+    QFile::remove(file);
+    {
+        QString error;
+        auto other = sql::SqlConnection::open(file, &error, true);
+        ASSERT_TRUE(other && other->execute("Create Table Notes (Note Text)").ok);
+    }
+    errors.clear();
+    ServerStartup foreign(hooks());
+    EXPECT_FALSE(foreign.ConnectDatabase());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("lacks the table secUsers")) << errors[0].toStdString();
+
+    // A database whose users' page is damaged.
+    QFile::remove(file);
+    makeDatabase("Clinic");
+    int page = 0, pageSize = 0;
+    {
+        QString error;
+        auto db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db);
+        ASSERT_TRUE(db->execute("Insert Into secUsers (User_id, Parent_id, User_name) Values (1, 0, 'Staff')").ok);
+        page = db->executeNative("Select rootpage From sqlite_master Where name = 'secUsers'").rows.value(0).value(0).toInt();
+    }
+    ASSERT_GT(page, 0);
+    {
+        QFile damaged(file);
+        ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
+        const QByteArray header = damaged.read(100); // the page size is bytes 16 and 17
+        pageSize = (quint8(header[16]) << 8 | quint8(header[17])) == 1 ? 65536 : quint8(header[16]) << 8 | quint8(header[17]);
+        ASSERT_GE(pageSize, 512);
+        ASSERT_TRUE(damaged.seek(qint64(page - 1) * pageSize));
+        damaged.write(QByteArray(pageSize, '\x5a'));
+    }
+    errors.clear();
+    ServerStartup again(hooks());
+    EXPECT_FALSE(again.ConnectDatabase());
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("is damaged")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("restore")) << errors[0].toStdString();
+    EXPECT_EQ(upgrades, 0);
+    QString error;
+    EXPECT_FALSE(again.StartServer(&error)) << "nothing listens";
+}
+
+TEST_F(Startup, TheDatabaseFileIsMadeReadableByItsOwnerOnly)
+{
+    makeDatabase("Clinic");
+    const QString file = home.file("Data/Clinic.db");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                | QFileDevice::ReadOther));
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    ServerStartup s(hooks());
+    ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
+    ASSERT_TRUE(s.Conn().Exec("Insert Into Settings Values (9, 'x', 'y', 0, 0)"));
+    const auto othersMay = [](const QString &f) {
+        return QFile::permissions(f) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
+                                        | QFileDevice::WriteOther);
+    };
+    EXPECT_EQ(othersMay(file), QFileDevice::Permissions());
+    ASSERT_TRUE(QFile::exists(file + "-wal"));
+    EXPECT_EQ(othersMay(file + "-wal"), QFileDevice::Permissions()) << "the log takes the database's permissions";
 }
 
 TEST_F(Startup, DatabaseFirstThenListening)

@@ -9,11 +9,15 @@
 // passwords saved through the users screen's provider stored as hashes only.
 #include "CreatedDatabaseServer.h"
 #include "client/shared/AccountText.h"
+#include "platform/remote/FrameReader.h"
 #include "platform/remote/ProviderClient.h"
 #include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
+
+#include <QTcpSocket>
+#include <vector>
 
 using namespace remote;
 
@@ -102,6 +106,66 @@ TEST_F(UserAccountMethods, BeforeLoginAnUnreadableAccountTableShowsNoStatement)
     LoginThrottle::instance().succeeded(QStringLiteral("Admin"));
 }
 
+TEST_F(UserAccountMethods, LoginsWaitingOutTheirDelayHoldNoThread)
+{
+    server->stop();
+    remote::ServerOptions options;
+    options.threads = 2;
+    QString error;
+    ASSERT_TRUE(server->start(options, &error)) << error.toStdString();
+    settings.tcpPort = server->tcpPort();
+    settings.httpPort = server->httpPort();
+    reconnect();
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+
+    // Sixteen names that failed before: each of their logins is answered
+    // after ten seconds. Were a thread to wait with each, two threads would
+    // leave nothing for the logged-in client.
+    LoginThrottle::instance().setDelays(10000, 10000);
+    std::vector<std::unique_ptr<QTcpSocket>> attackers;
+    for (int i = 0; i < 16; ++i) {
+        const QString name = QStringLiteral("Guess %1").arg(i);
+        LoginThrottle::instance().failed(name);
+        auto s = std::make_unique<QTcpSocket>();
+        s->connectToHost(QHostAddress::LocalHost, server->tcpPort());
+        ASSERT_TRUE(s->waitForConnected(5000));
+        const QString request = QStringLiteral(R"({"id":1,"call":"TUserSecurity.Login_User","params":["%1","%2"]})")
+                                    .arg(Vel::EncodeUrlLetters(name), Vel::EncodeUrlLetters(u"x"));
+        s->write(frameMessage(request.toUtf8()));
+        s->waitForBytesWritten(5000);
+        attackers.push_back(std::move(s));
+    }
+    EXPECT_TRUE(call("TUserSecurity.CanDeleteUser", {3, false}).result.toBool());
+    for (auto &s : attackers) {
+        s->waitForReadyRead(0);
+        EXPECT_EQ(s->bytesAvailable(), 0) << "their answers still wait";
+    }
+    LoginThrottle::instance().setDelays(LoginThrottle::FirstDelayMs, LoginThrottle::MaxDelayMs);
+    for (int i = 0; i < 16; ++i)
+        LoginThrottle::instance().succeeded(QStringLiteral("Guess %1").arg(i));
+}
+
+TEST_F(UserAccountMethods, ALoginOfANameBeingCheckedIsRefusedAtOnce)
+{
+    LoginThrottle::instance().setDelays(10000, 10000);
+    LoginThrottle::instance().failed(QStringLiteral("Admin"));
+    QTcpSocket first;
+    first.connectToHost(QHostAddress::LocalHost, server->tcpPort());
+    ASSERT_TRUE(first.waitForConnected(5000));
+    const QString request = QStringLiteral(R"({"id":1,"call":"TUserSecurity.Login_User","params":["%1","%2"]})")
+                                .arg(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"wrong"));
+    first.write(frameMessage(request.toUtf8()));
+    first.waitForBytesWritten(5000);
+    // While that answer waits, the right password from elsewhere is not
+    // even checked: many sessions together try a name no faster than one.
+    ASSERT_TRUE(testsupport::waitFor([] { return LoginThrottle::instance().refusedForMs(QStringLiteral("ADMIN")) > 0; }));
+    EXPECT_FALSE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    const QString reason = call("TUserSecurity.ErrorMessage").result.toString();
+    EXPECT_TRUE(reason.startsWith("Another login of this name is being checked: try again in ")) << reason.toStdString();
+    LoginThrottle::instance().setDelays(LoginThrottle::FirstDelayMs, LoginThrottle::MaxDelayMs);
+    LoginThrottle::instance().succeeded(QStringLiteral("Admin"));
+}
+
 TEST_F(UserAccountMethods, AFailedLoginLeavesTheSessionWithoutAUser)
 {
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
@@ -116,13 +180,14 @@ TEST_F(UserAccountMethods, TheThirdFailedLoginIsAnsweredAndThenClosesTheSession)
     const struct {
         const char *transport;
         int tcpPort;
-        QString closed; // what the client is told of the next call
-    } transports[] = {{"TCP", settings.tcpPort, QStringLiteral("The server closed the connection")},
+        QString closed; // what the client is told of its next call
+    } transports[] = {{"TCP", settings.tcpPort, QStringLiteral("Login required")}, // on a new connection
                       {"HTTP", 0, QStringLiteral("Session expired or unknown")}};
     for (const auto &t : transports) {
         SCOPED_TRACE(t.transport);
         settings.tcpPort = t.tcpPort;
         reconnect();
+        ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
         const auto wrong = [&](int n) {
             return login(QStringLiteral("Nobody %1 %2").arg(QString::fromLatin1(t.transport)).arg(n), QStringLiteral("x"));
         };
@@ -131,11 +196,10 @@ TEST_F(UserAccountMethods, TheThirdFailedLoginIsAnsweredAndThenClosesTheSession)
         EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a good login after two failures";
         EXPECT_FALSE(wrong(3)) << "the third failure is answered";
 
-        const CallResult next = client->call(QStringLiteral("TUserSecurity.Login_User"),
-                                             {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")});
+        ASSERT_TRUE(testsupport::waitFor([&] { return server->sessionCount() == 0; })) << "and ends the session";
+        const CallResult next = client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false});
         EXPECT_FALSE(next.ok);
-        EXPECT_EQ(next.error, t.closed);
-        EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false}).ok);
+        EXPECT_TRUE(next.error.startsWith(t.closed)) << next.error.toStdString();
 
         reconnect();
         EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a new session may log in";
@@ -519,6 +583,13 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
         "Delete From secLog Where 1 = 0; Delete From secUsers Where User_id = 2",
         "Drop Table secUsersList",
         "Alter Table secUsers Add Extra Int",
+        // Without its unique index a second "Admin" could be added; with a
+        // new one the administrator's rights could no longer be saved.
+        "Drop Index secUsers.secUsers_K1",
+        "Create Unique Index Once On secUsersList (User_id)",
+        "Create View Accounts As Select u.User_name From [secUsers] u",
+        "Create Trigger Quiet After Delete On secLog Begin Select 1; End",
+        "Create Database Other",
     };
     for (const char *statement : statements) {
         EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool()) << statement;

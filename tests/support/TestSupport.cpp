@@ -7,6 +7,7 @@
 #include <QGlyphRun>
 #include <QTextLayout>
 #include <QThread>
+#include <poll.h>
 
 namespace testsupport {
 
@@ -31,6 +32,12 @@ bool waitFor(const std::function<bool()> &pred, int timeoutMs)
         QThread::msleep(1);
     }
     return true;
+}
+
+bool peerHungUp(int descriptor, int timeoutMs)
+{
+    pollfd p{descriptor, POLLRDHUP, 0};
+    return ::poll(&p, 1, timeoutMs) > 0 && (p.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
 }
 
 QString screenshotFolder()

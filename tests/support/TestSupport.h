@@ -30,6 +30,10 @@ QString sourcePath(const QString &relative);
 // Spins the event loop until pred() is true or timeoutMs passes; returns pred().
 bool waitFor(const std::function<bool()> &pred, int timeoutMs = 5000);
 
+// True once the peer of the connected socket `descriptor` has closed the
+// connection, seen without reading anything; false after timeoutMs.
+bool peerHungUp(int descriptor, int timeoutMs);
+
 // The folder screenshots are saved in ("screenshots" in the build folder),
 // made when missing.
 QString screenshotFolder();

@@ -19,48 +19,10 @@
 #include <thread>
 
 using namespace remote;
+using remotetest::ServerFixture;
 using remotetest::TTest;
 
 namespace {
-
-class ServerFixture
-{
-public:
-    explicit ServerFixture(ServerOptions options = {})
-        : server(remotetest::testClasses())
-    {
-        QString error;
-        started = server.start(options, &error);
-        EXPECT_TRUE(started) << error.toStdString();
-    }
-
-    ConnectionSettings settings(Transport t) const
-    {
-        ConnectionSettings s;
-        s.kind = ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = t == Transport::Tcp ? server.tcpPort() : 0;
-        s.httpPort = server.httpPort();
-        s.timeoutMs = 10000;
-        return s;
-    }
-
-    std::unique_ptr<RemoteConnection> connect(Transport t, bool login = true) const
-    {
-        auto c = std::make_unique<RemoteConnection>(settings(t));
-        QString error;
-        EXPECT_TRUE(c->open(&error)) << error.toStdString();
-        EXPECT_EQ(c->transport(), t);
-        if (login) {
-            const CallResult r = c->call("TTest.Login", {QStringLiteral("admin")});
-            EXPECT_TRUE(r.result.toBool()) << r.error.toStdString();
-        }
-        return c;
-    }
-
-    RemoteServer server;
-    bool started = false;
-};
 
 class Transports : public ::testing::TestWithParam<Transport>
 {

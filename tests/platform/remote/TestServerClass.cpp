@@ -33,6 +33,7 @@ void TTest::types(Call &c)
 void TTest::login(Call &c)
 {
     if (c.argText(0) != QLatin1String("admin")) {
+        c.session().discardIfNew(); // as the application's login does
         c.setResult(false);
         return;
     }
@@ -49,6 +50,12 @@ void TTest::append(Call &c)
 void TTest::raise(Call &)
 {
     throw std::runtime_error("disk full");
+}
+
+void TTest::delayed(Call &c)
+{
+    c.session().delayAnswer(int(c.argInt(0)));
+    c.setResult(c.argInt(0));
 }
 
 void TTest::setSql(Call &c)
@@ -82,6 +89,7 @@ std::shared_ptr<ServerClassRegistry> testClasses()
         .method("Raise", {}, VT::Boolean, &TTest::raise)
         .method("Wait", {}, VT::Boolean, &TTest::wait)
         .method("Release", {}, VT::None, &TTest::release)
+        .method("Delayed", {in(VT::Integer)}, VT::Integer, &TTest::delayed, Access::BeforeLogin)
         .method("SetSql", {in(VT::Text), in(VT::Text)}, VT::None, &TTest::setSql)
         .method("Refresh", {in(VT::Text)}, VT::Boolean, &TTest::refresh);
     auto registry = std::make_shared<ServerClassRegistry>();

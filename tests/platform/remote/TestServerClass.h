@@ -3,7 +3,11 @@
 // instances so tests can see them freed.
 #pragma once
 
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
 #include "platform/remote/ServerClass.h"
+
+#include <gtest/gtest.h>
 
 #include <QSemaphore>
 #include <atomic>
@@ -38,6 +42,8 @@ public:
         waiting = false;
     }
     void release(remote::Call &c) { gate.release(); }
+    // Answers after the milliseconds given, holding no thread meanwhile.
+    void delayed(remote::Call &c);
     void setSql(remote::Call &c);
     void refresh(remote::Call &c);
 
@@ -47,5 +53,45 @@ private:
 };
 
 std::shared_ptr<remote::ServerClassRegistry> testClasses();
+
+// A server of the test class on loopback ports of its own, and clients of it.
+class ServerFixture
+{
+public:
+    explicit ServerFixture(remote::ServerOptions options = {})
+        : server(testClasses())
+    {
+        QString error;
+        started = server.start(options, &error);
+        EXPECT_TRUE(started) << error.toStdString();
+    }
+
+    remote::ConnectionSettings settings(remote::Transport t) const
+    {
+        remote::ConnectionSettings s;
+        s.kind = remote::ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = t == remote::Transport::Tcp ? server.tcpPort() : 0;
+        s.httpPort = server.httpPort();
+        s.timeoutMs = 10000;
+        return s;
+    }
+
+    std::unique_ptr<remote::RemoteConnection> connect(remote::Transport t, bool login = true) const
+    {
+        auto c = std::make_unique<remote::RemoteConnection>(settings(t));
+        QString error;
+        EXPECT_TRUE(c->open(&error)) << error.toStdString();
+        EXPECT_EQ(c->transport(), t);
+        if (login) {
+            const remote::CallResult r = c->call("TTest.Login", {QStringLiteral("admin")});
+            EXPECT_TRUE(r.result.toBool()) << r.error.toStdString();
+        }
+        return c;
+    }
+
+    remote::RemoteServer server;
+    bool started = false;
+};
 
 } // namespace remotetest

@@ -1,0 +1,554 @@
+#include "ConnectionLoop.h"
+
+#include "Dispatcher.h"
+#include "FrameReader.h"
+#include "HttpRequestReader.h"
+#include "Outbox.h"
+#include "ServerTables.h"
+#include "Session.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QThreadPool>
+#include <QTimer>
+#include <cerrno>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <vector>
+
+namespace remote {
+
+namespace {
+
+// Bytes read ahead of a request that has to wait for the ones before it.
+constexpr qsizetype ReadAheadBytes = 64 * 1024;
+// Bytes read from one connection before the others get their turn.
+constexpr qint64 ReadTurnBytes = 256 * 1024;
+
+} // namespace
+
+// The way back to the loop from the pool's threads; it goes dead with the loop.
+struct LoopLink {
+    QMutex mutex;
+    ConnectionLoop *loop = nullptr;
+    QObject *object = nullptr;
+
+    void post(std::function<void(ConnectionLoop &)> f)
+    {
+        QMutexLocker lock(&mutex);
+        if (!loop)
+            return;
+        ConnectionLoop *l = loop;
+        QMetaObject::invokeMethod(object, [l, f = std::move(f)] { f(*l); }, Qt::QueuedConnection);
+    }
+};
+
+// What the pool's threads share with the loop of one connection.
+struct ConnectionLoop::Shared {
+    Shared(quint64 id, std::shared_ptr<LoopLink> link, int descriptor)
+        : id(id), link(std::move(link)), out(descriptor)
+    {
+    }
+
+    // Hands an answer to the outbox; false when the connection is gone.
+    bool send(std::initializer_list<QByteArray> pieces)
+    {
+        switch (out.send(pieces)) {
+        case Outbox::Result::Sent:
+        case Outbox::Result::Waiting:
+            return true;
+        case Outbox::Result::StartedWaiting:
+            link->post([id = id](ConnectionLoop &l) { l.resume(id); });
+            return true;
+        case Outbox::Result::Closed:
+            break;
+        }
+        return false;
+    }
+
+    // A request handed to its session has its answer out (or never will).
+    void requestDone(qint64 bytes, bool closeAfter)
+    {
+        requestBytes -= bytes;
+        lastDoneMs = steadyNowMs();
+        --requests;
+        ++completions;
+        if (closeAfter)
+            link->post([id = id](ConnectionLoop &l) { l.closeWhenSent(id); });
+        else if (loopWaiting.exchange(false))
+            link->post([id = id](ConnectionLoop &l) { l.resume(id); });
+    }
+
+    const quint64 id;
+    const std::shared_ptr<LoopLink> link;
+    Outbox out;
+    std::atomic<int> requests{0};          // handed to the session, answer not yet out
+    std::atomic<qint64> requestBytes{0};   // their size
+    std::atomic<quint64> completions{0};
+    std::atomic<qint64> lastDoneMs{0};
+    std::atomic<bool> loopWaiting{false};  // the loop waits for a request to end
+};
+
+struct ConnectionLoop::Connection {
+    quint64 id = 0;
+    WireProtocol protocol = WireProtocol::Frames;
+    QString address;
+    std::shared_ptr<Shared> shared;
+    std::unique_ptr<QSocketNotifier> reader;
+    std::unique_ptr<QSocketNotifier> writer;
+    FrameReader frames;
+    HttpRequestReader http;
+    std::shared_ptr<Session> session; // TCP: the connection's own
+    qint64 openedMs = 0;
+    qint64 lastByteMs = 0;
+    bool closing = false; // closes once the answers waiting have left
+};
+
+ConnectionLoop::ConnectionLoop(const LoopContext &context)
+    : m_context(context), m_link(std::make_shared<LoopLink>()), m_thread(std::make_unique<QThread>())
+{
+    m_object = new QObject;
+    m_object->moveToThread(m_thread.get());
+    m_thread->setObjectName(QStringLiteral("RemoteIo"));
+    m_link->loop = this;
+    m_link->object = m_object;
+    m_thread->start();
+    const ServerOptions &o = m_context.options;
+    const int shortest = qMin(o.loginIdleMs > 0 ? o.loginIdleMs : 4000, o.stallMs > 0 ? o.stallMs : 4000);
+    const int sweepMs = qBound(5, shortest / 4, 1000);
+    post([this, sweepMs] {
+        m_sweeper = new QTimer(m_object);
+        QObject::connect(m_sweeper, &QTimer::timeout, m_object, [this] { sweep(); });
+        m_sweeper->start(sweepMs);
+    });
+}
+
+ConnectionLoop::~ConnectionLoop()
+{
+    shutdown();
+    QMetaObject::invokeMethod(m_object, [this] { // a timer stops on its own thread
+        delete m_sweeper;
+        m_sweeper = nullptr;
+    }, Qt::BlockingQueuedConnection);
+    {
+        QMutexLocker lock(&m_link->mutex);
+        m_link->loop = nullptr;
+        m_link->object = nullptr;
+    }
+    m_thread->quit();
+    m_thread->wait();
+    delete m_object;
+}
+
+void ConnectionLoop::post(std::function<void()> f)
+{
+    QMetaObject::invokeMethod(m_object, std::move(f), Qt::QueuedConnection);
+}
+
+void ConnectionLoop::adopt(int descriptor, WireProtocol protocol, const QString &address)
+{
+    post([this, descriptor, protocol, address] { open(descriptor, protocol, address); });
+}
+
+void ConnectionLoop::shutdown()
+{
+    if (!m_thread->isRunning())
+        return;
+    QMetaObject::invokeMethod(m_object, [this] {
+        while (!m_connections.empty())
+            close(m_connections.begin()->first);
+    }, Qt::BlockingQueuedConnection);
+}
+
+qint64 ConnectionLoop::heldBytes()
+{
+    qint64 total = 0;
+    QMetaObject::invokeMethod(m_object, [this, &total] {
+        for (const auto &[id, c] : m_connections) {
+            total += (c->protocol == WireProtocol::Frames ? c->frames.buffered() : c->http.buffered())
+                + c->shared->requestBytes.load() + c->shared->out.queuedBytes();
+        }
+    }, Qt::BlockingQueuedConnection);
+    return total;
+}
+
+void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &address)
+{
+    ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
+    const int one = 1;
+    ::setsockopt(descriptor, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    // Room for a large answer (a data packet) to leave in one go.
+    const int sendBuffer = 4 * 1024 * 1024;
+    ::setsockopt(descriptor, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+
+    const quint64 id = m_nextId++;
+    auto c = std::make_unique<Connection>();
+    c->id = id;
+    c->protocol = protocol;
+    c->address = address;
+    c->shared = std::make_shared<Shared>(id, m_link, descriptor);
+    c->openedMs = c->lastByteMs = steadyNowMs();
+    c->shared->lastDoneMs = c->openedMs;
+    c->reader = std::make_unique<QSocketNotifier>(qintptr(descriptor), QSocketNotifier::Read);
+    QObject::connect(c->reader.get(), &QSocketNotifier::activated, m_object, [this, id] { readable(id); });
+    if (protocol == WireProtocol::Frames) {
+        c->session = m_context.newSession();
+        ++*m_context.tcpSessions;
+    }
+    m_connections.emplace(id, std::move(c));
+    readable(id); // bytes may have come with the connection
+}
+
+bool ConnectionLoop::loggedIn(const Connection &c) const
+{
+    return c.session && c.session->isLoggedIn();
+}
+
+void ConnectionLoop::readable(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    Connection &c = *it->second;
+    const int fd = c.shared->out.descriptor();
+    char buffer[64 * 1024];
+    qint64 taken = 0;
+    while (taken < ReadTurnBytes) {
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n > 0) {
+            const QByteArray bytes(buffer, qsizetype(n));
+            if (c.protocol == WireProtocol::Frames)
+                c.frames.append(bytes);
+            else
+                c.http.append(bytes);
+            c.lastByteMs = steadyNowMs();
+            taken += n;
+            if (size_t(n) < sizeof buffer)
+                break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break;
+        close(id); // the peer went away, or the connection broke
+        return;
+    }
+    process(c);
+}
+
+void ConnectionLoop::writable(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    Connection &c = *it->second;
+    if (!c.shared->out.flush()) {
+        close(id);
+        return;
+    }
+    if (c.shared->out.queuedBytes() == 0) {
+        c.writer->setEnabled(false);
+        if (c.closing) {
+            close(id);
+            return;
+        }
+    }
+    process(c); // what waited on the answers may go on
+}
+
+void ConnectionLoop::resume(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it != m_connections.end())
+        process(*it->second);
+}
+
+void ConnectionLoop::process(Connection &c)
+{
+    const quint64 id = c.id;
+    const qint64 maxQueued = m_context.options.maxQueuedBytes;
+    for (;;) {
+        const quint64 seen = c.shared->completions.load();
+        const Parsed parsed = c.protocol == WireProtocol::Frames ? processFrames(c) : processHttp(c);
+        if (parsed == Parsed::Closed || m_connections.find(id) == m_connections.end())
+            return;
+        if (c.shared->out.queuedBytes() > 0)
+            watchWrites(c);
+        const qsizetype buffered = c.protocol == WireProtocol::Frames ? c.frames.buffered() : c.http.buffered();
+        const bool overBudget = c.shared->requestBytes.load() + c.shared->out.queuedBytes() > maxQueued;
+        const bool read = parsed != Parsed::Closing && !overBudget
+            && (parsed == Parsed::Free || buffered < ReadAheadBytes);
+        c.reader->setEnabled(read);
+        if (parsed != Parsed::Waiting && !overBudget)
+            return;
+        // Waiting for requests under way: the one that ends next wakes us,
+        // unless it ended already.
+        c.shared->loopWaiting.store(true);
+        if (c.shared->completions.load() == seen)
+            return;
+        c.shared->loopWaiting.store(false);
+    }
+}
+
+ConnectionLoop::Parsed ConnectionLoop::processFrames(Connection &c)
+{
+    const ServerOptions &o = m_context.options;
+    for (;;) {
+        if (c.closing)
+            return Parsed::Closing;
+        const bool in = loggedIn(c);
+        // Before login one request at a time: the size allowed to the next
+        // one depends on whether this one logs in.
+        if (!in && c.shared->requests.load() > 0)
+            return Parsed::Waiting;
+        if (c.shared->requestBytes.load() + c.shared->out.queuedBytes() > o.maxQueuedBytes)
+            return Parsed::Waiting;
+        c.frames.setMaxMessageBytes(in ? o.maxMessageBytes : qMin(o.maxLoginMessageBytes, o.maxMessageBytes));
+        QByteArray message;
+        switch (c.frames.next(&message)) {
+        case FrameReader::Status::NeedMore:
+            return Parsed::Free;
+        case FrameReader::Status::Broken:
+            close(c.id);
+            return Parsed::Closed;
+        case FrameReader::Status::Message:
+            dispatchFrame(c, message);
+            break;
+        }
+    }
+}
+
+void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message)
+{
+    const qint64 size = message.size();
+    c.shared->requestBytes += size;
+    ++c.shared->requests;
+    std::shared_ptr<Shared> shared = c.shared;
+    Session *session = c.session.get(); // the session's own task keeps it alive
+    c.session->post(*m_context.pool, [shared, session, message, size] {
+        QJsonParseError parseError;
+        const QJsonDocument doc = QJsonDocument::fromJson(message, &parseError);
+        if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+            shared->requestDone(size, true);
+            return;
+        }
+        QByteArray frame = answerRequest(*session, doc.object(), FrameHeadBytes);
+        frameInPlace(&frame);
+        session->deliver([shared, session, frame = std::move(frame), size] {
+            const bool sent = shared->send({frame});
+            // A method may ask to end its session once its answer is out.
+            shared->requestDone(size, !sent || session->closeRequested());
+        });
+    }, [shared, size] { shared->requestDone(size, false); });
+}
+
+ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
+{
+    const ServerOptions &o = m_context.options;
+    for (;;) {
+        if (c.closing)
+            return Parsed::Closing;
+        // One request of a connection at a time, so answers keep their order.
+        if (c.shared->requests.load() > 0)
+            return Parsed::Waiting;
+        switch (c.http.next()) {
+        case HttpRequestReader::Status::NeedMore:
+            return Parsed::Free;
+        case HttpRequestReader::Status::Broken:
+            answerHere(c,
+                       httpErrorAnswer(c.http.status(), c.http.status() == 431 ? QStringLiteral("Request head too large")
+                                                                               : QStringLiteral("Malformed request"),
+                                       true),
+                       true);
+            return Parsed::Closing;
+        case HttpRequestReader::Status::Head: {
+            const HttpRequest &r = c.http.request();
+            const QString token = QString::fromLatin1(r.header(QByteArray(SessionHeader).toLower()));
+            const qint64 limit = !token.isEmpty() && m_context.httpSessions->isLoggedIn(token)
+                ? o.maxMessageBytes
+                : qMin(o.maxLoginMessageBytes, o.maxMessageBytes);
+            int status = 0;
+            QString refusal;
+            if (r.path != o.httpPath.toUtf8()) {
+                status = 404;
+                refusal = QStringLiteral("Not found");
+            } else if (r.method != "POST") {
+                status = 405;
+                refusal = QStringLiteral("Requests are sent with POST");
+            } else if (r.chunked) {
+                status = 501;
+                refusal = QStringLiteral("A request's body comes whole, with its Content-Length");
+            } else if (r.contentLength < 0) {
+                status = 411;
+                refusal = QStringLiteral("A request's body comes whole, with its Content-Length");
+            } else if (r.contentLength > limit) {
+                status = 413;
+                refusal = limit < o.maxMessageBytes
+                    ? QStringLiteral("Message too large: before login a message may have at most %1 bytes").arg(limit)
+                    : QStringLiteral("Message too large");
+            }
+            if (status != 0) {
+                answerHere(c, httpErrorAnswer(status, refusal, true), true);
+                return Parsed::Closing;
+            }
+            c.http.bodyAllowed();
+            if (r.expectContinue)
+                answerHere(c, QByteArray("HTTP/1.1 100 Continue\r\n\r\n"), false);
+            break;
+        }
+        case HttpRequestReader::Status::Request: {
+            const HttpRequest r = c.http.take();
+            dispatchHttp(c, r.body, QString::fromLatin1(r.header(QByteArray(SessionHeader).toLower())), r.keepAlive);
+            break;
+        }
+        }
+    }
+}
+
+void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const QString &givenToken, bool keepAlive)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        answerHere(c, httpErrorAnswer(400, QStringLiteral("Malformed message: a JSON object expected"), !keepAlive),
+                   !keepAlive);
+        return;
+    }
+    HttpSessionTable *table = m_context.httpSessions;
+    std::shared_ptr<Session> session;
+    const bool created = givenToken.isEmpty();
+    if (created) {
+        session = table->create(m_context.newSession);
+        if (!session) {
+            answerHere(c, httpErrorAnswer(503, QStringLiteral("The server is busy: it keeps as many sessions as it may"),
+                                          !keepAlive),
+                       !keepAlive);
+            return;
+        }
+    } else {
+        session = table->acquire(givenToken);
+        if (!session) {
+            answerHere(c, httpErrorAnswer(401, QStringLiteral("Session expired or unknown"), !keepAlive), !keepAlive);
+            return;
+        }
+    }
+    const QString token = session->id();
+    const qint64 size = body.size();
+    c.shared->requestBytes += size;
+    ++c.shared->requests;
+    std::shared_ptr<Shared> shared = c.shared;
+    Session *s = session.get(); // the table or the task keeps it alive
+    const QJsonObject request = doc.object();
+    session->post(*m_context.pool, [shared, s, table, request, token, created, keepAlive, size] {
+        bool succeeded = false;
+        QByteArray answer = answerRequest(*s, request, 0, &succeeded);
+        s->deliver([shared, s, table, answer = std::move(answer), token, created, keepAlive, size, succeeded] {
+            // A session made for a request that failed, or for a refused
+            // login, is not kept: its answer carries no token.
+            const bool keep = !s->closeRequested()
+                && (!created || s->isLoggedIn() || (succeeded && !s->discardRequested()));
+            table->release(token, !keep);
+            QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
+            if (keep)
+                headers.append({SessionHeader, token.toLatin1()});
+            const bool sent = shared->send({httpAnswerHead(200, answer.size(), !keepAlive, headers), answer});
+            shared->requestDone(size, !sent || !keepAlive);
+        });
+    }, [shared, table, token, keepAlive, size] {
+        table->release(token, false);
+        shared->send({httpErrorAnswer(401, QStringLiteral("Session expired or unknown"), !keepAlive)});
+        shared->requestDone(size, !keepAlive);
+    });
+}
+
+void ConnectionLoop::watchWrites(Connection &c)
+{
+    if (!c.writer) {
+        const quint64 id = c.id;
+        c.writer = std::make_unique<QSocketNotifier>(qintptr(c.shared->out.descriptor()), QSocketNotifier::Write);
+        QObject::connect(c.writer.get(), &QSocketNotifier::activated, m_object, [this, id] { writable(id); });
+    }
+    c.writer->setEnabled(true);
+}
+
+void ConnectionLoop::answerHere(Connection &c, const QByteArray &bytes, bool close)
+{
+    if (!c.shared->send({bytes}))
+        c.closing = true;
+    if (close)
+        c.closing = true;
+    if (c.closing)
+        closeWhenSent(c.id);
+}
+
+void ConnectionLoop::closeWhenSent(quint64 id)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    Connection &c = *it->second;
+    c.closing = true;
+    c.reader->setEnabled(false);
+    if (c.shared->out.queuedBytes() == 0)
+        close(id);
+    else
+        watchWrites(c);
+}
+
+void ConnectionLoop::close(quint64 id, bool drop)
+{
+    const auto it = m_connections.find(id);
+    if (it == m_connections.end())
+        return;
+    std::unique_ptr<Connection> c = std::move(it->second);
+    m_connections.erase(it);
+    c->reader.reset(); // before the descriptor closes
+    c->writer.reset();
+    if (c->session) {
+        c->session->close();
+        --*m_context.tcpSessions;
+    }
+    c->shared->out.close(drop);
+    m_context.counter->remove(c->address);
+}
+
+void ConnectionLoop::sweep()
+{
+    const ServerOptions &o = m_context.options;
+    const qint64 now = steadyNowMs();
+    std::vector<quint64> stalled;
+    std::vector<quint64> idle;
+    for (const auto &[id, entry] : m_connections) {
+        const Connection &c = *entry;
+        const bool busy = c.shared->requests.load() > 0;
+        // An answer the peer takes nothing of.
+        if (o.stallMs > 0 && c.shared->out.idleMs() > o.stallMs) {
+            stalled.push_back(id);
+            continue;
+        }
+        // Part of a message, and then nothing.
+        const bool partial = c.protocol == WireProtocol::Frames ? c.frames.buffered() > 0 : c.http.inRequest();
+        if (o.stallMs > 0 && partial && !busy && now - c.lastByteMs > o.stallMs) {
+            stalled.push_back(id);
+            continue;
+        }
+        // Idle before login (TCP), or between requests (HTTP).
+        const bool quiet = !busy && c.shared->out.queuedBytes() == 0;
+        const qint64 since = qMax(c.openedMs, c.shared->lastDoneMs.load());
+        if (o.loginIdleMs > 0 && quiet && (c.protocol == WireProtocol::Http || !loggedIn(c))
+            && now - since > o.loginIdleMs)
+            idle.push_back(id);
+    }
+    for (quint64 id : stalled)
+        close(id, true);
+    for (quint64 id : idle)
+        close(id);
+}
+
+} // namespace remote

@@ -1,0 +1,108 @@
+// One networking thread of the server, serving its share of the connections
+// of both transports: it reads their bytes, cuts them into requests (framed
+// messages on the TCP port, HTTP requests on the HTTP port) and hands each to
+// its session on the thread pool; the answers leave through each
+// connection's Outbox, from whichever thread made them, and only what the
+// peer does not take at once comes back here to be sent later.
+//
+// The loop keeps every connection within its bounds:
+// - a message of a session no user is bound to may be at most
+//   maxLoginMessageBytes (one request at a time is read before login, so the
+//   size is judged knowing whether the login before it succeeded);
+// - requests waiting to run and answers waiting to leave may take
+//   maxQueuedBytes: beyond that nothing more is read from the connection
+//   until they shrink, so a peer that sends without reading is held back;
+// - a connection whose peer takes nothing of a waiting answer, or sends part
+//   of a message and nothing more, for stallMs is closed;
+// - a TCP connection no user has logged in on, and an HTTP connection
+//   between requests, is closed when idle for loginIdleMs.
+#pragma once
+
+#include "RemoteServer.h"
+
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+class QObject;
+class QThread;
+class QTimer;
+class QThreadPool;
+
+namespace remote {
+
+class ConnectionCounter;
+class HttpSessionTable;
+class Session;
+struct LoopLink;
+
+// What the loops share with the server.
+struct LoopContext {
+    QThreadPool *pool = nullptr;
+    ServerOptions options;
+    std::function<std::shared_ptr<Session>()> newSession;
+    HttpSessionTable *httpSessions = nullptr;
+    ConnectionCounter *counter = nullptr;
+    std::atomic<int> *tcpSessions = nullptr;
+};
+
+enum class WireProtocol { Frames, Http };
+
+class ConnectionLoop
+{
+public:
+    explicit ConnectionLoop(const LoopContext &context);
+    ~ConnectionLoop();
+    ConnectionLoop(const ConnectionLoop &) = delete;
+    ConnectionLoop &operator=(const ConnectionLoop &) = delete;
+
+    // Serves an accepted connection (from any thread), counted under
+    // `address` with the counter; a TCP connection gets a session of its own.
+    void adopt(int descriptor, WireProtocol protocol, const QString &address);
+    // Closes every connection and ends their sessions; waits until done.
+    void shutdown();
+    // Bytes held for the connections (see RemoteServer::heldBytes); waits for the loop.
+    qint64 heldBytes();
+
+    struct Connection;
+    struct Shared;
+
+private:
+    // What reading a connection's requests came to: it needs more bytes; it
+    // waits for requests under way; it closes once its answers are out; it
+    // is closed.
+    enum class Parsed { Free, Waiting, Closing, Closed };
+
+    void post(std::function<void()> f);
+    void open(int descriptor, WireProtocol protocol, const QString &address);
+    void readable(quint64 id);
+    void writable(quint64 id);
+    void resume(quint64 id);
+    void process(Connection &c);
+    Parsed processFrames(Connection &c);
+    Parsed processHttp(Connection &c);
+    void dispatchFrame(Connection &c, const QByteArray &message);
+    void dispatchHttp(Connection &c, const QByteArray &body, const QString &token, bool keepAlive);
+    // Sends an answer the loop makes itself; `close` ends the connection after it.
+    void answerHere(Connection &c, const QByteArray &bytes, bool close);
+    void watchWrites(Connection &c);
+    void closeWhenSent(quint64 id);
+    // Closes the connection; `drop` also drops what the system still holds
+    // to send to the peer (see Outbox::close).
+    void close(quint64 id, bool drop = false);
+    void sweep();
+    bool loggedIn(const Connection &c) const;
+
+    LoopContext m_context;
+    std::shared_ptr<LoopLink> m_link;
+    std::unique_ptr<QThread> m_thread;
+    QObject *m_object = nullptr;
+    QTimer *m_sweeper = nullptr;
+    // Loop thread only.
+    quint64 m_nextId = 1;
+    std::unordered_map<quint64, std::unique_ptr<Connection>> m_connections;
+};
+
+} // namespace remote

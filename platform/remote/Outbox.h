@@ -1,0 +1,68 @@
+// What waits to leave one connection of the server. Whoever has an answer
+// hands it over here and goes on at once: what the socket takes now is sent
+// on the spot, from the calling thread, and the rest waits here until the
+// connection's networking thread sees the socket writable again. Nothing here
+// ever blocks, so a peer that reads nothing holds no thread; it only lets the
+// queue grow, which the networking thread watches (queuedBytes, idleMs).
+//
+// The outbox owns the connection's descriptor and alone closes it, under its
+// lock: a number reused by a later connection can never receive an answer
+// meant for this one.
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <atomic>
+#include <deque>
+#include <initializer_list>
+
+namespace remote {
+
+class Outbox
+{
+public:
+    enum class Result {
+        Sent,           // all of it left
+        Waiting,        // part of it waits behind bytes that already waited
+        StartedWaiting, // part of it waits, and nothing did before: the networking thread must watch the socket
+        Closed,         // the connection is closed or broken; nothing was sent
+    };
+
+    explicit Outbox(int descriptor);
+    ~Outbox();
+    Outbox(const Outbox &) = delete;
+    Outbox &operator=(const Outbox &) = delete;
+
+    int descriptor() const { return m_fd; }
+    // Queues the pieces, in order, behind what waits, and sends what the socket takes.
+    Result send(std::initializer_list<QByteArray> pieces);
+    Result send(const QByteArray &bytes) { return send({bytes}); }
+    // Sends what waits, as far as the socket takes it (networking thread);
+    // false when the connection broke.
+    bool flush();
+    // Bytes waiting to be sent.
+    qint64 queuedBytes() const { return m_queued.load(std::memory_order_relaxed); }
+    // While bytes wait: milliseconds since the peer last took some; 0 otherwise.
+    qint64 idleMs() const;
+    // Closes the descriptor (networking thread); later sends answer Closed.
+    // `drop`: what the system still holds to send is dropped and the peer
+    // told at once (a peer that reads nothing would otherwise keep it there).
+    void close(bool drop = false);
+
+private:
+    bool writeQueued(); // under the lock; false when broken
+
+    mutable QMutex m_mutex;
+    int m_fd;
+    bool m_closed = false;
+    bool m_broken = false;
+    std::deque<QByteArray> m_queue;
+    qsizetype m_offset = 0; // of the first queued piece, already sent
+    std::atomic<qint64> m_queued{0};
+    qint64 m_lastProgressMs = 0;
+};
+
+// Milliseconds of a steady clock, for the transports' time-outs.
+qint64 steadyNowMs();
+
+} // namespace remote

@@ -1,0 +1,312 @@
+// The server under careless and hostile clients, over loopback with its
+// limits lowered: connections beyond the caps refused with a message,
+// connections idle before login and stalled mid-message closed, large
+// messages before login refused, peers that send without reading held back
+// and closed, delayed answers holding no thread, and HTTP sessions that are
+// kept briefly, capped, or not made at all. Throughout, a logged-in client is
+// served.
+#include "TestServerClass.h"
+#include "support/TestSupport.h"
+#include "platform/remote/FrameReader.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+using namespace remote;
+
+namespace {
+
+QByteArray frame(const char *json) { return frameMessage(QByteArray(json)); }
+
+// A client socket driven by hand, from a loopback address of its choice.
+class RawClient
+{
+public:
+    RawClient(quint16 port, const char *from = "127.0.0.1", int receiveBuffer = 0)
+    {
+        socket.bind(QHostAddress(QString::fromLatin1(from)), 0);
+        if (receiveBuffer > 0)
+            socket.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, receiveBuffer);
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        connected = socket.waitForConnected(5000);
+    }
+    void send(const QByteArray &bytes)
+    {
+        socket.write(bytes);
+        socket.waitForBytesWritten(5000);
+    }
+    // The next answer, or an empty object when none comes.
+    QJsonObject answer(int timeoutMs = 10000)
+    {
+        QByteArray message;
+        while (reader.next(&message) != FrameReader::Status::Message) {
+            if (!socket.waitForReadyRead(timeoutMs))
+                return {};
+            reader.append(socket.readAll());
+        }
+        return QJsonDocument::fromJson(message).object();
+    }
+    // True once the server has closed the connection.
+    bool closedByServer(int timeoutMs = 10000)
+    {
+        if (socket.state() != QAbstractSocket::ConnectedState)
+            return true;
+        QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime())));
+            socket.readAll();
+            if (socket.state() != QAbstractSocket::ConnectedState)
+                return true;
+        }
+        return false;
+    }
+
+    QTcpSocket socket;
+    FrameReader reader;
+    bool connected = false;
+};
+
+using LimitedServer = remotetest::ServerFixture;
+
+// A logged-in client is served: its value comes back.
+bool serves(RemoteConnection &c, qint64 value)
+{
+    return c.call("TTest.SetValue", {value}).ok && c.call("TTest.GetValue").result == QVariant(value);
+}
+
+TEST(ServerLimits, ConnectionsBeyondTheCapsAreRefusedWithAMessage)
+{
+    ServerOptions o;
+    o.maxConnections = 4;
+    o.maxConnectionsPerAddress = 3;
+    LimitedServer f(o);
+    auto good = f.connect(Transport::Tcp);
+    std::vector<std::unique_ptr<RawClient>> idle;
+    for (int i = 0; i < 2; ++i)
+        idle.push_back(std::make_unique<RawClient>(f.server.tcpPort()));
+    ASSERT_TRUE(testsupport::waitFor([&] { return f.server.connectionCount() == 3; }));
+
+    // A fourth from the same address: refused, with the reason.
+    RemoteConnection fourth(f.settings(Transport::Tcp));
+    QString error;
+    ASSERT_TRUE(fourth.open(&error));
+    CallResult r = fourth.call("TTest.Version");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("The server is busy")) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains("127.0.0.1")) << r.error.toStdString();
+
+    // Another address still gets in, until the total is reached.
+    RawClient other(f.server.tcpPort(), "127.0.0.2");
+    other.send(frame(R"({"id":7,"call":"TTest.Version","params":[]})"));
+    EXPECT_EQ(other.answer().value("id").toInt(), 7);
+    RawClient beyond(f.server.tcpPort(), "127.0.0.3");
+    const QJsonObject refusal = beyond.answer();
+    EXPECT_FALSE(refusal.value("ok").toBool(true));
+    EXPECT_TRUE(refusal.value("error").toString().startsWith("The server is busy")) << "the total";
+    EXPECT_TRUE(beyond.closedByServer());
+    EXPECT_TRUE(serves(*good, 1));
+
+    // Over HTTP the refusal is a 503 with the same kind of text.
+    RemoteConnection web(f.settings(Transport::Http));
+    ASSERT_TRUE(web.open(&error));
+    r = web.call("TTest.Version");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("The server is busy")) << r.error.toStdString();
+
+    // Closed connections make room again.
+    idle.clear();
+    ASSERT_TRUE(testsupport::waitFor([&] { return f.server.connectionCount() == 2; }));
+    RemoteConnection again(f.settings(Transport::Tcp));
+    ASSERT_TRUE(again.open(&error));
+    EXPECT_TRUE(again.call("TTest.Version").ok);
+}
+
+TEST(ServerLimits, ConnectionsIdleBeforeLoginOrStalledMidMessageAreClosed)
+{
+    ServerOptions o;
+    o.loginIdleMs = 300;
+    o.stallMs = 300;
+    LimitedServer f(o);
+    auto good = f.connect(Transport::Tcp);
+
+    RawClient silent(f.server.tcpPort());
+    RawClient asking(f.server.tcpPort()); // calls, but never logs in
+    asking.send(frame(R"({"id":1,"call":"TTest.Version","params":[]})"));
+    EXPECT_EQ(asking.answer().value("id").toInt(), 1);
+    RawClient truncated(f.server.tcpPort());
+    truncated.send(frame(R"({"id":1,"call":"TTest.Login","params":["admin"]})"));
+    ASSERT_TRUE(truncated.answer().value("result").toObject().value("bool").toBool());
+    truncated.send(frame(R"({"id":2,"call":"TTest.Version","params":[]})").left(10));
+
+    EXPECT_TRUE(silent.closedByServer());
+    EXPECT_TRUE(asking.closedByServer());
+    EXPECT_TRUE(truncated.closedByServer()) << "a logged-in peer that stalls mid-message";
+    // Idle for as long, but logged in: still served on the same connection.
+    EXPECT_TRUE(serves(*good, 2));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
+
+    // A client whose idle connection was closed before it logged in simply
+    // connects again with its next call.
+    RemoteConnection late(f.settings(Transport::Tcp));
+    QString error;
+    ASSERT_TRUE(late.open(&error));
+    ASSERT_TRUE(late.call("TTest.Version").ok);
+    ASSERT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
+    const CallResult r = late.call("TTest.Login", {QStringLiteral("admin")});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.result.toBool());
+}
+
+TEST(ServerLimits, BeforeLoginOnlySmallMessagesAreRead)
+{
+    ServerOptions o;
+    o.maxLoginMessageBytes = 1024;
+    LimitedServer f(o);
+    const QByteArray big = QByteArray(R"({"id":2,"call":"TTest.Echo","params":[")") + QByteArray(4000, 'x')
+                           + QByteArray(R"("]})");
+
+    RawClient anonymous(f.server.tcpPort());
+    anonymous.send(frameMessage(big));
+    EXPECT_TRUE(anonymous.closedByServer());
+
+    // Sent behind its login, the same message is judged as a logged-in one.
+    RawClient pipelined(f.server.tcpPort());
+    pipelined.send(frame(R"({"id":1,"call":"TTest.Login","params":["admin"]})") + frameMessage(big));
+    EXPECT_TRUE(pipelined.answer().value("ok").toBool());
+    const QJsonObject echoed = pipelined.answer();
+    EXPECT_EQ(echoed.value("result").toObject().value("text").toString().size(), 4000);
+
+    // Over HTTP a session that has not logged in gets 413 for it.
+    RemoteConnection web(f.settings(Transport::Http));
+    QString error;
+    ASSERT_TRUE(web.open(&error));
+    const CallResult r = web.call("TTest.Echo", {QString(4000, QLatin1Char('x'))});
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("Message too large")) << r.error.toStdString();
+    auto loggedIn = f.connect(Transport::Http);
+    EXPECT_EQ(loggedIn->call("TTest.Echo", {QString(4000, QLatin1Char('x'))}).result.toString().size(), 4000);
+}
+
+TEST(ServerLimits, PeersThatSendWithoutReadingAreHeldBackAndClosed)
+{
+    ServerOptions o;
+    o.threads = 4;
+    o.stallMs = 500;
+    o.maxQueuedBytes = 256 * 1024;
+    LimitedServer f(o);
+    auto good = f.connect(Transport::Tcp);
+
+    // Six peers each ask for sixteen answers of 1 MB, more than the sockets'
+    // buffers take, and read none.
+    const QByteArray request = frameMessage(QByteArray(R"({"id":1,"call":"TTest.Echo","params":[")")
+                                            + QByteArray(1024 * 1024, 'x') + QByteArray(R"("]})"));
+    std::vector<std::unique_ptr<RawClient>> greedy;
+    for (int i = 0; i < 6; ++i) {
+        auto g = std::make_unique<RawClient>(f.server.tcpPort(), "127.0.0.1", 64 * 1024);
+        g->socket.setReadBufferSize(1);
+        g->send(frame(R"({"id":0,"call":"TTest.Login","params":["admin"]})"));
+        QByteArray burst;
+        for (int k = 0; k < 16; ++k)
+            burst += request;
+        g->socket.write(burst);
+        g->socket.waitForBytesWritten(500);
+        greedy.push_back(std::move(g));
+    }
+    // No pool thread waits on them: the logged-in client is served at once,
+    // and the server holds a bounded part of what they send.
+    EXPECT_TRUE(serves(*good, 3));
+    const qint64 bound = 6 * (o.maxQueuedBytes + 3 * request.size());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_LE(f.server.heldBytes(), bound);
+        QThread::msleep(50);
+    }
+    // Then it closes them for not reading, and goes on serving.
+    for (auto &g : greedy)
+        EXPECT_TRUE(testsupport::peerHungUp(int(g->socket.socketDescriptor()), 30000));
+    EXPECT_TRUE(serves(*good, 4));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }, 30000));
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.heldBytes() == 0; }));
+}
+
+TEST(ServerLimits, DelayedAnswersHoldNoThreadAndKeepTheirOrder)
+{
+    ServerOptions o;
+    o.threads = 2;
+    LimitedServer f(o);
+    auto good = f.connect(Transport::Tcp);
+    // Sixteen sessions whose answers wait ten seconds: with a thread held
+    // for each, two threads would leave nothing for the logged-in client.
+    std::vector<std::unique_ptr<RawClient>> waiting;
+    for (int i = 0; i < 16; ++i) {
+        waiting.push_back(std::make_unique<RawClient>(f.server.tcpPort()));
+        waiting.back()->send(frame(R"({"id":1,"call":"TTest.Delayed","params":[10000]})")
+                             + frame(R"({"id":2,"call":"TTest.Version","params":[]})"));
+    }
+    EXPECT_TRUE(serves(*good, 5));
+    for (auto &w : waiting) {
+        w->socket.waitForReadyRead(0);
+        EXPECT_EQ(w->socket.bytesAvailable(), 0) << "no answer before its delay, nor the call behind it";
+    }
+
+    // A short delay: the answer comes after it, and the next call behind it.
+    RawClient quick(f.server.tcpPort());
+    quick.send(frame(R"({"id":1,"call":"TTest.Delayed","params":[50]})")
+               + frame(R"({"id":2,"call":"TTest.Version","params":[]})"));
+    EXPECT_EQ(quick.answer().value("id").toInt(), 1);
+    EXPECT_EQ(quick.answer().value("id").toInt(), 2);
+}
+
+TEST(ServerLimits, HttpSessionsAreKeptBrieflyBeforeLoginCappedAndNotMadeForFailures)
+{
+    ServerOptions o;
+    o.loginIdleMs = 300;
+    o.maxHttpSessions = 3;
+    LimitedServer f(o);
+    auto good = f.connect(Transport::Http);
+    ASSERT_EQ(f.server.sessionCount(), 1);
+
+    // A failed request without a session leaves none behind.
+    RemoteConnection failing(f.settings(Transport::Http));
+    QString error;
+    ASSERT_TRUE(failing.open(&error));
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_FALSE(failing.call("TTest.Fail").ok);
+        EXPECT_FALSE(failing.call("TTest.Login", {QStringLiteral("guest")}).result.toBool());
+    }
+    EXPECT_EQ(f.server.sessionCount(), 1);
+
+    // One that succeeds keeps an anonymous session, which soon ends.
+    RemoteConnection anonymous(f.settings(Transport::Http));
+    ASSERT_TRUE(anonymous.open(&error));
+    ASSERT_TRUE(anonymous.call("TTest.Version").ok);
+    EXPECT_EQ(f.server.sessionCount(), 2);
+    EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
+
+    // At the cap a new session takes the place of an anonymous one, and is
+    // refused when every session has a user.
+    auto second = f.connect(Transport::Http);
+    RemoteConnection another(f.settings(Transport::Http));
+    ASSERT_TRUE(another.open(&error));
+    ASSERT_TRUE(another.call("TTest.Version").ok);
+    ASSERT_EQ(f.server.sessionCount(), 3);
+    RemoteConnection third(f.settings(Transport::Http));
+    ASSERT_TRUE(third.open(&error));
+    ASSERT_TRUE(third.call("TTest.Login", {QStringLiteral("admin")}).result.toBool());
+    EXPECT_EQ(f.server.sessionCount(), 3);
+    RemoteConnection fourth(f.settings(Transport::Http));
+    ASSERT_TRUE(fourth.open(&error));
+    const CallResult r = fourth.call("TTest.Version");
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith("The server is busy")) << r.error.toStdString();
+    EXPECT_TRUE(serves(*good, 6));
+    EXPECT_TRUE(serves(*second, 7));
+}
+
+} // namespace
