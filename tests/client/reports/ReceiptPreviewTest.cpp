@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QTimer>
 #include <QToolBar>
@@ -26,13 +27,20 @@ protected:
     static void click(ReportPreview &preview, const QString &caption, const std::function<void(QWidget *)> &answer)
     {
         bool answered = false;
+        QPointer<QWidget> answeredDialog;
         QTimer poll;
         int tries = 0;
         QObject::connect(&poll, &QTimer::timeout, [&] {
             QWidget *dialog = QApplication::activeModalWidget();
             if (dialog && dialog != &preview && !answered) {
                 answered = true;
+                answeredDialog = dialog;
                 answer(dialog);
+            } else if (dialog && dialog == answeredDialog) {
+                if (++tries > 400) { // still open 10 s after its answer
+                    ADD_FAILURE() << "the dialog stayed open: " << dialog->windowTitle().toStdString();
+                    dialog->close();
+                }
             } else if (dialog && dialog != &preview) {
                 ADD_FAILURE() << "another box: " << dialog->windowTitle().toStdString();
                 dialog->close();
@@ -67,7 +75,11 @@ TEST_F(ReceiptPreview, PagesPrintAndPdfExportOfTheReceiptPreview)
         click(preview, QStringLiteral("PDF"), [&](QWidget *dialog) {
             auto *files = qobject_cast<QFileDialog *>(dialog);
             ASSERT_NE(files, nullptr);
-            files->selectFile(pdf);
+            // Typed into the name box: once that box has the focus the dialog
+            // ignores selectFile's text.
+            auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(pdf);
             QMetaObject::invokeMethod(files, "accept");
         });
         click(preview, QStringLiteral("Print"), [&](QWidget *dialog) {
