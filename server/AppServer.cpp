@@ -1,5 +1,6 @@
 #include "AppServer.h"
 
+#include "DiagnosticsService.h"
 #include "MasterDataService.h"
 #include "MethodAdmin.h"
 #include "MoneyService.h"
@@ -16,6 +17,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TMoneyService::Publish(*classes);
     TMasterData::Publish(*classes);
     TPatientService::Publish(*classes);
+    TDiagnosticsService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
             return sql::SqlConnection::open(databaseFile, why);

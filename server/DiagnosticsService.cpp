@@ -1,0 +1,142 @@
+// TDiagnosticsService's methods over the diagnostics operations.
+#include "DiagnosticsService.h"
+
+#include "LabCatalogue.h"
+#include "RadiologyReports.h"
+#include "UserRights.h"
+#include "client/shared/ProgramLog.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+
+using remote::Call;
+using namespace diagnostics;
+
+namespace {
+
+const QString catalogueKey = QStringLiteral("Labs_Tests_items_Details");
+const QString add = QStringLiteral("Add");
+const QString edit = QStringLiteral("Edit");
+const QString deleteAction = QStringLiteral("Delete");
+
+int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+
+// Runs `body` over an operation of type Op on the session's database when the
+// user may do every action of `actions` on `screenKey`, and answers what it
+// answers.
+template <typename Op, typename F>
+void serve(Call &call, const char *method, const QString &screenKey, const QStringList &actions, F &&body)
+{
+    DiagnosticsAnswer a;
+    bool allowed = true;
+    for (const QString &action : actions)
+        allowed = allowed && UserRights::Allows(call.session().user(), screenKey, action);
+    if (!allowed) {
+        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::NoPermission);
+    } else {
+        QString error;
+        sql::SqlConnection *db = call.session().database(&error);
+        if (!db) {
+            a = DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, error);
+        } else {
+            Op op(*db, call.session().user().id);
+            a = body(op);
+        }
+    }
+    if (a.refusal == DiagnosticsRefusal::Failure)
+        AppendLog(QLatin1String(method) + QLatin1Char(':') + a.message);
+    call.setResult(DiagnosticsAnswerToJson(a));
+}
+
+// The request of argument 0, or the call fails with the reason.
+template <typename Request> bool readRequest(Call &call, const char *method, Request &request)
+{
+    QString why;
+    if (FromJson(call.argText(0), request, &why))
+        return true;
+    call.fail(QLatin1String(method) + QStringLiteral(": ") + why);
+    return false;
+}
+
+QStringList saveActions(bool isNew) { return {isNew ? add : edit}; }
+
+} // namespace
+
+void TDiagnosticsService::SaveLab(Call &call)
+{
+    LabSaveRequest r;
+    if (readRequest(call, "SaveLab", r))
+        serve<LabCatalogue>(call, "SaveLab", catalogueKey, saveActions(r.isNew), [&](LabCatalogue &op) { return op.SaveLab(r); });
+}
+
+void TDiagnosticsService::DeleteLab(Call &call)
+{
+    serve<LabCatalogue>(call, "DeleteLab", catalogueKey, {deleteAction},
+                        [&](LabCatalogue &op) { return op.DeleteLab(intArg(call, 0)); });
+}
+
+void TDiagnosticsService::SaveTest(Call &call)
+{
+    TestSaveRequest r;
+    if (readRequest(call, "SaveTest", r))
+        serve<LabCatalogue>(call, "SaveTest", catalogueKey, saveActions(r.isNew),
+                            [&](LabCatalogue &op) { return op.SaveTest(r); });
+}
+
+void TDiagnosticsService::DeleteTest(Call &call)
+{
+    serve<LabCatalogue>(call, "DeleteTest", catalogueKey, {deleteAction},
+                        [&](LabCatalogue &op) { return op.DeleteTest(intArg(call, 0), intArg(call, 1)); });
+}
+
+void TDiagnosticsService::SaveItem(Call &call)
+{
+    ItemSaveRequest r;
+    if (readRequest(call, "SaveItem", r))
+        serve<LabCatalogue>(call, "SaveItem", catalogueKey, saveActions(r.isNew),
+                            [&](LabCatalogue &op) { return op.SaveItem(r); });
+}
+
+void TDiagnosticsService::DeleteItem(Call &call)
+{
+    serve<LabCatalogue>(call, "DeleteItem", catalogueKey, {deleteAction}, [&](LabCatalogue &op) {
+        return op.DeleteItem(intArg(call, 0), intArg(call, 1), intArg(call, 2));
+    });
+}
+
+void TDiagnosticsService::DeleteAllItems(Call &call)
+{
+    serve<LabCatalogue>(call, "DeleteAllItems", catalogueKey, {deleteAction},
+                        [&](LabCatalogue &op) { return op.DeleteAllItems(intArg(call, 0), intArg(call, 1)); });
+}
+
+void TDiagnosticsService::SaveRadiologyReport(Call &call)
+{
+    QString why;
+    const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why);
+    if (!r) {
+        call.fail(QStringLiteral("SaveRadiologyReport: ") + why);
+        return;
+    }
+    QStringList actions = saveActions(r->transId == 0);
+    if (r->deleted)
+        actions << deleteAction;
+    serve<RadiologyReports>(call, "SaveRadiologyReport", RadiologyScreenKey(r->kind), actions,
+                            [&](RadiologyReports &op) { return op.Save(*r); });
+}
+
+void TDiagnosticsService::Publish(remote::ServerClassRegistry &registry)
+{
+    using remote::in;
+    const auto I = remote::ValueType::Integer;
+    const auto T = remote::ValueType::Text;
+    auto spec = remote::ServerClassInfo::of<TDiagnosticsService>(QStringLiteral("TDiagnosticsService"));
+    spec.method(QStringLiteral("SaveLab"), {in(T)}, T, &TDiagnosticsService::SaveLab)
+        .method(QStringLiteral("DeleteLab"), {in(I)}, T, &TDiagnosticsService::DeleteLab)
+        .method(QStringLiteral("SaveTest"), {in(T)}, T, &TDiagnosticsService::SaveTest)
+        .method(QStringLiteral("DeleteTest"), {in(I), in(I)}, T, &TDiagnosticsService::DeleteTest)
+        .method(QStringLiteral("SaveItem"), {in(T)}, T, &TDiagnosticsService::SaveItem)
+        .method(QStringLiteral("DeleteItem"), {in(I), in(I), in(I)}, T, &TDiagnosticsService::DeleteItem)
+        .method(QStringLiteral("DeleteAllItems"), {in(I), in(I)}, T, &TDiagnosticsService::DeleteAllItems)
+        .method(QStringLiteral("SaveRadiologyReport"), {in(T)}, T, &TDiagnosticsService::SaveRadiologyReport);
+    registry.add(std::move(spec));
+}

@@ -1,0 +1,39 @@
+// TDiagnosticsService: the session class of the laboratory and radiology
+// saves: the laboratory catalogue (LabCatalogue), the X-ray and ultrasound
+// reports (RadiologyReports). Each method asks the rights the user logged in
+// with for the screen whose action it is (a new row needs Add, a saved one
+// Edit, a delete or a void Delete), then runs its operation as one
+// transaction. Every method answers a DiagnosticsAnswer as JSON text: the
+// number saved under, or the refusal's code, or Failure with the database's
+// reason (also written to the log as "<method>:<reason>"); nothing has changed
+// unless it is ok. A request the server cannot read fails the call.
+// Published for logged-in sessions only.
+#pragma once
+
+#include "platform/remote/ServerClass.h"
+
+namespace remote {
+class ServerClassRegistry;
+}
+
+class TDiagnosticsService : public remote::ServerClass
+{
+public:
+    // Adds the class "TDiagnosticsService" with its methods to the registry.
+    static void Publish(remote::ServerClassRegistry &registry);
+
+    // The catalogue (screen key Labs_Tests_items_Details): SaveLab, SaveTest
+    // and SaveItem take their request's JSON (domain/diagnostics/
+    // CatalogueChecks.h); the deletes take the laboratory, test and item.
+    void SaveLab(remote::Call &call);
+    void DeleteLab(remote::Call &call);
+    void SaveTest(remote::Call &call);
+    void DeleteTest(remote::Call &call);
+    void SaveItem(remote::Call &call);
+    void DeleteItem(remote::Call &call);
+    void DeleteAllItems(remote::Call &call);
+
+    // An X-ray or ultrasound report (screen key X_Rays or UltraSound) as the
+    // JSON of domain/diagnostics/RadiologyReport.h.
+    void SaveRadiologyReport(remote::Call &call);
+};
