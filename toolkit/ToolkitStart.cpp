@@ -3,7 +3,10 @@
 
 #include "CoreNoticeBridge.h"
 #include "KeyboardSwitcher.h"
+#include "VelColor.h"
 #include "VelFonts.h"
+#include "platform/base/WinColor.h"
+#include "toolkit/core/VelText.h"
 #include "platform/os/KeyboardLayouts.h"
 
 #include <QApplication>
@@ -20,6 +23,10 @@ void run()
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
     VelFonts::installSubstitutions();
     CoreNoticeBridge::install();
+    // System colours shade from the colours the controls are painted with.
+    Vel::SetSystemColorResolver([](int index) {
+        return WinColor::fromRgb(VelColor::fromWin(0xFF000000u | uint32_t(index)).rgb() & 0xFFFFFFu);
+    });
     new KeyboardSwitcher(KeyboardLayouts::current(), qApp);
 }
 

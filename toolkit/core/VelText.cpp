@@ -121,8 +121,48 @@ TextResult Replace(const QString &text, const QStringList &patterns, const QStri
     return TextResult::success(result);
 }
 
+namespace {
+
+std::function<uint32_t(int)> &systemColorResolver()
+{
+    static std::function<uint32_t(int)> resolver;
+    return resolver;
+}
+
+// The standard Windows colours by system colour index, as Windows numbers.
+constexpr uint32_t standardSystemColors[] = {
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000,
+    0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000,
+    0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933,
+    0xF0F0F0};
+
+} // namespace
+
+bool IsSystemColor(uint32_t color)
+{
+    const uint32_t top = color & 0xFF000000;
+    return top == 0xFF000000 || top == 0x80000000;
+}
+
+uint32_t ResolveSystemColor(uint32_t color)
+{
+    if (!IsSystemColor(color))
+        return color;
+    const int index = int(color & 0xFF);
+    if (systemColorResolver())
+        return systemColorResolver()(index) & 0xFFFFFF;
+    constexpr int count = int(sizeof(standardSystemColors) / sizeof(standardSystemColors[0]));
+    return index < count ? standardSystemColors[index] : 0;
+}
+
+void SetSystemColorResolver(std::function<uint32_t(int index)> resolver)
+{
+    systemColorResolver() = std::move(resolver);
+}
+
 uint32_t ShiftColor(uint32_t color, int amount)
 {
+    color = ResolveSystemColor(color);
     uint32_t result = 0;
     for (int shift = 0; shift < 24; shift += 8) {
         const int channel = std::clamp(int((color >> shift) & 0xFF) + amount, 0, 255);

@@ -7,6 +7,7 @@
 #include "toolkit/core/TextResult.h"
 
 #include <QString>
+#include <functional>
 #include <QStringList>
 #include <QVariant>
 #include <cstdint>
@@ -58,8 +59,19 @@ TextResult Replace(const QString &text, const QStringList &patterns, const QStri
                    ReplaceFlags flags = {});
 
 // Adds `amount` to each of the three colour channels, clamping each to 0..255.
-// The channel order does not matter (a Windows number 0x00BBGGRR or 0xRRGGBB);
-// the top byte is dropped, so system colours must be resolved to RGB first.
+// The channel order does not matter (a Windows number 0x00BBGGRR or 0xRRGGBB).
+// A system colour (0xFF0000nn or 0x800000nn, nn its index) is first resolved
+// to the Windows number of the colour it stands for.
 uint32_t ShiftColor(uint32_t color, int amount);
+
+// Whether the number names a system colour, and the Windows number it stands
+// for: through the resolver the widget layer installs (the application's
+// palette), else the standard Windows colours. Other numbers are answered as
+// they are.
+bool IsSystemColor(uint32_t color);
+uint32_t ResolveSystemColor(uint32_t color);
+// Installs the resolver (index of the system colour to its Windows number);
+// an empty function goes back to the standard colours.
+void SetSystemColorResolver(std::function<uint32_t(int index)> resolver);
 
 } // namespace Vel

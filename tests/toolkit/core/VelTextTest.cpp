@@ -107,6 +107,20 @@ TEST(VelText, ShiftColorClampsEachChannel)
     EXPECT_EQ(ShiftColor(0x10F020, -32), 0x00D000u);
 }
 
+TEST(VelText, ShiftColorResolvesSystemColoursFirst)
+{
+    // Without the widget layer: the standard Windows colours.
+    SetSystemColorResolver({});
+    EXPECT_EQ(ShiftColor(0xFF00000F, -16), 0xE0E0E0u);  // button face F0F0F0
+    EXPECT_EQ(ShiftColor(0x80000005, -1), 0xFEFEFEu);   // window, the older form
+    EXPECT_EQ(ShiftColor(0xFF00000D, 0), 0xD77800u);    // highlight, as a Windows number
+    // With it: the colour the resolver gives for the index.
+    SetSystemColorResolver([](int index) { return index == 0x0F ? 0x102030u : 0u; });
+    EXPECT_EQ(ShiftColor(0xFF00000F, 16), 0x203040u);
+    EXPECT_EQ(ShiftColor(0x00102030, 16), 0x203040u) << "an ordinary colour is not resolved";
+    SetSystemColorResolver({});
+}
+
 TEST(VelText, LangTextFollowsTheApplicationDirection)
 {
     SetAppRightToLeft(true);
