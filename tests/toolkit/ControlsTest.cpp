@@ -36,6 +36,16 @@ QImage render(QWidget &widget)
     return widget.grab().toImage().convertToFormat(QImage::Format_RGB32);
 }
 
+// A picture as a widget shows it over its background.
+QImage onBackground(const QPixmap &picture, const QWidget &widget)
+{
+    QImage image(picture.size(), QImage::Format_RGB32);
+    image.fill(widget.palette().color(QPalette::Window));
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, picture);
+    return image;
+}
+
 bool imageHas(const QImage &image, const QColor &colour)
 {
     for (int y = 0; y < image.height(); ++y) {
@@ -175,6 +185,41 @@ TEST(LinkedControls, CheckBoxAndRadioButtonEnableTheirControl)
 
     EXPECT_EQ(TvelCheckBox::PictureName(TxCheckBoxStyles::cbsStyle_3, true), QStringLiteral("CheckBox3_ON"));
     EXPECT_EQ(TvelCheckBox::PictureName(TxCheckBoxStyles::cbsStyle_1, false), QStringLiteral("CheckBox1_OFF"));
+}
+
+TEST(TvelCheckBox, PaintsThePictureOfItsStyleAtTheLeadingEdgeAndItsTextStyle)
+{
+    TvelCheckBox box;
+    box.resize(140, 16);
+    box.setCaption_e(QStringLiteral("WWWW"));
+    box.setCaption_a(QStringLiteral("نشط"));
+    std::vector<QImage> pictures;
+    for (const auto style : {TxCheckBoxStyles::cbsStyle_1, TxCheckBoxStyles::cbsStyle_2, TxCheckBoxStyles::cbsStyle_3,
+                             TxCheckBoxStyles::cbsStyle_4}) {
+        box.setStyle(style);
+        for (const bool checked : {false, true}) {
+            box.setChecked(checked);
+            const QImage shown = render(box).copy(box.PictureRect());
+            const QImage picture = onBackground(TvelCheckBox::Picture(style, checked), box);
+            EXPECT_EQ(shown, picture) << int(style) << checked;
+            for (const QImage &other : pictures)
+                EXPECT_NE(picture, other) << "each style and state has its own picture";
+            pictures.push_back(picture);
+        }
+    }
+    box.setLayoutDirection(Qt::RightToLeft);
+    EXPECT_EQ(box.PictureRect(), QRect(140 - 16, 0, 16, 16));
+    EXPECT_EQ(render(box).copy(box.PictureRect()), onBackground(TvelCheckBox::Picture(TxCheckBoxStyles::cbsStyle_4, true), box));
+    EXPECT_EQ(box.text(), QStringLiteral("نشط"));
+
+    box.setLayoutDirection(Qt::LeftToRight);
+    box.setTextShade(QColor(255, 0, 0));
+    box.setTextShadowPos(2);
+    EXPECT_FALSE(imageHas(render(box), QColor(255, 0, 0))) << "plain text shows no shade";
+    box.setTextStyle(TxTextStyle::TxShadow);
+    EXPECT_TRUE(imageHas(render(box).copy(box.TextRect()), QColor(255, 0, 0)));
+    box.setEnabled(false);
+    EXPECT_FALSE(imageHas(render(box), QColor(255, 0, 0)));
 }
 
 TEST(LinkedControls, EnterInACheckBoxMovesToTheNextControl)
