@@ -5,6 +5,7 @@
 // the field. A write that fails keeps the focus on the box.
 #pragma once
 
+#include "DataBound.h"
 #include "DbCheckBoxLink.h"
 #include "Guard.h"
 
@@ -15,16 +16,18 @@
 class DataSource;
 
 template <typename Box>
-class DataCheckBox : public Box
+class DataCheckBox : public Box, public DataBound
 {
 public:
     explicit DataCheckBox(QWidget *parent = nullptr) : Box(parent)
     {
         m_link.OnDataChange = [this] { showField(); };
         m_link.OnUpdateData = [this] { m_link.WriteChecked(this->isChecked()); };
+        m_link.OnFocusControl = [this] { return TakeFieldFocus(this); };
     }
 
     DataSource *dataSource() const { return m_link.GetDataSource(); }
+    DataSource *boundDataSource() const override { return dataSource(); }
     void setDataSource(DataSource *source) { m_link.SetDataSource(source); }
     QString DataField() const { return m_link.FieldName(); }
     void setDataField(const QString &name) { m_link.SetFieldName(name); }

@@ -1,7 +1,8 @@
 // What the form manager needs of a dataset or data source on its form: its
 // name, whether it holds unsaved changes (a changed record not yet posted, or a
-// record being edited or inserted) and a refresh. The data layer's objects that
-// sit on a form implement it; the manager finds them among the form's children.
+// record being edited or inserted) and a refresh. The manager finds, among the
+// form's children, the objects that implement it and the client datasets its
+// data-aware controls show (DataBound), which it sees through this interface.
 #pragma once
 
 #include <QString>

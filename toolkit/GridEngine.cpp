@@ -21,6 +21,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 class GridEngine::Link : public DataLink
 {
@@ -29,6 +30,7 @@ public:
 
 protected:
     void dataEvent(DataEvent event, Field *, int row) override { m_grid.onDataEvent(event, row); }
+    bool focusControl(Field *field) override { return m_grid.focusField(field); }
 
 private:
     GridEngine &m_grid;
@@ -128,6 +130,10 @@ void GridEngine::initColumn(GridColumn &column) const
 
 GridColumn &GridEngine::AddColumn()
 {
+    if (m_defaultColumns) {
+        m_columns.clear();
+        m_defaultColumns = false;
+    }
     m_columns.push_back(NewColumn());
     return *m_columns.back();
 }
@@ -136,6 +142,7 @@ void GridEngine::ReplaceColumns(std::vector<std::unique_ptr<GridColumn>> columns
 {
     const int current = SelectedIndex();
     m_columns = std::move(columns);
+    m_defaultColumns = false;
     applyLanguage();
     if (current >= 0 && current < ColumnCount())
         SetSelectedIndex(current);
@@ -268,10 +275,16 @@ void GridEngine::followCurrentRow(int row)
 void GridEngine::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
     QTableView::currentChanged(current, previous);
-    if (previous.isValid() && previous.column() != current.column())
+    if (previous.isValid() && previous.column() != current.column()) {
         columnLeft(previous.column());
-    if (current.isValid() && (!previous.isValid() || previous.column() != current.column()))
+        if (OnColExit)
+            OnColExit(*this, previous.column());
+    }
+    if (current.isValid() && (!previous.isValid() || previous.column() != current.column())) {
         columnEntered(current.column());
+        if (OnColEnter)
+            OnColEnter(*this, current.column());
+    }
     ClientDataSet *ds = DataSet();
     if (m_following || !ds || !current.isValid() || current.row() == ds->CurrentRow())
         return;
@@ -294,6 +307,7 @@ void GridEngine::onDataEvent(DataEvent event, int row)
     if (event == DataEvent::ActiveChanged) {
         clearSelected();
         const bool active = DataSet() != nullptr;
+        refreshDefaultColumns();
         if (active)
             applyLanguage();
         else
@@ -820,8 +834,9 @@ QColor GridEngine::cellColor(int column, int row) const
 
 void GridEngine::paintCell(QPainter *painter, const QRect &rect, const QModelIndex &index, bool highlighted) const
 {
+    auto &self = const_cast<GridEngine &>(*this);
     const int column = index.column();
-    const GridColumn &c = *m_columns[column];
+    GridColumn &c = *m_columns[column];
     ClientDataSet *ds = DataSet();
     highlighted = highlighted || (ds && (m_options & dgMultiSelect) && IsRowSelected(index.row()));
     QColor brush = highlighted ? palette().color(QPalette::Highlight) : cellColor(column, index.row());
@@ -829,24 +844,107 @@ void GridEngine::paintCell(QPainter *painter, const QRect &rect, const QModelInd
                              : c.FontColor.value_or(palette().color(QPalette::Text));
     if (!isEnabled())
         pen = palette().color(QPalette::Disabled, QPalette::Text);
+    // The painted row is the dataset's current record for the hook and the events.
+    std::optional<ClientDataSet::ActiveRecordScope> scope;
+    if (ds)
+        scope.emplace(*ds, index.row());
+    const auto guarded = [](const char *what, const auto &call) {
+        try {
+            call();
+        } catch (const std::exception &e) {
+            qWarning("Grid %s failed: %s", what, e.what());
+        } catch (...) {
+            qWarning("Grid %s failed", what);
+        }
+    };
     if (!highlighted && isEnabled() && _OnCellColor && ds) {
         QColor hookPen = pen;
         QColor hookBrush = brush;
-        try {
-            ClientDataSet::ActiveRecordScope scope(*ds, index.row());
-            _OnCellColor(const_cast<GridEngine &>(*this), column, hookPen, hookBrush);
+        guarded("cell colour handler", [&] {
+            _OnCellColor(self, column, hookPen, hookBrush);
             pen = hookPen;
             brush = hookBrush;
-        } catch (const std::exception &e) {
-            qWarning("Grid cell colour handler failed: %s", e.what());
-        } catch (...) {
-            qWarning("Grid cell colour handler failed");
-        }
+        });
     }
-    painter->fillRect(rect, brush);
+    painter->save();
     painter->setPen(pen);
+    painter->setBrush(brush);
     painter->setFont(cellFont(c));
-    drawCellText(painter, rect, index.data(Qt::DisplayRole).toString(), c.Alignment);
+    GridDrawState state = highlighted ? gdSelected : 0u;
+    if (index == currentIndex() && hasFocus())
+        state |= gdFocused;
+    if (m_defaultDrawing) {
+        painter->fillRect(rect, brush);
+        drawCellText(painter, rect, index.data(Qt::DisplayRole).toString(), c.Alignment);
+    }
+    if (OnDrawDataCell && DefaultColumns())
+        guarded("data cell drawing", [&] { OnDrawDataCell(self, *painter, rect, m_model->fieldOf(column), state); });
+    if (OnDrawColumnCell)
+        guarded("column cell drawing", [&] { OnDrawColumnCell(self, *painter, rect, column, c, state); });
+    painter->restore();
+}
+
+void GridEngine::SetDefaultDrawing(bool on)
+{
+    m_defaultDrawing = on;
+    viewport()->update();
+}
+
+void GridEngine::DefaultDrawColumnCell(QPainter &painter, const QRect &rect, int dataCol, GridColumn &column,
+                                       GridDrawState) const
+{
+    Field *field = dataCol >= 0 && dataCol < ColumnCount() ? m_model->fieldOf(dataCol) : nullptr;
+    painter.fillRect(rect, painter.brush());
+    drawCellText(&painter, rect, field ? field->DisplayText() : QString(), column.Alignment);
+}
+
+void GridEngine::DefaultDrawDataCell(QPainter &painter, const QRect &rect, Field *field, GridDrawState state) const
+{
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (field && m_model->fieldOf(i) == field)
+            return DefaultDrawColumnCell(painter, rect, i, *m_columns[i], state);
+    }
+    painter.fillRect(rect, painter.brush());
+    drawCellText(&painter, rect, field ? field->DisplayText() : QString(),
+                 RightToLeft() ? TextAlignment::RightJustify : TextAlignment::LeftJustify);
+}
+
+void GridEngine::refreshDefaultColumns()
+{
+    if (!DefaultColumns())
+        return;
+    m_columns.clear();
+    m_defaultColumns = false;
+    ClientDataSet *ds = DataSet();
+    if (!ds)
+        return;
+    for (int i = 0; i < ds->FieldCount(); ++i) {
+        const Field &field = *ds->Fields(i);
+        if (!field.Visible())
+            continue;
+        std::unique_ptr<GridColumn> column = NewColumn();
+        column->FieldName_a = column->FieldName_e = column->FieldName = field.FieldName();
+        column->Caption_a = column->Caption_e = column->Caption = field.DisplayLabel();
+        column->Align_a = column->Align_e = column->Alignment = field.Alignment();
+        m_columns.push_back(std::move(column));
+    }
+    m_defaultColumns = !m_columns.empty();
+}
+
+bool GridEngine::focusField(Field *field)
+{
+    for (int i = 0; i < ColumnCount(); ++i) {
+        if (!field || !m_columns[i]->Visible || m_model->fieldOf(i) != field)
+            continue;
+        SetSelectedIndex(i);
+        if (!isEnabled() || !isVisibleTo(window()))
+            return false;
+        setFocus(Qt::OtherFocusReason);
+        if ((m_options & dgEditing) && !m_readOnly && !m_columns[i]->ReadOnly && currentIndex().isValid())
+            edit(currentIndex());
+        return true;
+    }
+    return false;
 }
 
 void GridEngine::drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const

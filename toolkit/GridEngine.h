@@ -7,6 +7,7 @@
 // grids differ.
 #pragma once
 
+#include "DataBound.h"
 #include "GridColumn.h"
 
 #include "platform/dataset/ClientDataSet.h"
@@ -29,7 +30,11 @@ enum GridOption : unsigned {
     dgCancelOnExit = 1u << 11, dgMultiSelect = 1u << 12, dgTitleClick = 1u << 13, dgTitleHotTrack = 1u << 14
 };
 
-class GridEngine : public QTableView
+// The state of a cell for the drawing events.
+enum GridDrawStateFlag : unsigned { gdSelected = 1u << 0, gdFocused = 1u << 1, gdFixed = 1u << 2 };
+using GridDrawState = unsigned;
+
+class GridEngine : public QTableView, public DataBound
 {
     Q_OBJECT
 public:
@@ -38,6 +43,13 @@ public:
     using ColumnEvent = std::function<void(GridEngine &sender)>;
     using ClickEvent = std::function<void(GridEngine &sender, int column)>;
     using MovedEvent = std::function<void(GridEngine &sender, int fromIndex, int toIndex)>;
+    // Custom painting of a data cell after the grid's own, with the painter
+    // holding the cell's colours and font; the dataset's current record is the
+    // painted row meanwhile.
+    using DrawColumnCellEvent = std::function<void(GridEngine &sender, QPainter &painter, const QRect &rect,
+                                                   int dataCol, GridColumn &column, GridDrawState state)>;
+    using DrawDataCellEvent =
+        std::function<void(GridEngine &sender, QPainter &painter, const QRect &rect, Field *field, GridDrawState state)>;
     // Answers whether the screen handled the wheel's turn itself.
     using WheelEvent = std::function<bool(GridEngine &sender, Qt::KeyboardModifiers shift, const QPoint &mousePos)>;
 
@@ -46,9 +58,11 @@ public:
 
     void SetDataSource(DataSource *source);
     DataSource *GetDataSource() const { return m_source; }
+    DataSource *boundDataSource() const override { return m_source; }
     // The dataset when its source is enabled and open, else null.
     ClientDataSet *DataSet() const;
 
+    // Adds a designed column; the columns of the fields (below) give way to it.
     GridColumn &AddColumn();
     // A column with the grid's fonts, not yet in the grid.
     std::unique_ptr<GridColumn> NewColumn() const;
@@ -59,6 +73,22 @@ public:
     GridColumn &Columns(int index) const { return *m_columns.at(index); }
     // Rebinds, relayouts and repaints after columns were changed.
     void ColumnsChanged();
+    // A grid without designed columns shows one column per visible field of
+    // its open dataset, made again each time the dataset opens.
+    bool DefaultColumns() const { return m_defaultColumns || m_columns.empty(); }
+
+    // Whether the grid writes each data cell's text itself before the drawing
+    // events (on unless a screen draws the cells alone).
+    bool DefaultDrawing() const { return m_defaultDrawing; }
+    void SetDefaultDrawing(bool on);
+    // Writes the column's field text into `rect` as the grid does: filled with
+    // the painter's brush, the text in its pen and font, 2 pixels in, with the
+    // column's alignment. For the drawing events.
+    void DefaultDrawColumnCell(QPainter &painter, const QRect &rect, int dataCol, GridColumn &column,
+                               GridDrawState state) const;
+    // The same for a field: the text of the column that shows it, else the
+    // field's text at the leading side.
+    void DefaultDrawDataCell(QPainter &painter, const QRect &rect, Field *field, GridDrawState state) const;
 
     unsigned Options() const { return m_options; }
     void SetOptions(unsigned options);
@@ -116,6 +146,14 @@ public:
     ClickEvent OnCellClick;
     // A column dragged by its title to another place: old and new index.
     MovedEvent OnColumnMoved;
+    // Drawing events: OnDrawDataCell only while the columns are the fields'
+    // (DefaultColumns), then OnDrawColumnCell, for every data cell.
+    DrawDataCellEvent OnDrawDataCell;
+    DrawColumnCellEvent OnDrawColumnCell;
+    // The current cell moved to another column: the column left, then the
+    // column entered (indexes in Columns).
+    ClickEvent OnColExit;
+    ClickEvent OnColEnter;
     // Asked first when the wheel turns; unhandled, the turn moves one record.
     WheelEvent OnMouseWheelDown;
     WheelEvent OnMouseWheelUp;
@@ -163,6 +201,11 @@ protected:
 private:
     class Link;
     void onDataEvent(DataEvent event, int row = -1);
+    // Makes the columns of the dataset's fields again, unless columns were designed.
+    void refreshDefaultColumns();
+    // A field asks for the focus: its column becomes current and, when the
+    // grid takes the focus, its editor shows. False when no column shows it.
+    bool focusField(Field *field);
     void clearSelected();
     void followCurrentRow(int row);
     static constexpr int keepSelectedColumn = -2;
@@ -204,4 +247,6 @@ private:
     // record number, and its arrows, pages and thumb move the record.
     QScrollBar *m_recordBar = nullptr;
     QColor m_color;
+    bool m_defaultColumns = false;
+    bool m_defaultDrawing = true;
 };

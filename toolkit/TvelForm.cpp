@@ -3,7 +3,10 @@
 #include "TvelForm.h"
 
 #include "toolkit/core/VelLanguage.h"
+#include "DataBound.h"
 #include "FormDataSet.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
 #include "Guard.h"
 #include "HotKeyDispatcher.h"
 #include "PlacementIni.h"
@@ -18,6 +21,9 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWidget>
+#include <memory>
+#include <set>
+#include <vector>
 
 namespace {
 
@@ -42,15 +48,56 @@ bool isMirrorContainer(const QWidget *widget)
            || widget->inherits("QGroupBox") || widget->inherits("TvelPanel") || widget->inherits("TvelTabSheet");
 }
 
-QList<FormDataSet *> dataSetsOf(QWidget *form)
+// A client dataset that the form's data-aware controls show.
+class BoundDataSet : public FormDataSet
 {
-    QList<FormDataSet *> found;
-    for (QObject *child : form->findChildren<QObject *>()) {
-        if (auto *dataSet = dynamic_cast<FormDataSet *>(child))
-            found.append(dataSet);
+public:
+    explicit BoundDataSet(ClientDataSet &dataSet) : m_ds(dataSet) {}
+    QString dataSetName() const override { return m_ds.Name().isEmpty() ? m_ds.ProviderName() : m_ds.Name(); }
+    bool hasUnsavedChanges() const override
+    {
+        // A record being edited, or posted changes not yet sent to the server.
+        const DataSetState state = m_ds.State();
+        return state == DataSetState::Edit || state == DataSetState::Insert
+               || (m_ds.RemoteServer() && m_ds.ChangeCount() > 0);
     }
-    return found;
-}
+    void refreshData() override
+    {
+        if (m_ds.Active() && m_ds.RemoteServer())
+            m_ds.Refresh();
+    }
+
+private:
+    ClientDataSet &m_ds;
+};
+
+// The form's datasets in the order of its children: the objects that are
+// datasets themselves and, once each, the client datasets its data-aware
+// controls show.
+class FormDataSets
+{
+public:
+    explicit FormDataSets(QWidget *form)
+    {
+        std::set<const ClientDataSet *> seen;
+        for (QObject *child : form->findChildren<QObject *>()) {
+            if (auto *dataSet = dynamic_cast<FormDataSet *>(child))
+                m_items.push_back(dataSet);
+            auto *bound = dynamic_cast<DataBound *>(child);
+            DataSource *source = bound ? bound->boundDataSource() : nullptr;
+            ClientDataSet *dataSet = source ? source->DataSet() : nullptr;
+            if (dataSet && seen.insert(dataSet).second) {
+                m_owned.push_back(std::make_unique<BoundDataSet>(*dataSet));
+                m_items.push_back(m_owned.back().get());
+            }
+        }
+    }
+    const std::vector<FormDataSet *> &items() const { return m_items; }
+
+private:
+    std::vector<FormDataSet *> m_items;
+    std::vector<std::unique_ptr<BoundDataSet>> m_owned;
+};
 
 } // namespace
 
@@ -336,7 +383,8 @@ void TvelForm::FormActivate()
         return;
     m_firstStart = false;
     if (m_options & FoRefreshData) {
-        for (FormDataSet *dataSet : dataSetsOf(m_form)) {
+        const FormDataSets dataSets(m_form);
+        for (FormDataSet *dataSet : dataSets.items()) {
             if (dataSet->hasUnsavedChanges())
                 continue;
             try {
@@ -352,7 +400,8 @@ void TvelForm::FormActivate()
 bool TvelForm::FormCloseQuery()
 {
     if (m_options & FoCheckModified) {
-        for (FormDataSet *dataSet : dataSetsOf(m_form)) {
+        const FormDataSets dataSets(m_form);
+        for (FormDataSet *dataSet : dataSets.items()) {
             if (!dataSet->hasUnsavedChanges())
                 continue;
             const QString message = isRightToLeft()

@@ -16,6 +16,7 @@ TveldbEdit::TveldbEdit(QWidget *parent) : TvelEdit(parent)
     m_link.OnDataChange = [this] { showField(); };
     m_link.OnEditingChange = [this] { showField(); };
     m_link.OnUpdateData = [this] { writeField(); };
+    m_link.OnFocusControl = [this] { return TakeFieldFocus(this); };
 }
 
 void TveldbEdit::showField()

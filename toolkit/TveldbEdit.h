@@ -9,18 +9,20 @@
 // focus, and back to the application's language when it loses it.
 #pragma once
 
+#include "DataBound.h"
 #include "TvelEdit.h"
 #include "platform/dataset/DataLink.h"
 
 class DataSource;
 
-class TveldbEdit : public TvelEdit
+class TveldbEdit : public TvelEdit, public DataBound
 {
     Q_OBJECT
 public:
     explicit TveldbEdit(QWidget *parent = nullptr);
 
     DataSource *dataSource() const { return m_link.GetDataSource(); }
+    DataSource *boundDataSource() const override { return dataSource(); }
     void setDataSource(DataSource *source) { m_link.SetDataSource(source); }
     QString DataField() const { return m_link.FieldName(); }
     void setDataField(const QString &name) { m_link.SetFieldName(name); }

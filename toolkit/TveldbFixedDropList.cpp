@@ -8,6 +8,7 @@ TveldbFixedDropList::TveldbFixedDropList(QWidget *parent) : TvelCustomLookupComb
 {
     setLimitToList(true);
     m_link.OnDataChange = [this] { showField(); };
+    m_link.OnFocusControl = [this] { return TakeFieldFocus(this); };
     connect(this, &QComboBox::activated, this, [this] { RunGuarded([this] { chosen(); }); });
 }
 

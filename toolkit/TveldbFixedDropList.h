@@ -4,18 +4,20 @@
 // into the field when the field may be edited. Only its own items are accepted.
 #pragma once
 
+#include "DataBound.h"
 #include "TvelCustomLookupCombo.h"
 #include "platform/dataset/DataLink.h"
 
 class DataSource;
 
-class TveldbFixedDropList : public TvelCustomLookupCombo
+class TveldbFixedDropList : public TvelCustomLookupCombo, public DataBound
 {
     Q_OBJECT
 public:
     explicit TveldbFixedDropList(QWidget *parent = nullptr);
 
     DataSource *dataSource() const { return m_link.GetDataSource(); }
+    DataSource *boundDataSource() const override { return dataSource(); }
     void setDataSource(DataSource *source) { m_link.SetDataSource(source); }
     QString DataField() const { return m_link.FieldName(); }
     void setDataField(const QString &name) { m_link.SetFieldName(name); }

@@ -4,19 +4,21 @@
 // holds at least one record.
 #pragma once
 
+#include "DataBound.h"
 #include "DataActions.h"
 #include "TvelPanel.h"
 #include "platform/dataset/DataLink.h"
 
 class DataSource;
 
-class TveldbPanel : public TvelPanel
+class TveldbPanel : public TvelPanel, public DataBound
 {
     Q_OBJECT
 public:
     explicit TveldbPanel(QWidget *parent = nullptr);
 
     DataSource *dataSource() const { return m_link.GetDataSource(); }
+    DataSource *boundDataSource() const override { return dataSource(); }
     void setDataSource(DataSource *source);
     TxEnabledWhenType EnabledWhen() const { return m_when; }
     void setEnabledWhen(TxEnabledWhenType when);

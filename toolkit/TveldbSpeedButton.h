@@ -5,18 +5,20 @@
 // as the dataset's state changes. Without a data source it is disabled.
 #pragma once
 
+#include "DataBound.h"
 #include "TvelSpeedButton.h"
 #include "TveldbButtonDataLink.h"
 
 class DataSource;
 
-class TveldbSpeedButton : public TvelSpeedButton
+class TveldbSpeedButton : public TvelSpeedButton, public DataBound
 {
     Q_OBJECT
 public:
     explicit TveldbSpeedButton(QWidget *parent = nullptr);
 
     DataSource *dataSource() const { return m_link.GetDataSource(); }
+    DataSource *boundDataSource() const override { return dataSource(); }
     void setDataSource(DataSource *source);
     TxActionType DataAction() const { return m_link.DataAction(); }
     void setDataAction(TxActionType action) { m_link.SetDataAction(action); }

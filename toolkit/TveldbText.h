@@ -3,18 +3,20 @@
 // empty without a field.
 #pragma once
 
+#include "DataBound.h"
 #include "TvelLabel.h"
 #include "platform/dataset/DataLink.h"
 
 class DataSource;
 
-class TveldbText : public TvelLabel
+class TveldbText : public TvelLabel, public DataBound
 {
     Q_OBJECT
 public:
     explicit TveldbText(QWidget *parent = nullptr);
 
     DataSource *dataSource() const { return m_link.GetDataSource(); }
+    DataSource *boundDataSource() const override { return dataSource(); }
     void setDataSource(DataSource *source) { m_link.SetDataSource(source); }
     QString DataField_a() const { return m_fieldA; }
     void setDataField_a(const QString &name);

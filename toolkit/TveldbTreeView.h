@@ -5,19 +5,21 @@
 // missing at the top level.
 #pragma once
 
+#include "DataBound.h"
 #include "TveldbTreeDataLink.h"
 
 #include <QTreeWidget>
 
 class DataSource;
 
-class TveldbTreeView : public QTreeWidget
+class TveldbTreeView : public QTreeWidget, public DataBound
 {
     Q_OBJECT
 public:
     explicit TveldbTreeView(QWidget *parent = nullptr);
 
     DataSource *dataSource() const { return m_link.GetDataSource(); }
+    DataSource *boundDataSource() const override { return dataSource(); }
     void setDataSource(DataSource *source);
     void setNode_id(const QString &name) { m_link.Node_id = name; }
     void setParent_id(const QString &name) { m_link.Parent_id = name; }

@@ -1,6 +1,8 @@
 // Builds the Vel message requests by the application's language.
 #include "VelDialogs.h"
 
+#include "platform/dataset/Field.h"
+
 #include "toolkit/core/VelLanguage.h"
 #include "MessageService.h"
 #include "platform/base/SilentAbort.h"
@@ -38,8 +40,16 @@ bool askYesNo(const QString &text, bool defaultYes)
 
 } // namespace
 
-void FocusAfterBox(QObject *focus)
+void FocusAfterBox(FocusTarget target)
 {
+    if (Field *field = target.field()) {
+        try {
+            field->FocusControl();
+        } catch (...) {
+        }
+        return;
+    }
+    QObject *focus = target.object();
     if (!focus)
         return;
     if (auto *widget = qobject_cast<QWidget *>(focus)) {
@@ -50,14 +60,14 @@ void FocusAfterBox(QObject *focus)
     QMetaObject::invokeMethod(focus, "focusControl");
 }
 
-void ShowMsg(const QString &text, QObject *focus)
+void ShowMsg(const QString &text, FocusTarget focus)
 {
     MessageService::current().show(
         okBox(MessageIcon::Information, QStringLiteral("معلومات"), QStringLiteral("Information"), text));
     FocusAfterBox(focus);
 }
 
-void ShowError(const QString &text, QObject *focus)
+void ShowError(const QString &text, FocusTarget focus)
 {
     if (text.compare(QLatin1String(SilentAbort().what()), Qt::CaseInsensitive) == 0)
         return;
@@ -65,7 +75,7 @@ void ShowError(const QString &text, QObject *focus)
     FocusAfterBox(focus);
 }
 
-void ShowErrorAbort(const QString &text, QObject *focus)
+void ShowErrorAbort(const QString &text, FocusTarget focus)
 {
     ShowError(text, focus);
     Abort();

@@ -1318,3 +1318,11 @@ void ClientDataSet::removeDataSource(DataSource *source)
 {
     m_sources.erase(std::remove(m_sources.begin(), m_sources.end(), source), m_sources.end());
 }
+
+bool ClientDataSet::FocusControl(Field *field)
+{
+    for (DataSource *source : std::vector<DataSource *>(m_sources))
+        if (source->focusControl(field))
+            return true;
+    return false;
+}

@@ -72,6 +72,9 @@ public:
     ProviderLink *RemoteServer() const { return m_provider; }
     void SetProviderName(const QString &name) { m_providerName = name; }
     QString ProviderName() const { return m_providerName; }
+    // The dataset's own name on its form (as messages about it name it).
+    void SetName(const QString &name) { m_name = name; }
+    QString Name() const { return m_name; }
     // Opens on rows given directly instead of a provider's; the dataset keeps
     // them as its own, so opened again after closing it starts empty.
     void SetData(const remote::DataPacket &packet);
@@ -127,6 +130,9 @@ public:
     void Delete();
     // Lets the controls write what they hold (OnUpdateData) before a post.
     void UpdateRecord();
+    // Gives the focus to the first control of the dataset's data sources that
+    // shows the field (an edit, or a grid's column); false when none could.
+    bool FocusControl(Field *field);
     bool Modified() const { return m_modified; }
     // Posts a pending edit that changed something, cancels one that did not.
     void CheckBrowseMode();
@@ -297,6 +303,7 @@ private:
 
     ProviderLink *m_provider = nullptr;
     QString m_providerName;
+    QString m_name;
     std::optional<remote::DataPacket> m_localPacket;
 
     RecordStore m_store;

@@ -129,3 +129,8 @@ void FieldDataLink::updateData()
         OnUpdateData();
     m_modified = false;
 }
+
+bool FieldDataLink::focusControl(::Field *field)
+{
+    return field && field == m_field && OnFocusControl && OnFocusControl();
+}

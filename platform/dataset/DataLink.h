@@ -37,6 +37,9 @@ protected:
     virtual void recordChanged(Field *field) {}
     virtual void editingChanged() {}
     virtual void updateData() {}
+    // A field asks for the focus (Field::FocusControl): a link whose control
+    // shows that field and can take the focus gives it and answers true.
+    virtual bool focusControl(Field *) { return false; }
 
 private:
     DataSource *m_source = nullptr;
@@ -63,6 +66,8 @@ public:
     std::function<void()> OnUpdateData;
     std::function<void()> OnEditingChange;
     std::function<void()> OnActiveChange;
+    // Asked when the bound field wants the focus; true when the control took it.
+    std::function<bool()> OnFocusControl;
 
 protected:
     void activeChanged() override;
@@ -70,6 +75,7 @@ protected:
     void recordChanged(::Field *field) override;
     void editingChanged() override;
     void updateData() override;
+    bool focusControl(::Field *field) override;
 
 private:
     void bind();

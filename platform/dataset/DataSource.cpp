@@ -74,3 +74,13 @@ void DataSource::removeLink(DataLink *link)
 {
     m_links.erase(std::remove(m_links.begin(), m_links.end(), link), m_links.end());
 }
+
+bool DataSource::focusControl(Field *field)
+{
+    if (!m_enabled)
+        return false;
+    for (DataLink *link : std::vector<DataLink *>(m_links))
+        if (link->focusControl(field))
+            return true;
+    return false;
+}

@@ -39,6 +39,7 @@ private:
     friend class ClientDataSet;
     friend class DataLink;
     void dataEvent(DataEvent event, Field *field, int row);
+    bool focusControl(Field *field);
     void addLink(DataLink *link);
     void removeLink(DataLink *link);
 

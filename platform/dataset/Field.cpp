@@ -254,3 +254,8 @@ bool toInt64(const QVariant &v, qint64 &out)
     return ::toInt64(v, out);
 }
 } // namespace FieldConvert
+
+bool Field::FocusControl()
+{
+    return m_dataSet && m_dataSet->FocusControl(this);
+}

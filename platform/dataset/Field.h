@@ -85,6 +85,9 @@ public:
     void SetAsVariant(const QVariant &value);
     void SetValue(const QVariant &value) { SetAsVariant(value); }
     void Clear() { SetAsVariant(QVariant()); }
+    // Moves the focus to the control that shows the field (the first that can
+    // take it); false when no control could.
+    bool FocusControl();
 
     virtual QString AsString() const;
     virtual void SetAsString(const QString &text);

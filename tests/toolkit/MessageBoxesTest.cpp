@@ -39,7 +39,7 @@ private:
 struct OkBoxCase
 {
     const char *name;
-    void (*show)(const QString &, QObject *);
+    void (*show)(const QString &, FocusTarget);
     bool rightToLeft;
     const char *caption;
     MessageIcon icon;

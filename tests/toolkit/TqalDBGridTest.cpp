@@ -6,6 +6,7 @@
 #include "toolkit/GridIndicator.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/TqalDBGrid.h"
+#include "toolkit/VelDialogs.h"
 
 #include "platform/dataset/CurrencyField.h"
 #include "platform/dataset/DataSource.h"
@@ -20,9 +21,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QTest>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -623,3 +627,117 @@ TEST(QalGridTitleTest, BarsAndSemicolonsBreakTitlesIntoLines)
 }
 
 } // namespace
+
+TEST_F(QalGridTest, TheDrawingEventsPaintAfterTheGridWithThePaintedRowCurrent)
+{
+    QList<int> idsSeen;
+    grid.OnDrawColumnCell = [&](GridEngine &sender, QPainter &painter, const QRect &rect, int dataCol,
+                                GridColumn &column, GridDrawState state) {
+        if (dataCol != 1)
+            return;
+        const int id = ds.FieldByName(QStringLiteral("Id")).AsInteger();
+        idsSeen << id;
+        if (id == 3)
+            painter.setBrush(QColor(Qt::blue));
+        sender.DefaultDrawColumnCell(painter, rect, dataCol, column, state);
+    };
+    int dataCells = 0;
+    grid.OnDrawDataCell = [&](GridEngine &, QPainter &, const QRect &, Field *, GridDrawState) { ++dataCells; };
+    grid.show();
+    const QImage image = grid.viewport()->grab().toImage();
+    for (int row = 0; row < 4; ++row) {
+        const QRect cell = grid.visualRect(grid.model()->index(row, 1));
+        EXPECT_EQ(image.pixelColor(cell.left() + 1, cell.center().y()), row == 2 ? QColor(Qt::blue) : grid.Color())
+            << row;
+    }
+    std::sort(idsSeen.begin(), idsSeen.end());
+    idsSeen.erase(std::unique(idsSeen.begin(), idsSeen.end()), idsSeen.end());
+    EXPECT_EQ(idsSeen, (QList<int>{1, 2, 3, 4}));
+    EXPECT_EQ(dataCells, 0) << "designed columns raise only the column event";
+    EXPECT_EQ(ds.RecNo(), 1);
+
+    // Without the grid's own drawing only the event paints: the other cells stay empty.
+    grid.SetDefaultDrawing(false);
+    grid.OnDrawColumnCell = [](GridEngine &, QPainter &painter, const QRect &rect, int dataCol, GridColumn &,
+                               GridDrawState) {
+        if (dataCol == 0)
+            painter.fillRect(rect, Qt::green);
+    };
+    const QImage own = grid.viewport()->grab().toImage();
+    const QRect first = grid.visualRect(grid.model()->index(1, 0));
+    const QRect second = grid.visualRect(grid.model()->index(1, 1));
+    EXPECT_EQ(own.pixelColor(first.left() + 1, first.center().y()), QColor(Qt::green));
+    EXPECT_NE(own.pixelColor(second.left() + 1, second.center().y()), grid.Color());
+}
+
+TEST_F(QalGridTest, AGridWithoutDesignedColumnsShowsOneColumnPerFieldAndRaisesTheDataCellEvent)
+{
+    TqalDBGrid plain;
+    ds.FieldByName(QStringLiteral("Name_a")).SetVisible(false);
+    plain.SetDataSource(&source);
+    ASSERT_EQ(plain.ColumnCount(), 3);
+    EXPECT_TRUE(plain.DefaultColumns());
+    EXPECT_EQ(plain.Columns(0).FieldName, QStringLiteral("Id"));
+    EXPECT_EQ(plain.Columns(1).FieldName, QStringLiteral("Name_e"));
+    EXPECT_EQ(plain.Columns(2).EffectiveCaption(), QStringLiteral("Amount"));
+    EXPECT_EQ(plain.model()->data(plain.model()->index(1, 1)).toString(), QStringLiteral("Name 2"));
+
+    QList<QString> fieldsDrawn;
+    plain.OnDrawDataCell = [&](GridEngine &, QPainter &, const QRect &, Field *field, GridDrawState) {
+        fieldsDrawn << (field ? field->FieldName() : QString());
+    };
+    plain.resize(400, 200);
+    plain.show();
+    plain.viewport()->grab();
+    EXPECT_TRUE(fieldsDrawn.contains(QStringLiteral("Name_e")));
+
+    // A designed column takes the place of the fields' columns.
+    GridColumn &only = plain.AddColumn();
+    only.FieldName_a = only.FieldName_e = QStringLiteral("Amount");
+    plain.ColumnsChanged();
+    EXPECT_EQ(plain.ColumnCount(), 1);
+    EXPECT_FALSE(plain.DefaultColumns());
+    ds.Close();
+    ds.Open();
+    EXPECT_EQ(plain.ColumnCount(), 1) << "designed columns stay when the dataset opens again";
+}
+
+TEST_F(QalGridTest, MovingToAnotherColumnRaisesColExitThenColEnter)
+{
+    QStringList events;
+    grid.OnColExit = [&](GridEngine &, int column) { events << QStringLiteral("exit %1").arg(column); };
+    grid.OnColEnter = [&](GridEngine &, int column) { events << QStringLiteral("enter %1").arg(column); };
+    grid.SetSelectedIndex(0);
+    events.clear();
+    grid.SetSelectedIndex(1);
+    grid.SetSelectedIndex(1);
+    grid.SetSelectedIndex(3);
+    EXPECT_EQ(events, (QStringList{"exit 0", "enter 1", "exit 1", "enter 3"}));
+}
+
+TEST_F(QalGridTest, AFieldAskingForTheFocusSelectsItsColumnInTheGrid)
+{
+    QWidget form;
+    auto *layout = new QVBoxLayout(&form);
+    auto *other = new QLineEdit(&form);
+    auto *shown = new TqalDBGrid(&form);
+    for (const char *name : {"Id", "Name_e", "Amount"}) {
+        GridColumn &column = shown->AddColumn();
+        column.FieldName_a = column.FieldName_e = QString::fromLatin1(name);
+    }
+    shown->ColumnsChanged();
+    shown->SetDataSource(&source);
+    layout->addWidget(other);
+    layout->addWidget(shown);
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    other->setFocus();
+    RecordingMessageService boxes;
+    ShowError(QStringLiteral("The amount is missing."), &ds.FieldByName(QStringLiteral("Amount")));
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The amount is missing."));
+    EXPECT_EQ(shown->SelectedIndex(), 2);
+    QWidget *focused = QApplication::focusWidget();
+    EXPECT_TRUE(focused == shown || shown->isAncestorOf(focused)) << "the grid, or its editor, has the focus";
+    EXPECT_FALSE(ds.FieldByName(QStringLiteral("Name_a")).FocusControl()) << "no column of the grid shows it";
+}
