@@ -78,37 +78,11 @@ ClientDataSet &TCustEdit::db() const
 
 void TCustEdit::buildToolbar(QBoxLayout *layout)
 {
-    const auto button = [this](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic) {
-        b = Captioned<TveldbSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                         QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setDataSource(&m_file->source());
-    };
-    button(btnSave, "btnSave", "Save", "حفظ");
-    btnSave->setEnabledWhen(TxEnabledWhenType::txEditing);
-    btnSave->setHotKey(QKeyCombination(Qt::Key_F12));
-    button(btnCancel, "btnCancel", "Cancel", "الغاء");
-    btnCancel->setEnabledWhen(TxEnabledWhenType::txEditing);
-    btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
-    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                                          QStringLiteral("اغلاق"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
-    button(btnPrint, "btnPrint", "Print", "طباعة");
-    btnPrint->setHotKey(QKeyCombination(Qt::Key_F10));
-    btnPrint->setVisible(false);
-    connect(btnSave, &TveldbSpeedButton::Click, this, [this] { Save(); });
-    connect(btnCancel, &TveldbSpeedButton::Click, this, [this] { CancelChanges(); });
-    connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
-    connect(btnPrint, &TveldbSpeedButton::Click, this, [this] { Print(); });
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(btnSave);
-    bar->addWidget(btnCancel);
-    bar->addWidget(btnClose);
-    bar->addWidget(btnPrint);
-    bar->addStretch();
-    layout->addLayout(bar);
+    layout->addLayout(m_file->MakeToolbar(QKeyCombination(Qt::Key_Escape)));
+    connect(m_file->btnSave, &TveldbSpeedButton::Click, this, [this] { Save(); });
+    connect(m_file->btnCancel, &TveldbSpeedButton::Click, this, [this] { CancelChanges(); });
+    connect(m_file->btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
+    connect(m_file->btnPrint, &TveldbSpeedButton::Click, this, [this] { Print(); });
 }
 
 void TCustEdit::buildHeader(QGridLayout *grid)

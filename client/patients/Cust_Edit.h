@@ -22,8 +22,6 @@ class PatientFile;
 class TvelForm;
 class TvelLabel;
 class TveldbEdit;
-class TveldbSpeedButton;
-class TvelSpeedButton;
 
 class TCustEdit : public QWidget
 {
@@ -41,7 +39,7 @@ public:
     ClientDataSet &db() const;
     int FileType() const { return m_fileType; }
 
-    // The toolbar's actions.
+    // The toolbar's actions (its buttons are the patient file's).
     void Save();
     void CancelChanges();
     void Print();
@@ -50,10 +48,6 @@ public:
     TvelLabel *lbFileTypeName = nullptr;
     TveldbEdit *xCust_id = nullptr;
     TveldbEdit *xReg_date = nullptr;
-    TveldbSpeedButton *btnSave = nullptr;
-    TveldbSpeedButton *btnCancel = nullptr;
-    TveldbSpeedButton *btnPrint = nullptr;
-    TvelSpeedButton *btnClose = nullptr;
 
 private:
     void buildToolbar(class QBoxLayout *layout);

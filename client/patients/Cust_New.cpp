@@ -94,38 +94,11 @@ Currency TCustNew::SavedCustId() const
 
 void TCustNew::buildToolbar(QBoxLayout *layout)
 {
-    const auto button = [this](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic) {
-        b = Captioned<TveldbSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                         QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setDataSource(&m_file->source());
-    };
-    button(btnSave, "btnSave", "Save", "حفظ");
-    btnSave->setEnabledWhen(TxEnabledWhenType::txEditing);
-    btnSave->setHotKey(QKeyCombination(Qt::Key_F12));
-    button(btnCancel, "btnCancel", "Cancel", "الغاء");
-    btnCancel->setEnabledWhen(TxEnabledWhenType::txEditing);
-    btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
-    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                                          QStringLiteral("اغلاق"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Return));
-    // Shown only for a saved patient, which this form never shows.
-    button(btnPrint, "btnPrint", "Print", "طباعة");
-    btnPrint->setHotKey(QKeyCombination(Qt::Key_F10));
-    btnPrint->setVisible(false);
-    btnPrint->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    connect(btnSave, &TveldbSpeedButton::Click, this, [this] { Save(); });
-    connect(btnCancel, &TveldbSpeedButton::Click, this, [this] { CancelPatient(); });
-    connect(btnClose, &TvelSpeedButton::Click, this, [this] { ClosePatient(); });
-
-    auto *bar = new QHBoxLayout;
-    bar->addWidget(btnSave);
-    bar->addWidget(btnCancel);
-    bar->addWidget(btnClose);
-    bar->addWidget(btnPrint);
-    bar->addStretch();
-    layout->addLayout(bar);
+    // Close on Enter: Enter saves a pending patient and closes the form.
+    layout->addLayout(m_file->MakeToolbar(QKeyCombination(Qt::Key_Return)));
+    connect(m_file->btnSave, &TveldbSpeedButton::Click, this, [this] { Save(); });
+    connect(m_file->btnCancel, &TveldbSpeedButton::Click, this, [this] { CancelPatient(); });
+    connect(m_file->btnClose, &TvelSpeedButton::Click, this, [this] { ClosePatient(); });
 }
 
 bool TCustNew::Open()

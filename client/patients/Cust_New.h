@@ -20,9 +20,7 @@ class ClientDataSet;
 class PatientFile;
 class TvelForm;
 class TveldbFixedDropList;
-class TveldbSpeedButton;
 class TveldbText;
-class TvelSpeedButton;
 
 class TCustNew : public QDialog
 {
@@ -46,10 +44,6 @@ public:
     TvelForm *Fx = nullptr;
     TveldbFixedDropList *xFile_type = nullptr;
     TveldbText *lbCust_id = nullptr;
-    TveldbSpeedButton *btnSave = nullptr;
-    TveldbSpeedButton *btnCancel = nullptr;
-    TveldbSpeedButton *btnPrint = nullptr;
-    TvelSpeedButton *btnClose = nullptr;
 
 private:
     void buildToolbar(class QBoxLayout *layout);

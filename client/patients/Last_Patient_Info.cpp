@@ -4,6 +4,7 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
 #include "client/core/FieldReaders.h"
+#include "client/patients/PatientLists.h"
 #include "client/patients/PatientSearch.h"
 #include "client/services/CustomerLookups.h"
 #include "client/shared/ClientDates.h"
@@ -93,26 +94,11 @@ TLastPatientInfo::TLastPatientInfo(QWidget *parent)
 
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-        int width;
-    } columns[] = {
-        {"Proc_id", "Proc_id", "#", "#", 50},
-        {"Name_a", "Name_e", "Consult\\Procedure", "الكشف \\ الاجراء", 260},
-        {"TechName_a", "TechName_e", "Technical", "الفني", 160},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G->AddColumn();
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.ReadOnly = true;
-        column.SetWidth(c.width);
-    }
-    G->ColumnsChanged();
-    G->SetReadOnly(true);
+    AddReadOnlyColumns(*G, {
+                               {"Proc_id", "Proc_id", "#", "#", 50},
+                               {"Name_a", "Name_e", "Consult\\Procedure", "الكشف \\ الاجراء", 260},
+                               {"TechName_a", "TechName_e", "Technical", "الفني", 160},
+                           });
     G->SetDataSource(m_source.get());
     layout->addWidget(G, 1);
 

@@ -20,10 +20,12 @@
 #include "toolkit/TqalDBCheckBox.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelForm.h"
+#include "toolkit/TvelSpeedButton.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbEditButton.h"
 #include "toolkit/TveldbFixedDropList.h"
+#include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/core/VelLanguage.h"
 
@@ -165,6 +167,35 @@ TveldbEdit *PatientFile::MakeFileNumberBox()
     xFile_id->setDataEntry(TxDataEntry::DeInteger);
     xFile_id->setMaxLength(9);
     return xFile_id;
+}
+
+QHBoxLayout *PatientFile::MakeToolbar(QKeyCombination closeKey)
+{
+    const auto button = [this](const char *name, const char *english, const char *arabic, QKeyCombination key) {
+        auto *b = Captioned<TveldbSpeedButton>(m_form, QString::fromLatin1(name), QString::fromUtf8(english),
+                                               QString::fromUtf8(arabic));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setDataSource(m_source.get());
+        b->setHotKey(key);
+        return b;
+    };
+    btnSave = button("btnSave", "Save", "حفظ", QKeyCombination(Qt::Key_F12));
+    btnSave->setEnabledWhen(TxEnabledWhenType::txEditing);
+    btnCancel = button("btnCancel", "Cancel", "الغاء", QKeyCombination(Qt::Key_Escape));
+    btnCancel->setEnabledWhen(TxEnabledWhenType::txEditing);
+    // Made after Cancel, Close takes a key the two share.
+    btnClose = Captioned<TvelSpeedButton>(m_form, QStringLiteral("btnClose"), QStringLiteral("Close"),
+                                          QStringLiteral("اغلاق"));
+    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnClose->setHotKey(closeKey);
+    btnPrint = button("btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10));
+    btnPrint->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
+    btnPrint->setVisible(false);
+    auto *bar = new QHBoxLayout;
+    for (QWidget *b : std::initializer_list<QWidget *>{btnSave, btnCancel, btnClose, btnPrint})
+        bar->addWidget(b);
+    bar->addStretch();
+    return bar;
 }
 
 int PatientFile::AddDetails(QGridLayout *grid, int row)

@@ -19,6 +19,7 @@
 #include "toolkit/core/TxBiStrings.h"
 
 #include <QDate>
+#include <QKeyCombination>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -27,6 +28,7 @@ class ClientDataSet;
 class DataSource;
 class Field;
 class QGridLayout;
+class QHBoxLayout;
 class QWidget;
 class TqalDBCheckBox;
 class TvelCheckBox;
@@ -34,6 +36,8 @@ class TvelForm;
 class TveldbEdit;
 class TveldbEditButton;
 class TveldbFixedDropList;
+class TveldbSpeedButton;
+class TvelSpeedButton;
 
 class PatientFile
 {
@@ -59,6 +63,11 @@ public:
     int AddDetails(QGridLayout *grid, int row);
     // The bound file number box (the caller places it).
     TveldbEdit *MakeFileNumberBox();
+    // The toolbar of both forms: Save (F12) and Cancel (Esc), enabled while
+    // the row is being edited, Close on `closeKey`, always enabled, and a
+    // hidden Print (F10), enabled while a patient is shown without editing.
+    // The form connects their clicks.
+    QHBoxLayout *MakeToolbar(QKeyCombination closeKey);
 
     // Fills the nationality and class lists.
     void FillLists();
@@ -97,6 +106,10 @@ public:
     // Today's Integer date of the working calendar.
     int TodayIntDate() const;
 
+    TveldbSpeedButton *btnSave = nullptr;
+    TveldbSpeedButton *btnCancel = nullptr;
+    TvelSpeedButton *btnClose = nullptr;
+    TveldbSpeedButton *btnPrint = nullptr;
     TveldbEdit *xFile_id = nullptr;
     TveldbEdit *xCust_name = nullptr;
     TveldbEdit *xCust_name_e = nullptr;

@@ -12,19 +12,9 @@
 
 #include <QGridLayout>
 
-void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType)
+void AddReadOnlyColumns(TqalDBGrid &grid, std::initializer_list<ListColumn> columns)
 {
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-        int width;
-    } columns[] = {
-        {"Cust_name", "Cust_name_e", "Patient name", "اسم المريض", 260},
-        {"File_id", "File_id", "File no.", "رقم الملف", 70},
-        {fileType.arabic, fileType.english, "File type", "نوع الملف", 120},
-        {"Cust_id", "Cust_id", "Pat. no.", "رقم المريض", 70},
-    };
-    for (const auto &c : columns) {
+    for (const ListColumn &c : columns) {
         GridColumn &column = grid.AddColumn();
         column.FieldName_a = QString::fromLatin1(c.fieldA);
         column.FieldName_e = QString::fromLatin1(c.fieldE);
@@ -36,6 +26,16 @@ void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType)
     grid.ColumnsChanged();
     grid.SetReadOnly(true);
     grid.SetOptions(grid.Options() | dgRowSelect | dgAlwaysShowSelection);
+}
+
+void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType)
+{
+    AddReadOnlyColumns(grid, {
+                                 {"Cust_name", "Cust_name_e", "Patient name", "اسم المريض", 260},
+                                 {"File_id", "File_id", "File no.", "رقم الملف", 70},
+                                 {fileType.arabic, fileType.english, "File type", "نوع الملف", 120},
+                                 {"Cust_id", "Cust_id", "Pat. no.", "رقم المريض", 70},
+                             });
 }
 
 QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality)

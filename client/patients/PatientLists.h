@@ -5,6 +5,8 @@
 // the dates as "####-##-##".
 #pragma once
 
+#include <initializer_list>
+
 class ClientDataSet;
 class DataSource;
 class QWidget;
@@ -17,6 +19,16 @@ struct BiColumns
     const char *english;
 };
 
+// One read-only grid column: its field in each language, its title in each
+// language and its width.
+struct ListColumn
+{
+    const char *fieldA, *fieldE, *english, *arabic;
+    int width;
+};
+
+// Adds the columns to a grid that only shows rows, a whole row selected.
+void AddReadOnlyColumns(TqalDBGrid &grid, std::initializer_list<ListColumn> columns);
 // Adds the four columns; `fileType` names the file type's columns.
 void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType);
 // The strip of the current row's details, captions and values.

@@ -110,8 +110,8 @@ TEST_F(PatientForms, EditorSaveCases)
         type(e->file().xCust_name_e, QString::fromUtf8(c.nameE));
         if (c.fileNo)
             type(e->file().xFile_id, QString::fromLatin1(c.fileNo));
-        ASSERT_TRUE(e->btnSave->isEnabled()) << c.what;
-        e->btnSave->click();
+        ASSERT_TRUE(e->file().btnSave->isEnabled()) << c.what;
+        e->file().btnSave->click();
         if (*c.message) {
             EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message)) << c.what;
             EXPECT_EQ(patients(), before) << c.what;
@@ -135,7 +135,7 @@ TEST_F(PatientForms, TheEditorNumbersWithinTheFileTypeAndNeverReusesACustId)
     auto e = editor(3);
     EXPECT_EQ(e->lbFileTypeName->text(), QStringLiteral("متابعة حمل"));
     type(e->file().xCust_name, QStringLiteral("Salem Omar"));
-    e->btnSave->click();
+    e->file().btnSave->click();
     ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
     EXPECT_EQ(whole(QStringLiteral("Select File_id From Customers Where Cust_name = 'Salem Omar'")), 42)
         << "42 is free within its type although type 1 has it";
@@ -147,7 +147,7 @@ TEST_F(PatientForms, TheEditorNumbersWithinTheFileTypeAndNeverReusesACustId)
     run(QStringLiteral("Delete From Customers Where Cust_id = 4"));
     auto next = editor(3);
     type(next->file().xCust_name, QStringLiteral("Reem Saad"));
-    next->btnSave->click();
+    next->file().btnSave->click();
     EXPECT_EQ(whole(QStringLiteral("Select Cust_id From Customers Where Cust_name = 'Reem Saad'")), 5);
 }
 
@@ -157,7 +157,7 @@ TEST_F(PatientForms, TheDuplicateNameQuestion)
     auto e = editor(1);
     type(e->file().xCust_name, QStringLiteral("O'Brien Smith"));
     messages.queueAnswer(MessageButton::No);
-    e->btnSave->click();
+    e->file().btnSave->click();
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().icon, MessageIcon::Question);
     EXPECT_EQ(messages.last().defaultButton, MessageButton::No);
@@ -168,7 +168,7 @@ TEST_F(PatientForms, TheDuplicateNameQuestion)
     EXPECT_EQ(e->file().xCust_name->text(), QStringLiteral("O'Brien Smith")) << "No keeps the input";
 
     messages.queueAnswer(MessageButton::Yes);
-    e->btnSave->click();
+    e->file().btnSave->click();
     EXPECT_EQ(messages.count(), 2);
     EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers Where Cust_name = 'O''Brien Smith'")), 2);
 }
@@ -185,7 +185,7 @@ TEST_F(PatientForms, ARefusalInTheMiddleOfASaveLosesNothingAndTheQuestionIsNotRe
     type(e->file().xPhone, QStringLiteral("055 1234"));
     type(e->file().xFile_id, QStringLiteral("77"));
     acting.queueAnswer(MessageButton::Yes);
-    e->btnSave->click();
+    e->file().btnSave->click();
     ASSERT_EQ(acting.count(), 2);
     EXPECT_EQ(acting.lastText(), QStringLiteral("Error: File number already exists."));
     EXPECT_EQ(patients(), 2);
@@ -193,7 +193,7 @@ TEST_F(PatientForms, ARefusalInTheMiddleOfASaveLosesNothingAndTheQuestionIsNotRe
     EXPECT_EQ(e->file().xPhone->text(), QStringLiteral("055 1234"));
 
     type(e->file().xFile_id, QStringLiteral("78"));
-    e->btnSave->click();
+    e->file().btnSave->click();
     EXPECT_EQ(acting.count(), 2) << acting.lastText().toStdString() << ": the name was accepted already";
     EXPECT_EQ(whole(QStringLiteral("Select File_id From Customers Where Phone = '055 1234'")), 78);
 }
@@ -211,8 +211,8 @@ TEST_F(PatientForms, TheNewFormShowsProposedNumbersAndTwoFormsSavingAtOnceKeepBo
     }
     type(first->file().xCust_name, QStringLiteral("Salem Omar"));
     type(second->file().xCust_name, QStringLiteral("Reem Saad"));
-    first->btnSave->click();
-    second->btnSave->click();
+    first->file().btnSave->click();
+    second->file().btnSave->click();
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
     EXPECT_EQ(first->SavedCustId(), Currency(3));
     EXPECT_EQ(second->SavedCustId(), Currency(4));
@@ -228,11 +228,11 @@ TEST_F(PatientForms, TheNewFormsOwnOrderAndItsKeys)
     auto f = newForm();
     type(f->file().xFile_id, QStringLiteral("5"));
     type(f->file().xCust_name, QStringLiteral("Salem"));
-    f->btnSave->click();
+    f->file().btnSave->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("File number already exists.")) << "before the name's words";
     type(f->file().xFile_id, QStringLiteral("0"));
     type(f->file().xCust_name, QStringLiteral("Salem Omar"));
-    f->btnSave->click();
+    f->file().btnSave->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("Incorrect file type."));
     EXPECT_EQ(patients(), 1);
 
@@ -278,7 +278,7 @@ TEST_F(PatientForms, BirthDateButtonAndAgeInEitherCalendar)
             e->file().xBirth_date->ButtonClick();
             EXPECT_EQ(askedHijri, c.useHijri);
             EXPECT_EQ(e->file().xCust_Age->text(), QString::number(age)) << c.picked << " on " << today.toString().toStdString();
-            e->btnSave->click();
+            e->file().btnSave->click();
             const qint64 id = whole(QStringLiteral("Select Max(Cust_id) From Customers"));
             EXPECT_EQ(whole(QStringLiteral("Select Birth_date From Customers Where Cust_id = ?"), {id}), c.picked);
             EXPECT_EQ(whole(QStringLiteral("Select Cust_Age From Customers Where Cust_id = ?"), {id}), age);
@@ -306,7 +306,7 @@ TEST_F(PatientForms, MaleAndFemaleBoxesAndAnExistingPatient)
     EXPECT_TRUE(e->db().FieldByName(QStringLiteral("Female")).AsBoolean());
     EXPECT_FALSE(e->file().xMale->isChecked());
     EXPECT_TRUE(e->file().xFemale->isChecked());
-    e->btnSave->click();
+    e->file().btnSave->click();
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
     EXPECT_TRUE(value(QStringLiteral("Select Female From Customers Where Cust_id = 1")).toBool());
     EXPECT_EQ(whole(QStringLiteral("Select Birth_date From Customers Where Cust_id = 1")), 19900615);
@@ -329,7 +329,7 @@ TEST_F(PatientForms, CloseAsksBeforeItDropsChanges)
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->file().xCust_name->text(), QStringLiteral("Huda Ali Changed"));
     messages.queueAnswer(MessageButton::Yes);
-    f->btnClose->click();
+    f->file().btnClose->click();
     EXPECT_FALSE(f->isVisible());
     EXPECT_EQ(name(1), QStringLiteral("Huda Ali"));
 }

@@ -157,7 +157,7 @@ TEST_F(PatientPickers, WhatThePickerAnswers)
         onModal<TCustNew>([](TCustNew &form) {
             form.file().xCust_name->setFocus();
             QTest::keyClicks(form.file().xCust_name, QStringLiteral("Reem Saad"));
-            form.btnSave->click();
+            form.file().btnSave->click();
         });
         picker.btnNew->click();
     });

@@ -1,70 +1,52 @@
-// The fixture of the patient screens' tests: a fresh database made by the
-// creation batch for every test (its seeded file types and nationalities,
-// and two normal classes), the real server on a free
-// loopback port, the client's data module logged in as Admin with every
-// right, and a direct connection to the database file for setting up rows and
-// checking what the screens stored. The settings the screens read start at
-// their defaults (Gregorian calendar, no birth-date check).
+// The fixture of the patient screens' tests: the master lists' fixture (a
+// copy of the seeded database for each test with its file types and
+// nationalities, the real server over it, the client logged in as Admin with
+// every right, a direct connection for setting up and checking rows), two
+// normal classes, the settings the screens read at their defaults
+// (Gregorian calendar, no birth-date check), and helpers for patient rows and
+// the modal dialogs the screens open.
 #pragma once
 
-#include "client/FreshServerClient.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "client/MasterListsOnServer.h"
 #include "platform/base/Currency.h"
-#include "platform/sql/SqlConnection.h"
-#include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
 #include <QTimer>
 #include <functional>
 
-class PatientsOnServer : public FreshServerClient
+class PatientsOnServer : public MasterListsOnServer
 {
 protected:
     void SetUp() override
     {
-        FreshServerClient::SetUp();
+        MasterListsOnServer::SetUp();
         if (HasFatalFailure())
             return;
-        QString error;
-        db = sql::SqlConnection::open(databaseFile, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-        CurrentUser = TzSecUserInfo{};
-        CurrentUser.User_id = 2;
-        CurrentUser.User_name = QStringLiteral("Admin");
-        UserPrivileges.clear();
         SetupData = TAppSetupDataRec{};
-        wasRightToLeft = Vel::AppRightToLeft();
-        Vel::SetAppRightToLeft(false);
         run(QStringLiteral("Insert Into Classes (Class_id, Company_id, Name_a, Name_e) Values "
                            "(1, 0, 'عادي', 'Normal'), (2, 0, 'مميز', 'Premium')"));
     }
 
     void TearDown() override
     {
-        Vel::SetAppRightToLeft(wasRightToLeft);
         SetupData = TAppSetupDataRec{};
-        dm.Disconnect();
-        server.reset();
+        MasterListsOnServer::TearDown();
     }
 
-    void run(const QString &sql, const QVariantList &params = {})
+    using MasterListsOnServer::run;
+    // One statement with bound values.
+    void run(const QString &sql, const QVariantList &params)
     {
         const sql::SqlResult r = db->execute(sql, params);
         ASSERT_TRUE(r.ok) << r.error.toStdString() << " in " << sql.toStdString();
     }
-    QVariant value(const QString &sql, const QVariantList &params = {})
-    {
-        const sql::SqlResult r = db->execute(sql, params);
-        EXPECT_TRUE(r.ok) << r.error.toStdString();
-        return r.rows.value(0).value(0);
-    }
+    // A whole number of the database, money or not.
     qint64 whole(const QString &sql, const QVariantList &params = {})
     {
         const QVariant v = value(sql, params);
         return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().units() : v.toLongLong();
     }
-    int patients() { return int(whole(QStringLiteral("Select Count(*) From Customers"))); }
+    int patients() { return count(QStringLiteral("Customers")); }
     // A patient row written directly: number, file type, file number, Arabic and English name.
     void patient(qint64 custId, int fileType, int fileId, const QString &name, const QString &nameE = {},
                  const QString &phone = {}, bool active = true, int classId = 1)
@@ -85,7 +67,4 @@ protected:
                 onModal<T>(act, tries - 1);
         });
     }
-
-    std::shared_ptr<sql::SqlConnection> db;
-    bool wasRightToLeft = false;
 };
