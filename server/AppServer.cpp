@@ -1,5 +1,6 @@
 #include "AppServer.h"
 
+#include "ContractDataService.h"
 #include "DiagnosticsService.h"
 #include "MasterDataService.h"
 #include "MethodAdmin.h"
@@ -16,6 +17,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TUserSecurity::Publish(*classes);
     TMoneyService::Publish(*classes);
     TMasterData::Publish(*classes);
+    TContractData::Publish(*classes);
     TPatientService::Publish(*classes);
     TDiagnosticsService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(

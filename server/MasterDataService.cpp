@@ -2,13 +2,11 @@
 #include "MasterDataService.h"
 
 #include "DoctorsAndDuty.h"
+#include "GuardedOperation.h"
 #include "NormalClasses.h"
 #include "PriceList.h"
-#include "UserRights.h"
-#include "client/shared/ProgramLog.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
-#include "platform/remote/Session.h"
 
 using remote::Call;
 
@@ -48,24 +46,7 @@ QString numbersText(const QList<int> &numbers)
 template <typename Op, typename F>
 void TMasterData::guarded(Call &call, const char *method, const QString &screenKey, const QString &action, F &&body)
 {
-    const auto failWith = [&](const QString &reason) {
-        AppendLog(QLatin1String(method) + QLatin1Char(':') + reason);
-        call.fail(reason);
-    };
-    if (!UserRights::Allows(call.session().user(), screenKey, action)) {
-        failWith(QStringLiteral("You do not have permission to do this task"));
-        return;
-    }
-    QString error;
-    sql::SqlConnection *db = call.session().database(&error);
-    if (!db) {
-        failWith(error);
-        return;
-    }
-    Op op(*db);
-    body(op);
-    if (!op.error().isEmpty())
-        failWith(op.error());
+    RunGuardedOperation<Op>(call, method, screenKey, action, std::forward<F>(body));
 }
 
 void TMasterData::SaveDoctor(Call &call)

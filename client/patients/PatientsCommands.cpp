@@ -3,6 +3,7 @@
 
 #include "client/core/CommandRegistry.h"
 #include "client/patients/List_Clinic.h"
+#include "client/patients/List_Company.h"
 #include "client/patients/List_Credit_Card.h"
 #include "client/patients/List_DiagnosisCodes.h"
 #include "client/patients/List_Doctors.h"
@@ -13,6 +14,7 @@
 #include "client/patients/List_Proc_a.h"
 #include "client/patients/List_Proc_b.h"
 #include "client/patients/List_technical.h"
+#include "client/patients/Select_Contract.h"
 #include "client/shared/ScreenRegistry.h"
 
 namespace {
@@ -51,11 +53,20 @@ void registerMasterLists()
     RegisterCommand(QStringLiteral("ListNormalClasses"), &ShowListNormalClasses);
 }
 
+// The contracted companies and their contracts.
+void registerCompanies()
+{
+    AddScreen(QStringLiteral("List_Company"), QStringLiteral("List_Company"), QStringLiteral("الشركات المتعاقد معها"));
+    RegisterCommand(QStringLiteral("ShowListCompany"), &ShowListCompany);
+    RegisterCommand(QStringLiteral("ShowExpiringContracts"), CommandTextProc(&ShowExpiringContracts));
+}
+
 } // namespace
 
 void RegisterPatientsCommands()
 {
     registerMasterLists();
+    registerCompanies();
     // The new-patient form's key; its rights also guard the patient browser's
     // buttons. The editor's key, Cust_Edit, is checked but not registered.
     AddScreen(QStringLiteral("Cust_New"), QStringLiteral("Patient details"), QStringLiteral("بيانات مريض"));

@@ -1,0 +1,41 @@
+// The rules of company contracts.
+#include "ContractRules.h"
+
+namespace patients {
+
+bool ContractPeriodsOverlap(int start, int stop, int otherStart, int otherStop)
+{
+    const auto within = [](int day, int from, int to) { return from <= day && day <= to; };
+    return within(start, otherStart, otherStop) || within(stop, otherStart, otherStop)
+           || within(otherStart, start, stop) || within(otherStop, start, stop);
+}
+
+bool ContractInForce(int today, int start, int stop) { return start <= today && today <= stop; }
+
+int StopDateAtSave(bool isNew, int oldEnd, int newEnd, int stop)
+{
+    if (isNew)
+        return newEnd;
+    return newEnd != oldEnd && stop == oldEnd ? newEnd : stop;
+}
+
+ContractDatesFault CheckContractDates(int start, int end)
+{
+    if (start == 0 || end == 0)
+        return ContractDatesFault::Missing;
+    return start >= end ? ContractDatesFault::EndNotAfterStart : ContractDatesFault::None;
+}
+
+bool CanStopContract(int today, int stop) { return today < stop; }
+
+bool ContractEnded(int today, int stop) { return today >= stop; }
+
+ContractPeriod ExtensionPeriod(QDate start, QDate stop)
+{
+    if (!start.isValid() || !stop.isValid())
+        return {};
+    const QDate first = stop.addDays(1);
+    return {first, first.addDays(start.daysTo(stop))};
+}
+
+} // namespace patients

@@ -1,0 +1,119 @@
+// TContractData's methods over the contract operations.
+#include "ContractDataService.h"
+
+#include "CompanyContracts.h"
+#include "GuardedOperation.h"
+#include "platform/remote/Call.h"
+
+using remote::Call;
+
+namespace {
+
+const QString companiesKey = QStringLiteral("List_Company");
+const QString add = QStringLiteral("Add");
+const QString edit = QStringLiteral("Edit");
+const QString deleteAction = QStringLiteral("Delete");
+
+int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+
+// New rows need the Add right, saved ones the Edit right.
+const QString &saveAction(int oldId) { return oldId < 1 ? add : edit; }
+
+template <typename F>
+void contracts(Call &call, const char *method, const QString &action, F &&body)
+{
+    RunGuardedOperation<CompanyContracts>(call, method, companiesKey, action, std::forward<F>(body));
+}
+
+} // namespace
+
+void TContractData::SaveCompany(Call &call)
+{
+    const int oldId = intArg(call, 0);
+    contracts(call, "SaveCompany", saveAction(oldId), [&](CompanyContracts &op) {
+        CompanyRow row;
+        row.id = intArg(call, 1);
+        row.nameA = call.argText(2);
+        row.nameE = call.argText(3);
+        row.isActive = call.argBool(4);
+        call.setResult(op.SaveCompany(oldId, row));
+    });
+}
+
+void TContractData::SaveContract(Call &call)
+{
+    const int oldId = intArg(call, 0);
+    contracts(call, "SaveContract", saveAction(oldId), [&](CompanyContracts &op) {
+        ContractRow row;
+        row.id = intArg(call, 1);
+        row.companyId = intArg(call, 2);
+        row.icId = intArg(call, 3);
+        row.policyId = call.argText(4);
+        row.responsibleA = call.argText(5);
+        row.responsibleE = call.argText(6);
+        row.dateContract = intArg(call, 7);
+        row.dateStart = intArg(call, 8);
+        row.dateEnd = intArg(call, 9);
+        row.dateStop = intArg(call, 10);
+        row.hasSpecialCost = call.argBool(11);
+        row.notes = call.argText(12);
+        call.setResult(op.SaveContract(oldId, row, call.argBool(13)));
+    });
+}
+
+void TContractData::CopyContractDetails(Call &call)
+{
+    contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
+        call.setResult(op.CopyContractDetails(intArg(call, 0), intArg(call, 1), call.argBool(2)));
+    });
+}
+
+void TContractData::ExtendContract(Call &call)
+{
+    contracts(call, "ExtendContract", add,
+              [&](CompanyContracts &op) { call.setResult(op.ExtendContract(intArg(call, 0), intArg(call, 1))); });
+}
+
+void TContractData::DeleteContractCascade(Call &call)
+{
+    contracts(call, "DeleteContractCascade", deleteAction,
+              [&](CompanyContracts &op) { call.setResult(op.DeleteContractCascade(intArg(call, 0))); });
+}
+
+void TContractData::DeleteCompanyCascade(Call &call)
+{
+    contracts(call, "DeleteCompanyCascade", deleteAction,
+              [&](CompanyContracts &op) { call.setResult(op.DeleteCompanyCascade(intArg(call, 0))); });
+}
+
+void TContractData::StopContract(Call &call)
+{
+    contracts(call, "StopContract", edit,
+              [&](CompanyContracts &op) { call.setResult(op.StopContract(intArg(call, 0), intArg(call, 1))); });
+}
+
+void TContractData::HideWarning(Call &call)
+{
+    contracts(call, "HideWarning", edit,
+              [&](CompanyContracts &op) { call.setResult(op.HideWarning(intArg(call, 0))); });
+}
+
+void TContractData::Publish(remote::ServerClassRegistry &registry)
+{
+    using remote::in;
+    const auto I = remote::ValueType::Integer;
+    const auto T = remote::ValueType::Text;
+    const auto B = remote::ValueType::Boolean;
+    auto spec = remote::ServerClassInfo::of<TContractData>(QStringLiteral("TContractData"));
+    spec.method(QStringLiteral("SaveCompany"), {in(I), in(I), in(T), in(T), in(B)}, I, &TContractData::SaveCompany)
+        .method(QStringLiteral("SaveContract"),
+                {in(I), in(I), in(I), in(I), in(T), in(T), in(T), in(I), in(I), in(I), in(I), in(B), in(T), in(B)}, I,
+                &TContractData::SaveContract)
+        .method(QStringLiteral("CopyContractDetails"), {in(I), in(I), in(B)}, B, &TContractData::CopyContractDetails)
+        .method(QStringLiteral("ExtendContract"), {in(I), in(I)}, I, &TContractData::ExtendContract)
+        .method(QStringLiteral("DeleteContractCascade"), {in(I)}, B, &TContractData::DeleteContractCascade)
+        .method(QStringLiteral("DeleteCompanyCascade"), {in(I)}, B, &TContractData::DeleteCompanyCascade)
+        .method(QStringLiteral("StopContract"), {in(I), in(I)}, B, &TContractData::StopContract)
+        .method(QStringLiteral("HideWarning"), {in(I)}, B, &TContractData::HideWarning);
+    registry.add(std::move(spec));
+}

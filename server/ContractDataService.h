@@ -1,0 +1,33 @@
+// TContractData: the session class of the contracted companies' saves that
+// change more than one row or take a contract number (CompanyContracts).
+// Each method asks the rights the user logged in with for the companies
+// screen (List_Company), then runs its operation as one transaction. A
+// refusal or failure answers the call's error with the reason (the client
+// raises it) and writes "<method>:<reason>" to the log; nothing has changed
+// then. Published for logged-in sessions only.
+#pragma once
+
+#include "platform/remote/ServerClass.h"
+
+namespace remote {
+class ServerClassRegistry;
+}
+
+class TContractData : public remote::ServerClass
+{
+public:
+    // Adds the class "TContractData" with its methods to the registry.
+    static void Publish(remote::ServerClassRegistry &registry);
+
+    // Companies and contracts (screen key List_Company): the saves answer the
+    // number saved, ExtendContract the new contract's number, StopContract
+    // whether the contract was stopped.
+    void SaveCompany(remote::Call &call);
+    void SaveContract(remote::Call &call);
+    void CopyContractDetails(remote::Call &call);
+    void ExtendContract(remote::Call &call);
+    void DeleteContractCascade(remote::Call &call);
+    void DeleteCompanyCascade(remote::Call &call);
+    void StopContract(remote::Call &call);
+    void HideWarning(remote::Call &call);
+};

@@ -1,0 +1,481 @@
+// The contract operations on a created database: a company renamed with its
+// contracts, contracts saved with their periods checked and numbered over
+// all companies, copies, extensions and the deletes with everything that
+// belongs to a contract, refused while an invoice or a claim names it; a
+// statement failing inside a copy leaves every table as it was. Over the
+// wire: the rights of the logged-in user guard each method, and two clients
+// extending at once get distinct contract numbers.
+#include "support/SeededDatabaseCopy.h"
+#include "support/TestSupport.h"
+
+#include "platform/remote/RemoteConnection.h"
+#include "platform/remote/RemoteServer.h"
+#include "server/AppServer.h"
+#include "server/CompanyContracts.h"
+#include "server/UserRights.h"
+#include "server/UserSecurity.h"
+#include "toolkit/core/UrlLetters.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+class Contracts : public testsupport::SeededDatabaseCopy<Contracts>
+{
+protected:
+    void SetUp() override { CopyDatabase(QStringLiteral("HalvoranSvr")); }
+
+    void addCompany(int id, const QString &nameE)
+    {
+        run(QStringLiteral("Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (%1, 'ش%1', '%2', 1)")
+                .arg(id)
+                .arg(nameE));
+    }
+    void addContract(int id, int company, int start, int stop, bool special = false)
+    {
+        run(QStringLiteral("Insert Into company_Contracts (Contract_id, Company_id, Is_active, IC_id, Policy_id, "
+                           "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Contract, "
+                           "Date_Start, Date_End, Date_Stop, Payment_type, Bear_Type, HasSpecialCost, Notes, "
+                           "ExtendedContract_id, ShowWarning) Values (%1, %2, 1, 2, 'P-%1', 'ع', 'C', 'م', 'R', "
+                           "%3, %3, %4, %4, 1, 1, %5, 'note %1', -1, 1)")
+                .arg(id)
+                .arg(company)
+                .arg(start)
+                .arg(stop)
+                .arg(special ? 1 : 0));
+    }
+    // One class of the contract with a group row, a service row, a cost row and a patient.
+    void addDetails(int contract, int classId, int patient)
+    {
+        run(QStringLiteral("Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e, Day_Coverage, "
+                           "Year_Coverage, Chronic_Year_Coverage, Max_Day_Bear, Must_pay, IsMaxDayBear) "
+                           "Values (%1, %2, 'أ', 'A', 500, 5000, -1, 50, 1, 1);"
+                           "Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, "
+                           "Bear_Amount, Max_Day_Bear, Coverage, Bear_Type) Values (%1, %2, 2, 10, 20, -1, -1, -1, 1);"
+                           "Insert Into Classes_Service_Info (Contract_id, Class_id, Group_id, Proc_id, Is_Excepted, "
+                           "Discount, Bear_Percent, Bear_Amount, Coverage) Values (%1, %2, 2, 9, 1, 5, -1, 15, -1);"
+                           "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (%1, 2, 9, 55);"
+                           "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) "
+                           "Values (%3, %1, %2, 'card-%3')")
+                .arg(contract)
+                .arg(classId)
+                .arg(patient));
+    }
+    // Every detail row of the contract, as comparable texts (the contract number left out).
+    QStringList details(int contract)
+    {
+        QStringList rows;
+        const char *selects[] = {
+            "Select 'class', Class_id, Name_e, Day_Coverage, Year_Coverage, Chronic_Year_Coverage, Max_Day_Bear, "
+            "Must_pay, IsMaxDayBear From Contract_Classes Where Contract_id = ? Order By Class_id",
+            "Select 'group', Class_id, Group_id, Discount, Bear_Percent, Bear_Amount, Max_Day_Bear, Coverage, Bear_Type "
+            "From Classes_Group_Info Where Contract_id = ? Order By Class_id, Group_id",
+            "Select 'service', Class_id, Group_id, Proc_id, Is_Excepted, Discount, Bear_Percent, Bear_Amount, Coverage "
+            "From Classes_Service_Info Where Contract_id = ? Order By Class_id, Proc_id",
+            "Select 'cost', Group_id, Proc_id, Cost From Contract_Service_Cost Where Contract_id = ? Order By Proc_id",
+        };
+        for (const char *s : selects) {
+            const sql::SqlResult r = db->execute(QString::fromLatin1(s), {contract});
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+            for (const auto &row : r.rows) {
+                QStringList cells;
+                for (const QVariant &cell : row)
+                    cells << cell.toString();
+                rows << cells.join(QLatin1Char('/'));
+            }
+        }
+        return rows;
+    }
+    QStringList patientsOf(int contract)
+    {
+        QStringList rows;
+        const sql::SqlResult r = db->execute(QStringLiteral("Select Cast(Cust_id As Integer), Contract_Class_id, Contract_Card_id From "
+                                                            "Customer_Contracts Where Contract_id = ? Order By Cust_id"),
+                                             {contract});
+        for (const auto &row : r.rows)
+            rows << QStringLiteral("%1/%2/%3").arg(row[0].toInt()).arg(row[1].toInt()).arg(row[2].toString());
+        return rows;
+    }
+    int whole(const QString &sql, const QVariantList &params = {}) { return value(sql, params).toInt(); }
+
+    // Company 1 owns contract 3, which has an invoice; company 3 owns contract 7, unused.
+    void usedAndUnused()
+    {
+        addCompany(1, QStringLiteral("Used"));
+        addCompany(3, QStringLiteral("Unused"));
+        addContract(3, 1, 20250101, 20251231);
+        addContract(7, 3, 20250101, 20251231);
+        addDetails(3, 1, 11);
+        addDetails(7, 1, 12);
+        run("Insert Into Bills_a (Bill_type, Bill_id, Contract_id) Values (2, 1, 3)");
+    }
+};
+
+ContractRow contract(int company, int start, int end)
+{
+    ContractRow row;
+    row.companyId = company;
+    row.icId = 1;
+    row.policyId = QStringLiteral("PL-9");
+    row.responsibleE = QStringLiteral("Huda");
+    row.dateContract = start;
+    row.dateStart = start;
+    row.dateEnd = end;
+    return row;
+}
+
+TEST_F(Contracts, ACompanysNameIsItsContractsNameWhateverItHolds)
+{
+    addCompany(2, QStringLiteral("Old"));
+    addContract(4, 2, 20250101, 20251231);
+    addContract(5, 2, 20260101, 20261231);
+    CompanyContracts op(*db);
+    CompanyRow row;
+    row.id = 2;
+    row.nameE = QStringLiteral("Al-Noor's Clinic");
+    ASSERT_EQ(op.SaveCompany(2, row), 2) << op.error().toStdString();
+    EXPECT_EQ(count("Company_Contracts", "Contract_Name_e = 'Al-Noor''s Clinic' And Contract_Name_a = 'Al-Noor''s Clinic'"),
+              2);
+    EXPECT_EQ(value("Select Name_a From Company Where Company_id = 2").toString(), QStringLiteral("Al-Noor's Clinic"));
+
+    row = CompanyRow{};
+    row.nameA = QStringLiteral("شركة");
+    EXPECT_EQ(op.SaveCompany(0, row), 3);
+    row.id = 2;
+    EXPECT_EQ(op.SaveCompany(0, row), 0);
+    EXPECT_EQ(op.error(), CompanyContracts::CompanyIdExistsText());
+    EXPECT_EQ(op.SaveCompany(0, CompanyRow{}), 0);
+    EXPECT_EQ(op.error(), CompanyContracts::NamesText());
+    EXPECT_EQ(count("Company"), 2);
+}
+
+TEST_F(Contracts, AContractIsNumberedOverAllCompaniesAndMayNotShareADayWithAnother)
+{
+    addCompany(1, QStringLiteral("A"));
+    addCompany(2, QStringLiteral("B"));
+    addContract(9, 2, 20250101, 20251231);
+    addContract(3, 1, 20250101, 20251231);
+    CompanyContracts op(*db);
+    EXPECT_EQ(op.SaveContract(0, contract(1, 20251231, 20261230), false), 0);
+    EXPECT_EQ(op.error(), CompanyContracts::OverlapText());
+    const int added = op.SaveContract(0, contract(1, 20260101, 20261231), false);
+    EXPECT_EQ(added, 10) << op.error().toStdString();
+    EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 10"), 20261231);
+    EXPECT_EQ(whole("Select ExtendedContract_id From Company_Contracts Where Contract_id = 10"), -1);
+    EXPECT_EQ(whole("Select ShowWarning From Company_Contracts Where Contract_id = 10"), 1);
+    EXPECT_EQ(value("Select Contract_Name_e From Company_Contracts Where Contract_id = 10").toString(),
+              QStringLiteral("A"));
+    EXPECT_EQ(value("Select Responsible_Name_a From Company_Contracts Where Contract_id = 10").toString(),
+              QStringLiteral("Huda"));
+    EXPECT_EQ(count("Contract_Service_Cost"), 0);
+
+    // Another company's contract in the same period is no overlap.
+    EXPECT_EQ(op.SaveContract(0, contract(2, 20260101, 20261231), false), 11) << op.error().toStdString();
+
+    const struct
+    {
+        int start, end;
+        QString refusal;
+    } refused[] = {
+        {0, 20251231, CompanyContracts::DatesMissingText()},
+        {20250101, 20250101, CompanyContracts::EndBeforeStartText()},
+        {20250601, 20250701, CompanyContracts::OverlapText()},
+    };
+    for (const auto &r : refused) {
+        EXPECT_EQ(op.SaveContract(0, contract(1, r.start, r.end), false), 0);
+        EXPECT_EQ(op.error(), r.refusal);
+    }
+    ContractRow taken = contract(1, 20300101, 20301231);
+    taken.id = 9;
+    EXPECT_EQ(op.SaveContract(0, taken, false), 0);
+    EXPECT_EQ(op.error(), CompanyContracts::ContractIdExistsText());
+    EXPECT_EQ(count("Company_Contracts"), 4);
+}
+
+TEST_F(Contracts, AStopDateFollowsTheEndUnlessTheContractWasStoppedEarly)
+{
+    addCompany(1, QStringLiteral("A"));
+    addContract(3, 1, 20250101, 20251231);
+    addContract(4, 1, 20240101, 20241231);
+    run("Update company_Contracts Set Date_End = 20241231, Date_Stop = 20240601 Where Contract_id = 4");
+    CompanyContracts op(*db);
+    ContractRow moved = contract(1, 20250101, 20250630);
+    moved.dateStop = 20251231;
+    ASSERT_EQ(op.SaveContract(3, moved, false), 3) << op.error().toStdString();
+    EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 3"), 20250630);
+    ContractRow stopped = contract(1, 20240101, 20240930);
+    stopped.dateStop = 20240601;
+    ASSERT_EQ(op.SaveContract(4, stopped, false), 4) << op.error().toStdString();
+    EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 4"), 20240601);
+    EXPECT_EQ(whole("Select Date_End From Company_Contracts Where Contract_id = 4"), 20240930);
+}
+
+TEST_F(Contracts, ANewCompanysFirstContractHoldsACostRowPerServiceAtItsCost)
+{
+    addCompany(1, QStringLiteral("A"));
+    CompanyContracts op(*db);
+    const int id = op.SaveContract(0, contract(1, 20250101, 20251231), true);
+    ASSERT_EQ(id, 1) << op.error().toStdString();
+    EXPECT_EQ(count("Contract_Service_Cost", "Contract_id = 1"), count("Proc_b"));
+    EXPECT_EQ(count("Contract_Service_Cost c Join Proc_b b On b.Proc_id = c.Proc_id",
+                    "c.Contract_id = 1 And c.Cost = b.Cost And c.Group_id = b.Group_id"),
+              count("Proc_b"));
+    EXPECT_EQ(whole("Select Cost From Contract_Service_Cost Where Contract_id = 1 And Proc_id = 3"), 100);
+    // Saved again: no second row for a service.
+    ASSERT_EQ(op.SaveContract(1, contract(1, 20250101, 20251231), true), 1);
+    EXPECT_EQ(count("Contract_Service_Cost", "Contract_id = 1"), count("Proc_b"));
+}
+
+TEST_F(Contracts, ACopyReplacesTheDetailsAndBringsPatientsOnlyWhenAsked)
+{
+    addCompany(1, QStringLiteral("A"));
+    addContract(3, 1, 20250101, 20251231, true);
+    addContract(4, 1, 20260101, 20261231);
+    addDetails(3, 2, 11);
+    addDetails(4, 5, 12);
+    const QStringList source = details(3);
+    CompanyContracts op(*db);
+    ASSERT_TRUE(op.CopyContractDetails(3, 4, false)) << op.error().toStdString();
+    EXPECT_EQ(details(4), source);
+    EXPECT_TRUE(patientsOf(4).isEmpty());
+    EXPECT_EQ(whole("Select HasSpecialCost From Company_Contracts Where Contract_id = 4"), 1);
+    ASSERT_TRUE(op.CopyContractDetails(3, 4, true)) << op.error().toStdString();
+    EXPECT_EQ(details(4), source);
+    EXPECT_EQ(patientsOf(4), QStringList{QStringLiteral("11/2/card-11")});
+    EXPECT_EQ(details(3), source);
+
+    EXPECT_FALSE(op.CopyContractDetails(3, 3, true));
+    EXPECT_FALSE(op.CopyContractDetails(99, 4, true));
+    EXPECT_EQ(details(4), source);
+}
+
+TEST_F(Contracts, ACopyThatFailsHalfwayLeavesTheDestinationAsItWas)
+{
+    addCompany(1, QStringLiteral("A"));
+    addContract(3, 1, 20250101, 20251231, true);
+    addContract(4, 1, 20260101, 20261231);
+    addDetails(3, 2, 11);
+    addDetails(4, 5, 12);
+    const QStringList before = details(4);
+    // The destination's rows are deleted and its mark set before the costs are copied.
+    failOn(QStringLiteral("Contract_Service_Cost"), QStringLiteral("Insert"));
+    CompanyContracts op(*db);
+    EXPECT_FALSE(op.CopyContractDetails(3, 4, true));
+    EXPECT_TRUE(op.error().contains(QStringLiteral("injected failure"))) << op.error().toStdString();
+    EXPECT_EQ(details(4), before);
+    EXPECT_EQ(patientsOf(4), QStringList{QStringLiteral("12/5/card-12")});
+    EXPECT_EQ(whole("Select HasSpecialCost From Company_Contracts Where Contract_id = 4"), 0);
+}
+
+TEST_F(Contracts, AnExtensionFollowsItsSourceAndDeletingItGivesTheSourceItsWarningBack)
+{
+    addCompany(1, QStringLiteral("Old name"));
+    run("Update Company Set Name_e = 'New name' Where Company_id = 1");
+    addContract(3, 1, 20250101, 20251231, true);
+    addDetails(3, 2, 11);
+    CompanyContracts op(*db);
+    const int added = op.ExtendContract(3, 20251215);
+    ASSERT_EQ(added, 4) << op.error().toStdString();
+    const sql::SqlResult r = db->execute(QStringLiteral(
+        "Select Date_Start, Date_End, Date_Stop, Date_Contract, HasSpecialCost, ShowWarning, ExtendedContract_id, "
+        "Contract_Name_e, IC_id, Policy_id, Payment_type, Bear_Type, Notes, Responsible_Name_e From Company_Contracts "
+        "Where Contract_id = 4"));
+    ASSERT_EQ(r.rows.size(), 1);
+    const auto &row = r.rows[0];
+    EXPECT_EQ(row[0].toInt(), 20260101);
+    EXPECT_EQ(row[1].toInt(), 20261231);
+    EXPECT_EQ(row[2].toInt(), 20261231);
+    EXPECT_EQ(row[3].toInt(), 20251215);
+    EXPECT_EQ(row[4].toInt(), 0);
+    EXPECT_EQ(row[5].toInt(), 1);
+    EXPECT_EQ(row[6].toInt(), -1);
+    EXPECT_EQ(row[7].toString(), QStringLiteral("New name"));
+    EXPECT_EQ(row[8].toInt(), 2);
+    EXPECT_EQ(row[9].toString(), QStringLiteral("P-3"));
+    EXPECT_EQ(row[10].toInt(), 1);
+    EXPECT_EQ(row[11].toInt(), 1);
+    EXPECT_EQ(row[12].toString(), QStringLiteral("note 3"));
+    EXPECT_EQ(row[13].toString(), QStringLiteral("R"));
+    EXPECT_EQ(details(4), details(3));
+    EXPECT_EQ(patientsOf(4), patientsOf(3));
+    EXPECT_EQ(whole("Select ShowWarning From Company_Contracts Where Contract_id = 3"), 0);
+    EXPECT_EQ(whole("Select ExtendedContract_id From Company_Contracts Where Contract_id = 3"), 4);
+
+    // The follow-on period of the follow-on contract is taken already.
+    run("Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, Responsible_Name_a, "
+        "Responsible_Name_e, Date_Start, Date_End, Date_Stop) Values (8, 1, 'x', 'x', 'x', 'x', 20270301, 20270401, "
+        "20270401)");
+    EXPECT_EQ(op.ExtendContract(4, 20251215), 0);
+    EXPECT_EQ(op.error(), CompanyContracts::OverlapText());
+    EXPECT_EQ(count("Company_Contracts"), 3);
+
+    ASSERT_TRUE(op.DeleteContractCascade(4)) << op.error().toStdString();
+    EXPECT_EQ(whole("Select ShowWarning From Company_Contracts Where Contract_id = 3"), 1);
+    EXPECT_EQ(whole("Select ExtendedContract_id From Company_Contracts Where Contract_id = 3"), -1);
+    EXPECT_TRUE(details(4).isEmpty());
+    EXPECT_TRUE(patientsOf(4).isEmpty());
+    EXPECT_FALSE(details(3).isEmpty());
+}
+
+TEST_F(Contracts, WhatAnInvoiceOrAClaimNamesIsNotDeleted)
+{
+    usedAndUnused();
+    addCompany(5, QStringLiteral("Claimed"));
+    addContract(9, 5, 20250101, 20251231);
+    run("Insert Into Company_Claims (Claim_id, Contract_id) Values (1, 9)");
+    CompanyContracts op(*db);
+    EXPECT_FALSE(op.DeleteCompanyCascade(1));
+    EXPECT_EQ(op.error(), CompanyContracts::DeployedText());
+    EXPECT_FALSE(op.DeleteContractCascade(3));
+    EXPECT_FALSE(op.DeleteContractCascade(9));
+    EXPECT_FALSE(op.DeleteCompanyCascade(5));
+    EXPECT_EQ(count("Company"), 3);
+    EXPECT_EQ(count("Company_Contracts"), 3);
+    EXPECT_FALSE(details(3).isEmpty());
+
+    ASSERT_TRUE(op.DeleteContractCascade(7)) << op.error().toStdString();
+    EXPECT_TRUE(details(7).isEmpty());
+    EXPECT_TRUE(patientsOf(7).isEmpty());
+    addContract(7, 3, 20250101, 20251231);
+    addDetails(7, 1, 12);
+    ASSERT_TRUE(op.DeleteCompanyCascade(3)) << op.error().toStdString();
+    EXPECT_EQ(count("Company", "Company_id = 3"), 0);
+    EXPECT_EQ(count("Company_Contracts", "Company_id = 3"), 0);
+    EXPECT_TRUE(details(7).isEmpty());
+    EXPECT_TRUE(patientsOf(7).isEmpty());
+    EXPECT_EQ(patientsOf(3), QStringList{QStringLiteral("11/1/card-11")});
+}
+
+TEST_F(Contracts, StoppingEndsAContractTodayOnlyBeforeItsStop)
+{
+    addCompany(1, QStringLiteral("A"));
+    addContract(3, 1, 20250101, 20251231);
+    CompanyContracts op(*db);
+    EXPECT_FALSE(op.StopContract(3, 20251231));
+    EXPECT_FALSE(op.StopContract(3, 20260105));
+    EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 3"), 20251231);
+    EXPECT_TRUE(op.StopContract(3, 20250610));
+    EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 3"), 20250610);
+    EXPECT_EQ(whole("Select Date_End From Company_Contracts Where Contract_id = 3"), 20251231);
+    EXPECT_TRUE(op.HideWarning(3));
+    EXPECT_EQ(whole("Select ShowWarning From Company_Contracts Where Contract_id = 3"), 0);
+    EXPECT_FALSE(op.HideWarning(99));
+}
+
+// --- Over the wire ---
+
+class ContractsOnServer : public Contracts
+{
+protected:
+    void SetUp() override
+    {
+        Contracts::SetUp();
+        if (HasFatalFailure())
+            return;
+        // User 7 may open and add on the companies screen (bits 1 and 2), but
+        // neither edit nor delete; user 8 has no rights rows, so every right.
+        run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'List_Company', 3)");
+        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
+                                          remote::SessionUser *user) {
+            user->id = name == QLatin1String("clerk") ? 7 : 8;
+            user->name = name;
+            QString error;
+            return UserRights::Bind(*conn.Connection(), user, &error);
+        });
+        server = MakeAppServer(file);
+        QString error;
+        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        server.reset();
+        TUserSecurity::SetAccountCheck(nullptr);
+    }
+    std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
+    {
+        remote::ConnectionSettings s;
+        s.kind = remote::ConnectionKind::Network;
+        s.host = QStringLiteral("127.0.0.1");
+        s.tcpPort = server->tcpPort();
+        s.timeoutMs = 20000;
+        auto c = std::make_unique<remote::RemoteConnection>(s);
+        QString error;
+        EXPECT_TRUE(c->open(&error)) << error.toStdString();
+        EXPECT_TRUE(
+            c->call(QStringLiteral("TUserSecurity.Login_User"), {Vel::EncodeUrlLetters(user), Vel::EncodeUrlLetters(u"pw")})
+                .result.toBool());
+        return c;
+    }
+
+    std::unique_ptr<remote::RemoteServer> server;
+};
+
+TEST_F(ContractsOnServer, StoppingAndHidingTheWarningNeedTheEditRight)
+{
+    usedAndUnused();
+    const auto clerk = connect(u"clerk");
+    for (const auto &[method, params] :
+         {std::pair{"TContractData.StopContract", QVariantList{7, 20250301}},
+          std::pair{"TContractData.HideWarning", QVariantList{7}},
+          std::pair{"TContractData.CopyContractDetails", QVariantList{3, 7, true}},
+          std::pair{"TContractData.DeleteContractCascade", QVariantList{7}},
+          std::pair{"TContractData.DeleteCompanyCascade", QVariantList{3}}}) {
+        const remote::CallResult refused = clerk->call(QString::fromLatin1(method), params);
+        EXPECT_FALSE(refused.ok) << method;
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("You do not have permission to do this task")))
+            << refused.error.toStdString();
+    }
+    EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 7"), 20251231);
+    EXPECT_EQ(whole("Select ShowWarning From Company_Contracts Where Contract_id = 7"), 1);
+    EXPECT_EQ(count("Company_Contracts"), 2);
+
+    // Adding is allowed: a new contract, and an extension.
+    const remote::CallResult extended = clerk->call(QStringLiteral("TContractData.ExtendContract"), {7, 20250301});
+    ASSERT_TRUE(extended.ok) << extended.error.toStdString();
+    EXPECT_EQ(extended.result.toInt(), 8);
+
+    const auto admin = connect(u"admin");
+    const remote::CallResult stopped = admin->call(QStringLiteral("TContractData.StopContract"), {7, 20250301});
+    ASSERT_TRUE(stopped.ok) << stopped.error.toStdString();
+    EXPECT_TRUE(stopped.result.toBool());
+    EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 7"), 20250301);
+    const remote::CallResult refused = admin->call(QStringLiteral("TContractData.DeleteContractCascade"), {3});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_EQ(refused.error, CompanyContracts::DeployedText());
+}
+
+TEST_F(ContractsOnServer, TwoClientsExtendingAtOnceGetDistinctNumbers)
+{
+    addCompany(1, QStringLiteral("A"));
+    addCompany(2, QStringLiteral("B"));
+    constexpr int perClient = 6;
+    // Each company has a chain of contracts; each client extends the last of its own.
+    addContract(1, 1, 20200101, 20200131);
+    addContract(2, 2, 20200101, 20200131);
+    std::vector<int> numbers[2];
+    const auto work = [&](int side) {
+        const auto c = connect(u"admin");
+        int last = side + 1;
+        for (int i = 0; i < perClient; ++i) {
+            const remote::CallResult r = c->call(QStringLiteral("TContractData.ExtendContract"), {last, 20200101});
+            last = r.ok ? r.result.toInt() : 0;
+            numbers[side].push_back(last);
+        }
+    };
+    std::thread a(work, 0);
+    std::thread b(work, 1);
+    a.join();
+    b.join();
+    QSet<int> all;
+    for (const auto &side : numbers)
+        for (int n : side) {
+            EXPECT_GT(n, 2);
+            all.insert(n);
+        }
+    EXPECT_EQ(all.size(), 2 * perClient);
+    EXPECT_EQ(count("Company_Contracts"), 2 + 2 * perClient);
+    EXPECT_EQ(count("Company_Contracts", "Company_id = 1"), 1 + perClient);
+}
+
+} // namespace
