@@ -140,7 +140,7 @@ TListCompany::TListCompany(QWidget *parent) : QWidget(parent)
     Fx->setCaption_a(QStringLiteral("الشركات المتعاقد معها"));
     Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition);
     Fx->setBiStrings(companyStrings());
-    setFixedSize(960, 600);
+    setFixedSize(960, 540);
 }
 
 TListCompany::~TListCompany()
@@ -261,9 +261,11 @@ QWidget *TListCompany::setupCompanyPart()
     grid->addWidget(xIs_active, 0, 2);
     label("lbName_a", "Arabic name", "الاسم العربي", 1, 0);
     xName_a = boundEdit(part, &m_companiesSource, QStringLiteral("Name_a"));
+    xName_a->setFixedSizeIndex(4);
     grid->addWidget(xName_a, 1, 1, 1, 3);
     label("lbName_e", "English name", "الاسم الانجليزي", 2, 0);
     xName_e = boundEdit(part, &m_companiesSource, QStringLiteral("Name_e"));
+    xName_e->setFixedSizeIndex(4);
     grid->addWidget(xName_e, 2, 1, 1, 3);
     grid->setColumnStretch(3, 1);
     layout->addLayout(grid);
@@ -359,6 +361,8 @@ QWidget *TListCompany::setupContractPart()
     grid->addWidget(xResponsible_Name_a, 4, 1, 1, 3);
     label("lbNotes", "Remarks", "ملاحظات", 5, 0);
     xNotes = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Notes"));
+    for (TveldbEdit *wide : {xResponsible_Name_e, xResponsible_Name_a, xNotes})
+        wide->setFixedSizeIndex(4);
     grid->addWidget(xNotes, 5, 1, 1, 3);
     label("lbContract_id", "Contract number", "رقم العقد", 6, 0);
     xContract_id = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Contract_id"));

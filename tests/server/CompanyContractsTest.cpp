@@ -5,6 +5,7 @@
 // statement failing inside a copy leaves every table as it was. Over the
 // wire: the rights of the logged-in user guard each method, and two clients
 // extending at once get distinct contract numbers.
+#include "support/ContractRows.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
@@ -26,42 +27,12 @@ class Contracts : public testsupport::SeededDatabaseCopy<Contracts>
 protected:
     void SetUp() override { CopyDatabase(QStringLiteral("HalvoranSvr")); }
 
-    void addCompany(int id, const QString &nameE)
-    {
-        run(QStringLiteral("Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (%1, 'ش%1', '%2', 1)")
-                .arg(id)
-                .arg(nameE));
-    }
+    void addCompany(int id, const QString &nameE) { run(testsupport::CompanySql(id, nameE)); }
     void addContract(int id, int company, int start, int stop, bool special = false)
     {
-        run(QStringLiteral("Insert Into company_Contracts (Contract_id, Company_id, Is_active, IC_id, Policy_id, "
-                           "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Contract, "
-                           "Date_Start, Date_End, Date_Stop, Payment_type, Bear_Type, HasSpecialCost, Notes, "
-                           "ExtendedContract_id, ShowWarning) Values (%1, %2, 1, 2, 'P-%1', 'ع', 'C', 'م', 'R', "
-                           "%3, %3, %4, %4, 1, 1, %5, 'note %1', -1, 1)")
-                .arg(id)
-                .arg(company)
-                .arg(start)
-                .arg(stop)
-                .arg(special ? 1 : 0));
+        run(testsupport::ContractSql(id, company, start, stop, special));
     }
-    // One class of the contract with a group row, a service row, a cost row and a patient.
-    void addDetails(int contract, int classId, int patient)
-    {
-        run(QStringLiteral("Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e, Day_Coverage, "
-                           "Year_Coverage, Chronic_Year_Coverage, Max_Day_Bear, Must_pay, IsMaxDayBear) "
-                           "Values (%1, %2, 'أ', 'A', 500, 5000, -1, 50, 1, 1);"
-                           "Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, "
-                           "Bear_Amount, Max_Day_Bear, Coverage, Bear_Type) Values (%1, %2, 2, 10, 20, -1, -1, -1, 1);"
-                           "Insert Into Classes_Service_Info (Contract_id, Class_id, Group_id, Proc_id, Is_Excepted, "
-                           "Discount, Bear_Percent, Bear_Amount, Coverage) Values (%1, %2, 2, 9, 1, 5, -1, 15, -1);"
-                           "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (%1, 2, 9, 55);"
-                           "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) "
-                           "Values (%3, %1, %2, 'card-%3')")
-                .arg(contract)
-                .arg(classId)
-                .arg(patient));
-    }
+    void addDetails(int contract, int classId, int patient) { run(testsupport::ContractDetailsSql(contract, classId, patient)); }
     // Every detail row of the contract, as comparable texts (the contract number left out).
     QStringList details(int contract)
     {
