@@ -5,6 +5,7 @@
 #include "Select_Contract.h"
 #include "client/core/Ask_For.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
@@ -159,16 +160,6 @@ TListCompany::~TListCompany()
     m_contractsSource.OnDataChange = nullptr;
 }
 
-TveldbSpeedButton *TListCompany::toolButton(QWidget *parent, DataSource *source, const QString &name,
-                                            const QString &english, const QString &arabic)
-{
-    auto *button = Captioned<TveldbSpeedButton>(parent, name, english, arabic);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumWidth(56);
-    button->setDataSource(source);
-    return button;
-}
-
 TvelSpeedButton *TListCompany::plainButton(QWidget *parent, const QString &name, const QString &english,
                                            const QString &arabic)
 {
@@ -205,36 +196,20 @@ QWidget *TListCompany::setupCompanyPart()
     auto *layout = new QVBoxLayout(part);
     layout->setContentsMargins(0, 0, 0, 0);
     auto *bar = new QHBoxLayout;
-    btnSave = toolButton(part, &m_companiesSource, QStringLiteral("btnSave"), QStringLiteral("Save"),
-                         QStringLiteral("حفظ"));
-    btnSave->setDataAction(TxActionType::atSave);
-    btnSave->setHotKey(QKeyCombination(Qt::Key_F12));
-    btnCancel = toolButton(part, &m_companiesSource, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
-                           QStringLiteral("إلغاء"));
-    btnCancel->setDataAction(TxActionType::atCancel);
-    btnCancel->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
-    btnAdd = toolButton(part, &m_companiesSource, QStringLiteral("btnAdd"), QStringLiteral("Add"), QStringLiteral("إضافة"));
-    btnAdd->setDataAction(TxActionType::atAdd);
-    btnAdd->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnAdd->setHotKey(QKeyCombination(Qt::Key_F4));
-    btnDelete = toolButton(part, &m_companiesSource, QStringLiteral("btnDelete"), QStringLiteral("Delete"),
-                           QStringLiteral("حذف"));
-    btnDelete->setDataAction(TxActionType::atDelete);
-    btnDelete->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnDelete->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
-    btnClose = toolButton(part, &m_companiesSource, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                          QStringLiteral("إغلاق"));
-    btnClose->setDataAction(TxActionType::atCloseForm);
-    btnClose->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
-    btnFind = toolButton(part, &m_companiesSource, QStringLiteral("btnFind"), QStringLiteral("Find"),
+    const DataBar companyBar = NewDataBar(part, &m_companiesSource, QStringLiteral("btn"));
+    btnSave = companyBar.save;
+    btnCancel = companyBar.cancel;
+    btnAdd = companyBar.add;
+    btnDelete = companyBar.remove;
+    btnClose = companyBar.close;
+    btnFind = NewDataButton(part, &m_companiesSource, QStringLiteral("btnFind"), QStringLiteral("Find"),
                          QStringLiteral("بحث"));
     btnFind->setEnabledWhen(TxEnabledWhenType::txBrowsing);
     btnFind->setHotKey(QKeyCombination(Qt::Key_F3));
     btnFind->hide();
     connect(btnFind, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { Find(); }); });
     // Inert, as the screen has always had it.
-    btnRefresh = toolButton(part, &m_companiesSource, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"),
+    btnRefresh = NewDataButton(part, &m_companiesSource, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"),
                             QStringLiteral("تحديث"));
     btnRefresh->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
     btnRefresh->hide();
@@ -280,42 +255,29 @@ QWidget *TListCompany::setupContractPart()
     auto *bar = new QHBoxLayout;
     // Made after the company's buttons, so that a key both bars have goes to
     // the contract's button while it is enabled.
-    btnContractSave = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnContractSave"),
-                                 QStringLiteral("Save"), QStringLiteral("حفظ"));
-    btnContractSave->setDataAction(TxActionType::atSave);
-    btnContractSave->setHotKey(QKeyCombination(Qt::Key_F12));
-    btnContractCancel = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnContractCancel"),
-                                   QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
-    btnContractCancel->setDataAction(TxActionType::atCancel);
-    btnContractCancel->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
-    btnFirst = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnFirst"), QStringLiteral("First"),
+    const DataBar contractBar = NewDataBar(gbContracts, &m_contractsSource, QStringLiteral("btnContract"), false);
+    btnContractSave = contractBar.save;
+    btnContractCancel = contractBar.cancel;
+    btnContractAdd = contractBar.add;
+    btnContractDelete = contractBar.remove;
+    btnFirst = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnFirst"), QStringLiteral("First"),
                           QStringLiteral("الأول"));
     btnFirst->setDataAction(TxActionType::atFirst);
     btnFirst->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     btnFirst->setHotKey(QKeyCombination(Qt::Key_PageUp));
-    btnPrior = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnPrior"), QStringLiteral("Prior"),
+    btnPrior = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnPrior"), QStringLiteral("Prior"),
                           QStringLiteral("السابق"));
     btnPrior->setDataAction(TxActionType::atPrior);
     btnPrior->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnNext = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnNext"), QStringLiteral("Next"),
+    btnNext = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnNext"), QStringLiteral("Next"),
                          QStringLiteral("التالي"));
     btnNext->setDataAction(TxActionType::atNext);
     btnNext->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnLast = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnLast"), QStringLiteral("Last"),
+    btnLast = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnLast"), QStringLiteral("Last"),
                          QStringLiteral("الأخير"));
     btnLast->setDataAction(TxActionType::atLast);
     btnLast->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     btnLast->setHotKey(QKeyCombination(Qt::Key_PageDown));
-    btnContractAdd = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnContractAdd"),
-                                QStringLiteral("Add"), QStringLiteral("إضافة"));
-    btnContractAdd->setDataAction(TxActionType::atAdd);
-    btnContractAdd->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnContractAdd->setHotKey(QKeyCombination(Qt::Key_F4));
-    btnContractDelete = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnContractDelete"),
-                                   QStringLiteral("Delete"), QStringLiteral("حذف"));
-    btnContractDelete->setDataAction(TxActionType::atDelete);
-    btnContractDelete->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnContractDelete->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
     for (auto *b : {btnContractSave, btnContractCancel, btnFirst, btnPrior, btnNext, btnLast, btnContractAdd,
                     btnContractDelete})
         bar->addWidget(b);
@@ -385,11 +347,11 @@ QWidget *TListCompany::setupContractPart()
     layout->addLayout(grid);
 
     auto *actions = new QHBoxLayout;
-    btnClasses = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnClasses"), QStringLiteral("Classes"),
+    btnClasses = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnClasses"), QStringLiteral("Classes"),
                             QStringLiteral("الفئات"));
     btnClasses->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     btnClasses->setHotKey(QKeyCombination(Qt::Key_F9));
-    btnStopContract = toolButton(gbContracts, &m_contractsSource, QStringLiteral("btnStopContract"),
+    btnStopContract = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnStopContract"),
                                  QStringLiteral("Stop contract"), QStringLiteral("إيقاف العقد"));
     btnStopContract->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     btnStopContract->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_S));
@@ -605,35 +567,31 @@ void TListCompany::showRefusal(const RemoteCallError &e, QWidget *focus)
     ShowError(QStringLiteral("Error: ") + reason, focus);
 }
 
+// Whether an invoice or a claim meets the condition; a check that cannot run
+// counts as used, so it allows no delete.
+static bool namedByInvoicesOrClaims(const QString &criteria)
+{
+    try {
+        return RemoteDCount(QStringLiteral("Bills_a"), criteria) > 0
+               || RemoteDCount(QStringLiteral("Company_Claims"), criteria) > 0;
+    } catch (const std::exception &) {
+        return true;
+    }
+}
+
 void TListCompany::decideCompanyUsed()
 {
-    m_companyUsed = false;
     const int company = CurrentCompany();
-    if (company > 0 && m_companies.State() != DataSetState::Insert) {
-        const QString criteria = ContractRules::CompanyContractsUsedCondition(company);
-        try {
-            m_companyUsed = RemoteDCount(QStringLiteral("Bills_a"), criteria) > 0
-                            || RemoteDCount(QStringLiteral("Company_Claims"), criteria) > 0;
-        } catch (const std::exception &) {
-            m_companyUsed = true; // a check that cannot run allows no delete
-        }
-    }
+    m_companyUsed = company > 0 && m_companies.State() != DataSetState::Insert
+                    && namedByInvoicesOrClaims(ContractRules::CompanyContractsUsedCondition(company));
     updateDeleteButtons();
 }
 
 void TListCompany::decideContractUsed()
 {
-    m_contractUsed = false;
     const int contract = CurrentContract();
-    if (contract > 0 && m_contracts.State() != DataSetState::Insert) {
-        const QString criteria = QStringLiteral("Contract_id=%1").arg(contract);
-        try {
-            m_contractUsed = RemoteDCount(QStringLiteral("Bills_a"), criteria) > 0
-                             || RemoteDCount(QStringLiteral("Company_Claims"), criteria) > 0;
-        } catch (const std::exception &) {
-            m_contractUsed = true;
-        }
-    }
+    m_contractUsed = contract > 0 && m_contracts.State() != DataSetState::Insert
+                     && namedByInvoicesOrClaims(QStringLiteral("Contract_id=%1").arg(contract));
     updateDeleteButtons();
 }
 

@@ -122,8 +122,6 @@ public:
 private:
     QWidget *setupCompanyPart();
     QWidget *setupContractPart();
-    TveldbSpeedButton *toolButton(QWidget *parent, DataSource *source, const QString &name, const QString &english,
-                                  const QString &arabic);
     TvelSpeedButton *plainButton(QWidget *parent, const QString &name, const QString &english, const QString &arabic);
     TveldbEdit *boundEdit(QWidget *parent, DataSource *source, const QString &field);
     TveldbEditButton *dateEdit(QWidget *parent, const QString &field);

@@ -56,25 +56,12 @@ TSelectContractForm::TSelectContractForm(Kind kind, QWidget *parent) : QDialog(p
 
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-        int width;
-    } columns[] = {
-        {"Contract_id", "Contract_id", "Contract Id", "رقم العقد", 80},
-        {"Contract_Name_a", "Contract_Name_e", "Company", "الشركة", 230},
-        {"Date_Start", "Date_Start", "Start Date", "تاريخ البداية", 95},
-        {"Date_Stop", "Date_Stop", "Stop Date", "تاريخ الإيقاف", 95},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G->AddColumn();
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.SetWidth(c.width);
-    }
-    G->ColumnsChanged();
+    AddGridColumns(*G, {
+                           {"Contract_id", "Contract_id", "Contract Id", "رقم العقد", 80},
+                           {"Contract_Name_a", "Contract_Name_e", "Company", "الشركة", 230},
+                           {"Date_Start", "Date_Start", "Start Date", "تاريخ البداية", 95},
+                           {"Date_Stop", "Date_Stop", "Stop Date", "تاريخ الإيقاف", 95},
+                       });
     G->SetReadOnly(true);
     G->SetOptions(G->Options() | dgRowSelect | dgAlwaysShowSelection);
     G->SetDataSource(&m_source);

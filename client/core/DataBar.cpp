@@ -1,0 +1,41 @@
+// The data buttons of a screen's bar.
+#include "DataBar.h"
+
+#include "toolkit/Captioned.h"
+#include "toolkit/TveldbSpeedButton.h"
+
+TveldbSpeedButton *NewDataButton(QWidget *parent, DataSource *source, const QString &name, const QString &english,
+                                 const QString &arabic)
+{
+    auto *button = Captioned<TveldbSpeedButton>(parent, name, english, arabic);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    button->setMinimumWidth(56);
+    button->setDataSource(source);
+    return button;
+}
+
+DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, bool withClose)
+{
+    const auto make = [&](const char *name, const char *english, const char *arabic, TxActionType action,
+                          QKeyCombination key) {
+        TveldbSpeedButton *b = NewDataButton(parent, source, prefix + QLatin1String(name), QString::fromUtf8(english),
+                                             QString::fromUtf8(arabic));
+        b->setDataAction(action);
+        b->setHotKey(key);
+        return b;
+    };
+    DataBar bar;
+    bar.save = make("Save", "Save", "حفظ", TxActionType::atSave, QKeyCombination(Qt::Key_F12));
+    bar.cancel = make("Cancel", "Cancel", "إلغاء", TxActionType::atCancel,
+                      QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
+    bar.add = make("Add", "Add", "إضافة", TxActionType::atAdd, QKeyCombination(Qt::Key_F4));
+    bar.add->setEnabledWhen(TxEnabledWhenType::txBrowsing);
+    bar.remove = make("Delete", "Delete", "حذف", TxActionType::atDelete,
+                      QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
+    bar.remove->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
+    if (withClose) {
+        bar.close = make("Close", "Close", "إغلاق", TxActionType::atCloseForm, QKeyCombination(Qt::Key_Escape));
+        bar.close->setEnabledWhen(TxEnabledWhenType::txBrowsing);
+    }
+    return bar;
+}

@@ -1,0 +1,27 @@
+// The data buttons of a screen's bar over one data source: Save (F12),
+// Cancel (Ctrl+F12), Add (F4, while browsing), Delete (Ctrl+Del, while
+// browsing a row) and Close (Esc, while browsing), text-only speed buttons
+// named after a prefix ("btn" gives btnSave, "btnContract" btnContractSave).
+// The caller places them in its bar in its own order.
+#pragma once
+
+#include <QString>
+
+class DataSource;
+class QWidget;
+class TveldbSpeedButton;
+
+struct DataBar
+{
+    TveldbSpeedButton *save = nullptr;
+    TveldbSpeedButton *cancel = nullptr;
+    TveldbSpeedButton *add = nullptr;
+    TveldbSpeedButton *remove = nullptr;
+    TveldbSpeedButton *close = nullptr;
+};
+
+// A text-only speed button over the source, with its captions.
+TveldbSpeedButton *NewDataButton(QWidget *parent, DataSource *source, const QString &name, const QString &english,
+                                 const QString &arabic);
+// The five buttons; without `withClose` the bar has no Close.
+DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, bool withClose = true);
