@@ -4,9 +4,18 @@
 #include "client/reports/ReportsCommands.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/reports/Rep_400.h"
 #include "client/reports/Rep_401.h"
+#include "client/reports/Rep_419.h"
+#include "client/reports/Rep_420.h"
+#include "client/reports/Rep_432.h"
 #include "client/reports/Rep_503.h"
 #include "client/reports/Rep_504.h"
+#include "client/reports/Rep_508.h"
+#include "client/reports/Rep_Generic.h"
+#include "client/reports/Rep_VAT_TAX.h"
+#include "client/reports/ReportCatalogue.h"
+#include "client/reports/ReportEntries.h"
 #include "client/shared/ScreenRegistry.h"
 
 void RegisterReportsCommands()
@@ -26,4 +35,23 @@ void RegisterReportsCommands()
     RegisterCommand(QStringLiteral("PrintRep401"), CommandProc(&PrintRep401));
     RegisterCommand(QStringLiteral("DesignRep503"), CommandProc(&DesignRep503));
     RegisterCommand(QStringLiteral("DesignCompanyRep503"), CommandProc(&DesignCompanyRep503));
+
+    // The numbered reports of the report browser.
+    ReportCatalogue::RegisterScreenKeys();
+    RegisterCommand(QStringLiteral("ShowReportBrowser"), CommandTextProc(&ShowReportBrowser));
+    RegisterReportsEntries();
+}
+
+void RegisterReportsEntries()
+{
+    const auto atOnce = [](void (*proc)()) { return [proc](TvelTabSheet *) { proc(); }; };
+    RegisterReportEntry(QStringLiteral("PrintRep400"), ReportEntryKind::AtOnce, atOnce(&PrintRep400));
+    RegisterReportEntry(QStringLiteral("PrintRep432"), ReportEntryKind::AtOnce, atOnce(&PrintRep432));
+    RegisterReportEntry(QStringLiteral("VAT_Report"), ReportEntryKind::Dialog, &PrintVATReport);
+    RegisterReportEntry(QStringLiteral("PrintRep401"), ReportEntryKind::AtOnce, atOnce(&PrintRep401));
+    RegisterReportEntry(QStringLiteral("PrintRep419"), ReportEntryKind::AtOnce, atOnce(&PrintRep419));
+    RegisterReportEntry(QStringLiteral("PrintRep420"), ReportEntryKind::AtOnce, atOnce(&PrintRep420));
+    RegisterReportEntry(QStringLiteral("DesignCompanyRep503"), ReportEntryKind::AtOnce, atOnce(&DesignCompanyRep503));
+    RegisterReportEntry(QStringLiteral("DesignRep503"), ReportEntryKind::AtOnce, atOnce(&DesignRep503));
+    RegisterReportEntry(QStringLiteral("PrintRep508"), ReportEntryKind::AtOnceOnPage, atOnce(&PrintRep508));
 }

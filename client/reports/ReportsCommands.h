@@ -4,3 +4,6 @@
 #pragma once
 
 void RegisterReportsCommands();
+// The entry procedures of the report browser's keys that this folder's units
+// give (part of RegisterReportsCommands).
+void RegisterReportsEntries();

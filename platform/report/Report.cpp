@@ -4,6 +4,7 @@
 #include "ReportPreview.h"
 #include "TemplateReader.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPrinter>
 
@@ -15,16 +16,36 @@ bool Report::fail(const QString &message)
 
 bool Report::loadFromFile(const QString &path, ReportLanguage language)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        m_loaded = false;
+        m_template = ReportTemplate();
+        m_prepared = PreparedReport();
+        m_fileName = path;
+        m_fieldDependentSource.clear();
+        return fail(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    }
+    if (!loadFromText(file.readAll(), language, path))
+        return false;
+    m_context.baseFolder = QFileInfo(path).absolutePath();
+    return true;
+}
+
+bool Report::loadFromText(const QByteArray &json, ReportLanguage language, const QString &name)
+{
     m_loaded = false;
     m_template = ReportTemplate();
     m_prepared = PreparedReport();
-    m_fileName = path;
+    m_fileName = name;
+    m_language = language;
+    m_fieldDependentSource.clear();
     QString error;
-    if (!TemplateReader::readFile(path, language, m_template, error)) {
+    if (!TemplateReader::read(json, language, m_template, error)) {
         m_template = ReportTemplate();
         return fail(error);
     }
-    m_context.baseFolder = QFileInfo(path).absolutePath();
+    if (TemplateReader::dependsOnFields(json))
+        m_fieldDependentSource = json;
     m_loaded = true;
     m_error.clear();
     return true;
@@ -79,6 +100,20 @@ bool Report::prepare()
     if (!m_loaded)
         return fail(QStringLiteral("No report template is loaded"));
     QString error;
+    if (!m_fieldDependentSource.isEmpty()) {
+        const auto hasField = [this](const QString &dataset, const QString &field) {
+            for (const auto &[name, source] : m_context.datasets) {
+                if (name.compare(dataset, Qt::CaseInsensitive) == 0)
+                    return source->fieldIndex(field) >= 0;
+            }
+            return false;
+        };
+        ReportTemplate layout;
+        if (!TemplateReader::read(m_fieldDependentSource, m_language, layout, error, hasField))
+            return fail(error);
+        layout.page = m_template.page; // a paper set by the program stays
+        m_template = std::move(layout);
+    }
     if (!ReportEngine::prepare(m_template, m_context, m_prepared, error))
         return fail(error);
     m_error.clear();

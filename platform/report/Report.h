@@ -8,6 +8,7 @@
 #include "ReportEngine.h"
 #include "ReportLanguage.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -21,6 +22,9 @@ public:
     // malformed file answers false, leaves the report without a template and
     // keeps the reason in errorText().
     bool loadFromFile(const QString &path, ReportLanguage language);
+    // Loads a template given as its JSON text (a layout a program carries);
+    // `name` stands for the file name.
+    bool loadFromText(const QByteArray &json, ReportLanguage language, const QString &name);
     bool isLoaded() const { return m_loaded; }
     QString fileName() const { return m_fileName; }
     ReportTemplate &layout() { return m_template; }
@@ -64,6 +68,10 @@ private:
 
     bool m_loaded = false;
     QString m_fileName;
+    // A table whose columns follow the dataset's fields is read again at each
+    // preparation, over the datasets bound then.
+    QByteArray m_fieldDependentSource;
+    ReportLanguage m_language = ReportLanguage::Arabic;
     ReportTemplate m_template;
     ReportContext m_context;
     QString m_printerName;

@@ -11,6 +11,7 @@ struct Column
     QString format;
     QString align;
     QString total; // "sum", "count" or empty
+    QString totalExpression; // what the total adds up; the cell's expression when empty
     double x = 0, w = 0;
 };
 
@@ -65,14 +66,23 @@ QString totalText(const Column &c)
 {
     if (c.total == QLatin1String("count"))
         return QStringLiteral("[COUNT()]");
-    return QStringLiteral("[SUM(%1)]").arg(c.expression);
+    return QStringLiteral("[SUM(%1)]").arg(c.totalExpression.isEmpty() ? c.expression : c.totalExpression);
 }
 
 } // namespace
 
 namespace TableLayout {
 
-bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &bands, QString &error)
+bool dependsOnFields(const QJsonObject &table)
+{
+    for (const QJsonValue &v : table.value(QStringLiteral("columns")).toArray()) {
+        if (v.toObject().contains(QStringLiteral("ifField")))
+            return true;
+    }
+    return false;
+}
+
+bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &bands, QString &error, const FieldCheck &hasField)
 {
     Builder b;
     b.lang = language;
@@ -101,12 +111,16 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
     double declared = 0;
     for (const QJsonValue &v : columnsIn) {
         const QJsonObject o = v.toObject();
+        const QString ifField = o.value(QStringLiteral("ifField")).toString();
+        if (!ifField.isEmpty() && hasField && !hasField(dataset, ifField))
+            continue;
         Column c;
         c.caption = o.value(QStringLiteral("caption"));
         c.expression = cellExpression(dataset, b.pick(o.value(QStringLiteral("field"))), b.pick(o.value(QStringLiteral("expression"))));
         c.format = o.value(QStringLiteral("format")).toString();
         c.align = o.value(QStringLiteral("align")).toString(QStringLiteral("start"));
         c.total = o.value(QStringLiteral("total")).toString();
+        c.totalExpression = b.pick(o.value(QStringLiteral("totalExpression")));
         c.w = o.value(QStringLiteral("width")).toDouble(20);
         declared += c.w;
         columns.push_back(c);

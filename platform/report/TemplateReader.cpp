@@ -278,7 +278,15 @@ bool Reader::readTextStyle(const QJsonObject &o, const QString &where, ReportObj
 
 namespace TemplateReader {
 
-bool read(const QByteArray &json, ReportLanguage language, ReportTemplate &out, QString &error)
+bool dependsOnFields(const QByteArray &json)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(json);
+    return doc.isObject() && doc.object().value(QStringLiteral("kind")).toString() == QLatin1String("table")
+        && TableLayout::dependsOnFields(doc.object());
+}
+
+bool read(const QByteArray &json, ReportLanguage language, ReportTemplate &out, QString &error,
+          const TableLayout::FieldCheck &hasField)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
@@ -291,7 +299,7 @@ bool read(const QByteArray &json, ReportLanguage language, ReportTemplate &out, 
     QJsonObject root = doc.object();
     const QString kind = root.value(QStringLiteral("kind")).toString(QStringLiteral("bands"));
     if (kind == QLatin1String("table")) {
-        if (!TableLayout::expand(root, language, root, error))
+        if (!TableLayout::expand(root, language, root, error, hasField))
             return false;
     } else if (kind != QLatin1String("bands")) {
         error = QStringLiteral("Unknown template kind \"%1\"").arg(kind);

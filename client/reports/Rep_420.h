@@ -1,0 +1,12 @@
+// The money still due per doctor (screen key Rep_420, template "420"): the
+// bills of the detailed report 419 summed per doctor, TotalCost their net
+// cost and TotalAmount what was paid; printed at once from the browser.
+#pragma once
+
+#include <QString>
+
+void PrintRep420();
+
+namespace Rep420 {
+QString Sql();
+}

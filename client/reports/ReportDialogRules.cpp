@@ -1,0 +1,40 @@
+// What the report dialogs' date inputs decide without a window.
+#include "client/reports/ReportDialogRules.h"
+
+#include "client/shared/ClientDates.h"
+#include "toolkit/core/VelDates.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace ReportDialogRules {
+
+QString DateRangeAfterPick(const QString &boxText, int picked)
+{
+    const QString date = IntDateToSlashText(picked);
+    const QStringList parts = boxText.split(u' ', Qt::SkipEmptyParts);
+    if (parts.isEmpty())
+        return date;
+    return parts.first() + u' ' + date;
+}
+
+std::optional<int> TypedDate(const QString &text)
+{
+    if (text.trimmed().isEmpty())
+        return 0;
+    const int date = ParseIntDate(text.trimmed());
+    if (!Vel::IsValidIntDate(date))
+        return std::nullopt;
+    if (Vel::IsHijriIntDate(date)) {
+        // A Hijri day exists when it comes back unchanged from the Gregorian calendar.
+        const int gregorian = SwapIntDateCalendar(date);
+        if (gregorian == 0 || SwapIntDateCalendar(gregorian) != date)
+            return std::nullopt;
+        return date;
+    }
+    if (!QDate(date / 10000, date % 10000 / 100, date % 100).isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace ReportDialogRules

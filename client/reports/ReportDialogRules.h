@@ -1,0 +1,21 @@
+// What the report dialogs' date inputs decide without a window: the text of
+// the date-range box after a date is picked with the calendar, and a date
+// typed into an edit of a date pair read when the edit is left.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+namespace ReportDialogRules {
+
+// The box's text after `picked` (an Integer date of the working calendar):
+// an empty box gets the date alone, any other keeps its first date and gets
+// a blank and the picked date after it. Dates are written "dd/mm/yyyy".
+QString DateRangeAfterPick(const QString &boxText, int picked);
+
+// A date typed into an edit of a date pair: 0 for an empty edit, the Integer
+// date of a day that exists in the Gregorian or the Hijri calendar, nullopt
+// for anything else (the edit is then refused).
+std::optional<int> TypedDate(const QString &text);
+
+} // namespace ReportDialogRules

@@ -1,0 +1,250 @@
+// The report browser offscreen: its tree against the catalogue in both
+// languages with every key registered by a stub, keys of any case reaching
+// their procedures, nodes left out when nothing is registered, and the one
+// page it holds: a group node removes it, a second dialog replaces the first,
+// a refused Open leaves an empty page, a report without dialog leaves none
+// and the technicians list one empty page; dialogs stand at the page's right
+// edge in Arabic and at its left in English.
+#include "client/reports/Rep_Generic.h"
+#include "client/reports/ReportCatalogue.h"
+#include "client/reports/ReportDialog.h"
+#include "client/reports/ReportEntries.h"
+#include "client/shared/CurrentAccount.h"
+#include "toolkit/TvelBitBtn.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelPanel.h"
+#include "toolkit/TvelTabSheet.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTreeWidget>
+
+namespace {
+
+// A dialog of the framework with a date-range box and nothing to open.
+class StubDialog : public TReportDialog
+{
+public:
+    explicit StubDialog(const QString &number, QWidget *parent = nullptr)
+        : TReportDialog(setupOf(number), parent)
+    {
+        addDateRange();
+    }
+    static ReportDialogSetup setupOf(const QString &number)
+    {
+        ReportDialogSetup s;
+        s.number = number;
+        s.captionA = QStringLiteral("تقرير ") + number;
+        return s;
+    }
+
+protected:
+    QString buildSql(const ReportPeriod &) override { return {}; }
+};
+
+class ReportBrowser : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        Vel::SetAppRightToLeft(false);
+        UserPrivileges.clear();
+    }
+    void TearDown() override
+    {
+        UserPrivileges.clear();
+        Vel::SetAppRightToLeft(false);
+    }
+
+    // Every key of the tree registered: dialogs show a stub dialog of their
+    // number, the others record that they ran.
+    void registerAll()
+    {
+        for (const ReportCatalogue::BrowserGroup &g : ReportCatalogue::BrowserGroups()) {
+            for (const ReportCatalogue::BrowserReport &r : g.reports) {
+                const QString key = r.key;
+                const ReportCatalogue::Member *member =
+                    ReportCatalogue::FindMember(key.mid(QStringLiteral("PrintRep").size()));
+                const bool dialog = key == QLatin1String("VAT_Report") || (member && member->opensPage);
+                const ReportEntryKind kind = key == QLatin1String("PrintRep508") ? ReportEntryKind::AtOnceOnPage
+                                           : dialog                              ? ReportEntryKind::Dialog
+                                                                                 : ReportEntryKind::AtOnce;
+                RegisterReportEntry(key, kind, [this, key, dialog](TvelTabSheet *page) {
+                    ran << key;
+                    if (dialog)
+                        OpenReportDialog<StubDialogOf>(page, QStringLiteral("Rep_") + key.mid(8));
+                    else
+                        EXPECT_EQ(page != nullptr, key == QLatin1String("PrintRep508")) << key.toStdString();
+                });
+            }
+        }
+    }
+
+    struct StubDialogOf : StubDialog
+    {
+        explicit StubDialogOf(QWidget *page) : StubDialog(QStringLiteral("436"), page) {}
+    };
+
+    static void doubleClick(TRepGenric &browser, const QString &key)
+    {
+        QTreeWidgetItem *node = key.isEmpty() ? browser.tv1->topLevelItem(1) : browser.nodeOf(key);
+        ASSERT_NE(node, nullptr) << key.toStdString();
+        browser.tv1->setCurrentItem(node);
+        emit browser.tv1->itemDoubleClicked(node, 0);
+    }
+
+    static StubDialog *dialogOn(TRepGenric &browser)
+    {
+        if (browser.pgc1->PageCount() == 0)
+            return nullptr;
+        return browser.pgc1->Pages(0)->findChild<StubDialog *>();
+    }
+
+    ReportEntryScope entries;
+    QStringList ran;
+};
+
+TEST_F(ReportBrowser, TheTreeIsTheCataloguesInEitherLanguage)
+{
+    registerAll();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        TRepGenric browser;
+        const auto &groups = ReportCatalogue::BrowserGroups();
+        ASSERT_EQ(browser.tv1->topLevelItemCount(), int(groups.size()));
+        int reports = 0;
+        for (int g = 0; g < int(groups.size()); ++g) {
+            QTreeWidgetItem *group = browser.tv1->topLevelItem(g);
+            EXPECT_EQ(group->text(0), arabic ? groups[g].captionA : groups[g].captionE);
+            EXPECT_FALSE(group->isExpanded());
+            ASSERT_EQ(group->childCount(), int(groups[g].reports.size()));
+            for (int i = 0; i < group->childCount(); ++i) {
+                auto *node = static_cast<TMyTreeNode *>(group->child(i));
+                EXPECT_EQ(node->key, groups[g].reports[i].key);
+                EXPECT_EQ(node->text(0), arabic ? groups[g].reports[i].captionA : groups[g].reports[i].captionE);
+                ++reports;
+            }
+        }
+        EXPECT_EQ(reports, 44);
+        EXPECT_EQ(browser.tv1->topLevelItem(0)->text(0), arabic ? QStringLiteral("تقارير عامة ") : QStringLiteral("General Reports"));
+        EXPECT_EQ(browser.tv1->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_GE(browser.minimumWidth(), 900);
+        EXPECT_GE(browser.minimumHeight(), 450);
+    }
+}
+
+TEST_F(ReportBrowser, OnlyRegisteredKeysHaveNodesAndKeysOfAnyCaseRun)
+{
+    RegisterReportEntry(QStringLiteral("PRINTREP450"), ReportEntryKind::AtOnce, [this](TvelTabSheet *) { ran << "450"; });
+    RegisterReportEntry(QStringLiteral("printrep451"), ReportEntryKind::AtOnce, [this](TvelTabSheet *) { ran << "451"; });
+    TRepGenric browser;
+    int nodes = 0;
+    for (int g = 0; g < browser.tv1->topLevelItemCount(); ++g)
+        nodes += browser.tv1->topLevelItem(g)->childCount();
+    EXPECT_EQ(nodes, 2);
+    EXPECT_EQ(browser.tv1->topLevelItemCount(), 8); // the groups stay
+    ASSERT_NE(browser.nodeOf(QStringLiteral("printRep450")), nullptr);
+    doubleClick(browser, QStringLiteral("printRep450"));
+    doubleClick(browser, QStringLiteral("Printrep451"));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("450"), QStringLiteral("451")}));
+    EXPECT_TRUE(browser.pendingKey().isEmpty());
+}
+
+TEST_F(ReportBrowser, TheBrowserHoldsAtMostOnePage)
+{
+    registerAll();
+    TRepGenric browser;
+    browser.show();
+    EXPECT_EQ(browser.FormCap->Caption_e(), QStringLiteral("Generic Report"));
+
+    doubleClick(browser, QStringLiteral("PrintRep436"));
+    ASSERT_EQ(browser.pgc1->PageCount(), 1);
+    QPointer<StubDialog> first = dialogOn(browser);
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(browser.pgc1->tabText(0), QStringLiteral("Clinics total income"));
+    EXPECT_TRUE(browser.FormCap->Caption_e().isEmpty());
+    first->DateRange->setText(QStringLiteral("typed"));
+
+    // A second dialog replaces the first, whatever was typed into it.
+    doubleClick(browser, QStringLiteral("VAT_Report"));
+    EXPECT_TRUE(first.isNull());
+    ASSERT_EQ(browser.pgc1->PageCount(), 1);
+    ASSERT_NE(dialogOn(browser), nullptr);
+
+    // A group node removes the page and opens nothing.
+    doubleClick(browser, QString());
+    EXPECT_EQ(browser.pgc1->PageCount(), 0);
+
+    // A report without dialog leaves no page; the technicians list one empty page.
+    doubleClick(browser, QStringLiteral("PrintRep436"));
+    doubleClick(browser, QStringLiteral("PrintRep400"));
+    EXPECT_EQ(browser.pgc1->PageCount(), 0);
+    doubleClick(browser, QStringLiteral("PrintRep508"));
+    ASSERT_EQ(browser.pgc1->PageCount(), 1);
+    EXPECT_EQ(dialogOn(browser), nullptr);
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("PrintRep436"), QStringLiteral("VAT_Report"), QStringLiteral("PrintRep436"),
+                                QStringLiteral("PrintRep400"), QStringLiteral("PrintRep508")}));
+}
+
+TEST_F(ReportBrowser, ARefusedOpenLeavesAnEmptyPageWithoutMessage)
+{
+    registerAll();
+    UserPrivileges.append({QStringLiteral("Rep_436"), {}, {}, false, true, true, true});
+    TRepGenric browser;
+    doubleClick(browser, QStringLiteral("PrintRep436"));
+    ASSERT_EQ(browser.pgc1->PageCount(), 1);
+    EXPECT_EQ(dialogOn(browser), nullptr);
+    EXPECT_TRUE(browser.pgc1->tabText(0).isEmpty());
+}
+
+TEST_F(ReportBrowser, DialogsStandAtTheRightEdgeInArabicAndAtTheLeftInEnglish)
+{
+    registerAll();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        TRepGenric browser;
+        browser.resize(1100, 560);
+        browser.show();
+        doubleClick(browser, QStringLiteral("PrintRep436"));
+        StubDialog *dialog = dialogOn(browser);
+        ASSERT_NE(dialog, nullptr);
+        QWidget *page = browser.pgc1->Pages(0);
+        ASSERT_GT(page->width(), dialog->width());
+        EXPECT_EQ(dialog->size(), dialog->minimumSize()); // the fixed design size
+        EXPECT_EQ(dialog->size(), dialog->maximumSize());
+        EXPECT_EQ(dialog->y(), 0);
+        if (arabic)
+            EXPECT_EQ(dialog->geometry().right(), page->width() - 1);
+        else
+            EXPECT_EQ(dialog->x(), 0);
+        EXPECT_EQ(browser.pgc1->tabText(0), arabic ? QStringLiteral("تقرير 436") : QStringLiteral("Clinics total income"));
+    }
+}
+
+TEST_F(ReportBrowser, CancelFreesTheDialogAndCloseEndsTheBrowser)
+{
+    registerAll();
+    TRepGenric browser;
+    browser.show();
+    doubleClick(browser, QStringLiteral("PrintRep436"));
+    QPointer<StubDialog> dialog = dialogOn(browser);
+    ASSERT_NE(dialog, nullptr);
+    dialog->btnCancel->click();
+    for (int i = 0; i < 100 && dialog; ++i)
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(dialog.isNull());
+    EXPECT_EQ(browser.pgc1->PageCount(), 1); // the page stays, empty
+
+    browser.btnOk->click();
+    EXPECT_EQ(browser.result(), 1);
+    EXPECT_FALSE(browser.isVisible());
+}
+
+} // namespace

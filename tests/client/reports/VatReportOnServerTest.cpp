@@ -1,0 +1,245 @@
+// The VAT report against the application server on loopback: a day with a
+// normal bill A (156, VAT 20.25, patient discount 10), a company bill B
+// (135, no VAT, patient discount 10) and a voided bill C (100, VAT 15). All
+// three are in the dataset; the rendered report lists C marked voided and
+// leaves it out of its totals; the net before VAT follows the tax settings;
+// the PDF and spreadsheet exports hold the same figures. A failed dataset or
+// a missing template previews nothing. Screenshots of the browser with the
+// VAT dialog and of the VAT report's preview in both languages.
+#include "client/reports/PrintsOnServer.h"
+
+#include "client/reports/Rep_Generic.h"
+#include "client/reports/Rep_VAT_TAX.h"
+#include "client/reports/ReportEntries.h"
+#include "client/reports/ReportsCommands.h"
+#include "platform/report/ReportPreview.h"
+#include "toolkit/TqalLookupCombo.h"
+#include "toolkit/TvelBitBtn.h"
+#include "toolkit/TvelCheckBox.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelTabSheet.h"
+
+#include <QDir>
+#include <QTreeWidget>
+
+namespace {
+
+class VatReportOnServer : public PrintsOnServer
+{
+protected:
+    void SetUp() override
+    {
+        PrintsOnServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Bill A is the money check's invoice 1 of 5 March 2024.
+        exec({QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                             "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
+                             "(2, 1, 20240305, 1100, 43, 42, 5001, 135, 0, 10, 125, @U, 0, 0), "
+                             "(1, 2, 20240305, 1200, 43, 7, 5001, 100, 0, 0, 0, @U, 15, 1), "
+                             "(1, 3, 20240306, 900, 43, 42, 5001, 80, 0, 0, 80, @U, 10.43, 0)")});
+    }
+
+    // The dialog as the browser shows it, for the day of the three bills.
+    std::unique_ptr<TRepVATTAX> openDialog(const QString &dates = QStringLiteral("05/03/2024"))
+    {
+        auto dialog = std::make_unique<TRepVATTAX>();
+        dialog->show();
+        dialog->DateRange->setText(dates);
+        return dialog;
+    }
+
+    static QString fileText(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+};
+
+TEST_F(VatReportOnServer, VoidedBillsAreListedMarkedAndLeftOutOfTheTotals)
+{
+    SetupData.Calculate_the_tax_on_the_price_before_deduction = true;
+    SetupData.Calculate_the_tax_on_the_price_after_deduction = true; // 270 wins
+    auto dialog = openDialog();
+    EXPECT_FALSE(dialog->Clinic_id->isEnabled());
+    // The clinics list is filled before the dialog shows.
+    EXPECT_GE(dialog->Clinic_id->findText(QStringLiteral("42: Dental")), 0);
+    dialog->btnOk->click();
+    ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+    EXPECT_EQ(outputs[0].file, QStringLiteral("Tax_rep.json"));
+    EXPECT_EQ(outputs[0].printer, QStringLiteral("Reports"));
+
+    // All three bills of the day are in the dataset, the voided one with Deleted set.
+    ClientDataSet &db = dialog->db;
+    ASSERT_EQ(db.RecordCount(), 3);
+    Currency vat, net;
+    int deleted = 0;
+    for (db.First(); !db.Eof(); db.Next()) {
+        vat += db.FieldByName(QStringLiteral("VAT_B")).AsCurrency();
+        net += db.FieldByName(QStringLiteral("NetTotal_Cost")).AsCurrency();
+        deleted += db.FieldByName(QStringLiteral("Deleted")).AsBoolean() ? 1 : 0;
+    }
+    EXPECT_EQ(vat, *Currency::parse(u"35.25"));
+    EXPECT_EQ(net, *Currency::parse(u"355.75")); // 135.75 + 135 + 85 before the voided one is left out
+    EXPECT_EQ(deleted, 1);
+
+    const QStringList lines = texts(outputs[0].pages).split(u'\n');
+    const QString all = lines.join(u'\n');
+    EXPECT_TRUE(lines.contains(QStringLiteral("Voided")));
+    EXPECT_EQ(lines.count(QStringLiteral("Voided")), 1);
+    for (const char *figure : {"20.25", "291.00", "20.00", "271.00", "270.75"})
+        EXPECT_TRUE(lines.contains(QString::fromLatin1(figure))) << figure << "\n" << all.toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Net before VAT")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Tue. 5 March, 2024"))); // the T1 title
+    EXPECT_FALSE(lines.contains(QStringLiteral("80.00"))); // the next day's bill
+
+    // The exports hold the same figures.
+    const QString pdf = home.file(QStringLiteral("vat.pdf"));
+    const QString sheet = home.file(QStringLiteral("vat.csv"));
+    ASSERT_TRUE(dialog->report.exportPdf(pdf)) << dialog->report.errorText().toStdString();
+    ASSERT_TRUE(dialog->report.exportSpreadsheet(sheet)) << dialog->report.errorText().toStdString();
+    const QString pdfText = PrintsOnServer::pdfText(pdf);
+    const QString sheetText = fileText(sheet);
+    for (const char *figure : {"20.25", "291.00", "271.00", "270.75", "Voided"}) {
+        EXPECT_TRUE(pdfText.contains(QString::fromLatin1(figure))) << figure;
+        EXPECT_TRUE(sheetText.contains(QString::fromLatin1(figure))) << figure;
+    }
+}
+
+TEST_F(VatReportOnServer, NetBeforeVatFollowsTheTaxSettings)
+{
+    struct Case
+    {
+        bool before, after, bear;
+        const char *total; // nullptr: no column
+    };
+    const Case cases[] = {{false, true, false, "250.75"}, {false, true, true, "250.75"}, {false, false, true, "270.75"},
+                          {false, false, false, nullptr}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.total ? c.total : "none");
+        SetupData.Calculate_the_tax_on_the_price_before_deduction = c.before;
+        SetupData.Calculate_the_tax_on_the_price_after_deduction = c.after;
+        SetupData.Calculating_the_tax_on_bear = c.bear;
+        outputs.clear();
+        auto dialog = openDialog();
+        dialog->btnOk->click();
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        const QStringList lines = texts(outputs[0].pages).split(u'\n');
+        EXPECT_EQ(dialog->db.FindField(QStringLiteral("NetTotal_Cost")) != nullptr, c.total != nullptr);
+        EXPECT_EQ(lines.contains(QStringLiteral("Net before VAT")), c.total != nullptr);
+        if (c.total) {
+            EXPECT_TRUE(lines.contains(QString::fromLatin1(c.total))) << lines.join(u'|').toStdString();
+        }
+        EXPECT_TRUE(lines.contains(QStringLiteral("291.00")));
+    }
+}
+
+TEST_F(VatReportOnServer, ClinicKindAndPeriodSelectTheBills)
+{
+    auto dialog = openDialog(QStringLiteral("05/03/2024 06/03/2024"));
+    dialog->btnOk->click();
+    ASSERT_EQ(outputs.size(), 1u);
+    EXPECT_EQ(dialog->db.RecordCount(), 4);
+    EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("(Tue. 5 March, 2024  --  Wed. 6 March, 2024)")));
+
+    // A checked clinic box without a clinic is refused with its message.
+    dialog->cbClinic->setChecked(true);
+    EXPECT_TRUE(dialog->Clinic_id->isEnabled());
+    dialog->btnOk->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Please specify the clinic."));
+    EXPECT_EQ(outputs.size(), 1u);
+
+    dialog->Clinic_id->setData(QStringLiteral("7"));
+    dialog->btnOk->click();
+    ASSERT_EQ(outputs.size(), 2u);
+    EXPECT_EQ(dialog->db.RecordCount(), 1); // the voided bill of clinic 7
+
+    // Unchecking the box after choosing a clinic drops the clinic condition.
+    dialog->cbClinic->setChecked(false);
+    dialog->PatientKindRadios->setKind(PatientKind::Company);
+    dialog->btnOk->click();
+    ASSERT_EQ(outputs.size(), 3u);
+    ASSERT_EQ(dialog->db.RecordCount(), 1);
+    EXPECT_EQ(dialog->db.FieldByName(QStringLiteral("Bill_type")).AsInteger(), 2);
+
+    // Running Ok again registers the text anew and prepares a fresh report.
+    dialog->PatientKindRadios->setKind(PatientKind::Normal);
+    dialog->btnOk->click();
+    ASSERT_EQ(outputs.size(), 4u);
+    EXPECT_EQ(dialog->db.RecordCount(), 3);
+
+    // An empty box is refused with message 1.
+    dialog->DateRange->clear();
+    dialog->btnOk->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Please enter date or date range."));
+    dialog->DateRange->setText(QStringLiteral("01/03/2024 02/03/2024 03/03/2024"));
+    dialog->btnOk->click();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Incorrect date range.")));
+    EXPECT_EQ(outputs.size(), 4u);
+}
+
+TEST_F(VatReportOnServer, AFailedDatasetOrAMissingTemplatePreviewsNothing)
+{
+    auto dialog = openDialog();
+    // The template folder lacks Tax_rep: the load error once, no preview.
+    CurrentReportEnvironment().reportsPath = home.file(QStringLiteral("empty")) + u'/';
+    QDir().mkpath(home.file(QStringLiteral("empty")));
+    messages.clear();
+    dialog->btnOk->click();
+    EXPECT_TRUE(outputs.empty());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file."))) << messages.lastText().toStdString();
+
+    // A dataset the server refuses stops the click after its error.
+    CurrentReportEnvironment().reportsPath = testsupport::sourcePath(QStringLiteral("reports")) + u'/';
+    exec({QStringLiteral("Drop Table DutyTypes")});
+    messages.clear();
+    dialog->btnOk->click();
+    EXPECT_TRUE(outputs.empty());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: "))) << messages.lastText().toStdString();
+}
+
+TEST_F(VatReportOnServer, ScreenshotsOfTheBrowserTheDialogAndThePreview)
+{
+    ReportEntryScope entries;
+    RegisterReportsEntries();
+    SetupData.Calculate_the_tax_on_the_price_before_deduction = true;
+    const QString folder = testsupport::screenshotFolder();
+    QImage shots[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        TRepGenric browser;
+        browser.resize(1000, 520);
+        browser.show();
+        QTreeWidgetItem *node = browser.nodeOf(QStringLiteral("VAT_Report"));
+        ASSERT_NE(node, nullptr);
+        node->parent()->setExpanded(true);
+        browser.tv1->setCurrentItem(node);
+        emit browser.tv1->itemDoubleClicked(node, 0);
+        ASSERT_EQ(browser.pgc1->PageCount(), 1);
+        auto *dialog = browser.pgc1->Pages(0)->findChild<TRepVATTAX *>();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(browser.pgc1->tabText(0), arabic ? QStringLiteral("تقرير الضريبة ") : QStringLiteral("VAT Report"));
+        dialog->DateRange->setText(QStringLiteral("05/03/2024"));
+        shots[arabic] = browser.grab().toImage();
+        ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/Rep_Generic-VAT-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(dialog->grab().toImage().save(folder + QStringLiteral("/Rep_VAT_TAX-") + lang + QStringLiteral(".png")));
+
+        outputs.clear();
+        dialog->btnOk->click();
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        ReportPreview preview(outputs[0].pages, outputs[0].printer);
+        preview.resize(1200, 800);
+        preview.show();
+        ASSERT_TRUE(preview.grab().toImage().save(folder + QStringLiteral("/Tax_rep-preview-") + lang + QStringLiteral(".png")));
+        const QStringList lines = texts(outputs[0].pages).split(u'\n');
+        EXPECT_TRUE(lines.contains(arabic ? QStringLiteral("ملغاة") : QStringLiteral("Voided")));
+        EXPECT_TRUE(lines.contains(QStringLiteral("270.75")));
+    }
+    EXPECT_NE(shots[0], shots[1]);
+}
+
+} // namespace
