@@ -1,6 +1,18 @@
-// Registers the billing folder's screens.
+// Registers the billing folder's screens. Procedures that take arguments are
+// registered with one text, its parts separated by "|":
+// "ShowEditNormalInvoice" "bill number|doctor|patient".
 #include "client/billing/BillingCommands.h"
+
+#include "client/billing/Edit_Normal_Invoice.h"
+#include "client/core/CommandRegistry.h"
+#include "client/shared/ScreenRegistry.h"
 
 void RegisterBillingCommands()
 {
+    AddScreen(QStringLiteral("Edit_Normal_Invoice"), QStringLiteral("Normal Patient Invoice transaction"),
+              QStringLiteral("بيانات فاتورة مريض عادى"));
+    RegisterCommand(QStringLiteral("ShowEditNormalInvoice"), CommandTextProc([](const QString &a) {
+                        ShowEditNormalInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                              Currency(CommandIntArgument(a, 2)));
+                    }));
 }

@@ -67,6 +67,13 @@ void RunCommand(const QString &name, const QString &argument)
     }
 }
 
+int CommandIntArgument(const QString &argument, int n)
+{
+    bool ok = false;
+    const int value = argument.section(QLatin1Char('|'), n, n).trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
 struct CommandRegistryScope::Saved
 {
     std::vector<ProcListItemRec> items;

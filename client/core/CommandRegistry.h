@@ -27,6 +27,10 @@ void RunCommand(const QString &name);
 // takes none ignores it.
 void RunCommand(const QString &name, const QString &argument);
 
+// The n-th (from 0) of the whole numbers a command's text carries separated by
+// "|" ("1|250|0"); 0 when it is missing or not a whole number.
+int CommandIntArgument(const QString &argument, int n);
+
 // A registry of its own for a stretch of code (a test): while the scope
 // lives, the registry starts empty and takes what is registered; when it
 // goes, the registry is again what it was before. Scopes nest.

@@ -6,6 +6,7 @@
 #include "client/core/CommandRegistry.h"
 #include "client/reports/Rep_400.h"
 #include "client/reports/Rep_401.h"
+#include "client/reports/Rep_418b.h"
 #include "client/reports/Rep_419.h"
 #include "client/reports/Rep_420.h"
 #include "client/reports/Rep_432.h"
@@ -40,6 +41,16 @@ void RegisterReportsCommands()
     ReportCatalogue::RegisterScreenKeys();
     RegisterCommand(QStringLiteral("ShowReportBrowser"), CommandTextProc(&ShowReportBrowser));
     RegisterReportsEntries();
+
+    // The invoice editors' prints: "count|bill|design" and "doctor|clinic|patient".
+    RegisterCommand(QStringLiteral("PrintRep503Normal"), CommandTextProc([](const QString &a) {
+                        PrintRep503Normal(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                          CommandIntArgument(a, 2) != 0);
+                    }));
+    RegisterCommand(QStringLiteral("PrintRep418b"), CommandTextProc([](const QString &a) {
+                        PrintRep418b(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                     Currency(CommandIntArgument(a, 2)));
+                    }));
 }
 
 void RegisterReportsEntries()

@@ -218,7 +218,7 @@ bool GetContractedCustomerInfo(int contractId, ContractedCustInfoRec &rec, Curre
 void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double defaultCost, bool useOfferCost,
                  const TaxSettings &tax)
 {
-    if (rec.Proc_id == procId)
+    if (rec.Proc_id == procId && rec.Cust_id == cust.Cust_id && rec.UseOfferCost == useOfferCost)
         return;
     ClientDataSet ds;
     open(ds, QStringLiteral("GetProcInfo2"),
@@ -228,6 +228,8 @@ void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double d
              + num(procId) + u')');
     rec = ProcInfoRec();
     rec.Proc_id = procId;
+    rec.Cust_id = cust.Cust_id;
+    rec.UseOfferCost = useOfferCost;
     rec.Cost = ServiceUnitCost(moneyOf(ds, "Cost"), moneyOf(ds, "Offer_cost"), useOfferCost,
                                Currency::fromDouble(defaultCost));
     const VatRates rates = ServiceVatRates(tax, moneyOf(ds, "VAT"), moneyOf(ds, "Grvat"), cust.IsNational);

@@ -65,10 +65,13 @@ struct ContractedCustInfoRec
     bool IsNational = false;
 };
 
-// A service on a normal invoice.
+// A service on a normal invoice, read for one patient and one choice of the
+// offer price.
 struct ProcInfoRec
 {
     int Proc_id = 0;
+    Currency Cust_id;          // the patient it was read for
+    bool UseOfferCost = false; // read with the offer price asked for
     Currency Cost;      // the unit price
     Currency PlainCost; // the unit price for a patient without a class, else 0
     Currency Pat_disc;  // the class's discount percentage of the service
@@ -117,7 +120,8 @@ bool GetCustomerInfo(CustInfoRec &rec, int flags, Currency custId);
 // under that contract already is kept.
 bool GetContractedCustomerInfo(int contractId, ContractedCustInfoRec &rec, Currency custId);
 
-// Reads the service unless `rec` holds it: the offer price when asked for,
+// Reads the service unless `rec` holds it for the same patient and the same
+// choice of the offer price: the offer price when asked for,
 // else the list price, and `defaultCost` when that is 0; the class discount
 // of the patient's class; the VAT rates by `tax`.
 void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double defaultCost, bool useOfferCost,

@@ -27,14 +27,14 @@ const QStringList KnownCommands = QStringList{
     "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowDiagnosisCodes",
     "ListDiagnosisCode",
     // invoicing and appointments
-    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday",
+    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday", "ShowEditNormalInvoice",
     // diagnostics, dental laboratory and claims
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
     "ShowCompanyClaim", "CompanyClaimForm", "ShowWaseelNavigator", "SendWaseelRequest", "ShowDentalLabList",
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
     "ShowTeethList", "TeethList",
     // finance and reports
-    "ShowReportBrowser", "PrintRep504", "PrintRep401", "DesignRep503", "DesignCompanyRep503", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
+    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503", "DesignCompanyRep503", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
     "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables",
     // administration
     "ShowUsersAndSecurity", "ShowSettingsGeneral"};

@@ -1,0 +1,197 @@
+// The cash invoice editor ("Normal Patient Invoice", screen key
+// Edit_Normal_Invoice): the header of a bill-type-1 invoice with its doctor,
+// clinic, duty type and follow-up date, the patient's labels, the lines grid
+// (service, name, price, quantity, gross, discount, discount %, VAT, net,
+// technician), the footer with the first payment, and the toolbar.
+//
+// The window is thin over TNormalInvoiceState (Edit_Normal_InvoiceRules.h):
+// its datasets show the invoice as the server stores it, the state decides,
+// and every save, line delete and close is one call of the money service
+// (SaveInvoice, CloseInvoice): nothing is written unless the whole save is,
+// and a refused save keeps the user's input for a retry. Vouchers, the visit
+// card and the receipts are other screens' procedures, run by name; a button
+// whose procedure is not registered stays disabled.
+#pragma once
+
+#include "client/billing/Edit_Normal_InvoiceRules.h"
+#include "client/services/CustomerLookups.h"
+#include "platform/base/Currency.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+
+#include <QHash>
+#include <QWidget>
+
+class QLabel;
+class TqalDBGrid;
+class TvelEdit;
+class TvelForm;
+class TvelLabel;
+class TvelSpeedButton;
+class TveldbEdit;
+class TveldbFixedDropList;
+
+class TEditNormalInvoiceForm : public QWidget
+{
+public:
+    // `billId` 0 starts a new invoice for the patient with the doctor
+    // proposed; a positive number shows that invoice.
+    TEditNormalInvoiceForm(int billId, int doctorId, Currency custId, QWidget *parent = nullptr);
+    ~TEditNormalInvoiceForm() override;
+
+    // The opening step: the patient, the lists, the invoice (a new header
+    // for a new one); false, having said why, when the window must not open.
+    bool Open();
+
+    ClientDataSet &Header() { return m_db1; }
+    ClientDataSet &Lines() { return m_db2; }
+    const TNormalInvoiceState &State() const { return m_state; }
+    const CustInfoRec &CustInfo() const { return m_cust; }
+
+    // The toolbar's actions.
+    void Save();
+    void CancelEdit();
+    void CollectAll();
+    void Collect();
+    void Outlay();
+    void VisitCard();
+    void Print();
+    void Refresh();
+    // Ctrl+Delete: deletes the current line.
+    void DeleteLine();
+    // Adds a line and asks for its service.
+    void AddLine();
+    // The pickers and prompts of the grid's Space key.
+    void PickService();
+    void PickTechnician();
+    void AskDiscountPercentage();
+    void AskDiscountPercent();
+    // A key pressed in the grid's column (Space opens what the column opens).
+    void GridKey(int column, int &key);
+    // "Changes will be saved. Are you sure?": true when the action may go on.
+    bool ConfirmPendingChanges(bool closing);
+    void Activate();
+    // The header discount boxes left by the user.
+    void DiscountPercentLeft();
+    void DiscountAmountLeft();
+
+    TvelForm *Fx = nullptr;
+    TvelSpeedButton *btnSave = nullptr;
+    TvelSpeedButton *btnCancel = nullptr;
+    TvelSpeedButton *btnCollect = nullptr;
+    TvelSpeedButton *btnOutlay = nullptr;
+    TvelSpeedButton *btnVisitCard = nullptr;
+    TvelSpeedButton *btnCollectAll = nullptr;
+    TvelSpeedButton *btnRefresh = nullptr;
+    TvelSpeedButton *btnExit = nullptr;
+    TvelSpeedButton *btnPrint = nullptr;
+    TvelSpeedButton *btnDelete = nullptr;
+
+    QWidget *HeaderPanel = nullptr;
+    QWidget *FooterPanel = nullptr;
+    TveldbEdit *xBill_id = nullptr;
+    TveldbFixedDropList *xDoctor = nullptr;
+    TveldbFixedDropList *xClinic = nullptr;
+    TvelEdit *xBillDateTime = nullptr;
+    TvelEdit *xDuty = nullptr;
+    TvelEdit *xFollowup = nullptr;
+    TvelEdit *xCustName = nullptr;
+    TvelEdit *xFileType = nullptr;
+    TvelEdit *xClass = nullptr;
+    TvelEdit *xCardId = nullptr;
+    TvelEdit *xBalance = nullptr;
+    QLabel *xDeletedStatus = nullptr;
+    TqalDBGrid *G = nullptr;
+    TveldbEdit *xTotal_Cost = nullptr;
+    TveldbEdit *xNetCost = nullptr;
+    TveldbEdit *xDue = nullptr;
+    TveldbEdit *xPat_disc = nullptr;
+    TvelEdit *xDiscPercent = nullptr;
+    TveldbEdit *xVAT_B = nullptr;
+    TveldbEdit *xAmount = nullptr;
+    TveldbEdit *xReceipt_id = nullptr;
+
+protected:
+    void keyPressEvent(class QKeyEvent *event) override;
+
+private:
+    void buildToolbar(class QBoxLayout *layout);
+    void buildHeader(class QBoxLayout *layout);
+    void buildGrid(class QBoxLayout *layout);
+    void buildFooter(class QBoxLayout *layout);
+    void addCalculatedFields();
+    void hookHeaderFields(ClientDataSet &set);
+    void hookLineFields(ClientDataSet &set);
+
+    void fillLists();
+    void openLookups();
+    void openTechnicians(int clinicId);
+    void openInvoice(int billId);
+    void openLines();
+    void showPatient();
+    void afterScroll();
+    void showHeaderTexts();
+    void updateControls();
+    void updateLineColumns();
+
+    // The state from the datasets.
+    NormalInvoiceHeader readHeader() const;
+    NormalInvoiceLine readLine() const;
+    void writeLine(const NormalInvoiceLine &line);
+    void syncState();
+
+    void doctorChanged();
+    void clinicChanged();
+    void serviceChanged();
+    void quantityChanged();
+    void lineMoneyChanged();
+
+    void headerBeforePost();
+    void headerAfterPost();
+    void lineBeforeInsert();
+    void lineBeforeEdit();
+    void lineBeforePost();
+    void lineAfterPost();
+    void headerAfterCancel();
+
+    bool editing() const;
+    void postPending();
+    void runCommand(const QString &name, const QString &argument);
+    [[noreturn]] void refuse(const NormalInvoiceCheck &check, QWidget *focus = nullptr);
+    [[noreturn]] void refuseAnswer(finance::MoneyRefusal refusal, const QString &message);
+    QWidget *focusFor(finance::MoneyRefusal refusal) const;
+    bool closeQuery();
+    const ProcInfoRec &termsOf(int procId);
+
+    int m_billId;
+    int m_doctorId;
+    Currency m_custId;
+    TNormalInvoiceState m_state;
+    CustInfoRec m_cust;
+    ProcInfoRec m_procInfo;
+
+    ClientDataSet m_db1; // the header
+    ClientDataSet m_db2; // the lines
+    DataSource m_ds1;
+    DataSource m_ds2;
+    QHash<int, QPair<QString, QString>> m_procNames; // Proc_id: Arabic, English
+    QHash<int, int> m_procGroups;
+    QHash<int, QPair<QString, QString>> m_techNames;
+    QHash<int, QPair<QString, QString>> m_doctorNames, m_clinicNames, m_dutyNames;
+    int m_techClinic = -1;
+
+    int m_savedBillId = 0;   // the number the last save answered
+    int m_savedRowId = 0;    // the line the last line save answered
+    int m_receiptToPrint = 0;
+    bool m_inFieldChange = false;
+    bool m_opening = false;
+    bool m_reopening = false;
+    bool m_closing = false;
+};
+
+// The open procedure of the front desk, the doctors' waiting list and the
+// reservations: the Open right of Edit_Normal_Invoice; a patient from the
+// picker when `CustId` is 0 (none chosen: nothing opens); the patient's last
+// visit; then a new window on the invoice `BillId` (0: a new invoice with
+// `DoctorId` proposed).
+void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId);

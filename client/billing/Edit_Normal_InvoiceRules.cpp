@@ -1,0 +1,480 @@
+// The cash invoice editor's decisions.
+#include "client/billing/Edit_Normal_InvoiceRules.h"
+
+#include "client/shared/ClientDates.h"
+#include "client/shared/SetupData.h"
+#include "domain/billing/InvoiceRounding.h"
+#include "toolkit/core/VelDates.h"
+
+#include <QDate>
+
+using finance::MoneyRefusal;
+
+NormalInvoiceSettings NormalInvoiceSettingsOf(const TAppSetupDataRec &setup)
+{
+    NormalInvoiceSettings s;
+    s.rounding = setup.RoundingNormalInvoice;
+    s.vatBase = billing::VatBaseOf(setup.Calculate_the_tax_on_the_price_before_deduction,
+                                   setup.Calculate_the_tax_on_the_price_after_deduction,
+                                   setup.Calculating_the_tax_on_bear);
+    s.quantityOnConsultations = setup.ForceChangeServiceCostinNoraml;
+    s.numberTyping = setup.ConsultVoucherID_allowed;
+    s.hijri = setup.UseHijri;
+    return s;
+}
+
+TxBiStrings NormalInvoiceMessages()
+{
+    return TxBiStrings{
+        {MsgNoCost, QStringLiteral("لا توجد تكلفة."), QStringLiteral("No cost exist.")},
+        {MsgDiscountPercentage, QStringLiteral("نسبة الخصم"), QStringLiteral("Discount percentage")},
+        {MsgDiscountPercent, QStringLiteral("الخصم %"), QStringLiteral("Discount %")},
+        {MsgChangesSaved, QStringLiteral("سيتم حفظ التعديلات."), QStringLiteral("Changes will be saved.")},
+        {MsgWholeNumber, QStringLiteral("رقم الفاتورة يجب أن يكون عدداً صحيحاً أكبر من صفر."),
+         QStringLiteral("The invoice number must be a whole number above 0.")},
+        {MsgQtyTooHigh, QStringLiteral("لا تزيد كمية البند عن 255."),
+         QStringLiteral("The quantity of a line is at most 255.")},
+        {MsgDeletedStatus, QStringLiteral("تم حذف هذا السجل."), QStringLiteral("This record has been deleted.")},
+        {MsgCaption, QStringLiteral("فاتورة مريض عادى"), QStringLiteral("Normal Patient Invoice")},
+    };
+}
+
+QString NormalInvoiceCheckText(const NormalInvoiceCheck &check, bool arabic)
+{
+    if (check.message != 0) {
+        const TxBiStrings table = NormalInvoiceMessages();
+        for (int i = 0; i < table.Count(); ++i) {
+            const TxBilingualItem item = table.GetBilingualItem(i);
+            if (item.ID == check.message)
+                return arabic ? item.StrArabic : item.StrEnglish;
+        }
+        return QString();
+    }
+    return finance::MoneyRefusalText(check.refusal, arabic);
+}
+
+std::optional<int> ParseInvoiceNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || t.size() > 9)
+        return std::nullopt;
+    for (QChar c : t)
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+    const int n = t.toInt();
+    if (n < 1)
+        return std::nullopt;
+    return n;
+}
+
+int FollowupDateOf(int billDate, int returnDays)
+{
+    const bool hijri = Vel::IsHijriIntDate(billDate);
+    const int gregorian = hijri ? SwapIntDateCalendar(billDate) : billDate;
+    const QDate day = Vel::IntDateToQDate(gregorian);
+    if (!day.isValid())
+        return 0;
+    const int moved = Vel::QDateToIntDate(day.addDays(returnDays));
+    return hijri ? SwapIntDateCalendar(moved) : moved;
+}
+
+namespace {
+
+NormalInvoiceCheck refusal(MoneyRefusal code)
+{
+    NormalInvoiceCheck c;
+    c.refusal = code;
+    return c;
+}
+
+NormalInvoiceCheck own(int message)
+{
+    NormalInvoiceCheck c;
+    c.message = message;
+    return c;
+}
+
+NormalInvoiceCheck silently()
+{
+    NormalInvoiceCheck c;
+    c.silent = true;
+    return c;
+}
+
+} // namespace
+
+NormalInvoiceHeader TNormalInvoiceState::NewHeader(qint64 custId, int doctorId, int today, int now, int userId,
+                                                   int iAdjust)
+{
+    NormalInvoiceHeader h;
+    h.billDate = today;
+    h.billTime = now;
+    h.custId = custId;
+    h.doctorId = doctorId;
+    h.userId = userId;
+    h.iAdjust = iAdjust;
+    return h;
+}
+
+NormalInvoiceLine TNormalInvoiceState::NewLine(int now)
+{
+    NormalInvoiceLine l;
+    l.procTime = now;
+    return l;
+}
+
+NormalInvoiceCheck TNormalInvoiceState::MayChangeLine(bool inserting) const
+{
+    if (header.deleted)
+        return silently();
+    if (!m_rights.add)
+        return refusal(MoneyRefusal::NoPermission);
+    if (inserting && lines.size() >= billing::MaxLinesPerInvoice)
+        return refusal(MoneyRefusal::TooManyLines);
+    return {};
+}
+
+NormalInvoiceCheck TNormalInvoiceState::MayDeleteLine() const
+{
+    if (currentLine < 0 || currentLine >= lines.size())
+        return silently();
+    if (header.deleted)
+        return refusal(MoneyRefusal::RecordDeleted);
+    if (!m_rights.del)
+        return refusal(MoneyRefusal::NoPermission);
+    return {};
+}
+
+NormalInvoiceLine TNormalInvoiceState::WithService(NormalInvoiceLine l, int procId, int groupId,
+                                                   const ProcInfoRec &terms) const
+{
+    l.procId = procId;
+    l.qty = 1;
+    l.patDisc = Currency();
+    if (procId <= 0) {
+        l.procId = 0;
+        l.groupId = 0;
+        l.unitPrice = Currency();
+        l.vatRatio = Currency();
+        l.vatB = Currency();
+        l.procType = -1;
+        return l;
+    }
+    l.groupId = groupId;
+    l.unitPrice = terms.Cost > Currency() ? RoundNormalAmount(terms.Cost, m_settings.rounding) : terms.Cost;
+    l.vatRatio = terms.VAT;
+    l.vatB = Currency();
+    l.patDisc = billing::ClassLineDiscount(l.unitPrice, terms.Pat_disc, 1);
+    l.procType = groupId == 1 ? 2 : 1;
+    return WithVat(l);
+}
+
+NormalInvoiceLine TNormalInvoiceState::WithQuantity(NormalInvoiceLine l, Currency classPercent) const
+{
+    if (patientHasClass && l.procId > 0)
+        l.patDisc = billing::ClassLineDiscount(l.unitPrice, classPercent, l.qty < 1 ? 1 : l.qty);
+    return WithVat(l);
+}
+
+NormalInvoiceLine TNormalInvoiceState::WithVat(NormalInvoiceLine l) const
+{
+    billing::LineMoney m = l.money();
+    if (m.qty < 1)
+        m.qty = 1;
+    l.vatB = billing::LineVat(m, m_settings.vatBase);
+    return l;
+}
+
+std::optional<NormalInvoiceLine> TNormalInvoiceState::WithDiscountPercentage(NormalInvoiceLine l, int percent) const
+{
+    if (l.unitPrice.isZero())
+        return std::nullopt;
+    l.patDisc = billing::LineDiscountOfPercent(l.unitPrice, l.qty < 1 ? 1 : l.qty, Currency(percent), true);
+    return WithVat(l);
+}
+
+NormalInvoiceLine TNormalInvoiceState::WithDiscountPercent(NormalInvoiceLine l, int percent) const
+{
+    l.patDisc = billing::LineDiscountOfPercent(l.unitPrice, l.qty < 1 ? 1 : l.qty, Currency(percent), false);
+    return WithVat(l);
+}
+
+int TNormalInvoiceState::DiscountPercentageOf(const NormalInvoiceLine &l)
+{
+    return billing::LineDiscountPercent(l.money());
+}
+
+bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l) const
+{
+    if (!GridEnabled() || !m_rights.add)
+        return false;
+    switch (column) {
+    case ColProcId: return true;
+    case ColPrice: return l.procId > 0;
+    case ColQty: return l.procId > 0 && (l.groupId != 1 || m_settings.quantityOnConsultations);
+    case ColDiscount: return l.procId > 0 && !patientHasClass;
+    default: return false;
+    }
+}
+
+bool TNormalInvoiceState::SpaceOpens(int column)
+{
+    return column == ColProcId || column == ColProcName || column == ColDiscount || column == ColDiscountPercent
+           || column == ColTech;
+}
+
+bool TNormalInvoiceState::KeyAccepted(int column, QChar c)
+{
+    if (column != ColProcId)
+        return true;
+    return (c >= u'0' && c <= u'9') || c == QChar(8);
+}
+
+NormalInvoiceCheck TNormalInvoiceState::CheckLine(NormalInvoiceLine &l) const
+{
+    if (l.qty > billing::MaxLineQty)
+        return own(MsgQtyTooHigh);
+    billing::LineMoney m = l.money();
+    const MoneyRefusal r = billing::CheckLine(billing::CashBill, l.procId, m);
+    if (r != MoneyRefusal::None)
+        return refusal(r);
+    l.qty = m.qty;
+    l.patDisc = m.patDisc;
+    l = WithVat(l);
+    return {};
+}
+
+NormalInvoiceHeader TNormalInvoiceState::WithDoctor(NormalInvoiceHeader h, int doctorId, int dutyType, int dutyClinic,
+                                                    std::optional<int> returnDays) const
+{
+    h.doctorId = doctorId;
+    if (doctorId < 1) {
+        h.dutyType = -1;
+        h.followupDate = 0;
+        return h;
+    }
+    h.dutyType = dutyType;
+    if (dutyType == 0 && dutyClinic > 0)
+        h.clinicId = dutyClinic;
+    if (returnDays) {
+        const int date = FollowupDateOf(h.billDate, *returnDays);
+        if (date != 0)
+            h.followupDate = date;
+    }
+    return h;
+}
+
+NormalInvoiceHeader TNormalInvoiceState::WithClinic(NormalInvoiceHeader h, int clinicId, int dutyClinic)
+{
+    h.clinicId = clinicId;
+    if (h.doctorId > 0 && h.dutyType == 0 && dutyClinic > 0)
+        h.clinicId = dutyClinic;
+    return h;
+}
+
+Currency TNormalInvoiceState::LinesDiscount() const
+{
+    Currency sum;
+    for (const NormalInvoiceLine &l : lines)
+        sum += l.patDisc;
+    return sum;
+}
+
+Currency TNormalInvoiceState::DiscountOfPercent(Currency percent) const
+{
+    return billing::HeaderDiscountOfPercent(header.totalCost, percent);
+}
+
+Currency TNormalInvoiceState::PercentOfDiscount() const
+{
+    if (header.totalCost <= Currency())
+        return Currency();
+    return (header.patDisc * 100).dividedBy(header.totalCost).value_or(Currency());
+}
+
+NormalInvoiceCheck TNormalInvoiceState::CheckHeader() const
+{
+    if (header.doctorId < 1)
+        return refusal(MoneyRefusal::InvalidDoctorId);
+    if (header.clinicId < 1)
+        return refusal(MoneyRefusal::InvalidClinicId);
+    if (discountTyped && (header.patDisc < Currency() || header.patDisc > header.totalCost))
+        return refusal(MoneyRefusal::InvalidDiscount);
+    if (header.amount < Currency())
+        return refusal(MoneyRefusal::IncorrectAmount);
+    const Currency pay = FirstPayment();
+    if (pay > Currency() && !billing::FirstPaymentFits(pay, billing::InvoiceDue(NetCost(), storedHeader.amount)))
+        return refusal(MoneyRefusal::AmountTooHigh);
+    return {};
+}
+
+Currency TNormalInvoiceState::FirstPayment() const
+{
+    if (headerState == EditState::Browse || header.amount == storedHeader.amount || header.amount <= Currency()
+        || storedHeader.receiptId != 0)
+        return Currency();
+    return header.amount - storedHeader.amount;
+}
+
+NormalInvoiceButtons TNormalInvoiceState::Buttons(const QSet<QString> &registered) const
+{
+    NormalInvoiceButtons b;
+    const bool editing = headerState != EditState::Browse || lineState != EditState::Browse;
+    b.save = b.cancel = editing;
+    const bool browsed = headerState == EditState::Browse && headerStored;
+    b.collect = browsed && registered.contains(QStringLiteral("ShowVoucherCollect"));
+    b.outlay = browsed && registered.contains(QStringLiteral("ShowVoucherOutlay"));
+    b.visitCard = browsed && registered.contains(QStringLiteral("PrintRep418b"));
+    b.collectAll = browsed && !header.deleted;
+    b.print = (headerStored || headerState != EditState::Browse)
+              && (registered.contains(QStringLiteral("PrintRep503Normal"))
+                  || registered.contains(QStringLiteral("PrintRep503Voucher")));
+    b.deleteLine = lineState == EditState::Browse && !lines.isEmpty() && GridEnabled();
+    return b;
+}
+
+NormalInvoicePayment TNormalInvoiceState::Payment() const
+{
+    NormalInvoicePayment p;
+    if (header.deleted)
+        return p;
+    p.headerPanel = !openedSaved || m_rights.edit;
+    p.footerPanel = true;
+    const bool hasVouchers = headerStored && voucherCount > 0;
+    p.amount = !hasVouchers;
+    p.number = m_settings.numberTyping && !hasVouchers;
+    p.headerDiscount = !hasVouchers && LinesDiscount().isZero();
+    return p;
+}
+
+bool TNormalInvoiceState::GridEnabled() const
+{
+    return !header.deleted && (!openedSaved || m_rights.edit);
+}
+
+billing::InvoiceHeader TNormalInvoiceState::requestHeader() const
+{
+    billing::InvoiceHeader h;
+    h.billType = billing::CashBill;
+    h.billId = headerStored ? storedHeader.billId : 0;
+    h.billDate = header.billDate;
+    h.billTime = header.billTime;
+    h.dutyType = header.dutyType;
+    h.doctorId = header.doctorId;
+    h.clinicId = header.clinicId;
+    h.custId = header.custId;
+    h.followupDate = header.followupDate;
+    h.iAdjust = header.iAdjust;
+    return h;
+}
+
+billing::InvoiceStamp TNormalInvoiceState::HeaderStamp() const
+{
+    billing::InvoiceStamp s;
+    s.custId = storedHeader.custId;
+    s.doctorId = storedHeader.doctorId;
+    s.clinicId = storedHeader.clinicId;
+    s.totalCost = storedHeader.totalCost;
+    s.patDisc = storedHeader.patDisc;
+    s.amount = storedHeader.amount;
+    s.receiptId = storedHeader.receiptId;
+    s.deleted = storedHeader.deleted;
+    return s;
+}
+
+billing::LineStamp TNormalInvoiceState::LineStampOf(const NormalInvoiceLine &stored)
+{
+    billing::LineStamp s;
+    s.procId = stored.procId;
+    s.qty = stored.qty;
+    s.unitPrice = stored.unitPrice;
+    s.patDisc = stored.patDisc;
+    s.vatB = stored.vatB;
+    return s;
+}
+
+billing::InvoiceSaveRequest TNormalInvoiceState::HeaderRequest(int typedNumber, int payDate, int payTime) const
+{
+    billing::InvoiceSaveRequest r;
+    r.header = requestHeader();
+    if (typedNumber > 0 && typedNumber != r.header.billId)
+        r.header.newBillId = typedNumber;
+    if (headerStored)
+        r.original = HeaderStamp();
+    if (discountTyped)
+        r.header.typedDiscount = header.patDisc;
+    r.firstPayment = FirstPayment();
+    if (r.firstPayment > Currency()) {
+        r.payDate = payDate;
+        r.payTime = payTime;
+    }
+    return r;
+}
+
+namespace {
+
+billing::InvoiceLine requestLine(const NormalInvoiceLine &l)
+{
+    billing::InvoiceLine line;
+    line.rowId = l.rowId;
+    line.procId = l.procId;
+    line.qty = l.qty;
+    line.unitPrice = l.unitPrice;
+    line.patDisc = l.patDisc;
+    line.vatRatio = l.vatRatio;
+    line.vatB = l.vatB;
+    line.techId = l.techId;
+    line.procTime = l.procTime;
+    return line;
+}
+
+} // namespace
+
+billing::InvoiceSaveRequest TNormalInvoiceState::LineRequest(const NormalInvoiceLine &l) const
+{
+    billing::InvoiceSaveRequest r;
+    r.header = requestHeader();
+    if (headerStored)
+        r.original = HeaderStamp();
+    billing::LineChange change;
+    change.line = requestLine(l);
+    if (l.rowId > 0 && currentLine >= 0 && currentLine < lines.size()) {
+        change.kind = billing::LineChange::Update;
+        change.original = LineStampOf(lines[currentLine]);
+    } else {
+        change.kind = billing::LineChange::Insert;
+        change.line.rowId = 0;
+    }
+    r.lines = {change};
+    return r;
+}
+
+billing::InvoiceSaveRequest TNormalInvoiceState::DeleteRequest(int index) const
+{
+    billing::InvoiceSaveRequest r;
+    r.header = requestHeader();
+    r.original = HeaderStamp();
+    billing::LineChange change;
+    change.kind = billing::LineChange::Delete;
+    change.line = requestLine(lines.value(index));
+    change.original = LineStampOf(lines.value(index));
+    r.lines = {change};
+    return r;
+}
+
+bool TNormalInvoiceState::CloseNeeded() const
+{
+    return headerStored && lines.isEmpty() && !storedHeader.deleted;
+}
+
+billing::InvoiceCloseRequest TNormalInvoiceState::CloseRequest(int today, int now, int iAdjust) const
+{
+    billing::InvoiceCloseRequest r;
+    r.billType = billing::CashBill;
+    r.billId = storedHeader.billId;
+    r.original = HeaderStamp();
+    r.transDate = today;
+    r.transTime = now;
+    r.iAdjust = iAdjust;
+    return r;
+}

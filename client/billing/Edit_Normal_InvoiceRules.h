@@ -1,0 +1,265 @@
+// The cash invoice editor's decisions without a window: the invoice as the
+// editor holds it (header, stored lines, the line being edited), the price a
+// picked service gets, which grid columns and buttons a state allows, the
+// checks before a save, and the one request each save, line delete and
+// close sends to the money service. The money itself (line VAT by the tax
+// base, class discount, totals, first payment, close rule) is
+// domain/billing's; the server applies the same rules again when it saves.
+//
+// TNormalInvoiceState is the state of one editor window; the form copies its
+// datasets into it and shows what it answers. Its methods need no server:
+// whatever they need from the database (a service's terms, a doctor's duty)
+// is passed in.
+#pragma once
+
+#include "client/services/CustomerLookups.h"
+#include "domain/billing/InvoiceRequests.h"
+#include "domain/billing/InvoiceTotals.h"
+#include "domain/finance/MoneyRefusal.h"
+#include "toolkit/core/TxBiStrings.h"
+
+#include <QSet>
+#include <QString>
+#include <QVector>
+#include <optional>
+
+struct TAppSetupDataRec;
+
+// The lines grid's columns, in order.
+enum NormalInvoiceColumn {
+    ColProcId = 0,
+    ColProcName = 1,
+    ColPrice = 2,
+    ColQty = 3,
+    ColGross = 4,
+    ColDiscount = 5,
+    ColDiscountPercent = 6,
+    ColVat = 7,
+    ColNet = 8,
+    ColTech = 9,
+    NormalInvoiceColumnCount = 10
+};
+
+// The settings the editor reads.
+struct NormalInvoiceSettings {
+    int rounding = 0;                                  // RoundingNormalInvoice
+    billing::VatBase vatBase = billing::VatBase::Kept; // settings 270 to 272
+    bool quantityOnConsultations = false;              // ForceChangeServiceCostinNoraml
+    bool numberTyping = false;                         // ConsultVoucherID_allowed
+    bool hijri = false;                                // UseHijri
+};
+NormalInvoiceSettings NormalInvoiceSettingsOf(const TAppSetupDataRec &setup);
+
+// The user's rights on the screen key Edit_Normal_Invoice.
+struct NormalInvoiceRights {
+    bool open = true, add = true, edit = true, del = true;
+};
+
+// The header (Bills_a) as the editor holds it.
+struct NormalInvoiceHeader {
+    int billId = 0; // 0 until the first save
+    int billDate = 0;
+    int billTime = 0;
+    int dutyType = -1;
+    int doctorId = 0;
+    int clinicId = 0;
+    qint64 custId = 0;
+    int followupDate = 0;
+    int iAdjust = 0;
+    int userId = 0;
+    Currency totalCost, patDisc, amount, vat;
+    int receiptId = 0;
+    bool deleted = false;
+};
+
+// One line (Bills_b) as the editor holds it.
+struct NormalInvoiceLine {
+    int rowId = 0; // 0 until the line is saved
+    int procId = 0;
+    int groupId = 0; // the service's group; 0 without a service
+    int qty = 1;
+    Currency unitPrice, patDisc, vatRatio, vatB;
+    int techId = 0;
+    int procTime = 0;
+    int procType = -1; // 2 consultation, 1 other, -1 no service
+    billing::LineMoney money() const { return {qty, unitPrice, patDisc, Currency(), vatRatio, vatB}; }
+};
+
+// What the window's controls allow in a state.
+struct NormalInvoiceButtons {
+    bool save = false, cancel = false;
+    bool collect = false, outlay = false, visitCard = false, collectAll = false;
+    bool print = false, deleteLine = false;
+};
+struct NormalInvoicePayment {
+    bool amount = false;           // the amount-paid box
+    bool number = false;           // the invoice-number box
+    bool headerDiscount = false;   // the header's discount and percentage boxes
+    bool headerPanel = false;      // doctor, clinic and the follow-up date
+    bool footerPanel = false;
+};
+
+// How a dataset of the form stands.
+enum class EditState { Browse, Edit, Insert };
+
+// The refusal of a check: the money code, or a message of the editor's own.
+struct NormalInvoiceCheck {
+    finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
+    int message = 0;     // one of the editor's own messages instead of a refusal
+    bool silent = false; // refused without a word
+    bool ok() const { return refusal == finance::MoneyRefusal::None && message == 0 && !silent; }
+};
+
+// The editor's own messages: numbers of its table.
+enum NormalInvoiceMessage {
+    MsgNoCost = 1,              // "No cost exist."
+    MsgDiscountPercentage = 2,  // "Discount percentage"
+    MsgDiscountPercent = 3,     // "Discount %"
+    MsgChangesSaved = 4,        // "Changes will be saved." (asked with "Are you sure?")
+    MsgWholeNumber = 6,         // the invoice number is not a whole number
+    MsgQtyTooHigh = 7,          // a quantity above 255
+    MsgDeletedStatus = 8,       // "This record has been deleted."
+    MsgCaption = 9,             // "Normal Patient Invoice"
+};
+// The editor's message table in both languages.
+TxBiStrings NormalInvoiceMessages();
+// The text of a check's refusal in the interface language.
+QString NormalInvoiceCheckText(const NormalInvoiceCheck &check, bool arabic);
+
+// The invoice number typed in its box: a whole number from 1 ("12.5", a
+// sign, letters or an empty box give nothing).
+std::optional<int> ParseInvoiceNumber(const QString &text);
+
+// The follow-up date: `billDate` plus the doctor's return days in the
+// calendar of the date (a Hijri date is moved through its Gregorian day); 0
+// when the date is no real day.
+int FollowupDateOf(int billDate, int returnDays);
+
+class TNormalInvoiceState
+{
+public:
+    TNormalInvoiceState(const NormalInvoiceSettings &settings, const NormalInvoiceRights &rights)
+        : m_settings(settings), m_rights(rights)
+    {
+    }
+
+    const NormalInvoiceSettings &settings() const { return m_settings; }
+    const NormalInvoiceRights &rights() const { return m_rights; }
+
+    // The patient: a class gives each service its discount and locks the
+    // discount cell.
+    bool patientHasClass = false;
+    // Set by the service picker ("Use Offer Price"), passed to the price look-up.
+    bool useOfferCost = false;
+
+    // The invoice as last read, and what the user changes on it.
+    NormalInvoiceHeader header;
+    NormalInvoiceHeader storedHeader; // as read (the save's stamp)
+    bool headerStored = false;        // the invoice exists on the server
+    EditState headerState = EditState::Browse;
+    bool openedSaved = false;         // the window opened on a saved invoice
+    bool discountTyped = false;       // the header's discount was typed by hand
+    QVector<NormalInvoiceLine> lines; // as stored, in Row_id order
+    int voucherCount = 0;
+
+    // The line being edited (an index into `lines`) or inserted (-1).
+    EditState lineState = EditState::Browse;
+    int currentLine = -1;
+    NormalInvoiceLine line;          // the current line with the user's changes
+
+    // A new invoice for the patient with the proposed doctor.
+    static NormalInvoiceHeader NewHeader(qint64 custId, int doctorId, int today, int now, int userId, int iAdjust);
+    // A new line started at `now`.
+    static NormalInvoiceLine NewLine(int now);
+
+    // --- decisions on lines ---
+    // Whether a line may be added or changed: the Add right, an invoice not
+    // voided (silently refused), and room for one more line.
+    NormalInvoiceCheck MayChangeLine(bool inserting) const;
+    NormalInvoiceCheck MayDeleteLine() const;
+    // The line after the service `procId` was put in: a service of 0 clears
+    // it; otherwise quantity 1, the price of `terms` rounded by the normal
+    // mode, the class discount, the VAT ratio, the line kind and its VAT.
+    NormalInvoiceLine WithService(NormalInvoiceLine l, int procId, int groupId, const ProcInfoRec &terms) const;
+    // The line after its quantity changed: a class patient's discount follows
+    // the quantity (`classPercent` from the service's terms), and the VAT.
+    NormalInvoiceLine WithQuantity(NormalInvoiceLine l, Currency classPercent) const;
+    // The line after its price or discount changed: its VAT again.
+    NormalInvoiceLine WithVat(NormalInvoiceLine l) const;
+    // The discount asked as a percentage of the price (Space in the
+    // discount column): rounded to a whole amount. "No cost exist." for a
+    // line without price.
+    std::optional<NormalInvoiceLine> WithDiscountPercentage(NormalInvoiceLine l, int percent) const;
+    // The discount asked as a whole number percent (Space in the percentage column).
+    NormalInvoiceLine WithDiscountPercent(NormalInvoiceLine l, int percent) const;
+    // The starting value of the "Discount percentage" prompt.
+    static int DiscountPercentageOf(const NormalInvoiceLine &l);
+    // Gross, VAT of the line, net and discount percentage shown in the grid.
+    static Currency Gross(const NormalInvoiceLine &l) { return billing::LineGross(l.money()); }
+    static Currency LineVatTotal(const NormalInvoiceLine &l) { return billing::LineVatTotal(l.money()); }
+    static Currency Net(const NormalInvoiceLine &l) { return billing::CashLineNet(l.money()); }
+    static int DiscountPercent(const NormalInvoiceLine &l) { return billing::LineDiscountPercent(l.money()); }
+
+    // Whether the grid column may be typed into on `l`.
+    bool ColumnEditable(int column, const NormalInvoiceLine &l) const;
+    // Whether Space in the column opens its picker or prompt.
+    static bool SpaceOpens(int column);
+    // Whether the key may be typed in the column (column 0 takes digits and
+    // Backspace only).
+    static bool KeyAccepted(int column, QChar c);
+
+    // The checks of a line before it is saved (the line adjusted: quantity 0
+    // becomes 1, a negative discount 0).
+    NormalInvoiceCheck CheckLine(NormalInvoiceLine &l) const;
+
+    // --- the header ---
+    // The header after the doctor changed: duty type, the duty clinic
+    // within duty, the follow-up date by the doctor's return days (none
+    // known: unchanged).
+    NormalInvoiceHeader WithDoctor(NormalInvoiceHeader h, int doctorId, int dutyType, int dutyClinic,
+                                   std::optional<int> returnDays) const;
+    // The header after the clinic changed: within duty the doctor's duty clinic stays.
+    static NormalInvoiceHeader WithClinic(NormalInvoiceHeader h, int clinicId, int dutyClinic);
+    // The totals the footer shows.
+    Currency NetCost() const { return InvoicePatientDebit(header.totalCost, Currency(), header.patDisc); }
+    Currency Due() const { return billing::InvoiceDue(NetCost(), header.amount); }
+    // The lines' discounts.
+    Currency LinesDiscount() const;
+    // The header discount typed as a percentage, and its percentage shown.
+    Currency DiscountOfPercent(Currency percent) const;
+    Currency PercentOfDiscount() const;
+
+    // The header's checks before a save, and the first payment it carries
+    // (0 for none): "Invalid doctor id.", "Invalid clinic id.", an amount
+    // above what is due ("The amount paid is greater than required amount.").
+    NormalInvoiceCheck CheckHeader() const;
+    Currency FirstPayment() const;
+
+    // --- what the window allows ---
+    NormalInvoiceButtons Buttons(const QSet<QString> &registeredCommands) const;
+    NormalInvoicePayment Payment() const;
+    bool GridEnabled() const;
+
+    // --- the saves ---
+    // The header save (the user's typed number, if any, in `typedNumber`).
+    billing::InvoiceSaveRequest HeaderRequest(int typedNumber, int payDate, int payTime) const;
+    // The save of the current line: the header as it stands (a new invoice
+    // is created with it) and the line inserted or changed.
+    billing::InvoiceSaveRequest LineRequest(const NormalInvoiceLine &l) const;
+    // The delete of the stored line `index`.
+    billing::InvoiceSaveRequest DeleteRequest(int index) const;
+    // Whether closing the window asks the server to close the invoice (a
+    // stored invoice without lines that is not voided).
+    bool CloseNeeded() const;
+    billing::InvoiceCloseRequest CloseRequest(int today, int now, int iAdjust) const;
+
+    // The stamps of what was read.
+    billing::InvoiceStamp HeaderStamp() const;
+    static billing::LineStamp LineStampOf(const NormalInvoiceLine &stored);
+
+private:
+    billing::InvoiceHeader requestHeader() const;
+
+    NormalInvoiceSettings m_settings;
+    NormalInvoiceRights m_rights;
+};
