@@ -118,8 +118,17 @@ TvelEdit *shownOnly(QWidget *parent, const char *name)
 
 TvelLabel *label(QWidget *parent, const char *name, const char *english, const char *arabicText)
 {
-    return Captioned<TvelLabel>(parent, QString::fromLatin1(name), QString::fromUtf8(english),
-                                QString::fromUtf8(arabicText));
+    auto *l = Captioned<TvelLabel>(parent, QString::fromLatin1(name), QString::fromUtf8(english),
+                                   QString::fromUtf8(arabicText));
+    l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    return l;
+}
+
+// The edits of a panel share its width.
+void widen(QWidget *panel)
+{
+    for (TvelEdit *edit : panel->findChildren<TvelEdit *>())
+        edit->setFixedSizeIndex(0);
 }
 
 } // namespace
@@ -148,13 +157,14 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currenc
         const NormalInvoiceHeader h = TNormalInvoiceState::NewHeader(
             m_custId.raw() / Currency::Scale, m_doctorId, TodayIntDate(), nowIntTime(), CurrentUser.User_id,
             SetupData.iHijriAdjust);
+        m_inFieldChange = true;
         set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(billing::CashBill);
         set.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(0);
         set.FieldByName(QStringLiteral("Bill_date")).SetAsInteger(h.billDate);
         set.FieldByName(QStringLiteral("Bill_time")).SetAsInteger(h.billTime);
         set.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(m_custId);
         set.FieldByName(QStringLiteral("Duty_type")).SetAsInteger(-1);
-        set.FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(0);
+        set.FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(h.doctorId);
         set.FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(0);
         for (const char *money : {"Total_Cost", "Amount", "Pat_disc", "Co_disc", "VAT_B"})
             set.FieldByName(QString::fromLatin1(money)).SetAsCurrency(Currency());
@@ -163,6 +173,10 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currenc
         set.FieldByName(QStringLiteral("User_id")).SetAsInteger(h.userId);
         set.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(false);
         set.FieldByName(QStringLiteral("iAdjust")).SetAsInteger(h.iAdjust);
+        m_inFieldChange = false;
+        // The proposed doctor brings his duty, clinic and follow-up date.
+        if (h.doctorId > 0)
+            doctorChanged();
     };
     m_db1.BeforeInsert = [this](ClientDataSet &) {
         if (!m_state.rights().add)
@@ -346,6 +360,9 @@ void TEditNormalInvoiceForm::buildHeader(QBoxLayout *layout)
     grid->addWidget(xBalance, row, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+    widen(HeaderPanel);
+    xDoctor->setFixedSizeIndex(3);
+    xClinic->setFixedSizeIndex(3);
     layout->addWidget(HeaderPanel);
     layout->addWidget(xDeletedStatus, 0, Qt::AlignHCenter);
 }
@@ -452,6 +469,9 @@ void TEditNormalInvoiceForm::buildFooter(QBoxLayout *layout)
     grid->addWidget(xAmount, 2, 1);
     grid->addWidget(label(FooterPanel, "lbReceipt_id", "Receipt No. :", "رقم الإيصال :"), 2, 2);
     grid->addWidget(xReceipt_id, 2, 3);
+    for (int column : {1, 3, 5})
+        grid->setColumnStretch(column, 1);
+    widen(FooterPanel);
     layout->addWidget(FooterPanel);
 }
 
@@ -548,8 +568,6 @@ bool TEditNormalInvoiceForm::Open()
                 m_state.openedSaved = true;
             } else {
                 m_db1.Append();
-                if (m_doctorId > 0)
-                    doctorChanged();
             }
             updateControls();
         } catch (const RemoteCallError &e) {
@@ -568,6 +586,11 @@ void TEditNormalInvoiceForm::fillLists()
     FillDropListFromProvider(*xClinic, QStringLiteral("Select Item_id,name_a As NameA,name_e As NameE  From  LClinic"),
                              QStringLiteral("Item_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
     xClinic->setDataField(QStringLiteral("Clinic_id"));
+    // Filled again, the lists show the header's doctor and clinic again.
+    if (m_db1.Active()) {
+        m_ds1.SetEnabled(false);
+        m_ds1.SetEnabled(true);
+    }
 }
 
 void TEditNormalInvoiceForm::openLookups()
@@ -588,7 +611,7 @@ void TEditNormalInvoiceForm::openTechnicians(int clinicId)
     m_techClinic = clinicId;
     m_techNames = readNames(QStringLiteral("Edit_Normal_InvoiceTech"),
                             QStringLiteral("select * from technical_b  where Clinic_id=") + QString::number(clinicId),
-                            QStringLiteral("Tech_id"), QStringLiteral("Name_a"), QStringLiteral("Name_e"));
+                            QStringLiteral("Tech_id"), QStringLiteral("TechName_a"), QStringLiteral("TechName_e"));
 }
 
 void TEditNormalInvoiceForm::openInvoice(int billId)
@@ -597,6 +620,9 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
     ClientDataSet *header = &m_db1;
     OpenRemoteDataSet(header, providerHeader,
                       QStringLiteral("Select * From Bills_a Where (Bill_type=1) And (Bill_id=%1)").arg(billId));
+    // The controls read the fields again with the formats set once they opened.
+    m_ds1.SetEnabled(false);
+    m_ds1.SetEnabled(true);
     m_reopening = false;
     m_state.headerStored = m_db1.Active() && !m_db1.IsEmpty();
     m_state.storedHeader = m_state.headerStored ? readHeader() : NormalInvoiceHeader();
@@ -666,10 +692,8 @@ void TEditNormalInvoiceForm::showHeaderTexts()
     const QString status = m_db1.FieldByName(QStringLiteral("DeletedStatus")).AsString();
     xDeletedStatus->setText(status);
     xDeletedStatus->setVisible(!status.isEmpty());
-    if (!m_state.discountTyped || m_db1.State() == DataSetState::Browse) {
-        const Currency percent = m_state.PercentOfDiscount();
-        xDiscPercent->setText(percent.isZero() ? QStringLiteral("0") : percent.rounded(2).toString(2));
-    }
+    if (!m_state.discountTyped || m_db1.State() == DataSetState::Browse)
+        xDiscPercent->setText(m_state.PercentOfDiscount().rounded(0).toString(0));
 }
 
 // ---------------------------------------------------------------- the state
@@ -1381,8 +1405,10 @@ void TEditNormalInvoiceForm::Activate()
 void TEditNormalInvoiceForm::DiscountPercentLeft()
 {
     syncState();
-    if (!m_state.Payment().headerDiscount)
+    // Only a percentage the user typed changes the discount.
+    if (!m_state.Payment().headerDiscount || !xDiscPercent->isModified())
         return;
+    xDiscPercent->setModified(false);
     const std::optional<Currency> percent = Currency::parse(xDiscPercent->text().trimmed());
     if (!percent)
         return;
@@ -1398,8 +1424,7 @@ void TEditNormalInvoiceForm::DiscountPercentLeft()
 void TEditNormalInvoiceForm::DiscountAmountLeft()
 {
     syncState();
-    const Currency percent = m_state.PercentOfDiscount();
-    xDiscPercent->setText(percent.isZero() ? QStringLiteral("0") : percent.rounded(2).toString(2));
+    xDiscPercent->setText(m_state.PercentOfDiscount().rounded(0).toString(0));
 }
 
 void TEditNormalInvoiceForm::keyPressEvent(QKeyEvent *event)

@@ -1,0 +1,129 @@
+// The cash invoice editor as the user meets it: opened by its procedure
+// (by name too) with the patient picked and the last visit shown, and its
+// window with two lines photographed in English and in Arabic into the build
+// folder's screenshot folder: the Arabic window runs right to left and its
+// captions and names have glyphs in the window's fonts.
+#include "NormalInvoiceOnServer.h"
+
+#include "client/billing/BillingCommands.h"
+#include "client/patients/Cust_Select.h"
+#include "client/patients/Last_Patient_Info.h"
+#include "client/shared/ScreenRegistry.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/ToolkitStart.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TveldbEdit.h"
+
+#include <QImage>
+
+namespace {
+
+using namespace invoicetest;
+
+class NormalInvoiceScreens : public NormalInvoiceOnServer
+{
+protected:
+    static QList<TEditNormalInvoiceForm *> openWindows()
+    {
+        QList<TEditNormalInvoiceForm *> open;
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *f = dynamic_cast<TEditNormalInvoiceForm *>(w); f && f->isVisible())
+                open << f;
+        return open;
+    }
+};
+
+TEST_F(NormalInvoiceScreens, TheOpenProcedurePicksThePatientShowsHisLastVisitAndOpensANewWindowEachCall)
+{
+    ScreenRegistryScope screens;
+    RegisterBillingCommands();
+    ASSERT_TRUE(CommandRegistered(QStringLiteral("ShowEditNormalInvoice")));
+
+    // No patient given: the picker asks; nothing chosen opens nothing.
+    {
+        ModalAnswer<TCustSelectForm> none([](TCustSelectForm &p) { p.reject(); });
+        ShowEditNormalInvoice(0, Doctor, Currency());
+        EXPECT_EQ(none.count(), 1);
+    }
+    EXPECT_TRUE(openWindows().isEmpty());
+    {
+        ModalAnswer<TCustSelectForm> chosen([](TCustSelectForm &p) {
+            p.db().Locate(QStringLiteral("Cust_id"), PlainPatient);
+            p.Select();
+        });
+        ShowEditNormalInvoice(0, Doctor, Currency());
+        EXPECT_EQ(chosen.count(), 1);
+    }
+    QList<TEditNormalInvoiceForm *> open = openWindows();
+    ASSERT_EQ(open.size(), 1);
+    forms << open[0];
+    EXPECT_EQ(open[0]->CustInfo().Cust_id, Currency(PlainPatient));
+    EXPECT_EQ(open[0]->Header().State(), DataSetState::Insert);
+    EXPECT_EQ(open[0]->Header().FieldByName(QStringLiteral("Doctor_id")).AsInteger(), Doctor);
+    // The last-visit window of a patient without invoices says so instead.
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("No transactions exist"))) << messages.lastText().toStdString();
+    messages.clear();
+    open[0]->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
+    ASSERT_NO_FATAL_FAILURE(addLine(*open[0], B));
+    const int bill = billIdOf(*open[0]);
+
+    // By name, on the saved invoice: the last visit is shown first, then a second window.
+    {
+        ModalAnswer<TLastPatientInfo> lastVisit([](TLastPatientInfo &w) { w.reject(); });
+        RunCommand(QStringLiteral("ShowEditNormalInvoice"), QStringLiteral("%1|0|%2").arg(bill).arg(PlainPatient));
+        EXPECT_EQ(lastVisit.count(), 1);
+    }
+    open = openWindows();
+    ASSERT_EQ(open.size(), 2);
+    for (TEditNormalInvoiceForm *f : open)
+        if (!forms.contains(f))
+            forms << f;
+    TEditNormalInvoiceForm *second = open[0]->State().headerStored && open[0]->Lines().State() == DataSetState::Browse
+                                             && open[0] != forms.first()
+                                         ? open[0]
+                                         : open[1];
+    EXPECT_EQ(billIdOf(*second), bill);
+    EXPECT_EQ(second->Lines().RecordCount(), 1);
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+TEST_F(NormalInvoiceScreens, AnInvoiceWithTwoLinesInEnglishAndArabic)
+{
+    ToolkitStart::run();
+    QImage shots[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        run(QStringLiteral("Delete From Bills_b; Delete From Bills_a; Delete From Vouchers; Delete From Cust_ledger; "
+                           "Delete From Cash_ledger"));
+        TEditNormalInvoiceForm *form = openNew(ClassPatient);
+        ASSERT_TRUE(form);
+        ASSERT_NO_FATAL_FAILURE(addLine(*form, A));
+        ASSERT_NO_FATAL_FAILURE(addLine(*form, B));
+        form->Header().Edit();
+        form->Header().FieldByName(QStringLiteral("Amount")).SetAsCurrency(Currency(100));
+        form->btnSave->click();
+        ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        form->resize(1000, 640);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(form->xCustName->text(), arabic ? QStringLiteral("أحمد علي") : QStringLiteral("Ahmad Ali"));
+        EXPECT_EQ(form->xDue->text(), QStringLiteral("46.00"));
+        form->Lines().First();
+        EXPECT_EQ(form->Lines().FieldByName(arabic ? QStringLiteral("ProcNamea") : QStringLiteral("ProcNameE")).AsString(),
+                  arabic ? QStringLiteral("خدمة أ") : QStringLiteral("Service A"));
+        if (arabic) {
+            const QList<quint32> glyphs = testsupport::rightToLeftGlyphs(form->xCustName->text(), form->xCustName->font());
+            ASSERT_FALSE(glyphs.isEmpty());
+            EXPECT_FALSE(glyphs.contains(0u));
+        }
+        shots[arabic] = form->grab().toImage();
+        EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
+                                       + QStringLiteral("/Edit_Normal_Invoice-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    EXPECT_NE(shots[0], shots[1]);
+}
+
+} // namespace
