@@ -1,6 +1,32 @@
 // Registers the diagnostics folder's screens.
 #include "client/diagnostics/DiagnosticsCommands.h"
 
+#include "client/core/CommandRegistry.h"
+#include "client/diagnostics/UltraSound.h"
+#include "client/diagnostics/X_Rays.h"
+#include "client/shared/ScreenRegistry.h"
+#include "platform/base/Currency.h"
+
+namespace {
+
+// An open procedure of (record, patient) run by name takes "record|patient".
+void withRecordAndPatient(const QString &argument, void (*show)(int, Currency))
+{
+    const QStringList parts = argument.split(u'|');
+    show(parts.value(0).toInt(), Currency::parse(parts.value(1)).value_or(Currency()));
+}
+
+} // namespace
+
 void RegisterDiagnosticsCommands()
 {
+    AddScreen(QStringLiteral("X_Rays"), QStringLiteral("X-Rays"), QStringLiteral("الاشعة السينية"));
+    AddScreen(QStringLiteral("UltraSound"), QStringLiteral("Ultrasound"), QStringLiteral("الرنين المغناطيسى"));
+    AddScreen(QStringLiteral("Rep_433"), QStringLiteral("X-Rays"), QStringLiteral("الاشعة السينية"));
+    AddScreen(QStringLiteral("Rep_439"), QStringLiteral("Ultrasound"), QStringLiteral("الرنين المغناطيسى"));
+
+    RegisterCommand(QStringLiteral("ShowXRays"),
+                    CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowXRays); }));
+    RegisterCommand(QStringLiteral("ShowUltraSound"),
+                    CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowUltraSound); }));
 }

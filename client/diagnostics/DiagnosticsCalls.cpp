@@ -1,0 +1,44 @@
+// TDiagnosticsService's calls over the data module's connection.
+#include "client/diagnostics/DiagnosticsCalls.h"
+
+#include "client/core/DataModule.h"
+#include "client/core/ProxyCall.h"
+#include "client/core/RemoteCallError.h"
+
+using namespace diagnostics;
+
+namespace {
+
+DiagnosticsAnswer call(const char *method, const QVariantList &params)
+{
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    const remote::CallResult r =
+        proxy::invoke(*DM->Conn(), QStringLiteral("TDiagnosticsService.") + QLatin1String(method), params);
+    return DiagnosticsAnswerFromJson(r.result.toString());
+}
+
+} // namespace
+
+namespace DiagnosticsCalls {
+
+DiagnosticsAnswer SaveLab(const LabSaveRequest &request) { return call("SaveLab", {ToJson(request)}); }
+
+DiagnosticsAnswer DeleteLab(int labId) { return call("DeleteLab", {labId}); }
+
+DiagnosticsAnswer SaveTest(const TestSaveRequest &request) { return call("SaveTest", {ToJson(request)}); }
+
+DiagnosticsAnswer DeleteTest(int labId, int testId) { return call("DeleteTest", {labId, testId}); }
+
+DiagnosticsAnswer SaveItem(const ItemSaveRequest &request) { return call("SaveItem", {ToJson(request)}); }
+
+DiagnosticsAnswer DeleteItem(int labId, int testId, int itemId) { return call("DeleteItem", {labId, testId, itemId}); }
+
+DiagnosticsAnswer DeleteAllItems(int labId, int testId) { return call("DeleteAllItems", {labId, testId}); }
+
+DiagnosticsAnswer SaveRadiologyReport(const RadiologyReport &report)
+{
+    return call("SaveRadiologyReport", {RadiologyReportToJson(report)});
+}
+
+} // namespace DiagnosticsCalls

@@ -1,0 +1,422 @@
+// The X-ray and ultrasound forms' shared window.
+#include "client/diagnostics/RadiologyForm.h"
+
+#include "client/core/CaptionPanel.h"
+#include "client/core/CommonClient.h"
+#include "client/core/RemoteCallError.h"
+#include "client/core/RightsChecks.h"
+#include "client/core/ScreenHost.h"
+#include "client/core/SettingsCalendar.h"
+#include "client/diagnostics/DbMemo.h"
+#include "client/diagnostics/DiagnosticsCalls.h"
+#include "client/patients/Cust_Select.h"
+#include "client/services/ListFills.h"
+#include "client/shared/ClientDates.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/SetupData.h"
+#include "platform/base/SilentAbort.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/StringField.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/TvelForm.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/TveldbEdit.h"
+#include "toolkit/TveldbFixedDropList.h"
+#include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/VelDialogs.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QTime>
+#include <QVBoxLayout>
+
+using namespace diagnostics;
+using namespace RadiologyRules;
+
+namespace {
+
+const QString doctorsSql = QStringLiteral("Select Doctor_id,name_a As NameA,name_e As NameE  From  Doctors");
+
+} // namespace
+
+const TxBiStrings &TRadiologyForm::Strings()
+{
+    static const TxBiStrings strings{
+        {MsgNoDeleteRight, QStringLiteral("ليس لديك صلاحية الحذف."), QStringLiteral("You don't have permition to delete.")},
+        {MsgNoEditRight, QStringLiteral("ليس لديك صلاحية التعديل."), QStringLiteral("You don't have permition to edit.")},
+        {MsgVoided, DiagnosticsRefusalText(DiagnosticsRefusal::RecordDeleted, true),
+         DiagnosticsRefusalText(DiagnosticsRefusal::RecordDeleted, false)},
+        {MsgReferenceDoctor, DiagnosticsRefusalText(DiagnosticsRefusal::ReferenceDoctor, true),
+         DiagnosticsRefusalText(DiagnosticsRefusal::ReferenceDoctor, false)},
+        {MsgRadiologist, DiagnosticsRefusalText(DiagnosticsRefusal::Radiologist, true),
+         DiagnosticsRefusalText(DiagnosticsRefusal::Radiologist, false)},
+        {MsgDeletedStatus, QStringLiteral("هذا السجل محذوف."), QStringLiteral("This record is deleted.")},
+    };
+    return strings;
+}
+
+TRadiologyForm::TRadiologyForm(DiagnosticKind kind, int number, Currency patient, const QString &objectName,
+                               const QString &caption_e, const QString &caption_a, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_number(number), m_patient(patient)
+{
+    setObjectName(objectName);
+    m_ds.SetDataSet(&m_db);
+    Fx = new TvelForm(this);
+    Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition);
+    Fx->setBiStrings(Strings());
+    Fx->setCaption_e(caption_e);
+    Fx->setCaption_a(caption_a);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    auto *heading = new QHBoxLayout;
+    heading->addWidget(CaptionPanel(this, caption_e, caption_a), 1);
+    btnHeadClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnHeadClose"), QStringLiteral("Close"),
+                                              QStringLiteral("إغلاق"));
+    btnHeadClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnHeadClose->setHotKey(QKeyCombination(Qt::Key_Escape));
+    heading->addWidget(btnHeadClose);
+    layout->addLayout(heading);
+    buildToolbar(layout);
+    auto *grid = new QGridLayout;
+    buildHeader(grid);
+    layout->addLayout(grid);
+    m_content = new QVBoxLayout;
+    layout->addLayout(m_content, 1);
+    hookEvents();
+    resize(640, 520);
+}
+
+TRadiologyForm::~TRadiologyForm()
+{
+    // The controls let go of the data source before it goes.
+    m_ds.OnDataChange = nullptr;
+    for (TveldbSpeedButton *b : findChildren<TveldbSpeedButton *>())
+        b->setDataSource(nullptr);
+    for (TveldbEdit *e : findChildren<TveldbEdit *>())
+        e->setDataSource(nullptr);
+    for (TveldbFixedDropList *l : findChildren<TveldbFixedDropList *>())
+        l->setDataSource(nullptr);
+    for (TDbMemo *m : findChildren<TDbMemo *>())
+        m->setDataSource(nullptr);
+}
+
+void TRadiologyForm::buildToolbar(QVBoxLayout *layout)
+{
+    auto *bar = new QHBoxLayout;
+    const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
+                            TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
+        b = Captioned<TveldbSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
+                                         QString::fromUtf8(arabic));
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b->setMinimumWidth(64);
+        b->setDataSource(&m_ds);
+        b->setDataAction(action);
+        b->setEnabledWhen(when);
+        b->setHotKey(key);
+        bar->addWidget(b);
+    };
+    button(btnDelete, "btnDelete", "Delete", "حذف", TxActionType::atUserOnClick, TxEnabledWhenType::txBrowsingNotEmpty,
+           QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
+    button(btnCancel, "btnCancel", "Cancel", "إلغاء", TxActionType::atCancel, TxEnabledWhenType::txEditing,
+           QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
+    button(btnSave, "btnSave", "Save", "حفظ", TxActionType::atSave, TxEnabledWhenType::txEditing,
+           QKeyCombination(Qt::Key_F12));
+    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
+                                          QStringLiteral("إغلاق"));
+    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnClose->setMinimumWidth(64);
+    bar->addWidget(btnClose);
+    button(btnPrint, "btnPrint", "Print", "طباعة", TxActionType::atUserOnClick, TxEnabledWhenType::txBrowsingNotEmpty,
+           QKeyCombination(Qt::Key_F10));
+    button(btnRefresh, "btnRefresh", "Refresh", "تحديث", TxActionType::atUserOnClick, TxEnabledWhenType::txBrowsing,
+           QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
+    bar->addStretch();
+    layout->addLayout(bar);
+    connect(btnDelete, &TveldbSpeedButton::Click, this, [this] { Delete(); });
+    connect(btnPrint, &TveldbSpeedButton::Click, this, [this] { Print(); });
+    connect(btnRefresh, &TveldbSpeedButton::Click, this, [this] { Refresh(); });
+    connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
+    connect(btnHeadClose, &TvelSpeedButton::Click, this, [this] { close(); });
+}
+
+void TRadiologyForm::buildHeader(QGridLayout *grid)
+{
+    const auto label = [this](const char *name, const char *english, const char *arabic) {
+        return Captioned<TvelLabel>(this, QString::fromLatin1(name), QString::fromUtf8(english),
+                                    QString::fromUtf8(arabic));
+    };
+    const auto edit = [this](TveldbEdit *&e, const char *name, const char *field) {
+        e = new TveldbEdit(this);
+        e->setObjectName(QString::fromLatin1(name));
+        e->setDataSource(&m_ds);
+        e->setDataField(QString::fromLatin1(field));
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+        e->setFixedSizeIndex(0);
+        e->setMinimumWidth(120);
+    };
+    const auto doctors = [this](TveldbFixedDropList *&list, const char *name, const QString &field) {
+        list = new TveldbFixedDropList(this);
+        list->setObjectName(QString::fromLatin1(name));
+        list->setDataSource(&m_ds);
+        list->setDataField(field);
+        list->setFixedWidth(240);
+    };
+    edit(xTrans_Id, "xTrans_Id", "Trans_Id");
+    edit(xTrans_date, "xTrans_date", "Trans_date");
+    edit(xTimeStr, "xTimeStr", "TimeStr");
+    edit(xCustName, "xCustName", "CustName");
+    doctors(cbRefDoctor, "cbRefDoctor", QStringLiteral("Ref_Doctor_ID"));
+    doctors(cbRadDoctor, "cbRadDoctor", QStringLiteral("Rad_Doctor_Id"));
+    lbDeletedStatus = new TvelLabel(this);
+    lbDeletedStatus->setObjectName(QStringLiteral("lbDeletedStatus"));
+    lbDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    lbDeletedStatus->setVisible(false);
+
+    grid->addWidget(label("lbTrans_Id", "Rad Id :", "رقم الأشعة :"), 0, 0);
+    grid->addWidget(xTrans_Id, 0, 1);
+    grid->addWidget(label("lbTrans_date", "Date :", "التاريخ :"), 0, 2);
+    grid->addWidget(xTrans_date, 0, 3);
+    grid->addWidget(label("lbRefDoctor", "Ref. Doctor:", "الطبيب المحول :"), 1, 0);
+    grid->addWidget(cbRefDoctor, 1, 1);
+    grid->addWidget(label("lbTimeStr", "Time :", "الوقت :"), 1, 2);
+    grid->addWidget(xTimeStr, 1, 3);
+    grid->addWidget(label("lbRadDoctor", "Radiologist :", "طبيب الأشعة :"), 2, 0);
+    grid->addWidget(cbRadDoctor, 2, 1);
+    grid->addWidget(lbDeletedStatus, 2, 2, 1, 2);
+    grid->addWidget(label("lbCustName", "Cust Name :", "اسم المريض :"), 3, 0);
+    grid->addWidget(xCustName, 3, 1, 1, 3);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(3, 1);
+}
+
+TDbMemo *TRadiologyForm::boundMemo(const QString &name, const QString &field, int maxLength)
+{
+    auto *memo = new TDbMemo(this);
+    memo->setObjectName(name);
+    memo->setDataSource(&m_ds);
+    memo->setDataField(field);
+    memo->setMaxLength(maxLength);
+    return memo;
+}
+
+void TRadiologyForm::hookEvents()
+{
+    const QString key = RadiologyScreenKey(m_kind);
+    m_db.BeforeInsert = [key](ClientDataSet &) {
+        if (!HasPermission(key, u"Add"))
+            ShowErrorAbort(NoPermissionText());
+    };
+    m_db.OnNewRecord = [this](ClientDataSet &) { newRecord(); };
+    m_db.BeforeEdit = [this](ClientDataSet &) { beforeEdit(); };
+    m_db.BeforePost = [this](ClientDataSet &) { beforePost(); };
+    m_db.AfterPost = [this](ClientDataSet &set) {
+        set.MergeChangeLog(); // the server holds the report already
+        m_number = ReportNumber();
+    };
+    m_db.AfterCancel = [this](ClientDataSet &set) {
+        // A new report that was never saved: nothing is left to show.
+        if (set.IsEmpty())
+            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    };
+    m_db.OnCalcFields = [this](ClientDataSet &) { calcFields(); };
+    m_ds.OnDataChange = [this](DataSource &, Field *changed) {
+        // The calculated boxes follow the columns they are made of.
+        if (changed && changed->Kind() == FieldKind::Data)
+            for (TveldbEdit *e : {xCustName, xTimeStr})
+                e->dataLink().Reset();
+        showDeletedStatus();
+    };
+}
+
+bool TRadiologyForm::Open()
+{
+    try {
+        // The language first: the lists then show their items of it.
+        Fx->Loaded();
+        FillDropListFromProvider(*cbRefDoctor, doctorsSql, QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
+                                 QStringLiteral("NameA"));
+        FillDropListFromProvider(*cbRadDoctor, doctorsSql, QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
+                                 QStringLiteral("NameA"));
+        if (!mayOpen())
+            return false;
+        openReport(m_number);
+        if (!m_db.Active())
+            return false;
+        if (m_number == 0)
+            m_db.Append();
+    } catch (const SilentAbort &) {
+        return false;
+    } catch (const std::exception &e) {
+        ShowError(objectName() + QStringLiteral(": ") + QString::fromStdString(e.what()));
+        return false;
+    }
+    cbRefDoctor->setFocus();
+    return true;
+}
+
+void TRadiologyForm::openReport(int number)
+{
+    if (!m_db.FindField(QStringLiteral("DeletedStatus"))) {
+        for (const char *name : {"DeletedStatus", "CustName", "TimeStr"})
+            m_db.Add<StringField>(QString::fromLatin1(name), 100).SetFieldKind(FieldKind::Calculated);
+    }
+    ClientDataSet *set = &m_db;
+    OpenRemoteDataSet(set, RadiologyScreenKey(m_kind),
+                      QStringLiteral("Select * From %1 Where Trans_Id = %2").arg(RadiologyTable(m_kind)).arg(number));
+    if (m_db.Active()) {
+        m_db.FieldByName(QStringLiteral("Trans_date")).SetDisplayFormat(QStringLiteral("####-##-##"));
+        xTrans_date->dataLink().Reset();
+    }
+    showDeletedStatus();
+}
+
+int TRadiologyForm::ReportNumber() const
+{
+    if (!m_db.Active() || m_db.IsEmpty())
+        return 0;
+    return m_db.FieldByName(QStringLiteral("Trans_Id")).AsInteger();
+}
+
+void TRadiologyForm::newRecord()
+{
+    const QTime now = QTime::currentTime();
+    m_db.FieldByName(QStringLiteral("Trans_Id")).SetAsInteger(0);
+    // The window's patient, before the new row is shown.
+    m_db.FieldByName(QStringLiteral("Cust_ID")).SetAsCurrency(m_patient);
+    m_db.FieldByName(QStringLiteral("Ref_Doctor_ID")).SetAsInteger(0);
+    m_db.FieldByName(QStringLiteral("Rad_Doctor_Id")).SetAsInteger(0);
+    m_db.FieldByName(QStringLiteral("Trans_date")).SetAsInteger(TodayIntDate());
+    m_db.FieldByName(timeField()).SetAsInteger(now.hour() * 100 + now.minute());
+    m_db.FieldByName(QStringLiteral("User_ID")).SetAsInteger(int(CurrentUser.User_id));
+    m_db.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(false);
+}
+
+void TRadiologyForm::beforeEdit()
+{
+    const bool voided = m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
+    switch (EditRefusalOf(m_kind, HasPermission(RadiologyScreenKey(m_kind), u"Edit"), voided)) {
+    case EditRefusal::None: return;
+    case EditRefusal::NoPermission: ShowErrorAbort(NoPermissionText());
+    case EditRefusal::Voided: ShowErrorAbort(Fx->GetBiString(MsgVoided));
+    case EditRefusal::NoEditRight: ShowErrorAbort(Fx->GetBiString(MsgNoEditRight));
+    }
+}
+
+void TRadiologyForm::beforePost()
+{
+    RadiologyReport r;
+    r.kind = m_kind;
+    r.transId = m_db.FieldByName(QStringLiteral("Trans_Id")).AsInteger();
+    r.transDate = m_db.FieldByName(QStringLiteral("Trans_date")).AsInteger();
+    r.transTime = m_db.FieldByName(timeField()).AsInteger();
+    r.custId = m_db.FieldByName(QStringLiteral("Cust_ID")).AsCurrency().units();
+    r.refDoctorId = m_db.FieldByName(QStringLiteral("Ref_Doctor_ID")).AsInteger();
+    r.radDoctorId = m_db.FieldByName(QStringLiteral("Rad_Doctor_Id")).AsInteger();
+    r.deleted = m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
+    fillTexts(r);
+    if (r.refDoctorId == 0)
+        ShowErrorAbort(Fx->GetBiString(MsgReferenceDoctor), cbRefDoctor);
+    if (r.radDoctorId == 0)
+        ShowErrorAbort(Fx->GetBiString(MsgRadiologist), cbRadDoctor);
+    DiagnosticsAnswer answer;
+    try {
+        answer = DiagnosticsCalls::SaveRadiologyReport(r);
+    } catch (const RemoteCallError &e) {
+        ShowErrorAbort(QStringLiteral("Error: ") + e.message());
+    }
+    if (!answer.ok())
+        ShowErrorAbort(DiagnosticsAnswerText(answer, Vel::AppRightToLeft()));
+    m_db.FieldByName(QStringLiteral("Trans_Id")).SetAsInteger(answer.id);
+}
+
+QString TRadiologyForm::customerName(qint64 custId)
+{
+    if (custId != m_nameOf) {
+        m_nameOf = custId;
+        try {
+            m_name = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"),
+                                   QStringLiteral("Cust_id = ") + QString::number(custId))
+                         .toString();
+            if (m_name == QLatin1String("0"))
+                m_name.clear();
+        } catch (const std::exception &) {
+            m_name.clear();
+            m_nameOf = -1;
+        }
+    }
+    return m_name;
+}
+
+void TRadiologyForm::calcFields()
+{
+    const bool voided = m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
+    m_db.FieldByName(QStringLiteral("DeletedStatus")).SetAsString(voided ? Fx->GetBiString(MsgDeletedStatus) : QString());
+    const qint64 custId = m_db.FieldByName(QStringLiteral("Cust_ID")).AsCurrency().units();
+    m_db.FieldByName(QStringLiteral("CustName")).SetAsString(custId != 0 ? customerName(custId) : QString());
+    const Field &time = m_db.FieldByName(timeField());
+    m_db.FieldByName(QStringLiteral("TimeStr"))
+        .SetAsString(time.IsNull() ? QString()
+                                   : IntTimeToText(time.AsInteger(),
+                                                   {SetupData.UseHijri, SetupData.iHijriAdjust, SetupData.TimeAM_PM}));
+}
+
+void TRadiologyForm::showDeletedStatus()
+{
+    const bool voided = m_db.Active() && !m_db.IsEmpty() && m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
+    lbDeletedStatus->setVisible(voided);
+    lbDeletedStatus->setText(voided ? m_db.FieldByName(QStringLiteral("DeletedStatus")).AsString() : QString());
+}
+
+void TRadiologyForm::Delete()
+{
+    if (!HasPermission(RadiologyScreenKey(m_kind), u"Delete"))
+        ShowErrorAbort(Fx->GetBiString(MsgNoDeleteRight));
+    if (!m_db.Active() || m_db.IsEmpty())
+        return;
+    if (m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean())
+        ShowErrorAbort(Fx->GetBiString(MsgVoided));
+    const bool started = m_db.State() == DataSetState::Browse;
+    if (started)
+        m_db.Edit();
+    m_db.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(true);
+    try {
+        m_db.Post();
+    } catch (...) {
+        // A void the server refused leaves the report as it was.
+        if (started)
+            m_db.Cancel();
+        throw;
+    }
+}
+
+void TRadiologyForm::Refresh()
+{
+    openReport(ReportNumber());
+}
+
+void TRadiologyForm::Print()
+{
+    if (ReportNumber() != 0)
+        print(ReportNumber());
+}
+
+void ShowRadiologyForm(DiagnosticKind kind, Currency patient, const std::function<TRadiologyForm *(Currency)> &make)
+{
+    if (!HasPermission(RadiologyScreenKey(kind), u"Open"))
+        ShowErrorAbort(NoPermissionText());
+    if (patient == Currency())
+        patient = SelectPatient();
+    if (patient <= Currency())
+        return;
+    TRadiologyForm *form = make(patient);
+    form->setAttribute(Qt::WA_DeleteOnClose);
+    if (!form->Open()) {
+        delete form;
+        return;
+    }
+    ShowInMainWindow(form);
+}
