@@ -32,7 +32,7 @@ const QStringList KnownCommands = QStringList{
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
     "ShowCompanyClaim", "CompanyClaimForm", "ShowWaseelNavigator", "SendWaseelRequest", "ShowDentalLabList",
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
-    "ShowTeethList", "TeethList",
+    "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425",
     // finance and reports
     "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503", "DesignCompanyRep503", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
     "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables",
