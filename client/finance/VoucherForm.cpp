@@ -14,6 +14,7 @@
 #include "client/services/LedgerPosting.h"
 #include "client/services/ListFills.h"
 #include "client/services/MoneyServiceClient.h"
+#include "client/services/MoneyStamps.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
 #include "platform/base/SilentAbort.h"
@@ -233,7 +234,8 @@ void TVoucherForm::buildVoucher(QGridLayout *grid)
             [this] { RunGuarded([this] { PickTransDate(); }); });
     xTrans_time = dataEdit("xTrans_time", "Trans_time");
     xDeletedStatus = shownOnly(this, "xDeletedStatus");
-    xDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    xDeletedStatus->setFrame(false);
+    xDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold; background: transparent"));
 
     grid->addWidget(label(this, "lbTrans_id", "Voucher No. :", "رقم السند :"), row, 0);
     grid->addWidget(xTrans_id, row, 1);
@@ -349,7 +351,7 @@ void TVoucherForm::hookFields(ClientDataSet &set)
         amount.SetDisplayFormat(QStringLiteral("#,0.00"));
         amount.OnValidate = [this, name](Field &f) {
             if (f.AsCurrency() < Currency()) {
-                const QString text = Fx->GetBiString(VoucherMessageNumber(m_screen.kind, MsgIncorrectAmount));
+                const QString text = Fx->GetBiString(NegativeAmountMessage(m_screen.kind));
                 ShowErrorAbort(text, name == fDebits ? static_cast<QObject *>(xDebits) : xCredits);
             }
         };
@@ -417,7 +419,6 @@ void TVoucherForm::OpenVoucher(int transId)
 {
     ClientDataSet *set = &m_db;
     OpenRemoteDataSet(set, m_screen.screenKey, VoucherSql(m_screen.kind, transId));
-    readStored();
     showPayMethodBoxes();
     showStatus();
 }
@@ -434,21 +435,6 @@ void TVoucherForm::OpenBill(int billType, int billId)
 {
     ClientDataSet *set = &m_bill;
     OpenRemoteDataSet(set, m_screen.billProvider, VoucherBillSql(m_screen.kind, billType, billId));
-}
-
-void TVoucherForm::readStored()
-{
-    m_storedRow = m_db.Active() && !m_db.IsEmpty() && m_db.State() == DataSetState::Browse;
-    if (!m_storedRow) {
-        m_storedDeleted = false;
-        return;
-    }
-    m_storedDate = m_db.FieldByName(fTransDate).AsInteger();
-    m_storedCust = m_db.FieldByName(fCustId).AsCurrency();
-    m_storedDebits = m_db.FieldByName(fDebits).AsCurrency();
-    m_storedCredits = m_db.FieldByName(fCredits).AsCurrency();
-    m_storedPayMethod = m_db.FieldByName(fPayMethod).AsInteger();
-    m_storedDeleted = m_db.FieldByName(fDeleted).AsBoolean();
 }
 
 void TVoucherForm::ShowPatientInfo()
@@ -540,7 +526,7 @@ void TVoucherForm::dbBeforeInsert()
 
 void TVoucherForm::dbBeforeEdit()
 {
-    if (m_storedDeleted)
+    if (m_db.FieldByName(fDeleted).AsBoolean())
         ShowErrorAbort(Fx->GetBiString(VoucherMessageNumber(m_screen.kind, MsgDeleted)));
     CheckEdit(m_screen.screenKey);
 }
@@ -587,15 +573,20 @@ void TVoucherForm::dbBeforePost(ClientDataSet &set)
     record.remarks = set.FieldByName(QStringLiteral("Remarks")).AsString();
     record.iAdjust = set.FieldByName(QStringLiteral("iAdjust")).AsInteger();
 
+    // What the server holds of a saved voucher: the stamp of the save.
+    const finance::VoucherStamp stamp = VoucherStampOf(set);
+
     // The checks of the form, on what the invoice and the cash box hold now.
     VoucherFormInput input;
     input.fields = {m_screen.kind, record.debits, record.credits, record.payMethod,
                     record.checkId, record.checkDate, record.checkBank};
     input.date = record.transDate;
-    input.saved = saved && m_storedRow;
-    input.storedDebits = m_storedDebits;
-    input.storedCredits = m_storedCredits;
-    input.storedDate = m_storedDate;
+    input.saved = saved;
+    if (saved) {
+        input.storedDebits = stamp.debits;
+        input.storedCredits = stamp.credits;
+        input.storedDate = stamp.transDate;
+    }
     input.cap = m_cap;
     if (m_screen.patient) {
         OpenBill(record.billType, record.billId);
@@ -611,16 +602,9 @@ void TVoucherForm::dbBeforePost(ClientDataSet &set)
     finance::VoucherSaveRequest request;
     request.voucher = record;
     request.cap = m_cap;
-    if (input.saved) {
-        finance::VoucherStamp stamp;
-        stamp.transDate = m_storedDate;
-        stamp.custId = m_storedCust.units();
-        stamp.debits = m_storedDebits;
-        stamp.credits = m_storedCredits;
-        stamp.payMethod = m_storedPayMethod;
-        stamp.deleted = m_storedDeleted;
+    if (saved)
         request.original = stamp;
-    } else if (!SetupData.VoucherID_allowed) {
+    else if (!SetupData.VoucherID_allowed) {
         request.voucher.transId = 0;
     }
     finance::VoucherSaveAnswer answer;

@@ -107,7 +107,6 @@ private:
     void OpenVoucher(int transId);
     void OpenBill(int billType, int billId);
     void ShowPatientInfo();
-    void readStored();
     void readCash();
     void showPayMethodBoxes();
     // The bill info and deleted status boxes, from the row's calculated fields.
@@ -138,15 +137,6 @@ private:
     CustInfoRec m_cust;
     Currency m_cash;
     QHash<int, QString> m_billTypeNames;
-
-    // What was read of the saved voucher shown (the save's stamp).
-    bool m_storedRow = false;
-    int m_storedDate = 0;
-    Currency m_storedCust;
-    Currency m_storedDebits;
-    Currency m_storedCredits;
-    int m_storedPayMethod = 0;
-    bool m_storedDeleted = false;
 
     int m_savedId = 0;          // the number the last save answered
     bool m_opening = false;

@@ -1,8 +1,6 @@
 // The voucher screens' window-free decisions.
 #include "client/finance/VoucherFormRules.h"
 
-#include <algorithm>
-
 using finance::MoneyRefusal;
 
 namespace {
@@ -138,6 +136,11 @@ int VoucherMessageNumber(int kind, VoucherMessage message)
     }
 }
 
+int NegativeAmountMessage(int kind)
+{
+    return VoucherMessageNumber(kind, kind == finance::Adjustment ? MsgDebitsOrCredits : MsgIncorrectAmount);
+}
+
 TxBiStrings VoucherMessages(int kind)
 {
     TxBiStrings strings;
@@ -174,9 +177,8 @@ finance::VoucherLimits VoucherFormLimits(const VoucherFormInput &input)
         limits.invoiceOverpaid = input.billDues + (input.saved ? input.storedDebits : zero);
         break;
     case finance::Draw:
-        limits.cashOfDate = input.cashOfDate;
-        if (input.saved && input.date == input.storedDate && input.fields.debits <= input.storedDebits)
-            limits.cashOfDate = std::max(limits.cashOfDate, input.fields.debits);
+        limits.cashOfDate = finance::DrawCashLimit(input.cashOfDate, input.saved, input.storedDate, input.storedDebits,
+                                                   input.date, input.fields.debits);
         break;
     default:
         break;

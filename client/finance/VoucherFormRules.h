@@ -52,6 +52,9 @@ enum VoucherMessage {
 };
 // The number of that message in the kind's table; 0 when the kind has none.
 int VoucherMessageNumber(int kind, VoucherMessage message);
+// The message of a negative amount typed into an amount box: "Incorrect
+// amount of money.", on the adjustment its one-side message.
+int NegativeAmountMessage(int kind);
 // The kind's whole table.
 TxBiStrings VoucherMessages(int kind);
 
@@ -86,10 +89,7 @@ struct VoucherCheck
 
 // The limits the form's check uses: the invoice's due or overpaid amount
 // without this voucher's own stored amount (an edit may keep or lower it),
-// the cap, the cash of the date. A draw keeps its own rule: a raise must fit
-// in the cash of its date with its stored amount still counted as drawn,
-// while lowering it on the same date needs no cash at all (it returns cash
-// to the box).
+// the cap, the cash a draw may take (finance::DrawCashLimit).
 finance::VoucherLimits VoucherFormLimits(const VoucherFormInput &input);
 // The first check the voucher fails, with the form's message and box.
 VoucherCheck CheckVoucherForm(const VoucherFormInput &input);

@@ -34,8 +34,10 @@ const QStringList KnownCommands = QStringList{
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
     "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425",
     // finance and reports
-    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503", "DesignCompanyRep503", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
-    "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables",
+    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503",
+    "DesignCompanyRep503", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust", "ShowVoucherDeposit",
+    "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables", "ShowVoucherCollect", "ShowVoucherOutlay",
+    "ShowVoucherAdjustFor",
     // administration
     "ShowUsersAndSecurity", "ShowSettingsGeneral"};
 

@@ -124,6 +124,8 @@ TEST(VoucherFormRules, EachFormsMessagesAndTexts)
         EXPECT_FALSE(table.GetString(c.number, true).isEmpty());
     }
     EXPECT_EQ(VoucherMessages(0).GetString(1, true), QStringLiteral("Name_a"));
+    for (int kind = 0; kind <= 4; ++kind)
+        EXPECT_EQ(NegativeAmountMessage(kind), 2) << kind;
     EXPECT_EQ(VoucherMessages(3).IndexOfID(1), -1);
     EXPECT_EQ(VoucherMessages(4).Count(), 3);
 
@@ -181,6 +183,78 @@ TEST(SelectBillRules, QueryByModeAndTheSidesOfADue)
     EXPECT_EQ(SidesOfDue(money("-30.5")).debits, Currency());
     EXPECT_EQ(SidesOfDue(Currency()).debits, Currency());
     EXPECT_EQ(SidesOfDue(Currency()).credits, Currency());
+}
+
+} // namespace
+
+#include "client/finance/Daily_TransRules.h"
+#include "client/finance/Remaining_ReceivablesRules.h"
+
+namespace {
+
+TEST(DailyTransRules, DayStepsOfTheWorkingCalendar)
+{
+    struct Case
+    {
+        int date, step, expected;
+    };
+    const Case cases[] = {
+        {20260301, -1, 20260228}, {20240301, -1, 20240229}, {20261231, 1, 20270101},
+        {20260115, 1, 20260116},  {20260231, 1, 0},         {14410506, 1, 14410507},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(StepShownDay(c.date, c.step), c.expected) << c.date << " " << c.step;
+    // The first of a Hijri month steps back to the last day of the month
+    // before, and forward again.
+    const int last = StepShownDay(14410501, -1);
+    EXPECT_EQ(last / 100, 144104);
+    EXPECT_GE(last % 100, 29);
+    EXPECT_EQ(StepShownDay(last, 1), 14410501);
+}
+
+TEST(DailyTransRules, QueryTotalsAndTexts)
+{
+    const QString sql = DailyTransSql(20260115);
+    EXPECT_TRUE(sql.contains(QStringLiteral("Where\r\n    (Vouchers.Trans_date = 20260115)")));
+    EXPECT_TRUE(sql.contains(QStringLiteral("VoucherTypes.Name_e AS TransTypeE")));
+    EXPECT_TRUE(sql.endsWith(QStringLiteral("Order By Vouchers.Trans_Time DESC")));
+    EXPECT_FALSE(sql.contains(QStringLiteral("Deleted = 0"))) << "deleted vouchers are listed";
+    EXPECT_EQ(DayTotalsCriteria(20260115), QStringLiteral("(Trans_date = 20260115)and (Deleted = 0)"));
+    EXPECT_EQ(DayAmountText(Currency(1234567)), QStringLiteral("1,234,567"));
+    EXPECT_EQ(RecordCountText(QStringLiteral("Record count ="), 2), QStringLiteral(" Record count = 2"));
+    EXPECT_EQ(DeleteQuestionText(QStringLiteral("Attempt to delete this transaction:"), QStringLiteral("Collecting slip"), 12),
+              QStringLiteral("Attempt to delete this transaction: Collecting slip 12"));
+}
+
+TEST(RemainingReceivablesRules, OrdersSearchAndTotals)
+{
+    ASSERT_EQ(ReceivablesOrders().size(), 4);
+    EXPECT_EQ(ReceivablesOrders()[0].order, QStringLiteral("Cust_name"));
+    EXPECT_EQ(ReceivablesOrders()[3].order, QStringLiteral("[Debits]-[Credits] Desc, Cust_name"));
+    EXPECT_TRUE(ReceivablesSql(QStringLiteral("Cust_name")).endsWith(QStringLiteral("order by   Cust_name")));
+    EXPECT_TRUE(ReceivablesSql(QStringLiteral("x")).contains(QStringLiteral("not( (  Debits =0) and (Credits=0))")));
+
+    struct Case
+    {
+        const char *typed;
+        bool rightToLeft;
+        const char *criteria;
+    };
+    const Case cases[] = {
+        {"Ahmad", false, "(Cust_name_e Like 'Ahmad%') And (Debits > Credits)"},
+        {"O'Brien", false, "(Cust_name_e Like 'O''Brien%') And (Debits > Credits)"},
+        {"50%", false, "(Cust_name_e Like '50[%]%') And (Debits > Credits)"},
+        {"a*b", false, "(Cust_name_e Like 'a%b%') And (Debits > Credits)"},
+        {"سعيد", true, "(Cust_name Like 'سعيد%') And (Debits > Credits)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ReceivablesFindCriteria(QString::fromUtf8(c.typed), c.rightToLeft), QString::fromUtf8(c.criteria))
+            << c.typed;
+
+    EXPECT_EQ(DuesTotalText(QStringLiteral("Total dues:"), Currency(450)), QStringLiteral("Total dues: 450 "));
+    EXPECT_EQ(DuesTotalText(QStringLiteral("Total dues:"), *Currency::parse(u"1234.25")),
+              QStringLiteral("Total dues: 1,234.3 "));
+    EXPECT_EQ(RecordsText(QStringLiteral("Total records:"), 1200), QStringLiteral("Total records: 1,200"));
 }
 
 } // namespace
