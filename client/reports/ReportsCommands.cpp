@@ -6,6 +6,11 @@
 #include "client/core/CommandRegistry.h"
 #include "client/reports/Rep_400.h"
 #include "client/reports/Rep_401.h"
+#include "client/reports/Rep_404.h"
+#include "client/reports/Rep_405.h"
+#include "client/reports/Rep_406.h"
+#include "client/reports/Rep_407.h"
+#include "client/reports/Rep_408.h"
 #include "client/reports/Rep_418b.h"
 #include "client/reports/Rep_419.h"
 #include "client/reports/Rep_420.h"
@@ -51,6 +56,23 @@ void RegisterReportsCommands()
                         PrintRep418b(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
                                      Currency(CommandIntArgument(a, 2)));
                     }));
+
+    // The voucher screens' and the finance lists' prints: "count|voucher|
+    // contract|design", a voucher number, a date, an order of the
+    // receivables list.
+    RegisterCommand(QStringLiteral("PrintRep503Voucher"), CommandTextProc([](const QString &a) {
+                        PrintRep503Voucher(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                           CommandIntArgument(a, 2), CommandIntArgument(a, 3) != 0);
+                    }));
+    const auto byNumber = [](void (*print)(int)) {
+        return CommandTextProc([print](const QString &a) { print(CommandIntArgument(a, 0)); });
+    };
+    RegisterCommand(QStringLiteral("PrintRep404"), byNumber(&PrintRep404));
+    RegisterCommand(QStringLiteral("PrintRep405"), byNumber(&PrintRep405));
+    RegisterCommand(QStringLiteral("PrintRep406"), byNumber(&PrintRep406));
+    RegisterCommand(QStringLiteral("PrintRep407"), byNumber(&PrintRep407));
+    RegisterCommand(QStringLiteral("PrintRep408"), byNumber(&PrintRep408));
+    RegisterCommand(QStringLiteral("PrintRep401Ordered"), CommandTextProc(&PrintRep401Ordered));
 }
 
 void RegisterReportsEntries()

@@ -35,9 +35,10 @@ const QStringList KnownCommands = QStringList{
     "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425",
     // finance and reports
     "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503",
-    "DesignCompanyRep503", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust", "ShowVoucherDeposit",
-    "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables", "ShowVoucherCollect", "ShowVoucherOutlay",
-    "ShowVoucherAdjustFor",
+    "DesignCompanyRep503", "PrintRep503Voucher", "PrintRep404", "PrintRep405", "PrintRep406", "PrintRep407",
+    "PrintRep408", "PrintRep401Ordered", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
+    "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables", "ShowVoucherCollect",
+    "ShowVoucherOutlay", "ShowVoucherAdjustFor",
     // administration
     "ShowUsersAndSecurity", "ShowSettingsGeneral"};
 

@@ -514,8 +514,9 @@ TEST_F(CollectOnServer, TheWindowInBothLanguages)
         const QString file = testsupport::screenshotFolder()
                              + (arabic ? QStringLiteral("/Voucher_Collect-ar.png") : QStringLiteral("/Voucher_Collect-en.png"));
         EXPECT_TRUE(shots[arabic].save(file));
-        if (arabic)
+        if (arabic) {
             EXPECT_EQ(form->xCustName->text(), QStringLiteral("أحمد علي"));
+        }
         form->db().Cancel();
     }
     Vel::SetAppRightToLeft(false);
