@@ -193,7 +193,10 @@ int SqlConnection::progress(void *self)
         conn->m_stopReason = QStringLiteral("The server is stopping: the statement was stopped");
         return 1;
     }
-    if (conn->m_statementLimitMs > 0 && steadyMs() - conn->m_statementStart > conn->m_statementLimitMs) {
+    // The connection's own reads (its catalog, the schema version) are no
+    // statement of a caller: the time limit does not stop them.
+    if (conn->m_statementLimitMs > 0 && !conn->m_internal
+        && steadyMs() - conn->m_statementStart > conn->m_statementLimitMs) {
         conn->m_stopReason = QStringLiteral("The statement ran longer than the server allows (%1 seconds) and was "
                                             "stopped")
                                  .arg(conn->m_statementLimitMs / 1000.0);
@@ -319,9 +322,10 @@ void SqlConnection::loadCatalog()
     const char *sql = "SELECT m.name, p.name, p.type, p.\"notnull\", p.pk FROM sqlite_master m, "
                       "pragma_table_info(m.name) p WHERE m.type = 'table' AND substr(m.name, 1, 7) <> 'sqlite_' "
                       "ORDER BY m.name, p.cid";
-    if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) == SQLITE_OK) {
+    int rc = sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
         SqlCatalog::Table table;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             const QString tableName = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
             if (tableName != table.name) {
                 if (!table.name.isEmpty())
@@ -340,7 +344,9 @@ void SqlConnection::loadCatalog()
     sqlite3_finalize(stmt);
     m_internal = false;
     m_schemaVersion = schemaVersion();
-    m_catalogLoaded = true;
+    // A read that did not run to its end (the server stopping) is read again
+    // for the next statement rather than kept half.
+    m_catalogLoaded = rc == SQLITE_DONE;
 }
 
 qint64 SqlConnection::schemaVersion()

@@ -248,3 +248,26 @@ TEST_F(SqlConnectionTest, SessionsKeepTheirTransactionsApartAndSeeEachOthersSche
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SqlConnectionTest, TheTimeLimitNeverStopsTheReadOfTheTablesTheTranslationNeeds)
+{
+    // Enough tables that reading their columns takes the engine many steps.
+    for (int i = 0; i < 40; ++i)
+        run(QStringLiteral("Create Table [T%1] ([A] Money, [B] Money, [C] VarChar(10), [D] Integer, [E] Bit)").arg(i));
+    run("Insert Into Customers (Cust_id, Cust_name, Debits) Values (1, 'a', 0.3)");
+    // A session connection whose time limit has long passed since its last
+    // statement (it has run none) still knows the money columns at its first.
+    QString error;
+    auto session = SqlConnection::open(db->fileName(), &error);
+    ASSERT_TRUE(session) << error.toStdString();
+    session->setStatementTimeLimit(60000);
+    const QString text = session->translated("Select Cust_id From Customers Where Debits - 0.1 - 0.2 > 0", &error);
+    EXPECT_TRUE(text.contains("round(")) << text.toStdString() << error.toStdString();
+    const SqlResult r = session->execute("Select Cust_id From Customers Where Debits - 0.1 - 0.2 > 0");
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_TRUE(r.rows.isEmpty()) << "0.3 - 0.1 - 0.2 is exactly nothing";
+}
+
+} // namespace
