@@ -17,19 +17,8 @@
 #include "client/finance/Voucher_Draw.h"
 #include "client/finance/Voucher_Outlay.h"
 #include "client/shared/ScreenRegistry.h"
-#include "client/shared/SqlText.h"
 
 #include <QStringList>
-
-namespace {
-
-// The n-th "|"-separated whole number of the text, 0 when missing or no number.
-int part(const QString &text, int n)
-{
-    return SqlText::parseInt32(text.section(QLatin1Char('|'), n, n)).value_or(0);
-}
-
-} // namespace
 
 void RegisterFinanceCommands()
 {
@@ -37,7 +26,8 @@ void RegisterFinanceCommands()
         const VoucherScreen &screen = VoucherScreenOf(kind);
         AddScreen(screen.screenKey, screen.titleE, screen.titleA);
     }
-    AddScreen(QStringLiteral("Daily_Trans"), QStringLiteral("Daily Vouchers Trans"), QStringLiteral("الحركات المالية "));
+    AddScreen(QStringLiteral("Daily_Trans"), QStringLiteral("Daily Vouchers Trans"),
+              QStringLiteral("الحركات المالية "));
     AddScreen(QStringLiteral("Remaining_Receivables"), QStringLiteral("Patient receivables"),
               QStringLiteral("مستحقات مريض"));
 
@@ -45,19 +35,21 @@ void RegisterFinanceCommands()
     RegisterCommand(QStringLiteral("NewVoucherOutlay"), CommandProc(&NewVoucherOutlay));
     RegisterCommand(QStringLiteral("NewVoucherAdjust"), CommandProc(&NewVoucherAdjust));
     RegisterCommand(QStringLiteral("ShowVoucherDeposit"),
-                    CommandTextProc([](const QString &number) { ShowVoucherDeposit(part(number, 0)); }));
+                    CommandTextProc([](const QString &number) { ShowVoucherDeposit(CommandIntArgument(number, 0)); }));
     RegisterCommand(QStringLiteral("ShowVoucherDraw"),
-                    CommandTextProc([](const QString &number) { ShowVoucherDraw(part(number, 0)); }));
+                    CommandTextProc([](const QString &number) { ShowVoucherDraw(CommandIntArgument(number, 0)); }));
     RegisterCommand(QStringLiteral("ShowDailyTrans"), CommandProc(&ShowDailyTrans));
     RegisterCommand(QStringLiteral("ShowRemainingReceivables"), CommandProc(&ShowRemainingReceivables));
     RegisterCommand(QStringLiteral("ShowVoucherCollect"), CommandTextProc([](const QString &a) {
                         const QString cap = a.section(QLatin1Char('|'), 3, 3).trimmed();
-                        ShowVoucherCollect(part(a, 0), part(a, 1), part(a, 2),
+                        ShowVoucherCollect(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2),
                                            cap.isEmpty() ? Currency(-1) : Currency::parse(cap).value_or(Currency(-1)));
                     }));
-    RegisterCommand(QStringLiteral("ShowVoucherOutlay"),
-                    CommandTextProc([](const QString &a) { ShowVoucherOutlay(part(a, 0), part(a, 1), part(a, 2)); }));
+    RegisterCommand(QStringLiteral("ShowVoucherOutlay"), CommandTextProc([](const QString &a) {
+                        ShowVoucherOutlay(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2));
+                    }));
     RegisterCommand(QStringLiteral("ShowVoucherAdjustFor"), CommandTextProc([](const QString &a) {
-                        ShowVoucherAdjustFor(part(a, 0), part(a, 1), part(a, 2));
+                        ShowVoucherAdjustFor(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                             CommandIntArgument(a, 2));
                     }));
 }
