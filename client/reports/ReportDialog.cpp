@@ -294,24 +294,18 @@ void TReportDialog::runOk()
         m_firstInput->setFocus();
 }
 
-void TReportDialog::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    placeOnPage();
-}
-
-void TReportDialog::placeOnPage()
-{
-    QWidget *page = parentWidget();
-    if (!page || isWindow())
-        return;
-    const int x = Vel::AppRightToLeft() ? qMax(0, page->width() - width()) : 0;
-    move(x, 0);
-}
-
-// ---------------------------------------------------------------------------
 
 namespace {
+
+// A dialog on a page stands at the page's right edge in a right-to-left
+// application and at its left otherwise, at its fixed size.
+void placeAtEdge(QWidget *dialog)
+{
+    QWidget *page = dialog->parentWidget();
+    if (!page || dialog->isWindow())
+        return;
+    dialog->move(Vel::AppRightToLeft() ? qMax(0, page->width() - dialog->width()) : 0, 0);
+}
 
 // Keeps an embedded dialog at its edge of the page when the page changes size.
 class PageEdgeKeeper : public QObject
@@ -322,10 +316,8 @@ public:
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize || event->type() == QEvent::Show) {
-            QWidget *page = m_dialog->parentWidget();
-            m_dialog->move(Vel::AppRightToLeft() ? qMax(0, page->width() - m_dialog->width()) : 0, 0);
-        }
+        if (event->type() == QEvent::Resize || event->type() == QEvent::Show)
+            placeAtEdge(m_dialog);
         return false;
     }
 
@@ -335,6 +327,13 @@ private:
 
 } // namespace
 
+void TReportDialog::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the form manager's placement, which centres a form.
+    placeAtEdge(this);
+}
+
 void EmbedReportDialog(TvelTabSheet *page, TReportDialog *dialog)
 {
     // The dialog keeps the application's font, not the page's larger one.
@@ -343,7 +342,7 @@ void EmbedReportDialog(TvelTabSheet *page, TReportDialog *dialog)
     dialog->setFont(font);
     dialog->setParent(page, Qt::Widget);
     new PageEdgeKeeper(page, dialog);
-    dialog->placeOnPage();
+    placeAtEdge(dialog);
     dialog->show();
     const QString caption = dialog->caption();
     page->setCaption_a(caption);

@@ -127,7 +127,6 @@ protected:
 private:
     void addRow(QWidget *caption, QWidget *input);
     bool loadTemplate();
-    void placeOnPage();
 
     ReportDialogSetup m_setup;
     QGridLayout *m_inputs = nullptr;
@@ -136,8 +135,6 @@ private:
     std::vector<std::pair<TqalLookupCombo *, std::function<void()>>> m_fills;
     std::unique_ptr<ClientDataSetSource> m_source;
     QWidget *m_firstInput = nullptr;
-
-    friend void EmbedReportDialog(TvelTabSheet *page, TReportDialog *dialog);
 };
 
 // Puts the dialog on the browser's page: the page becomes its parent, it
