@@ -217,8 +217,8 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currenc
         set.FieldByName(QStringLiteral("Proc_Time")).SetAsInteger(l.procTime);
         set.FieldByName(QStringLiteral("Proc_Type")).SetAsInteger(-1);
     };
-    m_db2.BeforeInsert = [this](ClientDataSet &) { lineBeforeInsert(); };
-    m_db2.BeforeEdit = [this](ClientDataSet &) { lineBeforeEdit(); };
+    m_db2.BeforeInsert = [this](ClientDataSet &) { lineBeforeChange(true); };
+    m_db2.BeforeEdit = [this](ClientDataSet &) { lineBeforeChange(false); };
     m_db2.BeforePost = [this](ClientDataSet &) { lineBeforePost(); };
     m_db2.AfterPost = [this](ClientDataSet &) { lineAfterPost(); };
     // Lines go only through the money service.
@@ -246,6 +246,7 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currenc
 
     Fx->setOnActivate([this](QObject *) { RunGuarded([this] { Activate(); }); });
     Fx->setOnCloseQuery([this](QObject *, bool &canClose) { canClose = closeQuery(); });
+    Fx->setOnKeyDown([this](QKeyEvent *event) { return EnterKey(event); });
     Fx->Loaded();
     resize(900, 620);
 }
@@ -975,6 +976,26 @@ void TEditNormalInvoiceForm::refuseAnswer(MoneyRefusal refusal, const QString &m
     ShowErrorAbort(MoneyAnswerText(refusal, message, arabic()), focusFor(refusal));
 }
 
+billing::InvoiceSaveAnswer TEditNormalInvoiceForm::save(const billing::InvoiceSaveRequest &request)
+{
+    billing::InvoiceSaveAnswer answer;
+    try {
+        answer = SaveInvoice(request);
+    } catch (const RemoteCallError &e) {
+        ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
+    }
+    if (!answer.ok())
+        refuseAnswer(answer.refusal, answer.message);
+    return answer;
+}
+
+void TEditNormalInvoiceForm::readPatient()
+{
+    m_cust.Cust_id = Currency();
+    GetCustomerInfo(m_cust, 0, m_custId);
+    showPatient();
+}
+
 void TEditNormalInvoiceForm::headerBeforePost()
 {
     syncState();
@@ -987,15 +1008,7 @@ void TEditNormalInvoiceForm::headerBeforePost()
         if (number != (m_state.headerStored ? m_state.storedHeader.billId : 0))
             typedNumber = number;
     }
-    const billing::InvoiceSaveRequest request = m_state.HeaderRequest(typedNumber, TodayIntDate(), nowIntTime());
-    billing::InvoiceSaveAnswer answer;
-    try {
-        answer = SaveInvoice(request);
-    } catch (const RemoteCallError &e) {
-        ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
-    }
-    if (!answer.ok())
-        refuseAnswer(answer.refusal, answer.message);
+    const billing::InvoiceSaveAnswer answer = save(m_state.HeaderRequest(typedNumber, TodayIntDate(), nowIntTime()));
     m_savedBillId = answer.billId;
     m_receiptToPrint = answer.receiptId;
 }
@@ -1004,9 +1017,7 @@ void TEditNormalInvoiceForm::headerAfterPost()
 {
     // The row is stored: show it as the server keeps it.
     openInvoice(m_savedBillId);
-    m_cust.Cust_id = Currency();
-    GetCustomerInfo(m_cust, 0, m_custId);
-    showPatient();
+    readPatient();
     const int receipt = m_receiptToPrint;
     m_receiptToPrint = 0;
     if (receipt > 0)
@@ -1026,27 +1037,15 @@ void TEditNormalInvoiceForm::headerAfterCancel()
     updateControls();
 }
 
-void TEditNormalInvoiceForm::lineBeforeInsert()
+void TEditNormalInvoiceForm::lineBeforeChange(bool inserting)
 {
     if (m_reopening)
         return;
     syncState();
-    const NormalInvoiceCheck check = m_state.MayChangeLine(true);
+    const NormalInvoiceCheck check = m_state.MayChangeLine(inserting);
     if (!check.ok())
         refuse(check);
     // A saved invoice's header changes go first; a new invoice is made with its first line.
-    if (m_db1.State() == DataSetState::Edit)
-        m_db1.Post();
-}
-
-void TEditNormalInvoiceForm::lineBeforeEdit()
-{
-    if (m_reopening)
-        return;
-    syncState();
-    const NormalInvoiceCheck check = m_state.MayChangeLine(false);
-    if (!check.ok())
-        refuse(check);
     if (m_db1.State() == DataSetState::Edit)
         m_db1.Post();
 }
@@ -1059,15 +1058,7 @@ void TEditNormalInvoiceForm::lineBeforePost()
     if (!check.ok())
         refuse(check, G);
     writeLine(l);
-    const billing::InvoiceSaveRequest request = m_state.LineRequest(l);
-    billing::InvoiceSaveAnswer answer;
-    try {
-        answer = SaveInvoice(request);
-    } catch (const RemoteCallError &e) {
-        ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
-    }
-    if (!answer.ok())
-        refuseAnswer(answer.refusal, answer.message);
+    const billing::InvoiceSaveAnswer answer = save(m_state.LineRequest(l));
     m_savedBillId = answer.billId;
     m_savedRowId = answer.newRowIds.isEmpty() ? l.rowId : answer.newRowIds.first();
 }
@@ -1082,9 +1073,7 @@ void TEditNormalInvoiceForm::lineAfterPost()
     }
     openInvoice(m_savedBillId);
     m_db2.Locate(QStringLiteral("Row_id"), m_savedRowId);
-    m_cust.Cust_id = Currency();
-    GetCustomerInfo(m_cust, 0, m_custId);
-    showPatient();
+    readPatient();
     // The next service: a new line at the end, its picker open.
     QMetaObject::invokeMethod(
         this,
@@ -1146,7 +1135,7 @@ void TEditNormalInvoiceForm::PickService()
         return;
     const int clinic = m_db1.FieldByName(QStringLiteral("Clinic_id")).AsInteger();
     bool useOffer = false;
-    const int procId = SelectServiceItem(clinic, &useOffer, true);
+    const int procId = SelectServiceItem(clinic, &useOffer, true, this);
     if (procId == 0) {
         // Nothing chosen: an untouched new line goes again.
         if (m_db2.State() == DataSetState::Insert && !m_db2.Modified())
@@ -1154,13 +1143,18 @@ void TEditNormalInvoiceForm::PickService()
         return;
     }
     m_state.useOfferCost = useOffer;
-    if (m_db2.State() == DataSetState::Browse) {
-        if (m_db2.IsEmpty())
-            m_db2.Append();
-        else
-            m_db2.Edit();
-    }
+    editCurrentLine();
     m_db2.FieldByName(QStringLiteral("Proc_id")).SetAsInteger(procId);
+}
+
+void TEditNormalInvoiceForm::editCurrentLine()
+{
+    if (m_db2.State() != DataSetState::Browse)
+        return;
+    if (m_db2.IsEmpty())
+        m_db2.Append();
+    else
+        m_db2.Edit();
 }
 
 void TEditNormalInvoiceForm::PickTechnician()
@@ -1169,15 +1163,10 @@ void TEditNormalInvoiceForm::PickTechnician()
     if (!m_state.MayChangeLine(m_db2.State() == DataSetState::Insert || m_db2.IsEmpty()).ok())
         return;
     const int clinic = m_db1.FieldByName(QStringLiteral("Clinic_id")).AsInteger();
-    const int tech = SelectTechnical(clinic);
+    const int tech = SelectTechnical(clinic, this);
     if (tech == 0)
         return;
-    if (m_db2.State() == DataSetState::Browse) {
-        if (m_db2.IsEmpty())
-            m_db2.Append();
-        else
-            m_db2.Edit();
-    }
+    editCurrentLine();
     m_db2.FieldByName(QStringLiteral("Tech_id")).SetAsInteger(tech);
 }
 
@@ -1255,19 +1244,9 @@ void TEditNormalInvoiceForm::DeleteLine()
     const NormalInvoiceCheck check = m_state.MayDeleteLine();
     if (!check.ok())
         refuse(check);
-    const billing::InvoiceSaveRequest request = m_state.DeleteRequest(m_state.currentLine);
-    billing::InvoiceSaveAnswer answer;
-    try {
-        answer = SaveInvoice(request);
-    } catch (const RemoteCallError &e) {
-        ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
-    }
-    if (!answer.ok())
-        refuseAnswer(answer.refusal, answer.message);
+    const billing::InvoiceSaveAnswer answer = save(m_state.DeleteRequest(m_state.currentLine));
     openInvoice(answer.billId);
-    m_cust.Cust_id = Currency();
-    GetCustomerInfo(m_cust, 0, m_custId);
-    showPatient();
+    readPatient();
 }
 
 // ---------------------------------------------------------------- buttons
@@ -1384,9 +1363,7 @@ void TEditNormalInvoiceForm::Refresh()
     if (editing())
         return;
     openInvoice(m_state.headerStored ? m_state.storedHeader.billId : m_billId);
-    m_cust.Cust_id = Currency();
-    GetCustomerInfo(m_cust, 0, m_custId);
-    showPatient();
+    readPatient();
 }
 
 void TEditNormalInvoiceForm::Activate()
@@ -1394,9 +1371,7 @@ void TEditNormalInvoiceForm::Activate()
     if (m_opening || m_closing || !m_db1.Active())
         return;
     fillLists();
-    m_cust.Cust_id = Currency();
-    GetCustomerInfo(m_cust, 0, m_custId);
-    showPatient();
+    readPatient();
     if (m_db1.State() == DataSetState::Browse && m_db2.State() == DataSetState::Browse && m_state.headerStored)
         openInvoice(m_state.storedHeader.billId);
     updateControls();
@@ -1427,22 +1402,23 @@ void TEditNormalInvoiceForm::DiscountAmountLeft()
     xDiscPercent->setText(m_state.PercentOfDiscount().rounded(0).toString(0));
 }
 
-void TEditNormalInvoiceForm::keyPressEvent(QKeyEvent *event)
+bool TEditNormalInvoiceForm::EnterKey(QKeyEvent *event)
 {
     // Enter in the amount paid or the discount saves the header.
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !(event->modifiers() & Qt::ShiftModifier)
-        && (focusWidget() == xAmount || focusWidget() == xPat_disc || focusWidget() == xDiscPercent)) {
-        RunGuarded([this] {
-            if (focusWidget() == xDiscPercent)
-                DiscountPercentLeft();
-            m_db1.UpdateRecord();
-            if (m_db1.State() != DataSetState::Browse)
-                m_db1.Post();
-        });
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    if ((event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) || (event->modifiers() & Qt::ShiftModifier))
+        return false;
+    QWidget *focus = focusWidget();
+    if (focus != xAmount && focus != xPat_disc && focus != xDiscPercent)
+        return false;
+    RunGuarded([this, focus] {
+        if (focus == xDiscPercent)
+            DiscountPercentLeft();
+        else
+            static_cast<TveldbEdit *>(focus)->dataLink().UpdateRecord();
+        if (m_db1.State() != DataSetState::Browse)
+            m_db1.Post();
+    });
+    return true;
 }
 
 bool TEditNormalInvoiceForm::closeQuery()

@@ -111,8 +111,8 @@ public:
     TveldbEdit *xAmount = nullptr;
     TveldbEdit *xReceipt_id = nullptr;
 
-protected:
-    void keyPressEvent(class QKeyEvent *event) override;
+    // Enter in the amount paid or the discount boxes: the header is saved.
+    bool EnterKey(class QKeyEvent *event);
 
 private:
     void buildToolbar(class QBoxLayout *layout);
@@ -148,13 +148,17 @@ private:
 
     void headerBeforePost();
     void headerAfterPost();
-    void lineBeforeInsert();
-    void lineBeforeEdit();
+    void lineBeforeChange(bool inserting);
     void lineBeforePost();
     void lineAfterPost();
     void headerAfterCancel();
 
     bool editing() const;
+    // The one call of a save: its answer, or the refusal shown and the action stopped.
+    billing::InvoiceSaveAnswer save(const billing::InvoiceSaveRequest &request);
+    void readPatient();
+    // The current line in edit; a new one when there is none.
+    void editCurrentLine();
     void postPending();
     void runCommand(const QString &name, const QString &argument);
     [[noreturn]] void refuse(const NormalInvoiceCheck &check, QWidget *focus = nullptr);

@@ -59,11 +59,11 @@ QString TFormSelectService::listSql(const QString &search, PickerRules::Sort sor
     return PickerRules::ServiceListSql(m_groupId, search, Vel::AppRightToLeft(), sort);
 }
 
-int SelectServiceItem(int clinicId, bool *useOffer, bool showOffer)
+int SelectServiceItem(int clinicId, bool *useOffer, bool showOffer, QWidget *owner)
 {
     if (BringFormToFront(formName))
         return 0;
-    TFormSelectService picker(clinicId, showOffer, QApplication::activeWindow());
+    TFormSelectService picker(clinicId, showOffer, owner ? owner : QApplication::activeWindow());
     if (!picker.OpenPicker() || picker.exec() != QDialog::Accepted)
         return 0;
     if (useOffer)

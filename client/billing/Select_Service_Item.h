@@ -30,5 +30,6 @@ private:
 // Shows the picker for the clinic: the chosen service and, in *useOffer,
 // whether its offer price is to be used; 0 when nothing was chosen, when the
 // list is empty, or when a service picker is open already (it comes to the
-// front).
-int SelectServiceItem(int clinicId, bool *useOffer, bool showOffer);
+// front). The picker stands over `owner` (the active window when none is
+// given), which must outlive the call.
+int SelectServiceItem(int clinicId, bool *useOffer, bool showOffer, QWidget *owner = nullptr);

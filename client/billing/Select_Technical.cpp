@@ -23,9 +23,9 @@ QString TFormSelectTechnical::listSql(const QString &search, PickerRules::Sort s
     return PickerRules::TechnicianListSql(m_clinicId, search, Vel::AppRightToLeft(), sort);
 }
 
-int SelectTechnical(int clinicId)
+int SelectTechnical(int clinicId, QWidget *owner)
 {
-    TFormSelectTechnical picker(clinicId, QApplication::activeWindow());
+    TFormSelectTechnical picker(clinicId, owner ? owner : QApplication::activeWindow());
     if (!picker.OpenPicker() || picker.exec() != QDialog::Accepted)
         return 0;
     return picker.SelectedId();

@@ -18,5 +18,6 @@ private:
 };
 
 // Shows the picker for the clinic: the chosen technician; 0 when nothing was
-// chosen or the list is empty.
-int SelectTechnical(int clinicId);
+// chosen or the list is empty. The picker stands over `owner` (the active
+// window when none is given), which must outlive the call.
+int SelectTechnical(int clinicId, QWidget *owner = nullptr);

@@ -19,6 +19,7 @@
 #include "toolkit/core/VelDates.h"
 
 #include <QLabel>
+#include <QTest>
 
 namespace {
 
@@ -630,6 +631,62 @@ TEST_F(NormalInvoice, TheFollowupDateInHijriMode)
     EXPECT_EQ(stored.value(0).toInt(), today);
     EXPECT_EQ(stored.value(1).toInt(), followup);
     EXPECT_EQ(value(QStringLiteral("Select Followup_date From Bills_b Where Bill_id = %1").arg(bill)).toInt(), followup);
+}
+
+
+TEST_F(NormalInvoice, PendingChangesEnterCancelAndClosing)
+{
+    // Cancel on a new invoice that was never saved closes the window and leaves nothing.
+    QPointer<TEditNormalInvoiceForm> fresh = openNew(PlainPatient);
+    ASSERT_TRUE(fresh);
+    fresh->btnCancel->click();
+    EXPECT_TRUE(waitFor([&] {
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return fresh.isNull();
+    }));
+    EXPECT_EQ(count(QStringLiteral("Bills_a")), 0);
+
+    TEditNormalInvoiceForm *form = openNew(PlainPatient);
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(addLine(*form, B));
+    const int bill = billIdOf(*form);
+
+    // Enter in the amount box saves the header with its first payment.
+    form->activateWindow();
+    form->xAmount->setFocus();
+    form->xAmount->selectAll();
+    QTest::keyClicks(form->xAmount, QStringLiteral("20"));
+    QTest::keyClick(form->xAmount, Qt::Key_Return);
+    EXPECT_EQ(headerMoney(bill, "Amount"), Currency(20)) << messages.lastText().toStdString();
+    EXPECT_EQ(form->Header().State(), DataSetState::Browse);
+
+    // A changed line is saved first when Collect is asked for ("Changes will be saved. Are you sure?").
+    ASSERT_NO_FATAL_FAILURE(goTo(*form, B));
+    form->Lines().Edit();
+    form->Lines().FieldByName(QStringLiteral("Qty")).SetAsInteger(2);
+    messages.clear();
+    calls.clear();
+    messages.queueAnswer(MessageButton::No);
+    form->btnCollect->click();
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Changes will be saved.")));
+    EXPECT_TRUE(calls.isEmpty()) << "No stops the action";
+    EXPECT_EQ(form->Lines().State(), DataSetState::Edit);
+    {
+        ModalAnswer<TFormSelectService> next([](TFormSelectService &p) { p.reject(); });
+        form->btnCollect->click();
+        EXPECT_TRUE(waitFor([&] { return next.count() == 1; }));
+    }
+    EXPECT_EQ(value(QStringLiteral("Select Qty From Bills_b Where Bill_id = %1").arg(bill)).toInt(), 2);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("ShowVoucherCollect 1|%1|0|").arg(bill)});
+
+    // Closing with a change answered No drops the change and closes; the invoice stays.
+    form->Lines().Edit();
+    form->Lines().FieldByName(QStringLiteral("Qty")).SetAsInteger(5);
+    messages.queueAnswer(MessageButton::No);
+    EXPECT_TRUE(closeWindow(form));
+    EXPECT_EQ(value(QStringLiteral("Select Qty From Bills_b Where Bill_id = %1").arg(bill)).toInt(), 2);
+    EXPECT_EQ(headerMoney(bill, "Total_Cost"), Currency(81));
 }
 
 } // namespace
