@@ -26,6 +26,7 @@
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <QThread>
+#include <atomic>
 #include <csignal>
 #include <thread>
 #include <vector>
@@ -315,16 +316,19 @@ TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
     for (int i = 1; i < 20; ++i)
         endless += QStringLiteral(", Settings s%1").arg(i);
     endless += QStringLiteral(") > 0");
-    std::vector<std::unique_ptr<RemoteConnection>> clients;
-    for (int i = 0; i < 2; ++i) {
-        clients.push_back(connect(Transport::Tcp));
-        ASSERT_TRUE(call(*clients.back(), "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
-    }
+    // Each client's connection is made and used on a thread of its own.
+    std::atomic<int> loggedIn{0};
     std::vector<std::thread> counting;
-    for (auto &c : clients)
-        counting.emplace_back([&c, &endless] { c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Settings"), urlLetters(endless)}); });
-    // Let them start; then stop the server under them.
-    QThread::msleep(1000);
+    for (int i = 0; i < 2; ++i)
+        counting.emplace_back([this, &endless, &loggedIn] {
+            auto c = connect(Transport::Tcp);
+            EXPECT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+            ++loggedIn;
+            c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Settings"), urlLetters(endless)});
+        });
+    ASSERT_TRUE(testsupport::waitFor([&] { return loggedIn == 2; }, 20000));
+    // Give their counts a moment to start; then stop the server under them.
+    QThread::msleep(500);
     EXPECT_TRUE(stopServer()) << "the server waited for its statements";
     for (auto &t : counting)
         t.join();

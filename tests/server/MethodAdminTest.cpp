@@ -366,22 +366,27 @@ TEST_P(SessionClasses, AStatementPastTheTimeLimitIsStoppedAndOthersAreServed)
     options.statementLimitMs = 300;
     QString error;
     ASSERT_TRUE(server->start(options, &error)) << error.toStdString();
-    auto c = connect();
     auto other = connect(false);
-    // Counting a cross join of the table with itself twenty times over.
+    // Counting a cross join of the table with itself twenty times over, on a
+    // connection made on the thread that uses it.
     QString endless = QStringLiteral("(Select Count(*) From Customers c0");
     for (int i = 1; i < 20; ++i)
         endless += QStringLiteral(", Customers c%1").arg(i);
     endless += QStringLiteral(") > 0");
-    CallResult counted;
-    std::thread t([&] { counted = c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Customers"), urlLetters(endless)}); });
+    CallResult counted, reason, after;
+    std::thread t([&] {
+        auto c = connect();
+        counted = c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Customers"), urlLetters(endless)});
+        reason = c->call(QStringLiteral("TMethodAdmin.ErrorMessage"));
+        after = c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Customers"), QString()});
+    });
     EXPECT_EQ(call(*other, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
     t.join();
     ASSERT_TRUE(counted.ok) << counted.error.toStdString();
     EXPECT_EQ(counted.result, QVariant(0));
-    const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
-    EXPECT_TRUE(reason.contains(QStringLiteral("ran longer than the server allows (0.3 seconds)"))) << reason.toStdString();
-    EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Customers"), QString()}), QVariant(3)) << "and the session goes on";
+    EXPECT_TRUE(reason.result.toString().contains(QStringLiteral("ran longer than the server allows (0.3 seconds)")))
+        << reason.result.toString().toStdString();
+    EXPECT_EQ(after.result, QVariant(3)) << "and the session goes on";
 }
 
 TEST_P(SessionClasses, AHugeFailingCriteriaLeavesShortLogLines)

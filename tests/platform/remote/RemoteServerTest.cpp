@@ -133,12 +133,12 @@ TEST_P(Transports, BadCallsGetClearErrorsAndTheSessionGoesOn)
 
 TEST_P(Transports, SessionsRunInParallel)
 {
-    auto a = fixture.connect(GetParam());
     auto b = fixture.connect(GetParam());
     // a waits inside its call until b's call releases it; were the sessions
-    // served one after the other, a would give up and answer false.
+    // served one after the other, a would give up and answer false. A
+    // connection is used on the thread that made it.
     CallResult waited;
-    std::thread t([&] { waited = a->call("TTest.Wait"); });
+    std::thread t([&] { waited = fixture.connect(GetParam())->call("TTest.Wait"); });
     EXPECT_TRUE(testsupport::waitFor([] { return TTest::waiting.load(); }));
     EXPECT_TRUE(b->call("TTest.Release").ok);
     t.join();
