@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "platform/base/Currency.h"
 #include "platform/base/ProgramHome.h"
+#include "platform/remote/FrameReader.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "server/BackUp_RestoreSQLServer.h"
@@ -28,6 +29,7 @@
 #include <QThread>
 #include <atomic>
 #include <csignal>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -332,4 +334,77 @@ TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
     EXPECT_TRUE(stopServer()) << "the server waited for its statements";
     for (auto &t : counting)
         t.join();
+}
+
+TEST_F(ServerProgram, AFloodOfConnectionsBeyondItsDescriptorsIsRefusedAndTheServerServesOn)
+{
+    // The server may open few files, and takes connections from one address
+    // without a cap of their own: its connection cap comes down to what the
+    // descriptors allow, and a flood of connections that never log in is
+    // refused with a message instead of running it out of descriptors.
+    ASSERT_TRUE(stopServer());
+    IniFile ini(home.file("HalvoranSvr.ini"));
+    ASSERT_TRUE(ini.writeText("Port", "MaxConnectionsPerAddress", "0"));
+    constexpr rlim_t ServerFiles = 384;
+    server.setChildProcessModifier([] {
+        const rlimit few{ServerFiles, ServerFiles};
+        ::setrlimit(RLIMIT_NOFILE, &few);
+    });
+    startServer();
+    const auto openFiles = [this] {
+        return QDir(QStringLiteral("/proc/%1/fd").arg(server.processId())).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+    };
+    auto good = connect(Transport::Tcp);
+    ASSERT_TRUE(call(*good, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+    const int settings = call(*good, "TMethodAdmin.DCount", {letters("Settings"), QString()}).toInt();
+    ASSERT_GT(settings, 0);
+    const int filesBefore = openFiles();
+
+    // This side needs a descriptor for each connection it makes.
+    constexpr int Flood = 500;
+    rlimit mine{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &mine), 0);
+    if (mine.rlim_cur != RLIM_INFINITY && mine.rlim_cur < 2 * Flood) {
+        mine.rlim_cur = mine.rlim_max == RLIM_INFINITY ? 2 * Flood : std::min<rlim_t>(2 * Flood, mine.rlim_max);
+        ::setrlimit(RLIMIT_NOFILE, &mine);
+    }
+    std::vector<std::unique_ptr<QTcpSocket>> flood;
+    for (int i = 0; i < Flood; ++i) {
+        flood.push_back(std::make_unique<QTcpSocket>());
+        flood.back()->connectToHost(QHostAddress::LocalHost, quint16(tcpPort));
+        ASSERT_TRUE(flood.back()->waitForConnected(5000)) << i;
+    }
+    // Taken in the order they came: the last are refused, the first are
+    // kept waiting for a login. Once one is found waiting, those before it
+    // are only looked at.
+    int refused = 0;
+    bool keptFound = false;
+    for (auto s = flood.rbegin(); s != flood.rend(); ++s) {
+        FrameReader reader;
+        QByteArray message;
+        reader.append((*s)->readAll());
+        while (reader.next(&message) == FrameReader::Status::NeedMore && (*s)->waitForReadyRead(keptFound ? 0 : 2000))
+            reader.append((*s)->readAll());
+        keptFound = keptFound || message.isEmpty();
+        if (!message.isEmpty()) {
+            const QJsonObject answer = QJsonDocument::fromJson(message).object();
+            EXPECT_FALSE(answer.value("ok").toBool(true));
+            EXPECT_TRUE(answer.value("error").toString().startsWith("The server is busy")) << message.toStdString();
+            ++refused;
+        }
+    }
+    EXPECT_GE(refused, Flood - int(ServerFiles) / 2) << "most are refused, with the reason";
+    EXPECT_LT(refused, Flood) << "some are taken";
+    EXPECT_EQ(server.state(), QProcess::Running);
+    EXPECT_LT(openFiles(), int(ServerFiles));
+
+    // The logged-in client is served throughout, and a new one gets in once
+    // the flood has gone; the descriptors it took are given back.
+    EXPECT_EQ(call(*good, "TMethodAdmin.DCount", {letters("Settings"), QString()}).toInt(), settings);
+    flood.clear();
+    EXPECT_TRUE(testsupport::waitFor([&] { return openFiles() <= filesBefore; }, 10000))
+        << openFiles() << " files open, " << filesBefore << " before the flood";
+    auto late = connect(Transport::Tcp);
+    EXPECT_TRUE(call(*late, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+    EXPECT_TRUE(stopServer());
 }
