@@ -201,6 +201,11 @@ TEST_P(SessionClasses, FailuresAnswerEmptyKeepTheReasonAndLogIt)
         {"TMethodAdmin.DCount", "DCount", {letters("NoSuchTable"), QString()}, 0, "no such table"},
         {"TMethodAdmin.DLookup", "DLookup", {letters("Customers"), letters("Nothing"), QString()}, QString(),
          "Nothing"},
+        // The statement fails at its first step: its own error, not that of
+        // a later look at its columns.
+        {"TMethodAdmin.DLookup", "DLookup",
+         {letters("Customers"), letters("Cust_name"), urlLetters("Abs(-9223372036854775807 - 1) > 0")}, QString(),
+         "integer overflow"},
         {"TMethodAdmin.DSum", "DSum", {QStringLiteral("not letters"), letters("Balance"), QString()},
          QVariant::fromValue(Currency()), "Parameter 1"},
         {"TMethodAdmin.Get_Next_ID", "GetNextID", {letters("Codes"), letters("Code"), QString()}, 0,
