@@ -50,8 +50,8 @@ struct LoopLink {
 
 // What the pool's threads share with the loop of one connection.
 struct ConnectionLoop::Shared {
-    Shared(quint64 id, std::shared_ptr<LoopLink> link, int descriptor)
-        : id(id), link(std::move(link)), out(descriptor)
+    Shared(quint64 id, std::shared_ptr<LoopLink> link, int descriptor, std::atomic<quint64> *allDone)
+        : id(id), link(std::move(link)), out(descriptor), allDone(allDone)
     {
     }
 
@@ -78,6 +78,8 @@ struct ConnectionLoop::Shared {
         lastDoneMs = steadyNowMs();
         --requests;
         ++completions;
+        if (allDone)
+            ++*allDone;
         if (closeAfter)
             link->post([id = id](ConnectionLoop &l) { l.closeWhenSent(id); });
         else if (loopWaiting.exchange(false))
@@ -87,6 +89,7 @@ struct ConnectionLoop::Shared {
     const quint64 id;
     const std::shared_ptr<LoopLink> link;
     Outbox out;
+    std::atomic<quint64> *const allDone;
     std::atomic<int> requests{0};          // handed to the session, answer not yet out
     std::atomic<qint64> requestBytes{0};   // their size
     std::atomic<quint64> completions{0};
@@ -191,7 +194,7 @@ void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &
     c->id = id;
     c->protocol = protocol;
     c->address = address;
-    c->shared = std::make_shared<Shared>(id, m_link, descriptor);
+    c->shared = std::make_shared<Shared>(id, m_link, descriptor, m_context.requestsDone);
     c->openedMs = c->lastByteMs = steadyNowMs();
     c->shared->lastDoneMs = c->openedMs;
     c->reader = std::make_unique<QSocketNotifier>(qintptr(descriptor), QSocketNotifier::Read);

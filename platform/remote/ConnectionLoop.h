@@ -46,6 +46,8 @@ struct LoopContext {
     HttpSessionTable *httpSessions = nullptr;
     ConnectionCounter *counter = nullptr;
     std::atomic<int> *tcpSessions = nullptr;
+    // Requests whose answers are out (or never will be), over every loop.
+    std::atomic<quint64> *requestsDone = nullptr;
 };
 
 enum class WireProtocol { Frames, Http };

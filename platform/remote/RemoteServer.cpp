@@ -28,6 +28,11 @@ constexpr rlim_t DescriptorsPerConnection = 3;
 constexpr rlim_t DescriptorsPerHttpSession = 2;
 constexpr rlim_t DescriptorsSpare = 256;
 
+// How often the pool of call threads is looked at, and after how many looks
+// at a mostly idle pool it shrinks.
+constexpr int PoolLookMs = 100;
+constexpr int PoolShrinkLooks = 50;
+
 // Raises the process's descriptor limit as far as the limits need, and
 // lowers the limits where the system allows fewer descriptors, so that the
 // server refuses connections before it runs out of them.
@@ -111,6 +116,7 @@ public:
 
     bool listen(QString *error);
     void closeListeners();
+    void watchPool();
     void accepted(qintptr descriptor, WireProtocol protocol);
 
     std::shared_ptr<Session> newSession()
@@ -141,6 +147,10 @@ public:
     std::atomic<quint16> tcpPort{0};
     std::atomic<quint16> httpPort{0};
     std::atomic<int> tcpCount{0};
+    std::atomic<quint64> requestsDone{0};
+    // The pool's size when calls are short, and as far as long ones may grow it.
+    int baseThreads = 0;
+    int mostThreads = 0;
     ConnectionCounter counter;
     HttpSessionTable httpSessions;
     std::vector<std::unique_ptr<ConnectionLoop>> loops;
@@ -150,6 +160,9 @@ public:
     QTcpServer *tcp = nullptr;
     QTcpServer *http = nullptr;
     QTimer *expiry = nullptr;
+    QTimer *poolWatch = nullptr;
+    quint64 doneAtLastLook = 0;
+    int quietLooks = 0;
     QObject *timers = nullptr; // delayed answers
 };
 
@@ -178,7 +191,37 @@ bool ServerCore::listen(QString *error)
         QObject::connect(expiry, &QTimer::timeout, context, [this] { httpSessions.expire(); });
         expiry->start();
     }
+    if (mostThreads > baseThreads) {
+        poolWatch = new QTimer(context);
+        poolWatch->setInterval(PoolLookMs);
+        QObject::connect(poolWatch, &QTimer::timeout, context, [this] { watchPool(); });
+        poolWatch->start();
+    }
     return true;
+}
+
+void ServerCore::watchPool()
+{
+    // Every thread busy and no request ended since the last look: the calls
+    // running are long ones (a statement near its time limit, a slow disk),
+    // and the calls behind them get threads of their own. Once the pool is
+    // mostly idle for a while it comes back to its size for short calls,
+    // which serves them fastest.
+    const quint64 done = requestsDone.load();
+    const int size = pool.maxThreadCount();
+    if (pool.activeThreadCount() >= size && done == doneAtLastLook) {
+        if (size < mostThreads)
+            pool.setMaxThreadCount(qMin(mostThreads, size + baseThreads));
+        quietLooks = 0;
+    } else if (size > baseThreads && pool.activeThreadCount() < baseThreads) {
+        if (++quietLooks >= PoolShrinkLooks) {
+            pool.setMaxThreadCount(baseThreads);
+            quietLooks = 0;
+        }
+    } else {
+        quietLooks = 0;
+    }
+    doneAtLastLook = done;
 }
 
 void ServerCore::accepted(qintptr descriptor, WireProtocol protocol)
@@ -211,8 +254,10 @@ void ServerCore::closeListeners()
     delete tcp; // no more connections
     delete http;
     delete expiry;
+    delete poolWatch;
     tcp = http = nullptr;
     expiry = nullptr;
+    poolWatch = nullptr;
 }
 
 RemoteServer::RemoteServer(std::shared_ptr<const ServerClassRegistry> classes,
@@ -233,7 +278,9 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     fitToDescriptors(&options);
     auto core = std::make_unique<ServerCore>(m_classes, m_database, options);
     ServerCore *c = core.get();
-    c->pool.setMaxThreadCount(options.threads > 0 ? options.threads : qMax(32, 4 * QThread::idealThreadCount()));
+    c->baseThreads = options.threads > 0 ? options.threads : qMax(4, QThread::idealThreadCount());
+    c->mostThreads = options.threads > 0 ? options.threads : qMax(32, 4 * QThread::idealThreadCount());
+    c->pool.setMaxThreadCount(c->baseThreads);
     c->counter.setLimits(options.maxConnections, options.maxConnectionsPerAddress);
     c->httpSessions.setLimits(options.maxHttpSessions, options.httpSessionTimeoutMs, options.loginIdleMs);
     c->context = new QObject;
@@ -247,6 +294,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     loopContext.httpSessions = &c->httpSessions;
     loopContext.counter = &c->counter;
     loopContext.tcpSessions = &c->tcpCount;
+    loopContext.requestsDone = &c->requestsDone;
     const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 4);
     for (int i = 0; i < loops; ++i)
         c->loops.push_back(std::make_unique<ConnectionLoop>(loopContext));

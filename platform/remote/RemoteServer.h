@@ -64,7 +64,10 @@ struct ServerOptions {
     qint64 maxQueuedBytes = 16 * 1024 * 1024;
     // A statement of a session that runs longer is stopped with an error; 0: no limit.
     int statementLimitMs = 60 * 1000;
-    int threads = 0;       // calls: 0 is four per processor, at least 32
+    // Threads running calls. 0: one per processor (at least 4), which serves
+    // short calls fastest, and more while every thread is held by a long
+    // call and none ends, up to four per processor (at least 32).
+    int threads = 0;
     int ioThreads = 0;     // networking: 0 is one per 4 processors
 };
 

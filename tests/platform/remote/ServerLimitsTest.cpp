@@ -263,6 +263,32 @@ TEST(ServerLimits, DelayedAnswersHoldNoThreadAndKeepTheirOrder)
     EXPECT_EQ(quick.answer().value("id").toInt(), 2);
 }
 
+TEST(ServerLimits, CallsHoldingEveryThreadMakeRoomForTheOthers)
+{
+    // The pool starts with a thread per processor; twice as many long calls,
+    // each of a session of its own, all get to run, and the logged-in client
+    // is served beside them.
+    LimitedServer f;
+    auto good = f.connect(Transport::Tcp);
+    const int many = 2 * qMax(4, QThread::idealThreadCount());
+    remotetest::TTest::busyEnd = false;
+    std::vector<std::unique_ptr<RawClient>> busy;
+    for (int i = 0; i < many; ++i) {
+        busy.push_back(std::make_unique<RawClient>(f.server.tcpPort()));
+        busy.back()->send(frame(R"({"id":1,"call":"TTest.Login","params":["admin"]})")
+                          + frame(R"({"id":2,"call":"TTest.Busy","params":[60000]})"));
+    }
+    EXPECT_TRUE(testsupport::waitFor([&] { return remotetest::TTest::busyNow == many; }, 20000))
+        << remotetest::TTest::busyNow << " of " << many << " long calls run";
+    EXPECT_TRUE(serves(*good, 8));
+    remotetest::TTest::busyEnd = true;
+    for (auto &b : busy) {
+        EXPECT_EQ(b->answer().value("id").toInt(), 1);
+        EXPECT_EQ(b->answer().value("id").toInt(), 2);
+    }
+    EXPECT_EQ(remotetest::TTest::busyNow, 0);
+}
+
 TEST(ServerLimits, HttpSessionsAreKeptBrieflyBeforeLoginCappedAndNotMadeForFailures)
 {
     ServerOptions o;

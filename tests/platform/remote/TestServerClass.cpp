@@ -4,6 +4,8 @@
 #include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/Session.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <stdexcept>
 
 using namespace remote;
@@ -58,6 +60,16 @@ void TTest::delayed(Call &c)
     c.setResult(c.argInt(0));
 }
 
+void TTest::busy(Call &c)
+{
+    ++busyNow;
+    const QDeadlineTimer deadline(c.argInt(0));
+    while (!busyEnd && !deadline.hasExpired())
+        QThread::msleep(5);
+    --busyNow;
+    c.setResult(true);
+}
+
 void TTest::setSql(Call &c)
 {
     c.session().providers().setSql(c.argText(0), c.argText(1));
@@ -89,6 +101,7 @@ std::shared_ptr<ServerClassRegistry> testClasses()
         .method("Raise", {}, VT::Boolean, &TTest::raise)
         .method("Wait", {}, VT::Boolean, &TTest::wait)
         .method("Release", {}, VT::None, &TTest::release)
+        .method("Busy", {in(VT::Integer)}, VT::Boolean, &TTest::busy)
         .method("Delayed", {in(VT::Integer)}, VT::Integer, &TTest::delayed, Access::BeforeLogin)
         .method("SetSql", {in(VT::Text), in(VT::Text)}, VT::None, &TTest::setSql)
         .method("Refresh", {in(VT::Text)}, VT::Boolean, &TTest::refresh);

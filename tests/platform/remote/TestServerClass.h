@@ -42,6 +42,11 @@ public:
         waiting = false;
     }
     void release(remote::Call &c) { gate.release(); }
+    // Holds its thread, as a long statement does, for the milliseconds
+    // given or until busyEnd is set; busyNow counts the calls doing so.
+    static inline std::atomic<bool> busyEnd{false};
+    static inline std::atomic<int> busyNow{0};
+    void busy(remote::Call &c);
     // Answers after the milliseconds given, holding no thread meanwhile.
     void delayed(remote::Call &c);
     void setSql(remote::Call &c);
