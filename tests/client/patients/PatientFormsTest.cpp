@@ -9,6 +9,7 @@
 // Female boxes, Close asking before it drops changes, and screenshots.
 #include "PatientsOnServer.h"
 
+#include "client/core/CommandRegistry.h"
 #include "client/patients/Cust_Edit.h"
 #include "client/patients/Cust_New.h"
 #include "client/patients/PatientFile.h"
@@ -132,6 +133,7 @@ TEST_F(PatientForms, TheEditorNumbersWithinTheFileTypeAndNeverReusesACustId)
     patient(1, 3, 41, QStringLiteral("Huda Ali"));
     patient(2, 1, 57, QStringLiteral("Omar Saad"));
     patient(3, 1, 42, QStringLiteral("Nour Adel"));
+    SetupData.iHijriAdjust = -1;
     auto e = editor(3);
     EXPECT_EQ(e->lbFileTypeName->text(), QStringLiteral("متابعة حمل"));
     type(e->file().xCust_name, QStringLiteral("Salem Omar"));
@@ -142,6 +144,7 @@ TEST_F(PatientForms, TheEditorNumbersWithinTheFileTypeAndNeverReusesACustId)
     EXPECT_EQ(whole(QStringLiteral("Select Cust_id From Customers Where Cust_name = 'Salem Omar'")), 4);
     EXPECT_EQ(whole(QStringLiteral("Select User_id From Customers Where Cust_id = 4")), 2);
     EXPECT_EQ(whole(QStringLiteral("Select Reg_date From Customers Where Cust_id = 4")), 20260614);
+    EXPECT_EQ(whole(QStringLiteral("Select iAdjust From Customers Where Cust_id = 4")), -1) << "the Hijri adjustment in force";
 
     // The highest patient's row is removed (his invoices may still be on file).
     run(QStringLiteral("Delete From Customers Where Cust_id = 4"));
@@ -153,7 +156,14 @@ TEST_F(PatientForms, TheEditorNumbersWithinTheFileTypeAndNeverReusesACustId)
 
 TEST_F(PatientForms, TheDuplicateNameQuestion)
 {
-    patient(1, 2, 9, QStringLiteral("O'Brien Smith"));
+    auto first = editor(2);
+    type(first->file().xCust_name, QStringLiteral("O'Brien Smith"));
+    type(first->file().xFile_id, QStringLiteral("9"));
+    first->file().btnSave->click();
+    ASSERT_EQ(messages.count(), 0) << "the first O'Brien Smith saves without a question: "
+                                   << messages.lastText().toStdString();
+    ASSERT_EQ(patients(), 1);
+
     auto e = editor(1);
     type(e->file().xCust_name, QStringLiteral("O'Brien Smith"));
     messages.queueAnswer(MessageButton::No);
@@ -353,6 +363,35 @@ TEST_F(PatientForms, ShowCustEditOpensByPatientAndRefusesWithoutTheRight)
     messages.clear();
     EXPECT_FALSE(RunGuarded([] { ShowCustEdit(1, 0, Currency(1)); }));
     EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
+}
+
+TEST_F(PatientForms, TheCardAndTheReturnToTheBrowserGoThroughTheRegistry)
+{
+    patient(1, 2, 9, QStringLiteral("Huda Ali"));
+    {
+        CommandRegistryScope empty; // no patient browser: F10 and closing do nothing
+        auto e = editor(2, 1);
+        QTest::keyClick(e.get(), Qt::Key_F10);
+        e->close();
+        EXPECT_FALSE(e->isVisible());
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    }
+    CommandRegistryScope browser;
+    QStringList ran;
+    RegisterCommand(QStringLiteral("PrintRep427"), CommandTextProc([&](const QString &a) { ran << "card " + a; }));
+    RegisterCommand(QStringLiteral("CustListReturnToPatient"),
+                    CommandTextProc([&](const QString &a) { ran << "return " + a; }));
+    auto e = editor(2, 1);
+    QTest::keyClick(e.get(), Qt::Key_F10);
+    e->close();
+    auto added = editor(3);
+    type(added->file().xCust_name, QStringLiteral("Salem Omar"));
+    added->file().btnSave->click();
+    auto dropped = editor(3);
+    dropped->file().btnCancel->click();
+    EXPECT_FALSE(dropped->isVisible());
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("card 1"), QStringLiteral("return 2|9|1"), QStringLiteral("return 3|1|2")}))
+        << "a new patient not saved hands nothing back";
 }
 
 TEST_F(PatientForms, ScreenshotsInEnglishAndArabic)
