@@ -357,6 +357,9 @@ billing::InvoiceHeader TNormalInvoiceState::requestHeader() const
     billing::InvoiceHeader h;
     h.billType = billing::CashBill;
     h.billId = headerStored ? storedHeader.billId : 0;
+    // A number typed on a new invoice is the one it takes.
+    if (!headerStored && m_settings.numberTyping && header.billId > 0)
+        h.newBillId = header.billId;
     h.billDate = header.billDate;
     h.billTime = header.billTime;
     h.dutyType = header.dutyType;

@@ -469,6 +469,16 @@ TEST(NormalInvoiceRules, TheRequestsOfEachSave)
     EXPECT_EQ(r.lines[0].line.procTime, 931);
     EXPECT_FALSE(r.header.typedDiscount);
     EXPECT_EQ(r.firstPayment, Currency());
+    EXPECT_EQ(r.header.newBillId, 0);
+    // A number typed on the new invoice goes with its first line where numbers may be typed.
+    s.header.billId = 77;
+    EXPECT_EQ(s.LineRequest(line).header.newBillId, 0);
+    NormalInvoiceSettings typing = settings();
+    typing.numberTyping = true;
+    TNormalInvoiceState t(typing, NormalInvoiceRights());
+    t.header = s.header;
+    EXPECT_EQ(t.LineRequest(line).header.newBillId, 77);
+    s.header.billId = 0;
 
     // Saved: the stamps of what was read.
     s.headerStored = true;

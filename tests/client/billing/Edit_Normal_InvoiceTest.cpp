@@ -518,6 +518,14 @@ TEST_F(NormalInvoice, TheInvoiceNumberTypedAndTheConsultationSetting)
     EXPECT_EQ(count(QStringLiteral("Bills_a"), QStringLiteral("Bill_id = 31")), 0);
     Q_UNUSED(bill);
 
+    // A number typed on a new invoice is taken with its first line.
+    TEditNormalInvoiceForm *typed = openNew(PlainPatient);
+    ASSERT_TRUE(typed);
+    typed->Header().FieldByName(QStringLiteral("Bill_id")).SetText(QStringLiteral("50"));
+    ASSERT_NO_FATAL_FAILURE(addLine(*typed, A));
+    EXPECT_EQ(billIdOf(*typed), 50);
+    EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Bill_id = 50")), 1);
+
     // A centre whose consultation setting is not set stores it and opens nothing.
     SetupData.ConsultID = 0;
     auto *refused = new TEditNormalInvoiceForm(0, Doctor, Currency(PlainPatient));
