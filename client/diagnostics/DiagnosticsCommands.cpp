@@ -2,6 +2,9 @@
 #include "client/diagnostics/DiagnosticsCommands.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/diagnostics/Labs_Tests_items_Details.h"
+#include "client/diagnostics/Rep_425.h"
+#include "client/diagnostics/Test_Item_Type.h"
 #include "client/diagnostics/UltraSound.h"
 #include "client/diagnostics/X_Rays.h"
 #include "client/shared/ScreenRegistry.h"
@@ -25,6 +28,15 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Rep_433"), QStringLiteral("X-Rays"), QStringLiteral("الاشعة السينية"));
     AddScreen(QStringLiteral("Rep_439"), QStringLiteral("Ultrasound"), QStringLiteral("الرنين المغناطيسى"));
 
+    AddScreen(QStringLiteral("Labs_Tests_items_Details"), QStringLiteral("Analysis details"),
+              QStringLiteral("بيانات التحاليل"));
+    AddScreen(QStringLiteral("Test_Item_Type"), QStringLiteral("Test Item Types"), QStringLiteral("انواع الاختبارات"));
+    AddScreen(QStringLiteral("Rep_425"), QStringLiteral("Laboratories and its tests details"),
+              QStringLiteral("بيانات المختبرات والتحاليل"));
+
+    RegisterCommand(QStringLiteral("ShowLabsTestsItemsDetails"), &ShowLabsTestsItemsDetails);
+    RegisterCommand(QStringLiteral("ShowTestItemType"), &ShowTestItemType);
+    RegisterCommand(QStringLiteral("PrintRep425"), &PrintRep425);
     RegisterCommand(QStringLiteral("ShowXRays"),
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowXRays); }));
     RegisterCommand(QStringLiteral("ShowUltraSound"),

@@ -3,6 +3,7 @@
 // the order in which each report form asks the Edit right and the voided
 // state.
 #include "client/diagnostics/AgeText.h"
+#include "client/diagnostics/CatalogueRules.h"
 #include "client/diagnostics/DiagnosticsPrint.h"
 #include "client/diagnostics/RadiologyRules.h"
 #include "client/shared/ClientDates.h"
@@ -73,6 +74,72 @@ TEST(RadiologyRules, EachFormItsOwnOrderOfTheEditChecks)
     };
     for (const Case &c : cases)
         EXPECT_EQ(EditRefusalOf(c.kind, c.mayEdit, c.voided), c.refusal) << int(c.kind) << c.mayEdit << c.voided;
+}
+
+} // namespace
+
+namespace {
+
+TEST(CatalogueRules, TheItemPickersFilterIsALiteralPrefixFoldedAsTheCollation)
+{
+    struct Case
+    {
+        const char *name;
+        const char *typed;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"O'Brien index", "o'b", true},     {"Obrien", "o'b", false},
+        {"100% pure", "100%", true},        {"1000 units", "100%", false},
+        {"1000 units", "1_0", false},       {"Éclair", "ecl", true},
+        {"أَلْبُومِين", "البوم", true},        {"ألبومين", "البوم", true},
+        {"بروتين", "البوم", false},          {"anything", "", true},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CatalogueRules::NameBeginsWith(QString::fromUtf8(c.name), QString::fromUtf8(c.typed)), c.kept)
+            << c.name << " / " << c.typed;
+}
+
+TEST(CatalogueRules, ItemColumnsAndTheLaboratoryNumberBox)
+{
+    const CatalogueRules::ItemColumnWidths culture = CatalogueRules::ItemColumnsFor(true);
+    EXPECT_EQ(culture.normal, 0);
+    EXPECT_EQ(culture.type, 0);
+    EXPECT_EQ(culture.sensitivity, 49);
+    const CatalogueRules::ItemColumnWidths ordinary = CatalogueRules::ItemColumnsFor(false);
+    EXPECT_EQ(ordinary.normal, 149);
+    EXPECT_EQ(ordinary.type, 150);
+    EXPECT_EQ(ordinary.sensitivity, 0);
+    EXPECT_TRUE(CatalogueRules::LabNumberTakesKey(QStringLiteral("7"), false, false));
+    EXPECT_TRUE(CatalogueRules::LabNumberTakesKey(QString(), true, false));
+    EXPECT_FALSE(CatalogueRules::LabNumberTakesKey(QStringLiteral("a"), false, false));
+    EXPECT_FALSE(CatalogueRules::LabNumberTakesKey(QStringLiteral("7"), false, true));
+    EXPECT_FALSE(CatalogueRules::LabNumberTakesKey(QString(), true, true));
+}
+
+TEST(CatalogueRules, TheCopyLoopStepsOnceAndAfterEachItemAndStopsAtARefusal)
+{
+    const std::vector<CatalogueRules::CopiedItem> items{
+        {QStringLiteral("a"), QStringLiteral("a"), {}, 0}, {QStringLiteral("b"), QStringLiteral("b"), {}, 0},
+        {QStringLiteral("c"), QStringLiteral("c"), {}, 0}};
+    QStringList saved;
+    int steps = 0;
+    EXPECT_EQ(CatalogueRules::CopyItems(items, [&](const CatalogueRules::CopiedItem &i) { saved << i.nameE; },
+                                        [&] { ++steps; }),
+              3);
+    EXPECT_EQ(saved, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
+    EXPECT_EQ(steps, 4);
+
+    saved.clear();
+    steps = 0;
+    const auto refuseB = [&](const CatalogueRules::CopiedItem &i) {
+        if (i.nameE == QLatin1String("b"))
+            throw std::runtime_error("refused");
+        saved << i.nameE;
+    };
+    EXPECT_THROW(CatalogueRules::CopyItems(items, refuseB, [&] { ++steps; }), std::runtime_error);
+    EXPECT_EQ(saved, QStringList{QStringLiteral("a")});
+    EXPECT_EQ(steps, 2);
 }
 
 } // namespace

@@ -1,0 +1,75 @@
+// The test picker.
+#include "client/diagnostics/Select_Lab_Test.h"
+
+#include "client/core/CommonClient.h"
+#include "client/diagnostics/CatalogueRules.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/TvelBitBtn.h"
+#include "toolkit/TvelForm.h"
+
+#include <QHBoxLayout>
+#include <QListWidget>
+#include <QVBoxLayout>
+
+TSelectLabTestForm::TSelectLabTestForm(int lab, int kind, QWidget *parent) : QDialog(parent), m_lab(lab), m_kind(kind)
+{
+    setObjectName(QStringLiteral("SelectLabTestForm"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    auto *layout = new QVBoxLayout(this);
+    List = new QListWidget(this);
+    List->setObjectName(QStringLiteral("List"));
+    layout->addWidget(List, 1);
+    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
+    btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
+    btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Ok"), QStringLiteral("موافق"));
+    btnOk->setDefault(true);
+    auto *bar = new QHBoxLayout;
+    bar->addStretch();
+    bar->addWidget(btnCancel);
+    bar->addWidget(btnOk);
+    layout->addLayout(bar);
+    Fx = new TvelForm(this);
+    Fx->setOptions(TvelForm::FoAutoCenter);
+    Fx->setCaption_e(QStringLiteral("Select test"));
+    Fx->setCaption_a(QStringLiteral("اختر التحليل"));
+    connect(btnOk, &TvelBitBtn::Click, this, &QDialog::accept);
+    connect(btnCancel, &TvelBitBtn::Click, this, &QDialog::reject);
+    connect(List, &QListWidget::itemActivated, this, [this] { accept(); });
+    resize(360, 380);
+}
+
+bool TSelectLabTestForm::Load()
+{
+    ClientDataSet tests;
+    ClientDataSet *set = &tests;
+    OpenRemoteDataSet(set, QStringLiteral("ProvNameQ12sd"), CatalogueRules::LabTestsSql(m_lab, m_kind));
+    if (!tests.Active())
+        return false;
+    for (tests.First(); !tests.Eof(); tests.Next()) {
+        const QString id = tests.FieldByName(QStringLiteral("Test_ID")).AsString();
+        m_tests << id.toInt();
+        List->addItem(id + QStringLiteral(": ") + tests.FieldByName(QStringLiteral("NameE")).AsString());
+    }
+    if (List->count() > 0)
+        List->setCurrentRow(0);
+    Fx->Loaded();
+    return true;
+}
+
+int TSelectLabTestForm::SelectedTest() const
+{
+    const int row = List->currentRow();
+    return row >= 0 && row < m_tests.size() ? m_tests[row] : 0;
+}
+
+int SelectLabTest(int lab, int kind)
+{
+    if (lab == 0)
+        return 0;
+    TSelectLabTestForm form(lab, kind);
+    if (!form.Load() || form.exec() != QDialog::Accepted)
+        return 0;
+    return form.SelectedTest();
+}
