@@ -154,9 +154,9 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currenc
 
     addCalculatedFields();
     m_db1.OnNewRecord = [this](ClientDataSet &set) {
-        const NormalInvoiceHeader h = TNormalInvoiceState::NewHeader(
-            m_custId.raw() / Currency::Scale, m_doctorId, TodayIntDate(), nowIntTime(), CurrentUser.User_id,
-            SetupData.iHijriAdjust);
+        const NormalInvoiceHeader h =
+            TNormalInvoiceState::NewHeader(m_custId.raw() / Currency::Scale, m_doctorId, TodayIntDate(), nowIntTime(),
+                                           CurrentUser.User_id, SetupData.iHijriAdjust);
         m_inFieldChange = true;
         set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(billing::CashBill);
         set.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(0);
@@ -271,7 +271,8 @@ void TEditNormalInvoiceForm::buildToolbar(QBoxLayout *layout)
                                        QString::fromUtf8(arabicText));
         b->setToolButtonStyle(Qt::ToolButtonTextOnly);
         b->setHotKey(key);
-        connect(b, &TvelSpeedButton::Click, this, [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
+        connect(b, &TvelSpeedButton::Click, this,
+                [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
     };
     button(btnSave, "btnSave", "Save", "حفظ", QKeyCombination(Qt::Key_F12), &TEditNormalInvoiceForm::Save);
     button(btnCancel, "btnCancel", "Cancel", "إلغاء", QKeyCombination(Qt::ControlModifier, Qt::Key_F12),
@@ -285,7 +286,8 @@ void TEditNormalInvoiceForm::buildToolbar(QBoxLayout *layout)
     button(btnRefresh, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
            &TEditNormalInvoiceForm::Refresh);
     button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), &TEditNormalInvoiceForm::Print);
-    btnExit = Captioned<TvelSpeedButton>(this, QStringLiteral("btnExit"), QStringLiteral("Exit"), QStringLiteral("خروج"));
+    btnExit =
+        Captioned<TvelSpeedButton>(this, QStringLiteral("btnExit"), QStringLiteral("Exit"), QStringLiteral("خروج"));
     btnExit->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnExit->setHotKey(QKeyCombination(Qt::Key_Escape));
     connect(btnExit, &TvelSpeedButton::Click, this, [this] { close(); });
@@ -374,7 +376,8 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
     G->setObjectName(QStringLiteral("G"));
     G->SetOptions(G->Options() | dgEditing | dgAlwaysShowSelection);
     G->SetDataSource(&m_ds2);
-    struct Column {
+    struct Column
+    {
         const char *fieldE, *fieldA, *english, *arabicText;
         int width;
     };
@@ -581,7 +584,8 @@ bool TEditNormalInvoiceForm::Open()
 
 void TEditNormalInvoiceForm::fillLists()
 {
-    FillDropListFromProvider(*xDoctor, QStringLiteral("Select Doctor_id,name_a As NameA,name_e As NameE  From  Doctors"),
+    FillDropListFromProvider(*xDoctor,
+                             QStringLiteral("Select Doctor_id,name_a As NameA,name_e As NameE  From  Doctors"),
                              QStringLiteral("Doctor_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
     xDoctor->setDataField(QStringLiteral("Doctor_id"));
     FillDropListFromProvider(*xClinic, QStringLiteral("Select Item_id,name_a As NameA,name_e As NameE  From  LClinic"),
@@ -596,10 +600,10 @@ void TEditNormalInvoiceForm::fillLists()
 
 void TEditNormalInvoiceForm::openLookups()
 {
-    m_procNames = readNames(QStringLiteral("Edit_Normal_InvoiceProcs"),
-                            QStringLiteral("Select Proc_id, name_a, Name_e, Group_id From Proc_b"),
-                            QStringLiteral("Proc_id"), QStringLiteral("name_a"), QStringLiteral("Name_e"),
-                            &m_procGroups);
+    m_procNames =
+        readNames(QStringLiteral("Edit_Normal_InvoiceProcs"),
+                  QStringLiteral("Select Proc_id, name_a, Name_e, Group_id From Proc_b"), QStringLiteral("Proc_id"),
+                  QStringLiteral("name_a"), QStringLiteral("Name_e"), &m_procGroups);
     m_dutyNames = readNames(QStringLiteral("Edit_Normal_InvoicexDutyQuery"),
                             QStringLiteral("Select Item_id, Name_a, Name_e From DutyTypes"), QStringLiteral("Item_id"),
                             QStringLiteral("Name_a"), QStringLiteral("Name_e"));
@@ -628,11 +632,10 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
     m_state.headerStored = m_db1.Active() && !m_db1.IsEmpty();
     m_state.storedHeader = m_state.headerStored ? readHeader() : NormalInvoiceHeader();
     m_state.discountTyped = false;
-    m_state.voucherCount =
-        m_state.headerStored
-            ? RemoteDCount(QStringLiteral("Vouchers"),
-                           QStringLiteral("(Bill_type=1) And (Bill_id=%1)").arg(m_state.storedHeader.billId))
-            : 0;
+    m_state.voucherCount = m_state.headerStored
+        ? RemoteDCount(QStringLiteral("Vouchers"),
+                       QStringLiteral("(Bill_type=1) And (Bill_id=%1)").arg(m_state.storedHeader.billId))
+        : 0;
     if (m_state.headerStored)
         m_billId = m_state.storedHeader.billId;
     afterScroll();
@@ -656,7 +659,8 @@ void TEditNormalInvoiceForm::openLines()
 
 void TEditNormalInvoiceForm::afterScroll()
 {
-    openTechnicians(m_db1.Active() && !m_db1.IsEmpty() ? m_db1.FieldByName(QStringLiteral("Clinic_id")).AsInteger() : 0);
+    openTechnicians(m_db1.Active() && !m_db1.IsEmpty() ? m_db1.FieldByName(QStringLiteral("Clinic_id")).AsInteger()
+                                                       : 0);
     openLines();
     syncState();
     showHeaderTexts();
@@ -781,9 +785,12 @@ void TEditNormalInvoiceForm::syncState()
     m_state.header = readHeader();
     const auto stateOf = [](const ClientDataSet &set) {
         switch (set.State()) {
-        case DataSetState::Edit: return EditState::Edit;
-        case DataSetState::Insert: return EditState::Insert;
-        default: return EditState::Browse;
+        case DataSetState::Edit:
+            return EditState::Edit;
+        case DataSetState::Insert:
+            return EditState::Insert;
+        default:
+            return EditState::Browse;
         }
     };
     m_state.headerState = stateOf(m_db1);
@@ -811,8 +818,8 @@ void TEditNormalInvoiceForm::updateControls()
         return;
     syncState();
     QSet<QString> registered;
-    for (const char *name : {"ShowVoucherCollect", "ShowVoucherOutlay", "PrintRep418b", "PrintRep503Normal",
-                             "PrintRep503Voucher"}) {
+    for (const char *name :
+         {"ShowVoucherCollect", "ShowVoucherOutlay", "PrintRep418b", "PrintRep503Normal", "PrintRep503Voucher"}) {
         const QString n = QString::fromLatin1(name);
         if (CommandRegistered(n))
             registered.insert(n);
@@ -954,13 +961,18 @@ void TEditNormalInvoiceForm::lineMoneyChanged()
 QWidget *TEditNormalInvoiceForm::focusFor(MoneyRefusal refusal) const
 {
     switch (refusal) {
-    case MoneyRefusal::InvalidDoctorId: return xDoctor;
-    case MoneyRefusal::InvalidClinicId: return xClinic;
+    case MoneyRefusal::InvalidDoctorId:
+        return xDoctor;
+    case MoneyRefusal::InvalidClinicId:
+        return xClinic;
     case MoneyRefusal::AmountTooHigh:
     case MoneyRefusal::IncorrectAmount:
-    case MoneyRefusal::PaymentTaken: return xAmount;
-    case MoneyRefusal::BillIdExists: return xBill_id;
-    default: return nullptr;
+    case MoneyRefusal::PaymentTaken:
+        return xAmount;
+    case MoneyRefusal::BillIdExists:
+        return xBill_id;
+    default:
+        return nullptr;
     }
 }
 
@@ -1021,7 +1033,8 @@ void TEditNormalInvoiceForm::headerAfterPost()
     const int receipt = m_receiptToPrint;
     m_receiptToPrint = 0;
     if (receipt > 0)
-        runCommand(QStringLiteral("PrintRep503Voucher"), QStringLiteral("%1|%2|0|0").arg(m_state.voucherCount).arg(receipt));
+        runCommand(QStringLiteral("PrintRep503Voucher"),
+                   QStringLiteral("%1|%2|0|0").arg(m_state.voucherCount).arg(receipt));
 }
 
 void TEditNormalInvoiceForm::headerAfterCancel()
@@ -1212,11 +1225,20 @@ void TEditNormalInvoiceForm::GridKey(int column, int &key)
         key = 0;
         switch (column) {
         case ColProcId:
-        case ColProcName: PickService(); break;
-        case ColDiscount: AskDiscountPercentage(); break;
-        case ColDiscountPercent: AskDiscountPercent(); break;
-        case ColTech: PickTechnician(); break;
-        default: break;
+        case ColProcName:
+            PickService();
+            break;
+        case ColDiscount:
+            AskDiscountPercentage();
+            break;
+        case ColDiscountPercent:
+            AskDiscountPercent();
+            break;
+        case ColTech:
+            PickTechnician();
+            break;
+        default:
+            break;
         }
         return;
     }
@@ -1330,10 +1352,11 @@ void TEditNormalInvoiceForm::VisitCard()
     if (!ConfirmPendingChanges(false))
         return;
     syncState();
-    runCommand(QStringLiteral("PrintRep418b"), QStringLiteral("%1|%2|%3")
-                                                   .arg(m_state.header.doctorId)
-                                                   .arg(m_state.header.clinicId)
-                                                   .arg(m_state.header.custId));
+    runCommand(QStringLiteral("PrintRep418b"),
+               QStringLiteral("%1|%2|%3")
+                   .arg(m_state.header.doctorId)
+                   .arg(m_state.header.clinicId)
+                   .arg(m_state.header.custId));
 }
 
 void TEditNormalInvoiceForm::Print()

@@ -184,8 +184,8 @@ private:
     QHash<int, QPair<QString, QString>> m_doctorNames, m_clinicNames, m_dutyNames;
     int m_techClinic = -1;
 
-    int m_savedBillId = 0;   // the number the last save answered
-    int m_savedRowId = 0;    // the line the last line save answered
+    int m_savedBillId = 0; // the number the last save answered
+    int m_savedRowId = 0; // the line the last line save answered
     int m_receiptToPrint = 0;
     bool m_inFieldChange = false;
     bool m_opening = false;

@@ -14,9 +14,9 @@ NormalInvoiceSettings NormalInvoiceSettingsOf(const TAppSetupDataRec &setup)
 {
     NormalInvoiceSettings s;
     s.rounding = setup.RoundingNormalInvoice;
-    s.vatBase = billing::VatBaseOf(setup.Calculate_the_tax_on_the_price_before_deduction,
-                                   setup.Calculate_the_tax_on_the_price_after_deduction,
-                                   setup.Calculating_the_tax_on_bear);
+    s.vatBase =
+        billing::VatBaseOf(setup.Calculate_the_tax_on_the_price_before_deduction,
+                           setup.Calculate_the_tax_on_the_price_after_deduction, setup.Calculating_the_tax_on_bear);
     s.quantityOnConsultations = setup.ForceChangeServiceCostinNoraml;
     s.numberTyping = setup.ConsultVoucherID_allowed;
     s.hijri = setup.UseHijri;
@@ -209,18 +209,23 @@ bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l)
     if (!GridEnabled() || !m_rights.add)
         return false;
     switch (column) {
-    case ColProcId: return true;
-    case ColPrice: return l.procId > 0;
-    case ColQty: return l.procId > 0 && (l.groupId != 1 || m_settings.quantityOnConsultations);
-    case ColDiscount: return l.procId > 0 && !patientHasClass;
-    default: return false;
+    case ColProcId:
+        return true;
+    case ColPrice:
+        return l.procId > 0;
+    case ColQty:
+        return l.procId > 0 && (l.groupId != 1 || m_settings.quantityOnConsultations);
+    case ColDiscount:
+        return l.procId > 0 && !patientHasClass;
+    default:
+        return false;
     }
 }
 
 bool TNormalInvoiceState::SpaceOpens(int column)
 {
     return column == ColProcId || column == ColProcName || column == ColDiscount || column == ColDiscountPercent
-           || column == ColTech;
+        || column == ColTech;
 }
 
 bool TNormalInvoiceState::KeyAccepted(int column, QChar c)
@@ -327,8 +332,8 @@ NormalInvoiceButtons TNormalInvoiceState::Buttons(const QSet<QString> &registere
     b.visitCard = browsed && registered.contains(QStringLiteral("PrintRep418b"));
     b.collectAll = browsed && !header.deleted;
     b.print = (headerStored || headerState != EditState::Browse)
-              && (registered.contains(QStringLiteral("PrintRep503Normal"))
-                  || registered.contains(QStringLiteral("PrintRep503Voucher")));
+        && (registered.contains(QStringLiteral("PrintRep503Normal"))
+            || registered.contains(QStringLiteral("PrintRep503Voucher")));
     b.deleteLine = lineState == EditState::Browse && !lines.isEmpty() && GridEnabled();
     return b;
 }

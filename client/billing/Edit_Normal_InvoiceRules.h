@@ -41,22 +41,25 @@ enum NormalInvoiceColumn {
 };
 
 // The settings the editor reads.
-struct NormalInvoiceSettings {
-    int rounding = 0;                                  // RoundingNormalInvoice
+struct NormalInvoiceSettings
+{
+    int rounding = 0; // RoundingNormalInvoice
     billing::VatBase vatBase = billing::VatBase::Kept; // settings 270 to 272
-    bool quantityOnConsultations = false;              // ForceChangeServiceCostinNoraml
-    bool numberTyping = false;                         // ConsultVoucherID_allowed
-    bool hijri = false;                                // UseHijri
+    bool quantityOnConsultations = false; // ForceChangeServiceCostinNoraml
+    bool numberTyping = false; // ConsultVoucherID_allowed
+    bool hijri = false; // UseHijri
 };
 NormalInvoiceSettings NormalInvoiceSettingsOf(const TAppSetupDataRec &setup);
 
 // The user's rights on the screen key Edit_Normal_Invoice.
-struct NormalInvoiceRights {
+struct NormalInvoiceRights
+{
     bool open = true, add = true, edit = true, del = true;
 };
 
 // The header (Bills_a) as the editor holds it.
-struct NormalInvoiceHeader {
+struct NormalInvoiceHeader
+{
     int billId = 0; // 0 until the first save
     int billDate = 0;
     int billTime = 0;
@@ -73,7 +76,8 @@ struct NormalInvoiceHeader {
 };
 
 // One line (Bills_b) as the editor holds it.
-struct NormalInvoiceLine {
+struct NormalInvoiceLine
+{
     int rowId = 0; // 0 until the line is saved
     int procId = 0;
     int groupId = 0; // the service's group; 0 without a service
@@ -86,16 +90,18 @@ struct NormalInvoiceLine {
 };
 
 // What the window's controls allow in a state.
-struct NormalInvoiceButtons {
+struct NormalInvoiceButtons
+{
     bool save = false, cancel = false;
     bool collect = false, outlay = false, visitCard = false, collectAll = false;
     bool print = false, deleteLine = false;
 };
-struct NormalInvoicePayment {
-    bool amount = false;           // the amount-paid box
-    bool number = false;           // the invoice-number box
-    bool headerDiscount = false;   // the header's discount and percentage boxes
-    bool headerPanel = false;      // doctor, clinic and the follow-up date
+struct NormalInvoicePayment
+{
+    bool amount = false; // the amount-paid box
+    bool number = false; // the invoice-number box
+    bool headerDiscount = false; // the header's discount and percentage boxes
+    bool headerPanel = false; // doctor, clinic and the follow-up date
     bool footerPanel = false;
 };
 
@@ -103,23 +109,24 @@ struct NormalInvoicePayment {
 enum class EditState { Browse, Edit, Insert };
 
 // The refusal of a check: the money code, or a message of the editor's own.
-struct NormalInvoiceCheck {
+struct NormalInvoiceCheck
+{
     finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
-    int message = 0;     // one of the editor's own messages instead of a refusal
+    int message = 0; // one of the editor's own messages instead of a refusal
     bool silent = false; // refused without a word
     bool ok() const { return refusal == finance::MoneyRefusal::None && message == 0 && !silent; }
 };
 
 // The editor's own messages: numbers of its table.
 enum NormalInvoiceMessage {
-    MsgNoCost = 1,              // "No cost exist."
-    MsgDiscountPercentage = 2,  // "Discount percentage"
-    MsgDiscountPercent = 3,     // "Discount %"
-    MsgChangesSaved = 4,        // "Changes will be saved." (asked with "Are you sure?")
-    MsgWholeNumber = 6,         // the invoice number is not a whole number
-    MsgQtyTooHigh = 7,          // a quantity above 255
-    MsgDeletedStatus = 8,       // "This record has been deleted."
-    MsgCaption = 9,             // "Normal Patient Invoice"
+    MsgNoCost = 1, // "No cost exist."
+    MsgDiscountPercentage = 2, // "Discount percentage"
+    MsgDiscountPercent = 3, // "Discount %"
+    MsgChangesSaved = 4, // "Changes will be saved." (asked with "Are you sure?")
+    MsgWholeNumber = 6, // the invoice number is not a whole number
+    MsgQtyTooHigh = 7, // a quantity above 255
+    MsgDeletedStatus = 8, // "This record has been deleted."
+    MsgCaption = 9, // "Normal Patient Invoice"
 };
 // The editor's message table in both languages.
 TxBiStrings NormalInvoiceMessages();
@@ -140,8 +147,7 @@ class TNormalInvoiceState
 public:
     TNormalInvoiceState(const NormalInvoiceSettings &settings, const NormalInvoiceRights &rights)
         : m_settings(settings), m_rights(rights)
-    {
-    }
+    { }
 
     const NormalInvoiceSettings &settings() const { return m_settings; }
     const NormalInvoiceRights &rights() const { return m_rights; }
@@ -155,17 +161,17 @@ public:
     // The invoice as last read, and what the user changes on it.
     NormalInvoiceHeader header;
     NormalInvoiceHeader storedHeader; // as read (the save's stamp)
-    bool headerStored = false;        // the invoice exists on the server
+    bool headerStored = false; // the invoice exists on the server
     EditState headerState = EditState::Browse;
-    bool openedSaved = false;         // the window opened on a saved invoice
-    bool discountTyped = false;       // the header's discount was typed by hand
+    bool openedSaved = false; // the window opened on a saved invoice
+    bool discountTyped = false; // the header's discount was typed by hand
     QVector<NormalInvoiceLine> lines; // as stored, in Row_id order
     int voucherCount = 0;
 
     // The line being edited (an index into `lines`) or inserted (-1).
     EditState lineState = EditState::Browse;
     int currentLine = -1;
-    NormalInvoiceLine line;          // the current line with the user's changes
+    NormalInvoiceLine line; // the current line with the user's changes
 
     // A new invoice for the patient with the proposed doctor.
     static NormalInvoiceHeader NewHeader(qint64 custId, int doctorId, int today, int now, int userId, int iAdjust);

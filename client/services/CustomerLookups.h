@@ -70,7 +70,7 @@ struct ContractedCustInfoRec
 struct ProcInfoRec
 {
     int Proc_id = 0;
-    Currency Cust_id;          // the patient it was read for
+    Currency Cust_id; // the patient it was read for
     bool UseOfferCost = false; // read with the offer price asked for
     Currency Cost;      // the unit price
     Currency PlainCost; // the unit price for a patient without a class, else 0

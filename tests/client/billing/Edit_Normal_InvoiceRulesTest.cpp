@@ -55,7 +55,8 @@ NormalInvoiceLine storedLine(int rowId, int procId, int qty, const char *price, 
 
 TEST(NormalInvoiceRules, APickedServiceTakesItsPriceClassDiscountKindAndVat)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         billing::VatBase base;
         bool hasClass;
@@ -65,11 +66,14 @@ TEST(NormalInvoiceRules, APickedServiceTakesItsPriceClassDiscountKindAndVat)
         int procType;
     };
     const Case cases[] = {
-        {"class 10% before deduction", billing::VatBase::BeforeDeduction, true, 2, "100", "10", "15", "100", "10", "15", 1},
-        {"class 10% after deduction", billing::VatBase::AfterDeduction, true, 2, "100", "10", "15", "100", "10", "13.5", 1},
+        {"class 10% before deduction", billing::VatBase::BeforeDeduction, true, 2, "100", "10", "15", "100", "10", "15",
+         1},
+        {"class 10% after deduction", billing::VatBase::AfterDeduction, true, 2, "100", "10", "15", "100", "10", "13.5",
+         1},
         {"no class", billing::VatBase::BeforeDeduction, false, 2, "35", "0", "15", "35", "0", "5.25", 1},
         {"consultation", billing::VatBase::BeforeDeduction, false, 1, "50", "0", "0", "50", "0", "0", 2},
-        {"price rounded up by mode 3", billing::VatBase::BeforeDeduction, false, 2, "99.25", "0", "0", "100", "0", "0", 1},
+        {"price rounded up by mode 3", billing::VatBase::BeforeDeduction, false, 2, "99.25", "0", "0", "100", "0", "0",
+         1},
         {"no tax base keeps the VAT", billing::VatBase::Kept, false, 2, "80", "0", "15", "80", "0", "0", 1},
     };
     for (const Case &c : cases) {
@@ -154,7 +158,8 @@ TEST(NormalInvoiceRules, EditableColumnsByPatientServiceAndRights)
     consultation.groupId = 1;
     NormalInvoiceLine empty;
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool hasClass, forceQty, voided, openedSaved, add, edit;
         const NormalInvoiceLine *line;
@@ -162,7 +167,8 @@ TEST(NormalInvoiceRules, EditableColumnsByPatientServiceAndRights)
     };
     const Case cases[] = {
         {"no class", false, false, false, false, true, true, &service, true, true, true, true},
-        {"class: the discount is the class's", true, false, false, false, true, true, &service, true, true, true, false},
+        {"class: the discount is the class's", true, false, false, false, true, true, &service, true, true, true,
+         false},
         {"consultation: one unit", false, false, false, false, true, true, &consultation, true, true, false, true},
         {"consultation with the setting", false, true, false, false, true, true, &consultation, true, true, true, true},
         {"no service yet", false, false, false, false, true, true, &empty, true, false, false, false},
@@ -199,7 +205,8 @@ TEST(NormalInvoiceRules, EditableColumnsByPatientServiceAndRights)
 
 TEST(NormalInvoiceRules, LineChecksAndRefusals)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         int procId, qty;
         const char *discount;
@@ -232,11 +239,13 @@ TEST(NormalInvoiceRules, LineChecksAndRefusals)
     }
     EXPECT_EQ(NormalInvoiceCheckText({MoneyRefusal::None, MsgQtyTooHigh}, false),
               QStringLiteral("The quantity of a line is at most 255."));
-    EXPECT_EQ(NormalInvoiceCheckText({MoneyRefusal::InvalidDiscount}, false), QStringLiteral("Invalid discount value."));
+    EXPECT_EQ(NormalInvoiceCheckText({MoneyRefusal::InvalidDiscount}, false),
+              QStringLiteral("Invalid discount value."));
     EXPECT_EQ(NormalInvoiceCheckText({MoneyRefusal::InvalidDiscount}, true), QStringLiteral("قيمة الخصم غير صحيحة."));
 
     // Adding, changing and deleting lines.
-    struct Rights {
+    struct Rights
+    {
         const char *name;
         bool add, del, voided;
         int lines;
@@ -245,7 +254,8 @@ TEST(NormalInvoiceRules, LineChecksAndRefusals)
     };
     const Rights rights[] = {
         {"all rights", true, true, false, 2, MoneyRefusal::None, MoneyRefusal::None, MoneyRefusal::None, false},
-        {"no Add", false, true, false, 2, MoneyRefusal::NoPermission, MoneyRefusal::NoPermission, MoneyRefusal::None, false},
+        {"no Add", false, true, false, 2, MoneyRefusal::NoPermission, MoneyRefusal::NoPermission, MoneyRefusal::None,
+         false},
         {"no Delete", true, false, false, 2, MoneyRefusal::None, MoneyRefusal::None, MoneyRefusal::NoPermission, false},
         {"a full invoice takes no 256th line", true, true, false, 255, MoneyRefusal::TooManyLines, MoneyRefusal::None,
          MoneyRefusal::None, false},
@@ -282,7 +292,8 @@ TEST(NormalInvoiceRules, HeaderChecksAndTheFirstPayment)
     EXPECT_EQ(s.NetCost(), Currency(146));
     EXPECT_EQ(s.Due(), Currency(146));
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         int doctor, clinic;
         const char *amount;
@@ -333,7 +344,8 @@ TEST(NormalInvoiceRules, ButtonsAndPaymentBoxesByState)
 {
     const QSet<QString> all{"ShowVoucherCollect", "ShowVoucherOutlay", "PrintRep418b", "PrintRep503Normal",
                             "PrintRep503Voucher"};
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool stored;
         EditState header, line;
@@ -343,11 +355,12 @@ TEST(NormalInvoiceRules, ButtonsAndPaymentBoxesByState)
     };
     const Case cases[] = {
         {"a new invoice", false, EditState::Insert, EditState::Browse, 0, true, true, false, false, false, true, false},
-        {"a saved one browsed", true, EditState::Browse, EditState::Browse, 2, true, false, true, true, true, true, true},
+        {"a saved one browsed", true, EditState::Browse, EditState::Browse, 2, true, false, true, true, true, true,
+         true},
         {"a line edited", true, EditState::Browse, EditState::Edit, 2, true, true, true, true, true, true, false},
         {"the header edited", true, EditState::Edit, EditState::Browse, 2, true, true, false, false, false, true, true},
-        {"other screens missing", true, EditState::Browse, EditState::Browse, 2, false, false, false, false, true, false,
-         true},
+        {"other screens missing", true, EditState::Browse, EditState::Browse, 2, false, false, false, false, true,
+         false, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,7 +381,8 @@ TEST(NormalInvoiceRules, ButtonsAndPaymentBoxesByState)
         EXPECT_EQ(b.deleteLine, c.deleteLine);
     }
 
-    struct Pay {
+    struct Pay
+    {
         const char *name;
         bool voided, stored;
         int vouchers;
@@ -402,11 +416,12 @@ TEST(NormalInvoiceRules, ButtonsAndPaymentBoxesByState)
 
 TEST(NormalInvoiceRules, TheInvoiceNumberIsAWholeNumber)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         int number;
-    } cases[] = {{"12", 12}, {" 7 ", 7}, {"12.5", 0}, {"12.", 0}, {"", 0}, {"0", 0}, {"-3", 0}, {"+3", 0},
-                 {"1e3", 0}, {"abc", 0}, {"9999999999", 0}};
+    } cases[] = {{"12", 12}, {" 7 ", 7}, {"12.5", 0}, {"12.", 0}, {"", 0},          {"0", 0},
+                 {"-3", 0},  {"+3", 0},  {"1e3", 0},  {"abc", 0}, {"9999999999", 0}};
     for (const auto &c : cases)
         EXPECT_EQ(ParseInvoiceNumber(QString::fromLatin1(c.text)).value_or(0), c.number) << c.text;
 }
@@ -423,8 +438,8 @@ TEST(NormalInvoiceRules, TheFollowupDateCountsDaysInTheInvoicesCalendar)
     const int followup = FollowupDateOf(start, 10);
     ASSERT_TRUE(Vel::IsHijriIntDate(followup)) << followup;
     EXPECT_EQ(followup / 100, 144509) << "into the next Hijri month: " << followup;
-    EXPECT_EQ(Vel::IntDateToQDate(SwapIntDateCalendar(start)).daysTo(Vel::IntDateToQDate(SwapIntDateCalendar(followup))),
-              10);
+    EXPECT_EQ(
+        Vel::IntDateToQDate(SwapIntDateCalendar(start)).daysTo(Vel::IntDateToQDate(SwapIntDateCalendar(followup))), 10);
 
     // The doctor sets it; no doctor clears it and the duty type.
     TNormalInvoiceState s(settings(), NormalInvoiceRights());

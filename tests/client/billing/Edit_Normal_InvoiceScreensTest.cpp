@@ -9,8 +9,8 @@
 #include "client/patients/Cust_Select.h"
 #include "client/patients/Last_Patient_Info.h"
 #include "client/shared/ScreenRegistry.h"
-#include "toolkit/TqalDBGrid.h"
 #include "toolkit/ToolkitStart.h"
+#include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TveldbEdit.h"
 
@@ -62,7 +62,8 @@ TEST_F(NormalInvoiceScreens, TheOpenProcedurePicksThePatientShowsHisLastVisitAnd
     EXPECT_EQ(open[0]->Header().FieldByName(QStringLiteral("Doctor_id")).AsInteger(), Doctor);
     // The last-visit window of a patient without invoices says so instead.
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("No transactions exist"))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("No transactions exist")))
+        << messages.lastText().toStdString();
     messages.clear();
     open[0]->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
     ASSERT_NO_FATAL_FAILURE(addLine(*open[0], B));
@@ -79,10 +80,10 @@ TEST_F(NormalInvoiceScreens, TheOpenProcedurePicksThePatientShowsHisLastVisitAnd
     for (TEditNormalInvoiceForm *f : open)
         if (!forms.contains(f))
             forms << f;
-    TEditNormalInvoiceForm *second = open[0]->State().headerStored && open[0]->Lines().State() == DataSetState::Browse
-                                             && open[0] != forms.first()
-                                         ? open[0]
-                                         : open[1];
+    TEditNormalInvoiceForm *second =
+        open[0]->State().headerStored && open[0]->Lines().State() == DataSetState::Browse && open[0] != forms.first()
+        ? open[0]
+        : open[1];
     EXPECT_EQ(billIdOf(*second), bill);
     EXPECT_EQ(second->Lines().RecordCount(), 1);
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
@@ -112,10 +113,12 @@ TEST_F(NormalInvoiceScreens, AnInvoiceWithTwoLinesInEnglishAndArabic)
         EXPECT_EQ(form->xCustName->text(), arabic ? QStringLiteral("أحمد علي") : QStringLiteral("Ahmad Ali"));
         EXPECT_EQ(form->xDue->text(), QStringLiteral("46.00"));
         form->Lines().First();
-        EXPECT_EQ(form->Lines().FieldByName(arabic ? QStringLiteral("ProcNamea") : QStringLiteral("ProcNameE")).AsString(),
-                  arabic ? QStringLiteral("خدمة أ") : QStringLiteral("Service A"));
+        EXPECT_EQ(
+            form->Lines().FieldByName(arabic ? QStringLiteral("ProcNamea") : QStringLiteral("ProcNameE")).AsString(),
+            arabic ? QStringLiteral("خدمة أ") : QStringLiteral("Service A"));
         if (arabic) {
-            const QList<quint32> glyphs = testsupport::rightToLeftGlyphs(form->xCustName->text(), form->xCustName->font());
+            const QList<quint32> glyphs =
+                testsupport::rightToLeftGlyphs(form->xCustName->text(), form->xCustName->font());
             ASSERT_FALSE(glyphs.isEmpty());
             EXPECT_FALSE(glyphs.contains(0u));
         }

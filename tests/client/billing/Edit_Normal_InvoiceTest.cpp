@@ -41,7 +41,8 @@ protected:
 
 TEST_F(NormalInvoice, CheckTwoThroughTheWindow)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool afterDeduction, avoidCitizens;
         int patient;
@@ -91,7 +92,8 @@ TEST_F(NormalInvoice, CheckTwoThroughTheWindow)
 TEST_F(NormalInvoice, DeletingAndAddingLinesAgainLeavesTheLedgerAtTheNet)
 {
     // Which lines go, in order, before they come back in the order given.
-    struct Case {
+    struct Case
+    {
         const char *name;
         QList<int> removed, added;
     };
@@ -117,8 +119,9 @@ TEST_F(NormalInvoice, DeletingAndAddingLinesAgainLeavesTheLedgerAtTheNet)
             ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
         }
         EXPECT_EQ(form->Lines().RecordCount(), 2 - c.removed.size());
-        const Currency afterDelete = c.removed.size() == 2 ? Currency() : c.removed == QList<int>{B} ? Currency(105)
-                                                                                                      : Currency(41);
+        const Currency afterDelete = c.removed.size() == 2 ? Currency()
+            : c.removed == QList<int>{B}                   ? Currency(105)
+                                                           : Currency(41);
         EXPECT_EQ(patientLedger(patient).first, afterDelete) << "the net of what is left";
         for (int procId : c.added)
             ASSERT_NO_FATAL_FAILURE(addLine(*form, procId));
@@ -196,9 +199,10 @@ TEST_F(NormalInvoice, CollectAllTakesWhatIsDueAndTheVoucherScreensAreOpenedByNam
     form->btnOutlay->click();
     form->btnVisitCard->click();
     form->btnPrint->click();
-    EXPECT_EQ(calls, QStringList({QStringLiteral("ShowVoucherCollect 1|%1|0|").arg(bill),
-                                  QStringLiteral("PrintRep418b %1|%2|%3").arg(Doctor).arg(Clinic).arg(PlainPatient),
-                                  QStringLiteral("PrintRep503Normal 0|%1|0").arg(bill)}));
+    EXPECT_EQ(calls,
+              QStringList({QStringLiteral("ShowVoucherCollect 1|%1|0|").arg(bill),
+                           QStringLiteral("PrintRep418b %1|%2|%3").arg(Doctor).arg(Clinic).arg(PlainPatient),
+                           QStringLiteral("PrintRep503Normal 0|%1|0").arg(bill)}));
     calls.clear();
     form->btnCollectAll->click();
     EXPECT_EQ(headerMoney(bill, "Amount"), Currency(41)) << "35 with 15% VAT, rounded up";
@@ -250,8 +254,9 @@ TEST_F(NormalInvoice, AFailedSaveWritesNothingAndKeepsTheInputForARetry)
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: ")));
     EXPECT_EQ(form->Lines().State(), DataSetState::Edit);
     EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Qty")).AsInteger(), 3);
-    EXPECT_EQ(value(QStringLiteral("Select Qty From Bills_b Where Bill_id = %1 And Proc_id = %2").arg(bill).arg(B)).toInt(),
-              1);
+    EXPECT_EQ(
+        value(QStringLiteral("Select Qty From Bills_b Where Bill_id = %1 And Proc_id = %2").arg(bill).arg(B)).toInt(),
+        1);
     EXPECT_EQ(headerMoney(bill, "Total_Cost"), Currency(156));
 
     // The retry goes through.
@@ -264,11 +269,12 @@ TEST_F(NormalInvoice, AFailedSaveWritesNothingAndKeepsTheInputForARetry)
 TEST_F(NormalInvoice, TheCloseRule)
 {
     enum Setup { PaidThenEmptied, NeverPaidLast, LaterInvoiceExists, FailureInjected, CashBoxShort };
-    struct Case {
+    struct Case
+    {
         const char *name;
         Setup setup;
         bool closes;
-        int rowsLeft;      // invoices of the patient left in Bills_a
+        int rowsLeft; // invoices of the patient left in Bills_a
         bool voided;
         int outlays;
         const char *amount;
@@ -343,8 +349,9 @@ TEST_F(NormalInvoice, TheCloseRule)
         if (!c.closes) {
             ASSERT_GE(messages.count(), 1);
             if (c.setup == CashBoxShort)
-                EXPECT_EQ(messages.lastText(),
-                          QStringLiteral("The cash box cannot take this: its cash for the month would fall below zero."));
+                EXPECT_EQ(
+                    messages.lastText(),
+                    QStringLiteral("The cash box cannot take this: its cash for the month would fall below zero."));
             else
                 EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: ")));
             EXPECT_TRUE(form->isVisible()) << "the window stays open";
@@ -353,7 +360,6 @@ TEST_F(NormalInvoice, TheCloseRule)
         }
     }
 }
-
 
 TEST_F(NormalInvoice, TheDiscountCellAndTheLineChecks)
 {
@@ -630,17 +636,18 @@ TEST_F(NormalInvoice, TheFollowupDateInHijriMode)
     ASSERT_TRUE(form);
     const int followup = form->Header().FieldByName(QStringLiteral("Followup_date")).AsInteger();
     EXPECT_TRUE(Vel::IsHijriIntDate(followup)) << followup;
-    EXPECT_EQ(Vel::IntDateToQDate(SwapIntDateCalendar(today)).daysTo(Vel::IntDateToQDate(SwapIntDateCalendar(followup))),
-              7);
+    EXPECT_EQ(
+        Vel::IntDateToQDate(SwapIntDateCalendar(today)).daysTo(Vel::IntDateToQDate(SwapIntDateCalendar(followup))), 7);
     EXPECT_EQ(form->xFollowup->text(), IntDateToSlashText(followup));
     ASSERT_NO_FATAL_FAILURE(addLine(*form, A));
     const int bill = billIdOf(*form);
-    const auto stored = row(QStringLiteral("Select Bill_date, Followup_date From Bills_a Where Bill_id = %1").arg(bill));
+    const auto stored =
+        row(QStringLiteral("Select Bill_date, Followup_date From Bills_a Where Bill_id = %1").arg(bill));
     EXPECT_EQ(stored.value(0).toInt(), today);
     EXPECT_EQ(stored.value(1).toInt(), followup);
-    EXPECT_EQ(value(QStringLiteral("Select Followup_date From Bills_b Where Bill_id = %1").arg(bill)).toInt(), followup);
+    EXPECT_EQ(value(QStringLiteral("Select Followup_date From Bills_b Where Bill_id = %1").arg(bill)).toInt(),
+              followup);
 }
-
 
 TEST_F(NormalInvoice, PendingChangesEnterCancelAndClosing)
 {

@@ -61,7 +61,8 @@ inline bool waitFor(const std::function<bool()> &done)
 }
 
 // While it lives, answers every modal dialog of type T that opens.
-template <class T> class ModalAnswer
+template<class T>
+class ModalAnswer
 {
 public:
     explicit ModalAnswer(std::function<void(T &)> answer) : m_answer(std::move(answer))
@@ -99,9 +100,9 @@ inline std::function<void(TFormSelectService &)> choose(int procId, bool offer =
 class NormalInvoiceOnServer : public FreshServerClient
 {
 protected:
-    static constexpr int ClassPatient = 1001;   // non-citizen, class 10 % on A
+    static constexpr int ClassPatient = 1001; // non-citizen, class 10 % on A
     static constexpr int CitizenPatient = 1002; // citizen, the same class
-    static constexpr int PlainPatient = 1003;   // no class
+    static constexpr int PlainPatient = 1003; // no class
     static constexpr int A = 940, B = 941, Consultation = 942;
     static constexpr int Doctor = 4, Clinic = 1;
 
