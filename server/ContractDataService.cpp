@@ -2,6 +2,7 @@
 #include "ContractDataService.h"
 
 #include "CompanyContracts.h"
+#include "ContractClasses.h"
 #include "GuardedOperation.h"
 #include "platform/remote/Call.h"
 
@@ -10,11 +11,21 @@ using remote::Call;
 namespace {
 
 const QString companiesKey = QStringLiteral("List_Company");
+const QString classesKey = QStringLiteral("List_Company_Classes");
+const QString costsKey = QStringLiteral("List_Contact_ServiceCost");
 const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
 
 int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+
+Currency moneyArg(const Call &call, int index)
+{
+    const QVariant v = call.arg(index);
+    if (v.userType() == qMetaTypeId<Currency>())
+        return v.value<Currency>();
+    return Currency::parse(v.toString()).value_or(Currency());
+}
 
 // New rows need the Add right, saved ones the Edit right.
 const QString &saveAction(int oldId) { return oldId < 1 ? add : edit; }
@@ -98,12 +109,63 @@ void TContractData::HideWarning(Call &call)
               [&](CompanyContracts &op) { call.setResult(op.HideWarning(intArg(call, 0))); });
 }
 
+void TContractData::SaveContractClass(Call &call)
+{
+    const int oldId = intArg(call, 1);
+    RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey, saveAction(oldId),
+                                         [&](ContractClasses &op) {
+                                             ContractClassRow row;
+                                             row.contractId = intArg(call, 0);
+                                             row.id = intArg(call, 2);
+                                             row.nameA = call.argText(3);
+                                             row.nameE = call.argText(4);
+                                             row.terms.dayCoverage = moneyArg(call, 5);
+                                             row.terms.yearCoverage = moneyArg(call, 6);
+                                             row.terms.maxDayBear = moneyArg(call, 7);
+                                             row.mustPay = call.argBool(8);
+                                             row.terms.isMaxDayBear = call.argBool(9);
+                                             call.setResult(op.SaveClass(oldId, row));
+                                         });
+}
+
+void TContractData::DeleteContractClassCascade(Call &call)
+{
+    RunGuardedOperation<ContractClasses>(call, "DeleteContractClassCascade", classesKey, deleteAction,
+                                         [&](ContractClasses &op) {
+                                             call.setResult(op.DeleteClassCascade(intArg(call, 0), intArg(call, 1)));
+                                         });
+}
+
+void TContractData::CopyGroupTermsToAll(Call &call)
+{
+    RunGuardedOperation<ContractClasses>(call, "CopyGroupTermsToAll", classesKey, edit, [&](ContractClasses &op) {
+        call.setResult(op.CopyGroupTermsToAll(intArg(call, 0), intArg(call, 1), intArg(call, 2)));
+    });
+}
+
+void TContractData::RemoveClassPatient(Call &call)
+{
+    RunGuardedOperation<ContractClasses>(call, "RemoveClassPatient", classesKey, deleteAction,
+                                         [&](ContractClasses &op) {
+                                             call.setResult(
+                                                 op.RemoveClassPatient(intArg(call, 0), moneyArg(call, 1).units()));
+                                         });
+}
+
+void TContractData::ApplyCostsToAllContracts(Call &call)
+{
+    RunGuardedOperation<ContractClasses>(call, "ApplyCostsToAllContracts", costsKey, edit, [&](ContractClasses &op) {
+        call.setResult(op.ApplyCostsToAllContracts(intArg(call, 0), intArg(call, 1)));
+    });
+}
+
 void TContractData::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
     const auto I = remote::ValueType::Integer;
     const auto T = remote::ValueType::Text;
     const auto B = remote::ValueType::Boolean;
+    const auto C = remote::ValueType::Currency;
     auto spec = remote::ServerClassInfo::of<TContractData>(QStringLiteral("TContractData"));
     spec.method(QStringLiteral("SaveCompany"), {in(I), in(I), in(T), in(T), in(B)}, I, &TContractData::SaveCompany)
         .method(QStringLiteral("SaveContract"),
@@ -114,6 +176,13 @@ void TContractData::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("DeleteContractCascade"), {in(I)}, B, &TContractData::DeleteContractCascade)
         .method(QStringLiteral("DeleteCompanyCascade"), {in(I)}, B, &TContractData::DeleteCompanyCascade)
         .method(QStringLiteral("StopContract"), {in(I), in(I)}, B, &TContractData::StopContract)
-        .method(QStringLiteral("HideWarning"), {in(I)}, B, &TContractData::HideWarning);
+        .method(QStringLiteral("HideWarning"), {in(I)}, B, &TContractData::HideWarning)
+        .method(QStringLiteral("SaveContractClass"), {in(I), in(I), in(I), in(T), in(T), in(C), in(C), in(C), in(B), in(B)},
+                I, &TContractData::SaveContractClass)
+        .method(QStringLiteral("DeleteContractClassCascade"), {in(I), in(I)}, B,
+                &TContractData::DeleteContractClassCascade)
+        .method(QStringLiteral("CopyGroupTermsToAll"), {in(I), in(I), in(I)}, B, &TContractData::CopyGroupTermsToAll)
+        .method(QStringLiteral("RemoveClassPatient"), {in(I), in(C)}, B, &TContractData::RemoveClassPatient)
+        .method(QStringLiteral("ApplyCostsToAllContracts"), {in(I), in(I)}, I, &TContractData::ApplyCostsToAllContracts);
     registry.add(std::move(spec));
 }

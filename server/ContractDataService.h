@@ -1,7 +1,8 @@
 // TContractData: the session class of the contracted companies' saves that
-// change more than one row or take a contract number (CompanyContracts).
-// Each method asks the rights the user logged in with for the companies
-// screen (List_Company), then runs its operation as one transaction. A
+// change more than one row or take a number: companies and contracts
+// (CompanyContracts), contract classes and special costs (ContractClasses).
+// Each method asks the rights the user logged in with for the screen whose
+// action it is, then runs its operation as one transaction. A
 // refusal or failure answers the call's error with the reason (the client
 // raises it) and writes "<method>:<reason>" to the log; nothing has changed
 // then. Published for logged-in sessions only.
@@ -30,4 +31,14 @@ public:
     void DeleteCompanyCascade(remote::Call &call);
     void StopContract(remote::Call &call);
     void HideWarning(remote::Call &call);
+
+    // Classes of a contract (List_Company_Classes): SaveContractClass
+    // answers the class number saved; and its special costs
+    // (List_Contact_ServiceCost): ApplyCostsToAllContracts answers how many
+    // contracts took them.
+    void SaveContractClass(remote::Call &call);
+    void DeleteContractClassCascade(remote::Call &call);
+    void CopyGroupTermsToAll(remote::Call &call);
+    void RemoveClassPatient(remote::Call &call);
+    void ApplyCostsToAllContracts(remote::Call &call);
 };

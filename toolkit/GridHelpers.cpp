@@ -69,17 +69,3 @@ void ColorFormGrids(QWidget *form)
         panel->update();
     }
 }
-
-void AddGridColumns(GridEngine &grid, std::initializer_list<GridColumnSpec> columns)
-{
-    for (const GridColumnSpec &c : columns) {
-        GridColumn &column = grid.AddColumn();
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.ReadOnly = c.readOnly;
-        column.SetWidth(c.width);
-    }
-    grid.ColumnsChanged();
-}

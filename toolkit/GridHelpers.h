@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-#include <initializer_list>
 
 class GridEngine;
 class QWidget;
@@ -22,14 +21,3 @@ void SetCheckColumns(GridEngine &grid, const QString &fieldList);
 // Every Qal grid of the form takes the grid colours of the program, its
 // columns alternating by position; every Vel panel takes its gradient.
 void ColorFormGrids(QWidget *form);
-
-// One column of a grid as a screen lists them: the field of each language,
-// the title of each language, the width, and whether it takes no typing.
-struct GridColumnSpec
-{
-    const char *fieldA, *fieldE, *english, *arabic;
-    int width = 100;
-    bool readOnly = false;
-};
-// Appends the columns in order (texts in UTF-8) and lets the grid take them.
-void AddGridColumns(GridEngine &grid, std::initializer_list<GridColumnSpec> columns);

@@ -3,6 +3,7 @@
 
 #include "ContractRules.h"
 #include "List_Company.h"
+#include "PatientLists.h"
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
@@ -56,14 +57,12 @@ TSelectContractForm::TSelectContractForm(Kind kind, QWidget *parent) : QDialog(p
 
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    AddGridColumns(*G, {
+    AddReadOnlyColumns(*G, {
                            {"Contract_id", "Contract_id", "Contract Id", "رقم العقد", 80},
                            {"Contract_Name_a", "Contract_Name_e", "Company", "الشركة", 230},
                            {"Date_Start", "Date_Start", "Start Date", "تاريخ البداية", 95},
                            {"Date_Stop", "Date_Stop", "Stop Date", "تاريخ الإيقاف", 95},
                        });
-    G->SetReadOnly(true);
-    G->SetOptions(G->Options() | dgRowSelect | dgAlwaysShowSelection);
     G->SetDataSource(&m_source);
     layout->addWidget(G, 1);
 

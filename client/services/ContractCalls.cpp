@@ -46,4 +46,30 @@ bool StopContract(int contract, int today) { return call("StopContract", {contra
 
 void HideWarning(int contract) { call("HideWarning", {contract}); }
 
+int SaveContractClass(int contract, int oldId, const ContractClass &c)
+{
+    const auto money = [](Currency v) { return QVariant::fromValue(v); };
+    return call("SaveContractClass", {contract, oldId, c.id, c.nameA, c.nameE, money(c.terms.dayCoverage),
+                                      money(c.terms.yearCoverage), money(c.terms.maxDayBear), c.mustPay,
+                                      c.terms.isMaxDayBear})
+        .result.toInt();
+}
+
+void DeleteContractClassCascade(int contract, int classId) { call("DeleteContractClassCascade", {contract, classId}); }
+
+void CopyGroupTermsToAll(int contract, int classId, int groupId)
+{
+    call("CopyGroupTermsToAll", {contract, classId, groupId});
+}
+
+void RemoveClassPatient(int contract, Currency custId)
+{
+    call("RemoveClassPatient", {contract, QVariant::fromValue(custId)});
+}
+
+int ApplyCostsToAllContracts(int contract, int today)
+{
+    return call("ApplyCostsToAllContracts", {contract, today}).result.toInt();
+}
+
 } // namespace ContractCalls

@@ -2,10 +2,15 @@
 // companies screen that change several rows in one transaction or take a
 // contract number (a company with its contracts' names, a contract with its
 // period checked, copies, extensions, deletes with everything that belongs
-// to a contract, stopping a contract, hiding its warning). Each call raises
+// to a contract, stopping a contract, hiding its warning; the classes with
+// their rows, the copy of a group's terms, taking a patient off a class, the
+// special costs given to every contract in force). Each call raises
 // RemoteCallError with the server's reason when the server refused it or it
 // failed; nothing has changed then.
 #pragma once
+
+#include "domain/patients/ClassTerms.h"
+#include "platform/base/Currency.h"
 
 #include <QString>
 
@@ -43,5 +48,22 @@ void DeleteCompanyCascade(int company);
 // Whether the contract was stopped (only while today is before its stop).
 bool StopContract(int contract, int today);
 void HideWarning(int contract);
+
+// A contract's classes and special costs.
+struct ContractClass
+{
+    int id = 0; // 0: one more than the contract's largest class
+    QString nameA, nameE;
+    patients::ClassTermsRow terms;
+    bool mustPay = false;
+};
+// The class number saved; a new class gets a group row per group and a
+// service row per service, every setting not set.
+int SaveContractClass(int contract, int oldId, const ContractClass &contractClass);
+void DeleteContractClassCascade(int contract, int classId);
+void CopyGroupTermsToAll(int contract, int classId, int groupId);
+void RemoveClassPatient(int contract, Currency custId);
+// How many contracts in force after today took the contract's costs.
+int ApplyCostsToAllContracts(int contract, int today);
 
 } // namespace ContractCalls
