@@ -2,6 +2,8 @@
 #include "List_Company.h"
 
 #include "ContractRules.h"
+#include "List_Company_Classes.h"
+#include "List_Contact_ServiceCost.h"
 #include "Select_Contract.h"
 #include "client/core/Ask_For.h"
 #include "client/core/CommonClient.h"
@@ -103,6 +105,8 @@ TListCompany::TListCompany(QWidget *parent) : QWidget(parent)
     PickContract = [](const QString &condition, int &contract, bool &withPatients) {
         return SelectContract(contract, withPatients, condition);
     };
+    ShowClasses = [](int contract, bool readOnly) { ShowListCompanyClasses(contract, readOnly); };
+    ShowSpecialCost = [](int contract) { ShowListContractServiceCost(contract); };
     m_companiesSource.SetDataSet(&m_companies);
     m_contractsSource.SetDataSet(&m_contracts);
 

@@ -73,8 +73,8 @@ public:
     // The contract picker of the copy: the chosen contract (0 for none) and
     // whether its patients come along.
     std::function<bool(const QString &condition, int &contract, bool &withPatients)> PickContract;
-    // The classes and the special costs of a contract; the buttons stay
-    // hidden while these are not set.
+    // The classes and the special costs of a contract (tests put their own
+    // in place; a button whose procedure is cleared is hidden).
     std::function<void(int contract, bool readOnly)> ShowClasses;
     std::function<void(int contract)> ShowSpecialCost;
 

@@ -57,6 +57,10 @@ void registerMasterLists()
 void registerCompanies()
 {
     AddScreen(QStringLiteral("List_Company"), QStringLiteral("List_Company"), QStringLiteral("الشركات المتعاقد معها"));
+    AddScreen(QStringLiteral("List_Company_Classes"), QStringLiteral("List_Company_Classes"),
+              QStringLiteral("الفئات العلاجية لشركة محددة"));
+    AddScreen(QStringLiteral("List_Contact_ServiceCost"), QStringLiteral("List_Contact_ServiceCost"),
+              QStringLiteral("أسعار الخدمات لعقد"));
     RegisterCommand(QStringLiteral("ShowListCompany"), &ShowListCompany);
     RegisterCommand(QStringLiteral("ShowExpiringContracts"), CommandTextProc(&ShowExpiringContracts));
 }
