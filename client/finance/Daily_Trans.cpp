@@ -18,6 +18,7 @@
 #include "client/finance/Voucher_Deposit.h"
 #include "client/finance/Voucher_Draw.h"
 #include "client/finance/Voucher_Outlay.h"
+#include "client/patients/PatientLists.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
 #include "platform/base/SilentAbort.h"
@@ -122,18 +123,20 @@ void TDailyTrans::buildToolbar(QBoxLayout *layout)
             connect(b, &TvelSpeedButton::Click, this,
                     [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
     };
-    button(btnPrior, "btnPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus), &TDailyTrans::Prior);
+    button(btnPrior, "btnPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus),
+           &TDailyTrans::Prior);
     button(btnNext, "btnNext", "Next", "التالي", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus), &TDailyTrans::Next);
     button(btnDate, "btnDate", "Date", "التاريخ", QKeyCombination(Qt::Key_F5), &TDailyTrans::PickDate);
     button(btnAdd, "btnAdd", "Add", "إضافة", QKeyCombination(Qt::Key_F4), nullptr);
-    button(btnEdit, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E), &TDailyTrans::EditVoucher);
+    button(btnEdit, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+           &TDailyTrans::EditVoucher);
     button(btnDelete, "btnDelete", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
            &TDailyTrans::DeleteVoucher);
     button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), &TDailyTrans::Print);
     button(btnRefresh, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
            &TDailyTrans::LoadDay);
-    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                                          QStringLiteral("إغلاق"));
+    btnClose =
+        Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
     btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
     connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
@@ -160,32 +163,17 @@ void TDailyTrans::buildToolbar(QBoxLayout *layout)
 
 void TDailyTrans::buildGrid()
 {
-    G->SetReadOnly(true);
-    G->SetOptions(G->Options() | dgRowSelect | dgAlwaysShowSelection);
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-        int width;
-    } columns[] = {
-        {"TransTimeStr", "TransTimeStr", "Time", "الوقت", 70},
-        {"TransTypeA", "TransTypeE", "Voucher", "السند", 100},
-        {"Trans_id", "Trans_id", "Serial", "الرقم", 60},
-        {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 180},
-        {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
-        {"File_id", "File_id", "File no.", "رقم الملف", 70},
-        {"Debits", "Debits", "Debits", "مدين", 80},
-        {"Credits", "Credits", "Credits", "دائن", 80},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G->AddColumn();
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.ReadOnly = true;
-        column.SetWidth(c.width);
-    }
-    G->ColumnsChanged();
+    AddReadOnlyColumns(*G,
+                       {
+                           {"TransTimeStr", "TransTimeStr", "Time", "الوقت", 70},
+                           {"TransTypeA", "TransTypeE", "Voucher", "السند", 100},
+                           {"Trans_id", "Trans_id", "Serial", "الرقم", 60},
+                           {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 180},
+                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
+                           {"File_id", "File_id", "File no.", "رقم الملف", 70},
+                           {"Debits", "Debits", "Debits", "مدين", 80},
+                           {"Credits", "Credits", "Credits", "دائن", 80},
+                       });
     G->SetDataSource(&m_source);
     // Deleted vouchers: grey text on the row's colour a shade darker.
     G->_OnCellColor = [this](GridEngine &, int, QColor &font, QColor &cell) {
@@ -253,8 +241,9 @@ void TDailyTrans::LoadDay()
         const QString criteria = DayTotalsCriteria(m_date);
         lbDebits->setText(QStringLiteral(" ")
                           + DayAmountText(RemoteDSum(QStringLiteral("Vouchers"), QStringLiteral("Debits"), criteria)));
-        lbCredits->setText(QStringLiteral(" ")
-                           + DayAmountText(RemoteDSum(QStringLiteral("Vouchers"), QStringLiteral("Credits"), criteria)));
+        lbCredits->setText(
+            QStringLiteral(" ")
+            + DayAmountText(RemoteDSum(QStringLiteral("Vouchers"), QStringLiteral("Credits"), criteria)));
         lbCount->setText(RecordCountText(Fx->GetBiString(1), m_db.Active() ? m_db.RecordCount() : 0));
         afterScroll();
     } catch (const SilentAbort &) {
@@ -342,11 +331,21 @@ void TDailyTrans::EditVoucher()
     const int billType = m_db.FieldByName(QStringLiteral("Bill_type")).AsInteger();
     const int billId = m_db.FieldByName(QStringLiteral("Bill_id")).AsInteger();
     switch (type) {
-    case finance::Collecting: ShowVoucherCollect(billType, billId, id, Currency(-1)); break;
-    case finance::Outlay: ShowVoucherOutlay(billType, billId, id); break;
-    case finance::Adjustment: ShowVoucherAdjustFor(billType, billId, id); break;
-    case finance::Deposit: ShowVoucherDeposit(id); break;
-    default: ShowVoucherDraw(id); break;
+    case finance::Collecting:
+        ShowVoucherCollect(billType, billId, id, Currency(-1));
+        break;
+    case finance::Outlay:
+        ShowVoucherOutlay(billType, billId, id);
+        break;
+    case finance::Adjustment:
+        ShowVoucherAdjustFor(billType, billId, id);
+        break;
+    case finance::Deposit:
+        ShowVoucherDeposit(id);
+        break;
+    default:
+        ShowVoucherDraw(id);
+        break;
     }
 }
 
@@ -359,7 +358,8 @@ void TDailyTrans::DeleteVoucher()
         return;
     const int id = m_db.FieldByName(QStringLiteral("Trans_id")).AsInteger();
     const QString typeName =
-        m_db.FieldByName(Vel::AppRightToLeft() ? QStringLiteral("TransTypeA") : QStringLiteral("TransTypeE")).AsString();
+        m_db.FieldByName(Vel::AppRightToLeft() ? QStringLiteral("TransTypeA") : QStringLiteral("TransTypeE"))
+            .AsString();
     if (!Sure(DeleteQuestionText(Fx->GetBiString(2), typeName, id), false))
         return;
     bool deleted = false;

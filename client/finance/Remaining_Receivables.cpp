@@ -13,6 +13,7 @@
 #include "client/finance/Voucher_Adjust.h"
 #include "client/finance/Voucher_Collect.h"
 #include "client/finance/Voucher_Outlay.h"
+#include "client/patients/PatientLists.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
 #include "toolkit/Captioned.h"
@@ -61,8 +62,8 @@ TRemainingReceivables::TRemainingReceivables(QWidget *parent) : QWidget(parent),
     auto *layout = new QVBoxLayout(this);
     auto *title = new QHBoxLayout;
     title->addWidget(CaptionPanel(this, Fx->Caption_e(), Fx->Caption_a()), 1);
-    btnClose2 = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose2"), QStringLiteral("Close"),
-                                           QStringLiteral("إغلاق"));
+    btnClose2 =
+        Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose2"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
     btnClose2->setToolButtonStyle(Qt::ToolButtonTextOnly);
     connect(btnClose2, &TvelSpeedButton::Click, this, [this] { close(); });
     title->addWidget(btnClose2);
@@ -156,29 +157,14 @@ void TRemainingReceivables::buildToolbar(QBoxLayout *layout)
 
 void TRemainingReceivables::buildGrid()
 {
-    G->SetReadOnly(true);
-    G->SetOptions(G->Options() | dgRowSelect | dgAlwaysShowSelection);
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-        int width;
-    } columns[] = {
-        {"Cust_name", "Cust_name_e", "Patient name", "اسم المريض", 220},
-        {"FileTypeNameA", "FileTypeNameE", "File type", "نوع الملف", 110},
-        {"File_id", "File_id", "File no.", "رقم الملف", 80},
-        {"Credits", "Credits", "Credit", "دائن", 100},
-        {"Debits", "Debits", "Debit", "مدين", 100},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G->AddColumn();
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.ReadOnly = true;
-        column.SetWidth(c.width);
-    }
-    G->ColumnsChanged();
+    AddReadOnlyColumns(*G,
+                       {
+                           {"Cust_name", "Cust_name_e", "Patient name", "اسم المريض", 220},
+                           {"FileTypeNameA", "FileTypeNameE", "File type", "نوع الملف", 110},
+                           {"File_id", "File_id", "File no.", "رقم الملف", 80},
+                           {"Credits", "Credits", "Credit", "دائن", 100},
+                           {"Debits", "Debits", "Debit", "مدين", 100},
+                       });
     G->SetDataSource(&m_source);
 }
 

@@ -3,6 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/finance/Select_BillRules.h"
+#include "client/patients/PatientLists.h"
 #include "client/shared/ClientDates.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
@@ -40,29 +41,14 @@ TSelectBill::TSelectBill(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    G->SetReadOnly(true);
-    G->SetOptions(G->Options() | dgRowSelect | dgAlwaysShowSelection);
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-        int width;
-    } columns[] = {
-        {"Bill_date", "Bill_date", "Date", "التاريخ", 90},
-        {"BillTypeNameA", "BillTypeNameE", "Bill type", "نوع الفاتورة", 130},
-        {"Bill_id", "Bill_id", "Bill no.", "رقم الفاتورة", 80},
-        {"Credits", "Credits", "Credits", "دائن", 90},
-        {"Debits", "Debits", "Debits", "مدين", 90},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G->AddColumn();
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.ReadOnly = true;
-        column.SetWidth(c.width);
-    }
-    G->ColumnsChanged();
+    AddReadOnlyColumns(*G,
+                       {
+                           {"Bill_date", "Bill_date", "Date", "التاريخ", 90},
+                           {"BillTypeNameA", "BillTypeNameE", "Bill type", "نوع الفاتورة", 130},
+                           {"Bill_id", "Bill_id", "Bill no.", "رقم الفاتورة", 80},
+                           {"Credits", "Credits", "Credits", "دائن", 90},
+                           {"Debits", "Debits", "Debits", "مدين", 90},
+                       });
     G->SetDataSource(&ds);
     layout->addWidget(G);
 

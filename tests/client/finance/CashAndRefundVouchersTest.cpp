@@ -87,6 +87,14 @@ TEST_F(CashAndRefunds, AnOutlayRefundsWhatWasPaidBeyondTheNet)
     EXPECT_EQ(save(*form), QString());
     EXPECT_EQ(custMonth(Patient, today), (Month{Currency(20), {}}));
     EXPECT_EQ(amountOf(1, 1), Currency(110));
+    // It may rise again to what is overpaid now (10) plus its own 20, no further.
+    form->db().Edit();
+    field(*form, "Debits").SetAsCurrency(money("30.01"));
+    EXPECT_EQ(save(*form), tooHigh);
+    field(*form, "Debits").SetAsCurrency(30);
+    EXPECT_EQ(save(*form), QString());
+    EXPECT_EQ(custMonth(Patient, today), (Month{Currency(30), {}}));
+    EXPECT_EQ(amountOf(1, 1), Currency(100));
 
     // A cash refund with cash in the box leaves it by the cash credits.
     ASSERT_NO_FATAL_FAILURE(deposit("100"));

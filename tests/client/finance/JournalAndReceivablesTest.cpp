@@ -178,6 +178,30 @@ TEST_F(Lists, TheJournalsAddAndEditFollowTheRights)
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->db().FieldByName(QStringLiteral("Trans_id")).AsInteger(), id);
     EXPECT_EQ(opened->db().State(), DataSetState::Browse);
+    opened->close();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Delete needs the Delete right of the row's kind; without it nothing is asked.
+    struct Case
+    {
+        bool deleteRight;
+        bool deleted;
+    };
+    int user = 82;
+    for (const Case c : {Case{false, false}, Case{true, true}}) {
+        ASSERT_NO_FATAL_FAILURE(loginAs(user, QStringLiteral("Deleter%1").arg(user).toLatin1().constData(),
+                                        {right("Voucher_Collect", true, true, true, c.deleteRight)}));
+        ++user;
+        journal.LoadDay();
+        ASSERT_TRUE(journal.db().Locate(QStringLiteral("Trans_id"), id));
+        messages.clear();
+        messages.queueAnswer(MessageButton::Yes);
+        journal.DeleteVoucher();
+        EXPECT_EQ(messages.count(), c.deleteRight ? 1 : 0) << c.deleteRight;
+        EXPECT_EQ(value(QStringLiteral("Select Deleted From Vouchers Where Trans_id = %1").arg(id)).toInt(),
+                  c.deleted ? 1 : 0)
+            << c.deleteRight;
+    }
 }
 
 class Receivables : public Lists

@@ -205,6 +205,34 @@ TEST_F(CollectOnServer, AFailureAfterTheReversalLeavesLedgersAndAmountAsTheyWere
     EXPECT_EQ(cashMonth(today), (Month{Currency(60), {}}));
 }
 
+TEST_F(CollectOnServer, ARefusedReversalSaysWhyAndChangesNothing)
+{
+    invoice(1, 1, "146", "0");
+    const int id = collect(1, 1, "100");
+    ASSERT_GT(id, 0);
+    // The 100 collected in cash has left the box again.
+    finance::VoucherSaveRequest draw;
+    draw.voucher.transType = finance::Draw;
+    draw.voucher.transDate = intDate(today);
+    draw.voucher.debits = Currency(100);
+    ASSERT_TRUE(SaveVoucher(draw).ok());
+    const Month cust = custMonth(Patient, today), cash = cashMonth(today);
+
+    // Lowering the collection to 60 would take 40 the box no longer holds.
+    auto form = open(1, 1, id);
+    ASSERT_TRUE(form);
+    form->db().Edit();
+    field(*form, "Credits").SetAsCurrency(60);
+    messages.clear();
+    form->btnSave->click();
+    EXPECT_TRUE(messages.lastText().contains(QStringLiteral("cash box"))) << messages.lastText().toStdString();
+    EXPECT_EQ(form->db().State(), DataSetState::Edit) << "the input stays";
+    EXPECT_EQ(custMonth(Patient, today), cust);
+    EXPECT_EQ(cashMonth(today), cash);
+    EXPECT_EQ(amountOf(1, 1), Currency(100));
+    EXPECT_EQ(moneyOf(value(QStringLiteral("Select Credits From Vouchers Where Trans_type = 0"))), Currency(100));
+}
+
 TEST_F(CollectOnServer, ADeletedVoucherOpensReadOnlyAndTheServerRefusesItsSave)
 {
     invoice(1, 1, "146", "0");
