@@ -2,6 +2,8 @@
 #include "client/diagnostics/DiagnosticsCommands.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/diagnostics/Dental_Lab_list.h"
+#include "client/diagnostics/Dental_Technical.h"
 #include "client/diagnostics/Labs_Tests_items_Details.h"
 #include "client/diagnostics/Rep_425.h"
 #include "client/diagnostics/Test_Item_Type.h"
@@ -37,6 +39,15 @@ void RegisterDiagnosticsCommands()
     RegisterCommand(QStringLiteral("ShowLabsTestsItemsDetails"), &ShowLabsTestsItemsDetails);
     RegisterCommand(QStringLiteral("ShowTestItemType"), &ShowTestItemType);
     RegisterCommand(QStringLiteral("PrintRep425"), &PrintRep425);
+
+    AddScreen(QStringLiteral("Dental_Lab_list"), QStringLiteral("Dental Labs"), QStringLiteral("معامل الاسنان"));
+    AddScreen(QStringLiteral("Dental_Technical"), QStringLiteral("Dental Labs Technicals"),
+              QStringLiteral("فنيين معامل الاسنان"));
+    RegisterCommand(QStringLiteral("ShowDentalLabList"), &ShowDentalLabList);
+    RegisterCommand(QStringLiteral("ListDetalLab"), &ShowDentalLabList);
+    RegisterCommand(QStringLiteral("ShowDentalTechnical"), &ShowDentalTechnical);
+    RegisterCommand(QStringLiteral("ListDetalTechnical"), &ShowDentalTechnical);
+
     RegisterCommand(QStringLiteral("ShowXRays"),
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowXRays); }));
     RegisterCommand(QStringLiteral("ShowUltraSound"),
