@@ -1,6 +1,7 @@
 #include "AppServer.h"
 
 #include "ContractDataService.h"
+#include "DentalLabService.h"
 #include "DiagnosticsService.h"
 #include "MasterDataService.h"
 #include "MethodAdmin.h"
@@ -20,6 +21,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TContractData::Publish(*classes);
     TPatientService::Publish(*classes);
     TDiagnosticsService::Publish(*classes);
+    TDentalLabService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
             return sql::SqlConnection::open(databaseFile, why);

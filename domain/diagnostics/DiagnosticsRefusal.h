@@ -20,6 +20,13 @@ enum class DiagnosticsRefusal {
     ReferenceDoctor,      // no referring doctor
     Radiologist,          // no radiologist
     TextTooLong,          // an ultrasound text past its 200 characters
+    // Dental laboratory transactions, checked in this order.
+    DentalToothMissing,
+    DentalPatientMissing,
+    DentalLabMissing,
+    DentalDoctorMissing,
+    DentalTechnicianMissing,
+    DentalCostInvalid,    // a cost below 0
     // The laboratory catalogue.
     LabNameMissing,
     RecordUsed,           // "This record used in another data."
