@@ -6,6 +6,7 @@
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "server/PatientStore.h"
+#include "server/UserRights.h"
 
 using remote::Call;
 using remote::ValueType;
@@ -26,6 +27,12 @@ void TPatientService::SavePatient(Call &call)
     const qint64 numbering = call.argInt(1);
     if (numbering != int(patients::FileNumbering::WithinFileType) && numbering != int(patients::FileNumbering::OverAllPatients))
         return fail(QStringLiteral("Unknown file numbering %1").arg(numbering));
+    // The forms' own rights, asked again here: the editor numbers within the
+    // file type, the new-patient form over all patients.
+    const QString screenKey = numbering == int(patients::FileNumbering::WithinFileType) ? QStringLiteral("Cust_Edit")
+                                                                                        : QStringLiteral("Cust_New");
+    if (!UserRights::Allows(call.session().user(), screenKey, record->Cust_id > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
+        return fail(QStringLiteral("You do not have permission to do this task"));
     sql::SqlConnection *db = call.session().database(&why);
     if (!db)
         return fail(why);

@@ -22,6 +22,13 @@ QString NoPermissionText()
                         QStringLiteral("You do not have permission to do this task"));
 }
 
+QString ServerRefusalText(const QString &reason)
+{
+    if (reason == QLatin1String("You do not have permission to do this task"))
+        return NoPermissionText();
+    return reason;
+}
+
 bool CheckOpen(const QString &screenKey)
 {
     if (HasPermission(screenKey, u"open"))

@@ -18,3 +18,6 @@ bool CheckDelete(const QString &screenKey);
 
 // The refusal of screens that check a right themselves, in the user's language.
 QString NoPermissionText();
+// The server's refusal of a call the user has no right to (its words are the
+// English refusal), shown in the user's language; any other reason as it is.
+QString ServerRefusalText(const QString &reason);

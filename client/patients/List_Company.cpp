@@ -558,8 +558,8 @@ void TListCompany::requireRight(const QString &action) const
 void TListCompany::showRefusal(const RemoteCallError &e, QWidget *focus)
 {
     const QString reason = e.message();
-    if (reason == QLatin1String("You do not have permission to do this task")) {
-        ShowError(NoPermissionText(), focus);
+    if (ServerRefusalText(reason) != reason) {
+        ShowError(ServerRefusalText(reason), focus);
         return;
     }
     const TxBiStrings &strings = companyStrings();

@@ -447,7 +447,8 @@ void PatientFile::beforePost()
         m_kind == PatientForm::Editor ? patients::FileNumbering::WithinFileType : patients::FileNumbering::OverAllPatients;
     const PatientSaveAnswer answer = SavePatientOnServer(record, numbering);
     if (!answer.ok())
-        ShowErrorAbort(QStringLiteral("Error: ") + answer.error);
+        ShowErrorAbort(ServerRefusalText(answer.error) != answer.error ? ServerRefusalText(answer.error)
+                                                                        : QStringLiteral("Error: ") + answer.error);
     field("Cust_id").SetAsCurrency(Currency::fromUnits(answer.custId));
     field("File_id").SetAsInteger(answer.fileId);
     m_savedCustId = answer.custId;

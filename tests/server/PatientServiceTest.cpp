@@ -13,8 +13,10 @@
 #include "server/AppServer.h"
 #include "server/PatientStore.h"
 #include "server/SchemaPieces.h"
+#include "server/UserRights.h"
 #include "server/UserSecurity.h"
 #include "server/WriteTransaction.h"
+#include "toolkit/data/TvelAdoConnection.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <gtest/gtest.h>
@@ -205,10 +207,15 @@ protected:
         PatientSaving::SetUp();
         if (HasFatalFailure())
             return;
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &, const QString &name, const QString &, SessionUser *user) {
-            user->id = 4;
+        // "clerk" is user 4, with no rights rows (so every right); "limited" is
+        // user 7, who may open the patient forms but neither add nor edit.
+        run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Cust_New', 1);"
+            "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'Cust_Edit', 1)");
+        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &, SessionUser *user) {
+            user->id = name == QLatin1String("limited") ? 7 : 4;
             user->name = name;
-            return true;
+            QString error;
+            return UserRights::Bind(*conn.Connection(), user, &error);
         });
         server = MakeAppServer(file);
         QString error;
@@ -220,7 +227,7 @@ protected:
         TUserSecurity::SetAccountCheck(nullptr);
     }
 
-    std::unique_ptr<RemoteConnection> connect(bool login = true)
+    std::unique_ptr<RemoteConnection> connect(bool login = true, const char16_t *user = u"clerk")
     {
         ConnectionSettings s;
         s.kind = ConnectionKind::Network;
@@ -232,7 +239,7 @@ protected:
         EXPECT_TRUE(c->open(&error)) << error.toStdString();
         if (login) {
             EXPECT_TRUE(c->call(QStringLiteral("TUserSecurity.Login_User"),
-                                {Vel::EncodeUrlLetters(u"clerk"), Vel::EncodeUrlLetters(u"pw")})
+                                {Vel::EncodeUrlLetters(user), Vel::EncodeUrlLetters(u"pw")})
                             .result.toBool());
         }
         return c;
@@ -268,6 +275,41 @@ TEST_F(PatientServiceOnServer, SavesAnswersBothNumbersAndExplainsARefusal)
     EXPECT_EQ(r.result.value<Currency>(), Currency());
     EXPECT_EQ(c->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString(),
               QStringLiteral("Unknown file numbering 7"));
+}
+
+TEST_F(PatientServiceOnServer, TheFormsRightsAreAskedAgainAndARefusalWritesNothing)
+{
+    run("Insert Into Customers (Cust_id, Cust_name, Cust_name_e, File_type, File_id) Values (5, 'Huda Ali', 'Huda Ali', 1, 9)");
+    patients::PatientRecord existing = patient("Huda Salem", 1, 9);
+    existing.Cust_id = 5;
+    struct Case {
+        const char *what;
+        patients::PatientRecord record;
+        int numbering;
+    } cases[] = {
+        {"a new patient from the new-patient form (Add of Cust_New)", patient("Salem Omar"), 1},
+        {"a new patient from the editor (Add of Cust_Edit)", patient("Salem Omar"), 0},
+        {"a saved patient from the editor (Edit of Cust_Edit)", existing, 0},
+    };
+    auto limited = connect(true, u"limited");
+    auto clerk = connect();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QVariantList args = {patients::PatientRecordToJson(c.record), c.numbering, QVariant()};
+        const CallResult refused = limited->call(QStringLiteral("TPatientService.SavePatient"), args);
+        ASSERT_TRUE(refused.ok) << refused.error.toStdString();
+        EXPECT_EQ(refused.result.value<Currency>(), Currency());
+        EXPECT_EQ(limited->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString(),
+                  QStringLiteral("You do not have permission to do this task"));
+        EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 1);
+        EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 5")).toString(), QStringLiteral("Huda Ali"));
+
+        const CallResult saved = clerk->call(QStringLiteral("TPatientService.SavePatient"), args);
+        ASSERT_TRUE(saved.ok) << saved.error.toStdString();
+        EXPECT_GT(saved.result.value<Currency>(), Currency()) << clerk->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString().toStdString();
+        run("Delete From Customers Where Cust_id <> 5");
+        run("Update Customers Set Cust_name = 'Huda Ali' Where Cust_id = 5");
+    }
 }
 
 TEST_F(PatientServiceOnServer, TwoClientsSavingAtOnceKeepEveryPatient)
