@@ -250,6 +250,43 @@ InvoiceCloseAnswer MoneySaves::CloseInvoice(const InvoiceCloseRequest &request)
         [&](WriteTransaction &tx, InvoiceCloseAnswer &answer) { closeInvoice(tx, request, answer); });
 }
 
+billing::InvoiceVoidAnswer MoneySaves::VoidInvoice(const billing::InvoiceVoidRequest &request)
+{
+    return run<billing::InvoiceVoidAnswer>(
+        [&](WriteTransaction &tx, billing::InvoiceVoidAnswer &) { voidInvoice(tx, request); });
+}
+
+void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidRequest &request)
+{
+    const int type = request.billType;
+    const StoredInvoice stored = readInvoice(tx, type, request.billId);
+    if (!stored.exists)
+        refuse(MoneyRefusal::RecordChanged);
+    if (stored.deleted)
+        refuse(MoneyRefusal::AlreadyDeleted);
+    if (stored.amount > Currency())
+        refuse(MoneyRefusal::InvoicePaid);
+    const qint64 claim =
+        tx.value(QStringLiteral("Select Claim_id From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId})
+            .toLongLong();
+    if (claim > 0)
+        refuse(MoneyRefusal::InvoiceClaimed);
+    if (type == billing::CashBill)
+        requireRight(QStringLiteral("117"), QStringLiteral("Delete"));
+    else if (type == billing::CompanyBill)
+        requireRight(QStringLiteral("122"), QStringLiteral("Delete"));
+    const sql::SqlResult changed =
+        tx.exec(QStringLiteral("Update Bills_a Set Deleted = 1 Where (Bill_type = ?) And (Bill_id = ?) And "
+                               "(Deleted = 0) And (Amount = 0) And (IsNull(Claim_id, 0) = 0)"),
+                {type, request.billId});
+    if (changed.rowsAffected != 1)
+        refuse(MoneyRefusal::AlreadyDeleted);
+    WriteTransaction::checkpoint("VoidInvoice.voided");
+    if (!stored.net().isZero())
+        Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, -stored.net(), {});
+    WriteTransaction::checkpoint("VoidInvoice.posted");
+}
+
 VoucherSaveAnswer MoneySaves::SaveVoucher(const VoucherSaveRequest &request)
 {
     return run<VoucherSaveAnswer>(

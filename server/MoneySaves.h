@@ -39,6 +39,11 @@ public:
     // what was paid on it with an outlay voucher, then is removed (no
     // voucher, last number of its type) or voided.
     billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
+    // The front desk's void: sets Deleted only on an invoice not voided,
+    // unpaid and unclaimed, and only when that one row changed takes its
+    // net out of the patient's ledger month of the invoice date. Needs the
+    // Delete right of "117" (cash) or "122" (company).
+    billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
     // Saves a voucher of kind 0 to 4: numbers a new one, checks it, takes a
     // saved one's old effect away and posts the new one.
     finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
@@ -51,6 +56,7 @@ private:
                      billing::InvoiceSaveAnswer &answer);
     void closeInvoice(WriteTransaction &tx, const billing::InvoiceCloseRequest &request,
                       billing::InvoiceCloseAnswer &answer);
+    void voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidRequest &request);
     void saveVoucher(WriteTransaction &tx, const finance::VoucherSaveRequest &request,
                      finance::VoucherSaveAnswer &answer);
     template <typename Answer, typename Body>

@@ -57,6 +57,12 @@ void TMoneyService::SaveVoucher(Call &call)
                                        [](MoneySaves &s, const finance::VoucherSaveRequest &r) { return s.SaveVoucher(r); });
 }
 
+void TMoneyService::VoidInvoice(Call &call)
+{
+    serve<billing::InvoiceVoidRequest>(
+        call, "VoidInvoice", [](MoneySaves &s, const billing::InvoiceVoidRequest &r) { return s.VoidInvoice(r); });
+}
+
 void TMoneyService::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
@@ -64,6 +70,7 @@ void TMoneyService::Publish(remote::ServerClassRegistry &registry)
     auto spec = remote::ServerClassInfo::of<TMoneyService>(QStringLiteral("TMoneyService"));
     spec.method(QStringLiteral("SaveInvoice"), {in(T)}, T, &TMoneyService::SaveInvoice)
         .method(QStringLiteral("CloseInvoice"), {in(T)}, T, &TMoneyService::CloseInvoice)
-        .method(QStringLiteral("SaveVoucher"), {in(T)}, T, &TMoneyService::SaveVoucher);
+        .method(QStringLiteral("SaveVoucher"), {in(T)}, T, &TMoneyService::SaveVoucher)
+        .method(QStringLiteral("VoidInvoice"), {in(T)}, T, &TMoneyService::VoidInvoice);
     registry.add(std::move(spec));
 }

@@ -27,6 +27,7 @@ public:
     void SaveInvoice(remote::Call &call);
     void CloseInvoice(remote::Call &call);
     void SaveVoucher(remote::Call &call);
+    void VoidInvoice(remote::Call &call);
 
 private:
     template <typename Request, typename Save>

@@ -4,6 +4,7 @@
 #include "client/billing/BillingCommands.h"
 
 #include "client/billing/Edit_Normal_Invoice.h"
+#include "client/billing/Front_Desk.h"
 #include "client/core/CommandRegistry.h"
 #include "client/shared/ScreenRegistry.h"
 
@@ -15,4 +16,6 @@ void RegisterBillingCommands()
                         ShowEditNormalInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
                                               Currency(CommandIntArgument(a, 2)));
                     }));
+    AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"));
+    RegisterCommand(QStringLiteral("ShowFrontDesk"), CommandProc(&ShowFrontDesk));
 }

@@ -6,6 +6,7 @@
 #include "client/core/CommandRegistry.h"
 #include "client/reports/Rep_400.h"
 #include "client/reports/Rep_401.h"
+#include "client/reports/Rep_402.h"
 #include "client/reports/Rep_404.h"
 #include "client/reports/Rep_405.h"
 #include "client/reports/Rep_406.h"
@@ -73,6 +74,7 @@ void RegisterReportsCommands()
     RegisterCommand(QStringLiteral("PrintRep407"), byNumber(&PrintRep407));
     RegisterCommand(QStringLiteral("PrintRep408"), byNumber(&PrintRep408));
     RegisterCommand(QStringLiteral("PrintRep401Ordered"), CommandTextProc(&PrintRep401Ordered));
+    RegisterCommand(QStringLiteral("PrintRep402"), CommandTextProc(&PrintRep402));
 }
 
 void RegisterReportsEntries()

@@ -54,6 +54,11 @@ finance::VoucherSaveAnswer TMoneyServiceClient::SaveVoucher(const finance::Vouch
     return read<finance::VoucherSaveAnswer>(call("SaveVoucher", finance::toJson(request)), "SaveVoucher");
 }
 
+billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::InvoiceVoidRequest &request)
+{
+    return read<billing::InvoiceVoidAnswer>(call("VoidInvoice", billing::toJson(request)), "VoidInvoice");
+}
+
 billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request)
 {
     return TMoneyServiceClient(connection()).SaveInvoice(request);
@@ -67,6 +72,11 @@ billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &req
 finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request)
 {
     return TMoneyServiceClient(connection()).SaveVoucher(request);
+}
+
+billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request)
+{
+    return TMoneyServiceClient(connection()).VoidInvoice(request);
 }
 
 QString MoneyAnswerText(finance::MoneyRefusal refusal, const QString &message, bool arabic)

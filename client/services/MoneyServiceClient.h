@@ -27,6 +27,7 @@ public:
     billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request);
     billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
     finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
+    billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
 
 private:
     QJsonObject call(const char *method, const QJsonObject &request);
@@ -39,6 +40,7 @@ private:
 billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request);
 billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
 finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
+billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
 
 // What a screen shows for a refused save: the refusal's message in the
 // interface language, or "Error: " and the server's text for a database

@@ -149,6 +149,20 @@ void fields(IO &io, InvoiceCloseAnswer &a)
     io("refundId", a.refundId);
 }
 
+template <typename IO>
+void fields(IO &io, InvoiceVoidRequest &r)
+{
+    io("billType", r.billType);
+    io("billId", r.billId);
+}
+
+template <typename IO>
+void fields(IO &io, InvoiceVoidAnswer &a)
+{
+    io("refusal", a.refusal);
+    io("message", a.message);
+}
+
 using finance::json::Reader;
 using finance::json::Writer;
 
@@ -170,6 +184,17 @@ bool fromJson(const QJsonObject &json, InvoiceCloseRequest *request, QString *er
     return Reader::read(json, request, error);
 }
 bool fromJson(const QJsonObject &json, InvoiceCloseAnswer *answer, QString *error)
+{
+    return Reader::read(json, answer, error);
+}
+
+QJsonObject toJson(const InvoiceVoidRequest &request) { return Writer::write(request); }
+QJsonObject toJson(const InvoiceVoidAnswer &answer) { return Writer::write(answer); }
+bool fromJson(const QJsonObject &json, InvoiceVoidRequest *request, QString *error)
+{
+    return Reader::read(json, request, error);
+}
+bool fromJson(const QJsonObject &json, InvoiceVoidAnswer *answer, QString *error)
 {
     return Reader::read(json, answer, error);
 }

@@ -137,6 +137,19 @@ struct InvoiceCloseAnswer {
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };
 
+// The front desk's void of an unpaid, unclaimed invoice: Deleted set and its
+// net taken out of the patient's ledger month of the invoice date.
+struct InvoiceVoidRequest {
+    int billType = 1;
+    int billId = 0;
+};
+
+struct InvoiceVoidAnswer {
+    finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
+    QString message;
+    bool ok() const { return refusal == finance::MoneyRefusal::None; }
+};
+
 QJsonObject toJson(const InvoiceSaveRequest &request);
 QJsonObject toJson(const InvoiceSaveAnswer &answer);
 QJsonObject toJson(const InvoiceCloseRequest &request);
@@ -147,5 +160,9 @@ bool fromJson(const QJsonObject &json, InvoiceSaveRequest *request, QString *err
 bool fromJson(const QJsonObject &json, InvoiceSaveAnswer *answer, QString *error);
 bool fromJson(const QJsonObject &json, InvoiceCloseRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, InvoiceCloseAnswer *answer, QString *error);
+QJsonObject toJson(const InvoiceVoidRequest &request);
+QJsonObject toJson(const InvoiceVoidAnswer &answer);
+bool fromJson(const QJsonObject &json, InvoiceVoidRequest *request, QString *error);
+bool fromJson(const QJsonObject &json, InvoiceVoidAnswer *answer, QString *error);
 
 } // namespace billing

@@ -58,6 +58,11 @@ const Entry entries[] = {
      "The cash box cannot take this: its cash for the month would fall below zero.",
      "لا يمكن تسجيل الحركة: سيصبح رصيد الصندوق في الشهر أقل من الصفر."},
     {MoneyRefusal::BadRequest, "BadRequest", "", ""},
+    {MoneyRefusal::AlreadyDeleted, "AlreadyDeleted", "This record is already deleted.", "هذا السجل محذوف مسبقاً."},
+    {MoneyRefusal::InvoicePaid, "InvoicePaid", "Can't edit or delete the specfiied record because it has been paid.",
+     "لا يمكن تعديل أو حذف هذا السجل لأنه تم السداد."},
+    {MoneyRefusal::InvoiceClaimed, "InvoiceClaimed", "Can't edit or delete invoice has claim number.",
+     "لا يمكن تعديل أو حذف فاتورة لها رقم مطالبة."},
 };
 
 const Entry *find(MoneyRefusal code)

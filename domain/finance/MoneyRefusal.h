@@ -38,6 +38,9 @@ enum class MoneyRefusal {
     IncorrectDate,
     CashBoxRefused,     // the cash ledger's month would end below zero
     BadRequest,         // the request itself is malformed
+    AlreadyDeleted,     // a void of an invoice already voided
+    InvoicePaid,        // a void of an invoice with something paid on it
+    InvoiceClaimed,     // a void of an invoice with a claim number
 };
 
 // The message of a refusal: Arabic when `arabic`, else English. Failure and
