@@ -36,7 +36,7 @@ const QStringList KnownCommands = QStringList{
     // finance and reports
     "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503",
     "DesignCompanyRep503", "PrintRep503Voucher", "PrintRep404", "PrintRep405", "PrintRep406", "PrintRep407",
-    "PrintRep408", "PrintRep401Ordered", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
+    "PrintRep408", "PrintRep401Ordered", "PrintRep402", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
     "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables", "ShowVoucherCollect",
     "ShowVoucherOutlay", "ShowVoucherAdjustFor",
     // administration
