@@ -4,6 +4,7 @@
 #include "client/core/CommandRegistry.h"
 #include "client/diagnostics/Dental_Lab_list.h"
 #include "client/diagnostics/Dental_Technical.h"
+#include "client/diagnostics/Dental_Trans.h"
 #include "client/diagnostics/Labs_Tests_items_Details.h"
 #include "client/diagnostics/Rep_425.h"
 #include "client/diagnostics/Test_Item_Type.h"
@@ -47,6 +48,9 @@ void RegisterDiagnosticsCommands()
     RegisterCommand(QStringLiteral("ListDetalLab"), &ShowDentalLabList);
     RegisterCommand(QStringLiteral("ShowDentalTechnical"), &ShowDentalTechnical);
     RegisterCommand(QStringLiteral("ListDetalTechnical"), &ShowDentalTechnical);
+    AddScreen(QStringLiteral("Dental_Trans"), QStringLiteral("Teeth transactions"), QStringLiteral("اجراءات الاسنان"));
+    RegisterCommand(QStringLiteral("ShowTeethTransactions"), &ShowTeethTransactions);
+    RegisterCommand(QStringLiteral("LoadTeethTransactions"), &ShowTeethTransactions);
 
     RegisterCommand(QStringLiteral("ShowXRays"),
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowXRays); }));
