@@ -1,6 +1,7 @@
 // TDiagnosticsService's methods over the diagnostics operations.
 #include "DiagnosticsService.h"
 
+#include "LabAnalyses.h"
 #include "LabCatalogue.h"
 #include "RadiologyReports.h"
 #include "UserRights.h"
@@ -124,6 +125,56 @@ void TDiagnosticsService::SaveRadiologyReport(Call &call)
                             [&](RadiologyReports &op) { return op.Save(*r); });
 }
 
+namespace {
+
+AnalysisType typeArg(const Call &call, int index)
+{
+    return call.argInt(index) == 1 ? AnalysisType::Sensitivity : AnalysisType::Ordinary;
+}
+
+} // namespace
+
+void TDiagnosticsService::SaveAnalysis(Call &call)
+{
+    AnalysisHeader h;
+    if (!readRequest(call, "SaveAnalysis", h))
+        return;
+    QStringList actions = saveActions(h.transId == 0);
+    if (h.deleted)
+        actions << deleteAction;
+    serve<LabAnalyses>(call, "SaveAnalysis", AnalysisScreenKey(h.type), actions,
+                       [&](LabAnalyses &op) { return op.SaveHeader(h); });
+}
+
+void TDiagnosticsService::SaveAnalysisRow(Call &call)
+{
+    AnalysisRow r;
+    if (!readRequest(call, "SaveAnalysisRow", r))
+        return;
+    serve<LabAnalyses>(call, "SaveAnalysisRow", AnalysisScreenKey(r.type),
+                       saveActions(r.oldTestId == 0 && r.oldItemId == 0),
+                       [&](LabAnalyses &op) { return op.SaveRow(r); });
+}
+
+void TDiagnosticsService::DeleteAnalysisRow(Call &call)
+{
+    serve<LabAnalyses>(
+        call, "DeleteAnalysisRow", AnalysisScreenKey(typeArg(call, 0)), {deleteAction},
+        [&](LabAnalyses &op) { return op.DeleteRow(intArg(call, 1), intArg(call, 2), intArg(call, 3)); });
+}
+
+void TDiagnosticsService::DeleteAllAnalysisRows(Call &call)
+{
+    serve<LabAnalyses>(call, "DeleteAllAnalysisRows", AnalysisScreenKey(typeArg(call, 0)), {deleteAction},
+                       [&](LabAnalyses &op) { return op.DeleteAllRows(intArg(call, 1)); });
+}
+
+void TDiagnosticsService::CloseEmptyAnalysis(Call &call)
+{
+    serve<LabAnalyses>(call, "CloseEmptyAnalysis", AnalysisScreenKey(typeArg(call, 0)), {deleteAction},
+                       [&](LabAnalyses &op) { return op.CloseEmpty(intArg(call, 1)); });
+}
+
 void TDiagnosticsService::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
@@ -137,6 +188,12 @@ void TDiagnosticsService::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("SaveItem"), {in(T)}, T, &TDiagnosticsService::SaveItem)
         .method(QStringLiteral("DeleteItem"), {in(I), in(I), in(I)}, T, &TDiagnosticsService::DeleteItem)
         .method(QStringLiteral("DeleteAllItems"), {in(I), in(I)}, T, &TDiagnosticsService::DeleteAllItems)
-        .method(QStringLiteral("SaveRadiologyReport"), {in(T)}, T, &TDiagnosticsService::SaveRadiologyReport);
+        .method(QStringLiteral("SaveRadiologyReport"), {in(T)}, T, &TDiagnosticsService::SaveRadiologyReport)
+        .method(QStringLiteral("SaveAnalysis"), {in(T)}, T, &TDiagnosticsService::SaveAnalysis)
+        .method(QStringLiteral("SaveAnalysisRow"), {in(T)}, T, &TDiagnosticsService::SaveAnalysisRow)
+        .method(QStringLiteral("DeleteAnalysisRow"), {in(I), in(I), in(I), in(I)}, T,
+                &TDiagnosticsService::DeleteAnalysisRow)
+        .method(QStringLiteral("DeleteAllAnalysisRows"), {in(I), in(I)}, T, &TDiagnosticsService::DeleteAllAnalysisRows)
+        .method(QStringLiteral("CloseEmptyAnalysis"), {in(I), in(I)}, T, &TDiagnosticsService::CloseEmptyAnalysis);
     registry.add(std::move(spec));
 }

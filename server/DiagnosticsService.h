@@ -1,6 +1,6 @@
 // TDiagnosticsService: the session class of the laboratory and radiology
 // saves: the laboratory catalogue (LabCatalogue), the X-ray and ultrasound
-// reports (RadiologyReports). Each method asks the rights the user logged in
+// reports (RadiologyReports), and the laboratory analyses (LabAnalyses). Each method asks the rights the user logged in
 // with for the screen whose action it is (a new row needs Add, a saved one
 // Edit, a delete or a void Delete), then runs its operation as one
 // transaction. Every method answers a DiagnosticsAnswer as JSON text: the
@@ -36,4 +36,14 @@ public:
     // An X-ray or ultrasound report (screen key X_Rays or UltraSound) as the
     // JSON of domain/diagnostics/RadiologyReport.h.
     void SaveRadiologyReport(remote::Call &call);
+
+    // The laboratory analyses (screen key Lab_Analysis or Lab_Analysis_Sen by
+    // the analysis's kind): SaveAnalysis and SaveAnalysisRow take the JSON of
+    // domain/diagnostics/AnalysisChecks.h; the others the kind (0 or 1) and
+    // the analysis's number (and a row's test and item).
+    void SaveAnalysis(remote::Call &call);
+    void SaveAnalysisRow(remote::Call &call);
+    void DeleteAnalysisRow(remote::Call &call);
+    void DeleteAllAnalysisRows(remote::Call &call);
+    void CloseEmptyAnalysis(remote::Call &call);
 };

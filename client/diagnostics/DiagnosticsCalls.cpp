@@ -41,4 +41,29 @@ DiagnosticsAnswer SaveRadiologyReport(const RadiologyReport &report)
     return call("SaveRadiologyReport", {RadiologyReportToJson(report)});
 }
 
+DiagnosticsAnswer SaveAnalysis(const AnalysisHeader &header)
+{
+    return call("SaveAnalysis", {ToJson(header)});
+}
+
+DiagnosticsAnswer SaveAnalysisRow(const AnalysisRow &row)
+{
+    return call("SaveAnalysisRow", {ToJson(row)});
+}
+
+DiagnosticsAnswer DeleteAnalysisRow(AnalysisType type, int transId, int testId, int itemId)
+{
+    return call("DeleteAnalysisRow", {int(type), transId, testId, itemId});
+}
+
+DiagnosticsAnswer DeleteAllAnalysisRows(AnalysisType type, int transId)
+{
+    return call("DeleteAllAnalysisRows", {int(type), transId});
+}
+
+DiagnosticsAnswer CloseEmptyAnalysis(AnalysisType type, int transId)
+{
+    return call("CloseEmptyAnalysis", {int(type), transId});
+}
+
 } // namespace DiagnosticsCalls

@@ -1,11 +1,13 @@
 // The client's calls of the server class TDiagnosticsService: the saves of
-// the laboratory catalogue and of the X-ray and ultrasound reports, each one
+// the laboratory catalogue, the X-ray and ultrasound reports and the
+// laboratory analyses, each one
 // transaction on the server. Each answers the service's DiagnosticsAnswer:
 // ok() with the number saved under, or the refusal to show
 // (DiagnosticsAnswerText). A call that does not come back (no connection, a
 // request the server could not read) raises RemoteCallError.
 #pragma once
 
+#include "domain/diagnostics/AnalysisChecks.h"
 #include "domain/diagnostics/CatalogueChecks.h"
 #include "domain/diagnostics/RadiologyReport.h"
 
@@ -19,5 +21,14 @@ diagnostics::DiagnosticsAnswer SaveItem(const diagnostics::ItemSaveRequest &requ
 diagnostics::DiagnosticsAnswer DeleteItem(int labId, int testId, int itemId);
 diagnostics::DiagnosticsAnswer DeleteAllItems(int labId, int testId);
 diagnostics::DiagnosticsAnswer SaveRadiologyReport(const diagnostics::RadiologyReport &report);
+
+// The laboratory analyses: the answer of SaveAnalysis is the analysis's
+// number, of DeleteAllAnalysisRows the rows deleted, of CloseEmptyAnalysis 1
+// when the analysis was removed.
+diagnostics::DiagnosticsAnswer SaveAnalysis(const diagnostics::AnalysisHeader &header);
+diagnostics::DiagnosticsAnswer SaveAnalysisRow(const diagnostics::AnalysisRow &row);
+diagnostics::DiagnosticsAnswer DeleteAnalysisRow(diagnostics::AnalysisType type, int transId, int testId, int itemId);
+diagnostics::DiagnosticsAnswer DeleteAllAnalysisRows(diagnostics::AnalysisType type, int transId);
+diagnostics::DiagnosticsAnswer CloseEmptyAnalysis(diagnostics::AnalysisType type, int transId);
 
 } // namespace DiagnosticsCalls

@@ -5,6 +5,8 @@
 #include "client/diagnostics/Dental_Lab_list.h"
 #include "client/diagnostics/Dental_Technical.h"
 #include "client/diagnostics/Dental_Trans.h"
+#include "client/diagnostics/Lab_Analysis.h"
+#include "client/diagnostics/Lab_Analysis_Sen.h"
 #include "client/diagnostics/Labs_Tests_items_Details.h"
 #include "client/diagnostics/Rep_425.h"
 #include "client/diagnostics/Test_Item_Type.h"
@@ -37,6 +39,12 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Rep_425"), QStringLiteral("Laboratories and its tests details"),
               QStringLiteral("بيانات المختبرات والتحاليل"));
 
+    AddScreen(QStringLiteral("Lab_Analysis"), QStringLiteral("Lab_Analysis"), QStringLiteral("التحاليل المخبرية"));
+    AddScreen(QStringLiteral("Lab_Analysis_Sen"), QStringLiteral("Analysis Senstivity"),
+              QStringLiteral("تحليل المزرعة والحساسية"));
+    AddScreen(QStringLiteral("Rep_431"), QStringLiteral("Analysis test"), QStringLiteral("نتيجة التحليل"));
+    AddScreen(QStringLiteral("Rep_431b"), QStringLiteral("Analysis test"), QStringLiteral("نتيجة التحليل"));
+
     RegisterCommand(QStringLiteral("ShowLabsTestsItemsDetails"), &ShowLabsTestsItemsDetails);
     RegisterCommand(QStringLiteral("ShowTestItemType"), &ShowTestItemType);
     RegisterCommand(QStringLiteral("PrintRep425"), &PrintRep425);
@@ -56,4 +64,8 @@ void RegisterDiagnosticsCommands()
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowXRays); }));
     RegisterCommand(QStringLiteral("ShowUltraSound"),
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowUltraSound); }));
+    RegisterCommand(QStringLiteral("ShowLabAnalysis"),
+                    CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowLabAnalysis); }));
+    RegisterCommand(QStringLiteral("ShowLabAnalysisSen"),
+                    CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowLabAnalysisSen); }));
 }

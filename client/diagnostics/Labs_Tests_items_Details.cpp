@@ -8,6 +8,7 @@
 #include "client/diagnostics/CatalogueRules.h"
 #include "client/diagnostics/DbMemo.h"
 #include "client/diagnostics/DiagnosticsCalls.h"
+#include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/ProgBar.h"
 #include "client/diagnostics/Select_Lab_Test.h"
 #include "client/shared/CurrentAccount.h"
@@ -58,21 +59,6 @@ const TxBiStrings &strings()
         {M::MsgCopying, copyingA, copyingE},
     };
     return table;
-}
-
-// The refusal of the service's answer, or "Error: " and the reason of a call
-// that did not come back; the row stays being edited.
-DiagnosticsAnswer served(const std::function<DiagnosticsAnswer()> &call, QWidget *focus)
-{
-    DiagnosticsAnswer answer;
-    try {
-        answer = call();
-    } catch (const RemoteCallError &e) {
-        ShowErrorAbort(QStringLiteral("Error: ") + e.message(), focus);
-    }
-    if (!answer.ok())
-        ShowErrorAbort(DiagnosticsAnswerText(answer, Vel::AppRightToLeft()), focus);
-    return answer;
 }
 
 void addColumn(TqalDBGrid *grid, const QString &fieldE, const QString &fieldA, const QString &english,
@@ -128,13 +114,7 @@ TLabsTestsitemsDetails::TLabsTestsitemsDetails(QWidget *parent) : QWidget(parent
 
 TLabsTestsitemsDetails::~TLabsTestsitemsDetails()
 {
-    for (TveldbSpeedButton *b : findChildren<TveldbSpeedButton *>())
-        b->setDataSource(nullptr);
-    for (TveldbEdit *e : findChildren<TveldbEdit *>())
-        e->setDataSource(nullptr);
-    xRemarks->setDataSource(nullptr);
-    GTests->SetDataSource(nullptr);
-    GItems->SetDataSource(nullptr);
+    DetachDataControls(this);
     m_labs.AfterScroll = nullptr;
     m_tests.AfterScroll = nullptr;
 }
@@ -345,7 +325,7 @@ void TLabsTestsitemsDetails::hookLabs()
         r.id = set.FieldByName(QStringLiteral("Lab_Id")).AsInteger();
         r.nameE = set.FieldByName(QStringLiteral("NameE")).AsString();
         r.remarks = set.FieldByName(QStringLiteral("Remarks")).AsString();
-        const DiagnosticsAnswer a = served([&] { return DiagnosticsCalls::SaveLab(r); }, xLabNameE);
+        const DiagnosticsAnswer a = ServedOrAbort([&] { return DiagnosticsCalls::SaveLab(r); }, xLabNameE);
         set.FieldByName(QStringLiteral("Lab_Id")).SetAsInteger(a.id);
         set.FieldByName(QStringLiteral("NameA")).SetAsString(CatalogueArabicName(r.nameE));
     };
@@ -359,7 +339,7 @@ void TLabsTestsitemsDetails::hookLabs()
         if (RemoteDCount(QStringLiteral("Lab_Tests"), QStringLiteral("Lab_ID = ") + QString::number(lab)) > 0)
             ShowErrorAbort(DiagnosticsRefusalText(LabDeleteRefusal(true), Vel::AppRightToLeft()));
         requireRight(QStringLiteral("Delete"), MsgNoDeleteRight);
-        served([&] { return DiagnosticsCalls::DeleteLab(lab); }, nullptr);
+        ServedOrAbort([&] { return DiagnosticsCalls::DeleteLab(lab); }, nullptr);
     };
     m_labs.AfterDelete = [this](ClientDataSet &set) {
         set.MergeChangeLog();
@@ -399,7 +379,7 @@ void TLabsTestsitemsDetails::hookTests()
         r.nameE = set.FieldByName(QStringLiteral("NameE")).AsString();
         r.price = set.FieldByName(QStringLiteral("Price")).AsCurrency();
         r.culture = set.FieldByName(QStringLiteral("CultureSenstivityTest")).AsBoolean();
-        const DiagnosticsAnswer a = served([&] { return DiagnosticsCalls::SaveTest(r); }, GTests);
+        const DiagnosticsAnswer a = ServedOrAbort([&] { return DiagnosticsCalls::SaveTest(r); }, GTests);
         set.FieldByName(QStringLiteral("Test_ID")).SetAsInteger(a.id);
         set.FieldByName(QStringLiteral("NameA")).SetAsString(CatalogueArabicName(r.nameE));
     };
@@ -415,7 +395,7 @@ void TLabsTestsitemsDetails::hookTests()
             > 0)
             ShowErrorAbort(DiagnosticsRefusalText(TestDeleteRefusal(true), Vel::AppRightToLeft()));
         requireRight(QStringLiteral("Delete"), MsgNoDeleteRight);
-        served([&] { return DiagnosticsCalls::DeleteTest(currentLab(), test); }, nullptr);
+        ServedOrAbort([&] { return DiagnosticsCalls::DeleteTest(currentLab(), test); }, nullptr);
     };
     m_tests.AfterDelete = [this](ClientDataSet &set) {
         set.MergeChangeLog();
@@ -455,7 +435,7 @@ void TLabsTestsitemsDetails::hookItems()
         r.normal = set.FieldByName(QStringLiteral("Normal")).AsString();
         r.order = set.FieldByName(QStringLiteral("Item_Order")).AsInteger();
         r.sensitivity = set.FieldByName(QStringLiteral("SenstivityItem")).AsBoolean();
-        const DiagnosticsAnswer a = served([&] { return DiagnosticsCalls::SaveItem(r); }, GItems);
+        const DiagnosticsAnswer a = ServedOrAbort([&] { return DiagnosticsCalls::SaveItem(r); }, GItems);
         set.FieldByName(QStringLiteral("Item_ID")).SetAsInteger(a.id);
         set.FieldByName(QStringLiteral("NameA")).SetAsString(CatalogueArabicName(r.nameE));
         set.FieldByName(QStringLiteral("Item_Order")).SetAsInteger(a.order);
@@ -464,7 +444,7 @@ void TLabsTestsitemsDetails::hookItems()
     m_items.BeforeDelete = [this](ClientDataSet &set) {
         requireRight(QStringLiteral("Delete"), MsgNoDeleteRight);
         const int item = set.FieldByName(QStringLiteral("Item_ID")).AsInteger();
-        served([&] { return DiagnosticsCalls::DeleteItem(currentLab(), currentTest(), item); }, nullptr);
+        ServedOrAbort([&] { return DiagnosticsCalls::DeleteItem(currentLab(), currentTest(), item); }, nullptr);
     };
     m_items.AfterDelete = [](ClientDataSet &set) { set.MergeChangeLog(); };
 }
@@ -611,7 +591,7 @@ void TLabsTestsitemsDetails::DeleteAllItems()
     if (!Sure(Fx->GetBiString(MsgDeleteAll), false))
         return;
     const int lab = currentLab(), test = currentTest();
-    served([&] { return DiagnosticsCalls::DeleteAllItems(lab, test); }, nullptr);
+    ServedOrAbort([&] { return DiagnosticsCalls::DeleteAllItems(lab, test); }, nullptr);
     loadItems();
 }
 

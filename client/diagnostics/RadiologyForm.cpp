@@ -9,6 +9,7 @@
 #include "client/core/SettingsCalendar.h"
 #include "client/diagnostics/DbMemo.h"
 #include "client/diagnostics/DiagnosticsCalls.h"
+#include "client/diagnostics/FormHelpers.h"
 #include "client/patients/Cust_Select.h"
 #include "client/services/ListFills.h"
 #include "client/shared/ClientDates.h"
@@ -93,14 +94,7 @@ TRadiologyForm::~TRadiologyForm()
 {
     // The controls let go of the data source before it goes.
     m_ds.OnDataChange = nullptr;
-    for (TveldbSpeedButton *b : findChildren<TveldbSpeedButton *>())
-        b->setDataSource(nullptr);
-    for (TveldbEdit *e : findChildren<TveldbEdit *>())
-        e->setDataSource(nullptr);
-    for (TveldbFixedDropList *l : findChildren<TveldbFixedDropList *>())
-        l->setDataSource(nullptr);
-    for (TDbMemo *m : findChildren<TDbMemo *>())
-        m->setDataSource(nullptr);
+    DetachDataControls(this);
 }
 
 void TRadiologyForm::buildToolbar(QVBoxLayout *layout)
@@ -205,31 +199,13 @@ TDbMemo *TRadiologyForm::boundMemo(const QString &name, const QString &field, in
 
 void TRadiologyForm::hookEvents()
 {
-    const QString key = RadiologyScreenKey(m_kind);
-    m_db.BeforeInsert = [key](ClientDataSet &) {
-        if (!HasPermission(key, u"Add"))
-            ShowErrorAbort(NoPermissionText());
-    };
+    HookRecordWindow(
+        this, m_db, m_ds, RadiologyScreenKey(m_kind), {xCustName, xTimeStr}, [this] { m_number = ReportNumber(); },
+        [this] { showDeletedStatus(); });
     m_db.OnNewRecord = [this](ClientDataSet &) { newRecord(); };
     m_db.BeforeEdit = [this](ClientDataSet &) { beforeEdit(); };
     m_db.BeforePost = [this](ClientDataSet &) { beforePost(); };
-    m_db.AfterPost = [this](ClientDataSet &set) {
-        set.MergeChangeLog(); // the server holds the report already
-        m_number = ReportNumber();
-    };
-    m_db.AfterCancel = [this](ClientDataSet &set) {
-        // A new report that was never saved: nothing is left to show.
-        if (set.IsEmpty())
-            QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    };
     m_db.OnCalcFields = [this](ClientDataSet &) { calcFields(); };
-    m_ds.OnDataChange = [this](DataSource &, Field *changed) {
-        // The calculated boxes follow the columns they are made of.
-        if (changed && changed->Kind() == FieldKind::Data)
-            for (TveldbEdit *e : {xCustName, xTimeStr})
-                e->dataLink().Reset();
-        showDeletedStatus();
-    };
 }
 
 bool TRadiologyForm::Open()
@@ -322,33 +298,8 @@ void TRadiologyForm::beforePost()
         ShowErrorAbort(Fx->GetBiString(MsgReferenceDoctor), cbRefDoctor);
     if (r.radDoctorId == 0)
         ShowErrorAbort(Fx->GetBiString(MsgRadiologist), cbRadDoctor);
-    DiagnosticsAnswer answer;
-    try {
-        answer = DiagnosticsCalls::SaveRadiologyReport(r);
-    } catch (const RemoteCallError &e) {
-        ShowErrorAbort(QStringLiteral("Error: ") + e.message());
-    }
-    if (!answer.ok())
-        ShowErrorAbort(DiagnosticsAnswerText(answer, Vel::AppRightToLeft()));
+    const DiagnosticsAnswer answer = ServedOrAbort([&] { return DiagnosticsCalls::SaveRadiologyReport(r); }, nullptr);
     m_db.FieldByName(QStringLiteral("Trans_Id")).SetAsInteger(answer.id);
-}
-
-QString TRadiologyForm::customerName(qint64 custId)
-{
-    if (custId != m_nameOf) {
-        m_nameOf = custId;
-        try {
-            m_name = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"),
-                                   QStringLiteral("Cust_id = ") + QString::number(custId))
-                         .toString();
-            if (m_name == QLatin1String("0"))
-                m_name.clear();
-        } catch (const std::exception &) {
-            m_name.clear();
-            m_nameOf = -1;
-        }
-    }
-    return m_name;
 }
 
 void TRadiologyForm::calcFields()
@@ -356,12 +307,8 @@ void TRadiologyForm::calcFields()
     const bool voided = m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
     m_db.FieldByName(QStringLiteral("DeletedStatus")).SetAsString(voided ? Fx->GetBiString(MsgDeletedStatus) : QString());
     const qint64 custId = m_db.FieldByName(QStringLiteral("Cust_ID")).AsCurrency().units();
-    m_db.FieldByName(QStringLiteral("CustName")).SetAsString(custId != 0 ? customerName(custId) : QString());
-    const Field &time = m_db.FieldByName(timeField());
-    m_db.FieldByName(QStringLiteral("TimeStr"))
-        .SetAsString(time.IsNull() ? QString()
-                                   : IntTimeToText(time.AsInteger(),
-                                                   {SetupData.UseHijri, SetupData.iHijriAdjust, SetupData.TimeAM_PM}));
+    m_db.FieldByName(QStringLiteral("CustName")).SetAsString(m_names.nameOf(custId));
+    m_db.FieldByName(QStringLiteral("TimeStr")).SetAsString(TimeFieldText(m_db.FieldByName(timeField())));
 }
 
 void TRadiologyForm::showDeletedStatus()

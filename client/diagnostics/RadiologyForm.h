@@ -14,6 +14,7 @@
 // report that was never saved closes the window.
 #pragma once
 
+#include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/RadiologyRules.h"
 #include "platform/base/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -98,7 +99,6 @@ private:
     void beforePost();
     void calcFields();
     void showDeletedStatus();
-    QString customerName(qint64 custId);
 
     diagnostics::DiagnosticKind m_kind;
     int m_number;
@@ -106,8 +106,7 @@ private:
     ClientDataSet m_db;
     DataSource m_ds;
     QVBoxLayout *m_content = nullptr;
-    qint64 m_nameOf = -1; // the patient whose name is cached
-    QString m_name;
+    PatientNameCache m_names;
 };
 
 // The open procedures' steps: without the Open right of the form's key

@@ -40,18 +40,27 @@ TSelectLabTestForm::TSelectLabTestForm(int lab, int kind, QWidget *parent) : QDi
     resize(360, 380);
 }
 
+bool FillLabTests(QListWidget &list, QList<int> &tests, int lab, int kind)
+{
+    ClientDataSet rows;
+    ClientDataSet *set = &rows;
+    OpenRemoteDataSet(set, QStringLiteral("ProvNameQ12sd"), CatalogueRules::LabTestsSql(lab, kind));
+    if (!rows.Active())
+        return false;
+    const bool blocked = list.blockSignals(true);
+    for (rows.First(); !rows.Eof(); rows.Next()) {
+        const QString id = rows.FieldByName(QStringLiteral("Test_ID")).AsString();
+        tests << id.toInt();
+        list.addItem(id + QStringLiteral(": ") + rows.FieldByName(QStringLiteral("NameE")).AsString());
+    }
+    list.blockSignals(blocked);
+    return true;
+}
+
 bool TSelectLabTestForm::Load()
 {
-    ClientDataSet tests;
-    ClientDataSet *set = &tests;
-    OpenRemoteDataSet(set, QStringLiteral("ProvNameQ12sd"), CatalogueRules::LabTestsSql(m_lab, m_kind));
-    if (!tests.Active())
+    if (!FillLabTests(*List, m_tests, m_lab, m_kind))
         return false;
-    for (tests.First(); !tests.Eof(); tests.Next()) {
-        const QString id = tests.FieldByName(QStringLiteral("Test_ID")).AsString();
-        m_tests << id.toInt();
-        List->addItem(id + QStringLiteral(": ") + tests.FieldByName(QStringLiteral("NameE")).AsString());
-    }
     if (List->count() > 0)
         List->setCurrentRow(0);
     Fx->Loaded();

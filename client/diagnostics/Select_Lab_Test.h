@@ -31,6 +31,11 @@ private:
     QList<int> m_tests;
 };
 
+// Fills the list with the laboratory's tests of the kind, each row the
+// test's number, ": " and its English name, and `tests` with their numbers
+// in the same order; false (the reason was shown) when they could not be read.
+bool FillLabTests(QListWidget &list, QList<int> &tests, int lab, int kind);
+
 // The chosen test; 0 when cancelled, and at once, without a window, for
 // laboratory 0.
 int SelectLabTest(int lab, int kind);

@@ -3,6 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/diagnostics/CatalogueRules.h"
+#include "client/diagnostics/Select_Lab_Test.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
@@ -95,18 +96,8 @@ TSelectTestItemForm::~TSelectTestItemForm()
 
 bool TSelectTestItemForm::Load()
 {
-    ClientDataSet tests;
-    ClientDataSet *set = &tests;
-    OpenRemoteDataSet(set, QStringLiteral("ProvNameQ12sd"), CatalogueRules::LabTestsSql(m_lab, m_kind));
-    if (!tests.Active())
+    if (!FillLabTests(*Tests, m_tests, m_lab, m_kind))
         return false;
-    const bool blocked = Tests->blockSignals(true);
-    for (tests.First(); !tests.Eof(); tests.Next()) {
-        const QString id = tests.FieldByName(QStringLiteral("Test_ID")).AsString();
-        m_tests << id.toInt();
-        Tests->addItem(id + QStringLiteral(": ") + tests.FieldByName(QStringLiteral("NameE")).AsString());
-    }
-    Tests->blockSignals(blocked);
     ColorFormGrids(this);
     if (Tests->count() > 0)
         Tests->setCurrentRow(0);

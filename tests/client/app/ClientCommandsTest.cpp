@@ -32,7 +32,7 @@ const QStringList KnownCommands = QStringList{
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
     "ShowCompanyClaim", "CompanyClaimForm", "ShowWaseelNavigator", "SendWaseelRequest", "ShowDentalLabList",
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
-    "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425",
+    "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425", "ShowLabAnalysis", "ShowLabAnalysisSen",
     // finance and reports
     "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503",
     "DesignCompanyRep503", "PrintRep503Voucher", "PrintRep404", "PrintRep405", "PrintRep406", "PrintRep407",

@@ -3,6 +3,7 @@
 // the order in which each report form asks the Edit right and the voided
 // state.
 #include "client/diagnostics/AgeText.h"
+#include "client/diagnostics/AnalysisRules.h"
 #include "client/diagnostics/CatalogueRules.h"
 #include "client/diagnostics/DiagnosticsPrint.h"
 #include "client/diagnostics/RadiologyRules.h"
@@ -140,6 +141,56 @@ TEST(CatalogueRules, TheCopyLoopStepsOnceAndAfterEachItemAndStopsAtARefusal)
     EXPECT_THROW(CatalogueRules::CopyItems(items, refuseB, [&] { ++steps; }), std::runtime_error);
     EXPECT_EQ(saved, QStringList{QStringLiteral("a")});
     EXPECT_EQ(steps, 2);
+}
+
+} // namespace
+
+namespace {
+
+TEST(AnalysisRules, SensitivityLinesThreeToALine)
+{
+    using AnalysisRules::SensitivityLine;
+    const auto rows = [](int n) {
+        std::vector<std::pair<QString, QString>> r;
+        for (int k = 1; k <= n; ++k)
+            r.emplace_back(QStringLiteral("A%1").arg(k), k == 2 ? QString() : QStringLiteral("R%1").arg(k));
+        return r;
+    };
+    struct Case
+    {
+        int rows;
+        std::vector<int> filledPerLine;
+    };
+    const Case cases[] = {{0, {}}, {1, {1}}, {3, {3}}, {4, {3, 1}}, {7, {3, 3, 1}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.rows);
+        const std::vector<SensitivityLine> lines = AnalysisRules::SensitivityLines(rows(c.rows));
+        ASSERT_EQ(lines.size(), c.filledPerLine.size());
+        int k = 0;
+        for (size_t l = 0; l < lines.size(); ++l) {
+            EXPECT_EQ(lines[l].counter, int(l) + 1);
+            for (int slot = 0; slot < 3; ++slot) {
+                if (slot < c.filledPerLine[l]) {
+                    ++k;
+                    EXPECT_EQ(lines[l].item[slot], QStringLiteral("A%1").arg(k));
+                    EXPECT_EQ(lines[l].result[slot], k == 2 ? QString() : QStringLiteral("R%1").arg(k))
+                        << "an empty result stays empty";
+                } else {
+                    EXPECT_TRUE(lines[l].item[slot].isEmpty());
+                }
+            }
+        }
+    }
+}
+
+TEST(AnalysisRules, HasNormalAndTheGridsResult)
+{
+    EXPECT_FALSE(AnalysisRules::HasNormal({}));
+    EXPECT_FALSE(AnalysisRules::HasNormal({QString(), QStringLiteral("  ")}));
+    EXPECT_TRUE(AnalysisRules::HasNormal({QString(), QStringLiteral("70-110")}));
+    EXPECT_EQ(AnalysisRules::GridResult(true, QStringLiteral("S"), QStringLiteral("memo")), QStringLiteral("S"));
+    const QString memo(150, u'm');
+    EXPECT_EQ(AnalysisRules::GridResult(false, QStringLiteral("S"), memo), memo.left(100));
 }
 
 } // namespace

@@ -1,0 +1,99 @@
+// The laboratory and radiology screens' shared helpers.
+#include "client/diagnostics/FormHelpers.h"
+
+#include "client/core/CommonClient.h"
+#include "client/core/RemoteCallError.h"
+#include "client/core/RightsChecks.h"
+#include "client/diagnostics/DbMemo.h"
+#include "client/shared/ClientDates.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/SetupData.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TveldbEdit.h"
+#include "toolkit/TveldbFixedDropList.h"
+#include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/VelDialogs.h"
+#include "toolkit/core/VelLanguage.h"
+
+using namespace diagnostics;
+
+DiagnosticsAnswer ServedOrAbort(const std::function<DiagnosticsAnswer()> &call, QWidget *focus)
+{
+    DiagnosticsAnswer answer;
+    try {
+        answer = call();
+    } catch (const RemoteCallError &e) {
+        ShowErrorAbort(QStringLiteral("Error: ") + e.message(), focus);
+    }
+    if (!answer.ok())
+        ShowErrorAbort(DiagnosticsAnswerText(answer, Vel::AppRightToLeft()), focus);
+    return answer;
+}
+
+QString PatientNameCache::nameOf(qint64 custId)
+{
+    if (custId == 0)
+        return QString();
+    if (custId != m_custId) {
+        m_custId = custId;
+        try {
+            m_name = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"),
+                                   QStringLiteral("Cust_id = ") + QString::number(custId))
+                         .toString();
+            if (m_name == QLatin1String("0"))
+                m_name.clear();
+        } catch (const std::exception &) {
+            m_name.clear();
+            m_custId = -1;
+        }
+    }
+    return m_name;
+}
+
+void HookRecordWindow(QWidget *window, ClientDataSet &record, DataSource &source, const QString &screenKey,
+                      const QList<TveldbEdit *> &calculatedBoxes, std::function<void()> afterPost,
+                      std::function<void()> changed)
+{
+    record.BeforeInsert = [screenKey](ClientDataSet &) {
+        if (!HasPermission(screenKey, u"Add"))
+            ShowErrorAbort(NoPermissionText());
+    };
+    record.AfterPost = [afterPost](ClientDataSet &set) {
+        set.MergeChangeLog(); // the server holds the record already
+        afterPost();
+    };
+    record.AfterCancel = [window](ClientDataSet &set) {
+        if (set.IsEmpty())
+            QMetaObject::invokeMethod(window, &QWidget::close, Qt::QueuedConnection);
+    };
+    source.OnDataChange = [calculatedBoxes, changed](DataSource &, Field *column) {
+        if (column && column->Kind() == FieldKind::Data)
+            for (TveldbEdit *box : calculatedBoxes)
+                box->dataLink().Reset();
+        changed();
+    };
+}
+
+QString TimeFieldText(const Field &time)
+{
+    if (time.IsNull())
+        return QString();
+    return IntTimeToText(time.AsInteger(), {SetupData.UseHijri, SetupData.iHijriAdjust, SetupData.TimeAM_PM});
+}
+
+void DetachDataControls(QWidget *form)
+{
+    for (TveldbSpeedButton *b : form->findChildren<TveldbSpeedButton *>())
+        b->setDataSource(nullptr);
+    for (TveldbEdit *e : form->findChildren<TveldbEdit *>())
+        e->setDataSource(nullptr);
+    for (TveldbFixedDropList *l : form->findChildren<TveldbFixedDropList *>())
+        l->setDataSource(nullptr);
+    for (TDbMemo *m : form->findChildren<TDbMemo *>())
+        m->setDataSource(nullptr);
+    for (TqalDBGrid *g : form->findChildren<TqalDBGrid *>())
+        g->SetDataSource(nullptr);
+}

@@ -1,0 +1,53 @@
+// What the laboratory and radiology screens share beside their rules: the
+// call of a diagnostics save that shows its refusal and aborts, the
+// patient's name a screen shows (read once per patient), and letting the
+// data-aware controls of a form go of their data sources before the form's
+// datasets go.
+#pragma once
+
+#include "domain/diagnostics/DiagnosticsRefusal.h"
+
+#include <QList>
+#include <QString>
+#include <functional>
+
+class ClientDataSet;
+class DataSource;
+class Field;
+class QWidget;
+class TveldbEdit;
+
+// Runs the call; a refusal shows its message in the interface language, a
+// call that did not come back "Error: " and the reason, each with the focus
+// on `focus`, and aborts silently. Answers the answer of a save that was done.
+diagnostics::DiagnosticsAnswer ServedOrAbort(const std::function<diagnostics::DiagnosticsAnswer()> &call,
+                                             QWidget *focus);
+
+// The patient's Cust_name, read from the server once per patient; empty for
+// patient 0, an unknown one, or when it cannot be read (read again next time).
+class PatientNameCache
+{
+public:
+    QString nameOf(qint64 custId);
+
+private:
+    qint64 m_custId = -1;
+    QString m_name;
+};
+
+// The events a report or analysis window gives its one record: the screen
+// key's Add right before an insert ("You do not have permission to do this
+// task"); after a post the change log taken as applied (the server saved the
+// record already) and `afterPost`; the window closed after a cancel that
+// leaves the record set empty (a new record never saved); and, at every data
+// change, the boxes of calculated fields shown anew when a column changed,
+// then `changed`.
+void HookRecordWindow(QWidget *window, ClientDataSet &record, DataSource &source, const QString &screenKey,
+                      const QList<TveldbEdit *> &calculatedBoxes, std::function<void()> afterPost,
+                      std::function<void()> changed);
+
+// A time column (IntTime) as the settings write times; empty for Null.
+QString TimeFieldText(const Field &time);
+
+// Detaches every data-aware control, button and grid of the form from its data source.
+void DetachDataControls(QWidget *form);
