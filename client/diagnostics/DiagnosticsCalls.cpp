@@ -7,20 +7,24 @@
 
 using namespace diagnostics;
 
+namespace DiagnosticsCalls {
+
+DiagnosticsAnswer CallService(const QString &method, const QVariantList &params)
+{
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    const remote::CallResult r = proxy::invoke(*DM->Conn(), method, params);
+    return DiagnosticsAnswerFromJson(r.result.toString());
+}
+
 namespace {
 
 DiagnosticsAnswer call(const char *method, const QVariantList &params)
 {
-    if (!DM || !DM->Conn())
-        throw RemoteCallError(QStringLiteral("Not connected to the server"));
-    const remote::CallResult r =
-        proxy::invoke(*DM->Conn(), QStringLiteral("TDiagnosticsService.") + QLatin1String(method), params);
-    return DiagnosticsAnswerFromJson(r.result.toString());
+    return CallService(QStringLiteral("TDiagnosticsService.") + QLatin1String(method), params);
 }
 
 } // namespace
-
-namespace DiagnosticsCalls {
 
 DiagnosticsAnswer SaveLab(const LabSaveRequest &request) { return call("SaveLab", {ToJson(request)}); }
 

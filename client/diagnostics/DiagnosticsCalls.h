@@ -11,7 +11,13 @@
 #include "domain/diagnostics/CatalogueChecks.h"
 #include "domain/diagnostics/RadiologyReport.h"
 
+#include <QVariant>
+#include <QVariantList>
+
 namespace DiagnosticsCalls {
+
+// Calls "Class.Method" of a diagnostics service answering a DiagnosticsAnswer.
+diagnostics::DiagnosticsAnswer CallService(const QString &method, const QVariantList &params);
 
 diagnostics::DiagnosticsAnswer SaveLab(const diagnostics::LabSaveRequest &request);
 diagnostics::DiagnosticsAnswer DeleteLab(int labId);
