@@ -76,8 +76,12 @@ void hideNotSet(ClientDataSet &set, std::initializer_list<const char *> names)
     for (const char *name : names)
         if (Field *f = set.FindField(QString::fromLatin1(name)))
             f->OnGetText = [](Field &field, QString &text, bool) {
-                text = field.IsNull() || field.AsCurrency() <= Currency() ? QString() : field.AsCurrency().toString();
+                if (field.IsNull() || field.AsCurrency() <= Currency())
+                    text.clear();
             };
+    // The edits showed the values when the dataset opened, before the hooks.
+    if (set.Active())
+        set.UpdateControls();
 }
 
 std::optional<Currency> valueOf(const ClientDataSet &set, const char *name)

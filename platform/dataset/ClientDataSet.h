@@ -165,6 +165,9 @@ public:
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disableCount > 0; }
+    // Shows the current values again in every control, e.g. after a field's
+    // OnGetText was set on an open dataset.
+    void UpdateControls() { notify(DataEvent::DataSetChanged); }
 
     Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
     Event BeforeInsert, AfterInsert, OnNewRecord;

@@ -22,6 +22,7 @@
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelGroupBox.h"
 #include "toolkit/TvelPanel.h"
+#include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbSpeedButton.h"
 
 #include <QApplication>
@@ -323,6 +324,10 @@ TEST_F(ContractClassesScreen, ScreenshotsInEnglishAndArabic)
             EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder() + QStringLiteral("/ListCompanyClasses-") +
                                               suffix + QStringLiteral(".png")));
             EXPECT_EQ(s->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+            // Terms that are not set (-1) show as empty boxes.
+            EXPECT_EQ(s->xBear_Amount->text(), QString());
+            EXPECT_EQ(s->xCoverage->text(), QString());
+            EXPECT_EQ(s->xDiscount->text(), QStringLiteral("10"));
         }
         {
             TListContractServiceCostForm costs(3);
