@@ -131,7 +131,7 @@ TvelForm::~TvelForm()
     // A form destroyed without closing (with the main window at the end of the
     // program) keeps its placement too. The form is still whole here: its
     // children go before its own data.
-    if (m_loaded) {
+    if (m_loaded && !m_placementSaved) {
         SavePosition();
         SaveSize();
     }
@@ -321,6 +321,13 @@ bool TvelForm::eventFilter(QObject *watched, QEvent *event)
         Loaded();
         break;
     case QEvent::Show:
+        // A form loaded before it was put in the main window's frame is
+        // placed through that frame from now on.
+        if (!m_subWindow) {
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget()))
+                m_subWindow = sub;
+        }
+        m_placementSaved = false;
         if (!event->spontaneous())
             FormShow();
         break;
@@ -351,8 +358,11 @@ bool TvelForm::eventFilter(QObject *watched, QEvent *event)
 
 void TvelForm::FormShow()
 {
-    if (!m_firstStart)
+    // Once: a screen in the main window's frame may be activated through its
+    // frame before its first show reaches it.
+    if (m_showDone)
         return;
+    m_showDone = true;
     LoadPlacement();
     if (!m_beforeOpen) {
         m_opened = true;
@@ -431,6 +441,7 @@ void TvelForm::FormClose(QEvent *event)
     event->accept();
     SavePosition();
     SaveSize();
+    m_placementSaved = true;
     if (action == CloseAction::Free) {
         m_form->setAttribute(Qt::WA_DeleteOnClose);
         if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget()))

@@ -132,6 +132,8 @@ private:
     bool m_loaded = false;
     bool m_firstStart = true;
     bool m_opened = false;
+    bool m_showDone = false;
+    bool m_placementSaved = false; // by the last close, kept at destruction
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TvelForm::TxFormOptions)
