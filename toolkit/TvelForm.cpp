@@ -358,9 +358,10 @@ bool TvelForm::eventFilter(QObject *watched, QEvent *event)
 
 void TvelForm::FormShow()
 {
-    // Once: a screen in the main window's frame may be activated through its
-    // frame before its first show reaches it.
-    if (m_showDone)
+    // Until the first activation, and at the first show in any case: a screen
+    // in the main window's frame may be activated through its frame before
+    // its first show reaches it.
+    if (!m_firstStart && m_showDone)
         return;
     m_showDone = true;
     LoadPlacement();
