@@ -181,7 +181,14 @@ void TClientMainForm::buildTopBar()
         font.setPointSize(11);
         button->setFont_e(font);
         button->setFont_a(font);
-        button->setStyleSheet(QStringLiteral("color: white; padding: 4px 12px;"));
+        // White captions on the bar's blue; the section under the mouse, pressed
+        // or open is a darker blue, so its caption stays readable.
+        button->setCheckable(true);
+        button->setStyleSheet(QStringLiteral(
+            "QToolButton { color: white; padding: 4px 12px; background: transparent;"
+            " border: 1px solid transparent; border-radius: 3px; }"
+            "QToolButton:hover, QToolButton:pressed, QToolButton:checked, QToolButton:focus"
+            " { background-color: #1B3F63; border-color: #D6E6F5; }"));
         bar->addWidget(button);
     };
     section(btnSetupData, "btnSetupData", QStringLiteral("Setup data"), QStringLiteral("التجهيز"));
@@ -436,12 +443,23 @@ void TClientMainForm::showPanel(TvelPanel *panel)
     }
     panel->show();
     panel->raise();
+    markSection(panel);
+}
+
+void TClientMainForm::markSection(TvelPanel *panel)
+{
+    const std::pair<TvelSpeedButton *, TvelPanel *> sections[] = {
+        {btnSetupData, pnlSetup}, {btnTransactions, pnlTrans}, {btnFinancials, pnlFinance},
+        {btnReports, nullptr}, {btnSystemControl, pnlSystem}};
+    for (const auto &[button, owned] : sections)
+        button->setChecked(panel && owned == panel);
 }
 
 void TClientMainForm::hidePanels()
 {
     for (TvelPanel *panel : {pnlSetup, pnlTrans, pnlFinance, pnlSystem})
         panel->hide();
+    markSection(nullptr);
 }
 
 void TClientMainForm::runReports()

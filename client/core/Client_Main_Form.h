@@ -106,6 +106,8 @@ private:
     TvelPanel *newPanel(const QString &name);
     TqalColorButton *addButton(TvelPanel *panel, const PanelButton &def);
     void showPanel(TvelPanel *panel);
+    // Marks the section button of the open panel (none for null).
+    void markSection(TvelPanel *panel);
     void hidePanels();
     void runReports();
     void setStatus(const QString &text);

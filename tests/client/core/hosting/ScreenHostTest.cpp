@@ -20,7 +20,12 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QTest>
+#include "toolkit/TvelSpeedButton.h"
+#include <cmath>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -205,6 +210,69 @@ TEST_F(HostedScreens, FramesCarryTheScreensCaptionInTheInterfaceLanguage)
         }
         mdi.closeAllSubWindows();
         ASSERT_TRUE(settled([&] { return mdi.subWindowList().isEmpty(); }));
+        window.reset();
+    }
+}
+
+// The contrast ratio of two colours as screen readability rules measure it.
+double contrast(QColor a, QColor b)
+{
+    const auto luminance = [](QColor c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a), lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The colour most pixels of the image have: a button's background.
+QColor commonest(const QImage &image)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ++counts[image.pixel(x, y) | 0xFF000000u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    }
+    return QColor::fromRgb(best);
+}
+
+TEST_F(HostedScreens, TheHighlightedSectionStaysReadableInBothLanguages)
+{
+    const QString folder = testsupport::screenshotFolder();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        openWindow(arabic);
+        TvelSpeedButton *section = window->btnSystemControl;
+        section->click();
+        // The mouse resting on the section as it does after the click.
+        section->setAttribute(Qt::WA_UnderMouse, true);
+        ASSERT_NE(open(adminScreens[0].command), nullptr);
+        QApplication::processEvents();
+        EXPECT_TRUE(section->isChecked());
+        EXPECT_FALSE(window->btnSetupData->isChecked());
+        const QImage shot = window->grab().toImage();
+        ASSERT_TRUE(shot.save(folder + (arabic ? QStringLiteral("/HostedScreen-ar.png") : QStringLiteral("/HostedScreen-en.png"))));
+        const QRect at(section->mapTo(window.get(), QPoint(0, 0)), section->size());
+        const QImage button = window->grab(at).toImage();
+        const QColor background = commonest(button);
+        EXPECT_GE(contrast(background, Qt::white), 4.5) << background.name().toStdString();
+        // The caption is drawn: light pixels stand on the dark background.
+        int light = 0;
+        for (int y = 0; y < button.height(); ++y)
+            for (int x = 0; x < button.width(); ++x)
+                light += contrast(QColor::fromRgb(button.pixel(x, y)), background) >= 4.5 ? 1 : 0;
+        EXPECT_GT(light, 20);
+        // Another section taken: the mark moves with it.
+        window->btnSetupData->click();
+        EXPECT_TRUE(window->btnSetupData->isChecked());
+        EXPECT_FALSE(section->isChecked());
         window.reset();
     }
 }
