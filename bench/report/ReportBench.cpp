@@ -1,4 +1,5 @@
-// The clinics-income table report (template 436) over 1,000 and 10,000 bills
+// A clinics-income table report (the engine tests' table description
+// tests/platform/report/ClinicsIncomeTable.json) over 1,000 and 10,000 bills
 // of a database made from the system's table script. For each size the run
 // times, in turn over several rounds, the report's query with the reading of
 // its rows into the report's data (the baseline) and the report prepared and
@@ -113,7 +114,7 @@ bool query(sql::SqlConnection &db, int bills, MemoryDataSource &rows)
 bool report(MemoryDataSource &rows, const QString &pdf, int *pages)
 {
     Report rep;
-    if (!rep.loadFromFile(QDir(QStringLiteral(HALVORAN_SOURCE_DIR)).filePath(QStringLiteral("reports/436.json")),
+    if (!rep.loadFromFile(QDir(QStringLiteral(HALVORAN_SOURCE_DIR)).filePath(QStringLiteral("tests/platform/report/ClinicsIncomeTable.json")),
                           ReportLanguage::English))
         return std::fprintf(stderr, "%s\n", qPrintable(rep.errorText())), false;
     rep.setDataset(QStringLiteral("db"), &rows);

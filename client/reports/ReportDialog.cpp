@@ -128,6 +128,20 @@ void TReportDialog::addRow(QWidget *caption, QWidget *input)
         m_firstInput = input;
 }
 
+void TReportDialog::chooseLayout(const QString &provider, const QString &templateName, const QString &reportDataset,
+                                 const QByteArray &builtInLayout)
+{
+    m_setup.provider = provider;
+    m_setup.templateName = templateName;
+    m_setup.reportDataset = reportDataset;
+    m_setup.builtInLayout = builtInLayout;
+}
+
+void TReportDialog::focusOnOkPress(QWidget *control)
+{
+    connect(btnOk, &QAbstractButton::pressed, control, [control] { control->setFocus(); });
+}
+
 TReportDateRange *TReportDialog::addDateRange(const QString &captionE, const QString &captionA)
 {
     DateRange = new TReportDateRange(this);
@@ -156,6 +170,8 @@ TqalLookupCombo *TReportDialog::addLookup(const QString &name, const QString &ca
     lookup->setObjectName(name);
     lookup->setLimitToList(true);
     addRow(Captioned<TvelLabel>(this, captionE, captionA), lookup);
+    if (sql.isEmpty())
+        return lookup; // filled by the dialog when another input changes
     m_fills.emplace_back(lookup, [lookup, sql, codeField, nameFieldE, nameFieldA] {
         FillComboFromProvider(*lookup, sql, codeField, nameFieldE, nameFieldA);
     });

@@ -117,6 +117,18 @@ protected:
     // date); `cancel` closes it at once.
     virtual void beforeOpen(bool &cancel);
 
+    // Puts a caption (or none) and an input of the dialog's own on the next
+    // row of the input grid.
+    void addRow(QWidget *caption, QWidget *input);
+    // A dialog with two layouts names the provider, template, report dataset
+    // and built-in layout of the chosen one here before its dataset opens
+    // (in buildSql).
+    void chooseLayout(const QString &provider, const QString &templateName, const QString &reportDataset,
+                      const QByteArray &builtInLayout = {});
+    // Moves the focus to `control` when the Ok button is pressed, before the
+    // click, so that a pending edit of the control is finished.
+    void focusOnOkPress(QWidget *control);
+
     QString message(int id) const;
     // The numbered SQL text of the setup; empty when the number has none.
     QString sqlText(int id) const;
@@ -125,7 +137,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void addRow(QWidget *caption, QWidget *input);
     bool loadTemplate();
 
     ReportDialogSetup m_setup;

@@ -14,9 +14,14 @@ ReportFilter &ReportFilter::addCode(const QString &column, const QString &code)
 {
     if (code.trimmed().isEmpty())
         return *this;
+    return add(column + u'=' + ReportCodeText(code));
+}
+
+QString ReportCodeText(const QString &code)
+{
     // A list's codes are numbers; anything else is written as a quoted text.
     const std::optional<int64_t> number = SqlText::parseInteger(code);
-    return add(column + u'=' + (number ? QString::number(*number) : SqlText::quoted(code)));
+    return number ? QString::number(*number) : SqlText::quoted(code);
 }
 
 QString StoredDateCondition(const QString &column, int first, int last)

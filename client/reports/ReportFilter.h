@@ -28,6 +28,10 @@ private:
     QString m_text;
 };
 
+// A list's code as the SQL text writes it: a whole number as its digits,
+// anything else as a quoted text.
+QString ReportCodeText(const QString &code);
+
 // The stored-date shape: both dates (above 0) give "column Between first And
 // last", the first alone "column >= first", the last alone "column <= last",
 // neither the empty text.

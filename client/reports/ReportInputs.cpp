@@ -150,13 +150,19 @@ ReportPeriod TReportDatePair::period()
 TReportPatientBox::TReportPatientBox(QWidget *parent) : TvelEditButton(parent)
 {
     setObjectName(QStringLiteral("PatientBox"));
-    connect(this, &QLineEdit::textEdited, this, [this] { m_patient = Currency(); });
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (m_patient.isZero())
+            return;
+        m_patient = Currency();
+        emit patientChanged(m_patient);
+    });
 }
 
 void TReportPatientBox::setPatient(Currency patient, const QString &name)
 {
     setText(name);
     m_patient = patient;
+    emit patientChanged(m_patient);
 }
 
 void TReportPatientBox::ButtonClick()
@@ -164,7 +170,9 @@ void TReportPatientBox::ButtonClick()
     const Currency chosen = SelectPatient();
     if (chosen.isZero())
         return;
-    const QString field = Vel::AppRightToLeft() ? QStringLiteral("Cust_name") : QStringLiteral("Cust_name_e");
+    const QString field = !nameField.isEmpty() ? nameField
+                          : Vel::AppRightToLeft() ? QStringLiteral("Cust_name")
+                                                  : QStringLiteral("Cust_name_e");
     const QString name = RemoteDLookup(QStringLiteral("Customers"), field,
                                        QStringLiteral("Cust_id=") + QString::number(chosen.units()))
                              .toString();

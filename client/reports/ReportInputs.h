@@ -66,7 +66,8 @@ private:
 };
 
 // The patient box: an edit whose button opens the patient picker and keeps
-// the chosen patient's number; the edit shows the patient's name.
+// the chosen patient's number; the edit shows the patient's name. Typing in
+// the edit drops the number, so that a typed name takes over.
 class TReportPatientBox : public TvelEditButton
 {
     Q_OBJECT
@@ -75,6 +76,14 @@ public:
     Currency patient() const { return m_patient; }
     void setPatient(Currency patient, const QString &name);
     void ButtonClick() override;
+
+    // The name column shown for a picked patient; empty: Cust_name in a
+    // right-to-left interface, Cust_name_e otherwise.
+    QString nameField;
+
+signals:
+    // The kept number changed (0: none).
+    void patientChanged(Currency patient);
 
 private:
     Currency m_patient;

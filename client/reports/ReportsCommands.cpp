@@ -12,13 +12,27 @@
 #include "client/reports/Rep_406.h"
 #include "client/reports/Rep_407.h"
 #include "client/reports/Rep_408.h"
+#include "client/reports/Rep_409.h"
+#include "client/reports/Rep_412.h"
+#include "client/reports/Rep_413.h"
+#include "client/reports/Rep_414.h"
+#include "client/reports/Rep_415.h"
 #include "client/reports/Rep_418b.h"
 #include "client/reports/Rep_419.h"
 #include "client/reports/Rep_420.h"
+#include "client/reports/Rep_429.h"
+#include "client/reports/Rep_430.h"
 #include "client/reports/Rep_432.h"
+#include "client/reports/Rep_435.h"
+#include "client/reports/Rep_436.h"
+#include "client/reports/Rep_443.h"
+#include "client/reports/Rep_445.h"
+#include "client/reports/Rep_451.h"
+#include "client/reports/Rep_459.h"
 #include "client/reports/Rep_503.h"
 #include "client/reports/Rep_504.h"
 #include "client/reports/Rep_508.h"
+#include "client/reports/Rep_509.h"
 #include "client/reports/Rep_Generic.h"
 #include "client/reports/Rep_VAT_TAX.h"
 #include "client/reports/ReportCatalogue.h"
@@ -89,4 +103,20 @@ void RegisterReportsEntries()
     RegisterReportEntry(QStringLiteral("DesignCompanyRep503"), ReportEntryKind::AtOnce, atOnce(&DesignCompanyRep503));
     RegisterReportEntry(QStringLiteral("DesignRep503"), ReportEntryKind::AtOnce, atOnce(&DesignRep503));
     RegisterReportEntry(QStringLiteral("PrintRep508"), ReportEntryKind::AtOnceOnPage, atOnce(&PrintRep508));
+
+    // The bill, voucher and income reports.
+    RegisterReportEntry(QStringLiteral("PrintRep409"), ReportEntryKind::Dialog, &PrintRep409);
+    RegisterReportEntry(QStringLiteral("PrintRep412"), ReportEntryKind::Dialog, &PrintRep412);
+    RegisterReportEntry(QStringLiteral("PrintRep413"), ReportEntryKind::Dialog, &PrintRep413);
+    RegisterReportEntry(QStringLiteral("PrintRep414"), ReportEntryKind::Dialog, &PrintRep414);
+    RegisterReportEntry(QStringLiteral("PrintRep415"), ReportEntryKind::Dialog, &PrintRep415);
+    RegisterReportEntry(QStringLiteral("PrintRep429"), ReportEntryKind::Dialog, &PrintRep429);
+    RegisterReportEntry(QStringLiteral("PrintRep430"), ReportEntryKind::Dialog, &PrintRep430);
+    RegisterReportEntry(QStringLiteral("PrintRep435"), ReportEntryKind::Dialog, &PrintRep435);
+    RegisterReportEntry(QStringLiteral("PrintRep436"), ReportEntryKind::Dialog, &PrintRep436);
+    RegisterReportEntry(QStringLiteral("PrintRep443"), ReportEntryKind::Dialog, &PrintRep443);
+    RegisterReportEntry(QStringLiteral("PrintRep445"), ReportEntryKind::Dialog, &PrintRep445);
+    RegisterReportEntry(QStringLiteral("Printrep451"), ReportEntryKind::Dialog, &PrintRep451);
+    RegisterReportEntry(QStringLiteral("PrintRep459"), ReportEntryKind::Dialog, &PrintRep459);
+    RegisterReportEntry(QStringLiteral("PrintRep509"), ReportEntryKind::Dialog, &PrintRep509);
 }

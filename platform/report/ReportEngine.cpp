@@ -21,6 +21,8 @@ private:
     bool place(const Band &band, size_t aggregateFrom);
     bool runMaster();
     bool groupValues(std::vector<QString> &values);
+    // Whether the band prints its current row (its filter holds).
+    bool passes(const Band &band, bool &shown);
     bool printDetails(int masterRow);
     bool closeGroups(size_t from, int lastRow);
 
@@ -100,6 +102,19 @@ bool Run::groupValues(std::vector<QString> &values)
     return true;
 }
 
+bool Run::passes(const Band &band, bool &shown)
+{
+    shown = true;
+    if (!band.filter)
+        return true;
+    QString e;
+    auto v = band.filter->evaluate(*this, e);
+    if (!v)
+        return fail(e + QStringLiteral(" in the band filter ") + band.filter->text());
+    shown = v->toBool();
+    return true;
+}
+
 bool Run::printDetails(int masterRow)
 {
     const Band &band = *tmpl.detailData;
@@ -114,6 +129,11 @@ bool Run::printDetails(int masterRow)
         if (masterField >= 0 && detailField >= 0 && ReportValue::compare(detail->value(d, detailField), key) != 0)
             continue;
         setRow(band.dataset, d);
+        bool shown = true;
+        if (!passes(band, shown))
+            return false;
+        if (!shown)
+            continue;
         emitted.push_back({masterRow, d});
         if (!place(band, emitted.size() - 1))
             return false;
@@ -138,22 +158,29 @@ bool Run::runMaster()
     m_groupStart.assign(tmpl.groups.size(), 0);
     std::vector<QString> previous, current;
     const int rows = master->rowCount();
+    int lastShown = -1; // the last row printed
     for (int r = 0; r < rows; ++r) {
         setRow(band.dataset, r);
+        bool shown = true;
+        if (!passes(band, shown))
+            return false;
+        if (!shown)
+            continue;
         if (!groupValues(current))
             return false;
         size_t changed = tmpl.groups.size();
         for (size_t g = 0; g < current.size(); ++g) {
-            if (r == 0 || current[g] != previous[g]) {
+            if (lastShown < 0 || current[g] != previous[g]) {
                 changed = g;
                 break;
             }
         }
-        if (r > 0 && changed < tmpl.groups.size()) {
-            if (!closeGroups(changed, r - 1))
+        if (lastShown >= 0 && changed < tmpl.groups.size()) {
+            if (!closeGroups(changed, lastShown))
                 return false;
             setRow(band.dataset, r, false);
         }
+        lastShown = r;
         for (size_t g = changed; g < tmpl.groups.size(); ++g) {
             m_groupStart[g] = emitted.size();
             if (!place(tmpl.groups[g].header, emitted.size()))
@@ -167,7 +194,7 @@ bool Run::runMaster()
         if (tmpl.detailData && !printDetails(r))
             return false;
     }
-    return rows == 0 || closeGroups(0, rows - 1);
+    return lastShown < 0 || closeGroups(0, lastShown);
 }
 
 bool Run::execute(PreparedReport &out, QString &error)

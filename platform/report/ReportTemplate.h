@@ -70,6 +70,9 @@ struct ReportBand
     // Detail bands: a detail row belongs to the master row whose `masterField`
     // equals its `detailField`; without them every detail row is printed.
     QString masterField, detailField;
+    // Data bands: a row for which the filter is false is not printed, starts
+    // no group and is not counted by SUM and COUNT.
+    std::shared_ptr<const ReportExpression> filter;
     std::vector<ReportObject> objects;
 };
 

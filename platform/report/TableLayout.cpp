@@ -138,7 +138,11 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
     titleObjects.append(b.withFont(b.text(0, 0, b.width, 10, table.value(QStringLiteral("title")), QStringLiteral("center")), 14, true));
     double titleHeight = 12;
     if (table.contains(QStringLiteral("subtitle"))) {
-        titleObjects.append(b.text(0, 11, b.width, 6, table.value(QStringLiteral("subtitle")), QStringLiteral("center")));
+        // A subtitle of several lines (a name above the period) grows its band.
+        QJsonObject subtitle = b.text(0, 11, b.width, 6, table.value(QStringLiteral("subtitle")), QStringLiteral("center"));
+        subtitle[QStringLiteral("wrap")] = true;
+        subtitle[QStringLiteral("stretch")] = true;
+        titleObjects.append(subtitle);
         titleHeight = 19;
     }
     out.append(Builder::band(QStringLiteral("reportTitle"), titleHeight, titleObjects));
@@ -186,16 +190,30 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
         out.append(band);
     }
 
+    // A row for which "greyWhen" holds prints its cells in grey.
+    const QString grey = b.pick(table.value(QStringLiteral("greyWhen")));
     QJsonArray cells;
     for (const Column &c : columns) {
         QJsonObject cell = b.text(c.x, 0, c.w, b.rowHeight, QStringLiteral("[") + c.expression + QStringLiteral("]"), c.align);
         cell[QStringLiteral("format")] = c.format;
         cell[QStringLiteral("frame")] = QStringLiteral("b");
         cell[QStringLiteral("lineColor")] = QStringLiteral("#b0b0b0");
+        if (grey.trimmed().isEmpty()) {
+            cells.append(cell);
+            continue;
+        }
+        cell[QStringLiteral("visible")] = QStringLiteral("not (") + grey + u')';
+        cells.append(cell);
+        cell[QStringLiteral("visible")] = grey;
+        cell[QStringLiteral("color")] = QStringLiteral("#8c8c8c");
         cells.append(cell);
     }
     QJsonObject master = Builder::band(QStringLiteral("masterData"), b.rowHeight, cells);
     master[QStringLiteral("dataset")] = dataset;
+    // Only the rows for which "rowFilter" holds are printed and totalled.
+    const QString rowFilter = b.pick(table.value(QStringLiteral("rowFilter")));
+    if (!rowFilter.trimmed().isEmpty())
+        master[QStringLiteral("filter")] = rowFilter;
     out.append(master);
 
     for (qsizetype i = groups.size() - 1; i >= 0; --i) {

@@ -160,6 +160,7 @@ bool Reader::readBand(const QJsonObject &o, const QString &where, ReportBand &ba
     band.dataset = o.value(QStringLiteral("dataset")).toString();
     band.masterField = o.value(QStringLiteral("masterField")).toString();
     band.detailField = o.value(QStringLiteral("detailField")).toString();
+    band.filter = expression(o.value(QStringLiteral("filter")), where);
     if ((band.type == ReportBand::Type::MasterData || band.type == ReportBand::Type::DetailData) && band.dataset.isEmpty())
         return fail(where, QStringLiteral("a data band needs a dataset"));
     const QJsonArray objects = o.value(QStringLiteral("objects")).toArray();

@@ -66,8 +66,11 @@ protected:
         };
         adminId = RemoteDLookup(QStringLiteral("secUsers"), QStringLiteral("User_id"), QStringLiteral("User_name='Admin'")).toInt();
         ASSERT_GT(adminId, 0);
-        ASSERT_NO_FATAL_FAILURE(seedMoneyCheck());
+        ASSERT_NO_FATAL_FAILURE(seed());
     }
+
+    // The rows the tests start from; a fixture of its own may put others.
+    virtual void seed() { seedMoneyCheck(); }
 
     void TearDown() override
     {

@@ -276,3 +276,79 @@ TEST(ReportEngine, StretchingTextGrowsItsBandAndPushesTheNextOne)
 }
 
 } // namespace
+
+namespace {
+
+// Bills with a voided one in each clinic, as the bill reports read them.
+MemoryDataSource billsWithVoided()
+{
+    MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text}, {QStringLiteral("Bill_id"), FT::Integer},
+                         {QStringLiteral("Amount"), FT::Money}, {QStringLiteral("Deleted"), FT::Boolean}});
+    db.addRow({QStringLiteral("Dental"), qint64(1), Currency(10), false});
+    db.addRow({QStringLiteral("Dental"), qint64(2), Currency(20), true});
+    db.addRow({QStringLiteral("Eyes"), qint64(3), Currency(40), true});
+    db.addRow({QStringLiteral("Skin"), qint64(4), Currency(80), false});
+    return db;
+}
+
+TEST(ReportEngine, ATableFiltersItsRowsAndGreysThoseItIsAskedTo)
+{
+    const char *const table = R"json({"kind": "table", "dataset": "db", "pageNumbers": false,
+        "variables": {"ShowDeleted": "false"},
+        "rowFilter": "ShowDeleted or not db.Deleted", "greyWhen": "db.Deleted",
+        "groups": [{"expression": "db.Clinic", "caption": "Clinic "}],
+        "columns": [{"caption": "Bill", "field": "Bill_id"},
+                    {"caption": "Amount", "field": "Amount", "format": "0.00", "total": "sum",
+                     "totalExpression": "IIF(db.Deleted, 0, db.Amount)"},
+                    {"caption": "Bills", "expression": "1", "total": "count"}],
+        "totalCaption": "Total"})json";
+    const ReportTemplate t = readTemplate(table);
+    MemoryDataSource db = billsWithVoided();
+    struct Case
+    {
+        const char *showDeleted;
+        QStringList bills;      // printed, in order
+        QStringList greyBills;  // printed in grey
+        QStringList groups;
+        QString grandTotal;
+    };
+    const Case cases[] = {
+        {"false", {"1", "4"}, {}, {"Clinic Dental", "Clinic Skin"}, "90.00"},
+        {"true", {"1", "2", "3", "4"}, {"2", "3"}, {"Clinic Dental", "Clinic Eyes", "Clinic Skin"}, "90.00"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.showDeleted);
+        ReportContext ctx;
+        ctx.datasets[QStringLiteral("db")] = &db;
+        ctx.variables.emplace_back(QStringLiteral("ShowDeleted"), QString::fromLatin1(c.showDeleted));
+        PreparedReport out;
+        QString error;
+        ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
+        QStringList bills, grey, groups;
+        QStringList texts = out.pages[0].texts();
+        for (const PageItem &i : out.pages[0].items) {
+            if (i.kind != PageItem::Kind::Text || i.font.bold)
+                continue;
+            static const QStringList ids{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+            if (ids.contains(i.text) && i.rect.left() < 50) {
+                bills << i.text;
+                if (i.color != QColor(Qt::black))
+                    grey << i.text;
+            }
+        }
+        for (const QString &text : texts) {
+            if (text.startsWith(QLatin1String("Clinic ")))
+                groups << text;
+        }
+        EXPECT_EQ(bills, c.bills);
+        EXPECT_EQ(grey, c.greyBills);
+        EXPECT_EQ(groups, c.groups);
+        // The grand total and the bill count leave out the voided rows'
+        // amounts; the count is that of the printed rows.
+        const int summary = int(texts.lastIndexOf(QStringLiteral("Total")));
+        ASSERT_GE(summary, 0);
+        EXPECT_EQ(texts.mid(summary + 1), (QStringList{c.grandTotal, QString::number(c.bills.size())}));
+    }
+}
+
+} // namespace

@@ -50,7 +50,7 @@ struct PreparedPdf
 
     bool make(ReportLanguage language)
     {
-        if (!rep.loadFromFile(testsupport::sourcePath(QStringLiteral("reports/436.json")), language))
+        if (!rep.loadFromFile(testsupport::sourcePath(QStringLiteral("tests/platform/report/ClinicsIncomeTable.json")), language))
             return false;
         rep.setDataset(QStringLiteral("db"), &db);
         rep.setTextVariable(QStringLiteral("_Title"), QStringLiteral("(01/03/2024 -- 28/03/2024)"));

@@ -1,0 +1,53 @@
+// Report 413, a user's daily income.
+#include "client/reports/Rep_413.h"
+
+#include "client/reports/Rep_413Rules.h"
+#include "client/shared/CurrentAccount.h"
+#include "toolkit/TqalLookupCombo.h"
+
+namespace {
+
+ReportDialogSetup setup413()
+{
+    ReportDialogSetup s;
+    s.number = QStringLiteral("413");
+    s.captionA = QStringLiteral("الإيراد اليومي للمستخدم");
+    s.size = QSize(440, 200);
+    s.messages = TxBiStrings{
+        {1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")},
+        {2, QStringLiteral("من فضلك حدد المستخدم."), QStringLiteral("Please specify user.")}};
+    return s;
+}
+
+} // namespace
+
+TRep413::TRep413(QWidget *parent) : TBillReportDialog(setup413(), parent)
+{
+    addDateRange();
+    User_id = addUserList(QStringLiteral("Select User_id,User_name From secUsers where User_id > 0"));
+    addTimeText(QStringLiteral("TransTimeStr"), QStringLiteral("Trans_time"));
+    checkDateNotEmpty(1);
+    checkLookupChosen(User_id, 2);
+    focusOnOkPress(User_id);
+}
+
+void TRep413::beforeOpen(bool &cancel)
+{
+    TBillReportDialog::beforeOpen(cancel);
+    User_id->setData(QString::number(CurrentUser.User_id));
+}
+
+QString TRep413::buildSql(const ReportPeriod &period)
+{
+    return Rep413::Sql({period, User_id->Data()});
+}
+
+QString TRep413::titleBoxText() const
+{
+    return User_id->currentText();
+}
+
+void PrintRep413(TvelTabSheet *page)
+{
+    OpenReportDialog<TRep413>(page, QStringLiteral("Rep_413"));
+}

@@ -1,0 +1,496 @@
+// The bill, voucher and income reports against the application server on
+// loopback, over one day made through the money saves: cash invoice A (156,
+// patient discount 10, net 146) paid 146 in cash with its first payment;
+// company invoice D (194, company share 144, net 50) collected 30 in cash,
+// that voucher deleted, then 50 by cheque; cash invoice V (80) voided. Each
+// report is run through its dialog and its rendered pages and dataset are
+// checked: the rows, the greyed voided and deleted rows of 409, 412, 429 and
+// 430 (only with "ShowDeleted"), and the exact money and totals. An
+// adjustment of 50 on D then shows in report 436. A missing 443 template
+// previews the built-in layout after the load error.
+#include "client/reports/PrintsOnServer.h"
+
+#include "client/core/DataModule.h"
+#include "client/core/MethodAdminClient.h"
+#include "client/reports/Rep_409.h"
+#include "client/reports/Rep_412.h"
+#include "client/reports/Rep_413.h"
+#include "client/reports/Rep_414.h"
+#include "client/reports/Rep_415.h"
+#include "client/reports/Rep_429.h"
+#include "client/reports/Rep_430.h"
+#include "client/reports/Rep_435.h"
+#include "client/reports/Rep_436.h"
+#include "client/reports/Rep_443.h"
+#include "client/reports/Rep_445.h"
+#include "client/reports/Rep_451.h"
+#include "client/reports/Rep_459.h"
+#include "client/reports/Rep_509.h"
+#include "client/services/MoneyServiceClient.h"
+#include "platform/dataset/Field.h"
+#include "support/ContractRows.h"
+#include "toolkit/TqalLookupCombo.h"
+#include "toolkit/TvelBitBtn.h"
+#include "toolkit/TvelCheckBox.h"
+#include "toolkit/TvelRadioButton.h"
+
+#include <QDir>
+#include <functional>
+#include <map>
+
+namespace {
+
+using billing::InvoiceSaveRequest;
+using billing::LineChange;
+
+constexpr int Day = 20240305;
+
+class BillReportsOnServer : public PrintsOnServer
+{
+protected:
+    void SetUp() override
+    {
+        PrintsOnServer::SetUp();
+        // The logged-in user, as the login sets it.
+        CurrentUser = TzSecUserInfo{};
+        CurrentUser.User_id = adminId;
+        CurrentUser.User_name = QStringLiteral("Admin");
+    }
+
+    void TearDown() override
+    {
+        CurrentUser = TzSecUserInfo{};
+        PrintsOnServer::TearDown();
+    }
+
+    void seed() override
+    {
+        exec({QStringLiteral("Delete From Settings Where Setting_id In (156, 270, 271, 272)"),
+              QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                             "(156, 'RoundingNormalInvoice', '3', 0, 0), "
+                             "(270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0)"),
+              QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"),
+              QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Is_active) Values "
+                             "(5001, 7, 120, 'سالم علي', 'Salem Ali', 1), (5002, 7, 121, 'نورة سعد', 'Nora Saad', 1)"),
+              QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (43, 'د. منى', 'Dr. Mona')"),
+              QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (42, 'الأسنان', 'Dental')"),
+              QStringLiteral("Insert Into Proc_a (Item_id, Name_a, Name_e, VAT) Values (90, 'أسنان', 'Dentistry', 15)"),
+              QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, VAT) Values "
+                             "(911, 90, 'حشو عصب', 'Root canal filling', 100, 15), (912, 90, 'تنظيف', 'Cleaning', 35, 15), "
+                             "(913, 90, 'تاج', 'Crown', 180, 0)"),
+              QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e) Values "
+                             "(5, 42, 'فني المختبر', 'Lab technician')"),
+              testsupport::CompanySql(9, QStringLiteral("Gulf Insurance")),
+              testsupport::ContractSql(3, 9, 20240101, 20241231), testsupport::ContractDetailsSql(3, 4, 5002)});
+
+        // A: two services with VAT and the class discount, paid at once.
+        InvoiceSaveRequest a = invoice(1, 5001, 1000);
+        a.lines = {line(911, 100, 15, 5), line(912, 35, 15)};
+        a.lines[0].line.patDisc = 10;
+        a.firstPayment = 146;
+        a.payDate = Day;
+        a.payTime = 1005;
+        ASSERT_NO_FATAL_FAILURE(save(a, 156));
+
+        // D: the contract's crown and the day's complement.
+        InvoiceSaveRequest d = invoice(2, 5002, 1100);
+        d.header.contractId = 3;
+        d.header.contractClassId = 4;
+        d.lines = {line(913, 180, 0), line(-1, 14, 0)};
+        d.lines[0].line.coDisc = 144;
+        ASSERT_NO_FATAL_FAILURE(save(d, 194));
+        const int deleted = collect(2, 1, 30, finance::Cash);
+        ASSERT_TRUE(dm.MethodAdminClient()->DeleteVoucher(finance::Collecting, deleted));
+        collect(2, 1, 50, finance::Cheque);
+
+        // V: voided (the front desk sets Deleted).
+        InvoiceSaveRequest v = invoice(1, 5001, 1200);
+        v.lines = {line(912, 80, 0, 5)};
+        ASSERT_NO_FATAL_FAILURE(save(v, 80));
+        exec({QStringLiteral("Update Bills_a Set Deleted = 1 Where Bill_type = 1 And Bill_id = 2")});
+    }
+
+    static InvoiceSaveRequest invoice(int billType, qint64 patient, int time)
+    {
+        InvoiceSaveRequest r;
+        r.header.billType = billType;
+        r.header.billDate = Day;
+        r.header.billTime = time;
+        r.header.doctorId = 43;
+        r.header.clinicId = 42;
+        r.header.custId = patient;
+        return r;
+    }
+
+    static LineChange line(int service, int price, int vat, int technician = 0)
+    {
+        LineChange change;
+        change.line.procId = service;
+        change.line.unitPrice = price;
+        change.line.vatRatio = vat;
+        change.line.techId = technician;
+        return change;
+    }
+
+    static void save(const InvoiceSaveRequest &request, int total)
+    {
+        const billing::InvoiceSaveAnswer answer = SaveInvoice(request);
+        ASSERT_TRUE(answer.ok()) << answer.message.toStdString();
+        ASSERT_EQ(answer.totalCost, Currency(total));
+    }
+
+    // A collecting voucher on the invoice; its number.
+    static int collect(int billType, int billId, int amount, int payMethod)
+    {
+        finance::VoucherSaveRequest r;
+        r.voucher.transType = finance::Collecting;
+        r.voucher.transDate = Day;
+        r.voucher.transTime = 1300;
+        r.voucher.billType = billType;
+        r.voucher.billId = billId;
+        r.voucher.credits = amount;
+        r.voucher.payMethod = payMethod;
+        if (payMethod == finance::Cheque) {
+            r.voucher.checkId = QStringLiteral("778812");
+            r.voucher.checkDate = 20240401;
+            r.voucher.checkBank = QStringLiteral("Riyad Bank");
+        }
+        const finance::VoucherSaveAnswer answer = SaveVoucher(r);
+        EXPECT_TRUE(answer.ok()) << answer.message.toStdString();
+        return answer.transId;
+    }
+
+    // Runs the dialog's Ok over the day; the pages previewed.
+    const Output &run(TReportDialog &dialog, const QString &dates = QStringLiteral("05/03/2024"))
+    {
+        dialog.show();
+        if (dialog.DateRange)
+            dialog.DateRange->setText(dates);
+        if (dialog.DatePair)
+            dialog.DatePair->setDates(Day, Day);
+        outputs.clear();
+        dialog.btnOk->click();
+        EXPECT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        static const Output none;
+        return outputs.empty() ? none : outputs.front();
+    }
+
+    // The texts printed in grey and in black.
+    static QStringList printed(const PreparedReport &report, bool grey)
+    {
+        QStringList out;
+        for (const PreparedPage &page : report.pages) {
+            for (const PageItem &i : page.items) {
+                if (i.kind == PageItem::Kind::Text && !i.text.isEmpty() && (i.color != QColor(Qt::black)) == grey)
+                    out << i.text;
+            }
+        }
+        return out;
+    }
+
+    // The texts after the last `caption` of the pages: the grand totals.
+    static QStringList totals(const PreparedReport &report, const QString &caption)
+    {
+        const QStringList all = texts(report).split(u'\n');
+        const qsizetype at = all.lastIndexOf(caption);
+        if (at < 0)
+            return {};
+        QStringList out = all.mid(at + 1);
+        // The page footer follows the summary.
+        while (!out.isEmpty() && out.last().startsWith(QLatin1String("Page ")))
+            out.removeLast();
+        return out;
+    }
+
+    // A dataset column over its rows, in order.
+    static QStringList column(ClientDataSet &set, const QString &field)
+    {
+        QStringList out;
+        for (set.First(); !set.Eof(); set.Next())
+            out << set.FieldByName(field).AsString();
+        return out;
+    }
+};
+
+TEST_F(BillReportsOnServer, BillsAndReceiptsShowVoidedAndDeletedRowsGreyedOnlyWhenAsked)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<TBillReportDialog>()> open;
+        bool showDeleted;
+        int rows;          // in the dataset: voided and deleted ones too
+        QStringList black; // printed in black
+        QStringList grey;  // printed in grey
+        QStringList absent;
+        QStringList totals; // after "Grand total" or its twin
+        QString totalCaption;
+    };
+    const QString grand = QStringLiteral("Grand total");
+    const QString withoutDeleted = QStringLiteral("Total without deleted records");
+    const auto show = [](auto dialog, bool on) {
+        dialog->cbShowDeleted->setChecked(on);
+        return std::unique_ptr<TBillReportDialog>(std::move(dialog));
+    };
+    const Case cases[] = {
+        // 409 reads the patient's Arabic name alone.
+        {"409 with ShowDeleted", [&] { return show(std::make_unique<TRep409>(), true); }, true, 2,
+         {QStringLiteral("146.00"), QStringLiteral("سالم علي")}, {QStringLiteral("2"), QStringLiteral("0.00"), QStringLiteral("Voided")},
+         {}, {QStringLiteral("146.00")}, grand},
+        {"409 without", [&] { return show(std::make_unique<TRep409>(), false); }, false, 2,
+         {QStringLiteral("146.00")}, {}, {QStringLiteral("Voided"), QStringLiteral("0.00")}, {QStringLiteral("146.00")}, grand},
+        {"429", [&] { return show(std::make_unique<TRep429>(), true); }, true, 1,
+         {QStringLiteral("50.00"), QStringLiteral("Nora Saad"), QStringLiteral("Dr. Mona")}, {}, {QStringLiteral("Voided")},
+         {QStringLiteral("50.00")}, grand},
+        {"412 with ShowDeleted", [&] { return show(std::make_unique<TRep412>(), true); }, true, 1,
+         {QStringLiteral("146.00"), QStringLiteral("Collecting slip")}, {}, {QStringLiteral("Voided")},
+         {QStringLiteral("0.00"), QStringLiteral("146.00")}, withoutDeleted},
+        {"430 with ShowDeleted", [&] { return show(std::make_unique<TRep430>(), true); }, true, 2,
+         {QStringLiteral("50.00"), QStringLiteral("Nora Saad")}, {QStringLiteral("30.00"), QStringLiteral("Voided")}, {},
+         {QStringLiteral("0.00"), QStringLiteral("50.00")}, withoutDeleted},
+        {"430 without", [&] { return show(std::make_unique<TRep430>(), false); }, false, 2, {QStringLiteral("50.00")}, {},
+         {QStringLiteral("30.00"), QStringLiteral("Voided")}, {QStringLiteral("0.00"), QStringLiteral("50.00")}, withoutDeleted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TBillReportDialog> dialog = c.open();
+        const Output &out = run(*dialog);
+        EXPECT_EQ(dialog->db.RecordCount(), c.rows);
+        const QStringList black = printed(out.pages, false);
+        const QStringList grey = printed(out.pages, true);
+        for (const QString &t : c.black)
+            EXPECT_TRUE(black.contains(t)) << t.toStdString() << "\n" << black.join(u'|').toStdString();
+        for (const QString &t : c.grey)
+            EXPECT_TRUE(grey.contains(t)) << t.toStdString() << "\n" << grey.join(u'|').toStdString();
+        if (c.grey.isEmpty())
+            EXPECT_TRUE(grey.isEmpty()) << grey.join(u'|').toStdString();
+        for (const QString &t : c.absent)
+            EXPECT_FALSE(black.contains(t) || grey.contains(t)) << t.toStdString();
+        EXPECT_EQ(totals(out.pages, c.totalCaption), c.totals);
+    }
+}
+
+TEST_F(BillReportsOnServer, ClinicsIncomeSumsEachBillsVouchersByKind)
+{
+    TRep436 dialog;
+    run(dialog);
+    const auto rows = [&] {
+        std::map<QString, std::vector<QString>> out;
+        ClientDataSet &db = dialog.db;
+        for (db.First(); !db.Eof(); db.Next()) {
+            const QString bill = db.FieldByName(QStringLiteral("Bill_type")).AsString() + u'/' +
+                                 db.FieldByName(QStringLiteral("Bill_id")).AsString();
+            for (const char *f : {"Total_cost", "Income", "Co_disc", "Amount", "adjust", "Cash", "span"})
+                out[bill].push_back(db.FieldByName(QString::fromLatin1(f)).AsString());
+        }
+        return out;
+    };
+    using Values = std::vector<QString>;
+    const auto money = [](std::initializer_list<const char *> values) {
+        Values out;
+        for (const char *v : values)
+            out.push_back(QString::fromLatin1(v));
+        return out;
+    };
+    std::map<QString, Values> got = rows();
+    // No voided V (1/2); A paid in cash, D by cheque (the deleted 30 left out).
+    EXPECT_EQ(got, (std::map<QString, Values>{{QStringLiteral("1/1"), money({"156", "146", "0", "146", "0", "146", "0"})},
+                                              {QStringLiteral("2/1"), money({"194", "194", "144", "50", "0", "0", "50"})}}));
+    EXPECT_EQ(totals(outputs[0].pages, QStringLiteral("Grand total")),
+              (QStringList{QStringLiteral("350.00"), QStringLiteral("340.00"), QStringLiteral("144.00"),
+                           QStringLiteral("196.00"), QStringLiteral("0.00"), QStringLiteral("146.00"),
+                           QStringLiteral("50.00"), QStringLiteral("2")}));
+
+    // An adjustment debit of 50 on D takes its paid amount to 0.
+    finance::VoucherSaveRequest adjust;
+    adjust.voucher.transType = finance::Adjustment;
+    adjust.voucher.transDate = Day;
+    adjust.voucher.billType = 2;
+    adjust.voucher.billId = 1;
+    adjust.voucher.debits = 50;
+    ASSERT_TRUE(SaveVoucher(adjust).ok());
+    run(dialog);
+    got = rows();
+    EXPECT_EQ(got[QStringLiteral("2/1")], money({"194", "194", "144", "0", "-50", "0", "50"}));
+    EXPECT_EQ(got[QStringLiteral("1/1")], money({"156", "146", "0", "146", "0", "146", "0"}));
+}
+
+TEST_F(BillReportsOnServer, IncomeOfAUserADoctorAClinicAndATechnician)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::unique_ptr<TBillReportDialog>()> open;
+        const char *file;
+        QString field;      // a dataset column
+        QStringList values; // its values, row by row
+        QStringList shown;  // printed
+        QStringList absent;
+    };
+    const QString admin = QString::number(adminId);
+    const Case cases[] = {
+        {"413 for the user: cash and cheque in their pay-method groups",
+         [] { return std::unique_ptr<TBillReportDialog>(new TRep413); }, "413.json", QStringLiteral("Credits"),
+         {QStringLiteral("146"), QStringLiteral("50")},
+         {QStringLiteral("Pay method: Cash"), QStringLiteral("Pay method: Cheque"), QStringLiteral("146.00"),
+          QStringLiteral("50.00"), QStringLiteral("196.00")},
+         {QStringLiteral("30.00")}},
+        {"414 for the doctor, normal patients",
+         [] {
+             auto d = std::make_unique<TRep414>();
+             d->show(); // the lists are filled before the dialog shows
+             d->Doctor_id->setData(QStringLiteral("43"));
+             d->PatientKindRadios->setKind(PatientKind::Normal);
+             return std::unique_ptr<TBillReportDialog>(std::move(d));
+         },
+         "414.json", QStringLiteral("Credits"), {QStringLiteral("146")}, {QStringLiteral("146.00"), QStringLiteral("Salem Ali")},
+         {QStringLiteral("50.00")}},
+        {"414 for the doctor, company patients",
+         [] {
+             auto d = std::make_unique<TRep414>();
+             d->show(); // the lists are filled before the dialog shows
+             d->Doctor_id->setData(QStringLiteral("43"));
+             d->PatientKindRadios->setKind(PatientKind::Company);
+             return std::unique_ptr<TBillReportDialog>(std::move(d));
+         },
+         "414.json", QStringLiteral("Credits"), {QStringLiteral("50")}, {QStringLiteral("50.00")}, {QStringLiteral("30.00")}},
+        {"415 for the clinic",
+         [] {
+             auto d = std::make_unique<TRep415>();
+             d->show(); // the lists are filled before the dialog shows
+             d->Clinic_id->setData(QStringLiteral("42"));
+             return std::unique_ptr<TBillReportDialog>(std::move(d));
+         },
+         "415.json", QStringLiteral("Credits"), {QStringLiteral("146"), QStringLiteral("50")}, {QStringLiteral("196.00")},
+         {QStringLiteral("30.00")}},
+        {"435 two visits", [] { return std::unique_ptr<TBillReportDialog>(new TRep435); }, "435.json",
+         QStringLiteral("Bill_id"), {QStringLiteral("1"), QStringLiteral("1")},
+         {QStringLiteral("Salem Ali"), QStringLiteral("Nora Saad"), QStringLiteral("Dental")}, {}},
+        {"459 the doctor's bills", [] { return std::unique_ptr<TBillReportDialog>(new TRep459); }, "459.json",
+         QStringLiteral("BillDate"), {QStringLiteral("05-03-2024"), QStringLiteral("05-03-2024")},
+         {QStringLiteral("Doctor: Dr. Mona"), QStringLiteral("340.00"), QStringLiteral("196.00")}, {QStringLiteral("80.00")}},
+        {"509 the technician's lines, none of the voided bill",
+         [] { return std::unique_ptr<TBillReportDialog>(new TRep509); }, "509.json", QStringLiteral("Proc_id"),
+         {QStringLiteral("911")}, {QStringLiteral("Technician: Lab technician"), QStringLiteral("100.00"), QStringLiteral("05-03-2024")},
+         {QStringLiteral("80.00")}},
+        {"451 normal bills", [] {
+             auto d = std::make_unique<TRep451>();
+             d->PatientKindRadios->setKind(PatientKind::Normal);
+             return std::unique_ptr<TBillReportDialog>(std::move(d));
+         },
+         "451.json", QStringLiteral("Bill_id"), {QStringLiteral("1")},
+         {QStringLiteral("Salem Ali"), QStringLiteral("156.00"), QStringLiteral("10.00"), QStringLiteral("146.00")},
+         {QStringLiteral("80.00"), QStringLiteral("Nora Saad")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TBillReportDialog> dialog = c.open();
+        const Output &out = run(*dialog);
+        EXPECT_EQ(out.file, QString::fromLatin1(c.file));
+        EXPECT_EQ(column(dialog->db, c.field), c.values);
+        const QStringList lines = texts(out.pages).split(u'\n');
+        for (const QString &t : c.shown)
+            EXPECT_TRUE(lines.contains(t)) << t.toStdString() << "\n" << lines.join(u'|').toStdString();
+        for (const QString &t : c.absent)
+            EXPECT_FALSE(lines.contains(t)) << t.toStdString();
+    }
+    // Report 413 opens with the logged-in user chosen and titles with the user.
+    TRep413 user;
+    run(user);
+    EXPECT_EQ(user.User_id->Data(), admin);
+    EXPECT_TRUE(texts(outputs[0].pages).contains(admin + QStringLiteral(": Admin\r\nTue. 5 March, 2024")));
+}
+
+TEST_F(BillReportsOnServer, UserIncomeAndFundsInBothLayouts)
+{
+    struct Case
+    {
+        const char *name;
+        bool funds;   // 445, else 443
+        bool company;
+        const char *file;
+        QString dataset;
+        QStringList fields;
+        QStringList values; // of the one row
+    };
+    const Case cases[] = {
+        {"443 normal", false, false, "443_1.json", QStringLiteral("db3"),
+         {QStringLiteral("Bill_id"), QStringLiteral("Total_Cost"), QStringLiteral("Pat_disc"), QStringLiteral("Amount")},
+         {QStringLiteral("1"), QStringLiteral("156"), QStringLiteral("10"), QStringLiteral("146")}},
+        {"443 company", false, true, "443.json", QStringLiteral("db2"),
+         {QStringLiteral("Bill_id"), QStringLiteral("Total_Cost"), QStringLiteral("Co_disc"), QStringLiteral("Amount"),
+          QStringLiteral("Contract_Name_e")},
+         {QStringLiteral("1"), QStringLiteral("194"), QStringLiteral("144"), QStringLiteral("50"), QStringLiteral("C3")}},
+        {"445 normal", true, false, "445_1.json", QStringLiteral("db3"),
+         {QStringLiteral("Bill_id"), QStringLiteral("Credit"), QStringLiteral("Debit"), QStringLiteral("Discount"),
+          QStringLiteral("NetCost")},
+         {QStringLiteral("1"), QStringLiteral("146"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("146")}},
+        {"445 company", true, true, "445.json", QStringLiteral("db2"),
+         {QStringLiteral("Bill_id"), QStringLiteral("Credit"), QStringLiteral("Debit"), QStringLiteral("Discount"),
+          QStringLiteral("NetCost"), QStringLiteral("TotalAmount")},
+         {QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("144"), QStringLiteral("50"),
+          QStringLiteral("50")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<TBillReportDialog> dialog;
+        TqalLookupCombo *users = nullptr;
+        if (c.funds) {
+            auto d = std::make_unique<TRep445>();
+            users = d->User_id;
+            dialog = std::move(d);
+        } else {
+            auto d = std::make_unique<TRep443>();
+            users = d->User_id;
+            dialog = std::move(d);
+        }
+        dialog->show();
+        users->setData(QString::number(adminId));
+        dialog->findChild<TvelRadioButton *>(c.company ? QStringLiteral("rbCompanyLayout") : QStringLiteral("rbNormalLayout"))
+            ->setChecked(true);
+        const Output &out = run(*dialog);
+        EXPECT_EQ(out.file, QString::fromLatin1(c.file));
+        ASSERT_EQ(dialog->db.RecordCount(), 1);
+        EXPECT_EQ(dialog->report.context().datasets.count(c.dataset), 1u);
+        QStringList values;
+        dialog->db.First();
+        for (const QString &f : c.fields)
+            values << dialog->db.FieldByName(f).AsString();
+        EXPECT_EQ(values, c.values);
+        EXPECT_TRUE(texts(out.pages).contains(QStringLiteral(" Tue. 5 March, 2024"))); // the T1 title
+    }
+}
+
+TEST_F(BillReportsOnServer, AMissing443TemplatePreviewsTheBuiltInLayoutAfterTheLoadError)
+{
+    const QString empty = home.file(QStringLiteral("empty"));
+    QDir().mkpath(empty);
+    CurrentReportEnvironment().reportsPath = empty + u'/';
+    TRep443 dialog;
+    dialog.show();
+    dialog.DateRange->setText(QStringLiteral("05/03/2024"));
+    dialog.User_id->setData(QString::number(adminId));
+    dialog.rbNormalLayout->setChecked(true);
+    messages.clear();
+    outputs.clear();
+    dialog.btnOk->click();
+    ASSERT_EQ(messages.count(), 1) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file."))) << messages.lastText().toStdString();
+    ASSERT_EQ(outputs.size(), 1u);
+    const QStringList lines = texts(outputs[0].pages).split(u'\n');
+    for (const char *t : {"User income", "سالم علي", "156.00", "10.00", "146.00"})
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(t))) << t << "\n" << lines.join(u'|').toStdString();
+    // The title variable is left at the layout's own default.
+    EXPECT_FALSE(lines.join(u'|').contains(QStringLiteral("March")));
+
+    // Another report without its template shows the error and no preview.
+    TRep436 clinics;
+    messages.clear();
+    outputs.clear();
+    clinics.show();
+    clinics.btnOk->click();
+    EXPECT_EQ(messages.count(), 1);
+    EXPECT_TRUE(outputs.empty());
+}
+
+} // namespace
