@@ -1,0 +1,214 @@
+// The dialogs of reports 412 and 445 driven offscreen against the server on
+// loopback: the patient box of 412 filled by the picker and emptied by
+// typing, a typed name with a quote and "*", file numbers read as a list or
+// refused with the focus on them before any query; report 430 showing a
+// picked patient's Arabic name; report 445 refusing a blank user and
+// switching its layout. Screenshots of the browser with the 412 dialog and
+// of its preview in English and Arabic.
+#include "client/reports/BillReportsOnServer.h"
+
+#include "client/reports/Rep_Generic.h"
+#include "client/reports/ReportEntries.h"
+#include "client/reports/ReportsCommands.h"
+#include "platform/report/ReportPreview.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelTabSheet.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QTest>
+#include <QTreeWidget>
+
+namespace {
+
+class BillReportDialogs : public BillReportsOnServer
+{
+protected:
+    // Picks `patient` in the picker the patient box opens.
+    void pick(TReportPatientBox *box, int patient)
+    {
+        onModal<TCustSelectForm>([patient](TCustSelectForm &picker) {
+            ASSERT_TRUE(picker.db().Locate(QStringLiteral("Cust_id"), patient));
+            picker.btnSelect->click();
+        });
+        box->ButtonClick();
+    }
+
+    // Ok over the day: the rows of the dataset, -1 when nothing was previewed.
+    int rowsAfterOk(TReportDialog &dialog)
+    {
+        outputs.clear();
+        dialog.btnOk->click();
+        return outputs.empty() ? -1 : dialog.db.RecordCount();
+    }
+};
+
+TEST_F(BillReportDialogs, ReceiptsPatientBoxNameAndFileNumbers)
+{
+    TRep412 dialog;
+    // What was typed before is emptied before the dialog shows.
+    dialog.PatientName->setText(QStringLiteral("old"));
+    dialog.FileNumbers->setText(QStringLiteral("9"));
+    dialog.show();
+    EXPECT_TRUE(dialog.PatientName->text().isEmpty());
+    EXPECT_TRUE(dialog.FileNumbers->text().isEmpty());
+    EXPECT_TRUE(dialog.Cust_id->isReadOnly());
+    dialog.DateRange->setText(QStringLiteral("05/03/2024"));
+
+    // The picker fills the number and the name of the interface's language.
+    pick(dialog.PatientName, 5001);
+    EXPECT_EQ(dialog.Cust_id->text(), QStringLiteral("5001"));
+    EXPECT_EQ(dialog.PatientName->text(), QStringLiteral("Salem Ali"));
+    EXPECT_EQ(rowsAfterOk(dialog), 1);
+    EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("146.00")));
+
+    // Typing a name empties the number: the name takes over.
+    dialog.PatientName->setFocus();
+    QTest::keyClicks(dialog.PatientName, QStringLiteral("x"));
+    EXPECT_TRUE(dialog.Cust_id->text().isEmpty());
+    EXPECT_TRUE(dialog.PatientName->patient().isZero());
+    struct Typed
+    {
+        const char *name;
+        int rows;
+    };
+    for (const Typed &t : {Typed{"Salem*", 1}, Typed{"*Ali", 1}, Typed{"Salem", 0}, Typed{"O'Brien*", 0}, Typed{"%", 0}}) {
+        SCOPED_TRACE(t.name);
+        dialog.PatientName->setText(QString::fromLatin1(t.name));
+        messages.clear();
+        EXPECT_EQ(rowsAfterOk(dialog), t.rows) << messages.lastText().toStdString();
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    }
+    dialog.PatientName->setText(QString());
+
+    // File numbers: a list is read; anything else is refused before a query.
+    struct Numbers
+    {
+        const char *typed;
+        int rows; // -1: refused
+    };
+    for (const Numbers &n : {Numbers{"120", 1}, Numbers{"100-125, 7", 1}, Numbers{"121-130", 0},
+                             Numbers{"120; Delete From Vouchers", -1}, Numbers{"120 or 1=1", -1}}) {
+        SCOPED_TRACE(n.typed);
+        dialog.FileNumbers->setText(QString::fromLatin1(n.typed));
+        messages.clear();
+        EXPECT_EQ(rowsAfterOk(dialog), n.rows);
+        if (n.rows < 0) {
+            EXPECT_EQ(messages.count(), 1);
+            EXPECT_EQ(dialog.focusWidget(), dialog.FileNumbers);
+        }
+    }
+    EXPECT_EQ(RemoteDLookup(QStringLiteral("Vouchers"), QStringLiteral("Count(*)"), QStringLiteral("1=1")).toInt(), 3);
+
+    // No type checked lists every type of normal-patient voucher; a type
+    // left out leaves its vouchers out.
+    dialog.FileNumbers->clear();
+    for (TvelCheckBox *box : dialog.cbVoucherTypes)
+        box->setChecked(false);
+    EXPECT_EQ(rowsAfterOk(dialog), 1);
+    dialog.cbVoucherTypes[1]->setChecked(true);
+    EXPECT_EQ(rowsAfterOk(dialog), 0);
+}
+
+TEST_F(BillReportDialogs, ContractedReceiptsShowThePickedPatientsArabicName)
+{
+    TRep430 dialog;
+    dialog.show();
+    EXPECT_EQ(dialog.cbVoucherTypes.size(), 3u);
+    dialog.DateRange->setText(QStringLiteral("05/03/2024"));
+    pick(dialog.PatientName, 5002);
+    EXPECT_EQ(dialog.PatientName->text(), QStringLiteral("نورة سعد"));
+    EXPECT_EQ(dialog.Cust_id->text(), QStringLiteral("5002"));
+    EXPECT_EQ(rowsAfterOk(dialog), 2); // 50 by cheque and the deleted 30
+    // The class list follows the contract list.
+    dialog.Contract_id->setData(QStringLiteral("3"));
+    EXPECT_GE(dialog.Class_id->findText(QStringLiteral("4: A")), 0);
+    dialog.Class_id->setData(QStringLiteral("4"));
+    EXPECT_EQ(rowsAfterOk(dialog), 2);
+    dialog.Contract_id->setData(QString());
+    EXPECT_EQ(dialog.Class_id->count(), 0);
+}
+
+TEST_F(BillReportDialogs, UserFundsRefusesABlankUserAndSwitchesLayouts)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        TRep445 dialog;
+        dialog.show();
+        dialog.DateRange->setText(QStringLiteral("05/03/2024"));
+        EXPECT_GE(dialog.User_id->findText(QString::number(adminId) + QStringLiteral(": Admin")), 0);
+        EXPECT_TRUE(dialog.rbCompanyLayout->isChecked());
+        messages.clear();
+        EXPECT_EQ(rowsAfterOk(dialog), -1);
+        EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("اسم المستخدم غير صحيح") : QStringLiteral("Invalid User Name"));
+
+        dialog.User_id->setData(QString::number(adminId));
+        EXPECT_EQ(rowsAfterOk(dialog), 1);
+        EXPECT_EQ(outputs[0].file, QStringLiteral("445.json"));
+        EXPECT_EQ(dialog.db.ProviderName(), QStringLiteral("Rep_445db2"));
+        dialog.rbNormalLayout->setChecked(true);
+        EXPECT_EQ(rowsAfterOk(dialog), 1);
+        EXPECT_EQ(outputs[0].file, QStringLiteral("445_1.json"));
+        EXPECT_EQ(dialog.db.ProviderName(), QStringLiteral("Rep_445db3"));
+        EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("146.00")));
+    }
+}
+
+TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
+{
+    ReportEntryScope entries;
+    RegisterReportsEntries();
+    const QString folder = testsupport::screenshotFolder();
+    QImage shots[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        TRepGenric browser;
+        browser.resize(1040, 560);
+        browser.show();
+        QTreeWidgetItem *node = browser.nodeOf(QStringLiteral("PrintRep412"));
+        ASSERT_NE(node, nullptr);
+        node->parent()->setExpanded(true);
+        browser.tv1->setCurrentItem(node);
+        emit browser.tv1->itemDoubleClicked(node, 0);
+        ASSERT_EQ(browser.pgc1->PageCount(), 1);
+        auto *dialog = browser.pgc1->Pages(0)->findChild<TRep412 *>();
+        ASSERT_NE(dialog, nullptr);
+        dialog->DateRange->setText(QStringLiteral("05/03/2024"));
+        dialog->cbShowDeleted->setChecked(true);
+        shots[arabic] = browser.grab().toImage();
+        ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/Rep_Generic-412-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(dialog->grab().toImage().save(folder + QStringLiteral("/Rep_412-") + lang + QStringLiteral(".png")));
+
+        outputs.clear();
+        dialog->btnOk->click();
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        ReportPreview preview(outputs[0].pages, outputs[0].printer);
+        preview.resize(1200, 800);
+        preview.show();
+        ASSERT_TRUE(preview.grab().toImage().save(folder + QStringLiteral("/412-preview-") + lang + QStringLiteral(".png")));
+        EXPECT_TRUE(texts(outputs[0].pages).contains(arabic ? QStringLiteral("سند قبض") : QStringLiteral("Collecting slip")));
+
+        // The clinics' income too, on its own page of the browser.
+        QTreeWidgetItem *clinics = browser.nodeOf(QStringLiteral("PrintRep436"));
+        ASSERT_NE(clinics, nullptr);
+        browser.tv1->setCurrentItem(clinics);
+        emit browser.tv1->itemDoubleClicked(clinics, 0);
+        auto *income = browser.pgc1->Pages(0)->findChild<TRep436 *>();
+        ASSERT_NE(income, nullptr);
+        income->DateRange->setText(QStringLiteral("05/03/2024"));
+        outputs.clear();
+        income->btnOk->click();
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        ReportPreview clinicsPreview(outputs[0].pages, outputs[0].printer);
+        clinicsPreview.resize(1200, 800);
+        clinicsPreview.show();
+        ASSERT_TRUE(clinicsPreview.grab().toImage().save(folder + QStringLiteral("/436-preview-") + lang + QStringLiteral(".png")));
+    }
+    EXPECT_NE(shots[0], shots[1]);
+}
+
+} // namespace
