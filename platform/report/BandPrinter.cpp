@@ -96,6 +96,10 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
     m_state.aggregateFrom = aggregateFrom;
     if (!measure(band, height))
         return false;
+    // The first pass of a two-pass report only counts the pages: its bands
+    // take their measured heights and nothing is drawn.
+    if (m_state.tmpl.twoPass && !m_state.finalPass)
+        return true;
     const double left = m_state.tmpl.page.margins[0];
     for (const ReportObject &o : band.objects) {
         bool shown = true;

@@ -34,20 +34,23 @@ void EngineState::setRow(const QString &dataset, int row, bool notify)
 
 std::optional<ReportValue> EngineState::field(const QString &dataset, const QString &fieldName, QString &error) const
 {
-    const ReportDataSource *src = source(dataset);
-    if (!src) {
-        error = QStringLiteral("Unknown dataset \"%1\"").arg(dataset);
-        return std::nullopt;
+    auto it = m_fieldSlots.find(std::pair(dataset, fieldName));
+    if (it == m_fieldSlots.end()) {
+        FieldSlot slot;
+        slot.source = source(dataset);
+        if (!slot.source) {
+            error = QStringLiteral("Unknown dataset \"%1\"").arg(dataset);
+            return std::nullopt;
+        }
+        slot.index = slot.source->fieldIndex(fieldName);
+        slot.rowKey = dataset.toLower();
+        it = m_fieldSlots.insert(std::pair(dataset, fieldName), slot);
     }
-    const QString key = dataset.toLower() + QChar(0x1f) + fieldName.toLower();
-    auto it = m_fieldIndex.find(key);
-    if (it == m_fieldIndex.end())
-        it = m_fieldIndex.insert(key, src->fieldIndex(fieldName));
-    if (*it < 0) {
+    if (it->index < 0) {
         error = QStringLiteral("Unknown field %1.\"%2\"").arg(dataset, fieldName);
         return std::nullopt;
     }
-    return src->value(m_rows.value(dataset.toLower(), 0), *it);
+    return it->source->value(m_rows.value(it->rowKey, 0), it->index);
 }
 
 std::optional<ReportValue> EngineState::variable(const QString &name, QString &error) const

@@ -42,8 +42,17 @@ public:
 private:
     std::optional<ReportValue> variable(const QString &name, QString &error) const;
 
+    // Where a field named in an expression is read: its dataset, column and
+    // the key of the dataset's current row; looked up once per spelling.
+    struct FieldSlot
+    {
+        const ReportDataSource *source = nullptr;
+        int index = -1;
+        QString rowKey;
+    };
+
     mutable QHash<QString, int> m_rows;
-    mutable QHash<QString, int> m_fieldIndex;
+    mutable QHash<std::pair<QString, QString>, FieldSlot> m_fieldSlots;
     mutable QHash<QString, std::shared_ptr<const ReportExpression>> m_variables;
     mutable int m_depth = 0;
 };
