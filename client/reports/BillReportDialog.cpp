@@ -130,6 +130,26 @@ void TBillReportDialog::useLayout(const ReportLayout &layout)
                  builtIn.open(QIODevice::ReadOnly) ? builtIn.readAll() : QByteArray());
 }
 
+ReportDialogSetup UserIncomeSetup(const QString &number, const QString &captionA)
+{
+    ReportDialogSetup s;
+    s.number = number;
+    s.captionA = captionA;
+    s.size = QSize(440, 200);
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1), ReportMessages::InvalidUser(4)};
+    return s;
+}
+
+TqalLookupCombo *TBillReportDialog::addUserIncomeInputs(const QString &usersSql)
+{
+    addDateRange();
+    TqalLookupCombo *users = addUserList(usersSql);
+    addLayoutRadios();
+    checkDateNotEmpty(1);
+    checkUserNamed(users, 4);
+    return users;
+}
+
 void TBillReportDialog::checkUserNamed(TqalLookupCombo *users, int messageId)
 {
     addCheck([this, users, messageId] {

@@ -15,6 +15,11 @@
 
 class TvelRadioButton;
 
+// The setup of a user's income dialog (443, 445): its number, Arabic caption,
+// size and the messages 1 "Please enter date or date range." and 4 "Invalid
+// User Name".
+ReportDialogSetup UserIncomeSetup(const QString &number, const QString &captionA);
+
 class TBillReportDialog : public TReportDialog
 {
     Q_OBJECT
@@ -51,6 +56,10 @@ protected:
     void useLayout(const ReportLayout &layout);
     // A blank text in the user list: message `messageId`, no focus.
     void checkUserNamed(TqalLookupCombo *users, int messageId);
+    // The inputs of a user's income (443, 445): the date-range box, the user
+    // list of `usersSql` and the layout radios, with their checks (messages
+    // 1 and 4 of UserIncomeSetup).
+    TqalLookupCombo *addUserIncomeInputs(const QString &usersSql);
 
 private:
     void calculate(ClientDataSet &set);

@@ -13,7 +13,7 @@ ReportDialogSetup setup409()
     s.number = QStringLiteral("409");
     s.captionA = QStringLiteral("المعاملات للمرضى العاديين خلال فترة");
     s.size = QSize(440, 230);
-    s.messages = TxBiStrings{{1, QStringLiteral("من فضلك أدخل فترة التاريخ."), QStringLiteral("Please enter date range.")}};
+    s.messages = TxBiStrings{ReportMessages::DateRange(1)};
     return s;
 }
 

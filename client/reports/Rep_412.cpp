@@ -94,7 +94,7 @@ ReportDialogSetup setup412()
     s.number = QStringLiteral("412");
     s.captionA = QStringLiteral("الحركات المالية للمرضى العاديين");
     s.size = QSize(480, 380);
-    s.messages = TxBiStrings{{1, QStringLiteral("من فضلك أدخل فترة التاريخ."), QStringLiteral("Please enter date range.")}};
+    s.messages = TxBiStrings{ReportMessages::DateRange(1)};
     return s;
 }
 

@@ -13,9 +13,7 @@ ReportDialogSetup setup413()
     s.number = QStringLiteral("413");
     s.captionA = QStringLiteral("الإيراد اليومي للمستخدم");
     s.size = QSize(440, 200);
-    s.messages = TxBiStrings{
-        {1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")},
-        {2, QStringLiteral("من فضلك حدد المستخدم."), QStringLiteral("Please specify user.")}};
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1), ReportMessages::User(2)};
     return s;
 }
 

@@ -12,9 +12,7 @@ ReportDialogSetup setup414()
     s.number = QStringLiteral("414");
     s.captionA = QStringLiteral("الإيراد اليومي للطبيب");
     s.size = QSize(440, 280);
-    s.messages = TxBiStrings{
-        {1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")},
-        {2, QStringLiteral("من فضلك حدد الطبيب."), QStringLiteral("Please specify doctor.")}};
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1), ReportMessages::Doctor(2)};
     return s;
 }
 

@@ -12,9 +12,7 @@ ReportDialogSetup setup415()
     s.number = QStringLiteral("415");
     s.captionA = QStringLiteral("الإيراد اليومي للعيادة تفصيلي");
     s.size = QSize(440, 200);
-    s.messages = TxBiStrings{
-        {1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")},
-        {2, QStringLiteral("من فضلك حدد العيادة."), QStringLiteral("Please specify the clinic.")}};
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1), ReportMessages::Clinic(2)};
     return s;
 }
 
@@ -23,9 +21,7 @@ ReportDialogSetup setup415()
 TRep415::TRep415(QWidget *parent) : TBillReportDialog(setup415(), parent)
 {
     addDateRange();
-    Clinic_id = addLookup(QStringLiteral("Clinic_id"), QStringLiteral("Clinic"), QStringLiteral("العيادة"),
-                          QStringLiteral("Select Item_id,Name_a,Name_e From LClinic"), QStringLiteral("Item_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Clinic_id = addClinicList();
     addTimeText(QStringLiteral("TransTimeStr"), QStringLiteral("Trans_time"));
     checkDateNotEmpty(1);
     checkLookupChosen(Clinic_id, 2);

@@ -13,7 +13,7 @@ ReportDialogSetup setup429()
     s.number = QStringLiteral("429");
     s.captionA = QStringLiteral("المعاملات لمرضى الشركات خلال فترة");
     s.size = QSize(440, 260);
-    s.messages = TxBiStrings{{1, QStringLiteral("من فضلك أدخل فترة التاريخ."), QStringLiteral("Please enter date range.")}};
+    s.messages = TxBiStrings{ReportMessages::DateRange(1)};
     return s;
 }
 

@@ -12,7 +12,7 @@ ReportDialogSetup setup430()
     s.number = QStringLiteral("430");
     s.captionA = QStringLiteral("الحركات المالية لمرضى الشركات");
     s.size = QSize(480, 400);
-    s.messages = TxBiStrings{{1, QStringLiteral("من فضلك أدخل فترة التاريخ."), QStringLiteral("Please enter date range.")}};
+    s.messages = TxBiStrings{ReportMessages::DateRange(1)};
     return s;
 }
 

@@ -13,9 +13,7 @@ ReportDialogSetup setup435()
     s.number = QStringLiteral("435");
     s.captionA = QStringLiteral("عدد زيارات المرضى للعيادات");
     s.size = QSize(440, 200);
-    s.messages = TxBiStrings{
-        {1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")},
-        {2, QStringLiteral("من فضلك حدد العيادة."), QStringLiteral("Please specify the clinic.")}};
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1), ReportMessages::Clinic(2)};
     return s;
 }
 
@@ -24,14 +22,9 @@ ReportDialogSetup setup435()
 TRep435::TRep435(QWidget *parent) : TBillReportDialog(setup435(), parent)
 {
     addDateRange();
-    Clinic_id = addLookup(QStringLiteral("Clinic_id"), QStringLiteral("Clinic"), QStringLiteral("العيادة"),
-                          QStringLiteral("Select Item_id,Name_a,Name_e From LClinic"), QStringLiteral("Item_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    cbClinic = addCheckBox(QStringLiteral("cbClinic"), QStringLiteral("Clinic"), QStringLiteral("العيادة"), Clinic_id);
-    cbClinic->setChecked(false);
-    Clinic_id->setEnabled(false);
     checkDateNotEmpty(1);
-    checkLookupChosenWhenChecked(cbClinic, Clinic_id, 2);
+    Clinic_id = addClinicList();
+    cbClinic = addClinicCheckBox(Clinic_id, 2);
 }
 
 QString TRep435::buildSql(const ReportPeriod &period)

@@ -4,29 +4,10 @@
 #include "client/reports/Rep_443Rules.h"
 #include "toolkit/TqalLookupCombo.h"
 
-namespace {
-
-ReportDialogSetup setup443()
+TRep443::TRep443(QWidget *parent)
+    : TBillReportDialog(UserIncomeSetup(QStringLiteral("443"), QStringLiteral("دخل مستخدم")), parent)
 {
-    ReportDialogSetup s;
-    s.number = QStringLiteral("443");
-    s.captionA = QStringLiteral("دخل مستخدم");
-    s.size = QSize(440, 200);
-    s.messages = TxBiStrings{
-        {1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")},
-        {4, QStringLiteral("اسم المستخدم غير صحيح"), QStringLiteral("Invalid User Name")}};
-    return s;
-}
-
-} // namespace
-
-TRep443::TRep443(QWidget *parent) : TBillReportDialog(setup443(), parent)
-{
-    addDateRange();
-    User_id = addUserList(QStringLiteral("Select User_id,User_name From secUsers "));
-    addLayoutRadios();
-    checkDateNotEmpty(1);
-    checkUserNamed(User_id, 4);
+    User_id = addUserIncomeInputs(QStringLiteral("Select User_id,User_name From secUsers "));
 }
 
 QString TRep443::buildSql(const ReportPeriod &period)

@@ -12,8 +12,7 @@ ReportDialogSetup setup459()
     s.number = QStringLiteral("459");
     s.captionA = QStringLiteral("تقرير دخل الأطباء");
     s.size = QSize(440, 280);
-    s.messages = TxBiStrings{
-        {1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")}};
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1)};
     return s;
 }
 

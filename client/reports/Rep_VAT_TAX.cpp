@@ -18,8 +18,7 @@ ReportDialogSetup vatSetup()
     s.templateName = QStringLiteral("Tax_rep");
     s.titleVariable = QStringLiteral("_Title");
     s.titleForm = TitleForm::T1;
-    s.messages = TxBiStrings{{1, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")},
-                             {2, QStringLiteral("من فضلك حدد العيادة."), QStringLiteral("Please specify the clinic.")}};
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1), ReportMessages::Clinic(2)};
     return s;
 }
 
@@ -29,15 +28,10 @@ TRepVATTAX::TRepVATTAX(QWidget *parent) : TReportDialog(vatSetup(), parent)
 {
     setObjectName(QStringLiteral("RepVATTAX"));
     addDateRange();
-    addPatientKind();
-    Clinic_id = addLookup(QStringLiteral("Clinic_id"), QStringLiteral("Clinic"), QStringLiteral("العيادة"),
-                          QStringLiteral("Select Item_id,Name_a,Name_e From LClinic"), QStringLiteral("Item_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    cbClinic = addCheckBox(QStringLiteral("cbClinic"), QStringLiteral("Clinic"), QStringLiteral("العيادة"), Clinic_id);
-    cbClinic->setChecked(false);
-    Clinic_id->setEnabled(false);
     checkDateNotEmpty(1);
-    checkLookupChosenWhenChecked(cbClinic, Clinic_id, 2);
+    addPatientKind();
+    Clinic_id = addClinicList();
+    cbClinic = addClinicCheckBox(Clinic_id, 2);
 }
 
 void TRepVATTAX::beforeOpen(bool &cancel)

@@ -62,6 +62,40 @@ WorkingCalendar workingCalendar()
 
 } // namespace
 
+namespace ReportMessages {
+
+TxBilingualItem DateRange(int id)
+{
+    return {id, QStringLiteral("من فضلك أدخل فترة التاريخ."), QStringLiteral("Please enter date range.")};
+}
+
+TxBilingualItem DateOrRange(int id)
+{
+    return {id, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")};
+}
+
+TxBilingualItem User(int id)
+{
+    return {id, QStringLiteral("من فضلك حدد المستخدم."), QStringLiteral("Please specify user.")};
+}
+
+TxBilingualItem Doctor(int id)
+{
+    return {id, QStringLiteral("من فضلك حدد الطبيب."), QStringLiteral("Please specify doctor.")};
+}
+
+TxBilingualItem Clinic(int id)
+{
+    return {id, QStringLiteral("من فضلك حدد العيادة."), QStringLiteral("Please specify the clinic.")};
+}
+
+TxBilingualItem InvalidUser(int id)
+{
+    return {id, QStringLiteral("اسم المستخدم غير صحيح"), QStringLiteral("Invalid User Name")};
+}
+
+} // namespace ReportMessages
+
 TReportDialog::TReportDialog(ReportDialogSetup setup, QWidget *parent) : QWidget(parent), m_setup(completed(std::move(setup)))
 {
     setObjectName(QStringLiteral("Rep_") + m_setup.number);
@@ -205,6 +239,22 @@ TReportPatientBox *TReportDialog::addPatientBox(const QString &captionE, const Q
 {
     auto *box = new TReportPatientBox(this);
     addRow(Captioned<TvelLabel>(this, captionE, captionA), box);
+    return box;
+}
+
+TqalLookupCombo *TReportDialog::addClinicList()
+{
+    return addLookup(QStringLiteral("Clinic_id"), QStringLiteral("Clinic"), QStringLiteral("العيادة"),
+                     QStringLiteral("Select Item_id,Name_a,Name_e From LClinic"), QStringLiteral("Item_id"),
+                     QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+}
+
+TvelCheckBox *TReportDialog::addClinicCheckBox(TqalLookupCombo *clinics, int messageId)
+{
+    TvelCheckBox *box = addCheckBox(QStringLiteral("cbClinic"), QStringLiteral("Clinic"), QStringLiteral("العيادة"), clinics);
+    box->setChecked(false);
+    clinics->setEnabled(false);
+    checkLookupChosenWhenChecked(box, clinics, messageId);
     return box;
 }
 

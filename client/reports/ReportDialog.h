@@ -63,6 +63,17 @@ struct ReportDialogSetup
     QByteArray builtInLayout;
 };
 
+// The numbered messages the dialogs share, each under the number a dialog
+// gives it, with its Arabic twin.
+namespace ReportMessages {
+TxBilingualItem DateRange(int id);   // "Please enter date range."
+TxBilingualItem DateOrRange(int id); // "Please enter date or date range."
+TxBilingualItem User(int id);        // "Please specify user."
+TxBilingualItem Doctor(int id);      // "Please specify doctor."
+TxBilingualItem Clinic(int id);      // "Please specify the clinic."
+TxBilingualItem InvalidUser(int id); // "Invalid User Name"
+} // namespace ReportMessages
+
 class TReportDialog : public QWidget
 {
     Q_OBJECT
@@ -98,6 +109,12 @@ protected:
     TvelCheckBox *addCheckBox(const QString &name, const QString &captionE, const QString &captionA,
                               QWidget *boundControl = nullptr);
     TReportPatientBox *addPatientBox(const QString &captionE, const QString &captionA);
+    // The clinic list, filled from LClinic.
+    TqalLookupCombo *addClinicList();
+    // A check box bound to the clinic list in its caption's place, unchecked
+    // (the list disabled); while it is checked a clinic must be chosen, else
+    // message `messageId`.
+    TvelCheckBox *addClinicCheckBox(TqalLookupCombo *clinics, int messageId);
     TReportPatientKind *addPatientKind();
 
     // Checks, run in the order added.

@@ -169,13 +169,7 @@ TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
         TRepGenric browser;
         browser.resize(1040, 560);
         browser.show();
-        QTreeWidgetItem *node = browser.nodeOf(QStringLiteral("PrintRep412"));
-        ASSERT_NE(node, nullptr);
-        node->parent()->setExpanded(true);
-        browser.tv1->setCurrentItem(node);
-        emit browser.tv1->itemDoubleClicked(node, 0);
-        ASSERT_EQ(browser.pgc1->PageCount(), 1);
-        auto *dialog = browser.pgc1->Pages(0)->findChild<TRep412 *>();
+        auto *dialog = openFromBrowser<TRep412>(browser, QStringLiteral("PrintRep412"));
         ASSERT_NE(dialog, nullptr);
         dialog->DateRange->setText(QStringLiteral("05/03/2024"));
         dialog->cbShowDeleted->setChecked(true);
@@ -193,11 +187,7 @@ TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
         EXPECT_TRUE(texts(outputs[0].pages).contains(arabic ? QStringLiteral("سند قبض") : QStringLiteral("Collecting slip")));
 
         // The clinics' income too, on its own page of the browser.
-        QTreeWidgetItem *clinics = browser.nodeOf(QStringLiteral("PrintRep436"));
-        ASSERT_NE(clinics, nullptr);
-        browser.tv1->setCurrentItem(clinics);
-        emit browser.tv1->itemDoubleClicked(clinics, 0);
-        auto *income = browser.pgc1->Pages(0)->findChild<TRep436 *>();
+        auto *income = openFromBrowser<TRep436>(browser, QStringLiteral("PrintRep436"));
         ASSERT_NE(income, nullptr);
         income->DateRange->setText(QStringLiteral("05/03/2024"));
         outputs.clear();

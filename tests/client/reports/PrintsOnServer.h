@@ -10,13 +10,17 @@
 
 #include "client/core/ReportLoader.h"
 #include "client/reports/PrintUnit.h"
+#include "client/reports/Rep_Generic.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
 #include "platform/report/ReportOutput.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelTabSheet.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QPrinter>
 #include <QProcess>
+#include <QTreeWidget>
 #include <vector>
 
 class PrintsOnServer : public FreshServerClient
@@ -136,6 +140,19 @@ protected:
         if (out.endsWith(u'\n'))
             out.chop(1);
         return out;
+    }
+
+    // Double-clicks the browser's node of `key` (its group opened first); the
+    // dialog of type D on the browser's one page, nullptr when there is none.
+    template <class D> static D *openFromBrowser(TRepGenric &browser, const QString &key)
+    {
+        QTreeWidgetItem *node = browser.nodeOf(key);
+        if (!node)
+            return nullptr;
+        node->parent()->setExpanded(true);
+        browser.tv1->setCurrentItem(node);
+        emit browser.tv1->itemDoubleClicked(node, 0);
+        return browser.pgc1->PageCount() == 1 ? browser.pgc1->Pages(0)->findChild<D *>() : nullptr;
     }
 
     // All texts of the prepared pages.

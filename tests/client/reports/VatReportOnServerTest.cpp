@@ -214,13 +214,7 @@ TEST_F(VatReportOnServer, ScreenshotsOfTheBrowserTheDialogAndThePreview)
         TRepGenric browser;
         browser.resize(1000, 520);
         browser.show();
-        QTreeWidgetItem *node = browser.nodeOf(QStringLiteral("VAT_Report"));
-        ASSERT_NE(node, nullptr);
-        node->parent()->setExpanded(true);
-        browser.tv1->setCurrentItem(node);
-        emit browser.tv1->itemDoubleClicked(node, 0);
-        ASSERT_EQ(browser.pgc1->PageCount(), 1);
-        auto *dialog = browser.pgc1->Pages(0)->findChild<TRepVATTAX *>();
+        auto *dialog = openFromBrowser<TRepVATTAX>(browser, QStringLiteral("VAT_Report"));
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(browser.pgc1->tabText(0), arabic ? QStringLiteral("تقرير الضريبة ") : QStringLiteral("VAT Report"));
         dialog->DateRange->setText(QStringLiteral("05/03/2024"));
