@@ -4,7 +4,8 @@
 // refused with the focus on them before any query; report 430 showing a
 // picked patient's Arabic name; report 445 refusing a blank user and
 // switching its layout. Screenshots of the browser with the 412 dialog and
-// of its preview in English and Arabic.
+// of the previews of 412, 430 (a deleted voucher greyed) and 436 in English
+// and Arabic.
 #include "client/reports/BillReportsOnServer.h"
 
 #include "client/reports/Rep_Generic.h"
@@ -185,6 +186,19 @@ TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
         preview.show();
         ASSERT_TRUE(preview.grab().toImage().save(folder + QStringLiteral("/412-preview-") + lang + QStringLiteral(".png")));
         EXPECT_TRUE(texts(outputs[0].pages).contains(arabic ? QStringLiteral("سند قبض") : QStringLiteral("Collecting slip")));
+
+        // The contracted receipts with the deleted collection greyed.
+        auto *contracted = openFromBrowser<TRep430>(browser, QStringLiteral("PrintRep430"));
+        ASSERT_NE(contracted, nullptr);
+        contracted->DateRange->setText(QStringLiteral("05/03/2024"));
+        contracted->cbShowDeleted->setChecked(true);
+        outputs.clear();
+        contracted->btnOk->click();
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        ReportPreview receiptsPreview(outputs[0].pages, outputs[0].printer);
+        receiptsPreview.resize(1200, 800);
+        receiptsPreview.show();
+        ASSERT_TRUE(receiptsPreview.grab().toImage().save(folder + QStringLiteral("/430-preview-") + lang + QStringLiteral(".png")));
 
         // The clinics' income too, on its own page of the browser.
         auto *income = openFromBrowser<TRep436>(browser, QStringLiteral("PrintRep436"));

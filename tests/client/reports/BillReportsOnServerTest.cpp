@@ -45,13 +45,13 @@ TEST_F(BillReportsOnServer, BillsAndReceiptsShowVoidedAndDeletedRowsGreyedOnlyWh
          {QStringLiteral("50.00"), QStringLiteral("Nora Saad"), QStringLiteral("Dr. Mona")}, {}, {QStringLiteral("Voided")},
          {QStringLiteral("50.00")}, grand},
         {"412 with ShowDeleted", [&] { return show(std::make_unique<TRep412>(), true); }, true, 1,
-         {QStringLiteral("146.00"), QStringLiteral("Collecting slip")}, {}, {QStringLiteral("Voided")},
+         {QStringLiteral("146.00"), QStringLiteral("Collecting slip")}, {}, {QStringLiteral("Deleted")},
          {QStringLiteral("0.00"), QStringLiteral("146.00")}, withoutDeleted},
         {"430 with ShowDeleted", [&] { return show(std::make_unique<TRep430>(), true); }, true, 2,
-         {QStringLiteral("50.00"), QStringLiteral("Nora Saad")}, {QStringLiteral("30.00"), QStringLiteral("Voided")}, {},
+         {QStringLiteral("50.00"), QStringLiteral("Nora Saad")}, {QStringLiteral("30.00"), QStringLiteral("Deleted")}, {},
          {QStringLiteral("0.00"), QStringLiteral("50.00")}, withoutDeleted},
         {"430 without", [&] { return show(std::make_unique<TRep430>(), false); }, false, 2, {QStringLiteral("50.00")}, {},
-         {QStringLiteral("30.00"), QStringLiteral("Voided")}, {QStringLiteral("0.00"), QStringLiteral("50.00")}, withoutDeleted},
+         {QStringLiteral("30.00"), QStringLiteral("Deleted")}, {QStringLiteral("0.00"), QStringLiteral("50.00")}, withoutDeleted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
