@@ -8,6 +8,7 @@
 #include "client/core/ClientSettings.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/FieldReaders.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/ScreenHost.h"
@@ -35,6 +36,7 @@
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbFixedDropList.h"
 #include "toolkit/VelDialogs.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QGridLayout>
@@ -54,8 +56,7 @@ const QString providerLines = QStringLiteral("Edit_Normal_Invoicedb2");
 
 int nowIntTime()
 {
-    const QTime now = QTime::currentTime();
-    return now.hour() * 100 + now.minute();
+    return Vel::QTimeToIntTime(QTime::currentTime());
 }
 
 bool arabic()
@@ -265,32 +266,15 @@ TEditNormalInvoiceForm::~TEditNormalInvoiceForm()
 
 void TEditNormalInvoiceForm::buildToolbar(QBoxLayout *layout)
 {
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabicText,
-                               QKeyCombination key, void (TEditNormalInvoiceForm::*action)()) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabicText));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setHotKey(key);
-        connect(b, &TvelSpeedButton::Click, this,
-                [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
-    };
-    button(btnSave, "btnSave", "Save", "حفظ", QKeyCombination(Qt::Key_F12), &TEditNormalInvoiceForm::Save);
-    button(btnCancel, "btnCancel", "Cancel", "إلغاء", QKeyCombination(Qt::ControlModifier, Qt::Key_F12),
-           &TEditNormalInvoiceForm::CancelEdit);
-    button(btnCollect, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), &TEditNormalInvoiceForm::Collect);
-    button(btnOutlay, "btnOutlay", "Outlay", "صرف", QKeyCombination(Qt::Key_F11), &TEditNormalInvoiceForm::Outlay);
-    button(btnVisitCard, "btnVisitCard", "Visit card", "بطاقة الزيارة", QKeyCombination(Qt::Key_F7),
-           &TEditNormalInvoiceForm::VisitCard);
-    button(btnCollectAll, "btnCollectAll", "Collect All", "تحصيل الكل", QKeyCombination(Qt::Key_F9),
-           &TEditNormalInvoiceForm::CollectAll);
-    button(btnRefresh, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
-           &TEditNormalInvoiceForm::Refresh);
-    button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), &TEditNormalInvoiceForm::Print);
-    btnExit =
-        Captioned<TvelSpeedButton>(this, QStringLiteral("btnExit"), QStringLiteral("Exit"), QStringLiteral("خروج"));
-    btnExit->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnExit->setHotKey(QKeyCombination(Qt::Key_Escape));
-    connect(btnExit, &TvelSpeedButton::Click, this, [this] { close(); });
+    btnSave = NewBarButton(this, "btnSave", "Save", "حفظ", QKeyCombination(Qt::Key_F12), [this] { Save(); });
+    btnCancel = NewBarButton(this, "btnCancel", "Cancel", "إلغاء", QKeyCombination(Qt::ControlModifier, Qt::Key_F12), [this] { CancelEdit(); });
+    btnCollect = NewBarButton(this, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
+    btnOutlay = NewBarButton(this, "btnOutlay", "Outlay", "صرف", QKeyCombination(Qt::Key_F11), [this] { Outlay(); });
+    btnVisitCard = NewBarButton(this, "btnVisitCard", "Visit card", "بطاقة الزيارة", QKeyCombination(Qt::Key_F7), [this] { VisitCard(); });
+    btnCollectAll = NewBarButton(this, "btnCollectAll", "Collect All", "تحصيل الكل", QKeyCombination(Qt::Key_F9), [this] { CollectAll(); });
+    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5), [this] { Refresh(); });
+    btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
+    btnExit = NewBarButton(this, "btnExit", "Exit", "خروج", QKeyCombination(Qt::Key_Escape), [this] { close(); });
 
     auto *bar = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{btnSave, btnCancel, btnCollect, btnOutlay, btnVisitCard,

@@ -6,9 +6,10 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
-#include "client/core/RightsChecks.h"
+#include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
+#include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/finance/Daily_TransRules.h"
@@ -127,51 +128,41 @@ TfrxontDesk::~TfrxontDesk()
 
 void TfrxontDesk::buildToolbar(QBoxLayout *layout)
 {
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
-                               QKeyCombination key, std::function<void()> action) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        if (key != QKeyCombination())
-            b->setHotKey(key);
-        if (action)
-            connect(b, &TvelSpeedButton::Click, this, [action] { RunGuarded(action); });
-    };
     const auto opener = [this](const char *key, const char *command) {
         return [this, key, command] { runOpen(QString::fromLatin1(key), QString::fromLatin1(command)); };
     };
-    button(btnNormalPat, "btnNormalPat", "Normal", "عادى", QKeyCombination(Qt::Key_F4),
+    btnNormalPat = NewBarButton(this, "btnNormalPat", "Normal", "عادى", QKeyCombination(Qt::Key_F4),
            opener("Edit_Normal_Invoice", "ShowEditNormalInvoice"));
-    button(btnPeriodicPat, "btnPeriodicPat", "Periodic", "دورى", QKeyCombination(Qt::Key_F5),
+    btnPeriodicPat = NewBarButton(this, "btnPeriodicPat", "Periodic", "دورى", QKeyCombination(Qt::Key_F5),
            opener("Edit_Normal_PeriodicProcs", "ShowEditNormalPeriodicProcs"));
-    button(btnInvoice, "btnInvoice", "Company ", "شركات", QKeyCombination(Qt::Key_F6),
+    btnInvoice = NewBarButton(this, "btnInvoice", "Company ", "شركات", QKeyCombination(Qt::Key_F6),
            opener("Edit_Invoice", "ShowEditInvoice"));
-    button(btnInsurPeriodicInvoice, "btnInsurPeriodicInvoice", "Periodic Com", "دورى شركات",
+    btnInsurPeriodicInvoice = NewBarButton(this, "btnInsurPeriodicInvoice", "Periodic Com", "دورى شركات",
            QKeyCombination(Qt::Key_F7), opener("Edit_InsurPeriodic_Invoice", "ShowEditInsurPeriodicInvoice"));
-    button(btnfollowup, "btnfollowup", "Followup", "المراجعات", QKeyCombination(Qt::Key_Space),
+    btnfollowup = NewBarButton(this, "btnfollowup", "Followup", "المراجعات", QKeyCombination(Qt::Key_Space),
            opener("Followup_Today", "ShowFollowupToday"));
-    button(btnPeriodicFollowUp, "btnPeriodicFollowUp", "Periodic Followup", "متابعة الدورى",
+    btnPeriodicFollowUp = NewBarButton(this, "btnPeriodicFollowUp", "Periodic Followup", "متابعة الدورى",
            QKeyCombination(Qt::ControlModifier, Qt::Key_Space),
            opener("FollowUp_PeriodicProcs", "ShowFollowUpPeriodicProcs"));
-    button(btnEdit, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+    btnEdit = NewBarButton(this, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
            [this] { EditInvoice(); });
-    button(btnDel, "btnDel", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
+    btnDel = NewBarButton(this, "btnDel", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
            [this] { DeleteInvoice(); });
-    button(btnFind, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3), nullptr);
-    button(btnDayPrior, "btnDayPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus),
+    btnFind = NewBarButton(this, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
+    btnDayPrior = NewBarButton(this, "btnDayPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus),
            [this] { Prior(); });
-    button(btnDayNext, "btnDayNext", "Next", "التالى", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus),
+    btnDayNext = NewBarButton(this, "btnDayNext", "Next", "التالى", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus),
            [this] { Next(); });
-    button(btnGoto, "btnGoto", "Date", "التاريخ", QKeyCombination(Qt::Key_F9), [this] { PickDate(); });
-    button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
-    button(btnRes, "btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11), [] {
+    btnGoto = NewBarButton(this, "btnGoto", "Date", "التاريخ", QKeyCombination(Qt::Key_F9), [this] { PickDate(); });
+    btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
+    btnRes = NewBarButton(this, "btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11), [] {
         if (CommandRegistered(QStringLiteral("ShowReservationsDay")))
             RunCommand(QStringLiteral("ShowReservationsDay"));
     });
-    button(btnWaiting, "btnWaiting", "Waiting", "الانتظار", QKeyCombination(), nullptr);
-    button(btnrefresh, "btnrefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
+    btnWaiting = NewBarButton(this, "btnWaiting", "Waiting", "الانتظار");
+    btnrefresh = NewBarButton(this, "btnrefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
            [this] { RefreshFrontDesk(); });
-    button(btnClose, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
+    btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
 
     // A button whose screen is not in this program stays disabled.
     const std::pair<TvelSpeedButton *, const char *> commands[] = {

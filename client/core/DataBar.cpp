@@ -2,6 +2,8 @@
 #include "DataBar.h"
 
 #include "toolkit/Captioned.h"
+#include "toolkit/Guard.h"
+#include "toolkit/TvelSpeedButton.h"
 #include "toolkit/TveldbSpeedButton.h"
 
 TveldbSpeedButton *NewDataButton(QWidget *parent, DataSource *source, const QString &name, const QString &english,
@@ -38,4 +40,17 @@ DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, b
         bar.close->setEnabledWhen(TxEnabledWhenType::txBrowsing);
     }
     return bar;
+}
+
+TvelSpeedButton *NewBarButton(QWidget *parent, const char *name, const char *english, const char *arabic,
+                              QKeyCombination key, std::function<void()> onClick)
+{
+    auto *button = Captioned<TvelSpeedButton>(parent, QString::fromLatin1(name), QString::fromUtf8(english),
+                                              QString::fromUtf8(arabic));
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    if (key != QKeyCombination())
+        button->setHotKey(key);
+    if (onClick)
+        QObject::connect(button, &TvelSpeedButton::Click, button, [onClick] { RunGuarded(onClick); });
+    return button;
 }

@@ -5,11 +5,14 @@
 // The caller places them in its bar in its own order.
 #pragma once
 
+#include <QKeyCombination>
 #include <QString>
+#include <functional>
 
 class DataSource;
 class QWidget;
 class TveldbSpeedButton;
+class TvelSpeedButton;
 
 struct DataBar
 {
@@ -25,3 +28,9 @@ TveldbSpeedButton *NewDataButton(QWidget *parent, DataSource *source, const QStr
                                  const QString &arabic);
 // The five buttons; without `withClose` the bar has no Close.
 DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, bool withClose = true);
+
+// A text-only speed button of a screen's bar with its captions (the name in
+// Latin-1, the captions in UTF-8) and its hot key (none when empty); a click
+// runs `onClick` guarded, so an error shows and ends only that click.
+TvelSpeedButton *NewBarButton(QWidget *parent, const char *name, const char *english, const char *arabic,
+                              QKeyCombination key = {}, std::function<void()> onClick = {});

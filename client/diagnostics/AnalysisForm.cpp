@@ -33,6 +33,7 @@
 #include "toolkit/TveldbFixedDropList.h"
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/VelDialogs.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QEvent>
@@ -452,7 +453,7 @@ void TAnalysisForm::newHeader()
     m_header.FieldByName(QStringLiteral("Pathologist_ID")).SetAsInteger(0);
     m_header.FieldByName(QStringLiteral("Lab_ID")).SetAsInteger(0);
     m_header.FieldByName(QStringLiteral("Analysis_Date")).SetAsInteger(TodayIntDate());
-    m_header.FieldByName(QStringLiteral("Analysis_time")).SetAsInteger(now.hour() * 100 + now.minute());
+    m_header.FieldByName(QStringLiteral("Analysis_time")).SetAsInteger(Vel::QTimeToIntTime(now));
     m_header.FieldByName(QStringLiteral("User_Id")).SetAsInteger(int(CurrentUser.User_id));
     m_header.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(false);
 }

@@ -26,6 +26,7 @@
 #include "toolkit/TveldbFixedDropList.h"
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/VelDialogs.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QGridLayout>
@@ -266,7 +267,7 @@ void TRadiologyForm::newRecord()
     m_db.FieldByName(QStringLiteral("Ref_Doctor_ID")).SetAsInteger(0);
     m_db.FieldByName(QStringLiteral("Rad_Doctor_Id")).SetAsInteger(0);
     m_db.FieldByName(QStringLiteral("Trans_date")).SetAsInteger(TodayIntDate());
-    m_db.FieldByName(timeField()).SetAsInteger(now.hour() * 100 + now.minute());
+    m_db.FieldByName(timeField()).SetAsInteger(Vel::QTimeToIntTime(now));
     m_db.FieldByName(QStringLiteral("User_ID")).SetAsInteger(int(CurrentUser.User_id));
     m_db.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(false);
 }

@@ -1,5 +1,6 @@
 // The laboratory transactions screen's rules.
 #include "client/diagnostics/TeethTransactionRules.h"
+#include "toolkit/core/VelDates.h"
 
 namespace TeethTransactionRules {
 
@@ -37,13 +38,12 @@ QString PatientName(const QString &nameA, const QString &nameE, bool rightToLeft
 
 int NewTransactionDate(const QDateTime &now)
 {
-    const QDate d = now.date();
-    return d.year() * 10000 + d.month() * 100 + d.day();
+    return Vel::QDateToIntDate(now.date());
 }
 
 int NewTransactionTime(const QDateTime &now)
 {
-    return now.time().hour() * 100 + now.time().minute();
+    return Vel::QTimeToIntTime(now.time());
 }
 
 } // namespace TeethTransactionRules

@@ -4,6 +4,7 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/DataModule.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
@@ -113,33 +114,15 @@ TDailyTrans::~TDailyTrans()
 
 void TDailyTrans::buildToolbar(QBoxLayout *layout)
 {
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
-                               QKeyCombination key, void (TDailyTrans::*action)()) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setHotKey(key);
-        if (action)
-            connect(b, &TvelSpeedButton::Click, this,
-                    [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
-    };
-    button(btnPrior, "btnPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus),
-           &TDailyTrans::Prior);
-    button(btnNext, "btnNext", "Next", "التالي", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus), &TDailyTrans::Next);
-    button(btnDate, "btnDate", "Date", "التاريخ", QKeyCombination(Qt::Key_F5), &TDailyTrans::PickDate);
-    button(btnAdd, "btnAdd", "Add", "إضافة", QKeyCombination(Qt::Key_F4), nullptr);
-    button(btnEdit, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
-           &TDailyTrans::EditVoucher);
-    button(btnDelete, "btnDelete", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
-           &TDailyTrans::DeleteVoucher);
-    button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), &TDailyTrans::Print);
-    button(btnRefresh, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
-           &TDailyTrans::LoadDay);
-    btnClose =
-        Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
-    connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
+    btnPrior = NewBarButton(this, "btnPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus), [this] { Prior(); });
+    btnNext = NewBarButton(this, "btnNext", "Next", "التالي", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus), [this] { Next(); });
+    btnDate = NewBarButton(this, "btnDate", "Date", "التاريخ", QKeyCombination(Qt::Key_F5), [this] { PickDate(); });
+    btnAdd = NewBarButton(this, "btnAdd", "Add", "إضافة", QKeyCombination(Qt::Key_F4));
+    btnEdit = NewBarButton(this, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E), [this] { EditVoucher(); });
+    btnDelete = NewBarButton(this, "btnDelete", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete), [this] { DeleteVoucher(); });
+    btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
+    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5), [this] { LoadDay(); });
+    btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
 
     // The Add button pops its menu up under itself.
     AddMenu = new QMenu(this);

@@ -5,6 +5,7 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/finance/Remaining_ReceivablesRules.h"
@@ -114,26 +115,14 @@ TRemainingReceivables::~TRemainingReceivables()
 
 void TRemainingReceivables::buildToolbar(QBoxLayout *layout)
 {
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
-                               QKeyCombination key, void (TRemainingReceivables::*action)()) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setHotKey(key);
-        if (action)
-            connect(b, &TvelSpeedButton::Click, this,
-                    [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
-    };
-    button(btnCollect, "btnCollect", "Collect", "قبض", QKeyCombination(Qt::Key_F8), &TRemainingReceivables::Collect);
-    button(btnAdjust, "btnAdjust", "Adjust", "تسوية", QKeyCombination(Qt::ShiftModifier, Qt::Key_F8),
-           &TRemainingReceivables::Adjust);
-    button(btnOutlay, "btnOutlay", "Outlay", "صرف", QKeyCombination(Qt::Key_F11), &TRemainingReceivables::Outlay);
-    button(btnFind, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3), &TRemainingReceivables::Find);
-    button(btnSort, "btnSort", "Sort", "ترتيب", QKeyCombination(Qt::Key_F9), nullptr);
-    button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), &TRemainingReceivables::Print);
-    button(btnRefresh, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
-           &TRemainingReceivables::LoadReceivables);
-    button(btnClose, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), nullptr);
+    btnCollect = NewBarButton(this, "btnCollect", "Collect", "قبض", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
+    btnAdjust = NewBarButton(this, "btnAdjust", "Adjust", "تسوية", QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), [this] { Adjust(); });
+    btnOutlay = NewBarButton(this, "btnOutlay", "Outlay", "صرف", QKeyCombination(Qt::Key_F11), [this] { Outlay(); });
+    btnFind = NewBarButton(this, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3), [this] { Find(); });
+    btnSort = NewBarButton(this, "btnSort", "Sort", "ترتيب", QKeyCombination(Qt::Key_F9));
+    btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
+    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5), [this] { LoadReceivables(); });
+    btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape));
     connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
 
     SortMenu = new QMenu(this);

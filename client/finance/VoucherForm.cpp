@@ -55,12 +55,6 @@ const QString fBillId = QStringLiteral("Bill_id");
 
 const QString listSql = QStringLiteral("Select Item_id,name_a As NameA,name_e As NameE  From  %1");
 
-int nowIntTime()
-{
-    const QTime now = QTime::currentTime();
-    return now.hour() * 100 + now.minute();
-}
-
 bool arabic()
 {
     return Vel::AppRightToLeft();
@@ -500,7 +494,7 @@ void TVoucherForm::dbNewRecord(ClientDataSet &set)
     set.FieldByName(fTransId).SetAsInteger(0);
     set.FieldByName(fTransDate).SetAsInteger(TodayIntDate());
     set.FieldByName(QStringLiteral("iAdjust")).SetAsInteger(SetupData.iHijriAdjust);
-    set.FieldByName(fTransTime).SetAsInteger(nowIntTime());
+    set.FieldByName(fTransTime).SetAsInteger(Vel::QTimeToIntTime(QTime::currentTime()));
     set.FieldByName(fDebits).SetAsCurrency(Currency());
     set.FieldByName(fCredits).SetAsCurrency(Currency());
     set.FieldByName(fPayMethod).SetAsInteger(finance::Cash);

@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/patients/Cust_New.h"
 #include "client/patients/PatientLists.h"
 #include "client/patients/PatientSearch.h"
@@ -87,18 +88,11 @@ void TCustSelectForm::buildSearch(QGridLayout *grid)
 
 void TCustSelectForm::buildToolbar(QBoxLayout *layout)
 {
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
-                               QKeyCombination key) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setHotKey(key);
-    };
-    button(btnFind, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
-    button(btnClear, "btnClear", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R));
-    button(btnNew, "btnNew", "New", "جديد", QKeyCombination(Qt::Key_F4));
-    button(btnSelect, "btnSelect", "Select", "اختيار", QKeyCombination(Qt::Key_Return));
-    button(btnClose, "btnClose", "Close", "اغلاق", QKeyCombination(Qt::Key_Escape));
+    btnFind = NewBarButton(this, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
+    btnClear = NewBarButton(this, "btnClear", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R));
+    btnNew = NewBarButton(this, "btnNew", "New", "جديد", QKeyCombination(Qt::Key_F4));
+    btnSelect = NewBarButton(this, "btnSelect", "Select", "اختيار", QKeyCombination(Qt::Key_Return));
+    btnClose = NewBarButton(this, "btnClose", "Close", "اغلاق", QKeyCombination(Qt::Key_Escape));
     connect(btnFind, &TvelSpeedButton::Click, this, [this] { Find(); });
     connect(btnClear, &TvelSpeedButton::Click, this, [this] { Clear(); });
     connect(btnNew, &TvelSpeedButton::Click, this, [this] { NewPatient(); });

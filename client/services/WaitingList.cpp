@@ -60,7 +60,7 @@ Currency AddToWaitingList(const WaitListEntry &entry)
     const int counter = RemoteNextId(QStringLiteral("Wait_List"), QStringLiteral("Counter"), todays).toInt();
     const Currency waitingId = currencyOf(RemoteNextId(QStringLiteral("Wait_List"), QStringLiteral("WaitingId"), QString()));
     const QTime now = QTime::currentTime();
-    const QString insert = WaitListInsertSql(entry, waitingId, counter, Vel::MakeIntTime(now.hour(), now.minute()),
+    const QString insert = WaitListInsertSql(entry, waitingId, counter, Vel::QTimeToIntTime(now),
                                              today, CurrentUser.User_id);
     return RemoteExec(insert) ? waitingId : Currency();
 }

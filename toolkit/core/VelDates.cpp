@@ -63,6 +63,11 @@ int TextToIntTime(QStringView text)
     return MakeIntTime(hour, minute);
 }
 
+int QTimeToIntTime(QTime time)
+{
+    return time.isValid() ? MakeIntTime(time.hour(), time.minute()) : 0;
+}
+
 int MakeIntDate(int year, int month, int day)
 {
     return year * 10000 + month * 100 + day;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QDate>
+#include <QTime>
 #include <QString>
 
 namespace Vel {
@@ -22,6 +23,8 @@ int TimeToIntTime(DateTimeValue value);
 DateTimeValue IntTimeToTime(int intTime);
 // "9:05" or "9.05" to 905; 0 when either part is not a whole number ("9" gives 0).
 int TextToIntTime(QStringView text);
+// hour * 100 + minute of a clock time (seconds dropped); 0 for an invalid time.
+int QTimeToIntTime(QTime time);
 
 // year * 10000 + month * 100 + day, unchecked.
 int MakeIntDate(int year, int month, int day);

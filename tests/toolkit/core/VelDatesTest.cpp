@@ -73,6 +73,9 @@ TEST(VelDates, ConvertsTimesOfDay)
     const int outOfRange[] = {2400, 1260, -5, 99999};
     for (int t : outOfRange)
         EXPECT_EQ(IntTimeToTime(t), 0.0) << t;
+    EXPECT_EQ(QTimeToIntTime(QTime(9, 5, 59)), 905);
+    EXPECT_EQ(QTimeToIntTime(QTime(23, 59)), 2359);
+    EXPECT_EQ(QTimeToIntTime(QTime()), 0);
 }
 
 TEST(VelDates, ReadsDatesAndTimesFromText)
