@@ -6,16 +6,12 @@
 // wire: the rights of the logged-in user guard each method, and two clients
 // extending at once get distinct contract numbers.
 #include "support/ContractRows.h"
+#include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
-#include "server/AppServer.h"
 #include "server/CompanyContracts.h"
-#include "server/UserRights.h"
-#include "server/UserSecurity.h"
-#include "toolkit/core/UrlLetters.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -347,39 +343,21 @@ protected:
         // User 7 may open and add on the companies screen (bits 1 and 2), but
         // neither edit nor delete; user 8 has no rights rows, so every right.
         run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'List_Company', 3)");
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
-                                          remote::SessionUser *user) {
-            user->id = name == QLatin1String("clerk") ? 7 : 8;
-            user->name = name;
-            QString error;
-            return UserRights::Bind(*conn.Connection(), user, &error);
-        });
-        server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server.start(
+            file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 8; }, &error))
+            << error.toStdString();
     }
     void TearDown() override
     {
-        server.reset();
-        TUserSecurity::SetAccountCheck(nullptr);
+        server.stop();
     }
     std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
     {
-        remote::ConnectionSettings s;
-        s.kind = remote::ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 20000;
-        auto c = std::make_unique<remote::RemoteConnection>(s);
-        QString error;
-        EXPECT_TRUE(c->open(&error)) << error.toStdString();
-        EXPECT_TRUE(
-            c->call(QStringLiteral("TUserSecurity.Login_User"), {Vel::EncodeUrlLetters(user), Vel::EncodeUrlLetters(u"pw")})
-                .result.toBool());
-        return c;
+        return server.connect(QString::fromUtf16(user));
     }
 
-    std::unique_ptr<remote::RemoteServer> server;
+    testsupport::RightsBoundServer server;
 };
 
 TEST_F(ContractsOnServer, StoppingAndHidingTheWarningNeedTheEditRight)

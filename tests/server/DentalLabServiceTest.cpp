@@ -4,16 +4,12 @@
 // and kept by an edit, the cost stored exactly, the rights of the user
 // logged in for adding, editing and deleting, a malformed request failing the
 // call, and two clients adding at once keeping numbers of their own.
+#include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
 #include "domain/diagnostics/DentalLabTransaction.h"
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
-#include "server/AppServer.h"
-#include "server/UserRights.h"
-#include "server/UserSecurity.h"
-#include "toolkit/core/UrlLetters.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <gtest/gtest.h>
@@ -39,36 +35,18 @@ protected:
             "Insert Into DentalLab (Lab_id, Name_a, Name_e) Values (1, 'مختبر', 'Smile Lab');"
             "Insert Into Technicians (Techn_id, Name_a, Name_e) Values (1, 'فني', 'Tech');"
             "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Dental_Trans', 3)");
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
-                                          remote::SessionUser *user) {
-            user->id = name == QLatin1String("clerk") ? 7 : 2;
-            user->name = name;
-            QString error;
-            return UserRights::Bind(*conn.Connection(), user, &error);
-        });
-        server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server.start(
+            file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 2; }, &error))
+            << error.toStdString();
     }
     void TearDown() override
     {
-        server.reset();
-        TUserSecurity::SetAccountCheck(nullptr);
+        server.stop();
     }
     std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
     {
-        remote::ConnectionSettings s;
-        s.kind = remote::ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 20000;
-        auto c = std::make_unique<remote::RemoteConnection>(s);
-        QString error;
-        EXPECT_TRUE(c->open(&error)) << error.toStdString();
-        EXPECT_TRUE(c->call(QStringLiteral("TUserSecurity.Login_User"),
-                            {Vel::EncodeUrlLetters(user), Vel::EncodeUrlLetters(u"pw")})
-                        .result.toBool());
-        return c;
+        return server.connect(QString::fromUtf16(user));
     }
     static DiagnosticsAnswer save(remote::RemoteConnection &c, const DentalLabTransaction &t)
     {
@@ -84,7 +62,7 @@ protected:
         return DiagnosticsAnswerFromJson(r.result.toString());
     }
 
-    std::unique_ptr<remote::RemoteServer> server;
+    testsupport::RightsBoundServer server;
 };
 
 DentalLabTransaction complete()

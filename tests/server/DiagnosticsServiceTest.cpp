@@ -5,19 +5,15 @@
 // the wire: the rights of the logged-in user guard each method, a malformed
 // request fails the call, and clients saving new reports at once each keep
 // theirs under a number of their own.
+#include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
 #include "domain/diagnostics/CatalogueChecks.h"
 #include "domain/diagnostics/RadiologyReport.h"
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
-#include "server/AppServer.h"
 #include "server/LabCatalogue.h"
 #include "server/RadiologyReports.h"
-#include "server/UserRights.h"
-#include "server/UserSecurity.h"
-#include "toolkit/core/UrlLetters.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -303,36 +299,18 @@ protected:
         // open, 2 add, 4 edit), and may open the X-ray reports only.
         run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Labs_Tests_items_Details', 7);"
             "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'X_Rays', 1)");
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
-                                          remote::SessionUser *user) {
-            user->id = name == QLatin1String("clerk") ? 7 : 2;
-            user->name = name;
-            QString error;
-            return UserRights::Bind(*conn.Connection(), user, &error);
-        });
-        server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server.start(
+            file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 2; }, &error))
+            << error.toStdString();
     }
     void TearDown() override
     {
-        server.reset();
-        TUserSecurity::SetAccountCheck(nullptr);
+        server.stop();
     }
     std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
     {
-        remote::ConnectionSettings s;
-        s.kind = remote::ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 20000;
-        auto c = std::make_unique<remote::RemoteConnection>(s);
-        QString error;
-        EXPECT_TRUE(c->open(&error)) << error.toStdString();
-        EXPECT_TRUE(c->call(QStringLiteral("TUserSecurity.Login_User"),
-                            {Vel::EncodeUrlLetters(user), Vel::EncodeUrlLetters(u"pw")})
-                        .result.toBool());
-        return c;
+        return server.connect(QString::fromUtf16(user));
     }
     static DiagnosticsAnswer answerOf(const remote::CallResult &r)
     {
@@ -340,7 +318,7 @@ protected:
         return DiagnosticsAnswerFromJson(r.result.toString());
     }
 
-    std::unique_ptr<remote::RemoteServer> server;
+    testsupport::RightsBoundServer server;
 };
 
 TEST_F(DiagnosticsOnServer, EachMethodAsksTheRightsOfTheUserLoggedIn)

@@ -4,19 +4,16 @@
 // what it changes, what it refuses, and that a statement failing inside it
 // leaves every table as it was. Over the wire: the rights of the logged-in
 // user guard each method, and a refusal reaches the client as the call's error.
+#include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/AppServer.h"
 #include "server/DoctorsAndDuty.h"
 #include "server/NormalClasses.h"
 #include "server/PriceList.h"
-#include "server/UserRights.h"
-#include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <QFile>
@@ -423,36 +420,21 @@ protected:
         // delete them, and may do nothing on the groups.
         run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'List_Doctors', 5);"
             "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'List_Proc_a', 0)");
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
-                                          remote::SessionUser *user) {
-            user->id = 7;
-            user->name = name;
-            QString error;
-            return UserRights::Bind(*conn.Connection(), user, &error);
-        });
-        server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
-        remote::ConnectionSettings s;
-        s.kind = remote::ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 10000;
-        client = std::make_unique<remote::RemoteConnection>(s);
-        ASSERT_TRUE(client->open(&error)) << error.toStdString();
+        ASSERT_TRUE(server.start(file, [](const QString &) { return 7; }, &error)) << error.toStdString();
+        client = server.connect({}, 10000);
     }
     void TearDown() override
     {
         client.reset();
-        server.reset();
-        TUserSecurity::SetAccountCheck(nullptr);
+        server.stop();
     }
     remote::CallResult call(const char *method, const QVariantList &params = {})
     {
         return client->call(QString::fromLatin1(method), params);
     }
 
-    std::unique_ptr<remote::RemoteServer> server;
+    testsupport::RightsBoundServer server;
     std::unique_ptr<remote::RemoteConnection> client;
 };
 

@@ -1,18 +1,15 @@
 // The ledger and voucher methods over the wire: postings and balances in
 // exact money, and the rights of the logged-in user guarding voucher deletion
 // and the ledger rebuild.
+#include "support/RightsBoundServer.h"
 #include "support/TestSupport.h"
 #include "platform/base/Currency.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/AppServer.h"
 #include "server/MethodAdmin.h"
 #include "server/SchemaPieces.h"
-#include "server/UserRights.h"
-#include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <QFile>
@@ -45,24 +42,8 @@ protected:
         ASSERT_TRUE(db->executeBatch(tables).ok);
         ASSERT_TRUE(db->executeBatch(QString::fromUtf8(rows)).ok);
 
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
-                                          SessionUser *user) {
-            user->id = 7;
-            user->name = name;
-            QString error;
-            return UserRights::Bind(*conn.Connection(), user, &error);
-        });
-        server = MakeAppServer(file);
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
-
-        ConnectionSettings s;
-        s.kind = ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.httpPort = server->httpPort();
-        s.timeoutMs = 10000;
-        client = std::make_unique<RemoteConnection>(s);
-        ASSERT_TRUE(client->open(&error)) << error.toStdString();
+        ASSERT_TRUE(server.start(file, [](const QString &) { return 7; }, &error)) << error.toStdString();
+        client = server.connect({}, 10000);
         ASSERT_TRUE(login());
     }
 
@@ -77,8 +58,7 @@ protected:
     void TearDown() override
     {
         client.reset();
-        server.reset();
-        TUserSecurity::SetAccountCheck(nullptr);
+        server.stop();
     }
 
     QVariant call(const char *method, const QVariantList &params = {})
@@ -100,7 +80,7 @@ protected:
 
     testsupport::TempHome home;
     std::unique_ptr<sql::SqlConnection> db;
-    std::unique_ptr<RemoteServer> server;
+    testsupport::RightsBoundServer server;
     std::unique_ptr<RemoteConnection> client;
 };
 
