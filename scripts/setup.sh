@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev libgl-dev
-  libsqlite3-dev libqrencode-dev
+  libsqlite3-dev libqrencode-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core
   poppler-utils zbar-tools xvfb xauth

@@ -47,7 +47,7 @@ bool BandPrinter::visible(const ReportObject &o, bool &shown)
     return true;
 }
 
-bool BandPrinter::objectText(const ReportObject &o, QString &text)
+bool BandPrinter::objectText(const ReportObject &o, QString &text, std::optional<ReportValue> *value)
 {
     if (!o.dataField.isEmpty()) {
         QString e;
@@ -55,10 +55,12 @@ bool BandPrinter::objectText(const ReportObject &o, QString &text)
         if (!v)
             return m_state.fail(e);
         text = ReportFormat::apply(o.format, *v);
+        if (value)
+            *value = *v;
         return true;
     }
     QString e;
-    if (!o.text.expand(m_state, o.format, text, e))
+    if (!o.text.expand(m_state, o.format, text, e, value))
         return m_state.fail(o.name.isEmpty() ? e : QStringLiteral("%1: %2").arg(o.name, e));
     return true;
 }
@@ -101,6 +103,7 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
     if (m_state.tmpl.twoPass && !m_state.finalPass)
         return true;
     const double left = m_state.tmpl.page.margins[0];
+    const size_t firstItem = page.items.size();
     for (const ReportObject &o : band.objects) {
         bool shown = true;
         if (!visible(o, shown))
@@ -159,20 +162,30 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
         if (!ok)
             return false;
     }
+    for (size_t i = firstItem; i < page.items.size(); ++i)
+        page.items[i].band = band.type;
     return true;
 }
 
 bool BandPrinter::printText(const ReportObject &o, const QRectF &r, PreparedPage &page)
 {
     QString text;
-    if (!objectText(o, text))
+    std::optional<ReportValue> value;
+    if (!objectText(o, text, &value))
         return false;
-    if (m_state.ctx.beforePrint)
+    if (m_state.ctx.beforePrint) {
+        const QString computed = text;
         m_state.ctx.beforePrint(o, text);
+        if (text != computed)
+            value.reset(); // the program's text replaces the value
+    }
     QRectF box = r;
     if (o.stretch)
         box.setHeight(std::max(r.height(), TextMeasure::height(o.font, r.width(), text, o.wordWrap)));
-    page.items.push_back(styledText(o, box, text));
+    PageItem item = styledText(o, box, text);
+    item.value = std::move(value);
+    item.format = o.format;
+    page.items.push_back(std::move(item));
     return true;
 }
 

@@ -20,7 +20,8 @@ private:
     // Where the object stands on the page, mirrored when the template asks for it.
     QRectF placed(const ReportObject &o, double left, double top) const;
     bool visible(const ReportObject &o, bool &shown);
-    bool objectText(const ReportObject &o, QString &text);
+    // The object's text; `value` (if given) gets the value of a text that is one expression.
+    bool objectText(const ReportObject &o, QString &text, std::optional<ReportValue> *value = nullptr);
     bool printText(const ReportObject &o, const QRectF &r, PreparedPage &page);
     bool printQr(const ReportObject &o, const QRectF &r, PreparedPage &page);
     bool printChart(const ReportObject &o, const QRectF &r, PreparedPage &page);

@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 struct PageItem
@@ -17,6 +18,12 @@ struct PageItem
     QRectF rect; // a line runs from the top left to the bottom right corner
 
     QString text;
+    // When the whole text is one expression: its value and display format,
+    // so that a workbook keeps numbers as numbers and dates as dates.
+    std::optional<ReportValue> value;
+    QString format;
+    // The kind of band that printed the item.
+    ReportBand::Type band = ReportBand::Type::MasterData;
     ReportFont font;
     QColor color = Qt::black;
     ReportObject::HAlign align = ReportObject::HAlign::Left;
@@ -54,5 +61,6 @@ struct PreparedPage
 struct PreparedReport
 {
     QString name;
+    bool rightToLeft = false; // the template reads right to left
     std::vector<PreparedPage> pages;
 };

@@ -126,10 +126,22 @@ bool Report::exportPdf(const QString &path)
     return ReportOutput::writePdf(m_prepared, path, error) || fail(error);
 }
 
+bool Report::exportWorkbook(const QString &path)
+{
+    QString error;
+    return ReportOutput::writeWorkbook(m_prepared, path, error) || fail(error);
+}
+
 bool Report::exportSpreadsheet(const QString &path)
 {
     QString error;
     return ReportOutput::writeSpreadsheet(m_prepared, path, error) || fail(error);
+}
+
+bool Report::exportRichText(const QString &path)
+{
+    QString error;
+    return ReportOutput::writeRichText(m_prepared, path, error) || fail(error);
 }
 
 bool Report::print()

@@ -1,7 +1,8 @@
 // The report component of a print: a template loaded from its file, the
 // datasets bound by name, the report variables, the printer and the callbacks
 // of a print unit; it prepares the pages and sends them to the preview, a
-// printer, a PDF or a spreadsheet file.
+// printer, a PDF file, a workbook, a comma-separated values file or a
+// rich-text document.
 #pragma once
 
 #include "PreparedReport.h"
@@ -55,8 +56,12 @@ public:
     const PreparedReport &prepared() const { return m_prepared; }
     QString errorText() const { return m_error; }
 
+    // Each writes the prepared pages to `path` whole or not at all; false
+    // with errorText() saying why.
     bool exportPdf(const QString &path);
-    bool exportSpreadsheet(const QString &path);
+    bool exportWorkbook(const QString &path);    // .xlsx
+    bool exportSpreadsheet(const QString &path); // comma-separated values
+    bool exportRichText(const QString &path);    // .rtf
     // Prints the prepared pages on the report's printer (the system's default
     // when none is set): one copy, not collated, all pages.
     bool print();

@@ -222,6 +222,7 @@ bool Run::execute(PreparedReport &out, QString &error)
         return false;
     }
     out.name = tmpl.name;
+    out.rightToLeft = tmpl.rightToLeft;
     out.pages = std::move(pages);
     return true;
 }

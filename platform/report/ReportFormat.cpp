@@ -16,7 +16,11 @@ QString groupThousands(const QString &digits)
     return out;
 }
 
-bool looksLikeDate(const QString &pattern)
+} // namespace
+
+namespace ReportFormat {
+
+bool isDatePattern(const QString &pattern)
 {
     for (const char *t : {"d", "m", "y", "h", "n", "s"}) {
         if (pattern.contains(QLatin1String(t), Qt::CaseInsensitive) && !pattern.contains(u'0') && !pattern.contains(u'#'))
@@ -39,19 +43,22 @@ QDateTime dateTimeOf(const ReportValue &value, const QString &pattern)
     return value.toDateTime();
 }
 
-} // namespace
-
-namespace ReportFormat {
+NumberPattern numberPattern(const QString &pattern)
+{
+    const qsizetype point = pattern.indexOf(u'.');
+    const QString decimals = point < 0 ? QString() : pattern.mid(point + 1);
+    NumberPattern p;
+    p.minDecimals = int(decimals.count(u'0'));
+    p.maxDecimals = int(decimals.count(u'0') + decimals.count(u'#'));
+    p.grouping = pattern.left(point < 0 ? pattern.size() : point).contains(u',');
+    return p;
+}
 
 QString number(const QString &pattern, const ReportValue &value)
 {
     if (!value.isNumber())
         return value.toText();
-    const qsizetype point = pattern.indexOf(u'.');
-    const QString decimals = point < 0 ? QString() : pattern.mid(point + 1);
-    const int minDec = int(decimals.count(u'0'));
-    const int maxDec = int(decimals.count(u'0') + decimals.count(u'#'));
-    const bool grouping = pattern.left(point < 0 ? pattern.size() : point).contains(u',');
+    const auto [minDec, maxDec, grouping] = numberPattern(pattern);
 
     QString text;
     if (value.type() != ReportValue::Type::Float && maxDec <= 4)
@@ -127,7 +134,7 @@ QString apply(const QString &pattern, const ReportValue &value)
 {
     if (pattern.isEmpty())
         return value.toText();
-    if (looksLikeDate(pattern))
+    if (isDatePattern(pattern))
         return date(pattern, value);
     return number(pattern, value);
 }

@@ -13,6 +13,20 @@
 
 namespace ReportFormat {
 
+// A number pattern read: decimals always shown, decimals at most, thousands grouped.
+struct NumberPattern
+{
+    int minDecimals = 0;
+    int maxDecimals = 0;
+    bool grouping = false;
+};
+NumberPattern numberPattern(const QString &pattern);
+// Whether `apply` reads the pattern as a date and time pattern.
+bool isDatePattern(const QString &pattern);
+// The date and time a value stands for under a date pattern (an integer date,
+// an integer time with a time-only pattern, a date); invalid when none.
+QDateTime dateTimeOf(const ReportValue &value, const QString &pattern);
+
 QString number(const QString &pattern, const ReportValue &value);
 QString date(const QString &pattern, const ReportValue &value);
 // Applies `pattern` by the value's kind: dates get the date form, numbers the

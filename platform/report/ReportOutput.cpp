@@ -1,14 +1,20 @@
 #include "ReportOutput.h"
 
+#include "PageLines.h"
 #include "PagePainter.h"
+#include "ReportSheet.h"
+#include "RtfWriter.h"
+#include "XlsxWriter.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QSaveFile>
-#include <map>
 
 namespace {
 
@@ -33,13 +39,35 @@ QString csvField(const QString &text)
 
 namespace ReportOutput {
 
+bool saveFile(const QString &path, const QByteArray &data, QString &error)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    if (QFileInfo(path).isDir()) {
+        error = QStringLiteral("Cannot write %1: it is a folder").arg(shown);
+        return false;
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        error = QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString());
+        return false;
+    }
+    if (file.write(data) != data.size() || !file.commit()) {
+        error = QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString());
+        return false;
+    }
+    return true;
+}
+
 bool writePdf(const PreparedReport &report, const QString &path, QString &error)
 {
     if (report.pages.empty()) {
         error = QStringLiteral("The report has no pages");
         return false;
     }
-    QPdfWriter writer(path);
+    QByteArray pdf;
+    QBuffer buffer(&pdf);
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
     writer.setResolution(600);
     writer.setTitle(report.name);
     writer.setCreator(QStringLiteral("Halvoran"));
@@ -58,44 +86,37 @@ bool writePdf(const PreparedReport &report, const QString &path, QString &error)
         PagePainter::paint(painter, report.pages[i], k);
     }
     painter.end();
-    if (!QFile::exists(path)) {
-        error = QStringLiteral("Cannot write %1").arg(path);
-        return false;
-    }
-    return true;
+    buffer.close();
+    return saveFile(path, pdf, error);
+}
+
+bool writeWorkbook(const PreparedReport &report, const QString &path, QString &error)
+{
+    return saveFile(path, XlsxWriter::workbook(ReportSheet::build(report)), error);
 }
 
 bool writeSpreadsheet(const PreparedReport &report, const QString &path, QString &error)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
-        return false;
-    }
     QByteArray out("\xEF\xBB\xBF");
+    const auto text = [](const PageItem &i) { return i.kind == PageItem::Kind::Text && !i.text.isEmpty(); };
     for (const PreparedPage &page : report.pages) {
-        // Items whose tops lie within half a millimetre share a line.
-        std::map<long, std::vector<const PageItem *>> lines;
-        for (const PageItem &item : page.items) {
-            if (item.kind == PageItem::Kind::Text && !item.text.isEmpty())
-                lines[long(item.rect.top() * 2)].push_back(&item);
-        }
-        for (auto &[top, items] : lines) {
-            const bool rtl = items.front()->rightToLeft;
-            std::sort(items.begin(), items.end(), [rtl](const PageItem *a, const PageItem *b) {
-                return rtl ? a->rect.left() > b->rect.left() : a->rect.left() < b->rect.left();
-            });
+        for (const PageLines::Line &line : PageLines::lines(page, report.rightToLeft, text)) {
             QStringList fields;
-            for (const PageItem *i : items)
+            for (const PageItem *i : line.items)
                 fields << csvField(i->text);
             out += fields.join(u',').toUtf8() + "\r\n";
         }
     }
-    if (file.write(out) != out.size() || !file.commit()) {
-        error = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());
+    return saveFile(path, out, error);
+}
+
+bool writeRichText(const PreparedReport &report, const QString &path, QString &error)
+{
+    if (report.pages.empty()) {
+        error = QStringLiteral("The report has no pages");
         return false;
     }
-    return true;
+    return saveFile(path, RtfWriter::document(report), error);
 }
 
 bool print(const PreparedReport &report, QPrinter &printer, QString &error)

@@ -62,6 +62,7 @@ void ReportPreview::setupToolbar()
     bar->addAction(tr2("Print", "طباعة"), this, [this] { printReport(); });
     bar->addAction(tr2("PDF", "PDF"), this, [this] { exportPdf(); });
     bar->addAction(tr2("Spreadsheet", "جدول بيانات"), this, [this] { exportSpreadsheet(); });
+    bar->addAction(tr2("Rich text", "نص منسق"), this, [this] { exportRichText(); });
     bar->addSeparator();
     bar->addAction(tr2("Close", "إغلاق"), this, [this] { reject(); });
 }
@@ -113,19 +114,72 @@ void ReportPreview::printReport()
         QMessageBox::warning(this, windowTitle(), error);
 }
 
+namespace {
+
+const QString PdfFilter = QStringLiteral("PDF (*.pdf)");
+const QString WorkbookFilter = QStringLiteral("Excel (*.xlsx)");
+const QString CsvFilter = QStringLiteral("CSV (*.csv)");
+const QString RtfFilter = QStringLiteral("RTF (*.rtf)");
+
+// ".xlsx" of "Excel (*.xlsx)".
+QString extensionOf(const QString &filter)
+{
+    const qsizetype star = filter.indexOf(QLatin1String("*."));
+    return star < 0 ? QString() : filter.mid(star + 1).chopped(1);
+}
+
+} // namespace
+
+QString ReportPreview::askFile(const QString &caption, const QStringList &filters, QString *chosenFilter)
+{
+    QString filter = filters.front();
+    QString path = QFileDialog::getSaveFileName(this, caption, QString(), filters.join(QStringLiteral(";;")), &filter);
+    if (path.isEmpty())
+        return {};
+    bool known = false;
+    for (const QString &f : filters) {
+        if (path.endsWith(extensionOf(f), Qt::CaseInsensitive)) {
+            known = true;
+            filter = f;
+        }
+    }
+    if (!known)
+        path += extensionOf(filters.contains(filter) ? filter : filters.front());
+    if (chosenFilter)
+        *chosenFilter = filters.contains(filter) ? filter : filters.front();
+    return path;
+}
+
+void ReportPreview::reportFailure(const QString &error)
+{
+    QMessageBox::warning(this, windowTitle(), tr2("The file was not saved.", "لم يتم حفظ الملف.") + u'\n' + error);
+}
+
 void ReportPreview::exportPdf()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr2("Export to PDF", "تصدير إلى PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
+    const QString path = askFile(tr2("Export to PDF", "تصدير إلى PDF"), {PdfFilter});
     QString error;
     if (!path.isEmpty() && !ReportOutput::writePdf(m_report, path, error))
-        QMessageBox::warning(this, windowTitle(), error);
+        reportFailure(error);
 }
 
 void ReportPreview::exportSpreadsheet()
 {
-    const QString path = QFileDialog::getSaveFileName(this, tr2("Export to a spreadsheet", "تصدير إلى جدول بيانات"), QString(),
-                                                      QStringLiteral("CSV (*.csv)"));
+    QString filter;
+    const QString path = askFile(tr2("Export to a spreadsheet", "تصدير إلى جدول بيانات"), {WorkbookFilter, CsvFilter}, &filter);
+    if (path.isEmpty())
+        return;
     QString error;
-    if (!path.isEmpty() && !ReportOutput::writeSpreadsheet(m_report, path, error))
-        QMessageBox::warning(this, windowTitle(), error);
+    const bool saved = filter == CsvFilter ? ReportOutput::writeSpreadsheet(m_report, path, error)
+                                           : ReportOutput::writeWorkbook(m_report, path, error);
+    if (!saved)
+        reportFailure(error);
+}
+
+void ReportPreview::exportRichText()
+{
+    const QString path = askFile(tr2("Export to rich text", "تصدير إلى نص منسق"), {RtfFilter});
+    QString error;
+    if (!path.isEmpty() && !ReportOutput::writeRichText(m_report, path, error))
+        reportFailure(error);
 }

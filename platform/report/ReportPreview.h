@@ -1,6 +1,8 @@
 // The preview window of a prepared report: page navigation, zoom, printing
-// on a chosen printer and export to PDF and to a spreadsheet file. Captions
-// follow the application's direction (Arabic when right to left).
+// on a chosen printer and export to PDF, to a spreadsheet (a workbook, or
+// comma-separated values as the second choice of the save dialog) and to rich
+// text. Captions follow the application's direction (Arabic when right to
+// left); a file that cannot be written is reported with the reason.
 #pragma once
 
 #include "PreparedReport.h"
@@ -37,6 +39,11 @@ private:
     void printReport();
     void exportPdf();
     void exportSpreadsheet();
+    void exportRichText();
+    // Asks for a file name; the chosen filter's extension is added when the
+    // name has none of the filters' extensions. Empty when cancelled.
+    QString askFile(const QString &caption, const QStringList &filters, QString *chosenFilter = nullptr);
+    void reportFailure(const QString &error);
 
     const PreparedReport &m_report;
     QString m_printerName;

@@ -68,9 +68,12 @@ bool TextTemplate::compile(const QString &text, QString &error)
     return true;
 }
 
-bool TextTemplate::expand(const ExpressionScope &scope, const QString &format, QString &out, QString &error) const
+bool TextTemplate::expand(const ExpressionScope &scope, const QString &format, QString &out, QString &error,
+                          std::optional<ReportValue> *only) const
 {
     out.clear();
+    if (only)
+        only->reset();
     for (const Part &p : m_parts) {
         if (!p.expr) {
             out += p.literal;
@@ -83,6 +86,8 @@ bool TextTemplate::expand(const ExpressionScope &scope, const QString &format, Q
             return false;
         }
         out += ReportFormat::apply(format, *v);
+        if (only && m_parts.size() == 1)
+            *only = *v;
     }
     return true;
 }

@@ -18,7 +18,10 @@ public:
     // or a bracket is not closed.
     bool compile(const QString &text, QString &error);
     // The expanded text; false with `error` set when an expression fails.
-    bool expand(const ExpressionScope &scope, const QString &format, QString &out, QString &error) const;
+    // When the text is one expression and nothing else, `only` (if given)
+    // receives its value; otherwise it is left empty.
+    bool expand(const ExpressionScope &scope, const QString &format, QString &out, QString &error,
+                std::optional<ReportValue> *only = nullptr) const;
     bool hasAggregate() const;
     bool isEmpty() const { return m_parts.empty(); }
     bool isConstant() const;

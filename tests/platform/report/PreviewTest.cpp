@@ -2,11 +2,20 @@
 #include "platform/report/Report.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "support/ExportReaders.h"
 #include "support/TestSupport.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QTimer>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -95,6 +104,140 @@ TEST(ReportOutput, PrinterGetsEveryPageWithTheLogo)
         for (const PageItem &i : t.rep.prepared().pages.front().items)
             EXPECT_NE(i.kind, PageItem::Kind::Image);
     }
+}
+
+using Answer = std::function<void(QWidget *)>;
+
+// Triggers the preview's toolbar button `caption` and answers the boxes it
+// opens, in order, each through its own interface.
+void trigger(ReportPreview &preview, const QString &caption, std::vector<Answer> answers)
+{
+    size_t next = 0;
+    QPointer<QWidget> last;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog || dialog == &preview || dialog == last)
+            return;
+        last = dialog;
+        if (next < answers.size()) {
+            answers[next++](dialog);
+        } else {
+            ADD_FAILURE() << "another box: " << dialog->windowTitle().toStdString();
+            dialog->close();
+        }
+    });
+    poll.start(25);
+    QAction *action = nullptr;
+    for (QAction *a : preview.findChild<QToolBar *>()->actions()) {
+        if (a->text() == caption)
+            action = a;
+    }
+    ASSERT_NE(action, nullptr) << caption.toStdString();
+    action->trigger();
+    EXPECT_EQ(next, answers.size()) << caption.toStdString();
+}
+
+// Answers the save dialog with `path` typed in its name box and `filter` chosen.
+Answer saveAs(const QString &path, const QString &filter = {})
+{
+    return [=](QWidget *dialog) {
+        auto *files = qobject_cast<QFileDialog *>(dialog);
+        ASSERT_NE(files, nullptr);
+        if (!filter.isEmpty()) {
+            EXPECT_TRUE(files->nameFilters().contains(filter)) << files->nameFilters().join(u' ').toStdString();
+            files->selectNameFilter(filter);
+        }
+        // Typed into the name box: once that box has the focus the dialog
+        // ignores selectFile's text.
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(name, nullptr);
+        name->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    };
+}
+
+TEST(ReportPreview, ExportsAWorkbookCsvAsTheSecondChoiceAndRichText)
+{
+    ThreePages t;
+    ASSERT_TRUE(t.rep.prepare()) << t.rep.errorText().toStdString();
+    ReportPreview preview(t.rep.prepared(), QString());
+    preview.show();
+
+    // A name without an extension takes the chosen kind's.
+    trigger(preview, QStringLiteral("Spreadsheet"), {saveAs(t.home.file(QStringLiteral("rows")))});
+    testsupport::WorkbookSheet sheet;
+    QString error;
+    ASSERT_TRUE(testsupport::readWorkbook(t.home.file(QStringLiteral("rows.xlsx")), sheet, error)) << error.toStdString();
+    EXPECT_GT(sheet.findRow(QStringLiteral("Row 3")), sheet.findRow(QStringLiteral("Row 1")));
+    EXPECT_EQ(sheet.findRow(QStringLiteral("Page 1 of 3")), 0);
+
+    trigger(preview, QStringLiteral("Spreadsheet"), {saveAs(t.home.file(QStringLiteral("rows")), QStringLiteral("CSV (*.csv)"))});
+    QFile csv(t.home.file(QStringLiteral("rows.csv")));
+    ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
+    EXPECT_EQ(csv.readAll(), QByteArray("\xEF\xBB\xBFRow 1\r\nPage 1 of 3\r\nRow 2\r\nPage 2 of 3\r\nRow 3\r\nPage 3 of 3\r\n"));
+
+    trigger(preview, QStringLiteral("Rich text"), {saveAs(t.home.file(QStringLiteral("rows.rtf")))});
+    QFile rtf(t.home.file(QStringLiteral("rows.rtf")));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    int pictures = 0;
+    const QString text = testsupport::rtfText(rtf.readAll(), &pictures);
+    EXPECT_EQ(pictures, 3); // the logo of each page
+    EXPECT_EQ(text.count(u'\f'), 2);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(text.contains(QStringLiteral("Row %1").arg(i)));
+        EXPECT_TRUE(text.contains(QStringLiteral("Page %1 of 3").arg(i)));
+    }
+}
+
+TEST(ReportPreview, AnExportThatCannotBeWrittenSaysWhyInTheInterfaceLanguage)
+{
+    ThreePages t;
+    ASSERT_TRUE(t.rep.prepare()) << t.rep.errorText().toStdString();
+    QFile plain(t.home.file(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const bool arabic : {false, true}) {
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        ReportPreview preview(t.rep.prepared(), QString());
+        preview.show();
+        const struct { const char *en, *ar, *file; } exports[] = {
+            {"Spreadsheet", "جدول بيانات", "plain/out.xlsx"}, {"Rich text", "نص منسق", "plain/out.rtf"}, {"PDF", "PDF", "plain/out.pdf"}};
+        for (const auto &e : exports) {
+            SCOPED_TRACE(e.file);
+            QString shown;
+            const QString path = t.home.file(QString::fromLatin1(e.file));
+            trigger(preview, QString::fromUtf8(arabic ? e.ar : e.en), {saveAs(path), [&](QWidget *dialog) {
+                auto *box = qobject_cast<QMessageBox *>(dialog);
+                ASSERT_NE(box, nullptr);
+                shown = box->text();
+                box->accept();
+            }});
+            EXPECT_TRUE(shown.startsWith(arabic ? QStringLiteral("لم يتم حفظ الملف.\n") : QStringLiteral("The file was not saved.\n")))
+                << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("Cannot write %1: ").arg(QDir::toNativeSeparators(path)))) << shown.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(path));
+        }
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+}
+
+TEST(ReportPreview, ScreenshotsOfTheExportChoicesInArabicAndEnglish)
+{
+    ThreePages t;
+    ASSERT_TRUE(t.rep.prepare()) << t.rep.errorText().toStdString();
+    const QString folder = testsupport::screenshotFolder();
+    QImage shots[2];
+    for (const bool arabic : {false, true}) {
+        QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        ReportPreview preview(t.rep.prepared(), QString());
+        preview.resize(900, 400);
+        preview.show();
+        shots[arabic] = preview.grab().toImage();
+        ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/ReportPreviewExports-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    QApplication::setLayoutDirection(Qt::LeftToRight);
+    EXPECT_NE(shots[0], shots[1]);
 }
 
 } // namespace

@@ -1,0 +1,344 @@
+// The workbook and rich-text exports of a prepared report, read back: the
+// workbook's cells keep their types (money exact under the report's format,
+// integer dates and times as dates and times), its captions come once, group
+// and total rows are bold, and an Arabic report's sheet reads right to left;
+// the rich text holds the same figures and the Arabic texts in order, a table
+// row per report row, the pictures and a page break per page. A file that
+// cannot be written leaves nothing under its name and says why.
+#include "platform/report/MemoryDataSource.h"
+#include "platform/report/Report.h"
+#include "platform/report/ReportOutput.h"
+#include "platform/report/RtfWriter.h"
+#include "platform/report/XlsxWriter.h"
+#include "platform/report/ZipWriter.h"
+#include "support/ExportReaders.h"
+#include "support/TestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+using FT = ReportDataSource::FieldType;
+using testsupport::WorkbookSheet;
+
+// Bills of two clinics whose amounts are the classic sum that floating point
+// gets wrong: 0.1 + 0.2 - 0.3 in the first clinic, and exact fourth decimals
+// in the second.
+const char *const BillsTable = R"({
+  "kind": "table",
+  "name": {"a": "فواتير العيادات", "e": "Clinic bills"},
+  "page": {"width": 210, "height": 297, "margins": [10, 10, 10, 10]},
+  "font": {"family": "Noto Sans Arabic", "size": 9},
+  "dataset": "db",
+  "title": {"a": "فواتير العيادات", "e": "Clinic bills"},
+  "groups": [{"expression": {"a": "db.ClinicA", "e": "db.ClinicE"}, "caption": {"a": "العيادة: ", "e": "Clinic: "},
+              "totalCaption": {"a": "إجمالي العيادة", "e": "Clinic total"}}],
+  "columns": [
+    {"caption": {"a": "رقم", "e": "Bill"}, "field": "Bill_id", "width": 14},
+    {"caption": {"a": "التاريخ", "e": "Date"}, "field": "Bill_date", "format": "dd/mm/yyyy", "width": 22},
+    {"caption": {"a": "الوقت", "e": "Time"}, "field": "Bill_time", "format": "hh:nn", "width": 14},
+    {"caption": {"a": "المريض", "e": "Patient"}, "field": {"a": "NameA", "e": "NameE"}, "width": 50},
+    {"caption": {"a": "المبلغ", "e": "Amount"}, "field": "Amount", "format": "#,##0.00", "align": "end", "total": "sum", "width": 24}
+  ],
+  "totalCaption": {"a": "الإجمالي", "e": "Grand total"},
+  "greyWhen": "db.Deleted"
+})";
+
+MemoryDataSource bills(int extraRows = 0)
+{
+    MemoryDataSource db({{QStringLiteral("ClinicA"), FT::Text}, {QStringLiteral("ClinicE"), FT::Text},
+                         {QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Bill_date"), FT::Integer},
+                         {QStringLiteral("Bill_time"), FT::Integer}, {QStringLiteral("NameA"), FT::Text},
+                         {QStringLiteral("NameE"), FT::Text}, {QStringLiteral("Amount"), FT::Money},
+                         {QStringLiteral("Deleted"), FT::Boolean}});
+    const auto money = [](const char *text) { return *Currency::parse(QString::fromLatin1(text)); };
+    db.addRow({QStringLiteral("الأسنان"), QStringLiteral("Dental"), qint64(1), qint64(20240305), qint64(1100),
+               QStringLiteral("سالم علي"), QStringLiteral("Salem Ali"), money("0.1"), false});
+    db.addRow({QStringLiteral("الأسنان"), QStringLiteral("Dental"), qint64(2), qint64(20240305), qint64(1230),
+               QStringLiteral("منى حسن"), QStringLiteral("Mona Hasan"), money("0.2"), true});
+    db.addRow({QStringLiteral("الأسنان"), QStringLiteral("Dental"), qint64(3), qint64(20240306), qint64(905),
+               QStringLiteral("خالد عمر"), QStringLiteral("Khalid Omar"), money("-0.3"), false});
+    db.addRow({QStringLiteral("العيون"), QStringLiteral("Eyes"), qint64(4), qint64(20240306), qint64(1745),
+               QStringLiteral("ليلى"), QStringLiteral("Laila"), money("1234567.8901"), false});
+    for (int i = 0; i < extraRows; ++i)
+        db.addRow({QStringLiteral("العيون"), QStringLiteral("Eyes"), qint64(5 + i), qint64(20240307), qint64(800),
+                   QStringLiteral("مريض %1").arg(i), QStringLiteral("Patient %1").arg(i), money("1"), false});
+    return db;
+}
+
+struct Exported
+{
+    testsupport::TempHome home;
+    MemoryDataSource db;
+    Report rep;
+    WorkbookSheet sheet;
+
+    explicit Exported(int extraRows = 0) : db(bills(extraRows)) {}
+
+    bool prepare(ReportLanguage language)
+    {
+        if (!rep.loadFromText(QByteArray(BillsTable), language, QStringLiteral("bills")))
+            return false;
+        rep.setDataset(QStringLiteral("db"), &db);
+        return rep.prepare();
+    }
+
+    bool workbook(ReportLanguage language, QString &error)
+    {
+        const QString path = home.file(QStringLiteral("bills.xlsx"));
+        if (!prepare(language) || !rep.exportWorkbook(path)) {
+            error = rep.errorText();
+            return false;
+        }
+        return testsupport::readWorkbook(path, sheet, error);
+    }
+
+    QString richText(ReportLanguage language, int *pictures = nullptr)
+    {
+        const QString path = home.file(QStringLiteral("bills.rtf"));
+        if (!prepare(language) || !rep.exportRichText(path))
+            return QStringLiteral("failed: ") + rep.errorText();
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? testsupport::rtfText(f.readAll(), pictures) : QString();
+    }
+};
+
+TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
+{
+    Exported run;
+    QString error;
+    ASSERT_TRUE(run.workbook(ReportLanguage::English, error)) << error.toStdString();
+    const WorkbookSheet &s = run.sheet;
+    EXPECT_EQ(s.name, QStringLiteral("Clinic bills"));
+    EXPECT_FALSE(s.rightToLeft);
+
+    // Title, captions, then each clinic with its rows and total, then the grand total.
+    EXPECT_EQ(s.rowValues(1), QStringList{QStringLiteral("Clinic bills")});
+    EXPECT_TRUE(s.merges.contains(QStringLiteral("A1:E1"))) << s.merges.join(u' ').toStdString();
+    EXPECT_EQ(s.rowValues(2), (QStringList{"Bill", "Date", "Time", "Patient", "Amount"}));
+    EXPECT_EQ(s.rowValues(3), QStringList{QStringLiteral("Clinic: Dental")});
+    EXPECT_TRUE(s.cell(3, 0)->bold);
+
+    // Bill 1: a number, a date and a time under the report's formats, money exact.
+    struct Expect { int column; const char *value; const char *format; };
+    const Expect first[] = {{0, "1", "General"}, {1, "45356", "dd/mm/yyyy"}, {2, "0.458333333333333", "hh:mm"},
+                            {4, "0.1", "#,##0.00"}};
+    for (const Expect &e : first) {
+        SCOPED_TRACE(e.column);
+        const testsupport::SheetCell *c = s.cell(4, e.column);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->number);
+        EXPECT_EQ(c->value, QLatin1String(e.value));
+        EXPECT_EQ(c->numberFormat, QLatin1String(e.format));
+        EXPECT_FALSE(c->bold);
+    }
+    EXPECT_EQ(s.cell(4, 3)->value, QStringLiteral("Salem Ali"));
+    EXPECT_FALSE(s.cell(4, 3)->number);
+    // The voided bill is grey, as printed.
+    EXPECT_EQ(s.cell(5, 4)->fontColor, QStringLiteral("FF8C8C8C"));
+    EXPECT_EQ(s.cell(6, 2)->value, QStringLiteral("0.378472222222222")); // 09:05
+
+    // 0.1 + 0.2 - 0.3 adds up to exactly 0, in the rows and in the clinic's total.
+    Currency sum;
+    for (int row = 4; row <= 6; ++row)
+        sum += *Currency::parse(s.cell(row, 4)->value);
+    EXPECT_EQ(sum, Currency());
+    const int dentalTotal = s.findRow(QStringLiteral("Clinic total"));
+    ASSERT_EQ(dentalTotal, 7);
+    EXPECT_EQ(s.cell(dentalTotal, 4)->value, QStringLiteral("0"));
+    EXPECT_TRUE(s.cell(dentalTotal, 4)->number);
+    EXPECT_TRUE(s.cell(dentalTotal, 4)->bold);
+    EXPECT_TRUE(s.cell(dentalTotal, 0)->bold);
+
+    // The fourth decimal survives; the grand total is a bold number row.
+    EXPECT_EQ(s.cell(9, 4)->value, QStringLiteral("1234567.8901"));
+    const int grand = s.findRow(QStringLiteral("Grand total"));
+    ASSERT_GT(grand, 9);
+    EXPECT_EQ(s.cell(grand, 4)->value, QStringLiteral("1234567.8901"));
+    EXPECT_TRUE(s.cell(grand, 4)->bold);
+    EXPECT_EQ(grand, int(s.rows.rbegin()->first)); // the page number of the footer is not a row
+}
+
+TEST(ReportExport, ArabicWorkbookReadsRightToLeftWithItsCaptionsOnceOverManyPages)
+{
+    Exported run(120);
+    QString error;
+    ASSERT_TRUE(run.workbook(ReportLanguage::Arabic, error)) << error.toStdString();
+    ASSERT_GE(run.rep.prepared().pages.size(), 3u);
+    const WorkbookSheet &s = run.sheet;
+    EXPECT_TRUE(s.rightToLeft);
+    EXPECT_EQ(s.name, QStringLiteral("فواتير العيادات"));
+    // Column A is the report's first column, at the right of an Arabic page.
+    EXPECT_EQ(s.rowValues(2), (QStringList{"رقم", "التاريخ", "الوقت", "المريض", "المبلغ"}));
+    int captionRows = 0, pageNumbers = 0;
+    for (const auto &[row, cells] : s.rows) {
+        captionRows += s.rowValues(row).contains(QStringLiteral("المبلغ")) ? 1 : 0;
+        for (const auto &[column, c] : cells)
+            pageNumbers += c.value.startsWith(QStringLiteral("صفحة")) ? 1 : 0;
+    }
+    EXPECT_EQ(captionRows, 1);
+    EXPECT_EQ(pageNumbers, 0);
+    EXPECT_EQ(s.cell(4, 3)->value, QStringLiteral("سالم علي"));
+    EXPECT_EQ(s.cell(3, 0)->value, QStringLiteral("العيادة: الأسنان"));
+    // Every bill is one row: 4 + 120 rows of bills.
+    int billRows = 0;
+    for (const auto &[row, cells] : s.rows)
+        billRows += cells.count(4) && cells.count(0) && !cells.at(0).bold && cells.at(0).number ? 1 : 0;
+    EXPECT_EQ(billRows, 124);
+    const int grand = s.findRow(QStringLiteral("الإجمالي"));
+    ASSERT_GT(grand, 0);
+    EXPECT_EQ(s.cell(grand, 4)->value, QStringLiteral("1234687.8901"));
+}
+
+TEST(ReportExport, WorkbookFormatsFollowTheReportFormats)
+{
+    struct Case { const char *report; const char *workbook; };
+    const Case numbers[] = {{"#,##0.00", "#,##0.00"}, {"0.00", "0.00"}, {"#,##0.##", "#,##0.##"}, {"0", "0"}, {"#,##0.0#", "#,##0.0#"}};
+    for (const Case &c : numbers)
+        EXPECT_EQ(XlsxWriter::numberFormat(QLatin1String(c.report)), QLatin1String(c.workbook)) << c.report;
+    const Case dates[] = {{"dd/mm/yyyy", "dd/mm/yyyy"}, {"hh:nn", "hh:mm"}, {"h:nn ampm", "h:mm AM/PM"},
+                          {"dd-mm-yy 'at' hh:nn:ss", "dd-mm-yy \"at\" hh:mm:ss"}, {"d mmm", "d mmm"}};
+    for (const Case &c : dates)
+        EXPECT_EQ(XlsxWriter::dateFormat(QString::fromUtf8(c.report)), QString::fromUtf8(c.workbook)) << c.report;
+    EXPECT_EQ(XlsxWriter::columnName(0), QStringLiteral("A"));
+    EXPECT_EQ(XlsxWriter::columnName(25), QStringLiteral("Z"));
+    EXPECT_EQ(XlsxWriter::columnName(26), QStringLiteral("AA"));
+    EXPECT_EQ(XlsxWriter::columnName(701), QStringLiteral("ZZ"));
+    EXPECT_EQ(XlsxWriter::columnName(702), QStringLiteral("AAA"));
+
+    // A text around an expression, a value the date format cannot read, an
+    // integer that is no date: each as the report shows it.
+    ReportSheet::Cell text;
+    text.text = QStringLiteral("Total: 5");
+    EXPECT_TRUE(XlsxWriter::contentOf(text).number.isEmpty());
+    ReportSheet::Cell noDay;
+    noDay.value = ReportValue(qint64(20241399));
+    noDay.format = QStringLiteral("dd/mm/yyyy");
+    EXPECT_TRUE(XlsxWriter::contentOf(noDay).number.isEmpty());
+    ReportSheet::Cell minus;
+    minus.value = ReportValue(-Currency::fromRaw(5));
+    minus.format = QStringLiteral("#,##0.00");
+    EXPECT_EQ(XlsxWriter::contentOf(minus).number, QStringLiteral("-0.0005"));
+}
+
+TEST(ReportExport, ZipEntriesAreDeflatedWithTheirChecksums)
+{
+    EXPECT_EQ(ZipWriter::crc32("123456789"), 0xCBF43926u); // the check value of CRC-32
+    ZipWriter zip;
+    QByteArray big;
+    for (int i = 0; i < 2000; ++i)
+        big += "<row r=\"" + QByteArray::number(i) + "\"/>";
+    zip.add(QStringLiteral("a/big.xml"), big);
+    zip.add(QStringLiteral("empty"), QByteArray());
+    zip.add(QStringLiteral("عربي.txt"), QStringLiteral("نص").toUtf8());
+    const QByteArray archive = zip.archive();
+    EXPECT_LT(archive.size(), big.size() / 4); // deflated
+    std::map<QString, QByteArray> entries;
+    QString error;
+    ASSERT_TRUE(testsupport::unzip(archive, entries, error)) << error.toStdString();
+    ASSERT_EQ(entries.size(), 3u);
+    EXPECT_EQ(entries[QStringLiteral("a/big.xml")], big);
+    EXPECT_TRUE(entries[QStringLiteral("empty")].isEmpty());
+    EXPECT_EQ(QString::fromUtf8(entries[QStringLiteral("عربي.txt")]), QStringLiteral("نص"));
+}
+
+TEST(ReportExport, RichTextHoldsTheFiguresAndArabicInOrderWithAPageBreakPerPage)
+{
+    for (const ReportLanguage language : {ReportLanguage::English, ReportLanguage::Arabic}) {
+        const bool arabic = language == ReportLanguage::Arabic;
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Exported run(120);
+        const QString text = run.richText(language);
+        const int pages = int(run.rep.prepared().pages.size());
+        ASSERT_GE(pages, 3);
+        EXPECT_EQ(text.count(u'\f'), pages - 1);
+        const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\n\f]")), Qt::SkipEmptyParts);
+        // A report row is a table row: its cells in reading order.
+        const QString bill1 = arabic ? QStringLiteral("1\t05/03/2024\t11:00\tسالم علي\t0.10\t") : QStringLiteral("1\t05/03/2024\t11:00\tSalem Ali\t0.10\t");
+        EXPECT_TRUE(lines.contains(bill1)) << text.left(600).toStdString();
+        const QString total = arabic ? QStringLiteral("إجمالي العيادة\t0.00\t") : QStringLiteral("Clinic total\t0.00\t");
+        EXPECT_TRUE(lines.contains(total)) << text.left(900).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("1,234,687.89")));
+        EXPECT_TRUE(text.contains(arabic ? QStringLiteral("صفحة 1 من %1").arg(pages) : QStringLiteral("Page 1 of %1").arg(pages)));
+        EXPECT_LT(text.indexOf(arabic ? QStringLiteral("منى حسن") : QStringLiteral("Mona Hasan")),
+                  text.indexOf(arabic ? QStringLiteral("خالد عمر") : QStringLiteral("Khalid Omar")));
+    }
+}
+
+TEST(ReportExport, RichTextWritesRightToLeftParagraphsUnicodeEscapesAndPictures)
+{
+    const QByteArray layout = R"({
+      "name": "Receipt", "page": {"width": 100, "height": 120, "margins": [5, 5, 5, 5]},
+      "bands": [{"type": "reportTitle", "height": 60, "objects": [
+        {"type": "text", "x": 0, "y": 0, "w": 90, "h": 8, "text": "إيصال {رقم} \\ 7", "align": "start", "font": {"size": 12, "bold": true}},
+        {"type": "qrcode", "x": 0, "y": 12, "w": 30, "h": 30, "text": "QR-Text"},
+        {"type": "text", "x": 0, "y": 50, "w": 90, "h": 6, "text": "Total [5.5]", "rightToLeft": false, "align": "left"}
+      ]}]})";
+    Report rep;
+    ASSERT_TRUE(rep.loadFromText(layout, ReportLanguage::Arabic, QStringLiteral("receipt"))) << rep.errorText().toStdString();
+    ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
+    const QByteArray rtf = RtfWriter::document(rep.prepared());
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
+    EXPECT_EQ(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+    EXPECT_TRUE(rtf.contains("\\rtlsect"));
+    EXPECT_TRUE(rtf.contains("\\rtlpar\\qr"));
+    EXPECT_TRUE(rtf.contains("\\rtlch"));
+    EXPECT_TRUE(rtf.contains("\\ltrpar\\ql"));
+    EXPECT_TRUE(rtf.contains("\\b\\ab"));
+    EXPECT_TRUE(rtf.contains("\\fs24"));
+    // "إيصال" as its UTF-16 numbers, the braces and backslash escaped.
+    EXPECT_TRUE(rtf.contains("\\u1573?\\u1610?\\u1589?\\u1575?\\u1604? \\{\\u1585?\\u1602?\\u1605?\\} \\\\ 7"));
+    for (char c : rtf)
+        EXPECT_LT(uchar(c), 0x80) << "only ASCII in the file";
+    int pictures = 0;
+    const QString text = testsupport::rtfText(rtf, &pictures);
+    EXPECT_EQ(pictures, 1);
+    EXPECT_EQ(text, QStringLiteral("إيصال {رقم} \\ 7\n\nTotal 5.5\n")) << text.toStdString();
+    EXPECT_EQ(RtfWriter::escaped(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("\\u-10179?\\u-8704?")); // a character beyond 16 bits
+}
+
+TEST(ReportExport, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing)
+{
+    Exported run;
+    ASSERT_TRUE(run.prepare(ReportLanguage::English)) << run.rep.errorText().toStdString();
+    testsupport::TempHome &home = run.home;
+    QFile plain(home.file(QStringLiteral("plain.txt")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("taken.xlsx")));
+    ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("locked")));
+    ASSERT_TRUE(QFile::setPermissions(home.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+
+    struct Target { QString path; const char *reason; };
+    std::vector<Target> targets = {
+        {home.file(QStringLiteral("plain.txt/out")), ""},          // under a file
+        {home.file(QStringLiteral("missing/out")), ""},            // in a folder that is not there
+        {home.file(QStringLiteral("taken.xlsx")), "it is a folder"},
+    };
+    if (geteuid() != 0) // the super-user writes into read-only folders
+        targets.push_back({home.file(QStringLiteral("locked/out")), "Permission denied"});
+    using Export = bool (Report::*)(const QString &);
+    const std::pair<Export, const char *> exports[] = {{&Report::exportWorkbook, ".xlsx"}, {&Report::exportRichText, ".rtf"},
+                                                       {&Report::exportPdf, ".pdf"}, {&Report::exportSpreadsheet, ".csv"}};
+    for (const Target &t : targets) {
+        for (const auto &[exporter, suffix] : exports) {
+            const QString path = t.path.endsWith(QLatin1String(".xlsx")) ? t.path : t.path + QLatin1String(suffix);
+            SCOPED_TRACE(path.toStdString());
+            EXPECT_FALSE((run.rep.*exporter)(path));
+            EXPECT_TRUE(run.rep.errorText().startsWith(QStringLiteral("Cannot write %1: ").arg(QDir::toNativeSeparators(path))))
+                << run.rep.errorText().toStdString();
+            EXPECT_TRUE(run.rep.errorText().contains(QLatin1String(t.reason)));
+            EXPECT_FALSE(QFileInfo(path).isFile());
+        }
+    }
+    // Nothing half-written is left beside the names either.
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.txt")});
+    EXPECT_TRUE(QDir(home.file(QStringLiteral("locked"))).entryList(QDir::Files).isEmpty());
+    QFile::setPermissions(home.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+} // namespace

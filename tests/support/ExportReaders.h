@@ -1,0 +1,52 @@
+// Readers of the files the report exports write, for tests that read back
+// what was exported: a zip archive (inflated by zlib, each entry's CRC
+// checked), the one sheet of a workbook with its cells, styles and
+// direction, and the plain text of a rich-text document.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <map>
+
+namespace testsupport {
+
+// The entries of a zip archive by name; false with `error` set when the
+// archive is malformed or an entry does not match its CRC.
+bool unzip(const QByteArray &archive, std::map<QString, QByteArray> &entries, QString &error);
+
+struct SheetCell
+{
+    bool number = false; // a numeric cell; otherwise a shared string
+    QString value;       // the number as written, or the string
+    QString numberFormat; // the format code of its style ("General" when none)
+    bool bold = false;
+    QString fontColor; // ARGB, "FF000000"
+};
+
+struct WorkbookSheet
+{
+    QString name;
+    bool rightToLeft = false;
+    std::map<int, std::map<int, SheetCell>> rows; // 1-based row, 0-based column
+    QStringList merges;                           // "A1:F1"
+    std::map<QString, QByteArray> parts;          // every part of the archive
+
+    const SheetCell *cell(int row, int column) const;
+    // The cells of a row as written, in column order.
+    QStringList rowValues(int row) const;
+    // The first row whose cells include `value`; 0 when none.
+    int findRow(const QString &value) const;
+};
+
+// Reads the first sheet of a workbook file; false with `error` set when it is
+// not a readable workbook.
+bool readWorkbook(const QString &path, WorkbookSheet &sheet, QString &error);
+
+// The text of a rich-text document: each paragraph and table row a line, the
+// cells of a row separated by tabs, a form feed at each page break; font and
+// colour tables and pictures left out. `pictures` (if given) counts the
+// embedded PNG pictures.
+QString rtfText(const QByteArray &rtf, int *pictures = nullptr);
+
+} // namespace testsupport
