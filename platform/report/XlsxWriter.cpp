@@ -163,6 +163,13 @@ public:
         for (const Style &s : m_styles)
             xf(s.format.isEmpty() ? 0 : formats.at(s.format), fonts.at({s.bold, s.color}), s.centred);
         w.writeEndElement();
+        w.writeStartElement(QStringLiteral("cellStyles"));
+        w.writeAttribute(QStringLiteral("count"), QStringLiteral("1"));
+        w.writeEmptyElement(QStringLiteral("cellStyle"));
+        w.writeAttribute(QStringLiteral("name"), QStringLiteral("Normal"));
+        w.writeAttribute(QStringLiteral("xfId"), QStringLiteral("0"));
+        w.writeAttribute(QStringLiteral("builtinId"), QStringLiteral("0"));
+        w.writeEndElement();
         w.writeEndElement();
         w.writeEndDocument();
         return out;

@@ -3,7 +3,9 @@
 // (135, no VAT, patient discount 10) and a voided bill C (100, VAT 15). All
 // three are in the dataset; the rendered report lists C marked voided and
 // leaves it out of its totals; the net before VAT follows the tax settings;
-// the PDF and spreadsheet exports hold the same figures. A failed dataset or
+// the PDF and spreadsheet exports hold the same figures; the workbook and
+// rich-text exports of three days read back with exact money, the totals
+// row and Arabic read right to left. A failed dataset or
 // a missing template previews nothing. Screenshots of the browser with the
 // VAT dialog and of the VAT report's preview in both languages.
 #include "client/reports/PrintsOnServer.h"
@@ -13,6 +15,7 @@
 #include "client/reports/ReportEntries.h"
 #include "client/reports/ReportsCommands.h"
 #include "platform/report/ReportPreview.h"
+#include "support/ExportReaders.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelCheckBox.h"
@@ -198,6 +201,103 @@ TEST_F(VatReportOnServer, AFailedDatasetOrAMissingTemplatePreviewsNothing)
     EXPECT_TRUE(outputs.empty());
     ASSERT_EQ(messages.count(), 1);
     EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: "))) << messages.lastText().toStdString();
+}
+
+TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
+{
+    SetupData.Calculate_the_tax_on_the_price_before_deduction = true;
+    // Bill E of 7 March: 0.3 less discounts of 0.2 and 0.1 nets exactly 0.
+    exec({QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                         "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
+                         "(1, 4, 20240307, 1000, 43, 42, 5001, 0.3, 0.2, 0.1, 0, @U, 0, 0)")});
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        outputs.clear();
+        auto dialog = openDialog(QStringLiteral("05/03/2024 07/03/2024"));
+        dialog->btnOk->click();
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        ASSERT_EQ(dialog->db.RecordCount(), 5);
+
+        const QString xlsx = home.file(QStringLiteral("vat.xlsx"));
+        ASSERT_TRUE(dialog->report.exportWorkbook(xlsx)) << dialog->report.errorText().toStdString();
+        testsupport::WorkbookSheet sheet;
+        QString error;
+        ASSERT_TRUE(testsupport::readWorkbook(xlsx, sheet, error)) << error.toStdString();
+        EXPECT_EQ(sheet.rightToLeft, arabic);
+        EXPECT_EQ(sheet.name, arabic ? QStringLiteral("تقرير الضريبة") : QStringLiteral("VAT Report"));
+        const QStringList captions = arabic
+            ? QStringList{"التاريخ", "الفاتورة", "النوع", "المريض", "الملف", "الإجمالي", "خصم المريض", "خصم الشركة",
+                          "صافي التكلفة", "الضريبة", "الصافي قبل الضريبة", "الحالة"}
+            : QStringList{"Date", "Bill", "Type", "Patient", "File", "Total", "Patient disc.", "Company disc.",
+                          "Net cost", "VAT", "Net before VAT", "Status"};
+        const int captionRow = sheet.findRow(captions[0]);
+        ASSERT_GT(captionRow, 0);
+        EXPECT_EQ(sheet.rowValues(captionRow), captions);
+
+        // The rows of the bills: dates as dates, bill numbers and money as numbers.
+        enum { Date, Bill, Total = 5, PatDisc, CoDisc, NetCost, Vat, NetBeforeVat, Status };
+        const QString voided = arabic ? QStringLiteral("ملغاة") : QStringLiteral("Voided");
+        std::vector<int> billRows;
+        Currency sums[12];
+        for (const auto &[row, cells] : sheet.rows) {
+            const testsupport::SheetCell *date = sheet.cell(row, Date);
+            if (!date || !date->number)
+                continue;
+            billRows.push_back(row);
+            EXPECT_EQ(date->numberFormat, QStringLiteral("dd/mm/yyyy"));
+            EXPECT_TRUE(sheet.cell(row, Bill)->number);
+            for (int money = Total; money <= NetBeforeVat; ++money) {
+                const testsupport::SheetCell *c = sheet.cell(row, money);
+                ASSERT_NE(c, nullptr) << row << " " << money;
+                EXPECT_TRUE(c->number);
+                EXPECT_EQ(c->numberFormat, QStringLiteral("#,##0.00"));
+                const auto value = Currency::parse(c->value);
+                ASSERT_TRUE(value) << c->value.toStdString();
+                const testsupport::SheetCell *status = sheet.cell(row, Status);
+                if (!status || status->value != voided)
+                    sums[money] += *value;
+            }
+        }
+        ASSERT_EQ(billRows.size(), 5u);
+        EXPECT_EQ(sheet.cell(billRows[0], Date)->value, QStringLiteral("45356")); // 5 March 2024
+        const int e = billRows.back();
+        EXPECT_EQ(sheet.cell(e, Bill)->value, QStringLiteral("4"));
+        const Currency total = *Currency::parse(sheet.cell(e, Total)->value);
+        const Currency pat = *Currency::parse(sheet.cell(e, PatDisc)->value);
+        const Currency co = *Currency::parse(sheet.cell(e, CoDisc)->value);
+        EXPECT_EQ(sheet.cell(e, Total)->value, QStringLiteral("0.3"));
+        EXPECT_EQ(total - pat - co, Currency());
+        EXPECT_EQ(sheet.cell(e, NetCost)->value, QStringLiteral("0"));
+
+        // The totals row: bold numbers, the sums of the rows that are not voided.
+        const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة") : QStringLiteral("Total without voided bills"));
+        ASSERT_GT(totals, billRows.back());
+        const struct { int column; const char *value; } expected[] = {{Total, "371.3"}, {PatDisc, "20.1"}, {CoDisc, "0.2"},
+            {NetCost, "351"}, {Vat, "30.68"}, {NetBeforeVat, "340.62"}};
+        for (const auto &x : expected) {
+            SCOPED_TRACE(x.column);
+            const testsupport::SheetCell *c = sheet.cell(totals, x.column);
+            ASSERT_NE(c, nullptr);
+            EXPECT_TRUE(c->number && c->bold);
+            EXPECT_EQ(c->value, QLatin1String(x.value));
+            EXPECT_EQ(*Currency::parse(c->value), sums[x.column]);
+        }
+
+        // The rich text: the captions in reading order, the figures and the totals.
+        const QString rtf = home.file(QStringLiteral("vat.rtf"));
+        ASSERT_TRUE(dialog->report.exportRichText(rtf)) << dialog->report.errorText().toStdString();
+        QFile file(rtf);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QString text = testsupport::rtfText(file.readAll());
+        const QStringList lines = text.split(u'\n');
+        EXPECT_TRUE(lines.contains(captions.join(u'\t') + u'\t')) << text.left(1500).toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\t371.30\t20.10\t0.20\t351.00\t30.68\t340.62\t"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("05/03/2024\t1\t")));
+        EXPECT_TRUE(text.contains(voided));
+        EXPECT_LT(text.indexOf(QStringLiteral("05/03/2024")), text.indexOf(QStringLiteral("07/03/2024")));
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 TEST_F(VatReportOnServer, ScreenshotsOfTheBrowserTheDialogAndThePreview)
