@@ -9,6 +9,7 @@
 #include "client/diagnostics/Lab_Analysis_Sen.h"
 #include "client/diagnostics/Labs_Tests_items_Details.h"
 #include "client/diagnostics/Rep_425.h"
+#include "client/diagnostics/Teeth_List.h"
 #include "client/diagnostics/Test_Item_Type.h"
 #include "client/diagnostics/UltraSound.h"
 #include "client/diagnostics/X_Rays.h"
@@ -59,6 +60,9 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Dental_Trans"), QStringLiteral("Teeth transactions"), QStringLiteral("اجراءات الاسنان"));
     RegisterCommand(QStringLiteral("ShowTeethTransactions"), &ShowTeethTransactions);
     RegisterCommand(QStringLiteral("LoadTeethTransactions"), &ShowTeethTransactions);
+    AddScreen(QStringLiteral("Teeth_List"), QStringLiteral("TeethList"), QStringLiteral("قائمة الاسنان"));
+    RegisterCommand(QStringLiteral("ShowTeethList"), &ShowTeethList);
+    RegisterCommand(QStringLiteral("TeethList"), &ShowTeethList);
 
     RegisterCommand(QStringLiteral("ShowXRays"),
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowXRays); }));
