@@ -6,9 +6,9 @@
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
-#include "client/core/ScreenHost.h"
 #include "client/diagnostics/DbMemo.h"
 #include "client/diagnostics/DentalLabCalls.h"
+#include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/TeethTransactionRules.h"
 #include "client/diagnostics/ToothPictures.h"
 #include "client/patients/Cust_Select.h"
@@ -16,7 +16,6 @@
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/StringField.h"
-#include "toolkit/BringFormToFront.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TvelForm.h"
@@ -108,14 +107,7 @@ TTeethTransactions::~TTeethTransactions()
 {
     // The controls let go of the data source before it goes.
     m_ds.OnDataChange = nullptr;
-    for (TveldbSpeedButton *b : findChildren<TveldbSpeedButton *>())
-        b->setDataSource(nullptr);
-    for (TveldbEdit *e : findChildren<TveldbEdit *>())
-        e->setDataSource(nullptr);
-    for (TveldbFixedDropList *l : findChildren<TveldbFixedDropList *>())
-        l->setDataSource(nullptr);
-    for (TDbMemo *m : findChildren<TDbMemo *>())
-        m->setDataSource(nullptr);
+    DetachDataControls(this);
 }
 
 void TTeethTransactions::build()
@@ -127,13 +119,7 @@ void TTeethTransactions::build()
     auto *bar = new QHBoxLayout;
     const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
-        b = Captioned<TveldbSpeedButton>(this, field(name), QString::fromUtf8(english), QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(64);
-        b->setDataSource(&m_ds);
-        b->setDataAction(action);
-        b->setEnabledWhen(when);
-        b->setHotKey(key);
+        b = NewDataButton(this, m_ds, name, english, arabic, action, when, key);
         bar->addWidget(b);
     };
     button(btnPrior, "btnPrior", "Perior", "السابق", TxActionType::atPrior, TxEnabledWhenType::txBrowsingNotEmpty,
@@ -443,27 +429,11 @@ bool TTeethTransactions::HasPicture() const
 
 void TTeethTransactions::closeEvent(QCloseEvent *event)
 {
-    const bool editing = m_db.State() == DataSetState::Edit || m_db.State() == DataSetState::Insert;
-    if (editing) {
-        if (!Sure(Fx->GetBiString(MsgCloseQuestion), false)) {
-            event->ignore();
-            return;
-        }
-        m_db.Cancel();
-    }
-    QWidget::closeEvent(event);
+    if (CloseOverEditAsked(event, m_db, Fx->GetBiString(MsgCloseQuestion)))
+        QWidget::closeEvent(event);
 }
 
 void ShowTeethTransactions()
 {
-    if (!CheckOpen(screenKey))
-        return;
-    if (BringFormToFront(QStringLiteral("TeethTransactions")))
-        return;
-    auto *form = new TTeethTransactions;
-    if (!form->Open()) {
-        delete form;
-        return;
-    }
-    ShowInMainWindow(form);
+    ShowScreenOnce<TTeethTransactions>(screenKey, QStringLiteral("TeethTransactions"));
 }

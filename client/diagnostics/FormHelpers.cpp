@@ -11,12 +11,17 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "toolkit/TqalDBGrid.h"
+#include "client/core/ScreenHost.h"
+#include "toolkit/BringFormToFront.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/GridEngine.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbFixedDropList.h"
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/core/VelLanguage.h"
+
+#include <QCloseEvent>
 
 using namespace diagnostics;
 
@@ -94,6 +99,49 @@ void DetachDataControls(QWidget *form)
         l->setDataSource(nullptr);
     for (TDbMemo *m : form->findChildren<TDbMemo *>())
         m->setDataSource(nullptr);
-    for (TqalDBGrid *g : form->findChildren<TqalDBGrid *>())
+    for (GridEngine *g : form->findChildren<GridEngine *>())
         g->SetDataSource(nullptr);
+}
+
+TveldbSpeedButton *NewDataButton(QWidget *form, DataSource &source, const char *name, const char *english,
+                                 const char *arabic, TxActionType action, TxEnabledWhenType when,
+                                 QKeyCombination key, int minimumWidth)
+{
+    auto *b = Captioned<TveldbSpeedButton>(form, QString::fromLatin1(name), QString::fromUtf8(english),
+                                           QString::fromUtf8(arabic));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(minimumWidth);
+    b->setDataSource(&source);
+    b->setDataAction(action);
+    b->setEnabledWhen(when);
+    if (key != QKeyCombination())
+        b->setHotKey(key);
+    return b;
+}
+
+bool CloseOverEditAsked(QCloseEvent *event, ClientDataSet &record, const QString &question)
+{
+    if (record.State() != DataSetState::Edit && record.State() != DataSetState::Insert)
+        return true;
+    if (!Sure(question, false)) {
+        event->ignore();
+        return false;
+    }
+    record.Cancel();
+    return true;
+}
+
+void ShowScreenOnce(const QString &screenKey, const QString &objectName, const std::function<QWidget *()> &make,
+                    const std::function<bool(QWidget *)> &open)
+{
+    if (!CheckOpen(screenKey))
+        return;
+    if (BringFormToFront(objectName))
+        return;
+    QWidget *form = make();
+    if (!open(form)) {
+        delete form;
+        return;
+    }
+    ShowInMainWindow(form);
 }

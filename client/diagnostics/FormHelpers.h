@@ -1,12 +1,15 @@
-// What the laboratory and radiology screens share beside their rules: the
-// call of a diagnostics save that shows its refusal and aborts, the
-// patient's name a screen shows (read once per patient), and letting the
-// data-aware controls of a form go of their data sources before the form's
-// datasets go.
+// What the laboratory, radiology and dental screens share beside their
+// rules: the call of a diagnostics save that shows its refusal and aborts,
+// the patient's name a screen shows (read once per patient), the toolbar's
+// data buttons, the question before closing over an edit, opening a screen
+// once, and letting the data-aware controls of a form go of their data
+// sources before the form's datasets go.
 #pragma once
 
 #include "domain/diagnostics/DiagnosticsRefusal.h"
+#include "toolkit/DataActions.h"
 
+#include <QKeyCombination>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -14,8 +17,10 @@
 class ClientDataSet;
 class DataSource;
 class Field;
+class QCloseEvent;
 class QWidget;
 class TveldbEdit;
+class TveldbSpeedButton;
 
 // Runs the call; a refusal shows its message in the interface language, a
 // call that did not come back "Error: " and the reason, each with the focus
@@ -51,3 +56,26 @@ QString TimeFieldText(const Field &time);
 
 // Detaches every data-aware control, button and grid of the form from its data source.
 void DetachDataControls(QWidget *form);
+
+// A toolbar button of the form acting on `source`: its captions, data
+// action, enabling rule and hot key (none when empty), text only.
+TveldbSpeedButton *NewDataButton(QWidget *form, DataSource &source, const char *name, const char *english,
+                                 const char *arabic, TxActionType action, TxEnabledWhenType when,
+                                 QKeyCombination key = {}, int minimumWidth = 64);
+
+// A window closing while its record is edited asks `question` first: No
+// keeps it open and editing (the event ignored), Yes cancels the edit.
+// True when the close goes on.
+bool CloseOverEditAsked(QCloseEvent *event, ClientDataSet &record, const QString &question);
+
+// The open procedure of a screen that exists once: without the Open right of
+// `screenKey` the shared refusal and nothing opens; a window named
+// `objectName` is brought forward; else a new Form shows in the main window
+// when its Open() lets it.
+void ShowScreenOnce(const QString &screenKey, const QString &objectName, const std::function<QWidget *()> &make,
+                    const std::function<bool(QWidget *)> &open);
+template <class Form> void ShowScreenOnce(const QString &screenKey, const QString &objectName)
+{
+    ShowScreenOnce(screenKey, objectName, [] { return new Form; },
+                   [](QWidget *form) { return static_cast<Form *>(form)->Open(); });
+}

@@ -103,14 +103,7 @@ void TRadiologyForm::buildToolbar(QVBoxLayout *layout)
     auto *bar = new QHBoxLayout;
     const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
-        b = Captioned<TveldbSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                         QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(64);
-        b->setDataSource(&m_ds);
-        b->setDataAction(action);
-        b->setEnabledWhen(when);
-        b->setHotKey(key);
+        b = NewDataButton(this, m_ds, name, english, arabic, action, when, key);
         bar->addWidget(b);
     };
     button(btnDelete, "btnDelete", "Delete", "حذف", TxActionType::atUserOnClick, TxEnabledWhenType::txBrowsingNotEmpty,

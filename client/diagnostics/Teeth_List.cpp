@@ -4,11 +4,10 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
 #include "client/core/RightsChecks.h"
-#include "client/core/ScreenHost.h"
+#include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/ToothPictures.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
-#include "toolkit/BringFormToFront.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Guard.h"
@@ -86,10 +85,7 @@ TTeethList::~TTeethList()
     // The controls let go of the data source before it goes.
     m_ds.OnDataChange = nullptr;
     m_ds.OnStateChange = nullptr;
-    G1->SetDataSource(nullptr);
-    xTooth_id->setDataSource(nullptr);
-    for (TveldbSpeedButton *b : findChildren<TveldbSpeedButton *>())
-        b->setDataSource(nullptr);
+    DetachDataControls(this);
 }
 
 void TTeethList::build()
@@ -151,14 +147,7 @@ void TTeethList::setupToolbar(QHBoxLayout *bar)
 {
     const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
-        b = Captioned<TveldbSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                         QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setMinimumWidth(64);
-        b->setDataSource(&m_ds);
-        b->setDataAction(action);
-        b->setEnabledWhen(when);
-        b->setHotKey(key);
+        b = NewDataButton(this, m_ds, name, english, arabic, action, when, key);
         bar->addWidget(b);
     };
     button(btnAdd, "btnAdd", "Add", "إضافة", TxActionType::atAdd, TxEnabledWhenType::txBrowsing,
@@ -373,26 +362,11 @@ bool TTeethList::HasPicture() const
 
 void TTeethList::closeEvent(QCloseEvent *event)
 {
-    if (editing()) {
-        if (!Sure(Fx->GetBiString(MsgCloseQuestion), false)) {
-            event->ignore();
-            return;
-        }
-        m_db.Cancel();
-    }
-    QWidget::closeEvent(event);
+    if (CloseOverEditAsked(event, m_db, Fx->GetBiString(MsgCloseQuestion)))
+        QWidget::closeEvent(event);
 }
 
 void ShowTeethList()
 {
-    if (!CheckOpen(screenKey))
-        return;
-    if (BringFormToFront(QStringLiteral("TeethList")))
-        return;
-    auto *form = new TTeethList;
-    if (!form->Open()) {
-        delete form;
-        return;
-    }
-    ShowInMainWindow(form);
+    ShowScreenOnce<TTeethList>(screenKey, QStringLiteral("TeethList"));
 }
