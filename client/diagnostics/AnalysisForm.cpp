@@ -139,7 +139,7 @@ void TAnalysisForm::buildToolbar(QVBoxLayout *layout)
     m_toolbar = new QHBoxLayout;
     const auto button = [&](TveldbSpeedButton *&b, DataSource &source, const char *name, const char *english,
                             const char *arabic, TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
-        b = NewDataButton(this, source, name, english, arabic, action, when, key, 56);
+        b = NewDataActionButton(this, source, name, english, arabic, action, when, key, 56);
         m_toolbar->addWidget(b);
     };
     button(btnSave, m_headerSource, "btnSave", "Save", "حفظ", TxActionType::atSave, TxEnabledWhenType::txEditing,
@@ -241,7 +241,7 @@ void TAnalysisForm::buildGrid(QVBoxLayout *layout)
     bar->addStretch();
     const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             TxActionType action, TxEnabledWhenType when) {
-        b = NewDataButton(this, m_rowSource, name, english, arabic, action, when, {}, 56);
+        b = NewDataActionButton(this, m_rowSource, name, english, arabic, action, when, {}, 56);
         bar->addWidget(b);
     };
     button(btnRowDelete, "btnRowDelete", "Delete row", "حذف السطر", TxActionType::atDelete,

@@ -119,7 +119,7 @@ void TTeethTransactions::build()
     auto *bar = new QHBoxLayout;
     const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
-        b = NewDataButton(this, m_ds, name, english, arabic, action, when, key);
+        b = NewDataActionButton(this, m_ds, name, english, arabic, action, when, key);
         bar->addWidget(b);
     };
     button(btnPrior, "btnPrior", "Perior", "السابق", TxActionType::atPrior, TxEnabledWhenType::txBrowsingNotEmpty,

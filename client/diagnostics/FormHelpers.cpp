@@ -2,6 +2,7 @@
 #include "client/diagnostics/FormHelpers.h"
 
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/diagnostics/DbMemo.h"
@@ -13,7 +14,6 @@
 #include "platform/dataset/Field.h"
 #include "client/core/ScreenHost.h"
 #include "toolkit/BringFormToFront.h"
-#include "toolkit/Captioned.h"
 #include "toolkit/GridEngine.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbFixedDropList.h"
@@ -103,15 +103,13 @@ void DetachDataControls(QWidget *form)
         g->SetDataSource(nullptr);
 }
 
-TveldbSpeedButton *NewDataButton(QWidget *form, DataSource &source, const char *name, const char *english,
-                                 const char *arabic, TxActionType action, TxEnabledWhenType when,
-                                 QKeyCombination key, int minimumWidth)
+TveldbSpeedButton *NewDataActionButton(QWidget *form, DataSource &source, const char *name, const char *english,
+                                       const char *arabic, TxActionType action, TxEnabledWhenType when,
+                                       QKeyCombination key, int minimumWidth)
 {
-    auto *b = Captioned<TveldbSpeedButton>(form, QString::fromLatin1(name), QString::fromUtf8(english),
-                                           QString::fromUtf8(arabic));
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    TveldbSpeedButton *b = NewDataButton(form, &source, QString::fromLatin1(name), QString::fromUtf8(english),
+                                         QString::fromUtf8(arabic));
     b->setMinimumWidth(minimumWidth);
-    b->setDataSource(&source);
     b->setDataAction(action);
     b->setEnabledWhen(when);
     if (key != QKeyCombination())

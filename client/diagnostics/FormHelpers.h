@@ -57,11 +57,11 @@ QString TimeFieldText(const Field &time);
 // Detaches every data-aware control, button and grid of the form from its data source.
 void DetachDataControls(QWidget *form);
 
-// A toolbar button of the form acting on `source`: its captions, data
-// action, enabling rule and hot key (none when empty), text only.
-TveldbSpeedButton *NewDataButton(QWidget *form, DataSource &source, const char *name, const char *english,
-                                 const char *arabic, TxActionType action, TxEnabledWhenType when,
-                                 QKeyCombination key = {}, int minimumWidth = 64);
+// A data button of the form's bar (NewDataButton) with its data action,
+// enabling rule, hot key (none when empty) and width.
+TveldbSpeedButton *NewDataActionButton(QWidget *form, DataSource &source, const char *name, const char *english,
+                                       const char *arabic, TxActionType action, TxEnabledWhenType when,
+                                       QKeyCombination key = {}, int minimumWidth = 64);
 
 // A window closing while its record is edited asks `question` first: No
 // keeps it open and editing (the event ignored), Yes cancels the edit.

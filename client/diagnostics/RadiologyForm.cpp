@@ -103,7 +103,7 @@ void TRadiologyForm::buildToolbar(QVBoxLayout *layout)
     auto *bar = new QHBoxLayout;
     const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
-        b = NewDataButton(this, m_ds, name, english, arabic, action, when, key);
+        b = NewDataActionButton(this, m_ds, name, english, arabic, action, when, key);
         bar->addWidget(b);
     };
     button(btnDelete, "btnDelete", "Delete", "حذف", TxActionType::atUserOnClick, TxEnabledWhenType::txBrowsingNotEmpty,

@@ -147,7 +147,7 @@ void TTeethList::setupToolbar(QHBoxLayout *bar)
 {
     const auto button = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             TxActionType action, TxEnabledWhenType when, QKeyCombination key) {
-        b = NewDataButton(this, m_ds, name, english, arabic, action, when, key);
+        b = NewDataActionButton(this, m_ds, name, english, arabic, action, when, key);
         bar->addWidget(b);
     };
     button(btnAdd, "btnAdd", "Add", "إضافة", TxActionType::atAdd, TxEnabledWhenType::txBrowsing,
