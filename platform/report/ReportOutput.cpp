@@ -47,11 +47,22 @@ bool saveFile(const QString &path, const QByteArray &data, QString &error)
         return false;
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write the disk cuts short shows in write()'s count; a
+    // buffered one could be flushed in part at commit and still renamed.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         error = QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString());
         return false;
     }
-    if (file.write(data) != data.size() || !file.commit()) {
+    const qint64 written = file.write(data);
+    if (written != data.size()) {
+        const QString reason = file.error() != QFileDevice::NoError
+            ? file.errorString()
+            : QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)").arg(std::max<qint64>(0, written)).arg(data.size());
+        file.cancelWriting();
+        error = QStringLiteral("Cannot write %1: %2").arg(shown, reason);
+        return false;
+    }
+    if (!file.commit()) {
         error = QStringLiteral("Cannot write %1: %2").arg(shown, file.errorString());
         return false;
     }

@@ -17,7 +17,9 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <csignal>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -339,6 +341,69 @@ TEST(ReportExport, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing)
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.txt")});
     EXPECT_TRUE(QDir(home.file(QStringLiteral("locked"))).entryList(QDir::Files).isEmpty());
     QFile::setPermissions(home.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
+// Files of this process may not grow past `bytes` while it lives, as on a
+// full disk: a write past it fails (with "File too large") instead of
+// stopping the program.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_handler);
+    }
+
+private:
+    rlimit m_saved{};
+    void (*m_handler)(int) = nullptr;
+};
+
+// Small exports too: a write that stops short is refused even when the
+// system reports no error for it.
+TEST(ReportExport, AWriteCutShortLeavesTheOlderFileAsItWas)
+{
+    Exported run(200);
+    ASSERT_TRUE(run.prepare(ReportLanguage::Arabic)) << run.rep.errorText().toStdString();
+    using Export = bool (Report::*)(const QString &);
+    const std::pair<Export, const char *> exports[] = {{&Report::exportWorkbook, "old.xlsx"}, {&Report::exportRichText, "old.rtf"},
+                                                       {&Report::exportPdf, "old.pdf"}, {&Report::exportSpreadsheet, "old.csv"}};
+    for (const auto &[exporter, name] : exports) {
+        SCOPED_TRACE(name);
+        const QString path = run.home.file(QLatin1String(name));
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the older export");
+        old.close();
+        bool written = true;
+        {
+            FileSizeLimit full(2048);
+            written = (run.rep.*exporter)(path);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(run.rep.errorText().startsWith(QStringLiteral("Cannot write %1: ").arg(path))) << run.rep.errorText().toStdString();
+        EXPECT_TRUE(run.rep.errorText().contains(QLatin1String("File too large")) ||
+                    run.rep.errorText().contains(QLatin1String(" bytes could be written (is the disk full?)")))
+            << run.rep.errorText().toStdString();
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("the older export"));
+        old.close();
+        // The same export with room writes the whole file.
+        EXPECT_TRUE((run.rep.*exporter)(path)) << run.rep.errorText().toStdString();
+        EXPECT_GT(QFileInfo(path).size(), 2048);
+    }
+    QStringList files = QDir(run.home.path()).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList{"old.csv", "old.pdf", "old.rtf", "old.xlsx"})); // no half-written file beside them
 }
 
 } // namespace
