@@ -6,6 +6,7 @@
 #include "MasterDataService.h"
 #include "MethodAdmin.h"
 #include "MoneyService.h"
+#include "PatientFilesService.h"
 #include "PatientService.h"
 #include "UserSecurity.h"
 #include "platform/remote/ServerClass.h"
@@ -20,6 +21,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TMasterData::Publish(*classes);
     TContractData::Publish(*classes);
     TPatientService::Publish(*classes);
+    TPatientFiles::Publish(*classes);
     TDiagnosticsService::Publish(*classes);
     TDentalLabService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(

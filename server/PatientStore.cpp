@@ -49,12 +49,11 @@ int PatientStore::nextFileId(const Reader &read, int fileType, patients::FileNum
     return int(std::max<qint64>(wholeNumber(largest), 0) + 1);
 }
 
-qint64 PatientStore::takeCustId(WriteTransaction &tx)
+void PatientStore::RaiseMark(WriteTransaction &tx, qint64 custId)
 {
-    const qint64 next = nextCustId([&tx](const QString &tsql, const QVariantList &params) {
-        return tx.value(tsql, params);
-    });
-    const QVariantList params{QString::number(next), markName, MarkSettingId};
+    if (custId <= wholeNumber(tx.value(markSql, {MarkSettingId})))
+        return;
+    const QVariantList params{QString::number(custId), markName, MarkSettingId};
     const sql::SqlResult updated =
         tx.exec(QStringLiteral("Update Settings Set Setting_value = ?, Setting_name = ? Where Setting_id = ? "
                                "And Dept_ID = 0 And User_ID = 0"),
@@ -63,6 +62,14 @@ qint64 PatientStore::takeCustId(WriteTransaction &tx)
         tx.exec(QStringLiteral("Insert Into Settings (Setting_value, Setting_name, Setting_id, Dept_ID, User_ID) "
                                "Values (?, ?, ?, 0, 0)"),
                 params);
+}
+
+qint64 PatientStore::takeCustId(WriteTransaction &tx)
+{
+    const qint64 next = nextCustId([&tx](const QString &tsql, const QVariantList &params) {
+        return tx.value(tsql, params);
+    });
+    RaiseMark(tx, next);
     return next;
 }
 
@@ -89,6 +96,56 @@ qint64 PatientStore::HighWaterMark()
     }
 }
 
+PatientStore::Saved PatientStore::SaveIn(WriteTransaction &tx, const patients::PatientRecord &record,
+                                         patients::FileNumbering numbering, qint64 userId)
+{
+    const Reader reader = [&tx](const QString &tsql, const QVariantList &params) { return tx.value(tsql, params); };
+    const bool isNew = record.Cust_id <= 0;
+    int storedFileId = 0;
+    if (!isNew) {
+        const sql::SqlResult stored =
+            tx.exec(QStringLiteral("Select File_id From Customers Where Cust_id = ?"), {record.Cust_id});
+        if (stored.rows.isEmpty())
+            WriteTransaction::fail(QStringLiteral("There is no patient with the number %1").arg(record.Cust_id));
+        storedFileId = int(wholeNumber(stored.rows[0].value(0)));
+    }
+    int fileId = record.File_id;
+    if (fileId < 1) {
+        fileId = nextFileId(reader, record.File_type, numbering);
+    } else if (isNew || fileId != storedFileId) {
+        const qint64 holders = wholeNumber(tx.value(
+            QStringLiteral("Select Count(*) From Customers Where File_id = ? And Cust_id <> ?"), {fileId, record.Cust_id}));
+        if (holders > 0)
+            WriteTransaction::fail(QStringLiteral("File number already exists."));
+    }
+    const QVariantList columns{record.File_type,   fileId,           record.Cust_name,  record.Cust_name_e,
+                               record.National_id, record.Birth_date, record.Cust_Age,   int(record.Female),
+                               record.Phone,       record.Class_id,  record.Card_id,    record.Address,
+                               record.Remarks,     int(record.Is_active)};
+    qint64 custId = record.Cust_id;
+    if (isNew) {
+        custId = takeCustId(tx);
+        WriteTransaction::checkpoint("patient numbers taken");
+        QVariantList params = columns;
+        params << custId << record.Reg_date << userId << record.iAdjust;
+        tx.exec(QStringLiteral("Insert Into Customers (File_type, File_id, Cust_name, Cust_name_e, "
+                               "National_id, Birth_date, Cust_Age, Female, Phone, Class_id, Card_id, "
+                               "Address, Remarks, Is_active, Cust_id, Reg_date, User_id, iAdjust, Debits, "
+                               "Credits) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
+                params);
+    } else {
+        QVariantList params = columns;
+        params << custId;
+        tx.exec(QStringLiteral("Update Customers Set File_type = ?, File_id = ?, Cust_name = ?, "
+                               "Cust_name_e = ?, National_id = ?, Birth_date = ?, Cust_Age = ?, Female = ?, "
+                               "Phone = ?, Class_id = ?, Card_id = ?, Address = ?, Remarks = ?, "
+                               "Is_active = ? Where Cust_id = ?"),
+                params);
+    }
+    WriteTransaction::checkpoint("patient written");
+    return {custId, fileId};
+}
+
 PatientStore::Saved PatientStore::Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId)
 {
     m_error.clear();
@@ -96,55 +153,7 @@ PatientStore::Saved PatientStore::Save(const patients::PatientRecord &record, pa
     const bool done = RunWriteTransaction(
         m_conn,
         [&](WriteTransaction &tx) {
-            const Reader reader = [&tx](const QString &tsql, const QVariantList &params) {
-                return tx.value(tsql, params);
-            };
-            const bool isNew = record.Cust_id <= 0;
-            int storedFileId = 0;
-            if (!isNew) {
-                const sql::SqlResult stored =
-                    tx.exec(QStringLiteral("Select File_id From Customers Where Cust_id = ?"), {record.Cust_id});
-                if (stored.rows.isEmpty())
-                    WriteTransaction::fail(
-                        QStringLiteral("There is no patient with the number %1").arg(record.Cust_id));
-                storedFileId = int(wholeNumber(stored.rows[0].value(0)));
-            }
-            int fileId = record.File_id;
-            if (fileId < 1) {
-                fileId = nextFileId(reader, record.File_type, numbering);
-            } else if (isNew || fileId != storedFileId) {
-                const qint64 holders = wholeNumber(
-                    tx.value(QStringLiteral("Select Count(*) From Customers Where File_id = ? And Cust_id <> ?"),
-                             {fileId, record.Cust_id}));
-                if (holders > 0)
-                    WriteTransaction::fail(QStringLiteral("File number already exists."));
-            }
-            const QVariantList columns{record.File_type,   fileId,           record.Cust_name,  record.Cust_name_e,
-                                       record.National_id, record.Birth_date, record.Cust_Age,   int(record.Female),
-                                       record.Phone,       record.Class_id,  record.Card_id,    record.Address,
-                                       record.Remarks,     int(record.Is_active)};
-            qint64 custId = record.Cust_id;
-            if (isNew) {
-                custId = takeCustId(tx);
-                WriteTransaction::checkpoint("patient numbers taken");
-                QVariantList params = columns;
-                params << custId << record.Reg_date << userId << record.iAdjust;
-                tx.exec(QStringLiteral("Insert Into Customers (File_type, File_id, Cust_name, Cust_name_e, "
-                                       "National_id, Birth_date, Cust_Age, Female, Phone, Class_id, Card_id, "
-                                       "Address, Remarks, Is_active, Cust_id, Reg_date, User_id, iAdjust, Debits, "
-                                       "Credits) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 0)"),
-                        params);
-            } else {
-                QVariantList params = columns;
-                params << custId;
-                tx.exec(QStringLiteral("Update Customers Set File_type = ?, File_id = ?, Cust_name = ?, "
-                                       "Cust_name_e = ?, National_id = ?, Birth_date = ?, Cust_Age = ?, Female = ?, "
-                                       "Phone = ?, Class_id = ?, Card_id = ?, Address = ?, Remarks = ?, "
-                                       "Is_active = ? Where Cust_id = ?"),
-                        params);
-            }
-            WriteTransaction::checkpoint("patient written");
-            saved = {custId, fileId};
+            saved = SaveIn(tx, record, numbering, userId);
             return true;
         },
         &m_error);

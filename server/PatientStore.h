@@ -43,11 +43,19 @@ public:
     // type. Refused (Saved{} with error()): a number in use, a Cust_id that
     // no patient has, and any failure of the database.
     Saved Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId);
+    // The same save as a step of a caller's transaction (a new company
+    // patient is written with his contract in one): throws
+    // WriteTransaction::Failure with the reason when refused.
+    static Saved SaveIn(WriteTransaction &tx, const patients::PatientRecord &record,
+                        patients::FileNumbering numbering, qint64 userId);
 
     // The numbers a save of a new patient of the file type would give now,
     // taking nothing: what the new-patient form shows until its save.
     // Saved{} with error() when the database fails.
     Saved NextNumbers(int fileType, patients::FileNumbering numbering);
+    // Inside a caller's transaction: the mark moves up to `custId` when it is
+    // below (a patient deleted keeps his number from coming back).
+    static void RaiseMark(WriteTransaction &tx, qint64 custId);
     // The mark: the largest Cust_id given so far (0 when none was).
     qint64 HighWaterMark();
 

@@ -12,6 +12,7 @@ struct ProcListItemRec
     QString Name;
     CommandProc Proc;
     CommandTextProc TextProc;
+    CommandQueryProc QueryProc;
 };
 
 std::vector<ProcListItemRec> &registry()
@@ -31,11 +32,16 @@ const ProcListItemRec *find(const QString &name)
 
 } // namespace
 
-void RegisterCommand(const QString &name, CommandProc proc) { registry().push_back({name, std::move(proc), {}}); }
+void RegisterCommand(const QString &name, CommandProc proc) { registry().push_back({name, std::move(proc), {}, {}}); }
 
 void RegisterCommand(const QString &name, CommandTextProc proc)
 {
-    registry().push_back({name, {}, std::move(proc)});
+    registry().push_back({name, {}, std::move(proc), {}});
+}
+
+void RegisterQueryCommand(const QString &name, CommandQueryProc proc)
+{
+    registry().push_back({name, {}, {}, std::move(proc)});
 }
 
 bool CommandRegistered(const QString &name) { return find(name) != nullptr; }
@@ -50,14 +56,20 @@ QStringList RegisteredCommandNames()
 
 void RunCommand(const QString &name) { RunCommand(name, QString()); }
 
-void RunCommand(const QString &name, const QString &argument)
+void RunCommand(const QString &name, const QString &argument) { RunCommandQuery(name, argument); }
+
+QString RunCommandQuery(const QString &name, const QString &argument)
 {
     const ProcListItemRec *item = find(name);
     if (!item) {
         ShowError(QStringLiteral("The specified procedure [") + name + QStringLiteral("] not registered."));
-        return;
+        return QString();
     }
     // Copied: a procedure may register further names while it runs.
+    if (item->QueryProc) {
+        const CommandQueryProc proc = item->QueryProc;
+        return proc(argument);
+    }
     if (item->TextProc) {
         const CommandTextProc proc = item->TextProc;
         proc(argument);
@@ -65,6 +77,7 @@ void RunCommand(const QString &name, const QString &argument)
         const CommandProc proc = item->Proc;
         proc();
     }
+    return QString();
 }
 
 int CommandIntArgument(const QString &argument, int n)
@@ -72,6 +85,11 @@ int CommandIntArgument(const QString &argument, int n)
     bool ok = false;
     const int value = argument.section(QLatin1Char('|'), n, n).trimmed().toInt(&ok);
     return ok ? value : 0;
+}
+
+QString CommandTailArgument(const QString &argument, int n)
+{
+    return argument.section(QLatin1Char('|'), n);
 }
 
 struct CommandRegistryScope::Saved

@@ -33,9 +33,23 @@ QString NumberListFilter(const QString &list, const QString &field)
 {
     if (list.trimmed().isEmpty())
         ShowErrorAbort(Vel::LangText(QStringLiteral("لاتوجد أرقام."), QStringLiteral("No numbers.")));
+    QString bad;
+    const std::optional<QString> filter = NumberListCondition(list, field, &bad);
+    if (!filter)
+        refuseItem(bad);
+    return *filter;
+}
+
+std::optional<QString> NumberListCondition(const QString &list, const QString &field, QString *badItem)
+{
     const QString separators = QStringLiteral(" ,");
     QString rest = list;
     QString filter;
+    const auto refuse = [badItem](const QString &item) {
+        if (badItem)
+            *badItem = item;
+        return std::nullopt;
+    };
     while (!rest.isEmpty()) {
         const QString item = Vel::NextToken(rest, separators);
         if (item.isEmpty())
@@ -43,14 +57,14 @@ QString NumberListFilter(const QString &list, const QString &field)
         const qsizetype dash = item.indexOf(u'-');
         if (dash < 0) {
             if (!isWholeNumber(item))
-                refuseItem(item);
+                return refuse(item);
             AddCondition(field + QStringLiteral(" = ") + item, filter, false);
             continue;
         }
         const QString from = item.left(dash);
         const QString to = item.mid(dash + 1).section(u'-', 0, 0);
         if (!isWholeNumber(from) || !isWholeNumber(to) || item.count(u'-') > 1)
-            refuseItem(item);
+            return refuse(item);
         AddCondition(field + QStringLiteral(" Between ") + from + QStringLiteral(" And ") + to, filter, false);
     }
     return filter;

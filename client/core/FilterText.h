@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 // Appends "(condition)" to the filter, behind " And " (andFlag) or " Or "
 // when the filter already holds something; a blank condition adds nothing.
@@ -16,6 +17,10 @@ void AddCondition(const QString &condition, QString &filter, bool andFlag);
 // or a range of two shows why and aborts silently, so no typed text other
 // than digits reaches the SQL.
 QString NumberListFilter(const QString &list, const QString &field);
+// The same condition without a window: nullopt for a list with an item that
+// is neither a number nor a range of two (*badItem takes it); a blank list
+// gives the empty text.
+std::optional<QString> NumberListCondition(const QString &list, const QString &field, QString *badItem = nullptr);
 
 // Trims the text, closes up runs of blanks to one and keeps only blanks,
 // "+", "-" and the digits 0 to 9.

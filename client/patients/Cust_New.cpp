@@ -120,7 +120,9 @@ bool TCustNew::Open()
     return true;
 }
 
-void TCustNew::newRecord(ClientDataSet &ds)
+void TCustNew::newRecord(ClientDataSet &ds) { StartNewPatientNumbers(*m_file, ds); }
+
+void StartNewPatientNumbers(PatientFile &file, ClientDataSet &ds)
 {
     const int fileType = RemoteDMin(QStringLiteral("FileTypes"), QStringLiteral("Item_id"), QString()).toInt();
     ds.FieldByName(QStringLiteral("File_type")).SetAsInteger(fileType);
@@ -128,7 +130,7 @@ void TCustNew::newRecord(ClientDataSet &ds)
     if (next.ok()) {
         ds.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(next.custId));
         ds.FieldByName(QStringLiteral("File_id")).SetAsInteger(next.fileId);
-        m_file->setProvisionalFileId(next.fileId);
+        file.setProvisionalFileId(next.fileId);
     }
 }
 

@@ -53,6 +53,10 @@ private:
     std::unique_ptr<PatientFile> m_file;
 };
 
+// A new row of the new-patient forms: the first file type, and the numbers a
+// save would give now (the file number as the provisional one).
+void StartNewPatientNumbers(PatientFile &file, ClientDataSet &ds);
+
 // Shows the new-patient form modally; the number of the patient saved in it,
 // 0 when the user left without saving (or the form could not open).
 Currency ShowCustNew();

@@ -425,6 +425,8 @@ QWidget *PatientFile::focusOf(PatientFocus focus) const
 
 void PatientFile::beforePost()
 {
+    if (BeforeChecks)
+        BeforeChecks();
     PatientEntry entry = entryOfRow();
     ServerChecks checks(*this);
     const PatientSaveVerdict verdict = PatientRules::CheckSave(m_kind, entry, checks, Today());
@@ -437,6 +439,8 @@ void PatientFile::beforePost()
     field("Cust_name_e").SetAsString(entry.nameE);
     field("Phone").SetAsString(entry.phone);
     field("Cust_Age").SetAsInteger(entry.age);
+    if (AfterChecks)
+        AfterChecks();
 
     patients::PatientRecord record = recordOfRow();
     if (m_db->State() == DataSetState::Insert)
@@ -445,7 +449,8 @@ void PatientFile::beforePost()
         record.File_id = 0; // the server takes the next free number
     const patients::FileNumbering numbering =
         m_kind == PatientForm::Editor ? patients::FileNumbering::WithinFileType : patients::FileNumbering::OverAllPatients;
-    const PatientSaveAnswer answer = SavePatientOnServer(record, numbering);
+    const PatientSaveAnswer answer =
+        SaveOnServer ? SaveOnServer(record, numbering) : SavePatientOnServer(record, numbering);
     if (!answer.ok())
         ShowErrorAbort(ServerRefusalText(answer.error) != answer.error ? ServerRefusalText(answer.error)
                                                                         : QStringLiteral("Error: ") + answer.error);

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "client/patients/PatientRules.h"
+#include "client/patients/PatientSaving.h"
 #include "domain/patients/PatientRecord.h"
 #include "platform/base/Currency.h"
 #include "toolkit/core/TxBiStrings.h"
@@ -95,6 +96,12 @@ public:
     std::function<void(ClientDataSet &)> OnNewRecord;
     // Runs after the row was saved on the server and posted.
     std::function<void()> AfterSave;
+    // A form of its own kind: runs first when the row is posted (before the
+    // checks), then once the checks passed (it may refuse by aborting), and
+    // sends the row in place of the patient service's save.
+    std::function<void()> BeforeChecks;
+    std::function<void()> AfterChecks;
+    std::function<PatientSaveAnswer(const patients::PatientRecord &, patients::FileNumbering)> SaveOnServer;
 
     // The birth-date button: on a picked day the row goes into editing and
     // takes it.

@@ -38,7 +38,8 @@ void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType)
                              });
 }
 
-QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality)
+QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality,
+                            bool cardId)
 {
     auto *strip = new TvelPanel(parent);
     strip->setObjectName(QStringLiteral("pnDetails"));
@@ -53,9 +54,12 @@ QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns class
         {"Birth_date", "Birth date :", "تاريخ الميلاد :", {"Birth_date", "Birth_date"}},
         {"Class", "Class :", "الفئة :", className},
         {"Nationality", "Nationality :", "الجنسية :", nationality},
+        {"Card_id", "Card ID :", "رقم البطاقة :", {cardId ? "Contract_Card_ID" : nullptr, "Contract_Card_ID"}},
     };
     int column = 0;
     for (const auto &d : details) {
+        if (!d.field.arabic)
+            continue;
         grid->addWidget(Captioned<TvelLabel>(strip, QStringLiteral("lb") + QLatin1String(d.name),
                                              QString::fromUtf8(d.english), QString::fromUtf8(d.arabic)),
                         0, column);

@@ -31,8 +31,11 @@ struct ListColumn
 void AddReadOnlyColumns(TqalDBGrid &grid, std::initializer_list<ListColumn> columns);
 // Adds the four columns; `fileType` names the file type's columns.
 void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType);
-// The strip of the current row's details, captions and values.
-QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality);
+// The strip of the current row's details, captions and values; a class of
+// null columns is left out, and with `cardId` the contract's card number
+// (Contract_Card_ID) comes last.
+QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality,
+                            bool cardId = false);
 // Shows Reg_date and Birth_date of the source's dataset as dates and
 // Cust_id as a whole number; called after every open (the fields are made
 // anew), it has the source's controls show them so.

@@ -2,6 +2,10 @@
 #include "client/patients/PatientsCommands.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/patients/Company_Cust_Add.h"
+#include "client/patients/Company_Cust_New.h"
+#include "client/patients/Company_Cust_Select.h"
+#include "client/patients/Cust_List.h"
 #include "client/patients/List_Clinic.h"
 #include "client/patients/List_Company.h"
 #include "client/patients/List_Credit_Card.h"
@@ -14,6 +18,8 @@
 #include "client/patients/List_Proc_a.h"
 #include "client/patients/List_Proc_b.h"
 #include "client/patients/List_technical.h"
+#include "client/patients/Rep_427.h"
+#include "client/patients/Select_Company.h"
 #include "client/patients/Select_Contract.h"
 #include "client/shared/ScreenRegistry.h"
 
@@ -65,12 +71,53 @@ void registerCompanies()
     RegisterCommand(QStringLiteral("ShowExpiringContracts"), CommandTextProc(&ShowExpiringContracts));
 }
 
+// The company patients' forms and pickers, run by name by the class patients
+// list and the company invoice editors. Their texts carry whole numbers
+// separated by "|"; the answers too, a card number last.
+void registerCompanyPatients()
+{
+    AddScreen(QStringLiteral("Company_Cust_New"), QStringLiteral("Company patient details"),
+              QStringLiteral("بيانات مرضى تعاقد"));
+    // "contract|class" -> "Cust_id|card"; nothing shown (a 0): the empty text.
+    RegisterQueryCommand(QStringLiteral("NewCompanyCust"), [](const QString &arg) {
+        qint64 cust = 0;
+        QString card;
+        if (!NewCompanyCust(CommandIntArgument(arg, 0), CommandIntArgument(arg, 1), cust, card))
+            return QString();
+        return QString::number(cust) + QLatin1Char('|') + card;
+    });
+    // "contract|class|single (1 or 0)" -> "Cust_id|card"; nothing shown: the empty text.
+    RegisterQueryCommand(QStringLiteral("AddCompanyCust"), [](const QString &arg) {
+        qint64 cust = 0;
+        QString card;
+        if (!AddCompanyCust(CommandIntArgument(arg, 0), CommandIntArgument(arg, 1), CommandIntArgument(arg, 2) != 0,
+                            cust, card))
+            return QString();
+        return QString::number(cust) + QLatin1Char('|') + card;
+    });
+    // -> "Contract_id", "0" when none.
+    RegisterQueryCommand(QStringLiteral("SelectCompanyContract"),
+                         [](const QString &) { return QString::number(SelectCompanyContract()); });
+    // -> "Cust_id|contract|class|card", "0|0|0|" when none.
+    RegisterQueryCommand(QStringLiteral("SelectContractedPatient"), [](const QString &) {
+        const ContractedPatient p = SelectContractedPatient();
+        return QStringLiteral("%1|%2|%3|").arg(p.custId).arg(p.contractId).arg(p.classId) + p.card;
+    });
+}
+
 } // namespace
 
 void RegisterPatientsCommands()
 {
     registerMasterLists();
     registerCompanies();
+    registerCompanyPatients();
+    // The patient files browser, the editor's return to it and the card.
+    RegisterCommand(QStringLiteral("ShowCustList"), &ShowCustList);
+    RegisterCommand(QStringLiteral("CustListReturnToPatient"), CommandTextProc(&CustListReturnToPatient));
+    AddScreen(QStringLiteral("Rep_427"), QStringLiteral("Patient details"), QStringLiteral("بيانات مريض"));
+    RegisterCommand(QStringLiteral("PrintRep427"),
+                    CommandTextProc([](const QString &custId) { PrintRep427(custId.trimmed().toLongLong()); }));
     // The new-patient form's key; its rights also guard the patient browser's
     // buttons. The editor's key, Cust_Edit, is checked but not registered.
     AddScreen(QStringLiteral("Cust_New"), QStringLiteral("Patient details"), QStringLiteral("بيانات مريض"));

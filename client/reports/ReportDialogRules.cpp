@@ -2,6 +2,7 @@
 #include "client/reports/ReportDialogRules.h"
 
 #include "client/shared/ClientDates.h"
+#include "client/shared/DateRangePick.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>
@@ -9,14 +10,7 @@
 
 namespace ReportDialogRules {
 
-QString DateRangeAfterPick(const QString &boxText, int picked)
-{
-    const QString date = IntDateToSlashText(picked);
-    const QStringList parts = boxText.split(u' ', Qt::SkipEmptyParts);
-    if (parts.isEmpty())
-        return date;
-    return parts.first() + u' ' + date;
-}
+QString DateRangeAfterPick(const QString &boxText, int picked) { return ::DateRangeAfterPick(boxText, picked); }
 
 std::optional<int> TypedDate(const QString &text)
 {

@@ -25,7 +25,8 @@ const QStringList KnownCommands = QStringList{
     "ShowListClinic", "ShowListDoctors", "ShowListProcA", "ShowListProcB", "ShowListFileTypes", "ShowListIC",
     "ShowListNational", "ShowCustList", "ShowListTechnical", "ShowListCreditCard", "ShowListCompany",
     "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowDiagnosisCodes",
-    "ListDiagnosisCode",
+    "ListDiagnosisCode", "NewCompanyCust", "AddCompanyCust", "SelectCompanyContract", "SelectContractedPatient",
+    "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
     "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday", "ShowEditNormalInvoice",
     // diagnostics, dental laboratory and claims

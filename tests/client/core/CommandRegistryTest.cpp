@@ -61,6 +61,32 @@ TEST(CommandRegistry, TellsRegisteredNamesAndPassesATextToProceduresThatTakeOne)
     EXPECT_EQ(messages.lastText(), QStringLiteral("The specified procedure [ShowNothingProbe] not registered."));
 }
 
+TEST(CommandRegistry, AQueryProcedureAnswersItsTextAndRunsAsAnyOther)
+{
+    CommandRegistryScope scope;
+    RecordingMessageService messages;
+    QStringList ran;
+    RegisterQueryCommand(QStringLiteral("PickProbe"), [&](const QString &arg) {
+        ran << arg;
+        return QStringLiteral("524|3|2|A|7");
+    });
+    RegisterCommand(QStringLiteral("PlainProbe"), [&] { ran << QStringLiteral("plain"); });
+
+    EXPECT_TRUE(CommandRegistered(QStringLiteral("pickprobe")));
+    const QString answer = RunCommandQuery(QStringLiteral("PickProbe"), QStringLiteral("3|2"));
+    EXPECT_EQ(answer, QStringLiteral("524|3|2|A|7"));
+    EXPECT_EQ(CommandIntArgument(answer, 0), 524);
+    // A free text last keeps its own "|".
+    EXPECT_EQ(CommandTailArgument(answer, 3), QStringLiteral("A|7"));
+    EXPECT_EQ(CommandTailArgument(answer, 9), QString());
+    RunCommand(QStringLiteral("PickProbe"), QStringLiteral("ignored answer"));
+    EXPECT_EQ(RunCommandQuery(QStringLiteral("PlainProbe")), QString());
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("3|2"), QStringLiteral("ignored answer"), QStringLiteral("plain")}));
+    EXPECT_EQ(messages.count(), 0);
+    EXPECT_EQ(RunCommandQuery(QStringLiteral("NoProbe")), QString());
+    EXPECT_EQ(messages.lastText(), QStringLiteral("The specified procedure [NoProbe] not registered."));
+}
+
 TEST(CommandRegistry, AScopeStartsEmptyAndLeavesTheRegistryAsItWas)
 {
     CommandRegistryScope outer;

@@ -1,0 +1,65 @@
+// The SQL texts and where-texts of the company patients' screens and of the
+// patient files browser, built without a window. Typed names and phones
+// enter only through the patient search parts (quoted LIKE patterns in which
+// "*" stands for any text), typed numbers only parsed; codes chosen in lists
+// and dates are numbers of the program. Conditions are joined by
+// AddCondition, each in parentheses.
+#pragma once
+
+#include "client/patients/PatientSearch.h"
+
+#include <QString>
+#include <optional>
+
+namespace PatientConditions {
+
+// The contract picker: contracts whose name (of the interface language)
+// contains the typed text, active ones only, ordered by that name.
+QString ContractPickerSql(const QString &typed, bool rightToLeft);
+
+// The contracted-patient picker's contract box: contracts in force on
+// `today` (an Integer date of the working calendar).
+QString ContractsInForceSql(int today);
+// Its class box: the classes of the contract ("(1=2)" without one).
+QString ContractClassesSql(int contract);
+// The statement run before each load of the picker: contracts that ended or
+// were stopped before today become inactive.
+QString DeactivateEndedContractsSql(int today);
+// The picker's condition: active patients linked to the contract's class
+// whose contract is in force today, and the search parts of the filled boxes
+// (name and family, phone containing the text, file number).
+QString ContractedPatientsCondition(int contract, int classId, int today, const PickerSearch &boxes,
+                                    bool rightToLeft);
+QString ContractedPatientsSql(int contract, int classId, int today, const PickerSearch &boxes, bool rightToLeft);
+
+// The link dialog's list: active patients not yet linked to the contract,
+// narrowed by the search parts of the filled boxes, ordered by name.
+QString LinkCandidatesSql(int contract, const PickerSearch &boxes, bool rightToLeft);
+
+// The patient files browser's filter dialog.
+struct CustFilterInput
+{
+    int fileType = 0;       // 0: none chosen
+    QString fileNumbers;    // "1-5, 7"
+    QString regDates;       // one date or two separated by blanks
+    QString name;
+    int nationality = 0;    // 0: none chosen
+    int company = 0;
+    int classId = 0;
+};
+struct CustFilterResult
+{
+    QString condition;
+    QString errorE, errorA; // a refused input: shown, the dialog stays
+    bool ok() const { return errorE.isEmpty(); }
+};
+// The condition of the filled boxes. A company is "the patient's class
+// belongs to the company". Refused: a number list or a date range that does
+// not read.
+CustFilterResult CustFilterCondition(const CustFilterInput &input, bool rightToLeft);
+
+// The browser's patients of a file type, narrowed by a filter's condition
+// (the program's own text built above), ordered by file number and name.
+QString BrowserPatientsSql(int fileType, const QString &condition);
+
+} // namespace PatientConditions

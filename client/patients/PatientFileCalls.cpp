@@ -1,0 +1,46 @@
+// TPatientFiles's calls over the data module's connection.
+#include "client/patients/PatientFileCalls.h"
+
+#include "client/core/DataModule.h"
+#include "client/core/ProxyCall.h"
+#include "client/core/RemoteCallError.h"
+#include "platform/base/Currency.h"
+
+namespace {
+
+remote::CallResult call(const char *method, const QVariantList &params)
+{
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    return proxy::invoke(*DM->Conn(), QStringLiteral("TPatientFiles.") + QLatin1String(method), params);
+}
+
+QVariant money(qint64 units) { return QVariant::fromValue(Currency::fromUnits(units)); }
+
+} // namespace
+
+namespace PatientFileCalls {
+
+QString CardTakenText() { return QStringLiteral("Contract card id is duplicated."); }
+QString AlreadyLinkedText() { return QStringLiteral("This patient already following this company."); }
+QString PatientInUseText() { return QStringLiteral("Can't delete record because it appears in another related data."); }
+
+Saved SaveCompanyPatient(const patients::PatientRecord &record, int contract, int classId, const QString &card)
+{
+    const remote::CallResult r =
+        call("SaveCompanyPatient", {patients::PatientRecordToJson(record), contract, classId, card, QVariant()});
+    return {r.result.value<Currency>().units(), r.out.value(0).toInt()};
+}
+
+void LinkPatient(qint64 custId, int contract, int classId, const QString &card)
+{
+    call("LinkPatient", {money(custId), contract, classId, card});
+}
+
+void UnlinkPatient(int contract, qint64 custId) { call("UnlinkPatient", {contract, money(custId)}); }
+
+void MovePatient(qint64 custId, int fileType, int fileId) { call("MovePatient", {money(custId), fileType, fileId}); }
+
+void DeletePatient(qint64 custId) { call("DeletePatient", {money(custId)}); }
+
+} // namespace PatientFileCalls
