@@ -1,9 +1,11 @@
 // Registers the billing folder's screens. Procedures that take arguments are
 // registered with one text, its parts separated by "|":
-// "ShowEditNormalInvoice" "bill number|doctor|patient".
+// "ShowEditNormalInvoice" "bill number|doctor|patient",
+// "ShowFollowupTodayForDoctor" "doctor".
 #include "client/billing/BillingCommands.h"
 
 #include "client/billing/Edit_Normal_Invoice.h"
+#include "client/billing/Followup_Today.h"
 #include "client/billing/Front_Desk.h"
 #include "client/core/CommandRegistry.h"
 #include "client/shared/ScreenRegistry.h"
@@ -18,4 +20,8 @@ void RegisterBillingCommands()
                     }));
     AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"));
     RegisterCommand(QStringLiteral("ShowFrontDesk"), CommandProc(&ShowFrontDesk));
+    AddScreen(QStringLiteral("Followup_Today"), QStringLiteral("Followup_Today"), QStringLiteral(" المراجعات اليوم "));
+    RegisterCommand(QStringLiteral("ShowFollowupToday"), CommandProc(&ShowFollowupToday));
+    RegisterCommand(QStringLiteral("ShowFollowupTodayForDoctor"),
+                    CommandTextProc([](const QString &a) { ShowFollowupTodayForDoctor(CommandIntArgument(a, 0)); }));
 }

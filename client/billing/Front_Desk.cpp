@@ -13,6 +13,7 @@
 #include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/finance/Daily_TransRules.h"
+#include "client/patients/PatientLists.h"
 #include "client/services/MoneyServiceClient.h"
 #include "client/services/WaitingList.h"
 #include "client/shared/CurrentAccount.h"
@@ -225,37 +226,23 @@ void TfrxontDesk::buildToolbar(QBoxLayout *layout)
 
 void TfrxontDesk::buildGrid()
 {
-    G->SetReadOnly(true);
-    G->SetOptions(G->Options() | dgRowSelect | dgAlwaysShowSelection);
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-        int width;
-    } columns[] = {
-        {"BillTimeStr", "BillTimeStr", "Time", "الوقت", 70},
-        {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
-        {"Bill_id", "Bill_id", "Serial", "الرقم", 60},
-        {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 170},
-        {"File_id", "File_id", "File no.", "رقم الملف", 65},
-        {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 80},
-        {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 130},
-        {"StatusA", "StatusE", "State", "الحالة", 120},
-        {"NetCost", "NetCost", "Cost", "التكلفة", 75},
-        {"credit", "credit", "Credit", "دائن", 75},
-        {"debit", "debit", "Debit", "مدين", 75},
-        {"IsPeriodic", "IsPeriodic", "Periodic", "دورى", 55},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G->AddColumn();
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.ReadOnly = true;
-        column.SetWidth(c.width);
-        if (column.FieldName_e == QLatin1String("BillTimeStr"))
-            column.Align_a = column.Align_e = column.Alignment = TextAlignment::Center;
-    }
+    AddReadOnlyColumns(*G,
+                       {
+                           {"BillTimeStr", "BillTimeStr", "Time", "الوقت", 70},
+                           {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
+                           {"Bill_id", "Bill_id", "Serial", "الرقم", 60},
+                           {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 170},
+                           {"File_id", "File_id", "File no.", "رقم الملف", 65},
+                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 80},
+                           {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 130},
+                           {"StatusA", "StatusE", "State", "الحالة", 120},
+                           {"NetCost", "NetCost", "Cost", "التكلفة", 75},
+                           {"credit", "credit", "Credit", "دائن", 75},
+                           {"debit", "debit", "Debit", "مدين", 75},
+                           {"IsPeriodic", "IsPeriodic", "Periodic", "دورى", 55},
+                       });
+    GridColumn &time = G->Columns(0);
+    time.Align_a = time.Align_e = time.Alignment = TextAlignment::Center;
     G->ColumnsChanged();
     G->SetDataSource(&m_source);
     G->_OnCellColor = [this](GridEngine &, int, QColor &font, QColor &cell) {

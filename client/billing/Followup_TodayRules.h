@@ -1,0 +1,24 @@
+// Today's follow-ups without a window: the list of consultation lines whose
+// free follow-up visit is still open, for every doctor or for one, and the
+// statement that marks one line's follow-up as done.
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// The consultation lines (service group 1) of cash and company invoices whose
+// follow-up date is `today` or later and that are not done yet, voided
+// invoices' lines included, oldest invoice first; only the lines of invoices
+// of `doctor` when one is given. `today` is an Integer date of the working
+// calendar, as the invoices store their follow-up dates.
+QString FollowupTodaySql(int today, std::optional<int> doctor = std::nullopt);
+
+// The key of one invoice line.
+struct FollowupLine
+{
+    int billType = 0;
+    int billId = 0;
+    int rowId = 0;
+};
+// Marks the line's follow-up done on `today`.
+QString FollowupDoneSql(const FollowupLine &line, int today);
