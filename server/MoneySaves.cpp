@@ -432,6 +432,8 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         }
         m.vatB = billing::LineVat(m, settings.vatBase);
         const int procType = line.procId < 1 ? -1 : group == 1 ? 2 : 1;
+        // A line that is not a consultation has no follow-up; a consultation
+        // keeps its own flag (0 when new), so a follow-up already done stays done.
         const bool followupDone = group != 1;
         if (change.kind == LineChange::Insert) {
             line.rowId = tx.nextNumber(QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
@@ -444,7 +446,8 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         }
         tx.exec(QStringLiteral("Update Bills_b Set Proc_id = ?, Qty = ?, Unit_price = ?, Cur_Proc_Cost = ?, "
                                "Co_disc = ?, Pat_disc = ?, Duty_type = ?, Doctor_id = ?, Clinic_id = ?, "
-                               "Followup_date = ?, Followup_done = ?, Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
+                               "Followup_date = ?, Followup_done = Case When ? = 1 Then 1 Else Followup_done End, "
+                               "Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
                                "Is_Excepted = ?, Discount = ?, Bear_Percent = ?, Bear_Amount = ?, Coverage = ?, "
                                "Day_Coverage = ?, Year_Coverage = ?, Chronic_Year_Coverage = ?, Max_Day_Bear = ?, "
                                "Tech_id = ?, VAT_Ratio = ?, VAT_B = ? Where (Bill_type = ?) And (Bill_id = ?) And "

@@ -28,7 +28,8 @@ const QStringList KnownCommands = QStringList{
     "ListDiagnosisCode", "NewCompanyCust", "AddCompanyCust", "SelectCompanyContract", "SelectContractedPatient",
     "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
-    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday", "ShowEditNormalInvoice",
+    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday", "ShowFollowupTodayForDoctor",
+    "ShowEditNormalInvoice",
     // diagnostics, dental laboratory and claims
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
     "ShowCompanyClaim", "CompanyClaimForm", "ShowWaseelNavigator", "SendWaseelRequest", "ShowDentalLabList",

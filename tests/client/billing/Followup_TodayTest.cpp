@@ -8,6 +8,8 @@
 #include "client/billing/Followup_Today.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/SettingsCalendar.h"
+#include "client/services/MoneyServiceClient.h"
+#include "client/services/MoneyStamps.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/ScreenRegistry.h"
 #include "client/shared/SetupData.h"
@@ -208,6 +210,49 @@ TEST_F(FollowupTodayOnServer, RefusedUpdateShowsTheServersError)
     EXPECT_TRUE(messages.lastText().contains(QStringLiteral("line is locked"))) << messages.lastText().toStdString();
     EXPECT_EQ(lineValue("Followup_done", 1, 1, 1).toInt(), 0);
     EXPECT_TRUE(listed(1, 1, 1));
+}
+
+TEST_F(FollowupTodayOnServer, ResavingTheInvoiceKeepsAFollowupDone)
+{
+    openList();
+    ASSERT_TRUE(listed(1, 1, 1));
+    messages.queueAnswer(MessageButton::Yes);
+    RunGuarded([this] { list->FollowupDone(); });
+    ASSERT_EQ(lineValue("Followup_done", 1, 1, 1).toInt(), 1);
+
+    // The consultation's price changed afterwards, the medicine line's too.
+    ClientDataSet header, lines;
+    ClientDataSet *h = &header, *l = &lines;
+    OpenRemoteDataSet(h, QStringLiteral("FollowupTest_a"),
+                      QStringLiteral("Select * From Bills_a Where Bill_type = 1 And Bill_id = 1"));
+    OpenRemoteDataSet(l, QStringLiteral("FollowupTest_b"),
+                      QStringLiteral("Select * From Bills_b Where Bill_type = 1 And Bill_id = 1 Order By Row_id"));
+    ASSERT_TRUE(header.Active() && lines.Active());
+    billing::InvoiceSaveRequest r;
+    r.header.billType = 1;
+    r.header.billId = 1;
+    r.header.doctorId = 4;
+    r.header.clinicId = 1;
+    r.header.custId = 1001;
+    r.header.followupDate = dayFromToday(1);
+    r.original = InvoiceStampOf(header);
+    for (const int procId : {501, 502}) {
+        billing::LineChange change;
+        change.kind = billing::LineChange::Update;
+        change.original = LineStampOf(lines);
+        change.line.rowId = lines.FieldByName(QStringLiteral("Row_id")).AsInteger();
+        change.line.procId = procId;
+        change.line.unitPrice = Currency(50);
+        r.lines << change;
+        lines.Next();
+    }
+    const billing::InvoiceSaveAnswer a = SaveInvoice(r);
+    ASSERT_TRUE(a.ok()) << a.message.toStdString();
+    EXPECT_EQ(lineValue("Followup_done", 1, 1, 1).toInt(), 1);
+    EXPECT_EQ(lineValue("Followup_Actual_date", 1, 1, 1).toInt(), TodayIntDate());
+    EXPECT_EQ(lineValue("Followup_done", 1, 1, 2).toInt(), 1);
+    list->Load();
+    EXPECT_FALSE(listed(1, 1, 1));
 }
 
 TEST_F(FollowupTodayOnServer, OpeningRefusesWithoutTheRightOrWithAnEmptyList)
