@@ -2,7 +2,7 @@
 // lines the list holds (for every doctor and for one), "Follow-up done"
 // writing the line's done flag and date, the opening's refusals, the single
 // window and its doctor, and the screenshots.
-#include "client/FreshServerClient.h"
+#include "ReceptionOnServer.h"
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/Followup_Today.h"
@@ -14,16 +14,13 @@
 #include "client/shared/ScreenRegistry.h"
 #include "client/shared/SetupData.h"
 #include "platform/sql/SqlConnection.h"
-#include "support/TestSupport.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelSpeedButton.h"
 #include "toolkit/core/VelDates.h"
-#include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
 #include <QDate>
-#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -53,23 +50,14 @@ const Line lines[] = {
     {3, 1, 1, "consultation on an invoice of another bill type", false, false},
 };
 
-class FollowupTodayOnServer : public FreshServerClient
+class FollowupTodayOnServer : public ReceptionOnServer
 {
 protected:
     void SetUp() override
     {
-        FreshServerClient::SetUp();
+        ReceptionOnServer::SetUp();
         if (HasFatalFailure())
             return;
-        Vel::SetAppRightToLeft(false);
-        UserPrivileges.clear();
-        CurrentUser = TzSecUserInfo();
-        CurrentUser.User_id = 2;
-        CurrentUser.User_name = QStringLiteral("Admin");
-        SetupData = TAppSetupDataRec();
-        QString error;
-        db = sql::SqlConnection::open(databaseFile, &error);
-        ASSERT_TRUE(db) << error.toStdString();
         ASSERT_NO_FATAL_FAILURE(store({
             "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Is_active) Values "
             "(1001, 1, 12, 'أحمد', 'Ahmad', 1), (1002, 1, 13, 'سارة', 'Sara', 1)",
@@ -106,18 +94,9 @@ protected:
         for (QWidget *w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("FollowupToday"))
                 delete w;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Vel::SetAppRightToLeft(false);
-        SetupData = TAppSetupDataRec();
-        UserPrivileges.clear();
-        FreshServerClient::TearDown();
+        ReceptionOnServer::TearDown();
     }
 
-    QVariant value(const QString &sql) const
-    {
-        const sql::SqlResult r = db->execute(sql);
-        return r.rows.isEmpty() ? QVariant() : r.rows.first().value(0);
-    }
     QVariant lineValue(const char *column, int type, int id, int row) const
     {
         return value(QStringLiteral("Select %1 From Bills_b Where Bill_type = %2 And Bill_id = %3 And Row_id = %4")
@@ -136,7 +115,6 @@ protected:
         ASSERT_TRUE(list->Open());
     }
 
-    std::shared_ptr<sql::SqlConnection> db;
     TFollowupToday *list = nullptr;
 };
 
@@ -294,20 +272,14 @@ TEST_F(FollowupTodayOnServer, OpeningRefusesWithoutTheRightOrWithAnEmptyList)
 
 TEST_F(FollowupTodayOnServer, ScreenshotsInBothLanguages)
 {
-    QImage images[2];
-    for (const bool arabic : {false, true}) {
-        Vel::SetAppRightToLeft(arabic);
-        openList();
-        list->show();
-        QApplication::processEvents();
-        images[arabic] = list->grab().toImage();
-        images[arabic].save(
-            testsupport::screenshotFolder()
-            + (arabic ? QStringLiteral("/Followup_Today-ar.png") : QStringLiteral("/Followup_Today-en.png")));
-        delete list;
-        list = nullptr;
-    }
-    EXPECT_NE(images[0], images[1]);
+    screenshotBothLanguages(QStringLiteral("Followup_Today"), []() -> QWidget * {
+        auto *screen = new TFollowupToday;
+        if (!screen->Open()) {
+            delete screen;
+            return nullptr;
+        }
+        return screen;
+    });
 }
 
 TEST(FollowupTodayCommands, BothOpenProceduresAndTheScreenKeyAreRegistered)

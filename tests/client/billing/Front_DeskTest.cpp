@@ -1,7 +1,7 @@
 // The front desk: its rules as tables, and the screen against the real
 // server on loopback over a fixture day (list, totals, row money, void,
 // states, find, the editor opened for a row, the timer keeping the row).
-#include "client/FreshServerClient.h"
+#include "ReceptionOnServer.h"
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/DayList.h"
@@ -13,14 +13,11 @@
 #include "client/shared/ScreenRegistry.h"
 #include "client/shared/SetupData.h"
 #include "platform/sql/SqlConnection.h"
-#include "support/TestSupport.h"
 #include "toolkit/Guard.h"
-#include "toolkit/TvelLabel.h"
 #include "toolkit/TqalDBGrid.h"
-#include "toolkit/core/VelLanguage.h"
+#include "toolkit/TvelLabel.h"
 
 #include <QApplication>
-#include <QImage>
 #include <QMenu>
 #include <QTimer>
 
@@ -97,20 +94,14 @@ TEST(FrontDeskRules, DayStepsInBothCalendars)
 
 constexpr int Day = 20250310;
 
-class FrontDeskOnServer : public FreshServerClient
+class FrontDeskOnServer : public ReceptionOnServer
 {
 protected:
     void SetUp() override
     {
-        FreshServerClient::SetUp();
+        ReceptionOnServer::SetUp();
         if (HasFatalFailure())
             return;
-        Vel::SetAppRightToLeft(false);
-        UserPrivileges.clear();
-        CurrentUser = TzSecUserInfo();
-        CurrentUser.User_id = 2;
-        CurrentUser.User_name = QStringLiteral("Admin");
-        SetupData = TAppSetupDataRec();
         SetupData.ShowTotalonFrontDesk = true;
         ASSERT_NO_FATAL_FAILURE(store({
             "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Debits, Credits, Is_active) "
@@ -127,26 +118,14 @@ protected:
             "Insert Into Cust_ledger (Cust_id, Year_id, Month_id, Trans_debits, Trans_credits) Values "
             "(1001, 2025, 3, 206, 0)",
         }));
-        QString error;
-        db = sql::SqlConnection::open(databaseFile, &error);
-        ASSERT_TRUE(db) << error.toStdString();
     }
 
     void TearDown() override
     {
         delete desk;
-        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        Vel::SetAppRightToLeft(false);
-        SetupData = TAppSetupDataRec();
-        UserPrivileges.clear();
-        FreshServerClient::TearDown();
+        ReceptionOnServer::TearDown();
     }
 
-    QVariant value(const QString &tsql) const
-    {
-        const sql::SqlResult r = db->execute(tsql);
-        return r.rows.isEmpty() ? QVariant() : r.rows.first().value(0);
-    }
     Currency moneyOf(const QString &tsql) const
     {
         const QVariant v = value(tsql);
@@ -164,7 +143,6 @@ protected:
     bool locate(int type, int id) { return desk->db().Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{type, id}); }
     Currency field(const char *name) { return desk->db().FieldByName(QString::fromLatin1(name)).AsCurrency(); }
 
-    std::unique_ptr<sql::SqlConnection> db;
     TfrxontDesk *desk = nullptr;
 };
 
@@ -346,19 +324,15 @@ TEST_F(FrontDeskOnServer, StatesFindEditorAndTimer)
 
 TEST_F(FrontDeskOnServer, ScreenshotsInBothLanguages)
 {
-    QImage images[2];
-    for (const bool arabic : {false, true}) {
-        Vel::SetAppRightToLeft(arabic);
-        openDesk();
-        desk->show();
-        QApplication::processEvents();
-        images[arabic] = desk->grab().toImage();
-        images[arabic].save(testsupport::screenshotFolder()
-                            + (arabic ? QStringLiteral("/Front_Desk-ar.png") : QStringLiteral("/Front_Desk-en.png")));
-        delete desk;
-        desk = nullptr;
-    }
-    EXPECT_NE(images[0], images[1]);
+    screenshotBothLanguages(QStringLiteral("Front_Desk"), []() -> QWidget * {
+        auto *screen = new TfrxontDesk;
+        if (!screen->Open()) {
+            delete screen;
+            return nullptr;
+        }
+        screen->SetShownDay(Day);
+        return screen;
+    });
 }
 
 TEST(FrontDeskCommands, ShowFrontDeskIsRegistered)
