@@ -4,6 +4,7 @@
 #include "ClientCommands.h"
 #include "client/core/Client_Main_Form.h"
 #include "client/core/DataModule.h"
+#include "client/shared/ui/ProgramIcon.h"
 #include "platform/base/ProgramHome.h"
 #include "toolkit/ToolkitStart.h"
 
@@ -18,6 +19,7 @@ int RunClient(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("HalvoranClient"));
     QApplication::setApplicationDisplayName(QStringLiteral("HalvoranClient System"));
+    SetProgramIcon(HalvoranProgram::Client);
     try {
         ProgramHome::init(QApplication::arguments(), QStringLiteral("HalvoranClient"));
         ToolkitStart::run();

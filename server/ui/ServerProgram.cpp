@@ -9,6 +9,7 @@
 #include "ServerMainForm.h"
 #include "SettingPort.h"
 #include "client/shared/ProgramLog.h"
+#include "client/shared/ui/ProgramIcon.h"
 #include "platform/base/ProgramHome.h"
 #include "server/ServerEngines.h"
 #include "server/TermSignal.h"
@@ -64,6 +65,8 @@ ServerStartup::Hooks ServerProgramHooks(bool interactive)
 int RunServerProgram(QApplication &app)
 {
     QApplication::setApplicationDisplayName(QStringLiteral("Halvoran Server"));
+    // Before any window or the tray icon is made: they take the application's icon.
+    SetProgramIcon(HalvoranProgram::Server);
     ToolkitStart::run();
     const bool interactive = QSystemTrayIcon::isSystemTrayAvailable();
 

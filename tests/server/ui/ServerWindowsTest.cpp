@@ -1,6 +1,7 @@
 // The server's windows: the port dialog's check and answer, the shut-down
 // question of the tray menu and the About box's version line.
 #include "client/shared/ui/AppAbout.h"
+#include "client/shared/ui/ProgramIcon.h"
 #include "server/ui/DB_Upgrade_Form.h"
 #include "server/ui/General_Options.h"
 #include "server/ui/ProgressBar_Form.h"
@@ -139,6 +140,18 @@ TEST(ServerMainWindow, ShutDownOnlyAfterYes)
     form.Button_Click(form.mShutDown);
     EXPECT_EQ(shutDown.count(), 1);
     EXPECT_EQ(form.mAbout->text(), QStringLiteral("About ..."));
+}
+
+TEST(ServerMainWindow, TheTrayShowsTheServersOwnIcon)
+{
+    testsupport::TempHome home;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+    SetProgramIcon(HalvoranProgram::Server);
+    TServerMainForm form;
+    const auto at32 = [](const QIcon &icon) { return icon.pixmap(QSize(32, 32)).toImage(); };
+    ASSERT_FALSE(form.SysTray->Icon().isNull());
+    EXPECT_EQ(at32(form.SysTray->Icon()), at32(ProgramIcon(HalvoranProgram::Server)));
+    QApplication::setWindowIcon(QIcon());
 }
 
 TEST(AboutBox, ShowsTheVersionGiven)

@@ -9,8 +9,9 @@ TvelSystemTray::TvelSystemTray(QObject *parent) : QObject(parent)
 {
     // At construction the tips are not set yet: the application's title shows.
     m_shownHint = CurrentHint().isEmpty() ? QGuiApplication::applicationDisplayName() : CurrentHint();
+    m_picture = QGuiApplication::windowIcon();
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_icon = new QSystemTrayIcon(QGuiApplication::windowIcon(), this);
+        m_icon = new QSystemTrayIcon(m_picture, this);
         m_icon->setToolTip(m_shownHint);
         connect(m_icon, &QSystemTrayIcon::activated, this, &TvelSystemTray::HandleActivation);
         m_icon->show();

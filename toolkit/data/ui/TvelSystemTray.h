@@ -4,6 +4,7 @@
 // menu's default item followed by DblClick. Where the desktop has no tray (a
 // bare server, the offscreen platform) no icon is shown and everything else
 // still works, so the program keeps running as a server without a window.
+// The icon's picture is the application's icon at the time the tray is made.
 #pragma once
 
 #include <QObject>
@@ -34,6 +35,9 @@ public:
     void ChangeHint();
     // True while an icon is in the notification area.
     bool IconShown() const;
+    // The picture of the icon: the application's icon when the tray was made
+    // (kept also where no tray shows it).
+    QIcon Icon() const { return m_picture; }
 
     // What the icon does when clicked (the tray's activation signal lands here).
     void HandleActivation(QSystemTrayIcon::ActivationReason reason);
@@ -46,6 +50,7 @@ private:
     void syncHint();
 
     QSystemTrayIcon *m_icon = nullptr;
+    QIcon m_picture;
     QMenu *m_menu = nullptr;
     QString m_hintA;
     QString m_hintE;
