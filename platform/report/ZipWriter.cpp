@@ -81,31 +81,27 @@ QByteArray ZipWriter::archive() const
         const quint32 offset = quint32(out.size());
         const quint32 method = e.deflated ? 8 : 0;
         const quint32 flags = 1u << 11; // names are UTF-8
+        // The fields the local header and the directory entry share.
+        const auto entryFields = [&](QByteArray &to) {
+            put16(to, 20); // version needed
+            put16(to, flags);
+            put16(to, method);
+            put16(to, DosTime);
+            put16(to, DosDate);
+            put32(to, e.crc);
+            put32(to, quint32(e.stored.size()));
+            put32(to, e.size);
+            put16(to, quint32(e.name.size()));
+        };
         put32(out, 0x04034b50);
-        put16(out, 20);
-        put16(out, flags);
-        put16(out, method);
-        put16(out, DosTime);
-        put16(out, DosDate);
-        put32(out, e.crc);
-        put32(out, quint32(e.stored.size()));
-        put32(out, e.size);
-        put16(out, quint32(e.name.size()));
-        put16(out, 0);
+        entryFields(out);
+        put16(out, 0); // extra
         out += e.name;
         out += e.stored;
 
         put32(directory, 0x02014b50);
-        put16(directory, 20);
-        put16(directory, 20);
-        put16(directory, flags);
-        put16(directory, method);
-        put16(directory, DosTime);
-        put16(directory, DosDate);
-        put32(directory, e.crc);
-        put32(directory, quint32(e.stored.size()));
-        put32(directory, e.size);
-        put16(directory, quint32(e.name.size()));
+        put16(directory, 20); // made by
+        entryFields(directory);
         put16(directory, 0); // extra
         put16(directory, 0); // comment
         put16(directory, 0); // disk
