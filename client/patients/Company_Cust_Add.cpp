@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/RemoteCallError.h"
 #include "client/patients/PatientConditions.h"
 #include "client/patients/PatientFileCalls.h"
@@ -59,34 +60,18 @@ TCompanyCustAdd::TCompanyCustAdd(int contractId, int classId, bool single, QWidg
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(CaptionPanel(this, Fx->Caption_e(), Fx->Caption_a()));
     auto *search = new QGridLayout;
-    const auto box = [this, search](TvelEdit *&edit, const char *name, const char *english, const char *arabic, int row,
-                                    int column) {
-        search->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lb") + QLatin1String(name),
-                                               QString::fromUtf8(english), QString::fromUtf8(arabic)),
-                          row, column);
-        edit = new TvelEdit(this);
-        edit->setObjectName(QStringLiteral("x") + QLatin1String(name));
-        search->addWidget(edit, row, column + 1);
-    };
-    box(xName, "Name", "Patient name :", "اسم المريض :", 0, 0);
-    box(xPhone, "Phone", "Phone number :", "رقم الهاتف :", 0, 2);
-    box(xFileNo, "FileNo", "File number :", "رقم الملف :", 1, 0);
+    xName = PatientSearchBox(this, *search, "Name", "Patient name :", "اسم المريض :", 0, 0);
+    xPhone = PatientSearchBox(this, *search, "Phone", "Phone number :", "رقم الهاتف :", 0, 2);
+    xFileNo = PatientSearchBox(this, *search, "FileNo", "File number :", "رقم الملف :", 1, 0);
     xFileNo->setDataEntry(TxDataEntry::DeInteger);
-    box(xCard, "Card", "Medical card No. :", "رقم البطاقة الطبية :", 1, 2);
+    xCard = PatientSearchBox(this, *search, "Card", "Medical card No. :", "رقم البطاقة الطبية :", 1, 2);
     xCard->setMaxLength(20);
     layout->addLayout(search);
 
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
-                               QKeyCombination key) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setHotKey(key);
-    };
-    button(btnFind, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
-    button(btnClear, "btnClear", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R));
-    button(btnAdd, "btnAdd", "Add", "اضافة", QKeyCombination(Qt::Key_Return));
-    button(btnClose, "btnClose", "Close", "اغلاق", QKeyCombination(Qt::Key_Escape));
+    btnFind = NewBarButton(this, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
+    btnClear = NewBarButton(this, "btnClear", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R));
+    btnAdd = NewBarButton(this, "btnAdd", "Add", "اضافة", QKeyCombination(Qt::Key_Return));
+    btnClose = NewBarButton(this, "btnClose", "Close", "اغلاق", QKeyCombination(Qt::Key_Escape));
     connect(btnFind, &TvelSpeedButton::Click, this, [this] { Find(); });
     connect(btnClear, &TvelSpeedButton::Click, this, [this] { Clear(); });
     connect(btnAdd, &TvelSpeedButton::Click, this, [this] { Add(); });

@@ -99,22 +99,7 @@ TCompanyCustNewForm::TCompanyCustNewForm(int contractId, int classId, QWidget *p
     grid->addWidget(lbContract, 0, 1, 1, 3);
     grid->addWidget(label("lbClassCaption", "Class :", "الفئة :"), 1, 0);
     grid->addWidget(lbClass, 1, 1, 1, 3);
-    xFile_type = new TveldbFixedDropList(this);
-    xFile_type->setObjectName(QStringLiteral("xFile_type"));
-    xFile_type->setDataSource(&m_file->source());
-    xFile_type->setDataField(QStringLiteral("File_type"));
-    m_file->setFileTypeBox(xFile_type);
-    grid->addWidget(label("lbFileType", "File type :", "نوع الملف :"), 2, 0);
-    grid->addWidget(xFile_type, 2, 1, 1, 3);
-    grid->addWidget(label("lbFile_id", "File No. :", "رقم الملف :"), 3, 0);
-    grid->addWidget(m_file->MakeFileNumberBox(), 3, 1);
-    lbCust_id = new TveldbText(this);
-    lbCust_id->setObjectName(QStringLiteral("lbCust_id"));
-    lbCust_id->setDataSource(&m_file->source());
-    lbCust_id->setDataField_a(QStringLiteral("Cust_id"));
-    lbCust_id->setDataField_e(QStringLiteral("Cust_id"));
-    grid->addWidget(label("lbCust_idCaption", "Record No. :", "رقم السجل :"), 3, 2);
-    grid->addWidget(lbCust_id, 3, 3);
+    AddNewPatientNumberBoxes(this, *m_file, grid, 2, xFile_type, lbCust_id);
     const int row = m_file->AddDetails(grid, 4);
     // The card of the contract, not a column of the patient's row.
     xContract_Card = new TvelEdit(this);

@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/patients/Company_Cust_Add.h"
@@ -63,13 +64,6 @@ TCompanyCustSelectForm::TCompanyCustSelectForm(QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(CaptionPanel(this, Fx->Caption_e(), Fx->Caption_a()));
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
-                               QKeyCombination key) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setHotKey(key);
-    };
     const auto caption = [this](const char *name, const char *english, const char *arabic) {
         return Captioned<TvelLabel>(this, QString::fromLatin1(name), QString::fromUtf8(english),
                                     QString::fromUtf8(arabic));
@@ -79,33 +73,26 @@ TCompanyCustSelectForm::TCompanyCustSelectForm(QWidget *parent)
     cbContract->setObjectName(QStringLiteral("cbContract"));
     cbClass = new TqalLookupCombo(this);
     cbClass->setObjectName(QStringLiteral("cbClass"));
-    button(btnPick, "btnPick", "...", "...", QKeyCombination(Qt::Key_F7));
+    btnPick = NewBarButton(this, "btnPick", "...", "...", QKeyCombination(Qt::Key_F7));
     top->addWidget(caption("lbContract", "Contract :", "العقد :"), 0, 0);
     top->addWidget(cbContract, 0, 1);
     top->addWidget(btnPick, 0, 2);
     top->addWidget(caption("lbClass", "Class :", "الفئة :"), 0, 3);
     top->addWidget(cbClass, 0, 4);
-    const auto box = [this, top, &caption](TvelEdit *&edit, const char *name, const char *english, const char *arabic,
-                                           int row, int column) {
-        top->addWidget(caption((QByteArray("lb") + name).constData(), english, arabic), row, column);
-        edit = new TvelEdit(this);
-        edit->setObjectName(QStringLiteral("x") + QLatin1String(name));
-        top->addWidget(edit, row, column + 1);
-    };
-    box(xName, "Name", "Patient name :", "اسم المريض :", 1, 0);
-    box(xFamily, "Family", "Family :", "العائلة :", 1, 3);
-    box(xPhone, "Phone", "Phone number :", "رقم الهاتف :", 2, 0);
-    box(xFileNo, "FileNo", "File number :", "رقم الملف :", 2, 3);
+    xName = PatientSearchBox(this, *top, "Name", "Patient name :", "اسم المريض :", 1, 0);
+    xFamily = PatientSearchBox(this, *top, "Family", "Family :", "العائلة :", 1, 3);
+    xPhone = PatientSearchBox(this, *top, "Phone", "Phone number :", "رقم الهاتف :", 2, 0);
+    xFileNo = PatientSearchBox(this, *top, "FileNo", "File number :", "رقم الملف :", 2, 3);
     xFileNo->setDataEntry(TxDataEntry::DeInteger);
     layout->addLayout(top);
 
-    button(btnFind, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
-    button(btnClear, "btnClear", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R));
-    button(btnNew, "btnNew", "New", "جديد", QKeyCombination(Qt::Key_F4));
-    button(btnAdd, "btnAdd", "Add", "اضافة", QKeyCombination(Qt::Key_F6));
-    button(btnDelete, "btnDelete", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
-    button(btnSelect, "btnSelect", "Select", "اختيار", QKeyCombination(Qt::Key_Return));
-    button(btnClose, "btnClose", "Close", "اغلاق", QKeyCombination(Qt::Key_Escape));
+    btnFind = NewBarButton(this, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
+    btnClear = NewBarButton(this, "btnClear", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R));
+    btnNew = NewBarButton(this, "btnNew", "New", "جديد", QKeyCombination(Qt::Key_F4));
+    btnAdd = NewBarButton(this, "btnAdd", "Add", "اضافة", QKeyCombination(Qt::Key_F6));
+    btnDelete = NewBarButton(this, "btnDelete", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
+    btnSelect = NewBarButton(this, "btnSelect", "Select", "اختيار", QKeyCombination(Qt::Key_Return));
+    btnClose = NewBarButton(this, "btnClose", "Close", "اغلاق", QKeyCombination(Qt::Key_Escape));
     connect(btnPick, &TvelSpeedButton::Click, this, [this] { PickContract(); });
     connect(btnFind, &TvelSpeedButton::Click, this, [this] {
         Find();

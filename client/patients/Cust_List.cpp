@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/ScreenHost.h"
@@ -127,12 +128,7 @@ void TCustList::buildToolbar(QBoxLayout *layout)
         b->setHotKey(key);
     };
     const auto plain = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
-                              QKeyCombination key) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        b->setHotKey(key);
-    };
+                              QKeyCombination key) { b = NewBarButton(this, name, english, arabic, key); };
     data(btnAdd, "btnAdd", "Add", "اضافة", QKeyCombination());
     btnAdd->setEnabledWhen(TxEnabledWhenType::txAllways);
     btnAdd->setVisible(false);

@@ -49,26 +49,7 @@ TCustNew::TCustNew(QWidget *parent) : QDialog(parent)
     buildToolbar(layout);
 
     auto *grid = new QGridLayout;
-    const auto label = [this](const char *name, const char *english, const char *arabic) {
-        return Captioned<TvelLabel>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                    QString::fromUtf8(arabic));
-    };
-    xFile_type = new TveldbFixedDropList(this);
-    xFile_type->setObjectName(QStringLiteral("xFile_type"));
-    xFile_type->setDataSource(&m_file->source());
-    xFile_type->setDataField(QStringLiteral("File_type"));
-    m_file->setFileTypeBox(xFile_type);
-    grid->addWidget(label("lbFileType", "File type :", "نوع الملف :"), 0, 0);
-    grid->addWidget(xFile_type, 0, 1, 1, 3);
-    grid->addWidget(label("lbFile_id", "File No. :", "رقم الملف :"), 1, 0);
-    grid->addWidget(m_file->MakeFileNumberBox(), 1, 1);
-    lbCust_id = new TveldbText(this);
-    lbCust_id->setObjectName(QStringLiteral("lbCust_id"));
-    lbCust_id->setDataSource(&m_file->source());
-    lbCust_id->setDataField_a(QStringLiteral("Cust_id"));
-    lbCust_id->setDataField_e(QStringLiteral("Cust_id"));
-    grid->addWidget(label("lbCust_idCaption", "Record No. :", "رقم السجل :"), 1, 2);
-    grid->addWidget(lbCust_id, 1, 3);
+    AddNewPatientNumberBoxes(this, *m_file, grid, 0, xFile_type, lbCust_id);
     m_file->AddDetails(grid, grid->rowCount());
     layout->addLayout(grid);
 
@@ -121,6 +102,32 @@ bool TCustNew::Open()
 }
 
 void TCustNew::newRecord(ClientDataSet &ds) { StartNewPatientNumbers(*m_file, ds); }
+
+int AddNewPatientNumberBoxes(QWidget *form, PatientFile &file, QGridLayout *grid, int row,
+                             TveldbFixedDropList *&fileType, TveldbText *&custId)
+{
+    const auto label = [form](const char *name, const char *english, const char *arabic) {
+        return Captioned<TvelLabel>(form, QString::fromLatin1(name), QString::fromUtf8(english),
+                                    QString::fromUtf8(arabic));
+    };
+    fileType = new TveldbFixedDropList(form);
+    fileType->setObjectName(QStringLiteral("xFile_type"));
+    fileType->setDataSource(&file.source());
+    fileType->setDataField(QStringLiteral("File_type"));
+    file.setFileTypeBox(fileType);
+    grid->addWidget(label("lbFileType", "File type :", "نوع الملف :"), row, 0);
+    grid->addWidget(fileType, row, 1, 1, 3);
+    grid->addWidget(label("lbFile_id", "File No. :", "رقم الملف :"), row + 1, 0);
+    grid->addWidget(file.MakeFileNumberBox(), row + 1, 1);
+    custId = new TveldbText(form);
+    custId->setObjectName(QStringLiteral("lbCust_id"));
+    custId->setDataSource(&file.source());
+    custId->setDataField_a(QStringLiteral("Cust_id"));
+    custId->setDataField_e(QStringLiteral("Cust_id"));
+    grid->addWidget(label("lbCust_idCaption", "Record No. :", "رقم السجل :"), row + 1, 2);
+    grid->addWidget(custId, row + 1, 3);
+    return row + 2;
+}
 
 void StartNewPatientNumbers(PatientFile &file, ClientDataSet &ds)
 {

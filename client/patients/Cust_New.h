@@ -53,6 +53,10 @@ private:
     std::unique_ptr<PatientFile> m_file;
 };
 
+// The file type box, the file number box and the patient number of the
+// new-patient forms, placed in the grid from `row` on; answers the next row.
+int AddNewPatientNumberBoxes(QWidget *form, PatientFile &file, class QGridLayout *grid, int row,
+                             TveldbFixedDropList *&fileType, TveldbText *&custId);
 // A new row of the new-patient forms: the first file type, and the numbers a
 // save would give now (the file number as the provisional one).
 void StartNewPatientNumbers(PatientFile &file, ClientDataSet &ds);

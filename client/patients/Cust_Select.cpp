@@ -64,19 +64,10 @@ TCustSelectForm::~TCustSelectForm()
 
 void TCustSelectForm::buildSearch(QGridLayout *grid)
 {
-    const auto box = [this, grid](TvelEdit *&edit, const char *name, const char *english, const char *arabic, int row,
-                                  int column) {
-        grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lb") + QLatin1String(name),
-                                             QString::fromUtf8(english), QString::fromUtf8(arabic)),
-                        row, column);
-        edit = new TvelEdit(this);
-        edit->setObjectName(QStringLiteral("x") + QLatin1String(name));
-        grid->addWidget(edit, row, column + 1);
-    };
-    box(xName, "Name", "Patient name :", "اسم المريض :", 0, 0);
-    box(xFamily, "Family", "Family :", "العائلة :", 0, 2);
-    box(xPhone, "Phone", "Phone number :", "رقم الهاتف :", 1, 0);
-    box(xFileNo, "FileNo", "File number :", "رقم الملف :", 1, 2);
+    xName = PatientSearchBox(this, *grid, "Name", "Patient name :", "اسم المريض :", 0, 0);
+    xFamily = PatientSearchBox(this, *grid, "Family", "Family :", "العائلة :", 0, 2);
+    xPhone = PatientSearchBox(this, *grid, "Phone", "Phone number :", "رقم الهاتف :", 1, 0);
+    xFileNo = PatientSearchBox(this, *grid, "FileNo", "File number :", "رقم الملف :", 1, 2);
     xFileNo->setDataEntry(TxDataEntry::DeInteger);
     grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbClass"), QStringLiteral("Class :"),
                                          QStringLiteral("الفئة :")),

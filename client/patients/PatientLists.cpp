@@ -6,6 +6,7 @@
 #include "platform/dataset/Field.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelPanel.h"
 #include "toolkit/TveldbText.h"
@@ -87,4 +88,16 @@ void FormatPatientDates(DataSource &source)
         f->SetDisplayFormat(QStringLiteral("0"));
     source.SetEnabled(false);
     source.SetEnabled(true);
+}
+
+TvelEdit *PatientSearchBox(QWidget *parent, QGridLayout &grid, const char *name, const char *english,
+                           const char *arabic, int row, int column)
+{
+    grid.addWidget(Captioned<TvelLabel>(parent, QStringLiteral("lb") + QLatin1String(name), QString::fromUtf8(english),
+                                        QString::fromUtf8(arabic)),
+                   row, column);
+    auto *edit = new TvelEdit(parent);
+    edit->setObjectName(QStringLiteral("x") + QLatin1String(name));
+    grid.addWidget(edit, row, column + 1);
+    return edit;
 }

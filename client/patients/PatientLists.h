@@ -9,8 +9,10 @@
 
 class ClientDataSet;
 class DataSource;
+class QGridLayout;
 class QWidget;
 class TqalDBGrid;
+class TvelEdit;
 
 // The Arabic and English columns of one bilingual value.
 struct BiColumns
@@ -40,3 +42,8 @@ QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns class
 // Cust_id as a whole number; called after every open (the fields are made
 // anew), it has the source's controls show them so.
 void FormatPatientDates(DataSource &source);
+
+// A search box ("x" + name) with its caption ("lb" + name) before it, in the
+// grid at the row and column.
+TvelEdit *PatientSearchBox(QWidget *parent, QGridLayout &grid, const char *name, const char *english,
+                           const char *arabic, int row, int column);

@@ -8,18 +8,17 @@
 // and the delete, and two clients saving company patients at once get
 // distinct numbers, each with his link.
 #include "support/ContractRows.h"
+#include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
 #include "domain/patients/PatientRecord.h"
-#include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
-#include "server/AppServer.h"
 #include "server/PatientFiles.h"
-#include "server/UserRights.h"
-#include "server/UserSecurity.h"
 #include "server/WriteTransaction.h"
-#include "toolkit/core/UrlLetters.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -118,6 +117,26 @@ TEST_F(PatientFilesOps, APatientWithARowInAnyTableNamingPatientsIsNotDeleted)
     EXPECT_EQ(count("Customers"), before - 1);
     EXPECT_EQ(count("Customers", "Cust_id = 523"), 0);
     EXPECT_FALSE(op.DeletePatient(523));
+}
+
+// A table added to the schema with a patient column is counted too.
+TEST(PatientFilesTables, EveryTableOfTheSchemaWithAPatientColumnIsCounted)
+{
+    QFile schema(testsupport::sourcePath(QStringLiteral("server/schema/Tables.sql")));
+    ASSERT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression create(QStringLiteral("^Create Table (\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral("^\\s+Cust_id\\s"), QRegularExpression::CaseInsensitiveOption);
+    QString table;
+    QSet<QString> withPatients;
+    for (const QString &line : QString::fromUtf8(schema.readAll()).split(u'\n')) {
+        if (const QRegularExpressionMatch m = create.match(line); m.hasMatch())
+            table = m.captured(1);
+        else if (column.match(line).hasMatch() && table != QLatin1String("Customers"))
+            withPatients.insert(table);
+    }
+    const QStringList counted = PatientFiles::ReferringTables();
+    EXPECT_EQ(withPatients, QSet<QString>(counted.begin(), counted.end()));
 }
 
 TEST_F(PatientFilesOps, TheNextPatientAfterADeleteGetsANewNumberAndNoHistory)
@@ -225,39 +244,18 @@ protected:
             return;
         // The clerk may open, add and edit patients (bits 1 to 3) but not delete.
         run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Cust_New', 7)");
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &,
-                                          remote::SessionUser *user) {
-            user->id = name == QLatin1String("clerk") ? 7 : 8;
-            user->name = name;
-            QString error;
-            return UserRights::Bind(*conn.Connection(), user, &error);
-        });
-        server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server.start(
+            file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 8; }, &error))
+            << error.toStdString();
     }
-    void TearDown() override
-    {
-        server.reset();
-        TUserSecurity::SetAccountCheck(nullptr);
-    }
+    void TearDown() override { server.stop(); }
     std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
     {
-        remote::ConnectionSettings s;
-        s.kind = remote::ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 20000;
-        auto c = std::make_unique<remote::RemoteConnection>(s);
-        QString error;
-        EXPECT_TRUE(c->open(&error)) << error.toStdString();
-        EXPECT_TRUE(c->call(QStringLiteral("TUserSecurity.Login_User"),
-                            {Vel::EncodeUrlLetters(user), Vel::EncodeUrlLetters(u"pw")})
-                        .result.toBool());
-        return c;
+        return server.connect(QString::fromUtf16(user));
     }
 
-    std::unique_ptr<remote::RemoteServer> server;
+    testsupport::RightsBoundServer server;
 };
 
 TEST_F(PatientFilesOnServer, TheBrowsersRightsGuardTheDeleteAndTheMove)

@@ -278,13 +278,6 @@ namespace {
 TEST_F(CompanyPatients, ScreenshotsInBothLanguages)
 {
     ToolkitStart::run();
-    const auto shoot = [](QWidget &screen, const char *name, bool arabic) {
-        screen.show();
-        const QImage image = screen.grab().toImage();
-        EXPECT_TRUE(image.save(testsupport::screenshotFolder()
-                               + QStringLiteral("/%1-%2.png").arg(QLatin1String(name), arabic ? "ar" : "en")));
-        EXPECT_EQ(screen.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight) << name;
-    };
     for (const bool arabic : {true, false}) {
         Vel::SetAppRightToLeft(arabic);
         TCompanyCustNewForm form(3, 1);

@@ -204,13 +204,6 @@ TEST_F(CustListOnServer, TheListAndTheCardPrintTheirFields)
 TEST_F(CustListOnServer, ScreenshotsInBothLanguages)
 {
     ToolkitStart::run();
-    const auto shoot = [](QWidget &screen, const char *name, bool arabic) {
-        screen.show();
-        const QImage image = screen.grab().toImage();
-        EXPECT_TRUE(image.save(testsupport::screenshotFolder()
-                               + QStringLiteral("/%1-%2.png").arg(QLatin1String(name), arabic ? "ar" : "en")));
-        EXPECT_EQ(screen.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight) << name;
-    };
     for (const bool arabic : {true, false}) {
         Vel::SetAppRightToLeft(arabic);
         TCustList list;

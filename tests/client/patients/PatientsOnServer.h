@@ -10,7 +10,11 @@
 #include "client/MasterListsOnServer.h"
 #include "platform/base/Currency.h"
 
+#include "support/TestSupport.h"
+
 #include <QApplication>
+#include <QImage>
+#include <QWidget>
 #include <QTimer>
 #include <functional>
 
@@ -55,6 +59,17 @@ protected:
                            "Is_active, Class_id, Reg_date, Birth_date, National_id) "
                            "Values (?, ?, ?, ?, ?, ?, ?, ?, 20240101, 19900615, 1)"),
             {custId, fileType, fileId, name, nameE.isEmpty() ? name : nameE, phone, active ? 1 : 0, classId});
+    }
+
+    // Shows the screen, saves its picture as "<name>-ar.png" or "-en.png" in
+    // the screenshot folder and checks its direction.
+    static void shoot(QWidget &screen, const char *name, bool arabic)
+    {
+        screen.show();
+        const QImage image = screen.grab().toImage();
+        EXPECT_TRUE(image.save(testsupport::screenshotFolder()
+                               + QStringLiteral("/%1-%2.png").arg(QLatin1String(name), arabic ? "ar" : "en")));
+        EXPECT_EQ(screen.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight) << name;
     }
 
     // Runs `act` on the next modal dialog of type T once it is shown (looking
