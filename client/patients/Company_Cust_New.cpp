@@ -186,15 +186,7 @@ void TCompanyCustNewForm::CancelPatient()
         reject();
 }
 
-void TCompanyCustNewForm::ClosePatient()
-{
-    if (db().State() == DataSetState::Edit || db().State() == DataSetState::Insert)
-        db().Post();
-    if (m_file->SavedOnce())
-        accept();
-    else
-        reject();
-}
+void TCompanyCustNewForm::ClosePatient() { m_file->CloseNewPatientForm(*this); }
 
 bool NewCompanyCust(int contractId, int classId, qint64 &custId, QString &card)
 {

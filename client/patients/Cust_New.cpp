@@ -165,15 +165,7 @@ void TCustNew::CancelPatient()
         reject();
 }
 
-void TCustNew::ClosePatient()
-{
-    if (db().State() == DataSetState::Edit || db().State() == DataSetState::Insert)
-        db().Post();
-    if (m_file->SavedOnce())
-        accept();
-    else
-        reject();
-}
+void TCustNew::ClosePatient() { m_file->CloseNewPatientForm(*this); }
 
 Currency ShowCustNew()
 {

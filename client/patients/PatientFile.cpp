@@ -29,6 +29,7 @@
 #include "toolkit/VelDialogs.h"
 #include "toolkit/core/VelLanguage.h"
 
+#include <QDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
@@ -321,6 +322,16 @@ bool PatientFile::HasUnsavedChanges() const
         return m_db->Modified();
     }
     return false;
+}
+
+void PatientFile::CloseNewPatientForm(QDialog &form)
+{
+    if (m_db->State() == DataSetState::Edit || m_db->State() == DataSetState::Insert)
+        m_db->Post();
+    if (SavedOnce())
+        form.accept();
+    else
+        form.reject();
 }
 
 void PatientFile::PickBirthDate()

@@ -103,6 +103,10 @@ public:
     std::function<void()> AfterChecks;
     std::function<PatientSaveAnswer(const patients::PatientRecord &, patients::FileNumbering)> SaveOnServer;
 
+    // The Close of the new-patient forms: posts a pending edit (a refusal
+    // aborts and keeps the form), then closes the dialog with Ok when a
+    // patient was saved in it, else with Cancel.
+    void CloseNewPatientForm(class QDialog &form);
     // The birth-date button: on a picked day the row goes into editing and
     // takes it.
     void PickBirthDate();
