@@ -1,0 +1,183 @@
+// The front desk over a day of 5,000 invoices, end to end: the real
+// application server on a loopback port over a database made by the creation
+// batch, the client logged in, the front desk opened on the day (its list
+// opened over the wire into the client's dataset, the grid, the day's total
+// and count) and then refreshed as its 50-second timer does, keeping the row.
+//
+// Baseline, in the same run: the list's query run directly on the database
+// (best of the rounds for each, taken in turn).
+//
+// Target: opening the day and the timer's refresh each take at most 2 times
+// the query; the refresh keeps the selected row, and the list shows every
+// invoice of the day. Exits with 1 when a check fails or the target is missed.
+#include "client/billing/Front_Desk.h"
+#include "client/billing/Front_DeskRules.h"
+#include "client/core/CommonClient.h"
+#include "client/core/DataModule.h"
+#include "client/core/UserSecurityClient.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/SetupData.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/sql/SqlConnection.h"
+#include "tests/support/SeededAppServer.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int Invoices = 5000;
+constexpr int Patients = 2000;
+constexpr int Doctors = 10;
+constexpr int Rounds = 3;
+constexpr double Target = 2.0;
+
+// The day's invoices: both kinds, ten doctors, every fiftieth voided, every
+// other one on the waiting list with a state; times spread over the day.
+bool fill(sql::SqlConnection &db, int day)
+{
+    const auto run = [&db](const QString &text, const QVariantList &values = {}) {
+        const sql::SqlResult r = db.execute(text, values);
+        if (!r.ok)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(r.error));
+        return r.ok;
+    };
+    sql::SqlTransaction t(db);
+    bool ok = run(QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"));
+    for (int d = 101; ok && d <= 100 + Doctors; ++d)
+        ok = run(QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (?, ?, ?)"),
+                 {d, QStringLiteral("طبيب %1").arg(d), QStringLiteral("Doctor %1").arg(d)});
+    for (int p = 1; ok && p <= Patients; ++p)
+        ok = run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e) "
+                                "Values (?, 7, ?, ?, ?)"),
+                 {p, p, QStringLiteral("مريض %1").arg(p), QStringLiteral("Patient %1").arg(p)});
+    for (int i = 1; ok && i <= Invoices; ++i) {
+        const int type = 1 + i % 2;
+        const int id = (i + 1) / 2;
+        const int doctor = 101 + i % Doctors;
+        const int patient = 1 + i % Patients;
+        const int time = Vel::MakeIntTime(8 + i * 12 / Invoices, i % 60);
+        const Currency total = Currency(100 + i % 97);
+        ok = run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, "
+                                "Cust_id, Total_Cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id, "
+                                "Contract_id, Contract_class_id) Values (?, ?, ?, ?, ?, 1, ?, ?, 0, 0, ?, ?, 0, 0, 0, 0)"),
+                 {type, id, day, time, doctor, patient, QVariant::fromValue(total),
+                  QVariant::fromValue(i % 3 == 0 ? total : Currency()), i % 50 == 0 ? 1 : 0});
+        if (ok && i % 2 == 0)
+            ok = run(QStringLiteral("Insert Into Wait_List (WaitingId, Doctor_id, Clinic_id, Cust_id, Counter, IsReturn, "
+                                    "IsRad, IsLab, IsDoc, Bill_id, Booking_Id, State, MoreData, ReferredBy, InsertTime, "
+                                    "InsertDate, ManId, Bill_type) Values (?, ?, 1, ?, ?, 0, 0, 0, 1, ?, 0, ?, '', 0, ?, "
+                                    "?, 2, ?)"),
+                     {i / 2, doctor, patient, i / 2, id, 1 + i % 6, time, day, type});
+    }
+    return ok && t.commit();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QTemporaryDir home;
+    QString error;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+    if (!testsupport::CreateSeededDatabase(home.path(), &error)) {
+        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+        return 1;
+    }
+    const int day = Vel::QDateToIntDate(QDate::currentDate());
+    const QString file = QDir(home.path()).filePath(QStringLiteral("Data/HalvoranDB.db"));
+    auto db = sql::SqlConnection::open(file, &error);
+    if (!db || !fill(*db, day)) {
+        std::fprintf(stderr, "filling the day failed\n");
+        return 1;
+    }
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
+    auto server = MakeAppServer(file);
+    if (!server->start({}, &error)) {
+        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+        return 1;
+    }
+    RecordingMessageService messages;
+    TDM dm;
+    ConnectionIni ini;
+    ini.tcpPort = server->tcpPort();
+    dm.TimeoutMs = 600000;
+    if (!ini.write() || !dm.ServerConnect()
+        || !dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret"))) {
+        std::fprintf(stderr, "login: %s\n", qPrintable(messages.lastText()));
+        return 1;
+    }
+    Vel::SetAppRightToLeft(false);
+    CurrentUser = TzSecUserInfo();
+    CurrentUser.User_id = 2;
+    CurrentUser.User_name = QStringLiteral("Admin");
+    SetupData = TAppSetupDataRec();
+    SetupData.ShowTotalonFrontDesk = true;
+
+    const QString sql = FrontDeskSql(day);
+    double bestQuery = 1e9, bestOpen = 1e9, bestRefresh = 1e9;
+    bool rowsShown = true, rowKept = true;
+    QElapsedTimer clock;
+    for (int round = 0; round < Rounds; ++round) {
+        clock.start();
+        const sql::SqlResult r = db->execute(sql);
+        const double query = clock.nsecsElapsed() / 1e9;
+        if (!r.ok) {
+            std::fprintf(stderr, "query: %s\n", qPrintable(r.error));
+            return 1;
+        }
+
+        TfrxontDesk desk;
+        desk.resize(1000, 700);
+        desk.show();
+        clock.start();
+        const bool opened = desk.Open();
+        QApplication::processEvents(); // the grid paints its first page
+        const double open = clock.nsecsElapsed() / 1e9;
+        if (!opened) {
+            std::fprintf(stderr, "the front desk did not open: %s\n", qPrintable(messages.lastText()));
+            return 1;
+        }
+        rowsShown = rowsShown && desk.db().RecordCount() == Invoices && int(r.rows.size()) == Invoices;
+
+        // A row in the middle of the day stays selected through the refresh.
+        desk.db().MoveBy(Invoices / 2);
+        const int type = desk.db().FieldByName(QStringLiteral("Bill_type")).AsInteger();
+        const int id = desk.db().FieldByName(QStringLiteral("Bill_id")).AsInteger();
+        clock.start();
+        desk.TimerRefresh();
+        QApplication::processEvents();
+        const double refresh = clock.nsecsElapsed() / 1e9;
+        rowKept = rowKept && desk.db().FieldByName(QStringLiteral("Bill_type")).AsInteger() == type
+                  && desk.db().FieldByName(QStringLiteral("Bill_id")).AsInteger() == id;
+        desk.Timer1->stop();
+
+        std::printf("round %d: query on the database %.3f s (%d rows); front desk opened %.3f s; timer refresh %.3f s\n",
+                    round + 1, query, int(r.rows.size()), open, refresh);
+        bestQuery = std::min(bestQuery, query);
+        bestOpen = std::min(bestOpen, open);
+        bestRefresh = std::min(bestRefresh, refresh);
+    }
+
+    const double openRatio = bestOpen / bestQuery;
+    const double refreshRatio = bestRefresh / bestQuery;
+    std::printf("every invoice of the day listed: %s\n", rowsShown ? "yes" : "NO");
+    std::printf("the refresh kept the selected row: %s\n", rowKept ? "yes" : "NO");
+    std::printf("opening the day / the query: %.2f (at most %.1f: %s)\n", openRatio, Target,
+                openRatio <= Target ? "met" : "NOT met");
+    std::printf("timer refresh / the query: %.2f (at most %.1f: %s)\n", refreshRatio, Target,
+                refreshRatio <= Target ? "met" : "NOT met");
+    return rowsShown && rowKept && openRatio <= Target && refreshRatio <= Target ? 0 : 1;
+}
