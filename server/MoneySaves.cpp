@@ -206,6 +206,42 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     return s;
 }
 
+namespace {
+
+struct HeaderTotals {
+    Currency totalCost, coDisc, patDisc, vat;
+};
+
+// The header of an invoice from its stored lines by the invoice rules of its
+// bill type; a cash header's discount by CashHeaderDiscount.
+HeaderTotals headerTotals(WriteTransaction &tx, const MoneySaves::Settings &settings, int type, int billId,
+                          std::optional<Currency> typedDiscount, Currency storedPatDisc, bool linesChanged)
+{
+    const QVector<LineMoney> lines = storedLines(tx, type, billId);
+    HeaderTotals h;
+    if (type == billing::CompanyBill) {
+        const billing::CompanyTotals t = billing::CompanyInvoiceTotals(lines, settings.roundingInsurance);
+        h.totalCost = t.totalCost;
+        h.coDisc = t.coDisc;
+        h.vat = t.vat;
+        return h;
+    }
+    const billing::CashTotals t = billing::CashInvoiceTotals(lines, settings.roundingNormal);
+    Currency linesDiscount;
+    for (const LineMoney &l : lines)
+        linesDiscount += l.patDisc;
+    const std::optional<Currency> discount =
+        billing::CashHeaderDiscount(t, linesDiscount, typedDiscount, storedPatDisc, linesChanged);
+    if (!discount)
+        refuse(MoneyRefusal::InvalidDiscount);
+    h.totalCost = t.totalCost;
+    h.patDisc = *discount;
+    h.vat = t.vat;
+    return h;
+}
+
+} // namespace
+
 void MoneySaves::requireRight(const QString &screenKey, const QString &action) const
 {
     if (!UserRights::Allows(m_user, screenKey, action))
@@ -328,8 +364,10 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         if (headerChanged)
             requireRight(screen, QStringLiteral("Edit"));
     }
+    // The periodic editors take lines with their Edit right.
+    const QString lineRight = periodic ? QStringLiteral("Edit") : QStringLiteral("Add");
     for (const LineChange &c : request.lines)
-        requireRight(screen, c.kind == LineChange::Delete ? QStringLiteral("Delete") : QStringLiteral("Add"));
+        requireRight(screen, c.kind == LineChange::Delete ? QStringLiteral("Delete") : lineRight);
 
     // The header's own checks.
     if (h.doctorId < 1)
@@ -459,42 +497,30 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
                  bound(line.chronicYearCoverage), bound(line.maxDayBear), line.techId, bound(m.vatRatio),
                  bound(m.vatB), type, billId, line.rowId});
 
-        // The sessions of a periodic line: those it lacks, one a day.
+        // The sessions of a periodic line: the numbers above those it has,
+        // up to its quantity; a lowered quantity removes none.
         if (periodic && !change.sessionDates.isEmpty()) {
-            for (int k = 1; k <= m.qty; ++k) {
+            const int existing =
+                tx.value(QStringLiteral("Select IsNull(Max(Row_id), 0) From Bills_C Where (Bill_type = ?) And "
+                                        "(Bill_id = ?) And (Proc_Row_id = ?)"),
+                         {type, billId, line.rowId})
+                    .toInt();
+            for (int k = existing + 1; k <= m.qty; ++k) {
                 const int date = change.sessionDates.value(k - 1, change.sessionDates.last());
                 tx.exec(QStringLiteral("Insert Into Bills_C (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, "
-                                       "Proc_Row_id, Proc_id, Row_id, Date_Act, Time_Act, Status) Select ?, ?, ?, ?, "
-                                       "?, ?, ?, ?, 0, 0, 0 Where Not Exists (Select 1 From Bills_C Where "
-                                       "(Bill_type = ?) And (Bill_id = ?) And (Proc_Row_id = ?) And (Row_id = ?))"),
-                        {type, billId, date, change.sessionTime, h.doctorId, line.rowId, line.procId, k, type,
-                         billId, line.rowId, k});
+                                       "Proc_Row_id, Proc_id, Row_id, Date_Act, Time_Act, Status) Values (?, ?, ?, ?, "
+                                       "?, ?, ?, ?, 0, 0, 0)"),
+                        {type, billId, date, change.sessionTime, h.doctorId, line.rowId, line.procId, k});
+                WriteTransaction::checkpoint("SaveInvoice.session");
             }
         }
     }
     WriteTransaction::checkpoint("SaveInvoice.lines");
 
     // The header from the stored lines.
-    const QVector<LineMoney> lines = storedLines(tx, type, billId);
-    Currency totalCost, coDisc, patDisc, vat;
-    if (company) {
-        const billing::CompanyTotals t = billing::CompanyInvoiceTotals(lines, settings.roundingInsurance);
-        totalCost = t.totalCost;
-        coDisc = t.coDisc;
-        vat = t.vat;
-    } else {
-        const billing::CashTotals t = billing::CashInvoiceTotals(lines, settings.roundingNormal);
-        Currency linesDiscount;
-        for (const LineMoney &l : lines)
-            linesDiscount += l.patDisc;
-        const std::optional<Currency> discount = billing::CashHeaderDiscount(
-            t, linesDiscount, h.typedDiscount, stored.patDisc, !request.lines.isEmpty());
-        if (!discount)
-            refuse(MoneyRefusal::InvalidDiscount);
-        totalCost = t.totalCost;
-        patDisc = *discount;
-        vat = t.vat;
-    }
+    const HeaderTotals totals = headerTotals(tx, settings, type, billId, h.typedDiscount, stored.patDisc,
+                                             !request.lines.isEmpty());
+    const Currency totalCost = totals.totalCost, coDisc = totals.coDisc, patDisc = totals.patDisc, vat = totals.vat;
     const Currency newNet = InvoicePatientDebit(totalCost, coDisc, patDisc);
 
     // The net moves from the stored patient and month to the new ones.
@@ -596,6 +622,9 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         answer.action = InvoiceCloseAnswer::Kept;
         return;
     }
+    // A periodic editor removes an empty invoice only with its Delete right.
+    if (stored.isPeriodic && outcome.action == billing::CloseOutcome::Remove)
+        requireRight(screen, QStringLiteral("Delete"));
 
     if (outcome.refund > Currency()) {
         if (!finance::IsValidIntDate(request.transDate))
@@ -736,4 +765,172 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
 
     answer.transId = v.transId;
     answer.custId = link.custId;
+}
+
+// ---------------------------------------------------------------- sessions
+
+billing::SessionAnswer MoneySaves::CompleteSession(const billing::SessionCompleteRequest &request)
+{
+    return run<billing::SessionAnswer>(
+        [&](WriteTransaction &tx, billing::SessionAnswer &answer) { completeSession(tx, request, answer); });
+}
+
+billing::SessionAnswer MoneySaves::EndCourse(const billing::CourseEndRequest &request)
+{
+    return run<billing::SessionAnswer>(
+        [&](WriteTransaction &tx, billing::SessionAnswer &answer) { endCourse(tx, request, answer); });
+}
+
+namespace {
+
+const QString followUpKey = QStringLiteral("FollowUp_PeriodicProcs");
+
+// The stored line of a periodic invoice, with its counters.
+struct StoredPeriodicLine {
+    bool exists = false;
+    LineMoney money;
+    int procId = 0;
+    bool isCompleted = false;
+};
+
+StoredPeriodicLine readPeriodicLine(WriteTransaction &tx, int billType, int billId, int rowId)
+{
+    const sql::SqlResult r = tx.exec(
+        QStringLiteral("Select Qty, Unit_price, Pat_disc, Co_disc, VAT_Ratio, VAT_B, Proc_id, IsCompleted From Bills_b "
+                       "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+        {billType, billId, rowId});
+    StoredPeriodicLine l;
+    if (r.rows.isEmpty())
+        return l;
+    const auto &v = r.rows.first();
+    l.exists = true;
+    l.money = {v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3)), money(v.value(4)),
+               money(v.value(5))};
+    l.procId = v.value(6).toInt();
+    l.isCompleted = v.value(7).toBool();
+    return l;
+}
+
+int completedSessions(WriteTransaction &tx, int billType, int billId, int procRowId)
+{
+    return int(tx.value(QStringLiteral("Select Count(*) From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And "
+                                       "(Proc_Row_id = ?) And (Status = 2)"),
+                        {billType, billId, procRowId})
+                   .toLongLong());
+}
+
+} // namespace
+
+void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionCompleteRequest &request,
+                                 billing::SessionAnswer &answer)
+{
+    const int type = request.billType;
+    const StoredInvoice invoice = readInvoice(tx, type, request.billId);
+    if (!invoice.exists || !invoice.isPeriodic)
+        refuse(MoneyRefusal::RecordChanged);
+    const QString editor = UserRights::InvoiceScreenKey(type, true);
+    if (request.screenKey == followUpKey)
+        requireRight(followUpKey, QStringLiteral("Open"));
+    else if (request.screenKey == editor)
+        requireRight(editor, QStringLiteral("Edit"));
+    else
+        refuse(MoneyRefusal::NoPermission);
+    if (!finance::IsValidIntDate(request.dateAct))
+        refuse(MoneyRefusal::IncorrectDate);
+
+    const StoredPeriodicLine line = readPeriodicLine(tx, type, request.billId, request.procRowId);
+    if (!line.exists)
+        refuse(MoneyRefusal::RecordChanged);
+    if (line.isCompleted)
+        return; // nothing left to complete: answered unchanged
+    // Only a session still planned is completed; one completed or deleted
+    // meanwhile on another workstation stays as it is.
+    const sql::SqlResult done =
+        tx.exec(QStringLiteral("Update Bills_C Set Status = 2, Date_Act = ?, Time_Act = ? Where (Bill_type = ?) And "
+                               "(Bill_id = ?) And (Proc_Row_id = ?) And (Row_id = ?) And (Status = 0)"),
+                {request.dateAct, request.timeAct, type, request.billId, request.procRowId, request.rowId});
+    if (done.rowsAffected != 1)
+        refuse(MoneyRefusal::RecordChanged);
+    WriteTransaction::checkpoint("CompleteSession.completed");
+
+    const billing::SessionRecount count =
+        billing::RecountSessions(completedSessions(tx, type, request.billId, request.procRowId), line.money.qty);
+    tx.exec(QStringLiteral("Update Bills_b Set Completed_Num = ?, IsCompleted = ? Where (Bill_type = ?) And "
+                           "(Bill_id = ?) And (Row_id = ?)"),
+            {count.completedNum, count.isCompleted, type, request.billId, request.procRowId});
+    answer.changed = true;
+    answer.completedNum = count.completedNum;
+    answer.isCompleted = count.isCompleted;
+    answer.qty = line.money.qty;
+    answer.patDisc = line.money.patDisc;
+    answer.totalCost = invoice.totalCost;
+    answer.headerPatDisc = invoice.patDisc;
+}
+
+void MoneySaves::endCourse(WriteTransaction &tx, const billing::CourseEndRequest &request,
+                           billing::SessionAnswer &answer)
+{
+    const int type = request.billType;
+    requireRight(followUpKey, QStringLiteral("Edit"));
+    if (type != billing::CashBill)
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("Only the course of a cash line can be ended"));
+    const StoredInvoice invoice = readInvoice(tx, type, request.billId);
+    if (!invoice.exists || !invoice.isPeriodic)
+        refuse(MoneyRefusal::RecordChanged);
+    const StoredPeriodicLine line = readPeriodicLine(tx, type, request.billId, request.rowId);
+    if (!line.exists || line.money.qty != request.qty)
+        refuse(MoneyRefusal::RecordChanged);
+    answer.qty = line.money.qty;
+    answer.patDisc = line.money.patDisc;
+    answer.isCompleted = line.isCompleted;
+    const int completed = completedSessions(tx, type, request.billId, request.rowId);
+    answer.completedNum = completed;
+    if (line.isCompleted || completed >= line.money.qty)
+        return; // nothing left to end
+
+    // The patient's class decides the discount of the sessions given.
+    billing::CourseEndTerms terms;
+    terms.vatBase = readSettings(tx).vatBase;
+    const QVariant classId =
+        tx.value(QStringLiteral("Select Class_id From Customers Where Cust_id = ?"), {key(invoice.custId)});
+    terms.patientHasClass = classId.isValid() && !classId.isNull() && classId.toInt() != 0;
+    if (terms.patientHasClass)
+        terms.classPercent = money(tx.value(QStringLiteral("Select Pat_disc From Classes_cost Where (Class_id = ?) And "
+                                                           "(Proc_id = ?)"),
+                                            {classId.toInt(), line.procId}));
+    const std::optional<LineMoney> after = billing::EndOfCourse(line.money, completed, terms);
+    if (!after)
+        return;
+
+    tx.exec(QStringLiteral("Update Bills_C Set Status = 1 Where (Bill_type = ?) And (Bill_id = ?) And "
+                           "(Proc_Row_id = ?) And (Status <> 2)"),
+            {type, request.billId, request.rowId});
+    WriteTransaction::checkpoint("EndCourse.sessions");
+    tx.exec(QStringLiteral("Update Bills_b Set Qty = ?, Completed_Num = ?, Pat_disc = ?, VAT_B = ?, IsCompleted = 1 "
+                           "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+            {after->qty, completed, bound(after->patDisc), bound(after->vatB), type, request.billId, request.rowId});
+    WriteTransaction::checkpoint("EndCourse.line");
+    answer.ledgerDelta = recomputeHeader(tx, type, request.billId, answer);
+    answer.changed = true;
+    answer.qty = after->qty;
+    answer.patDisc = after->patDisc;
+    answer.isCompleted = true;
+}
+
+Currency MoneySaves::recomputeHeader(WriteTransaction &tx, int billType, int billId, billing::SessionAnswer &answer)
+{
+    const StoredInvoice stored = readInvoice(tx, billType, billId);
+    const HeaderTotals t = headerTotals(tx, readSettings(tx), billType, billId, std::nullopt, stored.patDisc, true);
+    tx.exec(QStringLiteral("Update Bills_a Set Total_Cost = ?, Co_disc = ?, Pat_disc = ?, VAT_B = ? Where "
+                           "(Bill_type = ?) And (Bill_id = ?)"),
+            {bound(t.totalCost), bound(t.coDisc), bound(t.patDisc), bound(t.vat), billType, billId});
+    const Currency delta = InvoicePatientDebit(t.totalCost, t.coDisc, t.patDisc) - stored.net();
+    // A voided invoice's net has left the ledger already.
+    if (!stored.deleted && !delta.isZero())
+        Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, delta, {});
+    WriteTransaction::checkpoint("EndCourse.posted");
+    answer.totalCost = t.totalCost;
+    answer.vat = t.vat;
+    answer.headerPatDisc = t.patDisc;
+    return stored.deleted ? Currency() : delta;
 }

@@ -15,6 +15,7 @@
 #pragma once
 
 #include "domain/billing/InvoiceRequests.h"
+#include "domain/billing/PeriodicSessions.h"
 #include "domain/finance/VoucherRequests.h"
 #include "platform/remote/Session.h"
 
@@ -47,9 +48,23 @@ public:
     // Saves a voucher of kind 0 to 4: numbers a new one, checks it, takes a
     // saved one's old effect away and posts the new one.
     finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
+    // Completes one planned session of a periodic line and recounts the
+    // line: Completed_Num and IsCompleted from the stored sessions and
+    // quantity. The periodic editors need their Edit right, the follow-up
+    // list its Open right.
+    billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request);
+    // Ends the course of a cash periodic line (the Edit right of
+    // FollowUp_PeriodicProcs): the sessions not completed are marked
+    // deleted, the line keeps the completed ones with its discount by the
+    // patient's class (or pro rata without a class), the header is computed
+    // again from its lines and the change of its net is posted to the
+    // patient's ledger month of the invoice date.
+    billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request);
+
+    // The settings the saves read inside their transaction.
+    struct Settings;
 
 private:
-    struct Settings;
     Settings readSettings(WriteTransaction &tx);
     void requireRight(const QString &key, const QString &action) const;
     void saveInvoice(WriteTransaction &tx, const billing::InvoiceSaveRequest &request,
@@ -59,6 +74,13 @@ private:
     void voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidRequest &request);
     void saveVoucher(WriteTransaction &tx, const finance::VoucherSaveRequest &request,
                      finance::VoucherSaveAnswer &answer);
+    void completeSession(WriteTransaction &tx, const billing::SessionCompleteRequest &request,
+                         billing::SessionAnswer &answer);
+    void endCourse(WriteTransaction &tx, const billing::CourseEndRequest &request, billing::SessionAnswer &answer);
+    // Total_Cost, Co_disc, Pat_disc and VAT_B of the invoice from its stored
+    // lines, written to the header; the change of its net goes to the
+    // patient's ledger month of the invoice date. Answers that change.
+    Currency recomputeHeader(WriteTransaction &tx, int billType, int billId, billing::SessionAnswer &answer);
     template <typename Answer, typename Body>
     Answer run(Body &&body);
 

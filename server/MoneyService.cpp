@@ -63,6 +63,20 @@ void TMoneyService::VoidInvoice(Call &call)
         call, "VoidInvoice", [](MoneySaves &s, const billing::InvoiceVoidRequest &r) { return s.VoidInvoice(r); });
 }
 
+void TMoneyService::CompleteSession(Call &call)
+{
+    serve<billing::SessionCompleteRequest>(call, "CompleteSession",
+                                           [](MoneySaves &s, const billing::SessionCompleteRequest &r) {
+                                               return s.CompleteSession(r);
+                                           });
+}
+
+void TMoneyService::EndCourse(Call &call)
+{
+    serve<billing::CourseEndRequest>(
+        call, "EndCourse", [](MoneySaves &s, const billing::CourseEndRequest &r) { return s.EndCourse(r); });
+}
+
 void TMoneyService::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
@@ -71,6 +85,8 @@ void TMoneyService::Publish(remote::ServerClassRegistry &registry)
     spec.method(QStringLiteral("SaveInvoice"), {in(T)}, T, &TMoneyService::SaveInvoice)
         .method(QStringLiteral("CloseInvoice"), {in(T)}, T, &TMoneyService::CloseInvoice)
         .method(QStringLiteral("SaveVoucher"), {in(T)}, T, &TMoneyService::SaveVoucher)
-        .method(QStringLiteral("VoidInvoice"), {in(T)}, T, &TMoneyService::VoidInvoice);
+        .method(QStringLiteral("VoidInvoice"), {in(T)}, T, &TMoneyService::VoidInvoice)
+        .method(QStringLiteral("CompleteSession"), {in(T)}, T, &TMoneyService::CompleteSession)
+        .method(QStringLiteral("EndCourse"), {in(T)}, T, &TMoneyService::EndCourse);
     registry.add(std::move(spec));
 }

@@ -28,6 +28,8 @@ public:
     void CloseInvoice(remote::Call &call);
     void SaveVoucher(remote::Call &call);
     void VoidInvoice(remote::Call &call);
+    void CompleteSession(remote::Call &call);
+    void EndCourse(remote::Call &call);
 
 private:
     template <typename Request, typename Save>

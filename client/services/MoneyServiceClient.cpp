@@ -59,6 +59,16 @@ billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::Invoi
     return read<billing::InvoiceVoidAnswer>(call("VoidInvoice", billing::toJson(request)), "VoidInvoice");
 }
 
+billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionCompleteRequest &request)
+{
+    return read<billing::SessionAnswer>(call("CompleteSession", billing::toJson(request)), "CompleteSession");
+}
+
+billing::SessionAnswer TMoneyServiceClient::EndCourse(const billing::CourseEndRequest &request)
+{
+    return read<billing::SessionAnswer>(call("EndCourse", billing::toJson(request)), "EndCourse");
+}
+
 billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request)
 {
     return TMoneyServiceClient(connection()).SaveInvoice(request);
@@ -85,4 +95,14 @@ QString MoneyAnswerText(finance::MoneyRefusal refusal, const QString &message, b
     if (refusal == MoneyRefusal::Failure || refusal == MoneyRefusal::BadRequest)
         return QStringLiteral("Error: ") + message;
     return finance::MoneyRefusalText(refusal, arabic);
+}
+
+billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request)
+{
+    return TMoneyServiceClient(connection()).CompleteSession(request);
+}
+
+billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request)
+{
+    return TMoneyServiceClient(connection()).EndCourse(request);
 }

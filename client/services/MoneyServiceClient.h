@@ -13,6 +13,7 @@
 #pragma once
 
 #include "domain/billing/InvoiceRequests.h"
+#include "domain/billing/PeriodicSessions.h"
 #include "domain/finance/VoucherRequests.h"
 
 namespace remote {
@@ -28,6 +29,8 @@ public:
     billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
     finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
     billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
+    billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request);
+    billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request);
 
 private:
     QJsonObject call(const char *method, const QJsonObject &request);
@@ -41,6 +44,10 @@ billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &reques
 billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
 finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
 billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
+// The periodic procedures' session saves: one session completed with the
+// recount of its line; the course of a cash line ended.
+billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request);
+billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request);
 
 // What a screen shows for a refused save: the refusal's message in the
 // interface language, or "Error: " and the server's text for a database

@@ -1,0 +1,132 @@
+// The session rules of periodic procedures.
+#include "domain/billing/PeriodicSessions.h"
+
+#include "domain/finance/MoneyJson.h"
+
+namespace billing {
+
+QVector<int> PlannedSessionDates(int start, int count, const std::function<int(int)> &nextDay)
+{
+    QVector<int> dates;
+    int date = start;
+    for (int k = 1; k <= count; ++k) {
+        dates.push_back(date);
+        if (k < count)
+            date = nextDay(date);
+    }
+    return dates;
+}
+
+SessionRecount RecountSessions(int completed, int qty)
+{
+    if (completed < qty)
+        return {completed < 0 ? 0 : completed, false};
+    return {qty, true};
+}
+
+SessionShown SessionShownOf(int status, int plannedDate, int today)
+{
+    switch (status) {
+    case SessionCompleted:
+        return SessionShown::Completed;
+    case SessionDeleted:
+        return SessionShown::Deleted;
+    default:
+        return plannedDate < today ? SessionShown::Expired : SessionShown::Active;
+    }
+}
+
+QString SessionShownText(SessionShown shown, bool arabic)
+{
+    switch (shown) {
+    case SessionShown::Active:
+        return arabic ? QStringLiteral("سارية") : QStringLiteral("Active");
+    case SessionShown::Expired:
+        return arabic ? QStringLiteral("منتهية") : QStringLiteral("Expired");
+    case SessionShown::Deleted:
+        return arabic ? QStringLiteral("ملغاه") : QStringLiteral("Deleted");
+    case SessionShown::Completed:
+        return arabic ? QStringLiteral("تمت") : QStringLiteral("Completed");
+    }
+    return QString();
+}
+
+QString LineStatusText(bool isCompleted, bool arabic)
+{
+    return SessionShownText(isCompleted ? SessionShown::Completed : SessionShown::Active, arabic);
+}
+
+std::optional<LineMoney> EndOfCourse(const LineMoney &line, int completed, const CourseEndTerms &terms)
+{
+    if (completed < 0 || completed >= line.qty)
+        return std::nullopt;
+    LineMoney after = line;
+    after.qty = completed;
+    if (terms.patientHasClass)
+        after.patDisc = terms.classPercent > Currency() ? ClassLineDiscount(line.unitPrice, terms.classPercent, completed)
+                                                        : Currency();
+    else
+        after.patDisc = (line.patDisc * completed).dividedBy(line.qty).value_or(Currency());
+    after.vatB = completed > 0 ? LineVat(after, terms.vatBase) : line.vatB;
+    return after;
+}
+
+// ---------------------------------------------------------------- JSON
+
+template <typename IO>
+void fields(IO &io, SessionCompleteRequest &r)
+{
+    io("billType", r.billType);
+    io("billId", r.billId);
+    io("procRowId", r.procRowId);
+    io("rowId", r.rowId);
+    io("dateAct", r.dateAct);
+    io("timeAct", r.timeAct);
+    io("screenKey", r.screenKey);
+}
+
+template <typename IO>
+void fields(IO &io, CourseEndRequest &r)
+{
+    io("billType", r.billType);
+    io("billId", r.billId);
+    io("rowId", r.rowId);
+    io("qty", r.qty);
+}
+
+template <typename IO>
+void fields(IO &io, SessionAnswer &a)
+{
+    io("refusal", a.refusal);
+    io("message", a.message);
+    io("completedNum", a.completedNum);
+    io("isCompleted", a.isCompleted);
+    io("qty", a.qty);
+    io("patDisc", a.patDisc);
+    io("totalCost", a.totalCost);
+    io("vat", a.vat);
+    io("headerPatDisc", a.headerPatDisc);
+    io("ledgerDelta", a.ledgerDelta);
+    io("changed", a.changed);
+}
+
+using finance::json::Reader;
+using finance::json::Writer;
+
+QJsonObject toJson(const SessionCompleteRequest &request) { return Writer::write(request); }
+QJsonObject toJson(const CourseEndRequest &request) { return Writer::write(request); }
+QJsonObject toJson(const SessionAnswer &answer) { return Writer::write(answer); }
+bool fromJson(const QJsonObject &json, SessionCompleteRequest *request, QString *error)
+{
+    return Reader::read(json, request, error);
+}
+bool fromJson(const QJsonObject &json, CourseEndRequest *request, QString *error)
+{
+    return Reader::read(json, request, error);
+}
+bool fromJson(const QJsonObject &json, SessionAnswer *answer, QString *error)
+{
+    return Reader::read(json, answer, error);
+}
+
+} // namespace billing

@@ -1,0 +1,111 @@
+// The sessions of periodic procedures (rows of Bills_c) and the rules on
+// them, for cash (bill type 1) and company (bill type 2) invoices alike: a
+// line of quantity N is delivered in N sessions planned one day apart, the
+// recount of a line's completed sessions, the end of a course (the line cut
+// down to the sessions given), what a session shows, and the requests of the
+// server's session saves (TMoneyService.CompleteSession and EndCourse).
+//
+// Calendar arithmetic belongs to the caller: the planned dates take a step
+// function that moves an Integer date one day on in the working calendar.
+#pragma once
+
+#include "domain/billing/InvoiceLines.h"
+#include "domain/finance/MoneyRefusal.h"
+#include "platform/base/Currency.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QVector>
+#include <functional>
+#include <optional>
+
+namespace billing {
+
+// Status of a session (Bills_c.Status).
+enum SessionStatus { SessionPlanned = 0, SessionDeleted = 1, SessionCompleted = 2 };
+
+// The planned dates of sessions 1 to `count` of a line posted on `start`:
+// session k on the (k - 1)th day after `start`, weekends and holidays
+// included; `nextDay` moves a date one day on in the working calendar.
+// Empty for a count of 0 or less.
+QVector<int> PlannedSessionDates(int start, int count, const std::function<int(int)> &nextDay);
+
+// What a line's counters become after a recount: `completed` sessions done of
+// a stored quantity `qty`. Completed_Num is the count capped at the
+// quantity; the line is completed once that count reaches the quantity.
+struct SessionRecount {
+    int completedNum = 0;
+    bool isCompleted = false;
+};
+SessionRecount RecountSessions(int completed, int qty);
+
+// How a session shows: "Active" (planned for today or later), "Expired"
+// (planned before today), "Deleted", "Completed".
+enum class SessionShown { Active, Expired, Deleted, Completed };
+SessionShown SessionShownOf(int status, int plannedDate, int today);
+QString SessionShownText(SessionShown shown, bool arabic);
+// The line's own state in the follow-up list: "Completed" or "Active".
+QString LineStatusText(bool isCompleted, bool arabic);
+
+// The end of a course of a cash line: the line is cut down to the `completed`
+// sessions already given. The discount follows the patient's class: a class
+// percentage above 0 gives Unit_price × C × percent / 100; a patient in a
+// class without a percentage gets none; a patient without a class keeps the
+// discount typed on the line pro rata (Pat_disc × C / Q, exact to the
+// currency's precision). The VAT of a unit is taken again by the tax base.
+// Nothing when the course has no session left to end (C not below Q).
+struct CourseEndTerms {
+    bool patientHasClass = false;
+    Currency classPercent; // the class's discount % of the service
+    VatBase vatBase = VatBase::Kept;
+};
+std::optional<LineMoney> EndOfCourse(const LineMoney &line, int completed, const CourseEndTerms &terms);
+
+// --- the server's session saves ---
+
+// Completes one planned session and recounts its line. `screenKey` names
+// the screen asking: the periodic editors complete with their Edit right,
+// the follow-up list with its Open right.
+struct SessionCompleteRequest {
+    int billType = 1;
+    int billId = 0;
+    int procRowId = 0; // Row_id of the line
+    int rowId = 0;     // number of the session within the line
+    int dateAct = 0;   // today in the working calendar
+    int timeAct = 0;
+    QString screenKey;
+};
+
+// Ends the course of a cash line: the sessions not completed become
+// deleted, the line keeps the completed ones, the header is computed again
+// from its lines, and the change of its net goes to the patient's ledger
+// month of the invoice date. `original` is the line as the screen read it.
+struct CourseEndRequest {
+    int billType = 1;
+    int billId = 0;
+    int rowId = 0; // the line
+    int qty = 0;   // the line's quantity as the screen read it
+};
+
+struct SessionAnswer {
+    finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
+    QString message;
+    int completedNum = 0; // the line's counters after the save
+    bool isCompleted = false;
+    int qty = 0;
+    Currency patDisc;        // the line's discount after the save
+    Currency totalCost, vat; // the header after the save
+    Currency headerPatDisc;
+    Currency ledgerDelta; // what was posted to the patient's ledger
+    bool changed = false;  // false: nothing was left to do (the line completed meanwhile)
+    bool ok() const { return refusal == finance::MoneyRefusal::None; }
+};
+
+QJsonObject toJson(const SessionCompleteRequest &request);
+QJsonObject toJson(const CourseEndRequest &request);
+QJsonObject toJson(const SessionAnswer &answer);
+bool fromJson(const QJsonObject &json, SessionCompleteRequest *request, QString *error);
+bool fromJson(const QJsonObject &json, CourseEndRequest *request, QString *error);
+bool fromJson(const QJsonObject &json, SessionAnswer *answer, QString *error);
+
+} // namespace billing
