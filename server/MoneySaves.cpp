@@ -769,10 +769,19 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
 
 // ---------------------------------------------------------------- sessions
 
-billing::SessionAnswer MoneySaves::CompleteSession(const billing::SessionCompleteRequest &request)
+billing::SessionAnswer MoneySaves::CompleteSession(const billing::SessionRequest &request)
 {
     return run<billing::SessionAnswer>(
         [&](WriteTransaction &tx, billing::SessionAnswer &answer) { completeSession(tx, request, answer); });
+}
+
+billing::SessionAnswer MoneySaves::RedateSession(const billing::SessionRequest &request)
+{
+    return run<billing::SessionAnswer>(
+        [&](WriteTransaction &tx, billing::SessionAnswer &answer) {
+            redateSession(tx, request);
+            answer.changed = true;
+        });
 }
 
 billing::SessionAnswer MoneySaves::EndCourse(const billing::CourseEndRequest &request)
@@ -821,7 +830,7 @@ int completedSessions(WriteTransaction &tx, int billType, int billId, int procRo
 
 } // namespace
 
-void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionCompleteRequest &request,
+void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionRequest &request,
                                  billing::SessionAnswer &answer)
 {
     const int type = request.billType;
@@ -835,7 +844,7 @@ void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionCom
         requireRight(editor, QStringLiteral("Edit"));
     else
         refuse(MoneyRefusal::NoPermission);
-    if (!finance::IsValidIntDate(request.dateAct))
+    if (!finance::IsValidIntDate(request.date))
         refuse(MoneyRefusal::IncorrectDate);
 
     const StoredPeriodicLine line = readPeriodicLine(tx, type, request.billId, request.procRowId);
@@ -848,7 +857,7 @@ void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionCom
     const sql::SqlResult done =
         tx.exec(QStringLiteral("Update Bills_C Set Status = 2, Date_Act = ?, Time_Act = ? Where (Bill_type = ?) And "
                                "(Bill_id = ?) And (Proc_Row_id = ?) And (Row_id = ?) And (Status = 0)"),
-                {request.dateAct, request.timeAct, type, request.billId, request.procRowId, request.rowId});
+                {request.date, request.time, type, request.billId, request.procRowId, request.rowId});
     if (done.rowsAffected != 1)
         refuse(MoneyRefusal::RecordChanged);
     WriteTransaction::checkpoint("CompleteSession.completed");
@@ -865,6 +874,25 @@ void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionCom
     answer.patDisc = line.money.patDisc;
     answer.totalCost = invoice.totalCost;
     answer.headerPatDisc = invoice.patDisc;
+}
+
+void MoneySaves::redateSession(WriteTransaction &tx, const billing::SessionRequest &request)
+{
+    const int type = request.billType;
+    const StoredInvoice invoice = readInvoice(tx, type, request.billId);
+    if (!invoice.exists || !invoice.isPeriodic)
+        refuse(MoneyRefusal::RecordChanged);
+    requireRight(UserRights::InvoiceScreenKey(type, true), QStringLiteral("Edit"));
+    if (invoice.deleted)
+        refuse(MoneyRefusal::RecordDeleted);
+    if (!finance::IsRealIntDate(request.date))
+        refuse(MoneyRefusal::IncorrectDate);
+    const sql::SqlResult moved =
+        tx.exec(QStringLiteral("Update Bills_C Set Bill_date = ? Where (Bill_type = ?) And (Bill_id = ?) And "
+                               "(Proc_Row_id = ?) And (Row_id = ?) And (Status = 0)"),
+                {request.date, type, request.billId, request.procRowId, request.rowId});
+    if (moved.rowsAffected != 1)
+        refuse(MoneyRefusal::RecordChanged);
 }
 
 void MoneySaves::endCourse(WriteTransaction &tx, const billing::CourseEndRequest &request,

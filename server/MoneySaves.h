@@ -52,7 +52,10 @@ public:
     // line: Completed_Num and IsCompleted from the stored sessions and
     // quantity. The periodic editors need their Edit right, the follow-up
     // list its Open right.
-    billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request);
+    billing::SessionAnswer CompleteSession(const billing::SessionRequest &request);
+    // Moves a planned session to another planned date (the Edit right of
+    // the invoice's periodic editor); completed and deleted sessions keep theirs.
+    billing::SessionAnswer RedateSession(const billing::SessionRequest &request);
     // Ends the course of a cash periodic line (the Edit right of
     // FollowUp_PeriodicProcs): the sessions not completed are marked
     // deleted, the line keeps the completed ones with its discount by the
@@ -74,8 +77,9 @@ private:
     void voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidRequest &request);
     void saveVoucher(WriteTransaction &tx, const finance::VoucherSaveRequest &request,
                      finance::VoucherSaveAnswer &answer);
-    void completeSession(WriteTransaction &tx, const billing::SessionCompleteRequest &request,
+    void completeSession(WriteTransaction &tx, const billing::SessionRequest &request,
                          billing::SessionAnswer &answer);
+    void redateSession(WriteTransaction &tx, const billing::SessionRequest &request);
     void endCourse(WriteTransaction &tx, const billing::CourseEndRequest &request, billing::SessionAnswer &answer);
     // Total_Cost, Co_disc, Pat_disc and VAT_B of the invoice from its stored
     // lines, written to the header; the change of its net goes to the

@@ -65,10 +65,16 @@ void TMoneyService::VoidInvoice(Call &call)
 
 void TMoneyService::CompleteSession(Call &call)
 {
-    serve<billing::SessionCompleteRequest>(call, "CompleteSession",
-                                           [](MoneySaves &s, const billing::SessionCompleteRequest &r) {
+    serve<billing::SessionRequest>(call, "CompleteSession",
+                                           [](MoneySaves &s, const billing::SessionRequest &r) {
                                                return s.CompleteSession(r);
                                            });
+}
+
+void TMoneyService::RedateSession(Call &call)
+{
+    serve<billing::SessionRequest>(
+        call, "RedateSession", [](MoneySaves &s, const billing::SessionRequest &r) { return s.RedateSession(r); });
 }
 
 void TMoneyService::EndCourse(Call &call)
@@ -87,6 +93,7 @@ void TMoneyService::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("SaveVoucher"), {in(T)}, T, &TMoneyService::SaveVoucher)
         .method(QStringLiteral("VoidInvoice"), {in(T)}, T, &TMoneyService::VoidInvoice)
         .method(QStringLiteral("CompleteSession"), {in(T)}, T, &TMoneyService::CompleteSession)
+        .method(QStringLiteral("RedateSession"), {in(T)}, T, &TMoneyService::RedateSession)
         .method(QStringLiteral("EndCourse"), {in(T)}, T, &TMoneyService::EndCourse);
     registry.add(std::move(spec));
 }

@@ -29,6 +29,7 @@ public:
     void SaveVoucher(remote::Call &call);
     void VoidInvoice(remote::Call &call);
     void CompleteSession(remote::Call &call);
+    void RedateSession(remote::Call &call);
     void EndCourse(remote::Call &call);
 
 private:

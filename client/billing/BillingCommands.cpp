@@ -1,10 +1,13 @@
 // Registers the billing folder's screens. Procedures that take arguments are
 // registered with one text, its parts separated by "|":
-// "ShowEditNormalInvoice" "bill number|doctor|patient",
-// "ShowFollowupTodayForDoctor" "doctor".
+// "ShowEditNormalInvoice" and "ShowEditNormalPeriodicProcs" "bill
+// number|doctor|patient", "ShowFollowupTodayForDoctor" and
+// "ShowFollowUpPeriodicProcsForDoctor" "doctor".
 #include "client/billing/BillingCommands.h"
 
 #include "client/billing/Edit_Normal_Invoice.h"
+#include "client/billing/Edit_Normal_PeriodicProcs.h"
+#include "client/billing/FollowUp_PeriodicProcs.h"
 #include "client/billing/Followup_Today.h"
 #include "client/billing/Front_Desk.h"
 #include "client/core/CommandRegistry.h"
@@ -17,6 +20,18 @@ void RegisterBillingCommands()
     RegisterCommand(QStringLiteral("ShowEditNormalInvoice"), CommandTextProc([](const QString &a) {
                         ShowEditNormalInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
                                               Currency(CommandIntArgument(a, 2)));
+                    }));
+    AddScreen(QStringLiteral("Edit_Normal_PeriodicProcs"), QStringLiteral("Normal Periodic Procs transaction"),
+              QStringLiteral("بيانات الإجراءات الدورية للمرضى العاديين"));
+    RegisterCommand(QStringLiteral("ShowEditNormalPeriodicProcs"), CommandTextProc([](const QString &a) {
+                        ShowEditNormalPeriodicProcs(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                                    Currency(CommandIntArgument(a, 2)));
+                    }));
+    AddScreen(QStringLiteral("FollowUp_PeriodicProcs"), QStringLiteral("Follow up Periodic Procs transaction"),
+              QStringLiteral("بيانات متابعة الإجراءات الدورية"));
+    RegisterCommand(QStringLiteral("ShowFollowUpPeriodicProcs"), CommandProc(&ShowFollowUpPeriodicProcs));
+    RegisterCommand(QStringLiteral("ShowFollowUpPeriodicProcsForDoctor"), CommandTextProc([](const QString &a) {
+                        ShowFollowUpPeriodicProcsForDoctor(CommandIntArgument(a, 0));
                     }));
     AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"));
     RegisterCommand(QStringLiteral("ShowFrontDesk"), CommandProc(&ShowFrontDesk));

@@ -50,9 +50,6 @@ using finance::MoneyRefusal;
 
 namespace {
 
-const QString screenKey = QStringLiteral("Edit_Normal_Invoice");
-const QString providerHeader = QStringLiteral("Edit_Normal_Invoicedb1");
-const QString providerLines = QStringLiteral("Edit_Normal_Invoicedb2");
 
 int nowIntTime()
 {
@@ -64,7 +61,7 @@ bool arabic()
     return Vel::AppRightToLeft();
 }
 
-NormalInvoiceRights rightsOfUser()
+NormalInvoiceRights rightsOfUser(const QString &screenKey)
 {
     NormalInvoiceRights r;
     r.open = HasPermission(screenKey, u"open");
@@ -134,20 +131,35 @@ void widen(QWidget *panel)
 
 } // namespace
 
+NormalInvoiceKind CashInvoiceKind()
+{
+    return {QStringLiteral("Edit_Normal_Invoice"), QStringLiteral("Edit_Normal_Invoice"),
+            QStringLiteral("Normal Patient Invoice"), QStringLiteral("فاتورة مريض عادى"), false};
+}
+
 TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currency custId, QWidget *parent)
-    : QWidget(parent), m_billId(billId), m_doctorId(doctorId), m_custId(custId),
-      m_state(NormalInvoiceSettingsOf(SetupData), rightsOfUser()), m_ds1(&m_db1), m_ds2(&m_db2)
+    : TEditNormalInvoiceForm(CashInvoiceKind(), billId, doctorId, custId, parent)
+{
+}
+
+TEditNormalInvoiceForm::TEditNormalInvoiceForm(const NormalInvoiceKind &kind, int billId, int doctorId,
+                                               Currency custId, QWidget *parent)
+    : QWidget(parent), m_kind(kind), m_billId(billId), m_doctorId(doctorId), m_custId(custId),
+      m_state(NormalInvoiceSettingsOf(SetupData), rightsOfUser(kind.screenKey), kind.periodic), m_ds1(&m_db1),
+      m_ds2(&m_db2)
 {
     setObjectName(QStringLiteral("EditNormalInvoiceForm"));
     setAttribute(Qt::WA_DeleteOnClose);
     Fx = new TvelForm(this);
     Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition);
-    Fx->setBiStrings(NormalInvoiceMessages());
-    Fx->setCaption_e(QStringLiteral("Normal Patient Invoice"));
-    Fx->setCaption_a(QStringLiteral("فاتورة مريض عادى"));
+    TxBiStrings messages = NormalInvoiceMessages();
+    messages.Add(MsgCaption, kind.captionA, kind.captionE);
+    Fx->setBiStrings(messages);
+    Fx->setCaption_e(kind.captionE);
+    Fx->setCaption_a(kind.captionA);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(CaptionPanel(this, QStringLiteral("Normal Patient Invoice"), QStringLiteral("فاتورة مريض عادى")));
+    layout->addWidget(CaptionPanel(this, kind.captionE, kind.captionA));
     buildToolbar(layout);
     buildHeader(layout);
     buildGrid(layout);
@@ -224,7 +236,11 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currenc
     m_db2.AfterPost = [this](ClientDataSet &) { lineAfterPost(); };
     // Lines go only through the money service.
     m_db2.BeforeDelete = [](ClientDataSet &) { throw SilentAbort(); };
-    m_db2.AfterScroll = [this](ClientDataSet &) { updateLineColumns(); };
+    m_db2.AfterScroll = [this](ClientDataSet &) {
+        updateLineColumns();
+        if (!m_reopening)
+            linesScrolled();
+    };
     m_db2.AfterCancel = [this](ClientDataSet &) {
         syncState();
         updateControls();
@@ -396,7 +412,9 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
             return;
         GridKey(grid.SelectedIndex(), key);
     };
-    layout->addWidget(G, 1);
+    GridRow = new QHBoxLayout;
+    GridRow->addWidget(G, 1);
+    layout->addLayout(GridRow, 1);
 
     btnDelete = Captioned<TvelSpeedButton>(this, QStringLiteral("btnDelete"), QStringLiteral("Delete line"),
                                            QStringLiteral("حذف البند"));
@@ -445,7 +463,8 @@ void TEditNormalInvoiceForm::buildFooter(QBoxLayout *layout)
     grid->addWidget(xTotal_Cost, 0, 1);
     grid->addWidget(label(FooterPanel, "lbPat_disc", "Discount :", "الخصم :"), 0, 2);
     grid->addWidget(xPat_disc, 0, 3);
-    grid->addWidget(label(FooterPanel, "lbDiscPercent", "Discount % :", "نسبة الخصم :"), 0, 4);
+    lbDiscPercent = label(FooterPanel, "lbDiscPercent", "Discount % :", "نسبة الخصم :");
+    grid->addWidget(lbDiscPercent, 0, 4);
     grid->addWidget(xDiscPercent, 0, 5);
     grid->addWidget(label(FooterPanel, "lbVAT_B", "VAT :", "الضريبة :"), 1, 0);
     grid->addWidget(xVAT_B, 1, 1);
@@ -585,10 +604,10 @@ void TEditNormalInvoiceForm::fillLists()
 void TEditNormalInvoiceForm::openLookups()
 {
     m_procNames =
-        readNames(QStringLiteral("Edit_Normal_InvoiceProcs"),
+        readNames(m_kind.providerPrefix + QStringLiteral("Procs"),
                   QStringLiteral("Select Proc_id, name_a, Name_e, Group_id From Proc_b"), QStringLiteral("Proc_id"),
                   QStringLiteral("name_a"), QStringLiteral("Name_e"), &m_procGroups);
-    m_dutyNames = readNames(QStringLiteral("Edit_Normal_InvoicexDutyQuery"),
+    m_dutyNames = readNames(m_kind.providerPrefix + QStringLiteral("xDutyQuery"),
                             QStringLiteral("Select Item_id, Name_a, Name_e From DutyTypes"), QStringLiteral("Item_id"),
                             QStringLiteral("Name_a"), QStringLiteral("Name_e"));
 }
@@ -598,7 +617,7 @@ void TEditNormalInvoiceForm::openTechnicians(int clinicId)
     if (clinicId == m_techClinic)
         return;
     m_techClinic = clinicId;
-    m_techNames = readNames(QStringLiteral("Edit_Normal_InvoiceTech"),
+    m_techNames = readNames(m_kind.providerPrefix + QStringLiteral("Tech"),
                             QStringLiteral("select * from technical_b  where Clinic_id=") + QString::number(clinicId),
                             QStringLiteral("Tech_id"), QStringLiteral("TechName_a"), QStringLiteral("TechName_e"));
 }
@@ -607,7 +626,7 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
 {
     m_reopening = true;
     ClientDataSet *header = &m_db1;
-    OpenRemoteDataSet(header, providerHeader,
+    OpenRemoteDataSet(header, m_kind.providerPrefix + QStringLiteral("db1"),
                       QStringLiteral("Select * From Bills_a Where (Bill_type=1) And (Bill_id=%1)").arg(billId));
     // The controls read the fields again with the formats set once they opened.
     m_ds1.SetEnabled(false);
@@ -629,7 +648,7 @@ void TEditNormalInvoiceForm::openLines()
 {
     m_reopening = true;
     ClientDataSet *lines = &m_db2;
-    OpenRemoteDataSet(lines, providerLines,
+    OpenRemoteDataSet(lines, m_kind.providerPrefix + QStringLiteral("db2"),
                       QStringLiteral("Select * From Bills_b Where (Bill_type=1) And (Bill_id=%1) Order By Row_id")
                           .arg(m_state.headerStored ? m_state.storedHeader.billId : 0));
     m_reopening = false;
@@ -649,6 +668,7 @@ void TEditNormalInvoiceForm::afterScroll()
     syncState();
     showHeaderTexts();
     updateControls();
+    linesScrolled();
 }
 
 void TEditNormalInvoiceForm::showPatient()
@@ -1055,7 +1075,9 @@ void TEditNormalInvoiceForm::lineBeforePost()
     if (!check.ok())
         refuse(check, G);
     writeLine(l);
-    const billing::InvoiceSaveAnswer answer = save(m_state.LineRequest(l));
+    billing::InvoiceSaveRequest request = m_state.LineRequest(l);
+    completeLineRequest(request);
+    const billing::InvoiceSaveAnswer answer = save(request);
     m_savedBillId = answer.billId;
     m_savedRowId = answer.newRowIds.isEmpty() ? l.rowId : answer.newRowIds.first();
 }
@@ -1071,6 +1093,11 @@ void TEditNormalInvoiceForm::lineAfterPost()
     openInvoice(m_savedBillId);
     m_db2.Locate(QStringLiteral("Row_id"), m_savedRowId);
     readPatient();
+    // A periodic line stays in view with its new sessions.
+    if (m_state.periodic()) {
+        linesScrolled();
+        return;
+    }
     // The next service: a new line at the end, its picker open.
     QMetaObject::invokeMethod(
         this,
@@ -1122,7 +1149,9 @@ void TEditNormalInvoiceForm::AddLine()
     if (m_db2.State() != DataSetState::Insert)
         m_db2.Append();
     G->SetSelectedIndex(ColProcId);
-    PickService();
+    // A periodic line's service is asked with Space.
+    if (!m_state.periodic())
+        PickService();
 }
 
 void TEditNormalInvoiceForm::PickService()
@@ -1203,6 +1232,12 @@ void TEditNormalInvoiceForm::AskDiscountPercent()
 
 void TEditNormalInvoiceForm::GridKey(int column, int &key)
 {
+    // A saved periodic line is not changed by typing.
+    if (m_state.periodic() && m_db2.State() != DataSetState::Insert && !m_db2.IsEmpty()
+        && (key == Qt::Key_Space || QKeySequence(key).toString().size() == 1)) {
+        key = 0;
+        return;
+    }
     if (key == Qt::Key_Space) {
         if (!TNormalInvoiceState::SpaceOpens(column))
             return;
@@ -1250,6 +1285,8 @@ void TEditNormalInvoiceForm::DeleteLine()
     const NormalInvoiceCheck check = m_state.MayDeleteLine();
     if (!check.ok())
         refuse(check);
+    if (!confirmLineDelete())
+        return;
     const billing::InvoiceSaveAnswer answer = save(m_state.DeleteRequest(m_state.currentLine));
     openInvoice(answer.billId);
     readPatient();
@@ -1463,7 +1500,8 @@ bool TEditNormalInvoiceForm::closeQuery()
 
 // ---------------------------------------------------------------- opening procedure
 
-void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId)
+void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency CustId,
+                             const std::function<TEditNormalInvoiceForm *(Currency custId)> &make)
 {
     RunGuarded([&] {
         if (!HasPermission(screenKey, u"open"))
@@ -1478,11 +1516,18 @@ void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId)
                             QStringLiteral(" Bill_date  DESC"), CustId);
         if (BillId < 0)
             return;
-        auto *form = new TEditNormalInvoiceForm(BillId, DoctorId, CustId);
+        TEditNormalInvoiceForm *form = make(CustId);
         if (!form->Open()) {
             delete form;
             return;
         }
         ShowInMainWindow(form);
+    });
+}
+
+void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId)
+{
+    ShowNormalInvoiceEditor(CashInvoiceKind().screenKey, BillId, CustId, [&](Currency custId) {
+        return new TEditNormalInvoiceForm(BillId, DoctorId, custId);
     });
 }

@@ -20,6 +20,7 @@
 #include "platform/dataset/DataSource.h"
 
 #include <QHash>
+#include <functional>
 #include <QWidget>
 
 class QLabel;
@@ -30,6 +31,17 @@ class TvelLabel;
 class TvelSpeedButton;
 class TveldbEdit;
 class TveldbFixedDropList;
+
+// Which cash editor a window is: its screen key (rights), the prefix of its
+// provider names, its caption, and whether its invoices are periodic.
+struct NormalInvoiceKind
+{
+    QString screenKey;
+    QString providerPrefix; // + "db1", "db2", "Procs", "Tech", "xDutyQuery"
+    QString captionE, captionA;
+    bool periodic = false;
+};
+NormalInvoiceKind CashInvoiceKind();
 
 class TEditNormalInvoiceForm : public QWidget
 {
@@ -107,6 +119,7 @@ public:
     TveldbEdit *xDue = nullptr;
     TveldbEdit *xPat_disc = nullptr;
     TvelEdit *xDiscPercent = nullptr;
+    QLabel *lbDiscPercent = nullptr;
     TveldbEdit *xVAT_B = nullptr;
     TveldbEdit *xAmount = nullptr;
     TveldbEdit *xReceipt_id = nullptr;
@@ -114,7 +127,21 @@ public:
     // Enter in the amount paid or the discount boxes: the header is saved.
     bool EnterKey(class QKeyEvent *event);
 
-private:
+protected:
+    // A window of another kind of cash invoice (the periodic editor).
+    TEditNormalInvoiceForm(const NormalInvoiceKind &kind, int billId, int doctorId, Currency custId,
+                           QWidget *parent);
+    // What a kind adds: after every move between lines (and after the lines
+    // were read again); to the request of a line save; before a line is
+    // deleted (false: it stays).
+    virtual void linesScrolled() {}
+    virtual void completeLineRequest(billing::InvoiceSaveRequest &) {}
+    virtual bool confirmLineDelete() { return true; }
+
+    // The row of the lines grid, for a kind's panel beside it.
+    class QHBoxLayout *GridRow = nullptr;
+    NormalInvoiceKind m_kind;
+
     void buildToolbar(class QBoxLayout *layout);
     void buildHeader(class QBoxLayout *layout);
     void buildGrid(class QBoxLayout *layout);
@@ -199,3 +226,7 @@ private:
 // visit; then a new window on the invoice `BillId` (0: a new invoice with
 // `DoctorId` proposed).
 void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId);
+// The open procedure's steps for a cash editor of the screen key `screenKey`,
+// `make` creating its window for the patient given or picked.
+void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency CustId,
+                             const std::function<TEditNormalInvoiceForm *(Currency custId)> &make);

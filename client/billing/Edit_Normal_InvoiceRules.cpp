@@ -127,7 +127,7 @@ NormalInvoiceCheck TNormalInvoiceState::MayChangeLine(bool inserting) const
 {
     if (header.deleted)
         return silently();
-    if (!m_rights.add)
+    if (!mayWriteLines())
         return refusal(MoneyRefusal::NoPermission);
     if (inserting && lines.size() >= billing::MaxLinesPerInvoice)
         return refusal(MoneyRefusal::TooManyLines);
@@ -206,13 +206,16 @@ int TNormalInvoiceState::DiscountPercentageOf(const NormalInvoiceLine &l)
 
 bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l) const
 {
-    if (!GridEnabled() || !m_rights.add)
+    if (!GridEnabled() || !mayWriteLines())
+        return false;
+    // A periodic line is typed only while it is being inserted.
+    if (m_periodic && lineState != EditState::Insert)
         return false;
     switch (column) {
     case ColProcId:
         return true;
     case ColPrice:
-        return l.procId > 0;
+        return l.procId > 0 && (!m_periodic || l.groupId != 1 || m_settings.quantityOnConsultations);
     case ColQty:
         return l.procId > 0 && (l.groupId != 1 || m_settings.quantityOnConsultations);
     case ColDiscount:
@@ -330,10 +333,13 @@ NormalInvoiceButtons TNormalInvoiceState::Buttons(const QSet<QString> &registere
     b.collect = browsed && registered.contains(QStringLiteral("ShowVoucherCollect"));
     b.outlay = browsed && registered.contains(QStringLiteral("ShowVoucherOutlay"));
     b.visitCard = browsed && registered.contains(QStringLiteral("PrintRep418b"));
-    b.collectAll = browsed && !header.deleted;
+    b.collectAll = browsed && !header.deleted && !m_periodic;
     b.print = (headerStored || headerState != EditState::Browse)
         && (registered.contains(QStringLiteral("PrintRep503Normal"))
             || registered.contains(QStringLiteral("PrintRep503Voucher")));
+    // A periodic invoice prints only its receipt.
+    if (m_periodic)
+        b.print = headerStored && storedHeader.receiptId > 0 && registered.contains(QStringLiteral("PrintRep503Voucher"));
     b.deleteLine = lineState == EditState::Browse && !lines.isEmpty() && GridEnabled();
     return b;
 }
@@ -348,7 +354,7 @@ NormalInvoicePayment TNormalInvoiceState::Payment() const
     const bool hasVouchers = headerStored && voucherCount > 0;
     p.amount = !hasVouchers;
     p.number = m_settings.numberTyping && !hasVouchers;
-    p.headerDiscount = !hasVouchers && LinesDiscount().isZero();
+    p.headerDiscount = !hasVouchers && LinesDiscount().isZero() && !m_periodic;
     return p;
 }
 
@@ -373,6 +379,7 @@ billing::InvoiceHeader TNormalInvoiceState::requestHeader() const
     h.custId = header.custId;
     h.followupDate = header.followupDate;
     h.iAdjust = header.iAdjust;
+    h.isPeriodic = m_periodic;
     return h;
 }
 

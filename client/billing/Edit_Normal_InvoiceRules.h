@@ -145,12 +145,19 @@ int FollowupDateOf(int billDate, int returnDays);
 class TNormalInvoiceState
 {
 public:
-    TNormalInvoiceState(const NormalInvoiceSettings &settings, const NormalInvoiceRights &rights)
-        : m_settings(settings), m_rights(rights)
+    // `periodic`: the cash periodic editor's invoice (IsPeriodic), whose lines
+    // need the Edit right and are typed only while being inserted, whose
+    // discount is the lines' own, without Collect All, printing only its receipt.
+    TNormalInvoiceState(const NormalInvoiceSettings &settings, const NormalInvoiceRights &rights,
+                        bool periodic = false)
+        : m_settings(settings), m_rights(rights), m_periodic(periodic)
     { }
 
     const NormalInvoiceSettings &settings() const { return m_settings; }
     const NormalInvoiceRights &rights() const { return m_rights; }
+    bool periodic() const { return m_periodic; }
+    // The right that inserting or editing a line needs: Add, or Edit on a periodic invoice.
+    bool mayWriteLines() const { return m_periodic ? m_rights.edit : m_rights.add; }
 
     // The patient: a class gives each service its discount and locks the
     // discount cell.
@@ -268,4 +275,5 @@ private:
 
     NormalInvoiceSettings m_settings;
     NormalInvoiceRights m_rights;
+    bool m_periodic = false;
 };

@@ -59,9 +59,14 @@ billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::Invoi
     return read<billing::InvoiceVoidAnswer>(call("VoidInvoice", billing::toJson(request)), "VoidInvoice");
 }
 
-billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionCompleteRequest &request)
+billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionRequest &request)
 {
     return read<billing::SessionAnswer>(call("CompleteSession", billing::toJson(request)), "CompleteSession");
+}
+
+billing::SessionAnswer TMoneyServiceClient::RedateSession(const billing::SessionRequest &request)
+{
+    return read<billing::SessionAnswer>(call("RedateSession", billing::toJson(request)), "RedateSession");
 }
 
 billing::SessionAnswer TMoneyServiceClient::EndCourse(const billing::CourseEndRequest &request)
@@ -97,9 +102,14 @@ QString MoneyAnswerText(finance::MoneyRefusal refusal, const QString &message, b
     return finance::MoneyRefusalText(refusal, arabic);
 }
 
-billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request)
+billing::SessionAnswer CompleteSession(const billing::SessionRequest &request)
 {
     return TMoneyServiceClient(connection()).CompleteSession(request);
+}
+
+billing::SessionAnswer RedateSession(const billing::SessionRequest &request)
+{
+    return TMoneyServiceClient(connection()).RedateSession(request);
 }
 
 billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request)

@@ -29,7 +29,8 @@ public:
     billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
     finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
     billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
-    billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request);
+    billing::SessionAnswer CompleteSession(const billing::SessionRequest &request);
+    billing::SessionAnswer RedateSession(const billing::SessionRequest &request);
     billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request);
 
 private:
@@ -45,8 +46,10 @@ billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &req
 finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
 billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
 // The periodic procedures' session saves: one session completed with the
-// recount of its line; the course of a cash line ended.
-billing::SessionAnswer CompleteSession(const billing::SessionCompleteRequest &request);
+// recount of its line; a planned session re-dated; the course of a cash
+// line ended.
+billing::SessionAnswer CompleteSession(const billing::SessionRequest &request);
+billing::SessionAnswer RedateSession(const billing::SessionRequest &request);
 billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request);
 
 // What a screen shows for a refused save: the refusal's message in the

@@ -74,14 +74,14 @@ std::optional<LineMoney> EndOfCourse(const LineMoney &line, int completed, const
 // ---------------------------------------------------------------- JSON
 
 template <typename IO>
-void fields(IO &io, SessionCompleteRequest &r)
+void fields(IO &io, SessionRequest &r)
 {
     io("billType", r.billType);
     io("billId", r.billId);
     io("procRowId", r.procRowId);
     io("rowId", r.rowId);
-    io("dateAct", r.dateAct);
-    io("timeAct", r.timeAct);
+    io("date", r.date);
+    io("time", r.time);
     io("screenKey", r.screenKey);
 }
 
@@ -113,10 +113,10 @@ void fields(IO &io, SessionAnswer &a)
 using finance::json::Reader;
 using finance::json::Writer;
 
-QJsonObject toJson(const SessionCompleteRequest &request) { return Writer::write(request); }
+QJsonObject toJson(const SessionRequest &request) { return Writer::write(request); }
 QJsonObject toJson(const CourseEndRequest &request) { return Writer::write(request); }
 QJsonObject toJson(const SessionAnswer &answer) { return Writer::write(answer); }
-bool fromJson(const QJsonObject &json, SessionCompleteRequest *request, QString *error)
+bool fromJson(const QJsonObject &json, SessionRequest *request, QString *error)
 {
     return Reader::read(json, request, error);
 }

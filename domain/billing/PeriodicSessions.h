@@ -63,16 +63,19 @@ std::optional<LineMoney> EndOfCourse(const LineMoney &line, int completed, const
 
 // --- the server's session saves ---
 
-// Completes one planned session and recounts its line. `screenKey` names
-// the screen asking: the periodic editors complete with their Edit right,
-// the follow-up list with its Open right.
-struct SessionCompleteRequest {
+// One session of a periodic line. Completing it (CompleteSession) takes
+// `date` and `time` as the completion's and recounts the line; the periodic
+// editors complete with their Edit right, the follow-up list with its Open
+// right. Re-dating it (RedateSession, the periodic editors with their Edit
+// right) makes `date` its planned date. Either acts only on a session still
+// planned.
+struct SessionRequest {
     int billType = 1;
     int billId = 0;
     int procRowId = 0; // Row_id of the line
     int rowId = 0;     // number of the session within the line
-    int dateAct = 0;   // today in the working calendar
-    int timeAct = 0;
+    int date = 0;      // in the working calendar
+    int time = 0;
     QString screenKey;
 };
 
@@ -101,10 +104,10 @@ struct SessionAnswer {
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };
 
-QJsonObject toJson(const SessionCompleteRequest &request);
+QJsonObject toJson(const SessionRequest &request);
 QJsonObject toJson(const CourseEndRequest &request);
 QJsonObject toJson(const SessionAnswer &answer);
-bool fromJson(const QJsonObject &json, SessionCompleteRequest *request, QString *error);
+bool fromJson(const QJsonObject &json, SessionRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, CourseEndRequest *request, QString *error);
 bool fromJson(const QJsonObject &json, SessionAnswer *answer, QString *error);
 

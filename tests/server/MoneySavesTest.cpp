@@ -945,6 +945,15 @@ TEST_F(PeriodicSaves, CompletingSessionsRecountsTheLineOfItsOwnInvoice)
     EXPECT_EQ(sessions(company, SessionCompleted, CompanyBill), 0) << "the company invoice keeps its own sessions";
 
     EXPECT_EQ(complete(cash, 2).refusal, MoneyRefusal::RecordChanged) << "a session completed already";
+    // Only a planned session is re-dated.
+    const auto redate = [&](int session, int date) {
+        return saves().RedateSession({CashBill, cash, 1, session, date, 0, {}});
+    };
+    EXPECT_EQ(redate(2, 20240401).refusal, MoneyRefusal::RecordChanged);
+    EXPECT_EQ(redate(3, 20240231).refusal, MoneyRefusal::IncorrectDate);
+    ASSERT_TRUE(redate(3, 20240401).ok());
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Bill_type = 1 And Row_id = 3").toInt(), 20240401);
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Bill_type = 1 And Row_id = 2").toInt(), March10 + 1);
     ASSERT_TRUE(complete(cash, 1).ok());
     a = complete(cash, 3);
     EXPECT_EQ(a.completedNum, 3);

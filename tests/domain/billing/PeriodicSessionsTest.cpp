@@ -120,15 +120,15 @@ TEST(PeriodicSessions, NothingToEndWhenEverySessionWasGiven)
 
 TEST(PeriodicSessions, RequestsTravelWhole)
 {
-    SessionCompleteRequest c;
+    SessionRequest c;
     c.billType = 2;
     c.billId = 17;
     c.procRowId = 3;
     c.rowId = 4;
-    c.dateAct = 14460828;
-    c.timeAct = 1130;
+    c.date = 14460828;
+    c.time = 1130;
     c.screenKey = QStringLiteral("FollowUp_PeriodicProcs");
-    SessionCompleteRequest c2;
+    SessionRequest c2;
     QString error;
     ASSERT_TRUE(fromJson(toJson(c), &c2, &error)) << error.toStdString();
     EXPECT_EQ(toJson(c2), toJson(c));

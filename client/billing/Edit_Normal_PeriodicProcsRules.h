@@ -1,0 +1,45 @@
+// The cash periodic invoice editor's own decisions, beside those of the cash
+// invoice editor it is built on (TNormalInvoiceState with `periodic` set):
+// the planned dates of a line's sessions in the working calendar, the
+// sessions panel (which line shows the Completed button, what a session
+// shows), the session query, and the editor's messages. The company
+// periodic editor takes the same dates and panel rules with bill type 2.
+#pragma once
+
+#include "domain/billing/PeriodicSessions.h"
+#include "toolkit/core/TxBiStrings.h"
+
+#include <QString>
+#include <QVector>
+
+// The next day of an Integer date in its own calendar: a Gregorian date one
+// day on; a Hijri date through its Gregorian day, one day on and back to
+// Hijri (so 1446-08-29 is followed by 1446-09-01). 0 for no real day.
+int NextSessionDay(int intDate);
+// The planned dates of sessions 1 to `qty` of a line posted on `today`.
+QVector<int> SessionDatesFrom(int today, int qty);
+
+// The session list of one line: numbered text 8 of the periodic editors
+// ("@1" the invoice number, "@2" the line's Row_id), for bill type 1 or 2.
+QString PeriodicSessionsSql(int billType, int billId, int procRowId);
+
+// The Completed button's panel: only a one-session line not completed.
+bool SessionPanelShown(bool hasLine, int qty, bool isCompleted);
+// The Completed button acts on the current session when the line is shown
+// with its panel and the session is still planned.
+bool MayCompleteInEditor(bool hasLine, int qty, bool isCompleted, int sessionStatus);
+// A planned session may be re-dated; a completed or deleted one never.
+inline bool MayRedateSession(int status) { return status == billing::SessionPlanned; }
+// The date a session shows: its completion date once completed, else its
+// planned date.
+inline int ShownSessionDate(int status, int plannedDate, int dateAct)
+{
+    return status == billing::SessionCompleted ? dateAct : plannedDate;
+}
+
+// The messages of the periodic editor beyond the cash editor's own.
+enum PeriodicProcsMessage {
+    MsgRecordDeleted = 11, // "This record has been deleted."
+    MsgAllProceduresDeleted = 131, // "All procedures will be deleted."
+};
+TxBiStrings PeriodicProcsMessages();
