@@ -3,6 +3,7 @@
 
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/SettingsCalendar.h"
@@ -19,6 +20,7 @@
 #include "toolkit/TvelSpeedButton.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/VelDialogs.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QHBoxLayout>
@@ -32,8 +34,7 @@ namespace {
 
 int nowIntTime()
 {
-    const QTime now = QTime::currentTime();
-    return now.hour() * 100 + now.minute();
+    return Vel::QTimeToIntTime(QTime::currentTime());
 }
 
 bool arabic()
@@ -141,11 +142,8 @@ void TEditNormalPeriodicProcs::buildSessions()
     ShowPanel->setObjectName(QStringLiteral("ShowPanel"));
     auto *showRow = new QHBoxLayout(ShowPanel);
     showRow->setContentsMargins(0, 0, 0, 0);
-    btnCompleteProc = Captioned<TvelSpeedButton>(ShowPanel, QStringLiteral("btnCompleteProc"),
-                                                 QStringLiteral("Completed"), QStringLiteral("تمت"));
-    btnCompleteProc->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnCompleteProc->setHotKey(QKeyCombination(Qt::Key_F3));
-    connect(btnCompleteProc, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { CompleteProc(); }); });
+    btnCompleteProc = NewBarButton(ShowPanel, "btnCompleteProc", "Completed", "تمت", QKeyCombination(Qt::Key_F3),
+                                   [this] { CompleteProc(); });
     showRow->addWidget(btnCompleteProc);
     showRow->addStretch();
     ShowPanel->hide();

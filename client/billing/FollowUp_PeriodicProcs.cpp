@@ -4,6 +4,7 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/SettingsCalendar.h"
@@ -28,6 +29,7 @@
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelSpeedButton.h"
 #include "toolkit/VelDialogs.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QGridLayout>
@@ -66,8 +68,7 @@ bool arabic()
 
 int nowIntTime()
 {
-    const QTime now = QTime::currentTime();
-    return now.hour() * 100 + now.minute();
+    return Vel::QTimeToIntTime(QTime::currentTime());
 }
 
 TvelLabel *label(QWidget *parent, const char *name, const char *english, const char *arabicText)
@@ -165,18 +166,10 @@ void TFollowUpPeriodicProcs::buildFilters(QBoxLayout *layout)
     FollowUpDate->setReadOnly(true);
     connect(FollowUpDate, &TvelEditButton::OnButtonClick, this, [this] { RunGuarded([this] { PickDate(); }); });
 
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabicText,
-                               QKeyCombination key, std::function<void()> action) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabicText));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        if (key != QKeyCombination())
-            b->setHotKey(key);
-        connect(b, &TvelSpeedButton::Click, this, [action] { RunGuarded(action); });
-    };
-    button(btnFind, "btnFind", "Find", "بحث", QKeyCombination(), [this] { Find(); });
-    button(btnEmpty, "btnEmpty", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R), [this] { Clear(); });
-    button(btnExit, "btnExit", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
+    btnFind = NewBarButton(this, "btnFind", "Find", "بحث", {}, [this] { Find(); });
+    btnEmpty = NewBarButton(this, "btnEmpty", "Clear", "مسح", QKeyCombination(Qt::ControlModifier, Qt::Key_R),
+                            [this] { Clear(); });
+    btnExit = NewBarButton(this, "btnExit", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
 
     grid->addWidget(label(panel, "lbCust_name", "Patient name", "اسم المريض"), 0, 0);
     grid->addWidget(Cust_name, 0, 1);
@@ -215,19 +208,10 @@ void TFollowUpPeriodicProcs::buildLines(QBoxLayout *layout)
                       {"Due", "Due", "Due", "المستحق", 70},
                   });
     G->SetDataSource(&m_ds2);
-    const auto button = [this](TvelSpeedButton *&b, const char *name, const char *english, const char *arabicText,
-                               QKeyCombination key, void (TFollowUpPeriodicProcs::*action)()) {
-        b = Captioned<TvelSpeedButton>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                       QString::fromUtf8(arabicText));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-        if (key != QKeyCombination())
-            b->setHotKey(key);
-        connect(b, &TvelSpeedButton::Click, this, [this, action] { RunGuarded([this, action] { (this->*action)(); }); });
-    };
-    button(btnCancelRemainProcs, "btnCancelRemainProcs", "Cancel", "إلغاء", QKeyCombination(),
-           &TFollowUpPeriodicProcs::CancelRemainProcs);
-    button(btnOpenBill, "btnOpenBill", "Open Bill", "فتح الفاتورة", QKeyCombination(), &TFollowUpPeriodicProcs::OpenBill);
-    button(btnCollect, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), &TFollowUpPeriodicProcs::Collect);
+    btnCancelRemainProcs =
+        NewBarButton(this, "btnCancelRemainProcs", "Cancel", "إلغاء", {}, [this] { CancelRemainProcs(); });
+    btnOpenBill = NewBarButton(this, "btnOpenBill", "Open Bill", "فتح الفاتورة", {}, [this] { OpenBill(); });
+    btnCollect = NewBarButton(this, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
     auto *row = new QHBoxLayout;
     row->addWidget(G, 1);
     auto *buttons = new QVBoxLayout;
@@ -263,10 +247,7 @@ void TFollowUpPeriodicProcs::buildSessions(QBoxLayout *layout)
                        {"StatusName", "StatusName", "Status", "الحالة", 90},
                    });
     G2->SetDataSource(&m_ds3);
-    btnCompleteProc = Captioned<TvelSpeedButton>(this, QStringLiteral("btnCompleteProc"), QStringLiteral("Completed"),
-                                                 QStringLiteral("تمت"));
-    btnCompleteProc->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(btnCompleteProc, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { CompleteSession(); }); });
+    btnCompleteProc = NewBarButton(this, "btnCompleteProc", "Completed", "تمت", {}, [this] { CompleteSession(); });
     auto *row = new QHBoxLayout;
     row->addWidget(G2, 1);
     auto *buttons = new QVBoxLayout;
