@@ -6,6 +6,7 @@
 #include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
+#include "client/patients/PatientLists.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/services/MoneyServiceClient.h"
 #include "client/shared/ClientDates.h"
@@ -108,26 +109,11 @@ void TEditNormalPeriodicProcs::buildSessions()
 
     G2 = new TqalDBGrid(panel);
     G2->setObjectName(QStringLiteral("G2"));
-    G2->SetReadOnly(true);
-    G2->SetOptions(G2->Options() | dgRowSelect | dgAlwaysShowSelection);
-    const struct
-    {
-        const char *field, *english, *arabicText;
-        int width;
-    } columns[] = {
-        {"Row_id", "#", "#", 35},
-        {"Showed_date", "Date", "التاريخ", 95},
-        {"StatusName", "Status", "الحالة", 80},
-    };
-    for (const auto &c : columns) {
-        GridColumn &col = G2->AddColumn();
-        col.FieldName_e = col.FieldName_a = QString::fromLatin1(c.field);
-        col.Caption_e = QString::fromUtf8(c.english);
-        col.Caption_a = QString::fromUtf8(c.arabicText);
-        col.ReadOnly = true;
-        col.SetWidth(c.width);
-    }
-    G2->ColumnsChanged();
+    AddReadOnlyColumns(*G2, {
+                                {"Row_id", "Row_id", "#", "#", 35},
+                                {"Showed_date", "Showed_date", "Date", "التاريخ", 95},
+                                {"StatusName", "StatusName", "Status", "الحالة", 80},
+                            });
     G2->SetDataSource(&m_ds3);
     G2->OnKeyDown = [this](GridEngine &grid, int &key, Qt::KeyboardModifiers) {
         if (grid.SelectedIndex() != SessionDateColumn || !m_db3.Active() || m_db3.IsEmpty()

@@ -10,6 +10,7 @@
 #include "client/core/SettingsCalendar.h"
 #include "client/core/ScreenHost.h"
 #include "client/patients/Cust_Select.h"
+#include "client/patients/PatientLists.h"
 #include "client/services/CustomerLookups.h"
 #include "client/services/MoneyServiceClient.h"
 #include "client/shared/ClientDates.h"
@@ -77,28 +78,6 @@ TvelLabel *label(QWidget *parent, const char *name, const char *english, const c
                                    QString::fromUtf8(arabicText));
     l->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     return l;
-}
-
-struct ColumnSpec
-{
-    const char *fieldE, *fieldA, *english, *arabicText;
-    int width;
-};
-
-void addColumns(TqalDBGrid *grid, std::initializer_list<ColumnSpec> columns)
-{
-    grid->SetReadOnly(true);
-    grid->SetOptions(grid->Options() | dgRowSelect | dgAlwaysShowSelection);
-    for (const ColumnSpec &c : columns) {
-        GridColumn &column = grid->AddColumn();
-        column.FieldName_e = QString::fromLatin1(c.fieldE);
-        column.FieldName_a = QString::fromLatin1(c.fieldA);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabicText);
-        column.ReadOnly = true;
-        column.SetWidth(c.width);
-    }
-    grid->ColumnsChanged();
 }
 
 } // namespace
@@ -193,13 +172,13 @@ void TFollowUpPeriodicProcs::buildLines(QBoxLayout *layout)
     layout->addWidget(label(this, "lbServices", "Services", "الخدمات"));
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    addColumns(G, {
+    AddReadOnlyColumns(*G, {
                       {"Bill_id", "Bill_id", "Bill ID", "رقم الفاتورة", 60},
                       {"BillDate", "BillDate", "Bill Date", "تاريخ الفاتورة", 85},
-                      {"DoctorNameE", "DoctorNameA", "Doctor", "الطبيب", 120},
+                      {"DoctorNameA", "DoctorNameE", "Doctor", "الطبيب", 120},
                       {"File_id", "File_id", "File ID", "رقم الملف", 60},
-                      {"CustNameE", "CustNameA", "Patient", "المريض", 150},
-                      {"ProcNameE", "ProcNamea", "Proc", "الإجراء", 150},
+                      {"CustNameA", "CustNameE", "Patient", "المريض", 150},
+                      {"ProcNamea", "ProcNameE", "Proc", "الإجراء", 150},
                       {"Unit_price", "Unit_price", "Unit price", "سعر الوحدة", 70},
                       {"StatusName", "StatusName", "Status", "الحالة", 70},
                       {"Qty", "Qty", "Qty", "الكمية", 40},
@@ -240,7 +219,7 @@ void TFollowUpPeriodicProcs::buildSessions(QBoxLayout *layout)
 
     G2 = new TqalDBGrid(this);
     G2->setObjectName(QStringLiteral("G2"));
-    addColumns(G2, {
+    AddReadOnlyColumns(*G2, {
                        {"Row_id", "Row_id", "#", "#", 40},
                        {"Bill_date", "Bill_date", "Estimated Date", "التاريخ المتوقع", 110},
                        {"Showed_date", "Showed_date", "Actual Date", "التاريخ الفعلي", 110},

@@ -240,6 +240,39 @@ public: // the steps of the parameterised cases reach the helpers
         EXPECT_EQ(ledgers(), before);
     }
 
+    // A save run whole, then again failing at each of its checkpoints in
+    // turn: every failure leaves the money tables as they were. Answers the
+    // checkpoints passed.
+    struct FailureScenario {
+        const char *what;
+        std::function<void()> setUp;
+        std::function<bool()> run;
+    };
+    QStringList expectNothingHalfDone(const FailureScenario &s)
+    {
+        resetDatabase();
+        s.setUp();
+        QStringList points;
+        WriteTransaction::SetFaultHook([&](const QString &p) {
+            points << p;
+            return false;
+        });
+        const bool whole = s.run();
+        WriteTransaction::SetFaultHook(nullptr);
+        EXPECT_TRUE(whole) << s.what;
+        EXPECT_FALSE(points.isEmpty()) << s.what;
+        for (const QString &point : points) {
+            resetDatabase();
+            s.setUp();
+            const auto before = snapshot();
+            WriteTransaction::SetFaultHook([point](const QString &p) { return p == point; });
+            EXPECT_FALSE(s.run()) << s.what << ", failing at " << point.toStdString();
+            WriteTransaction::SetFaultHook(nullptr);
+            EXPECT_EQ(snapshot(), before) << s.what << ", failing at " << point.toStdString();
+        }
+        return points;
+    }
+
     static inline testsupport::TempHome *suiteHome = nullptr;
     static inline bool created = false;
     static inline QString createError;
@@ -778,12 +811,7 @@ TEST_F(MoneySavesTest, AFailureAtAnyStepChangesNothing)
         r.payDate = March10;
         return r;
     };
-    struct Scenario {
-        const char *what;
-        std::function<void()> setUp;
-        std::function<bool()> run;
-    };
-    const Scenario scenarios[] = {
+    const FailureScenario scenarios[] = {
         {"a new invoice with its first payment", [] {}, [&] { return saves().SaveInvoice(paid()).ok(); }},
         {"a saved invoice changed and renumbered", [&] { save(paid()); },
          [&] {
@@ -809,27 +837,8 @@ TEST_F(MoneySavesTest, AFailureAtAnyStepChangesNothing)
              return saves().SaveVoucher({v, st, Currency(-1)}).ok();
          }},
     };
-    for (const Scenario &s : scenarios) {
-        resetDatabase();
-        s.setUp();
-        QStringList points;
-        WriteTransaction::SetFaultHook([&](const QString &p) {
-            points << p;
-            return false;
-        });
-        ASSERT_TRUE(s.run()) << s.what;
-        ASSERT_FALSE(points.isEmpty()) << s.what;
-        for (const QString &point : points) {
-            WriteTransaction::SetFaultHook(nullptr);
-            resetDatabase();
-            s.setUp();
-            const auto before = snapshot();
-            WriteTransaction::SetFaultHook([point](const QString &p) { return p == point; });
-            EXPECT_FALSE(s.run()) << s.what << ", failing at " << point.toStdString();
-            EXPECT_EQ(snapshot(), before) << s.what << ", failing at " << point.toStdString();
-        }
-        WriteTransaction::SetFaultHook(nullptr);
-    }
+    for (const FailureScenario &s : scenarios)
+        expectNothingHalfDone(s);
 }
 
 TEST_F(MoneySavesTest, SessionsSavingAtOnceTakeDistinctNumbers)
@@ -1082,12 +1091,7 @@ TEST_F(PeriodicSaves, LinesNeedTheEditRightAndAnEmptyInvoiceGoesOnlyWithDelete)
 
 TEST_F(PeriodicSaves, AFailureInTheSessionSavesLeavesNothingHalfDone)
 {
-    struct Scenario {
-        const char *what;
-        std::function<void()> setUp;
-        std::function<bool()> run;
-    };
-    const Scenario scenarios[] = {
+    const FailureScenario scenarios[] = {
         {"a periodic line with its sessions", [] {},
          [&] {
              InvoiceSaveRequest r = newCash();
@@ -1105,25 +1109,8 @@ TEST_F(PeriodicSaves, AFailureInTheSessionSavesLeavesNothingHalfDone)
          },
          [&] { return saves().EndCourse({CashBill, 1, 1, 3}).ok(); }},
     };
-    for (const Scenario &s : scenarios) {
-        QStringList points;
-        resetDatabase();
-        s.setUp();
-        WriteTransaction::SetFaultHook([&](const QString &p) {
-            points << p;
-            return false;
-        });
-        ASSERT_TRUE(s.run()) << s.what;
-        for (const QString &point : points) {
-            WriteTransaction::SetFaultHook(nullptr);
-            resetDatabase();
-            s.setUp();
-            const auto before = snapshot();
-            WriteTransaction::SetFaultHook([point](const QString &p) { return p == point; });
-            EXPECT_FALSE(s.run()) << s.what << ", failing at " << point.toStdString();
-            EXPECT_EQ(snapshot(), before) << s.what << ", failing at " << point.toStdString();
-        }
-        WriteTransaction::SetFaultHook(nullptr);
+    for (const FailureScenario &s : scenarios) {
+        const QStringList points = expectNothingHalfDone(s);
         EXPECT_TRUE(points.contains(QStringLiteral("SaveInvoice.session")) ||
                     points.contains(QStringLiteral("CompleteSession.completed")) ||
                     points.contains(QStringLiteral("EndCourse.posted")))
