@@ -29,7 +29,8 @@ const QStringList KnownCommands = QStringList{
     "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
     "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday", "ShowFollowupTodayForDoctor",
-    "ShowEditNormalInvoice",
+    "ShowEditNormalInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
+    "ShowFollowUpPeriodicProcsForDoctor",
     // diagnostics, dental laboratory and claims
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
     "ShowCompanyClaim", "CompanyClaimForm", "ShowWaseelNavigator", "SendWaseelRequest", "ShowDentalLabList",
