@@ -1,5 +1,6 @@
 #include "AppServer.h"
 
+#include "CompanyClaimService.h"
 #include "ContractDataService.h"
 #include "DentalLabService.h"
 #include "DiagnosticsService.h"
@@ -24,6 +25,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TPatientFiles::Publish(*classes);
     TDiagnosticsService::Publish(*classes);
     TDentalLabService::Publish(*classes);
+    TCompanyClaimService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
             return sql::SqlConnection::open(databaseFile, why);

@@ -1,0 +1,62 @@
+// The check of a company claim's period before the claim is saved. A claim
+// asks the company behind one contract to pay for the company invoices of a
+// past period; its period (Integer dates, YYYYMMDD, both days included) must
+// lie inside the contract's period, Date_Start to Date_Stop inclusive, end
+// before today and share no day with another claim of the same contract, so
+// that no invoice can be claimed twice. The claims screen and the server's
+// claim save both run this check.
+#pragma once
+
+#include <QList>
+#include <QString>
+
+namespace billing {
+
+// Why a claim may not be saved, in the order the check finds it.
+enum class ClaimPeriodFault {
+    None,
+    ContractMissing,     // "Incorrect contract id."
+    ClaimDateMissing,    // "Incorrect claim date."
+    PeriodMissing,       // a period date is 0: "Incorrect period date of claim."
+    StartAfterEnd,       // "Claim date start greater than date end."
+    FromOutsideContract, // the from date: "claim is out of contract period."
+    ToOutsideContract,   // the to date: the same message, the to date in focus
+    FutureDates,         // "Claim Period must be for old dates."
+    EndsToday,           // a period day is today: "Incorrect period date of claim."
+    Overlap,             // "there is overlap with other claim period."
+};
+
+// A claim as the check sees it: a new claim has no number yet (0).
+struct ClaimPeriod
+{
+    int claimId = 0;
+    int contractId = 0;
+    int claimDate = 0;
+    int dateFrom = 0;
+    int dateTo = 0;
+};
+
+class ClaimPeriodCheck
+{
+public:
+    // `contractStart` and `contractStop` are the claim's contract's
+    // Date_Start and Date_Stop; `stored` are the claims already saved (of
+    // any contract: only those of the claim's contract count).
+    ClaimPeriodCheck(int today, int contractStart, int contractStop, QList<ClaimPeriod> stored);
+
+    // The first reason `claim` may not be saved, or None. A stored claim
+    // with the same number is the claim itself and never overlaps it; a
+    // shared day, first or last, is an overlap.
+    ClaimPeriodFault check(const ClaimPeriod &claim) const;
+
+    // The message of a fault: Arabic when `arabic`, else English; empty for None.
+    static QString message(ClaimPeriodFault fault, bool arabic);
+
+private:
+    int m_today;
+    int m_contractStart;
+    int m_contractStop;
+    QList<ClaimPeriod> m_stored;
+};
+
+} // namespace billing

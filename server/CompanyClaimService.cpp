@@ -1,0 +1,174 @@
+// TCompanyClaimService's methods over Company_Claims and the invoices' stamps.
+#include "CompanyClaimService.h"
+
+#include "DataOperation.h"
+#include "UserRights.h"
+#include "client/shared/ProgramLog.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+
+using namespace billing;
+using remote::Call;
+
+namespace {
+
+const QString screenKey = QStringLiteral("Company_Claim");
+
+class CompanyClaims : public DataOperation
+{
+public:
+    using DataOperation::DataOperation;
+
+    ClaimAnswer Save(const ClaimSaveRequest &request)
+    {
+        return answer([&] {
+            ClaimPeriod claim = request.claim;
+            if (claim.claimId != 0) {
+                // A saved claim keeps its contract.
+                const QVariant stored =
+                    scalar(QStringLiteral("Select Contract_id From Company_Claims Where Claim_id = ?"), {claim.claimId});
+                if (!stored.isValid())
+                    refuseWith(ClaimRefusal::RecordMissing);
+                claim.contractId = stored.toInt();
+            }
+            const sql::SqlResult contract = run(
+                QStringLiteral("Select Date_Start, Date_Stop From Company_Contracts Where Contract_id = ?"),
+                {claim.contractId});
+            if (contract.rows.isEmpty())
+                refusePeriod(ClaimPeriodFault::ContractMissing);
+            QList<ClaimPeriod> others;
+            const sql::SqlResult stored =
+                run(QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To From Company_Claims "
+                                   "Where Contract_id = ?"),
+                    {claim.contractId});
+            for (const QVariantList &r : stored.rows)
+                others.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
+            const ClaimPeriodCheck check(request.today, contract.rows[0][0].toInt(), contract.rows[0][1].toInt(),
+                                         others);
+            refusePeriod(check.check(claim));
+
+            if (claim.claimId == 0) {
+                claim.claimId = scalar(QStringLiteral("Select IsNull(Max(Claim_id), 0) + 1 From Company_Claims")).toInt();
+                run(QStringLiteral("Insert Into Company_Claims (Claim_id, Contract_id, Date_From, Date_To, Claim_Date) "
+                                   "Values (?, ?, ?, ?, ?)"),
+                    {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo, claim.claimDate});
+            } else {
+                run(QStringLiteral("Update Company_Claims Set Date_From = ?, Date_To = ?, Claim_Date = ? "
+                                   "Where Claim_id = ?"),
+                    {claim.dateFrom, claim.dateTo, claim.claimDate, claim.claimId});
+            }
+            // Days the period no longer covers are released; the period's
+            // invoices are stamped unless another claim holds them.
+            run(QStringLiteral("Update Bills_a Set Claim_id = 0 Where Claim_id = ? And Contract_id = ? "
+                               "And (Bill_date < ? Or Bill_date > ?)"),
+                {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo});
+            run(QStringLiteral("Update Bills_a Set Claim_id = ? Where Deleted = 0 And Contract_id = ? "
+                               "And Bill_date >= ? And Bill_date <= ? And (Claim_id = 0 Or Claim_id Is Null)"),
+                {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo});
+            m_answer.claimId = claim.claimId;
+            m_answer.invoiceCount =
+                scalar(QStringLiteral("Select Count(*) From Bills_a Where Deleted = 0 And Claim_id = ?"), {claim.claimId})
+                    .toInt();
+        });
+    }
+
+    ClaimAnswer Delete(int claimId)
+    {
+        return answer([&] {
+            const QVariant contract =
+                scalar(QStringLiteral("Select Contract_id From Company_Claims Where Claim_id = ?"), {claimId});
+            if (!contract.isValid())
+                refuseWith(ClaimRefusal::RecordMissing);
+            run(QStringLiteral("Update Bills_a Set Claim_id = 0 Where Contract_id = ? And Claim_id = ?"),
+                {contract.toInt(), claimId});
+            run(QStringLiteral("Delete From Company_Claims Where Claim_id = ?"), {claimId});
+            m_answer.claimId = claimId;
+        });
+    }
+
+private:
+    template <typename F> ClaimAnswer answer(F &&body)
+    {
+        m_answer = {};
+        if (inTransaction(body))
+            return m_answer;
+        ClaimAnswer a;
+        a.refusal = m_answer.refusal == ClaimRefusal::None ? ClaimRefusal::Failure : m_answer.refusal;
+        a.fault = m_answer.fault;
+        a.message = m_error;
+        return a;
+    }
+    [[noreturn]] void refuseWith(ClaimRefusal refusal)
+    {
+        m_answer.refusal = refusal;
+        refuse(ClaimAnswerText(m_answer, false));
+    }
+    void refusePeriod(ClaimPeriodFault fault)
+    {
+        if (fault == ClaimPeriodFault::None)
+            return;
+        m_answer.fault = fault;
+        refuseWith(ClaimRefusal::Period);
+    }
+
+    ClaimAnswer m_answer;
+};
+
+// Runs `body` on the session's database when the user may do `action` on
+// Company_Claim, and answers what it answers.
+template <typename F> void serve(Call &call, const char *method, const QString &action, F &&body)
+{
+    ClaimAnswer a;
+    QString error;
+    sql::SqlConnection *db = nullptr;
+    if (!UserRights::Allows(call.session().user(), screenKey, action))
+        a.refusal = ClaimRefusal::NoPermission;
+    else if (!(db = call.session().database(&error))) {
+        a.refusal = ClaimRefusal::Failure;
+        a.message = error;
+    } else
+        a = body(*db);
+    if (a.refusal == ClaimRefusal::Failure)
+        AppendLog(QLatin1String(method) + QLatin1Char(':') + a.message);
+    call.setResult(ClaimAnswerToJson(a));
+}
+
+} // namespace
+
+ClaimAnswer SaveCompanyClaim(sql::SqlConnection &connection, const ClaimSaveRequest &request)
+{
+    return CompanyClaims(connection).Save(request);
+}
+
+ClaimAnswer DeleteCompanyClaim(sql::SqlConnection &connection, int claimId)
+{
+    return CompanyClaims(connection).Delete(claimId);
+}
+
+void TCompanyClaimService::SaveClaim(Call &call)
+{
+    QString why;
+    const std::optional<ClaimSaveRequest> request = ClaimSaveRequestFromJson(call.argText(0), &why);
+    if (!request) {
+        call.fail(QStringLiteral("SaveClaim: ") + why);
+        return;
+    }
+    serve(call, "SaveClaim", request->claim.claimId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"),
+          [&](sql::SqlConnection &db) { return SaveCompanyClaim(db, *request); });
+}
+
+void TCompanyClaimService::DeleteClaim(Call &call)
+{
+    serve(call, "DeleteClaim", QStringLiteral("Delete"),
+          [&](sql::SqlConnection &db) { return DeleteCompanyClaim(db, int(call.argInt(0))); });
+}
+
+void TCompanyClaimService::Publish(remote::ServerClassRegistry &registry)
+{
+    using remote::in;
+    const auto T = remote::ValueType::Text;
+    auto spec = remote::ServerClassInfo::of<TCompanyClaimService>(QStringLiteral("TCompanyClaimService"));
+    spec.method(QStringLiteral("SaveClaim"), {in(T)}, T, &TCompanyClaimService::SaveClaim)
+        .method(QStringLiteral("DeleteClaim"), {in(remote::ValueType::Integer)}, T, &TCompanyClaimService::DeleteClaim);
+    registry.add(std::move(spec));
+}

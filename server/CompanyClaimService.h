@@ -1,0 +1,40 @@
+// TCompanyClaimService: the session class of the company claims' saves. A
+// claim asks the company behind one contract to pay for the company
+// invoices of a past period, and stamps its number on them (Bills_a.Claim_id).
+//
+// SaveClaim checks the period (domain/billing/ClaimPeriodCheck.h) against
+// the contract and the contract's other claims, stores the claim (a new one
+// takes its number inside the insert), releases the invoices of days the
+// period no longer covers and stamps the contract's non-voided invoices of
+// the period that no other claim holds; DeleteClaim releases every invoice
+// of the contract stamped with the claim, voided ones included, and deletes
+// it. Each runs in one transaction: a failure leaves no claim and no stamp
+// changed. A new claim needs the Add right of Company_Claim, a saved one
+// Edit, a delete Delete. Each answers a ClaimAnswer as JSON text
+// (domain/billing/ClaimRequests.h); a failure is also logged as
+// "<method>:<reason>". Published for logged-in sessions only.
+#pragma once
+
+#include "domain/billing/ClaimRequests.h"
+#include "platform/remote/ServerClass.h"
+
+namespace remote {
+class ServerClassRegistry;
+}
+namespace sql {
+class SqlConnection;
+}
+
+class TCompanyClaimService : public remote::ServerClass
+{
+public:
+    static void Publish(remote::ServerClassRegistry &registry);
+
+    // SaveClaim takes the JSON of a ClaimSaveRequest; DeleteClaim the claim's number.
+    void SaveClaim(remote::Call &call);
+    void DeleteClaim(remote::Call &call);
+};
+
+// The claim writes themselves on a connection, without the rights check.
+billing::ClaimAnswer SaveCompanyClaim(sql::SqlConnection &connection, const billing::ClaimSaveRequest &request);
+billing::ClaimAnswer DeleteCompanyClaim(sql::SqlConnection &connection, int claimId);

@@ -1,0 +1,203 @@
+// Company claims saved and deleted over the wire by the real server, on two
+// contracts with cash and company invoices and a voided one: a save stamps
+// exactly its contract's non-voided invoices of the period that no other
+// claim holds, a shortened period releases its dropped days, a delete
+// releases every invoice stamped with the claim, a failure inside the save
+// leaves neither claim nor stamps, and the rights of the user logged in
+// guard each change.
+#include "support/ContractRows.h"
+#include "support/RightsBoundServer.h"
+#include "support/SeededDatabaseCopy.h"
+#include "support/TestSupport.h"
+
+#include "domain/billing/ClaimRequests.h"
+#include "platform/remote/RemoteConnection.h"
+
+#include <gtest/gtest.h>
+
+using namespace billing;
+
+namespace {
+
+constexpr int today = 20261214;
+
+class CompanyClaimService : public testsupport::SeededDatabaseCopy<CompanyClaimService>
+{
+protected:
+    void SetUp() override
+    {
+        CopyDatabase(QStringLiteral("HalvoranSvr"));
+        if (HasFatalFailure())
+            return;
+        using namespace testsupport;
+        // Contracts 7 and 8 of two companies, both in force this year.
+        // Company invoices 1 to 5 of contract 7 (5 voided), 6 of contract 8,
+        // cash invoice 1 on a day of the period. User 7 may open and add
+        // claims only.
+        run(CompanySql(1, QStringLiteral("Gulf")) + QLatin1Char(';') + CompanySql(2, QStringLiteral("Nile"))
+            + QLatin1Char(';') + ContractSql(7, 1, 20260101, 20261231) + QLatin1Char(';')
+            + ContractSql(8, 2, 20260101, 20261231) + QLatin1Char(';') + invoice(2, 1, 7, 20260301)
+            + invoice(2, 2, 7, 20260305) + invoice(2, 3, 7, 20260310) + invoice(2, 4, 7, 20260312)
+            + invoice(2, 5, 7, 20260306, true) + invoice(2, 6, 8, 20260305) + invoice(1, 1, 0, 20260305)
+            + QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                             "Values (7, 1, 'Company_Claim', 3)"));
+        QString error;
+        ASSERT_TRUE(server.start(
+            file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 2; }, &error))
+            << error.toStdString();
+    }
+    void TearDown() override { server.stop(); }
+
+    static QString invoice(int type, int id, int contract, int date, bool voided = false)
+    {
+        return QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Contract_id, Claim_id, Deleted) "
+                              "Values (%1, %2, %4, %3, 0, %5);")
+            .arg(type)
+            .arg(id)
+            .arg(contract)
+            .arg(date)
+            .arg(voided ? 1 : 0);
+    }
+    std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
+    {
+        return server.connect(QString::fromUtf16(user));
+    }
+    static ClaimAnswer save(remote::RemoteConnection &c, int claimId, int contract, int from, int to)
+    {
+        const ClaimSaveRequest request{{claimId, contract, today, from, to}, today};
+        const remote::CallResult r =
+            c.call(QStringLiteral("TCompanyClaimService.SaveClaim"), {ClaimSaveRequestToJson(request)});
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return ClaimAnswerFromJson(r.result.toString());
+    }
+    static ClaimAnswer remove(remote::RemoteConnection &c, int claimId)
+    {
+        const remote::CallResult r = c.call(QStringLiteral("TCompanyClaimService.DeleteClaim"), {claimId});
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return ClaimAnswerFromJson(r.result.toString());
+    }
+    // "type/id=claim" of every invoice, in order.
+    QString stamps()
+    {
+        const sql::SqlResult r =
+            db->execute(QStringLiteral("Select Bill_type, Bill_id, Claim_id From Bills_a Order By Bill_type, Bill_id"));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        QStringList out;
+        for (const QVariantList &row : r.rows)
+            out << QStringLiteral("%1/%2=%3").arg(row[0].toInt()).arg(row[1].toInt()).arg(row[2].toInt());
+        return out.join(QLatin1Char(' '));
+    }
+
+    testsupport::RightsBoundServer server;
+};
+
+TEST_F(CompanyClaimService, ASaveStampsItsPeriodAndAShorterPeriodReleasesTheDroppedDays)
+{
+    auto c = connect(u"Admin");
+    const ClaimAnswer first = save(*c, 0, 7, 20260301, 20260310);
+    ASSERT_TRUE(first.ok()) << first.message.toStdString();
+    EXPECT_EQ(first.claimId, 1);
+    EXPECT_EQ(first.invoiceCount, 3);
+    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"));
+    EXPECT_EQ(value("Select Date_From * 100000000 + Date_To From Company_Claims Where Claim_id = 1").toLongLong(),
+              2026030120260310LL);
+
+    const ClaimAnswer shorter = save(*c, 1, 7, 20260301, 20260305);
+    ASSERT_TRUE(shorter.ok()) << shorter.message.toStdString();
+    EXPECT_EQ(shorter.invoiceCount, 2);
+    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=0 2/4=0 2/5=0 2/6=0"));
+
+    // A second claim may not share claim 1's last day, but may follow it;
+    // another contract's claim may cover the same days.
+    const ClaimAnswer shared = save(*c, 0, 7, 20260305, 20260312);
+    EXPECT_EQ(shared.refusal, ClaimRefusal::Period);
+    EXPECT_EQ(ClaimAnswerText(shared, false), QStringLiteral("there is overlap with other claim period."));
+    const ClaimAnswer next = save(*c, 0, 7, 20260306, 20260312);
+    ASSERT_TRUE(next.ok()) << next.message.toStdString();
+    EXPECT_EQ(next.claimId, 2);
+    const ClaimAnswer other = save(*c, 0, 8, 20260301, 20260310);
+    ASSERT_TRUE(other.ok()) << other.message.toStdString();
+    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=2 2/4=2 2/5=0 2/6=3"));
+    EXPECT_EQ(count("Company_Claims"), 3);
+}
+
+TEST_F(CompanyClaimService, RefusedPeriodsStoreNothing)
+{
+    auto c = connect(u"Admin");
+    const struct
+    {
+        int contract, from, to;
+        ClaimPeriodFault fault;
+    } cases[] = {
+        {9, 20260301, 20260310, ClaimPeriodFault::ContractMissing},
+        {7, 20251231, 20260310, ClaimPeriodFault::FromOutsideContract},
+        {7, 20261201, 20261214, ClaimPeriodFault::EndsToday},
+        {7, 20261201, 20261215, ClaimPeriodFault::FutureDates},
+        {7, 20260310, 20260301, ClaimPeriodFault::StartAfterEnd},
+    };
+    for (const auto &k : cases) {
+        const ClaimAnswer a = save(*c, 0, k.contract, k.from, k.to);
+        EXPECT_EQ(a.refusal, ClaimRefusal::Period) << k.from;
+        EXPECT_EQ(a.fault, k.fault) << k.from;
+        EXPECT_EQ(ClaimAnswerText(a, false), ClaimPeriodCheck::message(k.fault, false));
+    }
+    EXPECT_EQ(save(*c, 4, 7, 20260301, 20260310).refusal, ClaimRefusal::RecordMissing) << "an edit of no claim";
+    EXPECT_EQ(count("Company_Claims"), 0);
+    EXPECT_EQ(count("Bills_a", "Claim_id <> 0"), 0);
+}
+
+TEST_F(CompanyClaimService, ADeleteReleasesEveryInvoiceOfTheClaimVoidedOnesIncluded)
+{
+    auto c = connect(u"Admin");
+    ASSERT_TRUE(save(*c, 0, 7, 20260301, 20260306).ok());
+    ASSERT_TRUE(save(*c, 0, 7, 20260307, 20260312).ok());
+    // Invoice 5 was voided after it was claimed.
+    run("Update Bills_a Set Claim_id = 1 Where Bill_type = 2 And Bill_id = 5");
+    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=2 2/4=2 2/5=1 2/6=0"));
+
+    const ClaimAnswer removed = remove(*c, 1);
+    ASSERT_TRUE(removed.ok()) << removed.message.toStdString();
+    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=0 2/2=0 2/3=2 2/4=2 2/5=0 2/6=0"));
+    EXPECT_EQ(count("Company_Claims"), 1);
+    EXPECT_EQ(remove(*c, 1).refusal, ClaimRefusal::RecordMissing);
+}
+
+TEST_F(CompanyClaimService, AFailureBetweenTheClaimAndItsStampsLeavesNothing)
+{
+    auto c = connect(u"Admin");
+    ASSERT_TRUE(save(*c, 0, 7, 20260301, 20260305).ok());
+    const QString before = stamps();
+    failOn(QStringLiteral("Bills_a"), QStringLiteral("Update"));
+
+    const ClaimAnswer added = save(*c, 0, 7, 20260306, 20260312);
+    EXPECT_EQ(added.refusal, ClaimRefusal::Failure);
+    EXPECT_TRUE(added.message.contains(QStringLiteral("injected failure"))) << added.message.toStdString();
+    EXPECT_TRUE(ClaimAnswerText(added, false).startsWith(QStringLiteral("Error: ")));
+    const ClaimAnswer moved = save(*c, 1, 7, 20260302, 20260310);
+    EXPECT_EQ(moved.refusal, ClaimRefusal::Failure);
+    EXPECT_EQ(remove(*c, 1).refusal, ClaimRefusal::Failure);
+
+    EXPECT_EQ(count("Company_Claims"), 1);
+    EXPECT_EQ(value("Select Date_From * 100000000 + Date_To From Company_Claims Where Claim_id = 1").toLongLong(),
+              2026030120260305LL);
+    EXPECT_EQ(stamps(), before);
+}
+
+TEST_F(CompanyClaimService, TheRightsOfTheUserLoggedInGuardEachChange)
+{
+    auto clerk = connect(u"clerk");
+    const ClaimAnswer added = save(*clerk, 0, 7, 20260301, 20260305);
+    ASSERT_TRUE(added.ok()) << added.message.toStdString();
+    EXPECT_EQ(save(*clerk, added.claimId, 7, 20260301, 20260310).refusal, ClaimRefusal::NoPermission);
+    EXPECT_EQ(remove(*clerk, added.claimId).refusal, ClaimRefusal::NoPermission);
+    EXPECT_EQ(ClaimAnswerText(remove(*clerk, added.claimId), false),
+              QStringLiteral("You do not have permission to do this task"));
+    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=0 2/4=0 2/5=0 2/6=0"));
+    EXPECT_EQ(count("Company_Claims"), 1);
+
+    const remote::CallResult malformed =
+        clerk->call(QStringLiteral("TCompanyClaimService.SaveClaim"), {QStringLiteral("{\"Claim_id\": \"x\"}")});
+    EXPECT_FALSE(malformed.ok);
+}
+
+} // namespace
