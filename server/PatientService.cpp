@@ -5,6 +5,7 @@
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
+#include "server/MedHistoryStore.h"
 #include "server/PatientStore.h"
 #include "server/UserRights.h"
 
@@ -70,6 +71,31 @@ void TPatientService::NextNumbers(Call &call)
     call.setArg(2, next.fileId);
 }
 
+void TPatientService::SaveMedHistory(Call &call)
+{
+    m_errorMsg.clear();
+    call.setResult(0);
+    const auto fail = [&](const QString &reason) {
+        m_errorMsg = reason;
+        AppendLog(QStringLiteral("SaveMedHistory:") + reason);
+    };
+    QString why;
+    const std::optional<patients::MedHistoryRecord> record = patients::MedHistoryFromJson(call.argText(0), &why);
+    if (!record)
+        return fail(why);
+    if (!UserRights::Allows(call.session().user(), QStringLiteral("Pat_History"),
+                            record->rowId > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
+        return fail(QStringLiteral("You do not have permission to do this task"));
+    sql::SqlConnection *db = call.session().database(&why);
+    if (!db)
+        return fail(why);
+    MedHistoryStore store(*db);
+    const int rowId = store.Save(*record, call.session().user().id);
+    if (rowId == 0)
+        return fail(store.error());
+    call.setResult(rowId);
+}
+
 void TPatientService::ErrorMessage(Call &call)
 {
     call.setResult(m_errorMsg);
@@ -84,6 +110,8 @@ void TPatientService::Publish(remote::ServerClassRegistry &registry)
                 ValueType::Currency, &TPatientService::SavePatient)
         .method(QStringLiteral("NextNumbers"), {in(ValueType::Integer), in(ValueType::Integer), out(ValueType::Integer)},
                 ValueType::Currency, &TPatientService::NextNumbers)
+        .method(QStringLiteral("SaveMedHistory"), {in(ValueType::Text)}, ValueType::Integer,
+                &TPatientService::SaveMedHistory)
         .method(QStringLiteral("ErrorMessage"), {}, ValueType::Text, &TPatientService::ErrorMessage);
     registry.add(std::move(spec));
 }

@@ -29,6 +29,10 @@ public:
     // integer): the Cust_id and File_id a new patient would get now; nothing
     // is taken.
     void NextNumbers(remote::Call &call);
+    // SaveMedHistory (record: JSON text of domain/patients/MedHistory.h): the
+    // record's Row_id, 0 when refused (the Add right of Pat_History for a new
+    // record, Edit for a saved one) or not saved; one transaction.
+    void SaveMedHistory(remote::Call &call);
     void ErrorMessage(remote::Call &call);
 
 private:

@@ -5,6 +5,7 @@
 // "ShowFollowUpPeriodicProcsForDoctor" "doctor".
 #include "client/billing/BillingCommands.h"
 
+#include "client/billing/Doctor_Waiting_List.h"
 #include "client/billing/Edit_Normal_Invoice.h"
 #include "client/billing/Edit_Normal_PeriodicProcs.h"
 #include "client/billing/FollowUp_PeriodicProcs.h"
@@ -39,4 +40,9 @@ void RegisterBillingCommands()
     RegisterCommand(QStringLiteral("ShowFollowupToday"), CommandProc(&ShowFollowupToday));
     RegisterCommand(QStringLiteral("ShowFollowupTodayForDoctor"),
                     CommandTextProc([](const QString &a) { ShowFollowupTodayForDoctor(CommandIntArgument(a, 0)); }));
+    AddScreen(QStringLiteral("Doctor_Waiting_List"), QStringLiteral("Doctor  Waiting List"),
+              QStringLiteral("قائمة الانتظار  الطبيب"));
+    AddScreen(QStringLiteral("Doctor_Front_Desk"), QStringLiteral("Doctors operations"), QStringLiteral("اجراءات الاطباء"));
+    AddScreen(QStringLiteral("Doctor_Duty"), QStringLiteral("Doctor Duty"), QStringLiteral("أوقات دوام طبيب"));
+    RegisterCommand(QStringLiteral("ShowDoctorWaitingList"), CommandProc(&ShowDoctorWaitingList));
 }

@@ -29,6 +29,7 @@ void DayList::Restore(ClientDataSet &set, const QString &keyFields, const QVaria
 {
     if (!set.Active() || set.IsEmpty())
         return;
-    if (key.isEmpty() || !set.Locate(keyFields, key))
+    // One key field is located by its value, several by the list of theirs.
+    if (key.isEmpty() || !set.Locate(keyFields, key.size() == 1 ? key.first() : QVariant(key)))
         set.First();
 }

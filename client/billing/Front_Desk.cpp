@@ -1,6 +1,7 @@
 // The front desk.
 #include "client/billing/Front_Desk.h"
 
+#include "client/billing/DayListMenus.h"
 #include "client/billing/Front_DeskRules.h"
 #include "client/core/Ask_For.h"
 #include "client/core/CaptionPanel.h"
@@ -179,29 +180,12 @@ void TfrxontDesk::buildToolbar(QBoxLayout *layout)
     for (const auto &[b, command] : commands)
         b->setEnabled(CommandRegistered(QString::fromLatin1(command)));
 
-    Menu = new QMenu(this);
-    Menu->setObjectName(QStringLiteral("Menu"));
-    QAction *cmd1 = Menu->addAction(QStringLiteral("By patient name"));
-    cmd1->setObjectName(QStringLiteral("Cmd1"));
-    Fx->BiMenuItems().add(cmd1->objectName(), QStringLiteral("بالاسم"), QStringLiteral("By patient name"));
-    QAction *cmd2 = Menu->addAction(QStringLiteral("By file no."));
-    cmd2->setObjectName(QStringLiteral("Cmd2"));
-    Fx->BiMenuItems().add(cmd2->objectName(), QStringLiteral("برقم الملف"), QStringLiteral("By file no."));
-    connect(cmd1, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
-            QString text;
-            if (AskForText(Fx->GetBiString(5), Fx->GetBiString(6), text, false))
-                FindByName(text);
-        });
+    Menu = AddPatientFindMenu(this, Fx, btnFind, [this](bool byFile, const QString &typed) {
+        if (byFile)
+            FindByFile(typed);
+        else
+            FindByName(typed);
     });
-    connect(cmd2, &QAction::triggered, this, [this] {
-        RunGuarded([this] {
-            QString text;
-            if (AskForText(Fx->GetBiString(9), Fx->GetBiString(10), text, false))
-                FindByFile(text);
-        });
-    });
-    connect(btnFind, &TvelSpeedButton::Click, this, [this] { PopupUnder(btnFind, Menu); });
 
     Menu2 = new QMenu(this);
     Menu2->setObjectName(QStringLiteral("Menu2"));
@@ -344,14 +328,7 @@ void TfrxontDesk::PickDate()
 
 void TfrxontDesk::runOpen(const QString &screenKey, const QString &command, const QString &argument)
 {
-    if (command.isEmpty() || !CommandRegistered(command) || !HasPermission(screenKey, u"Open"))
-        return;
-    if (argument.isNull() && command.startsWith(QLatin1String("ShowEdit")))
-        RunCommand(command, QStringLiteral("0"));
-    else if (argument.isNull())
-        RunCommand(command);
-    else
-        RunCommand(command, argument);
+    RunDayListOpen(screenKey, command, argument);
 }
 
 void TfrxontDesk::EditInvoice()
@@ -397,46 +374,28 @@ void TfrxontDesk::DeleteInvoice()
         ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, rtl), G);
 }
 
-void TfrxontDesk::locateCustomer(const QVariant &custId)
+void TfrxontDesk::locateCustomer(Currency custId)
 {
-    const qint64 cust = custId.toLongLong();
-    if (cust == 0)
+    if (custId == Currency())
         ShowErrorAbort(Fx->GetBiString(7), G);
     if (m_db.Active())
-        m_db.Locate(QStringLiteral("Cust_id"), QVariant(cust));
+        m_db.Locate(QStringLiteral("Cust_id"), QVariant(qlonglong(custId.units())));
 }
 
 void TfrxontDesk::FindByName(const QString &typed)
 {
-    locateCustomer(RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_id"),
-                                 FindByNameCriteria(typed, Vel::AppRightToLeft())));
+    locateCustomer(FindDayListPatient(false, typed));
 }
 
 void TfrxontDesk::FindByFile(const QString &typed)
 {
-    const std::optional<QString> criteria = FindByFileCriteria(typed);
-    if (!criteria)
-        ShowErrorAbort(Fx->GetBiString(7), G);
-    locateCustomer(RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_id"), *criteria));
+    locateCustomer(FindDayListPatient(true, typed));
 }
 
 void TfrxontDesk::FillStateMenu()
 {
-    Menu2->clear();
-    ClientDataSet states;
-    ClientDataSet *set = &states;
-    OpenRemoteDataSet(set, QStringLiteral("Wait_Status"),
-                      QStringLiteral("Select * From   Wait_Status  where status_ID in (0,1,2,3,3,4,6)"));
-    if (!states.Active())
-        return;
-    const bool rtl = Vel::AppRightToLeft();
-    for (states.First(); !states.Eof(); states.Next()) {
-        const int state = states.FieldByName(QStringLiteral("status_ID")).AsInteger();
-        QAction *action = Menu2->addAction(
-            states.FieldByName(rtl ? QStringLiteral("Name_a") : QStringLiteral("Name_e")).AsString());
-        action->setData(state);
-        connect(action, &QAction::triggered, this, [this, state] { RunGuarded([this, state] { SetWaitState(state); }); });
-    }
+    FillWaitStateMenu(Menu2, QStringLiteral("Select * From   Wait_Status  where status_ID in (0,1,2,3,3,4,6)"),
+                      [this](int state) { SetWaitState(state); });
 }
 
 void TfrxontDesk::SetWaitState(int state)

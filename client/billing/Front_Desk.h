@@ -65,7 +65,7 @@ public:
 private:
     void buildToolbar(class QBoxLayout *layout);
     void buildGrid();
-    void locateCustomer(const QVariant &custId);
+    void locateCustomer(Currency custId);
     void runOpen(const QString &screenKey, const QString &command, const QString &argument = {});
 
     DayList m_day;

@@ -2,6 +2,8 @@
 #include "client/diagnostics/DiagnosticsCommands.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/diagnostics/AnalysisFrontDesk.h"
+#include "client/diagnostics/AnalysisWaitingList.h"
 #include "client/diagnostics/Dental_Lab_list.h"
 #include "client/diagnostics/Dental_Technical.h"
 #include "client/diagnostics/Dental_Trans.h"
@@ -72,4 +74,12 @@ void RegisterDiagnosticsCommands()
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowLabAnalysis); }));
     RegisterCommand(QStringLiteral("ShowLabAnalysisSen"),
                     CommandTextProc([](const QString &a) { withRecordAndPatient(a, &ShowLabAnalysisSen); }));
+
+    AddScreen(QStringLiteral("Analysis_Front_Desk"), QStringLiteral("Analysis Front Desk"),
+              QStringLiteral(" إستقبال المرضى تحاليل "));
+    AddScreen(QStringLiteral("Analysis_Waiting_List"), QStringLiteral("Waiting list  (Analysis - X-Ray - Ultrasound ) "),
+              QStringLiteral(" قائمة الانتظار ( تحاليل - اشعة سينية - رنين مغناطيسى )"));
+    AddScreen(QStringLiteral("Rep_424"), QStringLiteral("Analysis for a specific day"), QStringLiteral("التحاليل ليوم معين"));
+    RegisterCommand(QStringLiteral("ShowAnalysisFrontDesk"), &ShowAnalysisFrontDesk);
+    RegisterCommand(QStringLiteral("ShowAnalysisWaitingList"), &ShowAnalysisWaitingList);
 }

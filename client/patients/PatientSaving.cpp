@@ -44,3 +44,25 @@ PatientSaveAnswer PatientNextNumbers(int fileType, patients::FileNumbering numbe
 {
     return callService(QStringLiteral("NextNumbers"), {fileType, int(numbering), QVariant()});
 }
+
+MedHistorySaveAnswer SaveMedHistoryOnServer(const patients::MedHistoryRecord &record)
+{
+    MedHistorySaveAnswer answer;
+    if (!DM || !DM->Conn()) {
+        answer.error = QStringLiteral("There is no connection to the server");
+        return answer;
+    }
+    try {
+        answer.rowId = proxy::invoke(*DM->Conn(), QStringLiteral("TPatientService.SaveMedHistory"),
+                                     {patients::MedHistoryToJson(record)})
+                           .result.toInt();
+        if (answer.rowId <= 0) {
+            answer.rowId = 0;
+            answer.error = proxy::invoke(*DM->Conn(), QStringLiteral("TPatientService.ErrorMessage")).result.toString();
+        }
+    } catch (const RemoteCallError &e) {
+        answer.rowId = 0;
+        answer.error = e.message();
+    }
+    return answer;
+}

@@ -3,6 +3,7 @@
 // the server inside the save.
 #pragma once
 
+#include "domain/patients/MedHistory.h"
 #include "domain/patients/PatientRecord.h"
 
 #include <QString>
@@ -24,3 +25,15 @@ PatientSaveAnswer SavePatientOnServer(const patients::PatientRecord &record, pat
 // new-patient form shows them until its save); nothing is taken. A failed
 // call comes back with its reason.
 PatientSaveAnswer PatientNextNumbers(int fileType, patients::FileNumbering numbering);
+
+// Saves one medical history record (TPatientService.SaveMedHistory, one
+// transaction on the server): the record's Row_id, or 0 with the reason.
+// Never raises.
+struct MedHistorySaveAnswer
+{
+    int rowId = 0;
+    QString error;
+
+    bool ok() const { return rowId > 0; }
+};
+MedHistorySaveAnswer SaveMedHistoryOnServer(const patients::MedHistoryRecord &record);

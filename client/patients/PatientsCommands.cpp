@@ -20,6 +20,7 @@
 #include "client/patients/List_technical.h"
 #include "client/patients/Rep_427.h"
 #include "client/patients/Select_Company.h"
+#include "client/patients/Pat_History.h"
 #include "client/patients/Select_Contract.h"
 #include "client/shared/ScreenRegistry.h"
 
@@ -121,4 +122,8 @@ void RegisterPatientsCommands()
     // The new-patient form's key; its rights also guard the patient browser's
     // buttons. The editor's key, Cust_Edit, is checked but not registered.
     AddScreen(QStringLiteral("Cust_New"), QStringLiteral("Patient details"), QStringLiteral("بيانات مريض"));
+    AddScreen(QStringLiteral("Pat_History"), QStringLiteral("Patient history file"), QStringLiteral("الملف الإلكتروني"));
+    RegisterCommand(QStringLiteral("ShowPatHistory"), CommandProc(&ShowPatHistory));
+    RegisterCommand(QStringLiteral("ShowPatHistoryFor"),
+                    CommandTextProc([](const QString &a) { ShowPatHistoryFor(Currency(CommandIntArgument(a, 0))); }));
 }

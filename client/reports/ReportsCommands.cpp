@@ -29,6 +29,7 @@
 #include "client/reports/Rep_445.h"
 #include "client/reports/Rep_451.h"
 #include "client/reports/Rep_459.h"
+#include "client/reports/Rep_507.h"
 #include "client/reports/Rep_503.h"
 #include "client/reports/Rep_504.h"
 #include "client/reports/Rep_508.h"
@@ -66,6 +67,10 @@ void RegisterReportsCommands()
     RegisterCommand(QStringLiteral("PrintRep503Normal"), CommandTextProc([](const QString &a) {
                         PrintRep503Normal(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
                                           CommandIntArgument(a, 2) != 0);
+                    }));
+    // The patient history's print: "patient|record|design".
+    RegisterCommand(QStringLiteral("PrintRep507"), CommandTextProc([](const QString &a) {
+                        PrintRep507(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2) != 0);
                     }));
     RegisterCommand(QStringLiteral("PrintRep418b"), CommandTextProc([](const QString &a) {
                         PrintRep418b(CommandIntArgument(a, 0), CommandIntArgument(a, 1),

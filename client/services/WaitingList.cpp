@@ -2,11 +2,11 @@
 #include "client/services/WaitingList.h"
 
 #include "client/core/CommonClient.h"
-#include "client/core/SettingsCalendar.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SqlText.h"
 #include "toolkit/core/VelDates.h"
 
+#include <QDate>
 #include <QTime>
 
 namespace {
@@ -45,10 +45,9 @@ QString WaitListInsertSql(const WaitListEntry &e, Currency waitingId, int counte
 
 Currency AddToWaitingList(const WaitListEntry &entry)
 {
-    // The waiting lists show the entries of their day in the working calendar,
-    // so the entry is stamped with that day (the Gregorian one unless the
-    // Hijri calendar is in use).
-    const int today = TodayIntDate();
+    // Entries carry the Gregorian day whatever the working calendar; the
+    // waiting lists turn their shown day into that day.
+    const int today = Vel::QDateToIntDate(QDate::currentDate());
     const QString todays = QStringLiteral("InsertDate=") + num(today);
     const Currency existing = currencyOf(RemoteDLookup(
         QStringLiteral("Wait_List"), QStringLiteral("WaitingId"),

@@ -29,7 +29,8 @@ struct WaitListEntry
 QString WaitListInsertSql(const WaitListEntry &entry, Currency waitingId, int counter, int insertTime,
                           int insertDate, int userId);
 
-// Puts the patient on today's list (today in the working calendar): an entry he already has gets
+// Puts the patient on today's list (today's Gregorian date, whatever the
+// working calendar): an entry he already has gets
 // the state and the current user; otherwise a new entry with the next day
 // counter and the next WaitingId is inserted. Answers the entry's WaitingId,
 // 0 when the insert failed. The look-ups raise RemoteCallError.

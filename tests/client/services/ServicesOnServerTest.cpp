@@ -480,16 +480,17 @@ TEST_F(ServicesOnServer, OneWaitingListEntryPerPatientADay)
     EXPECT_EQ(lookup("Wait_List", "State", QStringLiteral("WaitingId=502")), QStringLiteral("8"));
     EXPECT_EQ(messages.count(), 0);
 
-    // With the Hijri calendar in use the entry carries the Hijri day the
-    // waiting lists show, and counts its own day.
+    // With the Hijri calendar in use the entry still carries the Gregorian
+    // day, so the patient keeps his one entry of the day.
     const TAppSetupDataRec saved = SetupData;
     SetupData.UseHijri = true;
-    SetupData.iHijriAdjust = 0;
-    const Currency hijri = AddToWaitingList(2, 0, 1, QString(), true, false, false, Currency(1001), 2, 7);
+    SetupData.iHijriAdjust = 1;
+    const Currency hijri = AddToWaitingList(7, 0, 1, QString(), true, false, false, Currency(1001), 2, 7);
     SetupData = saved;
-    EXPECT_EQ(hijri, Currency(503)) << "another day's entry";
-    EXPECT_EQ(lookup("Wait_List", "InsertDate", QStringLiteral("WaitingId=503")).toInt(), SwapIntDateCalendar(today));
-    EXPECT_EQ(lookup("Wait_List", "Counter", QStringLiteral("WaitingId=503")), QStringLiteral("1"));
+    EXPECT_EQ(hijri, first) << "the same day's entry";
+    EXPECT_EQ(lookup("Wait_List", "InsertDate", one).toInt(), today);
+    EXPECT_EQ(lookup("Wait_List", "State", one), QStringLiteral("7"));
+    EXPECT_EQ(RemoteDCount(QStringLiteral("Wait_List"), QStringLiteral("Cust_id=1001")), 1);
     CurrentUser = TzSecUserInfo();
 }
 

@@ -1,0 +1,155 @@
+// The doctors' waiting list.
+#include "client/billing/Doctor_Waiting_List.h"
+
+#include "client/billing/DayListMenus.h"
+#include "client/billing/Doctor_Waiting_ListRules.h"
+#include "client/billing/Front_DeskRules.h"
+#include "client/core/CommandRegistry.h"
+#include "client/core/CommonClient.h"
+#include "client/core/RightsChecks.h"
+#include "client/core/ScreenHost.h"
+#include "client/services/WaitingList.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/SetupData.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelForm.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/Guard.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QHBoxLayout>
+#include <QKeyCombination>
+
+namespace {
+
+QString doctorArgument()
+{
+    return QString::number(CurrentUser.Doctor_id);
+}
+
+} // namespace
+
+TDoctorWaitingList::TDoctorWaitingList(QWidget *parent)
+    : TWaitingListForm(QStringLiteral("DoctorWaitingList"), QStringLiteral("Doctor_Waiting_List"),
+                       QStringLiteral("Doctor  Waiting List"), QStringLiteral("قائمة الانتظار  الطبيب"), parent)
+{
+    btnVisitStart = makeButton("btnVisitStart", "Visit start", "بداية الزيارة", QKeyCombination(), [this] { VisitStart(); });
+    btnEndVisit = makeButton("btnEndVisit", "End Visit", "نهاية الزيارة", QKeyCombination(), [this] { EndVisit(); });
+    makeDayButtons(QKeyCombination(Qt::Key_F9));
+    btnEdit = makeButton("btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+                         [this] { EditInvoice(); });
+    // Both carry F4; the key goes to the new invoice, the later of the two.
+    btnHistory = makeButton("btnHistory", "Patient history", "الملف الإلكتروني", QKeyCombination(Qt::Key_F4),
+                            [this] { PatientHistory(); });
+    btnNormalPat = makeButton("btnNormalPat", "Normal", "عادى", QKeyCombination(Qt::Key_F4), [] {
+        RunDayListOpen(QStringLiteral("Edit_Normal_Invoice"), QStringLiteral("ShowEditNormalInvoice"),
+                       QStringLiteral("0|") + doctorArgument() + QStringLiteral("|0"));
+    });
+    btnfollowup = makeButton("btnfollowup", "Followup", "المراجعات", QKeyCombination(Qt::Key_Space), [] {
+        RunDayListOpen(QStringLiteral("Followup_Today"), QStringLiteral("ShowFollowupTodayForDoctor"), doctorArgument());
+    });
+    btnPeriodicFollowUp = makeButton("btnPeriodicFollowUp", "Periodic Followup", "متابعة الدورى",
+                                     QKeyCombination(Qt::ControlModifier, Qt::Key_Space), [] {
+                                         RunDayListOpen(QStringLiteral("FollowUp_PeriodicProcs"),
+                                                        QStringLiteral("ShowFollowUpPeriodicProcsForDoctor"),
+                                                        doctorArgument());
+                                     });
+    btnRes = makeButton("btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11), [] {
+        if (CommandRegistered(QStringLiteral("ShowReservationsDayForDoctor")))
+            RunCommand(QStringLiteral("ShowReservationsDayForDoctor"), doctorArgument());
+    });
+    const std::pair<TvelSpeedButton *, const char *> commands[] = {
+        {btnNormalPat, "ShowEditNormalInvoice"},
+        {btnHistory, "ShowPatHistoryFor"},
+        {btnfollowup, "ShowFollowupTodayForDoctor"},
+        {btnPeriodicFollowUp, "ShowFollowUpPeriodicProcsForDoctor"},
+        {btnRes, "ShowReservationsDayForDoctor"},
+    };
+    for (const auto &[b, command] : commands)
+        b->setEnabled(CommandRegistered(QString::fromLatin1(command)));
+
+    addToolbar({btnVisitStart, btnEndVisit, btnWaiting, btnEdit, btnHistory, btnNormalPat, btnfollowup,
+                btnPeriodicFollowUp, btnRes, btnFind, btnDayPrior, btnDayNext, btnGoto, btnrefresh, btnClose});
+    LDoctor = new TvelLabel(this);
+    LDoctor->setObjectName(QStringLiteral("LDoctor"));
+    m_footer->insertWidget(1, LDoctor);
+
+    connect(G, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { EditInvoice(); }); });
+    G->OnKeyDown = [this](GridEngine &, int &key, Qt::KeyboardModifiers shift) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
+            && !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
+            key = 0;
+            RunGuarded([this] { EditInvoice(); });
+        }
+    };
+    btnPeriodicFollowUp->setVisible(SetupData.ShowingPeriodics);
+    setMinimumSize(900, 440);
+    resize(1080, 520);
+}
+
+QString TDoctorWaitingList::listFilter(int gregorianDay) const
+{
+    return WaitingListFilter(gregorianDay, DoctorWaitingStates(), CurrentUser.Doctor_id);
+}
+
+QString TDoctorWaitingList::stateMenuSql() const
+{
+    return DoctorStateMenuSql();
+}
+
+void TDoctorWaitingList::afterRefresh()
+{
+    const QVariant name = RemoteDLookup(QStringLiteral("Doctors"),
+                                        Vel::AppRightToLeft() ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
+                                        QStringLiteral("Doctor_id=") + doctorArgument());
+    LDoctor->setText(QStringLiteral(" ") + Fx->GetBiString(14) + QStringLiteral(" ") + name.toString());
+}
+
+void TDoctorWaitingList::setState(int state)
+{
+    if (!HasRow())
+        return;
+    SetWaitingState(db().FieldByName(QStringLiteral("WaitingId")).AsCurrency(), state, CurrentUser.User_id);
+}
+
+void TDoctorWaitingList::VisitStart()
+{
+    setState(7);
+}
+
+void TDoctorWaitingList::EndVisit()
+{
+    setState(8);
+}
+
+void TDoctorWaitingList::EditInvoice()
+{
+    if (!HasRow())
+        return;
+    const FrontDeskOpen open =
+        FrontDeskOpenOf(rowInt("Bill_type"), db().FieldByName(QStringLiteral("IsPeriodic")).AsBoolean(),
+                        rowInt("Bill_id"), rowInt("Doctor_id"), rowInt("Contract_id"), rowInt("Contract_class_id"),
+                        rowCust());
+    RunDayListOpen(open.screenKey, open.command, open.argument);
+}
+
+void TDoctorWaitingList::PatientHistory()
+{
+    if (HasRow() && CommandRegistered(QStringLiteral("ShowPatHistoryFor")))
+        RunCommand(QStringLiteral("ShowPatHistoryFor"), rowCust().toString(0));
+}
+
+void ShowDoctorWaitingList()
+{
+    if (!CheckOpen(QStringLiteral("Doctor_Waiting_List")))
+        return;
+    OpenSingleScreen(QStringLiteral("DoctorWaitingList"), []() -> QWidget * {
+        auto *list = new TDoctorWaitingList;
+        if (!list->Open()) {
+            delete list;
+            return nullptr;
+        }
+        return list;
+    });
+}
