@@ -5,11 +5,10 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DatePickers.h"
-#include "client/core/RightsChecks.h"
-#include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/diagnostics/AnalysisFrontDeskRules.h"
 #include "client/diagnostics/DiagnosticsDayList.h"
+#include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/Rep_424.h"
 #include "client/finance/Daily_TransRules.h"
 #include "client/shared/SetupData.h"
@@ -241,14 +240,5 @@ void TAnalysisFrontDesk::Print()
 
 void ShowAnalysisFrontDesk()
 {
-    if (!CheckOpen(QStringLiteral("Analysis_Front_Desk")))
-        return;
-    OpenSingleScreen(QStringLiteral("AnalysisFrontDesk"), []() -> QWidget * {
-        auto *desk = new TAnalysisFrontDesk;
-        if (!desk->Open()) {
-            delete desk;
-            return nullptr;
-        }
-        return desk;
-    });
+    ShowScreenOnce<TAnalysisFrontDesk>(QStringLiteral("Analysis_Front_Desk"), QStringLiteral("AnalysisFrontDesk"));
 }

@@ -3,10 +3,9 @@
 
 #include "client/billing/Doctor_Waiting_ListRules.h"
 #include "client/core/CommonClient.h"
-#include "client/core/RightsChecks.h"
-#include "client/core/ScreenHost.h"
 #include "client/diagnostics/AnalysisFrontDeskRules.h"
 #include "client/diagnostics/DiagnosticsDayList.h"
+#include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/Rep_424.h"
 #include "client/patients/Last_Patient_Info.h"
 #include "client/shared/CurrentAccount.h"
@@ -132,14 +131,5 @@ void TAnalysisWaitingList::ShowLastVisit()
 
 void ShowAnalysisWaitingList()
 {
-    if (!CheckOpen(QStringLiteral("Analysis_Waiting_List")))
-        return;
-    OpenSingleScreen(QStringLiteral("AnalysisWaitingList"), []() -> QWidget * {
-        auto *list = new TAnalysisWaitingList;
-        if (!list->Open()) {
-            delete list;
-            return nullptr;
-        }
-        return list;
-    });
+    ShowScreenOnce<TAnalysisWaitingList>(QStringLiteral("Analysis_Waiting_List"), QStringLiteral("AnalysisWaitingList"));
 }

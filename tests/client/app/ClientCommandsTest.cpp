@@ -7,6 +7,7 @@
 #include "client/core/Client_Main_Form.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/DataModule.h"
+#include "client/shared/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"
@@ -24,7 +25,7 @@ const QStringList KnownCommands = QStringList{
     // patients and master data
     "ShowListClinic", "ShowListDoctors", "ShowListProcA", "ShowListProcB", "ShowListFileTypes", "ShowListIC",
     "ShowListNational", "ShowCustList", "ShowListTechnical", "ShowListCreditCard", "ShowListCompany",
-    "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowDiagnosisCodes",
+    "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowPatHistoryFor", "ShowDiagnosisCodes",
     "ListDiagnosisCode", "NewCompanyCust", "AddCompanyCust", "SelectCompanyContract", "SelectContractedPatient",
     "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
@@ -37,7 +38,7 @@ const QStringList KnownCommands = QStringList{
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
     "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425", "ShowLabAnalysis", "ShowLabAnalysisSen",
     // finance and reports
-    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "DesignRep503",
+    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "PrintRep507", "DesignRep503",
     "DesignCompanyRep503", "PrintRep503Voucher", "PrintRep404", "PrintRep405", "PrintRep406", "PrintRep407",
     "PrintRep408", "PrintRep401Ordered", "PrintRep402", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
     "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables", "ShowVoucherCollect",
@@ -76,7 +77,9 @@ TEST(ClientCommands, EveryRegisteredNameIsAnOpenProcedureAndEveryButtonFollowsTh
         SCOPED_TRACE(command.toStdString());
         EXPECT_TRUE(known(command));
         EXPECT_EQ(form.commandButton(command), button);
-        const bool hiddenByDesign = command == QStringLiteral("ListDiagnosisCode");
+        // The history's button shows only with the setting ShowPatientHistory.
+        const bool hiddenByDesign = command == QStringLiteral("ListDiagnosisCode")
+                                    || (command == QStringLiteral("ShowPatHistory") && !SetupData.ShowPatientHistory);
         EXPECT_EQ(button->isVisibleTo(button->parentWidget()), CommandRegistered(command) && !hiddenByDesign);
     }
     // The screen buttons of the four panels (18 + 9 + 6 + 2); the company
