@@ -2,11 +2,13 @@
 // transaction. Every statement binds its values.
 #include "server/MoneySaves.h"
 
+#include "client/shared/ClientDates.h"
 #include "client/shared/SetupData.h"
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/CompanyVisit.h"
 #include "server/Ledgers.h"
 #include "server/UserRights.h"
 #include "server/WriteTransaction.h"
@@ -50,7 +52,7 @@ public:
     {
         const sql::SqlResult r =
             m_tx.exec(QStringLiteral("Select Setting_id, User_ID, Dept_ID, Setting_value From Settings "
-                                     "Where (User_ID = 0) And (Setting_id In (156, 159, 270, 271, 272))"));
+                                     "Where (User_ID = 0) And (Setting_id In (146, 147, 156, 159, 270, 271, 272))"));
         rows->clear();
         for (const auto &row : r.rows)
             rows->push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3)});
@@ -187,6 +189,7 @@ struct MoneySaves::Settings {
     int roundingNormal = 0;
     int roundingInsurance = 5;
     billing::VatBase vatBase = billing::VatBase::Kept;
+    int today = 0; // in the working calendar
 };
 
 MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
@@ -203,6 +206,10 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     s.vatBase = billing::VatBaseOf(data.Calculate_the_tax_on_the_price_before_deduction,
                                    data.Calculate_the_tax_on_the_price_after_deduction,
                                    data.Calculating_the_tax_on_bear);
+    WorkingCalendar calendar;
+    calendar.UseHijri = data.UseHijri;
+    calendar.iHijriAdjust = data.iHijriAdjust;
+    s.today = TodayIntDate(calendar);
     return s;
 }
 
@@ -346,6 +353,14 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             refuse(MoneyRefusal::RecordDeleted);
     }
     const bool periodic = stored.exists ? stored.isPeriodic : h.isPeriodic;
+    // A company visit (not periodic) is saved as one unit: its lines are
+    // entered and deleted, never changed, and every line change rewrites
+    // the visit's lines and headers.
+    const bool visit = company && !periodic;
+    const int contractId = stored.exists ? stored.contractId : h.contractId;
+    const int contractClassId = stored.exists ? stored.contractClassId : h.contractClassId;
+    if (visit && stored.exists && h.custId != stored.custId)
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("The patient of a company invoice cannot be changed."));
 
     // Rights of the invoice's screen.
     const QString screen = UserRights::InvoiceScreenKey(type, periodic);
@@ -427,8 +442,11 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     // The line changes, in order.
     const Settings settings = readSettings(tx);
     const QVariantList invoiceKey{type, billId};
+    QSet<QPair<int, int>> visitDeletes;
     for (const LineChange &change : request.lines) {
         billing::InvoiceLine line = change.line;
+        if (visit && change.kind == LineChange::Update)
+            refuse(MoneyRefusal::CompanyLineFixed);
         if (change.kind != LineChange::Insert) {
             const sql::SqlResult r = tx.exec(
                 QStringLiteral("Select Proc_id, Qty, Unit_price, Co_disc, Pat_disc, VAT_B From Bills_b "
@@ -443,12 +461,19 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
                 refuse(MoneyRefusal::RecordChanged);
         }
         if (change.kind == LineChange::Delete) {
+            if (visit && stored.billDate != settings.today)
+                refuse(MoneyRefusal::EarlierDayLine);
             const QVariantList lineKey{type, billId, line.rowId};
             if (tx.value(QStringLiteral("Select Count(*) From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And "
                                         "(Proc_Row_id = ?) And (Status = 2)"),
                          lineKey)
                     .toLongLong() > 0)
                 refuse(MoneyRefusal::CompletedSessions);
+            if (visit) {
+                // Deleted with the visit's rebuild below.
+                visitDeletes.insert({billId, line.rowId});
+                continue;
+            }
             tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And (Proc_Row_id = ?)"),
                     lineKey);
             tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
@@ -456,6 +481,33 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             continue;
         }
 
+        if (visit) {
+            // The visit's rebuild gives the line its company share; the
+            // terms it was priced by go onto the line.
+            if (line.procId < 0)
+                refuse(MoneyRefusal::InvalidProcName);
+            line.coDisc = Currency();
+            if (line.procId > 0) {
+                const std::optional<companyvisit::Terms> t =
+                    companyvisit::ReadTerms(tx, contractId, contractClassId, line.procId);
+                if (!t)
+                    refuse(MoneyRefusal::NoServiceTerms);
+                const billing::ClassLimits limits = companyvisit::ReadLimits(tx, contractId, contractClassId);
+                const billing::ServiceTerms &st = t->terms;
+                line.isExcepted = st.isExcepted;
+                line.discount = st.isExcepted ? st.servDiscount : st.grDiscount;
+                line.bearPercent = st.isExcepted ? st.servBearPercent : st.grBearPercent;
+                line.bearAmount = st.isExcepted ? st.servBearAmount : st.grBearAmount;
+                line.coverage = st.isExcepted ? st.servCoverage : st.grCoverage;
+                line.dayCoverage = limits.dayCoverage;
+                line.yearCoverage = limits.yearCoverage;
+                line.maxDayBear = limits.maxDayBear;
+                line.chronicYearCoverage = tx.money(
+                    QStringLiteral("Select Chronic_Year_Coverage From Contract_Classes Where (Contract_id = ?) And "
+                                   "(Class_id = ?)"),
+                    {contractId, contractClassId});
+            }
+        }
         LineMoney m{line.qty, line.unitPrice, line.patDisc, line.coDisc, line.vatRatio, line.vatB};
         const MoneyRefusal lineRefusal = billing::CheckLine(type, line.procId, m);
         if (lineRefusal != MoneyRefusal::None)
@@ -517,6 +569,19 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     }
     WriteTransaction::checkpoint("SaveInvoice.lines");
 
+    // The visit as one unit: its lines, headers and the patient's debit.
+    const bool visitRebuilt = visit && !request.lines.isEmpty();
+    if (visitRebuilt) {
+        companyvisit::LineDefaults defaults;
+        defaults.followupDate = h.followupDate;
+        defaults.dutyType = h.dutyType;
+        defaults.doctorId = h.doctorId;
+        defaults.clinicId = h.clinicId;
+        defaults.procTime = request.payTime;
+        companyvisit::Rebuild(tx, {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate},
+                              billId, visitDeletes, settings.vatBase, settings.roundingInsurance, defaults);
+    }
+
     // The header from the stored lines.
     const HeaderTotals totals = headerTotals(tx, settings, type, billId, h.typedDiscount, stored.patDisc,
                                              !request.lines.isEmpty());
@@ -526,7 +591,9 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     // The net moves from the stored patient and month to the new ones.
     Ledgers ledgers(tx.connection());
     const int billDate = stored.exists ? stored.billDate : h.billDate;
-    if (!stored.exists)
+    if (visitRebuilt)
+        ; // posted with the visit
+    else if (!stored.exists)
         ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
     else if (stored.custId == h.custId)
         ledgers.PostCustInTransaction(h.custId, billDate, newNet - stored.net(), {});
@@ -608,8 +675,11 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         !UserRights::Allows(m_user, screen, QStringLiteral("Edit")))
         refuse(MoneyRefusal::NoPermission);
 
+    // A company visit's invoice holding only the complement line holds no service.
+    const bool visit = type == billing::CompanyBill && !stored.isPeriodic;
     const bool hasLines =
-        tx.value(QStringLiteral("Select Count(*) From Bills_b Where (Bill_type = ?) And (Bill_id = ?)"),
+        tx.value(QStringLiteral("Select Count(*) From Bills_b Where (Bill_type = ?) And (Bill_id = ?)") +
+                     (visit ? QStringLiteral(" And (Proc_id > 0)") : QString()),
                  {type, request.billId})
             .toLongLong() > 0;
     const bool isLast =
@@ -647,6 +717,8 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
     // would see it: without its net.
     if (!stored.net().isZero())
         Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, -stored.net(), {});
+    if (visit)
+        tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
     if (outcome.action == billing::CloseOutcome::Remove) {
         tx.exec(QStringLiteral("Delete From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
         answer.action = InvoiceCloseAnswer::Removed;
@@ -656,6 +728,19 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         answer.action = InvoiceCloseAnswer::Voided;
     }
     WriteTransaction::checkpoint("CloseInvoice.closed");
+    // The rest of the visit: a complement the closed invoice held goes to
+    // the visit's last invoice with a service.
+    if (visit) {
+        const Settings settings = readSettings(tx);
+        companyvisit::LineDefaults defaults;
+        defaults.followupDate = stored.followupDate;
+        defaults.dutyType = stored.dutyType;
+        defaults.doctorId = stored.doctorId;
+        defaults.clinicId = stored.clinicId;
+        defaults.procTime = request.transTime;
+        companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
+                              settings.vatBase, settings.roundingInsurance, defaults);
+    }
 }
 
 void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &request, VoucherSaveAnswer &answer)

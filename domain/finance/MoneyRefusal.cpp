@@ -63,6 +63,14 @@ const Entry entries[] = {
      "لا يمكن تعديل أو حذف هذا السجل لأنه تم السداد."},
     {MoneyRefusal::InvoiceClaimed, "InvoiceClaimed", "Can't edit or delete invoice has claim number.",
      "لا يمكن تعديل أو حذف فاتورة لها رقم مطالبة."},
+    {MoneyRefusal::CompanyLineFixed, "CompanyLineFixed",
+     "A saved line of a company invoice cannot be changed: delete it and enter it again.",
+     "لا يمكن تعديل بند محفوظ في فاتورة شركة: احذفه وأدخله من جديد."},
+    {MoneyRefusal::EarlierDayLine, "EarlierDayLine", "Lines of an invoice of an earlier day cannot be deleted.",
+     "لا يمكن حذف بنود فاتورة يوم سابق."},
+    {MoneyRefusal::NoServiceTerms, "NoServiceTerms",
+     "This service has no terms under the patient's contract class.",
+     "لا توجد شروط لهذه الخدمة في فئة عقد المريض."},
 };
 
 const Entry *find(MoneyRefusal code)

@@ -41,6 +41,9 @@ enum class MoneyRefusal {
     AlreadyDeleted,     // a void of an invoice already voided
     InvoicePaid,        // a void of an invoice with something paid on it
     InvoiceClaimed,     // a void of an invoice with a claim number
+    CompanyLineFixed,   // a saved company line is deleted and entered again, never changed
+    EarlierDayLine,     // a company line of an invoice of an earlier day cannot be deleted
+    NoServiceTerms,     // a service the patient's contract class has no terms for
 };
 
 // The message of a refusal: Arabic when `arabic`, else English. Failure and

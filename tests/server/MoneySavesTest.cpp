@@ -5,6 +5,8 @@
 // sessions saving at once.
 #include "server/MoneySaves.h"
 
+#include "client/shared/ClientDates.h"
+
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
 
@@ -19,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QMap>
 #include <thread>
 
 using namespace billing;
@@ -125,6 +128,31 @@ public: // the steps of the parameterised cases reach the helpers
     }
 
     MoneySaves saves() { return MoneySaves(*db, user); }
+
+    // Contract 3, class 4 of patient 1001: group 2 at a discount of 10 %
+    // and a bear of 20 %, the visit's bear 50 (`isMaxDayBear`: a maximum,
+    // else what a visit costs), every other limit unset; services 940, 941
+    // and 942 listed, 943 not; insurance rounding up to the next integer.
+    void contractTerms(bool isMaxDayBear, Currency dayCoverage = Currency(-1))
+    {
+        exec("Delete From Settings Where Setting_id = 159");
+        exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (159, "
+             "'RoundingInsuranceInvoice', '8', 0, 0)");
+        exec("Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, "
+             "Responsible_Name_a, Responsible_Name_e) Values (3, 1, 'ع', 'C', 'م', 'R')");
+        exec("Delete From Contract_Classes Where Contract_id = 3");
+        exec("Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
+             "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'ف', 'K', ?, -1, -1, 50, ?)",
+             {QVariant::fromValue(dayCoverage), isMaxDayBear});
+        exec("Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount, Bear_Percent, Bear_Amount, "
+             "Max_Day_Bear, Coverage, Bear_Type) Values (4, 3, 2, 10, 20, -1, -1, -1, 1)");
+        for (int proc : {940, 941, 942})
+            exec("Insert Into Classes_Service_Info (Class_id, Contract_id, Group_id, Proc_id, Is_Excepted, Discount, "
+                 "Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, ?, 0, -1, -1, -1, -1)",
+                 {proc});
+        exec("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (943, 2, 'د', 'D')");
+        exec("Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id) Values (1001, 3, 4)");
+    }
 
     static InvoiceSaveRequest newCash(qint64 patient = Patient)
     {
@@ -578,16 +606,14 @@ TEST_F(MoneySavesTest, ADoctorOrClinicChangeReachesTheVouchers)
 
 TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
 {
-    exec("Delete From Settings Where Setting_id = 159");
-    exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (159, "
-         "'RoundingInsuranceInvoice', '8', 0, 0)");
+    contractTerms(true);
     InvoiceSaveRequest r = newCash();
     r.header.billType = CompanyBill;
     r.header.contractId = 3;
     r.header.contractClassId = 4;
     // Check 5's first service: price 180, the company 144, the patient 36.
     LineChange line = insert(ServiceA, 180);
-    line.line.coDisc = 144;
+    line.line.coDisc = 100; // the server gives the line its share by the terms
     line.line.patDisc = 5; // a company line carries no discount
     r.lines = {line};
     r.firstPayment = Currency::fromRaw(630001); // above 36 + 27 of VAT
@@ -603,9 +629,11 @@ TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
     EXPECT_EQ(custMonth(Patient), std::make_pair(Currency(63), Currency(63)));
     EXPECT_EQ(value("Select Contract_id From Bills_a Where Bill_type = 2").toInt(), 3);
 
-    LineChange tooMuch = insert(ServiceB, 10);
+    // A share sent beyond the line is not taken either: 10 bears 2.
+    LineChange tooMuch = insert(ServiceB, 10, 1, {}, 0);
     tooMuch.line.coDisc = 11;
-    EXPECT_EQ(saves().SaveInvoice(saved(1, {tooMuch}, CompanyBill)).refusal, MoneyRefusal::InvalidDiscount);
+    save(saved(1, {tooMuch}, CompanyBill));
+    EXPECT_EQ(money(value("Select Co_disc From Bills_b Where Proc_id = 941")), Currency(8));
 }
 
 TEST_F(MoneySavesTest, APeriodicLineWithACompletedSessionStays)
@@ -1116,6 +1144,308 @@ TEST_F(PeriodicSaves, AFailureInTheSessionSavesLeavesNothingHalfDone)
                     points.contains(QStringLiteral("EndCourse.posted")))
             << s.what;
     }
+}
+
+// The company visit: every line change rewrites the patient's company
+// invoices of the contract and day as one unit.
+class CompanyVisitSaves : public MoneySavesTest
+{
+protected:
+    void SetUp() override
+    {
+        MoneySavesTest::SetUp();
+        exec("Delete From Settings Where Setting_id In (270, 271, 272)"); // the lines keep their VAT of 0
+    }
+    static int today() { return TodayIntDate(WorkingCalendar{}); }
+    static InvoiceSaveRequest newCompany()
+    {
+        InvoiceSaveRequest r = newCash();
+        r.header.billType = CompanyBill;
+        r.header.billDate = today();
+        r.header.contractId = 3;
+        r.header.contractClassId = 4;
+        return r;
+    }
+    static LineChange service(int proc, Currency price) { return insert(proc, price, 1, {}, 0); }
+    InvoiceSaveAnswer add(int bill, int proc, Currency price)
+    {
+        if (bill == 0) {
+            InvoiceSaveRequest r = newCompany();
+            r.lines = {service(proc, price)};
+            return save(r);
+        }
+        return save(saved(bill, {service(proc, price)}, CompanyBill));
+    }
+    InvoiceSaveAnswer remove(int bill, int row)
+    {
+        return save(saved(bill, {change(LineChange::Delete, CompanyBill, bill, row)}, CompanyBill));
+    }
+    // The company lines: Bill_id, Row_id, Proc_id, Unit_price, Co_disc.
+    QVector<QVector<QVariant>> lines()
+    {
+        return exec("Select Bill_id, Row_id, Proc_id, Unit_price, Co_disc From Bills_b Where Bill_type = 2 "
+                    "Order By 1, 2")
+            .rows;
+    }
+    Currency line(int bill, int row, const char *column)
+    {
+        return money(exec(QStringLiteral("Select %1 From Bills_b Where Bill_type = 2 And Bill_id = ? And Row_id = ?")
+                              .arg(QLatin1String(column)),
+                          {bill, row})
+                         .rows.value(0)
+                         .value(0));
+    }
+    // What the visit leaves to the patient, by its headers.
+    Currency visitNet()
+    {
+        return money(value("Select IsNull(Sum(Total_Cost - Co_disc), 0) From Bills_a Where Bill_type = 2 And "
+                           "Deleted = 0"));
+    }
+    Currency monthDebits()
+    {
+        return money(value("Select Trans_debits From Cust_ledger Where Cust_id = 1001 And Year_id = ? And "
+                           "Month_id = ?",
+                           {today() / 10000, today() / 100 % 100}));
+    }
+    Currency patientDebits() { return money(value("Select Debits From Customers Where Cust_id = 1001")); }
+    // Every column of the real lines but the company share and the VAT.
+    QVector<QVector<QVariant>> keptColumns()
+    {
+        QVector<QVector<QVariant>> rows = exec("Select * From Bills_b Where Bill_type = 2 And Proc_id > 0 "
+                                               "Order By Bill_id, Row_id")
+                                              .rows;
+        const sql::SqlResult names = exec("Select * From Bills_b Where 1 = 0");
+        for (auto &row : rows)
+            for (int i = names.columns.size() - 1; i >= 0; --i)
+                if (names.columns[i].name == QLatin1String("Co_disc") || names.columns[i].name == QLatin1String("VAT_B"))
+                    row.removeAt(i);
+        return rows;
+    }
+};
+
+TEST_F(CompanyVisitSaves, CheckFiveOverTheMoneyService)
+{
+    contractTerms(false);
+    InvoiceSaveAnswer a = add(0, ServiceA, 180);
+    EXPECT_EQ(a.totalCost, Currency(194));
+    EXPECT_EQ(a.coDisc, Currency(144));
+    EXPECT_EQ(lines(), (QVector<QVector<QVariant>>{{1, 1, 940, QVariant::fromValue(Currency(180)),
+                                                    QVariant::fromValue(Currency(144))},
+                                                   {1, 2, -1, QVariant::fromValue(Currency(14)),
+                                                    QVariant::fromValue(Currency())}}));
+    EXPECT_EQ(monthDebits(), Currency(50));
+    EXPECT_EQ(patientDebits(), Currency(50));
+    EXPECT_EQ(value("Select Proc_Type From Bills_b Where Proc_id = -1").toInt(), -1);
+    // The terms went onto the line.
+    EXPECT_EQ(money(value("Select Discount From Bills_b Where Row_id = 1")), Currency(10));
+    EXPECT_EQ(money(value("Select Max_Day_Bear From Bills_b Where Row_id = 1")), Currency(50));
+
+    // A second service of 90: the complement goes, the patient's day stays 50.
+    a = add(1, ServiceB, 90);
+    EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id < 0").toInt(), 0);
+    EXPECT_EQ(line(1, 3, "Co_disc"), Currency(76));
+    EXPECT_EQ(a.coDisc, Currency(220));
+    EXPECT_EQ(InvoicePatientDebit(a.totalCost, a.coDisc, a.patDisc), Currency(50));
+    EXPECT_EQ(monthDebits(), Currency(50));
+    expectLedgersAsRebuilt();
+
+    // With a visit coverage of 100 the company takes 100 and the patient 80.
+    resetDatabase();
+    SetUp();
+    contractTerms(false, 100);
+    a = add(0, ServiceA, 180);
+    EXPECT_EQ(a.coDisc, Currency(100));
+    EXPECT_EQ(a.totalCost, Currency(180));
+    EXPECT_EQ(monthDebits(), Currency(80));
+}
+
+TEST_F(CompanyVisitSaves, TwoInvoicesOfADayStayOneUnit)
+{
+    contractTerms(false);
+    add(0, ServiceA, 180);          // invoice 1: 180 (144) and the complement 14
+    add(0, 942, 10);                // invoice 2: 10 (8); the complement 12 moves here
+    EXPECT_EQ(value("Select Bill_id From Bills_b Where Proc_id = -1").toInt(), 2);
+    EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(12));
+    // Columns the rewrite must keep, set as another screen would.
+    exec("Update Bills_b Set Approval_id = 'AP-7', Cur_Proc_Cost = 200, Followup_done = 0, Completed_Num = 2, "
+         "IsCompleted = 1, Doctor_id = 6, Clinic_id = 5, Duty_type = 1, Followup_date = 20991231 Where Proc_id > 0");
+
+    struct Step {
+        const char *what;
+        std::function<void()> run;
+    };
+    const Step steps[] = {
+        {"a third service on invoice 1", [&] { add(1, ServiceB, 90); }},
+        {"the first line of invoice 1 deleted", [&] { remove(1, 1); }},
+        {"another service on invoice 2", [&] { add(2, ServiceA, 180); }},
+        {"the new line of invoice 2 deleted", [&] { remove(2, 2); }},
+    };
+    for (const Step &step : steps) {
+        const auto keyed = [&] {
+            QMap<QPair<int, int>, QVector<QVariant>> rows;
+            for (const auto &row : keptColumns())
+                rows.insert({row.value(1).toInt(), row.value(2).toInt()}, row);
+            return rows;
+        };
+        const auto before = keyed();
+        step.run();
+        // A line kept differs from before in its share and VAT only.
+        const auto after = keyed();
+        for (auto it = after.begin(); it != after.end(); ++it) {
+            if (before.contains(it.key())) {
+                EXPECT_EQ(it.value(), before.value(it.key())) << step.what << ", line " << it.key().first << "/"
+                                                               << it.key().second;
+            }
+        }
+        EXPECT_EQ(visitNet(), Currency(50)) << step.what;
+        EXPECT_EQ(monthDebits(), Currency(50)) << step.what;
+        EXPECT_EQ(patientDebits(), Currency(50)) << step.what;
+        EXPECT_LE(value("Select Count(*) From Bills_b Where Proc_id < 0").toInt(), 1) << step.what;
+    }
+    // 90 is the visit's first line now (bear 18), 10 its second (bear 2):
+    // the complement of 30 is on invoice 2, edited last.
+    EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(30));
+    EXPECT_EQ(line(1, 2, "Co_disc"), Currency(72)) << "the line of 90 took the row the complement left";
+    EXPECT_EQ(value("Select Bill_id From Bills_b Where Proc_id = -1").toInt(), 2)
+        << "the complement follows the invoice last edited";
+    expectLedgersAsRebuilt();
+}
+
+TEST_F(CompanyVisitSaves, AFailureInTheRebuildChangesNothing)
+{
+    contractTerms(false);
+    add(0, ServiceA, 180);
+    add(0, 942, 10);
+    add(1, ServiceB, 90);
+    QStringList points;
+    WriteTransaction::SetFaultHook([&](const QString &p) {
+        points << p;
+        return false;
+    });
+    const auto del = [&] {
+        return saves().SaveInvoice(saved(1, {change(LineChange::Delete, CompanyBill, 1, 1)}, CompanyBill)).ok();
+    };
+    const auto before = snapshot();
+    ASSERT_TRUE(del());
+    ASSERT_TRUE(points.contains(QStringLiteral("CompanyVisit.rewritten")));
+    for (const QString &point : points) {
+        WriteTransaction::SetFaultHook(nullptr);
+        resetDatabase();
+        SetUp();
+        contractTerms(false);
+        add(0, ServiceA, 180);
+        add(0, 942, 10);
+        add(1, ServiceB, 90);
+        ASSERT_EQ(snapshot(), before);
+        WriteTransaction::SetFaultHook([point](const QString &p) { return p == point; });
+        EXPECT_FALSE(del()) << "failing at " << point.toStdString();
+        EXPECT_EQ(snapshot(), before) << "failing at " << point.toStdString();
+    }
+}
+
+TEST_F(CompanyVisitSaves, LinesAreEnteredNeverChangedAndOnlyTodaysDeleted)
+{
+    contractTerms(false);
+    add(0, ServiceA, 180);
+    LineChange more = change(LineChange::Update, CompanyBill, 1, 1);
+    more.line.qty = 2;
+    EXPECT_EQ(saves().SaveInvoice(saved(1, {more}, CompanyBill)).refusal, MoneyRefusal::CompanyLineFixed);
+
+    InvoiceSaveRequest r = newCompany();
+    r.lines = {service(943, 50)};
+    const InvoiceSaveAnswer noTerms = saves().SaveInvoice(r);
+    EXPECT_EQ(noTerms.refusal, MoneyRefusal::NoServiceTerms);
+    EXPECT_EQ(noTerms.message.toStdString(), "This service has no terms under the patient's contract class.");
+
+    exec("Update Bills_a Set Bill_date = ? Where Bill_id = 1", {QDate::currentDate().addDays(-1).toString(
+                                                                     QStringLiteral("yyyyMMdd")).toInt()});
+    const auto before = snapshot();
+    EXPECT_EQ(saves().SaveInvoice(saved(1, {change(LineChange::Delete, CompanyBill, 1, 1)}, CompanyBill)).refusal,
+              MoneyRefusal::EarlierDayLine);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(CompanyVisitSaves, FirstPaymentUpToTheBearAndTheCloseRule)
+{
+    contractTerms(false);
+    InvoiceSaveRequest r = newCompany();
+    r.lines = {service(ServiceA, 180)};
+    r.payDate = today();
+    r.firstPayment = 51;
+    EXPECT_EQ(saves().SaveInvoice(r).refusal, MoneyRefusal::AmountTooHigh);
+    r.firstPayment = 50;
+    const InvoiceSaveAnswer a = save(r);
+    EXPECT_EQ(a.receiptId, 1);
+    EXPECT_EQ(value("Select Trans_type From Vouchers Where Trans_id = 1").toInt(), 0);
+    EXPECT_EQ(money(value("Select Trans_credits From Cust_ledger Where Cust_id = 1001")), Currency(50));
+    EXPECT_EQ(money(value("Select Trans_debits From Cash_ledger")), Currency(50));
+
+    // Emptied of its service, its complement goes with it; closing returns the 50.
+    remove(1, 1);
+    EXPECT_EQ(value("Select Count(*) From Bills_b").toInt(), 0);
+    const InvoiceCloseAnswer c = saves().CloseInvoice({CompanyBill, 1, stamp(CompanyBill, 1), today(), 1200, 0});
+    ASSERT_TRUE(c.ok()) << c.message.toStdString();
+    EXPECT_EQ(c.action, InvoiceCloseAnswer::Voided);
+    EXPECT_EQ(money(value("Select Debits From Vouchers Where Trans_type = 1")), Currency(50));
+    EXPECT_EQ(money(value("Select Amount From Bills_a Where Bill_id = 1")), Currency());
+    expectLedgersAsRebuilt();
+
+    // A never-paid last invoice without a voucher is removed.
+    add(0, ServiceA, 180);
+    remove(2, 1);
+    const InvoiceCloseAnswer removed = saves().CloseInvoice({CompanyBill, 2, stamp(CompanyBill, 2), today(), 0, 0});
+    EXPECT_EQ(removed.action, InvoiceCloseAnswer::Removed);
+    EXPECT_FALSE(value("Select 1 From Bills_a Where Bill_id = 2").isValid());
+}
+
+TEST_F(CompanyVisitSaves, TwoClientsAddingToOneDayLoseNothing)
+{
+    contractTerms(false);
+    add(0, ServiceA, 180);
+    add(0, 942, 10);
+    constexpr int Each = 5;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int client = 0; client < 2; ++client)
+        threads.emplace_back([&, client] {
+            QString error;
+            auto conn = sql::SqlConnection::open(file, &error);
+            if (!conn) {
+                failures += Each;
+                return;
+            }
+            MoneySaves own(*conn, user);
+            for (int i = 0; i < Each; ++i) {
+                InvoiceSaveRequest r;
+                r.header.billType = CompanyBill;
+                r.header.billId = client + 1;
+                r.header.custId = Patient;
+                r.header.doctorId = 1;
+                r.header.clinicId = 1;
+                // The stamp as stored at the moment of the save.
+                const auto v = conn->execute("Select Total_Cost, Co_disc, Amount From Bills_a Where Bill_type = 2 "
+                                             "And Bill_id = ?",
+                                             {client + 1})
+                                   .rows.value(0);
+                r.original = InvoiceStamp{Patient, 1, 1, money(v.value(0)), money(v.value(1)), {},
+                                          money(v.value(2)), 0, false};
+                r.lines = {service(ServiceB, 90)};
+                InvoiceSaveAnswer a = own.SaveInvoice(r);
+                if (a.refusal == MoneyRefusal::RecordChanged) { // the other client changed the visit: read again
+                    --i;
+                    continue;
+                }
+                if (!a.ok())
+                    ++failures;
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id = 941").toInt(), 2 * Each);
+    EXPECT_EQ(visitNet(), Currency(50));
+    EXPECT_EQ(monthDebits(), Currency(50));
+    expectLedgersAsRebuilt();
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // coverage limits and the day complement.
 #include "domain/billing/ContractCoverage.h"
 
+#include <QString>
+
 #include <gtest/gtest.h>
 
 using namespace billing;
@@ -106,6 +108,31 @@ TEST(ContractCoverage, BearTypesAndExceptedServices)
     // A negative discount leaves the base cost.
     t.servDiscount = Currency(-1);
     EXPECT_EQ(ContractedPrice(t, false, InsuranceUpToInteger), Currency(100));
+}
+
+TEST(ContractCoverage, ContractedPriceByEachInsuranceMode)
+{
+    struct Case {
+        int list;
+        int discount;
+        const char *modes5to9[5]; // empty: not checked
+    };
+    const Case cases[] = {
+        {207, 25, {"155.25", "155", "155.5", "156", "155"}},
+        {623, 75, {"155.75", "155", "156", "156", "156"}},
+        {311, 50, {"", "", "155.5", "", "155.5"}},
+    };
+    for (const Case &c : cases) {
+        ServiceTerms t = groupTerms(c.list);
+        t.grDiscount = c.discount;
+        for (int mode = 5; mode <= 9; ++mode) {
+            const QString expected = QString::fromLatin1(c.modes5to9[mode - 5]);
+            if (expected.isEmpty())
+                continue;
+            EXPECT_EQ(ContractedPrice(t, false, mode), *Currency::parse(expected))
+                << c.list << " at " << c.discount << " % in mode " << mode;
+        }
+    }
 }
 
 TEST(ContractCoverage, YearAndGroupCoverage)

@@ -1,0 +1,183 @@
+// The company visit inside a money save. Every statement binds its values.
+#include "server/CompanyVisit.h"
+
+#include "server/Ledgers.h"
+#include "server/WriteTransaction.h"
+
+namespace companyvisit {
+
+namespace {
+
+Currency money(const QVariant &cell)
+{
+    return WriteTransaction::MoneyOf(cell);
+}
+
+QVariant bound(Currency c)
+{
+    return QVariant::fromValue(c);
+}
+
+QVariant key(qint64 custId)
+{
+    return QVariant::fromValue(Currency::fromUnits(custId));
+}
+
+// The visit's invoices: company, not voided, of the patient, contract and date.
+const QString visitWhere = QStringLiteral(
+    "(a.Bill_type = 2) And (a.Deleted = 0) And (a.Cust_id = ?) And (a.Contract_id = ?) And (a.Bill_date = ?)");
+
+} // namespace
+
+std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId, int procId)
+{
+    const sql::SqlResult r = tx.exec(
+        QStringLiteral("Select s.Is_Excepted, s.Group_id, g.Discount, g.Bear_Percent, g.Bear_Amount, g.Max_Day_Bear, "
+                       "g.Coverage, g.Bear_Type, s.Discount, s.Bear_Percent, s.Bear_Amount, s.Coverage, p.Cost, "
+                       "c.Cost, p.Group_id From ((Classes_Service_Info As s Left Join Classes_Group_Info As g On "
+                       "(g.Group_id = s.Group_id) And (g.Contract_id = s.Contract_id) And (g.Class_id = s.Class_id)) "
+                       "Left Join Proc_b As p On (p.Proc_id = s.Proc_id)) Left Join Contract_Service_Cost As c On "
+                       "(c.Proc_id = s.Proc_id) And (c.Contract_id = s.Contract_id) Where (s.Proc_id = ?) And "
+                       "(s.Class_id = ?) And (s.Contract_id = ?)"),
+        {procId, classId, contractId});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    const auto &v = r.rows.first();
+    Terms t;
+    t.terms.hasTerms = true;
+    t.terms.isExcepted = v.value(0).toBool();
+    t.terms.grDiscount = money(v.value(2));
+    t.terms.grBearPercent = money(v.value(3));
+    t.terms.grBearAmount = money(v.value(4));
+    t.terms.grMaxDayBear = money(v.value(5));
+    t.terms.grCoverage = money(v.value(6));
+    t.terms.grBearType = v.value(7).toInt();
+    t.terms.servDiscount = money(v.value(8));
+    t.terms.servBearPercent = money(v.value(9));
+    t.terms.servBearAmount = money(v.value(10));
+    t.terms.servCoverage = money(v.value(11));
+    t.terms.procCost = money(v.value(12));
+    t.terms.servCost = money(v.value(13));
+    t.groupId = v.value(14).isNull() ? v.value(1).toInt() : v.value(14).toInt();
+    return t;
+}
+
+billing::ClassLimits ReadLimits(WriteTransaction &tx, int contractId, int classId)
+{
+    const sql::SqlResult r =
+        tx.exec(QStringLiteral("Select Day_Coverage, Year_Coverage, Max_Day_Bear, IsMaxdayBear From Contract_Classes "
+                               "Where (Contract_id = ?) And (Class_id = ?)"),
+                {contractId, classId});
+    billing::ClassLimits limits;
+    if (r.rows.isEmpty())
+        return limits;
+    const auto &v = r.rows.first();
+    limits.dayCoverage = money(v.value(0));
+    limits.yearCoverage = money(v.value(1));
+    limits.maxDayBear = money(v.value(2));
+    limits.isMaxDayBear = v.value(3).toBool();
+    return limits;
+}
+
+billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int editedBillId,
+                            const QSet<QPair<int, int>> &deleted, billing::VatBase vatBase, int rounding,
+                            const LineDefaults &defaults)
+{
+    const QVariantList visitKey{key(visit.custId), visit.contractId, visit.billDate};
+    billing::DayInput in;
+    in.limits = ReadLimits(tx, visit.contractId, visit.contractClassId);
+    in.vatBase = vatBase;
+    in.roundingInsuranceInvoice = rounding;
+
+    // The stored lines and headers of the visit, read inside the transaction.
+    const sql::SqlResult lines = tx.exec(
+        QStringLiteral("Select b.Bill_id, b.Row_id, b.Proc_id, b.Qty, b.Unit_price, b.Co_disc, b.VAT_Ratio, b.VAT_B, "
+                       "p.Group_id From (Bills_b As b Inner Join Bills_a As a On (a.Bill_type = b.Bill_type) And "
+                       "(a.Bill_id = b.Bill_id)) Left Join Proc_b As p On (p.Proc_id = b.Proc_id) Where ") +
+            visitWhere + QStringLiteral(" Order By b.Bill_id, b.Row_id"),
+        visitKey);
+    QHash<int, std::optional<Terms>> terms;
+    for (const auto &v : lines.rows) {
+        billing::DayLine l;
+        l.billId = v.value(0).toInt();
+        l.rowId = v.value(1).toInt();
+        l.procId = v.value(2).toInt();
+        l.qty = v.value(3).toInt();
+        l.unitPrice = money(v.value(4));
+        l.coDisc = money(v.value(5));
+        l.vatRatio = money(v.value(6));
+        l.vatB = money(v.value(7));
+        l.groupId = v.value(8).isNull() ? -1 : v.value(8).toInt();
+        if (l.procId > 0) {
+            if (!terms.contains(l.procId))
+                terms.insert(l.procId, ReadTerms(tx, visit.contractId, visit.contractClassId, l.procId));
+            if (const std::optional<Terms> &t = terms.value(l.procId))
+                l.terms = t->terms;
+        }
+        in.lines.push_back(l);
+    }
+    const sql::SqlResult headers = tx.exec(
+        QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Co_disc, a.VAT_B From Bills_a As a Where ") + visitWhere +
+            QStringLiteral(" Order By a.Bill_id"),
+        visitKey);
+    for (const auto &v : headers.rows)
+        in.invoices.push_back({v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3))});
+
+    // What the patient used under the contract on other days.
+    const int year = visit.billDate / 10000;
+    in.outside.yearCoShare = tx.money(
+        QStringLiteral("Select IsNull(Sum(Co_disc), 0) From Bills_a Where (Bill_type = 2) And (Deleted = 0) And "
+                       "(Cust_id = ?) And (Contract_id = ?) And (Bill_date > ?) And (Bill_date < ?) And "
+                       "(Bill_date <> ?)"),
+        {key(visit.custId), visit.contractId, year * 10000, year * 10000 + 9999, visit.billDate});
+    const sql::SqlResult used = tx.exec(
+        QStringLiteral("Select b.Proc_id, p.Group_id, Sum(b.Co_disc) From (Bills_b As b Inner Join Bills_a As a On "
+                       "(a.Bill_type = b.Bill_type) And (a.Bill_id = b.Bill_id)) Left Join Proc_b As p On "
+                       "(p.Proc_id = b.Proc_id) Where (a.Bill_type = 2) And (a.Deleted = 0) And (a.Cust_id = ?) And "
+                       "(a.Contract_id = ?) And (a.Bill_date <> ?) Group By b.Proc_id, p.Group_id"),
+        visitKey);
+    for (const auto &v : used.rows) {
+        in.outside.serviceCoShare[v.value(0).toInt()] += money(v.value(2));
+        in.outside.groupCoShare[v.value(1).toInt()] += money(v.value(2));
+    }
+
+    const billing::DayRebuild r = billing::DeleteLineAndRebuild(in, deleted, editedBillId);
+
+    // The answer written: deleted lines, rewritten shares, the complement.
+    for (const auto &k : r.deleted + r.removedComplements)
+        tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = 2) And (Bill_id = ?) And (Row_id = ?)"),
+                {k.first, k.second});
+    WriteTransaction::checkpoint("CompanyVisit.removed");
+    for (const billing::LineRewrite &w : r.rewrites)
+        tx.exec(QStringLiteral("Update Bills_b Set Co_disc = ?, VAT_B = ? Where (Bill_type = 2) And (Bill_id = ?) "
+                               "And (Row_id = ?)"),
+                {bound(w.coDisc), bound(w.vatB), w.billId, w.rowId});
+    WriteTransaction::checkpoint("CompanyVisit.rewritten");
+    if (r.complementBillId > 0) {
+        const int row = tx.nextNumber(QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
+                                      QStringLiteral("(Bill_type = 2) And (Bill_id = ?)"), {r.complementBillId});
+        if (row > billing::MaxLinesPerInvoice)
+            WriteTransaction::fail(QStringLiteral("An invoice holds at most 255 lines."));
+        tx.exec(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, "
+                               "Cur_Proc_Cost, Co_disc, Pat_disc, Duty_type, Doctor_id, Clinic_id, Followup_date, "
+                               "Followup_done, Proc_Time, Proc_Type, Is_Excepted, Day_Coverage, Year_Coverage, "
+                               "Max_Day_Bear, Tech_id, VAT_Ratio, VAT_B) Values (2, ?, ?, -1, 1, ?, 0, 0, 0, ?, ?, ?, "
+                               "?, 1, ?, -1, 0, ?, ?, ?, 0, 0, 0)"),
+                {r.complementBillId, row, bound(r.complementPrice), defaults.dutyType, defaults.doctorId,
+                 defaults.clinicId, defaults.followupDate, defaults.procTime, bound(in.limits.dayCoverage),
+                 bound(in.limits.yearCoverage), bound(in.limits.maxDayBear)});
+    }
+    WriteTransaction::checkpoint("CompanyVisit.complement");
+
+    // The headers, and the patient's debit of the visit.
+    for (const billing::InvoiceRecompute &i : r.invoices)
+        tx.exec(QStringLiteral("Update Bills_a Set Total_Cost = ?, Co_disc = ?, VAT_B = ? Where (Bill_type = 2) And "
+                               "(Bill_id = ?)"),
+                {bound(i.totalCost), bound(i.coDisc), bound(i.vat), i.billId});
+    if (!r.ledgerDifference.isZero())
+        Ledgers(tx.connection()).PostCustInTransaction(visit.custId, visit.billDate, r.ledgerDifference, {});
+    WriteTransaction::checkpoint("CompanyVisit.posted");
+    return r;
+}
+
+} // namespace companyvisit

@@ -1,0 +1,52 @@
+// The visit of a company patient (his company invoices under one contract
+// on one date) read and written inside a money save's transaction: the
+// terms of a service under a contract class, the class's limits, and the
+// rebuild of the whole visit after one of its invoices changed (the rules
+// are domain/billing/CompanyDay).
+#pragma once
+
+#include "domain/billing/CompanyDay.h"
+
+#include <optional>
+
+class WriteTransaction;
+
+namespace companyvisit {
+
+// The visit: patient, contract and date.
+struct VisitKey {
+    qint64 custId = 0;
+    int contractId = 0;
+    int contractClassId = 0;
+    int billDate = 0;
+};
+
+// The terms of the service under the contract class and its group
+// (nullopt when the class does not list the service).
+struct Terms {
+    billing::ServiceTerms terms;
+    int groupId = 0;
+};
+std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId, int procId);
+
+// The class's limits (Day_Coverage, Year_Coverage, Max_Day_Bear, IsMaxDayBear).
+billing::ClassLimits ReadLimits(WriteTransaction &tx, int contractId, int classId);
+
+// What the lines a save writes get from the header.
+struct LineDefaults {
+    int followupDate = 0;
+    int dutyType = 0, doctorId = 0, clinicId = 0;
+    int procTime = 0;
+};
+
+// Rebuilds the visit after a change of the invoice `editedBillId` (0 for
+// none): deletes the lines `deleted` (Bill_id, Row_id) of it, writes the
+// company share and VAT of every kept line that changes, moves the
+// complement line, writes each invoice's Total_Cost, Co_disc and VAT_B and
+// posts the difference of the patient's debit in his ledger month of the
+// visit's date.
+billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int editedBillId,
+                            const QSet<QPair<int, int>> &deleted, billing::VatBase vatBase, int rounding,
+                            const LineDefaults &defaults);
+
+} // namespace companyvisit
