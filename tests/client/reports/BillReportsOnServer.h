@@ -82,7 +82,13 @@ protected:
               QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e) Values "
                              "(5, 42, 'فني المختبر', 'Lab technician')"),
               testsupport::CompanySql(9, QStringLiteral("Gulf Insurance")),
-              testsupport::ContractSql(3, 9, 20240101, 20241231), testsupport::ContractDetailsSql(3, 4, 5002)});
+              testsupport::ContractSql(3, 9, 20240101, 20241231), testsupport::ContractDetailsSql(3, 4, 5002),
+              // The crown at a bear of 20 %; a visit costs the patient 50.
+              QStringLiteral("Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, "
+                             "Bear_Amount, Max_Day_Bear, Coverage, Bear_Type) Values (3, 4, 90, 10, 20, -1, -1, -1, 1)"),
+              QStringLiteral("Insert Into Classes_Service_Info (Contract_id, Class_id, Group_id, Proc_id, Is_Excepted, "
+                             "Discount, Bear_Percent, Bear_Amount, Coverage) Values (3, 4, 90, 913, 0, -1, -1, -1, -1)"),
+              QStringLiteral("Update Contract_Classes Set IsMaxDayBear = 0 Where Contract_id = 3 And Class_id = 4")});
 
         // A: two services with VAT and the class discount, paid at once.
         billing::InvoiceSaveRequest a = invoice(1, 5001, 1000);
@@ -93,12 +99,11 @@ protected:
         a.payTime = 1005;
         ASSERT_NO_FATAL_FAILURE(save(a, 156));
 
-        // D: the contract's crown and the day's complement.
+        // D: the contract's crown (the company 144) and the day's complement 14.
         billing::InvoiceSaveRequest d = invoice(2, 5002, 1100);
         d.header.contractId = 3;
         d.header.contractClassId = 4;
-        d.lines = {line(913, 180, 0), line(-1, 14, 0)};
-        d.lines[0].line.coDisc = 144;
+        d.lines = {line(913, 180, 0)};
         ASSERT_NO_FATAL_FAILURE(save(d, 194));
         const int deleted = collect(2, 1, 30, finance::Cash);
         ASSERT_TRUE(dm.MethodAdminClient()->DeleteVoucher(finance::Collecting, deleted));
