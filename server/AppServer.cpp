@@ -9,6 +9,7 @@
 #include "MoneyService.h"
 #include "PatientFilesService.h"
 #include "PatientService.h"
+#include "ReservationService.h"
 #include "UserSecurity.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
@@ -26,6 +27,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TDiagnosticsService::Publish(*classes);
     TDentalLabService::Publish(*classes);
     TCompanyClaimService::Publish(*classes);
+    TReservationService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
             return sql::SqlConnection::open(databaseFile, why);

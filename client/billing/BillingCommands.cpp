@@ -2,7 +2,8 @@
 // registered with one text, its parts separated by "|":
 // "ShowEditNormalInvoice" and "ShowEditNormalPeriodicProcs" "bill
 // number|doctor|patient", "ShowFollowupTodayForDoctor" and
-// "ShowFollowUpPeriodicProcsForDoctor" "doctor".
+// "ShowFollowUpPeriodicProcsForDoctor" and
+// "ShowReservationsDayForDoctor" "doctor".
 #include "client/billing/BillingCommands.h"
 
 #include "client/billing/Doctor_Waiting_List.h"
@@ -11,6 +12,7 @@
 #include "client/billing/FollowUp_PeriodicProcs.h"
 #include "client/billing/Followup_Today.h"
 #include "client/billing/Front_Desk.h"
+#include "client/billing/Reservations_Day.h"
 #include "client/core/CommandRegistry.h"
 #include "client/shared/ScreenRegistry.h"
 
@@ -45,4 +47,9 @@ void RegisterBillingCommands()
     AddScreen(QStringLiteral("Doctor_Front_Desk"), QStringLiteral("Doctors operations"), QStringLiteral("اجراءات الاطباء"));
     AddScreen(QStringLiteral("Doctor_Duty"), QStringLiteral("Doctor Duty"), QStringLiteral("أوقات دوام طبيب"));
     RegisterCommand(QStringLiteral("ShowDoctorWaitingList"), CommandProc(&ShowDoctorWaitingList));
+    AddScreen(QStringLiteral("Reservations_Day"), QStringLiteral("Daily reservations"),
+              QStringLiteral("الحجوزات اليومية"));
+    RegisterCommand(QStringLiteral("ShowReservationsDay"), CommandProc(&ShowReservationsDay));
+    RegisterCommand(QStringLiteral("ShowReservationsDayForDoctor"),
+                    CommandTextProc([](const QString &a) { ShowReservationsDayForDoctor(CommandIntArgument(a, 0)); }));
 }

@@ -1,0 +1,172 @@
+// TReservationService's methods over table Reservations.
+#include "ReservationService.h"
+
+#include "DataOperation.h"
+#include "UserRights.h"
+#include "client/shared/ProgramLog.h"
+#include "client/shared/ReservationSave.h"
+#include "platform/base/Currency.h"
+#include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+
+using remote::Call;
+
+namespace {
+
+const QString screenKey = QStringLiteral("Reservations_Day");
+const QString keyWhere = QStringLiteral("Clinic_id = ? And Doctor_id = ? And Trans_date = ? And Trans_time = ?");
+
+QVariant money(qint64 units)
+{
+    return QVariant::fromValue(Currency::fromUnits(units));
+}
+
+QVariantList keyOf(const ReservationRow &r)
+{
+    return {r.clinicId, r.doctorId, r.transDate, r.transTime};
+}
+
+class Reservations : public DataOperation
+{
+public:
+    using DataOperation::DataOperation;
+
+    ReservationAnswer Save(const ReservationSaveRequest &request)
+    {
+        return answer([&](ReservationAnswer &a) {
+            const ReservationRow &row = request.row;
+            const ReservationLookups lookups{
+                [this](int doctor) { return exists(QStringLiteral("Select 1 From Doctors Where Doctor_id = ?"), {doctor}); },
+                [this](qint64 cust) { return exists(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {money(cust)}); },
+                [this](int doctor, int date, int time) {
+                    return exists(QStringLiteral("Select 1 From Reservations Where Doctor_id = ? And Trans_date = ? "
+                                                 "And Trans_time = ?"),
+                                  {doctor, date, time});
+                },
+            };
+            refuseIf(ReservationChecks::CheckData(row, request.stored, lookups));
+            const QVariantList values{row.clinicId, row.doctorId, row.transDate, row.transTime,
+                                      money(row.custId),  row.statusId, row.iAdjust};
+            if (!request.stored) {
+                const QVariant top = scalar(QStringLiteral("Select Max(Booking_Id) From Reservations"));
+                a.bookingId = (top.isNull() ? 0 : WriteTransaction::MoneyOf(top).units()) + 1;
+                run(QStringLiteral("Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, "
+                                   "Status_id, iAdjust, Booking_Id) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+                    values + QVariantList{money(a.bookingId)});
+            } else {
+                const QVariant booking =
+                    scalar(QStringLiteral("Select Booking_Id From Reservations Where ") + keyWhere, keyOf(*request.stored));
+                if (!booking.isValid())
+                    refuseIf(ReservationRefusal::Missing);
+                a.bookingId = WriteTransaction::MoneyOf(booking).units();
+                run(QStringLiteral("Update Reservations Set Clinic_id = ?, Doctor_id = ?, Trans_date = ?, Trans_time = ?, "
+                                   "Cust_id = ?, Status_id = ?, iAdjust = ? Where ")
+                        + keyWhere,
+                    values + keyOf(*request.stored));
+            }
+            a.changed = 1;
+        });
+    }
+
+    ReservationAnswer Convert(const ReservationRow &row)
+    {
+        return answer([&](ReservationAnswer &a) {
+            a.changed = int(run(QStringLiteral("Update Reservations Set Status_id = 2 Where ") + keyWhere
+                                    + QStringLiteral(" And Status_id = 1"),
+                                keyOf(row))
+                                .rowsAffected);
+        });
+    }
+
+    ReservationAnswer Delete(const ReservationRow &row)
+    {
+        return answer([&](ReservationAnswer &a) {
+            a.changed = int(run(QStringLiteral("Delete From Reservations Where ") + keyWhere, keyOf(row)).rowsAffected);
+        });
+    }
+
+private:
+    template <typename F> ReservationAnswer answer(F &&body)
+    {
+        m_refusal = ReservationRefusal::None;
+        ReservationAnswer a;
+        if (inTransaction([&] { body(a); }))
+            return a;
+        if (m_refusal != ReservationRefusal::None)
+            return ReservationAnswer::refused(m_refusal);
+        return ReservationAnswer::refused(ReservationRefusal::Failure, m_error);
+    }
+
+    void refuseIf(ReservationRefusal r)
+    {
+        if (r == ReservationRefusal::None)
+            return;
+        m_refusal = r;
+        refuse(ReservationChecks::Message(r, false));
+    }
+
+    ReservationRefusal m_refusal = ReservationRefusal::None;
+};
+
+template <typename F> void serve(Call &call, const char *method, const QString &action, F &&body)
+{
+    ReservationAnswer a;
+    QString error;
+    sql::SqlConnection *db = nullptr;
+    if (!UserRights::Allows(call.session().user(), screenKey, action))
+        a = ReservationAnswer::refused(ReservationRefusal::NoPermission);
+    else if (!(db = call.session().database(&error)))
+        a = ReservationAnswer::refused(ReservationRefusal::Failure, error);
+    else {
+        Reservations op(*db);
+        a = body(op);
+    }
+    if (a.refusal == ReservationRefusal::Failure)
+        AppendLog(QLatin1String(method) + QLatin1Char(':') + a.message);
+    call.setResult(ToJson(a));
+}
+
+// The row a conversion or a delete names; fails the call when unreadable.
+std::optional<ReservationRow> rowArgument(Call &call, const char *method)
+{
+    const std::optional<ReservationRow> row = ReservationRowFromJson(call.argText(0));
+    if (!row)
+        call.fail(QLatin1String(method) + QStringLiteral(": the reservation cannot be read"));
+    return row;
+}
+
+} // namespace
+
+void TReservationService::SaveReservation(Call &call)
+{
+    const std::optional<ReservationSaveRequest> r = ReservationSaveRequestFromJson(call.argText(0));
+    if (!r) {
+        call.fail(QStringLiteral("SaveReservation: the reservation cannot be read"));
+        return;
+    }
+    serve(call, "SaveReservation", r->stored ? QStringLiteral("Edit") : QStringLiteral("Add"),
+          [&](Reservations &op) { return op.Save(*r); });
+}
+
+void TReservationService::ConvertReservation(Call &call)
+{
+    if (const std::optional<ReservationRow> row = rowArgument(call, "ConvertReservation"))
+        serve(call, "ConvertReservation", QStringLiteral("Edit"), [&](Reservations &op) { return op.Convert(*row); });
+}
+
+void TReservationService::DeleteReservation(Call &call)
+{
+    if (const std::optional<ReservationRow> row = rowArgument(call, "DeleteReservation"))
+        serve(call, "DeleteReservation", QStringLiteral("Delete"), [&](Reservations &op) { return op.Delete(*row); });
+}
+
+void TReservationService::Publish(remote::ServerClassRegistry &registry)
+{
+    using remote::in;
+    const auto T = remote::ValueType::Text;
+    auto spec = remote::ServerClassInfo::of<TReservationService>(QStringLiteral("TReservationService"));
+    spec.method(QStringLiteral("SaveReservation"), {in(T)}, T, &TReservationService::SaveReservation)
+        .method(QStringLiteral("ConvertReservation"), {in(T)}, T, &TReservationService::ConvertReservation)
+        .method(QStringLiteral("DeleteReservation"), {in(T)}, T, &TReservationService::DeleteReservation);
+    registry.add(std::move(spec));
+}

@@ -1,0 +1,36 @@
+// TReservationService: the session class of the reservations' saves (screen
+// key Reservations_Day). Each method asks the right the user logged in with
+// (a new reservation needs Add, a stored one Edit, a conversion Edit, a
+// delete Delete) and runs as one transaction:
+// - SaveReservation (request JSON of client/shared/ReservationSave.h): the
+//   status, doctor, patient and slot checks of ReservationChecks, then the
+//   insert of a new row, numbered inside it (so two workstations adding at
+//   once get booking numbers of their own), or the update of the stored row
+//   found by its key as it was read (refused as Missing when that row is
+//   gone); answers the booking number.
+// - ConvertReservation (row JSON, its key): sets status 2 only where the row
+//   is still reserved (status 1); answers how many rows changed (0 or 1), so
+//   a caller opens an invoice only for a change it made itself.
+// - DeleteReservation (row JSON, its key): removes that row; answers the rows
+//   removed.
+// Every answer is a ReservationAnswer as JSON; Failure carries the
+// database's reason (also logged as "<method>:<reason>"), and nothing has
+// changed unless it is ok. A request the server cannot read fails the call.
+#pragma once
+
+#include "platform/remote/ServerClass.h"
+
+namespace remote {
+class ServerClassRegistry;
+}
+
+class TReservationService : public remote::ServerClass
+{
+public:
+    // Adds the class "TReservationService" with its methods to the registry.
+    static void Publish(remote::ServerClassRegistry &registry);
+
+    void SaveReservation(remote::Call &call);
+    void ConvertReservation(remote::Call &call);
+    void DeleteReservation(remote::Call &call);
+};

@@ -1,0 +1,459 @@
+// The reservations screen against the real server on loopback with a fixed
+// clock: the save checks as a table, editing and deleting, the conversion
+// into one invoice only, booking numbers taken by the server while clients
+// add at once, bookings made on either calendar surviving the start-up
+// expiry, the search page, print 423 and the screenshots of both pages.
+#include "client/FreshServerClient.h"
+
+#include "client/billing/BillingCommands.h"
+#include "client/billing/Reservations_Day.h"
+#include "client/core/CommandRegistry.h"
+#include "client/core/ReportLoader.h"
+#include "client/core/ReservationExpiry.h"
+#include "client/reports/PrintUnit.h"
+#include "client/shared/CurrentAccount.h"
+#include "client/shared/ReservationSave.h"
+#include "client/shared/ScreenRegistry.h"
+#include "client/shared/SetupData.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/sql/SqlConnection.h"
+#include "support/TestSupport.h"
+#include "toolkit/Guard.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TqalLookupCombo.h"
+#include "toolkit/TvelCheckBox.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelRadioButton.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/core/HijriCalendar.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QApplication>
+#include <QImage>
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Today = 20250310;
+
+class ReservationsOnServer : public FreshServerClient
+{
+protected:
+    void SetUp() override
+    {
+        FreshServerClient::SetUp();
+        if (HasFatalFailure())
+            return;
+        TResByDay::SetClock([] { return QDateTime(QDate(2025, 3, 10), QTime(10, 30)); });
+        Vel::SetAppRightToLeft(false);
+        UserPrivileges.clear();
+        SetupData = TAppSetupDataRec();
+        SetupData.SMSLang = 1;
+        savedOutput = CurrentPrintOutput();
+        savedEnv = CurrentReportEnvironment();
+        CurrentPrintOutput().preview = [this](Report &r) { printed << r.prepared(); };
+        ReportEnvironment &env = CurrentReportEnvironment();
+        env.reportsPath = testsupport::sourcePath(QStringLiteral("reports")) + u'/';
+        env.arabic = [] { return Vel::AppRightToLeft(); };
+        env.printers = [] { return QStringList{QStringLiteral("Reports")}; };
+        ASSERT_NO_FATAL_FAILURE(store({
+            "Insert Into FileTypes Values (7, 'عام', 'General')",
+            "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Phone, Is_active) Values "
+            "(1001, 7, 12, 'أحمد علي', 'Ahmad Ali', '0551234, 0559876', 1), "
+            "(1002, 7, 13, 'أوبراين', 'O''Brien', '-123', 1)",
+            "Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (4, 'د. سالم', 'Dr Salem'), (5, 'د. منى', 'Dr Mona')",
+            "Insert Into LClinic (Item_id, Name_a, Name_e) Values (41, 'الأسنان', 'Dental'), (42, 'الباطنة', 'Internal')",
+            "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
+            "Values (1, 41, 4, 20250312, 900, 1001, 1), (2, 41, 5, 20250310, 900, 1002, 1)",
+        }));
+        QString error;
+        db = sql::SqlConnection::open(databaseFile, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        delete form;
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        TResByDay::SetClock(nullptr);
+        CurrentPrintOutput() = savedOutput;
+        CurrentReportEnvironment() = savedEnv;
+        Vel::SetAppRightToLeft(false);
+        SetupData = TAppSetupDataRec();
+        FreshServerClient::TearDown();
+    }
+
+    QVariant value(const QString &tsql) const
+    {
+        const sql::SqlResult r = db->execute(tsql);
+        return r.rows.isEmpty() ? QVariant() : r.rows.first().value(0);
+    }
+    // A money column's whole units.
+    qint64 money(const QString &tsql) const
+    {
+        const QVariant v = value(tsql);
+        return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().units() : v.toLongLong();
+    }
+    int count(const QString &where) const
+    {
+        return value(QStringLiteral("Select Count(*) From Reservations Where ") + where).toInt();
+    }
+
+    void openForm(int doctor = 0)
+    {
+        form = new TResByDay(doctor);
+        ASSERT_TRUE(form->Open());
+    }
+
+    struct Booking
+    {
+        int doctor = 4, clinic = 41, date = 20250315, time = 1000;
+        qint64 cust = 1001;
+        int status = 1;
+    };
+    // Adds a reservation through the day page; the text of the refusal, empty
+    // when it was saved.
+    QString add(const Booking &b)
+    {
+        form->SetDay(b.date);
+        messages.clear();
+        form->btnAdd->click();
+        ClientDataSet &set = form->db();
+        if (set.State() != DataSetState::Insert)
+            return QStringLiteral("not inserting: ") + messages.lastText();
+        set.FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(b.doctor);
+        set.FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(b.clinic);
+        set.FieldByName(QStringLiteral("Trans_time")).SetAsInteger(b.time);
+        set.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(b.cust));
+        set.FieldByName(QStringLiteral("Status_id")).SetAsInteger(b.status);
+        form->btnSave->click();
+        if (set.State() == DataSetState::Browse)
+            return QString();
+        const QString refusal = messages.lastText();
+        set.Cancel();
+        return refusal.isEmpty() ? QStringLiteral("kept editing") : refusal;
+    }
+
+    std::unique_ptr<sql::SqlConnection> db;
+    TResByDay *form = nullptr;
+    PrintOutput savedOutput;
+    ReportEnvironment savedEnv;
+    QList<PreparedReport> printed;
+};
+
+TEST_F(ReservationsOnServer, SaveChecksTable)
+{
+    openForm();
+    const int hijriFuture = Vel::SwapCalendar(20250314);
+    const struct
+    {
+        const char *name;
+        Booking booking;
+        const char *refusal;
+    } cases[] = {
+        {"same doctor and time, other clinic", {4, 42, 20250312, 900}, "There is a resrvation for the same doctor at the same time."},
+        {"two doctors at one time", {5, 42, 20250312, 900}, ""},
+        {"later today", {4, 41, Today, 1100}, ""},
+        {"earlier today", {4, 41, Today, 1000}, "Incorrect Time"},
+        {"yesterday", {4, 41, 20250309, 1200}, "Incorrect Date"},
+        {"future Hijri day", {4, 41, hijriFuture, 1200}, ""},
+        {"status 0", {4, 41, 20250320, 1200, 1001, 0}, "Incorrect [Status]."},
+        {"unknown doctor", {99, 41, 20250320, 1200}, "Incorrect [Physician] data."},
+        {"unknown patient", {4, 41, 20250320, 1200, 9999}, "Incorrect [Patient] data."},
+    };
+    for (const auto &c : cases) {
+        const int before = count(QStringLiteral("1=1"));
+        EXPECT_EQ(add(c.booking), QString::fromUtf8(c.refusal)) << c.name;
+        EXPECT_EQ(count(QStringLiteral("1=1")), before + (*c.refusal ? 0 : 1)) << c.name;
+    }
+    // Saved rows were numbered by the server, after the seeded 1 and 2.
+    EXPECT_EQ(money(QStringLiteral("Select Booking_Id From Reservations Where Doctor_id = 5 And Trans_date = 20250312")), 3);
+    EXPECT_EQ(money(QStringLiteral("Select Booking_Id From Reservations Where Trans_date = %1").arg(hijriFuture)), 5);
+}
+
+TEST_F(ReservationsOnServer, EditKeepsTheNumberAndDeleteRemovesTheRow)
+{
+    openForm();
+    form->SetDay(20250312);
+    ASSERT_EQ(form->db().RecordCount(), 1);
+    EXPECT_EQ(form->db().FieldByName(QStringLiteral("DoctorNameE")).AsString(), QStringLiteral("Dr Salem"));
+    EXPECT_EQ(form->db().FieldByName(QStringLiteral("CustPhone")).AsString(), QStringLiteral("0551234, 0559876"));
+    EXPECT_EQ(form->db().FieldByName(QStringLiteral("StatusTypeE")).AsString(), QStringLiteral("Reserved"));
+    form->SetTime(1415);
+    ASSERT_EQ(form->db().State(), DataSetState::Edit);
+    form->btnSave->click();
+    EXPECT_EQ(form->db().State(), DataSetState::Browse) << messages.lastText().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 1 And Trans_time = 1415 And Clinic_id = 41")), 1);
+    EXPECT_EQ(count(QStringLiteral("Trans_time = 900 And Trans_date = 20250312")), 0);
+
+    messages.queueAnswer(MessageButton::No);
+    form->btnDelete->click();
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 1")), 1) << "No keeps it";
+    messages.queueAnswer(MessageButton::Yes);
+    form->btnDelete->click();
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 1")), 0);
+    EXPECT_TRUE(form->db().IsEmpty());
+}
+
+TEST_F(ReservationsOnServer, RightsRefuseAddEditAndDelete)
+{
+    openForm();
+    UserPrivileges = {{QStringLiteral("Reservations_Day"), QStringLiteral("Open")}};
+    form->SetDay(20250312);
+    form->btnAdd->click();
+    EXPECT_EQ(form->db().State(), DataSetState::Browse);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
+    messages.clear();
+    RunGuarded([this] { form->ToInvoice(); });
+    EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 1 And Status_id = 1")), 1);
+}
+
+TEST_F(ReservationsOnServer, ConvertingOpensOneInvoiceOnly)
+{
+    CommandRegistryScope scope;
+    QStringList invoices;
+    RegisterCommand(QStringLiteral("ShowEditNormalInvoice"), CommandTextProc([&](const QString &a) { invoices << a; }));
+    openForm();
+    form->SetDay(Today); // reservation 2: 9:00 today, already passed at 10:30
+    ASSERT_EQ(form->db().RecordCount(), 1);
+    EXPECT_TRUE(form->btnToInvoice->isEnabled());
+    messages.queueAnswer(MessageButton::Yes);
+    form->btnToInvoice->click();
+    EXPECT_EQ(invoices, QStringList{QStringLiteral("0|5|1002")});
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Status_id = 2")), 1);
+    EXPECT_FALSE(form->btnToInvoice->isEnabled());
+
+    // A second F11, on the day page or the search page, opens nothing.
+    messages.queueAnswer(MessageButton::Yes);
+    form->ToInvoice();
+    form->Pages->setActivePageIndex(1);
+    form->cbResNo->setChecked(true);
+    form->xResFrom->setText(QStringLiteral("2"));
+    form->xResTo->setText(QStringLiteral("2"));
+    form->Search();
+    ASSERT_EQ(form->result().RecordCount(), 1);
+    messages.queueAnswer(MessageButton::Yes);
+    form->SearchToInvoice();
+    EXPECT_EQ(invoices.size(), 1);
+
+    // The search page converts the same way, once.
+    ASSERT_TRUE(RemoteExec(QStringLiteral("Update Reservations Set Status_id = 1 Where Booking_Id = 1")));
+    form->xResFrom->setText(QStringLiteral("1"));
+    form->xResTo->setText(QStringLiteral("1"));
+    form->Search();
+    messages.queueAnswer(MessageButton::Yes);
+    form->SearchToInvoice();
+    messages.queueAnswer(MessageButton::Yes);
+    form->SearchToInvoice();
+    EXPECT_EQ(invoices, (QStringList{QStringLiteral("0|5|1002"), QStringLiteral("0|4|1001")}));
+    EXPECT_EQ(form->result().FieldByName(QStringLiteral("StatusE")).AsString(), QStringLiteral("Expired"));
+}
+
+TEST_F(ReservationsOnServer, ClientsAddingAtOnceGetDistinctBookingNumbers)
+{
+    constexpr int Clients = 4, Each = 3;
+    std::atomic<int> failures{0};
+    std::vector<std::thread> threads;
+    for (int c = 0; c < Clients; ++c)
+        threads.emplace_back([&, c] {
+            remote::ConnectionSettings s;
+            s.kind = remote::ConnectionKind::Network;
+            s.host = QStringLiteral("127.0.0.1");
+            s.tcpPort = server->tcpPort();
+            s.timeoutMs = 30000;
+            remote::RemoteConnection conn(s);
+            QString error;
+            if (!conn.open(&error)
+                || !conn.call(QStringLiteral("TUserSecurity.Login_User"),
+                              {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+                        .result.toBool()) {
+                failures += Each;
+                return;
+            }
+            for (int i = 0; i < Each; ++i) {
+                ReservationSaveRequest r;
+                r.row.doctorId = 4;
+                r.row.clinicId = 1;
+                r.row.custId = 1001;
+                r.row.statusId = 1;
+                r.row.transDate = 20250320;
+                r.row.transTime = 800 + c * 100 + i * 10;
+                const ReservationAnswer a = ReservationAnswerFromJson(
+                    conn.call(QStringLiteral("TReservationService.SaveReservation"), {ToJson(r)}).result.toString());
+                if (!a.ok())
+                    ++failures;
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    QList<int> numbers;
+    for (const auto &r : db->execute(QStringLiteral("Select Booking_Id From Reservations Where Trans_date = 20250320 "
+                                                    "Order By Booking_Id")).rows)
+        numbers << int(r.value(0).value<Currency>().units());
+    QList<int> expected;
+    for (int i = 3; i < 3 + Clients * Each; ++i)
+        expected << i;
+    EXPECT_EQ(numbers, expected);
+}
+
+TEST_F(ReservationsOnServer, FutureBookingsOnEitherRadioSurviveTheExpiry)
+{
+    for (const bool useHijri : {false, true}) {
+        SetupData.UseHijri = useHijri;
+        delete form;
+        form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        EXPECT_EQ(form->rbHijri->isChecked(), useHijri) << "starts in the working calendar";
+        const int today = TodayIntDate(WorkingCalendar{useHijri, 0, false}, QDate(2025, 3, 10));
+        EXPECT_EQ(form->Calendar().Day(), today);
+        for (const bool radioHijri : {false, true}) {
+            form->rbHijri->setChecked(radioHijri);
+            form->rbGregorian->setChecked(!radioHijri);
+            const int shown = form->Calendar().ShownDay();
+            EXPECT_EQ(Vel::IsHijriIntDate(shown), radioHijri);
+            const int cell = form->Calendar().Month().cellOfDay(Vel::IntDateDay(shown));
+            ASSERT_GE(cell, 0);
+            // Two (or three) days ahead, a button of the same shown week column.
+            const int ahead = radioHijri ? 3 : 2;
+            form->Calendar().PickDay(Vel::IntDateDay(shown) + ahead);
+            const int day = form->Calendar().Day();
+            ASSERT_EQ(Vel::IsHijriIntDate(day), useHijri) << "kept in the working calendar";
+            messages.clear();
+            form->btnAdd->click();
+            form->db().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(4);
+            form->db().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(42);
+            form->db().FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(1002));
+            form->btnSave->click();
+            ASSERT_EQ(form->db().State(), DataSetState::Browse) << messages.lastText().toStdString();
+            ExpireReservations(today);
+            EXPECT_EQ(count(QStringLiteral("Trans_date = %1 And Status_id = 1 And Clinic_id = 42").arg(day)), 1)
+                << useHijri << radioHijri;
+            form->SetDay(day);
+            EXPECT_TRUE(form->db().Locate(QStringLiteral("Clinic_id"), 42)) << useHijri << radioHijri;
+            form->SetDay(today);
+        }
+    }
+    ExpireReservations(20250310);
+    EXPECT_EQ(count(QStringLiteral("Trans_date = 20250309 And Status_id = 1")), 0);
+}
+
+TEST_F(ReservationsOnServer, SearchPageFindsDeletesAndClears)
+{
+    openForm();
+    form->Pages->setActivePageIndex(1);
+    messages.clear();
+    form->xPatient->setText(QString());
+    RunGuarded([this] { form->Search(); });
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Please Select less data periods"));
+
+    form->xPatient->setText(QStringLiteral("O'Bri"));
+    form->Search();
+    ASSERT_TRUE(form->result().Active());
+    ASSERT_EQ(form->result().RecordCount(), 1);
+    EXPECT_EQ(form->result().FieldByName(QStringLiteral("Booking_Id")).AsInteger(), 2);
+    EXPECT_EQ(form->result().FieldByName(QStringLiteral("Transtime")).AsString().trimmed().isEmpty(), false);
+    EXPECT_EQ(form->LCount->text(), QStringLiteral("1"));
+    form->xPatient->setText(QStringLiteral("50%"));
+    form->Search();
+    EXPECT_EQ(form->result().RecordCount(), 0);
+
+    form->SearchPickPatient(1001);
+    EXPECT_EQ(form->xPatient->text(), QStringLiteral("Ahmad Ali"));
+    form->Search();
+    ASSERT_EQ(form->result().RecordCount(), 1);
+    messages.queueAnswer(MessageButton::Yes);
+    form->SearchDelete();
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 1")), 0);
+    EXPECT_EQ(form->result().RecordCount(), 0);
+
+    form->cbDate->setChecked(true);
+    form->SearchPickDate(true, 20250301);
+    EXPECT_EQ(form->xDateFrom->text(), QStringLiteral("01/03/2025"));
+    form->SearchClear();
+    EXPECT_FALSE(form->cbDate->Checked());
+    EXPECT_EQ(form->xPatient->text(), QStringLiteral("0"));
+    EXPECT_FALSE(form->result().Active());
+}
+
+TEST_F(ReservationsOnServer, Print423ShowsTheDayAndTheSearch)
+{
+    openForm();
+    form->SetDay(20250312);
+    form->PrintDay();
+    ASSERT_EQ(printed.size(), 1);
+    QStringList texts;
+    for (const auto &page : printed.first().pages)
+        texts << page.texts();
+    const QString all = texts.join(u'|');
+    EXPECT_TRUE(all.contains(QStringLiteral("Dr Salem"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("Ahmad Ali")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Dental")));
+    EXPECT_TRUE(all.contains(QStringLiteral("2025/03/12")));
+    EXPECT_FALSE(all.contains(QStringLiteral("O'Brien"))) << "another day";
+    EXPECT_TRUE(all.contains(LongDateText(20250312, 0, false, WorkingCalendar(), false)));
+
+    form->Pages->setActivePageIndex(1);
+    form->cbDate->setChecked(true);
+    form->SearchPickDate(true, 20250301);
+    form->SearchPrint();
+    ASSERT_EQ(printed.size(), 2);
+    texts.clear();
+    for (const auto &page : printed.last().pages)
+        texts << page.texts();
+    const QString search = texts.join(u'|');
+    EXPECT_TRUE(search.contains(QStringLiteral("Date From 01/03/2025"))) << search.toStdString();
+    EXPECT_TRUE(search.contains(QStringLiteral("O'Brien")));
+    EXPECT_TRUE(search.contains(QStringLiteral("Ahmad Ali")));
+}
+
+TEST_F(ReservationsOnServer, RegisteredCommandsOpenTheScreenOnce)
+{
+    CommandRegistryScope commands;
+    ScreenRegistryScope screens;
+    RegisterBillingCommands();
+    EXPECT_TRUE(CommandRegistered(QStringLiteral("ShowReservationsDay")));
+    EXPECT_TRUE(CommandRegistered(QStringLiteral("ShowReservationsDayForDoctor")));
+    form = new TResByDay(5);
+    ASSERT_TRUE(form->Open());
+    form->SetDay(20250312);
+    EXPECT_EQ(form->db().RecordCount(), 0) << "only doctor 5's";
+    form->SetDay(Today);
+    EXPECT_EQ(form->db().RecordCount(), 1);
+}
+
+TEST_F(ReservationsOnServer, ScreenshotsOfBothPages)
+{
+    for (const bool arabic : {false, true}) {
+        Vel::SetAppRightToLeft(arabic);
+        delete form;
+        form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        form->SetDay(20250312);
+        form->resize(1100, 620);
+        form->show();
+        QApplication::processEvents();
+        const QString suffix = arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png");
+        const QImage day = form->grab().toImage();
+        ASSERT_TRUE(day.save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_Day") + suffix));
+        form->Pages->setActivePageIndex(1);
+        form->cbDate->setChecked(true);
+        form->SearchPickDate(true, 20250301);
+        form->Search();
+        QApplication::processEvents();
+        const QImage search = form->grab().toImage();
+        ASSERT_TRUE(search.save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_Search") + suffix));
+        EXPECT_NE(day, search);
+    }
+}
+
+} // namespace
