@@ -8,6 +8,7 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
@@ -220,12 +221,8 @@ QWidget *TResByDay::buildDayPage()
     };
     const auto button = [&](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             QKeyCombination key, std::function<void()> action) {
-        b = Captioned<TvelSpeedButton>(this, field(name), QString::fromUtf8(english), QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b = NewBarButton(this, name, english, arabic, key, std::move(action));
         b->setMinimumWidth(64);
-        if (key != QKeyCombination())
-            b->setHotKey(key);
-        connect(b, &TvelSpeedButton::Click, this, [action] { RunGuarded(action); });
         bar->addWidget(b);
     };
     dataButton(btnAdd, "btnAdd", "Add", "إضافة", TxActionType::atAdd, TxEnabledWhenType::txBrowsing,
@@ -423,7 +420,7 @@ QWidget *TResByDay::buildDayPage()
     layout->addLayout(body, 1);
     connect(TimePicker, &QTimeEdit::timeChanged, this, [this](QTime t) {
         if (!m_syncingTime)
-            RunGuarded([this, t] { SetTime(Vel::MakeIntTime(t.hour(), t.minute())); });
+            RunGuarded([this, t] { SetTime(Vel::QTimeToIntTime(t)); });
     });
     return page;
 }
@@ -479,11 +476,8 @@ QWidget *TResByDay::buildSearchPage()
     auto *bar = new QHBoxLayout;
     const auto button = [&](TvelSpeedButton *&b, const char *name, const char *english, const char *arabic,
                             QKeyCombination key, std::function<void()> action) {
-        b = Captioned<TvelSpeedButton>(this, field(name), QString::fromUtf8(english), QString::fromUtf8(arabic));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b = NewBarButton(this, name, english, arabic, key, std::move(action));
         b->setMinimumWidth(64);
-        b->setHotKey(key);
-        connect(b, &TvelSpeedButton::Click, this, [action] { RunGuarded(action); });
         bar->addWidget(b);
     };
     button(btnEdit2, "btnEdit2", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
@@ -898,7 +892,7 @@ void TResByDay::newRecord()
     const QDateTime now = Now();
     db_.FieldByName(QStringLiteral("Booking_Id")).SetAsCurrency(Currency()); // numbered by the server
     db_.FieldByName(QStringLiteral("Trans_date")).SetAsInteger(m_calendar.Day());
-    db_.FieldByName(QStringLiteral("Trans_time")).SetAsInteger(Vel::MakeIntTime(now.time().hour(), now.time().minute()));
+    db_.FieldByName(QStringLiteral("Trans_time")).SetAsInteger(Vel::QTimeToIntTime(now.time()));
     db_.FieldByName(QStringLiteral("Status_id")).SetAsInteger(1);
     db_.FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(0);
     db_.FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(0);

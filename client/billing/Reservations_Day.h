@@ -138,7 +138,7 @@ private:
     // this call changed it.
     bool convert(const ReservationRow &row);
     void openInvoice(const ReservationRow &row);
-    void refuse(ReservationRefusal refusal, QWidget *focus = nullptr);
+    [[noreturn]] void refuse(ReservationRefusal refusal, QWidget *focus = nullptr);
     bool checkRight(const char *action);
 
     int m_doctorId = 0;

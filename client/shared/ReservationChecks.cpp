@@ -32,7 +32,7 @@ ReservationRefusal ReservationChecks::CheckWhen(const ReservationRow &row, const
     const int today = TodayIntDate(ofRow, now.date());
     if (row.transDate < today)
         return ReservationRefusal::Date;
-    if (row.transDate == today && row.transTime < Vel::MakeIntTime(now.time().hour(), now.time().minute()))
+    if (row.transDate == today && row.transTime < Vel::QTimeToIntTime(now.time()))
         return ReservationRefusal::Time;
     return ReservationRefusal::None;
 }

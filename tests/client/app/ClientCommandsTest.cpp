@@ -29,7 +29,7 @@ const QStringList KnownCommands = QStringList{
     "ListDiagnosisCode", "NewCompanyCust", "AddCompanyCust", "SelectCompanyContract", "SelectContractedPatient",
     "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
-    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowFollowupToday", "ShowFollowupTodayForDoctor",
+    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowReservationsDayForDoctor", "ShowFollowupToday", "ShowFollowupTodayForDoctor",
     "ShowEditNormalInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
     "ShowFollowUpPeriodicProcsForDoctor",
     // diagnostics, dental laboratory and claims

@@ -48,8 +48,9 @@ TEST(ReservationCalendar, MonthLayoutsInBothCalendars)
         const int firstCell = Vel::WeekDayPosition(Vel::SwapCalendar(first)) - 1;
         EXPECT_EQ(m.cells[size_t(firstCell)], 1) << month;
         EXPECT_EQ(m.cells[size_t(firstCell + days - 1)], days) << month;
-        if (firstCell + days < CalendarMonth::Cells)
+        if (firstCell + days < CalendarMonth::Cells) {
             EXPECT_EQ(m.cells[size_t(firstCell + days)], 0) << month;
+        }
         // The day after the last is the next month's first.
         const int lastGregorian = Vel::SwapCalendar(Vel::MakeIntDate(1446, month, days));
         const QDate next = Vel::IntDateToQDate(lastGregorian).addDays(1);

@@ -206,7 +206,10 @@ TEST_F(ReservationsOnServer, EditKeepsTheNumberAndDeleteRemovesTheRow)
 TEST_F(ReservationsOnServer, RightsRefuseAddEditAndDelete)
 {
     openForm();
-    UserPrivileges = {{QStringLiteral("Reservations_Day"), QStringLiteral("Open")}};
+    TzSecUsersFormPreviliges openOnly;
+    openOnly.ScreenKey = QStringLiteral("Reservations_Day");
+    openOnly.CanOperate = true;
+    UserPrivileges = {openOnly};
     form->SetDay(20250312);
     form->btnAdd->click();
     EXPECT_EQ(form->db().State(), DataSetState::Browse);
