@@ -84,18 +84,18 @@ TEST(PatientConditions, TheFilterBuildsItsConditionFromTheFilledBoxes)
         const char *error;
     } cases[] = {
         {"nothing", {}, false, "", ""},
-        {"file type only", {2}, false, "(File_type=2)", ""},
-        {"file numbers", {2, QStringLiteral("1-5, 7")}, false,
+        {"file type only", {2, {}, {}, {}, 0, 0, 0}, false, "(File_type=2)", ""},
+        {"file numbers", {2, QStringLiteral("1-5, 7"), {}, {}, 0, 0, 0}, false,
          "(File_type=2) And ((File_id Between 1 And 5) Or (File_id = 7))", ""},
-        {"two dates", {0, {}, QStringLiteral("01/03/2026 31/03/2026")}, false,
+        {"two dates", {0, {}, QStringLiteral("01/03/2026 31/03/2026"), {}, 0, 0, 0}, false,
          "(Reg_date Between 20260301 And 20260331)", ""},
-        {"one date", {0, {}, QStringLiteral("01/03/2026")}, false, "(Reg_date = 20260301)", ""},
-        {"name in the interface's column", {0, {}, {}, QStringLiteral("O'Neil*")}, false,
+        {"one date", {0, {}, QStringLiteral("01/03/2026"), {}, 0, 0, 0}, false, "(Reg_date = 20260301)", ""},
+        {"name in the interface's column", {0, {}, {}, QStringLiteral("O'Neil*"), 0, 0, 0}, false,
          "(Cust_name_e Like 'O''Neil%%')", ""},
-        {"Arabic name", {0, {}, {}, QStringLiteral("سالم")}, true, "(Cust_name Like 'سالم%')", ""},
+        {"Arabic name", {0, {}, {}, QStringLiteral("سالم"), 0, 0, 0}, true, "(Cust_name Like 'سالم%')", ""},
         {"nationality, company and class", {0, {}, {}, {}, 4, 6, 9}, false,
          "(National_id=4) And (Class_id In (Select Class_id From Classes Where Company_id=6)) And (Class_id=9)", ""},
-        {"a number list that does not read", {1, QStringLiteral("1-5; drop")}, false, "",
+        {"a number list that does not read", {1, QStringLiteral("1-5; drop"), {}, {}, 0, 0, 0}, false, "",
          "'1-5;' is not a number or a range of two numbers."},
     };
     for (const auto &c : cases) {
