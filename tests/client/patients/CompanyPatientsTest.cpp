@@ -103,7 +103,7 @@ TEST(PatientConditions, TheFilterBuildsItsConditionFromTheFilledBoxes)
         EXPECT_EQ(r.condition, QString::fromUtf8(c.condition)) << c.what;
         EXPECT_EQ(r.errorE, QString::fromUtf8(c.error)) << c.what;
     }
-    EXPECT_FALSE(PatientConditions::CustFilterCondition({0, {}, QStringLiteral("next week")}, false).ok());
+    EXPECT_FALSE(PatientConditions::CustFilterCondition({0, {}, QStringLiteral("next week"), {}, 0, 0, 0}, false).ok());
     EXPECT_EQ(PatientConditions::BrowserPatientsSql(2, QStringLiteral("(Class_id=9)")),
               QStringLiteral("Select File_type, File_id, Cust_id, Cust_name, Cust_name_e From Customers Where "
                              "(File_type = 2) And ((Class_id=9)) Order By File_id, Cust_name;"));
