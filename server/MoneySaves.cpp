@@ -572,14 +572,9 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     // The visit as one unit: its lines, headers and the patient's debit.
     const bool visitRebuilt = visit && !request.lines.isEmpty();
     if (visitRebuilt) {
-        companyvisit::LineDefaults defaults;
-        defaults.followupDate = h.followupDate;
-        defaults.dutyType = h.dutyType;
-        defaults.doctorId = h.doctorId;
-        defaults.clinicId = h.clinicId;
-        defaults.procTime = request.payTime;
         companyvisit::Rebuild(tx, {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate},
-                              billId, visitDeletes, settings.vatBase, settings.roundingInsurance, defaults);
+                              billId, visitDeletes, settings.vatBase, settings.roundingInsurance,
+                              {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime});
     }
 
     // The header from the stored lines.
@@ -732,14 +727,10 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
     // the visit's last invoice with a service.
     if (visit) {
         const Settings settings = readSettings(tx);
-        companyvisit::LineDefaults defaults;
-        defaults.followupDate = stored.followupDate;
-        defaults.dutyType = stored.dutyType;
-        defaults.doctorId = stored.doctorId;
-        defaults.clinicId = stored.clinicId;
-        defaults.procTime = request.transTime;
         companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
-                              settings.vatBase, settings.roundingInsurance, defaults);
+                              settings.vatBase, settings.roundingInsurance,
+                              {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId,
+                               request.transTime});
     }
 }
 

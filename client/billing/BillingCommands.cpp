@@ -1,12 +1,13 @@
 // Registers the billing folder's screens. Procedures that take arguments are
 // registered with one text, its parts separated by "|":
 // "ShowEditNormalInvoice" and "ShowEditNormalPeriodicProcs" "bill
-// number|doctor|patient", "ShowFollowupTodayForDoctor" and
-// "ShowFollowUpPeriodicProcsForDoctor" and
+// number|doctor|patient", "ShowEditInvoice" "bill number|contract|class|patient",
+// "ShowFollowupTodayForDoctor" and "ShowFollowUpPeriodicProcsForDoctor" and
 // "ShowReservationsDayForDoctor" "doctor".
 #include "client/billing/BillingCommands.h"
 
 #include "client/billing/Doctor_Waiting_List.h"
+#include "client/billing/Edit_Invoice.h"
 #include "client/billing/Edit_Normal_Invoice.h"
 #include "client/billing/Edit_Normal_PeriodicProcs.h"
 #include "client/billing/FollowUp_PeriodicProcs.h"
@@ -23,6 +24,12 @@ void RegisterBillingCommands()
     RegisterCommand(QStringLiteral("ShowEditNormalInvoice"), CommandTextProc([](const QString &a) {
                         ShowEditNormalInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
                                               Currency(CommandIntArgument(a, 2)));
+                    }));
+    AddScreen(QStringLiteral("Edit_Invoice"), QStringLiteral("Company Invoice transaction"),
+              QStringLiteral("بيانات فاتورة شركة"));
+    RegisterCommand(QStringLiteral("ShowEditInvoice"), CommandTextProc([](const QString &a) {
+                        ShowEditInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2),
+                                        QString(), Currency(CommandIntArgument(a, 3)));
                     }));
     AddScreen(QStringLiteral("Edit_Normal_PeriodicProcs"), QStringLiteral("Normal Periodic Procs transaction"),
               QStringLiteral("بيانات الإجراءات الدورية للمرضى العاديين"));

@@ -131,35 +131,64 @@ void widen(QWidget *panel)
 
 } // namespace
 
-NormalInvoiceKind CashInvoiceKind()
+InvoiceEditorFrame CashInvoiceFrame()
 {
-    return {QStringLiteral("Edit_Normal_Invoice"), QStringLiteral("Edit_Normal_Invoice"),
-            QStringLiteral("Normal Patient Invoice"), QStringLiteral("فاتورة مريض عادى"), false};
+    InvoiceEditorFrame f;
+    f.billType = billing::CashBill;
+    f.screenKey = QStringLiteral("Edit_Normal_Invoice");
+    f.objectName = QStringLiteral("EditNormalInvoiceForm");
+    f.providerPrefix = QStringLiteral("Edit_Normal_Invoice");
+    f.captionE = QStringLiteral("Normal Patient Invoice");
+    f.captionA = QStringLiteral("فاتورة مريض عادى");
+    f.columns = {
+        {"Proc_id", "Proc_id", "No.", "الرقم", 50},
+        {"ProcNameE", "ProcNamea", "Service", "الخدمة", 220},
+        {"Unit_price", "Unit_price", "Price", "السعر", 70},
+        {"Qty", "Qty", "Qty", "الكمية", 45},
+        {"Gross", "Gross", "Gross", "الإجمالي", 75},
+        {"Pat_disc", "Pat_disc", "Discount", "الخصم", 70},
+        {"PatDicP", "PatDicP", "Disc. %", "نسبة الخصم", 60},
+        {"LineVAT", "LineVAT", "VAT", "الضريبة", 65},
+        {"Net", "Net", "Net", "الصافي", 75},
+        {"techNameE", "TechNameA", "Technician", "الفني", 120},
+    };
+    return f;
+}
+
+std::unique_ptr<TNormalInvoiceState> TEditNormalInvoiceForm::CashState(const InvoiceEditorFrame &frame)
+{
+    return std::make_unique<TNormalInvoiceState>(NormalInvoiceSettingsOf(SetupData), rightsOfUser(frame.screenKey),
+                                                 frame.periodic);
 }
 
 TEditNormalInvoiceForm::TEditNormalInvoiceForm(int billId, int doctorId, Currency custId, QWidget *parent)
-    : TEditNormalInvoiceForm(CashInvoiceKind(), billId, doctorId, custId, parent)
+    : TEditNormalInvoiceForm(CashInvoiceFrame(), CashState(CashInvoiceFrame()), billId, doctorId, custId, parent)
+{
+    build();
+}
+
+TEditNormalInvoiceForm::TEditNormalInvoiceForm(const InvoiceEditorFrame &frame,
+                                               std::unique_ptr<TNormalInvoiceState> state, int billId, int doctorId,
+                                               Currency custId, QWidget *parent)
+    : QWidget(parent), m_frame(frame), m_statePtr(std::move(state)), m_state(*m_statePtr), m_billId(billId),
+      m_doctorId(doctorId), m_custId(custId), m_ds1(&m_db1), m_ds2(&m_db2)
 {
 }
 
-TEditNormalInvoiceForm::TEditNormalInvoiceForm(const NormalInvoiceKind &kind, int billId, int doctorId,
-                                               Currency custId, QWidget *parent)
-    : QWidget(parent), m_kind(kind), m_billId(billId), m_doctorId(doctorId), m_custId(custId),
-      m_state(NormalInvoiceSettingsOf(SetupData), rightsOfUser(kind.screenKey), kind.periodic), m_ds1(&m_db1),
-      m_ds2(&m_db2)
+void TEditNormalInvoiceForm::build()
 {
-    setObjectName(QStringLiteral("EditNormalInvoiceForm"));
+    setObjectName(m_frame.objectName);
     setAttribute(Qt::WA_DeleteOnClose);
     Fx = new TvelForm(this);
     Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition);
-    TxBiStrings messages = NormalInvoiceMessages();
-    messages.Add(MsgCaption, kind.captionA, kind.captionE);
+    TxBiStrings messages = m_frame.messages();
+    messages.Add(MsgCaption, m_frame.captionA, m_frame.captionE);
     Fx->setBiStrings(messages);
-    Fx->setCaption_e(kind.captionE);
-    Fx->setCaption_a(kind.captionA);
+    Fx->setCaption_e(m_frame.captionE);
+    Fx->setCaption_a(m_frame.captionA);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(CaptionPanel(this, kind.captionE, kind.captionA));
+    layout->addWidget(CaptionPanel(this, m_frame.captionE, m_frame.captionA));
     buildToolbar(layout);
     buildHeader(layout);
     buildGrid(layout);
@@ -171,7 +200,7 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(const NormalInvoiceKind &kind, in
             TNormalInvoiceState::NewHeader(m_custId.raw() / Currency::Scale, m_doctorId, TodayIntDate(), nowIntTime(),
                                            CurrentUser.User_id, SetupData.iHijriAdjust);
         m_inFieldChange = true;
-        set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(billing::CashBill);
+        set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(m_frame.billType);
         set.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(0);
         set.FieldByName(QStringLiteral("Bill_date")).SetAsInteger(h.billDate);
         set.FieldByName(QStringLiteral("Bill_time")).SetAsInteger(h.billTime);
@@ -186,6 +215,7 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(const NormalInvoiceKind &kind, in
         set.FieldByName(QStringLiteral("User_id")).SetAsInteger(h.userId);
         set.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(false);
         set.FieldByName(QStringLiteral("iAdjust")).SetAsInteger(h.iAdjust);
+        initNewHeader(set);
         m_inFieldChange = false;
         // The proposed doctor brings his duty, clinic and follow-up date.
         if (h.doctorId > 0)
@@ -205,7 +235,8 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(const NormalInvoiceKind &kind, in
     m_db1.AfterPost = [this](ClientDataSet &) { headerAfterPost(); };
     m_db1.AfterCancel = [this](ClientDataSet &) { headerAfterCancel(); };
     m_db1.OnCalcFields = [this](ClientDataSet &set) {
-        const Currency net = InvoicePatientDebit(set.FieldByName(QStringLiteral("Total_Cost")).AsCurrency(), Currency(),
+        const Currency net = InvoicePatientDebit(set.FieldByName(QStringLiteral("Total_Cost")).AsCurrency(),
+                                                 set.FieldByName(QStringLiteral("Co_disc")).AsCurrency(),
                                                  set.FieldByName(QStringLiteral("Pat_disc")).AsCurrency());
         set.FieldByName(QStringLiteral("NetCost")).SetAsCurrency(net);
         set.FieldByName(QStringLiteral("Due"))
@@ -219,12 +250,12 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(const NormalInvoiceKind &kind, in
 
     m_db2.OnNewRecord = [this](ClientDataSet &set) {
         const NormalInvoiceLine l = TNormalInvoiceState::NewLine(nowIntTime());
-        set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(billing::CashBill);
+        set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(m_frame.billType);
         set.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(m_state.storedHeader.billId);
         set.FieldByName(QStringLiteral("Row_id")).SetAsInteger(0);
         set.FieldByName(QStringLiteral("Proc_id")).SetAsInteger(0);
         set.FieldByName(QStringLiteral("Qty")).SetAsInteger(1);
-        for (const char *money : {"Unit_price", "Co_disc", "Pat_disc", "VAT_B", "VAT_Ratio"})
+        for (const char *money : {"Unit_price", "Cur_Proc_Cost", "Co_disc", "Pat_disc", "VAT_B", "VAT_Ratio"})
             set.FieldByName(QString::fromLatin1(money)).SetAsCurrency(Currency());
         set.FieldByName(QStringLiteral("Tech_id")).SetAsInteger(0);
         set.FieldByName(QStringLiteral("Proc_Time")).SetAsInteger(l.procTime);
@@ -245,19 +276,7 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(const NormalInvoiceKind &kind, in
         syncState();
         updateControls();
     };
-    m_db2.OnCalcFields = [this](ClientDataSet &set) {
-        const NormalInvoiceLine l = readLine();
-        set.FieldByName(QStringLiteral("Gross")).SetAsCurrency(TNormalInvoiceState::Gross(l));
-        set.FieldByName(QStringLiteral("Net")).SetAsCurrency(TNormalInvoiceState::Net(l));
-        set.FieldByName(QStringLiteral("LineVAT")).SetAsCurrency(TNormalInvoiceState::LineVatTotal(l));
-        set.FieldByName(QStringLiteral("PatDicP")).SetAsInteger(TNormalInvoiceState::DiscountPercent(l));
-        const auto proc = m_procNames.value(l.procId);
-        set.FieldByName(QStringLiteral("ProcNamea")).SetAsString(proc.first);
-        set.FieldByName(QStringLiteral("ProcNameE")).SetAsString(proc.second.isEmpty() ? proc.first : proc.second);
-        const auto tech = m_techNames.value(l.techId);
-        set.FieldByName(QStringLiteral("TechNameA")).SetAsString(tech.first);
-        set.FieldByName(QStringLiteral("techNameE")).SetAsString(tech.second.isEmpty() ? tech.first : tech.second);
-    };
+    m_db2.OnCalcFields = [this](ClientDataSet &set) { calcLine(set); };
     m_db2.AfterOpen = [this](ClientDataSet &set) { hookLineFields(set); };
     m_ds2.OnStateChange = [this](DataSource &) { updateControls(); };
 
@@ -286,7 +305,7 @@ void TEditNormalInvoiceForm::buildToolbar(QBoxLayout *layout)
     btnCancel = NewBarButton(this, "btnCancel", "Cancel", "إلغاء", QKeyCombination(Qt::ControlModifier, Qt::Key_F12), [this] { CancelEdit(); });
     btnCollect = NewBarButton(this, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
     btnOutlay = NewBarButton(this, "btnOutlay", "Outlay", "صرف", QKeyCombination(Qt::Key_F11), [this] { Outlay(); });
-    btnVisitCard = NewBarButton(this, "btnVisitCard", "Visit card", "بطاقة الزيارة", QKeyCombination(Qt::Key_F7), [this] { VisitCard(); });
+    btnVisitCard = NewBarButton(this, "btnVisitCard", "Visit card", "بطاقة الزيارة", m_frame.visitCardKey, [this] { VisitCard(); });
     btnCollectAll = NewBarButton(this, "btnCollectAll", "Collect All", "تحصيل الكل", QKeyCombination(Qt::Key_F9), [this] { CollectAll(); });
     btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5), [this] { Refresh(); });
     btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
@@ -361,6 +380,7 @@ void TEditNormalInvoiceForm::buildHeader(QBoxLayout *layout)
     grid->addWidget(xCardId, row, 1);
     grid->addWidget(label(HeaderPanel, "lbBalance", "Balance :", "الرصيد :"), row, 2);
     grid->addWidget(xBalance, row, 3);
+    addHeaderRows(grid, row + 1);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     widen(HeaderPanel);
@@ -376,29 +396,12 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
     G->setObjectName(QStringLiteral("G"));
     G->SetOptions(G->Options() | dgEditing | dgAlwaysShowSelection);
     G->SetDataSource(&m_ds2);
-    struct Column
-    {
-        const char *fieldE, *fieldA, *english, *arabicText;
-        int width;
-    };
-    const Column columns[NormalInvoiceColumnCount] = {
-        {"Proc_id", "Proc_id", "No.", "الرقم", 50},
-        {"ProcNameE", "ProcNamea", "Service", "الخدمة", 220},
-        {"Unit_price", "Unit_price", "Price", "السعر", 70},
-        {"Qty", "Qty", "Qty", "الكمية", 45},
-        {"Gross", "Gross", "Gross", "الإجمالي", 75},
-        {"Pat_disc", "Pat_disc", "Discount", "الخصم", 70},
-        {"PatDicP", "PatDicP", "Disc. %", "نسبة الخصم", 60},
-        {"LineVAT", "LineVAT", "VAT", "الضريبة", 65},
-        {"Net", "Net", "Net", "الصافي", 75},
-        {"techNameE", "TechNameA", "Technician", "الفني", 120},
-    };
-    for (const Column &c : columns) {
+    for (const InvoiceEditorFrame::Column &c : m_frame.columns) {
         GridColumn &column = G->AddColumn();
         column.FieldName_e = QString::fromLatin1(c.fieldE);
         column.FieldName_a = QString::fromLatin1(c.fieldA);
         column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabicText);
+        column.Caption_a = QString::fromUtf8(c.arabic);
         column.SetWidth(c.width);
     }
     G->ColumnsChanged();
@@ -434,16 +437,7 @@ void TEditNormalInvoiceForm::buildFooter(QBoxLayout *layout)
     auto *grid = new QGridLayout(FooterPanel);
     grid->setContentsMargins(0, 0, 0, 0);
     const auto edit = [this](TveldbEdit *&e, const char *name, const char *field, bool readOnly) {
-        e = new TveldbEdit(FooterPanel);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(&m_ds1);
-        e->setDataField(QString::fromLatin1(field));
-        if (readOnly) {
-            e->setReadOnly(true);
-            e->setFocusPolicy(Qt::NoFocus);
-        } else {
-            e->setDataEntry(TxDataEntry::DeFloat);
-        }
+        e = footerEdit(name, field, readOnly);
     };
     edit(xTotal_Cost, "xTotal_Cost", "Total_Cost", true);
     edit(xNetCost, "xNetCost", "NetCost", true);
@@ -482,6 +476,42 @@ void TEditNormalInvoiceForm::buildFooter(QBoxLayout *layout)
     layout->addWidget(FooterPanel);
 }
 
+TveldbEdit *TEditNormalInvoiceForm::footerEdit(const char *name, const char *field, bool readOnly)
+{
+    auto *e = new TveldbEdit(FooterPanel);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataSource(&m_ds1);
+    e->setDataField(QString::fromLatin1(field));
+    if (readOnly) {
+        e->setReadOnly(true);
+        e->setFocusPolicy(Qt::NoFocus);
+    } else {
+        e->setDataEntry(TxDataEntry::DeFloat);
+    }
+    return e;
+}
+
+TvelLabel *TEditNormalInvoiceForm::captionLabel(QWidget *parent, const char *name, const char *english,
+                                                const char *arabicText) const
+{
+    return label(parent, name, english, arabicText);
+}
+
+void TEditNormalInvoiceForm::widenEdits(QWidget *panel)
+{
+    widen(panel);
+}
+
+TvelEdit *TEditNormalInvoiceForm::shownOnlyEdit(QWidget *parent, const char *name)
+{
+    return shownOnly(parent, name);
+}
+
+NormalInvoiceRights TEditNormalInvoiceForm::RightsOf(const QString &key)
+{
+    return rightsOfUser(key);
+}
+
 void TEditNormalInvoiceForm::addCalculatedFields()
 {
     const auto calc = [](ClientDataSet &set, Field &f) {
@@ -506,7 +536,7 @@ void TEditNormalInvoiceForm::addCalculatedFields()
 
 void TEditNormalInvoiceForm::hookHeaderFields(ClientDataSet &set)
 {
-    for (const char *money : {"Total_Cost", "Pat_disc", "VAT_B", "Amount"})
+    for (const char *money : {"Total_Cost", "Co_disc", "Pat_disc", "VAT_B", "Amount"})
         set.FieldByName(QString::fromLatin1(money)).SetDisplayFormat(QStringLiteral("#,0.00"));
     set.FieldByName(QStringLiteral("Bill_id")).OnSetText = [this](Field &f, const QString &text) {
         const std::optional<int> number = ParseInvoiceNumber(text);
@@ -553,9 +583,8 @@ bool TEditNormalInvoiceForm::Open()
     const bool opened = RunGuarded([this] {
         try {
             ColorFormGrids(this);
-            if (!GetCustomerInfo(m_cust, 0, m_custId))
+            if (!readPatientInfo(false))
                 throw SilentAbort();
-            m_state.patientHasClass = m_cust.Class_id != 0;
             showPatient();
             // A centre whose consultation setting was never set stores it and
             // the user opens the editor again.
@@ -604,10 +633,10 @@ void TEditNormalInvoiceForm::fillLists()
 void TEditNormalInvoiceForm::openLookups()
 {
     m_procNames =
-        readNames(m_kind.providerPrefix + QStringLiteral("Procs"),
+        readNames(m_frame.providerPrefix + QStringLiteral("Procs"),
                   QStringLiteral("Select Proc_id, name_a, Name_e, Group_id From Proc_b"), QStringLiteral("Proc_id"),
                   QStringLiteral("name_a"), QStringLiteral("Name_e"), &m_procGroups);
-    m_dutyNames = readNames(m_kind.providerPrefix + QStringLiteral("xDutyQuery"),
+    m_dutyNames = readNames(m_frame.providerPrefix + QStringLiteral("xDutyQuery"),
                             QStringLiteral("Select Item_id, Name_a, Name_e From DutyTypes"), QStringLiteral("Item_id"),
                             QStringLiteral("Name_a"), QStringLiteral("Name_e"));
 }
@@ -617,7 +646,7 @@ void TEditNormalInvoiceForm::openTechnicians(int clinicId)
     if (clinicId == m_techClinic)
         return;
     m_techClinic = clinicId;
-    m_techNames = readNames(m_kind.providerPrefix + QStringLiteral("Tech"),
+    m_techNames = readNames(m_frame.providerPrefix + QStringLiteral("Tech"),
                             QStringLiteral("select * from technical_b  where Clinic_id=") + QString::number(clinicId),
                             QStringLiteral("Tech_id"), QStringLiteral("TechName_a"), QStringLiteral("TechName_e"));
 }
@@ -626,8 +655,10 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
 {
     m_reopening = true;
     ClientDataSet *header = &m_db1;
-    OpenRemoteDataSet(header, m_kind.providerPrefix + QStringLiteral("db1"),
-                      QStringLiteral("Select * From Bills_a Where (Bill_type=1) And (Bill_id=%1)").arg(billId));
+    OpenRemoteDataSet(header, m_frame.providerPrefix + QStringLiteral("db1"),
+                      QStringLiteral("Select * From Bills_a Where (Bill_type=%1) And (Bill_id=%2)")
+                          .arg(m_frame.billType)
+                          .arg(billId));
     // The controls read the fields again with the formats set once they opened.
     m_ds1.SetEnabled(false);
     m_ds1.SetEnabled(true);
@@ -637,7 +668,9 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
     m_state.discountTyped = false;
     m_state.voucherCount = m_state.headerStored
         ? RemoteDCount(QStringLiteral("Vouchers"),
-                       QStringLiteral("(Bill_type=1) And (Bill_id=%1)").arg(m_state.storedHeader.billId))
+                       QStringLiteral("(Bill_type=%1) And (Bill_id=%2)")
+                           .arg(m_frame.billType)
+                           .arg(m_state.storedHeader.billId))
         : 0;
     if (m_state.headerStored)
         m_billId = m_state.storedHeader.billId;
@@ -648,8 +681,9 @@ void TEditNormalInvoiceForm::openLines()
 {
     m_reopening = true;
     ClientDataSet *lines = &m_db2;
-    OpenRemoteDataSet(lines, m_kind.providerPrefix + QStringLiteral("db2"),
-                      QStringLiteral("Select * From Bills_b Where (Bill_type=1) And (Bill_id=%1) Order By Row_id")
+    OpenRemoteDataSet(lines, m_frame.providerPrefix + QStringLiteral("db2"),
+                      QStringLiteral("Select * From Bills_b Where (Bill_type=%1) And (Bill_id=%2) Order By Row_id")
+                          .arg(m_frame.billType)
                           .arg(m_state.headerStored ? m_state.storedHeader.billId : 0));
     m_reopening = false;
     m_state.lines.clear();
@@ -701,7 +735,7 @@ void TEditNormalInvoiceForm::showHeaderTexts()
     const QString status = m_db1.FieldByName(QStringLiteral("DeletedStatus")).AsString();
     xDeletedStatus->setText(status);
     xDeletedStatus->setVisible(!status.isEmpty());
-    if (!m_state.discountTyped || m_db1.State() == DataSetState::Browse)
+    if (xDiscPercent && (!m_state.discountTyped || m_db1.State() == DataSetState::Browse))
         xDiscPercent->setText(m_state.PercentOfDiscount().rounded(0).toString(0));
 }
 
@@ -725,6 +759,9 @@ NormalInvoiceHeader TEditNormalInvoiceForm::readHeader() const
     h.iAdjust = i("iAdjust");
     h.userId = i("User_id");
     h.totalCost = c("Total_Cost");
+    h.coDisc = c("Co_disc");
+    h.contractId = i("Contract_id");
+    h.contractClassId = i("Contract_class_id");
     h.patDisc = c("Pat_disc");
     h.amount = c("Amount");
     h.vat = c("VAT_B");
@@ -745,6 +782,8 @@ NormalInvoiceLine TEditNormalInvoiceForm::readLine() const
     l.groupId = m_procGroups.value(l.procId);
     l.qty = i("Qty");
     l.unitPrice = c("Unit_price");
+    l.coDisc = c("Co_disc");
+    l.curProcCost = c("Cur_Proc_Cost");
     l.patDisc = c("Pat_disc");
     l.vatRatio = c("VAT_Ratio");
     l.vatB = c("VAT_B");
@@ -772,6 +811,8 @@ void TEditNormalInvoiceForm::writeLine(const NormalInvoiceLine &l)
         setI("Proc_id", l.procId);
         setI("Qty", l.qty);
         setC("Unit_price", l.unitPrice);
+        setC("Cur_Proc_Cost", l.curProcCost);
+        setC("Co_disc", l.coDisc);
         setC("Pat_disc", l.patDisc);
         setC("VAT_Ratio", l.vatRatio);
         setC("VAT_B", l.vatB);
@@ -823,7 +864,8 @@ void TEditNormalInvoiceForm::updateControls()
     syncState();
     QSet<QString> registered;
     for (const char *name :
-         {"ShowVoucherCollect", "ShowVoucherOutlay", "PrintRep418b", "PrintRep503Normal", "PrintRep503Voucher"}) {
+         {"ShowVoucherCollect", "ShowVoucherOutlay", "PrintRep418b", "PrintRep503Normal", "PrintRep503Company",
+          "PrintRep503Voucher"}) {
         const QString n = QString::fromLatin1(name);
         if (CommandRegistered(n))
             registered.insert(n);
@@ -841,7 +883,8 @@ void TEditNormalInvoiceForm::updateControls()
     const NormalInvoicePayment p = m_state.Payment();
     SetControlsEditable({xAmount}, p.amount);
     SetControlsEditable({xBill_id}, p.number);
-    SetControlsEditable({xPat_disc, xDiscPercent}, p.headerDiscount);
+    if (xPat_disc && xDiscPercent)
+        SetControlsEditable({xPat_disc, xDiscPercent}, p.headerDiscount);
     xDoctor->setEnabled(p.headerPanel);
     xClinic->setEnabled(p.headerPanel);
     FooterPanel->setEnabled(p.footerPanel);
@@ -854,7 +897,7 @@ void TEditNormalInvoiceForm::updateLineColumns()
     if (!G || m_reopening)
         return;
     const NormalInvoiceLine l = readLine();
-    for (int c = 0; c < NormalInvoiceColumnCount; ++c)
+    for (int c = 0; c < m_frame.columns.size(); ++c)
         G->Columns(c).ReadOnly = !m_state.ColumnEditable(c, l);
 }
 
@@ -966,14 +1009,17 @@ QWidget *TEditNormalInvoiceForm::focusFor(MoneyRefusal refusal) const
 {
     switch (refusal) {
     case MoneyRefusal::InvalidDoctorId:
+    case MoneyRefusal::InvalidDoctorName:
         return xDoctor;
     case MoneyRefusal::InvalidClinicId:
+    case MoneyRefusal::InvalidClinicName:
         return xClinic;
     case MoneyRefusal::AmountTooHigh:
     case MoneyRefusal::IncorrectAmount:
     case MoneyRefusal::PaymentTaken:
         return xAmount;
     case MoneyRefusal::BillIdExists:
+    case MoneyRefusal::DuplicatedInvoiceNo:
         return xBill_id;
     default:
         return nullptr;
@@ -1007,9 +1053,33 @@ billing::InvoiceSaveAnswer TEditNormalInvoiceForm::save(const billing::InvoiceSa
 
 void TEditNormalInvoiceForm::readPatient()
 {
-    m_cust.Cust_id = Currency();
-    GetCustomerInfo(m_cust, 0, m_custId);
+    readPatientInfo(true);
     showPatient();
+}
+
+bool TEditNormalInvoiceForm::readPatientInfo(bool again)
+{
+    if (again)
+        m_cust.Cust_id = Currency();
+    if (!GetCustomerInfo(m_cust, 0, m_custId))
+        return false;
+    m_state.patientHasClass = m_cust.Class_id != 0;
+    return true;
+}
+
+void TEditNormalInvoiceForm::calcLine(ClientDataSet &set)
+{
+    const NormalInvoiceLine l = readLine();
+    set.FieldByName(QStringLiteral("Gross")).SetAsCurrency(TNormalInvoiceState::Gross(l));
+    set.FieldByName(QStringLiteral("Net")).SetAsCurrency(TNormalInvoiceState::Net(l));
+    set.FieldByName(QStringLiteral("LineVAT")).SetAsCurrency(TNormalInvoiceState::LineVatTotal(l));
+    set.FieldByName(QStringLiteral("PatDicP")).SetAsInteger(TNormalInvoiceState::DiscountPercent(l));
+    const auto proc = m_procNames.value(l.procId);
+    set.FieldByName(QStringLiteral("ProcNamea")).SetAsString(proc.first);
+    set.FieldByName(QStringLiteral("ProcNameE")).SetAsString(proc.second.isEmpty() ? proc.first : proc.second);
+    const auto tech = m_techNames.value(l.techId);
+    set.FieldByName(QStringLiteral("TechNameA")).SetAsString(tech.first);
+    set.FieldByName(QStringLiteral("techNameE")).SetAsString(tech.second.isEmpty() ? tech.first : tech.second);
 }
 
 void TEditNormalInvoiceForm::headerBeforePost()
@@ -1038,7 +1108,7 @@ void TEditNormalInvoiceForm::headerAfterPost()
     m_receiptToPrint = 0;
     if (receipt > 0)
         runCommand(QStringLiteral("PrintRep503Voucher"),
-                   QStringLiteral("%1|%2|0|0").arg(m_state.voucherCount).arg(receipt));
+                   QStringLiteral("%1|%2|%3|0").arg(m_state.voucherCount).arg(receipt).arg(printContract()));
 }
 
 void TEditNormalInvoiceForm::headerAfterCancel()
@@ -1093,12 +1163,13 @@ void TEditNormalInvoiceForm::lineAfterPost()
     openInvoice(m_savedBillId);
     m_db2.Locate(QStringLiteral("Row_id"), m_savedRowId);
     readPatient();
-    // A periodic line stays in view with its new sessions.
-    if (m_state.periodic()) {
+    // A line that stays in view shows what the kind adds (a periodic line's
+    // new sessions); otherwise the next service: a new line at the end, its
+    // picker open.
+    if (!m_frame.newLineAfterSave) {
         linesScrolled();
         return;
     }
-    // The next service: a new line at the end, its picker open.
     QMetaObject::invokeMethod(
         this,
         [this] {
@@ -1161,7 +1232,7 @@ void TEditNormalInvoiceForm::PickService()
         return;
     const int clinic = m_db1.FieldByName(QStringLiteral("Clinic_id")).AsInteger();
     bool useOffer = false;
-    const int procId = SelectServiceItem(clinic, &useOffer, true, this);
+    const int procId = SelectServiceItem(clinic, &useOffer, m_frame.offerPrices, this);
     if (procId == 0) {
         // Nothing chosen: an untouched new line goes again.
         if (m_db2.State() == DataSetState::Insert && !m_db2.Modified())
@@ -1355,7 +1426,8 @@ void TEditNormalInvoiceForm::Collect()
         return;
     syncState();
     if (m_state.header.amount < m_state.NetCost())
-        runCommand(QStringLiteral("ShowVoucherCollect"), QStringLiteral("1|%1|0|").arg(m_state.storedHeader.billId));
+        runCommand(QStringLiteral("ShowVoucherCollect"),
+                   QStringLiteral("%1|%2|0|").arg(billTypeText()).arg(m_state.storedHeader.billId));
 }
 
 void TEditNormalInvoiceForm::Outlay()
@@ -1365,7 +1437,8 @@ void TEditNormalInvoiceForm::Outlay()
         return;
     syncState();
     if (m_state.header.amount > m_state.NetCost())
-        runCommand(QStringLiteral("ShowVoucherOutlay"), QStringLiteral("1|%1|0").arg(m_state.storedHeader.billId));
+        runCommand(QStringLiteral("ShowVoucherOutlay"),
+                   QStringLiteral("%1|%2|0").arg(billTypeText()).arg(m_state.storedHeader.billId));
 }
 
 void TEditNormalInvoiceForm::VisitCard()
@@ -1391,15 +1464,21 @@ void TEditNormalInvoiceForm::Print()
     syncState();
     if (!m_state.headerStored)
         return;
-    const int count = RemoteDCount(QStringLiteral("Vouchers"),
-                                   QStringLiteral("(Bill_type=1) And (Bill_id=%1)").arg(m_state.storedHeader.billId));
+    const int count = RemoteDCount(QStringLiteral("Vouchers"), QStringLiteral("(Bill_type=%1) And (Bill_id=%2)")
+                                                                   .arg(m_frame.billType)
+                                                                   .arg(m_state.storedHeader.billId));
     m_state.voucherCount = count;
     if (m_state.storedHeader.receiptId >= 1)
         runCommand(QStringLiteral("PrintRep503Voucher"),
-                   QStringLiteral("%1|%2|0|0").arg(count).arg(m_state.storedHeader.receiptId));
+                   QStringLiteral("%1|%2|%3|0").arg(count).arg(m_state.storedHeader.receiptId).arg(printContract()));
     else
-        runCommand(QStringLiteral("PrintRep503Normal"),
-                   QStringLiteral("%1|%2|0").arg(count).arg(m_state.storedHeader.billId));
+        printInvoice(count);
+}
+
+void TEditNormalInvoiceForm::printInvoice(int voucherCount)
+{
+    runCommand(QStringLiteral("PrintRep503Normal"),
+               QStringLiteral("%1|%2|0").arg(voucherCount).arg(m_state.storedHeader.billId));
 }
 
 void TEditNormalInvoiceForm::Refresh()
@@ -1501,13 +1580,14 @@ bool TEditNormalInvoiceForm::closeQuery()
 // ---------------------------------------------------------------- opening procedure
 
 void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency CustId,
-                             const std::function<TEditNormalInvoiceForm *(Currency custId)> &make)
+                             const std::function<TEditNormalInvoiceForm *(Currency custId)> &make,
+                             const std::function<Currency()> &pick)
 {
     RunGuarded([&] {
         if (!HasPermission(screenKey, u"open"))
             ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, arabic()));
         if (CustId.isZero()) {
-            CustId = SelectPatient();
+            CustId = pick ? pick() : SelectPatient();
             if (CustId.isZero())
                 return;
         }
@@ -1527,7 +1607,7 @@ void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency Cust
 
 void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId)
 {
-    ShowNormalInvoiceEditor(CashInvoiceKind().screenKey, BillId, CustId, [&](Currency custId) {
+    ShowNormalInvoiceEditor(CashInvoiceFrame().screenKey, BillId, CustId, [&](Currency custId) {
         return new TEditNormalInvoiceForm(BillId, DoctorId, custId);
     });
 }

@@ -20,8 +20,11 @@
 #include "platform/dataset/DataSource.h"
 
 #include <QHash>
-#include <functional>
+#include <QKeyCombination>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 class QLabel;
 class TqalDBGrid;
@@ -32,16 +35,30 @@ class TvelSpeedButton;
 class TveldbEdit;
 class TveldbFixedDropList;
 
-// Which cash editor a window is: its screen key (rights), the prefix of its
-// provider names, its caption, and whether its invoices are periodic.
-struct NormalInvoiceKind
+// What tells the invoice editors apart (cash, cash periodic, company,
+// company periodic): bill type, screen key (rights), the prefix of the
+// provider names, captions, whether its invoices are periodic, the lines
+// grid's columns and the keys and pickers that differ.
+struct InvoiceEditorFrame
 {
+    struct Column
+    {
+        const char *fieldE, *fieldA, *english, *arabic;
+        int width;
+    };
+    int billType = billing::CashBill;
     QString screenKey;
-    QString providerPrefix; // + "db1", "db2", "Procs", "Tech", "xDutyQuery"
+    QString objectName;
+    QString providerPrefix; // + "db1", "db2", "db3", "Procs", "Tech", "xDutyQuery"
     QString captionE, captionA;
     bool periodic = false;
+    QVector<Column> columns;
+    QKeyCombination visitCardKey{Qt::Key_F7};
+    bool offerPrices = true; // the service picker shows its offer column
+    bool newLineAfterSave = true; // a saved line starts the next one with its picker open
+    TxBiStrings (*messages)() = &NormalInvoiceMessages;
 };
-NormalInvoiceKind CashInvoiceKind();
+InvoiceEditorFrame CashInvoiceFrame();
 
 class TEditNormalInvoiceForm : public QWidget
 {
@@ -70,7 +87,7 @@ public:
     void Print();
     void Refresh();
     // Ctrl+Delete: deletes the current line.
-    void DeleteLine();
+    virtual void DeleteLine();
     // Adds a line and asks for its service.
     void AddLine();
     // The pickers and prompts of the grid's Space key.
@@ -79,10 +96,10 @@ public:
     void AskDiscountPercentage();
     void AskDiscountPercent();
     // A key pressed in the grid's column (Space opens what the column opens).
-    void GridKey(int column, int &key);
+    virtual void GridKey(int column, int &key);
     // "Changes will be saved. Are you sure?": true when the action may go on.
     bool ConfirmPendingChanges(bool closing);
-    void Activate();
+    virtual void Activate();
     // The header discount boxes left by the user.
     void DiscountPercentLeft();
     void DiscountAmountLeft();
@@ -128,25 +145,59 @@ public:
     bool EnterKey(class QKeyEvent *event);
 
 protected:
-    // A window of another kind of cash invoice (the periodic editor).
-    TEditNormalInvoiceForm(const NormalInvoiceKind &kind, int billId, int doctorId, Currency custId,
-                           QWidget *parent);
-    // What a kind adds: after every move between lines (and after the lines
-    // were read again); to the request of a line save; before a line is
-    // deleted (false: it stays).
+    // The editor of another kind of invoice over its own state; the derived
+    // constructor calls build() once it can answer the hooks below.
+    TEditNormalInvoiceForm(const InvoiceEditorFrame &frame, std::unique_ptr<TNormalInvoiceState> state, int billId,
+                           int doctorId, Currency custId, QWidget *parent);
+    void build();
+    // The cash editors' state for a frame: the centre's settings and the
+    // user's rights on its screen key.
+    static std::unique_ptr<TNormalInvoiceState> CashState(const InvoiceEditorFrame &frame);
+
+    // --- what another kind of invoice changes or adds ---
+    // After every move between lines (and after the lines were read again);
+    // to the request of a line save; before a line is deleted (false: it stays).
     virtual void linesScrolled() {}
     virtual void completeLineRequest(billing::InvoiceSaveRequest &) {}
     virtual bool confirmLineDelete() { return true; }
+    // Rows added to the header's grid after the patient's (from `row`).
+    virtual void addHeaderRows(class QGridLayout *, int) {}
+    virtual void buildFooter(class QBoxLayout *layout);
+    virtual void addCalculatedFields();
+    // The new header row's fields beyond the common ones.
+    virtual void initNewHeader(ClientDataSet &) {}
+    // The calculated fields of a line.
+    virtual void calcLine(ClientDataSet &set);
+    // Reads the patient (the opening step: false, having said why, when the
+    // window must not open; `again` a fresh read of the same patient).
+    virtual bool readPatientInfo(bool again);
+    virtual void showPatient();
+    virtual void serviceChanged();
+    virtual void quantityChanged();
+    virtual void lineMoneyChanged();
+    // The unpaid invoice's print and its arguments.
+    virtual void printInvoice(int voucherCount);
+    // The contract the receipts print with (0 for none).
+    virtual int printContract() const { return 0; }
+
+    // A caption and a box of the footer.
+    TvelLabel *captionLabel(QWidget *parent, const char *name, const char *english, const char *arabic) const;
+    TveldbEdit *footerEdit(const char *name, const char *field, bool readOnly);
+    // The read-only edits of a panel share its width.
+    static void widenEdits(QWidget *panel);
+    // A box that only shows a text.
+    static TvelEdit *shownOnlyEdit(QWidget *parent, const char *name);
+    // The user's rights on the screen key.
+    static NormalInvoiceRights RightsOf(const QString &screenKey);
+    QString billTypeText() const { return QString::number(m_frame.billType); }
 
     // The row of the lines grid, for a kind's panel beside it.
     class QHBoxLayout *GridRow = nullptr;
-    NormalInvoiceKind m_kind;
+    InvoiceEditorFrame m_frame;
 
     void buildToolbar(class QBoxLayout *layout);
     void buildHeader(class QBoxLayout *layout);
     void buildGrid(class QBoxLayout *layout);
-    void buildFooter(class QBoxLayout *layout);
-    void addCalculatedFields();
     void hookHeaderFields(ClientDataSet &set);
     void hookLineFields(ClientDataSet &set);
 
@@ -155,7 +206,6 @@ protected:
     void openTechnicians(int clinicId);
     void openInvoice(int billId);
     void openLines();
-    void showPatient();
     void afterScroll();
     void showHeaderTexts();
     void updateControls();
@@ -169,9 +219,6 @@ protected:
 
     void doctorChanged();
     void clinicChanged();
-    void serviceChanged();
-    void quantityChanged();
-    void lineMoneyChanged();
 
     void headerBeforePost();
     void headerAfterPost();
@@ -194,10 +241,11 @@ protected:
     bool closeQuery();
     const ProcInfoRec &termsOf(int procId);
 
+    std::unique_ptr<TNormalInvoiceState> m_statePtr;
+    TNormalInvoiceState &m_state;
     int m_billId;
     int m_doctorId;
     Currency m_custId;
-    TNormalInvoiceState m_state;
     CustInfoRec m_cust;
     ProcInfoRec m_procInfo;
 
@@ -226,7 +274,9 @@ protected:
 // visit; then a new window on the invoice `BillId` (0: a new invoice with
 // `DoctorId` proposed).
 void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId);
-// The open procedure's steps for a cash editor of the screen key `screenKey`,
-// `make` creating its window for the patient given or picked.
+// The open procedure's steps for an editor of the screen key `screenKey`:
+// `make` creates its window for the patient given or picked (`pick`: the
+// patient picker; none given, the cash patients' picker).
 void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency CustId,
-                             const std::function<TEditNormalInvoiceForm *(Currency custId)> &make);
+                             const std::function<TEditNormalInvoiceForm *(Currency custId)> &make,
+                             const std::function<Currency()> &pick = {});

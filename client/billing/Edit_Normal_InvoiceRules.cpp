@@ -82,23 +82,17 @@ namespace {
 
 NormalInvoiceCheck refusal(MoneyRefusal code)
 {
-    NormalInvoiceCheck c;
-    c.refusal = code;
-    return c;
+    return NormalInvoiceCheck::Refused(code);
 }
 
 NormalInvoiceCheck own(int message)
 {
-    NormalInvoiceCheck c;
-    c.message = message;
-    return c;
+    return NormalInvoiceCheck::Own(message);
 }
 
 NormalInvoiceCheck silently()
 {
-    NormalInvoiceCheck c;
-    c.silent = true;
-    return c;
+    return NormalInvoiceCheck::Silent();
 }
 
 } // namespace
@@ -308,6 +302,11 @@ NormalInvoiceCheck TNormalInvoiceState::CheckHeader() const
         return refusal(MoneyRefusal::InvalidClinicId);
     if (discountTyped && (header.patDisc < Currency() || header.patDisc > header.totalCost))
         return refusal(MoneyRefusal::InvalidDiscount);
+    return CheckPayment();
+}
+
+NormalInvoiceCheck TNormalInvoiceState::CheckPayment() const
+{
     if (header.amount < Currency())
         return refusal(MoneyRefusal::IncorrectAmount);
     const Currency pay = FirstPayment();
@@ -335,7 +334,7 @@ NormalInvoiceButtons TNormalInvoiceState::Buttons(const QSet<QString> &registere
     b.visitCard = browsed && registered.contains(QStringLiteral("PrintRep418b"));
     b.collectAll = browsed && !header.deleted && !m_periodic;
     b.print = (headerStored || headerState != EditState::Browse)
-        && (registered.contains(QStringLiteral("PrintRep503Normal"))
+        && (registered.contains(m_printCommand)
             || registered.contains(QStringLiteral("PrintRep503Voucher")));
     // A periodic invoice prints only its receipt.
     if (m_periodic)
@@ -366,8 +365,10 @@ bool TNormalInvoiceState::GridEnabled() const
 billing::InvoiceHeader TNormalInvoiceState::requestHeader() const
 {
     billing::InvoiceHeader h;
-    h.billType = billing::CashBill;
+    h.billType = m_billType;
     h.billId = headerStored ? storedHeader.billId : 0;
+    h.contractId = header.contractId;
+    h.contractClassId = header.contractClassId;
     // A number typed on a new invoice is the one it takes.
     if (!headerStored && m_settings.numberTyping && header.billId > 0)
         h.newBillId = header.billId;
@@ -390,6 +391,7 @@ billing::InvoiceStamp TNormalInvoiceState::HeaderStamp() const
     s.doctorId = storedHeader.doctorId;
     s.clinicId = storedHeader.clinicId;
     s.totalCost = storedHeader.totalCost;
+    s.coDisc = storedHeader.coDisc;
     s.patDisc = storedHeader.patDisc;
     s.amount = storedHeader.amount;
     s.receiptId = storedHeader.receiptId;
@@ -403,6 +405,7 @@ billing::LineStamp TNormalInvoiceState::LineStampOf(const NormalInvoiceLine &sto
     s.procId = stored.procId;
     s.qty = stored.qty;
     s.unitPrice = stored.unitPrice;
+    s.coDisc = stored.coDisc;
     s.patDisc = stored.patDisc;
     s.vatB = stored.vatB;
     return s;
@@ -435,6 +438,8 @@ billing::InvoiceLine requestLine(const NormalInvoiceLine &l)
     line.procId = l.procId;
     line.qty = l.qty;
     line.unitPrice = l.unitPrice;
+    line.curProcCost = l.curProcCost;
+    line.coDisc = l.coDisc;
     line.patDisc = l.patDisc;
     line.vatRatio = l.vatRatio;
     line.vatB = l.vatB;
@@ -485,7 +490,7 @@ bool TNormalInvoiceState::CloseNeeded() const
 billing::InvoiceCloseRequest TNormalInvoiceState::CloseRequest(int today, int now, int iAdjust) const
 {
     billing::InvoiceCloseRequest r;
-    r.billType = billing::CashBill;
+    r.billType = m_billType;
     r.billId = storedHeader.billId;
     r.original = HeaderStamp();
     r.transDate = today;

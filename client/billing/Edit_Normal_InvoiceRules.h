@@ -71,6 +71,8 @@ struct NormalInvoiceHeader
     int iAdjust = 0;
     int userId = 0;
     Currency totalCost, patDisc, amount, vat;
+    Currency coDisc; // company invoices: the company's share
+    int contractId = 0, contractClassId = 0; // company invoices
     int receiptId = 0;
     bool deleted = false;
 };
@@ -83,10 +85,12 @@ struct NormalInvoiceLine
     int groupId = 0; // the service's group; 0 without a service
     int qty = 1;
     Currency unitPrice, patDisc, vatRatio, vatB;
+    Currency coDisc; // company lines: the company's share of the whole line
+    Currency curProcCost; // company lines: the cost the price came from
     int techId = 0;
     int procTime = 0;
     int procType = -1; // 2 consultation, 1 other, -1 no service
-    billing::LineMoney money() const { return {qty, unitPrice, patDisc, Currency(), vatRatio, vatB}; }
+    billing::LineMoney money() const { return {qty, unitPrice, patDisc, coDisc, vatRatio, vatB}; }
 };
 
 // What the window's controls allow in a state.
@@ -115,6 +119,9 @@ struct NormalInvoiceCheck
     int message = 0; // one of the editor's own messages instead of a refusal
     bool silent = false; // refused without a word
     bool ok() const { return refusal == finance::MoneyRefusal::None && message == 0 && !silent; }
+    static NormalInvoiceCheck Refused(finance::MoneyRefusal code) { return {code, 0, false}; }
+    static NormalInvoiceCheck Own(int message) { return {finance::MoneyRefusal::None, message, false}; }
+    static NormalInvoiceCheck Silent() { return {finance::MoneyRefusal::None, 0, true}; }
 };
 
 // The editor's own messages: numbers of its table.
@@ -142,6 +149,9 @@ std::optional<int> ParseInvoiceNumber(const QString &text);
 // when the date is no real day.
 int FollowupDateOf(int billDate, int returnDays);
 
+// The editor's state and decisions. The company invoice editor's state
+// (TCompanyInvoiceState) is this one for bill type 2 with the decisions that
+// differ overridden.
 class TNormalInvoiceState
 {
 public:
@@ -152,6 +162,9 @@ public:
                         bool periodic = false)
         : m_settings(settings), m_rights(rights), m_periodic(periodic)
     { }
+    virtual ~TNormalInvoiceState() = default;
+
+    int billType() const { return m_billType; }
 
     const NormalInvoiceSettings &settings() const { return m_settings; }
     const NormalInvoiceRights &rights() const { return m_rights; }
@@ -188,8 +201,8 @@ public:
     // --- decisions on lines ---
     // Whether a line may be added or changed: the Add right, an invoice not
     // voided (silently refused), and room for one more line.
-    NormalInvoiceCheck MayChangeLine(bool inserting) const;
-    NormalInvoiceCheck MayDeleteLine() const;
+    virtual NormalInvoiceCheck MayChangeLine(bool inserting) const;
+    virtual NormalInvoiceCheck MayDeleteLine() const;
     // The line after the service `procId` was put in: a service of 0 clears
     // it; otherwise quantity 1, the price of `terms` rounded by the normal
     // mode, the class discount, the VAT ratio, the line kind and its VAT.
@@ -214,7 +227,7 @@ public:
     static int DiscountPercent(const NormalInvoiceLine &l) { return billing::LineDiscountPercent(l.money()); }
 
     // Whether the grid column may be typed into on `l`.
-    bool ColumnEditable(int column, const NormalInvoiceLine &l) const;
+    virtual bool ColumnEditable(int column, const NormalInvoiceLine &l) const;
     // Whether Space in the column opens its picker or prompt.
     static bool SpaceOpens(int column);
     // Whether the key may be typed in the column (column 0 takes digits and
@@ -223,7 +236,7 @@ public:
 
     // The checks of a line before it is saved (the line adjusted: quantity 0
     // becomes 1, a negative discount 0).
-    NormalInvoiceCheck CheckLine(NormalInvoiceLine &l) const;
+    virtual NormalInvoiceCheck CheckLine(NormalInvoiceLine &l) const;
 
     // --- the header ---
     // The header after the doctor changed: duty type, the duty clinic
@@ -234,7 +247,7 @@ public:
     // The header after the clinic changed: within duty the doctor's duty clinic stays.
     static NormalInvoiceHeader WithClinic(NormalInvoiceHeader h, int clinicId, int dutyClinic);
     // The totals the footer shows.
-    Currency NetCost() const { return InvoicePatientDebit(header.totalCost, Currency(), header.patDisc); }
+    Currency NetCost() const { return InvoicePatientDebit(header.totalCost, header.coDisc, header.patDisc); }
     Currency Due() const { return billing::InvoiceDue(NetCost(), header.amount); }
     // The lines' discounts.
     Currency LinesDiscount() const;
@@ -245,12 +258,12 @@ public:
     // The header's checks before a save, and the first payment it carries
     // (0 for none): "Invalid doctor id.", "Invalid clinic id.", an amount
     // above what is due ("The amount paid is greater than required amount.").
-    NormalInvoiceCheck CheckHeader() const;
+    virtual NormalInvoiceCheck CheckHeader() const;
     Currency FirstPayment() const;
 
     // --- what the window allows ---
     NormalInvoiceButtons Buttons(const QSet<QString> &registeredCommands) const;
-    NormalInvoicePayment Payment() const;
+    virtual NormalInvoicePayment Payment() const;
     bool GridEnabled() const;
 
     // --- the saves ---
@@ -263,17 +276,28 @@ public:
     billing::InvoiceSaveRequest DeleteRequest(int index) const;
     // Whether closing the window asks the server to close the invoice (a
     // stored invoice without lines that is not voided).
-    bool CloseNeeded() const;
+    virtual bool CloseNeeded() const;
     billing::InvoiceCloseRequest CloseRequest(int today, int now, int iAdjust) const;
 
     // The stamps of what was read.
     billing::InvoiceStamp HeaderStamp() const;
     static billing::LineStamp LineStampOf(const NormalInvoiceLine &stored);
 
-private:
+protected:
+    // A state of another bill type, whose unpaid invoice prints by `printCommand`.
+    TNormalInvoiceState(int billType, const QString &printCommand, const NormalInvoiceSettings &settings,
+                        const NormalInvoiceRights &rights, bool periodic)
+        : m_settings(settings), m_rights(rights), m_periodic(periodic), m_billType(billType),
+          m_printCommand(printCommand)
+    { }
     billing::InvoiceHeader requestHeader() const;
+    // The checks of the amount paid shared by every kind: not negative, and
+    // a first payment no larger than what is due.
+    NormalInvoiceCheck CheckPayment() const;
 
     NormalInvoiceSettings m_settings;
     NormalInvoiceRights m_rights;
     bool m_periodic = false;
+    int m_billType = billing::CashBill;
+    QString m_printCommand = QStringLiteral("PrintRep503Normal");
 };

@@ -47,16 +47,25 @@ constexpr int SessionDateColumn = 1;
 
 } // namespace
 
-NormalInvoiceKind PeriodicInvoiceKind()
+InvoiceEditorFrame PeriodicInvoiceFrame()
 {
-    return {QStringLiteral("Edit_Normal_PeriodicProcs"), QStringLiteral("Edit_Normal_PeriodicProcs_Invoice"),
-            QStringLiteral("Normal Periodic Procs"), QStringLiteral("الإجراءات الدورية للمرضى العاديين"), true};
+    InvoiceEditorFrame f = CashInvoiceFrame();
+    f.screenKey = QStringLiteral("Edit_Normal_PeriodicProcs");
+    f.objectName = QStringLiteral("EditNormalPeriodicProcs");
+    f.providerPrefix = QStringLiteral("Edit_Normal_PeriodicProcs_Invoice");
+    f.captionE = QStringLiteral("Normal Periodic Procs");
+    f.captionA = QStringLiteral("الإجراءات الدورية للمرضى العاديين");
+    f.periodic = true;
+    f.newLineAfterSave = false;
+    return f;
 }
 
 TEditNormalPeriodicProcs::TEditNormalPeriodicProcs(int billId, int doctorId, Currency custId, QWidget *parent)
-    : TEditNormalInvoiceForm(PeriodicInvoiceKind(), billId, doctorId, custId, parent), m_ds3(&m_db3)
+    : TEditNormalInvoiceForm(PeriodicInvoiceFrame(), CashState(PeriodicInvoiceFrame()), billId, doctorId, custId,
+                             parent),
+      m_ds3(&m_db3)
 {
-    setObjectName(QStringLiteral("EditNormalPeriodicProcs"));
+    build();
     TxBiStrings messages = Fx->BiStrings();
     const TxBiStrings own = PeriodicProcsMessages();
     for (int i = 0; i < own.Count(); ++i) {
@@ -155,7 +164,7 @@ void TEditNormalPeriodicProcs::loadSessions(int rowId)
     if (!G2)
         return;
     ClientDataSet *set = &m_db3;
-    OpenRemoteDataSet(set, m_kind.providerPrefix + QStringLiteral("db3"),
+    OpenRemoteDataSet(set, m_frame.providerPrefix + QStringLiteral("db3"),
                       PeriodicSessionsSql(billing::CashBill, m_state.headerStored ? m_state.storedHeader.billId : 0,
                                           currentLineInt("Row_id")));
     if (rowId > 0 && m_db3.Active())
@@ -210,7 +219,7 @@ void TEditNormalPeriodicProcs::CompleteProc()
     billing::SessionAnswer answer;
     try {
         answer = ::CompleteSession({billing::CashBill, m_state.storedHeader.billId, row, session, TodayIntDate(),
-                                    nowIntTime(), m_kind.screenKey});
+                                    nowIntTime(), m_frame.screenKey});
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }
@@ -236,7 +245,7 @@ void TEditNormalPeriodicProcs::RedateSession()
     billing::SessionAnswer answer;
     try {
         answer = ::RedateSession({billing::CashBill, m_state.storedHeader.billId, currentLineInt("Row_id"), session,
-                                  picked, 0, m_kind.screenKey});
+                                  picked, 0, m_frame.screenKey});
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }
@@ -247,7 +256,7 @@ void TEditNormalPeriodicProcs::RedateSession()
 
 void ShowEditNormalPeriodicProcs(int BillId, int DoctorId, Currency CustId)
 {
-    ShowNormalInvoiceEditor(PeriodicInvoiceKind().screenKey, BillId, CustId, [&](Currency custId) {
+    ShowNormalInvoiceEditor(PeriodicInvoiceFrame().screenKey, BillId, CustId, [&](Currency custId) {
         return new TEditNormalPeriodicProcs(BillId, DoctorId, custId);
     });
 }

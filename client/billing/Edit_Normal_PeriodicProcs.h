@@ -46,7 +46,7 @@ private:
     DataSource m_ds3;
 };
 
-NormalInvoiceKind PeriodicInvoiceKind();
+InvoiceEditorFrame PeriodicInvoiceFrame();
 
 // The open procedure of the front desk, the doctors' waiting list and the
 // follow-up list: the Open right of Edit_Normal_PeriodicProcs, the patient

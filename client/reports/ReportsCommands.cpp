@@ -72,6 +72,11 @@ void RegisterReportsCommands()
     RegisterCommand(QStringLiteral("PrintRep507"), CommandTextProc([](const QString &a) {
                         PrintRep507(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2) != 0);
                     }));
+    // "count|bill|contract|design".
+    RegisterCommand(QStringLiteral("PrintRep503Company"), CommandTextProc([](const QString &a) {
+                        PrintRep503Company(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                           CommandIntArgument(a, 2), CommandIntArgument(a, 3) != 0);
+                    }));
     RegisterCommand(QStringLiteral("PrintRep418b"), CommandTextProc([](const QString &a) {
                         PrintRep418b(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
                                      Currency(CommandIntArgument(a, 2)));

@@ -30,7 +30,7 @@ const QStringList KnownCommands = QStringList{
     "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
     "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowReservationsDayForDoctor", "ShowFollowupToday", "ShowFollowupTodayForDoctor",
-    "ShowEditNormalInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
+    "ShowEditNormalInvoice", "ShowEditInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
     "ShowFollowUpPeriodicProcsForDoctor",
     // diagnostics, dental laboratory and claims
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
@@ -38,7 +38,7 @@ const QStringList KnownCommands = QStringList{
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
     "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425", "ShowLabAnalysis", "ShowLabAnalysisSen",
     // finance and reports
-    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep418b", "PrintRep507", "DesignRep503",
+    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep503Company", "PrintRep418b", "PrintRep507", "DesignRep503",
     "DesignCompanyRep503", "PrintRep503Voucher", "PrintRep404", "PrintRep405", "PrintRep406", "PrintRep407",
     "PrintRep408", "PrintRep401Ordered", "PrintRep402", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
     "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables", "ShowVoucherCollect",

@@ -1,0 +1,320 @@
+// The company invoice editor against the application server on loopback:
+// check 5 of the centre entered through the window and read back from the
+// database, the first payment capped by the invoice's bear, lines entered
+// and never changed, deleted on today's invoice only, a service without
+// terms refused, the open procedure by name, and screenshots in both
+// languages.
+#include "NormalInvoiceOnServer.h"
+
+#include "client/billing/BillingCommands.h"
+#include "client/billing/Edit_Invoice.h"
+#include "client/billing/Edit_InvoiceRules.h"
+#include "client/patients/Company_Cust_Select.h"
+#include "client/patients/PatientsCommands.h"
+#include "toolkit/TqalLookupCombo.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/ToolkitStart.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TveldbEdit.h"
+
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+using namespace invoicetest;
+
+namespace {
+
+class CompanyInvoice : public NormalInvoiceOnServer
+{
+protected:
+    static constexpr int Patient = 1003;
+    static constexpr int Listed200 = 950, Listed100 = 951, Unlisted = 952;
+
+    void SetUp() override
+    {
+        NormalInvoiceOnServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        // Contract 3 of insurer 7, class 4: group 2 at 10 % discount and a
+        // bear of 20 %, a visit bear of 50 that is what a visit costs.
+        ASSERT_NO_FATAL_FAILURE(store({
+            "Insert Into InsuranceCompany (IC_id, Name_a, Name_e) Values (7, 'التعاونية', 'Tawuniya')",
+            "Insert Into company_Contracts (Contract_id, Company_id, IC_id, Contract_Name_a, Contract_Name_e, "
+            "Responsible_Name_a, Responsible_Name_e, Is_active, Date_Start, Date_End, Date_Stop) Values (3, 1, 7, "
+            "'عقد النور', 'Noor contract', 'م', 'R', 1, 20000101, 20991231, 20991231)",
+            "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
+            "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'فئة أ', 'Class A', -1, -1, -1, 50, 0)",
+            "Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount, Bear_Percent, Bear_Amount, "
+            "Max_Day_Bear, Coverage, Bear_Type) Values (4, 3, 2, 10, 20, -1, -1, -1, 1)",
+            "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Offer_cost, Is_active) Values "
+            "(950, 2, 'أشعة', 'X-ray', 200, 0, 1), (951, 2, 'تحليل', 'Analysis', 100, 0, 1), "
+            "(952, 2, 'غير مغطاة', 'Not covered', 70, 0, 1)",
+            "Insert Into Classes_Service_Info (Class_id, Contract_id, Group_id, Proc_id, Is_Excepted, Discount, "
+            "Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, 950, 0, -1, -1, -1, -1), "
+            "(4, 3, 2, 951, 0, -1, -1, -1, -1)",
+            "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) Values "
+            "(1003, 3, 4, 'M-55')",
+        }));
+        // No VAT; company totals rounded up to the next whole amount.
+        SetupData.UseTax = false;
+        SetupData.Calculate_the_tax_on_the_price_before_deduction = false;
+        SetupData.RoundingInsuranceInvoice = 8;
+        run(QStringLiteral("Delete From Settings Where Setting_id In (159, 270, 271, 272)"));
+        run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                           "(159, 'RoundingInsuranceInvoice', '8', 0, 0)"));
+        RegisterCommand(QStringLiteral("PrintRep503Company"),
+                        CommandTextProc([this](const QString &a) { calls << QStringLiteral("PrintRep503Company ") + a; }));
+    }
+
+    TEditInvoice *openCompany(int billId = 0)
+    {
+        auto *form = new TEditInvoice(billId, 3, 4, QString(), Currency(Patient));
+        forms << form;
+        if (!form->Open())
+            return nullptr;
+        form->show();
+        if (billId == 0) {
+            form->Header().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(Doctor);
+            form->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
+        }
+        return form;
+    }
+    // Enters a service through the picker and saves the line.
+    void enter(TEditInvoice &form, int procId)
+    {
+        ModalAnswer<TFormSelectService> picker(choose(procId));
+        RunGuarded([&] { form.AddLine(); });
+        ASSERT_EQ(picker.count(), 1);
+        ASSERT_FALSE(picker.count() == 1 && form.findChild<QWidget *>(QStringLiteral("xUseOffer")));
+        const int before = messages.count();
+        form.btnSave->click();
+        ASSERT_EQ(messages.count(), before) << messages.lastText().toStdString();
+        ASSERT_TRUE(waitFor([&] { return form.Lines().State() == DataSetState::Browse; }));
+    }
+    Currency companyMoney(const QString &tsql) const { return moneyOf(value(tsql)); }
+    Currency visitNet() const
+    {
+        return companyMoney(QStringLiteral("Select Sum(Total_Cost - Co_disc) From Bills_a Where Bill_type = 2 And "
+                                           "Deleted = 0"));
+    }
+};
+
+TEST_F(CompanyInvoice, CheckFiveThroughTheWindow)
+{
+    TEditInvoice *form = openCompany();
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->xCompany->text(), QStringLiteral("Tawuniya")) << "the insurer's English name in English";
+    EXPECT_EQ(form->xContract->text(), QStringLiteral("Noor contract"));
+    EXPECT_EQ(form->xClass->text(), QStringLiteral("Class A"));
+    EXPECT_EQ(form->xCardId->text(), QStringLiteral("M-55"));
+
+    // The first service: the contract's price, the bear shown once saved.
+    {
+        ModalAnswer<TFormSelectService> picker(choose(Listed200));
+        RunGuarded([&] { form->AddLine(); });
+        ASSERT_EQ(picker.count(), 1);
+    }
+    EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Unit_price")).AsCurrency(), Currency(180));
+    EXPECT_TRUE(form->Lines().FieldByName(QStringLiteral("Bear")).IsNull()) << "no bear while the line is entered";
+    form->btnSave->click();
+    ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    const int bill = form->State().storedHeader.billId;
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Co_disc From Bills_b Where Proc_id = 950")), Currency(144));
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(14));
+    EXPECT_EQ(headerMoney(bill, "Total_Cost"), Currency()) << "a company invoice is not of bill type 1";
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Total_Cost From Bills_a Where Bill_type = 2")), Currency(194));
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Co_disc From Bills_a Where Bill_type = 2")), Currency(144));
+    EXPECT_EQ(patientLedger(Patient).first, Currency(50));
+    EXPECT_EQ(form->xNetCost->text(), QStringLiteral("50.00")) << "Total Bear";
+    EXPECT_EQ(form->xCo_disc->text(), QStringLiteral("144.00"));
+    ASSERT_TRUE(form->Lines().Locate(QStringLiteral("Proc_id"), Listed200));
+    EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Bear")).AsCurrency(), Currency(36));
+
+    // A second service of 90 takes the complement's place.
+    ASSERT_NO_FATAL_FAILURE(enter(*form, Listed100));
+    EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id < 0")), 0);
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Co_disc From Bills_b Where Proc_id = 951")), Currency(76));
+    EXPECT_EQ(visitNet(), Currency(50));
+    EXPECT_EQ(patientLedger(Patient).first, Currency(50));
+    EXPECT_EQ(patientBalance(Patient), Currency(50));
+    EXPECT_EQ(form->xNetCost->text(), QStringLiteral("50.00"));
+}
+
+TEST_F(CompanyInvoice, FirstPaymentUpToTheBearAndTheReceiptWithTheContract)
+{
+    TEditInvoice *form = openCompany();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(enter(*form, Listed200));
+    form->Header().Edit();
+    form->Header().FieldByName(QStringLiteral("Amount")).SetAsCurrency(Currency(51));
+    form->btnSave->click();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("The amount paid is greater than required amount."));
+    EXPECT_EQ(count(QStringLiteral("Vouchers")), 0);
+    form->Header().FieldByName(QStringLiteral("Amount")).SetAsCurrency(Currency(50));
+    form->btnSave->click();
+    ASSERT_EQ(messages.count(), 1) << messages.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("Select Trans_type From Vouchers")).toInt(), 0);
+    EXPECT_EQ(patientLedger(Patient), std::make_pair(Currency(50), Currency(50)));
+    EXPECT_EQ(cashLedger().first, Currency(50));
+    EXPECT_TRUE(calls.contains(QStringLiteral("PrintRep503Voucher 1|1|3|0"))) << calls.join(u',').toStdString();
+    form->btnPrint->click();
+    EXPECT_EQ(calls.last(), QStringLiteral("PrintRep503Voucher 1|1|3|0"));
+}
+
+TEST_F(CompanyInvoice, LinesAreEnteredNeverChangedAndDeletedOnlyToday)
+{
+    TEditInvoice *form = openCompany();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(enter(*form, Listed200));
+    ASSERT_NO_FATAL_FAILURE(enter(*form, Listed100));
+    const int bill = form->State().storedHeader.billId;
+
+    // A saved line's quantity refuses to go into edit.
+    ASSERT_TRUE(form->Lines().Locate(QStringLiteral("Proc_id"), Listed100));
+    EXPECT_FALSE(form->CompanyState().ColumnEditable(CoColQty, form->CompanyState().line));
+    EXPECT_FALSE(RunGuarded([&] { form->Lines().Edit(); }));
+    EXPECT_EQ(form->Lines().State(), DataSetState::Browse);
+
+    // The complement line is never deleted by hand; a real one after a question.
+    messages.queueAnswer(MessageButton::No);
+    form->btnDelete->click();
+    EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Bill_type = 2")), 2) << "No keeps the line";
+    messages.queueAnswer(MessageButton::Yes);
+    ASSERT_TRUE(form->Lines().Locate(QStringLiteral("Proc_id"), Listed200));
+    form->btnDelete->click();
+    EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = 950")), 0);
+    // 90 alone: bear 18, the company 72 and a complement of 32.
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Co_disc From Bills_b Where Proc_id = 951")), Currency(72));
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(32));
+    EXPECT_EQ(visitNet(), Currency(50));
+    ASSERT_TRUE(form->Lines().Locate(QStringLiteral("Proc_id"), -1));
+    const int asked = messages.count();
+    form->btnDelete->click();
+    EXPECT_EQ(messages.count(), asked) << "the complement is refused without a word";
+    EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = -1")), 1);
+
+    // Yesterday's invoice gives up nothing.
+    run(QStringLiteral("Update Bills_a Set Bill_date = %1 Where Bill_type = 2")
+            .arg(today.addDays(-1).toString(QStringLiteral("yyyyMMdd"))));
+    TEditInvoice *old = openCompany(bill);
+    ASSERT_TRUE(old);
+    ASSERT_TRUE(old->Lines().Locate(QStringLiteral("Proc_id"), Listed100));
+    old->btnDelete->click();
+    EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = 951")), 1);
+}
+
+TEST_F(CompanyInvoice, AServiceWithoutTermsIsRefused)
+{
+    TEditInvoice *form = openCompany();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(enter(*form, Listed200));
+    ModalAnswer<TFormSelectService> picker(choose(Unlisted));
+    RunGuarded([&] { form->AddLine(); });
+    ASSERT_GE(messages.count(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("This service has no terms under the patient's contract class."));
+    EXPECT_NE(form->Lines().FieldByName(QStringLiteral("Unit_price")).AsCurrency(), Currency(180))
+        << "the previous service's price is not kept";
+    EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = 952")), 0);
+}
+
+TEST_F(CompanyInvoice, TheOpenProcedureByNameAndTheCloseRule)
+{
+    RegisterBillingCommands();
+    RegisterCommand(QStringLiteral("ShowLastPatientInfo"), CommandProc([] {}));
+    ASSERT_TRUE(CommandRegistered(QStringLiteral("ShowEditInvoice")));
+    const int before = QApplication::topLevelWidgets().size();
+    RunCommand(QStringLiteral("ShowEditInvoice"), QStringLiteral("0|3|4|%1").arg(Patient));
+    QApplication::processEvents();
+    TEditInvoice *form = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = dynamic_cast<TEditInvoice *>(w))
+            form = f;
+    ASSERT_TRUE(form) << before;
+    forms << form;
+    EXPECT_EQ(form->ContractInfo().Contract_id, 3);
+
+    // Paid 50 and emptied of its service: closing returns the 50 and voids it.
+    form->Header().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(Doctor);
+    form->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
+    ASSERT_NO_FATAL_FAILURE(enter(*form, Listed200));
+    form->Header().Edit();
+    form->Header().FieldByName(QStringLiteral("Amount")).SetAsCurrency(Currency(50));
+    form->btnSave->click();
+    messages.queueAnswer(MessageButton::Yes);
+    ASSERT_TRUE(form->Lines().Locate(QStringLiteral("Proc_id"), Listed200));
+    form->btnDelete->click();
+    EXPECT_EQ(messages.lastText(), QStringLiteral("The credit amount becomes greatter than the total cost."));
+    EXPECT_TRUE(closeWindow(form));
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Debits From Vouchers Where Trans_type = 1")), Currency(50));
+    EXPECT_EQ(companyMoney(QStringLiteral("Select Amount From Bills_a Where Bill_type = 2")), Currency());
+    EXPECT_TRUE(value(QStringLiteral("Select Deleted From Bills_a Where Bill_type = 2")).toBool());
+    EXPECT_EQ(patientBalance(Patient), Currency());
+}
+
+TEST_F(CompanyInvoice, ThePatientComesFromTheContractedPatientPicker)
+{
+    RegisterPatientsCommands();
+    ASSERT_TRUE(CommandRegistered(QStringLiteral("SelectContractedPatient")));
+    // Nothing chosen: nothing opens.
+    {
+        ModalAnswer<TCompanyCustSelectForm> cancel([](TCompanyCustSelectForm &picker) { picker.reject(); });
+        ShowEditInvoice(0, 0, 0, QString(), Currency());
+        ASSERT_EQ(cancel.count(), 1);
+    }
+    for (QWidget *w : QApplication::allWidgets())
+        ASSERT_FALSE(dynamic_cast<TEditInvoice *>(w));
+
+    ModalAnswer<TCompanyCustSelectForm> choose([](TCompanyCustSelectForm &picker) {
+        picker.cbContract->setData(QStringLiteral("3"));
+        picker.ContractChanged();
+        picker.cbClass->setData(QStringLiteral("4"));
+        picker.ClassChanged();
+        picker.btnSelect->click();
+    });
+    ShowEditInvoice(0, 0, 0, QString(), Currency());
+    ASSERT_EQ(choose.count(), 1);
+    TEditInvoice *form = nullptr;
+    for (QWidget *w : QApplication::allWidgets())
+        if (auto *f = dynamic_cast<TEditInvoice *>(w))
+            form = f;
+    ASSERT_TRUE(form) << messages.lastText().toStdString();
+    forms << form;
+    EXPECT_EQ(form->ContractInfo().Cust_id, Currency(Patient));
+    EXPECT_EQ(form->xContract->text(), QStringLiteral("Noor contract"));
+    EXPECT_EQ(form->xCardId->text(), QStringLiteral("M-55"));
+    EXPECT_EQ(form->Header().FieldByName(QStringLiteral("Contract_class_id")).AsInteger(), 4);
+}
+
+TEST_F(CompanyInvoice, ScreenshotsInBothLanguages)
+{
+    ToolkitStart::run();
+    QImage shots[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        run(QStringLiteral("Delete From Bills_b; Delete From Bills_a; Delete From Vouchers; Delete From Cust_ledger"));
+        TEditInvoice *form = openCompany();
+        ASSERT_TRUE(form);
+        ASSERT_NO_FATAL_FAILURE(enter(*form, Listed200));
+        ASSERT_NO_FATAL_FAILURE(enter(*form, Listed100));
+        form->resize(1000, 640);
+        QApplication::processEvents();
+        EXPECT_EQ(form->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
+        EXPECT_EQ(form->xNetCost->text(), QStringLiteral("50.00"));
+        if (arabic) {
+            EXPECT_EQ(form->xCompany->text(), QStringLiteral("التعاونية"));
+            const QList<quint32> glyphs = testsupport::rightToLeftGlyphs(form->xCompany->text(), form->xCompany->font());
+            ASSERT_FALSE(glyphs.isEmpty());
+            EXPECT_FALSE(glyphs.contains(0u));
+        }
+        shots[arabic] = form->grab().toImage();
+        EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
+                                       + QStringLiteral("/Edit_Invoice-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    EXPECT_NE(shots[0], shots[1]);
+}
+
+} // namespace
