@@ -4,6 +4,7 @@
 #include "client/core/CommandRegistry.h"
 #include "client/diagnostics/AnalysisFrontDesk.h"
 #include "client/diagnostics/AnalysisWaitingList.h"
+#include "client/diagnostics/Company_Claim.h"
 #include "client/diagnostics/Dental_Lab_list.h"
 #include "client/diagnostics/Dental_Technical.h"
 #include "client/diagnostics/Dental_Trans.h"
@@ -82,4 +83,8 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Rep_424"), QStringLiteral("Analysis for a specific day"), QStringLiteral("التحاليل ليوم معين"));
     RegisterCommand(QStringLiteral("ShowAnalysisFrontDesk"), &ShowAnalysisFrontDesk);
     RegisterCommand(QStringLiteral("ShowAnalysisWaitingList"), &ShowAnalysisWaitingList);
+
+    AddScreen(QStringLiteral("Company_Claim"), QStringLiteral("Company Claims"), QStringLiteral("مطالبات الشركات"));
+    RegisterCommand(QStringLiteral("ShowCompanyClaim"), &ShowCompanyClaim);
+    RegisterCommand(QStringLiteral("CompanyClaimForm"), &ShowCompanyClaim);
 }

@@ -1,0 +1,15 @@
+// The client's calls of the server class TCompanyClaimService: a claim saved
+// with the stamps on its invoices, or deleted with their release, each one
+// transaction on the server. Each answers the service's ClaimAnswer: ok()
+// with the claim's number and the invoices it stamps, or the refusal to show
+// (ClaimAnswerText). A call that does not come back raises RemoteCallError.
+#pragma once
+
+#include "domain/billing/ClaimRequests.h"
+
+namespace CompanyClaimCalls {
+
+billing::ClaimAnswer SaveClaim(const billing::ClaimSaveRequest &request);
+billing::ClaimAnswer DeleteClaim(int claimId);
+
+} // namespace CompanyClaimCalls

@@ -1,0 +1,32 @@
+// The company claims screen's decisions without a window: the texts of its
+// count label and delete question, the box a refused period puts the focus
+// on, and the numbered messages of its table.
+#pragma once
+
+#include "domain/billing/ClaimPeriodCheck.h"
+
+#include <QString>
+#include <optional>
+
+namespace CompanyClaimRules {
+
+// The form's numbered messages.
+enum Message {
+    MsgCount = 1, // "Record count inside claim="
+    MsgDeleteQuestion = 4, // "Claims bills from date (@1) To date (@2) will deleted."
+    MsgCloseQuestion = 5,
+};
+
+// The count label: a blank, the caption, a blank and the number of invoices
+// stamped with the current claim; a single blank when there is no claim.
+QString CountText(const QString &caption, std::optional<int> count);
+
+// The delete question: the message with "@1" and "@2" the period's dates as
+// plain numbers.
+QString DeleteQuestion(const QString &message, int dateFrom, int dateTo);
+
+// The box a refusal puts the focus on.
+enum class ClaimBox { Contract, ClaimDate, DateFrom, DateTo };
+ClaimBox FocusOf(billing::ClaimPeriodFault fault);
+
+} // namespace CompanyClaimRules
