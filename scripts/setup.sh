@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev libgl-dev
   libsqlite3-dev libqrencode-dev zlib1g-dev
+  libxlsxwriter-dev # the report's workbook export writes .xlsx through it
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core
   poppler-utils zbar-tools xvfb xauth

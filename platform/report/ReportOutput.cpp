@@ -103,7 +103,13 @@ bool writePdf(const PreparedReport &report, const QString &path, QString &error)
 
 bool writeWorkbook(const PreparedReport &report, const QString &path, QString &error)
 {
-    return saveFile(path, XlsxWriter::workbook(ReportSheet::build(report)), error);
+    QByteArray xlsx;
+    QString reason;
+    if (!XlsxWriter::workbook(ReportSheet::build(report), xlsx, reason)) {
+        error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(path), reason);
+        return false;
+    }
+    return saveFile(path, xlsx, error);
 }
 
 bool writeSpreadsheet(const PreparedReport &report, const QString &path, QString &error)

@@ -1,23 +1,31 @@
-// Writes a report sheet as an Office Open XML workbook (.xlsx): one
-// worksheet, shared strings, styles with the report's number and date
-// formats, bold rows, merged cells for texts across several columns, and the
-// sheet read right to left when the report is. Money goes in as its exact
-// decimal text, never through a floating number.
+// Writes a report sheet as an Office Open XML workbook (.xlsx) through
+// libxlsxwriter: one worksheet, the report's number and date formats, bold
+// rows, merged cells for texts across several columns, text colours, column
+// widths, and the sheet read right to left when the report is.
 #pragma once
 
 #include "ReportSheet.h"
 
 #include <QByteArray>
+#include <optional>
 
 namespace XlsxWriter {
 
-QByteArray workbook(const ReportSheet::Sheet &sheet);
+// The whole file in `out`; false with `error` set when the library could not
+// build it (a temporary file that cannot be written, a sheet past the
+// format's last row).
+bool workbook(const ReportSheet::Sheet &sheet, QByteArray &out, QString &error);
 
-// What a cell holds in the file: a number (its text in the file and its
-// format) or, when `number` is empty, the text.
+// What a cell holds in the file: a number under a format or, without a
+// number, the text the report shows.
+//
+// Money goes in as the floating number nearest its exact decimal (the one a
+// person typing the amount gets), which reads back as that amount to the
+// fourth decimal; an amount of more than fifteen digits, which no floating
+// number holds to the fourth decimal, stays the report's text.
 struct CellContent
 {
-    QString number;       // "12.345", "45356", "0.458333333333333"
+    std::optional<double> number;
     QString numberFormat; // "#,##0.00", "dd/mm/yyyy"; empty: general
 };
 CellContent contentOf(const ReportSheet::Cell &cell);
@@ -27,7 +35,8 @@ CellContent contentOf(const ReportSheet::Cell &cell);
 QString numberFormat(const QString &reportPattern);
 QString dateFormat(const QString &reportPattern);
 
-// "A", "Z", "AA" for columns 0, 25, 26.
-QString columnName(int column);
+// A name a workbook accepts for a sheet: at most 31 characters, none of
+// []:*?/\, no apostrophe at either end; "Report" when nothing is left.
+QString sheetName(const QString &name);
 
 } // namespace XlsxWriter

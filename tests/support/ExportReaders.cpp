@@ -4,6 +4,7 @@
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <cctype>
+#include <cmath>
 #include <zlib.h>
 
 namespace testsupport {
@@ -160,6 +161,24 @@ bool unzip(const QByteArray &a, std::map<QString, QByteArray> &entries, QString 
         entries[name] = content;
     }
     return true;
+}
+
+std::optional<Currency> SheetCell::money() const
+{
+    bool ok = false;
+    const double d = value.toDouble(&ok);
+    if (!number || !ok || !qIsFinite(d) || std::abs(d) >= 1e15)
+        return std::nullopt;
+    const Currency c = Currency::fromRaw(std::llround(d * double(Currency::Scale)));
+    if (c.toDouble() != d)
+        return std::nullopt;
+    return c;
+}
+
+int SheetCell::secondsOfDay() const
+{
+    const double serial = value.toDouble();
+    return int(std::llround((serial - std::floor(serial)) * 86400)) % 86400;
 }
 
 const SheetCell *WorkbookSheet::cell(int row, int column) const

@@ -4,10 +4,13 @@
 // direction, and the plain text of a rich-text document.
 #pragma once
 
+#include "platform/base/Currency.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <optional>
 
 namespace testsupport {
 
@@ -22,6 +25,13 @@ struct SheetCell
     QString numberFormat; // the format code of its style ("General" when none)
     bool bold = false;
     QString fontColor; // ARGB, "FF000000"
+
+    // The amount a numeric cell holds: the four-decimal amount whose nearest
+    // floating number the cell holds exactly; none for a text cell or a
+    // number that is no such amount (0.10001, 0.1 + 0.2 as a float sums it).
+    std::optional<Currency> money() const;
+    // The seconds past midnight of a date or time cell.
+    int secondsOfDay() const;
 };
 
 struct WorkbookSheet

@@ -252,7 +252,7 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
                 ASSERT_NE(c, nullptr) << row << " " << money;
                 EXPECT_TRUE(c->number);
                 EXPECT_EQ(c->numberFormat, QStringLiteral("#,##0.00"));
-                const auto value = Currency::parse(c->value);
+                const auto value = c->money();
                 ASSERT_TRUE(value) << c->value.toStdString();
                 const testsupport::SheetCell *status = sheet.cell(row, Status);
                 if (!status || status->value != voided)
@@ -263,12 +263,12 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         EXPECT_EQ(sheet.cell(billRows[0], Date)->value, QStringLiteral("45356")); // 5 March 2024
         const int e = billRows.back();
         EXPECT_EQ(sheet.cell(e, Bill)->value, QStringLiteral("4"));
-        const Currency total = *Currency::parse(sheet.cell(e, Total)->value);
-        const Currency pat = *Currency::parse(sheet.cell(e, PatDisc)->value);
-        const Currency co = *Currency::parse(sheet.cell(e, CoDisc)->value);
-        EXPECT_EQ(sheet.cell(e, Total)->value, QStringLiteral("0.3"));
+        const Currency total = sheet.cell(e, Total)->money().value_or(Currency());
+        const Currency pat = sheet.cell(e, PatDisc)->money().value_or(Currency());
+        const Currency co = sheet.cell(e, CoDisc)->money().value_or(Currency());
+        EXPECT_EQ(total, Currency::parse(QStringLiteral("0.3")));
         EXPECT_EQ(total - pat - co, Currency());
-        EXPECT_EQ(sheet.cell(e, NetCost)->value, QStringLiteral("0"));
+        EXPECT_EQ(sheet.cell(e, NetCost)->money(), Currency());
 
         // The totals row: bold numbers, the sums of the rows that are not voided.
         const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة") : QStringLiteral("Total without voided bills"));
@@ -280,8 +280,8 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
             const testsupport::SheetCell *c = sheet.cell(totals, x.column);
             ASSERT_NE(c, nullptr);
             EXPECT_TRUE(c->number && c->bold);
-            EXPECT_EQ(c->value, QLatin1String(x.value));
-            EXPECT_EQ(*Currency::parse(c->value), sums[x.column]);
+            EXPECT_EQ(c->money(), Currency::parse(QString::fromLatin1(x.value)));
+            EXPECT_EQ(c->money(), sums[x.column]);
         }
 
         // The rich text: the captions in reading order, the figures and the totals.

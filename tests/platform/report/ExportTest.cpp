@@ -10,7 +10,6 @@
 #include "platform/report/ReportOutput.h"
 #include "platform/report/RtfWriter.h"
 #include "platform/report/XlsxWriter.h"
-#include "platform/report/ZipWriter.h"
 #include "support/ExportReaders.h"
 #include "support/TestSupport.h"
 
@@ -127,8 +126,7 @@ TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
 
     // Bill 1: a number, a date and a time under the report's formats, money exact.
     struct Expect { int column; const char *value; const char *format; };
-    const Expect first[] = {{0, "1", "General"}, {1, "45356", "dd/mm/yyyy"}, {2, "0.458333333333333", "hh:mm"},
-                            {4, "0.1", "#,##0.00"}};
+    const Expect first[] = {{0, "1", "General"}, {1, "45356", "dd/mm/yyyy"}, {4, "0.1", "#,##0.00"}};
     for (const Expect &e : first) {
         SCOPED_TRACE(e.column);
         const testsupport::SheetCell *c = s.cell(4, e.column);
@@ -138,16 +136,25 @@ TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
         EXPECT_EQ(c->numberFormat, QLatin1String(e.format));
         EXPECT_FALSE(c->bold);
     }
+    // Times of day: 11:00 and 09:05, as fractions of a day.
+    const struct { int row; int seconds; } times[] = {{4, 11 * 3600}, {6, 9 * 3600 + 5 * 60}};
+    for (const auto &t : times) {
+        const testsupport::SheetCell *c = s.cell(t.row, 2);
+        ASSERT_NE(c, nullptr);
+        EXPECT_TRUE(c->number);
+        EXPECT_EQ(c->numberFormat, QStringLiteral("hh:mm"));
+        EXPECT_LT(c->value.toDouble(), 1.0);
+        EXPECT_EQ(c->secondsOfDay(), t.seconds) << c->value.toStdString();
+    }
     EXPECT_EQ(s.cell(4, 3)->value, QStringLiteral("Salem Ali"));
     EXPECT_FALSE(s.cell(4, 3)->number);
     // The voided bill is grey, as printed.
     EXPECT_EQ(s.cell(5, 4)->fontColor, QStringLiteral("FF8C8C8C"));
-    EXPECT_EQ(s.cell(6, 2)->value, QStringLiteral("0.378472222222222")); // 09:05
 
     // 0.1 + 0.2 - 0.3 adds up to exactly 0, in the rows and in the clinic's total.
     Currency sum;
     for (int row = 4; row <= 6; ++row)
-        sum += *Currency::parse(s.cell(row, 4)->value);
+        sum += s.cell(row, 4)->money().value_or(Currency::fromUnits(1000));
     EXPECT_EQ(sum, Currency());
     const int dentalTotal = s.findRow(QStringLiteral("Clinic total"));
     ASSERT_EQ(dentalTotal, 7);
@@ -206,46 +213,82 @@ TEST(ReportExport, WorkbookFormatsFollowTheReportFormats)
                           {"dd-mm-yy 'at' hh:nn:ss", "dd-mm-yy \"at\" hh:mm:ss"}, {"d mmm", "d mmm"}};
     for (const Case &c : dates)
         EXPECT_EQ(XlsxWriter::dateFormat(QString::fromUtf8(c.report)), QString::fromUtf8(c.workbook)) << c.report;
-    EXPECT_EQ(XlsxWriter::columnName(0), QStringLiteral("A"));
-    EXPECT_EQ(XlsxWriter::columnName(25), QStringLiteral("Z"));
-    EXPECT_EQ(XlsxWriter::columnName(26), QStringLiteral("AA"));
-    EXPECT_EQ(XlsxWriter::columnName(701), QStringLiteral("ZZ"));
-    EXPECT_EQ(XlsxWriter::columnName(702), QStringLiteral("AAA"));
+    const Case sheets[] = {{"Clinic bills", "Clinic bills"}, {"a/b:c*?[d]\\e", "abcde"}, {"'quoted'", "quoted"},
+                           {"???", "Report"}, {"A name that is longer than thirty-one", "A name that is longer than thir"}};
+    for (const Case &c : sheets)
+        EXPECT_EQ(XlsxWriter::sheetName(QString::fromUtf8(c.report)), QString::fromUtf8(c.workbook)) << c.report;
 
     // A text around an expression, a value the date format cannot read, an
     // integer that is no date: each as the report shows it.
     ReportSheet::Cell text;
     text.text = QStringLiteral("Total: 5");
-    EXPECT_TRUE(XlsxWriter::contentOf(text).number.isEmpty());
+    EXPECT_FALSE(XlsxWriter::contentOf(text).number);
     ReportSheet::Cell noDay;
     noDay.value = ReportValue(qint64(20241399));
     noDay.format = QStringLiteral("dd/mm/yyyy");
-    EXPECT_TRUE(XlsxWriter::contentOf(noDay).number.isEmpty());
+    EXPECT_FALSE(XlsxWriter::contentOf(noDay).number);
     ReportSheet::Cell minus;
     minus.value = ReportValue(-Currency::fromRaw(5));
     minus.format = QStringLiteral("#,##0.00");
-    EXPECT_EQ(XlsxWriter::contentOf(minus).number, QStringLiteral("-0.0005"));
+    EXPECT_EQ(XlsxWriter::contentOf(minus).number, -0.0005);
 }
 
-TEST(ReportExport, ZipEntriesAreDeflatedWithTheirChecksums)
+// Amounts whose decimals no floating number holds, the smallest fraction and
+// the largest a floating number keeps to the fourth decimal: each reads back
+// as itself, and the total as the exact sum.
+TEST(ReportExport, WorkbookMoneyReadsBackAsTheSameAmounts)
 {
-    EXPECT_EQ(ZipWriter::crc32("123456789"), 0xCBF43926u); // the check value of CRC-32
-    ZipWriter zip;
-    QByteArray big;
-    for (int i = 0; i < 2000; ++i)
-        big += "<row r=\"" + QByteArray::number(i) + "\"/>";
-    zip.add(QStringLiteral("a/big.xml"), big);
-    zip.add(QStringLiteral("empty"), QByteArray());
-    zip.add(QStringLiteral("عربي.txt"), QStringLiteral("نص").toUtf8());
-    const QByteArray archive = zip.archive();
-    EXPECT_LT(archive.size(), big.size() / 4); // deflated
-    std::map<QString, QByteArray> entries;
+    const char *const amounts[] = {"9.2", "5.55", "0.3", "-0.1", "0.0001", "1234567.8901", "-47.0399", "99999999999.9999", "-99999999000"};
+    MemoryDataSource db({{QStringLiteral("Amount"), FT::Money}});
+    Currency sum;
+    for (const char *a : amounts) {
+        const Currency c = *Currency::parse(QString::fromLatin1(a));
+        db.addRow({c});
+        sum += c;
+    }
+    const QByteArray layout = R"({
+      "kind": "table", "name": "Amounts", "page": {"width": 210, "height": 297, "margins": [10, 10, 10, 10]},
+      "dataset": "db",
+      "columns": [{"caption": "Amount", "field": "Amount", "format": "#,##0.00", "align": "end", "total": "sum", "width": 40}],
+      "totalCaption": "Total"
+    })";
+    testsupport::TempHome home;
+    Report rep;
+    ASSERT_TRUE(rep.loadFromText(layout, ReportLanguage::English, QStringLiteral("amounts"))) << rep.errorText().toStdString();
+    rep.setDataset(QStringLiteral("db"), &db);
+    ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
+    const QString path = home.file(QStringLiteral("amounts.xlsx"));
+    ASSERT_TRUE(rep.exportWorkbook(path)) << rep.errorText().toStdString();
+    WorkbookSheet s;
     QString error;
-    ASSERT_TRUE(testsupport::unzip(archive, entries, error)) << error.toStdString();
-    ASSERT_EQ(entries.size(), 3u);
-    EXPECT_EQ(entries[QStringLiteral("a/big.xml")], big);
-    EXPECT_TRUE(entries[QStringLiteral("empty")].isEmpty());
-    EXPECT_EQ(QString::fromUtf8(entries[QStringLiteral("عربي.txt")]), QStringLiteral("نص"));
+    ASSERT_TRUE(testsupport::readWorkbook(path, s, error)) << error.toStdString();
+
+    std::vector<const testsupport::SheetCell *> cells;
+    QStringList shown;
+    for (const auto &[row, columns] : s.rows) {
+        shown << s.rowValues(row).join(u'|');
+        for (const auto &[column, c] : columns) {
+            if (c.number)
+                cells.push_back(&c);
+        }
+    }
+    ASSERT_EQ(cells.size(), std::size(amounts) + 1) << shown.join(u'\n').toStdString(); // each amount and the total
+    for (size_t i = 0; i < std::size(amounts); ++i) {
+        SCOPED_TRACE(amounts[i]);
+        EXPECT_EQ(cells[i]->money(), Currency::parse(QString::fromLatin1(amounts[i]))) << cells[i]->value.toStdString();
+        EXPECT_EQ(cells[i]->numberFormat, QStringLiteral("#,##0.00"));
+    }
+    EXPECT_EQ(cells.back()->money(), sum) << cells.back()->value.toStdString();
+    EXPECT_TRUE(cells.back()->bold);
+
+    // Past fifteen digits a floating number loses the fourth decimal: such an
+    // amount stays the text the report shows.
+    ReportSheet::Cell huge;
+    huge.value = ReportValue(*Currency::parse(QStringLiteral("100000000000.0001")));
+    huge.format = QStringLiteral("#,##0.0000");
+    EXPECT_FALSE(XlsxWriter::contentOf(huge).number);
+    huge.value = ReportValue(*Currency::parse(QStringLiteral("-100000000000.0001")));
+    EXPECT_FALSE(XlsxWriter::contentOf(huge).number);
 }
 
 TEST(ReportExport, RichTextHoldsTheFiguresAndArabicInOrderWithAPageBreakPerPage)
