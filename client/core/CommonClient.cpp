@@ -1,5 +1,6 @@
 // The data-access routines over the data module's proxy.
 #include "CommonClient.h"
+#include "QuietDataSetOpen.h"
 
 #include "DataModule.h"
 #include "RemoteCallError.h"
@@ -91,19 +92,28 @@ void OpenRemoteDataSet(ClientDataSet *&dataSet, const QString &providerName, con
         applicationDataSets().push_back(std::make_unique<ClientDataSet>());
         dataSet = applicationDataSets().back().get();
     }
+    QString error;
+    if (!OpenRemoteDataSetQuietly(*dataSet, providerName, sql, error))
+        ShowError(QStringLiteral("Error: ") + error);
+}
+
+bool OpenRemoteDataSetQuietly(ClientDataSet &dataSet, const QString &providerName, const QString &sql, QString &error)
+{
     try {
-        dataSet->Close();
+        dataSet.Close();
         if (DM)
-            dataSet->SetRemoteServer(&DM->ProviderConnection());
-        dataSet->SetProviderName(providerName);
+            dataSet.SetRemoteServer(&DM->ProviderConnection());
+        dataSet.SetProviderName(providerName);
         methodAdmin().SetProviderSQLEncr(letters(providerName), urlLetters(sql), QString());
-        dataSet->Open();
+        dataSet.Open();
+        return true;
     } catch (const std::exception &e) {
-        ShowError(QStringLiteral("Error: ") + reasonOf(e));
+        error = reasonOf(e);
         try {
-            dataSet->Close();
+            dataSet.Close();
         } catch (const std::exception &) {
         }
+        return false;
     }
 }
 

@@ -179,6 +179,8 @@ void TReportDialog::focusOnOkPress(QWidget *control)
 TReportDateRange *TReportDialog::addDateRange(const QString &captionE, const QString &captionA)
 {
     DateRange = new TReportDateRange(this);
+    // Wide enough for two dates.
+    DateRange->setMinimumWidth(DateRange->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000  00/00/0000")) + 48);
     addRow(Captioned<TvelLabel>(this, captionE, captionA), DateRange);
     m_firstInput = DateRange;
     return DateRange;
@@ -251,10 +253,17 @@ TqalLookupCombo *TReportDialog::addClinicList()
 
 TvelCheckBox *TReportDialog::addClinicCheckBox(TqalLookupCombo *clinics, int messageId)
 {
-    TvelCheckBox *box = addCheckBox(QStringLiteral("cbClinic"), QStringLiteral("Clinic"), QStringLiteral("العيادة"), clinics);
+    return addLookupCheckBox(QStringLiteral("cbClinic"), QStringLiteral("Clinic"), QStringLiteral("العيادة"), clinics,
+                             messageId);
+}
+
+TvelCheckBox *TReportDialog::addLookupCheckBox(const QString &name, const QString &captionE, const QString &captionA,
+                                               TqalLookupCombo *lookup, int messageId)
+{
+    TvelCheckBox *box = addCheckBox(name, captionE, captionA, lookup);
     box->setChecked(false);
-    clinics->setEnabled(false);
-    checkLookupChosenWhenChecked(box, clinics, messageId);
+    lookup->setEnabled(false);
+    checkLookupChosenWhenChecked(box, lookup, messageId);
     return box;
 }
 

@@ -115,6 +115,9 @@ protected:
     // (the list disabled); while it is checked a clinic must be chosen, else
     // message `messageId`.
     TvelCheckBox *addClinicCheckBox(TqalLookupCombo *clinics, int messageId);
+    // The same for any lookup box: the box `name` in its caption's place.
+    TvelCheckBox *addLookupCheckBox(const QString &name, const QString &captionE, const QString &captionA,
+                                    TqalLookupCombo *lookup, int messageId);
     TReportPatientKind *addPatientKind();
 
     // Checks, run in the order added.

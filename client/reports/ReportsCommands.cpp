@@ -17,16 +17,22 @@
 #include "client/reports/Rep_413.h"
 #include "client/reports/Rep_414.h"
 #include "client/reports/Rep_415.h"
+#include "client/reports/Rep_416.h"
+#include "client/reports/Rep_417.h"
 #include "client/reports/Rep_418b.h"
 #include "client/reports/Rep_419.h"
 #include "client/reports/Rep_420.h"
+#include "client/reports/Rep_426.h"
 #include "client/reports/Rep_429.h"
 #include "client/reports/Rep_430.h"
 #include "client/reports/Rep_432.h"
 #include "client/reports/Rep_435.h"
 #include "client/reports/Rep_436.h"
+#include "client/reports/Rep_437.h"
 #include "client/reports/Rep_443.h"
 #include "client/reports/Rep_445.h"
+#include "client/reports/Rep_447.h"
+#include "client/reports/Rep_448.h"
 #include "client/reports/Rep_451.h"
 #include "client/reports/Rep_459.h"
 #include "client/reports/Rep_507.h"
@@ -130,4 +136,12 @@ void RegisterReportsEntries()
     RegisterReportEntry(QStringLiteral("Printrep451"), ReportEntryKind::Dialog, &PrintRep451);
     RegisterReportEntry(QStringLiteral("PrintRep459"), ReportEntryKind::Dialog, &PrintRep459);
     RegisterReportEntry(QStringLiteral("PrintRep509"), ReportEntryKind::Dialog, &PrintRep509);
+
+    // The comparison, statistical and cross-table reports.
+    RegisterReportEntry(QStringLiteral("PrintRep417"), ReportEntryKind::Dialog, &PrintRep417);
+    RegisterReportEntry(QStringLiteral("PrintRep416"), ReportEntryKind::Dialog, &PrintRep416);
+    RegisterReportEntry(QStringLiteral("PrintRep426"), ReportEntryKind::Dialog, &PrintRep426);
+    RegisterReportEntry(QStringLiteral("PrintRep437"), ReportEntryKind::Dialog, &PrintRep437);
+    RegisterReportEntry(QStringLiteral("PrintRep448"), ReportEntryKind::Dialog, &PrintRep448);
+    RegisterReportEntry(QStringLiteral("PrintRep447"), ReportEntryKind::Dialog, &PrintRep447);
 }
