@@ -255,12 +255,14 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
     if (o.rightToLeft)
         std::reverse(bars.begin(), bars.end());
 
+    const size_t firstPart = page.items.size();
     PageItem axis;
     axis.kind = PageItem::Kind::Line;
     axis.name = o.name + QStringLiteral(".axis");
     const double labelHeight = 5, valueHeight = 4;
     const QRectF plot(r.left(), r.top() + valueHeight, r.width(), r.height() - labelHeight - valueHeight);
     axis.rect = QRectF(plot.bottomLeft(), plot.bottomRight());
+    axis.chart = int(firstPart) + 1;
     page.items.push_back(axis);
     if (bars.empty())
         return true;
@@ -289,5 +291,7 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
         value.align = ReportObject::HAlign::Center;
         page.items.push_back(value);
     }
+    for (size_t i = firstPart; i < page.items.size(); ++i)
+        page.items[i].chart = int(firstPart) + 1;
     return true;
 }

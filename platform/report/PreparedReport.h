@@ -24,6 +24,9 @@ struct PageItem
     QString format;
     // The kind of band that printed the item.
     ReportBand::Type band = ReportBand::Type::MasterData;
+    // Not 0: the item is a part of a bar chart (axis, bar, label, value); the
+    // parts of one printed chart share the number, unique on the page.
+    int chart = 0;
     ReportFont font;
     QColor color = Qt::black;
     ReportObject::HAlign align = ReportObject::HAlign::Left;

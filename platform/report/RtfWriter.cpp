@@ -1,15 +1,19 @@
 #include "RtfWriter.h"
 
 #include "PageLines.h"
+#include "ReportOutput.h"
 
 #include <QBuffer>
 #include <QColor>
+#include <map>
 
 namespace RtfWriter {
 
 namespace {
 
 constexpr double TwipsPerMm = 1440 / 25.4;
+constexpr double EmuPerMm = 36000;       // drawing objects' line widths
+constexpr double ChartPixelsPerMm = 8;   // about 200 dots an inch
 
 int twips(double mm)
 {
@@ -129,6 +133,113 @@ QByteArray cellBorders(const PageItem &item)
     return out;
 }
 
+// A chart's parts (axis, bars, labels, values) drawn as one picture where
+// the chart stood; other items as they are.
+PreparedPage withChartsAsPictures(const PreparedPage &pg)
+{
+    PreparedPage out;
+    out.size = pg.size;
+    std::map<int, size_t> pictureOf; // chart number -> index in out.items
+    std::map<int, std::vector<const PageItem *>> parts;
+    for (const PageItem &i : pg.items) {
+        if (i.chart == 0) {
+            out.items.push_back(i);
+            continue;
+        }
+        if (!pictureOf.count(i.chart)) {
+            pictureOf[i.chart] = out.items.size();
+            PageItem picture;
+            picture.kind = PageItem::Kind::Image;
+            picture.name = i.name;
+            picture.band = i.band;
+            picture.rect = i.rect.normalized();
+            out.items.push_back(picture);
+        }
+        PageItem &picture = out.items[pictureOf[i.chart]];
+        picture.rect = picture.rect.united(i.rect.normalized());
+        parts[i.chart].push_back(&i);
+    }
+    for (const auto &[chart, index] : pictureOf) {
+        PageItem &picture = out.items[index];
+        PreparedPage drawing;
+        drawing.size = picture.rect.size();
+        for (const PageItem *part : parts[chart]) {
+            drawing.items.push_back(*part);
+            drawing.items.back().rect.translate(-picture.rect.topLeft());
+        }
+        picture.image = ReportOutput::pageImage(drawing, ChartPixelsPerMm);
+    }
+    return out;
+}
+
+// A line or frame of the page as the drawing objects of a word processor,
+// in millimetres of the page.
+struct Shape
+{
+    enum Type { Rectangle = 1, Line = 20 };
+    Type type = Line;
+    QRectF rect;
+    bool flipH = false; // a line from the bottom left to the top right
+    QColor line;        // invalid: not stroked
+    double lineWidth = 0.2;
+    QColor fill;        // invalid: not filled
+};
+
+std::vector<Shape> shapesOf(const PageItem &item)
+{
+    std::vector<Shape> out;
+    if (item.kind == PageItem::Kind::Line) {
+        Shape s;
+        s.rect = item.rect.normalized();
+        const double w = item.rect.width(), h = item.rect.height();
+        s.flipH = w != 0 && h != 0 && (w < 0) != (h < 0);
+        s.line = item.lineColor;
+        s.lineWidth = item.lineWidth;
+        out.push_back(s);
+        return out;
+    }
+    if (item.kind != PageItem::Kind::Rect)
+        return out;
+    const QRectF r = item.rect.normalized();
+    const bool all = item.border[0] && item.border[1] && item.border[2] && item.border[3];
+    if (all || item.fill.isValid()) {
+        Shape s;
+        s.type = Shape::Rectangle;
+        s.rect = r;
+        if (all)
+            s.line = item.lineColor;
+        s.lineWidth = item.lineWidth;
+        s.fill = item.fill;
+        out.push_back(s);
+    }
+    if (!all) {
+        // Some sides only: each a line.
+        const QLineF sides[4] = {{r.topLeft(), r.bottomLeft()}, {r.topLeft(), r.topRight()},
+                                 {r.topRight(), r.bottomRight()}, {r.bottomLeft(), r.bottomRight()}};
+        for (int i = 0; i < 4; ++i) {
+            if (!item.border[i])
+                continue;
+            Shape s;
+            s.rect = QRectF(sides[i].p1(), sides[i].p2());
+            s.line = item.lineColor;
+            s.lineWidth = item.lineWidth;
+            out.push_back(s);
+        }
+    }
+    return out;
+}
+
+// Colours of drawing objects: blue, green and red in one number.
+QByteArray shapeColor(const QColor &c)
+{
+    return number(qint64(c.blue()) << 16 | c.green() << 8 | c.red());
+}
+
+QByteArray property(const char *name, const QByteArray &value)
+{
+    return QByteArray("{\\sp{\\sn ") + name + "}{\\sv " + value + "}}";
+}
+
 class Document
 {
 public:
@@ -144,8 +255,11 @@ public:
             }
         }
         for (size_t p = 0; p < m_report.pages.size(); ++p) {
+            // The break in a paragraph of its own (1 point high): in the
+            // paragraph of a page's first line, a table cell's, it would push
+            // that cell's text down.
             if (p > 0)
-                m_body += "\\page\n";
+                m_body += "\\pard\\plain\\sl-20\\slmult0\\fs2\\page\\par\n";
             page(m_report.pages[p], p == 0);
         }
         QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n";
@@ -165,12 +279,16 @@ private:
         if (first) {
             const bool landscape = pg.size.width() > pg.size.height();
             m_sectionFormat = "\\paperw" + number(twips(pg.size.width())) + "\\paperh" + number(twips(pg.size.height()));
+            // Half the bottom margin: room for a word processor whose lines run
+            // a little taller, so a page's last line (its page number) does not
+            // spill onto a page of its own.
             m_sectionFormat += "\\margl" + number(twips(Margin)) + "\\margr" + number(twips(Margin)) + "\\margt" +
-                number(twips(Margin)) + "\\margb" + number(twips(Margin));
+                number(twips(Margin)) + "\\margb" + number(twips(Margin / 2));
             if (landscape)
                 m_sectionFormat += "\\landscape";
             m_sectionFormat += rtl() ? "\\rtlsect\n" : "\\ltrsect\n";
         }
+        const PreparedPage flat = withChartsAsPictures(pg);
         const auto keep = [](const PageItem &i) {
             switch (i.kind) {
             case PageItem::Kind::Text: return !i.text.isEmpty();
@@ -179,15 +297,64 @@ private:
             default: return false;
             }
         };
+        const std::vector<PageLines::Line> lines = PageLines::lines(flat, rtl(), keep);
+        // Lines and frames float over the text, each anchored to a paragraph
+        // put just before the first line of text that ends below its top.
+        std::vector<std::vector<Shape>> anchored(lines.size() + 1);
+        for (const PageItem &i : flat.items) {
+            for (const Shape &shape : shapesOf(i)) {
+                size_t at = 0;
+                while (at < lines.size() && lines[at].bottom <= shape.rect.top())
+                    ++at;
+                anchored[at].push_back(shape);
+            }
+        }
         double lastBottom = Margin;
-        for (const PageLines::Line &line : PageLines::lines(pg, rtl(), keep)) {
-            const int before = std::max(0, twips(line.top - lastBottom));
+        for (size_t l = 0; l < lines.size(); ++l) {
+            const PageLines::Line &line = lines[l];
+            int before = std::max(0, twips(line.top - lastBottom));
+            if (!anchored[l].empty()) {
+                anchor(anchored[l], lastBottom, before);
+                before = 0;
+            }
             lastBottom = line.bottom;
             if (line.items.size() == 1)
-                paragraph(*line.items.front(), pg, before);
+                paragraph(*line.items.front(), flat, before);
             else
-                tableRow(line, pg, before);
+                tableRow(line, flat, before);
         }
+        if (!anchored.back().empty())
+            anchor(anchored.back(), lastBottom, 0);
+    }
+
+    // A paragraph `height` twips high whose top stands `top` millimetres down
+    // the page, holding the shapes.
+    void anchor(const std::vector<Shape> &shapes, double top, int height)
+    {
+        m_body += "\\pard\\plain\\sl-" + number(std::max(height, 20)) + "\\slmult0\\fs2 ";
+        for (const Shape &s : shapes) {
+            const int y = twips(s.rect.top() - top);
+            m_body += "{\\shp{\\*\\shpinst\\shpleft" + number(twips(s.rect.left())) + "\\shptop" + number(y) +
+                "\\shpright" + number(twips(s.rect.right())) + "\\shpbottom" + number(y + twips(s.rect.height())) +
+                "\\shpfhdr0\\shpbxpage\\shpbypara\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" + number(m_shapes) +
+                "\\shplid" + number(1025 + m_shapes);
+            ++m_shapes;
+            m_body += property("shapeType", number(s.type));
+            m_body += property("posrelh", "1") + property("posrelv", "2");
+            if (s.flipH)
+                m_body += property("fFlipH", "1");
+            m_body += property("fLine", s.line.isValid() ? "1" : "0");
+            if (s.line.isValid()) {
+                m_body += property("lineColor", shapeColor(s.line));
+                m_body += property("lineWidth", number(std::max<qint64>(1, std::llround(s.lineWidth * EmuPerMm))));
+            }
+            m_body += property("fFilled", s.fill.isValid() ? "1" : "0");
+            if (s.fill.isValid())
+                m_body += property("fillColor", shapeColor(s.fill));
+            m_body += property("fBehindDocument", "1");
+            m_body += "}}";
+        }
+        m_body += "\\par\n";
     }
 
     QByteArray content(const PageItem &item)
@@ -202,15 +369,46 @@ private:
     void paragraph(const PageItem &item, const PreparedPage &pg, int spaceBefore)
     {
         PageItem placed = item;
-        if (item.kind != PageItem::Kind::Text) {
-            // A picture or box alone on its line keeps its side of the page.
-            const QRectF r = item.rect.normalized();
-            const double middle = r.center().x();
-            const double third = pg.size.width() / 3;
-            placed.align = middle < third ? ReportObject::HAlign::Left
-                : middle > 2 * third ? ReportObject::HAlign::Right : ReportObject::HAlign::Center;
+        if (item.kind != PageItem::Kind::Text)
+            placed.align = ReportObject::HAlign::Left; // a picture or box from its left edge
+        m_body += paragraphStart(placed, false) + indents(placed, pg) + lineHeight(item) + "\\sb" + number(spaceBefore) + ' ' +
+            content(item) + "\\par\n";
+    }
+
+    // A text of one line is as high as its box (at least as its font), so a
+    // page of the document holds what the report's page did.
+    static QByteArray lineHeight(const PageItem &item)
+    {
+        if (item.kind != PageItem::Kind::Text || item.wordWrap || item.text.contains(u'\n'))
+            return {};
+        const int font = int(std::lround(item.font.size * 20 * 1.2)); // points are 20 twips
+        return "\\sl-" + number(std::max(twips(item.rect.normalized().height()), font)) + "\\slmult0";
+    }
+
+    // A text alone on its line stands where it stood: indented from the page's
+    // margin to its box on the side it is aligned to (a centred text keeps its
+    // centre). The other side stays open, so a word processor whose font runs
+    // wider than the report's does not wrap it.
+    QByteArray indents(const PageItem &item, const PreparedPage &pg) const
+    {
+        const QRectF r = item.rect.normalized();
+        const double left = std::max(0.0, r.left() - m_margin);
+        const double right = std::max(0.0, pg.size.width() - m_margin - r.right());
+        double li = 0, ri = 0;
+        switch (item.align) {
+        case ReportObject::HAlign::Left: li = left; break;
+        case ReportObject::HAlign::Right: ri = right; break;
+        case ReportObject::HAlign::Center:
+            li = std::max(0.0, left - right);
+            ri = std::max(0.0, right - left);
+            break;
         }
-        m_body += paragraphStart(placed, false) + "\\sb" + number(spaceBefore) + ' ' + content(item) + "\\par\n";
+        QByteArray out;
+        if (twips(li) > 0)
+            out += "\\li" + number(twips(li));
+        if (twips(ri) > 0)
+            out += "\\ri" + number(twips(ri));
+        return out;
     }
 
     void tableRow(const PageLines::Line &line, const PreparedPage &pg, int spaceBefore)
@@ -219,7 +417,9 @@ private:
         // A gap above the row: an empty paragraph of that height.
         if (spaceBefore > twips(2))
             m_body += "\\pard\\plain\\sl-" + number(spaceBefore) + "\\slmult0\\fs2\\par\n";
-        QByteArray definition = "\\trowd\\trgaph28\\trleft0";
+        // The row as high as the report printed it, so the page holds as many
+        // rows as the report's page did.
+        QByteArray definition = "\\trowd\\trgaph28\\trleft0\\trrh-" + number(std::max(twips(line.bottom - line.top), 20));
         definition += rtl() ? "\\rtlrow" : "\\ltrrow";
         QByteArray cells;
         double at = Margin; // reading position, millimetres from the reading edge
@@ -246,6 +446,7 @@ private:
     QByteArray m_sectionFormat;
     QByteArray m_body;
     double m_margin = 10; // millimetres
+    int m_shapes = 0;
 };
 
 } // namespace

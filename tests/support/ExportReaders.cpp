@@ -1,6 +1,7 @@
 #include "ExportReaders.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtEndian>
 #include <cctype>
@@ -362,6 +363,10 @@ QString rtfText(const QByteArray &rtf, int *pictures)
             ++i;
         if (word == "fonttbl" || word == "colortbl" || word == "stylesheet" || word == "info") {
             skip.back() = true;
+        } else if (word == "shp") {
+            if (!skip.back())
+                out += QChar(0xFFFC);
+            skip.back() = true;
         } else if (word == "pict") {
             skip.back() = true;
             if (pictures && rtf.indexOf("\\pngblip", i) >= 0)
@@ -383,6 +388,101 @@ QString rtfText(const QByteArray &rtf, int *pictures)
         } else if (word == "page") {
             out += u'\f';
         }
+    }
+    return out;
+}
+
+namespace {
+
+// The group that starts at `open` (a '{'), through its closing brace;
+// escaped braces skipped.
+QByteArray groupAt(const QByteArray &rtf, qsizetype open)
+{
+    int depth = 0;
+    for (qsizetype i = open; i < rtf.size(); ++i) {
+        if (rtf[i] == '\\') {
+            ++i;
+            continue;
+        }
+        if (rtf[i] == '{')
+            ++depth;
+        else if (rtf[i] == '}' && --depth == 0)
+            return rtf.mid(open, i - open + 1);
+    }
+    return rtf.mid(open);
+}
+
+// The number after a control word in `group` ("\\picw" in "\\picw120"); 0 when absent.
+int wordValue(const QByteArray &group, const char *word)
+{
+    static const QRegularExpression any(QStringLiteral("^-?\\d+"));
+    qsizetype at = 0;
+    const QByteArray w = QByteArray("\\") + word;
+    while ((at = group.indexOf(w, at)) >= 0) {
+        at += w.size();
+        const QRegularExpressionMatch m = any.match(QString::fromLatin1(group.mid(at, 12)));
+        if (m.hasMatch())
+            return m.captured().toInt();
+    }
+    return 0;
+}
+
+} // namespace
+
+std::vector<RtfPicture> rtfPictures(const QByteArray &rtf)
+{
+    std::vector<RtfPicture> out;
+    qsizetype at = 0;
+    while ((at = rtf.indexOf("{\\pict", at)) >= 0) {
+        const QByteArray group = groupAt(rtf, at);
+        at += group.size();
+        RtfPicture p;
+        p.widthGoal = wordValue(group, "picwgoal");
+        p.heightGoal = wordValue(group, "pichgoal");
+        // The picture's data: the hexadecimal digits after the last control word.
+        const qsizetype data = group.indexOf('\n');
+        QByteArray hex;
+        for (char c : group.mid(data < 0 ? group.size() : data)) {
+            if (std::isxdigit(uchar(c)))
+                hex += c;
+        }
+        p.image = QImage::fromData(QByteArray::fromHex(hex), "PNG");
+        out.push_back(p);
+    }
+    return out;
+}
+
+QString RtfShape::property(const QString &name) const
+{
+    auto it = properties.find(name);
+    return it == properties.end() ? QString() : it->second;
+}
+
+std::vector<RtfShape> rtfShapes(const QByteArray &rtf)
+{
+    std::vector<RtfShape> out;
+    static const QRegularExpression prop(QStringLiteral("\\{\\\\sp\\{\\\\sn ([A-Za-z]+)\\}\\{\\\\sv ([^}]*)\\}\\}"));
+    qsizetype at = 0;
+    while ((at = rtf.indexOf("{\\shp{", at)) >= 0) {
+        const QByteArray group = groupAt(rtf, at);
+        at += group.size();
+        RtfShape s;
+        s.left = wordValue(group, "shpleft");
+        s.top = wordValue(group, "shptop");
+        s.right = wordValue(group, "shpright");
+        s.bottom = wordValue(group, "shpbottom");
+        for (const char *to : {"page", "margin", "column", "para"}) {
+            if (group.contains(QByteArray("\\shpbx") + to))
+                s.horizontalTo = QLatin1String(to);
+            if (group.contains(QByteArray("\\shpby") + to))
+                s.verticalTo = QLatin1String(to);
+        }
+        auto it = prop.globalMatch(QString::fromLatin1(group));
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            s.properties[m.captured(1)] = m.captured(2);
+        }
+        out.push_back(s);
     }
     return out;
 }

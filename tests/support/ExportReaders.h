@@ -7,10 +7,12 @@
 #include "platform/base/Currency.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 #include <QStringList>
 #include <map>
 #include <optional>
+#include <vector>
 
 namespace testsupport {
 
@@ -54,9 +56,30 @@ struct WorkbookSheet
 bool readWorkbook(const QString &path, WorkbookSheet &sheet, QString &error);
 
 // The text of a rich-text document: each paragraph and table row a line, the
-// cells of a row separated by tabs, a form feed at each page break; font and
-// colour tables and pictures left out. `pictures` (if given) counts the
-// embedded PNG pictures.
+// cells of a row separated by tabs, a form feed at each page break, U+FFFC
+// where a drawing object (a line, a frame) is anchored; font and colour
+// tables and pictures left out. `pictures` (if given) counts the embedded PNG
+// pictures.
 QString rtfText(const QByteArray &rtf, int *pictures = nullptr);
+
+// The embedded PNG pictures of a rich-text document, in order, with the size
+// they are shown at (twips).
+struct RtfPicture
+{
+    QImage image;
+    int widthGoal = 0, heightGoal = 0;
+};
+std::vector<RtfPicture> rtfPictures(const QByteArray &rtf);
+
+// The drawing objects of a rich-text document, in order: their box in twips
+// and their properties by name ("shapeType", "lineColor", ...).
+struct RtfShape
+{
+    int left = 0, top = 0, right = 0, bottom = 0;
+    QString horizontalTo, verticalTo; // "page", "paragraph", ...
+    std::map<QString, QString> properties;
+    QString property(const QString &name) const;
+};
+std::vector<RtfShape> rtfShapes(const QByteArray &rtf);
 
 } // namespace testsupport

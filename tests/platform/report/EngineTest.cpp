@@ -3,6 +3,7 @@
 #include "platform/report/TemplateReader.h"
 
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 
@@ -213,7 +214,15 @@ TEST(ReportEngine, CheckBoxesChartsAndHiddenObjects)
     std::vector<bool> checks;
     std::vector<double> bars;
     int eyes = 0;
+    std::set<int> charts;
+    int chartParts = 0;
     for (const PageItem &i : out.pages[0].items) {
+        // The axis, bars, labels and values are the parts of one chart; nothing else is.
+        EXPECT_EQ(i.chart != 0, i.name.startsWith(QLatin1String("chart"))) << i.name.toStdString();
+        if (i.chart != 0) {
+            charts.insert(i.chart);
+            ++chartParts;
+        }
         if (i.kind == PageItem::Kind::CheckBox)
             checks.push_back(i.checked);
         if (i.name == QLatin1String("chart.bar"))
@@ -224,6 +233,8 @@ TEST(ReportEngine, CheckBoxesChartsAndHiddenObjects)
     EXPECT_EQ(eyes, 1);
     ASSERT_EQ(bars.size(), 2u);
     EXPECT_NEAR(bars[0] * 2, bars[1], 1e-9); // 4 against 8: half the height
+    EXPECT_EQ(charts.size(), 1u);
+    EXPECT_EQ(chartParts, 1 + 3 * 2); // the axis; a bar, a label and a value for each row
     EXPECT_TRUE(out.pages[0].texts().contains(QStringLiteral("Eyes2")));
 
     // A chart over the band's own dataset leaves the band on its row.

@@ -346,6 +346,111 @@ TEST(ReportExport, RichTextWritesRightToLeftParagraphsUnicodeEscapesAndPictures)
     EXPECT_EQ(RtfWriter::escaped(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("\\u-10179?\\u-8704?")); // a character beyond 16 bits
 }
 
+// A page with a rule under its title, a filled frame around a text, a
+// vertical and a rising line and a bar chart: the lines and frames become
+// drawing objects where they stood, the chart one picture.
+const char *const ShapesLayout = R"({
+  "name": "Shapes", "mirror": true, "page": {"width": 210, "height": 297, "margins": [10, 10, 10, 10]},
+  "bands": [{"type": "reportTitle", "height": 130, "objects": [
+    {"type": "text", "x": 0, "y": 0, "w": 190, "h": 8, "text": "Title"},
+    {"type": "line", "name": "rule", "x": 0, "y": 10, "w": 190, "h": 0, "lineWidth": 0.5, "lineColor": "#ff0000"},
+    {"type": "frame", "name": "box", "x": 20, "y": 20, "w": 50, "h": 30, "fill": "#ffff00", "lineColor": "#0000ff", "lineWidth": 0.3},
+    {"type": "text", "x": 25, "y": 30, "w": 40, "h": 6, "text": "Inside"},
+    {"type": "line", "name": "upright", "x": 100, "y": 20, "w": 0, "h": 30},
+    {"type": "line", "name": "rising", "x": 120, "y": 50, "w": 30, "h": -20},
+    {"type": "barchart", "name": "chart", "x": 0, "y": 60, "w": 100, "h": 50, "dataset": "db",
+     "category": "db.Name", "value": "db.Count", "barColor": "#00aa00"},
+    {"type": "text", "x": 0, "y": 120, "w": 190, "h": 6, "text": "After"}
+  ]}]})";
+
+TEST(ReportExport, RichTextDrawsLinesAndFramesWhereTheyStandAndChartsAsPictures)
+{
+    for (const ReportLanguage language : {ReportLanguage::English, ReportLanguage::Arabic}) {
+        const bool arabic = language == ReportLanguage::Arabic;
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        MemoryDataSource db({{QStringLiteral("Name"), FT::Text}, {QStringLiteral("Count"), FT::Integer}});
+        db.addRow({QStringLiteral("Mon"), qint64(4)});
+        db.addRow({QStringLiteral("Tue"), qint64(8)});
+        db.addRow({QStringLiteral("Wed"), qint64(2)});
+        Report rep;
+        ASSERT_TRUE(rep.loadFromText(QByteArray(ShapesLayout), language, QStringLiteral("shapes"))) << rep.errorText().toStdString();
+        rep.setDataset(QStringLiteral("db"), &db);
+        ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
+        const QByteArray rtf = RtfWriter::document(rep.prepared());
+        EXPECT_EQ(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+
+        // Where the engine put each line and frame on the page (mirrored in Arabic).
+        std::map<QString, QRectF> placed;
+        for (const PageItem &i : rep.prepared().pages[0].items)
+            placed[i.name] = i.rect;
+        const auto twips = [](double mm) { return int(std::lround(mm * 1440 / 25.4)); };
+        const double x0 = arabic ? 210 - 10 - 190 : 10; // the rule spans the printable width either way
+        EXPECT_DOUBLE_EQ(placed[QStringLiteral("rule")].normalized().left(), x0);
+
+        const std::vector<testsupport::RtfShape> shapes = testsupport::rtfShapes(rtf);
+        ASSERT_EQ(shapes.size(), 4u) << rtf.toStdString();
+        struct Expect { const char *name; const char *type; const char *lineColor; const char *lineWidth; const char *fill; bool flip; };
+        const Expect expected[] = {
+            {"rule", "20", "255", "18000", nullptr, false},        // red, 0.5 mm
+            {"box", "1", "16711680", "10800", "65535", false},     // blue line, yellow fill
+            {"upright", "20", "0", "7200", nullptr, false},
+            {"rising", "20", "0", "7200", nullptr, !arabic}};      // mirrored, it falls to the left instead
+        for (size_t n = 0; n < 4; ++n) {
+            const Expect &e = expected[n];
+            const testsupport::RtfShape &shape = shapes[n];
+            SCOPED_TRACE(e.name);
+            const QRectF r = placed[QLatin1String(e.name)].normalized();
+            EXPECT_EQ(shape.horizontalTo, QStringLiteral("page"));
+            EXPECT_EQ(shape.verticalTo, QStringLiteral("para"));
+            EXPECT_EQ(shape.left, twips(r.left()));
+            EXPECT_EQ(shape.right, twips(r.right()));
+            EXPECT_EQ(shape.bottom - shape.top, twips(r.height()));
+            EXPECT_GE(shape.top, 0); // at or below its paragraph
+            EXPECT_EQ(shape.property(QStringLiteral("shapeType")), QLatin1String(e.type));
+            EXPECT_EQ(shape.property(QStringLiteral("lineColor")), QLatin1String(e.lineColor));
+            EXPECT_EQ(shape.property(QStringLiteral("lineWidth")), QLatin1String(e.lineWidth));
+            EXPECT_EQ(shape.property(QStringLiteral("fFilled")), QLatin1String(e.fill ? "1" : "0"));
+            if (e.fill) {
+                EXPECT_EQ(shape.property(QStringLiteral("fillColor")), QLatin1String(e.fill));
+            }
+            EXPECT_EQ(shape.property(QStringLiteral("fFlipH")) == QLatin1String("1"), e.flip);
+        }
+        // The frame, the upright and the rising line start on the same line
+        // of the page: one paragraph holds them, so they keep their distances.
+        EXPECT_EQ(shapes[1].top, shapes[2].top);
+        EXPECT_EQ(shapes[3].top - shapes[1].top, twips(10)); // the rising line's top is 10 mm lower
+
+        // In the text: the rule after the title, the frame's objects before
+        // the text inside the frame; the chart's labels only in its picture.
+        const QString text = testsupport::rtfText(rtf);
+        const QChar object(0xFFFC);
+        EXPECT_EQ(text.count(object), 4);
+        EXPECT_LT(text.indexOf(QStringLiteral("Title")), text.indexOf(object));
+        EXPECT_LT(text.lastIndexOf(object), text.indexOf(QStringLiteral("Inside")));
+        EXPECT_LT(text.indexOf(QStringLiteral("Inside")), text.indexOf(QStringLiteral("After")));
+        EXPECT_FALSE(text.contains(QStringLiteral("Tue"))) << text.toStdString();
+        // The text inside the frame stands 25 mm in from the margin on its
+        // side, one line as high as its 6 mm box.
+        const qsizetype inside = rtf.indexOf("Inside");
+        const QByteArray paragraph = rtf.mid(rtf.lastIndexOf("\\pard", inside), inside - rtf.lastIndexOf("\\pard", inside));
+        EXPECT_TRUE(paragraph.contains(arabic ? "\\qr\\ri1417\\sl-340\\slmult0\\sb" : "\\ql\\li1417\\sl-340\\slmult0\\sb")) << paragraph.toStdString();
+
+        const std::vector<testsupport::RtfPicture> pictures = testsupport::rtfPictures(rtf);
+        ASSERT_EQ(pictures.size(), 1u);
+        const QImage chart = pictures[0].image.convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(chart.isNull());
+        EXPECT_NEAR(pictures[0].widthGoal, twips(100), twips(1));
+        EXPECT_NEAR(pictures[0].heightGoal, twips(50), twips(1));
+        // The tallest bar (Tue, the middle one) in the bar colour, from the axis up.
+        int green = 0;
+        for (int y = 0; y < chart.height(); ++y)
+            green += chart.pixel(chart.width() / 2, y) == qRgb(0x00, 0xaa, 0x00) ? 1 : 0;
+        EXPECT_GT(green, chart.height() / 2);
+        // Left of the first bar stays white.
+        EXPECT_EQ(chart.pixel(1, chart.height() / 2), qRgb(255, 255, 255));
+    }
+}
+
 TEST(ReportExport, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing)
 {
     Exported run;
