@@ -59,8 +59,7 @@ const TxBiStrings &TCompanyClaimForm::Strings()
         {MsgCount, QStringLiteral("عدد الفواتير داخل المطالبة="), QStringLiteral("Record count inside claim=")},
         {MsgDeleteQuestion, QStringLiteral("سيتم حذف فواتير المطالبة من تاريخ (@1) إلى تاريخ (@2)."),
          QStringLiteral("Claims bills from date (@1) To date (@2) will deleted.")},
-        {MsgCloseQuestion, QStringLiteral("لم يتم حفظ التعديلات. هل تريد الإغلاق وإلغاؤها؟"),
-         QStringLiteral("The changes are not saved. Close and cancel them?")},
+        CloseQuestionItem(MsgCloseQuestion),
     };
     return strings;
 }
@@ -116,15 +115,10 @@ void TCompanyClaimForm::build()
            QKeyCombination(Qt::Key_F10));
     button(btnRefresh, "btnRefresh", "Refresh", "تحديث", A::atUserOnClick, W::txBrowsing,
            QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
-    btnClose =
-        Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnClose->setMinimumWidth(58);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
+    btnClose = NewCloseButton(this, 58);
     bar->addWidget(btnClose);
     bar->addStretch();
     layout->addLayout(bar);
-    connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
     connect(btnPrint, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { print(); }); });
     connect(btnRefresh, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { Reload(); }); });
 
@@ -132,21 +126,10 @@ void TCompanyClaimForm::build()
         return Captioned<TvelLabel>(this, field(name), QString::fromUtf8(english), QString::fromUtf8(arabic));
     };
     const auto edit = [this](TveldbEdit *&e, const char *name, const char *column, bool readOnly) {
-        e = new TveldbEdit(this);
-        e->setObjectName(field(name));
-        e->setDataSource(&m_ds);
-        e->setDataField(field(column));
-        e->setReadOnly(readOnly);
-        if (readOnly)
-            e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedSizeIndex(0);
-        e->setMinimumWidth(120);
+        e = NewRecordEdit(this, m_ds, name, column, readOnly, 120);
     };
     const auto picker = [this](TvelSpeedButton *&b, const char *name, const char *column) {
-        b = new TvelSpeedButton(this);
-        b->setObjectName(field(name));
-        b->setText(QStringLiteral("..."));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        b = NewPickerButton(this, name);
         connect(b, &TvelSpeedButton::Click, this, [this, column] {
             const int picked = PickDateToday(SetupData.UseHijri);
             if (picked != 0)
@@ -170,18 +153,11 @@ void TCompanyClaimForm::build()
     cbContract->setEnabled(false);
     cbContract->setFixedWidth(420);
 
-    const auto withButton = [](QWidget *box, QWidget *button) {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(box, 1);
-        row->addWidget(button);
-        return row;
-    };
     auto *grid = new QGridLayout;
     grid->addWidget(label("lbClaim_id", "Claim no. :", "رقم المطالبة :"), 0, 0);
     grid->addWidget(xClaim_id, 0, 1);
     grid->addWidget(label("lbClaim_Date", "Claim date :", "تاريخ المطالبة :"), 0, 2);
-    grid->addLayout(withButton(xClaim_Date, btnClaimDate), 0, 3);
+    grid->addLayout(BoxWithButton(xClaim_Date, btnClaimDate), 0, 3);
     grid->addWidget(label("lbContract", "Contract :", "العقد :"), 1, 0);
     grid->addWidget(cbContract, 1, 1, 1, 3);
     grid->addWidget(label("lbCompany", "Company :", "الشركة :"), 2, 0);
@@ -191,9 +167,9 @@ void TCompanyClaimForm::build()
     grid->addWidget(label("lbDate_Stop", "Contract end :", "نهاية العقد :"), 3, 2);
     grid->addWidget(xDate_Stop, 3, 3);
     grid->addWidget(label("lbDate_From", "From date :", "من تاريخ :"), 4, 0);
-    grid->addLayout(withButton(xDate_From, btnDateFrom), 4, 1);
+    grid->addLayout(BoxWithButton(xDate_From, btnDateFrom), 4, 1);
     grid->addWidget(label("lbDate_To", "To date :", "إلى تاريخ :"), 4, 2);
-    grid->addLayout(withButton(xDate_To, btnDateTo), 4, 3);
+    grid->addLayout(BoxWithButton(xDate_To, btnDateTo), 4, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
     layout->addLayout(grid);

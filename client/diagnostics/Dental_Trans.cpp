@@ -82,8 +82,7 @@ const TxBiStrings &TTeethTransactions::Strings()
         {MsgTechnicianMissing, refusal(DiagnosticsRefusal::DentalTechnicianMissing, true),
          refusal(DiagnosticsRefusal::DentalTechnicianMissing, false)},
         {MsgDeleteQuestion, QStringLiteral("سيتم حذف هذا السجل."), QStringLiteral("This record will be deleted.")},
-        {MsgCloseQuestion, QStringLiteral("لم يتم حفظ التعديلات. هل تريد الإغلاق وإلغاؤها؟"),
-         QStringLiteral("The changes are not saved. Close and cancel them?")},
+        CloseQuestionItem(MsgCloseQuestion),
     };
     return strings;
 }
@@ -134,29 +133,16 @@ void TTeethTransactions::build()
            QKeyCombination(Qt::Key_F12));
     button(btnCancel, "btnCancel", "Cancel", "إلغاء", TxActionType::atCancel, TxEnabledWhenType::txEditing,
            QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
-    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                                          QStringLiteral("إغلاق"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnClose->setMinimumWidth(64);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
+    btnClose = NewCloseButton(this);
     bar->addWidget(btnClose);
     bar->addStretch();
     layout->addLayout(bar);
-    connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
 
     const auto label = [this](const char *name, const char *english, const char *arabic) {
         return Captioned<TvelLabel>(this, field(name), QString::fromUtf8(english), QString::fromUtf8(arabic));
     };
     const auto edit = [this](TveldbEdit *&e, const char *name, const char *column, bool readOnly) {
-        e = new TveldbEdit(this);
-        e->setObjectName(field(name));
-        e->setDataSource(&m_ds);
-        e->setDataField(field(column));
-        e->setReadOnly(readOnly);
-        if (readOnly)
-            e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedSizeIndex(0);
-        e->setMinimumWidth(110);
+        e = NewRecordEdit(this, m_ds, name, column, readOnly, 110);
     };
     const auto list = [this](TveldbFixedDropList *&l, const char *name, const char *column) {
         l = new TveldbFixedDropList(this);
@@ -165,12 +151,7 @@ void TTeethTransactions::build()
         l->setDataField(field(column));
         l->setFixedWidth(230);
     };
-    const auto picker = [this](TvelSpeedButton *&b, const char *name) {
-        b = new TvelSpeedButton(this);
-        b->setObjectName(field(name));
-        b->setText(QStringLiteral("..."));
-        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    };
+    const auto picker = [this](TvelSpeedButton *&b, const char *name) { b = NewPickerButton(this, name); };
     edit(xTrans_Id, "xTrans_Id", "Trans_Id", true);
     list(cbLab, "cbLab", "Lab_ID");
     list(cbDoctor, "cbDoctor", "Ref_doctor_ID");
@@ -195,20 +176,13 @@ void TTeethTransactions::build()
     xTrans_Time->installEventFilter(new KeyFilterObject(KeyFilter::Time, this));
     xTrans_date->installEventFilter(new KeyFilterObject(KeyFilter::Date, this));
 
-    const auto withButton = [this](QWidget *box, QWidget *button) {
-        auto *row = new QHBoxLayout;
-        row->setContentsMargins(0, 0, 0, 0);
-        row->addWidget(box, 1);
-        row->addWidget(button);
-        return row;
-    };
     auto *grid = new QGridLayout;
     grid->addWidget(label("lbTrans_Id", "Trans ID :", "رقم الاجراء :"), 0, 0);
     grid->addWidget(xTrans_Id, 0, 1);
     grid->addWidget(label("lbTooth", "Teeth Id :", "رقم السن :"), 0, 2);
     grid->addWidget(cbTooth, 0, 3);
     grid->addWidget(label("lbCustName", "Patient name :", "اسم المريض :"), 1, 0);
-    grid->addLayout(withButton(xCustName, btnPatient), 1, 1, 1, 3);
+    grid->addLayout(BoxWithButton(xCustName, btnPatient), 1, 1, 1, 3);
     grid->addWidget(label("lbLab", "Lab Name :", "اسم المعمل :"), 2, 0);
     grid->addWidget(cbLab, 2, 1);
     grid->addWidget(label("lbDoctor", "Doctor name :", "اسم الطبيب :"), 2, 2);
@@ -218,7 +192,7 @@ void TTeethTransactions::build()
     grid->addWidget(label("lbCost", "Cost :", "التكلفة :"), 3, 2);
     grid->addWidget(xCost, 3, 3);
     grid->addWidget(label("lbTrans_date", "Trans date :", "التاريخ :"), 4, 0);
-    grid->addLayout(withButton(xTrans_date, btnDate), 4, 1);
+    grid->addLayout(BoxWithButton(xTrans_date, btnDate), 4, 1);
     grid->addWidget(label("lbTrans_Time", "Trans Time :", "الوقت :"), 4, 2);
     grid->addWidget(xTrans_Time, 4, 3);
     grid->addWidget(label("lbRemarks", "Remarks :", "ملاحظات :"), 5, 0, Qt::AlignTop);

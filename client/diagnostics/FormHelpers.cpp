@@ -15,6 +15,8 @@
 #include "client/core/ScreenHost.h"
 #include "toolkit/BringFormToFront.h"
 #include "toolkit/GridEngine.h"
+#include "toolkit/Captioned.h"
+#include "toolkit/TvelSpeedButton.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbFixedDropList.h"
 #include "toolkit/TveldbSpeedButton.h"
@@ -22,6 +24,7 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
 
 using namespace diagnostics;
 
@@ -115,6 +118,56 @@ TveldbSpeedButton *NewDataActionButton(QWidget *form, DataSource &source, const 
     if (key != QKeyCombination())
         b->setHotKey(key);
     return b;
+}
+
+TvelSpeedButton *NewCloseButton(QWidget *form, int minimumWidth)
+{
+    auto *b = Captioned<TvelSpeedButton>(form, QStringLiteral("btnClose"), QStringLiteral("Close"),
+                                         QStringLiteral("إغلاق"));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(minimumWidth);
+    b->setHotKey(QKeyCombination(Qt::Key_Escape));
+    QObject::connect(b, &TvelSpeedButton::Click, form, [form] { form->close(); });
+    return b;
+}
+
+TveldbEdit *NewRecordEdit(QWidget *form, DataSource &source, const char *name, const char *column, bool readOnly,
+                          int minimumWidth)
+{
+    auto *e = new TveldbEdit(form);
+    e->setObjectName(QString::fromLatin1(name));
+    e->setDataSource(&source);
+    e->setDataField(QString::fromLatin1(column));
+    e->setReadOnly(readOnly);
+    if (readOnly)
+        e->setFocusPolicy(Qt::NoFocus);
+    e->setFixedSizeIndex(0);
+    e->setMinimumWidth(minimumWidth);
+    return e;
+}
+
+TvelSpeedButton *NewPickerButton(QWidget *form, const char *name)
+{
+    auto *b = new TvelSpeedButton(form);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(QStringLiteral("..."));
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+QHBoxLayout *BoxWithButton(QWidget *box, QWidget *button)
+{
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(box, 1);
+    row->addWidget(button);
+    return row;
+}
+
+TxBilingualItem CloseQuestionItem(qint32 id)
+{
+    return {id, QStringLiteral("لم يتم حفظ التعديلات. هل تريد الإغلاق وإلغاؤها؟"),
+            QStringLiteral("The changes are not saved. Close and cancel them?")};
 }
 
 bool CloseOverEditAsked(QCloseEvent *event, ClientDataSet &record, const QString &question)

@@ -8,6 +8,7 @@
 
 #include "domain/diagnostics/DiagnosticsRefusal.h"
 #include "toolkit/DataActions.h"
+#include "toolkit/core/TxBiStrings.h"
 
 #include <QKeyCombination>
 #include <QList>
@@ -18,7 +19,9 @@ class ClientDataSet;
 class DataSource;
 class Field;
 class QCloseEvent;
+class QHBoxLayout;
 class QWidget;
+class TvelSpeedButton;
 class TveldbEdit;
 class TveldbSpeedButton;
 
@@ -63,6 +66,19 @@ TveldbSpeedButton *NewDataActionButton(QWidget *form, DataSource &source, const 
                                        const char *arabic, TxActionType action, TxEnabledWhenType when,
                                        QKeyCombination key = {}, int minimumWidth = 64);
 
+// The bar's Close button (Esc) that closes the form.
+TvelSpeedButton *NewCloseButton(QWidget *form, int minimumWidth = 64);
+// A box of the record's `column`; a read-only one takes no focus.
+TveldbEdit *NewRecordEdit(QWidget *form, DataSource &source, const char *name, const char *column, bool readOnly,
+                          int minimumWidth);
+// The "..." button beside a box that opens a picker.
+TvelSpeedButton *NewPickerButton(QWidget *form, const char *name);
+// A row of a box stretched and its button.
+QHBoxLayout *BoxWithButton(QWidget *box, QWidget *button);
+
+// The message table's item `id` that CloseOverEditAsked asks with: "The
+// changes are not saved. Close and cancel them?" and its Arabic twin.
+TxBilingualItem CloseQuestionItem(qint32 id);
 // A window closing while its record is edited asks `question` first: No
 // keeps it open and editing (the event ignored), Yes cancels the edit.
 // True when the close goes on.

@@ -143,7 +143,10 @@ TEST_F(CompanyClaim, ANewClaimIsCheckedHereThenSavedAndStampedByTheServer)
         EXPECT_EQ(count(QStringLiteral("Company_Claims")), 0);
     }
     EXPECT_EQ(f->xCompanyName->text(), QStringLiteral("Al Noor Co"));
-    f->SetDate(QStringLiteral("Date_To"), 20240315);
+    // A date typed into its box.
+    f->xDate_To->setFocus();
+    f->xDate_To->selectAll();
+    QTest::keyClicks(f->xDate_To, QStringLiteral("20240315"));
     EXPECT_EQ(save(*f), QString());
     ASSERT_EQ(f->db().State(), DataSetState::Browse);
     EXPECT_FALSE(f->cbContract->isEnabled());
