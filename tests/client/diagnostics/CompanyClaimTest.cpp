@@ -282,22 +282,9 @@ TEST_F(CompanyClaim, TheDatesFollowTheHijriSetting)
 
 TEST_F(CompanyClaim, TheRightsOfCompanyClaimAndTheCommand)
 {
-    RegisterDiagnosticsCommands();
-    const QString refused = QStringLiteral("You do not have permission to do this task");
-    allow("Company_Claim", false, true, true, true);
-    RunGuarded([] { RunCommand(QStringLiteral("CompanyClaimForm")); });
-    EXPECT_EQ(FindOpenForm(QStringLiteral("CompanyClaimForm")), nullptr);
-    EXPECT_EQ(messages.lastText(), refused);
-
-    UserPrivileges.clear();
-    allow("Company_Claim", true, false, false, false);
-    RunGuarded([] { RunCommand(QStringLiteral("CompanyClaimForm")); });
-    QWidget *shown = FindOpenForm(QStringLiteral("CompanyClaimForm"));
-    ASSERT_NE(shown, nullptr);
-    RunGuarded([] { RunCommand(QStringLiteral("ShowCompanyClaim")); });
-    EXPECT_EQ(FindOpenForm(QStringLiteral("CompanyClaimForm")), shown); // brought forward, not a second one
-    delete shown;
-
+    ASSERT_NO_FATAL_FAILURE(expectOneWindowUnderTheOpenRight("Company_Claim", QStringLiteral("CompanyClaimForm"),
+                                                             QStringLiteral("ShowCompanyClaim"),
+                                                             QStringLiteral("CompanyClaimForm")));
     run(QStringLiteral("Insert Into Company_Claims (Claim_id, Contract_id, Date_From, Date_To, Claim_Date) Values "
                        "(4, 71, 20240301, 20240315, 20240401)"));
     auto f = open();

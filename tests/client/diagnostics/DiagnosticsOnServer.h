@@ -9,8 +9,12 @@
 
 #include "client/reports/PrintsOnServer.h"
 
+#include "client/core/CommandRegistry.h"
+#include "client/diagnostics/DiagnosticsCommands.h"
 #include "client/shared/CurrentAccount.h"
 #include "platform/sql/SqlConnection.h"
+#include "toolkit/BringFormToFront.h"
+#include "toolkit/Guard.h"
 #include "toolkit/TveldbFixedDropList.h"
 
 #include <QApplication>
@@ -73,6 +77,30 @@ protected:
     static void allow(const char *key, bool open, bool add, bool edit, bool del)
     {
         UserPrivileges.append({QString::fromLatin1(key), {}, {}, open, add, edit, del});
+    }
+
+    // A screen that exists once, run by name: without the Open right of
+    // `key` the shared refusal and no window; with the Open right alone one
+    // window named `objectName`, which the run of `again` brings forward
+    // instead of opening a second. The user keeps the Open right alone.
+    void expectOneWindowUnderTheOpenRight(const char *key, const QString &command, const QString &again,
+                                          const QString &objectName)
+    {
+        RegisterDiagnosticsCommands();
+        UserPrivileges.clear();
+        allow(key, false, true, true, true);
+        RunGuarded([&] { RunCommand(command); });
+        EXPECT_EQ(FindOpenForm(objectName), nullptr);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
+
+        UserPrivileges.clear();
+        allow(key, true, false, false, false);
+        RunGuarded([&] { RunCommand(command); });
+        QWidget *shown = FindOpenForm(objectName);
+        ASSERT_NE(shown, nullptr);
+        RunGuarded([&] { RunCommand(again); });
+        EXPECT_EQ(FindOpenForm(objectName), shown); // brought forward, not a second one
+        delete shown;
     }
 
     // Chooses the item of `code` in a drop list as the user would.

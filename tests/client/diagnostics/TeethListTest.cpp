@@ -269,21 +269,8 @@ TEST_F(TeethList, ANewToothIsNumberedAndCheckedAndADeleteTakesTheRowFirstThenThe
 
 TEST_F(TeethList, TheRightsOfTeethListAndTheCommand)
 {
-    RegisterDiagnosticsCommands();
-    allow("Teeth_List", false, true, true, true);
-    RunGuarded([] { RunCommand(QStringLiteral("TeethList")); });
-    EXPECT_EQ(FindOpenForm(QStringLiteral("TeethList")), nullptr);
-    EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
-
-    UserPrivileges.clear();
-    allow("Teeth_List", true, false, false, false);
-    RunGuarded([] { RunCommand(QStringLiteral("TeethList")); });
-    QWidget *shownForm = FindOpenForm(QStringLiteral("TeethList"));
-    ASSERT_NE(shownForm, nullptr);
-    RunGuarded([] { RunCommand(QStringLiteral("TeethList")); });
-    EXPECT_EQ(FindOpenForm(QStringLiteral("TeethList")), shownForm); // brought forward, not a second one
-    delete shownForm;
-
+    ASSERT_NO_FATAL_FAILURE(expectOneWindowUnderTheOpenRight("Teeth_List", QStringLiteral("TeethList"),
+                                                             QStringLiteral("TeethList"), QStringLiteral("TeethList")));
     auto f = open();
     go(*f, 12);
     messages.clear();

@@ -196,22 +196,9 @@ TEST_F(TeethTransactions, ADeleteIsAskedFirstAndRemovesTheRow)
 
 TEST_F(TeethTransactions, TheRightsOfDentalTransAndTheCommand)
 {
-    RegisterDiagnosticsCommands();
-    const QString refused = QStringLiteral("You do not have permission to do this task");
-    allow("Dental_Trans", false, true, true, true);
-    RunGuarded([] { RunCommand(QStringLiteral("LoadTeethTransactions")); });
-    EXPECT_EQ(FindOpenForm(QStringLiteral("TeethTransactions")), nullptr);
-    EXPECT_EQ(messages.lastText(), refused);
-
-    UserPrivileges.clear();
-    allow("Dental_Trans", true, false, false, false);
-    RunGuarded([] { RunCommand(QStringLiteral("LoadTeethTransactions")); });
-    QWidget *shown = FindOpenForm(QStringLiteral("TeethTransactions"));
-    ASSERT_NE(shown, nullptr);
-    RunGuarded([] { RunCommand(QStringLiteral("LoadTeethTransactions")); });
-    EXPECT_EQ(FindOpenForm(QStringLiteral("TeethTransactions")), shown); // brought forward, not a second one
-    delete shown;
-
+    ASSERT_NO_FATAL_FAILURE(expectOneWindowUnderTheOpenRight("Dental_Trans", QStringLiteral("LoadTeethTransactions"),
+                                                             QStringLiteral("LoadTeethTransactions"),
+                                                             QStringLiteral("TeethTransactions")));
     run(QStringLiteral("Insert Into DentalLabTrans (Trans_Id, Cust_ID, Ref_doctor_ID, Lab_ID, Techn_Id, Tooth_id, Cost) "
                        "Values (4, 6001, 5, 1, 1, 12, 40)"));
     auto f = open();
