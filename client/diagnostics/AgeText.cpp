@@ -1,8 +1,8 @@
 // The prints' age text.
 #include "client/diagnostics/AgeText.h"
 
+#include "client/reports/PatientReportTexts.h"
 #include "client/reports/PrintRules.h"
-#include "client/shared/ClientDates.h"
 
 QString AgeWords(int months, bool arabic)
 {
@@ -19,11 +19,8 @@ QString AgeWords(int months, bool arabic)
 
 QString AgeText(int birthIntDate, QDate today, bool arabic)
 {
-    if (birthIntDate == 0)
+    const QDate birth = PatientReportTexts::DayOf(birthIntDate);
+    if (!birth.isValid())
         return QString();
-    const double days = AnyIntDateToDate(birthIntDate);
-    if (days == 0)
-        return QString();
-    const QDate birth = QDate(1899, 12, 30).addDays(qint64(days));
     return AgeWords(PrintRules::AgeMonths(birth, today), arabic);
 }

@@ -3,29 +3,20 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/RightsChecks.h"
+#include "client/reports/PatientReportTexts.h"
 #include "client/reports/PrintUnit.h"
+#include "client/reports/Rep_418Rules.h"
 #include "client/services/CustomerLookups.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "toolkit/core/VelDates.h"
 
 QString Rep418b::Sql(Currency patient)
 {
-    return QStringLiteral("Select Customers.Cust_name, Customers.File_id, Customers.Birth_date, "
-                          "LNational.Name_a AS NationalNameA, LNational.Name_e AS NationalNameE, Customers.Phone\r\n"
-                          "From Customers Left Join LNational On Customers.National_id = LNational.Item_id\r\n"
-                          "Where Customers.Cust_id = @1")
-        .replace(QStringLiteral("@1"), patient.toPlainString());
+    // The visit card's row: report 418 prints from the same template.
+    return Rep418::Sql(patient);
 }
 
 namespace {
-
-// The Gregorian day of a birth date of either calendar; invalid for 0.
-QDate birthDay(int birthDate)
-{
-    const double days = AnyIntDateToDate(birthDate);
-    return days == 0 ? QDate() : QDate(1899, 12, 30).addDays(qint64(days));
-}
 
 class TRep418b : public TPrintUnit
 {
@@ -38,9 +29,8 @@ public:
             const int birth = ds.FieldByName(QStringLiteral("Birth_date")).AsInteger();
             if (birth == 0)
                 return;
-            ds.FieldByName(QStringLiteral("OnePhone")).SetAsString(PrintRules::OnePhone(ds.FieldByName(QStringLiteral("Phone")).AsString()));
-            ds.FieldByName(QStringLiteral("AgeName"))
-                .SetAsString(PrintRules::AgeName(PrintRules::AgeMonths(birthDay(birth), QDate::currentDate())));
+            ds.FieldByName(QStringLiteral("OnePhone")).SetAsString(PatientReportTexts::OnePhone(ds.FieldByName(QStringLiteral("Phone")).AsString()));
+            ds.FieldByName(QStringLiteral("AgeName")).SetAsString(PatientReportTexts::AgeName(birth, QDate::currentDate()));
         };
         bind(QStringLiteral("db"), db);
     }

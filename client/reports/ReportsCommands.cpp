@@ -13,15 +13,18 @@
 #include "client/reports/Rep_407.h"
 #include "client/reports/Rep_408.h"
 #include "client/reports/Rep_409.h"
+#include "client/reports/Rep_411.h"
 #include "client/reports/Rep_412.h"
 #include "client/reports/Rep_413.h"
 #include "client/reports/Rep_414.h"
 #include "client/reports/Rep_415.h"
 #include "client/reports/Rep_416.h"
 #include "client/reports/Rep_417.h"
+#include "client/reports/Rep_418.h"
 #include "client/reports/Rep_418b.h"
 #include "client/reports/Rep_419.h"
 #include "client/reports/Rep_420.h"
+#include "client/reports/Rep_423b.h"
 #include "client/reports/Rep_426.h"
 #include "client/reports/Rep_429.h"
 #include "client/reports/Rep_430.h"
@@ -34,6 +37,9 @@
 #include "client/reports/Rep_447.h"
 #include "client/reports/Rep_448.h"
 #include "client/reports/Rep_451.h"
+#include "client/reports/Rep_452.h"
+#include "client/reports/Rep_456.h"
+#include "client/reports/Rep_457.h"
 #include "client/reports/Rep_459.h"
 #include "client/reports/Rep_507.h"
 #include "client/reports/Rep_503.h"
@@ -144,4 +150,12 @@ void RegisterReportsEntries()
     RegisterReportEntry(QStringLiteral("PrintRep437"), ReportEntryKind::Dialog, &PrintRep437);
     RegisterReportEntry(QStringLiteral("PrintRep448"), ReportEntryKind::Dialog, &PrintRep448);
     RegisterReportEntry(QStringLiteral("PrintRep447"), ReportEntryKind::Dialog, &PrintRep447);
+
+    // The patient and periodic-procedure reports.
+    RegisterReportEntry(QStringLiteral("PrintRep411"), ReportEntryKind::AtOnce, atOnce(&PrintRep411));
+    RegisterReportEntry(QStringLiteral("PrintRep418"), ReportEntryKind::Dialog, &PrintRep418);
+    RegisterReportEntry(QStringLiteral("PrintRep452"), ReportEntryKind::Dialog, &PrintRep452);
+    RegisterReportEntry(QStringLiteral("PrintRep423b"), ReportEntryKind::Dialog, &PrintRep423b);
+    RegisterReportEntry(QStringLiteral("PrintRep456"), ReportEntryKind::Dialog, &PrintRep456);
+    RegisterReportEntry(QStringLiteral("PrintRep457"), ReportEntryKind::Dialog, &PrintRep457);
 }
