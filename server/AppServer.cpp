@@ -4,6 +4,7 @@
 #include "ContractDataService.h"
 #include "DentalLabService.h"
 #include "DiagnosticsService.h"
+#include "EClaimStaging.h"
 #include "MasterDataService.h"
 #include "MethodAdmin.h"
 #include "MoneyService.h"
@@ -27,6 +28,7 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TDiagnosticsService::Publish(*classes);
     TDentalLabService::Publish(*classes);
     TCompanyClaimService::Publish(*classes);
+    TEClaimService::Publish(*classes);
     TReservationService::Publish(*classes);
     return std::make_unique<remote::RemoteServer>(
         classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {

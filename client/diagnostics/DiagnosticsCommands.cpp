@@ -15,6 +15,7 @@
 #include "client/diagnostics/Teeth_List.h"
 #include "client/diagnostics/Test_Item_Type.h"
 #include "client/diagnostics/UltraSound.h"
+#include "client/diagnostics/Waseel_Navigator.h"
 #include "client/diagnostics/X_Rays.h"
 #include "client/shared/ScreenRegistry.h"
 #include "platform/base/Currency.h"
@@ -87,4 +88,9 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Company_Claim"), QStringLiteral("Company Claims"), QStringLiteral("مطالبات الشركات"));
     RegisterCommand(QStringLiteral("ShowCompanyClaim"), &ShowCompanyClaim);
     RegisterCommand(QStringLiteral("CompanyClaimForm"), &ShowCompanyClaim);
+
+    AddScreen(QStringLiteral("Waseel_Navigator"), QStringLiteral(" Waseel navigator"),
+              QStringLiteral(" مستعرض مطالبات وصيل"));
+    RegisterCommand(QStringLiteral("ShowWaseelNavigator"), &ShowWaseelNavigator);
+    RegisterCommand(QStringLiteral("SendWaseelRequest"), &ShowWaseelNavigator);
 }

@@ -1,0 +1,37 @@
+// TEClaimService: the session class that stages e-claims for the outside
+// e-claims clearing service, which takes them from the staging tables
+// (wsl_invoices, wsl_service_details, wsl_claim_diagnosis, wsl_geninfo,
+// wsl_claim_illness); nothing is read back from it.
+//
+// StageClaim takes one claim (domain/billing/EClaim.h, as JSON) and writes it
+// in one transaction with every value bound as it is typed: a claim whose
+// invoice was not staged yet is written whole (invoice, service lines,
+// diagnoses, general information, one illness row) or not at all; one whose
+// invoice was staged before gets only the service lines it lacks; one
+// staged whole before writes nothing. The invoice must be a company invoice
+// not voided. Sending needs the Open right of Waseel_Navigator. Answers an
+// EClaimStageAnswer as JSON; a failure is also logged as
+// "StageClaim:<reason>".
+#pragma once
+
+#include "domain/billing/EClaim.h"
+#include "platform/remote/ServerClass.h"
+
+namespace remote {
+class ServerClassRegistry;
+}
+namespace sql {
+class SqlConnection;
+}
+
+class TEClaimService : public remote::ServerClass
+{
+public:
+    static void Publish(remote::ServerClassRegistry &registry);
+
+    // Takes the JSON of an EClaim.
+    void StageClaim(remote::Call &call);
+};
+
+// The staging write itself on a connection, without the rights check.
+billing::EClaimStageAnswer StageEClaim(sql::SqlConnection &connection, const billing::EClaim &claim);
