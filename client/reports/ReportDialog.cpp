@@ -316,7 +316,8 @@ ReportPeriod TReportDialog::readPeriod()
 void TReportDialog::Buttonclick(QObject *sender)
 {
     if (sender == btnCancel) {
-        close();
+        if (!cancelIgnored())
+            close();
         return;
     }
     if (sender == btnOk)

@@ -133,6 +133,8 @@ protected:
     virtual QString titleBoxText() const { return {}; }
     // Variables of the dialog's own, after the title.
     virtual void setVariables(Report &, const ReportPeriod &) {}
+    // True while Cancel is to be ignored (a dialog whose list is dropped down).
+    virtual bool cancelIgnored() const { return false; }
     // Sets the defaults before the dialog shows (fills the lists, today's
     // date); `cancel` closes it at once.
     virtual void beforeOpen(bool &cancel);
@@ -148,6 +150,8 @@ protected:
     // Moves the focus to `control` when the Ok button is pressed, before the
     // click, so that a pending edit of the control is finished.
     void focusOnOkPress(QWidget *control);
+    // The control the focus returns to after Ok (the date input by default).
+    void setFocusAfterOk(QWidget *control) { m_firstInput = control; }
 
     QString message(int id) const;
     // The numbered SQL text of the setup; empty when the number has none.

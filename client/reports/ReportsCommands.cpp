@@ -13,6 +13,7 @@
 #include "client/reports/Rep_407.h"
 #include "client/reports/Rep_408.h"
 #include "client/reports/Rep_409.h"
+#include "client/reports/Rep_410.h"
 #include "client/reports/Rep_411.h"
 #include "client/reports/Rep_412.h"
 #include "client/reports/Rep_413.h"
@@ -32,18 +33,25 @@
 #include "client/reports/Rep_435.h"
 #include "client/reports/Rep_436.h"
 #include "client/reports/Rep_437.h"
+#include "client/reports/Rep_438.h"
+#include "client/reports/Rep_440.h"
+#include "client/reports/Rep_441.h"
+#include "client/reports/Rep_442.h"
 #include "client/reports/Rep_443.h"
 #include "client/reports/Rep_445.h"
 #include "client/reports/Rep_447.h"
 #include "client/reports/Rep_448.h"
+#include "client/reports/Rep_450.h"
 #include "client/reports/Rep_451.h"
 #include "client/reports/Rep_452.h"
 #include "client/reports/Rep_456.h"
 #include "client/reports/Rep_457.h"
+#include "client/reports/Rep_458.h"
 #include "client/reports/Rep_459.h"
 #include "client/reports/Rep_507.h"
 #include "client/reports/Rep_503.h"
 #include "client/reports/Rep_504.h"
+#include "client/reports/Rep_506.h"
 #include "client/reports/Rep_508.h"
 #include "client/reports/Rep_509.h"
 #include "client/reports/Rep_Generic.h"
@@ -158,4 +166,14 @@ void RegisterReportsEntries()
     RegisterReportEntry(QStringLiteral("PrintRep423b"), ReportEntryKind::Dialog, &PrintRep423b);
     RegisterReportEntry(QStringLiteral("PrintRep456"), ReportEntryKind::Dialog, &PrintRep456);
     RegisterReportEntry(QStringLiteral("PrintRep457"), ReportEntryKind::Dialog, &PrintRep457);
+
+    // The company, insurance and claims reports.
+    RegisterReportEntry(QStringLiteral("PrintRep410"), ReportEntryKind::Dialog, &PrintRep410);
+    RegisterReportEntry(QStringLiteral("printRep450"), ReportEntryKind::Dialog, &PrintRep450);
+    RegisterReportEntry(QStringLiteral("PrintRep442"), ReportEntryKind::Dialog, &PrintRep442);
+    RegisterReportEntry(QStringLiteral("PrintRep438"), ReportEntryKind::Dialog, &PrintRep438);
+    RegisterReportEntry(QStringLiteral("PrintRep441"), ReportEntryKind::Dialog, &PrintRep441);
+    RegisterReportEntry(QStringLiteral("PrintRep440"), ReportEntryKind::Dialog, &PrintRep440);
+    RegisterReportEntry(QStringLiteral("PrintRep458"), ReportEntryKind::Dialog, &PrintRep458);
+    RegisterReportEntry(QStringLiteral("PrintRep506"), ReportEntryKind::Dialog, &PrintRep506);
 }
