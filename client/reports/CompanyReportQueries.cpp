@@ -1,7 +1,7 @@
 // What the SQL texts of the company, insurance and claims reports share.
 #include "client/reports/CompanyReportQueries.h"
 
-#include "client/reports/ReportFilter.h"
+#include "client/reports/BillReportQueries.h"
 
 namespace CompanyReportQueries {
 
@@ -29,6 +29,13 @@ QString InsuranceListSql()
 QString CompanyStatementStart()
 {
     return QStringLiteral("(Bills_a.Bill_type=2)and (Deleted=0)And (Bills_A.co_disc>0)");
+}
+
+ReportFilter StatementFilter(const ReportPeriod &period)
+{
+    ReportFilter filter(CompanyStatementStart());
+    filter.add(BillReportQueries::BoxDateCondition(QStringLiteral("Bills_a.Bill_date"), period));
+    return filter;
 }
 
 QString CompanyCondition(const QString &companyCode)

@@ -6,6 +6,7 @@
 // its service), and the refusals of their inputs by message number.
 #pragma once
 
+#include "client/reports/ReportFilter.h"
 #include "client/reports/ReportTitles.h"
 
 #include <QString>
@@ -32,6 +33,11 @@ QString InsuranceListSql();
 // "(Bills_a.Bill_type=2)and (Deleted=0)And (Bills_A.co_disc>0)": company
 // bills in force that the company shares in.
 QString CompanyStatementStart();
+
+// The start of the statements' filters (438, 440, 441): the company bills
+// in force that the company shares in, then the date-range box's condition on
+// Bills_a.Bill_date.
+ReportFilter StatementFilter(const ReportPeriod &period);
 
 // "Bills_a.Contract_id > 0" without a company, "Bills_a.Contract_id = <code>"
 // with one.

@@ -21,8 +21,7 @@ int Refusal(const Inputs &inputs)
 
 QString Filter(const Inputs &inputs)
 {
-    ReportFilter filter(CompanyStatementStart());
-    filter.add(BillReportQueries::BoxDateCondition(QStringLiteral("Bills_a.Bill_date"), inputs.period));
+    ReportFilter filter = StatementFilter(inputs.period);
     filter.add(CompanyCondition(inputs.companyCode));
     if (!inputs.companyCode.trimmed().isEmpty())
         filter.add(ClassCondition(inputs.classCode));

@@ -1,7 +1,6 @@
 // The SQL text of report 440.
 #include "client/reports/Rep_440Rules.h"
 
-#include "client/reports/BillReportQueries.h"
 #include "client/reports/CompanyReportQueries.h"
 #include "client/reports/ReportFilter.h"
 
@@ -24,8 +23,7 @@ int Refusal(const Inputs &inputs)
 
 QString Filter(const Inputs &inputs)
 {
-    ReportFilter filter(CompanyStatementStart());
-    filter.add(BillReportQueries::BoxDateCondition(QStringLiteral("Bills_a.Bill_date"), inputs.period));
+    ReportFilter filter = StatementFilter(inputs.period);
     filter.add(CompanyCondition(inputs.companyCode));
     if (inputs.classChecked && !inputs.companyCode.trimmed().isEmpty())
         filter.add(ClassCondition(inputs.classCode));

@@ -1,7 +1,6 @@
 // The SQL text of report 441.
 #include "client/reports/Rep_441Rules.h"
 
-#include "client/reports/BillReportQueries.h"
 #include "client/reports/CompanyReportQueries.h"
 #include "client/reports/ReportFilter.h"
 
@@ -22,8 +21,7 @@ int Refusal(const Inputs &inputs)
 
 QString Filter(const Inputs &inputs)
 {
-    ReportFilter filter(CompanyStatementStart());
-    filter.add(BillReportQueries::BoxDateCondition(QStringLiteral("Bills_a.Bill_date"), inputs.period));
+    ReportFilter filter = StatementFilter(inputs.period);
     if (!inputs.companyChecked)
         filter.add(QStringLiteral(" InsuranceCompany.IC_id =") + ReportCodeText(inputs.insuranceCode));
     if (!inputs.companyChecked || inputs.companyCode.trimmed().isEmpty())

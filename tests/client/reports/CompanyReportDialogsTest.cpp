@@ -9,7 +9,6 @@
 #include "client/reports/Rep_438.h"
 #include "client/reports/ReportEntries.h"
 #include "client/reports/ReportsCommands.h"
-#include "platform/report/ReportPreview.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelRadioButton.h"
 
@@ -55,10 +54,7 @@ TEST_F(CompanyReportDialogs, CompanyStatementOnTheBrowserPage)
         EXPECT_TRUE(printed.contains(arabic ? QStringLiteral("صورة دم") : QStringLiteral("CBC")));
         EXPECT_TRUE(printed.contains(QStringLiteral("160.00")));
         EXPECT_TRUE(printed.contains(arabic ? QStringLiteral("كشف حساب شركة تفصيلي") : QStringLiteral("Company statement in detail")));
-        ReportPreview preview(outputs[0].pages, outputs[0].printer);
-        preview.resize(1200, 800);
-        preview.show();
-        ASSERT_TRUE(preview.grab().toImage().save(folder + QStringLiteral("/438-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_NO_FATAL_FAILURE(savePreview(outputs[0], folder + QStringLiteral("/438-preview-") + lang + QStringLiteral(".png")));
 
         // Cancel does nothing while the class list is dropped down.
         dialog->Class_id->showPopup();

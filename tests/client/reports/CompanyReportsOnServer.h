@@ -23,6 +23,7 @@
 
 #include "client/reports/ReportDialog.h"
 #include "platform/dataset/Field.h"
+#include "platform/report/ReportPreview.h"
 #include "toolkit/TvelBitBtn.h"
 
 class CompanyReportsOnServer : public PrintsOnServer
@@ -111,6 +112,26 @@ protected:
         EXPECT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
         static const Output none;
         return outputs.empty() ? none : outputs.front();
+    }
+
+    // Runs the dialog's Ok expecting a refusal: nothing is previewed; the
+    // message shown.
+    QString refusal(TReportDialog &dialog)
+    {
+        messages.clear();
+        outputs.clear();
+        dialog.btnOk->click();
+        EXPECT_TRUE(outputs.empty());
+        return messages.lastText();
+    }
+
+    // Shows the pages in the preview window and saves its picture.
+    static void savePreview(const Output &out, const QString &file)
+    {
+        ReportPreview preview(out.pages, out.printer);
+        preview.resize(1200, 800);
+        preview.show();
+        ASSERT_TRUE(preview.grab().toImage().save(file));
     }
 
     // A dataset column over its rows, in order.

@@ -102,11 +102,7 @@ TEST_F(CompanyReports, CompaniesIncomeOverADatePair)
     // Both edits empty: the date message, nothing asked of the server.
     dialog.DatePair->DateFrom->clear();
     dialog.DatePair->DateTo->clear();
-    messages.clear();
-    outputs.clear();
-    dialog.btnOk->click();
-    EXPECT_TRUE(outputs.empty());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Please enter date or date range."));
+    EXPECT_EQ(refusal(dialog), QStringLiteral("Please enter date or date range."));
 }
 
 TEST_F(CompanyReports, CompanyStatementInTotalsAndDetail)
@@ -118,11 +114,7 @@ TEST_F(CompanyReports, CompanyStatementInTotalsAndDetail)
     EXPECT_EQ(items(dialog.Class_id), (QStringList{"1: A", "2: B"}));
 
     // Checks in order, each before any query.
-    messages.clear();
-    outputs.clear();
-    dialog.btnOk->click();
-    EXPECT_TRUE(outputs.empty());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Invalid company class name."));
+    EXPECT_EQ(refusal(dialog), QStringLiteral("Invalid company class name."));
     EXPECT_EQ(dialog.focusWidget(), dialog.Class_id);
 
     dialog.Class_id->setData(QStringLiteral("1"));
@@ -145,11 +137,7 @@ TEST_F(CompanyReports, CompanyStatementInTotalsAndDetail)
 
     // Without a company: message 1.
     dialog.Company_id->setData(QString());
-    messages.clear();
-    outputs.clear();
-    dialog.btnOk->click();
-    EXPECT_TRUE(outputs.empty());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Invalid company."));
+    EXPECT_EQ(refusal(dialog), QStringLiteral("Invalid company."));
 }
 
 TEST_F(CompanyReports, StatementsPreviewTheirOwnLayoutWithoutATemplateFile)
@@ -182,11 +170,7 @@ TEST_F(CompanyReports, InsuranceStatementOfEveryCompanyOrOne)
     dialog.DateRange->setText(QStringLiteral("05/03/2024 06/03/2024"));
     EXPECT_FALSE(dialog.Company_id->isEnabled());
 
-    messages.clear();
-    outputs.clear();
-    dialog.btnOk->click();
-    EXPECT_TRUE(outputs.empty());
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Invalid Insurance Company."));
+    EXPECT_EQ(refusal(dialog), QStringLiteral("Invalid Insurance Company."));
 
     // The company list follows the insurance company.
     dialog.IC_id->setData(QStringLiteral("1"));
@@ -199,10 +183,7 @@ TEST_F(CompanyReports, InsuranceStatementOfEveryCompanyOrOne)
     dialog.IC_id->setData(QStringLiteral("2"));
     EXPECT_EQ(items(dialog.Company_id), (QStringList{"5: Contract 5", "6: Contract 6"}));
     dialog.cbCompany->setChecked(true);
-    messages.clear();
-    outputs.clear();
-    dialog.btnOk->click();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Invalid company."));
+    EXPECT_EQ(refusal(dialog), QStringLiteral("Invalid company."));
     dialog.Company_id->setData(QStringLiteral("5"));
     const Output &out = run(dialog);
     EXPECT_EQ(column(dialog.db, QStringLiteral("Bill_id")), QStringList{"5"});
@@ -246,9 +227,8 @@ TEST_F(CompanyReports, ClaimsStatementSumsEachPatientsCategories)
     TRep458 dialog;
     dialog.show();
     dialog.DatePair->setDates(20240305, 20240306);
-    messages.clear();
-    dialog.btnOk->click();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Invalid company."));
+    EXPECT_EQ(refusal(dialog), QStringLiteral("Invalid company."));
+    EXPECT_FALSE(dialog.db.Active());
 
     dialog.Company_id->setData(QStringLiteral("3"));
     dialog.btnOk->click();
@@ -299,10 +279,7 @@ TEST_F(CompanyReports, GeneralInformationInClassesAndPrices)
 
     dialog.rbPrices->setChecked(true);
     dialog.cbInsurance->setChecked(true);
-    messages.clear();
-    outputs.clear();
-    dialog.btnOk->click();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("Invalid Insurance Company."));
+    EXPECT_EQ(refusal(dialog), QStringLiteral("Invalid Insurance Company."));
     dialog.IC_id->setData(QStringLiteral("1"));
     const Output &prices = run(dialog);
     EXPECT_EQ(prices.file, QStringLiteral("506_2.json"));
