@@ -6,6 +6,7 @@
 #include "client/reports/ReportFilter.h"
 #include "client/shared/SetupData.h"
 #include "toolkit/TqalLookupCombo.h"
+#include "toolkit/core/VelLanguage.h"
 
 namespace {
 
@@ -19,11 +20,15 @@ ReportDialogSetup setup458()
     return s;
 }
 
-// The names `table` holds for the row of `criteria`, Arabic and English.
+// The names `table` holds for the row of `criteria`, Arabic and English;
+// empty when there is no such row (the look-up answers "0").
 std::pair<QString, QString> namesOf(const QString &table, const QString &criteria)
 {
-    return {RemoteDLookup(table, QStringLiteral("Name_a"), criteria).toString(),
-            RemoteDLookup(table, QStringLiteral("Name_e"), criteria).toString()};
+    const auto name = [&](const QString &column) {
+        const QString value = RemoteDLookup(table, column, criteria).toString();
+        return value == QStringLiteral("0") ? QString() : value;
+    };
+    return {name(QStringLiteral("Name_a")), name(QStringLiteral("Name_e"))};
 }
 
 } // namespace
@@ -38,7 +43,7 @@ TRep458::TRep458(QWidget *parent) : TCompanyReportDialog(setup458(), parent)
 
 QString TRep458::buildSql(const ReportPeriod &period)
 {
-    return Rep458::Sql({false, period, Company_id->Data()});
+    return Rep458::Sql({false, period, Company_id->Data(), !Vel::AppRightToLeft()});
 }
 
 void TRep458::setVariables(Report &report, const ReportPeriod &period)

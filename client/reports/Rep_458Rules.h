@@ -1,14 +1,8 @@
 // The checks, SQL text and variables of report 458, the company claims
-// statement, without a window: per patient of one company, the lines of its
-// company bills in force of a date pair summed in three service categories
-// (group 1, groups 2 to 14, group 15), printed through the claim statement's
-// template.
-//
-// A category's Gross is the sum of quantity times unit price, Co_disc and
-// Pat_disc the sums of the lines' shares, Pat_Cost = Gross - Co_disc -
-// Pat_disc and after_Cost = Gross - Co_disc; TotalGross sums the Gross, PBear
-// the after_Cost, and ReqFrComp, what is asked of the company, is TotalGross -
-// PBear, the sum of the company's shares, as the claim statement reads it.
+// statement, without a window: the claim statement (print 505) of one
+// company over a date pair whatever the claims its bills are stamped with,
+// one row per patient with the lines summed in three service categories and
+// ReqFrComp, what is asked of the company, TotalGross - PBear.
 #pragma once
 
 #include "client/reports/ReportTitles.h"
@@ -25,12 +19,12 @@ struct Inputs
     bool dateMissing = false; // either edit of the date pair is empty
     ReportPeriod period;      // the stored dates
     QString companyCode;
+    bool english = false; // the patients' names in English
 };
 
 // In order: a date missing 2, no company 1; 0 when the inputs are accepted.
 int Refusal(const Inputs &inputs);
-// The statement's text with "@1" and "@2" the stored dates and "@3" the
-// company's code.
+// The claim statement's text over the stored dates and the company.
 QString Sql(const Inputs &inputs);
 
 struct ClaimNames

@@ -3,8 +3,8 @@
 // message they are refused with or the filter they give: a company without a
 // class, a blank company or class, the insurance company's condition only
 // while 441's company box is unchecked, no class condition from 440's
-// unchecked class box, each box of 506, and 458's category sums with what it
-// asks of the company.
+// unchecked class box, each box of 506, and 458 reading the claim statement's
+// query with the claim statement's variables.
 #include "client/reports/Rep_410Rules.h"
 #include "client/reports/Rep_438Rules.h"
 #include "client/reports/Rep_440Rules.h"
@@ -12,6 +12,7 @@
 #include "client/reports/Rep_442Rules.h"
 #include "client/reports/Rep_450Rules.h"
 #include "client/reports/Rep_458Rules.h"
+#include "client/reports/Rep_505.h"
 #include "client/reports/Rep_506Rules.h"
 
 #include <gtest/gtest.h>
@@ -184,18 +185,16 @@ TEST(CompanyReportRules, ClaimsStatement458)
         EXPECT_EQ(Rep458::Refusal(r.inputs), r.refusal);
     }
 
-    const QString sql = Rep458::Sql({false, Week, QStringLiteral("3")});
-    EXPECT_FALSE(sql.contains(u'@'));
-    EXPECT_TRUE(sql.contains(QStringLiteral("(Bills_a.Bill_date Between 20240301 And 20240307) And (Bills_a.Contract_id = 3)")));
-    EXPECT_TRUE(sql.contains(QStringLiteral("(Bills_a.Bill_type = 2) And (Bills_a.Deleted = 0)")));
-    // The categories: group 1, groups 2 to 14, group 15.
-    EXPECT_TRUE(sql.contains(QStringLiteral("Sum(Case When Proc_b.Group_id = 1 Then Bills_b.Qty * Bills_b.Unit_price Else 0 End) As Gross1")));
-    EXPECT_TRUE(sql.contains(QStringLiteral("Sum(Case When Proc_b.Group_id Between 2 And 14 Then Bills_b.Co_disc Else 0 End) As Co_disc2")));
-    EXPECT_TRUE(sql.contains(QStringLiteral("Sum(Case When Proc_b.Group_id = 15 Then Bills_b.Pat_disc Else 0 End) As Pat_disc3")));
-    // What is asked of the company is the gross less what the patients bear.
-    EXPECT_TRUE(sql.contains(QStringLiteral(
-        "(t.Gross1 + t.Gross2 + t.Gross3) - ((t.Gross1 - t.Co_disc1) + (t.Gross2 - t.Co_disc2) + (t.Gross3 - t.Co_disc3)) "
-        "As ReqFrComp")));
+    // The claim statement's query over the company and period, whatever claim stamps its bills.
+    for (const bool english : {false, true}) {
+        const QString sql = Rep458::Sql({false, Week, QStringLiteral("3"), english});
+        EXPECT_EQ(sql, Rep505::Sql(20240301, 20240307, 3, std::nullopt, english));
+        EXPECT_TRUE(sql.contains(QStringLiteral("(a.Bill_date >= 20240301) And (a.Bill_date <= 20240307) And (a.Contract_id = 3)")));
+        EXPECT_FALSE(sql.contains(QStringLiteral("Claim_id")));
+        // What is asked of the company is the gross less what the patients bear.
+        EXPECT_TRUE(sql.contains(QStringLiteral("(Gross1 + Gross2 + Gross3) - ((Gross1 - Co_disc1) + (Gross2 - Co_disc2) + "
+                                                "(Gross3 - Co_disc3)) As ReqFrComp")));
+    }
 
     Rep458::ClaimNames names{QStringLiteral("شركة الخليج"), QStringLiteral("Gulf's Co"), QStringLiteral("التعاونية"),
                              QStringLiteral("Tawuniya"), {QStringLiteral("Auditor"), QString(), QString(), QString(), QStringLiteral("Manager")}};

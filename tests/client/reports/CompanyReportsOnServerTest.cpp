@@ -224,6 +224,8 @@ TEST_F(CompanyReports, BeneficiaryStatementReadsEveryClassWhileTheClassBoxIsUnch
 
 TEST_F(CompanyReports, ClaimsStatementSumsEachPatientsCategories)
 {
+    SetupData.Audit_1[1] = QStringLiteral("Prepared by: Accounts");
+    SetupData.Audit_1[5] = QStringLiteral("Approved by: Manager");
     TRep458 dialog;
     dialog.show();
     dialog.DatePair->setDates(20240305, 20240306);
@@ -231,35 +233,47 @@ TEST_F(CompanyReports, ClaimsStatementSumsEachPatientsCategories)
     EXPECT_FALSE(dialog.db.Active());
 
     dialog.Company_id->setData(QStringLiteral("3"));
-    dialog.btnOk->click();
-    ASSERT_TRUE(dialog.db.Active());
+    const Output &out = run(dialog);
+    EXPECT_EQ(out.file, QStringLiteral("505.json"));
     EXPECT_EQ(dialog.db.ProviderName(), QStringLiteral("Rep_458"));
+    // The voided bill 6 and April's bill 8 are left out; bill 7 leaves the company nothing.
     struct Row
     {
         const char *field;
-        QStringList values; // of patients 6001 and 6002
+        QStringList values; // of Nora Saad (6002) and Salem Ali (6001), by name
     };
-    for (const Row &r : {Row{"Cust_id", {"6001", "6002"}},
-                         Row{"Cust_Name", {"سالم علي", "نورة سعد"}},
+    for (const Row &r : {Row{"Cust_id", {"6002", "6001"}},
+                         Row{"Cust_Name", {"Nora Saad", "Salem Ali"}},
                          Row{"Gross1", {"200", "200"}},
-                         Row{"Co_disc1", {"150", "100"}},
-                         Row{"Pat_disc1", {"0", "20"}},
-                         Row{"Pat_Cost1", {"50", "80"}},
-                         Row{"after_Cost1", {"50", "100"}},
-                         Row{"Gross2", {"160", "0"}},
-                         Row{"Co_disc2", {"120", "0"}},
-                         Row{"Pat_Cost2", {"30", "0"}},
-                         Row{"after_Cost2", {"40", "0"}},
-                         Row{"Gross3", {"100", "0"}},
-                         Row{"Co_disc3", {"40", "0"}},
-                         Row{"after_Cost3", {"60", "0"}},
-                         Row{"TotalGross", {"460", "200"}},
-                         Row{"PBear", {"150", "100"}},
+                         Row{"Co_disc1", {"100", "150"}},
+                         Row{"Pat_disc1", {"20", "0"}},
+                         Row{"Pat_Cost1", {"80", "50"}},
+                         Row{"after_Cost1", {"100", "50"}},
+                         Row{"Gross2", {"0", "160"}},
+                         Row{"Co_disc2", {"0", "120"}},
+                         Row{"Pat_Cost2", {"0", "30"}},
+                         Row{"after_Cost2", {"0", "40"}},
+                         Row{"Gross3", {"0", "100"}},
+                         Row{"Co_disc3", {"0", "40"}},
+                         Row{"after_Cost3", {"0", "60"}},
+                         Row{"TotalGross", {"200", "460"}},
+                         Row{"PBear", {"100", "150"}},
                          // The company's shares: TotalGross - PBear.
-                         Row{"ReqFrComp", {"310", "100"}}}) {
+                         Row{"ReqFrComp", {"100", "310"}}}) {
         SCOPED_TRACE(r.field);
         EXPECT_EQ(column(dialog.db, QString::fromLatin1(r.field)), r.values);
     }
+    const QString printed = texts(out.pages);
+    for (const char *text : {"Company: Gulf", "Insurance company: Tawuniya", "Period from 05/03/2024 to 06/03/2024",
+                             "Prepared by: Accounts", "Approved by: Manager", "Salem Ali", "310.00", "410.00"})
+        EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << '\n' << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("510.00"))); // the gross less the first bear plus the others
+
+    // In Arabic the names are the Arabic ones, in their order.
+    Vel::SetAppRightToLeft(true);
+    run(dialog);
+    EXPECT_EQ(column(dialog.db, QStringLiteral("Cust_Name")), (QStringList{"سالم علي", "نورة سعد"}));
+    EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("التعاونية")));
 }
 
 TEST_F(CompanyReports, GeneralInformationInClassesAndPrices)
