@@ -3,16 +3,23 @@
 // press moving the focus to the class list, the statement in totals and
 // detail, Cancel ignored while the class list is dropped down and closing the
 // dialog otherwise. Screenshots of the browser with the dialog and of the
-// detail preview in both languages.
+// detail preview in both languages, and of the previews of 410, 442, 458 and
+// 506 in both.
 #include "client/reports/CompanyReportsOnServer.h"
 
+#include "client/reports/Rep_410.h"
 #include "client/reports/Rep_438.h"
+#include "client/reports/Rep_442.h"
+#include "client/reports/Rep_458.h"
+#include "client/reports/Rep_506.h"
 #include "client/reports/ReportEntries.h"
 #include "client/reports/ReportsCommands.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelRadioButton.h"
 
 #include <QPointer>
+#include <functional>
+#include <memory>
 #include <QTest>
 
 namespace {
@@ -65,6 +72,59 @@ TEST_F(CompanyReportDialogs, CompanyStatementOnTheBrowserPage)
         QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), 10000);
     }
     EXPECT_NE(shots[0], shots[1]);
+}
+
+// The other templates in both languages: pictures of their previews, each
+// with its title in the language asked.
+TEST_F(CompanyReportDialogs, PreviewsInBothLanguages)
+{
+    const QString folder = testsupport::screenshotFolder();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        struct Shot
+        {
+            QString name, titleE, titleA;
+            std::function<std::unique_ptr<TReportDialog>()> dialog;
+        };
+        const std::vector<Shot> shots{
+            {QStringLiteral("410"), QStringLiteral("Company patients"), QStringLiteral("قوائم مرضى الشركات"),
+             [] { return std::make_unique<TRep410>(); }},
+            {QStringLiteral("442"), QStringLiteral("Companies income"), QStringLiteral("ايرادات دخل الشركات"),
+             [] {
+                 auto d = std::make_unique<TRep442>();
+                 d->DatePair->setDates(20240305, 20240306);
+                 return d;
+             }},
+            {QStringLiteral("458"), QStringLiteral("Company claim statement"), QStringLiteral("كشف مطالبة شركة"),
+             [] {
+                 auto d = std::make_unique<TRep458>();
+                 d->show(); // fills the lists
+                 d->DatePair->setDates(20240305, 20240306);
+                 d->Company_id->setData(QStringLiteral("3"));
+                 return d;
+             }},
+            {QStringLiteral("506_1"), QStringLiteral("General information about companies - classes"),
+             QStringLiteral("معلومات عامة عن الشركات - الفئات"), [] { return std::make_unique<TRep506>(); }},
+            {QStringLiteral("506_2"), QStringLiteral("General information about companies - prices"),
+             QStringLiteral("معلومات عامة عن الشركات - الأسعار"),
+             [] {
+                 auto d = std::make_unique<TRep506>();
+                 d->rbPrices->setChecked(true);
+                 return d;
+             }},
+        };
+        for (const Shot &shot : shots) {
+            SCOPED_TRACE(shot.name.toStdString());
+            std::unique_ptr<TReportDialog> dialog = shot.dialog();
+            dialog->show();
+            const Output &out = run(*dialog);
+            EXPECT_TRUE(texts(out.pages).contains(arabic ? shot.titleA : shot.titleE));
+            ASSERT_NO_FATAL_FAILURE(
+                savePreview(out, folder + u'/' + shot.name + QStringLiteral("-preview-") + lang + QStringLiteral(".png")));
+        }
+    }
 }
 
 } // namespace
