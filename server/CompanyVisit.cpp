@@ -144,9 +144,13 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
     const billing::DayRebuild r = billing::DeleteLineAndRebuild(in, deleted, editedBillId);
 
     // The answer written: deleted lines, rewritten shares, the complement.
-    for (const auto &k : r.deleted + r.removedComplements)
+    // A line goes with its sessions.
+    for (const auto &k : r.deleted + r.removedComplements) {
+        tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = 2) And (Bill_id = ?) And (Proc_Row_id = ?)"),
+                {k.first, k.second});
         tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = 2) And (Bill_id = ?) And (Row_id = ?)"),
                 {k.first, k.second});
+    }
     WriteTransaction::checkpoint("CompanyVisit.removed");
     for (const billing::LineRewrite &w : r.rewrites)
         tx.exec(QStringLiteral("Update Bills_b Set Co_disc = ?, VAT_B = ? Where (Bill_type = 2) And (Bill_id = ?) "
@@ -166,6 +170,16 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
                 {r.complementBillId, row, bound(r.complementPrice), defaults.dutyType, defaults.doctorId,
                  defaults.clinicId, defaults.followupDate, defaults.procTime, bound(in.limits.dayCoverage),
                  bound(in.limits.yearCoverage), bound(in.limits.maxDayBear)});
+        // On a periodic invoice the complement has its one session, as every line.
+        const bool periodic =
+            tx.value(QStringLiteral("Select IsPeriodic From Bills_a Where (Bill_type = 2) And (Bill_id = ?)"),
+                     {r.complementBillId})
+                .toBool();
+        if (periodic && defaults.sessionDate > 0)
+            tx.exec(QStringLiteral("Insert Into Bills_C (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, "
+                                   "Proc_Row_id, Proc_id, Row_id, Date_Act, Time_Act, Status) Values (2, ?, ?, ?, ?, "
+                                   "?, -1, 1, 0, 0, 0)"),
+                    {r.complementBillId, defaults.sessionDate, defaults.procTime, defaults.doctorId, row});
     }
     WriteTransaction::checkpoint("CompanyVisit.complement");
 

@@ -32,17 +32,20 @@ std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId
 // The class's limits (Day_Coverage, Year_Coverage, Max_Day_Bear, IsMaxDayBear).
 billing::ClassLimits ReadLimits(WriteTransaction &tx, int contractId, int classId);
 
-// What the lines a save writes get from the header.
+// What the lines a save writes get from the header, and the day a
+// complement line put on a periodic invoice has its one session planned.
 struct LineDefaults {
     int followupDate = 0;
     int dutyType = 0, doctorId = 0, clinicId = 0;
     int procTime = 0;
+    int sessionDate = 0;
 };
 
 // Rebuilds the visit after a change of the invoice `editedBillId` (0 for
-// none): deletes the lines `deleted` (Bill_id, Row_id) of it, writes the
-// company share and VAT of every kept line that changes, moves the
-// complement line, writes each invoice's Total_Cost, Co_disc and VAT_B and
+// none): deletes the lines `deleted` (Bill_id, Row_id) of it with their
+// sessions, writes the company share and VAT of every kept line that
+// changes, moves the complement line (with its session on a periodic
+// invoice), writes each invoice's Total_Cost, Co_disc and VAT_B and
 // posts the difference of the patient's debit in his ledger month of the
 // visit's date.
 billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int editedBillId,

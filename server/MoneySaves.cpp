@@ -353,10 +353,10 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             refuse(MoneyRefusal::RecordDeleted);
     }
     const bool periodic = stored.exists ? stored.isPeriodic : h.isPeriodic;
-    // A company visit (not periodic) is saved as one unit: its lines are
-    // entered and deleted, never changed, and every line change rewrites
-    // the visit's lines and headers.
-    const bool visit = company && !periodic;
+    // A company visit (its periodic invoices too) is saved as one unit: its
+    // lines are entered and deleted, never changed, and every line change
+    // rewrites the visit's lines and headers.
+    const bool visit = company;
     const int contractId = stored.exists ? stored.contractId : h.contractId;
     const int contractClassId = stored.exists ? stored.contractClassId : h.contractClassId;
     if (visit && stored.exists && h.custId != stored.custId)
@@ -574,7 +574,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     if (visitRebuilt) {
         companyvisit::Rebuild(tx, {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate},
                               billId, visitDeletes, settings.vatBase, settings.roundingInsurance,
-                              {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime});
+                              {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today});
     }
 
     // The header from the stored lines.
@@ -671,7 +671,7 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         refuse(MoneyRefusal::NoPermission);
 
     // A company visit's invoice holding only the complement line holds no service.
-    const bool visit = type == billing::CompanyBill && !stored.isPeriodic;
+    const bool visit = type == billing::CompanyBill;
     const bool hasLines =
         tx.value(QStringLiteral("Select Count(*) From Bills_b Where (Bill_type = ?) And (Bill_id = ?)") +
                      (visit ? QStringLiteral(" And (Proc_id > 0)") : QString()),
@@ -712,8 +712,10 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
     // would see it: without its net.
     if (!stored.net().isZero())
         Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, -stored.net(), {});
-    if (visit)
+    if (visit) {
+        tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
         tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
+    }
     if (outcome.action == billing::CloseOutcome::Remove) {
         tx.exec(QStringLiteral("Delete From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
         answer.action = InvoiceCloseAnswer::Removed;
@@ -730,7 +732,7 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
                               settings.vatBase, settings.roundingInsurance,
                               {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId,
-                               request.transTime});
+                               request.transTime, settings.today});
     }
 }
 

@@ -1,12 +1,14 @@
 // Registers the billing folder's screens. Procedures that take arguments are
 // registered with one text, its parts separated by "|":
 // "ShowEditNormalInvoice" and "ShowEditNormalPeriodicProcs" "bill
-// number|doctor|patient", "ShowEditInvoice" "bill number|contract|class|patient",
+// number|doctor|patient", "ShowEditInvoice" and "ShowEditInsurPeriodicInvoice"
+// "bill number|contract|class|patient",
 // "ShowFollowupTodayForDoctor" and "ShowFollowUpPeriodicProcsForDoctor" and
 // "ShowReservationsDayForDoctor" "doctor".
 #include "client/billing/BillingCommands.h"
 
 #include "client/billing/Doctor_Waiting_List.h"
+#include "client/billing/Edit_InsurPeriodic_Invoice.h"
 #include "client/billing/Edit_Invoice.h"
 #include "client/billing/Edit_Normal_Invoice.h"
 #include "client/billing/Edit_Normal_PeriodicProcs.h"
@@ -30,6 +32,13 @@ void RegisterBillingCommands()
     RegisterCommand(QStringLiteral("ShowEditInvoice"), CommandTextProc([](const QString &a) {
                         ShowEditInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2),
                                         QString(), Currency(CommandIntArgument(a, 3)));
+                    }));
+    AddScreen(QStringLiteral("Edit_InsurPeriodic_Invoice"), QStringLiteral("Company insurance Periodic Invoice"),
+              QStringLiteral("فاتورة تأمين دورية للشركات"));
+    RegisterCommand(QStringLiteral("ShowEditInsurPeriodicInvoice"), CommandTextProc([](const QString &a) {
+                        ShowEditInsurPeriodicInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
+                                                     CommandIntArgument(a, 2), QString(),
+                                                     Currency(CommandIntArgument(a, 3)));
                     }));
     AddScreen(QStringLiteral("Edit_Normal_PeriodicProcs"), QStringLiteral("Normal Periodic Procs transaction"),
               QStringLiteral("بيانات الإجراءات الدورية للمرضى العاديين"));

@@ -34,7 +34,9 @@ bool arabic()
     return Vel::AppRightToLeft();
 }
 
-InvoiceEditorFrame companyFrame()
+} // namespace
+
+InvoiceEditorFrame CompanyInvoiceFrame()
 {
     InvoiceEditorFrame f;
     f.billType = billing::CompanyBill;
@@ -60,6 +62,8 @@ InvoiceEditorFrame companyFrame()
     return f;
 }
 
+namespace {
+
 struct ContractedPick
 {
     Currency custId;
@@ -82,17 +86,33 @@ ContractedPick pickContractedPatient()
 
 } // namespace
 
+std::unique_ptr<TCompanyInvoiceState> TEditInvoice::CompanyState(const InvoiceEditorFrame &frame)
+{
+    return std::make_unique<TCompanyInvoiceState>(CompanyInvoiceSettingsOf(SetupData), RightsOf(frame.screenKey),
+                                                  frame.periodic);
+}
+
 TEditInvoice::TEditInvoice(int billId, int contractId, int classId, const QString &cardId, Currency custId,
                            QWidget *parent)
-    : TEditNormalInvoiceForm(companyFrame(),
-                             std::make_unique<TCompanyInvoiceState>(CompanyInvoiceSettingsOf(SetupData),
-                                                                    RightsOf(screenKey)),
-                             billId, 0, custId, parent),
+    : TEditInvoice(CompanyInvoiceFrame(), CompanyState(CompanyInvoiceFrame()), billId, contractId, classId, cardId,
+                   custId, parent)
+{
+    build();
+}
+
+TEditInvoice::TEditInvoice(const InvoiceEditorFrame &frame, std::unique_ptr<TCompanyInvoiceState> state, int billId,
+                           int contractId, int classId, const QString &cardId, Currency custId, QWidget *parent)
+    : TEditNormalInvoiceForm(frame, std::move(state), billId, 0, custId, parent),
       m_company(static_cast<TCompanyInvoiceState *>(m_statePtr.get())), m_contractId(contractId), m_classId(classId),
       m_cardId(cardId)
 {
     m_company->today = TodayIntDate();
-    build();
+}
+
+void TEditInvoice::Activate()
+{
+    if (m_frame.periodic)
+        TEditNormalInvoiceForm::Activate();
 }
 
 // ---------------------------------------------------------------- building
@@ -305,7 +325,8 @@ void TEditInvoice::DeleteLine()
     const NormalInvoiceCheck check = m_company->MayDeleteLine();
     if (!check.ok())
         refuse(check);
-    if (!Sure(Fx->GetBiString(MsgDeleteLine), false))
+    // A periodic line's question is its sessions panel's.
+    if (!SessionsPanel && !Sure(Fx->GetBiString(MsgDeleteLine), false))
         return;
     TEditNormalInvoiceForm::DeleteLine();
     syncState();
@@ -321,12 +342,12 @@ void TEditInvoice::printInvoice(int voucherCount)
 
 // ---------------------------------------------------------------- opening procedure
 
-void ShowEditInvoice(int BillId, int ContractId, int ClassId, const QString &CardId, Currency CustId)
+void ShowCompanyInvoiceEditor(const QString &key, int BillId, int ContractId, int ClassId, const QString &CardId,
+                              Currency CustId, const CompanyEditorMaker &make)
 {
     QString card = CardId;
     ShowNormalInvoiceEditor(
-        screenKey, BillId, CustId,
-        [&](Currency custId) { return new TEditInvoice(BillId, ContractId, ClassId, card, custId); },
+        key, BillId, CustId, [&](Currency custId) { return make(ContractId, ClassId, card, custId); },
         [&] {
             const ContractedPick picked = pickContractedPatient();
             ContractId = picked.contractId;
@@ -334,4 +355,12 @@ void ShowEditInvoice(int BillId, int ContractId, int ClassId, const QString &Car
             card = picked.card;
             return picked.custId;
         });
+}
+
+void ShowEditInvoice(int BillId, int ContractId, int ClassId, const QString &CardId, Currency CustId)
+{
+    ShowCompanyInvoiceEditor(screenKey, BillId, ContractId, ClassId, CardId, CustId,
+                             [&](int contractId, int classId, const QString &card, Currency custId) {
+                                 return new TEditInvoice(BillId, contractId, classId, card, custId);
+                             });
 }

@@ -27,7 +27,9 @@ public:
 
     void GridKey(int column, int &key) override;
     void DeleteLine() override;
-    void Activate() override { }
+    // Activation reads nothing again; the periodic editor's reads the
+    // patient and the invoice again as the cash editor's does.
+    void Activate() override;
     // A new line for the service picker (the picker starts one when the
     // current line is a saved one).
     void PickCompanyService();
@@ -38,6 +40,13 @@ public:
     TveldbEdit *xCo_disc = nullptr;
 
 protected:
+    // A company editor of another frame (the periodic one) over its state;
+    // the derived constructor calls build().
+    TEditInvoice(const InvoiceEditorFrame &frame, std::unique_ptr<TCompanyInvoiceState> state, int billId,
+                 int contractId, int classId, const QString &cardId, Currency custId, QWidget *parent);
+    // The company editors' state for a frame.
+    static std::unique_ptr<TCompanyInvoiceState> CompanyState(const InvoiceEditorFrame &frame);
+
     void addHeaderRows(QGridLayout *grid, int row) override;
     void buildFooter(QBoxLayout *layout) override;
     void addCalculatedFields() override;
@@ -62,6 +71,16 @@ private:
     ContractedProcInfoRec m_terms;
 };
 
+// The company invoice editor's frame.
+InvoiceEditorFrame CompanyInvoiceFrame();
+
+// The open procedure of a company editor of the screen key `key`:
+// `make` creates its window for the patient, contract, class and card given
+// or picked.
+using CompanyEditorMaker =
+    std::function<TEditInvoice *(int contractId, int classId, const QString &cardId, Currency custId)>;
+void ShowCompanyInvoiceEditor(const QString &key, int BillId, int ContractId, int ClassId, const QString &CardId,
+                              Currency CustId, const CompanyEditorMaker &make);
 // The open procedure of the front desk and the doctors' waiting list: the
 // Open right of Edit_Invoice; the patient, contract, class and card from
 // the contracted-patient picker when `CustId` is 0 (none chosen: nothing

@@ -102,7 +102,7 @@ NormalInvoiceCheck TCompanyInvoiceState::MayChangeLine(bool inserting) const
 {
     if (header.deleted)
         return silently();
-    if (!m_rights.add)
+    if (!mayWriteLines())
         return refusal(MoneyRefusal::NoPermission);
     // Lines are entered, never changed: a wrong one is deleted and entered again.
     if (!inserting)
@@ -124,13 +124,14 @@ NormalInvoiceCheck TCompanyInvoiceState::MayDeleteLine() const
 
 bool TCompanyInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l) const
 {
-    if (!GridEnabled() || !m_rights.add || l.rowId != 0)
+    if (!GridEnabled() || !mayWriteLines() || l.rowId != 0)
         return false;
     switch (column) {
     case CoColProcId:
         return true;
     case CoColPrice:
-        return l.procId > 0 && l.groupId == MedicineGroup;
+        // A periodic line's price is typed for any service.
+        return l.procId > 0 && (periodic() || l.groupId == MedicineGroup);
     case CoColQty:
         return l.procId > 0 && l.groupId != ConsultationGroup;
     default:

@@ -7,7 +7,9 @@
 // column stays empty while a line is entered); the header checks name the
 // doctor and clinic lists; the first payment is at most the invoice's bear
 // (Total_Cost − Co_disc); the day-complement line is the server's and is
-// never deleted by hand.
+// never deleted by hand. The company periodic editor's state is this one with
+// `periodic` set: its lines need the Edit right and any service's price may
+// be typed while the line is entered (a consultation's quantity stays 1).
 #pragma once
 
 #include "client/billing/Edit_Normal_InvoiceRules.h"

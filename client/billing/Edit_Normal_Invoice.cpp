@@ -1,6 +1,8 @@
 // The cash invoice editor.
 #include "client/billing/Edit_Normal_Invoice.h"
 
+#include "client/billing/Edit_Normal_PeriodicProcsRules.h"
+#include "client/billing/Edit_Normal_PeriodicProcsSessions.h"
 #include "client/billing/Select_Service_Item.h"
 #include "client/billing/Select_Technical.h"
 #include "client/core/Ask_For.h"
@@ -183,6 +185,13 @@ void TEditNormalInvoiceForm::build()
     Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition);
     TxBiStrings messages = m_frame.messages();
     messages.Add(MsgCaption, m_frame.captionA, m_frame.captionE);
+    if (m_frame.periodic) {
+        const TxBiStrings own = PeriodicProcsMessages();
+        for (int i = 0; i < own.Count(); ++i) {
+            const TxBilingualItem item = own.GetBilingualItem(i);
+            messages.Add(item.ID, item.StrArabic, item.StrEnglish);
+        }
+    }
     Fx->setBiStrings(messages);
     Fx->setCaption_e(m_frame.captionE);
     Fx->setCaption_a(m_frame.captionA);
@@ -283,8 +292,13 @@ void TEditNormalInvoiceForm::build()
     Fx->setOnActivate([this](QObject *) { RunGuarded([this] { Activate(); }); });
     Fx->setOnCloseQuery([this](QObject *, bool &canClose) { canClose = closeQuery(); });
     Fx->setOnKeyDown([this](QKeyEvent *event) { return EnterKey(event); });
+    if (m_frame.periodic) {
+        // The sessions of the current line beside the lines.
+        SessionsPanel = new TPeriodicSessionsPanel(*this);
+        GridRow->addWidget(SessionsPanel);
+    }
     Fx->Loaded();
-    resize(900, 620);
+    resize(m_frame.periodic ? 1100 : 900, 620);
 }
 
 TEditNormalInvoiceForm::~TEditNormalInvoiceForm()
@@ -408,7 +422,11 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
     G->OnKeyDown = [this](GridEngine &grid, int &key, Qt::KeyboardModifiers shift) {
         if (key == Qt::Key_Delete && (shift & Qt::ControlModifier)) {
             key = 0;
-            DeleteLine();
+            // The company periodic editor ignores Ctrl+Shift+Delete.
+            const bool ignored = (shift & Qt::ShiftModifier) && m_frame.periodic
+                && m_frame.billType == billing::CompanyBill;
+            if (!ignored)
+                DeleteLine();
             return;
         }
         if (shift & (Qt::ControlModifier | Qt::AltModifier))
@@ -1051,6 +1069,17 @@ billing::InvoiceSaveAnswer TEditNormalInvoiceForm::save(const billing::InvoiceSa
     return answer;
 }
 
+void TEditNormalInvoiceForm::linesScrolled()
+{
+    if (SessionsPanel)
+        SessionsPanel->LinesScrolled();
+}
+
+QString TEditNormalInvoiceForm::ServiceNameOf(int procId) const
+{
+    return procId > 0 ? nameOf(m_procNames, procId) : QString();
+}
+
 void TEditNormalInvoiceForm::readPatient()
 {
     readPatientInfo(true);
@@ -1146,7 +1175,8 @@ void TEditNormalInvoiceForm::lineBeforePost()
         refuse(check, G);
     writeLine(l);
     billing::InvoiceSaveRequest request = m_state.LineRequest(l);
-    completeLineRequest(request);
+    if (SessionsPanel)
+        SessionsPanel->CompleteLineRequest(request);
     const billing::InvoiceSaveAnswer answer = save(request);
     m_savedBillId = answer.billId;
     m_savedRowId = answer.newRowIds.isEmpty() ? l.rowId : answer.newRowIds.first();
@@ -1356,7 +1386,7 @@ void TEditNormalInvoiceForm::DeleteLine()
     const NormalInvoiceCheck check = m_state.MayDeleteLine();
     if (!check.ok())
         refuse(check);
-    if (!confirmLineDelete())
+    if (SessionsPanel && !SessionsPanel->ConfirmLineDelete())
         return;
     const billing::InvoiceSaveAnswer answer = save(m_state.DeleteRequest(m_state.currentLine));
     openInvoice(answer.billId);

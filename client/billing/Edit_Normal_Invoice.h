@@ -27,6 +27,7 @@
 #include <memory>
 
 class QLabel;
+class TPeriodicSessionsPanel;
 class TqalDBGrid;
 class TvelEdit;
 class TvelForm;
@@ -76,6 +77,9 @@ public:
     ClientDataSet &Lines() { return m_db2; }
     const TNormalInvoiceState &State() const { return m_state; }
     const CustInfoRec &CustInfo() const { return m_cust; }
+    const InvoiceEditorFrame &Frame() const { return m_frame; }
+    // A service's name in the interface language (empty for none).
+    QString ServiceNameOf(int procId) const;
 
     // The toolbar's actions.
     void Save();
@@ -116,6 +120,9 @@ public:
     TvelSpeedButton *btnPrint = nullptr;
     TvelSpeedButton *btnDelete = nullptr;
 
+    // A periodic editor's sessions of the current line, beside the lines.
+    TPeriodicSessionsPanel *SessionsPanel = nullptr;
+
     QWidget *HeaderPanel = nullptr;
     QWidget *FooterPanel = nullptr;
     TveldbEdit *xBill_id = nullptr;
@@ -155,11 +162,6 @@ protected:
     static std::unique_ptr<TNormalInvoiceState> CashState(const InvoiceEditorFrame &frame);
 
     // --- what another kind of invoice changes or adds ---
-    // After every move between lines (and after the lines were read again);
-    // to the request of a line save; before a line is deleted (false: it stays).
-    virtual void linesScrolled() {}
-    virtual void completeLineRequest(billing::InvoiceSaveRequest &) {}
-    virtual bool confirmLineDelete() { return true; }
     // Rows added to the header's grid after the patient's (from `row`).
     virtual void addHeaderRows(class QGridLayout *, int) {}
     virtual void buildFooter(class QBoxLayout *layout);
@@ -207,6 +209,8 @@ protected:
     void openInvoice(int billId);
     void openLines();
     void afterScroll();
+    // The sessions of the line now current, on a periodic editor.
+    void linesScrolled();
     void showHeaderTexts();
     void updateControls();
     void updateLineColumns();

@@ -332,12 +332,12 @@ NormalInvoiceButtons TNormalInvoiceState::Buttons(const QSet<QString> &registere
     b.collect = browsed && registered.contains(QStringLiteral("ShowVoucherCollect"));
     b.outlay = browsed && registered.contains(QStringLiteral("ShowVoucherOutlay"));
     b.visitCard = browsed && registered.contains(QStringLiteral("PrintRep418b"));
-    b.collectAll = browsed && !header.deleted && !m_periodic;
+    b.collectAll = browsed && !header.deleted && !cashPeriodic();
     b.print = (headerStored || headerState != EditState::Browse)
         && (registered.contains(m_printCommand)
             || registered.contains(QStringLiteral("PrintRep503Voucher")));
-    // A periodic invoice prints only its receipt.
-    if (m_periodic)
+    // A cash periodic invoice prints only its receipt.
+    if (cashPeriodic())
         b.print = headerStored && storedHeader.receiptId > 0 && registered.contains(QStringLiteral("PrintRep503Voucher"));
     b.deleteLine = lineState == EditState::Browse && !lines.isEmpty() && GridEnabled();
     return b;
@@ -353,7 +353,7 @@ NormalInvoicePayment TNormalInvoiceState::Payment() const
     const bool hasVouchers = headerStored && voucherCount > 0;
     p.amount = !hasVouchers;
     p.number = m_settings.numberTyping && !hasVouchers;
-    p.headerDiscount = !hasVouchers && LinesDiscount().isZero() && !m_periodic;
+    p.headerDiscount = !hasVouchers && LinesDiscount().isZero() && !cashPeriodic();
     return p;
 }
 

@@ -291,6 +291,9 @@ protected:
           m_printCommand(printCommand)
     { }
     billing::InvoiceHeader requestHeader() const;
+    // The cash periodic editor's invoice: no Collect All, no header
+    // discount, only its receipt printed.
+    bool cashPeriodic() const { return m_periodic && m_billType == billing::CashBill; }
     // The checks of the amount paid shared by every kind: not negative, and
     // a first payment no larger than what is due.
     NormalInvoiceCheck CheckPayment() const;

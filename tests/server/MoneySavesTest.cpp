@@ -930,8 +930,14 @@ protected:
         r.header.billType = type;
         r.header.isPeriodic = true;
         LineChange line = insert(ServiceA, price, qty, discount, ratio);
-        if (type == CompanyBill)
+        if (type == CompanyBill) {
+            // Under the contract's terms, its day bear a maximum: no complement line.
+            if (value("Select Count(*) From Contract_Classes Where Contract_id = 3").toInt() == 0)
+                contractTerms(true);
+            r.header.contractId = 3;
+            r.header.contractClassId = 4;
             line.line.patDisc = {};
+        }
         for (int k = 0; k < qty; ++k)
             line.sessionDates << March10 + k;
         line.sessionTime = 930;
@@ -1446,6 +1452,218 @@ TEST_F(CompanyVisitSaves, TwoClientsAddingToOneDayLoseNothing)
     EXPECT_EQ(visitNet(), Currency(50));
     EXPECT_EQ(monthDebits(), Currency(50));
     expectLedgersAsRebuilt();
+}
+
+// The company periodic invoices: the visit's rules with the sessions of
+// every line, in the same transaction.
+class CompanyPeriodicSaves : public CompanyVisitSaves
+{
+protected:
+    // Today and the days after it.
+    static int day(int k)
+    {
+        return QDate::currentDate().addDays(k).toString(QStringLiteral("yyyyMMdd")).toInt();
+    }
+    // A periodic line of `qty` sessions planned from today, on a new
+    // periodic invoice (`bill` 0) or on `bill`.
+    InvoiceSaveRequest periodicRequest(int bill, int proc, Currency price, int qty)
+    {
+        LineChange line = insert(proc, price, qty, {}, 0);
+        for (int k = 0; k < qty; ++k)
+            line.sessionDates << day(k);
+        line.sessionTime = 1000;
+        InvoiceSaveRequest r = bill == 0 ? newCompany() : saved(bill, {}, CompanyBill);
+        r.header.isPeriodic = true;
+        r.lines = {line};
+        return r;
+    }
+    InvoiceSaveAnswer addPeriodic(int bill, int proc, Currency price, int qty)
+    {
+        return save(periodicRequest(bill, proc, price, qty));
+    }
+    // The sessions of a line: Row_id, Bill_date, Status, Proc_id.
+    QVector<QVector<QVariant>> sessionsOf(int bill, int row)
+    {
+        return exec("Select Row_id, Bill_date, Status, Proc_id From Bills_C Where Bill_type = 2 And Bill_id = ? And "
+                    "Proc_Row_id = ? Order By Row_id",
+                    {bill, row})
+            .rows;
+    }
+    void grant(bool open, bool add, bool edit, bool del)
+    {
+        TzSecUsersFormPreviliges p;
+        p.ScreenKey = QStringLiteral("Edit_InsurPeriodic_Invoice");
+        p.CanOperate = open;
+        p.CanAdd = add;
+        p.CanEdit = edit;
+        p.CanDel = del;
+        UserRights::BindValues(&user, 0, UserPrivilegeList{p});
+    }
+};
+
+struct ComplementCase {
+    bool isMaxDayBear;
+    int complements; // lines of service -1
+    const char *totalCost, *coDisc, *patientDay;
+};
+
+TEST_F(CompanyPeriodicSaves, ALineIsSavedWithItsSessionsAndTheComplementFollowsTheClassFlag)
+{
+    // 60 × 3: the patient bears 20 % (36), the company 144; a visit's bear of
+    // 50 is what it costs (a complement of 14 with its one session) or only
+    // a maximum (nothing added).
+    const ComplementCase cases[] = {
+        {false, 1, "194", "144", "50"},
+        {true, 0, "180", "144", "36"},
+    };
+    for (const ComplementCase &c : cases) {
+        SCOPED_TRACE(c.isMaxDayBear ? "a maximum" : "what a visit costs");
+        resetDatabase();
+        SetUp();
+        contractTerms(c.isMaxDayBear);
+        const InvoiceSaveAnswer a = addPeriodic(0, ServiceA, 60, 3);
+        EXPECT_EQ(a.totalCost, m(c.totalCost));
+        EXPECT_EQ(a.coDisc, m(c.coDisc));
+        EXPECT_EQ(value("Select IsPeriodic From Bills_a Where Bill_type = 2").toInt(), 1);
+        EXPECT_EQ(sessionsOf(a.billId, 1),
+                  (QVector<QVector<QVariant>>{{1, day(0), SessionPlanned, ServiceA},
+                                              {2, day(1), SessionPlanned, ServiceA},
+                                              {3, day(2), SessionPlanned, ServiceA}}));
+        EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id = -1").toInt(), c.complements);
+        if (c.complements > 0) {
+            EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(14));
+            EXPECT_EQ(sessionsOf(a.billId, 2), (QVector<QVector<QVariant>>{{1, today(), SessionPlanned, -1}}))
+                << "the complement has its one session";
+        }
+        EXPECT_EQ(line(a.billId, 1, "Discount"), Currency(10)) << "the terms went onto the line";
+        EXPECT_EQ(monthDebits(), m(c.patientDay));
+        expectLedgersAsRebuilt();
+    }
+}
+
+TEST_F(CompanyPeriodicSaves, ADeletedLineTakesItsSessionsAndTheDayKeepsEveryOtherColumn)
+{
+    contractTerms(false);
+    add(0, ServiceB, 90);                       // invoice 1: 90 (72), complement 32
+    const int bill = addPeriodic(0, ServiceA, 60, 3).billId; // invoice 2: 180 (144); the complement goes
+    ASSERT_EQ(bill, 2);
+    addPeriodic(bill, 942, 5, 2);               // a second periodic line of 10 (8)
+    ASSERT_EQ(sessionsOf(bill, 2).size(), 2);
+    // Columns a rebuild must keep, set as other screens would.
+    exec("Update Bills_b Set Approval_id = 'AP-7', Cur_Proc_Cost = 200, Followup_done = 0, Completed_Num = 1, "
+         "IsCompleted = 1, Doctor_id = 6, Clinic_id = 5, Duty_type = 1, Followup_date = 20991231 Where Proc_id > 0");
+    const auto keptBefore = keptColumns();
+    const auto otherSessions = sessionsOf(bill, 2);
+
+    const auto before = snapshot();
+    exec("Update Bills_C Set Status = 2 Where Bill_type = 2 And Bill_id = 2 And Proc_Row_id = 1 And Row_id = 1");
+    EXPECT_EQ(saves().SaveInvoice(saved(bill, {change(LineChange::Delete, CompanyBill, bill, 1)}, CompanyBill)).refusal,
+              MoneyRefusal::CompletedSessions);
+    exec("Update Bills_C Set Status = 0 Where Bill_type = 2");
+    EXPECT_EQ(snapshot(), before) << "a line with a completed session stays";
+
+    save(saved(bill, {change(LineChange::Delete, CompanyBill, bill, 1)}, CompanyBill));
+    EXPECT_TRUE(sessionsOf(bill, 1).isEmpty()) << "the line took its sessions";
+    EXPECT_EQ(sessionsOf(bill, 2), otherSessions);
+    auto keptAfter = keptColumns();
+    auto expected = keptBefore;
+    expected.removeIf([&](const QVector<QVariant> &row) { return row.value(1).toInt() == bill && row.value(2).toInt() == 1; });
+    EXPECT_EQ(keptAfter, expected) << "every other column of the day's lines as before";
+    EXPECT_EQ(visitNet(), Currency(50));
+    EXPECT_EQ(monthDebits(), Currency(50));
+    const int complementBill = value("Select Bill_id From Bills_b Where Proc_id = -1").toInt();
+    EXPECT_EQ(complementBill, bill) << "the complement follows the invoice edited";
+    EXPECT_EQ(value("Select Count(*) From Bills_C Where Bill_type = 2 And Proc_id = -1").toInt(), 1);
+    expectLedgersAsRebuilt();
+
+    // The next day nothing of it is deleted.
+    exec("Update Bills_a Set Bill_date = ? Where Bill_id = ?", {day(-1), bill});
+    const auto yesterday = snapshot();
+    EXPECT_EQ(saves().SaveInvoice(saved(bill, {change(LineChange::Delete, CompanyBill, bill, 2)}, CompanyBill)).refusal,
+              MoneyRefusal::EarlierDayLine);
+    EXPECT_EQ(snapshot(), yesterday);
+}
+
+TEST_F(CompanyPeriodicSaves, ClosingAnInvoiceOfOnlyTheComplementTakesItsSession)
+{
+    contractTerms(false);
+    const int bill = addPeriodic(0, 942, 10, 1).billId;
+    save(saved(bill, {change(LineChange::Delete, CompanyBill, bill, 1)}, CompanyBill));
+    ASSERT_EQ(value("Select Count(*) From Bills_b Where Proc_id > 0").toInt(), 0);
+    const InvoiceCloseAnswer c = saves().CloseInvoice({CompanyBill, bill, stamp(CompanyBill, bill), today(), 0, 0});
+    ASSERT_TRUE(c.ok()) << c.message.toStdString();
+    EXPECT_EQ(value("Select Count(*) From Bills_b").toInt(), 0);
+    EXPECT_EQ(value("Select Count(*) From Bills_C").toInt(), 0);
+    expectLedgersAsRebuilt();
+}
+
+TEST_F(CompanyPeriodicSaves, AFailureInASaveOrARebuildChangesNothing)
+{
+    const FailureScenario scenarios[] = {
+        {"a periodic line with its sessions and the complement", [&] { contractTerms(false); },
+         [&] { return saves().SaveInvoice(periodicRequest(0, ServiceA, 60, 3)).ok(); }},
+        {"a periodic line deleted with its sessions and the day rebuilt",
+         [&] {
+             contractTerms(false);
+             add(0, ServiceB, 90);
+             addPeriodic(0, ServiceA, 60, 3);
+             addPeriodic(2, 942, 5, 2);
+         },
+         [&] {
+             return saves().SaveInvoice(saved(2, {change(LineChange::Delete, CompanyBill, 2, 1)}, CompanyBill)).ok();
+         }},
+    };
+    for (const FailureScenario &s : scenarios) {
+        const QStringList points = expectNothingHalfDone(s);
+        EXPECT_TRUE(points.contains(QStringLiteral("CompanyVisit.rewritten"))) << s.what;
+    }
+}
+
+struct RightCase {
+    const char *what;
+    bool add, edit, del;
+    int action; // 0 a new invoice, 1 a line on a saved one, 2 a line deleted, 3 a session completed
+};
+
+TEST_F(CompanyPeriodicSaves, EachChangeNeedsItsRightOfTheScreenKey)
+{
+    const RightCase cases[] = {
+        {"a new invoice without Add", false, true, true, 0},
+        {"a line without Edit", true, false, true, 1},
+        {"a delete without Delete", true, true, false, 2},
+        {"a session without Edit", true, false, true, 3},
+    };
+    for (const RightCase &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetDatabase();
+        SetUp();
+        contractTerms(true);
+        const int bill = addPeriodic(0, ServiceA, 60, 1).billId;
+        grant(true, c.add, c.edit, c.del);
+        const auto before = snapshot();
+        MoneyRefusal refusal = MoneyRefusal::None;
+        switch (c.action) {
+        case 0:
+            refusal = saves().SaveInvoice(periodicRequest(0, ServiceB, 90, 1)).refusal;
+            break;
+        case 1:
+            refusal = saves().SaveInvoice(periodicRequest(bill, ServiceB, 90, 1)).refusal;
+            break;
+        case 2:
+            refusal = saves()
+                          .SaveInvoice(saved(bill, {change(LineChange::Delete, CompanyBill, bill, 1)}, CompanyBill))
+                          .refusal;
+            break;
+        default:
+            refusal = saves()
+                          .CompleteSession({CompanyBill, bill, 1, 1, today(), 1015,
+                                            QStringLiteral("Edit_InsurPeriodic_Invoice")})
+                          .refusal;
+            break;
+        }
+        EXPECT_EQ(refusal, MoneyRefusal::NoPermission);
+        EXPECT_EQ(snapshot(), before);
+    }
 }
 
 } // namespace

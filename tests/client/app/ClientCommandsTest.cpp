@@ -30,7 +30,7 @@ const QStringList KnownCommands = QStringList{
     "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
     "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowReservationsDayForDoctor", "ShowFollowupToday", "ShowFollowupTodayForDoctor",
-    "ShowEditNormalInvoice", "ShowEditInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
+    "ShowEditNormalInvoice", "ShowEditInvoice", "ShowEditInsurPeriodicInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
     "ShowFollowUpPeriodicProcsForDoctor",
     // diagnostics, dental laboratory and claims
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",

@@ -4,7 +4,7 @@
 // and never changed, deleted on today's invoice only, a service without
 // terms refused, the open procedure by name, and screenshots in both
 // languages.
-#include "NormalInvoiceOnServer.h"
+#include "CompanyInvoiceOnServer.h"
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/Edit_Invoice.h"
@@ -26,80 +26,7 @@ using namespace invoicetest;
 
 namespace {
 
-class CompanyInvoice : public NormalInvoiceOnServer
-{
-protected:
-    static constexpr int Patient = 1003;
-    static constexpr int Listed200 = 950, Listed100 = 951, Unlisted = 952;
-
-    void SetUp() override
-    {
-        NormalInvoiceOnServer::SetUp();
-        if (HasFatalFailure())
-            return;
-        // Contract 3 of insurer 7, class 4: group 2 at 10 % discount and a
-        // bear of 20 %, a visit bear of 50 that is what a visit costs.
-        ASSERT_NO_FATAL_FAILURE(store({
-            "Insert Into InsuranceCompany (IC_id, Name_a, Name_e) Values (7, 'التعاونية', 'Tawuniya')",
-            "Insert Into company_Contracts (Contract_id, Company_id, IC_id, Contract_Name_a, Contract_Name_e, "
-            "Responsible_Name_a, Responsible_Name_e, Is_active, Date_Start, Date_End, Date_Stop) Values (3, 1, 7, "
-            "'عقد النور', 'Noor contract', 'م', 'R', 1, 20000101, 20991231, 20991231)",
-            "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
-            "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'فئة أ', 'Class A', -1, -1, -1, 50, 0)",
-            "Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount, Bear_Percent, Bear_Amount, "
-            "Max_Day_Bear, Coverage, Bear_Type) Values (4, 3, 2, 10, 20, -1, -1, -1, 1)",
-            "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Offer_cost, Is_active) Values "
-            "(950, 2, 'أشعة', 'X-ray', 200, 0, 1), (951, 2, 'تحليل', 'Analysis', 100, 0, 1), "
-            "(952, 2, 'غير مغطاة', 'Not covered', 70, 0, 1)",
-            "Insert Into Classes_Service_Info (Class_id, Contract_id, Group_id, Proc_id, Is_Excepted, Discount, "
-            "Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, 950, 0, -1, -1, -1, -1), "
-            "(4, 3, 2, 951, 0, -1, -1, -1, -1)",
-            "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) Values "
-            "(1003, 3, 4, 'M-55')",
-        }));
-        // No VAT; company totals rounded up to the next whole amount.
-        SetupData.UseTax = false;
-        SetupData.Calculate_the_tax_on_the_price_before_deduction = false;
-        SetupData.RoundingInsuranceInvoice = 8;
-        run(QStringLiteral("Delete From Settings Where Setting_id In (159, 270, 271, 272)"));
-        run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
-                           "(159, 'RoundingInsuranceInvoice', '8', 0, 0)"));
-        RegisterCommand(QStringLiteral("PrintRep503Company"),
-                        CommandTextProc([this](const QString &a) { calls << QStringLiteral("PrintRep503Company ") + a; }));
-    }
-
-    TEditInvoice *openCompany(int billId = 0)
-    {
-        auto *form = new TEditInvoice(billId, 3, 4, QString(), Currency(Patient));
-        forms << form;
-        if (!form->Open())
-            return nullptr;
-        form->show();
-        if (billId == 0) {
-            form->Header().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(Doctor);
-            form->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
-        }
-        return form;
-    }
-    // Enters a service through the picker and saves the line.
-    void enter(TEditInvoice &form, int procId)
-    {
-        ModalAnswer<TFormSelectService> picker(choose(procId));
-        RunGuarded([&] { form.AddLine(); });
-        ASSERT_EQ(picker.count(), 1);
-        ASSERT_FALSE(picker.count() == 1 && form.findChild<QWidget *>(QStringLiteral("xUseOffer")));
-        const int before = messages.count();
-        form.btnSave->click();
-        ASSERT_EQ(messages.count(), before) << messages.lastText().toStdString();
-        ASSERT_TRUE(waitFor([&] { return form.Lines().State() == DataSetState::Browse; }));
-    }
-    Currency companyMoney(const QString &tsql) const { return moneyOf(value(tsql)); }
-    Currency visitNet() const
-    {
-        return companyMoney(QStringLiteral("Select Sum(Total_Cost - Co_disc) From Bills_a Where Bill_type = 2 And "
-                                           "Deleted = 0"));
-    }
-};
+using CompanyInvoice = CompanyInvoiceOnServer;
 
 TEST_F(CompanyInvoice, CheckFiveThroughTheWindow)
 {

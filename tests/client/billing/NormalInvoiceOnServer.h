@@ -156,6 +156,34 @@ protected:
         FreshServerClient::TearDown();
     }
 
+    // Contract 3 of insurer 7, class 4 of patient 1003 (card M-55): group 2
+    // at 10 % discount and a bear of 20 %, a visit bear of 50 that is what a
+    // visit costs (`isMaxDayBear`: only a maximum); services 950 (200) and
+    // 951 (100) listed, 952 (70) not.
+    void storeContract(bool isMaxDayBear = false)
+    {
+        ASSERT_NO_FATAL_FAILURE(store({
+            "Insert Into InsuranceCompany (IC_id, Name_a, Name_e) Values (7, 'التعاونية', 'Tawuniya')",
+            "Insert Into company_Contracts (Contract_id, Company_id, IC_id, Contract_Name_a, Contract_Name_e, "
+            "Responsible_Name_a, Responsible_Name_e, Is_active, Date_Start, Date_End, Date_Stop) Values (3, 1, 7, "
+            "'عقد النور', 'Noor contract', 'م', 'R', 1, 20000101, 20991231, 20991231)",
+            "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
+            "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'فئة أ', 'Class A', -1, -1, -1, 50, 0)",
+            "Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount, Bear_Percent, Bear_Amount, "
+            "Max_Day_Bear, Coverage, Bear_Type) Values (4, 3, 2, 10, 20, -1, -1, -1, 1)",
+            "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Offer_cost, Is_active) Values "
+            "(950, 2, 'أشعة', 'X-ray', 200, 0, 1), (951, 2, 'تحليل', 'Analysis', 100, 0, 1), "
+            "(952, 2, 'غير مغطاة', 'Not covered', 70, 0, 1)",
+            "Insert Into Classes_Service_Info (Class_id, Contract_id, Group_id, Proc_id, Is_Excepted, Discount, "
+            "Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, 950, 0, -1, -1, -1, -1), "
+            "(4, 3, 2, 951, 0, -1, -1, -1, -1)",
+            "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) Values "
+            "(1003, 3, 4, 'M-55')",
+        }));
+        if (isMaxDayBear)
+            run(QStringLiteral("Update Contract_Classes Set IsMaxdayBear = 1 Where Contract_id = 3"));
+    }
+
     // 15 % for all services; VAT before or after deduction; citizens free of
     // tax or not; rounding up to the next whole amount. The server reads its
     // part from the settings table at every save.

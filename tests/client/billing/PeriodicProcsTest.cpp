@@ -11,6 +11,7 @@
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/Edit_Normal_PeriodicProcs.h"
+#include "client/billing/Edit_Normal_PeriodicProcsSessions.h"
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 #include "client/billing/FollowUp_PeriodicProcs.h"
 #include "client/core/Form_Calendar.h"
@@ -103,6 +104,17 @@ protected:
         r.header.clinicId = Clinic;
         r.header.custId = custId;
         r.header.isPeriodic = true;
+        if (type == billing::CompanyBill) {
+            // Under contract 3, service B listed in its class.
+            if (count(QStringLiteral("Contract_Classes")) == 0) {
+                storeContract(true);
+                run(QStringLiteral("Insert Into Classes_Service_Info (Class_id, Contract_id, Group_id, Proc_id, "
+                                   "Is_Excepted, Discount, Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, 941, "
+                                   "0, -1, -1, -1, -1)"));
+            }
+            r.header.contractId = 3;
+            r.header.contractClassId = 4;
+        }
         billing::LineChange c;
         c.line.procId = procId;
         c.line.qty = qty;
@@ -153,15 +165,15 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
         EXPECT_EQ(s.value(2).toInt(), A);
         EXPECT_EQ(s.value(3).toInt(), billing::SessionPlanned);
     }
-    EXPECT_EQ(form->Sessions().RecordCount(), 3);
-    EXPECT_EQ(form->ServiceName->text(), QStringLiteral("Service A"));
-    EXPECT_FALSE(form->ShowPanel->isVisible()) << "a course of three is completed from the follow-up list";
-    form->Sessions().Last();
-    EXPECT_EQ(form->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(), QStringLiteral("Active"));
-    EXPECT_EQ(form->Sessions().FieldByName(QStringLiteral("Showed_date")).AsString(), IntDateToDashText(planned[2]));
+    EXPECT_EQ(form->SessionsPanel->Sessions().RecordCount(), 3);
+    EXPECT_EQ(form->SessionsPanel->ServiceName->text(), QStringLiteral("Service A"));
+    EXPECT_FALSE(form->SessionsPanel->ShowPanel->isVisible()) << "a course of three is completed from the follow-up list";
+    form->SessionsPanel->Sessions().Last();
+    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(), QStringLiteral("Active"));
+    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("Showed_date")).AsString(), IntDateToDashText(planned[2]));
 
     // A saved line is not typed into; the Completed button is only for one session.
-    form->btnCompleteProc->click();
+    form->SessionsPanel->btnCompleteProc->click();
     EXPECT_EQ(sessions(bill, QStringLiteral("Status = 2")), 0);
     EXPECT_TRUE(form->G->Columns(ColQty).ReadOnly);
 
@@ -172,23 +184,23 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
             c.setCurrentDate(moved);
             c.accept();
         });
-        form->G2->SetSelectedIndex(1);
-        RunGuarded([&] { form->RedateSession(); });
+        form->SessionsPanel->G2->SetSelectedIndex(1);
+        RunGuarded([&] { form->SessionsPanel->RedateSession(); });
         EXPECT_EQ(calendar.count(), 1);
     }
     EXPECT_EQ(value(QStringLiteral("Select Bill_date From Bills_C Where Bill_id = %1 And Row_id = 3").arg(bill)).toInt(),
               moved);
     {
         ModalAnswer<TTFormCalendar> calendar([](TTFormCalendar &c) { c.reject(); });
-        RunGuarded([&] { form->RedateSession(); });
+        RunGuarded([&] { form->SessionsPanel->RedateSession(); });
     }
     EXPECT_EQ(value(QStringLiteral("Select Bill_date From Bills_C Where Bill_id = %1 And Row_id = 3").arg(bill)).toInt(),
               moved);
 
     // A one-session line: Completed until its session is.
     ASSERT_NO_FATAL_FAILURE(addPeriodicLine(*form, B, 1));
-    EXPECT_TRUE(form->ShowPanel->isVisible());
-    form->btnCompleteProc->click();
+    EXPECT_TRUE(form->SessionsPanel->ShowPanel->isVisible());
+    form->SessionsPanel->btnCompleteProc->click();
     ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
     const auto line = row(QStringLiteral("Select Completed_Num, IsCompleted From Bills_b Where Bill_id = %1 And "
                                          "Proc_id = %2")
@@ -199,8 +211,8 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
     EXPECT_EQ(sessions(bill, QStringLiteral("Proc_Row_id = 2 And Status = 2 And Date_Act = %1").arg(TodayIntDate())),
               1);
     EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Proc_id")).AsInteger(), B);
-    EXPECT_FALSE(form->ShowPanel->isVisible());
-    EXPECT_EQ(form->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(), QStringLiteral("Completed"));
+    EXPECT_FALSE(form->SessionsPanel->ShowPanel->isVisible());
+    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(), QStringLiteral("Completed"));
 
     // Delete: the completed line stays without a word; the other asks first (No by default).
     form->btnDelete->click();
@@ -413,7 +425,7 @@ TEST_F(PeriodicProcs, TheOpenProceduresAreRegisteredAndBothWindowsInEnglishAndAr
         editor->resize(1150, 640);
         QApplication::processEvents();
         EXPECT_EQ(editor->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        EXPECT_EQ(editor->ServiceName->text(), arabic ? QStringLiteral("خدمة أ") : QStringLiteral("Service A"));
+        EXPECT_EQ(editor->SessionsPanel->ServiceName->text(), arabic ? QStringLiteral("خدمة أ") : QStringLiteral("Service A"));
         EXPECT_TRUE(editor->grab().toImage().save(
             testsupport::screenshotFolder()
             + QStringLiteral("/Edit_Normal_PeriodicProcs-%1.png").arg(arabic ? "ar" : "en")));
