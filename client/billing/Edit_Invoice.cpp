@@ -251,32 +251,28 @@ void TEditInvoice::serviceChanged()
         refuse(NormalInvoiceCheck{refusal}, G);
 }
 
-void TEditInvoice::quantityChanged()
+void TEditInvoice::rewriteLine(bool refused, MoneyRefusal refusal)
 {
-    if (m_inFieldChange || m_reopening)
-        return;
     NormalInvoiceLine l = readLine();
-    if (l.qty < 1) {
+    if (refused) {
         l.unitPrice = Currency();
         l.qty = 1;
-        writeLine(m_company->WithVat(l));
-        refuse(NormalInvoiceCheck{MoneyRefusal::IncorrectQty}, G);
     }
     writeLine(m_company->WithVat(l));
+    if (refused)
+        refuse(NormalInvoiceCheck{refusal}, G);
+}
+
+void TEditInvoice::quantityChanged()
+{
+    if (!m_inFieldChange && !m_reopening)
+        rewriteLine(readLine().qty < 1, MoneyRefusal::IncorrectQty);
 }
 
 void TEditInvoice::lineMoneyChanged()
 {
-    if (m_inFieldChange || m_reopening)
-        return;
-    NormalInvoiceLine l = readLine();
-    if (l.unitPrice < Currency()) {
-        l.unitPrice = Currency();
-        l.qty = 1;
-        writeLine(m_company->WithVat(l));
-        refuse(NormalInvoiceCheck{MoneyRefusal::IncorrectCost}, G);
-    }
-    writeLine(m_company->WithVat(l));
+    if (!m_inFieldChange && !m_reopening)
+        rewriteLine(readLine().unitPrice < Currency(), MoneyRefusal::IncorrectCost);
 }
 
 void TEditInvoice::startLineIfBrowsing()

@@ -62,6 +62,9 @@ protected:
 
 private:
     void startLineIfBrowsing();
+    // The line's VAT again; `refused`: the line back to one at no price and
+    // the refusal said.
+    void rewriteLine(bool refused, finance::MoneyRefusal refusal);
 
     TCompanyInvoiceState *m_company;
     int m_contractId;
