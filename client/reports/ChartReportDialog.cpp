@@ -7,6 +7,21 @@
 #include "toolkit/TvelLabel.h"
 #include "toolkit/VelDialogs.h"
 
+ReportDialogSetup ChartDialogSetup(const QString &number, const QString &captionA, QSize size,
+                                   const std::pair<QString, QString> &refusal, const std::pair<QString, QString> &empty)
+{
+    ReportDialogSetup s;
+    s.number = number;
+    s.captionA = captionA;
+    s.size = size;
+    s.provider = QStringLiteral("Rep_") + number;
+    s.messages = TxBiStrings{ReportMessages::DateOrRange(1),
+                             {2, refusal.first, refusal.second},
+                             {3, QStringLiteral("Name_a"), QStringLiteral("Name_e")},
+                             {4, empty.first, empty.second}};
+    return s;
+}
+
 TChartReportDialog::TChartReportDialog(ReportDialogSetup setup, QString listProvider, QString listSql, QWidget *parent)
     : TReportDialog(std::move(setup), parent), m_listProvider(std::move(listProvider)), m_listSql(std::move(listSql))
 {

@@ -11,6 +11,14 @@
 #include <QListWidget>
 #include <vector>
 
+// The setup of a chart report `number` ("417"): its Arabic caption and size,
+// its own provider ("Rep_" + number; the list has another), and the
+// messages 1 (date), 2 `refusal` (one item checked), 3 the name column of
+// the interface language and 4 `empty` (no rows in the list), each given
+// as Arabic and English.
+ReportDialogSetup ChartDialogSetup(const QString &number, const QString &captionA, QSize size,
+                                   const std::pair<QString, QString> &refusal, const std::pair<QString, QString> &empty);
+
 class TChartReportDialog : public TReportDialog
 {
     Q_OBJECT

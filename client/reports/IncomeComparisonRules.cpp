@@ -24,6 +24,16 @@ QString chartGroup(const QString &table, const QString &key)
          + QStringLiteral("HAVING Sum([Credits]-[Debits]) > 0");
 }
 
+// A chart's rows: each row of `table` left-joined to its vouchers on
+// `voucherKey`, with its income, under `filter`.
+QString chartSql(const QString &table, const QString &key, const QString &voucherKey, const QString &filter)
+{
+    return QStringLiteral("Select %1.%2, %1.Name_a, %1.Name_e, Sum(Vouchers.Credits - Vouchers.Debits) As Income From %1 "
+                          "Left Join Vouchers On Vouchers.%3 = %1.%2 where ")
+               .arg(table, key, voucherKey)
+         + filter + QStringLiteral(" Order By %1.%2").arg(table, key);
+}
+
 // The year ("2024") and month ("03") of an integer date column.
 QString yearOf(const QString &column)
 {
@@ -64,9 +74,7 @@ QString Filter(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    return QStringLiteral("Select LClinic.Item_id, LClinic.Name_a, LClinic.Name_e, Sum(Vouchers.Credits - Vouchers.Debits) "
-                          "As Income From LClinic Left Join Vouchers On Vouchers.Clinic_id = LClinic.Item_id where ")
-         + Filter(inputs) + QStringLiteral(" Order By LClinic.Item_id");
+    return chartSql(QStringLiteral("LClinic"), QStringLiteral("Item_id"), QStringLiteral("Clinic_id"), Filter(inputs));
 }
 
 QString ListSql()
@@ -90,10 +98,7 @@ QString Filter(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    return QStringLiteral("Select Doctors.Doctor_id, Doctors.Name_a, Doctors.Name_e, Sum(Vouchers.Credits - "
-                          "Vouchers.Debits) As Income From Doctors Left Join Vouchers On Vouchers.Doctor_id = "
-                          "Doctors.Doctor_id where ")
-         + Filter(inputs) + QStringLiteral(" Order By Doctors.Doctor_id");
+    return chartSql(QStringLiteral("Doctors"), QStringLiteral("Doctor_id"), QStringLiteral("Doctor_id"), Filter(inputs));
 }
 
 QString ListSql()
@@ -228,8 +233,8 @@ QString VoucherFilter(const Inputs &inputs)
 {
     ReportFilter filter;
     filter.add(StoredDateCondition(QStringLiteral("Vouchers.Trans_date"), inputs.period.first, inputs.period.last));
-    if (inputs.clinicChecked)
-        filter.addCode(QStringLiteral("Vouchers.Clinic_id"), inputs.clinicCode);
+    if (inputs.checked)
+        filter.addCode(QStringLiteral("Vouchers.Clinic_id"), inputs.code);
     filter.add(PatientKindCondition(QStringLiteral("Vouchers.Bill_type"), inputs.kind));
     return filter.text();
 }
@@ -238,8 +243,8 @@ QString BillFilter(const Inputs &inputs)
 {
     ReportFilter filter;
     filter.add(StoredDateCondition(QStringLiteral("Bills_a.Bill_date"), inputs.period.first, inputs.period.last));
-    if (inputs.clinicChecked)
-        filter.addCode(QStringLiteral("Bills_A.Clinic_id"), inputs.clinicCode);
+    if (inputs.checked)
+        filter.addCode(QStringLiteral("Bills_A.Clinic_id"), inputs.code);
     filter.add(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), inputs.kind));
     return filter.text();
 }
@@ -270,8 +275,8 @@ QString BillFilter(const Inputs &inputs)
 QString DoctorFilter(const Inputs &inputs)
 {
     ReportFilter filter;
-    if (inputs.doctorChecked)
-        filter.addCode(QStringLiteral("a.Doctor_id"), inputs.doctorCode);
+    if (inputs.checked)
+        filter.addCode(QStringLiteral("a.Doctor_id"), inputs.code);
     return filter.text();
 }
 

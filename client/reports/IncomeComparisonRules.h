@@ -122,48 +122,19 @@ int ColumnOfName(const QString &name);
 
 } // namespace Rep426
 
-// Reports 437 and 448: collecting and outlay vouchers summed per year, month
-// and clinic (437) or doctor (448), with the adjustment vouchers and the bills
-// of the same year, month and clinic or doctor beside them.
-namespace Rep437 {
-
-struct Inputs
-{
-    ReportPeriod period;
-    PatientKind kind = PatientKind::All;
-    bool clinicChecked = false;
-    QString clinicCode;
-};
-
-// V, the vouchers' filter, and B, the bills'.
-QString VoucherFilter(const Inputs &inputs);
-QString BillFilter(const Inputs &inputs);
-QString Sql(const Inputs &inputs);
-
-} // namespace Rep437
-
-namespace Rep448 {
-
-struct Inputs
-{
-    ReportPeriod period;
-    PatientKind kind = PatientKind::All;
-    bool doctorChecked = false;
-    QString doctorCode;
-};
-
-QString VoucherFilter(const Inputs &inputs);
-QString BillFilter(const Inputs &inputs);
-// D, the doctor's condition on the summed rows; empty without a doctor.
-QString DoctorFilter(const Inputs &inputs);
-QString Sql(const Inputs &inputs);
-
-} // namespace Rep448
-
 // The year-and-month statistics' query with the markers of its filters: "@1"
 // (collecting and outlay sums), "@2" (adjustment sums) and "@3" (bill sums),
 // grouped by `key` ("Clinic_id" or "Doctor_id") and named from `namesTable`.
 namespace IncomeStatistics {
+
+// The inputs of 437 (clinic box) and 448 (doctor box).
+struct Inputs
+{
+    ReportPeriod period;
+    PatientKind kind = PatientKind::All;
+    bool checked = false; // the clinic or doctor box
+    QString code;         // the chosen clinic or doctor
+};
 
 struct Shape
 {
@@ -178,6 +149,32 @@ struct Shape
 QString Query(const Shape &shape);
 
 } // namespace IncomeStatistics
+
+// Reports 437 and 448: collecting and outlay vouchers summed per year, month
+// and clinic (437) or doctor (448), with the adjustment vouchers and the bills
+// of the same year, month and clinic or doctor beside them.
+namespace Rep437 {
+
+using Inputs = IncomeStatistics::Inputs;
+
+// V, the vouchers' filter, and B, the bills'.
+QString VoucherFilter(const Inputs &inputs);
+QString BillFilter(const Inputs &inputs);
+QString Sql(const Inputs &inputs);
+
+} // namespace Rep437
+
+namespace Rep448 {
+
+using Inputs = IncomeStatistics::Inputs;
+
+QString VoucherFilter(const Inputs &inputs);
+QString BillFilter(const Inputs &inputs);
+// D, the doctor's condition on the summed rows; empty without a doctor.
+QString DoctorFilter(const Inputs &inputs);
+QString Sql(const Inputs &inputs);
+
+} // namespace Rep448
 
 // Report 447, statistical funds income: all vouchers that are not deleted, of
 // a known clinic, per year and month, with the bills they belong to counted

@@ -7,17 +7,9 @@ namespace {
 
 ReportDialogSetup setup416()
 {
-    ReportDialogSetup s;
-    s.number = QStringLiteral("416");
-    s.captionA = QStringLiteral("مقارنة إيرادات الأطباء");
-    s.size = QSize(440, 360);
-    s.provider = QStringLiteral("Rep_416"); // the list has a provider of its own
-    s.messages = TxBiStrings{
-        ReportMessages::DateOrRange(1),
-        {2, QStringLiteral("من فضلك اختر أكثر من طبيب للمقارنة."), QStringLiteral("Please select more than one doctor to compare.")},
-        {3, QStringLiteral("Name_a"), QStringLiteral("Name_e")},
-        {4, QStringLiteral("لا توجد سجلات للأطباء."), QStringLiteral("No records for doctors.")}};
-    return s;
+    return ChartDialogSetup(QStringLiteral("416"), QStringLiteral("مقارنة إيرادات الأطباء"), QSize(440, 360),
+                            {QStringLiteral("من فضلك اختر أكثر من طبيب للمقارنة."), QStringLiteral("Please select more than one doctor to compare.")},
+                            {QStringLiteral("لا توجد سجلات للأطباء."), QStringLiteral("No records for doctors.")});
 }
 
 } // namespace

@@ -7,17 +7,9 @@ namespace {
 
 ReportDialogSetup setup417()
 {
-    ReportDialogSetup s;
-    s.number = QStringLiteral("417");
-    s.captionA = QStringLiteral("مقارنة إيرادات العيادات");
-    s.size = QSize(440, 340);
-    s.provider = QStringLiteral("Rep_417"); // the list has a provider of its own
-    s.messages = TxBiStrings{
-        ReportMessages::DateOrRange(1),
-        {2, QStringLiteral("من فضلك اختر أكثر من عيادة للمقارنة."), QStringLiteral("Please select more than one clinic to compare.")},
-        {3, QStringLiteral("Name_a"), QStringLiteral("Name_e")},
-        {4, QStringLiteral("لا توجد سجلات للعيادات."), QStringLiteral("No records for clinics.")}};
-    return s;
+    return ChartDialogSetup(QStringLiteral("417"), QStringLiteral("مقارنة إيرادات العيادات"), QSize(440, 340),
+                            {QStringLiteral("من فضلك اختر أكثر من عيادة للمقارنة."), QStringLiteral("Please select more than one clinic to compare.")},
+                            {QStringLiteral("لا توجد سجلات للعيادات."), QStringLiteral("No records for clinics.")});
 }
 
 } // namespace

@@ -9,7 +9,6 @@
 
 #include "client/reports/ReportEntries.h"
 #include "client/reports/ReportsCommands.h"
-#include "platform/report/ReportPreview.h"
 #include "support/TestSupport.h"
 #include "toolkit/TvelEditButton.h"
 #include "toolkit/TvelPageControl.h"
@@ -35,6 +34,15 @@ protected:
         for (int i = 0; i < list.count(); ++i)
             n += list.item(i)->checkState() == Qt::Checked ? 1 : 0;
         return n;
+    }
+
+    // March 2024 in the dialog's date input, or nothing.
+    static void setMarch(TReportDialog &dialog, bool empty)
+    {
+        if (dialog.DateRange)
+            dialog.DateRange->setText(empty ? QString() : QStringLiteral("01/03/2024 31/03/2024"));
+        else
+            dialog.DatePair->setDates(empty ? 0 : 20240301, empty ? 0 : 20240331);
     }
 
     static void checkOnly(QListWidget &list, int count)
@@ -87,10 +95,7 @@ TEST_F(IncomeComparisonDialogs, ChartsStartAllCheckedAndRefuseOneItem)
         EXPECT_EQ(dialog->focusWidget(), dialog->CheckList);
 
         // The date comes first: an empty date is refused with message 1.
-        if (dialog->DateRange)
-            dialog->DateRange->setText(QString());
-        else
-            dialog->DatePair->setDates(0, 0);
+        setMarch(*dialog, true);
         messages.clear();
         dialog->btnOk->click();
         EXPECT_EQ(messages.lastText(), c.arabic ? QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ.")
@@ -98,10 +103,7 @@ TEST_F(IncomeComparisonDialogs, ChartsStartAllCheckedAndRefuseOneItem)
 
         // Two items print.
         checkOnly(*dialog->CheckList, 2);
-        if (dialog->DateRange)
-            dialog->DateRange->setText(QStringLiteral("01/03/2024 31/03/2024"));
-        else
-            dialog->DatePair->setDates(20240301, 20240331);
+        setMarch(*dialog, false);
         outputs.clear();
         dialog->btnOk->click();
         ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
@@ -173,20 +175,14 @@ TEST_F(IncomeComparisonDialogs, ScreenshotsOfTheClinicsChartDialogAndPreview)
 
         const Output &out = run(*dialog);
         ASSERT_FALSE(out.pages.pages.empty());
-        ReportPreview preview(out.pages, out.printer);
-        preview.resize(1000, 1100);
-        preview.show();
-        ASSERT_TRUE(preview.grab().toImage().save(folder + QStringLiteral("/417-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(savePreview(out, {1000, 1100}, folder + QStringLiteral("/417-preview-") + lang + QStringLiteral(".png")));
 
         // The table of 426 too.
         auto *table = openFromBrowser<TRep426>(browser, QStringLiteral("PrintRep426"));
         ASSERT_NE(table, nullptr);
         const Output &tableOut = run(*table);
         ASSERT_FALSE(tableOut.pages.pages.empty());
-        ReportPreview tablePreview(tableOut.pages, tableOut.printer);
-        tablePreview.resize(1900, 900);
-        tablePreview.show();
-        ASSERT_TRUE(tablePreview.grab().toImage().save(folder + QStringLiteral("/426-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(savePreview(tableOut, {1900, 900}, folder + QStringLiteral("/426-preview-") + lang + QStringLiteral(".png")));
 
         // And the statistics of clinics and of all funds.
         for (const QString &key : {QStringLiteral("PrintRep437"), QStringLiteral("PrintRep447")}) {
@@ -194,11 +190,8 @@ TEST_F(IncomeComparisonDialogs, ScreenshotsOfTheClinicsChartDialogAndPreview)
             ASSERT_NE(statistics, nullptr);
             const Output &statisticsOut = run(*statistics);
             ASSERT_FALSE(statisticsOut.pages.pages.empty());
-            ReportPreview statisticsPreview(statisticsOut.pages, statisticsOut.printer);
-            statisticsPreview.resize(1300, 950);
-            statisticsPreview.show();
-            ASSERT_TRUE(statisticsPreview.grab().toImage().save(folder + u'/' + key.right(3) + QStringLiteral("-preview-") + lang
-                                                                + QStringLiteral(".png")));
+            ASSERT_TRUE(savePreview(statisticsOut, {1300, 950},
+                                    folder + u'/' + key.right(3) + QStringLiteral("-preview-") + lang + QStringLiteral(".png")));
         }
     }
     EXPECT_NE(shots[0], shots[1]);

@@ -14,6 +14,7 @@
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
 #include "platform/report/ReportOutput.h"
+#include "platform/report/ReportPreview.h"
 #include "toolkit/TvelPageControl.h"
 #include "toolkit/TvelTabSheet.h"
 #include "toolkit/core/VelLanguage.h"
@@ -153,6 +154,16 @@ protected:
         browser.tv1->setCurrentItem(node);
         emit browser.tv1->itemDoubleClicked(node, 0);
         return browser.pgc1->PageCount() == 1 ? browser.pgc1->Pages(0)->findChild<D *>() : nullptr;
+    }
+
+    // Shows the output's pages in the preview window of `size` and saves its
+    // picture to `path`.
+    static bool savePreview(const Output &output, QSize size, const QString &path)
+    {
+        ReportPreview preview(output.pages, output.printer);
+        preview.resize(size);
+        preview.show();
+        return preview.grab().toImage().save(path);
     }
 
     // All texts of the prepared pages.
