@@ -4,6 +4,7 @@
 #include "GridDelegate.h"
 #include "GridIndicator.h"
 #include "MessageService.h"
+#include "SymbolFont.h"
 
 #include "platform/base/SilentAbort.h"
 #include "platform/base/WinColor.h"
@@ -955,5 +956,9 @@ void GridEngine::drawCellText(QPainter *painter, const QRect &rect, const QStrin
         align = Qt::AlignRight;
     else if (alignment == TextAlignment::Center)
         align = Qt::AlignHCenter;
-    painter->drawText(rect.adjusted(2, 0, -3, 0), int(align | Qt::AlignVCenter | Qt::AlignAbsolute), text);
+    const DrawableText drawable = DrawableSymbolText(painter->font(), text);
+    const QFont before = painter->font();
+    painter->setFont(drawable.font);
+    painter->drawText(rect.adjusted(2, 0, -3, 0), int(align | Qt::AlignVCenter | Qt::AlignAbsolute), drawable.text);
+    painter->setFont(before);
 }

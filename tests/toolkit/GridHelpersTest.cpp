@@ -2,6 +2,7 @@
 // check-mark columns and the form colours of Qal grids and Vel panels.
 #include "toolkit/GridColumnModel.h"
 #include "toolkit/GridHelpers.h"
+#include "toolkit/SymbolFont.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelPanel.h"
 
@@ -70,6 +71,40 @@ TEST_F(GridHelpersTest, CheckColumnsShowMarksInWingdings)
     EXPECT_EQ(paid.TitleFont.family(), QStringLiteral("Wingdings 2"));
     EXPECT_EQ(paid.FontColor, QColor(Qt::red));
     EXPECT_NE(grid->Columns(0).Font.family(), QStringLiteral("Wingdings 2"));
+}
+
+TEST(SymbolFontTest, WingdingsLettersHaveUnicodeTwins)
+{
+    struct Case { const char *family; QString text; QString twin; };
+    const Case cases[] = {
+        {"Wingdings 2", QStringLiteral("P"), QString(QChar(0x2714))},
+        {"wingdings 2", QStringLiteral("O"), QString(QChar(0x2718))},
+        {"Wingdings 2", QStringLiteral("PxO"), QString(QChar(0x2714)) + u'x' + QChar(0x2718)},
+        {"Wingdings 2", QString(), QString()},
+        {"Tahoma", QStringLiteral("P"), QStringLiteral("P")},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(SymbolTextAsUnicode(QString::fromLatin1(c.family), c.text), c.twin) << c.family << c.text.toStdString();
+}
+
+TEST(SymbolFontTest, AMissingSymbolFontDrawsTheTwinsInThePlainFontAtItsSizeAndWeight)
+{
+    QFont symbols(QStringLiteral("Wingdings 2"), 14);
+    symbols.setBold(true);
+    const DrawableText drawn = DrawableSymbolText(symbols, QStringLiteral("P"));
+    if (!SymbolFontMissing(symbols)) {
+        EXPECT_EQ(drawn.text, QStringLiteral("P"));
+        EXPECT_EQ(drawn.font, symbols);
+        return;
+    }
+    EXPECT_EQ(drawn.text, QString(QChar(0x2714)));
+    EXPECT_NE(drawn.font.family(), QStringLiteral("Wingdings 2"));
+    EXPECT_TRUE(drawn.font.bold());
+    EXPECT_EQ(drawn.font.pointSize(), 14);
+
+    const QFont plain(QStringLiteral("Tahoma"), 9);
+    EXPECT_FALSE(SymbolFontMissing(plain));
+    EXPECT_EQ(DrawableSymbolText(plain, QStringLiteral("P")).text, QStringLiteral("P"));
 }
 
 TEST_F(GridHelpersTest, ColorFormGridsColoursGridsByColumnPositionAndPanels)
