@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev libgl-dev
   libsqlite3-dev libqrencode-dev zlib1g-dev
   libxlsxwriter-dev # the report's workbook export writes .xlsx through it
+  unrtf # the export tests read the rich text back with it
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core
   poppler-utils zbar-tools xvfb xauth

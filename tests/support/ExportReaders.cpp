@@ -1,6 +1,8 @@
 #include "ExportReaders.h"
 
 #include <QFile>
+#include <QProcess>
+#include <QTextDocument>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <QtEndian>
@@ -428,6 +430,25 @@ int wordValue(const QByteArray &group, const char *word)
 }
 
 } // namespace
+
+bool textByUnrtf(const QString &path, QString &text, QString &error)
+{
+    QProcess unrtf;
+    unrtf.start(QStringLiteral("unrtf"), {QStringLiteral("--html"), path});
+    if (!unrtf.waitForStarted(30000)) {
+        error = QStringLiteral("unrtf cannot be started (scripts/setup.sh installs it): %1").arg(unrtf.errorString());
+        return false;
+    }
+    if (!unrtf.waitForFinished(120000) || unrtf.exitStatus() != QProcess::NormalExit || unrtf.exitCode() != 0) {
+        error = QStringLiteral("unrtf failed: %1").arg(QString::fromLocal8Bit(unrtf.readAllStandardError()));
+        unrtf.kill();
+        return false;
+    }
+    QTextDocument html;
+    html.setHtml(QString::fromUtf8(unrtf.readAllStandardOutput()));
+    text = html.toPlainText();
+    return true;
+}
 
 std::vector<RtfPicture> rtfPictures(const QByteArray &rtf)
 {

@@ -62,6 +62,11 @@ bool readWorkbook(const QString &path, WorkbookSheet &sheet, QString &error);
 // pictures.
 QString rtfText(const QByteArray &rtf, int *pictures = nullptr);
 
+// The text of a rich-text file as Debian's unrtf reads it (its HTML, whose
+// character references carry the Arabic, made plain text: each paragraph and
+// table cell a line); false with `error` set when unrtf is missing or fails.
+bool textByUnrtf(const QString &path, QString &text, QString &error);
+
 // The embedded PNG pictures of a rich-text document, in order, with the size
 // they are shown at (twips).
 struct RtfPicture

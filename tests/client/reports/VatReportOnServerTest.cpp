@@ -296,6 +296,25 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         EXPECT_TRUE(text.contains(QStringLiteral("05/03/2024\t1\t")));
         EXPECT_TRUE(text.contains(voided));
         EXPECT_LT(text.indexOf(QStringLiteral("05/03/2024")), text.indexOf(QStringLiteral("07/03/2024")));
+
+        // A reader of the format finds the same: Debian's unrtf, the captions
+        // one after the other in reading order, the figures of the totals.
+        QString plain;
+        ASSERT_TRUE(testsupport::textByUnrtf(rtf, plain, error)) << error.toStdString();
+        QStringList plainLines; // without the empty cells of the gaps between columns
+        for (const QString &line : plain.split(u'\n')) {
+            if (!line.trimmed().isEmpty())
+                plainLines << line.trimmed();
+        }
+        const qsizetype firstCaption = plainLines.indexOf(captions[0]);
+        ASSERT_GE(firstCaption, 0) << plain.left(1500).toStdString();
+        EXPECT_EQ(plainLines.mid(firstCaption, captions.size()), captions) << plain.left(1500).toStdString();
+        const QStringList totalFigures = {"371.30", "20.10", "0.20", "351.00", "30.68", "340.62"};
+        const qsizetype totalsAt = plainLines.indexOf(totalFigures[0]);
+        ASSERT_GE(totalsAt, 0) << plain.toStdString();
+        EXPECT_EQ(plainLines.mid(totalsAt, totalFigures.size()), totalFigures);
+        EXPECT_TRUE(plainLines.contains(voided));
+        EXPECT_LT(plain.indexOf(QStringLiteral("05/03/2024")), plain.indexOf(QStringLiteral("07/03/2024")));
     }
     Vel::SetAppRightToLeft(false);
 }
