@@ -10,25 +10,19 @@
 // Target: opening the day and the timer's refresh each take at most 2 times
 // the query; the refresh keeps the selected row, and the list shows every
 // invoice of the day. Exits with 1 when a check fails or the target is missed.
+#include "bench/BenchServer.h"
 #include "client/billing/Front_Desk.h"
 #include "client/billing/Front_DeskRules.h"
 #include "client/core/CommonClient.h"
-#include "client/core/DataModule.h"
-#include "client/core/UserSecurityClient.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
-#include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
-#include "tests/support/SeededAppServer.h"
-#include "toolkit/RecordingMessageService.h"
-#include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -45,21 +39,16 @@ constexpr double Target = 2.0;
 // other one on the waiting list with a state; times spread over the day.
 bool fill(sql::SqlConnection &db, int day)
 {
-    const auto run = [&db](const QString &text, const QVariantList &values = {}) {
-        const sql::SqlResult r = db.execute(text, values);
-        if (!r.ok)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(r.error));
-        return r.ok;
-    };
     sql::SqlTransaction t(db);
-    bool ok = run(QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"));
+    bool ok = bench::Run(db, QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"));
     for (int d = 101; ok && d <= 100 + Doctors; ++d)
-        ok = run(QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (?, ?, ?)"),
-                 {d, QStringLiteral("طبيب %1").arg(d), QStringLiteral("Doctor %1").arg(d)});
+        ok = bench::Run(db, QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (?, ?, ?)"),
+                        {d, QStringLiteral("طبيب %1").arg(d), QStringLiteral("Doctor %1").arg(d)});
     for (int p = 1; ok && p <= Patients; ++p)
-        ok = run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e) "
-                                "Values (?, 7, ?, ?, ?)"),
-                 {p, p, QStringLiteral("مريض %1").arg(p), QStringLiteral("Patient %1").arg(p)});
+        ok = bench::Run(db,
+                        QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e) "
+                                       "Values (?, 7, ?, ?, ?)"),
+                        {p, p, QStringLiteral("مريض %1").arg(p), QStringLiteral("Patient %1").arg(p)});
     for (int i = 1; ok && i <= Invoices; ++i) {
         const int type = 1 + i % 2;
         const int id = (i + 1) / 2;
@@ -67,17 +56,21 @@ bool fill(sql::SqlConnection &db, int day)
         const int patient = 1 + i % Patients;
         const int time = Vel::MakeIntTime(8 + i * 12 / Invoices, i % 60);
         const Currency total = Currency(100 + i % 97);
-        ok = run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, "
-                                "Cust_id, Total_Cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id, "
-                                "Contract_id, Contract_class_id) Values (?, ?, ?, ?, ?, 1, ?, ?, 0, 0, ?, ?, 0, 0, 0, 0)"),
-                 {type, id, day, time, doctor, patient, QVariant::fromValue(total),
-                  QVariant::fromValue(i % 3 == 0 ? total : Currency()), i % 50 == 0 ? 1 : 0});
+        ok = bench::Run(
+            db,
+            QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, "
+                           "Cust_id, Total_Cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id, "
+                           "Contract_id, Contract_class_id) Values (?, ?, ?, ?, ?, 1, ?, ?, 0, 0, ?, ?, 0, 0, 0, 0)"),
+            {type, id, day, time, doctor, patient, QVariant::fromValue(total),
+             QVariant::fromValue(i % 3 == 0 ? total : Currency()), i % 50 == 0 ? 1 : 0});
         if (ok && i % 2 == 0)
-            ok = run(QStringLiteral("Insert Into Wait_List (WaitingId, Doctor_id, Clinic_id, Cust_id, Counter, IsReturn, "
-                                    "IsRad, IsLab, IsDoc, Bill_id, Booking_Id, State, MoreData, ReferredBy, InsertTime, "
-                                    "InsertDate, ManId, Bill_type) Values (?, ?, 1, ?, ?, 0, 0, 0, 1, ?, 0, ?, '', 0, ?, "
-                                    "?, 2, ?)"),
-                     {i / 2, doctor, patient, i / 2, id, 1 + i % 6, time, day, type});
+            ok = bench::Run(
+                db,
+                QStringLiteral("Insert Into Wait_List (WaitingId, Doctor_id, Clinic_id, Cust_id, Counter, IsReturn, "
+                               "IsRad, IsLab, IsDoc, Bill_id, Booking_Id, State, MoreData, ReferredBy, InsertTime, "
+                               "InsertDate, ManId, Bill_type) Values (?, ?, 1, ?, ?, 0, 0, 0, 1, ?, 0, ?, '', 0, ?, "
+                               "?, 2, ?)"),
+                {i / 2, doctor, patient, i / 2, id, 1 + i % 6, time, day, type});
     }
     return ok && t.commit();
 }
@@ -89,36 +82,19 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    QString error;
-    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-    if (!testsupport::CreateSeededDatabase(home.path(), &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    bench::BenchServer served;
+    if (!served.created())
         return 1;
-    }
     const int day = Vel::QDateToIntDate(QDate::currentDate());
-    const QString file = QDir(home.path()).filePath(QStringLiteral("Data/HalvoranDB.db"));
-    auto db = sql::SqlConnection::open(file, &error);
+    auto db = served.open();
     if (!db || !fill(*db, day)) {
         std::fprintf(stderr, "filling the day failed\n");
         return 1;
     }
-    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
-    auto server = MakeAppServer(file);
-    if (!server->start({}, &error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
-        return 1;
-    }
     RecordingMessageService messages;
     TDM dm;
-    ConnectionIni ini;
-    ini.tcpPort = server->tcpPort();
-    dm.TimeoutMs = 600000;
-    if (!ini.write() || !dm.ServerConnect()
-        || !dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret"))) {
-        std::fprintf(stderr, "login: %s\n", qPrintable(messages.lastText()));
+    if (!served.start() || !served.logIn(dm, messages))
         return 1;
-    }
     Vel::SetAppRightToLeft(false);
     CurrentUser = TzSecUserInfo();
     CurrentUser.User_id = 2;

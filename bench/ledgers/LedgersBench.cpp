@@ -13,21 +13,17 @@
 // sides: the wire clients connect and log in (a password hash each) before
 // the clock starts. Prints both throughputs and their ratio; exits with 1
 // when any check fails.
-#include "platform/base/Currency.h"
+#include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
-#include "platform/base/ProgramHome.h"
+#include "platform/base/Currency.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
 #include "server/SchemaPieces.h"
-#include "server/ServerStartup.h"
-#include "tests/support/SeededAppServer.h"
-#include "toolkit/core/UrlLetters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QHash>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstdio>
@@ -88,16 +84,6 @@ Currency moneyOf(const QVariant &v)
     return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromUnits(v.toLongLong());
 }
 
-remote::ConnectionSettings loopback(int port)
-{
-    remote::ConnectionSettings s;
-    s.kind = remote::ConnectionKind::Network;
-    s.host = QStringLiteral("127.0.0.1");
-    s.tcpPort = port;
-    s.timeoutMs = 120000;
-    return s;
-}
-
 bool called(remote::RemoteConnection &c, const QString &method, const QVariantList &params, int client, int id)
 {
     const remote::CallResult r = c.call(method, params);
@@ -108,23 +94,15 @@ bool called(remote::RemoteConnection &c, const QString &method, const QVariantLi
     return false;
 }
 
-bool logIn(remote::RemoteConnection &c)
-{
-    QString error;
-    return c.open(&error)
-        && c.call(QStringLiteral("TUserSecurity.Login_User"),
-                  {Vel::EncodeUrlLetters(QStringLiteral("Admin")), Vel::EncodeUrlLetters(QStringLiteral("s3cret"))})
-               .result.toBool();
-}
-
 using bench::Work;
 
 // One client over the wire: records its vouchers and posts their effects.
 Work wireClient(int port, int client, std::atomic<int> &failures)
 {
-    auto c = std::make_shared<remote::RemoteConnection>(loopback(port));
-    if (!logIn(*c)) {
-        std::fprintf(stderr, "client %d cannot log in\n", client);
+    auto c = std::make_shared<remote::RemoteConnection>(bench::Loopback(port));
+    QString error;
+    if (!bench::LogInAdmin(*c, &error)) {
+        std::fprintf(stderr, "client %d cannot log in: %s\n", client, qPrintable(error));
         failures += Vouchers / Clients;
         return [] {};
     }
@@ -224,34 +202,23 @@ bool addPatients(sql::SqlConnection &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-
     // The database of the wire run, made as the setup wizard makes it.
-    const QString databaseName = QStringLiteral("Ledgers");
-    QString error;
-    if (!testsupport::CreateSeededDatabase(home.path(), &error, databaseName)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    bench::BenchServer served(QStringLiteral("Ledgers"));
+    if (!served.created())
         return 1;
-    }
-    ServerConnection settings;
-    settings.dataSource = databaseName;
-    const QString file = ServerStartup::DatabaseFileFor(home.path(), settings);
-    auto db = sql::SqlConnection::open(file, &error);
+    auto db = served.open();
     if (!db || !addPatients(*db)) {
-        std::fprintf(stderr, "patients: %s\n", qPrintable(error));
+        std::fprintf(stderr, "patients failed\n");
         return 1;
     }
 
-    const auto server = MakeAppServer(file);
     remote::ServerOptions options;
     options.http = false;
     options.threads = Clients;
-    if (!server->start(options, &error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    if (!served.start(options))
         return 1;
-    }
-    const int port = server->tcpPort();
+    const int port = served.port();
+    QString error;
 
     std::atomic<int> failures = 0;
     const qint64 wireMs = runClients([&](int c) { return wireClient(port, c, failures); });
@@ -260,16 +227,16 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    remote::RemoteConnection admin(loopback(port));
-    const remote::CallResult rebuilt = logIn(admin)
+    remote::RemoteConnection admin(bench::Loopback(port));
+    const remote::CallResult rebuilt = bench::LogInAdmin(admin, &error)
         ? admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {key(0), QVariant()})
         : remote::CallResult{};
     const qint64 rebuildMs = timer.elapsed();
     const bool unchanged = rebuilt.ok && rebuilt.result.toBool() && snapshot(*db) == before;
-    server->stop();
+    served.server().stop();
 
     // Baseline: the same postings in-process on the ledger tables of the same script.
-    const QString engineFile = home.filePath(QStringLiteral("Engine.db"));
+    const QString engineFile = QDir(served.home()).filePath(QStringLiteral("Engine.db"));
     auto engineDb = sql::SqlConnection::open(engineFile, &error, true);
     const QString tables =
         SchemaPieces().tablesBatch({QStringLiteral("Customers"), QStringLiteral("Vouchers"), QStringLiteral("Bills_a"),

@@ -13,23 +13,19 @@
 // the invoices and vouchers. Prints both throughputs and their ratio; exits
 // with 1 when a check fails or the wire keeps less than 0.6 of the
 // in-process throughput.
-#include "domain/billing/InvoiceLines.h"
+#include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
-#include "platform/base/ProgramHome.h"
+#include "domain/billing/InvoiceLines.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
 #include "server/MoneySaves.h"
-#include "server/ServerStartup.h"
 #include "server/UserRights.h"
-#include "tests/support/SeededAppServer.h"
-#include "toolkit/core/UrlLetters.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 #include <atomic>
 #include <cstdio>
@@ -76,27 +72,13 @@ std::vector<billing::InvoiceSaveRequest> invoicesOf(int client)
     return out;
 }
 
-remote::ConnectionSettings loopback(int port)
-{
-    remote::ConnectionSettings s;
-    s.kind = remote::ConnectionKind::Network;
-    s.host = QStringLiteral("127.0.0.1");
-    s.tcpPort = port;
-    s.timeoutMs = 120000;
-    return s;
-}
-
 using bench::Work;
 
 Work wireClient(int port, int client, std::atomic<int> &failures)
 {
-    auto c = std::make_shared<remote::RemoteConnection>(loopback(port));
+    auto c = std::make_shared<remote::RemoteConnection>(bench::Loopback(port));
     QString error;
-    const bool in = c->open(&error) &&
-                    c->call(QStringLiteral("TUserSecurity.Login_User"),
-                            {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
-                        .result.toBool();
-    if (!in) {
+    if (!bench::LogInAdmin(*c, &error)) {
         std::fprintf(stderr, "client %d cannot log in: %s\n", client, qPrintable(error));
         failures += Invoices / Clients;
         return [] {};
@@ -197,47 +179,36 @@ int check(sql::SqlConnection &db, const char *which)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir home;
-    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-
-    const QString databaseName = QStringLiteral("Money");
-    QString error;
-    if (!testsupport::CreateSeededDatabase(home.path(), &error, databaseName)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    bench::BenchServer served(QStringLiteral("Money"));
+    if (!served.created())
         return 1;
-    }
-    ServerConnection settings;
-    settings.dataSource = databaseName;
-    const QString file = ServerStartup::DatabaseFileFor(home.path(), settings);
-    const QString engineFile = home.filePath(QStringLiteral("Engine.db"));
+    const QString engineFile = QDir(served.home()).filePath(QStringLiteral("Engine.db"));
     {
-        auto db = sql::SqlConnection::open(file, &error);
+        auto db = served.open();
         if (!db || !prepare(*db)) {
-            std::fprintf(stderr, "rows: %s\n", qPrintable(error));
+            std::fprintf(stderr, "rows failed\n");
             return 1;
         }
     }
-    if (!QFile::copy(file, engineFile)) {
+    if (!QFile::copy(served.file(), engineFile)) {
         std::fprintf(stderr, "cannot copy the database\n");
         return 1;
     }
 
-    const auto server = MakeAppServer(file);
     remote::ServerOptions options;
     options.http = false;
     options.threads = Clients;
-    if (!server->start(options, &error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
+    if (!served.start(options))
         return 1;
-    }
     std::atomic<int> failures = 0;
-    const qint64 wireMs = runClients([&](int c) { return wireClient(server->tcpPort(), c, failures); });
-    server->stop();
+    const qint64 wireMs = runClients([&](int c) { return wireClient(served.port(), c, failures); });
+    served.server().stop();
 
     std::atomic<int> engineFailures = 0;
     const qint64 engineMs = runClients([&](int c) { return engineClient(engineFile, c, engineFailures); });
 
-    auto db = sql::SqlConnection::open(file, &error);
+    QString error;
+    auto db = served.open();
     auto engineDb = sql::SqlConnection::open(engineFile, &error);
     const int bad = db ? check(*db, "wire") : 1;
     const int engineBad = engineDb ? check(*engineDb, "in-process") : 1;

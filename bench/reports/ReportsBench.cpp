@@ -18,25 +18,19 @@
 //
 // Target: from Ok to the last page takes at most 3 times the query opened
 // over the wire. Exits with 1 when a check fails or the target is missed.
+#include "bench/BenchServer.h"
 #include "client/core/CommonClient.h"
-#include "client/core/DataModule.h"
 #include "client/core/ReportLoader.h"
 #include "client/reports/PrintUnit.h"
 #include "client/reports/Rep_436.h"
 #include "client/reports/Rep_436Rules.h"
 #include "client/shared/SetupData.h"
-#include "client/core/UserSecurityClient.h"
-#include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
-#include "tests/support/SeededAppServer.h"
-#include "toolkit/RecordingMessageService.h"
 #include "toolkit/TvelBitBtn.h"
-#include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -63,21 +57,16 @@ Currency money(const QVariant &v)
 // collection of 20 every seventh. Amount follows the vouchers.
 bool fill(sql::SqlConnection &db)
 {
-    const auto run = [&db](const QString &text, const QVariantList &values = {}) {
-        const sql::SqlResult r = db.execute(text, values);
-        if (!r.ok)
-            std::fprintf(stderr, "%s: %s\n", qPrintable(text), qPrintable(r.error));
-        return r.ok;
-    };
     sql::SqlTransaction t(db);
-    bool ok = run(QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"));
+    bool ok = bench::Run(db, QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"));
     for (int c = 101; ok && c <= 100 + Clinics; ++c)
-        ok = run(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (?, ?, ?)"),
+        ok = bench::Run(db, QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (?, ?, ?)"),
                         {c, QStringLiteral("عيادة %1").arg(c), QStringLiteral("Clinic %1").arg(c)})
-            && run(QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (?, ?, ?)"),
+            && bench::Run(db, QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (?, ?, ?)"),
                           {c, QStringLiteral("طبيب %1").arg(c), QStringLiteral("Doctor %1").arg(c)});
     for (int p = 1; ok && p <= Patients; ++p)
-        ok = run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e) "
+        ok = bench::Run(db,
+                        QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e) "
                                        "Values (?, 7, ?, ?, ?)"),
                         {p, p, QStringLiteral("مريض %1").arg(p), QStringLiteral("Patient %1").arg(p)});
     int vouchers[3] = {0, 0, 0};
@@ -91,18 +80,22 @@ bool fill(sql::SqlConnection &db)
         const Currency adjust = i % 10 == 0 ? Currency(5) : Currency();
         const int clinic = 101 + i % Clinics; // beside the seeded clinics and doctors
         const int date = First + i % 30;
-        ok = run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, "
-                                       "Cust_id, Total_Cost, Co_disc, Pat_disc, Amount, Deleted) "
-                                       "Values (?, ?, ?, 900, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {type, (i + 1) / 2, date, clinic, clinic, 1 + i % Patients, QVariant::fromValue(total),
-                         QVariant::fromValue(coDisc), QVariant::fromValue(patDisc), QVariant::fromValue(net - adjust),
-                         i % 100 == 0 ? 1 : 0});
+        ok = bench::Run(
+            db,
+            QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, "
+                           "Cust_id, Total_Cost, Co_disc, Pat_disc, Amount, Deleted) "
+                           "Values (?, ?, ?, 900, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {type, (i + 1) / 2, date, clinic, clinic, 1 + i % Patients, QVariant::fromValue(total),
+             QVariant::fromValue(coDisc), QVariant::fromValue(patDisc), QVariant::fromValue(net - adjust),
+             i % 100 == 0 ? 1 : 0});
         const auto voucher = [&](int kind, Currency debits, Currency credits, int payMethod, bool deleted) {
-            return run(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Doctor_id, "
-                                             "Clinic_id, Cust_id, Bill_type, Bill_id, Debits, Credits, Pay_method, Deleted) "
-                                             "Values (?, ?, ?, 905, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                       {kind, ++vouchers[kind], date, clinic, clinic, 1 + i % Patients, type, (i + 1) / 2,
-                        QVariant::fromValue(debits), QVariant::fromValue(credits), payMethod, deleted ? 1 : 0});
+            return bench::Run(
+                db,
+                QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Doctor_id, "
+                               "Clinic_id, Cust_id, Bill_type, Bill_id, Debits, Credits, Pay_method, Deleted) "
+                               "Values (?, ?, ?, 905, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {kind, ++vouchers[kind], date, clinic, clinic, 1 + i % Patients, type, (i + 1) / 2,
+                 QVariant::fromValue(debits), QVariant::fromValue(credits), payMethod, deleted ? 1 : 0});
         };
         ok = ok && voucher(0, Currency(), net, cheque ? 1 : 0, false);
         if (ok && !adjust.isZero())
@@ -158,35 +151,18 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    QTemporaryDir home;
-    QString error;
-    ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-    if (!testsupport::CreateSeededDatabase(home.path(), &error)) {
-        std::fprintf(stderr, "database: %s\n", qPrintable(error));
+    bench::BenchServer served;
+    if (!served.created())
         return 1;
-    }
-    const QString file = QDir(home.path()).filePath(QStringLiteral("Data/HalvoranDB.db"));
-    auto db = sql::SqlConnection::open(file, &error);
+    auto db = served.open();
     if (!db || !fill(*db)) {
         std::fprintf(stderr, "filling the month failed\n");
         return 1;
     }
-    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
-    auto server = MakeAppServer(file);
-    if (!server->start({}, &error)) {
-        std::fprintf(stderr, "server: %s\n", qPrintable(error));
-        return 1;
-    }
     RecordingMessageService messages;
     TDM dm;
-    ConnectionIni ini;
-    ini.tcpPort = server->tcpPort();
-    dm.TimeoutMs = 600000;
-    if (!ini.write() || !dm.ServerConnect()
-        || !dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret"))) {
-        std::fprintf(stderr, "login: %s\n", qPrintable(messages.lastText()));
+    if (!served.start() || !served.logIn(dm, messages))
         return 1;
-    }
     Vel::SetAppRightToLeft(false);
     ReportEnvironment &env = CurrentReportEnvironment();
     env.reportsPath = QStringLiteral(HALVORAN_SOURCE_DIR "/reports/");
