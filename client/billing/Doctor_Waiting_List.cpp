@@ -6,16 +6,17 @@
 #include "client/billing/Front_DeskRules.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/services/WaitingList.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
+#include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelSpeedButton.h"
-#include "toolkit/Guard.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QHBoxLayout>
@@ -34,28 +35,30 @@ TDoctorWaitingList::TDoctorWaitingList(QWidget *parent)
     : TWaitingListForm(QStringLiteral("DoctorWaitingList"), QStringLiteral("Doctor_Waiting_List"),
                        QStringLiteral("Doctor  Waiting List"), QStringLiteral("قائمة الانتظار  الطبيب"), parent)
 {
-    btnVisitStart = makeButton("btnVisitStart", "Visit start", "بداية الزيارة", QKeyCombination(), [this] { VisitStart(); });
-    btnEndVisit = makeButton("btnEndVisit", "End Visit", "نهاية الزيارة", QKeyCombination(), [this] { EndVisit(); });
+    btnVisitStart = NewBarButton(this, "btnVisitStart", "Visit start", "بداية الزيارة", QKeyCombination(),
+                                 [this] { VisitStart(); });
+    btnEndVisit =
+        NewBarButton(this, "btnEndVisit", "End Visit", "نهاية الزيارة", QKeyCombination(), [this] { EndVisit(); });
     makeDayButtons(QKeyCombination(Qt::Key_F9));
-    btnEdit = makeButton("btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
-                         [this] { EditInvoice(); });
+    btnEdit = NewBarButton(this, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+                           [this] { EditInvoice(); });
     // Both carry F4; the key goes to the new invoice, the later of the two.
-    btnHistory = makeButton("btnHistory", "Patient history", "الملف الإلكتروني", QKeyCombination(Qt::Key_F4),
-                            [this] { PatientHistory(); });
-    btnNormalPat = makeButton("btnNormalPat", "Normal", "عادى", QKeyCombination(Qt::Key_F4), [] {
+    btnHistory = NewBarButton(this, "btnHistory", "Patient history", "الملف الإلكتروني", QKeyCombination(Qt::Key_F4),
+                              [this] { PatientHistory(); });
+    btnNormalPat = NewBarButton(this, "btnNormalPat", "Normal", "عادى", QKeyCombination(Qt::Key_F4), [] {
         RunDayListOpen(QStringLiteral("Edit_Normal_Invoice"), QStringLiteral("ShowEditNormalInvoice"),
                        QStringLiteral("0|") + doctorArgument() + QStringLiteral("|0"));
     });
-    btnfollowup = makeButton("btnfollowup", "Followup", "المراجعات", QKeyCombination(Qt::Key_Space), [] {
+    btnfollowup = NewBarButton(this, "btnfollowup", "Followup", "المراجعات", QKeyCombination(Qt::Key_Space), [] {
         RunDayListOpen(QStringLiteral("Followup_Today"), QStringLiteral("ShowFollowupTodayForDoctor"), doctorArgument());
     });
-    btnPeriodicFollowUp = makeButton("btnPeriodicFollowUp", "Periodic Followup", "متابعة الدورى",
-                                     QKeyCombination(Qt::ControlModifier, Qt::Key_Space), [] {
-                                         RunDayListOpen(QStringLiteral("FollowUp_PeriodicProcs"),
-                                                        QStringLiteral("ShowFollowUpPeriodicProcsForDoctor"),
-                                                        doctorArgument());
-                                     });
-    btnRes = makeButton("btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11), [] {
+    btnPeriodicFollowUp =
+        NewBarButton(this, "btnPeriodicFollowUp", "Periodic Followup", "متابعة الدورى",
+                     QKeyCombination(Qt::ControlModifier, Qt::Key_Space), [] {
+                         RunDayListOpen(QStringLiteral("FollowUp_PeriodicProcs"),
+                                        QStringLiteral("ShowFollowUpPeriodicProcsForDoctor"), doctorArgument());
+                     });
+    btnRes = NewBarButton(this, "btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11), [] {
         if (CommandRegistered(QStringLiteral("ShowReservationsDayForDoctor")))
             RunCommand(QStringLiteral("ShowReservationsDayForDoctor"), doctorArgument());
     });
@@ -75,14 +78,7 @@ TDoctorWaitingList::TDoctorWaitingList(QWidget *parent)
     LDoctor->setObjectName(QStringLiteral("LDoctor"));
     m_footer->insertWidget(1, LDoctor);
 
-    connect(G, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { EditInvoice(); }); });
-    G->OnKeyDown = [this](GridEngine &, int &key, Qt::KeyboardModifiers shift) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-            && !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            key = 0;
-            RunGuarded([this] { EditInvoice(); });
-        }
-    };
+    openRowOnEnter([this] { EditInvoice(); });
     btnPeriodicFollowUp->setVisible(SetupData.ShowingPeriodics);
     setMinimumSize(900, 440);
     resize(1080, 520);
@@ -125,13 +121,7 @@ void TDoctorWaitingList::EndVisit()
 
 void TDoctorWaitingList::EditInvoice()
 {
-    if (!HasRow())
-        return;
-    const FrontDeskOpen open =
-        FrontDeskOpenOf(rowInt("Bill_type"), db().FieldByName(QStringLiteral("IsPeriodic")).AsBoolean(),
-                        rowInt("Bill_id"), rowInt("Doctor_id"), rowInt("Contract_id"), rowInt("Contract_class_id"),
-                        rowCust());
-    RunDayListOpen(open.screenKey, open.command, open.argument);
+    openRowInvoice();
 }
 
 void TDoctorWaitingList::PatientHistory()

@@ -41,9 +41,6 @@
 
 namespace {
 
-const QString provider = QStringLiteral("Front_Desk");
-const QString rowKey = QStringLiteral("Bill_type;Bill_id");
-
 const TxBiStrings &strings()
 {
     static const TxBiStrings table{
@@ -66,33 +63,13 @@ Currency currencyOf(Field &f)
 
 } // namespace
 
-TfrxontDesk::TfrxontDesk(QWidget *parent) : QWidget(parent), m_source(&m_db)
+TfrxontDesk::TfrxontDesk(QWidget *parent)
+    : TDayListForm({QStringLiteral("FrontDesk"), QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"),
+                    QStringLiteral("إستقبال المرضى"), QStringLiteral("Bill_type;Bill_id")},
+                   strings(), parent)
 {
-    setObjectName(QStringLiteral("FrontDesk"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    Fx = new TvelForm(this);
-    Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition | TvelForm::FoSaveSize);
-    Fx->setBiStrings(strings());
-    Fx->setCaption_e(QStringLiteral("Front Desk"));
-    Fx->setCaption_a(QStringLiteral("إستقبال المرضى"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(CaptionPanel(this, Fx->Caption_e(), Fx->Caption_a()));
-    buildToolbar(layout);
-    G = new TqalDBGrid(this);
-    G->setObjectName(QStringLiteral("G"));
+    buildToolbar();
     buildGrid();
-    layout->addWidget(G, 1);
-    LDate = new TvelLabel(this);
-    LDate->setObjectName(QStringLiteral("LDate"));
-    LCost = new TvelLabel(this);
-    LCost->setObjectName(QStringLiteral("LCost"));
-    LCount = new TvelLabel(this);
-    LCount->setObjectName(QStringLiteral("LCount"));
-    auto *footer = new QHBoxLayout;
-    footer->addWidget(LDate, 1);
-    footer->addWidget(LCost);
-    footer->addWidget(LCount);
-    layout->addLayout(footer);
 
     Field &time = m_db.Add<StringField>(QStringLiteral("BillTimeStr"), 8);
     time.SetFieldKind(FieldKind::Calculated);
@@ -113,22 +90,12 @@ TfrxontDesk::TfrxontDesk(QWidget *parent) : QWidget(parent), m_source(&m_db)
             text = f.AsBoolean() ? QStringLiteral("√") : QString();
         };
     };
-
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(50000);
-    connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { TimerRefresh(); }); });
     Fx->Loaded();
     setMinimumSize(900, 440);
     resize(1000, 520);
 }
 
-TfrxontDesk::~TfrxontDesk()
-{
-    G->SetDataSource(nullptr);
-}
-
-void TfrxontDesk::buildToolbar(QBoxLayout *layout)
+void TfrxontDesk::buildToolbar()
 {
     const auto opener = [this](const char *key, const char *command) {
         return [this, key, command] { runOpen(QString::fromLatin1(key), QString::fromLatin1(command)); };
@@ -150,21 +117,13 @@ void TfrxontDesk::buildToolbar(QBoxLayout *layout)
            [this] { EditInvoice(); });
     btnDel = NewBarButton(this, "btnDel", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
            [this] { DeleteInvoice(); });
-    btnFind = NewBarButton(this, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3));
-    btnDayPrior = NewBarButton(this, "btnDayPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus),
-           [this] { Prior(); });
-    btnDayNext = NewBarButton(this, "btnDayNext", "Next", "التالى", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus),
-           [this] { Next(); });
-    btnGoto = NewBarButton(this, "btnGoto", "Date", "التاريخ", QKeyCombination(Qt::Key_F9), [this] { PickDate(); });
+    makeDayButtons(QKeyCombination(Qt::Key_F9), QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
     btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
     btnRes = NewBarButton(this, "btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11), [] {
         if (CommandRegistered(QStringLiteral("ShowReservationsDay")))
             RunCommand(QStringLiteral("ShowReservationsDay"));
     });
     btnWaiting = NewBarButton(this, "btnWaiting", "Waiting", "الانتظار");
-    btnrefresh = NewBarButton(this, "btnrefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
-           [this] { RefreshFrontDesk(); });
-    btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
 
     // A button whose screen is not in this program stays disabled.
     const std::pair<TvelSpeedButton *, const char *> commands[] = {
@@ -180,32 +139,20 @@ void TfrxontDesk::buildToolbar(QBoxLayout *layout)
     for (const auto &[b, command] : commands)
         b->setEnabled(CommandRegistered(QString::fromLatin1(command)));
 
-    Menu = AddPatientFindMenu(this, Fx, btnFind, [this](bool byFile, const QString &typed) {
-        if (byFile)
-            FindByFile(typed);
-        else
-            FindByName(typed);
-    });
-
     Menu2 = new QMenu(this);
     Menu2->setObjectName(QStringLiteral("Menu2"));
     connect(btnWaiting, &TvelSpeedButton::Click, this, [this] {
         RunGuarded([this] {
-            if (!m_db.Active() || m_db.IsEmpty())
+            if (!HasRow())
                 return;
             FillStateMenu();
             PopupUnder(btnWaiting, Menu2);
         });
     });
 
-    auto *bar = new QHBoxLayout;
-    for (QWidget *w : std::initializer_list<QWidget *>{
-             btnNormalPat, btnPeriodicPat, btnInvoice, btnInsurPeriodicInvoice, btnfollowup, btnPeriodicFollowUp,
-             btnEdit, btnDel, btnFind, btnDayPrior, btnDayNext, btnGoto, btnPrint, btnRes, btnWaiting, btnrefresh,
-             btnClose})
-        bar->addWidget(w);
-    bar->addStretch();
-    layout->addLayout(bar);
+    addToolbar({btnNormalPat, btnPeriodicPat, btnInvoice, btnInsurPeriodicInvoice, btnfollowup, btnPeriodicFollowUp,
+                btnEdit, btnDel, btnFind, btnDayPrior, btnDayNext, btnGoto, btnPrint, btnRes, btnWaiting, btnrefresh,
+                btnClose});
 }
 
 void TfrxontDesk::buildGrid()
@@ -236,94 +183,32 @@ void TfrxontDesk::buildGrid()
         const uint32_t windows = uint32_t(cell.red()) | uint32_t(cell.green()) << 8 | uint32_t(cell.blue()) << 16;
         cell = GridEngine::colorOf(VoidedRowCell(windows));
     };
-    connect(G, &QAbstractItemView::doubleClicked, this, [this] { RunGuarded([this] { EditInvoice(); }); });
-    G->OnKeyDown = [this](GridEngine &, int &key, Qt::KeyboardModifiers shift) {
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter)
-            && !(shift & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier))) {
-            key = 0;
-            EditInvoice();
-        }
-    };
+    openRowOnEnter([this] { EditInvoice(); });
 }
 
 bool TfrxontDesk::Open()
 {
-    ColorFormGrids(this);
     if (SetupData.UseZakateRestriction) {
         btnDel->setVisible(false);
         btnDel->setEnabled(false);
         btnDel->setHotKey(QKeyCombination());
     }
-    m_day.SetShownDay(TodayIntDate());
     const bool periodics = SetupData.ShowingPeriodics;
     btnPeriodicPat->setVisible(periodics);
     btnPeriodicFollowUp->setVisible(periodics);
     btnInsurPeriodicInvoice->setVisible(periodics);
     LCost->setVisible(SetupData.ShowTotalonFrontDesk);
-    const bool opened = RunGuarded([this] {
-        RefreshFrontDesk();
-        if (!m_db.Active())
-            throw SilentAbort();
-    });
-    if (opened)
-        Timer1->start();
-    return opened;
+    return openToday();
 }
 
-void TfrxontDesk::SetShownDay(int day)
+QString TfrxontDesk::listSql(int day) const
 {
-    m_day.SetShownDay(day);
-    RefreshFrontDesk();
+    return FrontDeskSql(day);
 }
 
-void TfrxontDesk::RefreshFrontDesk()
+void TfrxontDesk::showDayFigures()
 {
-    m_lastSql = FrontDeskSql(m_day.ShownDay());
-    ClientDataSet *set = &m_db;
-    OpenRemoteDataSet(set, provider, m_lastSql);
-    if (!m_db.Active())
-        return;
-    try {
-        const int day = m_day.ShownDay();
-        LDate->setText(QStringLiteral(" ")
-                       + LongDateText(day, SetupData.iHijriAdjust, false, SettingsCalendar(), Vel::AppRightToLeft())
-                       + QStringLiteral(" "));
-        const Currency total =
-            RemoteDSum(QStringLiteral("Bills_a"), FrontDeskNetExpression(), FrontDeskTotalCriteria(day));
-        LCost->setText(QStringLiteral(" ") + Fx->GetBiString(2) + QStringLiteral(" ") + DayAmountText(total));
-        LCount->setText(RecordCountText(Fx->GetBiString(1), m_db.RecordCount()));
-    } catch (const SilentAbort &) {
-        throw;
-    } catch (const std::exception &e) {
-        ShowErrorAbort(objectName() + QStringLiteral(": ") + QString::fromStdString(e.what()));
-    }
-}
-
-void TfrxontDesk::TimerRefresh()
-{
-    if (!m_db.Active())
-        return;
-    const QVariantList key = DayList::RowKey(m_db, rowKey);
-    RefreshFrontDesk();
-    DayList::Restore(m_db, rowKey, key);
-}
-
-void TfrxontDesk::Prior()
-{
-    if (m_day.Prior())
-        RefreshFrontDesk();
-}
-
-void TfrxontDesk::Next()
-{
-    if (m_day.Next())
-        RefreshFrontDesk();
-}
-
-void TfrxontDesk::PickDate()
-{
-    if (const int picked = PickDateToday(SetupData.UseHijri))
-        SetShownDay(picked);
+    showDayTotal();
 }
 
 void TfrxontDesk::runOpen(const QString &screenKey, const QString &command, const QString &argument)
@@ -333,19 +218,12 @@ void TfrxontDesk::runOpen(const QString &screenKey, const QString &command, cons
 
 void TfrxontDesk::EditInvoice()
 {
-    if (!m_db.Active() || m_db.IsEmpty())
-        return;
-    const auto i = [this](const char *name) { return m_db.FieldByName(QString::fromLatin1(name)).AsInteger(); };
-    const FrontDeskOpen open =
-        FrontDeskOpenOf(i("Bill_type"), m_db.FieldByName(QStringLiteral("IsPeriodic")).AsBoolean(), i("Bill_id"),
-                        i("Doctor_id"), i("Contract_id"), i("Contract_class_id"),
-                        currencyOf(m_db.FieldByName(QStringLiteral("Cust_id"))));
-    runOpen(open.screenKey, open.command, open.argument);
+    openRowInvoice();
 }
 
 void TfrxontDesk::DeleteInvoice()
 {
-    if (SetupData.UseZakateRestriction || !m_db.Active() || m_db.IsEmpty())
+    if (SetupData.UseZakateRestriction || !HasRow())
         return;
     const int type = m_db.FieldByName(QStringLiteral("Bill_type")).AsInteger();
     const int id = m_db.FieldByName(QStringLiteral("Bill_id")).AsInteger();
@@ -368,28 +246,10 @@ void TfrxontDesk::DeleteInvoice()
     request.billType = type;
     request.billId = id;
     const billing::InvoiceVoidAnswer answer = VoidInvoice(request);
-    RefreshFrontDesk();
-    m_db.Locate(rowKey, QVariantList{type, id});
+    RefreshList();
+    m_db.Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{type, id});
     if (!answer.ok())
         ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, rtl), G);
-}
-
-void TfrxontDesk::locateCustomer(Currency custId)
-{
-    if (custId == Currency())
-        ShowErrorAbort(Fx->GetBiString(7), G);
-    if (m_db.Active())
-        m_db.Locate(QStringLiteral("Cust_id"), QVariant(qlonglong(custId.units())));
-}
-
-void TfrxontDesk::FindByName(const QString &typed)
-{
-    locateCustomer(FindDayListPatient(false, typed));
-}
-
-void TfrxontDesk::FindByFile(const QString &typed)
-{
-    locateCustomer(FindDayListPatient(true, typed));
 }
 
 void TfrxontDesk::FillStateMenu()
@@ -400,21 +260,14 @@ void TfrxontDesk::FillStateMenu()
 
 void TfrxontDesk::SetWaitState(int state)
 {
-    if (!m_db.Active() || m_db.IsEmpty())
-        return;
-    const auto i = [this](const char *name) { return m_db.FieldByName(QString::fromLatin1(name)).AsInteger(); };
-    const QVariantList key = DayList::RowKey(m_db, rowKey);
-    AddToWaitingList(state, i("Bill_id"), i("Bill_type"), QString(), true, false, false,
-                     currencyOf(m_db.FieldByName(QStringLiteral("Cust_id"))), i("Clinic_id"), i("Doctor_id"));
-    RefreshFrontDesk();
-    DayList::Restore(m_db, rowKey, key);
+    setRowWaitState(state);
 }
 
 void TfrxontDesk::Print()
 {
     const QString command = QStringLiteral("PrintRep402");
     if (CommandRegistered(command))
-        RunCommand(command, m_lastSql);
+        RunCommand(command, LastSql());
 }
 
 void ShowFrontDesk()

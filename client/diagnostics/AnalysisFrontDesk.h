@@ -6,61 +6,25 @@
 // the row by kind and number. Exists once, as "AnalysisFrontDesk".
 #pragma once
 
-#include "client/billing/DayList.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSource.h"
+#include "client/billing/DayListForm.h"
 
-#include <QWidget>
-
-class QMenu;
-class QTimer;
-class TqalDBGrid;
-class TvelForm;
-class TvelLabel;
-class TvelSpeedButton;
-
-class TAnalysisFrontDesk : public QWidget
+class TAnalysisFrontDesk : public TDayListForm
 {
 public:
     explicit TAnalysisFrontDesk(QWidget *parent = nullptr);
-    ~TAnalysisFrontDesk() override;
 
     // Shows today; false, having said why, when the list cannot be read.
     bool Open();
-    void RefreshList();
-    int ShownDay() const { return m_day.ShownDay(); }
-    void SetShownDay(int day);
-    ClientDataSet &db() { return m_db; }
-    const QString &LastSql() const { return m_lastSql; }
 
-    void Prior();
-    void Next();
-    void PickDate();
     void EditRecord();
     void DeleteRecord();
-    void FindByName(const QString &typed);
-    void FindByFile(const QString &typed);
     void Print();
-    // What the 50-second timer does.
-    void TimerRefresh();
 
-    TvelForm *Fx = nullptr;
-    TqalDBGrid *G = nullptr;
-    QTimer *Timer1 = nullptr;
-    QMenu *Menu = nullptr;
     TvelSpeedButton *btnAnlysis = nullptr, *btnAnalysisSens = nullptr, *btnXRay = nullptr, *btnUltraSound = nullptr,
-                    *btnEdit = nullptr, *btnDel = nullptr, *btnPrint = nullptr, *btnrefresh = nullptr,
-                    *btnFind = nullptr, *btnDayPrior = nullptr, *btnDayNext = nullptr, *btnGoto = nullptr,
-                    *btnClose = nullptr;
-    TvelLabel *LDate = nullptr, *LCount = nullptr;
+                    *btnEdit = nullptr, *btnDel = nullptr, *btnPrint = nullptr;
 
-private:
-    void locateCustomer(Currency custId);
-
-    DayList m_day;
-    QString m_lastSql;
-    ClientDataSet m_db;
-    DataSource m_source;
+protected:
+    QString listSql(int day) const override;
 };
 
 void ShowAnalysisFrontDesk();

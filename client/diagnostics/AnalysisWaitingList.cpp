@@ -3,6 +3,7 @@
 
 #include "client/billing/Doctor_Waiting_ListRules.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/diagnostics/AnalysisFrontDeskRules.h"
 #include "client/diagnostics/DiagnosticsDayList.h"
 #include "client/diagnostics/FormHelpers.h"
@@ -34,19 +35,20 @@ TAnalysisWaitingList::TAnalysisWaitingList(QWidget *parent)
                 NewDiagnosticsRecord(kind, rowCust().units());
         };
     };
-    btnDel = makeButton("btnDel", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
-                        [this] { DeleteRecord(); });
-    btnEdit = makeButton("btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
-                         [this] { EditRecord(); });
-    btnPrint = makeButton("btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
+    btnDel = NewBarButton(this, "btnDel", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
+                          [this] { DeleteRecord(); });
+    btnEdit = NewBarButton(this, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+                           [this] { EditRecord(); });
+    btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
     // F4 is carried twice; it goes to the later button.
-    btnAnlysis = makeButton("btnAnlysis", "Analysis", "تحليل", QKeyCombination(Qt::Key_F4),
-                            creator(DiagnosticKind::Analysis));
-    btnXRay = makeButton("btnXRay", "X-Ray", "أشعة سينية", QKeyCombination(Qt::Key_F6), creator(DiagnosticKind::XRay));
-    btnUltraSound = makeButton("btnUltraSound", "Ultrasound", "رنين مغناطيسى", QKeyCombination(Qt::Key_F7),
-                               creator(DiagnosticKind::UltraSound));
-    btnAnalysisSens = makeButton("btnAnalysisSens", "Analysis - Senstivity", "تحليل - حساسية",
-                                 QKeyCombination(Qt::Key_F4), creator(DiagnosticKind::SensitivityAnalysis));
+    btnAnlysis = NewBarButton(this, "btnAnlysis", "Analysis", "تحليل", QKeyCombination(Qt::Key_F4),
+                              creator(DiagnosticKind::Analysis));
+    btnXRay = NewBarButton(this, "btnXRay", "X-Ray", "أشعة سينية", QKeyCombination(Qt::Key_F6),
+                           creator(DiagnosticKind::XRay));
+    btnUltraSound = NewBarButton(this, "btnUltraSound", "Ultrasound", "رنين مغناطيسى", QKeyCombination(Qt::Key_F7),
+                                 creator(DiagnosticKind::UltraSound));
+    btnAnalysisSens = NewBarButton(this, "btnAnalysisSens", "Analysis - Senstivity", "تحليل - حساسية",
+                                   QKeyCombination(Qt::Key_F4), creator(DiagnosticKind::SensitivityAnalysis));
     addToolbar({btnDel, btnEdit, btnPrint, btnAnlysis, btnXRay, btnUltraSound, btnAnalysisSens});
 
     g2 = new TqalDBGrid(this);
