@@ -20,3 +20,11 @@ template <class T> T *Captioned(QWidget *parent, const QString &name, const QStr
     w->setObjectName(name);
     return w;
 }
+
+// The same with the name in Latin-1 and the captions in UTF-8, as a screen's
+// source writes them.
+template<class T>
+T *Captioned(QWidget *parent, const char *name, const char *english, const char *arabic)
+{
+    return Captioned<T>(parent, QString::fromLatin1(name), QString::fromUtf8(english), QString::fromUtf8(arabic));
+}

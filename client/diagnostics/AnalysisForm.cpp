@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
@@ -156,10 +157,7 @@ void TAnalysisForm::buildToolbar(QVBoxLayout *layout)
            TxEnabledWhenType::txAllways, QKeyCombination());
     button(btnDeleteAll, m_rowSource, "btnDeleteAll", "Delete All", "حذف الكل", TxActionType::atUserOnClick,
            TxEnabledWhenType::txBrowsingNotEmpty, QKeyCombination());
-    btnClose =
-        Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
+    btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
     m_toolbar->addWidget(btnClose);
     m_toolbar->addStretch();
     layout->addLayout(m_toolbar);
@@ -168,49 +166,27 @@ void TAnalysisForm::buildToolbar(QVBoxLayout *layout)
     connect(btnPrint, &TveldbSpeedButton::Click, this, [this] { Print(); });
     connect(btnTestCopy, &TveldbSpeedButton::Click, this, [this] { TestCopy(); });
     connect(btnDeleteAll, &TveldbSpeedButton::Click, this, [this] { DeleteAll(); });
-    connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
 }
 
 void TAnalysisForm::buildHeader(QVBoxLayout *layout)
 {
     auto *grid = new QGridLayout;
     const auto label = [this](const char *name, const char *english, const char *arabic) {
-        return Captioned<TvelLabel>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                    QString::fromUtf8(arabic));
+        return Captioned<TvelLabel>(this, name, english, arabic);
     };
-    const auto shown = [this](TveldbEdit *&e, const char *name, const char *field) {
-        e = new TveldbEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(&m_headerSource);
-        e->setDataField(QString::fromLatin1(field));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedSizeIndex(0);
-        e->setMinimumWidth(110);
-    };
-    const auto list = [this](TveldbFixedDropList *&l, const char *name, const char *field) {
-        l = new TveldbFixedDropList(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setDataSource(&m_headerSource);
-        l->setDataField(QString::fromLatin1(field));
-        l->setFixedWidth(240);
-    };
-    shown(xTrans_ID, "xTrans_ID", "Trans_ID");
-    shown(xAnalysis_Date, "xAnalysis_Date", "Analysis_Date");
-    shown(xTimeStr, "xTimeStr", "TimeStr");
-    shown(xCustName, "xCustName", "CustName");
-    list(cbRefDoctor, "cbRefDoctor", "Ref_Doctor_ID");
-    list(cbPathologist, "cbPathologist", "Pathologist_ID");
-    list(cbLab, "cbLab", "Lab_ID");
+    xTrans_ID = NewRecordEdit(this, m_headerSource, "xTrans_ID", "Trans_ID", true, 110);
+    xAnalysis_Date = NewRecordEdit(this, m_headerSource, "xAnalysis_Date", "Analysis_Date", true, 110);
+    xTimeStr = NewRecordEdit(this, m_headerSource, "xTimeStr", "TimeStr", true, 110);
+    xCustName = NewRecordEdit(this, m_headerSource, "xCustName", "CustName", true, 110);
+    cbRefDoctor = NewRecordDropList(this, m_headerSource, "cbRefDoctor", "Ref_Doctor_ID");
+    cbPathologist = NewRecordDropList(this, m_headerSource, "cbPathologist", "Pathologist_ID");
+    cbLab = NewRecordDropList(this, m_headerSource, "cbLab", "Lab_ID");
     xRep_Comment = new TDbMemo(this);
     xRep_Comment->setObjectName(QStringLiteral("xRep_Comment"));
     xRep_Comment->setDataSource(&m_headerSource);
     xRep_Comment->setDataField(QStringLiteral("Rep_Comment"));
     xRep_Comment->setFixedHeight(44);
-    lbDeletedStatus = new TvelLabel(this);
-    lbDeletedStatus->setObjectName(QStringLiteral("lbDeletedStatus"));
-    lbDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
-    lbDeletedStatus->setVisible(false);
+    lbDeletedStatus = NewDeletedStatusLabel(this);
 
     grid->addWidget(label("lbTrans_ID", "Analysis No. :", "رقم التحليل :"), 0, 0);
     grid->addWidget(xTrans_ID, 0, 1);
@@ -622,17 +598,7 @@ void TAnalysisForm::Delete()
         ShowErrorAbort(Fx->GetBiString(MsgNoDeleteRight));
     if (!m_header.Active() || m_header.IsEmpty() || Voided())
         return;
-    const bool started = m_header.State() == DataSetState::Browse;
-    if (started)
-        m_header.Edit();
-    m_header.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(true);
-    try {
-        m_header.Post();
-    } catch (...) {
-        if (started)
-            m_header.Cancel();
-        throw;
-    }
+    PostRecordVoided(m_header);
 }
 
 void TAnalysisForm::Refresh()
@@ -653,9 +619,7 @@ void TAnalysisForm::calcHeader()
 
 void TAnalysisForm::showDeletedStatus()
 {
-    const bool voided = Voided();
-    lbDeletedStatus->setVisible(voided);
-    lbDeletedStatus->setText(voided ? Fx->GetBiString(MsgDeletedStatus) : QString());
+    ShowDeletedStatus(lbDeletedStatus, Voided(), Fx->GetBiString(MsgDeletedStatus));
 }
 
 void TAnalysisForm::closeRule()

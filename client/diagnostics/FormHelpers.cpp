@@ -5,6 +5,7 @@
 #include "client/core/DataBar.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
+#include "client/core/ScreenHost.h"
 #include "client/diagnostics/DbMemo.h"
 #include "client/shared/ClientDates.h"
 #include "client/shared/CurrentAccount.h"
@@ -12,11 +13,11 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
-#include "client/core/ScreenHost.h"
 #include "toolkit/BringFormToFront.h"
 #include "toolkit/GridEngine.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelSpeedButton.h"
+#include "toolkit/TvelLabel.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbFixedDropList.h"
 #include "toolkit/TveldbSpeedButton.h"
@@ -168,6 +169,46 @@ TxBilingualItem CloseQuestionItem(qint32 id)
 {
     return {id, QStringLiteral("لم يتم حفظ التعديلات. هل تريد الإغلاق وإلغاؤها؟"),
             QStringLiteral("The changes are not saved. Close and cancel them?")};
+}
+
+TveldbFixedDropList *NewRecordDropList(QWidget *form, DataSource &source, const char *name, const char *field)
+{
+    auto *list = new TveldbFixedDropList(form);
+    list->setObjectName(QString::fromLatin1(name));
+    list->setDataSource(&source);
+    list->setDataField(QString::fromLatin1(field));
+    list->setFixedWidth(240);
+    return list;
+}
+
+TvelLabel *NewDeletedStatusLabel(QWidget *form)
+{
+    auto *label = new TvelLabel(form);
+    label->setObjectName(QStringLiteral("lbDeletedStatus"));
+    label->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
+    label->setVisible(false);
+    return label;
+}
+
+void ShowDeletedStatus(TvelLabel *label, bool voided, const QString &text)
+{
+    label->setVisible(voided);
+    label->setText(voided ? text : QString());
+}
+
+void PostRecordVoided(ClientDataSet &record)
+{
+    const bool started = record.State() == DataSetState::Browse;
+    if (started)
+        record.Edit();
+    record.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(true);
+    try {
+        record.Post();
+    } catch (...) {
+        if (started)
+            record.Cancel();
+        throw;
+    }
 }
 
 bool CloseOverEditAsked(QCloseEvent *event, ClientDataSet &record, const QString &question)

@@ -22,7 +22,9 @@ class QCloseEvent;
 class QHBoxLayout;
 class QWidget;
 class TvelSpeedButton;
+class TvelLabel;
 class TveldbEdit;
+class TveldbFixedDropList;
 class TveldbSpeedButton;
 
 // Runs the call; a refusal shows its message in the interface language, a
@@ -79,6 +81,17 @@ QHBoxLayout *BoxWithButton(QWidget *box, QWidget *button);
 // The message table's item `id` that CloseOverEditAsked asks with: "The
 // changes are not saved. Close and cancel them?" and its Arabic twin.
 TxBilingualItem CloseQuestionItem(qint32 id);
+// A drop list of the record's header (a doctor, a laboratory), 240 wide.
+TveldbFixedDropList *NewRecordDropList(QWidget *form, DataSource &source, const char *name, const char *field);
+// The red "deleted" label beside a voided record's header, hidden at first;
+// ShowDeletedStatus shows `text` on it while the record is voided.
+TvelLabel *NewDeletedStatusLabel(QWidget *form);
+void ShowDeletedStatus(TvelLabel *label, bool voided, const QString &text);
+// Marks the record voided (its Deleted column) and posts it, editing it
+// first when it is browsed; a post that fails (the server refused the void)
+// cancels that edit, leaving the record as it was, and is thrown on.
+void PostRecordVoided(ClientDataSet &record);
+
 // A window closing while its record is edited asks `question` first: No
 // keeps it open and editing (the event ignored), Yes cancels the edit.
 // True when the close goes on.

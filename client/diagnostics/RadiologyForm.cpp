@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
@@ -75,10 +76,8 @@ TRadiologyForm::TRadiologyForm(DiagnosticKind kind, int number, Currency patient
     layout->setContentsMargins(4, 4, 4, 4);
     auto *heading = new QHBoxLayout;
     heading->addWidget(CaptionPanel(this, caption_e, caption_a), 1);
-    btnHeadClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnHeadClose"), QStringLiteral("Close"),
-                                              QStringLiteral("إغلاق"));
-    btnHeadClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    btnHeadClose->setHotKey(QKeyCombination(Qt::Key_Escape));
+    btnHeadClose =
+        NewBarButton(this, "btnHeadClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
     heading->addWidget(btnHeadClose);
     layout->addLayout(heading);
     buildToolbar(layout);
@@ -112,9 +111,7 @@ void TRadiologyForm::buildToolbar(QVBoxLayout *layout)
            QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
     button(btnSave, "btnSave", "Save", "حفظ", TxActionType::atSave, TxEnabledWhenType::txEditing,
            QKeyCombination(Qt::Key_F12));
-    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                                          QStringLiteral("إغلاق"));
-    btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(), [this] { close(); });
     btnClose->setMinimumWidth(64);
     bar->addWidget(btnClose);
     button(btnPrint, "btnPrint", "Print", "طباعة", TxActionType::atUserOnClick, TxEnabledWhenType::txBrowsingNotEmpty,
@@ -126,43 +123,20 @@ void TRadiologyForm::buildToolbar(QVBoxLayout *layout)
     connect(btnDelete, &TveldbSpeedButton::Click, this, [this] { Delete(); });
     connect(btnPrint, &TveldbSpeedButton::Click, this, [this] { Print(); });
     connect(btnRefresh, &TveldbSpeedButton::Click, this, [this] { Refresh(); });
-    connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
-    connect(btnHeadClose, &TvelSpeedButton::Click, this, [this] { close(); });
 }
 
 void TRadiologyForm::buildHeader(QGridLayout *grid)
 {
     const auto label = [this](const char *name, const char *english, const char *arabic) {
-        return Captioned<TvelLabel>(this, QString::fromLatin1(name), QString::fromUtf8(english),
-                                    QString::fromUtf8(arabic));
+        return Captioned<TvelLabel>(this, name, english, arabic);
     };
-    const auto edit = [this](TveldbEdit *&e, const char *name, const char *field) {
-        e = new TveldbEdit(this);
-        e->setObjectName(QString::fromLatin1(name));
-        e->setDataSource(&m_ds);
-        e->setDataField(QString::fromLatin1(field));
-        e->setReadOnly(true);
-        e->setFocusPolicy(Qt::NoFocus);
-        e->setFixedSizeIndex(0);
-        e->setMinimumWidth(120);
-    };
-    const auto doctors = [this](TveldbFixedDropList *&list, const char *name, const QString &field) {
-        list = new TveldbFixedDropList(this);
-        list->setObjectName(QString::fromLatin1(name));
-        list->setDataSource(&m_ds);
-        list->setDataField(field);
-        list->setFixedWidth(240);
-    };
-    edit(xTrans_Id, "xTrans_Id", "Trans_Id");
-    edit(xTrans_date, "xTrans_date", "Trans_date");
-    edit(xTimeStr, "xTimeStr", "TimeStr");
-    edit(xCustName, "xCustName", "CustName");
-    doctors(cbRefDoctor, "cbRefDoctor", QStringLiteral("Ref_Doctor_ID"));
-    doctors(cbRadDoctor, "cbRadDoctor", QStringLiteral("Rad_Doctor_Id"));
-    lbDeletedStatus = new TvelLabel(this);
-    lbDeletedStatus->setObjectName(QStringLiteral("lbDeletedStatus"));
-    lbDeletedStatus->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold"));
-    lbDeletedStatus->setVisible(false);
+    xTrans_Id = NewRecordEdit(this, m_ds, "xTrans_Id", "Trans_Id", true, 120);
+    xTrans_date = NewRecordEdit(this, m_ds, "xTrans_date", "Trans_date", true, 120);
+    xTimeStr = NewRecordEdit(this, m_ds, "xTimeStr", "TimeStr", true, 120);
+    xCustName = NewRecordEdit(this, m_ds, "xCustName", "CustName", true, 120);
+    cbRefDoctor = NewRecordDropList(this, m_ds, "cbRefDoctor", "Ref_Doctor_ID");
+    cbRadDoctor = NewRecordDropList(this, m_ds, "cbRadDoctor", "Rad_Doctor_Id");
+    lbDeletedStatus = NewDeletedStatusLabel(this);
 
     grid->addWidget(label("lbTrans_Id", "Rad Id :", "رقم الأشعة :"), 0, 0);
     grid->addWidget(xTrans_Id, 0, 1);
@@ -308,8 +282,8 @@ void TRadiologyForm::calcFields()
 void TRadiologyForm::showDeletedStatus()
 {
     const bool voided = m_db.Active() && !m_db.IsEmpty() && m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
-    lbDeletedStatus->setVisible(voided);
-    lbDeletedStatus->setText(voided ? m_db.FieldByName(QStringLiteral("DeletedStatus")).AsString() : QString());
+    ShowDeletedStatus(lbDeletedStatus, voided,
+                      voided ? m_db.FieldByName(QStringLiteral("DeletedStatus")).AsString() : QString());
 }
 
 void TRadiologyForm::Delete()
@@ -320,18 +294,7 @@ void TRadiologyForm::Delete()
         return;
     if (m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean())
         ShowErrorAbort(Fx->GetBiString(MsgVoided));
-    const bool started = m_db.State() == DataSetState::Browse;
-    if (started)
-        m_db.Edit();
-    m_db.FieldByName(QStringLiteral("Deleted")).SetAsBoolean(true);
-    try {
-        m_db.Post();
-    } catch (...) {
-        // A void the server refused leaves the report as it was.
-        if (started)
-            m_db.Cancel();
-        throw;
-    }
+    PostRecordVoided(m_db); // a void the server refused leaves the report as it was
 }
 
 void TRadiologyForm::Refresh()
