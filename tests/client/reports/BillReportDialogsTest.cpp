@@ -178,13 +178,7 @@ TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
         ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/Rep_Generic-412-") + lang + QStringLiteral(".png")));
         ASSERT_TRUE(dialog->grab().toImage().save(folder + QStringLiteral("/Rep_412-") + lang + QStringLiteral(".png")));
 
-        outputs.clear();
-        dialog->btnOk->click();
-        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
-        ReportPreview preview(outputs[0].pages, outputs[0].printer);
-        preview.resize(1200, 800);
-        preview.show();
-        ASSERT_TRUE(preview.grab().toImage().save(folder + QStringLiteral("/412-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_NO_FATAL_FAILURE(savePreviewOfOk(*dialog, QStringLiteral("412"), lang));
         EXPECT_TRUE(texts(outputs[0].pages).contains(arabic ? QStringLiteral("سند قبض") : QStringLiteral("Collecting slip")));
 
         // The contracted receipts with the deleted collection greyed.
@@ -192,25 +186,13 @@ TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
         ASSERT_NE(contracted, nullptr);
         contracted->DateRange->setText(QStringLiteral("05/03/2024"));
         contracted->cbShowDeleted->setChecked(true);
-        outputs.clear();
-        contracted->btnOk->click();
-        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
-        ReportPreview receiptsPreview(outputs[0].pages, outputs[0].printer);
-        receiptsPreview.resize(1200, 800);
-        receiptsPreview.show();
-        ASSERT_TRUE(receiptsPreview.grab().toImage().save(folder + QStringLiteral("/430-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_NO_FATAL_FAILURE(savePreviewOfOk(*contracted, QStringLiteral("430"), lang));
 
         // The clinics' income too, on its own page of the browser.
         auto *income = openFromBrowser<TRep436>(browser, QStringLiteral("PrintRep436"));
         ASSERT_NE(income, nullptr);
         income->DateRange->setText(QStringLiteral("05/03/2024"));
-        outputs.clear();
-        income->btnOk->click();
-        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
-        ReportPreview clinicsPreview(outputs[0].pages, outputs[0].printer);
-        clinicsPreview.resize(1200, 800);
-        clinicsPreview.show();
-        ASSERT_TRUE(clinicsPreview.grab().toImage().save(folder + QStringLiteral("/436-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_NO_FATAL_FAILURE(savePreviewOfOk(*income, QStringLiteral("436"), lang));
     }
     EXPECT_NE(shots[0], shots[1]);
 }

@@ -11,10 +11,12 @@
 #include "client/core/ReportLoader.h"
 #include "client/reports/PrintUnit.h"
 #include "client/reports/Rep_Generic.h"
+#include "client/reports/ReportDialog.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
 #include "platform/report/ReportOutput.h"
 #include "platform/report/ReportPreview.h"
+#include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelPageControl.h"
 #include "toolkit/TvelTabSheet.h"
 #include "toolkit/core/VelLanguage.h"
@@ -164,6 +166,18 @@ protected:
         preview.resize(size);
         preview.show();
         return preview.grab().toImage().save(path);
+    }
+
+    // Presses Ok on `dialog`; the one preview it makes is shown at 1200 x 800
+    // and saved in the screenshot folder as "<name>-preview-<lang>.png".
+    void savePreviewOfOk(TReportDialog &dialog, const QString &name, const QString &lang)
+    {
+        outputs.clear();
+        dialog.btnOk->click();
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        ASSERT_TRUE(savePreview(outputs[0], {1200, 800},
+                                testsupport::screenshotFolder() + u'/' + name + QStringLiteral("-preview-") + lang
+                                    + QStringLiteral(".png")));
     }
 
     // All texts of the prepared pages.

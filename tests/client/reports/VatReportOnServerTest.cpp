@@ -341,13 +341,7 @@ TEST_F(VatReportOnServer, ScreenshotsOfTheBrowserTheDialogAndThePreview)
         ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/Rep_Generic-VAT-") + lang + QStringLiteral(".png")));
         ASSERT_TRUE(dialog->grab().toImage().save(folder + QStringLiteral("/Rep_VAT_TAX-") + lang + QStringLiteral(".png")));
 
-        outputs.clear();
-        dialog->btnOk->click();
-        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
-        ReportPreview preview(outputs[0].pages, outputs[0].printer);
-        preview.resize(1200, 800);
-        preview.show();
-        ASSERT_TRUE(preview.grab().toImage().save(folder + QStringLiteral("/Tax_rep-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_NO_FATAL_FAILURE(savePreviewOfOk(*dialog, QStringLiteral("Tax_rep"), lang));
         const QStringList lines = texts(outputs[0].pages).split(u'\n');
         EXPECT_TRUE(lines.contains(arabic ? QStringLiteral("ملغاة") : QStringLiteral("Voided")));
         EXPECT_TRUE(lines.contains(QStringLiteral("270.75")));
