@@ -99,6 +99,14 @@ void TDayListForm::addListAndFooter()
     m_layout->addLayout(m_footer);
 }
 
+void TDayListForm::bindTimedGrid()
+{
+    GridColumn &time = G->Columns(0);
+    time.Align_a = time.Align_e = time.Alignment = TextAlignment::Center;
+    G->ColumnsChanged();
+    G->SetDataSource(&m_source);
+}
+
 void TDayListForm::openRowOnEnter(std::function<void()> open)
 {
     connect(G, &QAbstractItemView::doubleClicked, this, [open] { RunGuarded(open); });

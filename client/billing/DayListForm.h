@@ -94,6 +94,9 @@ protected:
     // Lays the buttons out as a toolbar row of the form; the list and its
     // labels follow the first toolbar.
     QHBoxLayout *addToolbar(std::initializer_list<QWidget *> buttons);
+    // Once the grid has its columns, the first of them the time: that column
+    // centred and the grid bound to the list.
+    void bindTimedGrid();
     // A double click on a row, or Enter with no modifier, runs `open` guarded.
     void openRowOnEnter(std::function<void()> open);
     // The total of the shown day's invoices in LCost.

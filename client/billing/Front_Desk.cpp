@@ -172,10 +172,7 @@ void TfrxontDesk::buildGrid()
                            {"debit", "debit", "Debit", "مدين", 75},
                            {"IsPeriodic", "IsPeriodic", "Periodic", "دورى", 55},
                        });
-    GridColumn &time = G->Columns(0);
-    time.Align_a = time.Align_e = time.Alignment = TextAlignment::Center;
-    G->ColumnsChanged();
-    G->SetDataSource(&m_source);
+    bindTimedGrid();
     G->_OnCellColor = [this](GridEngine &, int, QColor &font, QColor &cell) {
         if (!m_db.Active() || m_db.IsEmpty() || !m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean())
             return;

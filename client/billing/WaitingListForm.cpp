@@ -80,10 +80,7 @@ void TWaitingListForm::buildGrid()
                            {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 130},
                            {"StatusA", "StatusE", "Status", "الحالة", 200},
                        });
-    GridColumn &time = G->Columns(0);
-    time.Align_a = time.Align_e = time.Alignment = TextAlignment::Center;
-    G->ColumnsChanged();
-    G->SetDataSource(&m_source);
+    bindTimedGrid();
     G->_OnCellColor = [this](GridEngine &, int, QColor &, QColor &cell) {
         if (HasRow())
             cell = GridEngine::colorOf(WaitingRowColour(m_db.FieldByName(QStringLiteral("State")).AsInteger()));
