@@ -82,14 +82,7 @@ TCompanyCustAdd::TCompanyCustAdd(int contractId, int classId, bool single, QWidg
     bar->addStretch();
     layout->addLayout(bar);
 
-    G = new TqalDBGrid(this);
-    G->setObjectName(QStringLiteral("G"));
-    AddPatientColumns(*G, {"TypeName_a", "TypeName_e"});
-    G->SetDataSource(m_source.get());
-    connect(G, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!m_db->IsEmpty())
-            RunGuarded([this] { Add(); });
-    });
+    G = NewPatientPickerGrid(this, *m_source, {"TypeName_a", "TypeName_e"}, [this] { Add(); });
     layout->addWidget(G, 1);
     layout->addWidget(PatientDetailStrip(this, *m_source, {nullptr, nullptr}, {"NatName_a", "NatName_e"}));
     // Another row: the card typed belongs to the row left.

@@ -113,14 +113,7 @@ TCompanyCustSelectForm::TCompanyCustSelectForm(QWidget *parent)
     bar->addStretch();
     layout->addLayout(bar);
 
-    G = new TqalDBGrid(this);
-    G->setObjectName(QStringLiteral("G"));
-    AddPatientColumns(*G, {"TypeName_a", "TypeName_e"});
-    G->SetDataSource(m_source.get());
-    connect(G, &QAbstractItemView::doubleClicked, this, [this] {
-        if (m_db->Active() && !m_db->IsEmpty())
-            RunGuarded([this] { Select(); });
-    });
+    G = NewPatientPickerGrid(this, *m_source, {"TypeName_a", "TypeName_e"}, [this] { Select(); });
     layout->addWidget(G, 1);
     layout->addWidget(PatientDetailStrip(this, *m_source, {nullptr, nullptr}, {"NatName_a", "NatName_e"}, true));
 

@@ -56,18 +56,11 @@ TCustFindResult::TCustFindResult(const QString &condition, QWidget *parent)
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(CaptionPanel(this, Fx->Caption_e(), Fx->Caption_a()));
-    G = new TqalDBGrid(this);
-    G->setObjectName(QStringLiteral("G"));
-    AddPatientColumns(*G, {"FileTypeA", "FileTypeE"});
-    G->SetDataSource(m_source.get());
+    G = NewPatientPickerGrid(this, *m_source, {"FileTypeA", "FileTypeE"}, [this] { Pick(); });
     G->_OnCellColor = [this](GridEngine &, int, QColor &, QColor &cell) {
         if (m_db->RecNo() % 2 == 1)
             cell = darker(cell);
     };
-    connect(G, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!m_db->IsEmpty())
-            RunGuarded([this] { Pick(); });
-    });
     layout->addWidget(G, 1);
     QWidget *strip = PatientDetailStrip(this, *m_source, {"ClassNameA", "ClassNameE"}, {"NationalityA", "NationalityE"});
     layout->addWidget(strip);

@@ -101,14 +101,7 @@ void TCustSelectForm::buildToolbar(QBoxLayout *layout)
 
 void TCustSelectForm::buildGrid()
 {
-    G = new TqalDBGrid(this);
-    G->setObjectName(QStringLiteral("G"));
-    AddPatientColumns(*G, {"TypeName_a", "TypeName_e"});
-    G->SetDataSource(m_source.get());
-    connect(G, &QAbstractItemView::doubleClicked, this, [this] {
-        if (!m_db->IsEmpty())
-            RunGuarded([this] { Select(); });
-    });
+    G = NewPatientPickerGrid(this, *m_source, {"TypeName_a", "TypeName_e"}, [this] { Select(); });
 }
 
 void TCustSelectForm::open(const QString &sql)

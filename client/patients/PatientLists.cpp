@@ -5,6 +5,7 @@
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/Captioned.h"
+#include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
@@ -37,6 +38,19 @@ void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType)
                                  {fileType.arabic, fileType.english, "File type", "نوع الملف", 120},
                                  {"Cust_id", "Cust_id", "Pat. no.", "رقم المريض", 70},
                              });
+}
+
+TqalDBGrid *NewPatientPickerGrid(QWidget *form, DataSource &source, BiColumns fileType, std::function<void()> pick)
+{
+    auto *grid = new TqalDBGrid(form);
+    grid->setObjectName(QStringLiteral("G"));
+    AddPatientColumns(*grid, fileType);
+    grid->SetDataSource(&source);
+    QObject::connect(grid, &QAbstractItemView::doubleClicked, form, [&source, pick = std::move(pick)] {
+        if (source.DataSet() && !source.DataSet()->IsEmpty())
+            RunGuarded(pick);
+    });
+    return grid;
 }
 
 QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality,

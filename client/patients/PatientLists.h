@@ -5,6 +5,7 @@
 // the dates as "####-##-##".
 #pragma once
 
+#include <functional>
 #include <initializer_list>
 
 class ClientDataSet;
@@ -33,6 +34,9 @@ struct ListColumn
 void AddReadOnlyColumns(TqalDBGrid &grid, std::initializer_list<ListColumn> columns);
 // Adds the four columns; `fileType` names the file type's columns.
 void AddPatientColumns(TqalDBGrid &grid, BiColumns fileType);
+// A picker's list of patients: a grid named "G" on `form` with the four
+// columns over `source`; a double click on a row runs `pick` guarded.
+TqalDBGrid *NewPatientPickerGrid(QWidget *form, DataSource &source, BiColumns fileType, std::function<void()> pick);
 // The strip of the current row's details, captions and values; a class of
 // null columns is left out, and with `cardId` the contract's card number
 // (Contract_Card_ID) comes last.
