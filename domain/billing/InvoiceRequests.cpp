@@ -163,40 +163,11 @@ void fields(IO &io, InvoiceVoidAnswer &a)
     io("message", a.message);
 }
 
-using finance::json::Reader;
-using finance::json::Writer;
-
-QJsonObject toJson(const InvoiceSaveRequest &request) { return Writer::write(request); }
-QJsonObject toJson(const InvoiceSaveAnswer &answer) { return Writer::write(answer); }
-QJsonObject toJson(const InvoiceCloseRequest &request) { return Writer::write(request); }
-QJsonObject toJson(const InvoiceCloseAnswer &answer) { return Writer::write(answer); }
-
-bool fromJson(const QJsonObject &json, InvoiceSaveRequest *request, QString *error)
-{
-    return Reader::read(json, request, error);
-}
-bool fromJson(const QJsonObject &json, InvoiceSaveAnswer *answer, QString *error)
-{
-    return Reader::read(json, answer, error);
-}
-bool fromJson(const QJsonObject &json, InvoiceCloseRequest *request, QString *error)
-{
-    return Reader::read(json, request, error);
-}
-bool fromJson(const QJsonObject &json, InvoiceCloseAnswer *answer, QString *error)
-{
-    return Reader::read(json, answer, error);
-}
-
-QJsonObject toJson(const InvoiceVoidRequest &request) { return Writer::write(request); }
-QJsonObject toJson(const InvoiceVoidAnswer &answer) { return Writer::write(answer); }
-bool fromJson(const QJsonObject &json, InvoiceVoidRequest *request, QString *error)
-{
-    return Reader::read(json, request, error);
-}
-bool fromJson(const QJsonObject &json, InvoiceVoidAnswer *answer, QString *error)
-{
-    return Reader::read(json, answer, error);
-}
+HALVORAN_JSON_FORM(InvoiceSaveRequest)
+HALVORAN_JSON_FORM(InvoiceSaveAnswer)
+HALVORAN_JSON_FORM(InvoiceCloseRequest)
+HALVORAN_JSON_FORM(InvoiceCloseAnswer)
+HALVORAN_JSON_FORM(InvoiceVoidRequest)
+HALVORAN_JSON_FORM(InvoiceVoidAnswer)
 
 } // namespace billing

@@ -110,23 +110,8 @@ void fields(IO &io, SessionAnswer &a)
     io("changed", a.changed);
 }
 
-using finance::json::Reader;
-using finance::json::Writer;
-
-QJsonObject toJson(const SessionRequest &request) { return Writer::write(request); }
-QJsonObject toJson(const CourseEndRequest &request) { return Writer::write(request); }
-QJsonObject toJson(const SessionAnswer &answer) { return Writer::write(answer); }
-bool fromJson(const QJsonObject &json, SessionRequest *request, QString *error)
-{
-    return Reader::read(json, request, error);
-}
-bool fromJson(const QJsonObject &json, CourseEndRequest *request, QString *error)
-{
-    return Reader::read(json, request, error);
-}
-bool fromJson(const QJsonObject &json, SessionAnswer *answer, QString *error)
-{
-    return Reader::read(json, answer, error);
-}
+HALVORAN_JSON_FORM(SessionRequest)
+HALVORAN_JSON_FORM(CourseEndRequest)
+HALVORAN_JSON_FORM(SessionAnswer)
 
 } // namespace billing

@@ -201,3 +201,17 @@ private:
 };
 
 } // namespace finance::json
+
+// Defines the two JSON functions of a structure whose fields `fields(io, v)`
+// lists, in the namespace it is written in: toJson(const Type &) and
+// fromJson(object, Type *, error), which answers false and the first wrong
+// field in *error.
+#define HALVORAN_JSON_FORM(Type)                                                                                       \
+    QJsonObject toJson(const Type &value)                                                                              \
+    {                                                                                                                  \
+        return ::finance::json::Writer::write(value);                                                                  \
+    }                                                                                                                  \
+    bool fromJson(const QJsonObject &object, Type *value, QString *error)                                              \
+    {                                                                                                                  \
+        return ::finance::json::Reader::read(object, value, error);                                                    \
+    }

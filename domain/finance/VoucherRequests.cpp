@@ -53,16 +53,7 @@ void fields(IO &io, VoucherSaveAnswer &a)
     io("custId", a.custId);
 }
 
-QJsonObject toJson(const VoucherSaveRequest &request) { return json::Writer::write(request); }
-QJsonObject toJson(const VoucherSaveAnswer &answer) { return json::Writer::write(answer); }
-
-bool fromJson(const QJsonObject &object, VoucherSaveRequest *request, QString *error)
-{
-    return json::Reader::read(object, request, error);
-}
-bool fromJson(const QJsonObject &object, VoucherSaveAnswer *answer, QString *error)
-{
-    return json::Reader::read(object, answer, error);
-}
+HALVORAN_JSON_FORM(VoucherSaveRequest)
+HALVORAN_JSON_FORM(VoucherSaveAnswer)
 
 } // namespace finance
