@@ -4,20 +4,15 @@
 // file number in use refused while the patient's own is not checked, an
 // existing patient's ledger totals and creator kept, and two clients saving
 // at once each keeping their patients.
-#include "support/TestSupport.h"
 #include "platform/base/Currency.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
-#include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/AppServer.h"
 #include "server/PatientStore.h"
 #include "server/SchemaPieces.h"
-#include "server/UserRights.h"
-#include "server/UserSecurity.h"
 #include "server/WriteTransaction.h"
-#include "toolkit/data/TvelAdoConnection.h"
-#include "toolkit/core/UrlLetters.h"
+#include "support/RightsBoundServer.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -211,46 +206,25 @@ protected:
         // user 7, who may open the patient forms but neither add nor edit.
         run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Cust_New', 1);"
             "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'Cust_Edit', 1)");
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &conn, const QString &name, const QString &, SessionUser *user) {
-            user->id = name == QLatin1String("limited") ? 7 : 4;
-            user->name = name;
-            QString error;
-            return UserRights::Bind(*conn.Connection(), user, &error);
-        });
-        server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server.start(
+            file, [](const QString &name) { return name == QLatin1String("limited") ? 7 : 4; }, &error))
+            << error.toStdString();
     }
-    void TearDown() override
+    void TearDown() override { server.stop(); }
+
+    // A new session, logged in as `user` unless it is empty.
+    std::unique_ptr<RemoteConnection> connect(const QString &user = QStringLiteral("clerk"))
     {
-        server.reset();
-        TUserSecurity::SetAccountCheck(nullptr);
+        return server.connect(user);
     }
 
-    std::unique_ptr<RemoteConnection> connect(bool login = true, const char16_t *user = u"clerk")
-    {
-        ConnectionSettings s;
-        s.kind = ConnectionKind::Network;
-        s.host = QStringLiteral("127.0.0.1");
-        s.tcpPort = server->tcpPort();
-        s.timeoutMs = 20000;
-        auto c = std::make_unique<RemoteConnection>(s);
-        QString error;
-        EXPECT_TRUE(c->open(&error)) << error.toStdString();
-        if (login) {
-            EXPECT_TRUE(c->call(QStringLiteral("TUserSecurity.Login_User"),
-                                {Vel::EncodeUrlLetters(user), Vel::EncodeUrlLetters(u"pw")})
-                            .result.toBool());
-        }
-        return c;
-    }
-
-    std::unique_ptr<RemoteServer> server;
+    testsupport::RightsBoundServer server;
 };
 
 TEST_F(PatientServiceOnServer, SavesAnswersBothNumbersAndExplainsARefusal)
 {
-    auto c = connect(false);
+    auto c = connect(QString());
     CallResult before = c->call(QStringLiteral("TPatientService.SavePatient"),
                                 {patients::PatientRecordToJson(patient("Salem Omar")), 0, QVariant()});
     EXPECT_FALSE(before.ok);
@@ -291,7 +265,7 @@ TEST_F(PatientServiceOnServer, TheFormsRightsAreAskedAgainAndARefusalWritesNothi
         {"a new patient from the editor (Add of Cust_Edit)", patient("Salem Omar"), 0},
         {"a saved patient from the editor (Edit of Cust_Edit)", existing, 0},
     };
-    auto limited = connect(true, u"limited");
+    auto limited = connect(QStringLiteral("limited"));
     auto clerk = connect();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
