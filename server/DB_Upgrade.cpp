@@ -502,12 +502,29 @@ void TDBUpgradeChain::step10()
     m_version = QStringLiteral("5.0.23");
 }
 
+// The indexes the table script gained after its version was released (the
+// front desk's join of each invoice to its waiting row): a database at the
+// current version gets those its tables lack at its next start.
+bool TDBUpgradeChain::addLaterIndexes(QString *error)
+{
+    try {
+        for (const char *table : {"Wait_List"})
+            if (UpgradeTableExists(QString::fromLatin1(table)))
+                createFromScript(QString::fromLatin1(table));
+    } catch (const Failed &) {
+        if (error)
+            *error = m_error;
+        return false;
+    }
+    return true;
+}
+
 bool TDBUpgradeChain::UpgradeDatabase(QString *error)
 {
     const QString current = QString::fromLatin1(CurrentVersion);
     m_version = m_conn.ReadSetting(1, current).toString();
     if (m_version == current)
-        return true;
+        return addLaterIndexes(error);
     std::unique_ptr<UpgradeWindow> window = windowFactory() ? windowFactory()() : nullptr;
     if (window)
         window->showWindow();
@@ -526,6 +543,8 @@ bool TDBUpgradeChain::UpgradeDatabase(QString *error)
             *error = saveError;
         return false;
     }
+    if (m_version == current && !addLaterIndexes(error))
+        return false;
     if (window)
         window->showCompleted(completionMessage() + current);
     return true;

@@ -74,6 +74,7 @@ private:
     void step9Forms();
     void step9Dental();
     void step10();
+    bool addLaterIndexes(QString *error);
 
     TvelAdoConnection &m_conn;
     QString m_version;

@@ -1156,6 +1156,7 @@ Create Table Wait_List (
   ManId      Smallint Default 0,
   Primary Key (WaitingId)
 );
+Create Index Wait_List_Key_1 On Wait_List (Bill_id, Bill_type);
 
 Create Table Wait_Status (
   status_ID Integer,

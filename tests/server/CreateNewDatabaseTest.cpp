@@ -104,7 +104,7 @@ TEST_F(CreatedDatabaseTest, HoldsEveryTableAndIndexOfTheSchema)
     const sql::SqlResult indexes = conn->Connection()->executeNative(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex%'"));
     ASSERT_TRUE(indexes.ok) << indexes.error.toStdString();
-    EXPECT_EQ(indexes.rows.value(0).value(0).toInt(), 122);
+    EXPECT_EQ(indexes.rows.value(0).value(0).toInt(), 123);
 }
 
 struct ColumnCase {

@@ -121,10 +121,15 @@ TEST_F(DBUpgradeTest, DatabaseAt5_0_14RunsEveryLaterStepInOneStart)
     EXPECT_EQ(conn.DCount("Proc_b", "Offer_cost = 0"), 1);
 
     struct Index { const char *table, *index; };
-    const Index indexes[] = {{"MSVRequest", "MSVRequest_Key_2"}, {"ResponseMessages", "ResponseMessages_Key_1"},
-                             {"DHSActivator", "DHSActivator_Key_2"}, {"TPACompany", "TPACompany_Key_1"},
-                             {"DentalLabTrans", "DentalLabTrans_Key_4"}, {"Forms_a", "Forms_a_Key_1"},
-                             {"TCliamType", "TCliamType_Key_1"}, {"Relations", "Relations_1"}};
+    const Index indexes[] = {{"MSVRequest", "MSVRequest_Key_2"},
+                             {"ResponseMessages", "ResponseMessages_Key_1"},
+                             {"DHSActivator", "DHSActivator_Key_2"},
+                             {"TPACompany", "TPACompany_Key_1"},
+                             {"DentalLabTrans", "DentalLabTrans_Key_4"},
+                             {"Forms_a", "Forms_a_Key_1"},
+                             {"TCliamType", "TCliamType_Key_1"},
+                             {"Relations", "Relations_1"},
+                             {"Wait_List", "Wait_List_Key_1"}};
     for (const Index &i : indexes)
         EXPECT_TRUE(conn.Connection()->indexNames(i.table).contains(i.index)) << i.index;
     EXPECT_FALSE(conn.TableExists("MessagesCenter"));
@@ -167,6 +172,24 @@ TEST_F(DBUpgradeTest, CurrentAndUnknownVersionsAreLeftAsTheyAre)
         EXPECT_EQ(storedVersion(), c.after);
         EXPECT_EQ(conn.Connection()->tableNames(), before);
         EXPECT_EQ(events.size(), c.window ? 2 : 0);
+    }
+}
+
+TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheIndexesAddedSinceItsRelease)
+{
+    makeOldDatabase("5.0.23");
+    ASSERT_TRUE(conn.Exec(SchemaPieces().createTable("Wait_List")));
+    ASSERT_TRUE(conn.Exec("Insert Into Wait_List (WaitingId, Bill_id, Bill_type) Values (1, 7, 1)"));
+    const QStringList tables = conn.Connection()->tableNames();
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        QString error;
+        ASSERT_TRUE(RunDatabaseUpgrade(file, &error)) << error.toStdString();
+        EXPECT_EQ(conn.Connection()->indexNames("Wait_List").count("Wait_List_Key_1"), 1);
+        EXPECT_EQ(storedVersion(), "5.0.23");
+        EXPECT_EQ(conn.Connection()->tableNames(), tables);
+        EXPECT_EQ(count("Wait_List"), 1);
+        EXPECT_TRUE(events.isEmpty());
     }
 }
 

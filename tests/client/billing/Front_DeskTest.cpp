@@ -174,6 +174,23 @@ TEST_F(FrontDeskOnServer, DayListShowsCountTotalAndRowMoney)
     EXPECT_TRUE(desk->LastSql().contains(QStringLiteral("(Bills_a.Bill_date = 20250311)")));
 }
 
+// The day's list joins each invoice to its waiting row: the database finds
+// that row by its index, never by reading the whole waiting list per invoice.
+TEST_F(FrontDeskOnServer, DayQueryFindsEachWaitingRowByItsIndex)
+{
+    QString error;
+    const QString sql = db->translated(FrontDeskSql(Day), &error);
+    ASSERT_FALSE(sql.isEmpty()) << error.toStdString();
+    const sql::SqlResult plan = db->executeNative(QStringLiteral("Explain Query Plan ") + sql);
+    ASSERT_TRUE(plan.ok) << plan.error.toStdString();
+    QStringList steps;
+    for (const auto &row : plan.rows)
+        steps << row.value(3).toString();
+    const QString waiting = steps.filter(QStringLiteral("Wait_List")).join(u'|');
+    EXPECT_TRUE(waiting.startsWith(QStringLiteral("SEARCH Wait_List USING INDEX"))) << steps.join(u'\n').toStdString();
+    EXPECT_TRUE(waiting.contains(QStringLiteral("Wait_List_Key_1"))) << waiting.toStdString();
+}
+
 TEST_F(FrontDeskOnServer, VoidIsOneGuardedServerCall)
 {
     openDesk();

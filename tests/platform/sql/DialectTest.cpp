@@ -38,7 +38,7 @@ using DialectTest = sqltest::SchemaTest;
 TEST_F(DialectTest, TheSchemaScriptsMakeEveryTableAndIndex)
 {
     EXPECT_EQ(db->tableNames().size(), 83);
-    EXPECT_EQ(run("Select Count(*) From sqlite_master Where type = 'index' And sql Is Not Null").rows[0][0].toInt(), 122);
+    EXPECT_EQ(run("Select Count(*) From sqlite_master Where type = 'index' And sql Is Not Null").rows[0][0].toInt(), 123);
     EXPECT_EQ(run("Select Count(*) From Wait_Status").rows[0][0].toInt(), 9); // the key clause without its comma
     const QStringList indexes = db->indexNames("secUsers");
     EXPECT_TRUE(indexes.contains("secUsers_K1")) << indexes.join(',').toStdString();
