@@ -15,6 +15,7 @@
 #include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/patients/Cust_Select.h"
+#include "client/patients/PatientLists.h"
 #include "client/services/DoctorDuty.h"
 #include "client/services/ListFills.h"
 #include "client/shared/CurrentAccount.h"
@@ -605,32 +606,17 @@ QWidget *TResByDay::buildSearchPage()
 
 void TResByDay::buildSearchGrid()
 {
-    G2->SetReadOnly(true);
-    G2->SetOptions(G2->Options() | dgRowSelect | dgAlwaysShowSelection);
-    const struct
-    {
-        const char *fieldA, *fieldE, *english, *arabic;
-    } columns[] = {
-        {"Booking_Id", "Booking_Id", "Res. no", "رقم الحجز"},
-        {"Trans_date", "Trans_date", "Date", "التاريخ"},
-        {"Transtime", "Transtime", "Time", "الوقت"},
-        {"DoctorNameA", "DoctorNameE", "Physician", "الطبيب"},
-        {"ClinicA", "ClinicE", "Clinic", "العيادة"},
-        {"Cust_name", "Cust_name_e", "Patient", "المريض"},
-        {"StatusA", "StatusE", "Status", "الحالة"},
-        {"Phone", "Phone", "Phone", "الهاتف"},
-        {"FileTypeA", "FileTypeE", "File", "الملف"},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G2->AddColumn();
-        column.FieldName_a = field(c.fieldA);
-        column.FieldName_e = field(c.fieldE);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.ReadOnly = true;
-        column.SetWidth(100);
-    }
-    G2->ColumnsChanged();
+    AddReadOnlyColumns(*G2, {
+                                {"Booking_Id", "Booking_Id", "Res. no", "رقم الحجز", 100},
+                                {"Trans_date", "Trans_date", "Date", "التاريخ", 100},
+                                {"Transtime", "Transtime", "Time", "الوقت", 100},
+                                {"DoctorNameA", "DoctorNameE", "Physician", "الطبيب", 100},
+                                {"ClinicA", "ClinicE", "Clinic", "العيادة", 100},
+                                {"Cust_name", "Cust_name_e", "Patient", "المريض", 100},
+                                {"StatusA", "StatusE", "Status", "الحالة", 100},
+                                {"Phone", "Phone", "Phone", "الهاتف", 100},
+                                {"FileTypeA", "FileTypeE", "File", "الملف", 100},
+                            });
     G2->SetDataSource(&m_ds2);
 }
 

@@ -10,6 +10,7 @@
 #include "client/core/SettingsCalendar.h"
 #include "client/patients/Cust_Select.h"
 #include "client/patients/MedHistoryCodec.h"
+#include "client/patients/PatientLists.h"
 #include "client/patients/PatientSaving.h"
 #include "client/patients/PatientSearch.h"
 #include "client/patients/Pat_HistoryRules.h"
@@ -74,22 +75,6 @@ private:
 QString dateText(int date)
 {
     return date > 0 ? IntDateToSlashText(date) : QString();
-}
-
-void addColumns(TqalDBGrid *grid, std::initializer_list<std::array<const char *, 4>> columns)
-{
-    grid->SetReadOnly(true);
-    grid->SetOptions(grid->Options() | dgRowSelect | dgAlwaysShowSelection);
-    for (const auto &c : columns) {
-        GridColumn &column = grid->AddColumn();
-        column.FieldName_a = QString::fromLatin1(c[0]);
-        column.FieldName_e = QString::fromLatin1(c[1]);
-        column.Caption_e = QString::fromUtf8(c[2]);
-        column.Caption_a = QString::fromUtf8(c[3]);
-        column.ReadOnly = true;
-        column.SetWidth(90);
-    }
-    grid->ColumnsChanged();
 }
 
 } // namespace
@@ -300,15 +285,15 @@ void TPatHistory::buildInvoicesPage()
         set.FieldByName(QStringLiteral("credit")).SetAsCurrency(m.credit);
         set.FieldByName(QStringLiteral("DateStr")).SetAsString(dateText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
     };
-    addColumns(gInvoices, {{"DateStr", "DateStr", "Date", "التاريخ"},
-                           {"BillTypeA", "BillTypeE", "Type", "النوع"},
-                           {"Bill_id", "Bill_id", "Serial", "الرقم"},
-                           {"File_id", "File_id", "File no.", "رقم الملف"},
-                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف"},
-                           {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب"},
-                           {"NetCost", "NetCost", "Cost", "التكلفة"},
-                           {"credit", "credit", "Credit", "دائن"},
-                           {"debit", "debit", "Debit", "مدين"}});
+    AddReadOnlyColumns(*gInvoices, {{"DateStr", "DateStr", "Date", "التاريخ", 90},
+                           {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
+                           {"Bill_id", "Bill_id", "Serial", "الرقم", 90},
+                           {"File_id", "File_id", "File no.", "رقم الملف", 90},
+                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
+                           {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 90},
+                           {"NetCost", "NetCost", "Cost", "التكلفة", 90},
+                           {"credit", "credit", "Credit", "دائن", 90},
+                           {"debit", "debit", "Debit", "مدين", 90}});
     gInvoices->SetDataSource(&m_invoiceSource);
     gInvoices->_OnCellColor = [this](GridEngine &, int, QColor &font, QColor &) {
         if (!m_invoices.IsEmpty() && m_invoices.FieldByName(QStringLiteral("Deleted")).AsBoolean())
@@ -328,9 +313,9 @@ void TPatHistory::buildInvoicesPage()
     };
     gLines = new TqalDBGrid(tsInvoices);
     gLines->setObjectName(QStringLiteral("gLines"));
-    addColumns(gLines, {{"Row_id", "Row_id", "#", "#"},
-                        {"name_a", "Name_e", "Consult\\Procedure", "الكشف\\الاجراء"},
-                        {"TechName_a", "TechName_e", "Technical", "الفنى"}});
+    AddReadOnlyColumns(*gLines, {{"Row_id", "Row_id", "#", "#", 90},
+                        {"name_a", "Name_e", "Consult\\Procedure", "الكشف\\الاجراء", 90},
+                        {"TechName_a", "TechName_e", "Technical", "الفنى", 90}});
     gLines->SetDataSource(&m_lineSource);
     layout->addWidget(gInvoices, 2);
     layout->addWidget(gLines, 1);
@@ -348,12 +333,12 @@ void TPatHistory::buildDiagnosticsPage()
         set.FieldByName(QStringLiteral("Trans_Type"))
             .SetAsString(DiagnosticsKindLabel(set.FieldByName(QStringLiteral("T_type")).AsInteger(), Vel::AppRightToLeft()));
     };
-    addColumns(gDiagnostics, {{"DateStr", "DateStr", "Date", "التاريخ"},
-                              {"Trans_ID", "Trans_ID", "Serial", "الرقم"},
-                              {"File_id", "File_id", "File no.", "رقم الملف"},
-                              {"FileTypeA", "FileTypeE", "File type", "نوع الملف"},
-                              {"RefDoctorNameA", "RefDoctorNameE", "Ref. Doctor", "الطبيب المحول"},
-                              {"Trans_Type", "Trans_Type", "Type", "النوع"}});
+    AddReadOnlyColumns(*gDiagnostics, {{"DateStr", "DateStr", "Date", "التاريخ", 90},
+                              {"Trans_ID", "Trans_ID", "Serial", "الرقم", 90},
+                              {"File_id", "File_id", "File no.", "رقم الملف", 90},
+                              {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
+                              {"RefDoctorNameA", "RefDoctorNameE", "Ref. Doctor", "الطبيب المحول", 90},
+                              {"Trans_Type", "Trans_Type", "Type", "النوع", 90}});
     gDiagnostics->SetDataSource(&m_diagnosticSource);
     connect(gDiagnostics, &QAbstractItemView::doubleClicked, this, [this] {
         RunGuarded([this] {
