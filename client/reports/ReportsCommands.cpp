@@ -127,6 +127,10 @@ void RegisterReportsEntries()
     const auto atOnce = [](void (*proc)()) { return [proc](TvelTabSheet *) { proc(); }; };
     RegisterReportEntry(QStringLiteral("PrintRep400"), ReportEntryKind::AtOnce, atOnce(&PrintRep400));
     RegisterReportEntry(QStringLiteral("PrintRep432"), ReportEntryKind::AtOnce, atOnce(&PrintRep432));
+    // The printed laboratory catalogue belongs to the diagnostics screens,
+    // which register it by name.
+    RegisterReportEntry(QStringLiteral("PrintRep425"), ReportEntryKind::AtOnce,
+                        [](TvelTabSheet *) { RunCommand(QStringLiteral("PrintRep425")); });
     RegisterReportEntry(QStringLiteral("VAT_Report"), ReportEntryKind::Dialog, &PrintVATReport);
     RegisterReportEntry(QStringLiteral("PrintRep401"), ReportEntryKind::AtOnce, atOnce(&PrintRep401));
     RegisterReportEntry(QStringLiteral("PrintRep419"), ReportEntryKind::AtOnce, atOnce(&PrintRep419));

@@ -4,8 +4,9 @@
 // test's kind, Copy (duplicates under new numbers; nothing without the Add
 // right), Delete All kept by an analysis, the item types (a used type stays),
 // the two pickers with their literal name filter, the progress dialog's
-// percentage, the printed catalogue 425 of two laboratories, the
-// registrations, and screenshots in both languages.
+// percentage, the printed catalogue 425 of two laboratories, printed too by
+// a double click on its node of the report browser, the registrations, and
+// screenshots in both languages.
 #include "DiagnosticsOnServer.h"
 
 #include "client/core/CommandRegistry.h"
@@ -17,6 +18,9 @@
 #include "client/diagnostics/Select_Lab_Test.h"
 #include "client/diagnostics/Select_Test_item.h"
 #include "client/diagnostics/Test_Item_Type.h"
+#include "client/reports/Rep_Generic.h"
+#include "client/reports/ReportEntries.h"
+#include "client/reports/ReportsCommands.h"
 #include "client/shared/ScreenRegistry.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
@@ -27,10 +31,12 @@
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/TvelPageControl.h"
 
 #include <QImage>
 #include <QListWidget>
 #include <QProgressBar>
+#include <QTreeWidget>
 
 namespace {
 
@@ -346,6 +352,32 @@ TEST_F(Catalogue, ThePrintedCatalogueListsEachLaboratoryWithItsTestsAndItems)
     EXPECT_THROW(PrintRep425(), SilentAbort);
     EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
     EXPECT_TRUE(outputs.empty());
+}
+
+TEST_F(Catalogue, TheReportBrowsersAnalysisDetailsPrintsTheCatalogue)
+{
+    CommandRegistryScope commands;
+    ScreenRegistryScope screens;
+    ReportEntryScope entries;
+    RegisterDiagnosticsCommands();
+    RegisterReportsEntries();
+    TRepGenric browser;
+    browser.resize(1040, 560);
+    browser.show();
+    TMyTreeNode *node = browser.nodeOf(QStringLiteral("PrintRep425"));
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->text(0), QStringLiteral("Analysis Details"));
+    node->parent()->setExpanded(true);
+    browser.tv1->scrollToItem(node);
+    const QPoint at = browser.tv1->visualItemRect(node).center();
+    outputs.clear();
+    QTest::mouseClick(browser.tv1->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(browser.tv1->viewport(), Qt::LeftButton, {}, at);
+    ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+    EXPECT_EQ(outputs[0].file, QStringLiteral("425.json"));
+    EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("Test 20: Blood culture")));
+    EXPECT_EQ(browser.pgc1->PageCount(), 0); // printed at once, no page
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
 
 TEST_F(Catalogue, ScreensAndProceduresAreRegistered)

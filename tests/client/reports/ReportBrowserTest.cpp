@@ -1,14 +1,17 @@
-// The report browser offscreen: its tree against the catalogue in both
-// languages with every key registered by a stub, keys of any case reaching
-// their procedures, nodes left out when nothing is registered, and the one
-// page it holds: a group node removes it, a second dialog replaces the first,
-// a refused Open leaves an empty page, a report without dialog leaves none
-// and the technicians list one empty page; dialogs stand at the page's right
-// edge in Arabic and at its left in English.
+// The report browser offscreen: every report of the catalogue has its real
+// entry, of the kind the report needs, and the tree over the real entries is
+// the catalogue's in both languages; keys of any case reach their
+// procedures, nodes are left out when nothing is registered, and the one
+// page it holds (the real entries' keys and kinds run by stand-ins): a group
+// node removes it, a second dialog replaces the first, a refused Open leaves
+// an empty page, a report without dialog leaves none and the technicians
+// list one empty page; dialogs stand at the page's right edge in Arabic and
+// at its left in English.
 #include "client/reports/Rep_Generic.h"
 #include "client/reports/ReportCatalogue.h"
 #include "client/reports/ReportDialog.h"
 #include "client/reports/ReportEntries.h"
+#include "client/reports/ReportsCommands.h"
 #include "client/shared/CurrentAccount.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelPageControl.h"
@@ -60,27 +63,35 @@ protected:
         Vel::SetAppRightToLeft(false);
     }
 
-    // Every key of the tree registered: dialogs show a stub dialog of their
-    // number, the others record that they ran.
+    // The keys and kinds the program registers for the browser.
+    static std::vector<std::pair<QString, ReportEntryKind>> realEntries()
+    {
+        ReportEntryScope real;
+        RegisterReportsEntries();
+        std::vector<std::pair<QString, ReportEntryKind>> found;
+        for (const ReportCatalogue::BrowserGroup &g : ReportCatalogue::BrowserGroups())
+            for (const ReportCatalogue::BrowserReport &r : g.reports)
+                if (const ReportEntry *e = FindReportEntry(r.key))
+                    found.emplace_back(r.key, e->kind);
+        return found;
+    }
+
+    // The program's keys registered with their kinds: dialogs show a stub
+    // dialog, the others record that they ran. A key the program does not
+    // register has no node.
     void registerAll()
     {
-        for (const ReportCatalogue::BrowserGroup &g : ReportCatalogue::BrowserGroups()) {
-            for (const ReportCatalogue::BrowserReport &r : g.reports) {
-                const QString key = r.key;
-                const ReportCatalogue::Member *member =
-                    ReportCatalogue::FindMember(key.mid(QStringLiteral("PrintRep").size()));
-                const bool dialog = key == QLatin1String("VAT_Report") || (member && member->opensPage);
-                const ReportEntryKind kind = key == QLatin1String("PrintRep508") ? ReportEntryKind::AtOnceOnPage
-                                           : dialog                              ? ReportEntryKind::Dialog
-                                                                                 : ReportEntryKind::AtOnce;
-                RegisterReportEntry(key, kind, [this, key, dialog](TvelTabSheet *page) {
-                    ran << key;
-                    if (dialog)
-                        OpenReportDialog<StubDialogOf>(page, QStringLiteral("Rep_") + key.mid(8));
-                    else
-                        EXPECT_EQ(page != nullptr, key == QLatin1String("PrintRep508")) << key.toStdString();
-                });
-            }
+        for (const auto &entry : realEntries()) {
+            const QString key = entry.first;
+            const ReportEntryKind kind = entry.second;
+            const bool dialog = kind == ReportEntryKind::Dialog;
+            RegisterReportEntry(key, kind, [this, key, kind, dialog](TvelTabSheet *page) {
+                ran << key;
+                if (dialog)
+                    OpenReportDialog<StubDialogOf>(page, QStringLiteral("Rep_") + key.mid(8));
+                else
+                    EXPECT_EQ(page != nullptr, kind == ReportEntryKind::AtOnceOnPage) << key.toStdString();
+            });
         }
     }
 
@@ -108,9 +119,43 @@ protected:
     QStringList ran;
 };
 
+// The kind of each report without a dialog; every other report of the
+// catalogue shows its dialog on a page.
+const struct
+{
+    const char *key;
+    ReportEntryKind kind;
+} withoutDialog[] = {
+    {"PrintRep400", ReportEntryKind::AtOnce},       {"PrintRep432", ReportEntryKind::AtOnce},
+    {"PrintRep425", ReportEntryKind::AtOnce},       {"PrintRep411", ReportEntryKind::AtOnce},
+    {"PrintRep401", ReportEntryKind::AtOnce},       {"PrintRep419", ReportEntryKind::AtOnce},
+    {"PrintRep420", ReportEntryKind::AtOnce},       {"DesignCompanyRep503", ReportEntryKind::AtOnce},
+    {"DesignRep503", ReportEntryKind::AtOnce},      {"PrintRep508", ReportEntryKind::AtOnceOnPage},
+};
+
+TEST_F(ReportBrowser, EveryReportOfTheCatalogueHasItsRealEntry)
+{
+    RegisterReportsEntries();
+    int reports = 0;
+    for (const ReportCatalogue::BrowserGroup &g : ReportCatalogue::BrowserGroups()) {
+        for (const ReportCatalogue::BrowserReport &r : g.reports) {
+            SCOPED_TRACE(r.key.toStdString());
+            ++reports;
+            const ReportEntry *entry = FindReportEntry(r.key);
+            ASSERT_NE(entry, nullptr) << "a report of the catalogue without an entry";
+            ReportEntryKind expected = ReportEntryKind::Dialog;
+            for (const auto &w : withoutDialog)
+                if (r.key == QLatin1String(w.key))
+                    expected = w.kind;
+            EXPECT_EQ(entry->kind, expected);
+        }
+    }
+    EXPECT_EQ(reports, 44);
+}
+
 TEST_F(ReportBrowser, TheTreeIsTheCataloguesInEitherLanguage)
 {
-    registerAll();
+    RegisterReportsEntries();
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic);
         Vel::SetAppRightToLeft(arabic);
