@@ -10,8 +10,10 @@
 
 QString Rep504::Sql(int today, int warnDays)
 {
-    return QStringLiteral("SELECT *\r\nFROM  Company_Contracts \r\nwhere @1")
-        .replace(QStringLiteral("@1"), StartupRules::ExpiringContractsWhere(today, warnDays));
+    const QString window = QStringLiteral("(Date_End>") + QString::number(today) + QStringLiteral(")")
+                           + QStringLiteral("and(Date_End<= ")
+                           + QString::number(StartupRules::WarningEnd(today, warnDays)) + QStringLiteral(")");
+    return QStringLiteral("SELECT *\r\nFROM  Company_Contracts \r\nwhere @1").replace(QStringLiteral("@1"), window);
 }
 
 namespace {

@@ -1,8 +1,8 @@
 // The company contracts nearing their end (screen key Rep_504, template
-// "504"), run by the start-up's contracts notice: the contracts the notice
-// counted (marked for warning, stopping from today up to before the end of
-// the warning period of WarnDayInc days), with their company's names. The
-// Open right is checked silently.
+// "504"), run by the start-up's contracts notice: every contract whose agreed
+// end (Date_End) lies after today and on or before the last day of the
+// warning period of WarnDayInc days, with its company's names; one ending
+// today is not listed. The Open right is checked silently.
 #pragma once
 
 #include <QString>

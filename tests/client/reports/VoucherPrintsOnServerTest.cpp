@@ -3,7 +3,7 @@
 // words, the other vouchers' templates, the rights that refuse silently or
 // with the message, the day's vouchers without a deleted voucher's amount,
 // the dues list of debtors only, the day list of invoices, the visit sheet's
-// age and phone, and the contracts the start-up's notice counts.
+// age and phone, and the contracts ending within the warning period.
 #include "client/reports/PrintsOnServer.h"
 
 #include "client/core/StartupRules.h"
@@ -185,32 +185,51 @@ TEST_F(VoucherPrintsOnServer, VisitSheetShowsAgeAndPhoneOnlyWithABirthDate)
     EXPECT_TRUE(outputs.empty());
 }
 
-TEST_F(VoucherPrintsOnServer, ContractsReportListsWhatTheStartUpNoticeCounts)
+TEST_F(VoucherPrintsOnServer, ContractsReportListsTheContractsEndingWithinTheWarningPeriod)
 {
+    SetupData.WarnDayInc = 10;
     const int today = TodayIntDate({});
-    auto day = [&](int offset) { return QString::number(Vel::QDateToIntDate(Vel::IntDateToQDate(today).addDays(offset))); };
+    auto day = [&](int offset) { return Vel::QDateToIntDate(Vel::IntDateToQDate(today).addDays(offset)); };
+    // A contract's agreed end and stop (days from today), warning mark, and
+    // whether the report lists it and the start-up's notice counts it.
+    const struct
+    {
+        int id;
+        const char *name;
+        int end, stop;
+        bool warning, listed, counted;
+    } contracts[] = {
+        {61, "Ends today", 0, 0, true, false, true},     {62, "Ends tomorrow", 1, 1, true, true, true},
+        {63, "Ninth day", 9, 9, true, true, true},       {64, "Tenth day", 10, 10, true, true, false},
+        {65, "Eleventh day", 11, 11, true, false, false}, {66, "No warning", 9, 9, false, true, false},
+        {67, "Yesterday", -1, -1, true, false, false},   {68, "Stopped today", 10, 0, true, true, true},
+        {69, "Ended long ago", -30, -30, true, false, false},
+    };
+    QStringList rows;
+    for (const auto &c : contracts)
+        rows << QStringLiteral("(%1, 55, 'م', '%2', 'م', 'R', %3, %4, %5)")
+                    .arg(c.id)
+                    .arg(QLatin1String(c.name))
+                    .arg(day(c.end))
+                    .arg(day(c.stop))
+                    .arg(c.warning ? 1 : 0);
     exec({QStringLiteral("Insert Into Company (Company_id, Name_a, Name_e) Values (55, 'شركة النور', 'Al Noor Co')"),
           QStringLiteral("Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, "
-                         "Responsible_Name_a, Responsible_Name_e, Date_End, Date_Stop, ShowWarning) Values "
-                         "(61, 55, 'ينتهي اليوم', 'Ends today', 'م', 'R', %1, %1, 1), "
-                         "(62, 55, 'اليوم التاسع', 'Ninth day', 'م', 'R', %2, %2, 1), "
-                         "(63, 55, 'اليوم العاشر', 'Tenth day', 'م', 'R', %3, %3, 1), "
-                         "(64, 55, 'بلا تنبيه', 'No warning', 'م', 'R', %2, %2, 0), "
-                         "(65, 55, 'أمس', 'Yesterday', 'م', 'R', %4, %4, 1), "
-                         "(66, 55, 'أوقف مبكراً', 'Stopped early', 'م', 'R', %3, %2, 1)")
-              .arg(day(0), day(9), day(10), day(-1))});
+                         "Responsible_Name_a, Responsible_Name_e, Date_End, Date_Stop, ShowWarning) Values ")
+              + rows.join(QStringLiteral(", "))});
     PrintRep504();
     ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
     EXPECT_EQ(outputs[0].file, QStringLiteral("504.json"));
     EXPECT_EQ(outputs[0].printer, QStringLiteral("Reports"));
     const QString all = texts(outputs[0].pages);
-    for (const char *listed : {"Ends today", "Ninth day", "Stopped early"})
-        EXPECT_TRUE(all.contains(QString::fromLatin1(listed))) << listed;
-    for (const char *left : {"Tenth day", "No warning", "Yesterday"})
-        EXPECT_FALSE(all.contains(QString::fromLatin1(left))) << left;
+    int counted = 0;
+    for (const auto &c : contracts) {
+        EXPECT_EQ(all.contains(QString::fromLatin1(c.name)), c.listed) << c.name;
+        counted += c.counted;
+    }
     EXPECT_TRUE(all.contains(QStringLiteral("Al Noor Co")));
-    // The notice's count is the report's row count.
-    EXPECT_EQ(RemoteDCount(QStringLiteral("Company_Contracts"), StartupRules::ExpiringContractsWhere(today, 10)), 3);
+    // The notice keeps its own window.
+    EXPECT_EQ(RemoteDCount(QStringLiteral("Company_Contracts"), StartupRules::ExpiringContractsWhere(today, 10)), counted);
 }
 
 } // namespace
