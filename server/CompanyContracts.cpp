@@ -235,9 +235,11 @@ int CompanyContracts::ExtendContract(int source, int today)
 
 void CompanyContracts::checkUnused(int contract)
 {
-    if (exists(QStringLiteral("Select Top 1 1 From Bills_a Where Contract_id = ?"), {contract})
-        || exists(QStringLiteral("Select Top 1 1 From Company_Claims Where Contract_id = ?"), {contract}))
-        refuse(DeployedText());
+    for (const QString &table : patients::ContractReferringTables()) {
+        // The table names are the rules' own.
+        if (exists(QStringLiteral("Select Top 1 1 From ") + table + QStringLiteral(" Where Contract_id = ?"), {contract}))
+            refuse(DeployedText());
+    }
 }
 
 void CompanyContracts::deleteContract(int contract)

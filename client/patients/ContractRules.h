@@ -27,7 +27,7 @@ QString OtherContractsCondition(int contractId);
 // like the typed text, "*" standing for any text and every other character
 // for itself. Empty for a blank text.
 QString CompanyFindCondition(const QString &typed, bool arabic);
-// The condition on Bills_a or Company_Claims of the rows that name any
+// The condition on a table that names contracts of the rows that name any
 // contract of the company.
 QString CompanyContractsUsedCondition(int companyId);
 

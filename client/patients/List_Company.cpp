@@ -17,6 +17,7 @@
 #include "client/services/ListFills.h"
 #include "client/shared/CurrentAccount.h"
 #include "client/shared/SetupData.h"
+#include "domain/patients/ContractRules.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
@@ -571,13 +572,16 @@ void TListCompany::showRefusal(const RemoteCallError &e, QWidget *focus)
     ShowError(QStringLiteral("Error: ") + reason, focus);
 }
 
-// Whether an invoice or a claim meets the condition; a check that cannot run
-// counts as used, so it allows no delete.
+// Whether a row that names contracts (an invoice, a claim, an e-claims form
+// or message) meets the condition; a check that cannot run counts as used,
+// so it allows no delete.
 static bool namedByInvoicesOrClaims(const QString &criteria)
 {
     try {
-        return RemoteDCount(QStringLiteral("Bills_a"), criteria) > 0
-               || RemoteDCount(QStringLiteral("Company_Claims"), criteria) > 0;
+        for (const QString &table : patients::ContractReferringTables())
+            if (RemoteDCount(table, criteria) > 0)
+                return true;
+        return false;
     } catch (const std::exception &) {
         return true;
     }

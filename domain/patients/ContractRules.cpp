@@ -3,6 +3,13 @@
 
 namespace patients {
 
+const QStringList &ContractReferringTables()
+{
+    static const QStringList tables{QStringLiteral("Bills_a"), QStringLiteral("Company_Claims"),
+                                    QStringLiteral("Forms_A"), QStringLiteral("MessagesCenter")};
+    return tables;
+}
+
 bool ContractPeriodsOverlap(int start, int stop, int otherStart, int otherStop)
 {
     const auto within = [](int day, int from, int to) { return from <= day && day <= to; };

@@ -6,8 +6,16 @@
 #pragma once
 
 #include <QDate>
+#include <QStringList>
 
 namespace patients {
+
+// The tables whose rows name a contract by its Contract_id and stay when the
+// contract goes: invoices, company claims, the e-claims forms and messages.
+// While a row of any of them names a contract, the contract (and its
+// company) is in use and is not deleted. The rows that belong to a contract
+// (classes, coverage, special costs, patient links) go with it instead.
+const QStringList &ContractReferringTables();
 
 // Whether a period from `start` to `stop` shares a day with another
 // contract's period. The other's stop may be 0 (a row whose stop was never

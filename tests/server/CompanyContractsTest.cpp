@@ -1,17 +1,20 @@
 // The contract operations on a created database: a company renamed with its
 // contracts, contracts saved with their periods checked and numbered over
 // all companies, copies, extensions and the deletes with everything that
-// belongs to a contract, refused while an invoice or a claim names it; a
+// belongs to a contract, refused while an invoice, a claim or an e-claims
+// form or message names it (every table of the schema naming contracts); a
 // statement failing inside a copy leaves every table as it was. Over the
 // wire: the rights of the logged-in user guard each method, and two clients
 // extending at once get distinct contract numbers.
 #include "support/ContractRows.h"
 #include "support/RightsBoundServer.h"
+#include "support/SchemaColumns.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
 #include "platform/remote/RemoteConnection.h"
 #include "server/CompanyContracts.h"
+#include "domain/patients/ContractRules.h"
 
 #include <gtest/gtest.h>
 #include <thread>
@@ -312,6 +315,52 @@ TEST_F(Contracts, WhatAnInvoiceOrAClaimNamesIsNotDeleted)
     EXPECT_TRUE(details(7).isEmpty());
     EXPECT_TRUE(patientsOf(7).isEmpty());
     EXPECT_EQ(patientsOf(3), QStringList{QStringLiteral("11/1/card-11")});
+}
+
+TEST_F(Contracts, ARowOfAnyTableNamingContractsKeepsTheContractAndItsCompany)
+{
+    addCompany(5, QStringLiteral("Claimed"));
+    addContract(9, 5, 20250101, 20251231);
+    addDetails(9, 1, 12);
+    const struct
+    {
+        const char *table, *insert;
+    } rows[] = {
+        {"Bills_a", "Insert Into Bills_a (Bill_type, Bill_id, Contract_id) Values (2, 901, 9)"},
+        {"Company_Claims", "Insert Into Company_Claims (Claim_id, Contract_id) Values (1, 9)"},
+        {"Forms_A", "Insert Into Forms_A (Form_Id, Form_Type, Row_ID, Proc_id, Contract_Id) Values (1, 1, 1, 1, 9)"},
+        {"MessagesCenter", "Insert Into MessagesCenter (Trans_id, Trans_Type, Cust_id, Contract_id) Values (1, 601, 12, 9)"},
+    };
+    QStringList tables;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.table);
+        tables << QString::fromLatin1(row.table);
+        run(QString::fromLatin1(row.insert));
+        CompanyContracts op(*db);
+        EXPECT_FALSE(op.DeleteContractCascade(9));
+        EXPECT_EQ(op.error(), CompanyContracts::DeployedText());
+        EXPECT_FALSE(op.DeleteCompanyCascade(5));
+        EXPECT_EQ(op.error(), CompanyContracts::DeployedText());
+        EXPECT_EQ(count("Company_Contracts", "Contract_id = 9"), 1);
+        EXPECT_FALSE(details(9).isEmpty());
+        run(QStringLiteral("Delete From ") + tables.last());
+    }
+    EXPECT_EQ(patients::ContractReferringTables(), tables);
+    CompanyContracts op(*db);
+    ASSERT_TRUE(op.DeleteCompanyCascade(5)) << op.error().toStdString();
+    EXPECT_EQ(count("Company_Contracts", "Contract_id = 9"), 0);
+}
+
+// The tables with a contract column are the ones that keep a contract and
+// those whose rows go with it.
+TEST(ContractTables, EveryTableOfTheSchemaNamingContractsIsCountedOrGoesWithTheContract)
+{
+    const QStringList keep = patients::ContractReferringTables();
+    QSet<QString> expected(keep.begin(), keep.end());
+    for (const char *own : {"company_Contracts", "Contract_Classes", "Classes_Group_Info", "Classes_Service_Info",
+                            "Contract_Service_Cost", "Customer_Contracts"})
+        expected.insert(QString::fromLatin1(own));
+    EXPECT_EQ(testsupport::SchemaTablesWithColumn(QStringLiteral("Contract_id")), expected);
 }
 
 TEST_F(Contracts, StoppingEndsAContractTodayOnlyBeforeItsStop)

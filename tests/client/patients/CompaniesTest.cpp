@@ -3,7 +3,8 @@
 // a new company's first contract with its service costs, the refusals of
 // both bars (rights, messages 1, 2, 3, 17, 18, 19), the stop date that
 // follows the end, stopping, extending and copying contracts through the
-// buttons, the deletes refused while an invoice names a contract, the
+// buttons, the deletes refused while an invoice, a claim, an e-claims form
+// or message names a contract, the
 // contract picker's filter and the list of contracts near their end with
 // "Hide Warning"; screenshots of the screen and the list in both languages.
 #include "client/MasterListsOnServer.h"
@@ -26,6 +27,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -327,6 +329,37 @@ TEST_F(Companies, AContractOrCompanyAnInvoiceNamesIsNotDeleted)
     EXPECT_EQ(count("Customer_Contracts", "Contract_id = 7"), 0);
     EXPECT_EQ(count("Contract_Classes", "Contract_id = 3"), 1);
     EXPECT_EQ(s->Companies().RecordCount(), 1);
+}
+
+TEST_F(Companies, AnEClaimsFormOrMessageKeepsItsContractAndCompany)
+{
+    const struct
+    {
+        const char *table, *insert;
+    } rows[] = {
+        {"Forms_A", "Insert Into Forms_A (Form_Id, Form_Type, Row_ID, Proc_id, Contract_Id) Values (1, 1, 1, 1, 7)"},
+        {"MessagesCenter", "Insert Into MessagesCenter (Trans_id, Trans_Type, Cust_id, Contract_id) Values (1, 601, 11, 7)"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.table);
+        run(QString::fromLatin1(row.insert));
+        auto s = open();
+        ASSERT_TRUE(s->Companies().Locate(QStringLiteral("Company_id"), 3));
+        EXPECT_FALSE(s->btnDelete->isEnabled());
+        EXPECT_FALSE(s->btnContractDelete->isEnabled());
+        s->show();
+        messages.clear();
+        QTest::mouseClick(s->btnContractDelete, Qt::LeftButton);
+        QTest::mouseClick(s->btnDelete, Qt::LeftButton);
+        EXPECT_EQ(messages.count(), 0) << "no delete question: " << messages.lastText().toStdString();
+        EXPECT_EQ(count("Company", "Company_id = 3"), 1);
+        EXPECT_EQ(count("Company_Contracts", "Contract_id = 7"), 1);
+        run(QStringLiteral("Delete From ") + QLatin1String(row.table));
+    }
+    auto s = open();
+    ASSERT_TRUE(s->Companies().Locate(QStringLiteral("Company_id"), 3));
+    EXPECT_TRUE(s->btnDelete->isEnabled());
+    EXPECT_TRUE(s->btnContractDelete->isEnabled());
 }
 
 TEST_F(Companies, ThePickerFiltersItsRowsAndTheExpiringListHidesAWarning)
