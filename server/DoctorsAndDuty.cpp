@@ -24,6 +24,50 @@ bool DoctorsAndDuty::IsDoctorUsed(int doctorId)
     }
 }
 
+const QList<QPair<QString, QString>> &DoctorsAndDuty::ReferringColumns()
+{
+    static const QList<QPair<QString, QString>> columns{
+        {QStringLiteral("Vouchers"), QStringLiteral("Doctor_id")},
+        {QStringLiteral("Bills_a"), QStringLiteral("Doctor_id")},
+        {QStringLiteral("Bills_b"), QStringLiteral("Doctor_id")},
+        {QStringLiteral("Bills_C"), QStringLiteral("Doctor_id")},
+        {QStringLiteral("Reservations"), QStringLiteral("Doctor_id")},
+        {QStringLiteral("Wait_List"), QStringLiteral("Doctor_id")},
+        {QStringLiteral("Cust_Med_History"), QStringLiteral("Doctor_id")},
+        {QStringLiteral("Forms_A"), QStringLiteral("Doctor_Id")},
+        {QStringLiteral("Analysis_a"), QStringLiteral("Ref_Doctor_ID")},
+        {QStringLiteral("Analysis_a"), QStringLiteral("Pathologist_ID")},
+        {QStringLiteral("XRays"), QStringLiteral("Ref_doctor_ID")},
+        {QStringLiteral("XRays"), QStringLiteral("Rad_Doctor_Id")},
+        {QStringLiteral("UltraSoundTrans"), QStringLiteral("Ref_Doctor_Id")},
+        {QStringLiteral("UltraSoundTrans"), QStringLiteral("Rad_Doctor_Id")},
+        {QStringLiteral("DentalLabTrans"), QStringLiteral("Ref_doctor_ID")},
+        {QStringLiteral("secUsers"), QStringLiteral("Doctor_id")},
+    };
+    return columns;
+}
+
+bool DoctorsAndDuty::referred(int doctorId)
+{
+    for (const auto &[table, column] : ReferringColumns()) {
+        // The table and column names are this file's own.
+        if (exists(QStringLiteral("Select Top 1 1 From %1 Where %2 = ?").arg(table, column), {doctorId}))
+            return true;
+    }
+    return false;
+}
+
+bool DoctorsAndDuty::IsDoctorReferred(int doctorId)
+{
+    m_error.clear();
+    try {
+        return referred(doctorId);
+    } catch (const WriteTransaction::Failure &f) {
+        m_error = f.message;
+        return true;
+    }
+}
+
 bool DoctorsAndDuty::keptByInvoices(int number)
 {
     return exists(QStringLiteral("Select Top 1 1 From Bills_a Where Doctor_Id = ?"), {number});
@@ -80,6 +124,8 @@ bool DoctorsAndDuty::DeleteDoctor(int doctorId)
         if (keptByInvoices(doctorId)
             || exists(QStringLiteral("Select Top 1 1 From Vouchers Where Doctor_Id = ?"), {doctorId}))
             refuse(DoctorIdUsedText());
+        if (referred(doctorId))
+            refuse(DoctorInUseText());
         run(QStringLiteral("Delete From DoctorDuty Where Doctor_id = ?"), {doctorId});
         if (run(QStringLiteral("Delete From Doctors Where Doctor_id = ?"), {doctorId}).rowsAffected == 0)
             refuse(QStringLiteral("Doctor %1 no longer exists.").arg(doctorId));

@@ -10,6 +10,7 @@
 #include "domain/patients/MasterDataRules.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringView>
 
@@ -29,8 +30,17 @@ public:
     // number that another doctor or an invoice holds. Answers the number
     // saved, 0 when refused.
     int SaveDoctor(int oldId, DoctorRecord row);
-    // Deletes an unused doctor and his duty.
+    // Deletes a doctor and his duty while no other row names him: refused
+    // with DoctorIdUsedText() while vouchers or invoices name him (a used
+    // doctor) and with DoctorInUseText() while any other row of
+    // ReferringColumns() does.
     bool DeleteDoctor(int doctorId);
+    // Whether any row of ReferringColumns() names the doctor; true when the
+    // check cannot run, so nothing is deleted on a guess (error() says why).
+    bool IsDoctorReferred(int doctorId);
+    // Every column of the schema that names a doctor in a row that stays when
+    // he goes (his duty goes with him), as table and column.
+    static const QList<QPair<QString, QString>> &ReferringColumns();
 
     // Replaces the other six days' duty of the doctor by copies of `day`'s.
     bool RepeatDay(int doctorId, int day);
@@ -45,8 +55,13 @@ public:
     bool SetHoliday(int doctorId, int day);
 
     static QString DoctorIdUsedText() { return QStringLiteral("Doctor ID is used;"); }
+    static QString DoctorInUseText()
+    {
+        return QStringLiteral("Can't delete record because it appears in another related data.");
+    }
 
 private:
     bool keptByInvoices(int number);
+    bool referred(int doctorId);
     void copyDuty(int fromDoctor, int toDoctor);
 };

@@ -73,6 +73,12 @@ void TMasterData::DeleteDoctor(Call &call)
                             [&](DoctorsAndDuty &op) { call.setResult(op.DeleteDoctor(intArg(call, 0))); });
 }
 
+void TMasterData::DoctorReferred(Call &call)
+{
+    guarded<DoctorsAndDuty>(call, "DoctorReferred", doctorsKey, deleteAction,
+                            [&](DoctorsAndDuty &op) { call.setResult(op.IsDoctorReferred(intArg(call, 0))); });
+}
+
 void TMasterData::RepeatDuty(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "RepeatDuty", doctorsKey, edit, [&](DoctorsAndDuty &op) {
@@ -197,6 +203,7 @@ void TMasterData::Publish(remote::ServerClassRegistry &registry)
     spec.method(QStringLiteral("SaveDoctor"), {in(I), in(I), in(T), in(T), in(I), in(I), in(T), in(I), in(B), in(B)}, I,
                 &TMasterData::SaveDoctor)
         .method(QStringLiteral("DeleteDoctor"), {in(I)}, B, &TMasterData::DeleteDoctor)
+        .method(QStringLiteral("DoctorReferred"), {in(I)}, B, &TMasterData::DoctorReferred)
         .method(QStringLiteral("RepeatDuty"), {in(I), in(I)}, B, &TMasterData::RepeatDuty)
         .method(QStringLiteral("CopyDuty"), {in(I), in(T), out(T)}, I, &TMasterData::CopyDuty)
         .method(QStringLiteral("DeleteAllDuty"), {in(I)}, B, &TMasterData::DeleteAllDuty)

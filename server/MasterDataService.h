@@ -27,6 +27,8 @@ public:
     // id text, out unknown numbers "9,11") answers how many doctors got the duty.
     void SaveDoctor(remote::Call &call);
     void DeleteDoctor(remote::Call &call);
+    // DoctorReferred (doctor): whether any row of the schema names him.
+    void DoctorReferred(remote::Call &call);
     void RepeatDuty(remote::Call &call);
     void CopyDuty(remote::Call &call);
     void DeleteAllDuty(remote::Call &call);

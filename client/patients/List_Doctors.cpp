@@ -56,6 +56,8 @@ const TxBiStrings &doctorStrings()
         {7, QStringLiteral("سيتم تكرار دوام الطبيب في جميع الأيام مثل اليوم الحالي."),
          QStringLiteral("All doctor duty days will be repeated like current day.")},
         {8, QStringLiteral("لا يوجد طبيب بالرقم: @1"), QStringLiteral("No doctor has the number(s): @1")},
+        {9, QStringLiteral("لا يمكن حذف السجل لارتباطه ببيانات أخرى."),
+         QStringLiteral("Can't delete record because it appears in another related data.")},
     };
     return strings;
 }
@@ -597,9 +599,15 @@ void TListDoctors::beforeDoctorDelete()
     if (m_used)
         ShowErrorAbort(Fx->GetBiString(5));
     requireRight(QStringLiteral("Delete"));
+    // Whether other rows name him is the server's rule; it checks again as it deletes.
+    const int id = currentDoctor();
+    bool referred = true;
+    if (!serverStep([&] { referred = MasterDataCalls::DoctorReferred(id); }))
+        throw SilentAbort();
+    if (referred)
+        ShowErrorAbort(Fx->GetBiString(9));
     if (!Sure(Fx->GetBiString(6), false))
         throw SilentAbort();
-    const int id = currentDoctor();
     if (!serverStep([id] { MasterDataCalls::DeleteDoctor(id); }))
         throw SilentAbort();
 }
@@ -640,6 +648,13 @@ bool TListDoctors::serverStep(const std::function<void()> &step)
         step();
         return true;
     } catch (const RemoteCallError &e) {
+        // The server's refusals that are the screen's own messages show in the interface language.
+        for (const int n : {5, 9}) {
+            if (doctorStrings().GetString(n, false) == e.message()) {
+                ShowError(Fx->GetBiString(n));
+                return false;
+            }
+        }
         ShowError(QStringLiteral("Error: ") + e.message());
         return false;
     }

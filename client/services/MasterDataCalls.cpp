@@ -29,6 +29,8 @@ int SaveDoctor(int oldId, const DoctorRecord &d)
 
 void DeleteDoctor(int doctorId) { call("DeleteDoctor", {doctorId}); }
 
+bool DoctorReferred(int doctorId) { return call("DoctorReferred", {doctorId}).result.toBool(); }
+
 void RepeatDuty(int doctorId, int day) { call("RepeatDuty", {doctorId, day}); }
 
 int CopyDuty(int doctorId, const QString &idText, QString *unknown)

@@ -16,6 +16,8 @@ namespace MasterDataCalls {
 // The number the doctor was saved under.
 int SaveDoctor(int oldId, const DoctorRecord &doctor);
 void DeleteDoctor(int doctorId);
+// Whether any row (an invoice, a reservation, a report, a user ...) names the doctor.
+bool DoctorReferred(int doctorId);
 void RepeatDuty(int doctorId, int day);
 // How many doctors got the duty; *unknown gets the listed numbers no doctor
 // has ("9,11"), empty when every number matched.

@@ -1,10 +1,12 @@
 // The master-data operations on a created database: doctors with their duty,
 // the price list with the rows that follow its groups and services, and the
-// normal classes with their discount rows. Each operation is checked for
+// normal classes with their discount rows; a doctor is kept while any row of
+// the schema names him. Each operation is checked for
 // what it changes, what it refuses, and that a statement failing inside it
 // leaves every table as it was. Over the wire: the rights of the logged-in
 // user guard each method, and a refusal reaches the client as the call's error.
 #include "support/RightsBoundServer.h"
+#include "support/SchemaColumns.h"
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
@@ -128,6 +130,69 @@ TEST_F(MasterData, ARenumberedDoctorKeepsHisDutyAndAUsedOneKeepsHisNumber)
 
     EXPECT_TRUE(op.DeleteDoctor(30)) << op.error().toStdString();
     EXPECT_EQ(count("DoctorDuty"), 0) << "his duty goes with him";
+}
+
+// A row of every column that names a doctor keeps him; his duty does not.
+TEST_F(MasterData, ADoctorAnyRowNamesIsNotDeleted)
+{
+    addDoctors({5});
+    addDuty(5, 1, 1, 1);
+    const struct
+    {
+        const char *table, *column, *insert;
+    } rows[] = {
+        {"Vouchers", "Doctor_id", "Insert Into Vouchers (Trans_type, Trans_id, Doctor_id) Values (0, 1, 5)"},
+        {"Bills_a", "Doctor_id", "Insert Into Bills_a (Bill_type, Bill_id, Doctor_id) Values (1, 1, 5)"},
+        {"Bills_b", "Doctor_id", "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Doctor_id) Values (1, 1, 1, 1, 5)"},
+        {"Bills_C", "Doctor_id",
+         "Insert Into Bills_C (Bill_type, Bill_id, Proc_Row_id, Proc_id, Row_id, Doctor_id) Values (1, 1, 1, 1, 1, 5)"},
+        {"Reservations", "Doctor_id", "Insert Into Reservations (Booking_Id, Trans_date, Doctor_id) Values (1, 20250312, 5)"},
+        {"Wait_List", "Doctor_id", "Insert Into Wait_List (WaitingId, Doctor_id) Values (1, 5)"},
+        {"Cust_Med_History", "Doctor_id",
+         "Insert Into Cust_Med_History (Cust_id, TheDate, Row_id, Arthritis, PastMedical_1, PastMedical_2, PastMedical_3, "
+         "ResultLastTBTest, Symp_wor_1, Symp_wor_2, Mental_state, Doctor_id) Values (1, 20250312, 1, '0', '0', '0', '0', "
+         "'0', '0', '0', '0', 5)"},
+        {"Forms_A", "Doctor_Id", "Insert Into Forms_A (Form_Id, Form_Type, Row_ID, Proc_id, Doctor_Id) Values (1, 1, 1, 1, 5)"},
+        {"Analysis_a", "Ref_Doctor_ID", "Insert Into Analysis_a (Trans_ID, Ref_Doctor_ID) Values (1, 5)"},
+        {"Analysis_a", "Pathologist_ID", "Insert Into Analysis_a (Trans_ID, Pathologist_ID) Values (1, 5)"},
+        {"XRays", "Ref_doctor_ID", "Insert Into XRays (Trans_Id, Ref_doctor_ID) Values (1, 5)"},
+        {"XRays", "Rad_Doctor_Id", "Insert Into XRays (Trans_Id, Rad_Doctor_Id) Values (1, 5)"},
+        {"UltraSoundTrans", "Ref_Doctor_Id", "Insert Into UltraSoundTrans (Trans_Id, Ref_Doctor_Id) Values (1, 5)"},
+        {"UltraSoundTrans", "Rad_Doctor_Id", "Insert Into UltraSoundTrans (Trans_Id, Rad_Doctor_Id) Values (1, 5)"},
+        {"DentalLabTrans", "Ref_doctor_ID",
+         "Insert Into DentalLabTrans (Trans_Id, Tooth_id, Ref_doctor_ID) Values (1, 11, 5)"},
+        {"secUsers", "Doctor_id", "Insert Into secUsers (User_id, User_name, Doctor_id) Values (900, 'dr five', 5)"},
+    };
+    QList<QPair<QString, QString>> columns;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.table) + "." + row.column);
+        columns.append({QString::fromLatin1(row.table), QString::fromLatin1(row.column)});
+        run(QString::fromLatin1(row.insert));
+        DoctorsAndDuty op(*db);
+        EXPECT_TRUE(op.IsDoctorReferred(5));
+        EXPECT_FALSE(op.DeleteDoctor(5));
+        const bool used = columns.size() <= 2; // a voucher or an invoice: a used doctor
+        EXPECT_EQ(op.error(), used ? DoctorsAndDuty::DoctorIdUsedText() : DoctorsAndDuty::DoctorInUseText());
+        EXPECT_EQ(count("Doctors", "Doctor_id = 5"), 1);
+        EXPECT_EQ(count("DoctorDuty", "Doctor_id = 5"), 1);
+        run(QStringLiteral("Delete From %1 Where %2 = 5").arg(columns.last().first, columns.last().second));
+    }
+    EXPECT_EQ(DoctorsAndDuty::ReferringColumns(), columns);
+    DoctorsAndDuty op(*db);
+    EXPECT_FALSE(op.IsDoctorReferred(5));
+    EXPECT_TRUE(op.DeleteDoctor(5)) << op.error().toStdString();
+    EXPECT_EQ(count("Doctors", "Doctor_id = 5"), 0);
+    EXPECT_EQ(count("DoctorDuty", "Doctor_id = 5"), 0);
+}
+
+// The columns of the schema naming a doctor are the ones counted, his own
+// row's and his duty's.
+TEST(DoctorColumns, EveryColumnOfTheSchemaNamingADoctorIsCounted)
+{
+    QSet<QString> expected{QStringLiteral("Doctors.Doctor_id"), QStringLiteral("DoctorDuty.Doctor_id")};
+    for (const auto &[table, column] : DoctorsAndDuty::ReferringColumns())
+        expected.insert(table + u'.' + column);
+    EXPECT_EQ(testsupport::SchemaColumnsNamed(QStringLiteral("(\\w+_)?Doctor_id|Pathologist_ID")), expected);
 }
 
 TEST_F(MasterData, AHolidayLeavesTheDayWithItsHolidayRowAlone)

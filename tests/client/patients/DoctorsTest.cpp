@@ -1,6 +1,7 @@
 // The doctors screen against the real server on loopback: numbering a new
 // doctor past the numbers invoices keep, the return days' range, a used
-// doctor kept read-only, a renumbered doctor keeping his duty, shift numbers,
+// doctor kept read-only, a doctor that reservations or other rows name kept
+// from deletion in either language, a renumbered doctor keeping his duty, shift numbers,
 // a holiday, Repeat, Copy to Doc (malformed text and unknown numbers
 // included), a statement failing inside Repeat, the rights of the duty
 // operations, and the doctors picker.
@@ -15,6 +16,7 @@
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <QListWidget>
 #include <QTest>
@@ -124,6 +126,46 @@ TEST_F(Doctors, ADoctorWithAVoucherKeepsHisNumberAndNamesAndStays)
     choose(*s, 1);
     EXPECT_FALSE(s->xName_e->isReadOnly());
     EXPECT_TRUE(s->btnDelete->isEnabled());
+}
+
+TEST_F(Doctors, ADoctorOtherRowsNameIsNotDeletedAndNothingIsAsked)
+{
+    addDoctors({4});
+    addDuty(4, 1, 1, 1);
+    const char *rows[] = {
+        "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time) Values (1, 1, 4, 20250312, 1100)",
+        "Insert Into Wait_List (WaitingId, Doctor_id) Values (1, 4)",
+        "Insert Into XRays (Trans_Id, Rad_Doctor_Id) Values (1, 4)",
+    };
+    for (const bool arabic : {false, true}) {
+        Vel::SetAppRightToLeft(arabic);
+        for (const char *row : rows) {
+            SCOPED_TRACE(row);
+            run(QString::fromLatin1(row));
+            auto s = open();
+            choose(*s, 4);
+            s->show();
+            messages.clear();
+            QTest::mouseClick(s->btnDelete, Qt::LeftButton);
+            ASSERT_EQ(messages.count(), 1) << "the refusal alone, no question";
+            EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("لا يمكن حذف السجل لارتباطه ببيانات أخرى.")
+                                                  : QStringLiteral("Can't delete record because it appears in another related data."));
+            EXPECT_EQ(count("Doctors", "Doctor_id = 4"), 1);
+            EXPECT_EQ(count("DoctorDuty", "Doctor_id = 4"), 1);
+            run(QStringLiteral("Delete From Reservations; Delete From Wait_List; Delete From XRays"));
+        }
+    }
+    Vel::SetAppRightToLeft(false);
+    // Nothing names him any more: asked, he goes with his duty.
+    auto s = open();
+    choose(*s, 4);
+    messages.clear();
+    s->show();
+    messages.queueAnswer(MessageButton::Yes);
+    QTest::mouseClick(s->btnDelete, Qt::LeftButton);
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("All doctor duty days will be deleted.")));
+    EXPECT_EQ(count("Doctors", "Doctor_id = 4"), 0);
+    EXPECT_EQ(count("DoctorDuty", "Doctor_id = 4"), 0);
 }
 
 TEST_F(Doctors, ARenumberedDoctorKeepsHisDutyAndADeletedOneTakesItAlong)
