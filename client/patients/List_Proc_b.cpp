@@ -21,6 +21,7 @@ const TxBiStrings &serviceStrings()
 {
     static const TxBiStrings strings{
         {2, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."), QStringLiteral("Please enter Arabic or English name.")},
+        {4, QStringLiteral("خطأ أثناء حفظ البيانات."), QStringLiteral("Error While Saving data.")},
         {5, QStringLiteral("من فضلك أدخل تكلفة الخدمة"), QStringLiteral("Please enter Service cost")},
         {7, QStringLiteral("لا يمكن تعديل رقم الخدمة لأنه مستخدم."), QStringLiteral("Can't edit proc number because it is used.")},
         {8, QStringLiteral("رقم الخدمة موجود."), QStringLiteral("Service number exists.")},
@@ -122,12 +123,23 @@ void TListProc_b::checkRow()
     try {
         savedId = MasterDataCalls::SaveService(oldId, v);
     } catch (const RemoteCallError &e) {
-        ShowErrorAbort(QStringLiteral("Error: ") + e.message(), G);
+        refuseSave(e.message());
     }
     key.SetAsInteger(savedId);
     m_db.FieldByName(QStringLiteral("Name_a")).SetAsString(v.nameA);
     m_db.FieldByName(QStringLiteral("Name_e")).SetAsString(v.nameE);
     cost.SetAsInteger(v.cost);
+}
+
+// A refusal the screen has a message for shows it in the interface language;
+// any other failure of the save (the service's coverage or cost rows among
+// them) is message 4, with the server's reason below it.
+void TListProc_b::refuseSave(const QString &reason)
+{
+    for (const int n : {2, 5, 7, 8, 11})
+        if (serviceStrings().GetString(n, false) == reason)
+            ShowErrorAbort(Fx->GetBiString(n), G);
+    ShowErrorAbort(Fx->GetBiString(4) + QLatin1Char('\n') + reason, G);
 }
 
 // The server holds the service and its dependent rows already.

@@ -5,8 +5,9 @@
 // coverage rows and contract costs move with it (refused while invoice lines
 // name it), and every contract class and contract lacking its coverage or
 // cost row gets one. Once any invoice line exists no service is deleted or
-// renumbered. "Apply VAT" gives the service's VAT to its class, coverage and
-// contract cost rows.
+// renumbered. A save that fails on the server says "Error While Saving
+// data." and keeps the row being edited. "Apply VAT" gives the service's
+// VAT to its class, coverage and contract cost rows.
 #pragma once
 
 #include "client/core/MasterList.h"
@@ -30,6 +31,9 @@ protected:
     void beforeDelete() override;
     void afterDelete() override;
     bool rowInUse() override;
+
+private:
+    [[noreturn]] void refuseSave(const QString &reason);
 };
 
 // Opens the services list once; it does not open while there is no group.

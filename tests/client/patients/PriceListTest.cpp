@@ -1,6 +1,7 @@
 // The price list screens against the real server on loopback: the seeded
 // group 15 kept, a group deleted with its services, a service renumbered
-// with its dependent rows (and nothing moved when its save fails), the VAT
+// with its dependent rows (and nothing moved when its save fails), a service
+// whose coverage rows fail refused with "Error While Saving data.", the VAT
 // of a group given to a new service and spread by "Apply VAT", the lock that
 // the first invoice line puts on services and technicians, and the
 // technicians' numbers.
@@ -13,6 +14,9 @@
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QTest>
 
 namespace {
 
@@ -103,7 +107,8 @@ TEST_F(PriceLists, ARenumberedServiceTakesItsRowsAlongOrNothingMoves)
     services->db().Edit();
     services->db().FieldByName(QStringLiteral("Proc_id")).SetAsInteger(40);
     services->btnSave->click();
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error: "))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Error While Saving data.\n")))
+        << messages.lastText().toStdString();
     EXPECT_EQ(rowsOf(12), (QList<int>{1, 3, 2})) << "a failed save moves nothing";
     EXPECT_EQ(services->db().State(), DataSetState::Edit);
     ASSERT_TRUE(db->executeNative(QStringLiteral("Drop Trigger fail_Proc_b_Update")).ok);
@@ -114,6 +119,37 @@ TEST_F(PriceLists, ARenumberedServiceTakesItsRowsAlongOrNothingMoves)
     EXPECT_EQ(rowsOf(40), (QList<int>{1, 3, 2}));
     EXPECT_EQ(rowsOf(12), (QList<int>{0, 0, 0}));
     EXPECT_EQ(count("Proc_b", "Proc_id = 40 And Group_id = 2"), 1);
+}
+
+// The coverage and cost rows of a new service cannot be written: message 4
+// in the interface language, the row stays being entered, nothing is saved.
+TEST_F(PriceLists, AServiceWhoseCoverageRowsFailSaysErrorWhileSavingData)
+{
+    failOn(QStringLiteral("Contract_Service_Cost"), QStringLiteral("Insert"));
+    const int services0 = count("Proc_b");
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        auto services = open<TListProc_b>();
+        services->show();
+        ASSERT_TRUE(services->Master().Locate(QStringLiteral("Item_id"), 4));
+        QTest::mouseClick(services->btnAdd, Qt::LeftButton);
+        ASSERT_EQ(services->db().State(), DataSetState::Insert);
+        services->db().FieldByName(QStringLiteral("Name_e")).SetAsString(QStringLiteral("Vaccine"));
+        services->db().FieldByName(QStringLiteral("Cost")).SetAsInteger(120);
+        messages.clear();
+        QTest::keyClick(services.get(), Qt::Key_F12);
+        ASSERT_EQ(messages.count(), 1);
+        EXPECT_TRUE(messages.lastText().startsWith(arabic ? QStringLiteral("خطأ أثناء حفظ البيانات.\n")
+                                                          : QStringLiteral("Error While Saving data.\n")))
+            << messages.lastText().toStdString();
+        EXPECT_EQ(services->db().State(), DataSetState::Insert);
+        EXPECT_EQ(services->db().FieldByName(QStringLiteral("Name_e")).AsString(), QStringLiteral("Vaccine"));
+        EXPECT_EQ(count("Proc_b"), services0);
+        EXPECT_EQ(count("Classes_Service_Info", "Proc_id Not In (Select Proc_id From Proc_b)"), 0);
+        services->db().Cancel();
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 TEST_F(PriceLists, ANewServiceTakesItsGroupsVatWhichApplyVatSpreads)
