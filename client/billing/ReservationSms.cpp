@@ -99,9 +99,10 @@ QString Message(const SmsSettings &s, const SmsReservation &r)
         message += english ? QStringLiteral("-Patient ") + r.patientE : QStringLiteral("-المريض ") + r.patientA;
     if (s.sendDoctor)
         message += english ? QStringLiteral("-Doctor ") + r.doctorE : QStringLiteral("-الطبيب _") + r.doctorA;
-    const QString clinic = english ? r.clinicE : r.clinicA;
-    if (s.sendClinic && !clinic.isEmpty())
-        message += (english ? QStringLiteral("-Clinic ") : QStringLiteral("-العياده ")) + clinic;
+    // Without a duty at that time the clinic part names clinic "0".
+    if (s.sendClinic)
+        message += (english ? QStringLiteral("-Clinic ") : QStringLiteral("-العياده "))
+                   + (r.dutyClinic > 0 ? r.dutyClinicName : QStringLiteral("0"));
     if (s.sendReservations)
         message += (english ? QStringLiteral("-Reservation ") : QStringLiteral("-الحجز ")) + IntDateToDashText(r.day)
                    + u' ' + r.timeText;

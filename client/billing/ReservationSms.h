@@ -30,7 +30,11 @@ struct SmsReservation
     QString phone;
     QString patientA, patientE;
     QString doctorA, doctorE;
-    QString clinicA, clinicE; // the reservation's own clinic; empty when none
+    // The clinic of the doctor's duty covering the reservation's day and
+    // time, 0 when no duty covers it, and that clinic's name in the notice's
+    // language (SMSLang 1 English, else Arabic).
+    int dutyClinic = 0;
+    QString dutyClinicName;
     int day = 0;              // the reservation's day
     QString timeText;
 };

@@ -1072,11 +1072,13 @@ void TResByDay::SendReservationSMS()
     r.doctorE = text("DoctorNameE");
     r.day = db_.FieldByName(QStringLiteral("Trans_date")).AsInteger();
     r.timeText = text("TransTimeStr");
-    const int clinic = db_.FieldByName(QStringLiteral("Clinic_id")).AsInteger();
-    const QString where = QStringLiteral("Item_id = ") + QString::number(clinic);
-    if (clinic > 0 && RemoteDCount(QStringLiteral("LClinic"), where) > 0) {
-        r.clinicA = RemoteDLookup(QStringLiteral("LClinic"), QStringLiteral("Name_a"), where).toString();
-        r.clinicE = RemoteDLookup(QStringLiteral("LClinic"), QStringLiteral("Name_e"), where).toString();
+    if (settings.sendClinic) {
+        const int doctor = db_.FieldByName(QStringLiteral("Doctor_id")).AsInteger();
+        const int adjust = db_.FieldByName(QStringLiteral("iAdjust")).AsInteger();
+        const int time = db_.FieldByName(QStringLiteral("Trans_time")).AsInteger();
+        r.dutyClinic = GetDutyClinic(doctor, r.day, adjust, time);
+        if (r.dutyClinic > 0)
+            GetDutyClinicName(doctor, r.day, adjust, r.dutyClinicName, settings.lang, time);
     }
     const std::optional<ReservationSms::Notice> notice = ReservationSms::Compose(settings, r);
     if (!notice)

@@ -284,16 +284,21 @@ TEST(ReservationSms, TokensEscapesAndMessages)
     r.patientE = QStringLiteral("Ahmad");
     r.doctorA = QStringLiteral("سالم");
     r.doctorE = QStringLiteral("Salem");
-    r.clinicA = QStringLiteral("الأسنان");
-    r.clinicE = QStringLiteral("Dental");
+    r.dutyClinic = 41;
+    r.dutyClinicName = QStringLiteral("Dental");
     r.day = 20250312;
     r.timeText = QStringLiteral("9:30");
     EXPECT_EQ(ReservationSms::Message(s, r),
               QStringLiteral("-Patient Ahmad-Doctor Salem-Clinic Dental-Reservation 12-03-2025 9:30"));
     s.lang = 2;
+    r.dutyClinicName = QStringLiteral("الأسنان");
     EXPECT_EQ(ReservationSms::Message(s, r),
               QStringLiteral("-المريض أحمد-الطبيب _سالم-العياده الأسنان-الحجز 12-03-2025 9:30"));
-    r.clinicA.clear();
+    // No duty at the reservation's time: the clinic part names clinic 0.
+    r.dutyClinic = 0;
+    EXPECT_EQ(ReservationSms::Message(s, r),
+              QStringLiteral("-المريض أحمد-الطبيب _سالم-العياده 0-الحجز 12-03-2025 9:30"));
+    s.sendClinic = false;
     s.sendHeader = true;
     s.header = QStringLiteral("Clinic&Co");
     s.sendFooter = true;
@@ -301,7 +306,10 @@ TEST(ReservationSms, TokensEscapesAndMessages)
     EXPECT_EQ(ReservationSms::Message(s, r), QStringLiteral("Clinic&Co-المريض أحمد-الطبيب _سالم-الحجز 12-03-2025 9:30-Bye"));
     s.lang = 1;
     s.uniFormat = true;
+    s.sendClinic = true;
     s.sendHeader = s.sendFooter = s.sendPatient = false;
+    r.dutyClinic = 41;
+    r.dutyClinicName = QStringLiteral("Dental");
     EXPECT_EQ(ReservationSms::Message(s, r), QStringLiteral("-Doctor Salem-Clinic Dental-Reservation 12-03-2025 9:30"));
 
     s.domain = QStringLiteral("127.0.0.1:9");

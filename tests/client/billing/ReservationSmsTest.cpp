@@ -123,7 +123,10 @@ protected:
             "(1001, 7, 12, 'أحمد علي', 'Ahmad Ali', '0551234, 0559876', 1), "
             "(1002, 7, 13, 'سالم', 'Salem', '-123', 1), (1003, 7, 14, 'خالد', 'Khalid', '   ', 1)",
             "Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (4, 'د. سالم', 'Dr Salem')",
-            "Insert Into LClinic (Item_id, Name_a, Name_e) Values (41, 'الأسنان', 'Dental')",
+            "Insert Into LClinic (Item_id, Name_a, Name_e) Values (41, 'الأسنان', 'Dental'), (42, 'الجراحة', 'Surgery')",
+            // Dr Salem's Wednesday (day 5) duty: 10:00 to 12:00 in clinic 42.
+            "Insert Into DoctorDuty (Doctor_id, Day_id, Clinic_id, Shift_id, Time_start, Time_end, Time_slot, IsHoliday) "
+            "Values (4, 5, 42, 1, 1000, 1200, 15, 0)",
         }));
     }
 
@@ -175,7 +178,7 @@ TEST_F(ReservationSmsNotice, ParametersArriveAsComposed)
         const char *name, *value;
     } english[] = {{"username", "clinic user"}, {"password", "p+ss&w#rd"}, {"language", "1"},
                    {"sender", "Shifa & Sons"},  {"mobile", "0551234"},
-                   {"message", "-Patient Ahmad Ali-Doctor Dr Salem-Clinic Dental-Reservation 12-03-2025 11:00"}};
+                   {"message", "-Patient Ahmad Ali-Doctor Dr Salem-Clinic Surgery-Reservation 12-03-2025 11:00"}};
     for (const auto &p : english)
         EXPECT_EQ(gateway.param(0, p.name), QString::fromUtf8(p.value)) << p.name;
 
@@ -185,17 +188,18 @@ TEST_F(ReservationSmsNotice, ParametersArriveAsComposed)
     EXPECT_EQ(gateway.param(1, "language"), QStringLiteral("2"));
     EXPECT_EQ(gateway.param(1, "mobile"), QStringLiteral("123"));
     EXPECT_EQ(gateway.param(1, "message"),
-              QStringLiteral("-المريض سالم-الطبيب _د. سالم-العياده الأسنان-الحجز 12-03-2025 11:30"));
+              QStringLiteral("-المريض سالم-الطبيب _د. سالم-العياده الجراحة-الحجز 12-03-2025 11:30"));
 
-    // Escaped for the gateway, then encoded for the address; a clinic that is
-    // not set leaves its part out.
+    // Escaped for the gateway, then encoded for the address; a time no duty
+    // covers names clinic 0, whatever the reservation's own clinic.
     SetupData.smsUniFormat = true;
     SetupData.SMSSendPatient = false;
-    book(1001, 0, 1145);
+    book(1001, 41, 1245);
     ASSERT_EQ(gateway.targets.size(), 3);
     EXPECT_EQ(gateway.param(2, "message"),
               QStringLiteral("-\\u0627\\u0644\\u0637\\u0628\\u064a\\u0628 _\\u062f. \\u0633\\u0627\\u0644\\u0645"
-                             "-\\u0627\\u0644\\u062d\\u062c\\u0632 12-03-2025 11:45"));
+                             "-\\u0627\\u0644\\u0639\\u064a\\u0627\\u062f\\u0647 0"
+                             "-\\u0627\\u0644\\u062d\\u062c\\u0632 12-03-2025 12:45"));
 }
 
 TEST_F(ReservationSmsNotice, NothingIsSentWithoutAPhoneOrWhenNoticesAreOff)
