@@ -18,6 +18,7 @@
 #include "client/shared/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
+#include "toolkit/BringFormToFront.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Guard.h"
@@ -354,5 +355,12 @@ void ShowCustList()
 
 void CustListReturnToPatient(const QString &argument)
 {
+    // Only an open browser takes the patient back: it goes to him and comes
+    // to the front (its activation there keeps where it is).
+    auto *list = dynamic_cast<TCustList *>(FindOpenForm(QStringLiteral("ShowCustList")));
+    if (!list)
+        return;
     returnMark() = {true, CommandIntArgument(argument, 0), CommandIntArgument(argument, 2)};
+    RunGuarded([list] { list->Activated(); });
+    BringFormToFront(QStringLiteral("ShowCustList"));
 }

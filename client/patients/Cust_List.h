@@ -84,6 +84,7 @@ private:
 
 // Brings the open browser to the front or opens it.
 void ShowCustList();
-// A closing patient editor's patient ("file type|file number|Cust_id"): the
-// browser returns to him at its next activation.
+// A closing patient editor's patient ("file type|file number|Cust_id"): when
+// the browser is open it reloads, goes to his file type and to him, and
+// comes to the front; otherwise nothing.
 void CustListReturnToPatient(const QString &argument);

@@ -5,11 +5,15 @@
 // transaction (or any row naming him) is not deleted, one without is, and
 // the next patient gets a new number with no history; a move to the
 // patient's own place is refused and to a free place moves and reselects
-// him; an editor's return goes to the patient it hands back; the list and
+// him; an editor's return goes to the patient it hands back, and an editor
+// closing inside the main window's area brings the open browser to the front
+// on his file type and on him (a browser not open takes nothing); the list and
 // the card print their fields; screenshots in both languages.
 #include "PatientsOnServer.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/core/ScreenHost.h"
+#include "client/patients/Cust_Edit.h"
 #include "client/patients/Ask_For_Move.h"
 #include "client/patients/Cust_Filter.h"
 #include "client/patients/Cust_Find.h"
@@ -33,6 +37,8 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -176,6 +182,73 @@ TEST_F(CustListOnServer, AMoveGoesToAFreePlaceAndReselectsThePatient)
     // An activation otherwise keeps where the browser was.
     list.Activated();
     EXPECT_EQ(current(list.patients()), 522);
+}
+
+// The screen of the area's current frame, when it is a T.
+template <class T> T *currentScreen(QMdiArea &area)
+{
+    QMdiSubWindow *frame = area.currentSubWindow();
+    return frame ? dynamic_cast<T *>(frame->widget()) : nullptr;
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i) {
+        QApplication::processEvents();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+}
+
+TEST_F(CustListOnServer, AClosingEditorBringsTheBrowserForwardOnItsPatient)
+{
+    CommandRegistryScope commands;
+    RegisterCommand(QStringLiteral("CustListReturnToPatient"), CommandTextProc(&CustListReturnToPatient));
+    QMdiArea area;
+    area.resize(1200, 800);
+    area.show();
+    SetScreenArea(&area);
+
+    // No browser open: the closing editor hands nothing over.
+    ShowCustEdit(0, 0, Currency(524));
+    auto *lone = currentScreen<TCustEdit>(area);
+    ASSERT_NE(lone, nullptr);
+    QTest::keyClick(lone, Qt::Key_Escape);
+    settle();
+    ShowCustList();
+    auto *list = currentScreen<TCustList>(area);
+    ASSERT_NE(list, nullptr);
+    settle();
+    EXPECT_EQ(list->types().FieldByName(QStringLiteral("Item_id")).AsInteger(), 1);
+    EXPECT_EQ(current(list->patients()), 521);
+
+    // A patient of the other file type, in an editor opened over the browser
+    // and another screen.
+    auto *other = new QWidget;
+    other->setObjectName(QStringLiteral("OtherScreen"));
+    ShowInMainWindow(other);
+    ASSERT_EQ(area.currentSubWindow()->widget(), other);
+    ShowCustEdit(0, 0, Currency(524));
+    auto *editor = currentScreen<TCustEdit>(area);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(currentScreen<TCustList>(area), list) << "the browser is in front";
+    EXPECT_EQ(list->types().FieldByName(QStringLiteral("Item_id")).AsInteger(), 2);
+    EXPECT_EQ(current(list->patients()), 524);
+
+    // Edit (Ctrl+E) on a patient of the browser's first type, then Esc.
+    ASSERT_TRUE(list->types().Locate(QStringLiteral("Item_id"), 1));
+    ASSERT_TRUE(list->patients().Locate(QStringLiteral("Cust_id"), QVariant::fromValue(Currency(523))));
+    QTest::keyClick(list, Qt::Key_E, Qt::ControlModifier);
+    editor = currentScreen<TCustEdit>(area);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(list->patients().Locate(QStringLiteral("Cust_id"), QVariant::fromValue(Currency(521))));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(currentScreen<TCustList>(area), list);
+    EXPECT_EQ(current(list->patients()), 523);
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    SetScreenArea(nullptr);
 }
 
 TEST_F(CustListOnServer, TheListAndTheCardPrintTheirFields)
