@@ -1,6 +1,13 @@
 // The company periodic invoice editor.
 #include "client/billing/Edit_InsurPeriodic_Invoice.h"
 
+#include "client/core/CommandRegistry.h"
+#include "client/core/RightsChecks.h"
+#include "client/core/DataBar.h"
+#include "toolkit/TvelSpeedButton.h"
+
+#include <QHBoxLayout>
+
 InvoiceEditorFrame InsurPeriodicInvoiceFrame()
 {
     InvoiceEditorFrame f = CompanyInvoiceFrame();
@@ -29,6 +36,27 @@ TEditInsurPeriodicInvoice::TEditInsurPeriodicInvoice(int billId, int contractId,
                    cardId, custId, parent)
 {
     build();
+    btnEditPatient = NewBarButton(this, "btnEditPatient", "Edit patient record", "تعديل بيانات المريض", QKeyCombination(),
+                                  [this] { EditPatientRecord(); });
+    btnEditPatient->setEnabled(CommandRegistered(QStringLiteral("EditCompanyCust")));
+    ToolBar->insertWidget(ToolBar->indexOf(btnExit), btnEditPatient);
+}
+
+void TEditInsurPeriodicInvoice::EditPatientRecord()
+{
+    CheckOpen(m_frame.screenKey);
+    const qint64 patient = m_state.headerStored ? m_state.storedHeader.custId : m_custId.units();
+    if (patient <= 0)
+        return;
+    RunCommandQuery(QStringLiteral("EditCompanyCust"), QStringLiteral("%1|%2|%3").arg(contractId()).arg(classId()).arg(patient));
+    readPatient();
+}
+
+void TEditInsurPeriodicInvoice::printSavedReceipt(int receipt)
+{
+    runCommand(QStringLiteral("PrintRep503Voucher"), QStringLiteral("%1|%2|0|0").arg(m_state.voucherCount).arg(receipt));
+    runCommand(QStringLiteral("PrintRep503Voucher"),
+               QStringLiteral("%1|%2|%3|0").arg(m_printedVoucherCount).arg(receipt).arg(contractId()));
 }
 
 void ShowEditInsurPeriodicInvoice(int BillId, int ContractId, int ClassId, const QString &CardId, Currency CustId)

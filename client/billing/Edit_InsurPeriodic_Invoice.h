@@ -10,7 +10,11 @@
 // day-complement line stays. Lines need the Edit right of the screen key,
 // deletes its Delete right; any service's price may be typed on a line being
 // entered, a consultation's quantity not; Ctrl+Shift+Delete does nothing;
-// every activation reads the patient and the invoice again.
+// every activation reads the patient and the invoice again. "Edit patient
+// record" (Open right) opens the invoice's patient in the company patient
+// form of the invoice's contract and class. A save that wrote a receipt
+// prints it twice: with the invoice's voucher count and no contract, then
+// with the count the Print button last took and the contract.
 #pragma once
 
 #include "client/billing/Edit_Invoice.h"
@@ -22,6 +26,15 @@ public:
     // contract, class and medical card given.
     TEditInsurPeriodicInvoice(int billId, int contractId, int classId, const QString &cardId, Currency custId,
                               QWidget *parent = nullptr);
+
+    // The invoice's patient in the company patient form ("EditCompanyCust"
+    // run by name); his data is read again afterwards.
+    void EditPatientRecord();
+
+    TvelSpeedButton *btnEditPatient = nullptr;
+
+protected:
+    void printSavedReceipt(int receipt) override;
 };
 
 InvoiceEditorFrame InsurPeriodicInvoiceFrame();

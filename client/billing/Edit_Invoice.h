@@ -59,6 +59,8 @@ protected:
     void lineMoneyChanged() override;
     void printInvoice(int voucherCount) override;
     int printContract() const override { return m_contractId; }
+    int contractId() const { return m_contractId; }
+    int classId() const { return m_classId; }
 
 private:
     void startLineIfBrowsing();

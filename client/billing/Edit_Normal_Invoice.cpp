@@ -331,6 +331,7 @@ void TEditNormalInvoiceForm::buildToolbar(QBoxLayout *layout)
         bar->addWidget(w);
     bar->addStretch();
     layout->addLayout(bar);
+    ToolBar = bar;
 }
 
 void TEditNormalInvoiceForm::buildHeader(QBoxLayout *layout)
@@ -1136,8 +1137,13 @@ void TEditNormalInvoiceForm::headerAfterPost()
     const int receipt = m_receiptToPrint;
     m_receiptToPrint = 0;
     if (receipt > 0)
-        runCommand(QStringLiteral("PrintRep503Voucher"),
-                   QStringLiteral("%1|%2|%3|0").arg(m_state.voucherCount).arg(receipt).arg(printContract()));
+        printSavedReceipt(receipt);
+}
+
+void TEditNormalInvoiceForm::printSavedReceipt(int receipt)
+{
+    runCommand(QStringLiteral("PrintRep503Voucher"),
+               QStringLiteral("%1|%2|%3|0").arg(m_state.voucherCount).arg(receipt).arg(printContract()));
 }
 
 void TEditNormalInvoiceForm::headerAfterCancel()
@@ -1498,6 +1504,7 @@ void TEditNormalInvoiceForm::Print()
                                                                    .arg(m_frame.billType)
                                                                    .arg(m_state.storedHeader.billId));
     m_state.voucherCount = count;
+    m_printedVoucherCount = count;
     if (m_state.storedHeader.receiptId >= 1)
         runCommand(QStringLiteral("PrintRep503Voucher"),
                    QStringLiteral("%1|%2|%3|0").arg(count).arg(m_state.storedHeader.receiptId).arg(printContract()));

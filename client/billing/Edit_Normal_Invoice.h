@@ -181,6 +181,9 @@ protected:
     virtual void printInvoice(int voucherCount);
     // The contract the receipts print with (0 for none).
     virtual int printContract() const { return 0; }
+    // The receipt of the collecting voucher a save wrote, printed once with
+    // the invoice's voucher count and printContract().
+    virtual void printSavedReceipt(int receipt);
 
     // A caption and a box of the footer.
     TvelLabel *captionLabel(QWidget *parent, const char *name, const char *english, const char *arabic) const;
@@ -195,6 +198,8 @@ protected:
 
     // The row of the lines grid, for a kind's panel beside it.
     class QHBoxLayout *GridRow = nullptr;
+    // The toolbar's row, for a kind's buttons (before Exit).
+    class QHBoxLayout *ToolBar = nullptr;
     InvoiceEditorFrame m_frame;
 
     void buildToolbar(class QBoxLayout *layout);
@@ -266,6 +271,7 @@ protected:
     int m_savedBillId = 0; // the number the last save answered
     int m_savedRowId = 0; // the line the last line save answered
     int m_receiptToPrint = 0;
+    int m_printedVoucherCount = 0; // the voucher count the Print button last took
     bool m_inFieldChange = false;
     bool m_opening = false;
     bool m_reopening = false;

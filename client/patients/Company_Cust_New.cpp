@@ -60,9 +60,12 @@ TCompanyCustNewForm::TCompanyCustNewForm(int contractId, int classId, QWidget *p
         StartNewPatientNumbers(*m_file, ds);
         m_savedCard.clear();
     };
-    // One name: the Arabic one, copied into the English one always.
+    // One name: the Arabic one, copied into the English one; a saved
+    // patient's English name, which the form does not show, is kept.
     m_file->BeforeChecks = [this] {
-        m_file->field("Cust_name_e").SetAsString(m_file->field("Cust_name").AsString());
+        Field &english = m_file->field("Cust_name_e");
+        if (!m_existing || english.AsString().trimmed().isEmpty())
+            english.SetAsString(m_file->field("Cust_name").AsString());
     };
     m_file->AfterChecks = [this] { checkCard(); };
     m_file->SaveOnServer = [this](const patients::PatientRecord &record, patients::FileNumbering) {
@@ -133,25 +136,52 @@ ClientDataSet &TCompanyCustNewForm::db() const { return m_file->db(); }
 
 qint64 TCompanyCustNewForm::SavedCustId() const { return m_file->SavedCustId(); }
 
+void TCompanyCustNewForm::prepare()
+{
+    const QString contract = QStringLiteral("Contract_id = ") + QString::number(m_contractId);
+    lbContract->setCaption_a(
+        RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("Contract_name_a"), contract).toString());
+    lbContract->setCaption_e(
+        RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("Contract_name_e"), contract).toString());
+    const QString cls = contract + QStringLiteral(" And Class_id = ") + QString::number(m_classId);
+    lbClass->setCaption_a(RemoteDLookup(QStringLiteral("Contract_Classes"), QStringLiteral("name_a"), cls).toString());
+    lbClass->setCaption_e(RemoteDLookup(QStringLiteral("Contract_Classes"), QStringLiteral("name_e"), cls).toString());
+    xContract_Card->clear();
+    FillDropListFromProvider(*xFile_type, QString::fromLatin1(fileTypeSql), QStringLiteral("Item_id"),
+                             QStringLiteral("NameE"), QStringLiteral("NameA"));
+    m_file->FillLists();
+    CheckOpen(screenKey);
+}
+
 bool TCompanyCustNewForm::Open()
 {
     try {
-        const QString contract = QStringLiteral("Contract_id = ") + QString::number(m_contractId);
-        lbContract->setCaption_a(
-            RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("Contract_name_a"), contract).toString());
-        lbContract->setCaption_e(
-            RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("Contract_name_e"), contract).toString());
-        const QString cls = contract + QStringLiteral(" And Class_id = ") + QString::number(m_classId);
-        lbClass->setCaption_a(RemoteDLookup(QStringLiteral("Contract_Classes"), QStringLiteral("name_a"), cls).toString());
-        lbClass->setCaption_e(RemoteDLookup(QStringLiteral("Contract_Classes"), QStringLiteral("name_e"), cls).toString());
-        xContract_Card->clear();
-        FillDropListFromProvider(*xFile_type, QString::fromLatin1(fileTypeSql), QStringLiteral("Item_id"),
-                                 QStringLiteral("NameE"), QStringLiteral("NameA"));
-        m_file->FillLists();
-        CheckOpen(screenKey);
+        prepare();
         if (!m_file->OpenPatient(0))
             return false;
         db().Append();
+    } catch (const SilentAbort &) {
+        return false;
+    } catch (const std::exception &e) {
+        ShowError(QStringLiteral("TCompanyCustNewForm: ") + QString::fromStdString(e.what()));
+        return false;
+    }
+    return true;
+}
+
+bool TCompanyCustNewForm::OpenPatient(qint64 custId)
+{
+    try {
+        prepare();
+        if (!m_file->OpenPatient(custId) || db().IsEmpty())
+            return false;
+        m_existing = true;
+        const QString link = QStringLiteral("(Cust_id=%1) And (Contract_id=%2)").arg(custId).arg(m_contractId);
+        if (RemoteDCount(QStringLiteral("Customer_Contracts"), link) > 0)
+            m_savedCard = RemoteDLookup(QStringLiteral("Customer_Contracts"), QStringLiteral("Contract_Card_id"), link)
+                              .toString()
+                              .trimmed();
+        xContract_Card->setText(m_savedCard);
     } catch (const SilentAbort &) {
         return false;
     } catch (const std::exception &e) {
@@ -187,6 +217,17 @@ void TCompanyCustNewForm::CancelPatient()
 }
 
 void TCompanyCustNewForm::ClosePatient() { m_file->CloseNewPatientForm(*this); }
+
+bool EditCompanyCust(int contractId, int classId, qint64 custId)
+{
+    if (contractId == 0 || classId == 0 || custId <= 0)
+        return false;
+    TCompanyCustNewForm form(contractId, classId, QApplication::activeWindow());
+    if (!form.OpenPatient(custId))
+        return false;
+    form.exec();
+    return form.SavedCustId() > 0;
+}
 
 bool NewCompanyCust(int contractId, int classId, qint64 &custId, QString &card)
 {

@@ -7,7 +7,10 @@
 // new-patient form without age and class. Save (F12) saves and closes,
 // Close (Enter) saves a pending patient and closes, Cancel (Esc) drops the
 // edit and puts the last saved card back. Right Open of Company_Cust_New
-// guards it.
+// guards it. The same form opens on a patient of the contract already saved
+// (the company periodic invoice's "Edit patient record"): his row and his
+// card under the contract, saved back the same way; his English name stays
+// his own unless it is blank.
 #pragma once
 
 #include <QDialog>
@@ -32,6 +35,9 @@ public:
     // Checks the right, fills the lists and starts the new patient's row;
     // false when it could not (the reason was shown).
     bool Open();
+    // As Open, on the saved patient `custId` with his card under the
+    // contract; false when he cannot be read (the reason was shown).
+    bool OpenPatient(qint64 custId);
 
     PatientFile &file() const { return *m_file; }
     ClientDataSet &db() const;
@@ -51,15 +57,22 @@ public:
     TvelEdit *xContract_Card = nullptr;
 
 private:
+    // The names, the lists and the right, before the row is read.
+    void prepare();
     void checkCard();
 
     int m_contractId;
     int m_classId;
     std::unique_ptr<PatientFile> m_file;
     QString m_savedCard;
+    bool m_existing = false;
 };
 
 // Shows the form for the contract and class; nothing when either is 0.
 // Answers whether it was shown; custId and card then hold the patient saved
 // in it and his card (0 and empty when none).
 bool NewCompanyCust(int contractId, int classId, qint64 &custId, QString &card);
+// Shows the form on the saved patient `custId` of the contract and class;
+// nothing when any of the three is 0. Answers whether the patient was saved
+// in it.
+bool EditCompanyCust(int contractId, int classId, qint64 custId);

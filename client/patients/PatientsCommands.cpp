@@ -87,6 +87,12 @@ void registerCompanyPatients()
             return QString();
         return QString::number(cust) + QLatin1Char('|') + card;
     });
+    // "contract|class|Cust_id" -> "1" when the patient was saved in the form, else the empty text.
+    RegisterQueryCommand(QStringLiteral("EditCompanyCust"), [](const QString &arg) {
+        return EditCompanyCust(CommandIntArgument(arg, 0), CommandIntArgument(arg, 1), CommandIntArgument(arg, 2))
+                   ? QStringLiteral("1")
+                   : QString();
+    });
     // "contract|class|single (1 or 0)" -> "Cust_id|card"; nothing shown: the empty text.
     RegisterQueryCommand(QStringLiteral("AddCompanyCust"), [](const QString &arg) {
         qint64 cust = 0;

@@ -26,7 +26,7 @@ const QStringList KnownCommands = QStringList{
     "ShowListClinic", "ShowListDoctors", "ShowListProcA", "ShowListProcB", "ShowListFileTypes", "ShowListIC",
     "ShowListNational", "ShowCustList", "ShowListTechnical", "ShowListCreditCard", "ShowListCompany",
     "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowPatHistoryFor", "ShowDiagnosisCodes",
-    "ListDiagnosisCode", "NewCompanyCust", "AddCompanyCust", "SelectCompanyContract", "SelectContractedPatient",
+    "ListDiagnosisCode", "NewCompanyCust", "EditCompanyCust", "AddCompanyCust", "SelectCompanyContract", "SelectContractedPatient",
     "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
     "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowReservationsDayForDoctor", "ShowFollowupToday", "ShowFollowupTodayForDoctor",

@@ -2,9 +2,11 @@
 // loopback: contract 3's class with a visit bear of 50, a service of group 5
 // and a consultation of group 1, one contracted patient; lines saved with
 // their sessions and the visit's complement, a one-session line completed,
-// lines deleted with their sessions only when the rules allow, the rights of
-// its screen key, the open procedure by name, and screenshots in both
-// languages.
+// lines deleted with their sessions only when the rules allow, a saved
+// receipt printed twice (without and with the contract), "Edit patient
+// record" saving the invoice's patient in the company patient form, the
+// rights of its screen key, the open procedure by name, and screenshots in
+// both languages.
 #include "CompanyInvoiceOnServer.h"
 
 #include "client/billing/BillingCommands.h"
@@ -14,15 +16,20 @@
 #include "client/billing/Edit_Normal_PeriodicProcsSessions.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/ScreenHost.h"
+#include "client/patients/Company_Cust_New.h"
+#include "client/patients/PatientFile.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TveldbEdit.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/TveldbSpeedButton.h"
 
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -227,6 +234,82 @@ TEST_F(InsurPeriodicInvoice, ALineGoesWithItsSessionsOnlyWhenTheRulesAllow)
     EXPECT_EQ(messages.count(), asked);
     EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = 961")), 1);
     EXPECT_EQ(sessions(QStringLiteral("Proc_id = 961")), 1);
+}
+
+// The receipt of a first payment: with the invoice's voucher count and no
+// contract, then with the count Print took last and the contract.
+TEST_F(InsurPeriodicInvoice, ASavedReceiptIsPrintedTwice)
+{
+    TEditInsurPeriodicInvoice *form = openPeriodic();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(enterPeriodic(*form, Physio, 1));
+    const int bill = form->State().storedHeader.billId;
+    calls.clear();
+    QTest::keyClick(form, Qt::Key_F10); // no receipt yet: the invoice's print, 0 vouchers
+    EXPECT_EQ(calls, QStringList{QStringLiteral("PrintRep503Company 0|%1|3|0").arg(bill)});
+    calls.clear();
+    form->xAmount->setFocus();
+    form->xAmount->selectAll();
+    QTest::keyClicks(form->xAmount, QStringLiteral("50"));
+    QTest::keyClick(form, Qt::Key_F12);
+    ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    ASSERT_EQ(count(QStringLiteral("Vouchers"), QStringLiteral("Trans_type = 0")), 1);
+    const int receipt = value(QStringLiteral("Select Trans_id From Vouchers Where Trans_type = 0")).toInt();
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("PrintRep503Voucher 1|%1|0|0").arg(receipt),
+                                  QStringLiteral("PrintRep503Voucher 0|%1|3|0").arg(receipt)}));
+    // Print now takes the count of one voucher and prints the receipt once.
+    calls.clear();
+    QTest::keyClick(form, Qt::Key_F10);
+    EXPECT_EQ(calls, QStringList{QStringLiteral("PrintRep503Voucher 1|%1|3|0").arg(receipt)});
+}
+
+// "Edit patient record" opens the invoice's patient in the company patient
+// form of its contract and class; what is saved there is his row, his card
+// stays, and the editor shows him again.
+TEST_F(InsurPeriodicInvoice, EditPatientRecordSavesTheInvoicesPatient)
+{
+    RegisterQueryCommand(QStringLiteral("EditCompanyCust"), [](const QString &a) {
+        return EditCompanyCust(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2))
+                   ? QStringLiteral("1")
+                   : QString();
+    });
+    TEditInsurPeriodicInvoice *form = openPeriodic();
+    ASSERT_TRUE(form);
+    ASSERT_NO_FATAL_FAILURE(enterPeriodic(*form, Physio, 1));
+    ASSERT_TRUE(form->btnEditPatient->isEnabled());
+    EXPECT_EQ(form->btnEditPatient->Caption_e(), QStringLiteral("Edit patient record"));
+    QString shownCard;
+    {
+        ModalAnswer<TCompanyCustNewForm> answer([&](TCompanyCustNewForm &f) {
+            shownCard = f.xContract_Card->text();
+            QLineEdit *name = f.file().xCust_name;
+            name->setFocus();
+            name->selectAll();
+            QTest::keyClicks(name, QStringLiteral("Mona Salem"));
+            QTest::keyClick(&f, Qt::Key_F12);
+        });
+        QTest::mouseClick(form->btnEditPatient, Qt::LeftButton);
+        ASSERT_EQ(answer.count(), 1);
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    EXPECT_EQ(shownCard, QStringLiteral("M-55"));
+    EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 1003")).toString(),
+              QStringLiteral("Mona Salem"));
+    EXPECT_EQ(value(QStringLiteral("Select Cust_name_e From Customers Where Cust_id = 1003")).toString(),
+              QStringLiteral("Mona")) << "the English name the form does not show stays";
+    EXPECT_EQ(count(QStringLiteral("Customers")), 3) << "no new patient";
+    EXPECT_EQ(value(QStringLiteral("Select Contract_Card_id From Customer_Contracts Where Cust_id = 1003 And "
+                                   "Contract_id = 3"))
+                  .toString(),
+              QStringLiteral("M-55"));
+    EXPECT_EQ(form->ContractInfo().Cust_name, QStringLiteral("Mona Salem")) << "read again";
+
+    // Without the Open right of its screen key the button refuses.
+    UserPrivileges.append({QStringLiteral("Edit_InsurPeriodic_Invoice"), {}, {}, false, true, true, true});
+    ModalAnswer<TCompanyCustNewForm> none([](TCompanyCustNewForm &f) { f.reject(); });
+    QTest::mouseClick(form->btnEditPatient, Qt::LeftButton);
+    EXPECT_EQ(none.count(), 0);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
 }
 
 TEST_F(InsurPeriodicInvoice, LinesNeedTheEditRightOfItsScreenKey)
