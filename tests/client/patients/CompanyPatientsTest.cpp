@@ -1,7 +1,9 @@
 // The company patients against the real server: the pickers' and the
 // filter's conditions as tables (typed names quoted, numbers parsed, the
 // search parts joined so the query still runs); a new company patient saved
-// with his link under the next number, a card the contract holds refused; the
+// with his link under the next number, a card the contract holds refused; a
+// saved patient opened in the same form with his card and saved back (his
+// English name kept, another's card refused), in both languages; the
 // link dialog's refusals; the contracted-patient picker making an ended
 // contract inactive and leaving it out of its box, searching, refusing to
 // unlink a patient with an invoice under the contract; the four procedures
@@ -274,6 +276,58 @@ TEST_F(CompanyPatients, TheProceduresRunByNameAnswerTheirChoice)
 } // namespace
 
 namespace {
+
+TEST_F(CompanyPatients, ASavedPatientIsEditedInTheCompanyPatientForm)
+{
+    ToolkitStart::run();
+    run(QStringLiteral("Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) "
+                       "Values (523, 3, 1, 'S-1')"));
+    for (const bool arabic : {true, false}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        // His card: S-1 first, then what the first pass saved.
+        const QString card = arabic ? QStringLiteral("S-1") : QStringLiteral("S-2");
+        TCompanyCustNewForm form(3, 1);
+        ASSERT_TRUE(form.OpenPatient(523));
+        form.show();
+        EXPECT_EQ(form.db().State(), DataSetState::Browse);
+        EXPECT_EQ(form.db().FieldByName(QStringLiteral("Cust_id")).AsCurrency(), Currency(523));
+        EXPECT_EQ(form.file().xCust_name->text(), QStringLiteral("سالم عمر"));
+        EXPECT_EQ(form.xContract_Card->text(), card);
+        shoot(form, "company-cust-edit", arabic);
+
+        // Another patient's card: message 9, nothing saved.
+        form.xContract_Card->setFocus();
+        form.xContract_Card->selectAll();
+        QTest::keyClicks(form.xContract_Card, QStringLiteral("card-520"));
+        ASSERT_EQ(form.db().State(), DataSetState::Edit);
+        messages.clear();
+        QTest::keyClick(form.xContract_Card, Qt::Key_F12);
+        EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("رقم البطاقة الطبية مكرر.")
+                                              : QStringLiteral("Duplicated medical card no."));
+        EXPECT_EQ(linkOf(523), QStringLiteral("3/1/") + card);
+
+        // A new phone and card saved back on his row and link.
+        form.xContract_Card->selectAll();
+        QTest::keyClicks(form.xContract_Card, arabic ? QStringLiteral("S-2") : QStringLiteral("S-3"));
+        form.file().xPhone->setFocus();
+        form.file().xPhone->selectAll();
+        QTest::keyClicks(form.file().xPhone, QStringLiteral("0559"));
+        messages.clear();
+        QTest::keyClick(form.file().xPhone, Qt::Key_F12);
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        EXPECT_EQ(form.result(), QDialog::Accepted);
+        EXPECT_EQ(form.SavedCustId(), 523);
+        EXPECT_EQ(linkOf(523), arabic ? QStringLiteral("3/1/S-2") : QStringLiteral("3/1/S-3"));
+        EXPECT_EQ(value(QStringLiteral("Select Phone From Customers Where Cust_id = 523")).toString(), QStringLiteral("0559"));
+        EXPECT_EQ(value(QStringLiteral("Select Cust_name_e From Customers Where Cust_id = 523")).toString(),
+                  QStringLiteral("Salem O'Neil"));
+    }
+    Vel::SetAppRightToLeft(false);
+    EXPECT_EQ(patients(), 2) << "no patient added";
+    EXPECT_FALSE(EditCompanyCust(3, 1, 0));
+    EXPECT_FALSE(EditCompanyCust(0, 1, 523));
+}
 
 TEST_F(CompanyPatients, ScreenshotsInBothLanguages)
 {
