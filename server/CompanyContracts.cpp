@@ -73,11 +73,13 @@ int CompanyContracts::SaveContract(int oldId, ContractRow row, bool addServiceCo
     int saved = 0;
     inTransaction([&] {
         const bool isNew = oldId < 1;
-        switch (patients::CheckContractDates(row.dateStart, row.dateEnd)) {
+        switch (patients::CheckContractDates(row.dateStart, row.dateEnd, row.dateContract, row.dateStop)) {
         case patients::ContractDatesFault::Missing:
             refuse(DatesMissingText());
         case patients::ContractDatesFault::EndNotAfterStart:
             refuse(EndBeforeStartText());
+        case patients::ContractDatesFault::NotADay:
+            refuse(NotADayText());
         case patients::ContractDatesFault::None:
             break;
         }

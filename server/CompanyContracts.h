@@ -81,6 +81,7 @@ public:
     // The refusals the screens show in the interface language.
     static QString NamesText() { return QStringLiteral("Please enter Arabic or English name."); }
     static QString DatesMissingText() { return QStringLiteral("You must enter the start and end dates of contract."); }
+    static QString NotADayText() { return QStringLiteral("A date of the contract is no day of the calendar."); }
     static QString EndBeforeStartText()
     {
         return QStringLiteral("Incorrect \"end date\". It must be greater than \"start date\".");

@@ -5,6 +5,9 @@
 #include "domain/billing/InvoiceDebit.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/WriteTransaction.h"
+#include "platform/base/RealDates.h"
+#include "server/ServerCalendar.h"
+#include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/VelDates.h"
 
 namespace {
@@ -40,10 +43,18 @@ std::pair<Currency, Currency> Ledgers::NetBalance(Currency debits, Currency cred
 
 std::pair<int, int> Ledgers::LedgerMonth(int intDate)
 {
-    const QDate d = Vel::IntDateToQDate(intDate);
-    if (!d.isValid())
+    if (!dates::IsRealIntDate(intDate))
         return {NoDateYear, NoDateMonth};
-    return {d.year(), d.month()};
+    return {Vel::IntDateYear(intDate), Vel::IntDateMonth(intDate)};
+}
+
+qint64 Ledgers::MonthOrder(int year, int month)
+{
+    const int first = Vel::MakeIntDate(year, month, 1);
+    if (Vel::IsHijriIntDate(first))
+        return Vel::DayNumberOf(first, 0) * 2 + 1;
+    const QDate day(year, month, 1);
+    return day.isValid() ? day.toJulianDay() * 2 : 0;
 }
 
 template <typename F>
@@ -87,7 +98,7 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
                                     bool floor)
 {
     const auto [year, month] = LedgerMonth(intDate);
-    const int key = year * 100 + month;
+    const qint64 order = MonthOrder(year, month);
     const QString table = cash ? QStringLiteral("Cash_ledger") : QStringLiteral("Cust_ledger");
     const QString owner = cash ? QStringLiteral("(1=1)") : QStringLiteral("(Cust_id = ?)");
     // The patient marker stands first in selects and inserts, after the four
@@ -101,27 +112,29 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
         return r;
     };
 
-    const sql::SqlResult before =
-        run("Select Top 1 End_debits, End_credits From " + table + " Where " + owner +
-                " And (Year_id * 100 + Month_id < ?) Order By Year_id Desc, Month_id Desc",
-            {key});
-    const Currency brought =
-        before.rows.isEmpty() ? Currency() : money(before.rows[0].value(0)) - money(before.rows[0].value(1));
+    // Months of both calendars stand in the order of their first days, so
+    // the rows are read whole and ordered here.
+    const QVector<MonthRow> months = readMonths(run(
+        "Select Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+        "End_credits From " + table + " Where " + owner,
+        {}));
+    const MonthRow *current = nullptr;
+    const MonthRow *before = nullptr;
+    for (const MonthRow &m : months) {
+        if (m.year == year && m.month == month)
+            current = &m;
+        else if (m.order < order && (!before || m.order > before->order))
+            before = &m;
+    }
+    const Currency brought = before ? before->endD - before->endC : Currency();
     Currency startD = brought >= Currency() ? brought : Currency();
     Currency startC = brought >= Currency() ? Currency() : -brought;
     Currency transD, transC;
-
-    const sql::SqlResult current =
-        run("Select Start_debits, Start_credits, Trans_debits, Trans_credits From " + table + " Where " + owner +
-                " And (Year_id = ?) And (Month_id = ?)",
-            {year, month});
-    const bool exists = !current.rows.isEmpty();
-    if (exists) {
-        const auto &row = current.rows[0];
-        startD = money(row.value(0));
-        startC = money(row.value(1));
-        transD = money(row.value(2));
-        transC = money(row.value(3));
+    if (current) {
+        startD = current->startD;
+        startC = current->startC;
+        transD = current->transD;
+        transC = current->transC;
     }
     transD += debits;
     transC += credits;
@@ -129,7 +142,7 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
     if (cash && floor && endD < endC)
         return Outcome::Refused;
 
-    if (exists) {
+    if (current) {
         run("Update " + table + " Set Trans_debits = ?, Trans_credits = ?, End_debits = ?, End_credits = ? Where " +
                 owner + " And (Year_id = ?) And (Month_id = ?)",
             {bound(transD), bound(transC), bound(endD), bound(endC), year, month}, 4);
@@ -142,28 +155,63 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
             {year, month, bound(startD), bound(startC), bound(transD), bound(transC), bound(endD), bound(endC)});
     }
 
-    const sql::SqlResult later =
-        run("Select Year_id, Month_id, Start_debits, Start_credits, End_debits, End_credits From " + table +
-                " Where " + owner + " And (Year_id * 100 + Month_id > ?)",
-            {key});
-    for (const auto &row : later.rows) {
-        const auto [sD, sC] = NetBalance(money(row.value(2)) + debits, money(row.value(3)) + credits);
-        const auto [eD, eC] = NetBalance(money(row.value(4)) + debits, money(row.value(5)) + credits);
+    for (const MonthRow &m : months) {
+        if (m.order <= order || (m.year == year && m.month == month))
+            continue;
+        const auto [sD, sC] = NetBalance(m.startD + debits, m.startC + credits);
+        const auto [eD, eC] = NetBalance(m.endD + debits, m.endC + credits);
         run("Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where " +
                 owner + " And (Year_id = ?) And (Month_id = ?)",
-            {bound(sD), bound(sC), bound(eD), bound(eC), row.value(0), row.value(1)}, 4);
+            {bound(sD), bound(sC), bound(eD), bound(eC), m.year, m.month}, 4);
     }
     return Outcome::Posted;
 }
 
+QVector<Ledgers::MonthRow> Ledgers::readMonths(const sql::SqlResult &r)
+{
+    QVector<MonthRow> months;
+    months.reserve(r.rows.size());
+    for (const auto &row : r.rows) {
+        MonthRow m;
+        m.year = row.value(0).toInt();
+        m.month = row.value(1).toInt();
+        m.order = MonthOrder(m.year, m.month);
+        m.startD = money(row.value(2));
+        m.startC = money(row.value(3));
+        m.transD = money(row.value(4));
+        m.transC = money(row.value(5));
+        m.endD = money(row.value(6));
+        m.endC = money(row.value(7));
+        months.push_back(m);
+    }
+    return months;
+}
+
+Currency Ledgers::latestBalance(const QString &table, const QString &owner, const QVariantList &params,
+                                Currency *debits, Currency *credits)
+{
+    const sql::SqlResult r = m_conn.execute(
+        "Select Year_id, Month_id, 0, 0, 0, 0, End_debits, End_credits From " + table + " Where " + owner, params);
+    if (!r.ok)
+        WriteTransaction::fail(r.error);
+    const MonthRow *latest = nullptr;
+    const QVector<MonthRow> months = readMonths(r);
+    for (const MonthRow &m : months)
+        if (!latest || m.order > latest->order)
+            latest = &m;
+    const Currency d = latest ? latest->endD : Currency();
+    const Currency c = latest ? latest->endC : Currency();
+    if (debits)
+        *debits = d;
+    if (credits)
+        *credits = c;
+    return d - c;
+}
+
 void Ledgers::refreshTotals(qint64 custId)
 {
-    const sql::SqlResult latest = RUN(
-        QStringLiteral("Select Top 1 End_debits, End_credits From Cust_ledger Where (Cust_id = ?) "
-                       "Order By Year_id Desc, Month_id Desc"),
-        custId);
-    const Currency d = latest.rows.isEmpty() ? Currency() : money(latest.rows[0].value(0));
-    const Currency c = latest.rows.isEmpty() ? Currency() : money(latest.rows[0].value(1));
+    Currency d, c;
+    latestBalance(QStringLiteral("Cust_ledger"), QStringLiteral("(Cust_id = ?)"), {custId}, &d, &c);
     RUN(QStringLiteral("Update Customers Set Debits = ?, Credits = ? Where Cust_id = ?"), bound(d), bound(c), custId);
 }
 
@@ -348,28 +396,39 @@ Currency Ledgers::CustBalancef(qint64 custId, int date)
 
 Currency Ledgers::CashAmount()
 {
-    return query([&] {
-        const sql::SqlResult r = RUN(QStringLiteral(
-            "Select Top 1 End_debits, End_credits From Cash_ledger Order By Year_id Desc, Month_id Desc"));
-        return r.rows.isEmpty() ? Currency() : money(r.rows[0].value(0)) - money(r.rows[0].value(1));
-    });
+    return query([&] { return latestBalance(QStringLiteral("Cash_ledger"), QStringLiteral("(1=1)"), {}); });
 }
 
-Currency Ledgers::CashAmountDate(int date)
+Currency Ledgers::CashAmountDate(int date, int adjust)
 {
     return query([&] {
-        const QString base = QStringLiteral("From Vouchers Where (Trans_date <= ?) And (Pay_method = 0) And (Deleted = 0)");
-        const Currency in = sumColumn(RUN("Select Credits " + base + " And (Trans_type In (0, 3))", date));
-        const Currency out = sumColumn(RUN("Select Debits " + base + " And (Trans_type In (1, 4))", date));
-        return in - out;
+        const int day = Vel::GregorianDayOf(date, adjust);
+        servercalendar::Condition upTo{QStringLiteral("(Trans_date <= ?)"), {date}};
+        if (day != 0)
+            upTo = servercalendar::RealDayCondition(m_conn, QStringLiteral("Vouchers"), QStringLiteral("Trans_date"),
+                                                    day, true);
+        const QString base = "From Vouchers Where " + upTo.where + " And (Pay_method = 0) And (Deleted = 0)";
+        const auto sum = [&](const QString &tsql) {
+            sql::SqlResult r = m_conn.execute(tsql, upTo.params);
+            if (!r.ok)
+                WriteTransaction::fail(r.error);
+            return sumColumn(r);
+        };
+        return sum("Select Credits " + base + " And (Trans_type In (0, 3))") -
+               sum("Select Debits " + base + " And (Trans_type In (1, 4))");
     });
 }
 
-bool Ledgers::CheckReservations(int todayIntDate)
+bool Ledgers::CheckReservations(int gregorianToday)
 {
     return inTransaction([&] {
-        RUN(QStringLiteral("Update Reservations Set Status_id = 3 Where (Trans_date < ?) And (Status_id = 1)"),
-            todayIntDate);
+        const servercalendar::Condition past = servercalendar::RealDayCondition(
+            m_conn, QStringLiteral("Reservations"), QStringLiteral("Trans_date"), gregorianToday, false);
+        const sql::SqlResult r =
+            m_conn.execute("Update Reservations Set Status_id = 3 Where " + past.where + " And (Status_id = 1)",
+                           past.params);
+        if (!r.ok)
+            WriteTransaction::fail(r.error);
         return Outcome::Posted;
     });
 }

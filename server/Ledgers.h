@@ -11,10 +11,13 @@
 #include "platform/base/Currency.h"
 
 #include <QString>
+#include <QVariant>
+#include <QVector>
 #include <functional>
 
 namespace sql {
 class SqlConnection;
+struct SqlResult;
 }
 
 class Ledgers
@@ -45,14 +48,18 @@ public:
     Currency CustBalancef(qint64 custId, int date);
     // Cash at the end of the latest ledger month.
     Currency CashAmount();
-    // Cash at the end of `date` from cash vouchers that are not deleted.
-    Currency CashAmountDate(int date);
+    // Cash at the end of the real day `date` names (a Hijri date read with
+    // `adjust`) from cash vouchers that are not deleted, each voucher's date
+    // read with its own iAdjust: Gregorian vouchers from before a switch to
+    // Hijri count by the days they are.
+    Currency CashAmountDate(int date, int adjust = 0);
     // Reverses the voucher's postings and marks it deleted; a voucher that is
     // missing or already deleted is refused (voucherMissing()) and nothing changes.
     bool DeleteVoucher(int transType, int transId);
     bool voucherMissing() const { return m_voucherMissing; }
-    // Past reservations still reserved become missed.
-    bool CheckReservations(int todayIntDate);
+    // Reservations still reserved whose day (read with each row's iAdjust)
+    // is before the real day `gregorianToday` become missed.
+    bool CheckReservations(int gregorianToday);
     bool CompanyExpired(int companyId, int todayIntDate);
     Currency GetCustTotalCostLedger(qint64 custId, int fromDate, int toDate, int state);
     Currency GetComapanyTotalCostLedger(int companyId, int year);
@@ -68,12 +75,28 @@ public:
 
     // (debit, credit) of D - C with at most one side non-zero.
     static std::pair<Currency, Currency> NetBalance(Currency debits, Currency credits);
-    // Year and month a transaction's Integer date posts to; a date that is
-    // not a Gregorian day falls in December 1899.
+    // Year and month a transaction's Integer date posts to: the month of its
+    // own calendar (a Hijri date to its Hijri month, Year_id 1448, Month_id 7
+    // for Rajab 1448); a date that names no real day falls in December 1899.
     static std::pair<int, int> LedgerMonth(int intDate);
+    // The order of ledger months of both calendars: by their first days (a
+    // Hijri month's first day without adjustment), a Gregorian month before
+    // a Hijri month that starts the same day. "Earlier" and "later" months,
+    // and a ledger's latest month, go by it.
+    static qint64 MonthOrder(int year, int month);
 
 private:
     enum class Outcome { Posted, Refused };
+    struct MonthRow {
+        int year = 0, month = 0;
+        qint64 order = 0;
+        Currency startD, startC, transD, transC, endD, endC;
+    };
+    static QVector<MonthRow> readMonths(const sql::SqlResult &r);
+    // End balance (debits - credits) of the latest month of the rows of
+    // `table` that match `owner`; 0 when there are none.
+    Currency latestBalance(const QString &table, const QString &owner, const QVariantList &params,
+                           Currency *debits = nullptr, Currency *credits = nullptr);
 
     template <typename F>
     bool inTransaction(F &&body);

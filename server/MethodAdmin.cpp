@@ -9,6 +9,7 @@
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/PasswordField.h"
+#include "server/ServerCalendar.h"
 #include "toolkit/core/TraceLog.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelDates.h"
@@ -23,13 +24,9 @@ using remote::ValueType;
 
 namespace {
 
-QMutex clockMutex;
-std::function<QDateTime()> serverClock;
-
 QDateTime now()
 {
-    QMutexLocker lock(&clockMutex);
-    return serverClock ? serverClock() : QDateTime::currentDateTime();
+    return servercalendar::Now();
 }
 
 // The items every session's provider list starts with; none is in service
@@ -109,8 +106,7 @@ TMethodAdmin::~TMethodAdmin() = default;
 
 void TMethodAdmin::SetClock(std::function<QDateTime()> clock)
 {
-    QMutexLocker lock(&clockMutex);
-    serverClock = std::move(clock);
+    servercalendar::SetClock(std::move(clock));
 }
 
 int TMethodAdmin::IntDateOf(const QDateTime &moment)

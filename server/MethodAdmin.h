@@ -42,7 +42,8 @@ public:
 
     // Adds the class "TMethodAdmin" with its methods to the registry.
     static void Publish(remote::ServerClassRegistry &registry);
-    // The server's clock, for GetServerDateAndTime (tests fix it).
+    // The server's clock, for GetServerDateAndTime and every check of today
+    // (tests fix it; servercalendar::SetClock).
     static void SetClock(std::function<QDateTime()> clock);
 
     // The Integer date and Integer time of a moment.

@@ -8,6 +8,7 @@
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "server/Ledgers.h"
+#include "server/ServerCalendar.h"
 #include "server/UserRights.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
@@ -143,23 +144,26 @@ void TMethodAdmin::CashAmount(Call &call)
 
 void TMethodAdmin::CashAmountDate(Call &call)
 {
-    onLedgers(call, QStringLiteral("CashAmountDate"), QVariant::fromValue(Currency()), [&](Ledgers &l, sql::SqlConnection &) {
-        return QVariant::fromValue(l.CashAmountDate(int(call.argInt(0))));
-    });
+    onLedgers(call, QStringLiteral("CashAmountDate"), QVariant::fromValue(Currency()),
+              [&](Ledgers &l, sql::SqlConnection &db) {
+                  // The client asks with a date of the working calendar as it stands.
+                  const int adjust = servercalendar::ReadWorkingCalendar(db).iHijriAdjust;
+                  return QVariant::fromValue(l.CashAmountDate(int(call.argInt(0)), adjust));
+              });
 }
 
 void TMethodAdmin::CheckReservations(Call &call)
 {
     onLedgers(call, QStringLiteral("CheckReservations"), QVariant(), [&](Ledgers &l, sql::SqlConnection &) {
-        l.CheckReservations(Vel::QDateToIntDate(QDate::currentDate()));
+        l.CheckReservations(Vel::QDateToIntDate(servercalendar::Now().date()));
         return QVariant();
     });
 }
 
 void TMethodAdmin::CompanyExpired(Call &call)
 {
-    onLedgers(call, QStringLiteral("CompanyExpired"), false, [&](Ledgers &l, sql::SqlConnection &) {
-        return l.CompanyExpired(int(call.argInt(0)), Vel::QDateToIntDate(QDate::currentDate()));
+    onLedgers(call, QStringLiteral("CompanyExpired"), false, [&](Ledgers &l, sql::SqlConnection &db) {
+        return l.CompanyExpired(int(call.argInt(0)), servercalendar::Today(db));
     });
 }
 

@@ -7,10 +7,12 @@
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/finance/VoucherRules.h"
+#include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/CompanyVisit.h"
 #include "server/Ledgers.h"
 #include "server/UserRights.h"
+#include "server/ServerCalendar.h"
 #include "server/WriteTransaction.h"
 
 #include <QHash>
@@ -36,6 +38,13 @@ struct Refused {
 [[noreturn]] void refuse(MoneyRefusal code, const QString &message = {})
 {
     throw Refused{code, message};
+}
+
+// A stored time is a time of day (hour 0 to 23, minute 0 to 59).
+void requireTimeOfDay(int time)
+{
+    if (!dates::IsRealIntTime(time))
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("The time %1 is no time of day.").arg(time));
 }
 
 Currency money(const QVariant &cell)
@@ -209,7 +218,7 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     WorkingCalendar calendar;
     calendar.UseHijri = data.UseHijri;
     calendar.iHijriAdjust = data.iHijriAdjust;
-    s.today = TodayIntDate(calendar);
+    s.today = TodayIntDate(calendar, servercalendar::Now().date());
     return s;
 }
 
@@ -394,6 +403,10 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         refuse(MoneyRefusal::RecordChanged);
     if (!stored.exists && !finance::IsValidIntDate(h.billDate))
         refuse(MoneyRefusal::IncorrectDate);
+    if (!stored.exists)
+        requireTimeOfDay(h.billTime);
+    if (h.followupDate != 0 && !finance::IsValidIntDate(h.followupDate))
+        refuse(MoneyRefusal::IncorrectDate);
     const MoneyRefusal numberUsed = company ? MoneyRefusal::DuplicatedInvoiceNo : MoneyRefusal::BillIdExists;
     const auto numberTaken = [&](int id) {
         return tx.value(QStringLiteral("Select 1 From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, id})
@@ -552,6 +565,10 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         // The sessions of a periodic line: the numbers above those it has,
         // up to its quantity; a lowered quantity removes none.
         if (periodic && !change.sessionDates.isEmpty()) {
+            for (const int planned : change.sessionDates)
+                if (!finance::IsValidIntDate(planned))
+                    refuse(MoneyRefusal::IncorrectDate);
+            requireTimeOfDay(change.sessionTime);
             const int existing =
                 tx.value(QStringLiteral("Select IsNull(Max(Row_id), 0) From Bills_C Where (Bill_type = ?) And "
                                         "(Bill_id = ?) And (Proc_Row_id = ?)"),
@@ -610,6 +627,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             refuse(MoneyRefusal::AmountTooHigh);
         if (!finance::IsValidIntDate(request.payDate))
             refuse(MoneyRefusal::IncorrectDate);
+        requireTimeOfDay(request.payTime);
         receiptId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                   QStringLiteral("Trans_type = ?"), {int(finance::Collecting)});
         StoredInvoice now;
@@ -694,6 +712,7 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
     if (outcome.refund > Currency()) {
         if (!finance::IsValidIntDate(request.transDate))
             refuse(MoneyRefusal::IncorrectDate);
+        requireTimeOfDay(request.transTime);
         answer.refundId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                         QStringLiteral("Trans_type = ?"), {int(finance::Outlay)});
         insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, request.transDate, request.transTime,
@@ -747,6 +766,7 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     requireRight(screen, edit ? QStringLiteral("Edit") : QStringLiteral("Add"));
     if (!finance::IsValidIntDate(v.transDate))
         refuse(MoneyRefusal::IncorrectDate);
+    requireTimeOfDay(v.transTime);
 
     // The stored voucher of an edit, and the invoice link.
     struct Link {
@@ -805,7 +825,7 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     }
     if (v.transType == finance::Draw) {
         Ledgers ledgers(tx.connection());
-        const Currency cash = ledgers.CashAmountDate(v.transDate);
+        const Currency cash = ledgers.CashAmountDate(v.transDate, v.iAdjust);
         if (!ledgers.error().isEmpty())
             WriteTransaction::fail(ledgers.error());
         limits.cashOfDate = finance::DrawCashLimit(cash, edit, oldDate, edit ? request.original->debits : Currency(),
@@ -924,6 +944,7 @@ void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionReq
         refuse(MoneyRefusal::NoPermission);
     if (!finance::IsValidIntDate(request.date))
         refuse(MoneyRefusal::IncorrectDate);
+    requireTimeOfDay(request.time);
 
     const StoredPeriodicLine line = readPeriodicLine(tx, type, request.billId, request.procRowId);
     if (!line.exists)

@@ -1,6 +1,7 @@
 // The reservations' month calendar.
 #include "client/billing/ReservationCalendar.h"
 
+#include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/VelDates.h"
 
@@ -8,13 +9,13 @@
 
 namespace {
 
-// The same day in the calendar asked for; the day itself when it is already
-// there or cannot be converted.
-int inCalendar(int intDate, bool hijri)
+// The same real day in the calendar asked for; the day itself when it is
+// already there or cannot be converted.
+int inCalendar(int intDate, bool hijri, int hijriAdjust)
 {
     if (intDate == 0 || Vel::IsHijriIntDate(intDate) == hijri)
         return intDate;
-    const int other = Vel::SwapCalendar(intDate);
+    const int other = Vel::DayInCalendar(intDate, hijri, hijriAdjust);
     return other != 0 ? other : intDate;
 }
 
@@ -25,20 +26,20 @@ int parsed(const QString &text, bool *ok)
 
 } // namespace
 
-ReservationCalendar::ReservationCalendar(bool workingHijri, int day)
-    : m_day(day), m_workingHijri(workingHijri), m_showHijri(workingHijri)
+ReservationCalendar::ReservationCalendar(bool workingHijri, int day, int hijriAdjust)
+    : m_day(day), m_hijriAdjust(hijriAdjust), m_workingHijri(workingHijri), m_showHijri(workingHijri)
 {
 }
 
 int ReservationCalendar::ShownDay() const
 {
-    return inCalendar(m_day, m_showHijri);
+    return inCalendar(m_day, m_showHijri, m_hijriAdjust);
 }
 
 void ReservationCalendar::setShown(int shownDay)
 {
     if (shownDay != 0)
-        m_day = inCalendar(ClampDay(shownDay), m_workingHijri);
+        m_day = inCalendar(ClampDay(shownDay), m_workingHijri, m_hijriAdjust);
 }
 
 int ReservationCalendar::FramedCell() const

@@ -13,7 +13,10 @@ class ReservationCalendar
 {
 public:
     // Starts on `day` (working calendar), shown in the working calendar.
-    ReservationCalendar(bool workingHijri = false, int day = 0);
+    // `hijriAdjust` (iHijriAdjust) ties the Hijri dates to their real days:
+    // the week day a Hijri day stands under and the day either calendar
+    // shows for it.
+    ReservationCalendar(bool workingHijri = false, int day = 0, int hijriAdjust = 0);
 
     bool WorkingHijri() const { return m_workingHijri; }
     // The day as stored and listed: an Integer date of the working calendar.
@@ -25,13 +28,14 @@ public:
     // The day in the calendar shown.
     int ShownDay() const;
     // The shown month's layout, and the cell of the shown day (-1 for none).
-    CalendarMonth Month() const { return CalendarMonth::of(ShownDay()); }
+    CalendarMonth Month() const { return CalendarMonth::of(ShownDay(), m_hijriAdjust); }
     int FramedCell() const;
     static QString CellName(int cell);
 
     // A day button of the shown month; a day the month lacks is clamped.
     void PickDay(int dayOfMonth);
-    // The up-downs: months and years of the shown calendar.
+    // The up-downs: months and years of the shown calendar (a Hijri month
+    // step goes to the next Hijri month, the day clamped to its length).
     void StepMonths(int months);
     void StepYears(int years);
 
@@ -56,6 +60,7 @@ public:
 private:
     void setShown(int shownDay);
     int m_day = 0;
+    int m_hijriAdjust = 0;
     bool m_workingHijri = false;
     bool m_showHijri = false;
 };

@@ -685,7 +685,8 @@ bool TResByDay::Open()
     try {
         Fx->Loaded();
         const bool arabic = Vel::AppRightToLeft();
-        m_calendar = ReservationCalendar(SetupData.UseHijri, TodayIntDate(SettingsCalendar(), Now().date()));
+        m_calendar = ReservationCalendar(SetupData.UseHijri, TodayIntDate(SettingsCalendar(), Now().date()),
+                                         SetupData.iHijriAdjust);
         {
             const QSignalBlocker block(rbHijri);
             rbHijri->setChecked(SetupData.UseHijri);

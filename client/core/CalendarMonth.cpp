@@ -1,17 +1,16 @@
 #include "CalendarMonth.h"
 
-#include "toolkit/core/HijriCalendar.h"
+#include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/VelDateNames.h"
 #include "toolkit/core/VelDates.h"
 
-CalendarMonth CalendarMonth::of(int intDate)
+CalendarMonth CalendarMonth::of(int intDate, int hijriAdjust)
 {
     CalendarMonth month;
     int year = 0, mon = 0, day = 0;
     Vel::SplitIntDate(intDate, year, mon, day);
     const int first = Vel::MakeIntDate(year, mon, 1);
-    const int gregorianFirst = Vel::IsHijriIntDate(first) ? Vel::SwapCalendar(first) : first;
-    month.firstRow = Vel::WeekDayPosition(gregorianFirst);
+    month.firstRow = Vel::WeekDayOf(first, hijriAdjust);
     month.days = Vel::DaysInIntMonth(first);
     if (month.firstRow < 1)
         return month;

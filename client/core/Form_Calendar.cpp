@@ -7,6 +7,7 @@
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelPanel.h"
 #include "toolkit/VelDialogs.h"
+#include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
@@ -226,7 +227,7 @@ void TTFormCalendar::showDateText()
 
 void TTFormCalendar::FillMonth()
 {
-    const CalendarMonth month = CalendarMonth::of(m_date);
+    const CalendarMonth month = CalendarMonth::of(m_date, m_hijriAdjust);
     for (int cell = 0; cell < CalendarMonth::Cells; ++cell) {
         QPushButton *button = m_days[cell];
         const int day = month.cells[cell];
@@ -247,7 +248,8 @@ void TTFormCalendar::GClick(bool hijri)
 {
     if (hijri == m_hijri)
         return;
-    m_date = Vel::SwapCalendar(m_date);
+    const int same = Vel::DayInCalendar(m_date, hijri, m_hijriAdjust);
+    m_date = same != 0 ? same : Vel::SwapCalendar(m_date);
     m_hijri = hijri;
     splitDate();
     refreshEdits();
@@ -257,7 +259,9 @@ void TTFormCalendar::GClick(bool hijri)
 
 void TTFormCalendar::stepMonths(int months)
 {
-    m_date = Vel::IncIntDateMonths(m_date, months);
+    // By the months of the calendar shown, the day clamped to the month reached.
+    if (const int moved = Vel::IncIntDateMonths(m_date, months))
+        m_date = moved;
     splitDate();
     showDateText();
     refreshEdits();
@@ -266,7 +270,8 @@ void TTFormCalendar::stepMonths(int months)
 
 void TTFormCalendar::stepYears(int years)
 {
-    m_date = Vel::IncIntDateYears(m_date, years);
+    if (const int moved = Vel::IncIntDateYears(m_date, years))
+        m_date = moved;
     splitDate();
     showDateText();
     refreshEdits();

@@ -31,6 +31,11 @@ public:
     void setHijri(bool hijri) { m_hijri = hijri; }
     int CurrentDate() const { return m_date; }
     void setCurrentDate(int intDate);
+    // The days the working calendar's Hijri dates are moved by
+    // (iHijriAdjust): the week days of a Hijri month and the switch between
+    // the calendars follow it.
+    int HijriAdjust() const { return m_hijriAdjust; }
+    void setHijriAdjust(int days) { m_hijriAdjust = days; }
 
     // The button of week column 1..6 and week-day row 1..7 ("W<column><row>").
     QPushButton *dayButton(int column, int row) const
@@ -82,5 +87,6 @@ private:
     std::array<QPushButton *, CalendarMonth::Cells> m_days{};
     bool m_hijri = false;
     int m_date = 0;
+    int m_hijriAdjust = 0;
     int m_year = 0, m_month = 0, m_day = 0;
 };

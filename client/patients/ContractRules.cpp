@@ -62,6 +62,7 @@ int ContractDatesMessage(int start, int end)
 {
     switch (patients::CheckContractDates(start, end)) {
     case patients::ContractDatesFault::Missing:
+    case patients::ContractDatesFault::NotADay: // a day that does not exist is as good as none
         return 2;
     case patients::ContractDatesFault::EndNotAfterStart:
         return 3;

@@ -1,6 +1,7 @@
 // The ordered checks of a reservation's save.
 #include "client/shared/ReservationChecks.h"
 
+#include "platform/base/RealDates.h"
 #include "toolkit/core/VelDates.h"
 
 bool ReservationRow::onlyStatusDiffers(const ReservationRow &o) const
@@ -13,6 +14,10 @@ ReservationRefusal ReservationChecks::CheckData(const ReservationRow &row, const
 {
     if (row.statusId == 0)
         return ReservationRefusal::Status;
+    if (!dates::IsRealIntDate(row.transDate))
+        return ReservationRefusal::Date;
+    if (!dates::IsRealIntTime(row.transTime))
+        return ReservationRefusal::Time;
     if (!lookups.doctorExists(row.doctorId))
         return ReservationRefusal::Physician;
     if (!lookups.patientExists(row.custId))

@@ -61,7 +61,8 @@ class ReservationChecks
 {
 public:
     // Checks 1 to 4: the status, the doctor, the patient and the doctor's
-    // slot. `stored` is the row as saved before (none for a new one); a row
+    // slot; after the status, a date that is no day of its calendar is
+    // refused as Date and a time that is no time of day as Time. `stored` is the row as saved before (none for a new one); a row
     // whose doctor, date and time stay is not tested against itself.
     static ReservationRefusal CheckData(const ReservationRow &row, const std::optional<ReservationRow> &stored,
                                         const ReservationLookups &lookups);

@@ -1,6 +1,8 @@
 // The check of a company claim's period and its messages.
 #include "domain/billing/ClaimPeriodCheck.h"
 
+#include "platform/base/RealDates.h"
+
 #include <utility>
 
 namespace billing {
@@ -20,9 +22,9 @@ ClaimPeriodFault ClaimPeriodCheck::check(const ClaimPeriod &claim) const
 
     if (claim.contractId <= 0)
         return F::ContractMissing;
-    if (claim.claimDate == 0)
+    if (!dates::IsRealIntDate(claim.claimDate))
         return F::ClaimDateMissing;
-    if (claim.dateFrom == 0 || claim.dateTo == 0)
+    if (!dates::IsRealIntDate(claim.dateFrom) || !dates::IsRealIntDate(claim.dateTo))
         return F::PeriodMissing;
     if (claim.dateTo < claim.dateFrom)
         return F::StartAfterEnd;

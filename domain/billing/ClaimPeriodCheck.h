@@ -16,8 +16,8 @@ namespace billing {
 enum class ClaimPeriodFault {
     None,
     ContractMissing,     // "Incorrect contract id."
-    ClaimDateMissing,    // "Incorrect claim date."
-    PeriodMissing,       // a period date is 0: "Incorrect period date of claim."
+    ClaimDateMissing,    // 0 or no day of its calendar: "Incorrect claim date."
+    PeriodMissing,       // a period date is 0 or no day: "Incorrect period date of claim."
     StartAfterEnd,       // "Claim date start greater than date end."
     FromOutsideContract, // the from date: "claim is out of contract period."
     ToOutsideContract,   // the to date: the same message, the to date in focus

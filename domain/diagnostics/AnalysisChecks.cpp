@@ -92,8 +92,8 @@ bool FromJson(const QString &json, AnalysisHeader &h, QString *why)
     read.refDoctorId = in.integer("Ref_Doctor_ID");
     read.pathologistId = in.integer("Pathologist_ID");
     read.labId = in.integer("Lab_ID");
-    read.date = in.integer("Analysis_Date");
-    read.time = in.smallint("Analysis_time");
+    read.date = in.date("Analysis_Date");
+    read.time = in.time("Analysis_time");
     read.comment = in.text("Rep_Comment");
     read.deleted = in.flag("Deleted");
     if (!in.ok()) {

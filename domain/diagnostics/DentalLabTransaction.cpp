@@ -41,8 +41,8 @@ std::optional<DentalLabTransaction> DentalLabTransactionFromJson(const QString &
     JsonRequest in(json, QStringLiteral("The dental laboratory transaction"));
     DentalLabTransaction t;
     t.transId = in.integer("Trans_Id");
-    t.transDate = in.integer("Trans_date");
-    t.transTime = in.integer("Trans_Time");
+    t.transDate = in.date("Trans_date");
+    t.transTime = in.time("Trans_Time");
     t.custId = in.large("Cust_ID");
     t.refDoctorId = in.integer("Ref_doctor_ID");
     t.labId = in.smallint("Lab_ID");

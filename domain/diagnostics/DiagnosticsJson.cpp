@@ -1,6 +1,8 @@
 // Reading the diagnostics requests.
 #include "domain/diagnostics/DiagnosticsJson.h"
 
+#include "platform/base/RealDates.h"
+
 #include <QJsonDocument>
 #include <cmath>
 
@@ -57,6 +59,26 @@ int JsonRequest::smallint(const char *key)
     const int n = integer(key);
     if (n < -32768 || n > 32767) {
         refuse(key, QStringLiteral("is out of range"));
+        return 0;
+    }
+    return n;
+}
+
+int JsonRequest::date(const char *key)
+{
+    const int n = integer(key);
+    if (ok() && !dates::IsRealIntDate(n)) {
+        refuse(key, QStringLiteral("%1 is no day of the calendar").arg(n));
+        return 0;
+    }
+    return n;
+}
+
+int JsonRequest::time(const char *key)
+{
+    const int n = integer(key);
+    if (ok() && !dates::IsRealIntTime(n)) {
+        refuse(key, QStringLiteral("%1 is no time of day").arg(n));
         return 0;
     }
     return n;

@@ -26,6 +26,10 @@ public:
     int smallint(const char *key);
     // A whole number too large for an int (a patient's number).
     qint64 large(const char *key);
+    // An Integer date that names a real day of its calendar (a Hijri month
+    // of 29 days has no 30th), and an Integer time of day (0 to 2359).
+    int date(const char *key);
+    int time(const char *key);
     bool flag(const char *key);
     // maxLength 0: no limit.
     QString text(const char *key, int maxLength = 0);

@@ -62,8 +62,8 @@ std::optional<RadiologyReport> RadiologyReportFromJson(const QString &json, QStr
     }
     r.kind = DiagnosticKind(kind);
     r.transId = in.integer("Trans_Id");
-    r.transDate = in.integer("Trans_date");
-    r.transTime = in.integer("Trans_time");
+    r.transDate = in.date("Trans_date");
+    r.transTime = in.time("Trans_time");
     r.custId = in.large("Cust_ID");
     r.refDoctorId = in.integer("Ref_Doctor_Id");
     r.radDoctorId = in.integer("Rad_Doctor_Id");

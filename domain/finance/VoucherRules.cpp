@@ -1,6 +1,8 @@
 // The voucher kinds, their effects and checks.
 #include "domain/finance/VoucherRules.h"
 
+#include "platform/base/RealDates.h"
+
 #include <QDate>
 
 namespace finance {
@@ -75,25 +77,12 @@ Currency DrawCashLimit(Currency cashOfDate, bool edit, int storedDate, Currency 
 
 bool IsValidIntDate(int intDate)
 {
-    if (intDate <= 0)
-        return false;
-    const int year = intDate / 10000;
-    const int month = intDate / 100 % 100;
-    const int day = intDate % 100;
-    const bool yearOk = (year >= 1900 && year <= 2099) || (year >= 1300 && year <= 1499);
-    return yearOk && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+    return dates::IsRealIntDate(intDate);
 }
 
 bool IsRealIntDate(int intDate)
 {
-    if (!IsValidIntDate(intDate))
-        return false;
-    const int year = intDate / 10000;
-    const int month = intDate / 100 % 100;
-    const int day = intDate % 100;
-    if (year < 1900)
-        return day <= 30;
-    return QDate(year, month, day).isValid();
+    return dates::IsRealIntDate(intDate);
 }
 
 namespace {

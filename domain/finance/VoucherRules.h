@@ -80,11 +80,10 @@ MoneyRefusal CheckVoucher(const VoucherFields &voucher, const VoucherLimits &lim
 Currency DrawCashLimit(Currency cashOfDate, bool edit, int storedDate, Currency storedDebits, int date,
                        Currency debits);
 
-// An Integer date of either calendar: a year 1900 to 2099 or 1300 to 1499
-// (Hijri), month 1 to 12, day 1 to 31.
+// An Integer date of either calendar that names a day that exists
+// (dates::IsRealIntDate): 20260231 and 30 Sha'ban 1448 do not. Every date a
+// money save stores is checked with it.
 bool IsValidIntDate(int intDate);
-// A valid Integer date that names a day that exists: 20260231 does not;
-// a Hijri month has at most 30 days.
 bool IsRealIntDate(int intDate);
 
 } // namespace finance

@@ -1,6 +1,8 @@
 // The rules of company contracts.
 #include "ContractRules.h"
 
+#include "platform/base/RealDates.h"
+
 namespace patients {
 
 const QStringList &ContractReferringTables()
@@ -30,7 +32,20 @@ ContractDatesFault CheckContractDates(int start, int end)
 {
     if (start == 0 || end == 0)
         return ContractDatesFault::Missing;
+    if (!dates::IsRealIntDate(start) || !dates::IsRealIntDate(end))
+        return ContractDatesFault::NotADay;
     return start >= end ? ContractDatesFault::EndNotAfterStart : ContractDatesFault::None;
+}
+
+ContractDatesFault CheckContractDates(int start, int end, int contractDate, int stop)
+{
+    const ContractDatesFault period = CheckContractDates(start, end);
+    if (period != ContractDatesFault::None)
+        return period;
+    for (const int date : {contractDate, stop})
+        if (date != 0 && !dates::IsRealIntDate(date))
+            return ContractDatesFault::NotADay;
+    return ContractDatesFault::None;
 }
 
 bool CanStopContract(int today, int stop) { return today < stop; }

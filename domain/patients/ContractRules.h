@@ -36,8 +36,12 @@ enum class ContractDatesFault {
     None,
     Missing,          // a start or end date is empty (0)
     EndNotAfterStart, // the end is on or before the start
+    NotADay,          // a date that is no day of its calendar (30 February)
 };
 ContractDatesFault CheckContractDates(int start, int end);
+// The same with the contract's date and stop date, each of which may be
+// empty (0) but is otherwise a day of its calendar.
+ContractDatesFault CheckContractDates(int start, int end, int contractDate, int stop);
 
 // "Stop contract" ends a contract today, and only while today is before its stop.
 bool CanStopContract(int today, int stop);

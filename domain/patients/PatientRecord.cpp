@@ -2,6 +2,8 @@
 // flags as true/false, texts as strings.
 #include "domain/patients/PatientRecord.h"
 
+#include "platform/base/RealDates.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
@@ -116,6 +118,12 @@ std::optional<PatientRecord> PatientRecordFromJson(const QString &json, QString 
             known = true;
             if (!wholeNumber(value, -2147483648.0, 2147483647.0, &number))
                 return refuse(wrong);
+            // A date column holds no date (0) or a day of its calendar.
+            const bool dateColumn = c.member == &PatientRecord::Reg_date || c.member == &PatientRecord::Birth_date;
+            if (dateColumn && number != 0 && !dates::IsRealIntDate(int(number)))
+                return refuse(QStringLiteral("The patient's column %1 holds %2, no day of the calendar")
+                                  .arg(key)
+                                  .arg(int(number)));
             record.*c.member = int(number);
         }
         for (const FlagColumn &c : flagColumns) {

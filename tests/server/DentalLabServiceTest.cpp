@@ -8,6 +8,8 @@
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
+#include <tuple>
+
 #include "domain/diagnostics/DentalLabTransaction.h"
 #include "platform/remote/RemoteConnection.h"
 #include "toolkit/data/TvelAdoConnection.h"
@@ -91,8 +93,8 @@ TEST_F(DentalLabService, ASaveIsCheckedInTheScreensOrderAndRefusedWithTheFirstMi
         R refusal;
         const char *english;
     } cases[] = {
-        {"nothing chosen", [](DentalLabTransaction &t) { t = DentalLabTransaction(); }, R::DentalToothMissing,
-         "Please choose the tooth."},
+        {"nothing chosen", [](DentalLabTransaction &t) { t = DentalLabTransaction(); t.transDate = 14480829; },
+         R::DentalToothMissing, "Please choose the tooth."},
         {"no tooth", [](DentalLabTransaction &t) { t.toothId = 0; }, R::DentalToothMissing, "Please choose the tooth."},
         {"no patient", [](DentalLabTransaction &t) { t.custId = 0; t.labId = 0; }, R::DentalPatientMissing,
          "Please choose the patient."},
@@ -121,6 +123,19 @@ TEST_F(DentalLabService, ASaveIsCheckedInTheScreensOrderAndRefusedWithTheFirstMi
         EXPECT_EQ(a.refusal, k.refusal);
         EXPECT_EQ(DiagnosticsAnswerText(a, false), QString::fromUtf8(k.english));
         EXPECT_FALSE(DiagnosticsAnswerText(a, true).isEmpty());
+    }
+    // A day that is not in its calendar or a time that is no time of day
+    // fails the call, naming the value.
+    for (const auto &[date, time, named] : {std::tuple{20260230, 1045, "Trans_date"}, std::tuple{14480830, 1045, "Trans_date"},
+                                            std::tuple{0, 1045, "Trans_date"}, std::tuple{20260315, -5, "Trans_Time"},
+                                            std::tuple{20260315, 1260, "Trans_Time"}}) {
+        DentalLabTransaction t = complete();
+        t.transDate = date;
+        t.transTime = time;
+        const remote::CallResult r =
+            c->call(QStringLiteral("TDentalLabService.SaveTransaction"), {DentalLabTransactionToJson(t)});
+        EXPECT_FALSE(r.ok) << date << " " << time;
+        EXPECT_TRUE(r.error.contains(QLatin1String(named))) << r.error.toStdString();
     }
     EXPECT_EQ(count("DentalLabTrans"), 0);
 }

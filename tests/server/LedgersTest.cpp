@@ -97,11 +97,16 @@ protected:
         return exec("Select Count(*) From " + table).rows.value(0).value(0).toInt();
     }
     static void voucher(int type, int id, int date, int cust, int debits, int credits, int payMethod = 0,
-                        int billId = 0)
+                        int billId = 0, int adjust = 0)
     {
         exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits, "
-                            "Pay_method, Bill_type, Bill_id, Deleted) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 0)"),
-             {type, id, date, cust, debits, credits, payMethod, billId});
+                            "Pay_method, Bill_type, Bill_id, Deleted, iAdjust) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
+             {type, id, date, cust, debits, credits, payMethod, billId, adjust});
+    }
+    static QVector<QVector<QVariant>> ledgerRows()
+    {
+        return exec(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows +
+               exec(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
     }
 
     static inline testsupport::TempHome *home = nullptr;
@@ -288,6 +293,110 @@ TEST_F(LedgersTest, RebuildPostsEveryCashVoucherWhateverItsReadingOrder)
     voucher(1, 1, 20240311, 1, 40, 0, 0, 1);
     ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
     EXPECT_EQ(cashRow(2024, 3), (Row{0, 0, 100, 40, 60, 0}));
+}
+
+// 1 Rajab 1448 is 10 December 2026 and 1 Sha'ban 1448 is 9 January 2027
+// (adjustment 0): the months of the two calendars interleave.
+TEST_F(LedgersTest, HijriPostingsGoToTheirHijriMonthsInTheOrderOfTheirDays)
+{
+    const std::vector<PostingStep> steps = {
+        {"100 debit on 25 Rajab", 14480725, 100, 0, {{1448, 7, {0, 0, 100, 0, 100, 0}}}, {100, 0}},
+        {"40 credit on 3 Sha'ban", 14480803, 0, 40, {{1448, 8, {100, 0, 0, 40, 60, 0}}}, {60, 0}},
+        {"10 debit on 30 Rajab carries into Sha'ban",
+         14480730,
+         10,
+         0,
+         {{1448, 7, {0, 0, 110, 0, 110, 0}}, {1448, 8, {110, 0, 0, 40, 70, 0}}},
+         {70, 0}},
+    };
+    for (const auto &s : steps) {
+        SCOPED_TRACE(s.what);
+        ASSERT_TRUE(ledgers.UpdateCustLedger(1, s.date, s.debits, s.credits)) << ledgers.error().toStdString();
+        for (const auto &[y, m, expected] : s.months)
+            EXPECT_EQ(custRow(1, y, m), expected) << y << "/" << m;
+        EXPECT_EQ(totals(1), std::make_pair(Currency(s.patientTotals.first), Currency(s.patientTotals.second)));
+    }
+    EXPECT_EQ(count("Cust_ledger"), 2) << "nothing in December 1899";
+    EXPECT_EQ(ledgers.CustBalancef(1, 14480801), Currency(70));
+    EXPECT_EQ(ledgers.CustBalance(1, 1448, 7), Currency(110));
+}
+
+TEST_F(LedgersTest, ASwitchToHijriKeepsTheGregorianHistory)
+{
+    // Months before the switch, then the switch on 12 December 2026 (3 Rajab 1448).
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20261110, 100, 0));
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20261205, 0, 50));
+    ASSERT_TRUE(ledgers.UpdateCashLedger(20261205, 50, 0));
+    const Row november{0, 0, 100, 0, 100, 0}, december{100, 0, 0, 50, 50, 0};
+
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 14480705, 30, 0));
+    ASSERT_TRUE(ledgers.UpdateCashLedger(14480705, 0, 20)) << "the cash of December is brought forward";
+    EXPECT_EQ(custRow(1, 2026, 11), november);
+    EXPECT_EQ(custRow(1, 2026, 12), december) << "December starts before Rajab: its balances stay";
+    EXPECT_EQ(custRow(1, 1448, 7), (Row{50, 0, 30, 0, 80, 0}));
+    EXPECT_EQ(cashRow(1448, 7), (Row{50, 0, 0, 20, 30, 0}));
+    EXPECT_EQ(totals(1), std::make_pair(Currency(80), Currency()));
+    EXPECT_EQ(ledgers.CashAmount(), Currency(30)) << "the latest month is Rajab, not December";
+    EXPECT_FALSE(ledgers.UpdateCashLedger(14480803, 0, 31)) << "Sha'ban starts from Rajab's 30";
+
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 14480802, 0, 80));
+    EXPECT_EQ(custRow(1, 1448, 8), (Row{80, 0, 0, 80, 0, 0}));
+    // An invoice of November changed after the switch reaches every later month of both calendars.
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20261120, 10, 0));
+    EXPECT_EQ(custRow(1, 2026, 12), (Row{110, 0, 0, 50, 60, 0}));
+    EXPECT_EQ(custRow(1, 1448, 7), (Row{60, 0, 30, 0, 90, 0}));
+    EXPECT_EQ(custRow(1, 1448, 8), (Row{90, 0, 0, 80, 10, 0}));
+    EXPECT_EQ(totals(1), std::make_pair(Currency(10), Currency()));
+}
+
+TEST_F(LedgersTest, RebuildOfBothCalendarsGivesTheRowsOfThePostings)
+{
+    struct Posting { int billId; int date; int total; };
+    const Posting bills[] = {{1, 20261110, 100}, {2, 14480705, 30}, {3, 14480812, 45}};
+    for (const Posting &b : bills) {
+        exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted) "
+                            "Values (1, ?, ?, 1, ?, 0)"),
+             {b.billId, b.date, b.total});
+        ASSERT_TRUE(ledgers.UpdateCustLedger(1, b.date, b.total, 0));
+    }
+    struct Paid { int type; int id; int date; int cust; int debits; int credits; int bill; };
+    const Paid vouchers[] = {
+        {0, 1, 20261205, 1, 0, 60, 1}, {3, 2, 20261206, 0, 0, 500, 0}, {0, 3, 14480729, 1, 0, 30, 2},
+        {4, 4, 14480801, 0, 100, 0, 0}, {1, 5, 14480815, 1, 5, 0, 1},
+    };
+    for (const Paid &v : vouchers) {
+        voucher(v.type, v.id, v.date, v.cust, v.debits, v.credits, 0, v.bill);
+        if (v.type <= 2) {
+            ASSERT_TRUE(ledgers.UpdateCustLedger(v.cust, v.date, v.debits, v.credits));
+        }
+        ASSERT_TRUE(ledgers.UpdateCashLedger(v.date, v.credits, v.debits));
+    }
+    const auto posted = ledgerRows();
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
+    EXPECT_EQ(ledgerRows(), posted);
+    EXPECT_EQ(custRow(1, 2026, 12), (Row{100, 0, 0, 60, 40, 0}));
+    EXPECT_EQ(custRow(1, 1448, 7), (Row{40, 0, 30, 30, 40, 0}));
+    EXPECT_EQ(custRow(1, 1448, 8), (Row{40, 0, 50, 0, 90, 0}));
+    EXPECT_EQ(totals(1), std::make_pair(Currency(90), Currency()));
+    EXPECT_EQ(cashRow(2026, 12), (Row{0, 0, 560, 0, 560, 0}));
+    EXPECT_EQ(cashRow(1448, 8), (Row{590, 0, 0, 105, 485, 0}));
+}
+
+// Cash collected in Gregorian December before the switch, then Hijri
+// vouchers with the adjustments 0 and 1 (14480720 with adjustment 1 is 28 December).
+TEST_F(LedgersTest, CashOfADayCountsVouchersOfBothCalendarsByTheirRealDays)
+{
+    voucher(0, 1, 20261205, 1, 0, 1000);
+    voucher(4, 2, 14480705, 0, 300, 0);
+    voucher(3, 3, 14480720, 0, 0, 50, 0, 0, 1);
+    voucher(0, 4, 20270110, 1, 0, 7);
+    struct Case { int date; int adjust; int amount; };
+    const Case cases[] = {
+        {20261204, 0, 0},   {20261205, 0, 1000}, {14480705, 0, 700}, {14480706, 0, 700}, {14480719, 1, 700},
+        {14480720, 1, 750}, {20261228, 0, 750},  {14480720, 0, 750}, {20270110, 0, 757}, {14480801, 0, 750},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ledgers.CashAmountDate(c.date, c.adjust), Currency(c.amount)) << c.date << " " << c.adjust;
 }
 
 TEST_F(LedgersTest, TotalsOfInvoices)

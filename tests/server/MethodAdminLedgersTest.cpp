@@ -12,6 +12,7 @@
 #include "server/SchemaPieces.h"
 #include "toolkit/core/UrlLetters.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -20,7 +21,7 @@ using namespace remote;
 namespace {
 
 const QStringList ledgerTables = {"Customers", "Bills_a", "Vouchers", "Cust_ledger", "Cash_ledger", "secUsers",
-                                  "secUsersList"};
+                                  "secUsersList", "Reservations", "Settings"};
 const char rows[] = R"(
 Insert Into Customers (Cust_id, File_type, File_id) Values (1, 1, 1);
 Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Voucher_Collect', 7);
@@ -57,6 +58,7 @@ protected:
 
     void TearDown() override
     {
+        TMethodAdmin::SetClock(nullptr);
         client.reset();
         server.stop();
     }
@@ -140,6 +142,78 @@ TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
     ASSERT_TRUE(login());
     EXPECT_TRUE(call("TMethodAdmin.RecalcCustLedger", {cash(0), QVariant()}).toBool());
     EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(0)) << "no invoice or voucher stands behind the posting";
+}
+
+// The clock stands at Thursday 7 January 2027, which is 29 Rajab 1448, or
+// 30 Rajab with the adjustment 1; the working calendar switched to Hijri
+// after Gregorian reservations were made.
+TEST_F(LedgerMethods, ReservationsExpireBeforeTodayOfTheWorkingCalendar)
+{
+    TMethodAdmin::SetClock([] { return QDateTime(QDate(2027, 1, 7), QTime(9, 30)); });
+    struct Booking { int date; int adjust; bool missed; };
+    struct Case { int settingAdjust; std::vector<Booking> bookings; };
+    const Case cases[] = {
+        {1,
+         {{14480730, 1, false}, {14480801, 1, false}, {14480729, 1, true}, {14480730, 0, false},
+          {20270106, 0, true}, {20270107, 0, false}, {20270110, 0, false}}},
+        {0,
+         {{14480729, 0, false}, {14480730, 0, false}, {14480728, 0, true}, {14480729, 1, true},
+          {20270106, 0, true}, {20270107, 0, false}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.settingAdjust);
+        ASSERT_TRUE(db->execute(QStringLiteral("Delete From Reservations")).ok);
+        ASSERT_TRUE(db->execute(QStringLiteral("Delete From Settings")).ok);
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                               "User_ID) Values (146, 'UseHijri', 'True', 0, 0), (147, "
+                                               "'iHijriAdjust', ?, 0, 0)"),
+                                {QString::number(c.settingAdjust)})
+                        .ok);
+        int time = 900;
+        for (const Booking &b : c.bookings)
+            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, "
+                                                   "Trans_time, Cust_id, Status_id, iAdjust) Values (1, 1, ?, ?, 1, 1, ?)"),
+                                    {b.date, time++, b.adjust})
+                            .ok);
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, Trans_time, "
+                                               "Cust_id, Status_id) Values (1, 1, 14480701, 800, 1, 2)"))
+                        .ok);
+        call("TMethodAdmin.CheckReservations");
+        for (const Booking &b : c.bookings) {
+            const int status = db->execute(QStringLiteral("Select Status_id From Reservations Where Trans_date = ? "
+                                                          "And iAdjust = ?"),
+                                           {b.date, b.adjust})
+                                   .rows.value(0)
+                                   .value(0)
+                                   .toInt();
+            EXPECT_EQ(status, b.missed ? 3 : 1) << b.date << " with adjustment " << b.adjust;
+        }
+        EXPECT_EQ(db->execute(QStringLiteral("Select Status_id From Reservations Where Trans_time = 800"))
+                      .rows.value(0)
+                      .value(0)
+                      .toInt(),
+                  2)
+            << "a reservation already expired stays so";
+    }
+}
+
+// A draw dated 6 Rajab 1448 (the day after a 1,000 collected in Gregorian
+// December before the switch) sees the cash of the box.
+TEST_F(LedgerMethods, TheCashOfAHijriDayCountsGregorianHistory)
+{
+    ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Credits, "
+                                           "Pay_method, Deleted, iAdjust) Values (0, 1, 20261205, 1, 1000, 0, 0, 0), "
+                                           "(4, 2, 14480707, 0, 0, 0, 0, 1)"))
+                    .ok);
+    ASSERT_TRUE(db->execute(QStringLiteral("Update Vouchers Set Debits = 400 Where Trans_id = 2")).ok);
+    ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                           "User_ID) Values (146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', "
+                                           "'1', 0, 0)"))
+                    .ok);
+    // With the adjustment 1, 6 Rajab is 14 December and the draw of 7 Rajab 15 December.
+    EXPECT_EQ(money(call("TMethodAdmin.CashAmountDate", {14480706})), Currency(1000));
+    EXPECT_EQ(money(call("TMethodAdmin.CashAmountDate", {14480707})), Currency(600));
+    EXPECT_EQ(money(call("TMethodAdmin.CashAmountDate", {20261204})), Currency(0));
 }
 
 } // namespace

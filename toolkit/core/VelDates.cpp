@@ -4,7 +4,11 @@
 #include "HijriCalendar.h"
 #include "VelText.h"
 
+#include "platform/base/RealDates.h"
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -219,11 +223,17 @@ int IncIntDateMonths(int intDate, int months)
 {
     if (!IsHijriIntDate(intDate))
         return incGregorianMonths(intDate, months);
-    const int gregorian = SwapCalendar(intDate);
-    if (IsHijriIntDate(gregorian))
+    // A Hijri date moves by Hijri months, its day clamped to the month reached.
+    if (!dates::IsRealIntDate(intDate))
         return 0;
-    const int moved = incGregorianMonths(gregorian, months);
-    return moved == 0 ? 0 : SwapCalendar(moved);
+    int year = 0, month = 0, day = 0;
+    SplitIntDate(intDate, year, month, day);
+    const int64_t index = int64_t(year) * 12 + (month - 1) + months;
+    const int64_t toYear = index / 12;
+    const int toMonth = int(index % 12) + 1;
+    if (toYear < 1300 || toYear > 1499)
+        return 0;
+    return MakeIntDate(int(toYear), toMonth, std::min(day, dates::HijriMonthDays(int(toYear), toMonth)));
 }
 
 int IncIntDateYears(int intDate, int years)

@@ -61,9 +61,9 @@ bool IsHijriIntDate(int intDate);
 // Days of the date's month; a Hijri month counted day by day (29 or 30).
 // 0 for a month outside 1..12.
 int DaysInIntMonth(int intDate);
-// The date moved by n months (day clamped to the end of the month), in the
-// calendar of the input; a Hijri date moves by n Gregorian months. 0 when the
-// input is not a real day.
+// The date moved by n months of its own calendar (day clamped to the end of
+// the month reached): 30 Rajab moves to 29 Sha'ban. 0 when the input is not a
+// real day or the result leaves its calendar's years.
 int IncIntDateMonths(int intDate, int months);
 int IncIntDateYears(int intDate, int years);
 

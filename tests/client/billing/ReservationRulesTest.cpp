@@ -83,6 +83,30 @@ TEST(ReservationCalendar, ShownCalendarOnlyConvertsTheDisplay)
     EXPECT_EQ(steps.Day(), 20240228);
 }
 
+// 30 Rajab 1448 with the adjustment 1 is Thursday 7 January 2027.
+TEST(ReservationCalendar, HijriDaysWithTheAdjustment)
+{
+    ReservationCalendar c(true, 14480730, 1);
+    EXPECT_EQ(cellText(c.Month(), "W56"), QStringLiteral("30")) << "Thursday";
+    EXPECT_EQ(cellText(c.Month(), "W15"), QStringLiteral("1")) << "1 Rajab on Wednesday";
+    c.SetShowsHijri(false);
+    EXPECT_EQ(c.ShownDay(), 20270107);
+    c.PickDay(8);
+    EXPECT_EQ(c.Day(), 14480801) << "8 January is 1 Sha'ban in the working calendar";
+    c.SetShowsHijri(true);
+    struct Step { int months; int day; };
+    const Step steps[] = {{-1, 14480701}, {1, 14480801}, {1, 14480901}, {-2, 14480701}, {6, 14490101}};
+    for (const Step &s : steps) {
+        c.StepMonths(s.months);
+        EXPECT_EQ(c.Day(), s.day) << s.months;
+    }
+    ReservationCalendar end(true, 14480730, 0);
+    end.StepMonths(1);
+    EXPECT_EQ(end.Day(), 14480829) << "the day clamped to Sha'ban's 29";
+    end.StepYears(1);
+    EXPECT_EQ(end.Day(), 14490829);
+}
+
 TEST(ReservationCalendar, TypedEditsClampAndRestore)
 {
     ReservationCalendar c(false, 20250415); // April: 30 days
@@ -228,6 +252,16 @@ TEST(ReservationChecks, OrderedChecksTable)
     };
     cases.push_back({"status 0 first", with([](ReservationRow &r) { r.statusId = 0; r.transDate = 1; }), {},
                      false, false, true, ReservationRefusal::Status});
+    cases.push_back({"date 0 and time -5", with([](ReservationRow &r) { r.transDate = 0; r.transTime = -5; }), {},
+                     false, false, true, ReservationRefusal::Date});
+    cases.push_back({"30 Sha'ban 1448", with([](ReservationRow &r) { r.transDate = 14480830; }), {}, false, false,
+                     true, ReservationRefusal::Date});
+    cases.push_back({"30 February", with([](ReservationRow &r) { r.transDate = 20250230; }), {}, false, false,
+                     true, ReservationRefusal::Date});
+    cases.push_back({"time -5", with([](ReservationRow &r) { r.transTime = -5; }), {}, false, false, true,
+                     ReservationRefusal::Time});
+    cases.push_back({"time 1260", with([](ReservationRow &r) { r.transTime = 1260; }), {}, false, false, true,
+                     ReservationRefusal::Time});
     cases.push_back({"unknown doctor", base, {}, false, false, true, ReservationRefusal::Physician});
     cases.push_back({"unknown patient", base, {}, true, false, true, ReservationRefusal::Patient});
     cases.push_back({"slot taken", base, {}, true, true, true, ReservationRefusal::SlotTaken});

@@ -6,6 +6,7 @@
 #include "client/FreshServerClient.h"
 
 #include "client/billing/BillingCommands.h"
+#include "client/billing/ReservationCalls.h"
 #include "client/billing/Reservations_Day.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/ReportLoader.h"
@@ -35,6 +36,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <atomic>
 #include <thread>
 
@@ -457,6 +459,71 @@ TEST_F(ReservationsOnServer, ScreenshotsOfBothPages)
         ASSERT_TRUE(search.save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_Search") + suffix));
         EXPECT_NE(day, search);
     }
+}
+
+// The working calendar in Hijri with the adjustment 1 and the clock at
+// Thursday 7 January 2027, 10:30, which is 30 Rajab 1448: the day page opens
+// on 30 Rajab standing under Thursday, Month up goes to 29 Sha'ban (Sha'ban
+// has 29 days), whose first day stands under Friday 8 January.
+TEST_F(ReservationsOnServer, AHijriMonthWithTheAdjustment)
+{
+    TResByDay::SetClock([] { return QDateTime(QDate(2027, 1, 7), QTime(10, 30)); });
+    SetupData.UseHijri = true;
+    SetupData.iHijriAdjust = 1;
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        delete form;
+        form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        form->resize(1100, 620);
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->Calendar().Day(), 14480730);
+        EXPECT_EQ(form->findChild<TvelSpeedButton *>(QStringLiteral("W56"))->text(), QStringLiteral("30"))
+            << "week 5, Thursday";
+        EXPECT_EQ(form->LDate->text(), arabic ? QStringLiteral("الخميس 30 رجب 1448") : QStringLiteral("Thu 30 Rajab 1448"));
+
+        QTest::mouseClick(form->udMonthUp, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_EQ(form->Calendar().Day(), 14480829);
+        EXPECT_EQ(form->findChild<TvelSpeedButton *>(QStringLiteral("W17"))->text(), QStringLiteral("1")) << "Friday";
+        EXPECT_EQ(form->findChild<TvelSpeedButton *>(QStringLiteral("W57"))->text(), QStringLiteral("29"));
+        EXPECT_FALSE(form->findChild<TvelSpeedButton *>(QStringLiteral("W61"))->isEnabled()) << "no 30 Sha'ban";
+        QTest::mouseDClick(form->findChild<TvelSpeedButton *>(QStringLiteral("W57")), Qt::LeftButton); // loads the day
+        QApplication::processEvents();
+        EXPECT_EQ(form->Calendar().Day(), 14480829);
+        EXPECT_EQ(form->LDate->text(),
+                  arabic ? QStringLiteral("الجمعة 29 شعبان 1448") : QStringLiteral("Fri 29 Sha'ban 1448"));
+        ASSERT_TRUE(form->grab().toImage().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_Day-Hijri")
+                                                + (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
+        QTest::mouseClick(form->udMonthDown, Qt::LeftButton);
+        EXPECT_EQ(form->Calendar().Day(), 14480729);
+    }
+}
+
+// A reservation whose date is no day of its calendar or whose time is no
+// time of day is refused by the server and nothing is written.
+TEST_F(ReservationsOnServer, TheServerRefusesDaysAndTimesThatDoNotExist)
+{
+    const int before = count(QStringLiteral("1=1"));
+    struct Case { int date; int time; ReservationRefusal refusal; };
+    const Case cases[] = {
+        {0, -5, ReservationRefusal::Date},          {20270230, 1000, ReservationRefusal::Date},
+        {14480830, 1000, ReservationRefusal::Date}, {20270315, -5, ReservationRefusal::Time},
+        {20270315, 2400, ReservationRefusal::Time}, {20270315, 1075, ReservationRefusal::Time},
+    };
+    for (const Case &c : cases) {
+        ReservationSaveRequest request;
+        request.row.clinicId = 41;
+        request.row.doctorId = 4;
+        request.row.custId = 1001;
+        request.row.statusId = 1;
+        request.row.transDate = c.date;
+        request.row.transTime = c.time;
+        EXPECT_EQ(ReservationCalls::Save(request).refusal, c.refusal) << c.date << " " << c.time;
+    }
+    EXPECT_EQ(count(QStringLiteral("1=1")), before);
 }
 
 } // namespace

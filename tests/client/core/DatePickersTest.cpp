@@ -2,6 +2,8 @@
 // a pick made by clicking in the calendar dialog they show.
 #include "client/core/DatePickers.h"
 #include "client/core/Form_Calendar.h"
+#include "client/shared/ClientDates.h"
+#include "client/shared/SetupData.h"
 
 #include "platform/base/ProgramHome.h"
 #include "support/TestSupport.h"
@@ -20,6 +22,8 @@
 namespace {
 
 const QDate Today(2020, 1, 1); // 6/5/1441 in Hijri
+// 29 Rajab 1448 in the tabular calendar, 30 Rajab with the adjustment 1.
+const QDate RajabEnd(2027, 1, 7);
 
 struct StartCase
 {
@@ -28,6 +32,8 @@ struct StartCase
     bool hijri;
     bool requireValid;
     int start;
+    int adjust = 0;
+    QDate today = Today;
 };
 
 TEST(DatePickersTest, StartDate)
@@ -40,10 +46,14 @@ TEST(DatePickersTest, StartDate)
         {"invalid date kept when not checked", 20241345, false, false, 20241345},
         {"invalid date checked: today", 20241345, false, true, 20200101},
         {"invalid date checked, Hijri: today in Hijri", 99, true, true, 14410506},
+        {"no date, Hijri, adjustment 0", 0, true, false, 14480729, 0, RajabEnd},
+        {"no date, Hijri, adjustment 1: the working calendar's today", 0, true, false, 14480730, 1, RajabEnd},
+        {"no date, Hijri, adjustment -1", 0, true, false, 14480728, -1, RajabEnd},
+        {"no date, Gregorian: no adjustment", 0, false, false, 20270107, 1, RajabEnd},
     };
     for (const StartCase &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(PickerStartDate(c.date, c.hijri, c.requireValid, Today), c.start);
+        EXPECT_EQ(PickerStartDate(c.date, c.hijri, c.requireValid, c.adjust, c.today), c.start);
     }
 }
 
@@ -53,13 +63,16 @@ TEST(DatePickersTest, AnswerInTheCalendarAskedFor)
     {
         int picked;
         bool hijri;
+        int adjust;
         int answer;
     } cases[] = {
-        {20200101, false, 20200101}, {14410506, true, 14410506}, {20200101, true, 14410506},
-        {14410506, false, 20200101}, {0, true, 0},               {0, false, 0},
+        {20200101, false, 0, 20200101}, {14410506, true, 0, 14410506}, {20200101, true, 0, 14410506},
+        {14410506, false, 0, 20200101}, {0, true, 0, 0},               {0, false, 0, 0},
+        {20270107, true, 1, 14480730},  {14480730, false, 1, 20270107}, {14480730, false, 0, 20270108},
+        {20270108, true, 1, 14480801},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PickedInCalendar(c.picked, c.hijri), c.answer) << c.picked << " " << c.hijri;
+        EXPECT_EQ(PickedInCalendar(c.picked, c.hijri, c.adjust), c.answer) << c.picked << " " << c.hijri;
 }
 
 // Runs the action on the calendar dialog once it is open.
@@ -153,13 +166,23 @@ TEST_F(DatePickerDialogTest, PickDateFromAndTodayOpenWhereAsked)
     EXPECT_EQ(PickDateFrom(true, 14450910), 14450901);
     EXPECT_EQ(seen, 14450910);
 
-    const int todayHijri = PickerStartDate(0, true, false);
-    whenCalendarOpens([&](TTFormCalendar *form) {
-        seen = form->CurrentDate();
-        QTest::mouseClick(form->btnOk, Qt::LeftButton);
-    });
-    EXPECT_EQ(PickDateToday(true), todayHijri);
-    EXPECT_EQ(seen, todayHijri);
+    // Today in the working calendar with the settings' adjustment, as the
+    // day journal's Date button opens it.
+    for (const int adjust : {0, 1}) {
+        SCOPED_TRACE(adjust);
+        SetupData.iHijriAdjust = adjust;
+        const int todayHijri = TodayIntDate(WorkingCalendar{true, adjust, false});
+        int seenAdjust = -9;
+        whenCalendarOpens([&](TTFormCalendar *form) {
+            seen = form->CurrentDate();
+            seenAdjust = form->HijriAdjust();
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+        });
+        EXPECT_EQ(PickDateToday(true), todayHijri);
+        EXPECT_EQ(seen, todayHijri);
+        EXPECT_EQ(seenAdjust, adjust);
+    }
+    SetupData.iHijriAdjust = 0;
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelPanel.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -62,16 +63,38 @@ TEST(CalendarMonthTest, DaysFillDownTheColumns)
     }
 }
 
+// 1 Rajab 1448 is Thursday 10 December 2026 in the tabular calendar; with
+// the adjustment 1 the working calendar has it on Wednesday 9 December, and
+// 30 Rajab on Thursday 7 January 2027.
+TEST(CalendarMonthTest, HijriDaysStandUnderTheWeekDaysOfTheirRealDays)
+{
+    struct Case { int date; int adjust; int firstRow; int rowOf30; };
+    const Case cases[] = {
+        {14480701, 0, 6, 7}, {14480730, 1, 5, 6}, {14480801, 0, 1, 0}, {14480815, 1, 7, 0},
+        {14480801, -1, 2, 0}, {20270101, 1, 7, 1}, // Gregorian months take no adjustment
+    };
+    for (const Case &c : cases) {
+        const CalendarMonth month = CalendarMonth::of(c.date, c.adjust);
+        EXPECT_EQ(month.firstRow, c.firstRow) << c.date << " " << c.adjust;
+        if (c.rowOf30 != 0) {
+            EXPECT_EQ(month.cellOfDay(30) % CalendarMonth::Rows + 1, c.rowOf30) << c.date << " " << c.adjust;
+        } else {
+            EXPECT_EQ(month.cellOfDay(30), -1) << "Sha'ban 1448 has 29 days";
+        }
+    }
+}
+
 class FormCalendarTest : public ::testing::Test
 {
 protected:
     void SetUp() override { ProgramHome::set(home.path(), QStringLiteral("HalvoranClient")); }
 
     // Opens a picker on that date and calendar.
-    std::unique_ptr<TTFormCalendar> open(int date, bool hijri)
+    std::unique_ptr<TTFormCalendar> open(int date, bool hijri, int hijriAdjust = 0)
     {
         auto form = std::make_unique<TTFormCalendar>();
         form->setHijri(hijri);
+        form->setHijriAdjust(hijriAdjust);
         form->setCurrentDate(date);
         form->show();
         form->activateWindow();
@@ -314,6 +337,53 @@ TEST_F(FormCalendarTest, ArabicCaptions)
     EXPECT_EQ(english.G->title(), QStringLiteral(" Calendar type "));
     EXPECT_EQ(english.btnOk->toolTip(), QStringLiteral("[Enter]"));
     EXPECT_EQ(english.btnCancel->toolTip(), QStringLiteral("[Esc]"));
+}
+
+// The picker on 30 Rajab 1448 with the adjustment 1 (Thursday 7 January
+// 2027): the day under Thursday, the month steps by Hijri months with the day
+// clamped, and the switch to Gregorian keeps the real day.
+TEST_F(FormCalendarTest, HijriMonthsWithTheAdjustment)
+{
+    auto form = open(14480730, true, 1);
+    EXPECT_EQ(form->dayButton(5, 6)->text(), QStringLiteral("30")) << "Thursday";
+    EXPECT_EQ(form->dayButton(1, 5)->text(), QStringLiteral("1")) << "1 Rajab on Wednesday";
+    struct Step { QToolButton *TTFormCalendar::*button; int date; int firstRow; };
+    const Step steps[] = {
+        {&TTFormCalendar::udMonthNext, 14480829, 7}, // Sha'ban has 29 days, from Friday 8 January
+        {&TTFormCalendar::udMonthNext, 14480929, 1}, // Ramadan from Saturday 6 February
+        {&TTFormCalendar::udMonthPrev, 14480829, 7},
+        {&TTFormCalendar::udMonthPrev, 14480729, 5},
+        {&TTFormCalendar::udYearNext, 14490729, 0},
+        {&TTFormCalendar::udYearPrev, 14480729, 5},
+    };
+    for (const Step &s : steps) {
+        QTest::mouseClick((*form).*(s.button), Qt::LeftButton);
+        EXPECT_EQ(form->CurrentDate(), s.date);
+        const int y = s.date / 10000, m = s.date / 100 % 100, d = s.date % 100;
+        EXPECT_EQ(edits(*form), QStringLiteral("%1/%2/%3").arg(y).arg(m).arg(d));
+        if (s.firstRow != 0) {
+            EXPECT_EQ(form->dayButton(1, s.firstRow)->text(), QStringLiteral("1")) << s.date;
+        }
+        EXPECT_EQ(buttonOfDay(*form, d)->geometry().adjusted(-1, -1, 1, 1), form->Box->geometry());
+    }
+    QTest::mouseClick(buttonOfDay(*form, 30), Qt::LeftButton);
+    QTest::mouseClick(form->GGregorian, Qt::LeftButton, {}, QPoint(6, form->GGregorian->height() / 2));
+    EXPECT_EQ(form->CurrentDate(), 20270107);
+    QTest::mouseClick(form->GHijri, Qt::LeftButton, {}, QPoint(6, form->GHijri->height() / 2));
+    EXPECT_EQ(form->CurrentDate(), 14480730);
+}
+
+TEST_F(FormCalendarTest, ScreenshotsOfAHijriMonth)
+{
+    for (const bool arabic : {false, true}) {
+        Vel::SetAppRightToLeft(arabic);
+        auto form = open(14480730, true, 1);
+        QTest::mouseClick(form->udMonthNext, Qt::LeftButton);
+        EXPECT_EQ(form->CurrentDate(), 14480829);
+        ASSERT_TRUE(form->grab().toImage().save(testsupport::screenshotFolder() + QStringLiteral("/Form_Calendar-Hijri")
+                                                 + (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 } // namespace

@@ -6,7 +6,10 @@
 #include "client/FreshServerClient.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MoneyServiceClient.h"
+#include "client/services/LedgerPosting.h"
 #include "client/services/MoneyStamps.h"
+#include "client/core/MethodAdminClient.h"
+#include "toolkit/core/CalendarDays.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "domain/billing/InvoiceLines.h"
@@ -78,11 +81,78 @@ protected:
     std::unique_ptr<sql::SqlConnection> db;
 };
 
-TEST_F(MoneyServiceOnServer, ACashInvoiceAndItsFirstPaymentAreExactInTheDatabase)
+// The money flows run once per working calendar: Gregorian, and Hijri with
+// the adjustments 0 and 1. Every date is the day of the Gregorian date the
+// Gregorian run uses, as the working calendar writes it, and every ledger
+// month is the month of that calendar.
+struct Calendar
 {
-    InvoiceSaveRequest r = checkTwo();
+    const char *name;
+    bool hijri;
+    int adjust;
+};
+
+class MoneyInEitherCalendar : public MoneyServiceOnServer, public ::testing::WithParamInterface<Calendar>
+{
+protected:
+    void SetUp() override
+    {
+        MoneyServiceOnServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        ASSERT_NO_FATAL_FAILURE(store({"Delete From Settings Where Setting_id In (146, 147)"}));
+        ASSERT_TRUE(RemoteExec(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                              "User_ID) Values (146, 'UseHijri', '%1', 0, 0), (147, 'iHijriAdjust', "
+                                              "'%2', 0, 0)")
+                                   .arg(GetParam().hijri ? QStringLiteral("True") : QStringLiteral("False"))
+                                   .arg(GetParam().adjust)));
+    }
+    // The working calendar's date of a Gregorian day.
+    static int day(int gregorian)
+    {
+        return GetParam().hijri ? Vel::HijriDayOf(gregorian, GetParam().adjust) : gregorian;
+    }
+    InvoiceSaveRequest checkTwoOn(int gregorian) const
+    {
+        InvoiceSaveRequest r = checkTwo();
+        r.header.billDate = day(gregorian);
+        r.header.iAdjust = GetParam().adjust;
+        return r;
+    }
+    // Year_id and Month_id of the patient's (or, for 0, the cash ledger's) rows, in order of the rows' keys.
+    QList<QPair<int, int>> months(qint64 cust)
+    {
+        const QString tsql = cust == 0 ? QStringLiteral("Select Year_id, Month_id From Cash_ledger Order By 1, 2")
+                                       : QStringLiteral("Select Year_id, Month_id From Cust_ledger Where Cust_id = %1 "
+                                                        "Order By 1, 2")
+                                             .arg(cust);
+        QList<QPair<int, int>> out;
+        for (const auto &r : db->execute(tsql).rows)
+            out.append({r.value(0).toInt(), r.value(1).toInt()});
+        return out;
+    }
+    static QPair<int, int> monthOf(int date) { return {date / 10000, date / 100 % 100}; }
+    finance::VoucherSaveAnswer voucher(int kind, int gregorian, Currency debits, Currency credits, int billId = 0)
+    {
+        finance::VoucherSaveRequest v;
+        v.voucher.transType = kind;
+        v.voucher.transDate = day(gregorian);
+        v.voucher.transTime = 1015;
+        v.voucher.billType = billId ? 1 : 0;
+        v.voucher.billId = billId;
+        v.voucher.debits = debits;
+        v.voucher.credits = credits;
+        v.voucher.iAdjust = GetParam().adjust;
+        return SaveVoucher(v);
+    }
+};
+
+TEST_P(MoneyInEitherCalendar, ACashInvoiceAndItsFirstPaymentAreExactInTheDatabase)
+{
+    InvoiceSaveRequest r = checkTwoOn(20240310);
     r.firstPayment = 147;
-    r.payDate = 20240310;
+    r.payDate = day(20240310);
+    r.payTime = 1030;
     const InvoiceSaveAnswer refused = SaveInvoice(r);
     EXPECT_EQ(refused.refusal, finance::MoneyRefusal::AmountTooHigh);
     EXPECT_EQ(MoneyAnswerText(refused.refusal, refused.message, false),
@@ -106,20 +176,102 @@ TEST_F(MoneyServiceOnServer, ACashInvoiceAndItsFirstPaymentAreExactInTheDatabase
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(money(lines[0][1]), Currency(15));
     EXPECT_EQ(money(lines[1][1]), *Currency::parse(u"5.25"));
+    const QList<QPair<int, int>> oneMonth{monthOf(day(20240310))};
+    EXPECT_EQ(months(1001), oneMonth);
+    EXPECT_EQ(months(0), oneMonth);
     const auto month = row("Select Trans_debits, Trans_credits From Cust_ledger Where Cust_id = 1001");
     EXPECT_EQ(money(month[0]), Currency(146));
     EXPECT_EQ(money(month[1]), Currency(146));
     EXPECT_EQ(money(row("Select Trans_debits From Cash_ledger")[0]), Currency(146));
-    const auto voucher = row("Select Trans_type, Credits, Pay_method, Bill_id From Vouchers");
+    const auto voucher = row("Select Trans_type, Credits, Pay_method, Bill_id, Trans_date From Vouchers");
     EXPECT_EQ(voucher[0].toInt(), 0);
     EXPECT_EQ(money(voucher[1]), Currency(146));
     EXPECT_EQ(voucher[2].toInt(), 0);
     EXPECT_EQ(voucher[3].toInt(), 1);
+    EXPECT_EQ(voucher[4].toInt(), day(20240310));
 
     // A database failure reads as "Error: " and the server's text.
     EXPECT_EQ(MoneyAnswerText(finance::MoneyRefusal::Failure, QStringLiteral("disk I/O error"), true),
               QStringLiteral("Error: disk I/O error"));
 }
+
+// An invoice at the end of one month of the working calendar and vouchers
+// in the next: two ledger rows, each its month; a draw within the cash of
+// its day goes through (the cash collected before it counts whatever the
+// calendar), one beyond it is refused; the rebuild gives the same rows.
+TEST_P(MoneyInEitherCalendar, TwoMonthsOfPostingsTheCashOfADayAndTheRebuild)
+{
+    // 30 Rajab 1448 is 8 January 2027, or 7 January with the adjustment 1;
+    // 10 January is in Sha'ban either way.
+    const int first = GetParam().adjust == 1 ? 20270107 : 20270108;
+    const int next = 20270110;
+    if (GetParam().hijri) {
+        ASSERT_EQ(day(first), 14480730);
+        ASSERT_NE(monthOf(day(first)), monthOf(day(next)));
+    }
+    InvoiceSaveRequest r = checkTwoOn(first);
+    const InvoiceSaveAnswer invoice = SaveInvoice(r);
+    ASSERT_TRUE(invoice.ok()) << invoice.message.toStdString();
+    const finance::VoucherSaveAnswer paid = voucher(finance::Collecting, next, {}, Currency(100), invoice.billId);
+    ASSERT_TRUE(paid.ok()) << paid.message.toStdString();
+    ASSERT_TRUE(voucher(finance::Deposit, next, {}, Currency(20)).ok());
+
+    const QList<QPair<int, int>> twoMonths{monthOf(day(first)), monthOf(day(next))};
+    const QList<QPair<int, int>> expected =
+        GetParam().hijri ? twoMonths : QList<QPair<int, int>>{monthOf(day(first))};
+    EXPECT_EQ(months(1001), expected) << "the invoice's month and the voucher's";
+    EXPECT_EQ(CashAmountOfDate(day(next)), Currency(120));
+    EXPECT_EQ(CashAmountOfDate(day(first)), Currency());
+
+    EXPECT_EQ(voucher(finance::Draw, next, Currency(121), {}).refusal, finance::MoneyRefusal::NotEnoughCash);
+    EXPECT_EQ(voucher(finance::Draw, first, Currency(1), {}).refusal, finance::MoneyRefusal::NotEnoughCash)
+        << "nothing was in the box the day before";
+    ASSERT_TRUE(voucher(finance::Draw, next, Currency(120), {}).ok());
+    const auto patient = row("Select Debits, Credits From Customers Where Cust_id = 1001");
+    EXPECT_EQ(money(patient[0]), Currency(46)) << "146 owed, 100 paid";
+
+    const auto ledgers = [&] {
+        return db->execute(QStringLiteral("Select * From Cust_ledger Order By Year_id, Month_id")).rows +
+               db->execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
+    };
+    const auto posted = ledgers();
+    ASSERT_TRUE(DM->MethodAdminClient()->RecalcCustLedger(Currency()));
+    EXPECT_EQ(ledgers(), posted);
+    EXPECT_EQ(money(row("Select Debits From Customers Where Cust_id = 1001")[0]), Currency(46));
+}
+
+// A date that is no day of the working calendar, or a time that is no time
+// of day, is refused and writes nothing.
+TEST_P(MoneyInEitherCalendar, DaysThatDoNotExistAreRefused)
+{
+    const int noDay = GetParam().hijri ? 14480830 : 20270230;
+    InvoiceSaveRequest r = checkTwoOn(20270108);
+    r.header.billDate = noDay;
+    EXPECT_EQ(SaveInvoice(r).refusal, finance::MoneyRefusal::IncorrectDate);
+    r = checkTwoOn(20270108);
+    r.header.billTime = -5;
+    EXPECT_EQ(SaveInvoice(r).refusal, finance::MoneyRefusal::BadRequest);
+    r = checkTwoOn(20270108);
+    r.firstPayment = 10;
+    r.payDate = noDay;
+    EXPECT_EQ(SaveInvoice(r).refusal, finance::MoneyRefusal::IncorrectDate);
+    finance::VoucherSaveRequest v;
+    v.voucher.transType = finance::Deposit;
+    v.voucher.transDate = noDay;
+    v.voucher.credits = Currency(5);
+    EXPECT_EQ(SaveVoucher(v).refusal, finance::MoneyRefusal::IncorrectDate);
+    v.voucher.transDate = day(20270108);
+    v.voucher.transTime = 2400;
+    EXPECT_EQ(SaveVoucher(v).refusal, finance::MoneyRefusal::BadRequest);
+    for (const char *table : {"Bills_a", "Bills_b", "Vouchers", "Cust_ledger", "Cash_ledger"})
+        EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table))).rows[0][0].toInt(), 0)
+            << table;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calendars, MoneyInEitherCalendar,
+                         ::testing::Values(Calendar{"Gregorian", false, 0}, Calendar{"Hijri", true, 0},
+                                           Calendar{"HijriAdjusted", true, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MoneyServiceOnServer, AScreenStampsWhatItReadAndSeesAnotherUsersChange)
 {

@@ -69,6 +69,12 @@ const Case cases[] = {
      "Incorrect period date of claim."},
     {"no to date", start7, stop7, {0, 7, claimDate, 20260401, 0}, F::PeriodMissing,
      "Incorrect period date of claim."},
+    {"a claim date that is no day", start7, stop7, {0, 7, 20260230, 20260401, 20260430}, F::ClaimDateMissing,
+     "Incorrect claim date."},
+    {"31 April", start7, stop7, {0, 7, claimDate, 20260401, 20260431}, F::PeriodMissing,
+     "Incorrect period date of claim."},
+    {"30 Sha'ban 1448", start7, stop7, {0, 7, claimDate, 14480830, 20260430}, F::PeriodMissing,
+     "Incorrect period date of claim."},
     {"ending before it starts", start7, stop7, {0, 7, claimDate, 20260430, 20260401}, F::StartAfterEnd,
      "Claim date start greater than date end."},
 };

@@ -82,6 +82,7 @@ TEST(AnalysisChecks, RequestsReadBackFromJson)
     AnalysisHeader h = header(1, 2, 3);
     h.type = AnalysisType::Sensitivity;
     h.custId = 6001;
+    h.date = 14480829;
     h.time = 1745;
     h.comment = QStringLiteral("Repeat after \"two\" weeks, O'Brien");
     AnalysisHeader readHeader;
@@ -104,6 +105,31 @@ TEST(AnalysisChecks, RequestsReadBackFromJson)
     EXPECT_FALSE(FromJson(ToJson(r), readRow, &why));
     EXPECT_TRUE(why.contains(QStringLiteral("Test_Result"))) << why.toStdString();
     EXPECT_EQ(AnalysisScreenKey(AnalysisType::Sensitivity), QStringLiteral("Lab_Analysis_Sen"));
+}
+
+// A date that is no day of its calendar or a time that is no time of day
+// refuses the request, naming the value.
+TEST(AnalysisChecks, RequestsCarryRealDaysAndTimes)
+{
+    struct Case { int date; int time; const char *named; };
+    const Case cases[] = {
+        {20260230, 930, "Analysis_Date"}, {14480830, 930, "Analysis_Date"}, {0, 930, "Analysis_Date"},
+        {20261301, 930, "Analysis_Date"}, {20260301, -5, "Analysis_time"}, {20260301, 2400, "Analysis_time"},
+        {20260301, 1260, "Analysis_time"}, {14421230, 0, nullptr},         {20240229, 2359, nullptr},
+    };
+    for (const Case &c : cases) {
+        AnalysisHeader h = header(1, 2, 3);
+        h.date = c.date;
+        h.time = c.time;
+        AnalysisHeader read;
+        QString why;
+        EXPECT_EQ(FromJson(ToJson(h), read, &why), c.named == nullptr) << c.date << " " << c.time;
+        if (c.named) {
+            EXPECT_TRUE(why.contains(QLatin1String(c.named))) << why.toStdString();
+        } else {
+            EXPECT_EQ(read.date, c.date);
+        }
+    }
 }
 
 } // namespace

@@ -156,6 +156,8 @@ TEST(RadiologyReports, ChecksAndJson)
     r.kind = DiagnosticKind::UltraSound;
     r.transId = 4;
     r.custId = 9007199254740991LL;
+    r.transDate = 14480829;
+    r.transTime = 1130;
     r.refDoctorId = 0;
     r.radDoctorId = 2;
     r.texts[7] = QString(200, u'ك');
@@ -171,6 +173,14 @@ TEST(RadiologyReports, ChecksAndJson)
     const std::optional<RadiologyReport> back = RadiologyReportFromJson(RadiologyReportToJson(r), &why);
     ASSERT_TRUE(back) << why.toStdString();
     EXPECT_EQ(*back, r);
+    for (const auto &[date, time] : {std::pair{14480830, 1130}, std::pair{20260230, 1130}, std::pair{14480829, -5}}) {
+        RadiologyReport wrong = r;
+        wrong.transDate = date;
+        wrong.transTime = time;
+        EXPECT_FALSE(RadiologyReportFromJson(RadiologyReportToJson(wrong), &why)) << date << " " << time;
+        EXPECT_TRUE(why.contains(date == 14480829 ? QStringLiteral("Trans_time") : QStringLiteral("Trans_date")))
+            << why.toStdString();
+    }
     EXPECT_FALSE(RadiologyReportFromJson(QStringLiteral(R"({"kind": 1})"), &why));
     EXPECT_TRUE(why.contains(QStringLiteral("no radiology report"))) << why.toStdString();
     EXPECT_EQ(RadiologyTable(DiagnosticKind::XRay), QStringLiteral("XRays"));

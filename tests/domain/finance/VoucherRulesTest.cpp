@@ -89,8 +89,10 @@ INSTANTIATE_TEST_SUITE_P(
                   MoneyRefusal::ChequeInfo},
         CheckCase{"cheque maturing on a day that does not exist", fields(Collecting, 0, 10, Cheque, "77", 20260231, "Bank"),
                   limits(150), MoneyRefusal::ChequeInfo},
-        CheckCase{"cheque maturing on the 30th of a Hijri month", fields(Collecting, 0, 10, Cheque, "77", 14450230, "Bank"),
+        CheckCase{"cheque maturing on the 30th of a Hijri month of 30 days", fields(Collecting, 0, 10, Cheque, "77", 14450130, "Bank"),
                   limits(150), MoneyRefusal::None},
+        CheckCase{"cheque maturing on 30 Safar, which has 29 days", fields(Collecting, 0, 10, Cheque, "77", 14450230, "Bank"),
+                  limits(150), MoneyRefusal::ChequeInfo},
         CheckCase{"complete cheque", fields(Collecting, 0, 10, Cheque, "77", 14450101, "Bank"), limits(150),
                   MoneyRefusal::None},
         CheckCase{"card without number", fields(Collecting, 0, 10, CreditCard), limits(150), MoneyRefusal::None},
@@ -153,6 +155,10 @@ TEST(VoucherRules, KindsDatesAndMessages)
     EXPECT_FALSE(IsRealIntDate(20260431));
     EXPECT_TRUE(IsRealIntDate(14450930));
     EXPECT_FALSE(IsRealIntDate(14450931));
+    // The dates a money save stores are real days: Sha'ban 1448 has 29.
+    EXPECT_FALSE(IsValidIntDate(20260230));
+    EXPECT_FALSE(IsValidIntDate(14480830));
+    EXPECT_TRUE(IsValidIntDate(14480829));
 
     // Every refusal a screen can show has both texts and a name that reads back.
     for (int i = int(MoneyRefusal::RecordChanged); i < int(MoneyRefusal::BadRequest); ++i) {

@@ -56,6 +56,19 @@ TEST(ContractRules, DatesAreCheckedAndTheDaysOfAContractFollowItsStop)
     EXPECT_EQ(CheckContractDates(20250101, 20250101), ContractDatesFault::EndNotAfterStart);
     EXPECT_EQ(CheckContractDates(20250102, 20250101), ContractDatesFault::EndNotAfterStart);
     EXPECT_EQ(CheckContractDates(20250101, 20250102), ContractDatesFault::None);
+    // Every date is a day of its calendar; the contract's date and stop may be empty.
+    struct Case { int start, end, contract, stop; ContractDatesFault fault; };
+    const Case cases[] = {
+        {20250101, 20250230, 0, 0, ContractDatesFault::NotADay},
+        {14480801, 14480830, 0, 0, ContractDatesFault::NotADay},
+        {14480801, 14480829, 0, 0, ContractDatesFault::None},
+        {20250101, 20251231, 20241331, 0, ContractDatesFault::NotADay},
+        {20250101, 20251231, 0, 20250431, ContractDatesFault::NotADay},
+        {20250101, 20251231, 20241231, 20251231, ContractDatesFault::None},
+        {20250102, 20250101, 0, -1, ContractDatesFault::EndNotAfterStart},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(CheckContractDates(c.start, c.end, c.contract, c.stop), c.fault) << c.start << " " << c.end;
 
     const int start = 20250101, stop = 20250630;
     EXPECT_FALSE(ContractInForce(20241231, start, stop));

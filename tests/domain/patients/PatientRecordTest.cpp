@@ -32,11 +32,18 @@ TEST(PatientRecord, TheRowsJsonForm)
         {R"({"Cust_id": -1})", "The patient's column Cust_id holds a wrong value"},
         {R"({"Female": 1})", "The patient's column Female holds a wrong value"},
         {R"({"Card_id": "123456789012345678901"})", "The patient's column Card_id takes at most 20 characters"},
+        {R"({"Birth_date": 20260230})", "The patient's column Birth_date holds 20260230, no day of the calendar"},
+        {R"({"Birth_date": 14480830})", "The patient's column Birth_date holds 14480830, no day of the calendar"},
+        {R"({"Reg_date": 20261301})", "The patient's column Reg_date holds 20261301, no day of the calendar"},
+        {R"({"Reg_date": -5})", "The patient's column Reg_date holds -5, no day of the calendar"},
     };
     for (const auto &c : refused) {
         EXPECT_EQ(patients::PatientRecordFromJson(QString::fromUtf8(c.json), &why), std::nullopt) << c.json;
         EXPECT_EQ(why, QString::fromUtf8(c.reason)) << c.json;
     }
+    // No date (0) and the last day of a Hijri leap year are taken.
+    for (const char *json : {R"({"Birth_date": 0, "Reg_date": 14421230})", R"({"Birth_date": 20240229})"})
+        EXPECT_NE(patients::PatientRecordFromJson(QString::fromUtf8(json), &why), std::nullopt) << json;
 }
 
 } // namespace

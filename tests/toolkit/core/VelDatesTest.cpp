@@ -129,9 +129,8 @@ TEST(VelDates, ShiftsByMonthsAndYears)
     const Case cases[] = {
         {20240131, 1, 20240229},  {20240131, -2, 20231130}, {20240229, 12, 20250228},
         {20241215, 1, 20250115},  {20230231, 1, 0},         {0, 3, 0},
-        // A Hijri date moves by Gregorian months: 6/5/1441 is 1 January 2020,
-        // 1 February 2020 is 7/6/1441.
-        {14410506, 1, 14410607},  {14410506, 0, 14410506},
+        // A Hijri date moves by Hijri months.
+        {14410506, 1, 14410606},  {14410506, 0, 14410506},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IncIntDateMonths(c.date, c.months), c.expected) << c.date << " " << c.months;
