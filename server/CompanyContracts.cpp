@@ -1,6 +1,8 @@
 // Contracted companies and their contracts.
 #include "CompanyContracts.h"
 
+#include "platform/base/RealDates.h"
+
 #include "client/shared/ContractDates.h"
 #include "domain/patients/ContractRules.h"
 #include "domain/patients/MasterDataRules.h"
@@ -202,6 +204,8 @@ int CompanyContracts::ExtendContract(int source, int today)
 {
     int added = 0;
     inTransaction([&] {
+        if (!dates::IsRealIntDate(today))
+            refuse(NotADayText());
         const sql::SqlResult r = run(QStringLiteral("Select Company_id, Date_Start, Date_Stop From Company_Contracts "
                                                     "Where Contract_id = ?"),
                                      {source});
@@ -280,6 +284,8 @@ bool CompanyContracts::StopContract(int contract, int today)
 {
     bool stopped = false;
     inTransaction([&] {
+        if (!dates::IsRealIntDate(today))
+            refuse(NotADayText());
         const QVariant stop = scalar(QStringLiteral("Select Date_Stop From Company_Contracts Where Contract_id = ?"),
                                      {contract});
         if (!stop.isValid())

@@ -370,6 +370,13 @@ TEST_F(Contracts, StoppingEndsAContractTodayOnlyBeforeItsStop)
     CompanyContracts op(*db);
     EXPECT_FALSE(op.StopContract(3, 20251231));
     EXPECT_FALSE(op.StopContract(3, 20260105));
+    // A stop day that is no day of its calendar is refused.
+    for (const int noDay : {20250230, 14470230, 0, -1}) {
+        EXPECT_FALSE(op.StopContract(3, noDay)) << noDay;
+        EXPECT_EQ(op.error(), CompanyContracts::NotADayText()) << noDay;
+        EXPECT_EQ(op.ExtendContract(3, noDay), 0) << noDay;
+    }
+    EXPECT_EQ(whole("Select Count(*) From Company_Contracts"), 1);
     EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 3"), 20251231);
     EXPECT_TRUE(op.StopContract(3, 20250610));
     EXPECT_EQ(whole("Select Date_Stop From Company_Contracts Where Contract_id = 3"), 20250610);
