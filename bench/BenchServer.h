@@ -12,6 +12,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/ServerStartup.h"
 #include "tests/support/SeededAppServer.h"
+#include "tests/support/TestTls.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/core/UrlLetters.h"
 
@@ -89,12 +90,13 @@ public:
         return db;
     }
 
-    // Starts the application server over the database.
+    // Starts the application server over the database, over TLS as a site's
+    // server runs (the clients trust it through the environment, see TestTls.h).
     bool start(const remote::ServerOptions &options = {})
     {
         QString error;
         m_server = MakeAppServer(m_file);
-        if (m_server->start(options, &error))
+        if (m_server->start(testsupport::TlsOptions(options), &error))
             return true;
         std::fprintf(stderr, "server: %s\n", qPrintable(error));
         return false;

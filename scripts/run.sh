@@ -9,6 +9,10 @@
 # wizard cannot open, so set HALVORAN_ADMIN_PASSWORD (and optionally
 # HALVORAN_ADMIN_USER, default Admin) to have the database created without it.
 # A fresh client home is pointed at the server's TCP port on this machine.
+#
+# The server speaks TLS and makes its certificate (server.crt, server.key in its
+# home) at its first start; the client started here is handed that
+# certificate's fingerprint, so it trusts its own server without a question.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -53,4 +57,14 @@ fi
 "$build/apps/HalvoranSvr/HalvoranSvr" --home "$server_home" &
 server_pid=$!
 trap 'kill $server_pid 2>/dev/null || true' EXIT
-"$build/apps/HalvoranClient/HalvoranClient" --home "$client_home"
+
+# The certificate comes once the server starts serving (after the setup wizard, where it runs).
+certificate="$server_home/$(ini_value "$server_ini" TLS Certificate)"
+[ -z "$(ini_value "$server_ini" TLS Certificate)" ] && certificate="$server_home/server.crt"
+case "$(ini_value "$server_ini" TLS Certificate)" in /*) certificate=$(ini_value "$server_ini" TLS Certificate) ;; esac
+until [ -s "$certificate" ]; do
+  kill -0 "$server_pid" 2>/dev/null || { echo "run: the server stopped before serving" >&2; exit 1; }
+  sleep 0.2
+done
+fingerprint=$(openssl x509 -in "$certificate" -noout -fingerprint -sha256 | sed 's/^.*=//')
+HALVORAN_SERVER_FINGERPRINT="$fingerprint" "$build/apps/HalvoranClient/HalvoranClient" --home "$client_home"

@@ -1,10 +1,10 @@
 // Salted PBKDF2 password hashes.
 #include "server/PasswordHash.h"
 
-#include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
 #include <QStringList>
 #include <atomic>
+#include <openssl/evp.h>
 
 namespace PasswordHash {
 
@@ -44,29 +44,13 @@ qint64 iterationsVerified()
 
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
 {
-    QByteArray key;
-    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
-    for (quint32 block = 1; key.size() < keyLength; ++block) {
-        QByteArray counter(4, '\0');
-        counter[0] = char(block >> 24);
-        counter[1] = char(block >> 16);
-        counter[2] = char(block >> 8);
-        counter[3] = char(block);
-        mac.reset();
-        mac.addData(salt);
-        mac.addData(counter);
-        QByteArray u = mac.result();
-        QByteArray t = u;
-        for (int i = 1; i < iterations; ++i) {
-            mac.reset();
-            mac.addData(u);
-            u = mac.result();
-            for (qsizetype j = 0; j < t.size(); ++j)
-                t[j] = char(t[j] ^ u[j]);
-        }
-        key.append(t);
-    }
-    return key.left(keyLength);
+    QByteArray key(keyLength, '\0');
+    const int made = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                                       reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
+                                       iterations, EVP_sha256(), keyLength,
+                                       reinterpret_cast<unsigned char *>(key.data()));
+    // The library fails only out of memory; an empty key then matches no stored hash.
+    return made == 1 ? key : QByteArray();
 }
 
 QString make(const QString &password, int iterations)
@@ -76,6 +60,14 @@ QString make(const QString &password, int iterations)
     const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, iterations);
     return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
         + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+}
+
+bool needsRehash(const QString &stored)
+{
+    const QStringList parts = stored.split(QLatin1Char('$'));
+    bool ok = false;
+    const int iterations = parts.size() == 4 && parts[0] == kScheme ? parts[1].toInt(&ok) : 0;
+    return ok && iterations >= 1 && iterations < DefaultIterations;
 }
 
 bool verify(const QString &password, const QString &stored)

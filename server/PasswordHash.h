@@ -1,7 +1,9 @@
 // Password hashes of the user accounts: PBKDF2 with HMAC-SHA256 over a random
 // salt, stored as one text "pbkdf2$<iterations>$<salt>$<hash>" (salt and hash in
 // Base64). Nothing ever reads a password back; a login recomputes the hash with
-// the stored salt and iterations and compares.
+// the stored salt and iterations and compares. A stored hash keeps its own
+// count; one of fewer iterations than a new hash gets is made anew at its
+// user's next successful login (needsRehash). The key comes from OpenSSL.
 #pragma once
 
 #include <QByteArray>
@@ -9,7 +11,9 @@
 
 namespace PasswordHash {
 
-constexpr int DefaultIterations = 100000;
+// The count of a new hash; the count hashes were made with before.
+constexpr int DefaultIterations = 600000;
+constexpr int FormerIterations = 100000;
 // Longest text make() gives; the password column is at least this wide.
 constexpr int MaxTextLength = 128;
 
@@ -20,6 +24,8 @@ QString make(const QString &password, int iterations = DefaultIterations);
 // and costs the same work as a hash of DefaultIterations, so the time of a
 // failed login does not tell whether its name exists.
 bool verify(const QString &password, const QString &stored);
+// True when `stored` is a well-formed hash of fewer iterations than a new one gets.
+bool needsRehash(const QString &stored);
 // Iterations of PBKDF2 run by verify() in this process so far (for tests).
 qint64 iterationsVerified();
 // The PBKDF2-HMAC-SHA256 key of `password` (its UTF-8 bytes) and `salt`.

@@ -7,6 +7,8 @@
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/BackupRules.h"
+#include "server/ServerCertificate.h"
+#include "platform/remote/TlsStream.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/LogFile.h"
 #include "toolkit/core/VelDates.h"
@@ -215,8 +217,22 @@ bool ServerStartup::StartServer(QString *error)
         *error = QStringLiteral("The database is not connected");
         return false;
     }
+    const ServerCertificate::Settings tls = ServerCertificate::Read();
+    remote::TlsIdentity identity;
+    bool made = false;
+    if (!ServerCertificate::Ensure(tls, &identity, &made, error))
+        return false;
+    auto context = remote::TlsServerContext::make(identity, error);
+    if (!context)
+        return false;
+    m_fingerprint = context->fingerprint();
+    AppendLog(QStringLiteral("%1 server certificate %2, SHA-256 fingerprint %3%4")
+                  .arg(made ? QStringLiteral("Made the") : QStringLiteral("Serving the"), tls.certificateFile,
+                       m_fingerprint, tls.allowPlain ? QStringLiteral("; plain connections allowed too") : QString()));
     auto server = MakeAppServer(m_databaseFile);
     remote::ServerOptions options = ReadServerLimits();
+    options.tls = std::move(context);
+    options.allowPlain = tls.allowPlain;
     options.address = m_address;
     options.tcpPort = quint16(m_ports.tcp);
     options.http = m_ports.http != 0;
@@ -242,6 +258,7 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.maxConnectionsPerAddress = number("Port", "MaxConnectionsPerAddress", o.maxConnectionsPerAddress);
     o.maxHttpSessions = number("Port", "MaxSessions", o.maxHttpSessions);
     o.loginIdleMs = number("Port", "LoginIdleSeconds", o.loginIdleMs, 1000);
+    o.loginDeadlineMs = number("Port", "LoginDeadlineSeconds", o.loginDeadlineMs, 1000);
     o.stallMs = number("Port", "StallSeconds", o.stallMs, 1000);
     o.statementLimitMs = number("Connection", "CommandTimeout", o.statementLimitMs, 1000);
     return o;

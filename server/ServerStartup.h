@@ -61,9 +61,13 @@ public:
     // none is configured or it cannot be opened), after the schema upgrade,
     // and reads the storage path. True when the program has a database.
     bool ConnectDatabase();
-    // Listens on the TCP and HTTP ports; false and *error (the port is in use,
-    // no database yet) otherwise.
+    // Listens on the TCP and HTTP ports over TLS, with the certificate of
+    // section TLS (see ServerCertificate, made when missing; its fingerprint
+    // goes to the log); false and *error (the port is in use, no database
+    // yet, the certificate cannot be read) otherwise.
     bool StartServer(QString *error);
+    // The SHA-256 fingerprint of the certificate served, once started.
+    const QString &Fingerprint() const { return m_fingerprint; }
     // Loads the settings for user 0 and makes the day's backup when one is due.
     void DailyBackupAtStart();
     // Writes the backup settings 3 to 6 of Setup() to table Settings; a row
@@ -81,7 +85,8 @@ public:
     static ServerConnection ReadConnectionSettings();
     // The server's limits from the settings file: section Port, keys
     // MaxConnections (1000), MaxConnectionsPerAddress (100), MaxSessions (HTTP
-    // sessions, 1000), LoginIdleSeconds (60), StallSeconds (30); section
+    // sessions, 1000), LoginIdleSeconds (60), LoginDeadlineSeconds (10: the
+    // TLS handshake and, on TCP, the login), StallSeconds (30); section
     // Connection, key CommandTimeout (seconds a client's statement may run,
     // 60; 0 for no limit). 0 in a Port key means no limit too.
     static remote::ServerOptions ReadServerLimits();
@@ -109,6 +114,7 @@ private:
     TvelAdoConnection m_conn;
     QString m_databaseFile;
     QString m_storagePath;
+    QString m_fingerprint;
     TAppSetupDataRec m_setup;
     std::unique_ptr<remote::RemoteServer> m_server;
 };

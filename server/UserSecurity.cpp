@@ -47,12 +47,22 @@ bool TUserSecurity::CheckStoredAccount(TvelAdoConnection &conn, const QString &n
         return false;
     }
     const QVector<QVariant> &row = rows->rows.first();
-    if (!PasswordHash::verify(password, row.value(2).toString()))
+    const QString stored = row.value(2).toString();
+    if (!PasswordHash::verify(password, stored))
         return false;
     remote::SessionUser found;
     found.id = row.value(0).toLongLong();
     found.name = row.value(1).toString();
     QString error;
+    if (PasswordHash::needsRehash(stored)) {
+        // Made anew at today's count; a password changed meanwhile is left as it is.
+        const sql::SqlResult r = conn.Connection()->execute(
+            QStringLiteral("Update secUsers Set User_pass = ? Where (User_id = ?) And (User_pass = ?)"),
+            {PasswordHash::make(password), found.id, stored});
+        if (!r.ok)
+            AppendLog(QStringLiteral("Login_User: the password hash of user %1 stays as it was: %2")
+                          .arg(found.id).arg(r.error));
+    }
     if (!UserRights::Bind(*conn.Connection(), &found, &error)) {
         AppendLog(QStringLiteral("Login_User:") + error);
         return false;

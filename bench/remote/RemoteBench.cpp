@@ -7,6 +7,9 @@
 // provider whose second column is a DATETIME against the same rows with an
 // integer column in its place (target: at most 2 times as long). Results and
 // provider rows are compared, so both sides are known to do the same work.
+// The provider and the 8-client figures are taken over TLS too, from a
+// second server over the same database in the same run (targets: calls at
+// least 0.7 of plain, the provider's ratio at most 1.2 times its plain one).
 // BENCH_DETAIL=1 adds where the provider's time goes; BENCH_PROVIDER_ONLY=1
 // leaves out the calls.
 #include "platform/base/Currency.h"
@@ -18,6 +21,7 @@
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
+#include "tests/support/TestTls.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -66,6 +70,7 @@ ConnectionSettings settingsFor(const RemoteServer &server, Transport t)
     s.host = QStringLiteral("127.0.0.1");
     s.tcpPort = t == Transport::Tcp ? server.tcpPort() : 0;
     s.httpPort = server.httpPort();
+    s.trust.plain = !server.options()->tls; // a TLS server's certificate is trusted through the environment
     return s;
 }
 
@@ -218,8 +223,11 @@ int main(int argc, char **argv)
     RemoteServer server(benchClasses(), [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
         return sql::SqlConnection::open(file, error);
     });
+    RemoteServer secure(benchClasses(), [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+        return sql::SqlConnection::open(file, error);
+    });
     QString error;
-    if (!server.start({}, &error)) {
+    if (!server.start({}, &error) || !secure.start(testsupport::TlsOptions(), &error)) {
         std::printf("cannot start the server: %s\n", qPrintable(error));
         return 1;
     }
@@ -227,24 +235,30 @@ int main(int argc, char **argv)
     const QString query = QStringLiteral("Select ID, Name, Amount, Active, Visits, Note From Big");
     auto direct = sql::SqlConnection::open(file, &error);
     RemoteConnection client(settingsFor(server, Transport::Tcp));
-    if (!direct || !client.open(&error) || !client.call("TBench.Login").ok
-        || !client.call("TBench.SetSql", {QStringLiteral("Big"), query}).ok) {
-        std::printf("cannot prepare the provider figures: %s\n", qPrintable(error));
-        return 1;
+    RemoteConnection secureClient(settingsFor(secure, Transport::Tcp));
+    for (RemoteConnection *c : {&client, &secureClient}) {
+        if (!direct || !c->open(&error) || !c->call("TBench.Login").ok
+            || !c->call("TBench.SetSql", {QStringLiteral("Big"), query}).ok) {
+            std::printf("cannot prepare the provider figures: %s\n", qPrintable(error));
+            return 1;
+        }
     }
     ProviderClient providers(client);
-    // The two sides take turns, so that a burst of load on this shared
-    // machine falls on both alike.
+    ProviderClient secureProviders(secureClient);
+    // The sides take turns, so that a burst of load on this shared machine
+    // falls on all alike.
     constexpr int Rounds = 15;
-    Timings engineTimes, providerTimes;
+    Timings engineTimes, providerTimes, secureTimes;
     sql::SqlResult result;
-    DataPacket packet;
+    DataPacket packet, securePacket;
     bool opened = true;
     for (int i = 0; i < Rounds; ++i) {
         timeOnce(engineTimes, [&] { result = direct->execute(query); });
         timeOnce(providerTimes, [&] { opened = providers.open(QStringLiteral("Big"), &packet, &error) && opened; });
+        timeOnce(secureTimes,
+                 [&] { opened = secureProviders.open(QStringLiteral("Big"), &securePacket, &error) && opened; });
     }
-    if (!opened || !result.ok || packet.rows != result.rows) {
+    if (!opened || !result.ok || packet.rows != result.rows || securePacket.rows != result.rows) {
         std::printf("the provider's rows differ from the query's: %s\n", qPrintable(error));
         return 1;
     }
@@ -257,6 +271,11 @@ int main(int argc, char **argv)
                 qlonglong(packet.rows.size()));
     std::printf("  ratio          : %8.2f, median %.2f (target <= 3: %s)\n", ratio, medianRatio,
                 ratio <= 3 ? "met" : "NOT met");
+    const double secureRatio = secureTimes.best() / engineTimes.best();
+    std::printf("  over TLS       : %8.2f ms, median %8.2f ms\n", secureTimes.best(), secureTimes.median());
+    std::printf("  TLS ratio      : %8.2f, median %.2f; %.2f times the plain one (target <= 1.2: %s)\n", secureRatio,
+                secureTimes.median() / engineTimes.median(), secureRatio / ratio,
+                secureRatio <= 1.2 * ratio ? "met" : "NOT met");
     if (qEnvironmentVariableIsSet("BENCH_DETAIL")) { // where the provider's time goes
         QByteArray text;
         const double encode = medianMs(7, [&] { text = packetToJsonText(packet); });
@@ -286,6 +305,12 @@ int main(int argc, char **argv)
     std::printf("  TCP,  32 clients: %9.0f calls/s\n", tcp32);
     std::printf("  HTTP,  8 clients: %9.0f calls/s\n", http8);
     std::printf("  HTTP, 32 clients: %9.0f calls/s\n", http32);
+    const double secureTcp8 = callsPerSecond(secure, Transport::Tcp, 8, 2000);
+    const double secureHttp8 = callsPerSecond(secure, Transport::Http, 8, 2000);
+    std::printf("  TLS TCP,  8 clients: %9.0f calls/s, %.2f of plain (target >= 0.7: %s)\n", secureTcp8,
+                secureTcp8 / tcp8, secureTcp8 >= 0.7 * tcp8 ? "met" : "NOT met");
+    std::printf("  TLS HTTP, 8 clients: %9.0f calls/s, %.2f of plain\n", secureHttp8, secureHttp8 / http8);
+    secure.stop();
     server.stop();
     return 0;
 }

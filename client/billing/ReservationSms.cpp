@@ -34,10 +34,22 @@ QString query(const SmsSettings &s, bool masked, const QString &mobile, const QS
     return q;
 }
 
+// The gateway's root: a domain given with its scheme keeps it (a gateway
+// that speaks HTTPS), a bare one is reached over plain HTTP.
+QString gatewayRoot(const QString &domain)
+{
+    QString root = domain.trimmed();
+    while (root.endsWith(u'/'))
+        root.chop(1);
+    if (root.startsWith(QLatin1String("https://"), Qt::CaseInsensitive)
+        || root.startsWith(QLatin1String("http://"), Qt::CaseInsensitive))
+        return root;
+    return QStringLiteral("http://") + root;
+}
+
 QString address(const SmsSettings &s, bool masked, const QString &mobile, const QString &message)
 {
-    return QStringLiteral("http://") + s.domain.trimmed() + QStringLiteral("/api/send.aspx?")
-           + query(s, masked, mobile, message);
+    return gatewayRoot(s.domain) + QStringLiteral("/api/send.aspx?") + query(s, masked, mobile, message);
 }
 
 } // namespace

@@ -49,7 +49,8 @@ QString ToUnicodeEscapes(const QString &text);
 QString MobileToken(const QString &phone);
 QString Message(const SmsSettings &settings, const SmsReservation &reservation);
 // "http://" domain "/api/send.aspx?username=...&message=..." with every
-// value encoded.
+// value encoded; a domain given as "https://..." (or "http://...") keeps
+// its own scheme.
 QUrl SendAddress(const SmsSettings &settings, const QString &mobile, const QString &message);
 // The address as the log keeps it: the password's value replaced by "*****".
 QString LogLine(const SmsSettings &settings, const QString &mobile, const QString &message);

@@ -17,6 +17,7 @@ ConnectionSetupFields ConnectionSetup::Fill(TDM &dm)
 
 bool ConnectionSetup::Accept(TDM &dm, const ConnectionSetupFields &f, QString *error)
 {
+    const ConnectionIni before = ConnectionIni::read(dm.TCPPort, dm.HTTPPort);
     ConnectionIni ini;
     ini.type = f.kind;
     ini.tcpPort = dm.TCPPort;
@@ -41,7 +42,17 @@ bool ConnectionSetup::Accept(TDM &dm, const ConnectionSetupFields &f, QString *e
     TDM::BuildConnectionParams(ini.type, f.path, ini.host, ini.tcpPort, ini.httpPort);
     remote::ConnectionSettings settings = TDM::SettingsFor(ini.type, f.path, ini.host, ini.tcpPort, ini.httpPort);
     settings.timeoutMs = dm.TimeoutMs;
-    if (!TDM::TestConnection(settings, error))
+    // The server trusted so far stays trusted while the settings still lead
+    // to it; another one is shown to the user and trusted only on a Yes.
+    const bool sameServer = before.type == ini.type && before.host == ini.host && before.tcpPort == ini.tcpPort
+        && before.httpPort == ini.httpPort && before.path == ini.path;
+    ini.caFile = before.caFile;
+    settings.trust.caFile = before.caFile;
+    settings.trust.fingerprint = sameServer ? before.fingerprint : QString();
+    settings.trust.askTrust = TDM::AskTrust;
+    QString shown;
+    if (!TDM::TestConnection(settings, error, &shown))
         return false;
+    ini.fingerprint = ini.caFile.isEmpty() ? shown : QString();
     return ini.write(error);
 }

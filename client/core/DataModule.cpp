@@ -35,7 +35,36 @@ QString kindName(int kind)
 bool sameSettings(const remote::ConnectionSettings &a, const remote::ConnectionSettings &b)
 {
     return a.kind == b.kind && a.host == b.host && a.tcpPort == b.tcpPort && a.httpPort == b.httpPort
-           && a.path == b.path && a.timeoutMs == b.timeoutMs;
+           && a.path == b.path && a.timeoutMs == b.timeoutMs && a.trust.fingerprint == b.trust.fingerprint
+           && a.trust.caFile == b.trust.caFile;
+}
+
+} // namespace
+
+bool TDM::AskTrust(const QString &fingerprint)
+{
+    const QString text =
+        Vel::LangText(QStringLiteral("شهادة الأمان التى قدمها الخادم غير معروفة لهذا الجهاز. بصمتها (SHA-256):\n%1\n"
+                                     "قارنها بالبصمة التى تظهر فى نافذة الخادم وسجله. هل تثق بهذا الخادم؟"),
+                      QStringLiteral("This computer does not know the security certificate the server shows. Its "
+                                     "fingerprint (SHA-256) is:\n%1\nCompare it with the fingerprint the server's "
+                                     "window and log show. Do you trust this server?"))
+            .arg(fingerprint);
+    return SelectYes(text, false);
+}
+
+namespace {
+
+// The first connection to a server: its certificate's fingerprint shown,
+// and kept as the one trusted when the user says so.
+bool askAndKeepTrust(const QString &fingerprint)
+{
+    if (!TDM::AskTrust(fingerprint))
+        return false;
+    QString error;
+    if (!Vel::IniWriteValue(section, QStringLiteral("Fingerprint"), fingerprint, &error))
+        ShowError(error);
+    return true;
 }
 
 } // namespace
@@ -48,6 +77,8 @@ ConnectionIni ConnectionIni::read(int tcpDefault, int httpDefault)
     ini.type = iniInt(QStringLiteral("Type"), coLocal) & 0xFF;
     ini.host = iniText(QStringLiteral("Host"));
     ini.path = iniText(QStringLiteral("Path"));
+    ini.fingerprint = iniText(QStringLiteral("Fingerprint")).trimmed();
+    ini.caFile = iniText(QStringLiteral("CAFile")).trimmed();
     return ini;
 }
 
@@ -57,7 +88,9 @@ bool ConnectionIni::write(QString *error) const
            && Vel::IniWriteValue(section, QStringLiteral("HTTP"), httpPort, error)
            && Vel::IniWriteValue(section, QStringLiteral("Type"), type, error)
            && Vel::IniWriteValue(section, QStringLiteral("Host"), host, error)
-           && Vel::IniWriteValue(section, QStringLiteral("Path"), path, error);
+           && Vel::IniWriteValue(section, QStringLiteral("Path"), path, error)
+           && Vel::IniWriteValue(section, QStringLiteral("Fingerprint"), fingerprint, error)
+           && Vel::IniWriteValue(section, QStringLiteral("CAFile"), caFile, error);
 }
 
 class TDM::Providers : public ProviderLink
@@ -155,10 +188,12 @@ remote::ConnectionSettings TDM::SettingsFor(int kind, const QString &path, const
     return s;
 }
 
-bool TDM::TestConnection(const remote::ConnectionSettings &settings, QString *error)
+bool TDM::TestConnection(const remote::ConnectionSettings &settings, QString *error, QString *fingerprint)
 {
     remote::RemoteConnection probe(settings);
     const bool ok = probe.open(error);
+    if (ok && fingerprint)
+        *fingerprint = probe.serverFingerprint();
     probe.close();
     return ok;
 }
@@ -175,6 +210,9 @@ bool TDM::connect(QString *error)
     BuildConnectionParams(ini.type, ini.path, ini.host, TCPPort, HTTPPort);
     remote::ConnectionSettings settings = SettingsFor(ini.type, ini.path, ini.host, TCPPort, HTTPPort);
     settings.timeoutMs = TimeoutMs;
+    settings.trust.fingerprint = ini.fingerprint;
+    settings.trust.caFile = ini.caFile;
+    settings.trust.askTrust = askAndKeepTrust;
     if (!m_conn || !m_conn->isOpen() || !sameSettings(settings, m_connSettings)) {
         m_methodAdmin.reset();
         m_userSecurity.reset();
@@ -188,7 +226,17 @@ bool TDM::ServerConnect()
 {
     Vel::TraceWrite(QStringLiteral("TDM.ServerConnect"));
     QString error;
-    if (!connect(&error)) {
+    const bool connected = connect(&error);
+    if (!connected && m_conn && m_conn->certificateChanged()) {
+        ShowError(Vel::LangText(QStringLiteral("تغيرت شهادة الأمان التى يقدمها الخادم، ولم يرسل إليه شئ: قد يكون جهاز "
+                                               "آخر ينتحل صفة الخادم. اتصل بمدير النظام.\nالبصمة المقدمة: %1"),
+                                QStringLiteral("The security certificate the server shows has changed, and nothing "
+                                               "was sent to it: another machine may be posing as the server. Call "
+                                               "the system administrator.\nFingerprint shown: %1"))
+                      .arg(m_conn->serverFingerprint()));
+        return false;
+    }
+    if (!connected) {
         ShowError(Vel::LangText(QStringLiteral("فشل فى الاتصال بخادم نظام حسابات المرضى والعيادات  من فضلك تأكد بان "
                                                "الخادم يعمل اولا"),
                                 QStringLiteral("Connection to Halvoran System Server Fails,Please make sure that "

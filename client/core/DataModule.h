@@ -4,7 +4,10 @@
 // two proxies made after each successful connect.
 //
 // Section "Connection": TCP and HTTP (ports), Type (0 local machine,
-// 1 local network, 2 internet), Host and Path (URL path of the web kind).
+// 1 local network, 2 internet), Host and Path (URL path of the web kind),
+// Fingerprint (of the server's certificate this client trusts, kept when the
+// user trusts it at the first connection) and CAFile (an authority to check
+// the server's certificate against instead).
 #pragma once
 
 #include "MethodAdminClient.h"
@@ -25,9 +28,11 @@ struct ConnectionIni
     int type = coLocal;
     QString host;
     QString path;
+    QString fingerprint;
+    QString caFile;
 
     static ConnectionIni read(int tcpDefault, int httpDefault);
-    // Writes all five keys; false and *error when the file refuses.
+    // Writes all seven keys; false and *error when the file refuses.
     bool write(QString *error = nullptr) const;
 };
 
@@ -47,12 +52,21 @@ public:
     static remote::ConnectionSettings SettingsFor(int kind, const QString &path, const QString &host, int tcpPort,
                                                   int httpPort);
     // Opens the given settings and closes them again; false and *error when
-    // the server cannot be reached.
-    static bool TestConnection(const remote::ConnectionSettings &settings, QString *error);
+    // the server cannot be reached (or its certificate is not trusted). On
+    // success *fingerprint, when given, is that of the certificate the
+    // server showed (empty over a plain connection).
+    static bool TestConnection(const remote::ConnectionSettings &settings, QString *error,
+                               QString *fingerprint = nullptr);
+    // Shows the fingerprint of a server this client does not know yet, in
+    // the interface language, and asks whether to trust it (No by default).
+    static bool AskTrust(const QString &fingerprint);
 
     // Reads the ini, connects (an open connection to the same place is
-    // kept) and makes both proxies anew. On failure shows the connection
-    // error box with the reason and answers false.
+    // kept) and makes both proxies anew. A server whose certificate this
+    // client does not know yet is shown by its fingerprint, and the user
+    // asked whether to trust it (the answer kept in the ini). On failure
+    // shows the connection error box with the reason (a warning of its own
+    // when the server's certificate changed) and answers false.
     bool ServerConnect();
     void Disconnect();
     bool Connected() const;

@@ -6,6 +6,7 @@
 #include "Outbox.h"
 #include "ServerTables.h"
 #include "Session.h"
+#include "TlsStream.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -29,6 +30,8 @@ namespace {
 constexpr qsizetype ReadAheadBytes = 64 * 1024;
 // Bytes read from one connection before the others get their turn.
 constexpr qint64 ReadTurnBytes = 256 * 1024;
+// The first byte of a TLS handshake record.
+constexpr unsigned char TlsHandshakeRecord = 0x16;
 
 } // namespace
 
@@ -100,6 +103,7 @@ struct ConnectionLoop::Shared {
 struct ConnectionLoop::Connection {
     quint64 id = 0;
     WireProtocol protocol = WireProtocol::Frames;
+    Stage stage = Stage::Open;
     QString address;
     std::shared_ptr<Shared> shared;
     std::unique_ptr<QSocketNotifier> reader;
@@ -197,6 +201,13 @@ void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &
     c->shared = std::make_shared<Shared>(id, m_link, descriptor, m_context.requestsDone);
     c->openedMs = c->lastByteMs = steadyNowMs();
     c->shared->lastDoneMs = c->openedMs;
+    const ServerOptions &o = m_context.options;
+    if (o.tls && o.allowPlain) {
+        c->stage = Stage::Sniff;
+    } else if (o.tls) {
+        c->stage = Stage::Handshake;
+        c->shared->out.useTls(std::make_unique<TlsStream>(o.tls, descriptor));
+    }
     c->reader = std::make_unique<QSocketNotifier>(qintptr(descriptor), QSocketNotifier::Read);
     QObject::connect(c->reader.get(), &QSocketNotifier::activated, m_object, [this, id] { readable(id); });
     if (protocol == WireProtocol::Frames) {
@@ -218,31 +229,72 @@ void ConnectionLoop::readable(quint64 id)
     if (it == m_connections.end())
         return;
     Connection &c = *it->second;
-    const int fd = c.shared->out.descriptor();
+    if (c.stage != Stage::Open && !establish(c))
+        return;
+    const bool tls = c.shared->out.isTls();
     char buffer[64 * 1024];
     qint64 taken = 0;
     while (taken < ReadTurnBytes) {
-        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
-        if (n > 0) {
-            const QByteArray bytes(buffer, qsizetype(n));
-            if (c.protocol == WireProtocol::Frames)
-                c.frames.append(bytes);
-            else
-                c.http.append(bytes);
-            c.lastByteMs = steadyNowMs();
-            taken += n;
-            if (size_t(n) < sizeof buffer)
-                break;
-            continue;
+        const qint64 n = c.shared->out.receive(buffer, sizeof buffer);
+        if (n < 0) {
+            close(id); // the peer went away, or the connection broke
+            return;
         }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+        if (n == 0)
             break;
-        close(id); // the peer went away, or the connection broke
-        return;
+        const QByteArray bytes(buffer, qsizetype(n));
+        if (c.protocol == WireProtocol::Frames)
+            c.frames.append(bytes);
+        else
+            c.http.append(bytes);
+        c.lastByteMs = steadyNowMs();
+        taken += n;
+        // A plain read that did not fill the buffer took all there was; a
+        // TLS read gives one record at a time.
+        if (!tls && size_t(n) < sizeof buffer)
+            break;
     }
     process(c);
+}
+
+bool ConnectionLoop::establish(Connection &c)
+{
+    const quint64 id = c.id;
+    if (c.stage == Stage::Sniff) {
+        unsigned char first = 0;
+        const ssize_t n = ::recv(c.shared->out.descriptor(), &first, 1, MSG_PEEK);
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+            return false;
+        if (n <= 0) {
+            close(id);
+            return false;
+        }
+        if (first == TlsHandshakeRecord) {
+            c.stage = Stage::Handshake;
+            c.shared->out.useTls(std::make_unique<TlsStream>(m_context.options.tls, c.shared->out.descriptor()));
+        } else {
+            c.stage = Stage::Open; // a plain client, which this server allows
+            return true;
+        }
+    }
+    switch (TlsStream::Step(c.shared->out.handshake())) {
+    case TlsStream::Step::Done:
+        c.stage = Stage::Open;
+        if (c.writer)
+            c.writer->setEnabled(false);
+        return true;
+    case TlsStream::Step::WantRead:
+        if (c.writer)
+            c.writer->setEnabled(false);
+        return false;
+    case TlsStream::Step::WantWrite:
+        watchWrites(c);
+        return false;
+    case TlsStream::Step::Failed:
+        break;
+    }
+    close(id, true); // not TLS, or not a version or cipher this server speaks
+    return false;
 }
 
 void ConnectionLoop::writable(quint64 id)
@@ -251,6 +303,11 @@ void ConnectionLoop::writable(quint64 id)
     if (it == m_connections.end())
         return;
     Connection &c = *it->second;
+    if (c.stage != Stage::Open) {
+        if (establish(c))
+            readable(id);
+        return;
+    }
     if (!c.shared->out.flush()) {
         close(id);
         return;
@@ -288,6 +345,9 @@ void ConnectionLoop::process(Connection &c)
         const bool read = parsed != Parsed::Closing && !overBudget
             && (parsed == Parsed::Free || buffered < ReadAheadBytes);
         c.reader->setEnabled(read);
+        // Bytes a TLS stream read ahead of what was taken raise no notice of the socket.
+        if (read && c.shared->out.isTls() && c.shared->out.hasPendingReceive())
+            post([this, id] { readable(id); });
         if (parsed != Parsed::Waiting && !overBudget)
             return;
         // Waiting for requests under way: the one that ends next wakes us,
@@ -530,6 +590,16 @@ void ConnectionLoop::sweep()
     for (const auto &[id, entry] : m_connections) {
         const Connection &c = *entry;
         const bool busy = c.shared->requests.load() > 0;
+        // No handshake in time, or no login (TCP).
+        const bool late = o.loginDeadlineMs > 0 && now - c.openedMs > o.loginDeadlineMs;
+        if (late && c.stage != Stage::Open) {
+            stalled.push_back(id);
+            continue;
+        }
+        if (late && !busy && c.protocol == WireProtocol::Frames && !loggedIn(c)) {
+            idle.push_back(id);
+            continue;
+        }
         // An answer the peer takes nothing of.
         if (o.stallMs > 0 && c.shared->out.idleMs() > o.stallMs) {
             stalled.push_back(id);

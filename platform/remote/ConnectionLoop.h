@@ -15,7 +15,14 @@
 // - a connection whose peer takes nothing of a waiting answer, or sends part
 //   of a message and nothing more, for stallMs is closed;
 // - a TCP connection no user has logged in on, and an HTTP connection
-//   between requests, is closed when idle for loginIdleMs.
+//   between requests, is closed when idle for loginIdleMs;
+// - a connection whose TLS handshake has not ended, and a TCP connection
+//   no user has logged in on, loginDeadlineMs after it opened is closed.
+//
+// On a server with TLS every connection first does its handshake here (or,
+// where plain connections are allowed, is taken as plain when its first
+// byte does not start one); a peer that speaks no TLS, or an older version,
+// is closed without a word.
 #pragma once
 
 #include "RemoteServer.h"
@@ -76,10 +83,15 @@ private:
     // waits for requests under way; it closes once its answers are out; it
     // is closed.
     enum class Parsed { Free, Waiting, Closing, Closed };
+    // Where a connection stands before its requests: its first byte tells
+    // TLS from plain; its TLS handshake is under way; it carries requests.
+    enum class Stage { Sniff, Handshake, Open };
 
     void post(std::function<void()> f);
     void open(int descriptor, WireProtocol protocol, const QString &address);
     void readable(quint64 id);
+    // Goes on with the connection's stage; true once it carries requests.
+    bool establish(Connection &c);
     void writable(quint64 id);
     void resume(quint64 id);
     void process(Connection &c);

@@ -1,5 +1,7 @@
 #include "Outbox.h"
 
+#include "TlsStream.h"
+
 #include <cerrno>
 #include <chrono>
 #include <sys/socket.h>
@@ -16,6 +18,51 @@ qint64 steadyNowMs()
 
 Outbox::Outbox(int descriptor) : m_fd(descriptor) {}
 
+void Outbox::useTls(std::unique_ptr<TlsStream> stream)
+{
+    QMutexLocker lock(&m_mutex);
+    m_tls = std::move(stream);
+}
+
+int Outbox::handshake()
+{
+    QMutexLocker lock(&m_mutex);
+    if (m_closed || !m_tls)
+        return int(TlsStream::Step::Failed);
+    return int(m_tls->accept());
+}
+
+qint64 Outbox::receive(char *buffer, qint64 size)
+{
+    // The stream and the descriptor change on the networking thread only:
+    // a plain read needs no lock.
+    if (m_tls) {
+        QMutexLocker lock(&m_mutex);
+        if (m_closed)
+            return -1;
+        const qint64 n = m_tls->read(buffer, size);
+        return n == TlsStream::Broken ? -1 : n;
+    }
+    if (m_closed)
+        return -1;
+    for (;;) {
+        const ssize_t n = ::recv(m_fd, buffer, size_t(size), 0);
+        if (n > 0)
+            return qint64(n);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            return 0;
+        return -1; // the peer went away, or the connection broke
+    }
+}
+
+bool Outbox::hasPendingReceive() const
+{
+    QMutexLocker lock(&m_mutex);
+    return !m_closed && m_tls && m_tls->hasPending();
+}
+
 Outbox::~Outbox()
 {
     close();
@@ -30,7 +77,10 @@ void Outbox::close(bool drop)
     if (drop) {
         const linger now{1, 0};
         ::setsockopt(m_fd, SOL_SOCKET, SO_LINGER, &now, sizeof now);
+    } else if (m_tls && !m_broken) {
+        m_tls->closeNotify();
     }
+    m_tls.reset();
     ::close(m_fd);
     m_queue.clear();
     m_offset = 0;
@@ -44,10 +94,20 @@ Outbox::Result Outbox::send(std::initializer_list<QByteArray> pieces)
         return Result::Closed;
     const bool waitedBefore = !m_queue.empty();
     qint64 added = 0;
-    for (const QByteArray &p : pieces) {
-        if (!p.isEmpty()) {
-            m_queue.push_back(p);
-            added += p.size();
+    if (m_tls && pieces.size() > 1) {
+        // One record for an answer's head and body.
+        QByteArray whole;
+        for (const QByteArray &p : pieces)
+            whole += p;
+        if (!whole.isEmpty())
+            m_queue.push_back(whole);
+        added = whole.size();
+    } else {
+        for (const QByteArray &p : pieces) {
+            if (!p.isEmpty()) {
+                m_queue.push_back(p);
+                added += p.size();
+            }
         }
     }
     m_queued += added;
@@ -65,8 +125,46 @@ bool Outbox::flush()
     return !m_closed && !m_broken && writeQueued();
 }
 
+void Outbox::sent(qint64 bytes)
+{
+    m_lastProgressMs = steadyNowMs();
+    m_queued -= bytes;
+    qsizetype left = qsizetype(bytes);
+    while (left > 0) {
+        const qsizetype rest = m_queue.front().size() - m_offset;
+        if (left >= rest) {
+            left -= rest;
+            m_queue.pop_front();
+            m_offset = 0;
+        } else {
+            m_offset += left;
+            left = 0;
+        }
+    }
+}
+
+bool Outbox::writeQueuedTls()
+{
+    while (!m_queue.empty()) {
+        const QByteArray &front = m_queue.front();
+        const qint64 n = m_tls->write(front.constData() + m_offset, front.size() - m_offset);
+        if (n == TlsStream::WouldBlock)
+            return true;
+        if (n == TlsStream::Broken) {
+            m_broken = true;
+            m_queue.clear();
+            m_queued = 0;
+            return false;
+        }
+        sent(n);
+    }
+    return true;
+}
+
 bool Outbox::writeQueued()
 {
+    if (m_tls)
+        return writeQueuedTls();
     while (!m_queue.empty()) {
         iovec parts[16];
         int count = 0;
@@ -91,20 +189,7 @@ bool Outbox::writeQueued()
             m_queued = 0;
             return false;
         }
-        m_lastProgressMs = steadyNowMs();
-        m_queued -= n;
-        qsizetype left = qsizetype(n);
-        while (left > 0) {
-            const qsizetype rest = m_queue.front().size() - m_offset;
-            if (left >= rest) {
-                left -= rest;
-                m_queue.pop_front();
-                m_offset = 0;
-            } else {
-                m_offset += left;
-                left = 0;
-            }
-        }
+        sent(n);
     }
     return true;
 }

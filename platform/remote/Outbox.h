@@ -7,7 +7,9 @@
 //
 // The outbox owns the connection's descriptor and alone closes it, under its
 // lock: a number reused by a later connection can never receive an answer
-// meant for this one.
+// meant for this one. On a TLS connection it owns the stream too, and the
+// networking thread reads through it (receive) under the same lock, since a
+// stream serves one thread at a time.
 #pragma once
 
 #include <QByteArray>
@@ -15,8 +17,11 @@
 #include <atomic>
 #include <deque>
 #include <initializer_list>
+#include <memory>
 
 namespace remote {
+
+class TlsStream;
 
 class Outbox
 {
@@ -30,6 +35,18 @@ public:
 
     explicit Outbox(int descriptor);
     ~Outbox();
+    // From now on the connection speaks TLS through `stream` (networking
+    // thread, before anything is sent).
+    void useTls(std::unique_ptr<TlsStream> stream);
+    bool isTls() const { return m_tls != nullptr; }
+    // Goes on with the TLS handshake (see TlsStream::accept), as an int of
+    // TlsStream::Step.
+    int handshake();
+    // Bytes come from the peer, read into `buffer` (networking thread):
+    // their count; 0 when none wait; -1 when the peer went or the connection broke.
+    qint64 receive(char *buffer, qint64 size);
+    // Bytes already read from the socket wait to be received.
+    bool hasPendingReceive() const;
     Outbox(const Outbox &) = delete;
     Outbox &operator=(const Outbox &) = delete;
 
@@ -51,9 +68,12 @@ public:
 
 private:
     bool writeQueued(); // under the lock; false when broken
+    bool writeQueuedTls();
+    void sent(qint64 bytes);
 
     mutable QMutex m_mutex;
     int m_fd;
+    std::unique_ptr<TlsStream> m_tls;
     bool m_closed = false;
     bool m_broken = false;
     std::deque<QByteArray> m_queue;

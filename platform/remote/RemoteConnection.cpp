@@ -3,14 +3,24 @@
 #include "FrameReader.h"
 #include "PacketReader.h"
 #include "RemoteServer.h"
+#include "TlsIdentity.h"
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTcpSocket>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslSocket>
 
 namespace remote {
+
+// What the connection trusts, and what the server showed.
+struct TrustState {
+    ServerTrust trust;
+    QString seen;         // the fingerprint the server last showed
+    bool changed = false; // it was not the one trusted
+};
 
 namespace {
 
@@ -21,15 +31,77 @@ bool fail(QString *error, const QString &text)
     return false;
 }
 
-bool connectSocket(QTcpSocket &socket, const Endpoint &e, int timeoutMs, QString *error)
+// Whether the certificate the server showed (state.seen) is the one
+// trusted, or, with none trusted yet, whether the client's user trusts it now.
+bool trusted(TrustState &state, QString *error)
+{
+    const ServerTrust &t = state.trust;
+    const QString given = !t.fingerprint.trimmed().isEmpty()
+        ? t.fingerprint
+        : QString::fromLocal8Bit(qgetenv(FingerprintVariable));
+    if (!given.trimmed().isEmpty()) {
+        const QByteArray pinned = fingerprintBytes(given);
+        if (pinned.isEmpty())
+            return fail(error, QStringLiteral("The trusted fingerprint \"%1\" is not a SHA-256 fingerprint").arg(given));
+        if (pinned == fingerprintBytes(state.seen))
+            return true;
+        state.changed = true;
+        return fail(error, QStringLiteral("The server's certificate has changed: it shows the fingerprint %1, and "
+                                          "this client trusts only %2. Nothing was sent to it.")
+                               .arg(state.seen, fingerprintText(pinned)));
+    }
+    if (t.askTrust && t.askTrust(state.seen)) {
+        state.trust.fingerprint = state.seen;
+        return true;
+    }
+    return fail(error, QStringLiteral("The server's certificate (fingerprint %1) is not trusted").arg(state.seen));
+}
+
+// Connects, and unless the settings say plain does the TLS handshake and
+// checks the server's certificate before anything is written.
+bool connectSocket(QSslSocket &socket, const Endpoint &e, int timeoutMs, TrustState &state, QString *error)
 {
     if (socket.state() == QAbstractSocket::ConnectedState)
         return true;
     socket.abort();
-    socket.connectToHost(e.host, quint16(e.port));
-    if (!socket.waitForConnected(timeoutMs))
-        return fail(error, QStringLiteral("Cannot connect to %1:%2: %3")
-                               .arg(e.host).arg(e.port).arg(socket.errorString()));
+    if (state.trust.plain) {
+        socket.connectToHost(e.host, quint16(e.port));
+        if (!socket.waitForConnected(timeoutMs))
+            return fail(error, QStringLiteral("Cannot connect to %1:%2: %3")
+                                   .arg(e.host).arg(e.port).arg(socket.errorString()));
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        return true;
+    }
+    QSslConfiguration config = QSslConfiguration::defaultConfiguration();
+    config.setProtocol(QSsl::TlsV1_2OrLater);
+    const QString authority = state.trust.caFile.trimmed();
+    if (!authority.isEmpty()) {
+        const QList<QSslCertificate> authorities = QSslCertificate::fromPath(authority, QSsl::Pem);
+        if (authorities.isEmpty())
+            return fail(error, QStringLiteral("No certificate could be read from %1").arg(authority));
+        config.setCaCertificates(authorities);
+        config.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    } else {
+        // Checked against the fingerprint trusted once the handshake is done.
+        config.setPeerVerifyMode(QSslSocket::VerifyNone);
+    }
+    socket.setSslConfiguration(config);
+    state.changed = false;
+    socket.connectToHostEncrypted(e.host, quint16(e.port));
+    const bool encrypted = socket.waitForEncrypted(timeoutMs);
+    const QSslCertificate shown = socket.peerCertificate();
+    state.seen = shown.isNull() ? QString() : fingerprintText(shown.digest(QCryptographicHash::Sha256));
+    if (!encrypted) {
+        QString why = socket.errorString();
+        for (const QSslError &sslError : socket.sslHandshakeErrors())
+            why += QStringLiteral("; ") + sslError.errorString();
+        socket.abort();
+        return fail(error, QStringLiteral("Cannot connect securely to %1:%2: %3").arg(e.host).arg(e.port).arg(why));
+    }
+    if (authority.isEmpty() && !trusted(state, error)) {
+        socket.abort();
+        return false;
+    }
     socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
     return true;
 }
@@ -37,14 +109,14 @@ bool connectSocket(QTcpSocket &socket, const Endpoint &e, int timeoutMs, QString
 // Lets the socket notice, without waiting, that the server closed it while
 // it was idle (the server ends idle connections of clients that have not
 // logged in, and kept-alive HTTP connections).
-void noticeClose(QTcpSocket &socket)
+void noticeClose(QSslSocket &socket)
 {
     if (socket.state() == QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
         socket.waitForReadyRead(0);
 }
 
 // Waits for more bytes; false when the deadline passes or the peer goes.
-bool waitForMore(QTcpSocket &socket, const QDeadlineTimer &deadline, QString *error)
+bool waitForMore(QSslSocket &socket, const QDeadlineTimer &deadline, QString *error)
 {
     if (socket.bytesAvailable() > 0)
         return true;
@@ -101,7 +173,7 @@ Endpoint endpointFor(const ConnectionSettings &s)
 class RemoteConnection::Channel
 {
 public:
-    Channel(const Endpoint &e, int timeoutMs) : endpoint(e), timeoutMs(timeoutMs) {}
+    Channel(const Endpoint &e, int timeoutMs, TrustState &trust) : endpoint(e), timeoutMs(timeoutMs), trust(trust) {}
     virtual ~Channel() = default;
     virtual bool open(QString *error) = 0;
     virtual bool exchange(const QByteArray &request, QByteArray *answer, QString *error) = 0;
@@ -109,7 +181,8 @@ public:
 
     Endpoint endpoint;
     int timeoutMs;
-    QTcpSocket socket;
+    TrustState &trust;
+    QSslSocket socket;
 };
 
 namespace {
@@ -122,7 +195,7 @@ public:
     bool open(QString *error) override
     {
         reader = FrameReader();
-        return connectSocket(socket, endpoint, timeoutMs, error);
+        return connectSocket(socket, endpoint, timeoutMs, trust, error);
     }
     bool isOpen() const override { return socket.state() == QAbstractSocket::ConnectedState; }
 
@@ -134,7 +207,7 @@ public:
             // that no user is bound to.
             if (!isOpen()) {
                 reader = FrameReader();
-                if (!connectSocket(socket, endpoint, timeoutMs, error))
+                if (!connectSocket(socket, endpoint, timeoutMs, trust, error))
                     return false;
             }
             socket.write(frameMessage(request));
@@ -170,7 +243,7 @@ class HttpChannel : public RemoteConnection::Channel
 public:
     using Channel::Channel;
 
-    bool open(QString *error) override { return connectSocket(socket, endpoint, timeoutMs, error); }
+    bool open(QString *error) override { return connectSocket(socket, endpoint, timeoutMs, trust, error); }
     bool isOpen() const override { return opened; }
 
     bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
@@ -178,7 +251,7 @@ public:
         noticeClose(socket);
         if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
             buffer.clear();
-        if (socket.bytesAvailable() == 0 && !connectSocket(socket, endpoint, timeoutMs, error))
+        if (socket.bytesAvailable() == 0 && !connectSocket(socket, endpoint, timeoutMs, trust, error))
             return false;
         opened = true;
         QByteArray head = "POST " + endpoint.urlPath.toUtf8() + " HTTP/1.1\r\nHost: "
@@ -312,8 +385,9 @@ private:
 } // namespace
 
 RemoteConnection::RemoteConnection(const ConnectionSettings &settings)
-    : m_settings(settings), m_endpoint(endpointFor(settings))
+    : m_settings(settings), m_endpoint(endpointFor(settings)), m_trust(std::make_shared<TrustState>())
 {
+    m_trust->trust = settings.trust;
 }
 
 RemoteConnection::~RemoteConnection() = default;
@@ -327,9 +401,9 @@ bool RemoteConnection::open(QString *error)
     if (m_endpoint.host.isEmpty())
         return fail(error, QStringLiteral("No server host name is set"));
     if (m_endpoint.transport == Transport::Tcp)
-        m_channel = std::make_unique<TcpChannel>(m_endpoint, m_settings.timeoutMs);
+        m_channel = std::make_unique<TcpChannel>(m_endpoint, m_settings.timeoutMs, *m_trust);
     else
-        m_channel = std::make_unique<HttpChannel>(m_endpoint, m_settings.timeoutMs);
+        m_channel = std::make_unique<HttpChannel>(m_endpoint, m_settings.timeoutMs, *m_trust);
     if (!m_channel->open(error)) {
         m_channel.reset();
         return false;
@@ -350,6 +424,16 @@ bool RemoteConnection::isOpen() const
 Transport RemoteConnection::transport() const
 {
     return m_endpoint.transport;
+}
+
+QString RemoteConnection::serverFingerprint() const
+{
+    return m_trust->seen;
+}
+
+bool RemoteConnection::certificateChanged() const
+{
+    return m_trust->changed;
 }
 
 bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error)

@@ -4,6 +4,10 @@
 // a URL path, or TCP when no HTTP port is set). Calls block until the server
 // answers (or the time-out passes) and may be made from any one thread at a
 // time; no event loop is needed.
+//
+// Both transports speak TLS (1.2 and later) unless the settings say plain,
+// and nothing is sent before the server's certificate is trusted (see
+// ServerTrust).
 #pragma once
 
 #include "WireValue.h"
@@ -21,6 +25,22 @@ enum class ConnectionKind { Local = 0, Network = 1, Web = 2 };
 enum class Transport { None, Tcp, Http };
 
 inline constexpr int DefaultTcpPort = 2013;
+// The fingerprint a client given none trusts (tests, scripts).
+inline constexpr char FingerprintVariable[] = "HALVORAN_SERVER_FINGERPRINT";
+
+// How the client trusts the server's certificate. With a CA file, the
+// certificate must be issued by that authority for the host connected to.
+// Otherwise only the certificate of `fingerprint` (SHA-256, see
+// TlsIdentity.h) is taken, or, when that is empty, the one the environment
+// names in FingerprintVariable; with neither, `askTrust` is asked whether to
+// trust the certificate of the fingerprint it is given (and keeps the answer
+// where it likes), and without it the connection is refused.
+struct ServerTrust {
+    bool plain = false; // no TLS at all: only for a server that allows plain connections
+    QString fingerprint;
+    QString caFile;
+    std::function<bool(const QString &fingerprint)> askTrust;
+};
 
 struct ConnectionSettings {
     ConnectionKind kind = ConnectionKind::Local;
@@ -29,6 +49,7 @@ struct ConnectionSettings {
     int httpPort = 8081;
     QString path;          // web kind: URL path in front of the server's own path
     int timeoutMs = 60000;
+    ServerTrust trust;
 };
 
 // The transport, host, port and URL path a kind and its ports lead to.
@@ -47,6 +68,8 @@ struct CallResult {
     QVariantList out;      // the out and var parameters, in order
 };
 
+struct TrustState;
+
 class RemoteConnection
 {
 public:
@@ -63,6 +86,12 @@ public:
     void close();
     bool isOpen() const;
     Transport transport() const;
+    // The fingerprint of the certificate the server last showed (also when
+    // it was refused); empty before that, and over plain connections.
+    QString serverFingerprint() const;
+    // The last open was refused because the server showed a certificate
+    // other than the one trusted.
+    bool certificateChanged() const;
 
     // Calls "Class.Method" with positional parameters; each travels with the
     // type of its QVariant (int, qlonglong, Currency, bool, QString, null ...).
@@ -83,7 +112,8 @@ public:
 private:
     ConnectionSettings m_settings;
     Endpoint m_endpoint;
-    std::unique_ptr<Channel> m_channel;
+    std::shared_ptr<TrustState> m_trust;
+    std::unique_ptr<Channel> m_channel; // borrows *m_trust
     qint64 m_nextId = 1;
 };
 

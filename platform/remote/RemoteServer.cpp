@@ -13,6 +13,7 @@
 #include <QThread>
 #include <QThreadPool>
 #include <QTimer>
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -68,6 +69,12 @@ QString peerAddress(qintptr descriptor)
     return v4 ? QHostAddress(ip4).toString() : address.toString();
 }
 
+// Connections the system may hold for the server before it takes them: with
+// a short queue a burst of connections (a flood from one address among them)
+// fills it, and a new client's first packets are dropped and sent again only
+// a second or more later. The system caps it at its own limit.
+constexpr int ListenQueue = 4096;
+
 // Hands every accepted connection, as a bare descriptor, to the server.
 class Listener : public QTcpServer
 {
@@ -75,6 +82,7 @@ public:
     Listener(std::function<void(qintptr)> onConnection, QObject *parent)
         : QTcpServer(parent), m_onConnection(std::move(onConnection))
     {
+        setListenBacklogSize(ListenQueue);
         // Out of descriptors after all: wait a moment rather than spin.
         connect(this, &QTcpServer::acceptError, this, [this] {
             pauseAccepting();
@@ -229,8 +237,14 @@ void ServerCore::accepted(qintptr descriptor, WireProtocol protocol)
     const QString address = peerAddress(descriptor);
     QString why;
     if (!counter.add(address, &why)) {
-        // Refused with a message the client can show, and closed.
+        // Refused with a message the client can show, and closed; a TLS
+        // client could read none before a handshake, which a refused
+        // connection is not worth, so a server of TLS alone just closes.
         QByteArray refusal;
+        if (options.tls && !options.allowPlain) {
+            ::close(int(descriptor));
+            return;
+        }
         if (protocol == WireProtocol::Frames) {
             QJsonObject o;
             o.insert(QLatin1String("id"), QJsonValue::Null);
@@ -276,6 +290,12 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     stop();
     ServerOptions options = given;
     fitToDescriptors(&options);
+    if (options.tls) {
+        // TLS writes to a peer that went away must fail, not end the process.
+        struct sigaction current {};
+        if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
+            ::signal(SIGPIPE, SIG_IGN);
+    }
     auto core = std::make_unique<ServerCore>(m_classes, m_database, options);
     ServerCore *c = core.get();
     c->baseThreads = options.threads > 0 ? options.threads : qMax(4, QThread::idealThreadCount());

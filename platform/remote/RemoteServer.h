@@ -17,6 +17,10 @@
 // stall or stay idle without logging in, HTTP sessions in number and time,
 // and a client's statements in time. Stopping the server stops running
 // statements at once.
+//
+// With a TLS context in its options the server speaks TLS (1.2 and later) on
+// both ports, and the protocol inside is the same; a plain connection is
+// closed unless the options allow plain ones too.
 #pragma once
 
 #include "FrameReader.h"
@@ -30,6 +34,7 @@ namespace remote {
 
 class ServerClassRegistry;
 class ServerCore;
+class TlsServerContext;
 
 inline constexpr char SessionHeader[] = "Halvoran-Session";
 inline constexpr char DefaultHttpPath[] = "/halvoran";
@@ -41,6 +46,11 @@ struct ServerOptions {
     bool http = true;
     quint16 httpPort = 0;  // 0: any free port
     QString httpPath = QString::fromLatin1(DefaultHttpPath);
+    // TLS on both ports with this certificate; none: plain connections only.
+    std::shared_ptr<const TlsServerContext> tls;
+    // With TLS: a connection whose first bytes are not a TLS handshake is
+    // served plain instead of closed.
+    bool allowPlain = false;
     // A message of a session a user is bound to; and of one no user is bound to yet.
     qint64 maxMessageBytes = DefaultMaxMessageBytes;
     qint64 maxLoginMessageBytes = 64 * 1024;
@@ -56,6 +66,9 @@ struct ServerOptions {
     // is bound to, and an HTTP connection between requests end after this
     // long without a request.
     int loginIdleMs = 60 * 1000;
+    // A connection whose TLS handshake has not ended, and a TCP connection
+    // no user has logged in on, end this long after they opened.
+    int loginDeadlineMs = 10 * 1000;
     // A connection whose peer sends part of a message and then nothing, or
     // takes nothing of a waiting answer, for this long is closed.
     int stallMs = 30 * 1000;

@@ -26,6 +26,8 @@ TServerMainForm::TServerMainForm(QWidget *parent) : QWidget(parent)
     Menu->addSeparator();
     mBackupOptions = item("mBackupOptions", QStringLiteral("خيارات عامة "), QStringLiteral("General Options"));
     mRestoreDB = item("mRestoreDB", QStringLiteral("استعادة قاعدة البيانات "), QStringLiteral("Restore Database"));
+    mCertificate = item("mCertificate", QStringLiteral("بصمة شهادة الأمان ..."),
+                        QStringLiteral("Certificate Fingerprint ..."));
     mAbout = item("mAbout", QStringLiteral("معلومات ..."), QStringLiteral("About ..."));
     Fx->BiMenuItems().ResolveMenuItems();
     Fx->UpdateAllMenus();
@@ -59,6 +61,10 @@ void TServerMainForm::Button_Click(QAction *item)
             emit shutDown();
     } else if (item == mAbout) {
         TAppAbout::ShowAppAbout(readVersion ? readVersion() : QString());
+    } else if (item == mCertificate) {
+        ShowMsg((Fx->isRightToLeft() ? QStringLiteral("بصمة شهادة الأمان التى يقدمها الخادم (SHA-256):\n")
+                                     : QStringLiteral("The fingerprint (SHA-256) of the certificate the server shows:\n"))
+                + (readFingerprint ? readFingerprint() : QString()));
     } else if (item == mRestoreDB) {
         if (openRestore)
             openRestore();

@@ -25,11 +25,15 @@ public:
     QAction *mBackupOptions = nullptr;
     QAction *mRestoreDB = nullptr;
     QAction *mAbout = nullptr;
+    QAction *mCertificate = nullptr;
 
     // What the menu's items open; set by the program.
     std::function<QString()> readVersion;
     std::function<void()> openBackupOptions;
     std::function<void()> openRestore;
+    // The SHA-256 fingerprint of the certificate served, for the
+    // administrator to compare with what a client shows at its first connection.
+    std::function<QString()> readFingerprint;
 
     // The form's opening step: captions, tray tips and the emptied Temp folder.
     void FxBeforeOpen();

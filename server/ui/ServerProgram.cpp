@@ -105,6 +105,7 @@ int RunServerProgram(QApplication &app)
     startup.DailyBackupAtStart();
 
     form.readVersion = [&startup] { return ServerStartup::ReadVersionSetting(startup.Conn()); };
+    form.readFingerprint = [&startup] { return startup.Fingerprint(); };
     form.openBackupOptions = [&startup] {
         TAppSetupDataRec &setup = startup.Setup();
         TBackupOptions options({setup.DoBackup, setup.BackupPath, setup.BackupLastDate, setup.BackupCount},
@@ -124,7 +125,8 @@ int RunServerProgram(QApplication &app)
     };
     QObject::connect(&form, &TServerMainForm::shutDown, &app, &QApplication::quit);
     QTextStream(stderr) << "HalvoranSvr: serving TCP port " << startup.Server()->tcpPort() << " and HTTP port "
-                        << startup.Server()->httpPort() << Qt::endl;
+                        << startup.Server()->httpPort() << " over TLS, certificate fingerprint (SHA-256) "
+                        << startup.Fingerprint() << Qt::endl;
     const int status = stopAsked ? 0 : app.exec();
     startup.Stop();
     return status;

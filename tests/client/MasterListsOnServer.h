@@ -18,6 +18,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/core/VelLanguage.h"
+#include "support/TestTls.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -32,7 +33,7 @@ protected:
             return;
         server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
         testsupport::ConnectAsAdmin(dm, server->tcpPort(), 20000, messages);
         if (HasFatalFailure())
             return;

@@ -11,6 +11,7 @@
 #include "platform/base/ProgramHome.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/core/UrlLetters.h"
+#include "support/TestTls.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -45,7 +46,7 @@ protected:
         databaseFile = home.file(QStringLiteral("Data/HalvoranDB.db"));
         ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
         server = MakeAppServer(databaseFile);
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(TlsOptions(), &error)) << error.toStdString();
     }
 
     TempHome home;

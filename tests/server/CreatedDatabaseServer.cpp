@@ -4,6 +4,7 @@
 #include "platform/base/ProgramHome.h"
 #include "support/SeededAppServer.h"
 #include "toolkit/core/UrlLetters.h"
+#include "support/TestTls.h"
 
 using namespace remote;
 
@@ -17,7 +18,7 @@ void CreatedDatabaseServer::SetUp()
     ASSERT_TRUE(db) << error.toStdString();
 
     server = MakeAppServer(file);
-    ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+    ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
     settings.kind = ConnectionKind::Network;
     settings.host = QStringLiteral("127.0.0.1");
     settings.tcpPort = server->tcpPort();

@@ -9,6 +9,7 @@
 #include "platform/remote/FrameReader.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
+#include "platform/remote/TlsIdentity.h"
 #include "server/BackUp_RestoreSQLServer.h"
 #include "server/CreateNewDatabase.h"
 #include "toolkit/core/CoreNotice.h"
@@ -24,6 +25,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTcpServer>
+#include <sys/stat.h>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
 #include <QThread>
@@ -114,6 +116,7 @@ protected:
         s.tcpPort = transport == Transport::Tcp ? tcpPort : 0;
         s.httpPort = httpPort;
         s.timeoutMs = 20000;
+        s.trust.fingerprint = servedFingerprint();
         auto c = std::make_unique<RemoteConnection>(s);
         QString error;
         EXPECT_TRUE(c->open(&error)) << error.toStdString();
@@ -126,6 +129,13 @@ protected:
         const CallResult r = c.call(QString::fromLatin1(method), params);
         EXPECT_TRUE(r.ok) << method << ": " << r.error.toStdString();
         return r.result;
+    }
+
+    // The fingerprint of the certificate the program made in its home.
+    QString servedFingerprint() const
+    {
+        QFile f(home.file("server.crt"));
+        return f.open(QIODevice::ReadOnly) ? remote::certificateFingerprint(f.readAll()) : QString();
     }
 
     QString logText() const
@@ -144,6 +154,15 @@ protected:
 
 TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
 {
+    // The program made its certificate at its first start, and what is
+    // secret of it, like the database, is readable by its owner only.
+    ASSERT_FALSE(servedFingerprint().isEmpty());
+    EXPECT_TRUE(logText().contains(servedFingerprint())) << "the log shows the fingerprint";
+    for (const char *file : {"server.key", "Data/Clinic.db"}) {
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(home.file(file)).constData(), &info), 0) << file;
+        EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
+    }
     int nextItem = 11;
     int apples = 0;
     for (Transport transport : {Transport::Tcp, Transport::Http}) {
@@ -211,7 +230,7 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
     const QString curl = QStandardPaths::findExecutable("curl");
     if (!curl.isEmpty()) {
         QProcess p;
-        p.start(curl, {"-s", QStringLiteral("http://127.0.0.1:%1/halvoran").arg(httpPort), "-H",
+        p.start(curl, {"-s", "--cacert", home.file("server.crt"), QStringLiteral("https://127.0.0.1:%1/halvoran").arg(httpPort), "-H",
                        "Content-Type: application/json", "-d",
                        R"({"id":1,"call":"TMethodAdmin.GetVersion","params":[]})"});
         ASSERT_TRUE(p.waitForFinished(20000));
@@ -345,6 +364,8 @@ TEST_F(ServerProgram, AFloodOfConnectionsBeyondItsDescriptorsIsRefusedAndTheServ
     ASSERT_TRUE(stopServer());
     IniFile ini(home.file("HalvoranSvr.ini"));
     ASSERT_TRUE(ini.writeText("Port", "MaxConnectionsPerAddress", "0"));
+    // The flood speaks plain, so that the refusals it reads are plain too.
+    ASSERT_TRUE(ini.writeText("TLS", "AllowPlain", "1"));
     constexpr rlim_t ServerFiles = 384;
     server.setChildProcessModifier([] {
         const rlimit few{ServerFiles, ServerFiles};

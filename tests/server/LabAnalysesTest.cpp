@@ -14,6 +14,7 @@
 #include "server/UserRights.h"
 #include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
+#include "support/TestTls.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -196,7 +197,7 @@ TEST_F(Analyses, ClientsSavingNewAnalysesAtOnceEachKeepTheirs)
         });
     auto server = MakeAppServer(file);
     QString error;
-    ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+    ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
     constexpr int perClient = 10;
     std::vector<int> ids[2];
     const auto work = [&](int side) {

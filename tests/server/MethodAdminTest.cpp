@@ -16,6 +16,7 @@
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 #include "toolkit/data/AdoErrorLog.h"
+#include "support/TestTls.h"
 
 #include <QDate>
 #include <QFile>
@@ -59,7 +60,7 @@ protected:
             return name == QStringLiteral("tester") && password == QStringLiteral("كلمة 50%");
         });
         server = MakeAppServer(databaseFile);
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
     }
 
     void TearDown() override
@@ -370,7 +371,7 @@ TEST_P(SessionClasses, AStatementPastTheTimeLimitIsStoppedAndOthersAreServed)
     ServerOptions options;
     options.statementLimitMs = 300;
     QString error;
-    ASSERT_TRUE(server->start(options, &error)) << error.toStdString();
+    ASSERT_TRUE(server->start(testsupport::TlsOptions(options), &error)) << error.toStdString();
     auto other = connect(false);
     // Counting a cross join of the table with itself twenty times over, on a
     // connection made on the thread that uses it.

@@ -60,3 +60,23 @@ TEST(PasswordHash, MalformedStoredTextNeverMatches)
 }
 
 } // namespace
+
+TEST(PasswordHash, OnlyWellFormedHashesOfAFormerCountAreMadeAnew)
+{
+    const struct {
+        QString stored;
+        bool renew;
+    } cases[] = {
+        {PasswordHash::make(QStringLiteral("x"), 1000), true},
+        {QStringLiteral("pbkdf2$100000$AAAA$AAAA"), true},
+        {QStringLiteral("pbkdf2$%1$AAAA$AAAA").arg(PasswordHash::DefaultIterations - 1), true},
+        {QStringLiteral("pbkdf2$%1$AAAA$AAAA").arg(PasswordHash::DefaultIterations), false},
+        {QStringLiteral("pbkdf2$%1$AAAA$AAAA").arg(PasswordHash::DefaultIterations + 1), false},
+        {QStringLiteral("pbkdf2$0$AAAA$AAAA"), false},
+        {QStringLiteral("pbkdf2$x$AAAA$AAAA"), false},
+        {QStringLiteral("md5$10$AAAA$AAAA"), false},
+        {QString(), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(PasswordHash::needsRehash(c.stored), c.renew) << c.stored.toStdString();
+}

@@ -1,10 +1,12 @@
 // The server's start-up without windows: ports, the connection settings and
 // text, the database opened before anything listens, the storage path, the
-// daily backup check and the version setting.
+// daily backup check and the version setting, the certificate made at the
+// first start and served over TLS.
 #include "support/TestSupport.h"
 #include "client/shared/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
+#include "platform/remote/TlsIdentity.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/CreateNewDatabase.h"
 #include "server/ServerStartup.h"
@@ -15,6 +17,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -258,6 +261,7 @@ TEST_F(Startup, DatabaseFirstThenListening)
     remote::ConnectionSettings c;
     c.kind = remote::ConnectionKind::Local;
     c.tcpPort = s.Server()->tcpPort();
+    c.trust.fingerprint = s.Fingerprint();
     remote::RemoteConnection client(c);
     ASSERT_TRUE(client.open(&error)) << error.toStdString();
     EXPECT_EQ(client.call("TMethodAdmin.GetVersion").result.toString(), QStringLiteral("5.0.23"));
@@ -352,4 +356,75 @@ TEST_F(Startup, BackupSettingsAreWrittenBackAsText)
         EXPECT_EQ(rows->rows[i][2].toString(), QString::fromLatin1(expected[i][1]));
     }
     EXPECT_EQ(logText(), QString());
+}
+
+TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
+{
+    makeDatabase("Clinic");
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    const QString certFile = home.file("server.crt");
+    const QString keyFile = home.file("server.key");
+    // Whether a client of `fingerprint` (plain when empty) logs nothing but reaches the server.
+    const auto reaches = [](ServerStartup &s, const QString &fingerprint) {
+        remote::ConnectionSettings c;
+        c.kind = remote::ConnectionKind::Local;
+        c.tcpPort = s.Server()->tcpPort();
+        c.trust.plain = fingerprint.isEmpty();
+        c.trust.fingerprint = fingerprint;
+        c.timeoutMs = 5000;
+        remote::RemoteConnection client(c);
+        QString error;
+        return client.open(&error) && client.call("TMethodAdmin.GetVersion").ok;
+    };
+
+    QString first;
+    for (const bool allowPlain : {false, true}) {
+        SCOPED_TRACE(allowPlain ? "plain allowed" : "TLS only");
+        ini("TLS", "AllowPlain", allowPlain ? "1" : "0");
+        ServerStartup s(hooks());
+        s.SetListenAddress(QHostAddress::LocalHost);
+        ASSERT_TRUE(s.ConnectDatabase());
+        QString error;
+        ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
+        QFile cert(certFile);
+        ASSERT_TRUE(cert.open(QIODevice::ReadOnly));
+        const QString fingerprint = remote::certificateFingerprint(cert.readAll());
+        EXPECT_EQ(s.Fingerprint(), fingerprint);
+        if (first.isEmpty())
+            first = fingerprint;
+        EXPECT_EQ(fingerprint, first) << "a certificate is made once and kept";
+        struct stat info {};
+        ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &info), 0);
+        EXPECT_EQ(info.st_mode & 0777, 0600u);
+        EXPECT_TRUE(logText().contains(fingerprint)) << "the log shows the fingerprint to compare";
+        EXPECT_TRUE(reaches(s, fingerprint));
+        EXPECT_EQ(reaches(s, QString()), allowPlain);
+        s.Stop();
+    }
+
+    // A key made readable to others by hand is made the owner's again.
+    ASSERT_TRUE(QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    {
+        ServerStartup s(hooks());
+        s.SetListenAddress(QHostAddress::LocalHost);
+        ASSERT_TRUE(s.ConnectDatabase());
+        QString error;
+        ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
+        EXPECT_EQ(QFile::permissions(keyFile) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
+    }
+
+    // One file of the pair missing: the other is never overwritten, and nothing listens.
+    ASSERT_TRUE(QFile::remove(keyFile));
+    ServerStartup s(hooks());
+    s.SetListenAddress(QHostAddress::LocalHost);
+    ASSERT_TRUE(s.ConnectDatabase());
+    QString error;
+    EXPECT_FALSE(s.StartServer(&error));
+    EXPECT_TRUE(error.contains(keyFile)) << error.toStdString();
+    EXPECT_EQ(s.Server(), nullptr);
+    QFile cert(certFile);
+    ASSERT_TRUE(cert.open(QIODevice::ReadOnly));
+    EXPECT_EQ(remote::certificateFingerprint(cert.readAll()), first);
 }

@@ -15,7 +15,9 @@
 #include "server/PasswordHash.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
+#include "support/TestTls.h"
 
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <vector>
 
@@ -31,9 +33,10 @@ protected:
         CreatedDatabaseServer::SetUp();
         if (HasFatalFailure())
             return;
-        // Names that an SQL token screen used to refuse.
+        // Names that an SQL token screen used to refuse. The hash is of
+        // today's count, so that no login rewrites it behind a test's back.
         ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, ?, ?, 0)",
-                         {QStringLiteral("Richard Mendez"), PasswordHash::make(QStringLiteral("p@ss;--"), 1000)}));
+                         {QStringLiteral("Richard Mendez"), PasswordHash::make(QStringLiteral("p@ss;--"))}));
     }
 };
 
@@ -111,8 +114,9 @@ TEST_F(UserAccountMethods, LoginsWaitingOutTheirDelayHoldNoThread)
     server->stop();
     remote::ServerOptions options;
     options.threads = 2;
+    options.allowPlain = true; // the attackers below write their frames plain
     QString error;
-    ASSERT_TRUE(server->start(options, &error)) << error.toStdString();
+    ASSERT_TRUE(server->start(testsupport::TlsOptions(options), &error)) << error.toStdString();
     settings.tcpPort = server->tcpPort();
     settings.httpPort = server->httpPort();
     reconnect();
@@ -149,9 +153,10 @@ TEST_F(UserAccountMethods, ALoginOfANameBeingCheckedIsRefusedAtOnce)
 {
     LoginThrottle::instance().setDelays(10000, 10000);
     LoginThrottle::instance().failed(QStringLiteral("Admin"));
-    QTcpSocket first;
-    first.connectToHost(QHostAddress::LocalHost, server->tcpPort());
-    ASSERT_TRUE(first.waitForConnected(5000));
+    QSslSocket first;
+    first.setPeerVerifyMode(QSslSocket::VerifyNone);
+    first.connectToHostEncrypted(QStringLiteral("127.0.0.1"), server->tcpPort());
+    ASSERT_TRUE(first.waitForEncrypted(5000));
     const QString request = QStringLiteral(R"({"id":1,"call":"TUserSecurity.Login_User","params":["%1","%2"]})")
                                 .arg(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"wrong"));
     first.write(frameMessage(request.toUtf8()));
@@ -621,3 +626,32 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
 }
 
 } // namespace
+
+TEST_F(UserAccountMethods, AHashOfTheFormerCountLogsInAndIsMadeAnewAtTodaysCount)
+{
+    const auto stored = [this] {
+        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 3")).rows.value(0).value(0).toString();
+    };
+    const QString password = QStringLiteral("p@ss;--");
+    const QString former = PasswordHash::make(password, PasswordHash::FormerIterations);
+    ASSERT_TRUE(exec("Update secUsers Set User_pass = ? Where User_id = 3", {former}));
+    EXPECT_TRUE(PasswordHash::needsRehash(former));
+
+    // A wrong password changes nothing.
+    EXPECT_FALSE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;-")));
+    EXPECT_EQ(stored(), former);
+
+    reconnect();
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), password));
+    const QString renewed = stored();
+    EXPECT_TRUE(renewed.startsWith(QStringLiteral("pbkdf2$%1$").arg(PasswordHash::DefaultIterations)))
+        << renewed.toStdString();
+    EXPECT_NE(renewed.section(QLatin1Char('$'), 2, 2), former.section(QLatin1Char('$'), 2, 2)) << "a new salt";
+    EXPECT_TRUE(PasswordHash::verify(password, renewed));
+    EXPECT_FALSE(PasswordHash::needsRehash(renewed));
+
+    // The next login takes the new hash and leaves it as it is.
+    reconnect();
+    ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), password));
+    EXPECT_EQ(stored(), renewed);
+}

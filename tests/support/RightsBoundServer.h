@@ -11,6 +11,7 @@
 #include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/data/TvelAdoConnection.h"
+#include "support/TestTls.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ public:
             return UserRights::Bind(*conn.Connection(), user, &bindError);
         });
         m_server = MakeAppServer(databaseFile);
-        return m_server->start({}, error);
+        return m_server->start(TlsOptions(), error);
     }
 
     void stop()

@@ -1,11 +1,43 @@
 // The recording relay.
 #include "RecordingRelay.h"
 
+#include "support/TestTls.h"
+
 #include <QHostAddress>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <list>
+
+namespace {
+
+// Takes each connection as a TLS socket, to be answered as the server would.
+class TlsListener : public QTcpServer
+{
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        auto socket = std::make_unique<QSslSocket>();
+        if (socket->setSocketDescriptor(descriptor))
+            addPendingConnection(socket.release());
+    }
+};
+
+QSslConfiguration relayConfiguration(bool serverSide)
+{
+    QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+    c.setPeerVerifyMode(QSslSocket::VerifyNone); // the relay checks nothing; the client checks the relay
+    if (serverSide) {
+        const remote::TlsIdentity &identity = testsupport::TestIdentity();
+        c.setLocalCertificate(QSslCertificate(identity.certificatePem, QSsl::Pem));
+        c.setPrivateKey(QSslKey(identity.keyPem, QSsl::Ec, QSsl::Pem));
+    }
+    return c;
+}
+
+} // namespace
 
 RecordingRelay::RecordingRelay(int serverPort) : m_serverPort(serverPort)
 {
@@ -31,15 +63,15 @@ void RecordingRelay::run(std::promise<int> *listening)
 {
     struct Pair
     {
-        std::unique_ptr<QTcpSocket> client, server;
+        std::unique_ptr<QSslSocket> client, server;
     };
-    QTcpServer listener;
+    TlsListener listener;
     const bool ok = listener.listen(QHostAddress::LocalHost, 0);
     listening->set_value(ok ? listener.serverPort() : 0);
     std::list<Pair> pairs;
     // Copies what has come in; bytes towards the client are recorded before
     // the client can see them.
-    const auto pass = [this](QTcpSocket &from, QTcpSocket &to, bool record) {
+    const auto pass = [this](QSslSocket &from, QSslSocket &to, bool record) {
         if (!from.bytesAvailable() && !from.waitForReadyRead(1))
             return;
         const QByteArray data = from.readAll();
@@ -55,10 +87,13 @@ void RecordingRelay::run(std::promise<int> *listening)
             while (QTcpSocket *accepted = listener.nextPendingConnection()) {
                 Pair pair;
                 accepted->setParent(nullptr);
-                pair.client.reset(accepted);
-                pair.server = std::make_unique<QTcpSocket>();
-                pair.server->connectToHost(QHostAddress::LocalHost, quint16(m_serverPort));
-                if (pair.server->waitForConnected(3000))
+                pair.client.reset(static_cast<QSslSocket *>(accepted));
+                pair.client->setSslConfiguration(relayConfiguration(true));
+                pair.client->startServerEncryption();
+                pair.server = std::make_unique<QSslSocket>();
+                pair.server->setSslConfiguration(relayConfiguration(false));
+                pair.server->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_serverPort));
+                if (pair.client->waitForEncrypted(3000) && pair.server->waitForEncrypted(3000))
                     pairs.push_back(std::move(pair));
             }
         }

@@ -1,6 +1,7 @@
 // A loopback relay between a client and the server that keeps a copy of
-// every byte the server sent towards the client, so a test can show what
-// never reached the workstation. It runs on a thread of its own, because the
+// every byte the server sent towards the client inside their TLS (it shows
+// the client the test servers' certificate and opens TLS of its own to the
+// server), so a test can show what never reached the workstation. It runs on a thread of its own, because the
 // client's calls block, and serves its connections in turn with short waits.
 #pragma once
 

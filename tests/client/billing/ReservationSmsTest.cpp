@@ -1,8 +1,9 @@
 // The reservation's SMS notice against a small HTTP server of the test on
 // 127.0.0.1 standing in for the gateway: the parameters it receives decode
 // to the composed values, phones and settings that send nothing, the log
-// line without the password, and a gateway that never answers leaving the
-// "SMS Sender" window closable.
+// line without the password, a gateway that never answers leaving the
+// "SMS Sender" window closable, and a gateway given as "https://..." reached
+// over TLS.
 #include "client/FreshServerClient.h"
 
 #include "client/billing/ReservationSms.h"
@@ -12,6 +13,7 @@
 #include "client/shared/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "support/TestSupport.h"
+#include "support/TestTls.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/core/VelLanguage.h"
@@ -21,6 +23,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslKey>
+#include <QSslSocket>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextBrowser>
@@ -31,13 +36,39 @@
 
 namespace {
 
+// Listens for the gateway, over TLS with the test certificate when asked.
+class GatewayListener : public QTcpServer
+{
+public:
+    bool tls = false;
+
+protected:
+    void incomingConnection(qintptr descriptor) override
+    {
+        if (!tls) {
+            QTcpServer::incomingConnection(descriptor);
+            return;
+        }
+        auto *socket = new QSslSocket(this);
+        socket->setSocketDescriptor(descriptor);
+        QSslConfiguration c = QSslConfiguration::defaultConfiguration();
+        const remote::TlsIdentity &identity = testsupport::TestIdentity();
+        c.setLocalCertificate(QSslCertificate(identity.certificatePem, QSsl::Pem));
+        c.setPrivateKey(QSslKey(identity.keyPem, QSsl::Ec, QSsl::Pem));
+        socket->setSslConfiguration(c);
+        socket->startServerEncryption();
+        addPendingConnection(socket);
+    }
+};
+
 // A gateway on loopback: records each request's target and answers "OK",
 // or, when silent, never answers.
 class FakeGateway : public QObject
 {
 public:
-    explicit FakeGateway(bool silent = false) : m_silent(silent)
+    explicit FakeGateway(bool silent = false, bool tls = false) : m_silent(silent), m_tls(tls)
     {
+        m_server.tls = tls;
         m_server.listen(QHostAddress::LocalHost, 0);
         connect(&m_server, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket *s = m_server.nextPendingConnection()) {
@@ -58,7 +89,11 @@ public:
             }
         });
     }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort()); }
+    // The domain setting that reaches it.
+    QString host() const
+    {
+        return (m_tls ? QStringLiteral("https://") : QString()) + QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+    }
     QString param(int request, const char *name) const
     {
         const QUrlQuery q(QUrl(QStringLiteral("http://h") + targets.value(request)));
@@ -68,8 +103,9 @@ public:
     QStringList targets;
 
 private:
-    QTcpServer m_server;
+    GatewayListener m_server;
     bool m_silent;
+    bool m_tls;
 };
 
 // Presses Ok of the modal "SMS Sender" window once `ready` holds for it (or
@@ -270,3 +306,44 @@ TEST_F(ReservationSmsNotice, ScreenshotsOfTheWindow)
 }
 
 } // namespace
+
+TEST(ReservationSmsAddress, AGatewayGivenWithItsSchemeKeepsIt)
+{
+    const struct {
+        const char *domain;
+        const char *start;
+    } cases[] = {
+        {"sms.example.com", "http://sms.example.com/api/send.aspx?username="},
+        {" sms.example.com/ ", "http://sms.example.com/api/send.aspx?username="},
+        {"https://sms.example.com", "https://sms.example.com/api/send.aspx?username="},
+        {"HTTPS://sms.example.com/", "HTTPS://sms.example.com/api/send.aspx?username="},
+        {"http://old-gateway:8080", "http://old-gateway:8080/api/send.aspx?username="},
+    };
+    for (const auto &c : cases) {
+        SmsSettings s;
+        s.domain = QString::fromLatin1(c.domain);
+        s.password = QStringLiteral("pw");
+        const QUrl url = ReservationSms::SendAddress(s, QStringLiteral("0551234"), QStringLiteral("hi"));
+        EXPECT_TRUE(url.toString(QUrl::FullyEncoded).startsWith(QString::fromLatin1(c.start), Qt::CaseInsensitive))
+            << c.domain << " -> " << url.toString().toStdString();
+        EXPECT_EQ(url.scheme(), QString::fromLatin1(c.start).section(QLatin1Char(':'), 0, 0).toLower());
+        EXPECT_FALSE(ReservationSms::LogLine(s, QStringLiteral("0551234"), QStringLiteral("hi")).contains(QStringLiteral("pw")));
+    }
+}
+
+TEST_F(ReservationSmsNotice, AGatewayOfHttpsIsReachedOverTls)
+{
+    // The gateway's certificate as a public authority's would be: known to the system.
+    const QSslConfiguration system = QSslConfiguration::defaultConfiguration();
+    QSslConfiguration trusting = system;
+    trusting.addCaCertificate(QSslCertificate(testsupport::TestIdentity().certificatePem, QSsl::Pem));
+    QSslConfiguration::setDefaultConfiguration(trusting);
+    FakeGateway secure(false, true);
+    SetupData.SMSDomainName = secure.host();
+    EXPECT_EQ(book(1001), QStringLiteral("Sent: OK."));
+    QSslConfiguration::setDefaultConfiguration(system);
+    ASSERT_EQ(secure.targets.size(), 1);
+    EXPECT_EQ(secure.param(0, "username"), QStringLiteral("clinic user"));
+    EXPECT_EQ(secure.param(0, "password"), QStringLiteral("p+ss&w#rd"));
+    EXPECT_TRUE(gateway.targets.isEmpty());
+}

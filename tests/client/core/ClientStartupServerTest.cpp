@@ -25,6 +25,7 @@
 #include "toolkit/TvelRadioButton.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelDates.h"
+#include "support/TestTls.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -417,7 +418,7 @@ TEST(StartupVersion, AServerOfAnotherVersionEndsTheClientAfterItsMessageWithoutA
     classes->add(std::move(spec));
     remote::RemoteServer server(classes);
     QString error;
-    ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
+    ASSERT_TRUE(server.start(testsupport::TlsOptions(), &error)) << error.toStdString();
     ConnectionIni ini;
     ini.tcpPort = server.tcpPort();
     ASSERT_TRUE(ini.write());

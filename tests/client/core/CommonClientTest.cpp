@@ -11,6 +11,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/ServerClass.h"
 #include "toolkit/RecordingMessageService.h"
+#include "support/TestTls.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ protected:
         ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
         server = std::make_unique<remote::RemoteServer>(std::make_shared<remote::ServerClassRegistry>());
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
         ConnectionIni ini;
         ini.tcpPort = server->tcpPort();
         ASSERT_TRUE(ini.write());

@@ -7,6 +7,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/ServerClass.h"
 #include "toolkit/core/IniFile.h"
+#include "support/TestTls.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -35,7 +36,7 @@ TEST(ConnectionSetup, OkWritesOnlyWhenTheTestConnectionSucceeds)
     ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
     remote::RemoteServer server(std::make_shared<remote::ServerClassRegistry>());
     QString error;
-    ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
+    ASSERT_TRUE(server.start(testsupport::TlsOptions(), &error)) << error.toStdString();
     TDM dm;
     dm.TimeoutMs = 5000;
 

@@ -8,6 +8,8 @@
 #include "platform/remote/ServerClass.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/core/IniFile.h"
+#include "toolkit/core/VelLanguage.h"
+#include "support/TestTls.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -78,7 +80,7 @@ protected:
         ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
         server = std::make_unique<remote::RemoteServer>(std::make_shared<remote::ServerClassRegistry>());
         QString error;
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
         dm.TimeoutMs = 5000;
     }
 
@@ -183,4 +185,64 @@ TEST_F(DataModuleConnect, FailureShowsTheConnectionBoxWithTheReason)
         EXPECT_TRUE(lines[1].contains(QString::fromLatin1(c.reason))) << lines[1].toStdString();
         EXPECT_EQ(messages.last().icon, MessageIcon::Error);
     }
+}
+
+TEST_F(DataModuleConnect, AnUnknownServerIsShownByItsFingerprintAndTrustedOnlyWhenTheUserSaysSo)
+{
+    const QByteArray environment = qgetenv(remote::FingerprintVariable);
+    qunsetenv(remote::FingerprintVariable);
+    const QString served = testsupport::TestTlsFingerprint();
+    for (const bool arabic : {true, false}) {
+        Vel::SetAppRightToLeft(arabic);
+        for (const MessageButton answer : {MessageButton::No, MessageButton::Yes}) {
+            SCOPED_TRACE(answer == MessageButton::Yes ? "trusted" : "not trusted");
+            writeIni(coNetwork, server->tcpPort(), 0, QStringLiteral("127.0.0.1"));
+            messages.clear();
+            messages.queueAnswer(answer);
+            EXPECT_EQ(dm.ServerConnect(), answer == MessageButton::Yes);
+            ASSERT_GE(messages.count(), 1);
+            const MessageRequest &question = messages.shown().first();
+            EXPECT_TRUE(question.text.contains(served)) << question.text.toStdString();
+            EXPECT_TRUE(question.text.contains(arabic ? QStringLiteral("هل تثق")
+                                                                               : QStringLiteral("Do you trust")))
+                << question.text.toStdString();
+            EXPECT_NE(question.defaultButton, MessageButton::Yes);
+            EXPECT_EQ(ConnectionIni::read(0, 0).fingerprint, answer == MessageButton::Yes ? served : QString());
+            dm.Disconnect();
+        }
+        // Trusted from then on: no question at the next connect.
+        messages.clear();
+        EXPECT_TRUE(dm.ServerConnect());
+        EXPECT_EQ(messages.count(), 0);
+        dm.Disconnect();
+    }
+    Vel::SetAppRightToLeft(false);
+    qputenv(remote::FingerprintVariable, environment);
+}
+
+TEST_F(DataModuleConnect, AChangedCertificateIsRefusedWithAWarningOfItsOwn)
+{
+    const QString other = remote::certificateFingerprint(testsupport::MakeTestIdentity().certificatePem);
+    for (const bool arabic : {true, false}) {
+        Vel::SetAppRightToLeft(arabic);
+        for (const int tcp : {int(server->tcpPort()), 0}) {
+            ConnectionIni ini;
+            ini.type = coNetwork;
+            ini.tcpPort = tcp;
+            ini.httpPort = server->httpPort();
+            ini.host = QStringLiteral("127.0.0.1");
+            ini.fingerprint = other; // what the client trusted before the server's certificate was replaced
+            ASSERT_TRUE(ini.write());
+            messages.clear();
+            EXPECT_FALSE(dm.ServerConnect());
+            ASSERT_EQ(messages.count(), 1);
+            EXPECT_EQ(messages.last().icon, MessageIcon::Error);
+            EXPECT_TRUE(messages.lastText().contains(testsupport::TestTlsFingerprint()));
+            EXPECT_TRUE(messages.lastText().contains(arabic ? QStringLiteral("تغيرت شهادة")
+                                                                                       : QStringLiteral("has changed")))
+                << messages.lastText().toStdString();
+            EXPECT_EQ(dm.UserSecurityClient(), nullptr) << "no login can be sent";
+        }
+    }
+    Vel::SetAppRightToLeft(false);
 }

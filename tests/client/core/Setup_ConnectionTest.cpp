@@ -10,6 +10,7 @@
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelRadioButton.h"
+#include "support/TestTls.h"
 
 #include <QTcpServer>
 #include <gtest/gtest.h>
@@ -20,7 +21,7 @@ TEST(TSetupConnection, OpensOnTheStoredKindAndOkStoresOnlyAWorkingChoice)
     ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
     remote::RemoteServer server(std::make_shared<remote::ServerClassRegistry>());
     QString error;
-    ASSERT_TRUE(server.start({}, &error)) << error.toStdString();
+    ASSERT_TRUE(server.start(testsupport::TlsOptions(), &error)) << error.toStdString();
     ConnectionIni stored;
     stored.type = coNetwork;
     stored.host = QStringLiteral("127.0.0.1");

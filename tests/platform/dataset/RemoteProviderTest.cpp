@@ -14,6 +14,7 @@
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
+#include "support/TestTls.h"
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ protected:
             });
         remote::ServerOptions options;
         options.http = false;
-        ASSERT_TRUE(server->start(options, &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(options), &error)) << error.toStdString();
         remote::ConnectionSettings settings;
         settings.kind = remote::ConnectionKind::Network;
         settings.host = QStringLiteral("127.0.0.1");

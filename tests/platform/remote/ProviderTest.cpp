@@ -9,6 +9,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"
+#include "support/TestTls.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -52,7 +53,7 @@ protected:
             remotetest::testClasses(), [dbFile](QString *error) -> std::shared_ptr<sql::SqlConnection> {
                 return sql::SqlConnection::open(dbFile, error);
             });
-        ASSERT_TRUE(server->start({}, &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
         client = connect();
     }
 

@@ -338,7 +338,7 @@ TEST(RemoteServer, WebKindReachesTheServerThroughItsUrlPath)
 {
     ServerOptions options;
     options.httpPath = QStringLiteral("/clinic/halvoran");
-    ServerFixture f(options);
+    ServerFixture f(testsupport::TlsOptions(options));
     ConnectionSettings s;
     s.kind = ConnectionKind::Web;
     s.host = QStringLiteral("127.0.0.1");

@@ -34,6 +34,7 @@ void TTest::types(Call &c)
 
 void TTest::login(Call &c)
 {
+    ++logins;
     if (c.argText(0) != QLatin1String("admin")) {
         c.session().discardIfNew(); // as the application's login does
         c.setResult(false);

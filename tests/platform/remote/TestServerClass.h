@@ -6,6 +6,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/remote/ServerClass.h"
+#include "support/TestTls.h"
 
 #include <gtest/gtest.h>
 
@@ -22,6 +23,8 @@ public:
     ~TTest() override { --live; }
 
     static inline std::atomic<int> live{0};
+    // Logins that reached the server, whatever their answer.
+    static inline std::atomic<int> logins{0};
     // Lets one session wait in a call until another session releases it.
     static inline QSemaphore gate{0};
     static inline std::atomic<bool> waiting{false};
@@ -59,11 +62,22 @@ private:
 
 std::shared_ptr<remote::ServerClassRegistry> testClasses();
 
-// A server of the test class on loopback ports of its own, and clients of it.
+// The options of a fixture's server unless a test gives its own: TLS, and
+// plain connections allowed, so that the tests that write raw frames and
+// requests reach the same server the clients reach over TLS.
+inline remote::ServerOptions TlsAndPlain()
+{
+    remote::ServerOptions o = testsupport::TlsOptions();
+    o.allowPlain = true;
+    return o;
+}
+
+// A server of the test class on loopback ports of its own, and clients of
+// it: over TLS when the server speaks it, plain otherwise.
 class ServerFixture
 {
 public:
-    explicit ServerFixture(remote::ServerOptions options = {})
+    explicit ServerFixture(remote::ServerOptions options = TlsAndPlain())
         : server(testClasses())
     {
         QString error;
@@ -79,6 +93,7 @@ public:
         s.tcpPort = t == remote::Transport::Tcp ? server.tcpPort() : 0;
         s.httpPort = server.httpPort();
         s.timeoutMs = 10000;
+        s.trust.plain = !server.options() || !server.options()->tls;
         return s;
     }
 

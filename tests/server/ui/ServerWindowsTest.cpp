@@ -140,6 +140,11 @@ TEST(ServerMainWindow, ShutDownOnlyAfterYes)
     form.Button_Click(form.mShutDown);
     EXPECT_EQ(shutDown.count(), 1);
     EXPECT_EQ(form.mAbout->text(), QStringLiteral("About ..."));
+
+    // The fingerprint the administrator compares with what a client shows.
+    form.readFingerprint = [] { return QStringLiteral("AB:12:CD"); };
+    form.Button_Click(form.mCertificate);
+    EXPECT_EQ(boxes.lastText(), QStringLiteral("The fingerprint (SHA-256) of the certificate the server shows:\nAB:12:CD"));
 }
 
 TEST(ServerMainWindow, TheTrayShowsTheServersOwnIcon)

@@ -1,0 +1,165 @@
+// The server's TLS context and streams over OpenSSL.
+#include "TlsStream.h"
+
+#include <openssl/bio.h>
+#include <openssl/err.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+
+namespace remote {
+
+namespace {
+
+struct BioFree {
+    void operator()(BIO *b) const { BIO_free_all(b); }
+};
+
+QString lastError(const QString &text)
+{
+    QString detail;
+    while (const unsigned long code = ERR_get_error()) {
+        char buffer[256];
+        ERR_error_string_n(code, buffer, sizeof buffer);
+        detail = QString::fromLatin1(buffer);
+    }
+    return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
+}
+
+// Loads the certificate, its chain and the key into `context`.
+bool load(SSL_CTX *context, const TlsIdentity &identity)
+{
+    std::unique_ptr<BIO, BioFree> certs(BIO_new_mem_buf(identity.certificatePem.constData(),
+                                                       int(identity.certificatePem.size())));
+    X509 *leaf = PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr);
+    if (!leaf)
+        return false;
+    const bool used = SSL_CTX_use_certificate(context, leaf) == 1;
+    X509_free(leaf);
+    if (!used)
+        return false;
+    while (X509 *chain = PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr)) {
+        if (SSL_CTX_add0_chain_cert(context, chain) != 1) {
+            X509_free(chain);
+            return false;
+        }
+    }
+    ERR_clear_error(); // the end of the chain's text
+    std::unique_ptr<BIO, BioFree> keyIn(BIO_new_mem_buf(identity.keyPem.constData(), int(identity.keyPem.size())));
+    EVP_PKEY *key = PEM_read_bio_PrivateKey(keyIn.get(), nullptr, nullptr, nullptr);
+    if (!key)
+        return false;
+    const bool keyUsed = SSL_CTX_use_PrivateKey(context, key) == 1;
+    EVP_PKEY_free(key);
+    return keyUsed && SSL_CTX_check_private_key(context) == 1;
+}
+
+} // namespace
+
+std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity &identity, QString *error)
+{
+    ERR_clear_error();
+    std::shared_ptr<TlsServerContext> made(new TlsServerContext);
+    made->m_context = SSL_CTX_new(TLS_server_method());
+    if (!made->m_context || SSL_CTX_set_min_proto_version(made->m_context, TLS1_2_VERSION) != 1) {
+        if (error)
+            *error = lastError(QStringLiteral("Could not set up TLS"));
+        return nullptr;
+    }
+    SSL_CTX_set_options(made->m_context, SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
+    // Answers leave in parts as the socket takes them, and what waits may be
+    // offered again from wherever its queue holds it; idle connections keep
+    // no buffers.
+    SSL_CTX_set_mode(made->m_context,
+                     SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
+    if (!load(made->m_context, identity)) {
+        if (error)
+            *error = lastError(QStringLiteral("The server's certificate or key cannot be used"));
+        return nullptr;
+    }
+    made->m_fingerprint = certificateFingerprint(identity.certificatePem);
+    return made;
+}
+
+TlsServerContext::~TlsServerContext()
+{
+    SSL_CTX_free(m_context);
+}
+
+TlsStream::TlsStream(std::shared_ptr<const TlsServerContext> context, int descriptor)
+    : m_context(std::move(context)), m_ssl(SSL_new(m_context->handle()))
+{
+    if (m_ssl)
+        SSL_set_fd(m_ssl, descriptor);
+}
+
+TlsStream::~TlsStream()
+{
+    SSL_free(m_ssl);
+}
+
+TlsStream::Step TlsStream::accept()
+{
+    if (!m_ssl)
+        return Step::Failed;
+    if (m_established)
+        return Step::Done;
+    ERR_clear_error();
+    const int r = SSL_accept(m_ssl);
+    if (r == 1) {
+        m_established = true;
+        return Step::Done;
+    }
+    switch (SSL_get_error(m_ssl, r)) {
+    case SSL_ERROR_WANT_READ:
+        return Step::WantRead;
+    case SSL_ERROR_WANT_WRITE:
+        return Step::WantWrite;
+    default:
+        ERR_clear_error();
+        return Step::Failed;
+    }
+}
+
+qint64 TlsStream::read(char *buffer, qint64 size)
+{
+    ERR_clear_error();
+    size_t n = 0;
+    const int r = SSL_read_ex(m_ssl, buffer, size_t(size), &n);
+    if (r == 1)
+        return qint64(n);
+    const int e = SSL_get_error(m_ssl, r);
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE)
+        return WouldBlock;
+    ERR_clear_error();
+    return Broken;
+}
+
+qint64 TlsStream::write(const char *data, qint64 size)
+{
+    ERR_clear_error();
+    size_t n = 0;
+    const int r = SSL_write_ex(m_ssl, data, size_t(size), &n);
+    if (r == 1)
+        return qint64(n);
+    const int e = SSL_get_error(m_ssl, r);
+    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE)
+        return WouldBlock;
+    ERR_clear_error();
+    return Broken;
+}
+
+bool TlsStream::hasPending() const
+{
+    return m_ssl && SSL_pending(m_ssl) > 0;
+}
+
+void TlsStream::closeNotify()
+{
+    if (m_ssl && m_established) {
+        ERR_clear_error();
+        SSL_shutdown(m_ssl);
+        ERR_clear_error();
+    }
+}
+
+} // namespace remote

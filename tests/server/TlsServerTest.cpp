@@ -1,0 +1,149 @@
+// The application server over TLS as programs of other makers meet it:
+// OpenSSL's own client completes a handshake of TLS 1.2 and 1.3 on the TCP
+// and the HTTP port and is refused TLS 1.0 and 1.1, and curl, trusting the
+// server's certificate, logs in over HTTPS and calls a method of the session.
+#include "support/SeededAppServer.h"
+#include "support/TestSupport.h"
+#include "support/TestTls.h"
+#include "platform/remote/WireValue.h"
+#include "toolkit/core/UrlLetters.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TlsServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        QString error;
+        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
+        server = MakeAppServer(home.file(QStringLiteral("Data/HalvoranDB.db")));
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
+        certificate = home.file(QStringLiteral("served.pem"));
+        QFile out(certificate);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(testsupport::TestIdentity().certificatePem);
+    }
+
+    // Runs `program` with `arguments` (nothing on its input, the system's
+    // OpenSSL settings left out so that they decide nothing); its output and
+    // error together, and *exitCode.
+    static QByteArray run(const QString &program, const QStringList &arguments, int *exitCode)
+    {
+        const QString path = QStandardPaths::findExecutable(program);
+        if (path.isEmpty()) {
+            *exitCode = -1;
+            return "missing program " + program.toUtf8();
+        }
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("OPENSSL_CONF"), QStringLiteral("/dev/null"));
+        p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::MergedChannels);
+        p.start(path, arguments);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(30000)) {
+            p.kill();
+            p.waitForFinished();
+        }
+        *exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+        return p.readAll();
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<remote::RemoteServer> server;
+    QString certificate;
+};
+
+} // namespace
+
+TEST_F(TlsServer, HandshakesOfTls12AndLaterSucceedAndOlderOnesAreRefusedOnBothPorts)
+{
+    const struct {
+        const char *version;
+        bool accepted;
+    } versions[] = {{"-tls1_3", true}, {"-tls1_2", true}, {"-tls1_1", false}, {"-tls1", false}};
+    for (const quint16 port : {server->tcpPort(), server->httpPort()}) {
+        for (const auto &v : versions) {
+            SCOPED_TRACE(std::string(v.version) + " on port " + std::to_string(port));
+            int exitCode = 0;
+            const QByteArray out = run(QStringLiteral("openssl"),
+                                       {QStringLiteral("s_client"), QStringLiteral("-brief"),
+                                        QStringLiteral("-connect"), QStringLiteral("127.0.0.1:%1").arg(port),
+                                        QStringLiteral("-CAfile"), certificate, QString::fromLatin1(v.version),
+                                        QStringLiteral("-cipher"), QStringLiteral("DEFAULT@SECLEVEL=0")},
+                                       &exitCode);
+            if (v.accepted) {
+                EXPECT_EQ(exitCode, 0) << out.toStdString();
+                EXPECT_TRUE(out.contains("Verification: OK")) << out.toStdString();
+                EXPECT_TRUE(out.contains(QByteArray("Protocol version: TLSv1.") + (v.version[6] == '3' ? "3" : "2")))
+                    << out.toStdString();
+            } else {
+                EXPECT_NE(exitCode, 0) << out.toStdString();
+                // The server's refusal, not the client's own.
+                EXPECT_TRUE(out.contains("alert protocol version")) << out.toStdString();
+            }
+        }
+    }
+}
+
+TEST_F(TlsServer, CurlTrustingTheCertificateLogsInAndCallsAMethodOverHttps)
+{
+    const QString url = QStringLiteral("https://127.0.0.1:%1/halvoran").arg(server->httpPort());
+    const auto body = [this](const QString &method, const QVariantList &params) {
+        QJsonArray wire;
+        for (const QVariant &p : params)
+            wire.append(remote::encodeValue(p));
+        const QString file = home.file(method + QStringLiteral(".json"));
+        QFile f(file);
+        f.open(QIODevice::WriteOnly);
+        f.write(QJsonDocument(QJsonObject{{"id", 1}, {"call", method}, {"params", wire}}).toJson());
+        return file;
+    };
+    const auto curl = [&](const QString &file, const QString &session, const QString &headers, int *exitCode) {
+        QStringList args{QStringLiteral("-sS"), QStringLiteral("--cacert"), certificate,
+                         QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
+                         QStringLiteral("--data-binary"), QLatin1Char('@') + file,
+                         QStringLiteral("-D"), headers, url};
+        if (!session.isEmpty())
+            args << QStringLiteral("-H") << QStringLiteral("Halvoran-Session: ") + session;
+        return QJsonDocument::fromJson(run(QStringLiteral("curl"), args, exitCode)).object();
+    };
+
+    int exitCode = 0;
+    const QString headers = home.file(QStringLiteral("headers.txt"));
+    // A call of the session before any login is refused, then the login is taken.
+    const QString call = body(QStringLiteral("TMethodAdmin.GetServerDateAndTime"), {QVariant(), QVariant()});
+    EXPECT_FALSE(curl(call, {}, headers, &exitCode).value("ok").toBool());
+    const QJsonObject login = curl(body(QStringLiteral("TUserSecurity.Login_User"),
+                                        {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")}),
+                                   {}, headers, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    ASSERT_TRUE(login.value("ok").toBool()) << QJsonDocument(login).toJson().toStdString();
+    QFile h(headers);
+    ASSERT_TRUE(h.open(QIODevice::ReadOnly));
+    QString session;
+    for (const QByteArray &line : h.readAll().split('\n')) {
+        if (line.toLower().startsWith("halvoran-session:"))
+            session = QString::fromLatin1(line.mid(line.indexOf(':') + 1).trimmed());
+    }
+    ASSERT_FALSE(session.isEmpty());
+    const QJsonObject answer = curl(call, session, headers, &exitCode);
+    EXPECT_TRUE(answer.value("ok").toBool()) << QJsonDocument(answer).toJson().toStdString();
+    EXPECT_EQ(answer.value("out").toArray().size(), 2);
+
+    // Without the certificate curl trusts nothing, and says so.
+    int refused = 0;
+    run(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--data-binary"), QStringLiteral("{}"), url},
+        &refused);
+    EXPECT_EQ(refused, 60) << "curl's code for a certificate it cannot check";
+}
