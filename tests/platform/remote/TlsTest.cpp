@@ -331,3 +331,61 @@ TEST(Tls, HandshakeAndLoginMustEndBeforeTheDeadline)
     EXPECT_TRUE(calling->call("TTest.Login", {QStringLiteral("admin")}).result.toBool());
     EXPECT_EQ(calling->call("TTest.GetValue").result, QVariant(qint64(0)));
 }
+
+TEST(Tls, OneAddressHoldingTenThousandIdleConnectionsKeepsNoOtherClientOut)
+{
+    constexpr int Idle = 10000;
+    rlimit files{};
+    ::getrlimit(RLIMIT_NOFILE, &files);
+    if (files.rlim_cur < rlim_t(Idle + 1000)) {
+        files.rlim_cur = qMin<rlim_t>(files.rlim_max, Idle + 2000);
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    ASSERT_GE(files.rlim_cur, rlim_t(Idle + 1000)) << "the system allows too few open files";
+    ServerOptions o;
+    ServerFixture f(tlsOnly(o));
+    ASSERT_TRUE(f.started);
+
+    // Connections from 127.0.0.2 that never say a word. (The client below
+    // comes from 127.0.0.1, the address the system gives a connection to
+    // loopback that names none.)
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(f.server.tcpPort());
+    ::inet_pton(AF_INET, "127.0.0.1", &server.sin_addr);
+    sockaddr_in from{};
+    from.sin_family = AF_INET;
+    ::inet_pton(AF_INET, "127.0.0.2", &from.sin_addr);
+    std::vector<int> idle;
+    idle.reserve(Idle);
+    for (int i = 0; i < Idle; ++i) {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        ASSERT_GE(fd, 0);
+        idle.push_back(fd);
+        const int one = 1; // the port is chosen at connect, where it is quick
+        ::setsockopt(fd, IPPROTO_IP, IP_BIND_ADDRESS_NO_PORT, &one, sizeof one);
+        ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr *>(&from), sizeof from), 0);
+        const int r = ::connect(fd, reinterpret_cast<sockaddr *>(&server), sizeof server);
+        ASSERT_TRUE(r == 0 || errno == EINPROGRESS);
+        if (i % 50 == 49) { // at the pace the listening queue takes them
+            pollfd p{fd, POLLOUT, 0};
+            ::poll(&p, 1, 2000);
+        }
+    }
+    const QDeadlineTimer settled(5000);
+    while (f.server.connectionCount() < o.maxConnectionsPerAddress && !settled.hasExpired())
+        QThread::msleep(10);
+    EXPECT_LE(f.server.connectionCount(), o.maxConnectionsPerAddress);
+
+    // Another client, given a second for all of it.
+    ConnectionSettings s = settingsFor(f.server, Transport::Tcp);
+    s.timeoutMs = 1000;
+    RemoteConnection conn(s);
+    QString error;
+    ASSERT_TRUE(conn.open(&error)) << error.toStdString();
+    EXPECT_TRUE(conn.call("TTest.Login", {QStringLiteral("admin")}).result.toBool());
+    EXPECT_TRUE(conn.call("TTest.SetValue", {qint64(11)}).ok);
+    EXPECT_EQ(conn.call("TTest.GetValue").result, QVariant(qint64(11)));
+    for (const int fd : idle)
+        ::close(fd);
+}
