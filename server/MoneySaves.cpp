@@ -6,6 +6,7 @@
 #include "client/shared/SetupData.h"
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
+#include "domain/finance/MoneyBounds.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
@@ -50,6 +51,23 @@ void requireTimeOfDay(int time)
 Currency money(const QVariant &cell)
 {
     return WriteTransaction::MoneyOf(cell);
+}
+
+// The number after the largest of `field`; NumberBeyondRange when none is left.
+int nextNumber(WriteTransaction &tx, const QString &table, const QString &field, const QString &where,
+               const QVariantList &params)
+{
+    const std::optional<int> next = tx.numberAfterLargest(table, field, where, params);
+    if (!next)
+        refuse(MoneyRefusal::NumberBeyondRange);
+    return *next;
+}
+
+// An amount a save computed (a line, a header) beyond the bound refuses it.
+void requireBound(Currency amount)
+{
+    if (!finance::WithinMoneyBound(amount))
+        refuse(MoneyRefusal::BeyondBound);
 }
 
 // The settings rows the saves read; nothing is stored for a missing row.
@@ -352,6 +370,9 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     const bool company = type == billing::CompanyBill;
     if (type != billing::CashBill && !company)
         refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown bill type %1").arg(type));
+    QString why;
+    if (const MoneyRefusal r = billing::CheckRequestValues(request, &why); r != MoneyRefusal::None)
+        refuse(r, why);
 
     // The stored invoice and the stamp the screen read of it.
     const StoredInvoice stored = h.billId > 0 ? readInvoice(tx, type, h.billId) : StoredInvoice();
@@ -384,7 +405,8 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
                                    h.clinicId != stored.clinicId || h.dutyType != stored.dutyType ||
                                    h.followupDate != stored.followupDate || h.approvalId != stored.approvalId ||
                                    h.claimType != stored.claimType ||
-                                   (h.typedDiscount && *h.typedDiscount != stored.patDisc);
+                                   (h.typedDiscount && *h.typedDiscount != stored.patDisc) ||
+                                   request.firstPayment > Currency();
         if (headerChanged)
             requireRight(screen, QStringLiteral("Edit"));
     }
@@ -421,7 +443,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
                 refuse(numberUsed);
             billId = h.newBillId;
         } else {
-            billId = tx.nextNumber(QStringLiteral("Bills_a"), QStringLiteral("Bill_id"), QStringLiteral("Bill_type = ?"),
+            billId = nextNumber(tx, QStringLiteral("Bills_a"), QStringLiteral("Bill_id"), QStringLiteral("Bill_type = ?"),
                                    {type});
         }
         tx.exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Duty_type, Doctor_id, "
@@ -534,12 +556,13 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             group = g.toInt();
         }
         m.vatB = billing::LineVat(m, settings.vatBase);
+        requireBound(billing::LineGross(m) + billing::LineVatTotal(m));
         const int procType = line.procId < 1 ? -1 : group == 1 ? 2 : 1;
         // A line that is not a consultation has no follow-up; a consultation
         // keeps its own flag (0 when new), so a follow-up already done stays done.
         const bool followupDone = group != 1;
         if (change.kind == LineChange::Insert) {
-            line.rowId = tx.nextNumber(QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
+            line.rowId = nextNumber(tx, QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
                                        QStringLiteral("(Bill_type = ?) And (Bill_id = ?)"), invoiceKey);
             if (line.rowId > billing::MaxLinesPerInvoice)
                 refuse(MoneyRefusal::TooManyLines);
@@ -598,6 +621,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     const HeaderTotals totals = headerTotals(tx, settings, type, billId, h.typedDiscount, stored.patDisc,
                                              !request.lines.isEmpty());
     const Currency totalCost = totals.totalCost, coDisc = totals.coDisc, patDisc = totals.patDisc, vat = totals.vat;
+    requireBound(totalCost);
     const Currency newNet = InvoicePatientDebit(totalCost, coDisc, patDisc);
 
     // The net moves from the stored patient and month to the new ones.
@@ -628,7 +652,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         if (!finance::IsValidIntDate(request.payDate))
             refuse(MoneyRefusal::IncorrectDate);
         requireTimeOfDay(request.payTime);
-        receiptId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+        receiptId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                   QStringLiteral("Trans_type = ?"), {int(finance::Collecting)});
         StoredInvoice now;
         now.custId = h.custId;
@@ -713,7 +737,7 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         if (!finance::IsValidIntDate(request.transDate))
             refuse(MoneyRefusal::IncorrectDate);
         requireTimeOfDay(request.transTime);
-        answer.refundId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+        answer.refundId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                         QStringLiteral("Trans_type = ?"), {int(finance::Outlay)});
         insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, request.transDate, request.transTime,
                              request.iAdjust, type, request.billId, stored, outcome.refund, m_user.id);
@@ -764,6 +788,13 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     const QString screen = UserRights::VoucherScreenKey(v.transType);
     const bool edit = request.original.has_value();
     requireRight(screen, edit ? QStringLiteral("Edit") : QStringLiteral("Add"));
+    QString why;
+    if (const MoneyRefusal r = finance::CheckRequestValues(request, &why); r != MoneyRefusal::None)
+        refuse(r, why);
+    const std::optional<int> payMethod = finance::PayMethodOfKind(v.transType, v.payMethod);
+    if (!payMethod)
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown pay method %1").arg(v.payMethod));
+    v.payMethod = *payMethod;
     if (!finance::IsValidIntDate(v.transDate))
         refuse(MoneyRefusal::IncorrectDate);
     requireTimeOfDay(v.transTime);
@@ -801,7 +832,7 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
                     .isValid())
                 refuse(MoneyRefusal::VoucherIdExists);
         } else {
-            v.transId = tx.nextNumber(QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+            v.transId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                       QStringLiteral("Trans_type = ?"), {v.transType});
         }
         if (patient) {
@@ -813,6 +844,10 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
             link = {v.billType, v.billId, bill.dutyType, bill.doctorId, bill.clinicId, bill.custId};
         }
     }
+
+    // Nothing is added to, or changed on, a voided invoice.
+    if (patient && readInvoice(tx, link.billType, link.billId).deleted)
+        refuse(MoneyRefusal::InvoiceVoided);
 
     // The checks, with this voucher's own saved amount left out.
     finance::VoucherLimits limits;

@@ -1,6 +1,8 @@
 // The scoped write transaction of the server's saving methods.
 #include "server/WriteTransaction.h"
 
+#include "domain/finance/MoneyBounds.h"
+
 #include "platform/base/Currency.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -73,8 +75,8 @@ Currency WriteTransaction::MoneyOf(const QVariant &cell)
     return Currency::fromUnits(cell.toLongLong());
 }
 
-int WriteTransaction::nextNumber(const QString &table, const QString &field, const QString &where,
-                                 const QVariantList &params)
+std::optional<int> WriteTransaction::numberAfterLargest(const QString &table, const QString &field,
+                                                       const QString &where, const QVariantList &params)
 {
     const QString text = QStringLiteral("Select Max(%1) From %2").arg(field, table) +
                          (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where);
@@ -82,7 +84,16 @@ int WriteTransaction::nextNumber(const QString &table, const QString &field, con
     if (!largest.isValid())
         return 1;
     // Money columns (patient keys) hold whole numbers as currency values.
-    return int(MoneyOf(largest).units()) + 1;
+    return finance::NumberAfter(MoneyOf(largest).units());
+}
+
+int WriteTransaction::nextNumber(const QString &table, const QString &field, const QString &where,
+                                 const QVariantList &params)
+{
+    const std::optional<int> next = numberAfterLargest(table, field, where, params);
+    if (!next)
+        fail(QStringLiteral("No number is left after the largest of %1 in %2").arg(field, table));
+    return *next;
 }
 
 void WriteTransaction::fail(const QString &message)

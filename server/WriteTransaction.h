@@ -24,6 +24,8 @@
 // show that a failure after any step leaves every table as it was.
 #pragma once
 
+#include <optional>
+
 #include "platform/base/Currency.h"
 #include "platform/sql/SqlTypes.h"
 
@@ -76,8 +78,13 @@ public:
     // Largest value of `field` in `table` among the rows matching `where`
     // (bound with `params`; "" for all rows), plus one; 1 for none. The
     // table and field names are the caller's own, never a client's text.
+    // Fails (Failure) when the largest is already the largest an int holds:
+    // a number never wraps.
     int nextNumber(const QString &table, const QString &field, const QString &where = {},
                    const QVariantList &params = {});
+    // The same, nullopt when no number is left after the largest.
+    std::optional<int> numberAfterLargest(const QString &table, const QString &field, const QString &where = {},
+                                          const QVariantList &params = {});
 
     // Throws Failure with the message: the method's own refusal.
     [[noreturn]] static void fail(const QString &message);

@@ -2,7 +2,9 @@
 // listed once for both directions.
 #include "domain/billing/InvoiceRequests.h"
 
+#include "domain/finance/MoneyBounds.h"
 #include "domain/finance/MoneyJson.h"
+#include "domain/finance/RequestValues.h"
 
 namespace billing {
 
@@ -85,13 +87,8 @@ void fields(IO &io, LineStamp &s)
 template <typename IO>
 void fields(IO &io, LineChange &c)
 {
-    QString kind = c.kind == LineChange::Insert ? QStringLiteral("insert")
-                   : c.kind == LineChange::Update ? QStringLiteral("update")
-                                                  : QStringLiteral("delete");
-    io("kind", kind);
-    c.kind = kind == QLatin1String("update")   ? LineChange::Update
-             : kind == QLatin1String("delete") ? LineChange::Delete
-                                               : LineChange::Insert;
+    io.choice("kind", c.kind,
+              {{"insert", LineChange::Insert}, {"update", LineChange::Update}, {"delete", LineChange::Delete}});
     io.nested("line", c.line);
     io.nested("original", c.original);
     io("sessionDates", c.sessionDates);
@@ -161,6 +158,32 @@ void fields(IO &io, InvoiceVoidAnswer &a)
 {
     io("refusal", a.refusal);
     io("message", a.message);
+}
+
+finance::MoneyRefusal CheckRequestValues(const InvoiceSaveRequest &request, QString *why)
+{
+    finance::RequestValues check;
+    const InvoiceHeader &h = request.header;
+    check.notNegative("header.billId", h.billId);
+    if (h.newBillId != 0)
+        check.typedNumber("header.newBillId", h.newBillId);
+    check.notNegative("header.custId", h.custId);
+    if (h.typedDiscount)
+        check.amount("header.typedDiscount", *h.typedDiscount);
+    for (qsizetype i = 0; i < request.lines.size(); ++i) {
+        const QString at = QStringLiteral("lines[%1].line.").arg(i);
+        const InvoiceLine &l = request.lines.at(i).line;
+        check.notNegative(at + QStringLiteral("rowId"), l.rowId);
+        check.notNegative(at + QStringLiteral("qty"), l.qty);
+        check.price(at + QStringLiteral("unitPrice"), l.unitPrice);
+        check.price(at + QStringLiteral("curProcCost"), l.curProcCost);
+        check.amount(at + QStringLiteral("patDisc"), l.patDisc);
+        check.amount(at + QStringLiteral("coDisc"), l.coDisc);
+        check.percent(at + QStringLiteral("vatRatio"), l.vatRatio);
+        check.amount(at + QStringLiteral("vatB"), l.vatB);
+    }
+    check.amount(QStringLiteral("firstPayment"), request.firstPayment);
+    return check.result(why);
 }
 
 HALVORAN_JSON_FORM(InvoiceSaveRequest)

@@ -150,6 +150,14 @@ struct InvoiceVoidAnswer {
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };
 
+// The values of a save request its reader cannot judge by their kind: a
+// negative number, quantity, discount, company share or payment, a VAT
+// ratio outside 0 to 100 (BadRequest), an amount beyond
+// finance::MaxAmount (BeyondBound), a typed invoice number past
+// finance::MaxTypedNumber (NumberBeyondRange). Answers None, or the refusal
+// with the field named in *why.
+finance::MoneyRefusal CheckRequestValues(const InvoiceSaveRequest &request, QString *why);
+
 QJsonObject toJson(const InvoiceSaveRequest &request);
 QJsonObject toJson(const InvoiceSaveAnswer &answer);
 QJsonObject toJson(const InvoiceCloseRequest &request);

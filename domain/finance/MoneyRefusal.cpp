@@ -71,6 +71,12 @@ const Entry entries[] = {
     {MoneyRefusal::NoServiceTerms, "NoServiceTerms",
      "This service has no terms under the patient's contract class.",
      "لا توجد شروط لهذه الخدمة في فئة عقد المريض."},
+    {MoneyRefusal::BeyondBound, "BeyondBound", "An amount, a price or a quantity is beyond what can be saved.",
+     "مبلغ أو سعر أو كمية تتجاوز ما يمكن حفظه."},
+    {MoneyRefusal::NumberBeyondRange, "NumberBeyondRange", "This number is beyond the largest that can be saved.",
+     "هذا الرقم يتجاوز أكبر رقم يمكن حفظه."},
+    {MoneyRefusal::InvoiceVoided, "InvoiceVoided", "This invoice is voided: nothing can be added to it.",
+     "هذه الفاتورة ملغاة: لا يمكن إضافة شيء إليها."},
 };
 
 const Entry *find(MoneyRefusal code)

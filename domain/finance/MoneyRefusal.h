@@ -44,6 +44,9 @@ enum class MoneyRefusal {
     CompanyLineFixed,   // a saved company line is deleted and entered again, never changed
     EarlierDayLine,     // a company line of an invoice of an earlier day cannot be deleted
     NoServiceTerms,     // a service the patient's contract class has no terms for
+    BeyondBound,        // an amount, price or quantity beyond what a save takes (MoneyBounds.h)
+    NumberBeyondRange,  // a typed number past the largest, or no number left after the largest
+    InvoiceVoided,      // a voucher, line or payment on a voided invoice
 };
 
 // The message of a refusal: Arabic when `arabic`, else English. Failure and

@@ -2,6 +2,7 @@
 #include "domain/finance/VoucherRequests.h"
 
 #include "domain/finance/MoneyJson.h"
+#include "domain/finance/RequestValues.h"
 
 namespace finance {
 
@@ -51,6 +52,19 @@ void fields(IO &io, VoucherSaveAnswer &a)
     io("message", a.message);
     io("transId", a.transId);
     io("custId", a.custId);
+}
+
+MoneyRefusal CheckRequestValues(const VoucherSaveRequest &request, QString *why)
+{
+    RequestValues check;
+    const VoucherRecord &v = request.voucher;
+    if (v.transId != 0)
+        check.typedNumber(QStringLiteral("voucher.transId"), v.transId);
+    check.notNegative(QStringLiteral("voucher.billId"), v.billId);
+    check.price(QStringLiteral("voucher.debits"), v.debits);
+    check.price(QStringLiteral("voucher.credits"), v.credits);
+    check.price(QStringLiteral("cap"), request.cap);
+    return check.result(why);
 }
 
 HALVORAN_JSON_FORM(VoucherSaveRequest)

@@ -57,6 +57,12 @@ struct VoucherSaveAnswer {
     bool ok() const { return refusal == MoneyRefusal::None; }
 };
 
+// The values its reader cannot judge by their kind: an amount or cap beyond
+// MaxAmount (BeyondBound; a negative amount is CheckVoucher's own refusal),
+// a typed number past MaxTypedNumber (NumberBeyondRange), a negative number
+// (BadRequest). None, or the refusal with the field named in *why.
+MoneyRefusal CheckRequestValues(const VoucherSaveRequest &request, QString *why);
+
 QJsonObject toJson(const VoucherSaveRequest &request);
 QJsonObject toJson(const VoucherSaveAnswer &answer);
 bool fromJson(const QJsonObject &json, VoucherSaveRequest *request, QString *error);

@@ -17,6 +17,15 @@ bool IsPatientVoucher(int kind)
     return kind >= Collecting && kind <= Adjustment;
 }
 
+std::optional<int> PayMethodOfKind(int kind, int requested)
+{
+    if (kind != Collecting && kind != Outlay)
+        return int(Cash);
+    if (requested != Cash && requested != Cheque && requested != CreditCard)
+        return std::nullopt;
+    return requested;
+}
+
 VoucherEffect EffectOf(int kind, Currency debits, Currency credits, int payMethod)
 {
     VoucherEffect e;

@@ -18,6 +18,7 @@
 #include "platform/base/Currency.h"
 
 #include <QString>
+#include <optional>
 
 namespace finance {
 
@@ -28,6 +29,11 @@ enum PayMethod { Cash = 0, Cheque = 1, CreditCard = 2 };
 bool IsVoucherKind(int kind);
 // Kinds 0 to 2 belong to a patient and an invoice; 3 and 4 to the cash box only.
 bool IsPatientVoucher(int kind);
+// The pay method a voucher of `kind` is saved with: collecting and outlay
+// vouchers take the one asked (Cash, Cheque or CreditCard; nullopt for any
+// other), adjustments, deposits and draws are cash by their kind whatever
+// was asked.
+std::optional<int> PayMethodOfKind(int kind, int requested);
 
 struct VoucherEffect {
     Currency custDebits, custCredits; // patient ledger

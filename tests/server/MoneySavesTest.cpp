@@ -587,6 +587,17 @@ TEST_F(MoneySavesTest, StaleRowsRightsAndBadInputAreRefused)
     EXPECT_EQ(saves().SaveInvoice(doctor).refusal, MoneyRefusal::NoPermission);
     EXPECT_EQ(saves().SaveInvoice(saved(1, {change(LineChange::Delete, CashBill, 1, 3)})).refusal,
               MoneyRefusal::NoPermission);
+    // A first payment typed on a saved invoice changes its header: Edit.
+    InvoiceSaveRequest pay = saved(1);
+    pay.firstPayment = 10;
+    pay.payDate = March10;
+    const auto before = snapshot();
+    EXPECT_EQ(saves().SaveInvoice(pay).refusal, MoneyRefusal::NoPermission);
+    EXPECT_EQ(snapshot(), before);
+    TzSecUsersFormPreviliges edit = addOnly;
+    edit.CanEdit = true;
+    UserRights::BindValues(&user, 0, UserPrivilegeList{edit});
+    EXPECT_TRUE(saves().SaveInvoice(pay).ok());
 }
 
 TEST_F(MoneySavesTest, ADoctorOrClinicChangeReachesTheVouchers)
