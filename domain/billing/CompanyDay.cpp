@@ -9,7 +9,9 @@ namespace billing {
 
 namespace {
 
-// What the visit's earlier lines used, kept as the lines are rewritten.
+// What the visit's earlier lines used, kept as the lines are rewritten. The
+// visit's bear is what the invoices leave to the patient, Total_Cost −
+// Co_disc, VAT included; the service's and group's bears are without VAT.
 struct DayUse {
     Currency bear, coShare;
     QHash<int, Currency> serviceBear, groupBear, serviceCoShare, groupCoShare;
@@ -29,7 +31,7 @@ struct DayUse {
     void add(const DayLine &l)
     {
         const Currency lineBear = LineGross(l.money()) - l.coDisc;
-        bear += lineBear;
+        bear += lineBear + LineVatTotal(l.money());
         coShare += l.coDisc;
         serviceBear[l.procId] += lineBear;
         groupBear[l.groupId] += lineBear;

@@ -117,6 +117,50 @@ TEST(CompanyDay, SecondServiceTakesTheComplementsPlace)
     EXPECT_EQ(r.ledgerDifference, Currency(0));
 }
 
+// The visit's bear is Total_Cost − Co_disc, VAT included, for the complement
+// and for the visit's limit alike: a visit bear of 50 with services of 180
+// and 90 (bear 20 %), VAT of 0 or 15 % on each tax base, the bear a value
+// the visit costs (IsMaxDayBear off) or a maximum (on).
+TEST(CompanyDay, TheVisitsBearCountsItsVat)
+{
+    struct Case {
+        const char *what;
+        int services;
+        int vat;
+        VatBase base;
+        bool isMaxDayBear;
+        const char *complement, *patient;
+    } cases[] = {
+        {"one, no VAT, off", 1, 0, VatBase::BeforeDeduction, false, "14", "50"},
+        {"one, no VAT, on", 1, 0, VatBase::BeforeDeduction, true, "0", "36"},
+        {"one, before deduction, off: 63 is above 50", 1, 15, VatBase::BeforeDeduction, false, "0", "63"},
+        {"one, before deduction, on", 1, 15, VatBase::BeforeDeduction, true, "0", "63"},
+        {"one, after deduction, off", 1, 15, VatBase::AfterDeduction, false, "0", "63"},
+        {"one, on the bear, off: 41.4 and 8.6", 1, 15, VatBase::OnBear, false, "8.6", "50"},
+        {"one, on the bear, on: 41.4 rounded up", 1, 15, VatBase::OnBear, true, "0", "42"},
+        {"two, no VAT, off", 2, 0, VatBase::BeforeDeduction, false, "0", "50"},
+        {"two, no VAT, on", 2, 0, VatBase::BeforeDeduction, true, "0", "50"},
+        {"two, before deduction, off: the second's bear 0", 2, 15, VatBase::BeforeDeduction, false, "0", "77"},
+        {"two, before deduction, on", 2, 15, VatBase::BeforeDeduction, true, "0", "77"},
+        {"two, after deduction, on", 2, 15, VatBase::AfterDeduction, true, "0", "77"},
+        {"two, on the bear, off: 8.6 of the second borne", 2, 15, VatBase::OnBear, false, "0", "51.6"},
+        {"two, on the bear, on", 2, 15, VatBase::OnBear, true, "0", "51.6"},
+    };
+    for (const Case &c : cases) {
+        QVector<DayLine> lines{line(1, 1, 940, 180)};
+        if (c.services == 2)
+            lines.push_back(line(1, 2, 941, 90));
+        for (DayLine &l : lines)
+            l.vatRatio = c.vat;
+        DayInput in = visit(lines, {{1, {}, {}, {}}});
+        in.vatBase = c.base;
+        in.limits.isMaxDayBear = c.isMaxDayBear;
+        const DayRebuild r = RebuildDay(in, 1);
+        EXPECT_EQ(r.complementPrice, *Currency::parse(QString::fromLatin1(c.complement))) << c.what;
+        EXPECT_EQ(invoice(r, 1).newNet, *Currency::parse(QString::fromLatin1(c.patient))) << c.what;
+    }
+}
+
 TEST(CompanyDay, VisitCoverageLeavesThePatientMoreThanTheVisitBear)
 {
     DayInput in = visit({line(1, 1, 940, 180)}, {{1, {}, {}, {}}});
