@@ -46,6 +46,9 @@ public:
     bool ReadOnly = false;
     bool AutoSize = false;
     bool TotalValue = false;
+    // A Boolean column drawn as marks: "P" (a check mark in the symbol font)
+    // for True, "O" (a cross) for False, whatever texts its field gives.
+    bool CheckMarks = false;
     std::optional<QColor> Color;      // unset: the grid's colour rule
     std::optional<QColor> TitleColor; // unset: the grid's title rule
     std::optional<QColor> FontColor;  // unset: the grid's text colour

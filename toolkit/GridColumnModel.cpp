@@ -52,7 +52,15 @@ QModelIndex GridColumnModel::sourceIndex(const QModelIndex &index) const
 QVariant GridColumnModel::data(const QModelIndex &index, int role) const
 {
     const QModelIndex source = sourceIndex(index);
-    return source.isValid() ? m_rows.data(source, role) : QVariant();
+    if (!source.isValid())
+        return QVariant();
+    // The marks do not hang on the field, which a reopened dataset makes anew.
+    if (role == Qt::DisplayRole && m_columns[index.column()]->CheckMarks
+        && fieldOf(index.column())->DataType() == FieldType::Boolean) {
+        const QVariant value = m_rows.data(source, DataSetTableModel::ValueRole);
+        return value.isValid() ? QVariant(value.toBool() ? QStringLiteral("P") : QStringLiteral("O")) : QVariant();
+    }
+    return m_rows.data(source, role);
 }
 
 QVariant GridColumnModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -40,6 +40,7 @@ void SetCheckColumns(GridEngine &grid, const QString &fieldList)
                 continue;
             if (auto *flag = dynamic_cast<BooleanField *>(grid.columnModel().fieldOf(i)))
                 flag->SetDisplayValues(QStringLiteral("P;O"));
+            column.CheckMarks = true;
             column.Font = symbols;
             column.TitleFont = symbols;
             column.FontColor = Qt::red;

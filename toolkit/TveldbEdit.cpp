@@ -5,6 +5,7 @@
 #include "platform/os/KeyboardLayouts.h"
 #include "toolkit/core/VelLanguage.h"
 #include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/IntegerField.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -19,6 +20,20 @@ TveldbEdit::TveldbEdit(QWidget *parent) : TvelEdit(parent)
     m_link.OnFocusControl = [this] { return TakeFieldFocus(this); };
 }
 
+namespace {
+
+// A date or a clock time is typed with its separators: the field decides
+// which characters it takes, not the edit's number entry.
+bool datedField(const ::Field &field)
+{
+    if (field.DataType() == FieldType::IntegerDate || field.DataType() == FieldType::IntegerTime)
+        return true;
+    const auto *number = dynamic_cast<const IntegerField *>(&field);
+    return number && number->Look() != IntegerLook::Number;
+}
+
+} // namespace
+
 void TveldbEdit::showField()
 {
     if (m_link.Modified() || m_writing)
@@ -28,6 +43,8 @@ void TveldbEdit::showField()
         clear();
         return;
     }
+    if (DataEntry() != TxDataEntry::DeAnything && datedField(*field))
+        setDataEntry(TxDataEntry::DeAnything);
     // Setting the same text again would drop the user's selection.
     const QString shown = hasFocus() ? field->Text() : field->DisplayText();
     if (shown != text())

@@ -2,6 +2,7 @@
 #include "client/admin/DateBox.h"
 
 #include "client/core/DatePickers.h"
+#include "client/shared/ClientDates.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/core/VelDates.h"
@@ -9,15 +10,10 @@
 
 #include <QKeyEvent>
 
-QString DateBoxText(int intDate, bool arabic)
+QString DateBoxText(int intDate, bool)
 {
-    if (intDate == 0)
-        return QString();
-    int year = 0, month = 0, day = 0;
-    Vel::SplitIntDate(intDate, year, month, day);
-    const auto two = [](int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    return arabic ? QStringLiteral("%1/%2/%3").arg(year).arg(two(month), two(day))
-                  : QStringLiteral("%1/%2/%3").arg(two(day), two(month)).arg(year);
+    // One form of a date on every screen, in either language.
+    return intDate == 0 ? QString() : IntDateToSlashText(intDate);
 }
 
 DateBox::DateBox(QWidget *parent, const QString &boxName, const QString &buttonName, bool backspaceClears)

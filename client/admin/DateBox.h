@@ -1,6 +1,6 @@
 // A read-only date box with its "..." button, as the user log and the
 // date-range prompt use them: it holds an Integer date (0 = not set), shows
-// it "yyyy/mm/dd" in Arabic mode and "dd/mm/yyyy" otherwise, the button picks
+// it "dd/mm/yyyy" as every screen shows a date, the button picks
 // a Gregorian date, and Backspace (in boxes that allow it) empties the box.
 #pragma once
 
@@ -13,7 +13,7 @@ class TvelEdit;
 class TvelLabel;
 class TvelBitBtn;
 
-// The text of an Integer date in the interface language's order; "" for 0.
+// The text of an Integer date, "dd/mm/yyyy" in both languages; "" for 0.
 QString DateBoxText(int intDate, bool arabic);
 
 class DateBox : public QObject

@@ -66,7 +66,7 @@ TPeriodicSessionsPanel::TPeriodicSessionsPanel(TEditNormalInvoiceForm &form)
         const int status = set.FieldByName(QStringLiteral("Status")).AsInteger();
         const int planned = set.FieldByName(QStringLiteral("Bill_date")).AsInteger();
         const int shown = ShownSessionDate(status, planned, set.FieldByName(QStringLiteral("Date_Act")).AsInteger());
-        set.FieldByName(QStringLiteral("Showed_date")).SetAsString(shown > 0 ? IntDateToDashText(shown) : QString());
+        set.FieldByName(QStringLiteral("Showed_date")).SetAsString(shown > 0 ? IntDateToSlashText(shown) : QString());
         set.FieldByName(QStringLiteral("StatusName"))
             .SetAsString(billing::SessionShownText(billing::SessionShownOf(status, planned, TodayIntDate()), arabic()));
     };

@@ -244,7 +244,7 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
         set.FieldByName(QStringLiteral("StatusName"))
             .SetAsString(billing::LineStatusText(set.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(), arabic()));
         set.FieldByName(QStringLiteral("BillDate"))
-            .SetAsString(IntDateToDashText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
+            .SetAsString(IntDateToSlashText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
         const auto proc = m_procNames.value(set.FieldByName(QStringLiteral("Proc_id")).AsInteger());
         set.FieldByName(QStringLiteral("ProcNamea")).SetAsString(proc.first);
         set.FieldByName(QStringLiteral("ProcNameE")).SetAsString(proc.second.isEmpty() ? proc.first : proc.second);
@@ -259,17 +259,12 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
         const int status = set.FieldByName(QStringLiteral("Status")).AsInteger();
         const int actual = set.FieldByName(QStringLiteral("Date_Act")).AsInteger();
         set.FieldByName(QStringLiteral("Showed_date"))
-            .SetAsString(status == billing::SessionCompleted && actual > 0 ? IntDateToDashText(actual) : QString());
+            .SetAsString(status == billing::SessionCompleted && actual > 0 ? IntDateToSlashText(actual) : QString());
         set.FieldByName(QStringLiteral("StatusName"))
             .SetAsString(billing::SessionShownText(
                 billing::SessionShownOf(status, set.FieldByName(QStringLiteral("Bill_date")).AsInteger(),
                                         TodayIntDate()),
                 arabic()));
-    };
-    m_db3.AfterOpen = [](ClientDataSet &set) {
-        set.FieldByName(QStringLiteral("Bill_date")).OnGetText = [](Field &f, QString &text, bool) {
-            text = f.AsInteger() > 0 ? IntDateToISOText(f.AsInteger()) : QString();
-        };
     };
 }
 

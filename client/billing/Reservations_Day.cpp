@@ -1120,7 +1120,6 @@ void TResByDay::Search()
         LCount->setText(QString());
         return;
     }
-    db2.FieldByName(QStringLiteral("Trans_date")).SetDisplayFormat(QStringLiteral("####-##-##"));
     const int columns = G2->ColumnCount();
     if (columns > 0)
         for (int i = 0; i < columns; ++i)

@@ -1,6 +1,7 @@
 // The data module: connection parameters per kind, the connect with its
 // error box, and the provider connection that follows the live connection.
 #include "DataModule.h"
+#include "StoredDateColumns.h"
 
 #include "platform/dataset/ProviderClientLink.h"
 #include "toolkit/VelDialogs.h"
@@ -128,6 +129,7 @@ TDM::TDM() : m_providers(std::make_unique<Providers>(*this))
 {
     if (!DM)
         DM = this;
+    InstallStoredColumnLooks();
 }
 
 TDM::~TDM()

@@ -354,7 +354,6 @@ void TAnalysisForm::openHeader(int number)
                                                           : QStringLiteral("Lab_AnalysisDBa"),
                       AnalysisRules::HeaderSql(number));
     if (m_header.Active()) {
-        m_header.FieldByName(QStringLiteral("Analysis_Date")).SetDisplayFormat(QStringLiteral("####-##-##"));
         xAnalysis_Date->dataLink().Reset();
     }
     reloadRows();

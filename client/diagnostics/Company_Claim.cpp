@@ -260,8 +260,6 @@ bool TCompanyClaimForm::Open()
         OpenRemoteDataSet(set, screenKey, QStringLiteral("Select * From Company_Claims Order By Claim_id"));
         if (!m_db.Active())
             return false;
-        for (const char *name : {"Claim_Date", "Date_From", "Date_To", "Date_Start", "Date_Stop"})
-            m_db.FieldByName(field(name)).SetDisplayFormat(QStringLiteral("####-##-##"));
         for (TveldbEdit *e : {xClaim_Date, xDate_From, xDate_To, xDate_Start, xDate_Stop})
             e->dataLink().Reset();
     } catch (const SilentAbort &) {
@@ -282,8 +280,6 @@ void TCompanyClaimForm::Reload()
     OpenRemoteDataSet(set, screenKey, QStringLiteral("Select * From Company_Claims Order By Claim_id"));
     if (!m_db.Active())
         throw SilentAbort();
-    for (const char *name : {"Claim_Date", "Date_From", "Date_To", "Date_Start", "Date_Stop"})
-        m_db.FieldByName(field(name)).SetDisplayFormat(QStringLiteral("####-##-##"));
     if (current != 0)
         m_db.Locate(QStringLiteral("Claim_id"), current);
     for (TveldbEdit *e : {xClaim_Date, xDate_From, xDate_To, xDate_Start, xDate_Stop})

@@ -264,7 +264,6 @@ bool TTeethTransactions::Open()
         OpenRemoteDataSet(set, screenKey, QStringLiteral(" Select * From [DentalLabTrans] Order By Trans_Id"));
         if (!m_db.Active())
             return false;
-        m_db.FieldByName(QStringLiteral("Trans_date")).SetDisplayFormat(QStringLiteral("####-##-##"));
         xTrans_date->dataLink().Reset();
     } catch (const SilentAbort &) {
         return false;

@@ -212,7 +212,6 @@ void TRadiologyForm::openReport(int number)
     OpenRemoteDataSet(set, RadiologyScreenKey(m_kind),
                       QStringLiteral("Select * From %1 Where Trans_Id = %2").arg(RadiologyTable(m_kind)).arg(number));
     if (m_db.Active()) {
-        m_db.FieldByName(QStringLiteral("Trans_date")).SetDisplayFormat(QStringLiteral("####-##-##"));
         xTrans_date->dataLink().Reset();
     }
     showDeletedStatus();

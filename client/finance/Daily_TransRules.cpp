@@ -53,7 +53,7 @@ QString DayTotalsCriteria(int date)
 
 QString DayAmountText(Currency amount)
 {
-    return NumberFormat::formatCurrency(QStringLiteral("#,#"), amount);
+    return NumberFormat::formatCurrency(NumberFormat::MoneyPicture, amount);
 }
 
 QString RecordCountText(const QString &recordCount, int count)

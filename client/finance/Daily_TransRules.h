@@ -17,7 +17,7 @@ QString DailyTransSql(int date);
 int StepShownDay(int date, int step);
 // The criteria of the day's sums: its vouchers that are not deleted.
 QString DayTotalsCriteria(int date);
-// A day's total as the footer shows it ("#,#").
+// A day's total as the footer shows it: money with its halalas ("#,0.00").
 QString DayAmountText(Currency amount);
 // " <Record count => <n>".
 QString RecordCountText(const QString &recordCount, int count);

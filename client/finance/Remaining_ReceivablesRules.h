@@ -29,7 +29,7 @@ const QList<ReceivablesOrder> &ReceivablesOrders();
 // any text.
 QString ReceivablesFindCriteria(const QString &typed, bool rightToLeft);
 
-// "<Total dues:> <total> " with the total as "#,#.#".
+// "<Total dues:> <total> " with the total as money ("#,0.00").
 QString DuesTotalText(const QString &totalDues, Currency total);
 // "<Total records:> <count>" with the count as "#,#".
 QString RecordsText(const QString &totalRecords, int count);

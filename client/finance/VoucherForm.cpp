@@ -327,12 +327,8 @@ void TVoucherForm::hookFields(ClientDataSet &set)
         if (!m_screen.patient)
             readCash();
     };
-    set.FieldByName(fTransTime).OnGetText = [](Field &f, QString &text, bool) {
-        text = f.IsNull() ? QString() : IntTimeToText(f.AsInteger(), SettingsCalendar());
-    };
-    set.FieldByName(fTransTime).OnSetText = [](Field &f, const QString &text) {
-        f.SetAsInteger(Vel::TextToIntTime(text));
-    };
+    // The time is the clock time field's own: "HH:MM", a typed time that is
+    // no time of day refused.
     if (Field *check = set.FindField(fCheckDate)) {
         check->OnGetText = showIntDate;
         check->OnSetText = [](Field &f, const QString &text) {

@@ -8,6 +8,7 @@
 #include "client/core/Ask_For.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataBar.h"
+#include "client/core/DateEdit.h"
 #include "client/core/DatePickers.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
@@ -86,13 +87,6 @@ const int refusalMessages[] = {1, 2, 3, 11, 17, 18, 19};
 bool editing(const ClientDataSet &set)
 {
     return set.State() == DataSetState::Edit || set.State() == DataSetState::Insert;
-}
-
-void formatContractFields(ClientDataSet &set)
-{
-    for (const char *name : {"Date_Contract", "Date_Start", "Date_End", "Date_Stop"})
-        if (Field *f = set.FindField(QString::fromLatin1(name)))
-            f->SetDisplayFormat(QStringLiteral("####-##-##"));
 }
 
 } // namespace
@@ -185,12 +179,7 @@ TveldbEdit *TListCompany::boundEdit(QWidget *parent, DataSource *source, const Q
 
 TveldbEditButton *TListCompany::dateEdit(QWidget *parent, const QString &field)
 {
-    auto *edit = new TveldbEditButton(parent);
-    edit->setObjectName(QStringLiteral("x") + field);
-    edit->setDataSource(&m_contractsSource);
-    edit->setDataField(field);
-    edit->setDataEntry(TxDataEntry::DeInteger);
-    edit->setFixedSizeIndex(2);
+    TveldbEditButton *edit = NewDateEdit(parent, &m_contractsSource, field, false);
     connect(edit, &TveldbEditButton::OnButtonClick, this, [this, field] { RunGuarded([&] { pickDate(field); }); });
     return edit;
 }
@@ -317,7 +306,6 @@ QWidget *TListCompany::setupContractPart()
     grid->addWidget(xDate_Contract, 2, 1);
     label("lbDate_Stop", "Stop date", "تاريخ الإيقاف", 2, 2);
     xDate_Stop = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Date_Stop"));
-    xDate_Stop->setDataEntry(TxDataEntry::DeInteger);
     xDate_Stop->setFixedSizeIndex(2);
     grid->addWidget(xDate_Stop, 2, 3);
     label("lbResponsible_Name_e", "Responsible (English)", "المسؤول (انجليزي)", 3, 0);
@@ -534,7 +522,6 @@ void TListCompany::LoadContracts(int contractId)
     m_loading = true;
     ClientDataSet *set = &m_contracts;
     OpenRemoteDataSet(set, contractsProvider, ContractRules::CompanyContractsSql(CurrentCompany()));
-    formatContractFields(m_contracts);
     if (contractId > 0 && m_contracts.Active())
         m_contracts.Locate(QStringLiteral("Contract_id"), contractId);
     m_loading = false;

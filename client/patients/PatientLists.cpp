@@ -95,9 +95,6 @@ void FormatPatientDates(DataSource &source)
     ClientDataSet *dataSet = source.DataSet();
     if (!dataSet || !dataSet->Active())
         return;
-    for (const char *name : {"Reg_date", "Birth_date"})
-        if (Field *f = dataSet->FindField(QString::fromLatin1(name)))
-            f->SetDisplayFormat(QStringLiteral("####-##-##"));
     if (Field *f = dataSet->FindField(QStringLiteral("Cust_id")))
         f->SetDisplayFormat(QStringLiteral("0"));
     source.SetEnabled(false);

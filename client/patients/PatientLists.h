@@ -42,9 +42,9 @@ TqalDBGrid *NewPatientPickerGrid(QWidget *form, DataSource &source, BiColumns fi
 // (Contract_Card_ID) comes last.
 QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns className, BiColumns nationality,
                             bool cardId = false);
-// Shows Reg_date and Birth_date of the source's dataset as dates and
-// Cust_id as a whole number; called after every open (the fields are made
-// anew), it has the source's controls show them so.
+// Shows Cust_id of the source's dataset as a whole number (Reg_date and
+// Birth_date are dates of the database's list); called after every open, it
+// has the source's controls show them so.
 void FormatPatientDates(DataSource &source);
 
 // A search box ("x" + name) with its caption ("lb" + name) before it, in the

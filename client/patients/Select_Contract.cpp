@@ -141,9 +141,6 @@ void TSelectContractForm::OpenList(const QString &condition)
     OpenRemoteDataSet(set, QStringLiteral("Select_Contractdb"), ContractRules::ActiveContractsSql(condition));
     if (!m_db.Active())
         return;
-    for (const char *name : {"Date_Start", "Date_Stop"})
-        if (Field *f = m_db.FindField(QString::fromLatin1(name)))
-            f->SetDisplayFormat(QStringLiteral("####-##-##"));
     if (m_kind == Kind::Picker && m_db.IsEmpty())
         ShowError(Fx->GetBiString(1));
 }

@@ -7,6 +7,7 @@
 #include "IntegerField.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace {
 
@@ -62,6 +63,7 @@ Field &ClientDataSet::AddField(std::unique_ptr<Field> field)
               QStringLiteral("اسم الحقل '%1' مكرر").arg(field->FieldName()));
     if (m_defaultFields)
         destroyDefaultFields();
+    m_retiredFields.clear();
     field->m_dataSet = this;
     field->m_index = int(m_fields.size());
     m_fields.push_back(std::move(field));
@@ -95,16 +97,34 @@ std::vector<Field *> ClientDataSet::GetFieldList(const QString &names) const
 
 // One field per packet column, ahead of the calculated and lookup fields
 // defined already; a column named like one of those is left out.
+// A column made again at a new opening takes back the field of the last
+// opening when name, class and size match, so the display format, text
+// handlers and events a screen gave it stay: a save or refresh that reopens
+// the dataset shows the values as before.
 void ClientDataSet::createDefaultFields(const remote::DataPacket &packet)
 {
     std::vector<std::unique_ptr<Field>> made;
     for (const remote::PacketColumn &column : packet.columns) {
         if (FindField(column.name))
             continue;
-        made.push_back(FieldFactory::create(column));
+        std::unique_ptr<Field> field = FieldFactory::create(column);
+        const auto kept = std::find_if(m_retiredFields.begin(), m_retiredFields.end(), [&](const auto &old) {
+            return old && old->FieldName().compare(column.name, Qt::CaseInsensitive) == 0
+                   && typeid(*old) == typeid(*field) && old->Size() == field->Size();
+        });
+        if (kept != m_retiredFields.end()) {
+            std::unique_ptr<Field> old = std::move(*kept);
+            old->SetFieldName(field->FieldName());
+            old->SetIsKey(field->IsKey());
+            if (field->ReadOnly())
+                old->SetReadOnly(true);
+            field = std::move(old);
+        }
+        made.push_back(std::move(field));
         made.back()->m_dataSet = this;
         made.back()->m_default = true;
     }
+    m_retiredFields.clear();
     m_fields.insert(m_fields.begin(), std::make_move_iterator(made.begin()), std::make_move_iterator(made.end()));
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = int(i);
@@ -113,8 +133,11 @@ void ClientDataSet::createDefaultFields(const remote::DataPacket &packet)
 
 void ClientDataSet::destroyDefaultFields()
 {
-    m_fields.erase(std::remove_if(m_fields.begin(), m_fields.end(), [](const auto &f) { return f->m_default; }),
-                   m_fields.end());
+    m_retiredFields.clear();
+    for (auto &f : m_fields)
+        if (f->m_default)
+            m_retiredFields.push_back(std::move(f));
+    m_fields.erase(std::remove(m_fields.begin(), m_fields.end(), nullptr), m_fields.end());
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = int(i);
     m_dataFields.clear();
@@ -564,6 +587,9 @@ void ClientDataSet::finishOpen()
     m_eof = view().empty();
     notify(DataEvent::ActiveChanged);
     fire(AfterOpen);
+    // The controls read the record before AfterOpen could shape its fields.
+    if (AfterOpen)
+        notify(DataEvent::RecordChanged, nullptr, m_cur);
     if (!IsEmpty())
         fire(AfterScroll);
 }

@@ -303,6 +303,8 @@ private:
     std::vector<Field *> m_dataFields;
     std::vector<Field *> m_calcFields;
     bool m_defaultFields = false;
+    // The default fields of the last opening, taken back by the next one.
+    std::vector<std::unique_ptr<Field>> m_retiredFields;
 
     ProviderLink *m_provider = nullptr;
     QString m_providerName;

@@ -73,7 +73,17 @@ QString CurrencyField::textOf(bool display) const
         return QString();
     if (display && !DisplayFormat().isEmpty())
         return NumberFormat::formatCurrency(DisplayFormat(), AsCurrency());
-    return AsString();
+    if (DataType() != FieldType::Currency)
+        return AsString();
+    // Money shows its halalas: two decimals, grouped for reading; the edit
+    // text keeps any further decimals the amount has.
+    if (display)
+        return NumberFormat::formatCurrency(NumberFormat::MoneyPicture, AsCurrency());
+    QString text = AsString();
+    const int point = text.indexOf(u'.');
+    if (point < 0)
+        return text + QStringLiteral(".00");
+    return text.size() - point - 1 < 2 ? text + QString(2 - (text.size() - point - 1), u'0') : text;
 }
 
 BCDField::BCDField(const QString &name, int precision)

@@ -4,7 +4,13 @@
 
 namespace {
 std::atomic<bool> g_arabic{false};
+
+std::function<bool()> &languageSource()
+{
+    static std::function<bool()> source;
+    return source;
 }
+} // namespace
 
 DatabaseError::DatabaseError(const QString &message, int code)
     : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
@@ -13,7 +19,12 @@ DatabaseError::DatabaseError(const QString &message, int code)
 
 QString DatabaseError::bilingual(const QString &english, const QString &arabic)
 {
-    return g_arabic.load() && !arabic.isEmpty() ? arabic : english;
+    return arabicMessages() && !arabic.isEmpty() ? arabic : english;
+}
+
+void DatabaseError::setLanguageSource(std::function<bool()> arabic)
+{
+    languageSource() = std::move(arabic);
 }
 
 void DatabaseError::setArabicMessages(bool arabic)
@@ -23,7 +34,7 @@ void DatabaseError::setArabicMessages(bool arabic)
 
 bool DatabaseError::arabicMessages()
 {
-    return g_arabic.load();
+    return languageSource() ? languageSource()() : g_arabic.load();
 }
 
 void raiseDatabaseError(const QString &english, const QString &arabic)

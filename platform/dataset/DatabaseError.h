@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 #include <stdexcept>
 
 class DatabaseError : public std::runtime_error
@@ -19,6 +20,10 @@ public:
     // Picks the English or the Arabic text by the message language.
     static QString bilingual(const QString &english, const QString &arabic);
     static void setArabicMessages(bool arabic);
+    // The interface language as the widget layer knows it; once installed
+    // it decides instead of setArabicMessages, so the messages follow every
+    // switch of the interface language.
+    static void setLanguageSource(std::function<bool()> arabic);
     static bool arabicMessages();
 
 private:

@@ -12,6 +12,12 @@
 
 namespace {
 
+std::function<IntegerLook(const QString &)> &integerLooks()
+{
+    static std::function<IntegerLook(const QString &)> lookOf;
+    return lookOf;
+}
+
 std::unique_ptr<Field> byKind(const QString &name, remote::FieldKind kind, int size)
 {
     switch (kind) {
@@ -65,5 +71,13 @@ std::unique_ptr<Field> FieldFactory::create(const remote::PacketColumn &column)
         field = byKind(name, column.kind, size);
     field->SetReadOnly(column.readOnly);
     field->SetIsKey(column.key);
+    if (auto *number = dynamic_cast<IntegerField *>(field.get()); number && integerLooks()
+        && (field->DataType() == FieldType::Integer || field->DataType() == FieldType::Smallint))
+        number->SetLook(integerLooks()(name));
     return field;
+}
+
+void FieldFactory::setIntegerLooks(std::function<IntegerLook(const QString &)> lookOf)
+{
+    integerLooks() = std::move(lookOf);
 }

@@ -2,11 +2,14 @@
 // a currency field, BIT a Boolean, SMALLINT a smallint, INT an integer,
 // VARCHAR(n) a string of size n, TEXT a memo, FLOAT a float, DATETIME a
 // date-time, and so on for the types the database declares; a type it does
-// not name goes by the kind of value the packet says it holds.
+// not name goes by the kind of value the packet says it holds. A whole-number
+// column that the program names an Integer date or time gets that look.
 #pragma once
 
 #include "Field.h"
+#include "IntegerField.h"
 
+#include <functional>
 #include <memory>
 
 namespace remote {
@@ -16,5 +19,9 @@ struct PacketColumn;
 namespace FieldFactory {
 
 std::unique_ptr<Field> create(const remote::PacketColumn &column);
+
+// The look of a whole-number column by its name, asked for every integer
+// column made from then on; nullptr (the start) leaves them numbers.
+void setIntegerLooks(std::function<IntegerLook(const QString &column)> lookOf);
 
 } // namespace FieldFactory

@@ -14,9 +14,15 @@ std::function<QDate(int, int, int)> &hijriConverter()
     return convert;
 }
 
+std::function<bool(int, int, int)> &hijriDayCheck()
+{
+    static std::function<bool(int, int, int)> check;
+    return check;
+}
+
 bool isDateSeparator(QChar c)
 {
-    return c == u'-' || c == u'.' || c == u'/' || c == u':' || c == u'\\';
+    return IntegerDateField::isSeparator(c);
 }
 
 [[noreturn]] void invalidDate()
@@ -67,7 +73,7 @@ int IntegerDateField::parseText(const QString &text)
     const bool gregorian = year >= 1900 && year <= 2100;
     if (day < 1 || day > 31 || month < 1 || month > 12 || !(hijri || gregorian))
         invalidDate();
-    if (hijri && day > 30)
+    if (hijri && (day > 30 || (hijriDayCheck() && !hijriDayCheck()(year, month, day))))
         raiseDatabaseError(QStringLiteral("Invalid Hijri date."), QStringLiteral("قيمة التاريخ الهجري غير صحيحة."));
     if (gregorian && !QDate::isValid(year, month, day))
         invalidDate();
@@ -76,7 +82,20 @@ int IntegerDateField::parseText(const QString &text)
 
 QString IntegerDateField::textOfValue(int value)
 {
-    return QStringLiteral("%1-%2-%3").arg(value % 100).arg(value / 100 % 100).arg(value / 10000, 4, 10, QChar(u'0'));
+    return QStringLiteral("%1/%2/%3")
+        .arg(value % 100, 2, 10, QChar(u'0'))
+        .arg(value / 100 % 100, 2, 10, QChar(u'0'))
+        .arg(value / 10000, 4, 10, QChar(u'0'));
+}
+
+bool IntegerDateField::isSeparator(QChar c)
+{
+    return c == u'-' || c == u'.' || c == u'/' || c == u':' || c == u'\\';
+}
+
+void IntegerDateField::setHijriDayCheck(std::function<bool(int, int, int)> isRealDay)
+{
+    hijriDayCheck() = std::move(isRealDay);
 }
 
 void IntegerDateField::setHijriToGregorian(std::function<QDate(int, int, int)> convert)

@@ -2,8 +2,11 @@
 
 #include "ClientDataSet.h"
 #include "DatabaseError.h"
+#include "IntegerDateField.h"
+#include "IntegerTimeField.h"
 #include "NumberFormat.h"
 
+#include <QRegularExpression>
 #include <limits>
 
 IntegerField::IntegerField(const QString &name)
@@ -54,6 +57,11 @@ QVariant IntegerField::toStored(const QVariant &value) const
 
 bool IntegerField::IsValidChar(QChar c) const
 {
+    switch (m_look) {
+    case IntegerLook::Date: return c.isDigit() || IntegerDateField::isSeparator(c);
+    case IntegerLook::Time: return c.isDigit() || c == u':' || c == u'.';
+    case IntegerLook::Number: break;
+    }
     return c.isDigit() || c == u'+' || c == u'-';
 }
 
@@ -61,9 +69,30 @@ QString IntegerField::textOf(bool display) const
 {
     if (IsNull())
         return QString();
+    if (m_look == IntegerLook::Date)
+        return AsInteger() == 0 ? QString() : IntegerDateField::textOfValue(AsInteger());
+    if (m_look == IntegerLook::Time)
+        return IntegerTimeField::textOfValue(AsInteger(), true);
     if (display && !DisplayFormat().isEmpty())
         return NumberFormat::formatFloat(DisplayFormat(), double(AsLargeInt()));
     return QString::number(AsLargeInt());
+}
+
+void IntegerField::setTextRule(const QString &text)
+{
+    const QString typed = text.trimmed();
+    if (m_look == IntegerLook::Number || typed.isEmpty()) {
+        Field::setTextRule(typed.isEmpty() ? typed : text);
+        return;
+    }
+    if (m_look == IntegerLook::Date) {
+        SetAsInteger(IntegerDateField::parseText(typed));
+        return;
+    }
+    const auto time = IntegerTimeField::parseTime(QString(typed).replace(u'.', u':'));
+    if (!time || typed.contains(QRegularExpression(QStringLiteral("[^0-9:.]"))))
+        raiseDatabaseError(QStringLiteral("Invalid Time value."), QStringLiteral("قيمة الوقت غير صحيحة."));
+    SetAsInteger(*time);
 }
 
 SmallintField::SmallintField(const QString &name)

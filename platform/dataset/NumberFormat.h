@@ -11,6 +11,9 @@
 
 namespace NumberFormat {
 
+// Money as every screen shows it: thousands grouped, two decimals.
+inline const QString MoneyPicture = QStringLiteral("#,0.00");
+
 QString formatFloat(const QString &format, double value);
 // Exact: the amount is rounded to the format's decimals without passing
 // through a double.

@@ -73,6 +73,42 @@ TEST_F(GridHelpersTest, CheckColumnsShowMarksInWingdings)
     EXPECT_NE(grid->Columns(0).Font.family(), QStringLiteral("Wingdings 2"));
 }
 
+// Screens mark their check columns while the dataset is still closed, and
+// their datasets make the field anew at each opening: the marks hold all
+// the same, and never fall back to the field's "True" and "False".
+TEST(CheckColumnsTest, MarksHoldForAFieldMadeAfterTheColumnWasMarked)
+{
+    remote::DataPacket packet;
+    remote::PacketColumn id, active;
+    id.name = QStringLiteral("Id");
+    id.type = QStringLiteral("INT");
+    active.name = QStringLiteral("Is_active");
+    active.type = QStringLiteral("BIT");
+    packet.columns = {id, active};
+    packet.rows = {{qlonglong(1), true}, {qlonglong(2), false}, {qlonglong(3), QVariant()}};
+    ClientDataSet ds;
+    DataSource source(&ds);
+    QWidget form;
+    auto *grid = new TqalDBGrid(&form);
+    for (const char *name : {"Id", "Is_active"}) {
+        GridColumn &column = grid->AddColumn();
+        column.FieldName_a = column.FieldName_e = QString::fromLatin1(name);
+    }
+    grid->ColumnsChanged();
+    grid->SetDataSource(&source);
+    SetCheckColumns(*grid, QStringLiteral("Is_active"));
+    for (const char *opening : {"first", "again"}) {
+        SCOPED_TRACE(opening);
+        ds.SetData(packet);
+        const QString shown[] = {QStringLiteral("P"), QStringLiteral("O"), QString()};
+        for (int row = 0; row < 3; ++row)
+            EXPECT_EQ(grid->model()->index(row, 1).data().toString(), shown[row]) << row;
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), QStringLiteral("1")) << "other columns as before";
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("Is_active")).DisplayText(), QStringLiteral("True"))
+            << "the marks are the column's, the field keeps its texts";
+    }
+}
+
 TEST(SymbolFontTest, WingdingsLettersHaveUnicodeTwins)
 {
     struct Case { const char *family; QString text; QString twin; };

@@ -154,7 +154,7 @@ TEST_F(DataForm, ALabelShowsTheFieldOfItsDirection)
     ds.Next();
     EXPECT_EQ(label.text(), QStringLiteral("Huda"));
     label.setLayoutDirection(Qt::RightToLeft);
-    EXPECT_EQ(label.text(), QStringLiteral("31-12-2023"));
+    EXPECT_EQ(label.text(), QStringLiteral("31/12/2023"));
     label.setDataField_a(QString());
     EXPECT_EQ(label.text(), QString());
 }

@@ -74,7 +74,7 @@ TEST_F(DataForm, ShowsTheFieldOfTheCurrentRecord)
     EXPECT_EQ(name->text(), QStringLiteral("Salem"));
     ds.Next();
     EXPECT_EQ(name->text(), QStringLiteral("Huda"));
-    EXPECT_EQ(visit->text(), QStringLiteral("31-12-2023"));
+    EXPECT_EQ(visit->text(), QStringLiteral("31/12/2023"));
     ds.Edit();
     field("Name").SetAsString(QStringLiteral("Mona"));
     EXPECT_EQ(name->text(), QStringLiteral("Mona"));
@@ -108,12 +108,12 @@ TEST_P(TypedDates, AreStoredAsIntegerDates)
 }
 
 INSTANTIATE_TEST_SUITE_P(DataAwareEdit, TypedDates,
-                         ::testing::Values(DateCase{"31/12/2023", 20231231, "31-12-2023"},
-                                           DateCase{"5.3.2024", 20240305, "5-3-2024"},
-                                           DateCase{"5-3-2024", 20240305, "5-3-2024"},
-                                           DateCase{"29:2:2024", 20240229, "29-2-2024"},
-                                           DateCase{"1\\1\\2000", 20000101, "1-1-2000"},
-                                           DateCase{"30-2-1445", 14450230, "30-2-1445"}));
+                         ::testing::Values(DateCase{"31/12/2023", 20231231, "31/12/2023"},
+                                           DateCase{"5.3.2024", 20240305, "05/03/2024"},
+                                           DateCase{"5-3-2024", 20240305, "05/03/2024"},
+                                           DateCase{"29:2:2024", 20240229, "29/02/2024"},
+                                           DateCase{"1\\1\\2000", 20000101, "01/01/2000"},
+                                           DateCase{"30-2-1445", 14450230, "30/02/1445"}));
 
 TEST_F(DataForm, AWrongDateIsShownAndKeepsTheFocus)
 {
@@ -134,7 +134,7 @@ TEST_F(DataForm, LettersNeverGoIntoADateField)
     showForm();
     visit->setFocus();
     QTest::keyClicks(visit, QStringLiteral("ab"));
-    EXPECT_EQ(visit->text(), QStringLiteral("5-3-2024"));
+    EXPECT_EQ(visit->text(), QStringLiteral("05/03/2024"));
     EXPECT_EQ(ds.State(), DataSetState::Browse);
 }
 

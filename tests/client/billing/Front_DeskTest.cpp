@@ -152,7 +152,7 @@ TEST_F(FrontDeskOnServer, DayListShowsCountTotalAndRowMoney)
     ASSERT_TRUE(desk->db().Active());
     EXPECT_EQ(desk->db().RecordCount(), 4);
     EXPECT_EQ(desk->LCount->text(), QStringLiteral(" Record count = 4"));
-    EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 296"));
+    EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 296.00"));
     const struct
     {
         int type, id;
@@ -170,7 +170,7 @@ TEST_F(FrontDeskOnServer, DayListShowsCountTotalAndRowMoney)
     desk->Next();
     EXPECT_EQ(desk->ShownDay(), 20250311);
     EXPECT_EQ(desk->db().RecordCount(), 1);
-    EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 60"));
+    EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 60.00"));
     EXPECT_TRUE(desk->LastSql().contains(QStringLiteral("(Bills_a.Bill_date = 20250311)")));
 }
 
@@ -202,7 +202,7 @@ TEST_F(FrontDeskOnServer, VoidIsOneGuardedServerCall)
                                      "And Month_id = 3")),
               money("60"));
     EXPECT_EQ(moneyOf(QStringLiteral("Select Debits From Customers Where Cust_id = 1001")), money("60"));
-    EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 150"));
+    EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 150.00"));
 
     // A second void (another workstation's stale list) posts nothing.
     billing::InvoiceVoidRequest again;

@@ -170,7 +170,7 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
     EXPECT_FALSE(form->SessionsPanel->ShowPanel->isVisible()) << "a course of three is completed from the follow-up list";
     form->SessionsPanel->Sessions().Last();
     EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(), QStringLiteral("Active"));
-    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("Showed_date")).AsString(), IntDateToDashText(planned[2]));
+    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("Showed_date")).AsString(), IntDateToSlashText(planned[2]));
 
     // A saved line is not typed into; the Completed button is only for one session.
     form->SessionsPanel->btnCompleteProc->click();
@@ -296,7 +296,7 @@ TEST_F(PeriodicProcs, TheFollowUpCompletesSessionsAndEndsACourseWithItsHeaderAnd
         EXPECT_EQ(form->Sessions().RecordCount(), 10);
         form->Sessions().First();
         EXPECT_EQ(form->Sessions().FieldByName(QStringLiteral("Showed_date")).AsString(),
-                  IntDateToDashText(TodayIntDate()));
+                  IntDateToSlashText(TodayIntDate()));
 
         // Cancel asks first, No by default.
         form->btnCancelRemainProcs->click();

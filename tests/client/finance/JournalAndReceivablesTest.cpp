@@ -74,7 +74,7 @@ TEST_F(Lists, TheJournalOfADayWithADeletedAndALiveVoucher)
     ASSERT_TRUE(journal.Open());
     EXPECT_EQ(journal.ShownDate(), intDate(today));
     EXPECT_EQ(journal.db().RecordCount(), 2) << "deleted vouchers are listed";
-    EXPECT_EQ(journal.lbCredits->text(), QStringLiteral(" 50")) << "and left out of the totals";
+    EXPECT_EQ(journal.lbCredits->text(), QStringLiteral(" 50.00")) << "and left out of the totals";
     EXPECT_EQ(journal.lbCount->text(), QStringLiteral(" Record count = 2"));
 
     ASSERT_TRUE(journal.db().Locate(QStringLiteral("Trans_id"), deleted));
@@ -227,7 +227,7 @@ TEST_F(Receivables, TotalFindAndTheFourOrders)
     ASSERT_TRUE(list.Open());
     EXPECT_EQ(list.db().RecordCount(), 3) << "a patient whose account never moved is not listed";
     EXPECT_EQ(list.TotalDues(), Currency(450));
-    EXPECT_EQ(list.lbDues->text(), QStringLiteral("Total dues: 450 "));
+    EXPECT_EQ(list.lbDues->text(), QStringLiteral("Total dues: 450.00 "));
     EXPECT_EQ(list.lbCount->text(), QStringLiteral("Total records: 3"));
     ASSERT_TRUE(list.db().Locate(QStringLiteral("Cust_id"), 1003));
     EXPECT_EQ(list.db().FieldByName(QStringLiteral("Credits")).AsCurrency(), Currency(50));

@@ -220,7 +220,13 @@ TEST(DailyTransRules, QueryTotalsAndTexts)
     EXPECT_TRUE(sql.endsWith(QStringLiteral("Order By Vouchers.Trans_Time DESC")));
     EXPECT_FALSE(sql.contains(QStringLiteral("Deleted = 0"))) << "deleted vouchers are listed";
     EXPECT_EQ(DayTotalsCriteria(20260115), QStringLiteral("(Trans_date = 20260115)and (Deleted = 0)"));
-    EXPECT_EQ(DayAmountText(Currency(1234567)), QStringLiteral("1,234,567"));
+    // A cashier closing the day reads the halalas: 103.50 never shows as 104.
+    const struct { const char *amount; const char *shown; } days[] = {
+        {"1234567", "1,234,567.00"}, {"103.5", "103.50"}, {"218.5", "218.50"}, {"0.05", "0.05"}, {"0", "0.00"},
+        {"-12.345", "-12.35"},
+    };
+    for (const auto &d : days)
+        EXPECT_EQ(DayAmountText(*Currency::parse(QString::fromLatin1(d.amount))), QString::fromLatin1(d.shown)) << d.amount;
     EXPECT_EQ(RecordCountText(QStringLiteral("Record count ="), 2), QStringLiteral(" Record count = 2"));
     EXPECT_EQ(DeleteQuestionText(QStringLiteral("Attempt to delete this transaction:"), QStringLiteral("Collecting slip"), 12),
               QStringLiteral("Attempt to delete this transaction: Collecting slip 12"));
@@ -251,9 +257,11 @@ TEST(RemainingReceivablesRules, OrdersSearchAndTotals)
         EXPECT_EQ(ReceivablesFindCriteria(QString::fromUtf8(c.typed), c.rightToLeft), QString::fromUtf8(c.criteria))
             << c.typed;
 
-    EXPECT_EQ(DuesTotalText(QStringLiteral("Total dues:"), Currency(450)), QStringLiteral("Total dues: 450 "));
+    EXPECT_EQ(DuesTotalText(QStringLiteral("Total dues:"), Currency(450)), QStringLiteral("Total dues: 450.00 "));
     EXPECT_EQ(DuesTotalText(QStringLiteral("Total dues:"), *Currency::parse(u"1234.25")),
-              QStringLiteral("Total dues: 1,234.3 "));
+              QStringLiteral("Total dues: 1,234.25 "));
+    EXPECT_EQ(DuesTotalText(QStringLiteral("Total dues:"), *Currency::parse(u"115.5")),
+              QStringLiteral("Total dues: 115.50 "));
     EXPECT_EQ(RecordsText(QStringLiteral("Total records:"), 1200), QStringLiteral("Total records: 1,200"));
 }
 

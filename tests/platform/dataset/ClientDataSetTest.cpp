@@ -5,6 +5,8 @@
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/CurrencyField.h"
+#include "platform/dataset/DataLink.h"
+#include "platform/dataset/DataSource.h"
 #include "platform/dataset/DatabaseError.h"
 #include "platform/dataset/IntegerField.h"
 #include "platform/dataset/StringField.h"
@@ -567,6 +569,81 @@ TEST(ClientDataSetMemory, DefinedFieldsHoldRowsOfTheirOwn)
     EXPECT_TRUE(ds.Bof());
     EXPECT_THROW(ds.Add<IntegerField>(QStringLiteral("Late")), DatabaseError);
     EXPECT_THROW(ds.ApplyUpdates(0), DatabaseError);
+}
+
+} // namespace
+
+namespace {
+
+// What a screen gives a packet's field after opening: a display picture and
+// text handlers, which a save or refresh that opens the dataset again must
+// not lose.
+TEST_F(Bills, AReopenedDatasetKeepsWhatItsScreenGaveTheFields)
+{
+    int setTexts = 0;
+    const auto shape = [&setTexts](ClientDataSet &set) {
+        set.FieldByName(QStringLiteral("Total")).SetDisplayFormat(QStringLiteral("#,0.000"));
+        set.FieldByName(QStringLiteral("Name")).OnGetText = [](Field &f, QString &text, bool) {
+            text = QStringLiteral("<") + f.AsString() + QStringLiteral(">");
+        };
+        set.FieldByName(QStringLiteral("Name")).OnSetText = [&setTexts](Field &f, const QString &text) {
+            ++setTexts;
+            f.SetAsString(text.toUpper());
+        };
+    };
+    ds.Open();
+    shape(ds);
+    struct Reopen { const char *how; std::function<void()> run; };
+    const Reopen reopenings[] = {
+        {"close and open", [&] { ds.Close(); ds.Open(); }},
+        {"refresh", [&] { ds.Refresh(); }},
+        {"open after a failed open", [&] {
+             ds.Close();
+             provider.answers = false;
+             EXPECT_THROW(ds.Open(), DatabaseError);
+             provider.answers = true;
+             ds.Open();
+         }},
+    };
+    for (const Reopen &r : reopenings) {
+        SCOPED_TRACE(r.how);
+        r.run();
+        ASSERT_TRUE(ds.Active());
+        ds.First();
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("Total")).DisplayText(), QStringLiteral("100.250"));
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).DisplayText(), QStringLiteral("<Salem>"));
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("Name")).SetText(QStringLiteral("salem"));
+        ds.Cancel();
+    }
+    EXPECT_EQ(setTexts, 3);
+
+    // A column that comes back as another kind gets a field of its own kind.
+    ds.Close();
+    provider.packets[QStringLiteral("Bills")].columns[3] = column("Total", "INT");
+    for (auto &row : provider.packets[QStringLiteral("Bills")].rows)
+        row[3] = qlonglong(7);
+    ds.Open();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Total")).DataType(), FieldType::Integer);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Total")).DisplayText(), QStringLiteral("7"));
+}
+
+// Controls read the record as the dataset opens, before AfterOpen: they are
+// told again once AfterOpen has shaped the fields.
+TEST_F(Bills, ControlsShowWhatAfterOpenGaveTheFields)
+{
+    DataSource source(&ds);
+    FieldDataLink link;
+    QStringList shown;
+    link.SetFieldName(QStringLiteral("Total"));
+    link.OnDataChange = [&] { shown << (link.Field() ? link.Field()->DisplayText() : QString()); };
+    link.SetDataSource(&source);
+    ds.AfterOpen = [](ClientDataSet &set) {
+        set.FieldByName(QStringLiteral("Total")).SetDisplayFormat(QStringLiteral("0.000"));
+    };
+    ds.Open();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(shown.last(), QStringLiteral("100.250"));
 }
 
 } // namespace

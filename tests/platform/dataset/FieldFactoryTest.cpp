@@ -46,3 +46,32 @@ TEST(FieldFactoryTest, ASmallintColumnRefusesWhatItCannotHold)
 }
 
 } // namespace
+
+namespace {
+
+// The program names its date and time columns; only whole-number columns
+// take a look, and none is given once the names are taken back.
+TEST(FieldFactoryTest, NamedWholeNumberColumnsTakeTheirLook)
+{
+    FieldFactory::setIntegerLooks([](const QString &name) {
+        return name == u"Trans_date" ? IntegerLook::Date : name == u"Trans_time" ? IntegerLook::Time : IntegerLook::Number;
+    });
+    const struct { const char *name; const char *type; IntegerLook look; } cases[] = {
+        {"Trans_date", "INT", IntegerLook::Date},      {"Trans_time", "SMALLINT", IntegerLook::Time},
+        {"Trans_id", "INT", IntegerLook::Number},      {"Trans_date", "BIGINT", IntegerLook::Number},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + c.type);
+        const auto field = FieldFactory::create(column(c.name, c.type));
+        const auto *number = dynamic_cast<const IntegerField *>(field.get());
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->Look(), c.look);
+    }
+    const auto text = FieldFactory::create(column("Trans_date", "VARCHAR", 10));
+    EXPECT_EQ(text->DataType(), FieldType::String);
+    FieldFactory::setIntegerLooks(nullptr);
+    const auto plain = FieldFactory::create(column("Trans_date", "INT"));
+    EXPECT_EQ(dynamic_cast<const IntegerField &>(*plain).Look(), IntegerLook::Number);
+}
+
+} // namespace

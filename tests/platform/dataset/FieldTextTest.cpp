@@ -57,13 +57,13 @@ protected:
 TEST_F(OneRecord, IntegerDateTexts)
 {
     const struct { const char *typed; int stored; const char *shown; const char *error; } cases[] = {
-        {"31/12/2023", 20231231, "31-12-2023", nullptr},
-        {"5.3.2024", 20240305, "5-3-2024", nullptr},
-        {"29-2-2024", 20240229, "29-2-2024", nullptr},
-        {"12\\9\\1445", 14450912, "12-9-1445", nullptr},
-        {"30-2-1445", 14450230, "30-2-1445", nullptr},
-        {"1:1:2100", 21000101, "1-1-2100", nullptr},
-        {"1-1-1500", 15000101, "1-1-1500", nullptr},
+        {"31/12/2023", 20231231, "31/12/2023", nullptr},
+        {"5.3.2024", 20240305, "05/03/2024", nullptr},
+        {"29-2-2024", 20240229, "29/02/2024", nullptr},
+        {"12\\9\\1445", 14450912, "12/09/1445", nullptr},
+        {"30-2-1445", 14450230, "30/02/1445", nullptr},
+        {"1:1:2100", 21000101, "01/01/2100", nullptr},
+        {"1-1-1500", 15000101, "01/01/1500", nullptr},
         {"30.2.2024", 0, nullptr, "Invalid date value."},
         {"29-2-2023", 0, nullptr, "Invalid date value."},
         {"31-1-1445", 0, nullptr, "Invalid Hijri date."},
@@ -219,7 +219,7 @@ TEST_F(OneRecord, ConversionsAndRanges)
     money->SetDisplayFormat(QStringLiteral("#,##0.00"));
     money->SetAsString(QStringLiteral("1234.5"));
     EXPECT_EQ(money->DisplayText(), QStringLiteral("1,234.50"));
-    EXPECT_EQ(money->Text(), QStringLiteral("1234.5"));
+    EXPECT_EQ(money->Text(), QStringLiteral("1234.50"));
     number->SetDisplayFormat(QStringLiteral("####-##-##"));
     number->SetAsInteger(20240305);
     EXPECT_EQ(number->DisplayText(), QStringLiteral("2024-03-05"));
@@ -270,6 +270,91 @@ TEST_F(OneRecord, TextHandlersReplaceTheFieldsOwnRules)
     date->SetAsString(QStringLiteral("2-2-2024"));
     EXPECT_EQ(date->AsInteger(), 20240202);
     EXPECT_EQ(seen, QStringList{QString()});
+}
+
+} // namespace
+
+namespace {
+
+// Money shows its halalas wherever a screen gave it no picture; the edit text
+// keeps any further decimals, so editing never rounds an amount.
+TEST_F(OneRecord, MoneyShowsTwoDecimals)
+{
+    const struct { const char *stored; const char *shown; const char *edited; } cases[] = {
+        {"103.5", "103.50", "103.50"}, {"218.5", "218.50", "218.50"}, {"1234567", "1,234,567.00", "1234567.00"},
+        {"0", "0.00", "0.00"}, {"12.3456", "12.35", "12.3456"}, {"-7.1", "-7.10", "-7.10"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.stored);
+        money->SetAsString(QString::fromLatin1(c.stored));
+        EXPECT_EQ(money->DisplayText(), QString::fromLatin1(c.shown));
+        EXPECT_EQ(money->Text(), QString::fromLatin1(c.edited));
+        EXPECT_EQ(money->AsString(), QString::fromLatin1(c.stored)) << "the value's own text is unchanged";
+    }
+    money->Clear();
+    EXPECT_EQ(money->DisplayText(), QString());
+}
+
+// A whole number that holds an Integer date or time: controls show and take
+// it as a date or a clock time; a typed text that is no real day or time is
+// refused in the interface language and the value stays.
+TEST_F(OneRecord, DateAndTimeLooksOfWholeNumbers)
+{
+    IntegerDateField::setHijriDayCheck([](int, int month, int day) { return day <= (month % 2 == 1 ? 30 : 29); });
+    number->SetLook(IntegerLook::Date);
+    small->SetLook(IntegerLook::Time);
+    const struct { IntegerField *field; int before; const char *typed; int stored; const char *shown; const char *english; const char *arabic; } cases[] = {
+        {number, 20261215, "15/12/2026", 20261215, "15/12/2026", nullptr, nullptr},
+        {number, 20261215, "1-12-2026", 20261201, "01/12/2026", nullptr, nullptr},
+        {number, 20261215, "9.3.1446", 14460309, "09/03/1446", nullptr, nullptr},
+        {number, 20261215, "", -1, "", nullptr, nullptr},
+        {number, 20261215, "31/11/2026", 20261215, nullptr, "Invalid date value.", "قيمة التاريخ غير صحيحة."},
+        {number, 20261215, "2026121520261201", 20261215, nullptr, "Invalid date value.", "قيمة التاريخ غير صحيحة."},
+        {number, 20261215, "30/2/1446", 20261215, nullptr, "Invalid Hijri date.", "قيمة التاريخ الهجري غير صحيحة."},
+        {small, 306, "15:45", 1545, "15:45", nullptr, nullptr},
+        {small, 306, "7.05", 705, "07:05", nullptr, nullptr},
+        {small, 306, "24:00", 306, nullptr, "Invalid Time value.", "قيمة الوقت غير صحيحة."},
+        {small, 306, "10:75", 306, nullptr, "Invalid Time value.", "قيمة الوقت غير صحيحة."},
+    };
+    for (bool arabic : {false, true}) {
+        DatabaseError::setArabicMessages(arabic);
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.typed) + (arabic ? " ar" : " en"));
+            c.field->SetAsInteger(c.before);
+            if (c.english) {
+                try {
+                    c.field->SetText(QString::fromUtf8(c.typed));
+                    ADD_FAILURE() << "accepted";
+                } catch (const DatabaseError &e) {
+                    EXPECT_EQ(e.message(), QString::fromUtf8(arabic ? c.arabic : c.english));
+                }
+                EXPECT_EQ(c.field->AsInteger(), c.stored);
+                continue;
+            }
+            c.field->SetText(QString::fromUtf8(c.typed));
+            if (c.stored < 0) {
+                EXPECT_TRUE(c.field->IsNull());
+                continue;
+            }
+            EXPECT_EQ(c.field->AsInteger(), c.stored);
+            EXPECT_EQ(c.field->DisplayText(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(c.field->Text(), QString::fromUtf8(c.shown));
+            EXPECT_EQ(c.field->AsString(), QString::number(c.stored)) << "the number itself is kept";
+        }
+    }
+    DatabaseError::setArabicMessages(false);
+    IntegerDateField::setHijriDayCheck(nullptr);
+    EXPECT_TRUE(boxes.isEmpty()) << "refusals raise, they do not clear behind a box";
+    number->SetAsInteger(0);
+    EXPECT_EQ(number->DisplayText(), QString()) << "0 is no date";
+    EXPECT_TRUE(number->IsValidChar(u'/'));
+    EXPECT_FALSE(number->IsValidChar(u'a'));
+    EXPECT_TRUE(small->IsValidChar(u':'));
+    EXPECT_FALSE(small->IsValidChar(u'-'));
+    number->SetLook(IntegerLook::Number);
+    number->SetAsInteger(20261215);
+    EXPECT_EQ(number->DisplayText(), QStringLiteral("20261215"));
+    EXPECT_FALSE(number->IsValidChar(u'/'));
 }
 
 } // namespace

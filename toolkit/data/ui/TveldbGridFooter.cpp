@@ -103,8 +103,12 @@ void TveldbGridFooter::CalcColumnsTotal()
             continue;
         }
         const double total = m_grid->ColumnTotal(i);
-        const bool formatted = GridEngine::isNumericType(field->DataType()) && !field->DisplayFormat().isEmpty();
-        m_labels[i]->setText(formatted ? NumberFormat::formatFloat(field->DisplayFormat(), total) : QString::number(total, 'g', 15));
+        // A money column's total shows its halalas as the column does.
+        QString picture = GridEngine::isNumericType(field->DataType()) ? field->DisplayFormat() : QString();
+        if (picture.isEmpty() && field->DataType() == FieldType::Currency)
+            picture = NumberFormat::MoneyPicture;
+        m_labels[i]->setText(picture.isEmpty() ? QString::number(total, 'g', 15)
+                                               : NumberFormat::formatFloat(picture, total));
     }
     Arrange();
     emit totalsCalculated();

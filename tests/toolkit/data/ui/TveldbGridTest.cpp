@@ -491,7 +491,7 @@ protected:
 
 TEST_F(VelFooterTest, APostRecomputesTheTotalsOnceAndKeepsTheRecord)
 {
-    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("21"));
+    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("21.00")) << "a money column's total shows its halalas";
     EXPECT_EQ(footer->label(0)->text(), QStringLiteral("15"));
     QSignalSpy runs(footer, &TveldbGridFooter::totalsCalculated);
     ds.SetRecNo(2);
@@ -500,13 +500,13 @@ TEST_F(VelFooterTest, APostRecomputesTheTotalsOnceAndKeepsTheRecord)
     EXPECT_EQ(runs.size(), 0);
     ds.Post();
     EXPECT_EQ(runs.size(), 1);
-    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("25"));
+    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("25.00"));
     EXPECT_EQ(ds.RecNo(), 2);
     EXPECT_FALSE(ds.ControlsDisabled());
 
     ds.Delete();
     EXPECT_EQ(runs.size(), 2);
-    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("21"));
+    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("21.00"));
 }
 
 TEST_F(VelFooterTest, ADisplayFormatShapesTheTotal)
@@ -514,6 +514,25 @@ TEST_F(VelFooterTest, ADisplayFormatShapesTheTotal)
     ds.FieldByName(QStringLiteral("Amount")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     grid->RecalcFooter();
     EXPECT_EQ(footer->label(3)->text(), QStringLiteral("21.00"));
+}
+
+TEST_F(VelFooterTest, MoneyTotalsKeepTheirHalalas)
+{
+    const struct { const char *amounts[2]; const char *total; } cases[] = {
+        {{"103.5", "0"}, "103.50"}, {{"103.5", "115"}, "218.50"}, {{"0.05", "0.01"}, "0.06"},
+        {{"1000000", "0.5"}, "1,000,000.50"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.total);
+        for (int row = 1; row <= 5; ++row) {
+            ds.SetRecNo(row);
+            ds.Edit();
+            ds.FieldByName(QStringLiteral("Amount"))
+                .SetAsString(row <= 2 ? QString::fromLatin1(c.amounts[row - 1]) : QStringLiteral("0"));
+            ds.Post();
+        }
+        EXPECT_EQ(footer->label(3)->text(), QString::fromLatin1(c.total));
+    }
 }
 
 TEST_F(VelFooterTest, AFailingTotalsRunLeavesTheRecordAndTheControlsAsTheyWere)
@@ -580,7 +599,7 @@ TEST_F(VelFooterTest, TotalsTakeTheFootersTextStyleAndMoveWithTheirColumns)
 
     grid->horizontalHeader()->moveSection(3, 1);
     EXPECT_EQ(grid->Columns(1).FieldName, QStringLiteral("Amount"));
-    EXPECT_EQ(footer->label(1)->text(), QStringLiteral("21"));
+    EXPECT_EQ(footer->label(1)->text(), QStringLiteral("21.00"));
     EXPECT_EQ(footer->label(0)->text(), QStringLiteral("15"));
     const QPoint section = grid->horizontalHeader()->viewport()->mapTo(
         &form, QPoint(grid->horizontalHeader()->sectionViewportPosition(1), 0));
@@ -591,7 +610,7 @@ TEST_F(VelFooterTest, AnEmptyDatasetShowsZero)
 {
     while (!ds.IsEmpty())
         ds.Delete();
-    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("0"));
+    EXPECT_EQ(footer->label(3)->text(), QStringLiteral("0.00")) << "a money column";
 }
 
 } // namespace
