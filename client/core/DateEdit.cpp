@@ -1,11 +1,6 @@
 #include "DateEdit.h"
 
-#include "DatePickers.h"
-#include "client/shared/SetupData.h"
-#include "platform/dataset/ClientDataSet.h"
-#include "platform/dataset/DataSource.h"
 #include "platform/dataset/IntegerField.h"
-#include "toolkit/Guard.h"
 #include "toolkit/TveldbEditButton.h"
 
 namespace {
@@ -18,7 +13,7 @@ void giveDateLook(TveldbEditButton &edit)
 
 } // namespace
 
-TveldbEditButton *NewDateEdit(QWidget *parent, DataSource *source, const QString &field, bool pickOnButton)
+TveldbEditButton *NewDateEdit(QWidget *parent, DataSource *source, const QString &field)
 {
     auto *edit = new TveldbEditButton(parent);
     edit->setObjectName(QStringLiteral("x") + field);
@@ -26,22 +21,8 @@ TveldbEditButton *NewDateEdit(QWidget *parent, DataSource *source, const QString
     edit->setDataField(field);
     edit->setDataEntry(TxDataEntry::DeAnything);
     edit->setFixedSizeIndex(2);
-    // The field is made anew when its dataset first opens: it takes the look then.
+    // The field is made when its dataset first opens: it takes the look then.
     edit->dataLink().OnActiveChange = [edit] { giveDateLook(*edit); };
     giveDateLook(*edit);
-    if (pickOnButton)
-        QObject::connect(edit, &TveldbEditButton::OnButtonClick, edit,
-                     [edit] { RunGuarded([edit] { PickDateInto(*edit); }); });
     return edit;
-}
-
-void PickDateInto(TveldbEditButton &edit)
-{
-    Field *field = edit.Field();
-    if (!field || field->ReadOnly() || !edit.dataLink().CanModify())
-        return;
-    const int picked = PickDateFrom(SetupData.UseHijri, field->IsNull() ? 0 : field->AsInteger());
-    if (picked == 0 || !edit.dataLink().Edit())
-        return;
-    field->SetAsInteger(picked);
 }

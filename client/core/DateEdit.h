@@ -1,9 +1,9 @@
 // The one date editor of the screens: a data-aware edit with its "..."
 // button over an Integer date field. It shows and takes the date in the
-// working calendar's form ("dd/mm/yyyy"), refuses a typed date that is no
-// real day with the field's message in the interface language, and its
-// button opens the calendar picker of the working calendar on the date it
-// holds (today when empty); a picked day is written into the field.
+// working calendar's form ("dd/mm/yyyy"), and a typed date that is no real
+// day is refused with the field's message in the interface language, the
+// text kept for the user to mend. The screen connects the button to its
+// calendar picker.
 #pragma once
 
 #include <QString>
@@ -13,11 +13,5 @@ class QWidget;
 class TveldbEditButton;
 
 // The field is given the date look too, for a column the database list does
-// not name (an alias of a query). A screen with its own pick (a picker it
-// opens otherwise) passes pickOnButton false and connects the button itself.
-TveldbEditButton *NewDateEdit(QWidget *parent, DataSource *source, const QString &field, bool pickOnButton = true);
-
-// Opens the picker for the edit's field and writes the picked day; nothing
-// when the field is read only, the dataset refuses to edit or the pick is
-// cancelled.
-void PickDateInto(TveldbEditButton &edit);
+// not name (an alias of a query).
+TveldbEditButton *NewDateEdit(QWidget *parent, DataSource *source, const QString &field);

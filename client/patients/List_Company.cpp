@@ -179,7 +179,7 @@ TveldbEdit *TListCompany::boundEdit(QWidget *parent, DataSource *source, const Q
 
 TveldbEditButton *TListCompany::dateEdit(QWidget *parent, const QString &field)
 {
-    TveldbEditButton *edit = NewDateEdit(parent, &m_contractsSource, field, false);
+    TveldbEditButton *edit = NewDateEdit(parent, &m_contractsSource, field);
     connect(edit, &TveldbEditButton::OnButtonClick, this, [this, field] { RunGuarded([&] { pickDate(field); }); });
     return edit;
 }

@@ -34,7 +34,8 @@ protected:
     static void typeInto(QWidget *edit, const QString &text)
     {
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(10, edit->height() / 2));
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(edit, text);
     }
 

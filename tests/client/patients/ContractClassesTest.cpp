@@ -327,7 +327,7 @@ TEST_F(ContractClassesScreen, ScreenshotsInEnglishAndArabic)
             // Terms that are not set (-1) show as empty boxes.
             EXPECT_EQ(s->xBear_Amount->text(), QString());
             EXPECT_EQ(s->xCoverage->text(), QString());
-            EXPECT_EQ(s->xDiscount->text(), QStringLiteral("10"));
+            EXPECT_EQ(s->xDiscount->text(), QStringLiteral("10.00")) << "a MONEY column shows two decimals";
         }
         {
             TListContractServiceCostForm costs(3);

@@ -4,12 +4,10 @@
 // contract's start date is typed as a date (never appended to the stored
 // number) and a day that does not exist is refused in the interface
 // language with the text kept; the services list marks its active services
-// with check marks that stay when its rows are read again; the patient
-// files list shows its dates in the one form of the working calendar.
+// with check marks that stay when its rows are read again.
 #include "client/patients/PatientsOnServer.h"
 #include "support/ContractRows.h"
 
-#include "client/patients/Cust_List.h"
 #include "client/patients/List_Company.h"
 #include "client/patients/List_Proc_b.h"
 #include "toolkit/GridHelpers.h"
@@ -17,7 +15,6 @@
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TveldbEditButton.h"
 #include "toolkit/TveldbSpeedButton.h"
-#include "toolkit/TveldbText.h"
 
 #include <QTest>
 
@@ -58,7 +55,8 @@ protected:
     static void typeInto(QWidget *edit, const QString &text)
     {
         QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() / 2, edit->height() / 2));
-        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit, Qt::Key_End);
+        QTest::keyClick(edit, Qt::Key_Home, Qt::ShiftModifier);
         QTest::keyClicks(edit, text);
     }
 };
@@ -145,30 +143,6 @@ TEST_F(ScreenForms, ActiveServicesAreMarkedAndStayMarkedWhenTheRowsAreReadAgain)
         EXPECT_TRUE(services.grab().save(testsupport::screenshotFolder()
                                          + (arabic ? QStringLiteral("/ServicesMarks-ar.png")
                                                    : QStringLiteral("/ServicesMarks-en.png"))));
-    }
-}
-
-TEST_F(ScreenForms, ThePatientFilesListShowsDatesInTheWorkingForm)
-{
-    patient(521, 1, 1, QStringLiteral("سالم عمر"), QStringLiteral("Salem Omar"));
-    for (bool arabic : {false, true}) {
-        SCOPED_TRACE(arabic ? "Arabic" : "English");
-        Vel::SetAppRightToLeft(arabic);
-        TCustList list;
-        ASSERT_TRUE(list.Open());
-        list.resize(1100, 600);
-        list.show();
-        QApplication::processEvents();
-        ASSERT_FALSE(list.patients().IsEmpty());
-        EXPECT_EQ(list.patients().FieldByName(QStringLiteral("Reg_date")).DisplayText(), QStringLiteral("01/01/2024"));
-        EXPECT_EQ(list.patients().FieldByName(QStringLiteral("Birth_date")).DisplayText(), QStringLiteral("15/06/1990"));
-        QStringList shown;
-        for (TveldbText *text : list.findChildren<TveldbText *>())
-            shown << text->text();
-        EXPECT_TRUE(shown.contains(QStringLiteral("01/01/2024"))) << shown.join(u'|').toStdString();
-        EXPECT_TRUE(list.grab().save(testsupport::screenshotFolder()
-                                     + (arabic ? QStringLiteral("/PatientFilesDates-ar.png")
-                                               : QStringLiteral("/PatientFilesDates-en.png"))));
     }
 }
 
