@@ -408,6 +408,16 @@ void TvelForm::FormActivate()
         RunGuarded([this] { m_onActivate(m_form); });
 }
 
+bool TvelForm::HoldsUnsavedChanges() const
+{
+    const FormDataSets dataSets(m_form);
+    for (FormDataSet *dataSet : dataSets.items()) {
+        if (dataSet->hasUnsavedChanges())
+            return true;
+    }
+    return false;
+}
+
 bool TvelForm::FormCloseQuery()
 {
     if (m_options & FoCheckModified) {

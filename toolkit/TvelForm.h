@@ -98,6 +98,9 @@ public:
 
     bool isFirstStart() const { return m_firstStart; }
     bool isOpened() const { return m_opened; }
+    // Whether one of the form's datasets holds a record being entered or
+    // edited, or changes not yet sent to the server.
+    bool HoldsUnsavedChanges() const;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -7,6 +7,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
+#include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/finance/Daily_TransRules.h"
 #include "client/services/WaitingList.h"
@@ -44,6 +45,8 @@ TDayListForm::TDayListForm(const DayListNames &names, const TxBiStrings &strings
     Timer1->setObjectName(QStringLiteral("Timer1"));
     Timer1->setInterval(50000);
     connect(Timer1, &QTimer::timeout, this, [this] { RunGuarded([this] { TimerRefresh(); }); });
+    // Back from an invoice it opened, the day shows what was saved there.
+    WhenReactivated(this, [this] { RunGuarded([this] { TimerRefresh(); }); });
 }
 
 TDayListForm::~TDayListForm()

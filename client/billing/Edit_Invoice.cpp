@@ -277,8 +277,9 @@ void TEditInvoice::lineMoneyChanged()
 
 void TEditInvoice::startLineIfBrowsing()
 {
-    // A pick made on a saved line starts a new line for it.
-    if (m_db2.Active() && m_db2.State() == DataSetState::Browse && !m_db2.IsEmpty()) {
+    // A pick made while no line is being entered starts a new line for it,
+    // on an invoice without lines as on one with saved lines.
+    if (m_db2.Active() && m_db2.State() == DataSetState::Browse) {
         syncState();
         if (!m_company->MayChangeLine(true).ok())
             return;

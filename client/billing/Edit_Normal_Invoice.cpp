@@ -290,6 +290,9 @@ void TEditNormalInvoiceForm::build()
     m_ds2.OnStateChange = [this](DataSource &) { updateControls(); };
 
     Fx->setOnActivate([this](QObject *) { RunGuarded([this] { Activate(); }); });
+    // Every activation, not only the first: back from its voucher, the
+    // invoice shows what was paid.
+    WhenReactivated(this, [this] { RunGuarded([this] { Activate(); }); });
     Fx->setOnCloseQuery([this](QObject *, bool &canClose) { canClose = closeQuery(); });
     Fx->setOnKeyDown([this](QKeyEvent *event) { return EnterKey(event); });
     if (m_frame.periodic) {
@@ -443,9 +446,18 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
     btnDelete->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnDelete->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
     connect(btnDelete, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { DeleteLine(); }); });
+    // How a line is added, said where the lines are, the same on every invoice editor.
+    lbLineKeys = label(this, "lbLineKeys",
+                       "Space in the service column adds a service; Space in the technician column picks a "
+                       "technician; Ctrl+Delete deletes the line.",
+                       "مسافة في عمود الخدمة تضيف خدمة، ومسافة في عمود الفني تختار فنياً، و Ctrl+Delete "
+                       "تحذف البند.");
+    lbLineKeys->setAutoSize(false);
+    lbLineKeys->setWordWrap(true);
+    lbLineKeys->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     auto *bar = new QHBoxLayout;
     bar->addWidget(btnDelete);
-    bar->addStretch();
+    bar->addWidget(lbLineKeys, 1);
     layout->addLayout(bar);
 }
 

@@ -119,6 +119,8 @@ public:
     TvelSpeedButton *btnExit = nullptr;
     TvelSpeedButton *btnPrint = nullptr;
     TvelSpeedButton *btnDelete = nullptr;
+    // The keys that add and delete lines, beside the Delete button.
+    TvelLabel *lbLineKeys = nullptr;
 
     // A periodic editor's sessions of the current line, beside the lines.
     TPeriodicSessionsPanel *SessionsPanel = nullptr;

@@ -112,6 +112,8 @@ TClientMainForm::TClientMainForm(TDM &dm, QWidget *parent) : QMainWindow(parent)
     MdiArea = new QMdiArea(central);
     MdiArea->setObjectName(QStringLiteral("MdiArea"));
     MdiArea->setBackground(QColor(0xE8, 0xEE, 0xF4));
+    // A closed screen hands the focus to the one used before it, not to the oldest.
+    MdiArea->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     body->addWidget(MdiArea, 1);
     SetScreenArea(MdiArea);
 
@@ -244,7 +246,7 @@ void TClientMainForm::buildTopBar()
     imgClose->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     imgClose->setAutoRaise(true);
     imgClose->setIconSize(QSize(24, 24));
-    connect(imgClose, &QToolButton::clicked, this, [this] { endProgram(0); });
+    connect(imgClose, &QToolButton::clicked, this, [this] { CloseAtOnce(); });
     bar->addWidget(imgClose);
 }
 
@@ -281,8 +283,8 @@ TqalColorButton *TClientMainForm::addButton(TvelPanel *panel, const PanelButton 
         // panel for it, so the financials panel stays open.
         TvelPanel *hides = panel == pnlFinance ? pnlSetup : panel;
         const QString command = def.command;
-        connect(button, &TqalColorButton::Click, this, [hides, command] {
-            hides->hide();
+        connect(button, &TqalColorButton::Click, this, [this, hides, command] {
+            hidePanel(hides);
             RunCommand(command);
         });
     }
@@ -354,7 +356,7 @@ void TClientMainForm::buildPanels()
     btnCompanyClaim = addButton(pnlFinance, {"btnCompanyClaim", QStringLiteral("Company Claim"),
                                              QStringLiteral("مطالبة شركة"), QString()});
     connect(btnCompanyClaim, &TqalColorButton::Click, this, [this] {
-        pnlSetup->hide();
+        hidePanel(pnlSetup);
         CompanyClaim();
     });
     const PanelButton finance[] = {
@@ -388,7 +390,7 @@ void TClientMainForm::buildPanels()
     btnLanguage = addButton(pnlSystem, {"btnLanguage", QStringLiteral("عربى"), QStringLiteral("English"), QString()});
     auto own = [this](TqalColorButton *button, void (TClientMainForm::*action)()) {
         connect(button, &TqalColorButton::Click, this, [this, action] {
-            pnlSystem->hide();
+            hidePanel(pnlSystem);
             (this->*action)();
         });
     };
@@ -396,7 +398,7 @@ void TClientMainForm::buildPanels()
     own(btnRecalculate, &TClientMainForm::RecalculateCustomerLedger);
     own(btnAbout, &TClientMainForm::ShowAbout);
     connect(btnDrugDatabase, &TqalColorButton::Click, this, [this] {
-        pnlSystem->hide();
+        hidePanel(pnlSystem);
         RunDrugDatabase();
     });
     own(btnLanguage, &TClientMainForm::SwitchLanguage);
@@ -439,7 +441,7 @@ void TClientMainForm::showPanel(TvelPanel *panel)
 {
     for (TvelPanel *other : {pnlSetup, pnlTrans, pnlFinance, pnlSystem}) {
         if (other != panel)
-            other->hide();
+            hidePanel(other);
     }
     panel->show();
     panel->raise();
@@ -455,10 +457,20 @@ void TClientMainForm::markSection(TvelPanel *panel)
         button->setChecked(panel && owned == panel);
 }
 
+void TClientMainForm::hidePanel(TvelPanel *panel)
+{
+    // A panel button keeps the focus after its click; hidden with it, the
+    // focus would move on to the next control of the window, inside some
+    // other screen, and bring that screen to the front.
+    if (QWidget *focus = QApplication::focusWidget(); focus && panel->isAncestorOf(focus))
+        focus->clearFocus();
+    panel->hide();
+}
+
 void TClientMainForm::hidePanels()
 {
     for (TvelPanel *panel : {pnlSetup, pnlTrans, pnlFinance, pnlSystem})
-        panel->hide();
+        hidePanel(panel);
     markSection(nullptr);
 }
 
@@ -483,6 +495,21 @@ void TClientMainForm::endProgram(int exitCode)
     Timer->stop();
     if (EndProgram)
         EndProgram(exitCode);
+}
+
+void TClientMainForm::CloseAtOnce()
+{
+    // At once, unless a screen holds input that the closing would lose: then
+    // the closing question first, and every screen closes as its own close allows.
+    bool unsaved = false;
+    for (QWidget *screen : ScreensInMainWindow()) {
+        const TvelForm *fx = TvelForm::of(screen);
+        unsaved = unsaved || (fx && fx->HoldsUnsavedChanges());
+    }
+    if (unsaved && !Sure(Fx->GetBiString(1), false))
+        return;
+    if (CloseAllChildForms(MdiArea))
+        endProgram(0);
 }
 
 void TClientMainForm::TimerTimer()

@@ -89,6 +89,9 @@ public:
     // user (with `withMessage`), shows the count on the notice button and
     // opens the contract status report. Answers the count.
     int ContractsNotice(bool withMessage);
+    // The close picture: ends the program without the closing question, unless
+    // a screen holds unsaved input; a screen that refuses to close keeps it running.
+    void CloseAtOnce();
     // Asks, stores the other language for the next start and ends the program.
     void SwitchLanguage();
     void ShowAbout();
@@ -109,6 +112,8 @@ private:
     // Marks the section button of the open panel (none for null).
     void markSection(TvelPanel *panel);
     void hidePanels();
+    // Hides the panel without handing its focus to another screen.
+    void hidePanel(TvelPanel *panel);
     void runReports();
     void setStatus(const QString &text);
     StartupResult runStartup();

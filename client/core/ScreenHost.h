@@ -11,6 +11,7 @@
 #include <functional>
 
 class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // The main window sets its area when it is made and clears it when it goes.
@@ -18,8 +19,13 @@ void SetScreenArea(QMdiArea *area);
 // The main window's area, null when there is none.
 QMdiArea *ScreenArea();
 
-// Shows a newly made screen inside the main window.
+// Shows a newly made screen inside the main window, at a size that shows its
+// lists' columns and inside the window's work area; when it closes, the
+// screen that was current as it opened takes the focus back.
 void ShowNewScreen(QWidget *form);
+// Widens the screen's frame, up to the work area, until each of its lists
+// shows all its columns, and keeps the frame inside the work area.
+void FitScreenFrame(QMdiSubWindow *frame);
 // Shows the screen inside the main window's work area (ShowNewScreen) when
 // there is one, else as a window of its own; either way it is freed when it
 // closes.
@@ -30,6 +36,11 @@ void ShowInMainWindow(QWidget *screen);
 // refused), which gets the name when it has none and shows inside the main
 // window. True when a screen of that name is open afterwards.
 bool OpenSingleScreen(const QString &name, const std::function<QWidget *()> &create);
+
+// Runs `action` each time the screen's frame in the main window becomes the
+// active one again after its first activation: back from a screen it opened,
+// or brought forward by the user. Nothing happens outside the main window.
+void WhenReactivated(QWidget *screen, std::function<void()> action);
 
 // The screens shown inside the main window, in the area's creation order.
 QList<QWidget *> ScreensInMainWindow();

@@ -102,6 +102,8 @@ TDailyTrans::TDailyTrans(QWidget *parent) : QWidget(parent), m_source(&m_db)
     };
 
     Fx->setOnActivate([this](QObject *) { RunGuarded([this] { Activate(); }); });
+    // At every activation: a voucher saved in another window shows up.
+    WhenReactivated(this, [this] { RunGuarded([this] { Activate(); }); });
     Fx->Loaded();
     setMinimumSize(780, 420);
     resize(780, 480);

@@ -106,6 +106,9 @@ TCustList::TCustList(QWidget *parent)
             RunGuarded([this] { EditPatient(); });
     });
     Fx->setOnActivate([this](QObject *) { Activated(); });
+    // Its lists are read again at every activation: back from an editor, the
+    // patient saved there is listed.
+    WhenReactivated(this, [this] { RunGuarded([this] { Activated(); }); });
     Fx->Loaded();
     setMinimumSize(680, 400);
     resize(800, 480);

@@ -75,7 +75,8 @@ QString PatientSearch::LastVisitSql(const QString &where, const QString &order)
                "Left Join FileTypes On Customers.File_type = FileTypes.Item_id) "
                "Left Join Doctors On Bills_a.Doctor_id = Doctors.Doctor_id"
                " WHERE ")
-           + where + QStringLiteral(" ORDER BY   ") + order;
+           + where + QStringLiteral(" ORDER BY   ") + order
+           + QStringLiteral(", Bills_a.Bill_time DESC, Bills_a.Bill_id DESC");
 }
 
 QString PatientSearch::LastVisitLinesSql(int billId, int billType)

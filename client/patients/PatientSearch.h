@@ -49,7 +49,8 @@ public:
     static QString FindResultSql(const QString &condition);
 
     // The patient's latest invoice by the caller's condition and order (both
-    // the callers' own texts, never typed ones).
+    // the callers' own texts, never typed ones); invoices of one day follow
+    // their time and then their number, so the newest comes first.
     static QString LastVisitSql(const QString &where, const QString &order);
     // The service lines of that invoice.
     static QString LastVisitLinesSql(int billId, int billType);

@@ -19,6 +19,7 @@
 #include "toolkit/TveldbEdit.h"
 
 #include <QImage>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -131,6 +132,38 @@ TEST_F(CompanyInvoice, LinesAreEnteredNeverChangedAndDeletedOnlyToday)
     ASSERT_TRUE(old->Lines().Locate(QStringLiteral("Proc_id"), Listed100));
     old->btnDelete->click();
     EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = 951")), 1);
+}
+
+TEST_F(CompanyInvoice, SpaceAddsALineAsOnTheCashInvoiceAndTheWindowSaysSo)
+{
+    ToolkitStart::run();
+    TEditInvoice *form = openCompany();
+    ASSERT_TRUE(form);
+    TEditNormalInvoiceForm *cash = openNew(PlainPatient);
+    ASSERT_TRUE(cash);
+    // Both editors tell the same keys below their lines, in both languages.
+    ASSERT_NE(form->lbLineKeys, nullptr);
+    ASSERT_NE(cash->lbLineKeys, nullptr);
+    EXPECT_TRUE(form->lbLineKeys->isVisible());
+    EXPECT_EQ(form->lbLineKeys->Caption_e(), cash->lbLineKeys->Caption_e());
+    EXPECT_EQ(form->lbLineKeys->Caption_a(), cash->lbLineKeys->Caption_a());
+    EXPECT_TRUE(form->lbLineKeys->Caption_e().contains(QStringLiteral("Space")));
+    EXPECT_TRUE(form->lbLineKeys->Caption_a().contains(QStringLiteral("مسافة")));
+
+    // Space in the service column, on a grid without lines and on one with a
+    // saved line: the picker opens and its service becomes a new line.
+    for (const int procId : {Listed200, Listed100}) {
+        SCOPED_TRACE(procId);
+        ModalAnswer<TFormSelectService> picker(choose(procId));
+        QTest::mouseClick(form->G->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::keyClick(form->G, Qt::Key_Space);
+        ASSERT_TRUE(waitFor([&] { return picker.count() == 1; }));
+        EXPECT_EQ(form->Lines().State(), DataSetState::Insert);
+        EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Proc_id")).AsInteger(), procId);
+        QTest::mouseClick(form->btnSave, Qt::LeftButton);
+        ASSERT_TRUE(waitFor([&] { return form->Lines().State() == DataSetState::Browse; }));
+        EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = %1").arg(procId)), 1);
+    }
 }
 
 TEST_F(CompanyInvoice, AServiceWithoutTermsIsRefused)

@@ -239,6 +239,34 @@ TEST_F(PatientPickers, TheLastVisitWindow)
     EXPECT_EQ(info->xBalance->text(), QString()) << "a patient with no balance";
 }
 
+TEST_F(PatientPickers, TheLastVisitIsTheNewestInvoiceOfItsDay)
+{
+    // Invoices of one day: the later time first, then the larger number.
+    const struct
+    {
+        int firstId, firstTime, secondId, secondTime, shown;
+    } cases[] = {
+        {601, 900, 602, 1000, 602},
+        {611, 1100, 612, 1000, 611},
+        {621, 1000, 622, 1000, 622},
+        {632, 1000, 631, 1000, 632},
+    };
+    bill(600, 1, 20260301);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        const QString where = QStringLiteral("(Bills_a.Bill_ID In (%1, %2)) And Customers.Cust_id = 1 ")
+                                  .arg(c.firstId)
+                                  .arg(c.secondId);
+        for (const auto &[id, time] : {std::pair{c.firstId, c.firstTime}, std::pair{c.secondId, c.secondTime}})
+            run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, "
+                               "Total_Cost, Co_disc, Pat_disc, Amount) Values (1, ?, 20261214, ?, 1, 77, 10, 0, 0, 0)"),
+                {id, time});
+        const auto info = LoadLastPatientInfo(where, QStringLiteral(" Bill_date  DESC"), Currency(1));
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(info->xBillNo->text(), QString::number(c.shown));
+    }
+}
+
 TEST_F(PatientPickers, ScreenshotsInEnglishAndArabic)
 {
     ToolkitStart::run();
