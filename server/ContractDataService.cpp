@@ -4,7 +4,13 @@
 #include "CompanyContracts.h"
 #include "ContractClasses.h"
 #include "GuardedOperation.h"
+#include "client/shared/ProgramLog.h"
 #include "platform/remote/Call.h"
+#include "platform/remote/Session.h"
+#include "platform/sql/SqlConnection.h"
+#include "toolkit/core/VelDates.h"
+
+#include <QDate>
 
 using remote::Call;
 
@@ -159,6 +165,29 @@ void TContractData::ApplyCostsToAllContracts(Call &call)
     });
 }
 
+void TContractData::DeactivateEndedContracts(Call &call)
+{
+    call.setResult(false);
+    const int today = intArg(call, 0);
+    const int latest = Vel::QDateToIntDate(QDate::currentDate().addDays(1));
+    QString error;
+    sql::SqlConnection *db = nullptr;
+    if (today > latest)
+        error = QStringLiteral("%1 is after the server's tomorrow (%2)").arg(today).arg(latest);
+    else if ((db = call.session().database(&error))) {
+        const sql::SqlResult r = db->execute(
+            QStringLiteral("Update company_Contracts Set Is_active = 0 Where (Date_End < ?) Or (Date_Stop < ?)"),
+            {today, today});
+        if (!r.ok)
+            error = r.error;
+    }
+    if (!error.isEmpty()) {
+        AppendLog(QStringLiteral("DeactivateEndedContracts:") + error);
+        return call.fail(error);
+    }
+    call.setResult(true);
+}
+
 void TContractData::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
@@ -177,6 +206,7 @@ void TContractData::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("DeleteCompanyCascade"), {in(I)}, B, &TContractData::DeleteCompanyCascade)
         .method(QStringLiteral("StopContract"), {in(I), in(I)}, B, &TContractData::StopContract)
         .method(QStringLiteral("HideWarning"), {in(I)}, B, &TContractData::HideWarning)
+        .method(QStringLiteral("DeactivateEndedContracts"), {in(I)}, B, &TContractData::DeactivateEndedContracts)
         .method(QStringLiteral("SaveContractClass"), {in(I), in(I), in(I), in(T), in(T), in(C), in(C), in(C), in(B), in(B)},
                 I, &TContractData::SaveContractClass)
         .method(QStringLiteral("DeleteContractClassCascade"), {in(I), in(I)}, B,

@@ -31,6 +31,11 @@ public:
     void DeleteCompanyCascade(remote::Call &call);
     void StopContract(remote::Call &call);
     void HideWarning(remote::Call &call);
+    // Every contract ended or stopped before `today` made inactive, as the
+    // company patients' picker asks before it lists them; no screen right
+    // (it follows the dates alone); a day after the server's tomorrow is
+    // refused, so no client ends contracts still in force.
+    void DeactivateEndedContracts(remote::Call &call);
 
     // Classes of a contract (List_Company_Classes): SaveContractClass
     // answers the class number saved; and its special costs

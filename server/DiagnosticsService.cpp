@@ -175,6 +175,64 @@ void TDiagnosticsService::CloseEmptyAnalysis(Call &call)
                        [&](LabAnalyses &op) { return op.CloseEmpty(intArg(call, 1)); });
 }
 
+namespace {
+
+// The screen key and the void statement of a record kind; an empty key for
+// a kind there is not.
+struct VoidOf {
+    QString screenKey;
+    QString sql;
+};
+
+VoidOf voidOf(int kind)
+{
+    switch (kind) {
+    case int(DiagnosticKind::Analysis):
+    case int(DiagnosticKind::SensitivityAnalysis):
+        return {AnalysisScreenKey(AnalysisType(kind - 1)),
+                QStringLiteral("Update Analysis_a Set Deleted = 1 Where Trans_Id = ? And Deleted = 0 And "
+                               "AnalysisType = %1")
+                    .arg(kind - 1)};
+    case int(DiagnosticKind::XRay):
+        return {RadiologyScreenKey(DiagnosticKind::XRay),
+                QStringLiteral("Update XRays Set Deleted = 1 Where Trans_Id = ? And Deleted = 0")};
+    case int(DiagnosticKind::UltraSound):
+        return {RadiologyScreenKey(DiagnosticKind::UltraSound),
+                QStringLiteral("Update UltraSoundTrans Set Deleted = 1 Where Trans_Id = ? And Deleted = 0")};
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
+void TDiagnosticsService::VoidRecord(Call &call)
+{
+    const VoidOf what = voidOf(intArg(call, 0));
+    const int id = intArg(call, 1);
+    if (what.screenKey.isEmpty())
+        return call.fail(QStringLiteral("VoidRecord: there is no record kind %1").arg(intArg(call, 0)));
+    DiagnosticsAnswer a;
+    QString error;
+    sql::SqlConnection *db = nullptr;
+    if (!UserRights::Allows(call.session().user(), what.screenKey, deleteAction)) {
+        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::NoPermission);
+    } else if (!(db = call.session().database(&error))) {
+        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, error);
+    } else {
+        const sql::SqlResult r = db->execute(what.sql, {id});
+        if (!r.ok)
+            a = DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, r.error);
+        else if (r.rowsAffected != 1)
+            a = DiagnosticsAnswer::refused(DiagnosticsRefusal::RecordMissing);
+        else
+            a.id = id;
+    }
+    if (a.refusal == DiagnosticsRefusal::Failure)
+        AppendLog(QStringLiteral("VoidRecord:") + a.message);
+    call.setResult(DiagnosticsAnswerToJson(a));
+}
+
 void TDiagnosticsService::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
@@ -194,6 +252,7 @@ void TDiagnosticsService::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("DeleteAnalysisRow"), {in(I), in(I), in(I), in(I)}, T,
                 &TDiagnosticsService::DeleteAnalysisRow)
         .method(QStringLiteral("DeleteAllAnalysisRows"), {in(I), in(I)}, T, &TDiagnosticsService::DeleteAllAnalysisRows)
-        .method(QStringLiteral("CloseEmptyAnalysis"), {in(I), in(I)}, T, &TDiagnosticsService::CloseEmptyAnalysis);
+        .method(QStringLiteral("CloseEmptyAnalysis"), {in(I), in(I)}, T, &TDiagnosticsService::CloseEmptyAnalysis)
+        .method(QStringLiteral("VoidRecord"), {in(I), in(I)}, T, &TDiagnosticsService::VoidRecord);
     registry.add(std::move(spec));
 }

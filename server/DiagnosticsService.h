@@ -46,4 +46,8 @@ public:
     void DeleteAnalysisRow(remote::Call &call);
     void DeleteAllAnalysisRows(remote::Call &call);
     void CloseEmptyAnalysis(remote::Call &call);
+    // The day lists' void of a record of any kind (1 analysis, 2 culture and
+    // sensitivity, 3 X-ray, 4 ultrasound): Deleted set on a record not voided
+    // yet; RecordMissing when there is none. Delete of the kind's screen.
+    void VoidRecord(remote::Call &call);
 };

@@ -132,7 +132,8 @@ void TEClaimService::StageClaim(Call &call)
     EClaimStageAnswer a;
     QString error;
     sql::SqlConnection *db = nullptr;
-    if (!UserRights::Allows(call.session().user(), screenKey, QStringLiteral("Open"))) {
+    // Staging writes new rows for the outside service: the navigator's Add.
+    if (!UserRights::Allows(call.session().user(), screenKey, QStringLiteral("Add"))) {
         a.outcome = EClaimStaged::Refused;
         a.message = QStringLiteral("You do not have permission to do this task");
     } else if (!(db = call.session().database(&error))) {

@@ -9,6 +9,7 @@
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/PasswordField.h"
+#include "server/ProviderSaveRules.h"
 #include "server/ServerCalendar.h"
 #include "toolkit/core/TraceLog.h"
 #include "toolkit/core/UrlLetters.h"
@@ -92,8 +93,15 @@ TMethodAdmin::TMethodAdmin(remote::Session &session) : m_session(session)
 {
     session.providers().setUpdateErrorHandler(
         [this](const QString &provider, const remote::UpdateError &error) { onUpdateError(provider, error); });
-    // A password is never set through a provider (SetUserPassword sets it).
-    session.providers().setBeforeUpdateHandler(&PasswordField::PrepareChange);
+    // A password is never set through a provider (SetUserPassword sets it),
+    // and a list's row keeps the limits its screen checks.
+    session.providers().setBeforeUpdateHandler(
+        [&session](const QString &baseTable, remote::Change &change, QString *why) {
+            if (!PasswordField::PrepareChange(baseTable, change, why))
+                return false;
+            sql::SqlConnection *db = session.openDatabase();
+            return !db || ProviderSaveRules::Check(*db, baseTable, change, why);
+        });
     for (const StoredProvider &p : storedProviders) {
         TvelProviderItem &item = m_provs.Add();
         item.SetName(QString::fromUtf8(p.name));
@@ -448,6 +456,10 @@ void TMethodAdmin::Publish(remote::ServerClassRegistry &registry)
     using remote::out;
     const auto T = ValueType::Text;
     auto spec = remote::ServerClassInfo::of<TMethodAdmin>(QStringLiteral("TMethodAdmin"));
+    // The data-access and provider methods run the client's own SQL text
+    // (statements, criteria, provider texts): the session's write rule
+    // judges every write they make.
+    spec.statementsOfNextMethods(remote::Statements::Client);
     spec.method(QStringLiteral("Get_Next_ID"), {in(T), in(T), in(T)}, ValueType::Integer, &TMethodAdmin::Get_Next_ID)
         .method(QStringLiteral("DLookup"), {in(T), in(T), in(T)}, T, &TMethodAdmin::DLookup)
         .method(QStringLiteral("DMax"), {in(T), in(T), in(T)}, T, &TMethodAdmin::DMax)

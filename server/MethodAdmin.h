@@ -73,10 +73,6 @@ public:
     void CloseProvider(remote::Call &call);
 
     // Ledger, cash and voucher methods (MethodAdminLedgers.cpp).
-    void UpdateCustLedger(remote::Call &call);
-    void UpdateCustLedgerF(remote::Call &call);
-    void UpdateCashLedger(remote::Call &call);
-    void UpdateCashLedgerF(remote::Call &call);
     void RecalcCustLedger(remote::Call &call);
     void CustBalance(remote::Call &call);
     void CustBalancef(remote::Call &call);

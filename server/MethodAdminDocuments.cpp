@@ -207,6 +207,9 @@ void TMethodAdmin::PublishDocuments(remote::ServerClassInfo &spec)
     using remote::in;
     using remote::out;
     const auto I = ValueType::Integer, T = ValueType::Text, Bytes = ValueType::Bytes, V = ValueType::Variant;
+    // A check-in stores a file (and the storage folder's setting); a delete
+    // removes rows of the table the client names, under the write rule.
+    spec.statementsOfNextMethods(remote::Statements::Own);
     spec.method(QStringLiteral("DocCheckIn"), {in(I), in(T), in(T), in(T), in(Bytes), in(V), in(T)}, T,
                 &TMethodAdmin::DocCheckIn)
         .method(QStringLiteral("DocCheckIn_2"), {in(I), in(T), in(Bytes), in(V)}, T, &TMethodAdmin::DocCheckIn_2)
@@ -214,6 +217,7 @@ void TMethodAdmin::PublishDocuments(remote::ServerClassInfo &spec)
                 &TMethodAdmin::DocCopyOutForPreview)
         .method(QStringLiteral("DocCopyOutForPreview_2"), {in(I), in(T), out(I)}, Bytes,
                 &TMethodAdmin::DocCopyOutForPreview_2)
+        .statementsOfNextMethods(remote::Statements::Client)
         .method(QStringLiteral("DocDelete"), {in(I), in(T), in(T), in(T), in(Bytes), in(V), in(T)}, ValueType::Boolean,
                 &TMethodAdmin::DocDelete)
         .method(QStringLiteral("FreeFileList"), {in(I)}, ValueType::Boolean, &TMethodAdmin::FreeFileList);

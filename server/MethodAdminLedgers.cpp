@@ -1,7 +1,8 @@
 // TMethodAdmin's ledger, cash and voucher methods: each runs the Ledgers
 // operation of the same name on the session's database and follows the
 // session's error rule. Deleting a voucher and rebuilding the ledgers ask the
-// rights bound to the session at login first.
+// rights bound to the session at login first. Nothing here posts an amount
+// a client names: the ledgers follow the money methods' postings.
 #include "server/MethodAdmin.h"
 
 #include "platform/base/Currency.h"
@@ -58,38 +59,6 @@ void TMethodAdmin::onLedgers(Call &call, const QString &logName, const QVariant 
     if (!ledgers.error().isEmpty())
         fail(logName, {}, ledgers.error());
     call.setResult(answer);
-}
-
-void TMethodAdmin::UpdateCustLedger(Call &call)
-{
-    onLedgers(call, QStringLiteral("UpdateCustLedger"), false, [&](Ledgers &l, sql::SqlConnection &) {
-        return l.UpdateCustLedger(keyArg(call, 0), int(call.argInt(1)), moneyArg(call, 2), moneyArg(call, 3));
-    });
-}
-
-void TMethodAdmin::UpdateCustLedgerF(Call &call)
-{
-    // Cust_ID, OldCust_id, OldTrans_date, Trans_date, Debits, Credits, UseOldValues
-    onLedgers(call, QStringLiteral("UpdateCustLedgerF"), false, [&](Ledgers &l, sql::SqlConnection &) {
-        return l.UpdateCustLedgerF(keyArg(call, 0), int(call.argInt(3)), moneyArg(call, 4), moneyArg(call, 5),
-                                   call.argBool(6), int(call.argInt(2)), keyArg(call, 1));
-    });
-}
-
-void TMethodAdmin::UpdateCashLedger(Call &call)
-{
-    onLedgers(call, QStringLiteral("UpdateCashLedger"), false, [&](Ledgers &l, sql::SqlConnection &) {
-        return l.UpdateCashLedger(int(call.argInt(0)), moneyArg(call, 1), moneyArg(call, 2));
-    });
-}
-
-void TMethodAdmin::UpdateCashLedgerF(Call &call)
-{
-    // Trans_date, OldTransDate, Debits, Credits, UseOldValues
-    onLedgers(call, QStringLiteral("UpdateCashLedgerF"), false, [&](Ledgers &l, sql::SqlConnection &) {
-        return l.UpdateCashLedgerF(int(call.argInt(0)), moneyArg(call, 2), moneyArg(call, 3), call.argBool(4),
-                                   int(call.argInt(1)));
-    });
 }
 
 void TMethodAdmin::RecalcCustLedger(Call &call)
@@ -188,12 +157,10 @@ void TMethodAdmin::PublishLedgers(remote::ServerClassInfo &spec)
 {
     using remote::in;
     const auto I = ValueType::Integer, C = ValueType::Currency, B = ValueType::Boolean;
-    spec.method(QStringLiteral("UpdateCustLedger"), {in(C), in(I), in(C), in(C)}, B, &TMethodAdmin::UpdateCustLedger)
-        .method(QStringLiteral("UpdateCustLedgerF"), {in(C), in(C), in(I), in(I), in(C), in(C), in(B)}, B,
-                &TMethodAdmin::UpdateCustLedgerF)
-        .method(QStringLiteral("UpdateCashLedger"), {in(I), in(C), in(C)}, B, &TMethodAdmin::UpdateCashLedger)
-        .method(QStringLiteral("UpdateCashLedgerF"), {in(I), in(I), in(C), in(C), in(B)}, B,
-                &TMethodAdmin::UpdateCashLedgerF)
+    // The ledgers are posted only inside the money methods' transactions:
+    // no method posts to them on a client's word. These methods run the
+    // server's own statements.
+    spec.statementsOfNextMethods(remote::Statements::Own)
         .method(QStringLiteral("RecalcCustLedger"), {in(C), in(ValueType::Variant)}, B, &TMethodAdmin::RecalcCustLedger)
         .method(QStringLiteral("CustBalance"), {in(C), in(I), in(I)}, C, &TMethodAdmin::CustBalance)
         .method(QStringLiteral("CustBalancef"), {in(C), in(I)}, C, &TMethodAdmin::CustBalancef)

@@ -972,7 +972,7 @@ void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionReq
         refuse(MoneyRefusal::RecordChanged);
     const QString editor = UserRights::InvoiceScreenKey(type, true);
     if (request.screenKey == followUpKey)
-        requireRight(followUpKey, QStringLiteral("Open"));
+        requireRight(followUpKey, QStringLiteral("Edit"));
     else if (request.screenKey == editor)
         requireRight(editor, QStringLiteral("Edit"));
     else

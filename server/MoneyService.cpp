@@ -5,6 +5,9 @@
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "server/MoneySaves.h"
+#include "server/UserRights.h"
+#include "domain/finance/VoucherRules.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,10 +86,38 @@ void TMoneyService::EndCourse(Call &call)
         call, "EndCourse", [](MoneySaves &s, const billing::CourseEndRequest &r) { return s.EndCourse(r); });
 }
 
+void TMoneyService::MarkFollowupDone(Call &call)
+{
+    call.setResult(false);
+    const int billType = int(call.argInt(0)), billId = int(call.argInt(1)), rowId = int(call.argInt(2));
+    const int date = int(call.argInt(3));
+    QString error;
+    sql::SqlConnection *db = nullptr;
+    if (!UserRights::Allows(call.session().user(), QStringLiteral("Followup_Today"), QStringLiteral("Edit")))
+        error = QStringLiteral("You do not have permission to do this task");
+    else if (!finance::IsRealIntDate(date))
+        error = QStringLiteral("%1 is not a date").arg(date);
+    else if ((db = call.session().database(&error))) {
+        const sql::SqlResult r = db->execute(QStringLiteral("Update Bills_b Set Followup_done = 1, Followup_Actual_date = ? "
+                                                            "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+                                             {date, billType, billId, rowId});
+        if (!r.ok)
+            error = r.error;
+        else if (r.rowsAffected != 1)
+            error = QStringLiteral("Record changed or deleted by another user");
+    }
+    if (!error.isEmpty()) {
+        AppendLog(QStringLiteral("MarkFollowupDone:") + error);
+        return call.fail(error);
+    }
+    call.setResult(true);
+}
+
 void TMoneyService::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
     const auto T = remote::ValueType::Text;
+    const auto I = remote::ValueType::Integer;
     auto spec = remote::ServerClassInfo::of<TMoneyService>(QStringLiteral("TMoneyService"));
     spec.method(QStringLiteral("SaveInvoice"), {in(T)}, T, &TMoneyService::SaveInvoice)
         .method(QStringLiteral("CloseInvoice"), {in(T)}, T, &TMoneyService::CloseInvoice)
@@ -94,6 +125,8 @@ void TMoneyService::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("VoidInvoice"), {in(T)}, T, &TMoneyService::VoidInvoice)
         .method(QStringLiteral("CompleteSession"), {in(T)}, T, &TMoneyService::CompleteSession)
         .method(QStringLiteral("RedateSession"), {in(T)}, T, &TMoneyService::RedateSession)
-        .method(QStringLiteral("EndCourse"), {in(T)}, T, &TMoneyService::EndCourse);
+        .method(QStringLiteral("EndCourse"), {in(T)}, T, &TMoneyService::EndCourse)
+        .method(QStringLiteral("MarkFollowupDone"), {in(I), in(I), in(I), in(I)}, remote::ValueType::Boolean,
+                &TMoneyService::MarkFollowupDone);
     registry.add(std::move(spec));
 }

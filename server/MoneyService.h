@@ -31,6 +31,11 @@ public:
     void CompleteSession(remote::Call &call);
     void RedateSession(remote::Call &call);
     void EndCourse(remote::Call &call);
+    // Today's follow-ups: the line (bill type, bill, row) marked done on the
+    // date (an Integer date); true when the line was marked. Not a JSON
+    // request: a failure (no right Edit of Followup_Today, an impossible
+    // date, a line that is not there) fails the call with its reason.
+    void MarkFollowupDone(remote::Call &call);
 
 private:
     template <typename Request, typename Save>

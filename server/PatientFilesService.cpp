@@ -11,6 +11,9 @@ using remote::Call;
 namespace {
 
 const QString custNewKey = QStringLiteral("Cust_New");
+// The company patients' form: new patients, links and unlinks.
+const QString companyPatientsKey = QStringLiteral("Company_Cust_New");
+const QString noPermission = QStringLiteral("You do not have permission to do this task");
 
 int intArg(const Call &call, int index) { return int(call.argInt(index)); }
 
@@ -20,24 +23,6 @@ qint64 custArg(const Call &call, int index)
     if (v.userType() == qMetaTypeId<Currency>())
         return v.value<Currency>().units();
     return Currency::parse(v.toString()).value_or(Currency()).units();
-}
-
-// An operation for any logged-in user (the session class is published after
-// login only): the database, then `body`.
-template <typename Op, typename F> void runForSession(Call &call, const char *method, F &&body)
-{
-    const auto failWith = [&](const QString &reason) {
-        AppendLog(QLatin1String(method) + QLatin1Char(':') + reason);
-        call.fail(reason);
-    };
-    QString error;
-    sql::SqlConnection *db = call.session().database(&error);
-    if (!db)
-        return failWith(error);
-    Op op(*db);
-    body(op);
-    if (!op.error().isEmpty())
-        failWith(op.error());
 }
 
 } // namespace
@@ -52,8 +37,14 @@ void TPatientFiles::SaveCompanyPatient(Call &call)
         AppendLog(QStringLiteral("SaveCompanyPatient:") + why);
         return call.fail(why);
     }
-    RunGuardedOperation<PatientFiles>(call, "SaveCompanyPatient", QStringLiteral("Company_Cust_New"),
-                                      QStringLiteral("Open"), [&](PatientFiles &op) {
+    // The form's Open, then Add for a new patient and Edit for a saved one,
+    // as SavePatient asks.
+    if (!UserRights::Allows(call.session().user(), companyPatientsKey, QStringLiteral("Open"))) {
+        AppendLog(QStringLiteral("SaveCompanyPatient:") + noPermission);
+        return call.fail(noPermission);
+    }
+    const QString action = record->Cust_id > 0 ? QStringLiteral("Edit") : QStringLiteral("Add");
+    RunGuardedOperation<PatientFiles>(call, "SaveCompanyPatient", companyPatientsKey, action, [&](PatientFiles &op) {
                                           const PatientStore::Saved saved = op.SaveCompanyPatient(
                                               *record, intArg(call, 1), intArg(call, 2), call.argText(3),
                                               call.session().user().id);
@@ -64,14 +55,16 @@ void TPatientFiles::SaveCompanyPatient(Call &call)
 
 void TPatientFiles::LinkPatient(Call &call)
 {
-    runForSession<PatientFiles>(call, "LinkPatient", [&](PatientFiles &op) {
+    RunGuardedOperation<PatientFiles>(call, "LinkPatient", companyPatientsKey, QStringLiteral("Add"),
+                                      [&](PatientFiles &op) {
         call.setResult(op.LinkPatient(custArg(call, 0), intArg(call, 1), intArg(call, 2), call.argText(3)));
     });
 }
 
 void TPatientFiles::UnlinkPatient(Call &call)
 {
-    runForSession<ContractClasses>(call, "UnlinkPatient", [&](ContractClasses &op) {
+    RunGuardedOperation<ContractClasses>(call, "UnlinkPatient", companyPatientsKey, QStringLiteral("Delete"),
+                                         [&](ContractClasses &op) {
         call.setResult(op.RemoveClassPatient(intArg(call, 0), custArg(call, 1)));
     });
 }

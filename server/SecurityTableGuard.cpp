@@ -5,6 +5,7 @@
 #include "platform/remote/Session.h"
 #include "server/PasswordField.h"
 #include "server/UserRights.h"
+#include "server/WriteRule.h"
 
 using sql::AccessVerdict;
 using sql::TableAction;
@@ -107,12 +108,33 @@ AccessVerdict SecurityTableGuard::check(const sql::TableAccess &access, QString 
 {
     // Most accesses do not depend on the user: spare them the session's lock.
     const bool dependsOnUser = needsRightOutside(access) || isSecurityTable(access.table);
-    return Rule(access, dependsOnUser && mayEditUsers(), why);
+    const AccessVerdict verdict = Rule(access, dependsOnUser && mayEditUsers(), why);
+    if (verdict != AccessVerdict::Allow || access.trusted || !WriteRule::Judges(access))
+        return verdict;
+    return judgeWrite(access, why);
+}
+
+AccessVerdict SecurityTableGuard::judgeWrite(const sql::TableAccess &access, QString *why) const
+{
+    const std::shared_ptr<const remote::Session> session = m_session.lock();
+    if (!session) // no user: no right
+        return WriteRule::Judge(access, [](const QString &, const QString &) { return false; }, false, why);
+    if (session->runsOwnStatements())
+        return AccessVerdict::Allow;
+    const remote::SessionUser user = session->user();
+    return WriteRule::Judge(
+        access, [&user](const QString &key, const QString &action) { return UserRights::Allows(user, key, action); },
+        UserRights::MayEditUsers(user), why);
 }
 
 int SecurityTableGuard::rulesKey() const
 {
-    return mayEditUsers() ? 1 : 0;
+    // The verdicts follow the bound user's rights and whether the server's
+    // own method or a client's SQL runs the statement.
+    const std::shared_ptr<const remote::Session> session = m_session.lock();
+    if (!session)
+        return 0;
+    return session->userBindings() * 2 + (session->runsOwnStatements() ? 1 : 0);
 }
 
 bool SecurityTableGuard::mayEditUsers() const

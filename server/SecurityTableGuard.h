@@ -9,6 +9,10 @@
 // another user's statement) or create a database. No table, view or
 // temporary object may take the name of a security table, so nothing can
 // stand in for them in the login's own statements.
+//
+// The same guard puts the write rule (WriteRule, over the table-to-writer
+// map TableWriters) on every statement a client's SQL makes, that is every
+// statement outside the server's own methods (remote::Statements).
 #pragma once
 
 #include "platform/sql/SqlConnection.h"
@@ -35,6 +39,7 @@ public:
 
 private:
     bool mayEditUsers() const;
+    sql::AccessVerdict judgeWrite(const sql::TableAccess &access, QString *why) const;
 
     std::weak_ptr<const remote::Session> m_session;
 };

@@ -7,6 +7,8 @@
 #include "client/core/CommonClient.h"
 #include "client/core/DataBar.h"
 #include "client/core/DataModule.h"
+#include "client/core/ProxyCall.h"
+#include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
@@ -36,19 +38,6 @@ const TxBiStrings &strings()
         {101, QStringLiteral("لا توجد مراجعات اليوم."), QStringLiteral("No follow-up sessions for today.")},
     };
     return table;
-}
-
-// The server's reason for the statement it refused; the reason of a call
-// that did not come back when there is none.
-QString serverReason()
-{
-    try {
-        if (DM && DM->MethodAdminClient())
-            return DM->MethodAdminClient()->ErrorMessage();
-    } catch (const std::exception &e) {
-        return QString::fromStdString(e.what());
-    }
-    return QString();
 }
 
 } // namespace
@@ -143,11 +132,17 @@ void TFollowupToday::FollowupDone()
     if (!Sure(Fx->GetBiString(100), false))
         return;
     const auto i = [this](const char *name) { return m_db.FieldByName(QString::fromLatin1(name)).AsInteger(); };
-    const FollowupLine line{i("Bill_type"), i("Bill_id"), i("row_id")};
-    const bool done = RemoteExec(FollowupDoneSql(line, TodayIntDate()));
-    const QString reason = done ? QString() : serverReason();
+    QString reason;
+    try {
+        if (!DM || !DM->Conn())
+            throw RemoteCallError(QStringLiteral("Not connected to the server"));
+        proxy::invoke(*DM->Conn(), QStringLiteral("TMoneyService.MarkFollowupDone"),
+                      {i("Bill_type"), i("Bill_id"), i("row_id"), TodayIntDate()});
+    } catch (const RemoteCallError &e) {
+        reason = ServerRefusalText(e.message());
+    }
     Load();
-    if (!done)
+    if (!reason.isEmpty())
         ShowErrorAbort(QStringLiteral("Error: ") + reason, G);
 }
 

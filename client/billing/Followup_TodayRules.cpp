@@ -21,13 +21,3 @@ QString FollowupTodaySql(int today, std::optional<int> doctor)
         sql += QStringLiteral(" and (a.Doctor_ID=%1)").arg(*doctor);
     return sql + QStringLiteral("  ORDER BY     a.Bill_date ");
 }
-
-QString FollowupDoneSql(const FollowupLine &line, int today)
-{
-    return QStringLiteral("Update Bills_b Set Followup_done = 1 , Followup_Actual_date =%1 Where (Bill_type=%2) And "
-                          "(Bill_id=%3) And (Row_id=%4)")
-        .arg(today)
-        .arg(line.billType)
-        .arg(line.billId)
-        .arg(line.rowId);
-}

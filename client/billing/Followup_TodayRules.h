@@ -1,6 +1,6 @@
 // Today's follow-ups without a window: the list of consultation lines whose
-// free follow-up visit is still open, for every doctor or for one, and the
-// statement that marks one line's follow-up as done.
+// free follow-up visit is still open, for every doctor or for one. A line
+// is marked done by the server (TMoneyService.MarkFollowupDone).
 #pragma once
 
 #include <QString>
@@ -12,13 +12,3 @@
 // of `doctor` when one is given. `today` is an Integer date of the working
 // calendar, as the invoices store their follow-up dates.
 QString FollowupTodaySql(int today, std::optional<int> doctor = std::nullopt);
-
-// The key of one invoice line.
-struct FollowupLine
-{
-    int billType = 0;
-    int billId = 0;
-    int rowId = 0;
-};
-// Marks the line's follow-up done on `today`.
-QString FollowupDoneSql(const FollowupLine &line, int today);

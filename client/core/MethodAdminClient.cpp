@@ -58,30 +58,6 @@ bool TMethodAdminClient::RefreshProvider(const QString &providerName)
     return call("RefreshProvider", {providerName}).toBool();
 }
 
-bool TMethodAdminClient::UpdateCashLedgerF(int transDate, int oldTransDate, Currency debits, Currency credits,
-                                           bool useOldValues)
-{
-    return call("UpdateCashLedgerF", {transDate, oldTransDate, money(debits), money(credits), useOldValues}).toBool();
-}
-
-bool TMethodAdminClient::UpdateCashLedger(int transDate, Currency debits, Currency credits)
-{
-    return call("UpdateCashLedger", {transDate, money(debits), money(credits)}).toBool();
-}
-
-bool TMethodAdminClient::UpdateCustLedgerF(Currency custId, Currency oldCustId, int oldTransDate, int transDate,
-                                           Currency debits, Currency credits, bool useOldValues)
-{
-    return call("UpdateCustLedgerF", {money(custId), money(oldCustId), oldTransDate, transDate, money(debits),
-                                      money(credits), useOldValues})
-        .toBool();
-}
-
-bool TMethodAdminClient::UpdateCustLedger(Currency custId, int transDate, Currency debits, Currency credits)
-{
-    return call("UpdateCustLedger", {money(custId), transDate, money(debits), money(credits)}).toBool();
-}
-
 bool TMethodAdminClient::RecalcCustLedger(Currency customCust)
 {
     return call("RecalcCustLedger", {money(customCust), QVariant()}).toBool();

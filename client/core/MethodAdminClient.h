@@ -29,12 +29,6 @@ public:
     QString GetVersion();
     bool SetProviderSQLEncr(const QString &providerName, const QString &sql, const QString &cri);
     bool RefreshProvider(const QString &providerName);
-    bool UpdateCashLedgerF(int transDate, int oldTransDate, Currency debits, Currency credits,
-                           bool useOldValues);
-    bool UpdateCashLedger(int transDate, Currency debits, Currency credits);
-    bool UpdateCustLedgerF(Currency custId, Currency oldCustId, int oldTransDate, int transDate,
-                           Currency debits, Currency credits, bool useOldValues);
-    bool UpdateCustLedger(Currency custId, int transDate, Currency debits, Currency credits);
     // The client never passes a progress callback.
     bool RecalcCustLedger(Currency customCust);
     Currency CashAmount();

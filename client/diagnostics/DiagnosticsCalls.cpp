@@ -70,4 +70,6 @@ DiagnosticsAnswer CloseEmptyAnalysis(AnalysisType type, int transId)
     return call("CloseEmptyAnalysis", {int(type), transId});
 }
 
+DiagnosticsAnswer VoidRecord(DiagnosticKind kind, int transId) { return call("VoidRecord", {int(kind), transId}); }
+
 } // namespace DiagnosticsCalls

@@ -36,5 +36,8 @@ diagnostics::DiagnosticsAnswer SaveAnalysisRow(const diagnostics::AnalysisRow &r
 diagnostics::DiagnosticsAnswer DeleteAnalysisRow(diagnostics::AnalysisType type, int transId, int testId, int itemId);
 diagnostics::DiagnosticsAnswer DeleteAllAnalysisRows(diagnostics::AnalysisType type, int transId);
 diagnostics::DiagnosticsAnswer CloseEmptyAnalysis(diagnostics::AnalysisType type, int transId);
+// The day lists' void of a record of a kind (DiagnosticKind); RecordMissing
+// when it is gone or voided already.
+diagnostics::DiagnosticsAnswer VoidRecord(diagnostics::DiagnosticKind kind, int transId);
 
 } // namespace DiagnosticsCalls

@@ -6,6 +6,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/diagnostics/AnalysisFrontDeskRules.h"
+#include "client/diagnostics/DiagnosticsCalls.h"
 #include "client/shared/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -107,7 +108,12 @@ bool VoidDiagnosticsRecord(ClientDataSet &set, QWidget *parent)
     if (!Sure(text("This record will be deleted", "سيتم حذف هذا السجل"), false))
         return false;
     const int id = set.FieldByName(QStringLiteral("Trans_ID")).AsInteger();
-    if (!RemoteExec(DiagnosticsVoidSql(kind, id))) {
+    bool voided = false;
+    try {
+        voided = DiagnosticsCalls::VoidRecord(diagnostics::DiagnosticKind(kind), id).ok();
+    } catch (const std::exception &) {
+    }
+    if (!voided) {
         ShowError(text("The record could not be deleted.", "لم يمكن حذف السجل."), parent);
         return true;
     }

@@ -12,6 +12,7 @@
 #include "client/patients/PatientFileCalls.h"
 #include "client/patients/PatientLists.h"
 #include "client/patients/Select_Company.h"
+#include "client/services/ContractCalls.h"
 #include "client/services/ListFills.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -182,7 +183,12 @@ void TCompanyCustSelectForm::classState()
 void TCompanyCustSelectForm::load()
 {
     // Contracts that ended or were stopped stop being active before each load.
-    if (!RemoteExec(PatientConditions::DeactivateEndedContractsSql(Today())))
+    bool deactivated = false;
+    try {
+        deactivated = ContractCalls::DeactivateEndedContracts(Today());
+    } catch (const std::exception &) {
+    }
+    if (!deactivated)
         ShowError(Vel::LangText(QStringLiteral("خطأ: تعذر تعطيل العقود المنتهية."),
                                 QStringLiteral("Error: the contracts that ended could not be made inactive.")));
     const PickerSearch boxes{xName->text(), xFamily->text(), xPhone->text(), xFileNo->text(), std::nullopt};

@@ -49,13 +49,6 @@ QString ContractClassesSql(int contract)
            + (contract > 0 ? QStringLiteral(" where (Contract_ID =%1)").arg(contract) : QStringLiteral(" where (1=2)"));
 }
 
-QString DeactivateEndedContractsSql(int today)
-{
-    return QStringLiteral(" Update [company_Contracts]  Set  [Is_active]= 0  where  ([Date_End]<%1)   or "
-                          "([Date_Stop] <%1 )")
-        .arg(today);
-}
-
 QString ContractedPatientsCondition(int contract, int classId, int today, const PickerSearch &boxes, bool rightToLeft)
 {
     QString where;

@@ -22,9 +22,6 @@ QString ContractPickerSql(const QString &typed, bool rightToLeft);
 QString ContractsInForceSql(int today);
 // Its class box: the classes of the contract ("(1=2)" without one).
 QString ContractClassesSql(int contract);
-// The statement run before each load of the picker: contracts that ended or
-// were stopped before today become inactive.
-QString DeactivateEndedContractsSql(int today);
 // The picker's condition: active patients linked to the contract's class
 // whose contract is in force today, and the search parts of the filled boxes
 // (name and family, phone containing the text, file number).

@@ -72,4 +72,6 @@ int ApplyCostsToAllContracts(int contract, int today)
     return call("ApplyCostsToAllContracts", {contract, today}).result.toInt();
 }
 
+bool DeactivateEndedContracts(int today) { return call("DeactivateEndedContracts", {today}).result.toBool(); }
+
 } // namespace ContractCalls

@@ -48,6 +48,9 @@ void DeleteCompanyCascade(int company);
 // Whether the contract was stopped (only while today is before its stop).
 bool StopContract(int contract, int today);
 void HideWarning(int contract);
+// Contracts that ended or were stopped before `today` made inactive; false
+// when the server refused.
+bool DeactivateEndedContracts(int today);
 
 // A contract's classes and special costs.
 struct ContractClass

@@ -14,49 +14,7 @@ TMethodAdminClient &methodAdmin()
     return *DM->MethodAdminClient();
 }
 
-Currency currencyOf(const QVariant &value)
-{
-    if (!value.isValid() || value.isNull())
-        return Currency();
-    if (value.metaType() == QMetaType::fromType<Currency>())
-        return value.value<Currency>();
-    if (value.metaType().id() == QMetaType::Double)
-        return Currency::fromDouble(value.toDouble());
-    return Currency::parse(value.toString()).value_or(Currency());
-}
-
-int intOf(const QVariant &value)
-{
-    return value.isValid() && !value.isNull() ? value.toInt() : 0;
-}
-
 } // namespace
-
-bool PostCustLedger(Currency custId, Currency oldCustId, int transDate, int oldTransDate, bool useOldValues,
-                    Currency debits, Currency credits)
-{
-    return methodAdmin().UpdateCustLedgerF(custId, oldCustId, oldTransDate, transDate, debits, credits,
-                                           useOldValues);
-}
-
-bool PostCustLedger(const Field &custField, const Field &dateField, bool useOldValues, Currency debits,
-                    Currency credits)
-{
-    return PostCustLedger(custField.IsNull() ? Currency() : custField.AsCurrency(),
-                          currencyOf(custField.OldValue()), dateField.IsNull() ? 0 : dateField.AsInteger(),
-                          intOf(dateField.OldValue()), useOldValues, debits, credits);
-}
-
-bool PostCashLedger(int transDate, int oldTransDate, bool useOldValues, Currency debits, Currency credits)
-{
-    return methodAdmin().UpdateCashLedgerF(transDate, oldTransDate, debits, credits, useOldValues);
-}
-
-bool PostCashLedger(const Field &dateField, bool useOldValues, Currency debits, Currency credits)
-{
-    return PostCashLedger(dateField.IsNull() ? 0 : dateField.AsInteger(), intOf(dateField.OldValue()),
-                          useOldValues, debits, credits);
-}
 
 Currency CashAmountOfDate(int transDate)
 {

@@ -106,6 +106,7 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
         return failure(id, error);
 
     Call call(session, std::move(args));
+    const Session::StatementsScope statements(session, method->statements == Statements::Own);
     const bool ran = runGuarded([&] { method->invoke(session.instance(*info), call); }, &error);
     if (!ran)
         return failure(id, QStringLiteral("%1 failed: %2").arg(fullName, error));

@@ -42,12 +42,18 @@ inline ParamInfo inOut(ValueType t) { return {t, ParamMode::InOut}; }
 // Whether a method may run in a session that no user is bound to yet.
 enum class Access { AfterLogin, BeforeLogin };
 
+// Whose statements a method runs: the server's own, or SQL text a client
+// sent (a statement, a criteria, a provider's text), which meets the rules a
+// server puts on a client's SQL (Session::runsOwnStatements is false).
+enum class Statements { Own, Client };
+
 struct MethodInfo {
     QString name;
     QVector<ParamInfo> params;
     ValueType result = ValueType::None;
     Access access = Access::AfterLogin;
     std::function<void(ServerClass &, Call &)> invoke;
+    Statements statements = Statements::Own;
 };
 
 class ServerClassInfo
@@ -77,10 +83,17 @@ public:
                       void (T::*fn)(Call &), Access access = Access::AfterLogin)
     {
         return add({name, std::move(params), result, access,
-                    [fn](ServerClass &self, Call &call) { (static_cast<T &>(self).*fn)(call); }});
+                    [fn](ServerClass &self, Call &call) { (static_cast<T &>(self).*fn)(call); },
+                    m_statements});
     }
 
     ServerClassInfo &add(MethodInfo method);
+    // The statements of the methods added from now on (Own until set).
+    ServerClassInfo &statementsOfNextMethods(Statements statements)
+    {
+        m_statements = statements;
+        return *this;
+    }
 
     const QString &name() const { return m_name; }
     // Method by name, compared without regard to case; nullptr when none.
@@ -91,6 +104,7 @@ private:
     QString m_name;
     Factory m_factory;
     QHash<QString, MethodInfo> m_methods; // keyed by lower-case name
+    Statements m_statements = Statements::Own;
 };
 
 // The classes a server publishes. Filled before the server starts and only

@@ -51,6 +51,7 @@ void Session::bindUser(const SessionUser &user)
     QMutexLocker lock(&m_userMutex);
     m_user = user;
     m_loggedIn = true;
+    m_userBindings.fetch_add(1, std::memory_order_relaxed);
 }
 
 void Session::unbindUser()
@@ -58,6 +59,7 @@ void Session::unbindUser()
     QMutexLocker lock(&m_userMutex);
     m_user = SessionUser();
     m_loggedIn = false;
+    m_userBindings.fetch_add(1, std::memory_order_relaxed);
 }
 
 ServerClass &Session::instance(const ServerClassInfo &info)

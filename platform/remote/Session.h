@@ -57,6 +57,26 @@ public:
     void bindUser(const SessionUser &user);
     // Makes the session anonymous again.
     void unbindUser();
+    // Changes with every bind and unbind: rules that depend on the bound
+    // user's rights key their prepared statements by it.
+    int userBindings() const { return m_userBindings.load(std::memory_order_relaxed); }
+
+    // Whether the statements now run are the server's own (a method's) or
+    // SQL a client sent (a provider request, a method that runs the client's
+    // text). The dispatcher sets it around each request. Session thread only.
+    bool runsOwnStatements() const { return m_ownStatements; }
+    class StatementsScope
+    {
+    public:
+        StatementsScope(Session &s, bool own) : m_session(s), m_was(s.m_ownStatements) { s.m_ownStatements = own; }
+        ~StatementsScope() { m_session.m_ownStatements = m_was; }
+        StatementsScope(const StatementsScope &) = delete;
+        StatementsScope &operator=(const StatementsScope &) = delete;
+
+    private:
+        Session &m_session;
+        bool m_was;
+    };
 
     // The session's instance of a class, created on first use. Session thread only.
     ServerClass &instance(const ServerClassInfo &info);
@@ -112,6 +132,8 @@ private:
     mutable QMutex m_userMutex;
     SessionUser m_user;
     bool m_loggedIn = false;
+    std::atomic<int> m_userBindings{0};
+    bool m_ownStatements = false;
 
     Scheduler m_scheduler;
     QThreadPool *m_pool = nullptr;

@@ -1,6 +1,6 @@
-// The ledger and voucher methods over the wire: postings and balances in
-// exact money, and the rights of the logged-in user guarding voucher deletion
-// and the ledger rebuild.
+// The ledger and voucher methods over the wire: balances in exact money, no
+// posting on a client's word, and the rights of the logged-in user guarding
+// voucher deletion and the ledger rebuild.
 #include "support/RightsBoundServer.h"
 #include "support/TestSupport.h"
 #include "platform/base/Currency.h"
@@ -8,6 +8,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/Ledgers.h"
 #include "server/MethodAdmin.h"
 #include "server/SchemaPieces.h"
 #include "toolkit/core/UrlLetters.h"
@@ -69,6 +70,15 @@ protected:
         EXPECT_TRUE(r.ok) << method << ": " << r.error.toStdString();
         return r.result;
     }
+    // Posts as the money methods do inside their saves.
+    void post(qint64 cust, int date, Currency debits, Currency credits, bool cash = false)
+    {
+        Ledgers ledgers(*db);
+        ASSERT_TRUE(ledgers.UpdateCustLedger(cust, date, debits, credits)) << ledgers.error().toStdString();
+        if (cash) {
+            ASSERT_TRUE(ledgers.UpdateCashLedger(date, credits, debits)) << ledgers.error().toStdString();
+        }
+    }
     static Currency money(const QVariant &v) { return v.value<Currency>(); }
     static QVariant cash(int units) { return QVariant::fromValue(Currency(units)); }
     bool deleted(int type, int id)
@@ -86,15 +96,36 @@ protected:
     std::unique_ptr<RemoteConnection> client;
 };
 
-TEST_F(LedgerMethods, PostingsAndBalancesTravelAsExactMoney)
+TEST_F(LedgerMethods, BalancesTravelAsExactMoney)
 {
-    EXPECT_TRUE(call("TMethodAdmin.UpdateCustLedger", {cash(1), 20240315, QVariant::fromValue(Currency::fromRaw(1000050)), cash(0)}).toBool());
+    ASSERT_NO_FATAL_FAILURE(post(1, 20240315, Currency::fromRaw(1000050), Currency()));
     EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 2024, 3})), Currency::fromRaw(1000050));
     EXPECT_EQ(money(call("TMethodAdmin.CustBalancef", {cash(1), 20240301})), Currency::fromRaw(1000050));
-    EXPECT_TRUE(call("TMethodAdmin.UpdateCashLedger", {20240301, cash(40), cash(0)}).toBool());
-    EXPECT_FALSE(call("TMethodAdmin.UpdateCashLedger", {20240302, cash(0), cash(41)}).toBool())
-        << "cash cannot end the month below zero";
+    ASSERT_TRUE(Ledgers(*db).UpdateCashLedger(20240301, Currency(40), Currency()));
     EXPECT_EQ(money(call("TMethodAdmin.CashAmount")), Currency(40));
+}
+
+// The ledgers follow the money methods' postings alone: the methods that
+// posted an amount a client named are no longer published.
+TEST_F(LedgerMethods, NoMethodPostsAnAmountAClientNames)
+{
+    const struct {
+        const char *method;
+        QVariantList params;
+    } retired[] = {
+        {"TMethodAdmin.UpdateCustLedger", {cash(1), 20240315, cash(5000), cash(0)}},
+        {"TMethodAdmin.UpdateCustLedgerF", {cash(1), cash(1), 20240315, 20240315, cash(5000), cash(0), false}},
+        {"TMethodAdmin.UpdateCashLedger", {20240315, cash(1000000), cash(0)}},
+        {"TMethodAdmin.UpdateCashLedgerF", {20240315, 20240315, cash(1000000), cash(0), false}},
+    };
+    for (const auto &r : retired) {
+        const CallResult answer = client->call(QString::fromLatin1(r.method), r.params);
+        EXPECT_FALSE(answer.ok) << r.method;
+        EXPECT_EQ(answer.error, QStringLiteral("Unknown method: ") + QString::fromLatin1(r.method));
+    }
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Cust_ledger")).rows.value(0).value(0).toInt(), 0);
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Cash_ledger")).rows.value(0).value(0).toInt(), 0);
+    EXPECT_EQ(money(call("TMethodAdmin.CashAmount")), Currency(0));
 }
 
 TEST_F(LedgerMethods, DeletingAVoucherNeedsTheDeleteRightOfItsScreen)
@@ -102,8 +133,7 @@ TEST_F(LedgerMethods, DeletingAVoucherNeedsTheDeleteRightOfItsScreen)
     ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Credits) "
                                            "Values (0, 5, 20240301, 1, 25)"))
                     .ok);
-    EXPECT_TRUE(call("TMethodAdmin.UpdateCustLedger", {cash(1), 20240301, cash(0), cash(25)}).toBool());
-    EXPECT_TRUE(call("TMethodAdmin.UpdateCashLedger", {20240301, cash(25), cash(0)}).toBool());
+    ASSERT_NO_FATAL_FAILURE(post(1, 20240301, Currency(), Currency(25), true));
 
     EXPECT_FALSE(call("TMethodAdmin.DeleteVoucher", {0, 5}).toBool());
     EXPECT_FALSE(deleted(0, 5));
@@ -135,7 +165,7 @@ TEST_F(LedgerMethods, DeletingAVoucherThatDoesNotExistSaysSoInTheLogAndErrorMess
 
 TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
 {
-    EXPECT_TRUE(call("TMethodAdmin.UpdateCustLedger", {cash(1), 20240315, cash(9), cash(0)}).toBool());
+    ASSERT_NO_FATAL_FAILURE(post(1, 20240315, Currency(9), Currency()));
     EXPECT_FALSE(call("TMethodAdmin.RecalcCustLedger", {cash(0), QVariant()}).toBool());
     EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(9)) << "nothing was rebuilt";
     ASSERT_TRUE(db->execute(QStringLiteral("Update secUsersList Set Features = 5 Where Sec_name = 'Recalculatecustomerledger'")).ok);

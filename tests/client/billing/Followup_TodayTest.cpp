@@ -84,8 +84,7 @@ protected:
                 .arg(today)
                 .arg(tomorrow)
                 .arg(yesterday);
-        ASSERT_TRUE(RemoteExec(bills));
-        ASSERT_TRUE(RemoteExec(billLines));
+        ASSERT_NO_FATAL_FAILURE(store({bills, billLines}));
     }
 
     void TearDown() override

@@ -216,11 +216,11 @@ TEST_F(FrontDeskOnServer, VoidIsOneGuardedServerCall)
               money("60"));
 
     // Paid, claimed: refused by the screen and by the server alike.
-    ASSERT_TRUE(RemoteExec(QStringLiteral("Update Bills_a Set Amount = 0.01 Where Bill_type = 1 And Bill_id = 4")));
-    ASSERT_TRUE(RemoteExec(QStringLiteral(
+    ASSERT_NO_FATAL_FAILURE(store({QStringLiteral("Update Bills_a Set Amount = 0.01 Where Bill_type = 1 And Bill_id = 4"),
+                                   QStringLiteral(
         "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, Total_cost, "
         "Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id) Values (1, 5, 20250311, 1000, 1001, 4, 1, 70, 0, 0, "
-        "0, 0, 0, 5)")));
+        "0, 0, 0, 5)")}));
     const struct
     {
         int id;

@@ -113,7 +113,7 @@ TEST_F(ClientOnServer, ProxiesCarryMoneyAndIntegerDatesExactly)
     const int day = 20260315;
     const Currency before = admin.CashAmount();
     const Currency amount = *Currency::parse(u"100.0125");
-    ASSERT_TRUE(admin.UpdateCashLedger(day, amount, Currency())) << admin.ErrorMessage().toStdString();
+    ASSERT_NO_FATAL_FAILURE(post([&](Ledgers &l) { return l.UpdateCashLedger(day, amount, Currency()); }));
     const Currency after = admin.CashAmount();
     EXPECT_TRUE(after - before == amount || before - after == amount)
         << before.toString().toStdString() << " -> " << after.toString().toStdString();

@@ -29,23 +29,22 @@
 
 namespace {
 
-TEST(AnalysisDeskRules, VoidsLabelsAndOpeners)
+TEST(AnalysisDeskRules, LabelsAndOpeners)
 {
     const struct
     {
         int tType;
-        const char *voidSql, *screenKey, *command, *english, *printed;
+        const char *screenKey, *command, *english, *printed;
     } kinds[] = {
-        {1, "Update Analysis_a Set Deleted=1 Where Trans_Id=5 and Deleted=0 and AnalysisType=0", "Lab_Analysis",
+        {1, "Lab_Analysis",
          "ShowLabAnalysis", "Analysis", "Analysis"},
-        {2, "Update Analysis_a Set Deleted=1 Where Trans_Id=5 and Deleted=0 and AnalysisType=1", "Lab_Analysis_Sen",
+        {2, "Lab_Analysis_Sen",
          "ShowLabAnalysisSen", "Senstivity", "Analysis-Senstivity"},
-        {3, "Update XRays Set Deleted=1 Where Trans_Id=5 and Deleted=0", "X_Rays", "ShowXRays", "X-Ray", "X-Ray"},
-        {4, "Update UltraSoundTrans Set Deleted=1 Where Trans_Id=5 and Deleted=0", "UltraSound", "ShowUltraSound",
+        {3, "X_Rays", "ShowXRays", "X-Ray", "X-Ray"},
+        {4, "UltraSound", "ShowUltraSound",
          "Ultrasound", "Ultrasound"},
     };
     for (const auto &k : kinds) {
-        EXPECT_EQ(DiagnosticsVoidSql(k.tType, 5), QString::fromLatin1(k.voidSql));
         EXPECT_EQ(DiagnosticsOpenOf(k.tType).screenKey, QString::fromLatin1(k.screenKey));
         EXPECT_EQ(DiagnosticsOpenOf(k.tType).command, QString::fromLatin1(k.command));
         EXPECT_EQ(DiagnosticsKindLabel(k.tType, false), QString::fromLatin1(k.english));
@@ -53,7 +52,6 @@ TEST(AnalysisDeskRules, VoidsLabelsAndOpeners)
     }
     EXPECT_EQ(DiagnosticsKindLabel(2, true), QStringLiteral("تحليل- حساسية"));
     EXPECT_EQ(DiagnosticsKindLabel(2, true, true), QStringLiteral("تحليل-حساسية"));
-    EXPECT_TRUE(DiagnosticsVoidSql(5, 1).isEmpty());
     EXPECT_TRUE(DiagnosticsOpenOf(0).command.isEmpty());
     EXPECT_EQ(DiagnosticsOpenArgument(0, 6001), QStringLiteral("0|6001"));
     const QString union_ = DiagnosticsUnionSql(20250310, 6001, DiagnosticsOrder::NewestFirst);

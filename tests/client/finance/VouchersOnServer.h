@@ -119,8 +119,9 @@ protected:
     // Posts an invoice's debit to the patient's ledger, as its save does.
     void debit(int custId, const char *amount, QDate on = {})
     {
-        ASSERT_TRUE(dm.MethodAdminClient()->UpdateCustLedger(Currency(custId), intDate(on.isValid() ? on : today),
-                                                             money(amount), Currency()));
+        const int date = intDate(on.isValid() ? on : today);
+        ASSERT_NO_FATAL_FAILURE(post(
+            [&](Ledgers &l) { return l.UpdateCustLedger(custId, date, money(amount), Currency()); }));
     }
 
     QVariant value(const QString &tsql) const

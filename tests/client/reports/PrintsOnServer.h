@@ -93,12 +93,11 @@ protected:
         return outputs.back();
     }
 
-    // Runs statements through the client with the administrator's number in
-    // place of "@U".
+    // Stores rows with the administrator's number in place of "@U".
     void exec(std::initializer_list<QString> statements)
     {
         for (QString s : statements)
-            ASSERT_TRUE(RemoteExec(s.replace(QStringLiteral("@U"), QString::number(adminId)))) << s.toStdString();
+            ASSERT_NO_FATAL_FAILURE(store({s.replace(QStringLiteral("@U"), QString::number(adminId))}));
     }
 
     // The money check's invoice 1 of patient 5001 and its first payment.

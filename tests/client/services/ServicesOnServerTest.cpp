@@ -45,11 +45,6 @@ QString lookup(const char *table, const char *expression, const QString &criteri
     return RemoteDLookup(QString::fromLatin1(table), QString::fromLatin1(expression), criteria).toString();
 }
 
-Currency lookupMoney(const char *table, const char *expression, const QString &criteria)
-{
-    return Currency::parse(lookup(table, expression, criteria)).value_or(money("-999999"));
-}
-
 class ServicesOnServer : public FreshServerClient
 {
 protected:
@@ -141,7 +136,8 @@ TEST_F(ServicesOnServer, PatientLookupReadsOnceAndTellsAboutMissingAndBlockedPat
 
 TEST_F(ServicesOnServer, BalanceOfAMonthOrOfThePatientTotals)
 {
-    ASSERT_TRUE(PostCustLedger(Currency(1002), Currency(), 20260310, 0, false, money("75.0001"), Currency()));
+    ASSERT_NO_FATAL_FAILURE(
+        post([](Ledgers &l) { return l.UpdateCustLedger(1002, 20260310, money("75.0001"), Currency()); }));
     EXPECT_EQ(GetCustBalance(2026, 3, Currency(1002)), money("75.0001"));
     EXPECT_EQ(GetCustBalance(0, 0, Currency(1002)), money("75.0001")) << "the totals follow the latest month";
     EXPECT_EQ(CustBalanceText(2026, 3, Currency(1002)), QStringLiteral("75.0001 Debitor"));
@@ -333,50 +329,11 @@ TEST_F(ServicesOnServer, PatientSearchFindsTypedQuotesPercentAndUnderscoreLitera
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
 
-TEST_F(ServicesOnServer, PostingMovesAnEditedRecordBetweenMonthsWithExactMoney)
+TEST_F(ServicesOnServer, TheCashOfTheLedgerAndOfADate)
 {
-    // A voucher saved in January, then edited to another patient in February.
-    ClientDataSet voucher;
-    voucher.Add<CurrencyField>(QStringLiteral("Cust_id"));
-    voucher.Add<IntegerField>(QStringLiteral("Trans_date"));
-    voucher.CreateDataSet();
-    voucher.Append();
-    voucher.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency(1001));
-    voucher.FieldByName(QStringLiteral("Trans_date")).SetAsInteger(20260131);
-    voucher.Post();
-    const Field &cust = voucher.FieldByName(QStringLiteral("Cust_id"));
-    const Field &date = voucher.FieldByName(QStringLiteral("Trans_date"));
-    const Currency first = money("100.0125");
-    ASSERT_TRUE(PostCustLedger(cust, date, false, first, Currency()));
-    voucher.MergeChangeLog();
-
-    voucher.Edit();
-    voucher.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency(1002));
-    voucher.FieldByName(QStringLiteral("Trans_date")).SetAsInteger(20260201);
-    voucher.Post();
-    const Currency second = money("80.0001");
-    ASSERT_TRUE(PostCustLedger(cust, date, true, -first, Currency()));
-    ASSERT_TRUE(PostCustLedger(cust, date, false, second, Currency()));
-
-    const auto month = [](int custId, int m) {
-        return lookupMoney("Cust_ledger", "Trans_debits",
-                           QStringLiteral("(Cust_id=%1) And (Year_id=2026) And (Month_id=%2)").arg(custId).arg(m));
-    };
-    EXPECT_EQ(month(1001, 1), Currency()) << "the old effect left the old patient's old month";
-    EXPECT_EQ(month(1002, 2), second);
-    EXPECT_EQ(lookupMoney("Cust_ledger", "Trans_debits", QStringLiteral("(Cust_id=1002) And (Month_id=1)")),
-              Currency()) << "no January row for the new patient";
-    EXPECT_EQ(lookupMoney("Customers", "Debits - Credits", QStringLiteral("Cust_id=1002")), second);
-    EXPECT_EQ(messages.count(), 0);
-}
-
-TEST_F(ServicesOnServer, CashPostingsAndTheCashOfADate)
-{
-    EXPECT_TRUE(PostCashLedger(20260105, 0, false, money("500.5"), Currency()));
-    EXPECT_FALSE(PostCashLedger(20260110, 0, false, Currency(), money("500.5001")))
-        << "the month's cash would end below zero";
-    EXPECT_EQ(dm.MethodAdminClient()->CashAmount(), money("500.5")) << "the refused posting changed nothing";
-    EXPECT_TRUE(PostCashLedger(20260110, 0, false, Currency(), money("500.5")));
+    ASSERT_NO_FATAL_FAILURE(post([](Ledgers &l) { return l.UpdateCashLedger(20260105, money("500.5"), Currency()); }));
+    EXPECT_EQ(dm.MethodAdminClient()->CashAmount(), money("500.5"));
+    ASSERT_NO_FATAL_FAILURE(post([](Ledgers &l) { return l.UpdateCashLedger(20260110, Currency(), money("500.5")); }));
     EXPECT_EQ(dm.MethodAdminClient()->CashAmount(), Currency());
 
     ASSERT_NO_FATAL_FAILURE(store({

@@ -1,0 +1,36 @@
+// Who may write each table of the database through the generic paths (a
+// provider's save, Exec, DeleteRecord, DocDelete): the screen keys whose
+// dataset or button saves the table, or one of three other answers. The
+// rows themselves are in TableWriters.cpp, one per table of the schema, so
+// that a newcomer finds in one place which right lets a client write what.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace TableWriters {
+
+enum class Writer {
+    Screens,       // a user with the action's right on one of the keys
+    ServerMethods, // only the server's own methods (money, claims, sessions, staging)
+    NoScreen,      // a fixed list no screen edits: no generic write
+    SecurityRule,  // the security tables' own rule (the right to edit users)
+    EveryUser,     // each user's own rows (grid layouts): any logged-in user
+};
+
+struct Row {
+    QString table;
+    Writer writer = Writer::NoScreen;
+    QStringList keys; // Writer::Screens: the screen keys, in no order
+};
+
+// The row of a table, its name compared without regard to case; nullptr for
+// a table the schema does not have.
+const Row *Find(const QString &table);
+// Every row, in the schema's order.
+const QList<Row> &All();
+// Whether an update of this column is a money column the money methods keep
+// (Customers.Debits and Customers.Credits): refused on every generic path.
+bool IsMoneyColumn(const QString &table, const QString &column);
+
+} // namespace TableWriters

@@ -1,0 +1,36 @@
+// The one rule on writes that SQL a client sent makes (a provider's save,
+// Exec, DeleteRecord, DocDelete, anything else a client's text reaches),
+// judged for each table a statement touches while SQLite prepares it:
+// - an insert, update or delete of a table of the database needs the Add,
+//   Edit or Delete right on one of the screen keys that save the table
+//   (TableWriters); the money, claim and session tables, the e-claims
+//   staging, the money columns of Customers and the fixed lists take no
+//   generic write from anyone, the administrator included;
+// - the tables of the database are not dropped, altered or re-indexed, and
+//   no temporary object takes a table's name (it would stand in for the
+//   table in the server's own statements);
+// - temporary tables are the session's own; anything else outside the
+//   schema needs the right to edit users.
+// The server's own methods (and the security methods) are not judged by it.
+#pragma once
+
+#include "platform/sql/SqlConnection.h"
+
+#include <QString>
+#include <functional>
+
+namespace WriteRule {
+
+// Whether the user holds `action` ("Add", "Edit", "Delete") on a screen key.
+using RightCheck = std::function<bool(const QString &key, const QString &action)>;
+
+// Whether the rule has a say on the access at all (reads and the security
+// tables' own accesses are not its business); cheap, so a guard asks it
+// before it reads the user's rights.
+bool Judges(const sql::TableAccess &access);
+// The verdict on one access of a client's SQL; *why explains a Deny.
+sql::AccessVerdict Judge(const sql::TableAccess &access, const RightCheck &allows, bool mayEditUsers, QString *why);
+// The refusal of a generic write to a table only the server's methods write.
+QString ServerOnlyText(const QString &table);
+
+} // namespace WriteRule

@@ -1,0 +1,374 @@
+// The server as the one judge of every write: the rule itself over a table of
+// accesses, the table-to-writer map against the schema, and the rule on the
+// real server on loopback, driven as a careless or hostile client would
+// drive it (generic statements, deletes, document deletes and provider
+// saves), with every table compared before and after.
+#include "support/RightsBoundServer.h"
+#include "support/SeededAppServer.h"
+#include "support/TestSupport.h"
+
+#include "platform/base/Currency.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/DataPacket.h"
+#include "platform/remote/ProviderClient.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/TableWriters.h"
+#include "server/WriteRule.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelLetters.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace remote;
+using sql::AccessVerdict;
+using sql::TableAction;
+
+namespace {
+
+// ---- the rule alone ---------------------------------------------------------
+
+sql::TableAccess access(TableAction action, const char *table, const char *column = "", const char *database = "main")
+{
+    sql::TableAccess a;
+    a.action = action;
+    a.table = QString::fromLatin1(table);
+    a.column = QString::fromLatin1(column);
+    a.database = QString::fromLatin1(database);
+    return a;
+}
+
+TEST(WriteRule, JudgesEachAccessByTheMapAndTheUsersRights)
+{
+    // The user holds Open and Add of the clinics list and nothing else.
+    const WriteRule::RightCheck rights = [](const QString &key, const QString &action) {
+        return key == QLatin1String("List_Clinic") && action == QLatin1String("Add");
+    };
+    const struct {
+        const char *what;
+        sql::TableAccess access;
+        bool mayEditUsers;
+        AccessVerdict verdict;
+    } cases[] = {
+        {"a read of anything", access(TableAction::Read, "Vouchers", "Credits"), false, AccessVerdict::Allow},
+        {"an insert with the screen's Add", access(TableAction::Insert, "LClinic"), false, AccessVerdict::Allow},
+        {"names compare without case", access(TableAction::Insert, "lclinic"), false, AccessVerdict::Allow},
+        {"an update without Edit", access(TableAction::Update, "LClinic", "Name_e"), false, AccessVerdict::Deny},
+        {"a delete without Delete", access(TableAction::Delete, "LClinic"), false, AccessVerdict::Deny},
+        {"another screen's table", access(TableAction::Insert, "FileTypes"), false, AccessVerdict::Deny},
+        {"a money table, even for the administrator", access(TableAction::Update, "Bills_a", "Amount"), true,
+         AccessVerdict::Deny},
+        {"the vouchers", access(TableAction::Delete, "Vouchers"), true, AccessVerdict::Deny},
+        {"the claims", access(TableAction::Insert, "Company_Claims"), true, AccessVerdict::Deny},
+        {"the sessions", access(TableAction::Update, "Bills_C", "Status"), true, AccessVerdict::Deny},
+        {"the e-claims staging", access(TableAction::Insert, "wsl_invoices"), true, AccessVerdict::Deny},
+        {"a patient's balance", access(TableAction::Update, "Customers", "Debits"), true, AccessVerdict::Deny},
+        {"a fixed list", access(TableAction::Insert, "VoucherTypes"), true, AccessVerdict::Deny},
+        {"the grid layouts are every user's", access(TableAction::Update, "GridSettings", "Settings"), false,
+         AccessVerdict::Allow},
+        {"the security tables keep their own rule", access(TableAction::Update, "secUsers", "Phone"), false,
+         AccessVerdict::Allow},
+        {"a table of the database is not dropped", access(TableAction::Drop, "LClinic"), true, AccessVerdict::Deny},
+        {"nor altered", access(TableAction::Alter, "Doctors"), true, AccessVerdict::Deny},
+        {"nor re-indexed", access(TableAction::CreateIndex, "Vouchers"), true, AccessVerdict::Deny},
+        {"a temporary table is the session's own", access(TableAction::Insert, "Work", "", "temp"), false,
+         AccessVerdict::Allow},
+        {"but takes no table's name", access(TableAction::Create, "Vouchers", "", "temp"), true, AccessVerdict::Deny},
+        {"a new table needs the right to edit users", access(TableAction::Create, "Codes"), false,
+         AccessVerdict::Deny},
+        {"which the administrator holds", access(TableAction::Create, "Codes"), true, AccessVerdict::Allow},
+        {"a write outside the schema likewise", access(TableAction::Insert, "Codes"), false, AccessVerdict::Deny},
+        {"SQLite's own tables follow their statement", access(TableAction::Update, "sqlite_sequence", "seq"), false,
+         AccessVerdict::Allow},
+    };
+    for (const auto &c : cases) {
+        QString why;
+        EXPECT_EQ(WriteRule::Judge(c.access, rights, c.mayEditUsers, &why), c.verdict) << c.what;
+        EXPECT_EQ(why.isEmpty(), c.verdict == AccessVerdict::Allow) << c.what << ": " << why.toStdString();
+    }
+}
+
+// ---- the map against the schema ---------------------------------------------
+
+QStringList schemaTables()
+{
+    QFile schema(testsupport::sourcePath(QStringLiteral("server/schema/Tables.sql")));
+    EXPECT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
+    static const QRegularExpression create(QStringLiteral("^Create Table (\\w+)"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    QStringList tables;
+    for (const QString &line : QString::fromUtf8(schema.readAll()).split(u'\n')) {
+        if (const QRegularExpressionMatch m = create.match(line); m.hasMatch())
+            tables << m.captured(1);
+    }
+    return tables;
+}
+
+// A table added to the schema without a row in the map fails here, and so
+// does a row left behind by a table that is gone.
+TEST(TableWriters, EveryTableOfTheSchemaHasItsRowAndEveryRowItsTable)
+{
+    const QStringList tables = schemaTables();
+    ASSERT_GT(tables.size(), 50);
+    QStringList rows;
+    for (const TableWriters::Row &row : TableWriters::All()) {
+        rows << row.table;
+        EXPECT_EQ(row.writer == TableWriters::Writer::Screens, !row.keys.isEmpty()) << row.table.toStdString();
+    }
+    EXPECT_EQ(rows, tables) << "the map's rows follow the schema's tables, in its order";
+    for (const QString &table : tables)
+        EXPECT_NE(TableWriters::Find(table.toUpper()), nullptr) << table.toStdString();
+    EXPECT_EQ(TableWriters::Find(QStringLiteral("Codes")), nullptr);
+}
+
+// ---- the rule on the real server --------------------------------------------
+
+constexpr int Nobody = 50;     // every right off
+constexpr int ClinicsAdd = 51; // Open and Add of the clinics list only
+
+QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
+QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+
+class WriteRuleOnServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
+        db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        adminId = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
+                      .rows.value(0)
+                      .value(0)
+                      .toInt();
+        ASSERT_GT(adminId, 0);
+        ASSERT_NO_FATAL_FAILURE(run(QStringLiteral(
+            "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Debits, Credits) Values (900, 1, 900, 'p', "
+            "50, 20);"
+            "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Amount, Deleted) Values "
+            "(1, 1, 20240301, 900, 50, 20, 0);"
+            "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Credits, Remarks, Deleted) Values "
+            "(0, 1, 20240301, 900, 20, 'kept', 0);"
+            "Insert Into Cust_ledger (Cust_id, Year_id, Month_id, Trans_debits, Trans_credits) Values "
+            "(900, 2024, 3, 50, 20);"
+            "Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount) Values (1, 1, 1, 10)")));
+        // Both users list every key of the map: a key no entry lists would be allowed.
+        QSet<QString> keys = {QStringLiteral("Voucher_Collect"), QStringLiteral("Recalculatecustomerledger")};
+        for (const TableWriters::Row &row : TableWriters::All())
+            keys.unite(QSet<QString>(row.keys.begin(), row.keys.end()));
+        int sec = 0;
+        for (const QString &key : keys) {
+            for (const int user : {Nobody, ClinicsAdd}) {
+                const int features = user == ClinicsAdd && key == QLatin1String("List_Clinic") ? 3 : 0;
+                ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, "
+                                                       "Features) Values (?, ?, ?, ?)"),
+                                        {user, ++sec, key, features})
+                                .ok);
+            }
+        }
+        const int admin = adminId;
+        ASSERT_TRUE(server.start(
+            file,
+            [admin](const QString &name) {
+                return name == QLatin1String("nobody") ? Nobody : name == QLatin1String("clinics") ? ClinicsAdd : admin;
+            },
+            &error))
+            << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        client.reset();
+        server.stop();
+    }
+
+    void run(const QString &batch)
+    {
+        const sql::SqlResult r = db->executeBatch(batch);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+    }
+
+    void logIn(const char *user) { client = server.connect(QString::fromLatin1(user), 10000); }
+
+    CallResult call(const char *method, const QVariantList &params = {})
+    {
+        return client->call(QString::fromLatin1(method), params);
+    }
+    bool exec(const QString &statement) { return call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool(); }
+    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
+
+    // Puts a provider of `sql` in service and opens it.
+    void provide(const QString &name, const QString &sql)
+    {
+        ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr", {letters(name), urlLetters(sql), QString()}).result.toBool());
+        DataPacket packet;
+        QString error;
+        ASSERT_TRUE(ProviderClient(*client).open(name, &packet, &error)) << error.toStdString();
+    }
+    // The apply's one error, "" when the change was written.
+    QString save(const QString &provider, const Change &change)
+    {
+        ApplyResult result;
+        QString error;
+        EXPECT_TRUE(ProviderClient(*client).applyUpdates(provider, {change}, 0, &result, &error)) << error.toStdString();
+        return result.errorCount == 0 ? QString() : result.errors.value(0).message;
+    }
+
+    // Every row of every table of the database, as text.
+    QString everything()
+    {
+        QString text;
+        for (const TableWriters::Row &row : TableWriters::All()) {
+            const sql::SqlResult r = db->execute(QStringLiteral("Select * From %1").arg(row.table));
+            EXPECT_TRUE(r.ok) << row.table.toStdString();
+            text += row.table + u'\n';
+            for (const QVariantList &values : r.rows) {
+                for (const QVariant &v : values)
+                    text += v.toString() + u'|';
+                text += u'\n';
+            }
+        }
+        return text;
+    }
+
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    int adminId = 0;
+    testsupport::RightsBoundServer server;
+    std::unique_ptr<RemoteConnection> client;
+};
+
+Change modify(QVariantMap original, QVariantMap changed)
+{
+    return Change{ChangeKind::Modify, std::move(original), std::move(changed)};
+}
+Change insert(QVariantMap changed)
+{
+    return Change{ChangeKind::Insert, {}, std::move(changed)};
+}
+Change remove(QVariantMap original)
+{
+    return Change{ChangeKind::Delete, std::move(original), {}};
+}
+
+TEST_F(WriteRuleOnServer, AUserWithEveryRightOffWritesNothingThroughAnyPath)
+{
+    logIn("nobody");
+    const QString before = everything();
+
+    const char *statements[] = {
+        "Update Bills_a Set Amount = Total_Cost Where Bill_id = 1",
+        "Insert Into LClinic (Item_id, Name_a, Name_e) Values (77, 'ع', 'Clinic 77')",
+        "Insert Into FileTypes (Item_id, Name_a, Name_e) Values (77, 'ع', 'Type 77')",
+        "Update Customers Set Credits = Credits + 5000 Where Cust_id = 900",
+        "Insert Into Cash_ledger (Year_id, Month_id, Trans_debits) Values (2024, 3, 1000000)",
+        "Delete From Vouchers",
+        "Drop Table LClinic",
+    };
+    for (const char *s : statements) {
+        EXPECT_FALSE(exec(QString::fromUtf8(s))) << s;
+        EXPECT_FALSE(errorMessage().isEmpty()) << s;
+    }
+    EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("Vouchers")),
+                                                    urlLetters(QStringLiteral("Trans_id = 1"))})
+                     .result.toBool());
+    EXPECT_FALSE(call("TMethodAdmin.DocDelete", {adminId, urlLetters(QStringLiteral("Vouchers")),
+                                                 urlLetters(QStringLiteral("Remarks")), urlLetters(QStringLiteral("kept")),
+                                                 QByteArray(), QVariant(), QString()})
+                     .result.toBool());
+    for (const char *method : {"TMethodAdmin.UpdateCustLedger", "TMethodAdmin.UpdateCashLedger"}) {
+        const CallResult r = call(method, {QVariant::fromValue(Currency(900)), 20240301,
+                                           QVariant::fromValue(Currency(5000)), QVariant::fromValue(Currency())});
+        EXPECT_FALSE(r.ok) << method;
+    }
+
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("V"), QStringLiteral("Select * From Vouchers")));
+    EXPECT_FALSE(save(QStringLiteral("V"), modify({{"Trans_type", 0}, {"Trans_id", 1}, {"Credits", 20}},
+                                                  {{"Credits", 0}}))
+                     .isEmpty());
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("C"), QStringLiteral("Select * From LClinic")));
+    EXPECT_EQ(save(QStringLiteral("C"), insert({{"Item_id", 78}, {"Name_a", QStringLiteral("ع")}, {"Name_e", "78"}})),
+              QStringLiteral("You do not have permission to do this task"));
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("F"), QStringLiteral("Select * From FileTypes")));
+    EXPECT_FALSE(save(QStringLiteral("F"), insert({{"Item_id", 78}, {"Name_a", QStringLiteral("ع")}, {"Name_e", "78"}}))
+                     .isEmpty());
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("G"), QStringLiteral("Select * From Classes_Group_Info")));
+    EXPECT_FALSE(save(QStringLiteral("G"), modify({{"Contract_id", 1}, {"Class_id", 1}, {"Group_id", 1}},
+                                                  {{"Discount", QVariant::fromValue(Currency(1000000))}}))
+                     .isEmpty());
+
+    EXPECT_EQ(everything(), before) << "nothing was written";
+}
+
+TEST_F(WriteRuleOnServer, TheAdministratorWritesNoMoneyTableThroughAGenericPath)
+{
+    logIn("Admin");
+    const QString before = everything();
+    const char *statements[] = {
+        "Update Bills_a Set Amount = Total_Cost Where Bill_id = 1",
+        "Update Vouchers Set Credits = 0 Where Trans_id = 1",
+        "Update Cust_ledger Set Trans_credits = 0",
+        "Update Customers Set Debits = 0 Where Cust_id = 900",
+        "Delete From Bills_b",
+        "Insert Into Company_Claims (Claim_id, Contract_id) Values (9, 1)",
+    };
+    for (const char *s : statements) {
+        EXPECT_FALSE(exec(QString::fromUtf8(s))) << s;
+        EXPECT_TRUE(errorMessage().contains(QStringLiteral("server's"))) << s << ": " << errorMessage().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("V"), QStringLiteral("Select * From Vouchers")));
+    EXPECT_EQ(save(QStringLiteral("V"), modify({{"Trans_type", 0}, {"Trans_id", 1}, {"Credits", 20}},
+                                               {{"Credits", 0}})),
+              WriteRule::ServerOnlyText(QStringLiteral("Vouchers")));
+    // The limits of the lists hold for him too.
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("G"), QStringLiteral("Select * From Classes_Group_Info")));
+    for (const char *discount : {"1000000", "100.0001", "-5"}) {
+        EXPECT_FALSE(save(QStringLiteral("G"), modify({{"Contract_id", 1}, {"Class_id", 1}, {"Group_id", 1}},
+                                                      {{"Discount", QString::fromLatin1(discount)}}))
+                         .isEmpty())
+            << discount;
+    }
+    EXPECT_EQ(everything(), before) << "nothing was written";
+
+    // What his screens write generically still goes.
+    EXPECT_TRUE(exec(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (77, 'ع', 'C')")))
+        << errorMessage().toStdString();
+    EXPECT_EQ(save(QStringLiteral("G"), modify({{"Contract_id", 1}, {"Class_id", 1}, {"Group_id", 1}},
+                                               {{"Discount", QStringLiteral("100")}})),
+              QString());
+}
+
+TEST_F(WriteRuleOnServer, AddOnTheClinicsListAddsAClinicAndNothingMore)
+{
+    logIn("clinics");
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("C"), QStringLiteral("Select * From LClinic")));
+    const auto clinics = [&] {
+        return db->execute(QStringLiteral("Select Count(*) From LClinic Where Item_id = 79 And Name_e = 'C79'"))
+            .rows.value(0)
+            .value(0)
+            .toInt();
+    };
+    EXPECT_EQ(save(QStringLiteral("C"), insert({{"Item_id", 79}, {"Name_a", QStringLiteral("ع")}, {"Name_e", "C79"}})),
+              QString());
+    EXPECT_EQ(clinics(), 1);
+    const QString before = everything();
+    EXPECT_EQ(save(QStringLiteral("C"), modify({{"Item_id", 79}, {"Name_e", "C79"}}, {{"Name_e", "Renamed"}})),
+              QStringLiteral("You do not have permission to do this task"));
+    EXPECT_EQ(save(QStringLiteral("C"), remove({{"Item_id", 79}, {"Name_a", QStringLiteral("ع")}, {"Name_e", "C79"}})),
+              QStringLiteral("You do not have permission to do this task"));
+    EXPECT_FALSE(exec(QStringLiteral("Delete From LClinic Where Item_id = 79")));
+    EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("LClinic")),
+                                                    urlLetters(QStringLiteral("Item_id = 79"))})
+                     .result.toBool());
+    EXPECT_EQ(everything(), before);
+    EXPECT_EQ(clinics(), 1);
+}
+
+} // namespace
