@@ -188,14 +188,16 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
         EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e like 'A%'")}), QVariant(apples));
         EXPECT_EQ(call(*c, "TMethodAdmin.Get_Next_ID", {letters("FileTypes"), letters("Item_id"), QString()}),
                   QVariant(b + 1));
+        // Money sums exactly: the discounts of a class (a list the
+        // administrator's screens save; the ledgers take no generic write).
         EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
-                         {urlLetters(QStringLiteral("Insert Into Cash_ledger (Year_id, Month_id, Trans_debits) Values "
-                                                    "(2024, %1, 0.1);Insert Into Cash_ledger (Year_id, Month_id, "
-                                                    "Trans_debits) Values (2024, %2, 1234567890123.2)")
+                         {urlLetters(QStringLiteral("Insert Into Classes_cost (Class_id, Proc_id, Group_id, VAT) Values "
+                                                    "(%1, 1, 1, 0.1);Insert Into Classes_cost (Class_id, Proc_id, "
+                                                    "Group_id, VAT) Values (%2, 1, 1, 1234567890123.2)")
                                         .arg(a).arg(b))}).toBool());
         EXPECT_EQ(call(*c, "TMethodAdmin.DSum",
-                       {letters("Cash_ledger"), letters("Trans_debits"),
-                        urlLetters(QStringLiteral("Month_id in (%1, %2)").arg(a).arg(b))}),
+                       {letters("Classes_cost"), letters("VAT"),
+                        urlLetters(QStringLiteral("Class_id in (%1, %2)").arg(a).arg(b))}),
                   QVariant::fromValue(*Currency::parse(u"1234567890123.3")));
 
         // Providers: put in service, opened, saved, refreshed; an unknown name refused.

@@ -97,12 +97,12 @@ protected:
         today = Vel::QDateToIntDate(QDate::currentDate());
         // A cash and a company invoice of the same number: the row shows once,
         // with its own bill type's invoice.
-        ASSERT_TRUE(RemoteExec(QStringLiteral(
+        ASSERT_NO_FATAL_FAILURE(store({QStringLiteral(
             "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, "
             "Total_cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id, Contract_id, Contract_class_id) "
             "Values (1, 7, %1, 900, 1001, 4, 1, 100, 0, 0, 0, 0, 0, 0, 0, 0), "
             "(2, 7, %1, 905, 1002, 4, 1, 100, 50, 0, 0, 0, 1, 0, 3, 2)")
-                                   .arg(TodayIntDate())));
+                                   .arg(TodayIntDate())}));
     }
 
     void TearDown() override

@@ -328,10 +328,10 @@ TEST_F(FrontDeskOnServer, StatesFindEditorAndTimer)
 
     // The timer keeps the row when a newer invoice appears above it.
     ASSERT_TRUE(locate(1, 2));
-    ASSERT_TRUE(RemoteExec(QStringLiteral(
+    ASSERT_NO_FATAL_FAILURE(store({QStringLiteral(
         "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, Total_cost, "
         "Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id) Values (1, 6, 20250310, 1300, 1001, 4, 1, 10, 0, 0, "
-        "0, 0, 0, 0)")));
+        "0, 0, 0, 0)")}));
     desk->TimerRefresh();
     EXPECT_EQ(desk->db().RecordCount(), 5);
     EXPECT_EQ(desk->db().FieldByName(QStringLiteral("Bill_id")).AsInteger(), 2);

@@ -36,22 +36,25 @@ TEST_F(ClientOnServer, LookupsCountsSumsAndNewNumbers)
 TEST_F(ClientOnServer, FreeTextReachesTheDatabaseUnchanged)
 {
     const QString odd = QStringLiteral("O'B 5% +_x عربي");
-    ASSERT_TRUE(RemoteExec(QStringLiteral("Insert Into LDays Values (8, 'a', 'O''B 5% +_x عربي')")));
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("LDays"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 8")).toString(),
+    // The credit cards: a list a screen of the user's saves.
+    ASSERT_TRUE(RemoteExec(QStringLiteral("Insert Into LCreditCard Values (8, 'a', 'O''B 5% +_x عربي')")));
+    EXPECT_EQ(RemoteDLookup(QStringLiteral("LCreditCard"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 8")).toString(),
               odd);
-    EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QStringLiteral("Name_e = 'O''B 5% +_x عربي'")), 1);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("LCreditCard"), QStringLiteral("Name_e = 'O''B 5% +_x عربي'")), 1);
 }
 
 TEST_F(ClientOnServer, RefusedStatementsAnswerFalseAndShowNothing)
 {
     const char *statements[] = {
-        "Insert Into LDays Values (1, 'x', 'y')", // the key is taken
+        "Insert Into LCreditCard Values (1, 'x', 'y')", // the key is taken
+        "Insert Into LDays Values (8, 'x', 'y')",       // a fixed list no screen changes
         "Update NoSuchTable Set A = 1",
         "Select From",
     };
     for (const char *statement : statements)
         EXPECT_FALSE(RemoteExec(QString::fromLatin1(statement))) << statement;
     EXPECT_EQ(messages.count(), 0);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("LCreditCard"), QString()), 2);
     EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QString()), 7);
 }
 
@@ -75,7 +78,7 @@ TEST_F(ClientOnServer, OpenFetchesTheRowsAndARefusedSqlLeavesTheDataSetClosed)
 TEST_F(ClientOnServer, SaveAppliesTheChangesOrShowsTheServerTextAndCancelsThem)
 {
     ClientDataSet *dataSet = nullptr;
-    OpenRemoteDataSet(dataSet, QStringLiteral("DaysList"), QStringLiteral("Select * From LDays Order By Item_id"));
+    OpenRemoteDataSet(dataSet, QStringLiteral("CardsList"), QStringLiteral("Select * From LCreditCard Order By Item_id"));
     ASSERT_TRUE(dataSet->Active()) << messages.lastText().toStdString();
 
     const struct
@@ -91,11 +94,11 @@ TEST_F(ClientOnServer, SaveAppliesTheChangesOrShowsTheServerTextAndCancelsThem)
         dataSet->FieldByName(QStringLiteral("Name_a")).SetAsString(QStringLiteral("يوم"));
         dataSet->FieldByName(QStringLiteral("Name_e")).SetAsString(QStringLiteral("Extra"));
         dataSet->Post();
-        ApplyAndRefresh(*dataSet, QStringLiteral("DaysList"));
+        ApplyAndRefresh(*dataSet, QStringLiteral("CardsList"));
         // Read before any other call, which would clear the session's error text.
         const QString serverText = dm.MethodAdminClient()->ErrorMessage();
         EXPECT_EQ(dataSet->ChangeCount(), 0);
-        EXPECT_EQ(RemoteDCount(QStringLiteral("LDays"), QStringLiteral("Name_e = 'Extra'")), 1);
+        EXPECT_EQ(RemoteDCount(QStringLiteral("LCreditCard"), QStringLiteral("Name_e = 'Extra'")), 1);
         if (c.saved) {
             EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
             continue;
@@ -103,7 +106,7 @@ TEST_F(ClientOnServer, SaveAppliesTheChangesOrShowsTheServerTextAndCancelsThem)
         ASSERT_EQ(messages.count(), 1);
         EXPECT_TRUE(serverText.contains(QStringLiteral("UNIQUE"), Qt::CaseInsensitive)) << serverText.toStdString();
         EXPECT_EQ(messages.lastText(), QStringLiteral("Error: ") + serverText);
-        EXPECT_EQ(dataSet->RecordCount(), 8);
+        EXPECT_EQ(dataSet->RecordCount(), 3);
     }
 }
 
