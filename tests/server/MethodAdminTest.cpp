@@ -12,7 +12,9 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/AppServer.h"
 #include "server/MethodAdmin.h"
+#include "server/UserRights.h"
 #include "server/UserSecurity.h"
+#include "client/shared/AdminRights.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 #include "toolkit/data/AdoErrorLog.h"
@@ -57,6 +59,9 @@ protected:
                                           SessionUser *user) {
             user->id = 7;
             user->name = name;
+            // The administrator: every screen and the right to edit users,
+            // so the write rule lets him write this small schema's tables.
+            UserRights::BindValues(user, AdminRightBits::CanEditPerm, {});
             return name == QStringLiteral("tester") && password == QStringLiteral("كلمة 50%");
         });
         server = MakeAppServer(databaseFile);

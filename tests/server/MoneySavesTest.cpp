@@ -1028,7 +1028,11 @@ TEST_F(PeriodicSaves, CompletingSessionsRecountsTheLineOfItsOwnInvoice)
     grant("Edit_Normal_PeriodicProcs", true, true, false, true);
     EXPECT_EQ(complete(company, 2, CompanyBill, "Edit_Normal_Invoice").refusal, MoneyRefusal::NoPermission);
     EXPECT_EQ(complete(company, 2, CashBill, "Edit_Normal_PeriodicProcs").refusal, MoneyRefusal::NoPermission);
-    grant("FollowUp_PeriodicProcs", false, true, true, true);
+    // The follow-up list completes a session with its Edit right: Open alone,
+    // or every other right, is refused.
+    grant("FollowUp_PeriodicProcs", true, false, false, false);
+    EXPECT_EQ(complete(company, 2, CompanyBill).refusal, MoneyRefusal::NoPermission);
+    grant("FollowUp_PeriodicProcs", false, true, false, true);
     EXPECT_EQ(complete(company, 2, CompanyBill).refusal, MoneyRefusal::NoPermission);
     EXPECT_EQ(sessions(company, SessionCompleted, CompanyBill), 2);
 }

@@ -31,6 +31,9 @@ protected:
               "Insert Into secUsers Values (1, 0, 'Staff', '', 4095), (2, 1, 'Clerk', 'pbkdf2$1$c2FsdA==$aGFzaA==', 0)"})
             ASSERT_TRUE(db->executeNative(QString::fromUtf8(statement)).ok) << statement;
         session = std::make_shared<remote::Session>(classes, remote::Session::DatabaseFactory());
+        // The security tables' own rule alone: these statements stand for
+        // the server's own, which the write rule (WriteRuleTest) leaves be.
+        ownStatements = std::make_unique<remote::Session::StatementsScope>(*session, true);
         bindFeatures(0);
         db->setAccessGuard(std::make_shared<SecurityTableGuard>(session));
     }
@@ -48,6 +51,7 @@ protected:
     testsupport::TempHome home;
     remote::ServerClassRegistry classes;
     std::shared_ptr<remote::Session> session;
+    std::unique_ptr<remote::Session::StatementsScope> ownStatements;
     std::unique_ptr<sql::SqlConnection> db;
 };
 

@@ -585,7 +585,7 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
         "Insert Into secUsers (User_id, Parent_id, User_name) Values (9, 1, 'Intruder')",
         "Delete From secUsersList",
         "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (3, 2, 'Rep_503', 15)",
-        "Delete From secLog Where 1 = 0; Delete From secUsers Where User_id = 2",
+        "Delete From Settings Where 1 = 0; Delete From secUsers Where User_id = 2",
         "Drop Table secUsersList",
         "Alter Table secUsers Add Extra Int",
         // Without its unique index a second "Admin" could be added; with a
