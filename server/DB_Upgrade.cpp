@@ -504,12 +504,16 @@ void TDBUpgradeChain::step10()
 
 // The indexes the table script gained after its version was released (the
 // front desk's join of each invoice to its waiting row): a database at the
-// current version gets those its tables lack at its next start.
+// current version gets those its tables lack at its next start. They are
+// named here so that a database that has them starts without the script
+// being read.
 bool TDBUpgradeChain::addLaterIndexes(QString *error)
 {
+    const QPair<const char *, const char *> later[] = {{"Wait_List", "Wait_List_Key_1"}};
     try {
-        for (const char *table : {"Wait_List"})
-            if (UpgradeTableExists(QString::fromLatin1(table)))
+        for (const auto &[table, index] : later)
+            if (UpgradeTableExists(QString::fromLatin1(table))
+                && !UpgradeIndexExists(QString::fromLatin1(table), QString::fromLatin1(index)))
                 createFromScript(QString::fromLatin1(table));
     } catch (const Failed &) {
         if (error)

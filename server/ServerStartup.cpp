@@ -41,6 +41,21 @@ QString appPath()
     return home;
 }
 
+// The file begins with SQLite's 16 bytes and a page size that is a power of
+// two from 512 to 65536 (1 stands for 65536).
+bool hasDatabaseHeader(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(100);
+    if (header.size() < 100 || !header.startsWith(QByteArray("SQLite format 3\0", 16)))
+        return false;
+    const int size = quint8(header[16]) << 8 | quint8(header[17]);
+    const int pageSize = size == 1 ? 65536 : size;
+    return pageSize >= 512 && (pageSize & (pageSize - 1)) == 0;
+}
+
 } // namespace
 
 ServerStartup::ServerStartup(Hooks hooks) : m_hooks(std::move(hooks)) {}
@@ -145,18 +160,16 @@ bool ServerStartup::CheckDatabaseFile(const QString &file, QString *error)
                      .arg(file);
         return false;
     }
+    if (!hasDatabaseHeader(file)) {
+        *error = QStringLiteral("The database file %1 is damaged (its header is not a database's). The server does "
+                                "not serve it: restore the database from a backup.")
+                     .arg(file);
+        return false;
+    }
     QString why;
     const std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(file, &why);
     if (!db) {
         *error = why;
-        return false;
-    }
-    const sql::SqlResult check = db->executeNative(QStringLiteral("PRAGMA quick_check"));
-    const QString verdict = check.ok && !check.rows.isEmpty() ? check.rows.first().value(0).toString() : check.error;
-    if (verdict != QLatin1String("ok")) {
-        *error = QStringLiteral("The database file %1 is damaged (%2). The server does not serve it: restore the "
-                                "database from a backup.")
-                     .arg(file, LogFile::cutText(verdict).left(300));
         return false;
     }
     for (const char *table : {"secUsers", "secUsersList", "Settings"}) {
@@ -177,6 +190,57 @@ bool ServerStartup::CheckDatabaseFile(const QString &file, QString *error)
     return true;
 }
 
+ServerStartup::FullCheckResult ServerStartup::FullCheck(const QString &file,
+                                                       std::shared_ptr<const std::atomic<bool>> stop, QString *error)
+{
+    QString why;
+    const std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(file, &why);
+    if (!db) {
+        *error = why;
+        return FullCheckResult::Damaged;
+    }
+    db->setStopFlag(stop);
+    const sql::SqlResult check = db->executeNative(QStringLiteral("PRAGMA quick_check"));
+    if (stop && stop->load())
+        return FullCheckResult::Stopped;
+    const QString verdict = check.ok && !check.rows.isEmpty() ? check.rows.first().value(0).toString() : check.error;
+    if (verdict == QLatin1String("ok"))
+        return FullCheckResult::Sound;
+    *error = QStringLiteral("The database file %1 is damaged (%2). The server refuses every change to it: restore "
+                            "the database from a backup.")
+                 .arg(file, LogFile::cutText(verdict).left(300));
+    return FullCheckResult::Damaged;
+}
+
+// Every connection of the process to `file` passes its gate; a marker left by
+// an unclean stop holds the gate while the full check runs.
+void ServerStartup::guardFile(const QString &file)
+{
+    releaseFile();
+    m_gate = sql::WriteGate::forFile(file);
+    const QString marker = OpenMarker(file);
+    if (QFileInfo::exists(marker))
+        m_check = std::make_unique<BackgroundFileCheck>(file, m_gate);
+    QFile mark(marker);
+    if (!mark.open(QIODevice::WriteOnly))
+        AppendLog(QStringLiteral("CheckDatabaseFile:Cannot write ") + marker + QStringLiteral(": ") + mark.errorString());
+    m_markedFile = file;
+}
+
+// A clean stop: the marker goes unless the file's check found it damaged or
+// did not end, so that the next start checks it again.
+void ServerStartup::releaseFile()
+{
+    if (m_check)
+        m_check->stop();
+    const bool sound = !m_check || m_check->passed();
+    if (!m_markedFile.isEmpty() && sound)
+        QFile::remove(OpenMarker(m_markedFile));
+    m_check.reset();
+    m_gate.reset();
+    m_markedFile.clear();
+}
+
 bool ServerStartup::openDatabase(const ServerConnection &settings, QString *error)
 {
     const QString file = DatabaseFileFor(ProgramHome::path(), settings);
@@ -186,6 +250,7 @@ bool ServerStartup::openDatabase(const ServerConnection &settings, QString *erro
     }
     if (!CheckDatabaseFile(file, error))
         return false;
+    guardFile(file);
     if (m_hooks.upgradeSchema && !m_hooks.upgradeSchema(ConnectionText(settings), file, error))
         return false;
     m_conn.Close();
@@ -314,6 +379,7 @@ void ServerStartup::Stop()
         m_server->stop();
         m_server.reset();
     }
+    releaseFile();
 }
 
 QString ServerStartup::ReadVersionSetting(TvelAdoConnection &conn)

@@ -7,14 +7,23 @@
 // The server starts listening only once its database is connected: no client
 // reaches a half-started server. Every session works on a connection of its
 // own to the same database file.
+//
+// The start does not grow with the database: before listening only the
+// file's header, its schema and its users are read. A marker file beside the
+// database (<file>.open) lives while a server has it open; one found at start
+// tells of an unclean stop, and SQLite's full check of the file then runs in
+// the background while the server answers: writes wait for its verdict and
+// are refused for good when it finds the file damaged.
 #pragma once
 
+#include "BackgroundFileCheck.h"
 #include "client/shared/SetupData.h"
 #include "platform/remote/RemoteServer.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QHostAddress>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -92,11 +101,20 @@ public:
     static remote::ServerOptions ReadServerLimits();
     // The connection text of the settings (the schema upgrade's argument).
     static QString ConnectionText(const ServerConnection &settings);
-    // Whether the server may serve the database file: it passes SQLite's
-    // quick check, holds the system's tables and can read its users; false
+    // Whether the server may serve the database file: its header is a
+    // database's, it holds the system's tables and can read its users; false
     // and *error (saying what is wrong and what to do) otherwise. It also
     // makes the file, its log and shared-memory files readable by their owner only.
     static bool CheckDatabaseFile(const QString &file, QString *error);
+    // SQLite's check of every page of the file; *error says what is damaged
+    // and what to do. Stopped when *stop turns true.
+    enum class FullCheckResult { Sound, Damaged, Stopped };
+    static FullCheckResult FullCheck(const QString &file, std::shared_ptr<const std::atomic<bool>> stop,
+                                     QString *error);
+    // The marker that lives beside `file` while a server has it open.
+    static QString OpenMarker(const QString &file) { return file + QStringLiteral(".open"); }
+    // The background check after an unclean stop; nullptr when none ran.
+    const BackgroundFileCheck *FileCheck() const { return m_check.get(); }
     // The database file of the settings: <name>.db in their database path, or
     // in Data/ of the home folder when they have none.
     static QString DatabaseFileFor(const QString &home, const ServerConnection &settings);
@@ -106,6 +124,8 @@ public:
 
 private:
     bool openDatabase(const ServerConnection &settings, QString *error);
+    void guardFile(const QString &file);
+    void releaseFile();
     bool wizard();
 
     Hooks m_hooks;
@@ -117,4 +137,7 @@ private:
     QString m_fingerprint;
     TAppSetupDataRec m_setup;
     std::unique_ptr<remote::RemoteServer> m_server;
+    std::shared_ptr<sql::WriteGate> m_gate;
+    std::unique_ptr<BackgroundFileCheck> m_check;
+    QString m_markedFile;
 };

@@ -2,6 +2,7 @@
 // running statements with typed values, prepared statements kept for reuse,
 // and transactions.
 #include "SqlConnection.h"
+#include "WriteGate.h"
 
 #include "SqlBatch.h"
 #include "SqlFunctions.h"
@@ -583,6 +584,15 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         sqlite3_stmt *stmt;
         ~Return() { c->giveBackStatement(sql, rules, stmt); }
     } back{this, sql, rules, stmt};
+    // Writes pass the gate of the file (WriteGate::forFile), if one lives.
+    if (!m_file.isEmpty() && !sqlite3_stmt_readonly(stmt)) {
+        if (const std::shared_ptr<const WriteGate> gate = WriteGate::find(m_file)) {
+            QString why;
+            if (!gate->admit(&why))
+                return fail(SQLITE_READONLY, why);
+            m_statementStart = steadyMs();
+        }
+    }
     const int markers = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= markers; ++i) {
         const char *name = sqlite3_bind_parameter_name(stmt, i);

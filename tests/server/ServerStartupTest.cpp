@@ -428,3 +428,78 @@ TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
     ASSERT_TRUE(cert.open(QIODevice::ReadOnly));
     EXPECT_EQ(remote::certificateFingerprint(cert.readAll()), first);
 }
+
+TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
+{
+    struct Case {
+        const char *name;
+        bool uncleanStop; // the marker of a server that had the file open is there
+        bool damaged;     // a page the start's own checks do not read is overwritten
+    };
+    const Case cases[] = {{"CleanStop", false, false}, {"UncleanSound", true, false}, {"UncleanDamaged", true, true}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        const QString name = QString::fromLatin1(k.name);
+        makeDatabase(name, "Create Table Notes (Note_id Integer Primary Key, Body VarChar(400));");
+        const QString file = home.file("Data/" + name + ".db");
+        int page = 0;
+        {
+            QString error;
+            auto db = sql::SqlConnection::open(file, &error);
+            ASSERT_TRUE(db) << error.toStdString();
+            for (int i = 0; i < 300; ++i)
+                ASSERT_TRUE(db->execute("Insert Into Notes Values (?, ?)", {i, QString(400, QChar(u'a' + i % 26))}).ok);
+            page = db->executeNative("Select rootpage From sqlite_master Where name = 'Notes'").rows.value(0).value(0).toInt();
+        }
+        ASSERT_GT(page, 0);
+        if (k.damaged) {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+            const QByteArray header = f.read(100);
+            const int pageSize = quint8(header[16]) << 8 | quint8(header[17]);
+            ASSERT_TRUE(f.seek(qint64(page - 1) * pageSize));
+            f.write(QByteArray(pageSize, '\x5a'));
+        }
+        const QString marker = ServerStartup::OpenMarker(file);
+        if (k.uncleanStop) {
+            QFile m(marker);
+            ASSERT_TRUE(m.open(QIODevice::WriteOnly));
+        }
+        ini("Connection", "Host", "(local)");
+        ini("Connection", "Data source", name);
+        errors.clear();
+
+        ServerStartup s(hooks());
+        s.SetListenAddress(QHostAddress::LocalHost);
+        ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
+        EXPECT_EQ(s.FileCheck() != nullptr, k.uncleanStop);
+        EXPECT_TRUE(QFile::exists(marker)) << "the marker lives while the server has the file open";
+        QString error;
+        ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
+        remote::ConnectionSettings c;
+        c.kind = remote::ConnectionKind::Local;
+        c.tcpPort = s.Server()->tcpPort();
+        c.trust.fingerprint = s.Fingerprint();
+        remote::RemoteConnection client(c);
+        ASSERT_TRUE(client.open(&error)) << error.toStdString();
+        EXPECT_TRUE(client.call("TMethodAdmin.GetVersion").ok) << "the server answers";
+
+        // The server's own connection and one opened as a session opens its own.
+        auto session = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(session) << error.toStdString();
+        EXPECT_TRUE(session->execute("Select Count(*) From secUsers").ok) << "reads go on";
+        const bool wrote = s.Conn().Exec("Insert Into Settings Values (9, 'x', 'y', 0, 0)");
+        EXPECT_EQ(wrote, !k.damaged) << s.Conn().ErrorMessage().toStdString();
+        const sql::SqlResult sessionWrite = session->execute("Update Settings Set Setting_value = 'z' Where Setting_id = 9");
+        EXPECT_EQ(sessionWrite.ok, !k.damaged) << sessionWrite.error.toStdString();
+        if (k.damaged) {
+            EXPECT_TRUE(s.Conn().ErrorMessage().contains("is damaged")) << s.Conn().ErrorMessage().toStdString();
+            EXPECT_TRUE(sessionWrite.error.contains("restore")) << sessionWrite.error.toStdString();
+            EXPECT_TRUE(logText().contains("is damaged"));
+        }
+        EXPECT_EQ(s.FileCheck() && s.FileCheck()->passed(), k.uncleanStop && !k.damaged);
+        session.reset();
+        s.Stop();
+        EXPECT_EQ(QFile::exists(marker), k.damaged) << "a damaged file is checked again at the next start";
+    }
+}
