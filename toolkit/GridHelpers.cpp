@@ -41,8 +41,9 @@ void SetCheckColumns(GridEngine &grid, const QString &fieldList)
             if (auto *flag = dynamic_cast<BooleanField *>(grid.columnModel().fieldOf(i)))
                 flag->SetDisplayValues(QStringLiteral("P;O"));
             column.CheckMarks = true;
-            column.Font = symbols;
-            column.TitleFont = symbols;
+            // Both languages' fonts, so that switching the language keeps the marks.
+            column.Font = column.Font_a = column.Font_e = symbols;
+            column.TitleFont = column.TitleFont_a = column.TitleFont_e = symbols;
             column.FontColor = Qt::red;
         }
     grid.viewport()->update();

@@ -71,6 +71,12 @@ TEST_F(GridHelpersTest, CheckColumnsShowMarksInWingdings)
     EXPECT_EQ(paid.TitleFont.family(), QStringLiteral("Wingdings 2"));
     EXPECT_EQ(paid.FontColor, QColor(Qt::red));
     EXPECT_NE(grid->Columns(0).Font.family(), QStringLiteral("Wingdings 2"));
+    // The screens switch the grid's language after marking their columns.
+    for (bool rightToLeft : {true, false, true}) {
+        grid->SetBiDiMode(rightToLeft);
+        EXPECT_EQ(grid->Columns(2).Font.family(), QStringLiteral("Wingdings 2")) << rightToLeft;
+        EXPECT_NE(grid->Columns(0).Font.family(), QStringLiteral("Wingdings 2")) << rightToLeft;
+    }
 }
 
 // Screens mark their check columns while the dataset is still closed, and
