@@ -640,11 +640,12 @@ TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
     EXPECT_EQ(custMonth(Patient), std::make_pair(Currency(63), Currency(63)));
     EXPECT_EQ(value("Select Contract_id From Bills_a Where Bill_type = 2").toInt(), 3);
 
-    // A share sent beyond the line is not taken either: 10 bears 2.
+    // A share sent beyond the line is not taken either; the visit's bear,
+    // 63 with its VAT, is past the 50 of the class: the company takes 10.
     LineChange tooMuch = insert(ServiceB, 10, 1, {}, 0);
     tooMuch.line.coDisc = 11;
     save(saved(1, {tooMuch}, CompanyBill));
-    EXPECT_EQ(money(value("Select Co_disc From Bills_b Where Proc_id = 941")), Currency(8));
+    EXPECT_EQ(money(value("Select Co_disc From Bills_b Where Proc_id = 941")), Currency(10));
 }
 
 TEST_F(MoneySavesTest, APeriodicLineWithACompletedSessionStays)
