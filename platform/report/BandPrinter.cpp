@@ -123,13 +123,13 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
             item.rect = r;
             item.lineWidth = o.lineWidth;
             item.lineColor = o.lineColor;
-            page.items.push_back(item);
+            page.items.push_back(std::move(item));
             break;
         }
         case ReportObject::Type::Frame: {
             PageItem item = styledText(o, r, QString());
             item.kind = PageItem::Kind::Rect;
-            page.items.push_back(item);
+            page.items.push_back(std::move(item));
             break;
         }
         case ReportObject::Type::CheckBox: {
@@ -140,7 +140,7 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
             PageItem item = styledText(o, r, QString());
             item.kind = PageItem::Kind::CheckBox;
             item.checked = v->toBool();
-            page.items.push_back(item);
+            page.items.push_back(std::move(item));
             break;
         }
         case ReportObject::Type::Picture: {
@@ -208,7 +208,7 @@ bool BandPrinter::printQr(const ReportObject &o, const QRectF &r, PreparedPage &
     item.rect = QRectF(r.topLeft(), QSizeF(image.width(), image.height()) * MmPerScreenPixel);
     item.image = image;
     item.smooth = false;
-    page.items.push_back(item);
+    page.items.push_back(std::move(item));
     return true;
 }
 
@@ -229,7 +229,7 @@ void BandPrinter::printPicture(const ReportObject &o, const QRectF &r, const QSt
     item.rect = r;
     item.image = *it;
     item.keepAspect = o.keepAspect;
-    page.items.push_back(item);
+    page.items.push_back(std::move(item));
 }
 
 bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPage &page)
@@ -263,7 +263,7 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
     const QRectF plot(r.left(), r.top() + valueHeight, r.width(), r.height() - labelHeight - valueHeight);
     axis.rect = QRectF(plot.bottomLeft(), plot.bottomRight());
     axis.chart = int(firstPart) + 1;
-    page.items.push_back(axis);
+    page.items.push_back(std::move(axis));
     if (bars.empty())
         return true;
     double top = 0;
@@ -280,16 +280,16 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
         bar.name = o.name + QStringLiteral(".bar");
         bar.rect = QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
         bar.fill = o.barColor;
-        page.items.push_back(bar);
+        page.items.push_back(std::move(bar));
         PageItem label = styledText(o, QRectF(x, plot.bottom(), slot, labelHeight), bars[i].label);
         label.font = small;
         label.align = ReportObject::HAlign::Center;
-        page.items.push_back(label);
+        page.items.push_back(std::move(label));
         PageItem value = styledText(o, QRectF(x, plot.bottom() - h - valueHeight, slot, valueHeight),
                                     ReportFormat::apply(o.format, ReportValue(bars[i].value)));
         value.font = small;
         value.align = ReportObject::HAlign::Center;
-        page.items.push_back(value);
+        page.items.push_back(std::move(value));
     }
     for (size_t i = firstPart; i < page.items.size(); ++i)
         page.items[i].chart = int(firstPart) + 1;

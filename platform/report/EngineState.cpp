@@ -34,23 +34,35 @@ void EngineState::setRow(const QString &dataset, int row, bool notify)
 
 std::optional<ReportValue> EngineState::field(const QString &dataset, const QString &fieldName, QString &error) const
 {
-    auto it = m_fieldSlots.find(std::pair(dataset, fieldName));
-    if (it == m_fieldSlots.end()) {
-        FieldSlot slot;
-        slot.source = source(dataset);
-        if (!slot.source) {
-            error = QStringLiteral("Unknown dataset \"%1\"").arg(dataset);
-            return std::nullopt;
+    // An expression names its field by the same strings on every row: found
+    // by their address, the slot is the one found for them the first time.
+    // The slot keeps the strings' data, so another name at the same address
+    // never matches.
+    auto known = m_slotsByName.find(&fieldName);
+    if (known == m_slotsByName.end() || known->datasetName.constData() != dataset.constData()
+        || known->fieldName.constData() != fieldName.constData()) {
+        auto it = m_fieldSlots.find(std::pair(dataset, fieldName));
+        if (it == m_fieldSlots.end()) {
+            FieldSlot slot;
+            slot.source = source(dataset);
+            if (!slot.source) {
+                error = QStringLiteral("Unknown dataset \"%1\"").arg(dataset);
+                return std::nullopt;
+            }
+            slot.index = slot.source->fieldIndex(fieldName);
+            slot.rowKey = dataset.toLower();
+            it = m_fieldSlots.insert(std::pair(dataset, fieldName), slot);
         }
-        slot.index = slot.source->fieldIndex(fieldName);
-        slot.rowKey = dataset.toLower();
-        it = m_fieldSlots.insert(std::pair(dataset, fieldName), slot);
+        FieldSlot slot = *it;
+        slot.datasetName = dataset;
+        slot.fieldName = fieldName;
+        known = m_slotsByName.insert(&fieldName, slot);
     }
-    if (it->index < 0) {
+    if (known->index < 0) {
         error = QStringLiteral("Unknown field %1.\"%2\"").arg(dataset, fieldName);
         return std::nullopt;
     }
-    return it->source->value(m_rows.value(it->rowKey, 0), it->index);
+    return known->source->value(m_rows.value(known->rowKey, 0), known->index);
 }
 
 std::optional<ReportValue> EngineState::variable(const QString &name, QString &error) const

@@ -49,10 +49,13 @@ private:
         const ReportDataSource *source = nullptr;
         int index = -1;
         QString rowKey;
+        QString datasetName; // the strings the slot was found for by address
+        QString fieldName;
     };
 
     mutable QHash<QString, int> m_rows;
     mutable QHash<std::pair<QString, QString>, FieldSlot> m_fieldSlots;
+    mutable QHash<const QString *, FieldSlot> m_slotsByName;
     mutable QHash<QString, std::shared_ptr<const ReportExpression>> m_variables;
     mutable int m_depth = 0;
 };

@@ -46,6 +46,9 @@ bool Run::bindDatasets()
 bool Run::newPage(bool withHeader)
 {
     pages.push_back(PreparedPage{tmpl.page.size(), {}});
+    // A page of a report holds about as many items as the one before it.
+    if (pages.size() > 1)
+        pages.back().items.reserve(pages[pages.size() - 2].items.size() + 8);
     pageNumber = int(pages.size());
     m_pageStart = emitted.size();
     m_y = tmpl.page.margins[1];

@@ -1,6 +1,6 @@
 #include "ReportFormat.h"
 
-#include <QRegularExpression>
+#include <optional>
 
 namespace {
 
@@ -14,6 +14,58 @@ QString groupThousands(const QString &digits)
         out += digits[i];
     }
     return out;
+}
+
+// A value's day and time of day as a date pattern shows them. A date is a
+// day, not a moment: nothing here goes through the time zone, so formatting
+// a cell costs no conversion to and from the system's clock.
+struct DayAndTime {
+    QDate day;
+    QTime time;
+};
+
+std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, const QString &pattern)
+{
+    switch (value.type()) {
+    case ReportValue::Type::Int:
+    case ReportValue::Type::Money: {
+        const qint64 v = value.toInt();
+        if (v >= 10000101 && v <= 99991231) {
+            const QDate day(int(v / 10000), int(v / 100 % 100), int(v % 100));
+            return day.isValid() ? std::optional(DayAndTime{day, QTime(0, 0)}) : std::nullopt;
+        }
+        const bool timeOnly = !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
+        if (timeOnly && v >= 0 && v < 2400) {
+            const QTime time(int(v / 100), int(v % 100));
+            return DayAndTime{QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0)};
+        }
+        return std::nullopt;
+    }
+    case ReportValue::Type::Date: {
+        const QDate day = value.toDate();
+        return day.isValid() ? std::optional(DayAndTime{day, QTime(0, 0)}) : std::nullopt;
+    }
+    default: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? std::optional(DayAndTime{dt.date(), dt.time()}) : std::nullopt;
+    }
+    }
+}
+
+QString twoDigits(int v)
+{
+    if (v < 0 || v > 99)
+        return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+    const QChar digits[2] = {QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
+    return QString(digits, 2);
+}
+
+bool hasNonZeroDigit(const QString &text)
+{
+    for (const QChar c : text)
+        if (c >= u'1' && c <= u'9')
+            return true;
+    return false;
 }
 
 } // namespace
@@ -81,50 +133,52 @@ QString number(const QString &pattern, const ReportValue &value)
     if (grouping)
         whole = groupThousands(whole);
     QString out = whole + (frac.isEmpty() ? QString() : u'.' + frac);
-    if (negative && out.contains(QRegularExpression(QStringLiteral("[1-9]"))))
+    if (negative && hasNonZeroDigit(out))
         out.prepend(u'-');
     return out;
 }
 
 QString date(const QString &pattern, const ReportValue &value)
 {
-    const QDateTime dt = dateTimeOf(value, pattern);
-    if (!dt.isValid())
+    const std::optional<DayAndTime> when = dayAndTimeOf(value, pattern);
+    if (!when)
         return value.toText();
-    const QDate d = dt.date();
-    const QTime t = dt.time();
+    const QDate d = when->day;
+    const QTime t = when->time;
     const bool twelve = pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
-    auto two = [](int v) { return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0')); };
     QString out;
+    out.reserve(pattern.size() + 4);
     qsizetype i = 0;
-    auto at = [&](const char *tok) { return pattern.mid(i, qsizetype(qstrlen(tok))).compare(QLatin1String(tok), Qt::CaseInsensitive) == 0; };
+    auto at = [&](QLatin1String tok) {
+        return QStringView(pattern).mid(i, tok.size()).compare(tok, Qt::CaseInsensitive) == 0;
+    };
+    int hour = t.hour();
+    if (twelve) {
+        hour %= 12;
+        if (hour == 0)
+            hour = 12;
+    }
     while (i < pattern.size()) {
         const QChar c = pattern[i];
         if (c == u'\'' || c == u'"') {
             const qsizetype end = pattern.indexOf(c, i + 1);
-            out += pattern.mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
+            out += QStringView(pattern).mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
             i = end < 0 ? pattern.size() : end + 1;
             continue;
         }
-        int hour = t.hour();
-        if (twelve) {
-            hour %= 12;
-            if (hour == 0)
-                hour = 12;
-        }
-        if (at("yyyy")) { out += QString::number(d.year()).rightJustified(4, u'0'); i += 4; }
-        else if (at("yy")) { out += two(d.year() % 100); i += 2; }
-        else if (at("dd")) { out += two(d.day()); i += 2; }
-        else if (at("d")) { out += QString::number(d.day()); i += 1; }
-        else if (at("mm")) { out += two(d.month()); i += 2; }
-        else if (at("m")) { out += QString::number(d.month()); i += 1; }
-        else if (at("hh")) { out += two(hour); i += 2; }
-        else if (at("h")) { out += QString::number(hour); i += 1; }
-        else if (at("nn")) { out += two(t.minute()); i += 2; }
-        else if (at("n")) { out += QString::number(t.minute()); i += 1; }
-        else if (at("ss")) { out += two(t.second()); i += 2; }
-        else if (at("s")) { out += QString::number(t.second()); i += 1; }
-        else if (at("ampm")) { out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"); i += 4; }
+        if (at(QLatin1String("yyyy"))) { out += QString::number(d.year()).rightJustified(4, u'0'); i += 4; }
+        else if (at(QLatin1String("yy"))) { out += twoDigits(d.year() % 100); i += 2; }
+        else if (at(QLatin1String("dd"))) { out += twoDigits(d.day()); i += 2; }
+        else if (at(QLatin1String("d"))) { out += QString::number(d.day()); i += 1; }
+        else if (at(QLatin1String("mm"))) { out += twoDigits(d.month()); i += 2; }
+        else if (at(QLatin1String("m"))) { out += QString::number(d.month()); i += 1; }
+        else if (at(QLatin1String("hh"))) { out += twoDigits(hour); i += 2; }
+        else if (at(QLatin1String("h"))) { out += QString::number(hour); i += 1; }
+        else if (at(QLatin1String("nn"))) { out += twoDigits(t.minute()); i += 2; }
+        else if (at(QLatin1String("n"))) { out += QString::number(t.minute()); i += 1; }
+        else if (at(QLatin1String("ss"))) { out += twoDigits(t.second()); i += 2; }
+        else if (at(QLatin1String("s"))) { out += QString::number(t.second()); i += 1; }
+        else if (at(QLatin1String("ampm"))) { out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"); i += 4; }
         else { out += c; ++i; }
     }
     return out;

@@ -1,3 +1,4 @@
+#include "platform/report/EngineState.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/TemplateReader.h"
@@ -363,3 +364,40 @@ TEST(ReportEngine, ATableFiltersItsRowsAndGreysThoseItIsAskedTo)
 }
 
 } // namespace
+
+// The engine finds an expression's field once, by the address of the names
+// the expression holds; other names at the same address are still found by
+// what they say.
+TEST(ReportEngine, EachFieldNameIsReadForWhatItSaysAtAnyAddress)
+{
+    MemoryDataSource db = bills(2);
+    ReportContext ctx;
+    ctx.datasets[QStringLiteral("db")] = &db;
+    const ReportTemplate t;
+    EngineState state(t, ctx, true, 1);
+    state.setRow(QStringLiteral("db"), 1, false);
+    struct Case {
+        const char *field;
+        const char *text; // nullptr: an unknown field
+    };
+    const Case cases[] = {{"Clinic", "Dental"}, {"Bill_id", "2"}, {"Missing", nullptr}, {"Clinic", "Dental"},
+                          {"Bill_id", "2"}};
+    const QString dataset = QStringLiteral("db");
+    QString name; // one object, so one address, for every name
+    for (const Case &c : cases) {
+        name = QString::fromLatin1(c.field);
+        QString error;
+        const std::optional<ReportValue> v = state.field(dataset, name, error);
+        if (!c.text) {
+            EXPECT_FALSE(v) << c.field;
+            EXPECT_TRUE(error.contains("Unknown field")) << error.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(v) << c.field << error.toStdString();
+        EXPECT_EQ(v->toText(), QString::fromLatin1(c.text)) << c.field;
+    }
+    state.setRow(QStringLiteral("db"), 2, false);
+    QString error;
+    EXPECT_EQ(state.field(dataset, name, error).value_or(ReportValue()).toText(), QStringLiteral("3"))
+        << "the slot follows the dataset's row";
+}

@@ -119,7 +119,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayFormat, ::testing::Values(
     FormatCase{"yyyy-mm-dd", ReportValue(QDate(2024, 3, 5)), "2024-03-05"},
     FormatCase{"d/m/yy", ReportValue(qint64(20240305)), "5/3/24"},
     FormatCase{"hh:nn ampm", ReportValue(qint64(1430)), "02:30 pm"},
-    FormatCase{"dd/mm/yyyy", ReportValue(QStringLiteral("n/a")), "n/a"}));
+    FormatCase{"dd/mm/yyyy", ReportValue(QStringLiteral("n/a")), "n/a"},
+    FormatCase{"dd/mm/yyyy", ReportValue(qint64(20260230)), "20260230"},
+    FormatCase{"hh:nn", ReportValue(qint64(1075)), "00:00"},
+    FormatCase{"h:n ampm", ReportValue(qint64(5)), "12:5 am"},
+    FormatCase{"yyyy-mm-dd hh:nn:ss", ReportValue(QDateTime(QDate(2024, 12, 31), QTime(23, 8, 9))), "2024-12-31 23:08:09"},
+    FormatCase{"'on' d.m.yyyy", ReportValue(qint64(10000101)), "on 1.1.1000"},
+    FormatCase{"#,##0.00", Currency::parse(u"-1234.5").value(), "-1,234.50"}));
 
 TEST(TextTemplate, ExpandsBracketsAndKeepsLiterals)
 {
