@@ -120,5 +120,5 @@ int main(int argc, char **argv)
     std::printf("ratio backup/copy %8.2f  (target at most 1.50)\n", backupBest / copyBest);
     std::printf("differential set %9.3f s, %lld pages, %.1f KB\n", diffSeconds, qlonglong(diff.storedPages),
                 diff.dataBytes / 1024.0);
-    return backupBest / copyBest <= 1.5 ? 0 : 2;
+    return backupBest / copyBest <= 1.5 ? 0 : 1;
 }

@@ -1,8 +1,8 @@
 // Opening a client dataset on 100,000 rows and walking them with First,
 // Next and typed field reads, against building and walking a std::vector of
 // structs holding the same values. Prints the time and the heap kept per
-// row for both, and their ratios (targets: at most 3 times the time and 2
-// times the memory). The two sides take turns and the best run of each
+// row for both, and their ratios (targets: at most 1.5 times the time and 2
+// times the memory; exits with 1 when either is missed). The two sides take turns and the best run of each
 // counts; the thread's processor time is shown beside the elapsed time.
 // Freed memory stays with the allocator for both sides, so the figures
 // compare the work done and not the kernel handing the same pages over
@@ -164,8 +164,8 @@ int main()
     }
     const double timeRatio = dataSet.bestTime / vector.bestTime;
     const double memoryRatio = dataSet.bytesPerRow / vector.bytesPerRow;
-    std::printf("time ratio   %.2f (target at most 3), processor time ratio %.2f\n", timeRatio,
+    std::printf("time ratio   %.2f (target at most 1.5), processor time ratio %.2f\n", timeRatio,
                 dataSet.bestCpu / vector.bestCpu);
     std::printf("memory ratio %.2f (target at most 2)\n", memoryRatio);
-    return timeRatio <= 3 && memoryRatio <= 2 ? 0 : 2;
+    return timeRatio <= 1.5 && memoryRatio <= 2 ? 0 : 1;
 }

@@ -9,7 +9,8 @@
 //
 // Target: opening the day and the timer's refresh each take at most 2 times
 // the query; the refresh keeps the selected row, and the list shows every
-// invoice of the day. Exits with 1 when a check fails or the target is missed.
+// invoice of the day. The day's size is the first argument (default 5,000
+// invoices). Exits with 1 when a check fails or the target is missed.
 #include "bench/BenchServer.h"
 #include "client/billing/Front_Desk.h"
 #include "client/billing/Front_DeskRules.h"
@@ -29,7 +30,7 @@
 
 namespace {
 
-constexpr int Invoices = 5000;
+int Invoices = 5000; // the day's invoices: the first argument
 constexpr int Patients = 2000;
 constexpr int Doctors = 10;
 constexpr int Rounds = 3;
@@ -82,6 +83,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1) {
+        bool number = false;
+        Invoices = QString::fromLocal8Bit(argv[1]).toInt(&number);
+        if (!number || Invoices < 100) {
+            std::fprintf(stderr, "usage: bench_frontdesk [invoices in the day, at least 100; default 5000]\n");
+            return 1;
+        }
+    }
+    std::printf("a day of %d invoices\n", Invoices);
     bench::BenchServer served;
     if (!served.created())
         return 1;

@@ -1,9 +1,9 @@
 // Figures of the remote layer on loopback, with the server's limits at their
 // defaults (connection caps, time-outs, bounded queues): small calls per
 // second over TCP and HTTP with 1, 8 and 32 concurrent clients (target:
-// 20,000 a second with 8), and
+// 60,000 a second with 8, on a quiet machine), and
 // opening a 10,000-row provider against running the same query directly on
-// the engine (target: at most 3 times as long), and opening a 50,000-row
+// the engine (target: at most 1.5 times as long), and opening a 50,000-row
 // provider whose second column is a DATETIME against the same rows with an
 // integer column in its place (target: at most 2 times as long). Results and
 // provider rows are compared, so both sides are known to do the same work.
@@ -11,7 +11,8 @@
 // second server over the same database in the same run (targets: calls at
 // least 0.7 of plain, the provider's ratio at most 1.2 times its plain one).
 // BENCH_DETAIL=1 adds where the provider's time goes; BENCH_PROVIDER_ONLY=1
-// leaves out the calls.
+// leaves out the calls. Exits with 1 when the provider's or the calls'
+// target is missed or a comparison fails.
 #include "platform/base/Currency.h"
 #include "platform/remote/PacketReader.h"
 #include "platform/remote/ProviderClient.h"
@@ -269,8 +270,10 @@ int main(int argc, char **argv)
                 qlonglong(result.rows.size()));
     std::printf("  provider open  : %8.2f ms, median %8.2f ms (%lld rows)\n", providerTimes.best(), providerTimes.median(),
                 qlonglong(packet.rows.size()));
-    std::printf("  ratio          : %8.2f, median %.2f (target <= 3: %s)\n", ratio, medianRatio,
-                ratio <= 3 ? "met" : "NOT met");
+    constexpr double ProviderTarget = 1.5;
+    const bool providerMet = ratio <= ProviderTarget;
+    std::printf("  ratio          : %8.2f, median %.2f (target <= %.1f: %s)\n", ratio, medianRatio, ProviderTarget,
+                providerMet ? "met" : "NOT met");
     const double secureRatio = secureTimes.best() / engineTimes.best();
     std::printf("  over TLS       : %8.2f ms, median %8.2f ms\n", secureTimes.best(), secureTimes.median());
     std::printf("  TLS ratio      : %8.2f, median %.2f; %.2f times the plain one (target <= 1.2: %s)\n", secureRatio,
@@ -291,7 +294,7 @@ int main(int argc, char **argv)
 
     if (qEnvironmentVariableIsSet("BENCH_PROVIDER_ONLY")) {
         server.stop();
-        return 0;
+        return providerMet ? 0 : 1;
     }
     std::printf("Small calls over loopback (2 s each):\n");
     const double tcp1 = callsPerSecond(server, Transport::Tcp, 1, 2000);
@@ -300,8 +303,9 @@ int main(int argc, char **argv)
     const double http8 = callsPerSecond(server, Transport::Http, 8, 2000);
     const double http32 = callsPerSecond(server, Transport::Http, 32, 2000);
     std::printf("  TCP,   1 client : %9.0f calls/s\n", tcp1);
-    std::printf("  TCP,   8 clients: %9.0f calls/s (target >= 20000: %s)\n", tcp8,
-                tcp8 >= 20000 ? "met" : "NOT met");
+    constexpr double CallsTarget = 60000;
+    std::printf("  TCP,   8 clients: %9.0f calls/s (target >= %.0f: %s)\n", tcp8, CallsTarget,
+                tcp8 >= CallsTarget ? "met" : "NOT met");
     std::printf("  TCP,  32 clients: %9.0f calls/s\n", tcp32);
     std::printf("  HTTP,  8 clients: %9.0f calls/s\n", http8);
     std::printf("  HTTP, 32 clients: %9.0f calls/s\n", http32);
@@ -312,5 +316,5 @@ int main(int argc, char **argv)
     std::printf("  TLS HTTP, 8 clients: %9.0f calls/s, %.2f of plain\n", secureHttp8, secureHttp8 / http8);
     secure.stop();
     server.stop();
-    return 0;
+    return providerMet && tcp8 >= CallsTarget ? 0 : 1;
 }

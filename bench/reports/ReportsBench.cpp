@@ -16,8 +16,9 @@
 // cash, other, bills) are checked against direct sums over the bills and
 // their vouchers.
 //
-// Target: from Ok to the last page takes at most 3 times the query opened
-// over the wire. Exits with 1 when a check fails or the target is missed.
+// Target: from Ok to the last page takes at most 3 times the query on the
+// engine. The month's size is the first argument (default 100,000 bills).
+// Exits with 1 when a check fails or the target is missed.
 #include "bench/BenchServer.h"
 #include "client/core/CommonClient.h"
 #include "client/core/ReportLoader.h"
@@ -37,7 +38,7 @@
 
 namespace {
 
-constexpr int Bills = 100000;
+int Bills = 100000; // the month's bills: the first argument
 constexpr int Patients = 5000;
 constexpr int Clinics = 10;
 constexpr int Rounds = 3;
@@ -151,6 +152,15 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc > 1) {
+        bool number = false;
+        Bills = QString::fromLocal8Bit(argv[1]).toInt(&number);
+        if (!number || Bills < 100) {
+            std::fprintf(stderr, "usage: bench_reports [bills in the month, at least 100; default 100000]\n");
+            return 1;
+        }
+    }
+    std::printf("a month of %d bills\n", Bills);
     bench::BenchServer served;
     if (!served.created())
         return 1;
@@ -230,10 +240,11 @@ int main(int argc, char **argv)
     for (size_t i = 0; i < direct.size(); ++i)
         std::printf("%-14s printed %s, summed %s\n", names[i],
                     i < printed.size() ? qPrintable(printed[i].toPlainString()) : "-", qPrintable(direct[i].toPlainString()));
-    const double ratio = bestReport / bestOpen;
+    const double ratio = bestReport / bestQuery;
     std::printf("figures against the direct sums: %s\n", figures ? "equal" : "DIFFERENT");
-    std::printf("Ok to the last page / the query opened over the wire: %.2f (at most %.1f: %s)\n", ratio, Target,
+    std::printf("Ok to the last page / the query on the engine: %.2f (at most %.1f: %s)\n", ratio, Target,
                 ratio <= Target ? "met" : "NOT met");
-    std::printf("Ok to the last page / the query on the engine alone: %.2f (for information)\n", bestReport / bestQuery);
+    std::printf("Ok to the last page / the query opened over the wire: %.2f (for information)\n",
+                bestReport / bestOpen);
     return figures && ratio <= Target ? 0 : 1;
 }

@@ -2,7 +2,7 @@
 // insert batch, each through SqlConnection (translation, typed values) and
 // directly on SQLite (prepare, step, keep each row's values), in the same run.
 // Prints the figures and the ratios; targets: select at most 1.20, inserts at
-// most 1.30.
+// most 1.15. Exits with 1 when either is missed.
 #include "platform/sql/SqlConnection.h"
 
 #include <QCoreApplication>
@@ -145,7 +145,8 @@ int main(int argc, char *argv[])
 
     out << QStringLiteral("select %1 rows: layer %2 ms, direct %3 ms, ratio %4 (target <= 1.20)\n")
                .arg(Rows).arg(layerSelect, 0, 'f', 2).arg(directSelect, 0, 'f', 2).arg(layerSelect / directSelect, 0, 'f', 2);
-    out << QStringLiteral("insert batch of %1: layer %2 ms, direct %3 ms, ratio %4 (target <= 1.30)\n")
+    const bool met = layerSelect / directSelect <= 1.20 && layerInsert / directInsert <= 1.15;
+    out << QStringLiteral("insert batch of %1: layer %2 ms, direct %3 ms, ratio %4 (target <= 1.15)\n")
                .arg(Inserts).arg(layerInsert, 0, 'f', 2).arg(directInsert, 0, 'f', 2).arg(layerInsert / directInsert, 0, 'f', 2);
-    return 0;
+    return met ? 0 : 1;
 }
