@@ -146,7 +146,7 @@ TEST_F(CompanyClaim, ANewClaimIsCheckedHereThenSavedAndStampedByTheServer)
     // A date typed into its box.
     f->xDate_To->setFocus();
     f->xDate_To->selectAll();
-    QTest::keyClicks(f->xDate_To, QStringLiteral("20240315"));
+    QTest::keyClicks(f->xDate_To, QStringLiteral("15/03/2024"));
     EXPECT_EQ(save(*f), QString());
     ASSERT_EQ(f->db().State(), DataSetState::Browse);
     EXPECT_FALSE(f->cbContract->isEnabled());
