@@ -14,6 +14,7 @@
 #include "server/Ledgers.h"
 #include "server/UserRights.h"
 #include "server/ServerCalendar.h"
+#include "server/SettingsRowsReader.h"
 #include "server/WriteTransaction.h"
 
 #include <QHash>
@@ -70,26 +71,6 @@ void requireBound(Currency amount)
         refuse(MoneyRefusal::BeyondBound);
 }
 
-// The settings rows the saves read; nothing is stored for a missing row.
-class SettingsReader : public SettingsStore
-{
-public:
-    explicit SettingsReader(WriteTransaction &tx) : m_tx(tx) {}
-    bool ReadAll(QVector<SettingRow> *rows, QString *) override
-    {
-        const sql::SqlResult r =
-            m_tx.exec(QStringLiteral("Select Setting_id, User_ID, Dept_ID, Setting_value From Settings "
-                                     "Where (User_ID = 0) And (Setting_id In (146, 147, 156, 159, 270, 271, 272))"));
-        rows->clear();
-        for (const auto &row : r.rows)
-            rows->push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3)});
-        return true;
-    }
-    bool Insert(int, int, const QString &, const QString &, QString *) override { return true; }
-
-private:
-    WriteTransaction &m_tx;
-};
 
 // The stored header of an invoice.
 struct StoredInvoice {
@@ -221,7 +202,8 @@ struct MoneySaves::Settings {
 
 MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
 {
-    SettingsReader store(tx);
+    SettingsRowsReader store([&tx](const QString &sql) { return tx.exec(sql); },
+                             QStringLiteral("146, 147, 156, 159, 270, 271, 272"));
     TAppSetupDataRec data;
     TCurrNames names;
     LoadSettingsOptions options;

@@ -1,5 +1,6 @@
 // The server's clock, working calendar and real-day conditions.
 #include "server/ServerCalendar.h"
+#include "server/SettingsRowsReader.h"
 
 #include "client/shared/SetupData.h"
 #include "platform/base/RealDates.h"
@@ -21,27 +22,6 @@ constexpr int LastHijri = 14991230;
 constexpr int FirstGregorian = 19000101;
 constexpr int LastGregorian = 20991231;
 
-// The two rows of the working calendar, read as the settings loader reads
-// every row; the rows it misses keep their defaults and nothing is written.
-class CalendarSettings : public SettingsStore
-{
-public:
-    explicit CalendarSettings(sql::SqlConnection &db) : m_db(db) {}
-    bool ReadAll(QVector<SettingRow> *rows, QString *) override
-    {
-        const sql::SqlResult r = m_db.execute(QStringLiteral(
-            "Select Setting_id, User_ID, Dept_ID, Setting_value From Settings Where (User_ID = 0) And "
-            "(Setting_id In (146, 147))"));
-        rows->clear();
-        for (const auto &row : r.rows)
-            rows->push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3)});
-        return true;
-    }
-    bool Insert(int, int, const QString &, const QString &, QString *) override { return true; }
-
-private:
-    sql::SqlConnection &m_db;
-};
 
 } // namespace
 
@@ -59,7 +39,8 @@ void SetClock(std::function<QDateTime()> c)
 
 WorkingCalendar ReadWorkingCalendar(sql::SqlConnection &db)
 {
-    CalendarSettings store(db);
+    // The two rows of the working calendar; the rows missed keep their defaults.
+    SettingsRowsReader store([&db](const QString &sql) { return db.execute(sql); }, QStringLiteral("146, 147"));
     TAppSetupDataRec data;
     TCurrNames names;
     LoadSettings(store, 0, data, names, LoadSettingsOptions{});
