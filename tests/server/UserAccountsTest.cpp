@@ -204,7 +204,11 @@ TEST_F(UserAccountMethods, TheThirdFailedLoginIsAnsweredAndThenClosesTheSession)
         ASSERT_TRUE(testsupport::waitFor([&] { return server->sessionCount() == 0; })) << "and ends the session";
         const CallResult next = client->call(QStringLiteral("TUserSecurity.CanDeleteUser"), {3, false});
         EXPECT_FALSE(next.ok);
-        EXPECT_TRUE(next.error.startsWith(t.closed)) << next.error.toStdString();
+        // Over TCP the client may meet the closed socket before or after it
+        // writes the call: either it is told so, or it connects anew.
+        EXPECT_TRUE(next.error.startsWith(t.closed)
+                    || (t.tcpPort != 0 && next.error.startsWith(QStringLiteral("The server closed the connection"))))
+            << next.error.toStdString();
 
         reconnect();
         EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret"))) << "a new session may log in";
