@@ -2,7 +2,7 @@
 // through the server's own database connection.
 #pragma once
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 
 class TvelAdoConnection;
 

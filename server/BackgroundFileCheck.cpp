@@ -2,7 +2,7 @@
 #include "BackgroundFileCheck.h"
 
 #include "ServerStartup.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 
 BackgroundFileCheck::BackgroundFileCheck(const QString &file, std::shared_ptr<sql::WriteGate> gate)
     : m_gate(std::move(gate))

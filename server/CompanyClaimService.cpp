@@ -3,7 +3,7 @@
 
 #include "DataOperation.h"
 #include "UserRights.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 

@@ -3,7 +3,7 @@
 
 #include "platform/base/RealDates.h"
 
-#include "client/shared/ContractDates.h"
+#include "common/ContractDates.h"
 #include "domain/patients/ContractRules.h"
 #include "domain/patients/MasterDataRules.h"
 

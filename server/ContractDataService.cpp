@@ -4,7 +4,7 @@
 #include "CompanyContracts.h"
 #include "ContractClasses.h"
 #include "GuardedOperation.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"

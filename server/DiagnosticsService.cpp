@@ -5,7 +5,7 @@
 #include "LabCatalogue.h"
 #include "RadiologyReports.h"
 #include "UserRights.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 

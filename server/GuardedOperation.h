@@ -7,7 +7,7 @@
 #pragma once
 
 #include "UserRights.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 

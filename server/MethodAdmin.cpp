@@ -1,7 +1,7 @@
 // TMethodAdmin: data-access and provider methods of a session.
 #include "MethodAdmin.h"
 
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/DataPacket.h"

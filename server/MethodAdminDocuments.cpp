@@ -8,7 +8,7 @@
 // without a key there it refuses every call.
 #include "server/MethodAdmin.h"
 
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/ProviderRegistry.h"

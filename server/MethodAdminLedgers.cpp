@@ -13,7 +13,7 @@
 #include "server/UserRights.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 
 #include <QDate>
 

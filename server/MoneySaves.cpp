@@ -2,8 +2,8 @@
 // transaction. Every statement binds its values.
 #include "server/MoneySaves.h"
 
-#include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
+#include "common/ClientDates.h"
+#include "common/SetupData.h"
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/finance/MoneyBounds.h"

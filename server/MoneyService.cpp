@@ -1,7 +1,7 @@
 // TMoneyService: the money saves served to logged-in sessions.
 #include "server/MoneyService.h"
 
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "server/MoneySaves.h"

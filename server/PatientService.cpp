@@ -1,7 +1,7 @@
 // The patient-saving session class.
 #include "server/PatientService.h"
 
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"

@@ -3,8 +3,8 @@
 
 #include "DataOperation.h"
 #include "UserRights.h"
-#include "client/shared/ProgramLog.h"
-#include "client/shared/ReservationSave.h"
+#include "common/ProgramLog.h"
+#include "common/ReservationSave.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"

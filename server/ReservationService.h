@@ -2,7 +2,7 @@
 // key Reservations_Day). Each method asks the right the user logged in with
 // (a new reservation needs Add, a stored one Edit, a conversion Edit, a
 // delete Delete) and runs as one transaction:
-// - SaveReservation (request JSON of client/shared/ReservationSave.h): the
+// - SaveReservation (request JSON of common/ReservationSave.h): the
 //   status, doctor, patient and slot checks of ReservationChecks, then the
 //   insert of a new row, numbered inside it (so two workstations adding at
 //   once get booking numbers of their own), or the update of the stored row

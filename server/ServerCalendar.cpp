@@ -2,7 +2,7 @@
 #include "server/ServerCalendar.h"
 #include "server/SettingsRowsReader.h"
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/core/CalendarDays.h"

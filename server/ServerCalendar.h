@@ -9,7 +9,7 @@
 // after it compare as the days they are.
 #pragma once
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 
 #include <QDateTime>
 #include <QString>

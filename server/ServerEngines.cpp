@@ -3,7 +3,7 @@
 
 #include "BackUp_RestoreSQLServer.h"
 #include "DB_Upgrade.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 
 ServerStartup::Hooks ServerEngineHooks()
 {

@@ -3,7 +3,7 @@
 
 #include "AdoSettingsStore.h"
 #include "AppServer.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/BackupRules.h"

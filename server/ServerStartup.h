@@ -17,7 +17,7 @@
 #pragma once
 
 #include "BackgroundFileCheck.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/remote/RemoteServer.h"
 #include "toolkit/data/TvelAdoConnection.h"
 

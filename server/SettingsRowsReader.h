@@ -4,7 +4,7 @@
 // through their transaction, the working calendar through a connection.
 #pragma once
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QString>

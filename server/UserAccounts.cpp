@@ -1,7 +1,7 @@
 // Reading users, groups and rights for the security methods.
 #include "server/UserAccounts.h"
 
-#include "client/shared/AdminRights.h"
+#include "common/AdminRights.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/PasswordHash.h"
 

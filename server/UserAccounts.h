@@ -3,7 +3,7 @@
 // kept exactly as typed; no answer ever carries a stored password.
 #pragma once
 
-#include "client/shared/AccountText.h"
+#include "common/AccountText.h"
 
 #include <QString>
 #include <optional>

@@ -1,8 +1,8 @@
 // Reading the rights of a user and binding them to its session.
 #include "server/UserRights.h"
 
-#include "client/shared/AdminRights.h"
-#include "client/shared/Permissions.h"
+#include "common/AdminRights.h"
+#include "common/Permissions.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 

@@ -6,7 +6,7 @@
 // tables counts from the user's next login.
 #pragma once
 
-#include "client/shared/SecurityTypes.h"
+#include "common/SecurityTypes.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
 // TUserSecurity: login and the binding of a session to its user.
 #include "UserSecurity.h"
 
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"

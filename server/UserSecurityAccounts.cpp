@@ -8,7 +8,7 @@
 // hash, made here.
 #include "server/UserSecurity.h"
 
-#include "client/shared/AdminRights.h"
+#include "common/AdminRights.h"
 #include "platform/remote/Call.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/UserAccounts.h"

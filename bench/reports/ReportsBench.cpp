@@ -25,7 +25,7 @@
 #include "client/reports/PrintUnit.h"
 #include "client/reports/Rep_436.h"
 #include "client/reports/Rep_436Rules.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/core/VelLanguage.h"

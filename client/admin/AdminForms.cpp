@@ -1,7 +1,7 @@
 // The administrative rights boxes.
 #include "client/admin/AdminForms.h"
 
-#include "client/shared/AdminRights.h"
+#include "common/AdminRights.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelGroupBox.h"

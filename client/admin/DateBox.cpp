@@ -2,7 +2,7 @@
 #include "client/admin/DateBox.h"
 
 #include "client/core/DatePickers.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/core/VelDates.h"

@@ -9,7 +9,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/ScreenHost.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"

@@ -10,8 +10,8 @@
 // leaves the workstation.
 #pragma once
 
-#include "client/shared/ScreenRegistry.h"
-#include "client/shared/SecurityTypes.h"
+#include "common/ScreenRegistry.h"
+#include "common/SecurityTypes.h"
 
 #include <QString>
 

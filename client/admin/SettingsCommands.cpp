@@ -3,7 +3,7 @@
 
 #include "client/admin/Settings_General.h"
 #include "client/core/CommandRegistry.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 
 void RegisterSettingsCommands()
 {

@@ -9,7 +9,7 @@
 // settings file.
 #pragma once
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 
 #include <QWidget>
 #include <array>

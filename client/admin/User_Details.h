@@ -8,7 +8,7 @@
 // hash of a new password leaves the workstation.
 #pragma once
 
-#include "client/shared/SecurityTypes.h"
+#include "common/SecurityTypes.h"
 
 #include <QDialog>
 #include <memory>

@@ -7,7 +7,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/ReportLoader.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"

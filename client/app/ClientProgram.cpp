@@ -4,7 +4,7 @@
 #include "ClientCommands.h"
 #include "client/core/Client_Main_Form.h"
 #include "client/core/DataModule.h"
-#include "client/shared/ui/ProgramIcon.h"
+#include "common/ui/ProgramIcon.h"
 #include "platform/base/ProgramHome.h"
 #include "toolkit/ToolkitStart.h"
 

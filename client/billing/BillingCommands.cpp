@@ -17,7 +17,7 @@
 #include "client/billing/Front_Desk.h"
 #include "client/billing/Reservations_Day.h"
 #include "client/core/CommandRegistry.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 
 void RegisterBillingCommands()
 {

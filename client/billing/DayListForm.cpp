@@ -11,7 +11,7 @@
 #include "client/core/SettingsCalendar.h"
 #include "client/finance/Daily_TransRules.h"
 #include "client/services/WaitingList.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Guard.h"

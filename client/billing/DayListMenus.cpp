@@ -5,7 +5,7 @@
 #include "client/core/Ask_For.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "toolkit/Guard.h"
 #include "toolkit/PopupUnder.h"

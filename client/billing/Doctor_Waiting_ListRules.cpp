@@ -1,7 +1,7 @@
 // The waiting lists' query, filters, states and colours.
 #include "client/billing/Doctor_Waiting_ListRules.h"
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/core/VelDates.h"
 
 int WaitingListDay(int shownDay, int hijriAdjust)

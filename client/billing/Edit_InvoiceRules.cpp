@@ -1,7 +1,7 @@
 // The company invoice editor's decisions.
 #include "client/billing/Edit_InvoiceRules.h"
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "domain/billing/InvoiceRounding.h"
 
 using finance::MoneyRefusal;

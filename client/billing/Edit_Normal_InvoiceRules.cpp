@@ -1,8 +1,8 @@
 // The cash invoice editor's decisions.
 #include "client/billing/Edit_Normal_InvoiceRules.h"
 
-#include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
+#include "common/ClientDates.h"
+#include "common/SetupData.h"
 #include "domain/billing/InvoiceRounding.h"
 #include "toolkit/core/VelDates.h"
 

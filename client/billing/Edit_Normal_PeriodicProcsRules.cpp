@@ -1,7 +1,7 @@
 // The periodic editors' session decisions.
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/core/VelDates.h"
 
 int NextSessionDay(int intDate)

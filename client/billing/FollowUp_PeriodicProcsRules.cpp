@@ -1,7 +1,7 @@
 // The follow-up list's queries and buttons.
 #include "client/billing/FollowUp_PeriodicProcsRules.h"
 
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 
 #include <QStringList>
 

@@ -13,7 +13,7 @@
 #include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/patients/PatientLists.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "platform/base/SilentAbort.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Guard.h"

@@ -1,7 +1,7 @@
 // The front desk's query, row money, colours, search criteria and editors.
 #include "client/billing/Front_DeskRules.h"
 
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 #include "toolkit/core/VelText.h"
 
 QString FrontDeskSql(int day)

@@ -4,7 +4,7 @@
 // that does not come back raises RemoteCallError.
 #pragma once
 
-#include "client/shared/ReservationSave.h"
+#include "common/ReservationSave.h"
 
 namespace ReservationCalls {
 

@@ -1,7 +1,7 @@
 // The reservations' search conditions.
 #include "client/billing/ReservationSearch.h"
 
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 #include "toolkit/core/VelDates.h"
 
 namespace {

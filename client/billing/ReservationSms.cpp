@@ -1,8 +1,8 @@
 // The reservation notice's text and address.
 #include "client/billing/ReservationSms.h"
 
-#include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
+#include "common/ClientDates.h"
+#include "common/SetupData.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "client/billing/ReservationCalendar.h"
 #include "client/billing/ReservationSearch.h"
-#include "client/shared/ReservationChecks.h"
+#include "common/ReservationChecks.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 

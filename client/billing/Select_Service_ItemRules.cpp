@@ -2,7 +2,7 @@
 #include "Select_Service_ItemRules.h"
 
 #include "client/core/CommonClient.h"
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 
 namespace PickerRules {
 

@@ -6,7 +6,7 @@
 #include "client/core/DataBar.h"
 #include "client/core/SettingsCalendar.h"
 #include "client/patients/PatientLists.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Guard.h"
 #include "toolkit/PopupUnder.h"

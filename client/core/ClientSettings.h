@@ -5,7 +5,7 @@
 // every row has department 0.
 #pragma once
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 
 #include <memory>
 

@@ -4,7 +4,7 @@
 
 #include "Form_Calendar.h"
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/VelDates.h"

@@ -4,7 +4,7 @@
 #include "CommonClient.h"
 #include "RightsChecks.h"
 #include "ScreenHost.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"

@@ -1,7 +1,7 @@
 #include "ReportLoader.h"
 
-#include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
+#include "common/ClientDates.h"
+#include "common/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/report/PrinterList.h"
 #include "platform/report/ReportExpression.h"

@@ -1,8 +1,8 @@
 // The shared rights checks.
 #include "RightsChecks.h"
 
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/PickLangText.h"
+#include "common/CurrentAccount.h"
+#include "common/PickLangText.h"
 #include "toolkit/VelDialogs.h"
 
 namespace {

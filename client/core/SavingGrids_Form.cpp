@@ -2,8 +2,8 @@
 #include "client/core/SavingGrids_Form.h"
 
 #include "client/core/CommonClient.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SqlText.h"
+#include "common/CurrentAccount.h"
+#include "common/SqlText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/TqalDBGrid.h"

@@ -4,7 +4,7 @@
 
 #include "ClientSettings.h"
 #include "DataModule.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"

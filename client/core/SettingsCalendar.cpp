@@ -1,7 +1,7 @@
 // The working calendar of the settings cache.
 #include "SettingsCalendar.h"
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 
 WorkingCalendar SettingsCalendar()
 {

@@ -3,7 +3,7 @@
 // SetupData once the settings are loaded.
 #pragma once
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 
 // UseHijri, iHijriAdjust and TimeAM_PM as SetupData holds them now.
 WorkingCalendar SettingsCalendar();

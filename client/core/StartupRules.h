@@ -5,7 +5,7 @@
 #pragma once
 
 #include "HalvoranVersion.h"
-#include "client/shared/SecurityTypes.h"
+#include "common/SecurityTypes.h"
 
 #include <QString>
 

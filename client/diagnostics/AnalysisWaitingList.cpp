@@ -9,7 +9,7 @@
 #include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/Rep_424.h"
 #include "client/patients/Last_Patient_Info.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelSpeedButton.h"

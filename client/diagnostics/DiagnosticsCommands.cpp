@@ -17,7 +17,7 @@
 #include "client/diagnostics/UltraSound.h"
 #include "client/diagnostics/Waseel_Navigator.h"
 #include "client/diagnostics/X_Rays.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 #include "platform/base/Currency.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "client/core/SettingsCalendar.h"
 #include "client/diagnostics/AnalysisFrontDeskRules.h"
 #include "client/diagnostics/DiagnosticsCalls.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/StringField.h"

@@ -11,7 +11,7 @@
 #include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/ProgBar.h"
 #include "client/diagnostics/Select_Lab_Test.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/StringField.h"

@@ -2,7 +2,7 @@
 #include "client/diagnostics/RadiologyPrint.h"
 
 #include "client/diagnostics/DiagnosticsPrint.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
 
 using diagnostics::DiagnosticKind;

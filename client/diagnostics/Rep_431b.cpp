@@ -3,7 +3,7 @@
 
 #include "client/diagnostics/AnalysisRules.h"
 #include "client/diagnostics/DiagnosticsPrint.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/IntegerField.h"

@@ -4,7 +4,7 @@
 #include "client/core/RightsChecks.h"
 #include "client/diagnostics/DbMemo.h"
 #include "client/diagnostics/Rep_439.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelLabel.h"

@@ -2,7 +2,7 @@
 #include "client/diagnostics/Waseel_NavigatorRules.h"
 
 #include "client/core/CommonClient.h"
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 

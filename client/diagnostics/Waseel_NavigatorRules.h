@@ -5,7 +5,7 @@
 // typed claim line, and what a send run reports.
 #pragma once
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "domain/billing/EClaimBuilder.h"
 
 #include <QString>

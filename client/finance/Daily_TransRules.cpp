@@ -1,7 +1,7 @@
 // The day journal's query, day steps and texts.
 #include "client/finance/Daily_TransRules.h"
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "platform/dataset/NumberFormat.h"
 
 #include <QDate>

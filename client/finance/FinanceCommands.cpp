@@ -16,7 +16,7 @@
 #include "client/finance/Voucher_Deposit.h"
 #include "client/finance/Voucher_Draw.h"
 #include "client/finance/Voucher_Outlay.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // The receivables list's query, orders, search and texts.
 #include "client/finance/Remaining_ReceivablesRules.h"
 
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 #include "platform/dataset/NumberFormat.h"
 
 QString ReceivablesSql(const QString &order)

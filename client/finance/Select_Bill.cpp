@@ -4,7 +4,7 @@
 #include "client/core/CommonClient.h"
 #include "client/finance/Select_BillRules.h"
 #include "client/patients/PatientLists.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/CurrencyField.h"
 #include "toolkit/DialogButtons.h"

@@ -4,7 +4,7 @@
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
 #include "client/services/ListFills.h"
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"

@@ -8,7 +8,7 @@
 #include "client/patients/PatientConditions.h"
 #include "client/patients/PatientFileCalls.h"
 #include "client/patients/PatientLists.h"
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"

@@ -9,7 +9,7 @@
 #include "client/patients/PatientFileCalls.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/ListFills.h"
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"

@@ -1,7 +1,7 @@
 // The companies screen's and the contract lists' decisions.
 #include "ContractRules.h"
 
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 
 namespace ContractRules {
 

@@ -7,7 +7,7 @@
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/patients/PatientFile.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"

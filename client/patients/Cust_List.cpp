@@ -15,7 +15,7 @@
 #include "client/patients/PatientFileCalls.h"
 #include "client/patients/PatientLists.h"
 #include "client/patients/Rep_427.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/BringFormToFront.h"

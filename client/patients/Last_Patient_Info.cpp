@@ -7,7 +7,7 @@
 #include "client/patients/PatientLists.h"
 #include "client/patients/PatientSearch.h"
 #include "client/services/CustomerLookups.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"

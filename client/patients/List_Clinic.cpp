@@ -2,7 +2,7 @@
 #include "List_Clinic.h"
 
 #include "client/core/CommonClient.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/TqalDBGrid.h"
 

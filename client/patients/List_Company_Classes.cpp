@@ -7,7 +7,7 @@
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/services/ContractCalls.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"

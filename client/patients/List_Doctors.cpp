@@ -9,7 +9,7 @@
 #include "client/core/ScreenHost.h"
 #include "client/services/ListFills.h"
 #include "client/services/MasterDataCalls.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"

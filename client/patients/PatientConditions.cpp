@@ -3,9 +3,9 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/FilterText.h"
-#include "client/shared/ClientDates.h"
-#include "client/shared/PatientSearch.h"
-#include "client/shared/SqlText.h"
+#include "common/ClientDates.h"
+#include "common/PatientSearch.h"
+#include "common/SqlText.h"
 #include "toolkit/core/VelDates.h"
 
 namespace PatientConditions {

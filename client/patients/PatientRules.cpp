@@ -2,7 +2,7 @@
 #include "client/patients/PatientRules.h"
 
 #include "client/core/FilterText.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/core/VelDates.h"
 
 #include <cmath>

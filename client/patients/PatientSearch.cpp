@@ -2,7 +2,7 @@
 #include "client/patients/PatientSearch.h"
 
 #include "client/core/CommonClient.h"
-#include "client/shared/PatientSearch.h"
+#include "common/PatientSearch.h"
 
 QString PatientSearch::PickerQuery()
 {

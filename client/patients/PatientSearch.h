@@ -1,7 +1,7 @@
 // The SQL of the patient picker, the find dialog and its result list, and
 // the last-visit window: their query texts and the search conditions built
 // from what the user typed. Typed text reaches these texts only through the
-// patient search parts (client/shared/PatientSearch.h): names and phones as
+// patient search parts (common/PatientSearch.h): names and phones as
 // quoted LIKE patterns in which "*" stands for any text and "%", "_" match
 // themselves, file numbers as parsed whole numbers above 0.
 #pragma once

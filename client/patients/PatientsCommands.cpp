@@ -22,7 +22,7 @@
 #include "client/patients/Select_Company.h"
 #include "client/patients/Pat_History.h"
 #include "client/patients/Select_Contract.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 
 namespace {
 

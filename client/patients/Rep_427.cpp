@@ -3,7 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/ReportLoader.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/report/ClientDataSetSource.h"
 #include "platform/report/Report.h"

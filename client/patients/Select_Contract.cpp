@@ -9,7 +9,7 @@
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/services/ContractCalls.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"

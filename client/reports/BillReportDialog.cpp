@@ -3,8 +3,8 @@
 
 #include "client/reports/PrintRules.h"
 #include "client/services/ListFills.h"
-#include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
+#include "common/ClientDates.h"
+#include "common/SetupData.h"
 #include "platform/dataset/CurrencyField.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/StringField.h"

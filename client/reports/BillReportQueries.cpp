@@ -1,7 +1,7 @@
 // What the SQL texts of the bill, voucher and income reports share.
 #include "client/reports/BillReportQueries.h"
 
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 
 #include <QStringList>
 

@@ -2,7 +2,7 @@
 #include "client/reports/PatientReportTexts.h"
 
 #include "client/reports/PrintRules.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 
 namespace PatientReportTexts {
 

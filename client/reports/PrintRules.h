@@ -6,7 +6,7 @@
 // units read the database and the settings and pass plain values in.
 #pragma once
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "domain/finance/AmountInWords.h"
 #include "domain/finance/InvoiceQr.h"
 #include "platform/base/Currency.h"

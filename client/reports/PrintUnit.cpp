@@ -3,7 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/ReportLoader.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/CurrencyField.h"
 #include "platform/dataset/StringField.h"

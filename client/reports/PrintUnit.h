@@ -9,7 +9,7 @@
 #pragma once
 
 #include "client/reports/PrintRules.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "platform/report/ClientDataSetSource.h"
 #include "platform/report/Report.h"
 

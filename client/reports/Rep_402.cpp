@@ -2,8 +2,8 @@
 #include "client/reports/Rep_402.h"
 
 #include "client/reports/PrintUnit.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 

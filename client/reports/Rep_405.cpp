@@ -3,8 +3,8 @@
 
 #include "client/core/CommonClient.h"
 #include "client/reports/VoucherPrint.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 
 void PrintRep405(int voucherId)
 {

@@ -2,7 +2,7 @@
 #include "client/reports/Rep_407.h"
 
 #include "client/reports/VoucherPrint.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 
 void PrintRep407(int voucherId)
 {

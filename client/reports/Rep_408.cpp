@@ -2,7 +2,7 @@
 #include "client/reports/Rep_408.h"
 
 #include "client/reports/VoucherPrint.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 
 void PrintRep408(int voucherId)
 {

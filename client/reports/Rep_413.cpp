@@ -2,7 +2,7 @@
 #include "client/reports/Rep_413.h"
 
 #include "client/reports/Rep_413Rules.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "toolkit/TqalLookupCombo.h"
 
 namespace {

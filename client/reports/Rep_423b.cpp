@@ -2,7 +2,7 @@
 #include "client/reports/Rep_423b.h"
 
 #include "client/reports/ReportDialogRules.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelEditButton.h"

@@ -2,7 +2,7 @@
 #include "client/reports/Rep_426.h"
 
 #include "client/core/QuietDataSetOpen.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/VelDialogs.h"
 

@@ -1,8 +1,8 @@
 // Report 456, the periodic procedures of patients.
 #include "client/reports/Rep_456.h"
 
-#include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
+#include "common/ClientDates.h"
+#include "common/SetupData.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"

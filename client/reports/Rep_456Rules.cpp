@@ -1,7 +1,7 @@
 // Report 456's bill number and SQL texts.
 #include "client/reports/Rep_456Rules.h"
 
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 
 namespace Rep456 {
 

@@ -4,7 +4,7 @@
 #include "client/core/CommonClient.h"
 #include "client/reports/CompanyReportQueries.h"
 #include "client/reports/ReportFilter.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/core/VelLanguage.h"
 

@@ -3,7 +3,7 @@
 
 #include "client/reports/CompanyReportQueries.h"
 #include "client/reports/Rep_505.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "platform/report/ReportExpression.h"
 
 namespace Rep458 {

@@ -3,8 +3,8 @@
 
 #include "client/core/StartupRules.h"
 #include "client/reports/PrintUnit.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/StringField.h"
 

@@ -3,8 +3,8 @@
 
 #include "client/core/CommonClient.h"
 #include "client/reports/PrintUnit.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 
 QString Rep505::Sql(int dateFrom, int dateTo, int contractId, std::optional<int> claimId, bool english)

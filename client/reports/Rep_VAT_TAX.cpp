@@ -1,7 +1,7 @@
 // The VAT report.
 #include "client/reports/Rep_VAT_TAX.h"
 
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelCheckBox.h"
 

@@ -1,7 +1,7 @@
 // The tables of the numbered reports.
 #include "client/reports/ReportCatalogue.h"
 
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 
 namespace ReportCatalogue {
 

@@ -1,8 +1,8 @@
 // What the report dialogs' date inputs decide without a window.
 #include "client/reports/ReportDialogRules.h"
 
-#include "client/shared/ClientDates.h"
-#include "client/shared/DateRangePick.h"
+#include "common/ClientDates.h"
+#include "common/DateRangePick.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>

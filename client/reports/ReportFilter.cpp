@@ -2,7 +2,7 @@
 #include "client/reports/ReportFilter.h"
 
 #include "client/core/FilterText.h"
-#include "client/shared/SqlText.h"
+#include "common/SqlText.h"
 
 ReportFilter &ReportFilter::add(const QString &condition)
 {

@@ -5,7 +5,7 @@
 #include "client/core/DatePickers.h"
 #include "client/patients/Cust_Select.h"
 #include "client/reports/ReportDialogRules.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelRadioButton.h"

@@ -5,7 +5,7 @@
 // holding an apostrophe ("12: D'Souza") stays one text.
 #pragma once
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 
 #include <QString>
 

@@ -58,7 +58,7 @@
 #include "client/reports/Rep_VAT_TAX.h"
 #include "client/reports/ReportCatalogue.h"
 #include "client/reports/ReportEntries.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 
 void RegisterReportsCommands()
 {

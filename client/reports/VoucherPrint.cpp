@@ -1,8 +1,8 @@
 // The print of one voucher.
 #include "client/reports/VoucherPrint.h"
 
-#include "client/shared/AmountWords.h"
-#include "client/shared/SetupData.h"
+#include "common/AmountWords.h"
+#include "common/SetupData.h"
 #include "platform/dataset/Field.h"
 
 QString TVoucherPrint::VoucherWithPatientSql(int type, int id)

@@ -5,9 +5,9 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
-#include "client/shared/FrontDeskRules.h"
-#include "client/shared/InvoiceSettings.h"
-#include "client/shared/SetupData.h"
+#include "common/FrontDeskRules.h"
+#include "common/InvoiceSettings.h"
+#include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/VelDialogs.h"

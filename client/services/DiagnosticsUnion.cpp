@@ -2,7 +2,7 @@
 #include "client/services/DiagnosticsUnion.h"
 
 #include "client/core/CommandRegistry.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 
 #include <QStringList>
 

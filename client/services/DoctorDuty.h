@@ -5,7 +5,7 @@
 // fail raise RemoteCallError.
 #pragma once
 
-#include "client/shared/FrontDeskRules.h"
+#include "common/FrontDeskRules.h"
 
 #include <QString>
 

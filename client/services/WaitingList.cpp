@@ -2,8 +2,8 @@
 #include "client/services/WaitingList.h"
 
 #include "client/core/CommonClient.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SqlText.h"
+#include "common/CurrentAccount.h"
+#include "common/SqlText.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 // The server's main window and tray menu.
 #include "ServerMainForm.h"
 
-#include "client/shared/ui/AppAbout.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ui/AppAbout.h"
+#include "common/ProgramLog.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/data/ui/TvelSystemTray.h"

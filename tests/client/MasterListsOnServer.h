@@ -11,8 +11,8 @@
 #include "support/TestSupport.h"
 
 #include "client/core/DataModule.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"

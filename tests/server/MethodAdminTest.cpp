@@ -14,7 +14,7 @@
 #include "server/MethodAdmin.h"
 #include "server/UserRights.h"
 #include "server/UserSecurity.h"
-#include "client/shared/AdminRights.h"
+#include "common/AdminRights.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 #include "toolkit/data/AdoErrorLog.h"

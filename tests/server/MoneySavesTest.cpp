@@ -5,7 +5,7 @@
 // sessions saving at once.
 #include "server/MoneySaves.h"
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"

@@ -3,7 +3,7 @@
 // table standing in for a security table, the trust of the security methods'
 // own statements, and statements prepared under one user's rules reused
 // under another's.
-#include "client/shared/AdminRights.h"
+#include "common/AdminRights.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"

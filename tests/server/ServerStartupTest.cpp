@@ -3,7 +3,7 @@
 // daily backup check and the version setting, the certificate made at the
 // first start and served over TLS.
 #include "support/TestSupport.h"
-#include "client/shared/ProgramLog.h"
+#include "common/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/TlsIdentity.h"

@@ -8,7 +8,7 @@
 // the password check that binds nobody, setting a password on the server, and
 // passwords saved through the users screen's provider stored as hashes only.
 #include "CreatedDatabaseServer.h"
-#include "client/shared/AccountText.h"
+#include "common/AccountText.h"
 #include "platform/remote/FrameReader.h"
 #include "platform/remote/ProviderClient.h"
 #include "server/LoginThrottle.h"

@@ -11,7 +11,7 @@
 #include "client/SeededClient.h"
 
 #include "client/core/DataModule.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteServer.h"
 #include "toolkit/RecordingMessageService.h"

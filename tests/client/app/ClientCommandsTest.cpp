@@ -7,7 +7,7 @@
 #include "client/core/Client_Main_Form.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/DataModule.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"

@@ -1,7 +1,7 @@
 // The programs' own icons: drawn at every size asked for, each program's
 // its own and neither Qt's; once set, the application's windows and the
 // frames of the main window's screens show it.
-#include "client/shared/ui/ProgramIcon.h"
+#include "common/ui/ProgramIcon.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // invoice number and follow-up date, and the requests each save sends.
 #include "client/billing/Edit_Normal_InvoiceRules.h"
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>

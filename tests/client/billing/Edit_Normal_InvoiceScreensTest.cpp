@@ -8,7 +8,7 @@
 #include "client/billing/BillingCommands.h"
 #include "client/patients/Cust_Select.h"
 #include "client/patients/Last_Patient_Info.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"

@@ -15,7 +15,7 @@
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbFixedDropList.h"
 
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QLabel>

@@ -7,8 +7,8 @@
 
 #include "client/FreshServerClient.h"
 
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "platform/sql/SqlConnection.h"
 #include "support/TestSupport.h"
 #include "toolkit/core/VelLanguage.h"

@@ -2,8 +2,8 @@
 // a pick made by clicking in the calendar dialog they show.
 #include "client/core/DatePickers.h"
 #include "client/core/Form_Calendar.h"
-#include "client/shared/ClientDates.h"
-#include "client/shared/SetupData.h"
+#include "common/ClientDates.h"
+#include "common/SetupData.h"
 
 #include "platform/base/ProgramHome.h"
 #include "support/TestSupport.h"

@@ -6,9 +6,9 @@
 #include "client/FreshServerClient.h"
 
 #include "client/core/RightsChecks.h"
-#include "client/shared/AccountText.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/AccountText.h"
+#include "common/CurrentAccount.h"
+#include "common/ScreenRegistry.h"
 #include "platform/base/SilentAbort.h"
 #include "toolkit/core/VelLanguage.h"
 

@@ -1,7 +1,7 @@
 // Today in the working calendar of the settings cache: Gregorian, or with
 // the Hijri calendar the Hijri day of today moved by the day adjustment.
 #include "client/core/SettingsCalendar.h"
-#include "client/shared/SetupData.h"
+#include "common/SetupData.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>

@@ -16,7 +16,7 @@
 #include "client/diagnostics/DiagnosticsCommands.h"
 #include "client/diagnostics/Rep_424.h"
 #include "client/services/WaitingList.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 #include "support/TestSupport.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"

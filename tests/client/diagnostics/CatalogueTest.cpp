@@ -21,7 +21,7 @@
 #include "client/reports/Rep_Generic.h"
 #include "client/reports/ReportEntries.h"
 #include "client/reports/ReportsCommands.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/ReportOutput.h"

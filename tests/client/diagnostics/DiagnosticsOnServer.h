@@ -11,7 +11,7 @@
 
 #include "client/core/CommandRegistry.h"
 #include "client/diagnostics/DiagnosticsCommands.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/BringFormToFront.h"
 #include "toolkit/Guard.h"

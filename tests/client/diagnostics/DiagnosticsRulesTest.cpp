@@ -7,7 +7,7 @@
 #include "client/diagnostics/CatalogueRules.h"
 #include "client/diagnostics/DiagnosticsPrint.h"
 #include "client/diagnostics/RadiologyRules.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include "client/diagnostics/DiagnosticsCommands.h"
 #include "client/diagnostics/Waseel_Navigator.h"
 #include "client/diagnostics/Waseel_NavigatorRules.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 #include "server/WriteTransaction.h"
 #include "support/EClaimStandIn.h"
 #include "toolkit/ToolkitStart.h"

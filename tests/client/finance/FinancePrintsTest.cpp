@@ -15,7 +15,7 @@
 #include "client/finance/Voucher_Outlay.h"
 #include "client/reports/PrintUnit.h"
 #include "client/reports/ReportsCommands.h"
-#include "client/shared/ScreenRegistry.h"
+#include "common/ScreenRegistry.h"
 #include "platform/report/Report.h"
 #include "support/TestSupport.h"
 #include "toolkit/TvelSpeedButton.h"

@@ -7,9 +7,9 @@
 #include "client/FreshServerClient.h"
 
 #include "client/core/RemoteCallError.h"
-#include "client/shared/AccountText.h"
-#include "client/shared/CurrentAccount.h"
-#include "client/shared/SetupData.h"
+#include "common/AccountText.h"
+#include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLanguage.h"

@@ -10,7 +10,7 @@
 #include "client/reports/Rep_423bRules.h"
 #include "client/reports/Rep_456Rules.h"
 #include "client/reports/Rep_457Rules.h"
-#include "client/shared/ClientDates.h"
+#include "common/ClientDates.h"
 #include "toolkit/core/VelDates.h"
 
 #include <gtest/gtest.h>

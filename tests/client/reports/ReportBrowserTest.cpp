@@ -12,7 +12,7 @@
 #include "client/reports/ReportDialog.h"
 #include "client/reports/ReportEntries.h"
 #include "client/reports/ReportsCommands.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelPageControl.h"
 #include "toolkit/TvelPanel.h"

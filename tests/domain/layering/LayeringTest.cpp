@@ -1,7 +1,8 @@
 // The layering of domain/: its libraries link Qt Core, platform_base and each
 // other only (no widgets, network or database), and its files include nothing
 // of client/, server/, toolkit/ or the other platform layers, no Qt header
-// outside Qt Core and no third-party header.
+// outside Qt Core and no third-party header. The server, and common/ (the
+// code both programs share), include and link nothing of client/.
 #include <QDirIterator>
 #include <QFile>
 #include <QLibraryInfo>
@@ -113,6 +114,53 @@ TEST(DomainLayering, DomainLibrariesLinkQtCorePlatformBaseAndEachOtherOnly)
                 || link.startsWith(QLatin1String("domain_"));
             EXPECT_TRUE(allowed) << library.toStdString() << " links " << link.toStdString();
         }
+    }
+}
+
+// Each line of a file of `root`'s folders that includes client/ code.
+QStringList clientIncludes(const QString &root)
+{
+    static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*"client/)"));
+    QStringList found;
+    QDirIterator it(root, {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            found << path + QStringLiteral(": unreadable");
+            continue;
+        }
+        int number = 0;
+        for (const QByteArray &line : file.readAll().split('\n')) {
+            ++number;
+            if (include.match(QString::fromUtf8(line)).hasMatch())
+                found << QStringLiteral("%1:%2 %3").arg(path).arg(number).arg(QString::fromUtf8(line));
+        }
+    }
+    return found;
+}
+
+TEST(ServerLayering, TheServerAndTheSharedCodeIncludeNothingOfTheClient)
+{
+    for (const char *folder : {"/server", "/common"}) {
+        const QString root = QStringLiteral(HALVORAN_SOURCE_DIR) + QString::fromLatin1(folder);
+        ASSERT_TRUE(QDir(root).exists()) << folder;
+        const QStringList found = clientIncludes(root);
+        EXPECT_TRUE(found.isEmpty()) << found.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST(ServerLayering, TheServerAndTheSharedCodeLinkNothingOfTheClient)
+{
+    QFile file(QStringLiteral(SERVER_LINKS_FILE));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << SERVER_LINKS_FILE;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 4);
+    for (const QString &line : lines) {
+        const QStringList links = line.section(QLatin1Char(':'), 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        EXPECT_FALSE(links.isEmpty()) << line.toStdString();
+        for (const QString &link : links)
+            EXPECT_FALSE(link.startsWith(QLatin1String("client_"))) << line.toStdString();
     }
 }
 

@@ -1,7 +1,7 @@
 // The server's windows: the port dialog's check and answer, the shut-down
 // question of the tray menu and the About box's version line.
-#include "client/shared/ui/AppAbout.h"
-#include "client/shared/ui/ProgramIcon.h"
+#include "common/ui/AppAbout.h"
+#include "common/ui/ProgramIcon.h"
 #include "server/ui/DB_Upgrade_Form.h"
 #include "server/ui/General_Options.h"
 #include "server/ui/ProgressBar_Form.h"

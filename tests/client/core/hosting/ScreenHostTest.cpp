@@ -10,7 +10,7 @@
 #include "client/core/CommandRegistry.h"
 #include "client/core/ScreenHost.h"
 #include "client/core/StartupRules.h"
-#include "client/shared/CurrentAccount.h"
+#include "common/CurrentAccount.h"
 #include "toolkit/PlacementIni.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TvelForm.h"

@@ -1,9 +1,0 @@
-// The language pick of a text pair.
-#include "client/shared/PickLangText.h"
-
-#include "toolkit/core/VelLanguage.h"
-
-QString PickLangText(const QString &arabic, const QString &english)
-{
-    return Vel::LangText(arabic, english);
-}

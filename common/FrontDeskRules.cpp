@@ -1,0 +1,39 @@
+// The front desk's rules.
+#include "common/FrontDeskRules.h"
+
+#include "common/ClientDates.h"
+#include "toolkit/core/VelDateNames.h"
+#include "toolkit/core/VelDates.h"
+
+int DutyDayId(int intDate, int dayAdjust)
+{
+    const double day = AnyIntDateToDate(intDate);
+    if (day <= 0)
+        return 0;
+    return Vel::WeekDayPosition(Vel::DateToIntDate(day - dayAdjust));
+}
+
+DutyType DutyTypeOf(const QList<DutyPeriod> &dayPeriods, int time)
+{
+    if (dayPeriods.isEmpty())
+        return DutyNone;
+    for (const DutyPeriod &p : dayPeriods) {
+        if (p.timeStart <= time && p.timeEnd >= time)
+            return DutyInPeriod;
+    }
+    return DutyOutOfPeriod;
+}
+
+QString BalanceSideText(Currency balance, bool arabic)
+{
+    if (balance.isZero())
+        return QString();
+    const bool creditor = balance < Currency();
+    const Currency amount = creditor ? -balance : balance;
+    QString side;
+    if (creditor)
+        side = arabic ? QStringLiteral("دائن") : QStringLiteral("Creditor");
+    else
+        side = arabic ? QStringLiteral("مدين") : QStringLiteral("Debitor");
+    return amount.toPlainString() + u' ' + side;
+}

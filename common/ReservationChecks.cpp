@@ -1,0 +1,74 @@
+// The ordered checks of a reservation's save.
+#include "common/ReservationChecks.h"
+
+#include "platform/base/RealDates.h"
+#include "toolkit/core/VelDates.h"
+
+bool ReservationRow::onlyStatusDiffers(const ReservationRow &o) const
+{
+    return sameKey(o) && custId == o.custId && iAdjust == o.iAdjust && statusId != o.statusId;
+}
+
+ReservationRefusal ReservationChecks::CheckData(const ReservationRow &row, const std::optional<ReservationRow> &stored,
+                                                const ReservationLookups &lookups)
+{
+    if (row.statusId == 0)
+        return ReservationRefusal::Status;
+    if (!dates::IsRealIntDate(row.transDate))
+        return ReservationRefusal::Date;
+    if (!dates::IsRealIntTime(row.transTime))
+        return ReservationRefusal::Time;
+    if (!lookups.doctorExists(row.doctorId))
+        return ReservationRefusal::Physician;
+    if (!lookups.patientExists(row.custId))
+        return ReservationRefusal::Patient;
+    if ((!stored || !stored->sameSlot(row)) && lookups.slotTaken(row.doctorId, row.transDate, row.transTime))
+        return ReservationRefusal::SlotTaken;
+    return ReservationRefusal::None;
+}
+
+ReservationRefusal ReservationChecks::CheckWhen(const ReservationRow &row, const std::optional<ReservationRow> &stored,
+                                                const QDateTime &now, const WorkingCalendar &calendar)
+{
+    if (stored && row.onlyStatusDiffers(*stored))
+        return ReservationRefusal::None;
+    WorkingCalendar ofRow = calendar;
+    ofRow.UseHijri = Vel::IsHijriIntDate(row.transDate);
+    const int today = TodayIntDate(ofRow, now.date());
+    if (row.transDate < today)
+        return ReservationRefusal::Date;
+    if (row.transDate == today && row.transTime < Vel::QTimeToIntTime(now.time()))
+        return ReservationRefusal::Time;
+    return ReservationRefusal::None;
+}
+
+ReservationRefusal ReservationChecks::Check(const ReservationRow &row, const std::optional<ReservationRow> &stored,
+                                            const ReservationLookups &lookups, const QDateTime &now,
+                                            const WorkingCalendar &calendar)
+{
+    const ReservationRefusal data = CheckData(row, stored, lookups);
+    return data != ReservationRefusal::None ? data : CheckWhen(row, stored, now, calendar);
+}
+
+QString ReservationChecks::Message(ReservationRefusal refusal, bool arabic)
+{
+    const auto pick = [arabic](const char *a, const char *e) {
+        return arabic ? QString::fromUtf8(a) : QString::fromUtf8(e);
+    };
+    switch (refusal) {
+    case ReservationRefusal::Status: return pick("[الحالة] غير صحيحة.", "Incorrect [Status].");
+    case ReservationRefusal::Physician: return pick("بيانات [الطبيب] غير صحيحة.", "Incorrect [Physician] data.");
+    case ReservationRefusal::Patient: return pick("بيانات [المريض] غير صحيحة.", "Incorrect [Patient] data.");
+    case ReservationRefusal::SlotTaken:
+        return pick("يوجد حجز لنفس الطبيب فى نفس الوقت.", "There is a resrvation for the same doctor at the same time.");
+    case ReservationRefusal::Date: return pick("التاريخ غير صحيح", "Incorrect Date");
+    case ReservationRefusal::Time: return pick("الوفت  غير صحيح", "Incorrect Time");
+    case ReservationRefusal::NoPermission:
+        return pick("ليس لديك الصلاحية لعمل هذه الوظيفة", "You do not have permission to do this task");
+    case ReservationRefusal::Missing:
+        return pick("تم تعديل الحجز أو حذفه من مستخدم آخر.", "The reservation was changed or deleted by another user.");
+    case ReservationRefusal::None:
+    case ReservationRefusal::Failure: break;
+    }
+    return {};
+}
