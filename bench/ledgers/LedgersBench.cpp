@@ -1,35 +1,45 @@
-// Concurrent ledger postings over the wire. The real server classes listen on
-// a loopback port over a database made by the creation batch; sixteen clients,
-// each on its own TCP connection and logged in, record 2,000 vouchers between
-// them and post each voucher's ledger effects (the patient's ledger, and the
-// cash ledger for collections) at the same time. Afterwards every patient's
-// latest ledger balance and totals must equal the sum of its vouchers, the
-// cash ledger the sum of the collections, and a rebuild asked over the wire
-// must leave both ledgers exactly as they were.
+// Concurrent voucher saves and their ledger postings over the wire. The real
+// server classes listen on a loopback port over a database made by the
+// creation batch, with forty patients and an open cash invoice each; sixteen
+// clients, each on its own TCP connection and logged in, save 2,000 vouchers
+// between them through TMoneyService.SaveVoucher (the money path the voucher
+// screens take): collections and debit adjustments against those invoices,
+// each save one transaction that numbers the voucher, writes it, posts the
+// patient's ledger (and the cash ledger for collections) and moves the
+// invoice's paid amount. Afterwards every patient's latest ledger balance
+// and totals must equal its invoice plus the sum of its vouchers, the cash
+// ledger the sum of the collections, every invoice's paid amount the sum of
+// its vouchers, every voucher number taken once, and a rebuild asked over
+// the wire must leave both ledgers exactly as they were.
 //
-// Baseline, measured in the same run: the same postings made in-process by
-// sixteen threads, each on its own connection to a database whose ledger
-// tables come from the same table script. Only the vouchers are timed on both
-// sides: the wire clients connect and log in (a password hash each) before
-// the clock starts. Prints both throughputs and their ratio; exits with 1
-// when any check fails.
+// Baseline, measured in the same run: the same saves made in-process by
+// sixteen threads through MoneySaves, each on its own connection to a copy
+// of the same database, checked the same way. Only the vouchers are timed on
+// both sides: the wire clients connect and log in (a password hash each)
+// before the clock starts. Prints both throughputs and their ratio; exits
+// with 1 when any check fails.
 #include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
+#include "domain/billing/InvoiceRequests.h"
+#include "domain/billing/InvoiceTotals.h"
+#include "domain/finance/VoucherRequests.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
-#include "server/SchemaPieces.h"
+#include "server/MoneySaves.h"
+#include "server/UserRights.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
+#include <QJsonDocument>
 
 #include <atomic>
 #include <cstdio>
 #include <functional>
 #include <random>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -37,12 +47,15 @@ namespace {
 constexpr int Clients = 16;
 constexpr int Vouchers = 2000;
 constexpr int Patients = 40;
+constexpr int InvoiceDate = 20230101;
 
-// One voucher of the run: collections (type 0, credits, cash in) and
-// adjustments (type 2, debits, no cash), so no posting meets the cash floor
-// and the order of postings cannot change the outcome.
+// One voucher of the run: collections (credits, cash in) and debit
+// adjustments (no cash), each against its patient's invoice (patient p owns
+// invoice p). Every invoice is far above what its collections can reach, so
+// no save meets the amount still due and the order of the saves cannot
+// change the outcome.
 struct Voucher {
-    int type, id, date;
+    int kind, date;
     qint64 cust;
     Currency debits, credits;
 };
@@ -53,50 +66,48 @@ std::vector<Voucher> vouchersOf(int client)
     std::vector<Voucher> out;
     for (int i = 0; i < Vouchers / Clients; ++i) {
         Voucher v;
-        v.id = client * (Vouchers / Clients) + i + 1;
-        v.type = random() % 3 == 0 ? 2 : 0;
+        v.kind = random() % 3 == 0 ? finance::Adjustment : finance::Collecting;
         v.cust = qint64(random() % Patients) + 1;
         v.date = 20230000 + int(random() % 24) / 12 * 10000 + (int(random() % 12) + 1) * 100 + int(random() % 28) + 1;
         const Currency amount = Currency::fromRaw(qint64(random() % 500000) + 100);
-        v.debits = v.type == 2 ? amount : Currency();
-        v.credits = v.type == 0 ? amount : Currency();
+        v.debits = v.kind == finance::Adjustment ? amount : Currency();
+        v.credits = v.kind == finance::Collecting ? amount : Currency();
         out.push_back(v);
     }
     return out;
 }
 
-QString insertText(const Voucher &v)
+finance::VoucherSaveRequest requestOf(const Voucher &v)
 {
-    return QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits) "
-                          "Values (%1, %2, %3, %4, %5, %6)")
-        .arg(v.type)
-        .arg(v.id)
-        .arg(v.date)
-        .arg(v.cust)
-        .arg(v.debits.toPlainString(), v.credits.toPlainString());
+    finance::VoucherSaveRequest r;
+    r.voucher.transType = v.kind;
+    r.voucher.transDate = v.date;
+    r.voucher.transTime = 1000;
+    r.voucher.billType = billing::CashBill;
+    r.voucher.billId = int(v.cust);
+    r.voucher.debits = v.debits;
+    r.voucher.credits = v.credits;
+    r.voucher.payMethod = finance::Cash;
+    return r;
 }
 
-QVariant money(Currency c) { return QVariant::fromValue(c); }
-QVariant key(qint64 id) { return QVariant::fromValue(Currency::fromUnits(id)); }
+// A user whose rights hold nothing back (no entry: every screen allowed).
+remote::SessionUser everyRight()
+{
+    remote::SessionUser user;
+    user.id = 2;
+    UserRights::BindValues(&user, 0, {});
+    return user;
+}
 
 Currency moneyOf(const QVariant &v)
 {
     return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromUnits(v.toLongLong());
 }
 
-bool called(remote::RemoteConnection &c, const QString &method, const QVariantList &params, int client, int id)
-{
-    const remote::CallResult r = c.call(method, params);
-    if (r.ok && r.result.toBool())
-        return true;
-    std::fprintf(stderr, "client %d, voucher %d, %s: %s\n", client, id, qPrintable(method),
-                 qPrintable(r.ok ? c.call(QStringLiteral("TMethodAdmin.ErrorMessage")).result.toString() : r.error));
-    return false;
-}
-
 using bench::Work;
 
-// One client over the wire: records its vouchers and posts their effects.
+// One client over the wire: saves its vouchers as the voucher screens do.
 Work wireClient(int port, int client, std::atomic<int> &failures)
 {
     auto c = std::make_shared<remote::RemoteConnection>(bench::Loopback(port));
@@ -108,19 +119,22 @@ Work wireClient(int port, int client, std::atomic<int> &failures)
     }
     return [c, client, &failures] {
         for (const Voucher &v : vouchersOf(client)) {
-            bool ok = called(*c, QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(insertText(v))}, client, v.id)
-                && called(*c, QStringLiteral("TMethodAdmin.UpdateCustLedger"),
-                          {key(v.cust), v.date, money(v.debits), money(v.credits)}, client, v.id);
-            if (ok && v.type == 0)
-                ok = called(*c, QStringLiteral("TMethodAdmin.UpdateCashLedger"),
-                            {v.date, money(v.credits), money(Currency())}, client, v.id);
-            if (!ok)
+            const remote::CallResult call =
+                c->call(QStringLiteral("TMoneyService.SaveVoucher"),
+                        {QString::fromUtf8(QJsonDocument(finance::toJson(requestOf(v))).toJson(QJsonDocument::Compact))});
+            finance::VoucherSaveAnswer a;
+            QString error;
+            if (!call.ok
+                || !finance::fromJson(QJsonDocument::fromJson(call.result.toString().toUtf8()).object(), &a, &error)
+                || !a.ok()) {
+                std::fprintf(stderr, "client %d: %s\n", client, qPrintable(call.ok ? error + a.message : call.error));
                 ++failures;
+            }
         }
     };
 }
 
-// The same work in-process on a connection of its own.
+// The same saves in-process on a connection of its own.
 Work engineClient(const QString &file, int client, std::atomic<int> &failures)
 {
     QString error;
@@ -131,13 +145,11 @@ Work engineClient(const QString &file, int client, std::atomic<int> &failures)
         return [] {};
     }
     return [conn, client, &failures] {
-        Ledgers ledgers(*conn);
+        MoneySaves saves(*conn, everyRight());
         for (const Voucher &v : vouchersOf(client)) {
-            bool ok = conn->execute(insertText(v)).ok && ledgers.UpdateCustLedger(v.cust, v.date, v.debits, v.credits);
-            if (ok && v.type == 0)
-                ok = ledgers.UpdateCashLedger(v.date, v.credits, Currency());
-            if (!ok) {
-                std::fprintf(stderr, "engine voucher %d: %s\n", v.id, qPrintable(ledgers.error()));
+            const finance::VoucherSaveAnswer a = saves.SaveVoucher(requestOf(v));
+            if (!a.ok()) {
+                std::fprintf(stderr, "engine client %d: %s\n", client, qPrintable(a.message));
                 ++failures;
             }
         }
@@ -149,34 +161,89 @@ qint64 runClients(const std::function<bench::Work(int)> &prepare)
     return bench::RunConcurrently(Clients, prepare);
 }
 
-int mismatches(sql::SqlConnection &db)
+// The patients and an invoice each (patient p, invoice p), saved as the
+// invoice editor saves them; false when any of it fails.
+bool prepare(sql::SqlConnection &db)
+{
+    if (!bench::Run(db, QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'a', 'A')")))
+        return false;
+    for (int p = 1; p <= Patients; ++p)
+        if (!bench::Run(db, QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (?, 1, ?)"), {p, p}))
+            return false;
+    MoneySaves saves(db, everyRight());
+    for (int p = 1; p <= Patients; ++p) {
+        billing::InvoiceSaveRequest r;
+        r.header.billDate = InvoiceDate;
+        r.header.billTime = 900;
+        r.header.doctorId = 1;
+        r.header.clinicId = 1;
+        r.header.custId = p;
+        billing::LineChange line;
+        line.line.procId = 940;
+        line.line.unitPrice = Currency(30000);
+        line.line.qty = 10;
+        r.lines = {line};
+        const billing::InvoiceSaveAnswer a = saves.SaveInvoice(r);
+        if (!a.ok() || a.billId != p) {
+            std::fprintf(stderr, "invoice of patient %d: %s (number %d)\n", p, qPrintable(a.message), a.billId);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Per patient, what its invoice put on its balance before any voucher.
+QHash<qint64, Currency> balances(sql::SqlConnection &db)
+{
+    QHash<qint64, Currency> out;
+    for (const auto &row : db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers")).rows)
+        out.insert(moneyOf(row[0]).units(), moneyOf(row[1]) - moneyOf(row[2]));
+    return out;
+}
+
+// The failed checks of one database: balances, totals, cash, paid amounts
+// and numbers against the vouchers the run saved.
+int mismatches(sql::SqlConnection &db, const QHash<qint64, Currency> &opening, const char *which)
 {
     int bad = 0;
-    QHash<qint64, Currency> owed;
+    QHash<qint64, Currency> owed = opening;
+    QHash<qint64, Currency> paid;
     Currency cash;
-    for (const auto &row : db.execute(QStringLiteral("Select Cust_id, Debits, Credits, Trans_type From Vouchers")).rows) {
-        owed[moneyOf(row[0]).units()] += moneyOf(row[1]) - moneyOf(row[2]);
-        if (row[3].toInt() == 0)
-            cash += moneyOf(row[2]);
+    for (int client = 0; client < Clients; ++client) {
+        for (const Voucher &v : vouchersOf(client)) {
+            owed[v.cust] += v.debits - v.credits;
+            paid[v.cust] += v.credits - v.debits;
+            cash += v.credits;
+        }
     }
     for (auto it = owed.cbegin(); it != owed.cend(); ++it) {
         const auto latest = db.execute(QStringLiteral("Select Top 1 End_debits, End_credits From Cust_ledger Where "
                                                       "Cust_id = ? Order By Year_id Desc, Month_id Desc"),
                                        {it.key()});
         const auto totals = db.execute(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), {it.key()});
+        const auto amount = db.execute(QStringLiteral("Select Amount From Bills_a Where Bill_type = ? And Bill_id = ?"),
+                                       {int(billing::CashBill), it.key()});
         const Currency ledger = moneyOf(latest.rows.value(0).value(0)) - moneyOf(latest.rows.value(0).value(1));
         const Currency total = moneyOf(totals.rows.value(0).value(0)) - moneyOf(totals.rows.value(0).value(1));
-        if (ledger != it.value() || total != it.value()) {
-            std::fprintf(stderr, "patient %lld: postings %s, ledger %s, totals %s\n", it.key(),
-                         qPrintable(it.value().toPlainString()), qPrintable(ledger.toPlainString()),
-                         qPrintable(total.toPlainString()));
+        const Currency billPaid = moneyOf(amount.rows.value(0).value(0));
+        if (ledger != it.value() || total != it.value() || billPaid != paid.value(it.key())) {
+            std::fprintf(stderr, "%s, patient %lld: expected %s (paid %s), ledger %s, totals %s, invoice paid %s\n",
+                         which, it.key(), qPrintable(it.value().toPlainString()),
+                         qPrintable(paid.value(it.key()).toPlainString()), qPrintable(ledger.toPlainString()),
+                         qPrintable(total.toPlainString()), qPrintable(billPaid.toPlainString()));
             ++bad;
         }
     }
     Ledgers ledgers(db);
     if (ledgers.CashAmount() != cash) {
-        std::fprintf(stderr, "cash: postings %s, ledger %s\n", qPrintable(cash.toPlainString()),
+        std::fprintf(stderr, "%s, cash: collections %s, ledger %s\n", which, qPrintable(cash.toPlainString()),
                      qPrintable(ledgers.CashAmount().toPlainString()));
+        ++bad;
+    }
+    const auto count = [&](const char *tsql) { return db.execute(QString::fromUtf8(tsql)).rows.value(0).value(0).toInt(); };
+    const int numbers = count("Select Count(*) From (Select Distinct Trans_type, Trans_id From Vouchers) As n");
+    if (count("Select Count(*) From Vouchers") != Vouchers || numbers != Vouchers) {
+        std::fprintf(stderr, "%s: %d vouchers under %d numbers\n", which, count("Select Count(*) From Vouchers"), numbers);
         ++bad;
     }
     return bad;
@@ -186,15 +253,8 @@ QVector<QVector<QVariant>> snapshot(sql::SqlConnection &db)
 {
     return db.execute(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows
         + db.execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows
-        + db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows;
-}
-
-bool addPatients(sql::SqlConnection &db)
-{
-    for (int p = 1; p <= Patients; ++p)
-        if (!db.execute(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (?, 1, ?)"), {p, p}).ok)
-            return false;
-    return true;
+        + db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows
+        + db.execute(QStringLiteral("Select Bill_type, Bill_id, Amount From Bills_a Order By Bill_type, Bill_id")).rows;
 }
 
 } // namespace
@@ -202,13 +262,23 @@ bool addPatients(sql::SqlConnection &db)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    // The database of the wire run, made as the setup wizard makes it.
+    // The database of the wire run, made as the setup wizard makes it, and
+    // its copy for the baseline.
     bench::BenchServer served(QStringLiteral("Ledgers"));
     if (!served.created())
         return 1;
-    auto db = served.open();
-    if (!db || !addPatients(*db)) {
-        std::fprintf(stderr, "patients failed\n");
+    const QString engineFile = QDir(served.home()).filePath(QStringLiteral("Engine.db"));
+    QHash<qint64, Currency> opening;
+    {
+        auto db = served.open();
+        if (!db || !prepare(*db)) {
+            std::fprintf(stderr, "patients and invoices failed\n");
+            return 1;
+        }
+        opening = balances(*db);
+    }
+    if (!QFile::copy(served.file(), engineFile)) {
+        std::fprintf(stderr, "cannot copy the database\n");
         return 1;
     }
 
@@ -222,41 +292,35 @@ int main(int argc, char **argv)
 
     std::atomic<int> failures = 0;
     const qint64 wireMs = runClients([&](int c) { return wireClient(port, c, failures); });
-    const int bad = mismatches(*db);
+    auto db = served.open();
+    if (!db)
+        return 1;
+    const int bad = mismatches(*db, opening, "wire");
     const auto before = snapshot(*db);
 
     QElapsedTimer timer;
     timer.start();
     remote::RemoteConnection admin(bench::Loopback(port));
     const remote::CallResult rebuilt = bench::LogInAdmin(admin, &error)
-        ? admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {key(0), QVariant()})
+        ? admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {QVariant::fromValue(Currency()), QVariant()})
         : remote::CallResult{};
     const qint64 rebuildMs = timer.elapsed();
     const bool unchanged = rebuilt.ok && rebuilt.result.toBool() && snapshot(*db) == before;
     served.server().stop();
 
-    // Baseline: the same postings in-process on the ledger tables of the same script.
-    const QString engineFile = QDir(served.home()).filePath(QStringLiteral("Engine.db"));
-    auto engineDb = sql::SqlConnection::open(engineFile, &error, true);
-    const QString tables =
-        SchemaPieces().tablesBatch({QStringLiteral("Customers"), QStringLiteral("Vouchers"), QStringLiteral("Bills_a"),
-                                    QStringLiteral("Cust_ledger"), QStringLiteral("Cash_ledger")});
-    if (!engineDb || tables.isEmpty() || !engineDb->executeBatch(tables).ok || !addPatients(*engineDb)) {
-        std::fprintf(stderr, "baseline database: %s\n", qPrintable(error));
-        return 1;
-    }
     std::atomic<int> engineFailures = 0;
     const qint64 engineMs = runClients([&](int c) { return engineClient(engineFile, c, engineFailures); });
-    const int engineBad = mismatches(*engineDb);
+    auto engineDb = sql::SqlConnection::open(engineFile, &error);
+    const int engineBad = engineDb ? mismatches(*engineDb, opening, "in-process") : 1;
 
     const auto perSecond = [](qint64 ms) { return ms > 0 ? Vouchers * 1000.0 / double(ms) : 0.0; };
-    std::printf("clients %d, vouchers %d, patients %d\n", Clients, Vouchers, Patients);
+    std::printf("clients %d, vouchers %d (saved through the money path), patients %d\n", Clients, Vouchers, Patients);
     std::printf("over loopback TCP: %lld ms, %.0f vouchers/s, failed %d\n", wireMs, perSecond(wireMs), failures.load());
     std::printf("in-process baseline: %lld ms, %.0f vouchers/s, failed %d\n", engineMs, perSecond(engineMs),
                 engineFailures.load());
     std::printf("ratio wire/in-process time: %.2f\n", engineMs > 0 ? double(wireMs) / double(engineMs) : 0.0);
-    std::printf("balances equal to the sums of postings: %s (%d mismatches; baseline %d)\n", bad == 0 ? "yes" : "no",
-                bad, engineBad);
+    std::printf("balances, totals, cash and paid amounts equal to the vouchers: %s (%d mismatches; baseline %d)\n",
+                bad == 0 ? "yes" : "no", bad, engineBad);
     std::printf("rebuild over the wire: %lld ms, %s; ledgers unchanged by it: %s\n", rebuildMs,
                 rebuilt.ok && rebuilt.result.toBool() ? "done" : qPrintable(QStringLiteral("failed ") + rebuilt.error),
                 unchanged ? "yes" : "no");
