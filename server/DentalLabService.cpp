@@ -2,11 +2,8 @@
 #include "DentalLabService.h"
 
 #include "DiagnosticsOperation.h"
-#include "UserRights.h"
-#include "common/ProgramLog.h"
+#include "GuardedOperation.h"
 #include "domain/diagnostics/DentalLabTransaction.h"
-#include "platform/remote/Call.h"
-#include "platform/remote/Session.h"
 
 using remote::Call;
 using namespace diagnostics;
@@ -82,26 +79,6 @@ public:
     }
 };
 
-// Runs `body` on the session's database when the user may do `action` on
-// the transactions' screen key, and answers what it answers.
-template <typename F> void serve(Call &call, const char *method, const QString &action, F &&body)
-{
-    DiagnosticsAnswer a;
-    QString error;
-    sql::SqlConnection *db = nullptr;
-    if (!UserRights::Allows(call.session().user(), screenKey, action))
-        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::NoPermission);
-    else if (!(db = call.session().database(&error)))
-        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, error);
-    else {
-        DentalLabTransactions op(*db, call.session().user().id);
-        a = body(op);
-    }
-    if (a.refusal == DiagnosticsRefusal::Failure)
-        AppendLog(QLatin1String(method) + QLatin1Char(':') + a.message);
-    call.setResult(DiagnosticsAnswerToJson(a));
-}
-
 } // namespace
 
 void TDentalLabService::SaveTransaction(Call &call)
@@ -112,14 +89,16 @@ void TDentalLabService::SaveTransaction(Call &call)
         call.fail(QStringLiteral("SaveTransaction: ") + why);
         return;
     }
-    serve(call, "SaveTransaction", t->transId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"),
-          [&](DentalLabTransactions &op) { return op.Save(*t); });
+    AnswerGuardedOperation<DentalLabTransactions>(call, "SaveTransaction", screenKey,
+                                                  {t->transId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit")},
+                                                  [&](DentalLabTransactions &op) { return op.Save(*t); });
 }
 
 void TDentalLabService::DeleteTransaction(Call &call)
 {
-    serve(call, "DeleteTransaction", QStringLiteral("Delete"),
-          [&](DentalLabTransactions &op) { return op.Delete(int(call.argInt(0))); });
+    AnswerGuardedOperation<DentalLabTransactions>(
+        call, "DeleteTransaction", screenKey, {QStringLiteral("Delete")},
+        [&](DentalLabTransactions &op) { return op.Delete(int(call.argInt(0))); });
 }
 
 void TDentalLabService::Publish(remote::ServerClassRegistry &registry)

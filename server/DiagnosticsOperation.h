@@ -41,3 +41,19 @@ protected:
     qint64 m_userId;
     diagnostics::DiagnosticsRefusal m_refusal = diagnostics::DiagnosticsRefusal::None;
 };
+
+// How the diagnostics services answer what their guard refuses
+// (GuardedOperation.h): NoPermission, or Failure with the database's reason.
+template <typename Answer> struct GuardedAnswer;
+template <> struct GuardedAnswer<diagnostics::DiagnosticsAnswer>
+{
+    using Answer = diagnostics::DiagnosticsAnswer;
+    static Answer noRight() { return Answer::refused(diagnostics::DiagnosticsRefusal::NoPermission); }
+    static Answer failure(const QString &reason)
+    {
+        return Answer::refused(diagnostics::DiagnosticsRefusal::Failure, reason);
+    }
+    static bool failed(const Answer &a) { return a.refusal == diagnostics::DiagnosticsRefusal::Failure; }
+    static QString reason(const Answer &a) { return a.message; }
+    static QString toJson(const Answer &a) { return diagnostics::DiagnosticsAnswerToJson(a); }
+};

@@ -1,13 +1,10 @@
 // TDiagnosticsService's methods over the diagnostics operations.
 #include "DiagnosticsService.h"
 
+#include "GuardedOperation.h"
 #include "LabAnalyses.h"
 #include "LabCatalogue.h"
 #include "RadiologyReports.h"
-#include "UserRights.h"
-#include "common/ProgramLog.h"
-#include "platform/remote/Call.h"
-#include "platform/remote/Session.h"
 
 using remote::Call;
 using namespace diagnostics;
@@ -20,33 +17,6 @@ const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
 
 int intArg(const Call &call, int index) { return int(call.argInt(index)); }
-
-// Runs `body` over an operation of type Op on the session's database when the
-// user may do every action of `actions` on `screenKey`, and answers what it
-// answers.
-template <typename Op, typename F>
-void serve(Call &call, const char *method, const QString &screenKey, const QStringList &actions, F &&body)
-{
-    DiagnosticsAnswer a;
-    bool allowed = true;
-    for (const QString &action : actions)
-        allowed = allowed && UserRights::Allows(call.session().user(), screenKey, action);
-    if (!allowed) {
-        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::NoPermission);
-    } else {
-        QString error;
-        sql::SqlConnection *db = call.session().database(&error);
-        if (!db) {
-            a = DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, error);
-        } else {
-            Op op(*db, call.session().user().id);
-            a = body(op);
-        }
-    }
-    if (a.refusal == DiagnosticsRefusal::Failure)
-        AppendLog(QLatin1String(method) + QLatin1Char(':') + a.message);
-    call.setResult(DiagnosticsAnswerToJson(a));
-}
 
 // The request of argument 0, or the call fails with the reason.
 template <typename Request> bool readRequest(Call &call, const char *method, Request &request)
@@ -66,48 +36,51 @@ void TDiagnosticsService::SaveLab(Call &call)
 {
     LabSaveRequest r;
     if (readRequest(call, "SaveLab", r))
-        serve<LabCatalogue>(call, "SaveLab", catalogueKey, saveActions(r.isNew), [&](LabCatalogue &op) { return op.SaveLab(r); });
+        AnswerGuardedOperation<LabCatalogue>(call, "SaveLab", catalogueKey, saveActions(r.isNew),
+                                             [&](LabCatalogue &op) { return op.SaveLab(r); });
 }
 
 void TDiagnosticsService::DeleteLab(Call &call)
 {
-    serve<LabCatalogue>(call, "DeleteLab", catalogueKey, {deleteAction},
-                        [&](LabCatalogue &op) { return op.DeleteLab(intArg(call, 0)); });
+    AnswerGuardedOperation<LabCatalogue>(call, "DeleteLab", catalogueKey, {deleteAction},
+                                         [&](LabCatalogue &op) { return op.DeleteLab(intArg(call, 0)); });
 }
 
 void TDiagnosticsService::SaveTest(Call &call)
 {
     TestSaveRequest r;
     if (readRequest(call, "SaveTest", r))
-        serve<LabCatalogue>(call, "SaveTest", catalogueKey, saveActions(r.isNew),
-                            [&](LabCatalogue &op) { return op.SaveTest(r); });
+        AnswerGuardedOperation<LabCatalogue>(call, "SaveTest", catalogueKey, saveActions(r.isNew),
+                                             [&](LabCatalogue &op) { return op.SaveTest(r); });
 }
 
 void TDiagnosticsService::DeleteTest(Call &call)
 {
-    serve<LabCatalogue>(call, "DeleteTest", catalogueKey, {deleteAction},
-                        [&](LabCatalogue &op) { return op.DeleteTest(intArg(call, 0), intArg(call, 1)); });
+    AnswerGuardedOperation<LabCatalogue>(call, "DeleteTest", catalogueKey, {deleteAction}, [&](LabCatalogue &op) {
+        return op.DeleteTest(intArg(call, 0), intArg(call, 1));
+    });
 }
 
 void TDiagnosticsService::SaveItem(Call &call)
 {
     ItemSaveRequest r;
     if (readRequest(call, "SaveItem", r))
-        serve<LabCatalogue>(call, "SaveItem", catalogueKey, saveActions(r.isNew),
-                            [&](LabCatalogue &op) { return op.SaveItem(r); });
+        AnswerGuardedOperation<LabCatalogue>(call, "SaveItem", catalogueKey, saveActions(r.isNew),
+                                             [&](LabCatalogue &op) { return op.SaveItem(r); });
 }
 
 void TDiagnosticsService::DeleteItem(Call &call)
 {
-    serve<LabCatalogue>(call, "DeleteItem", catalogueKey, {deleteAction}, [&](LabCatalogue &op) {
+    AnswerGuardedOperation<LabCatalogue>(call, "DeleteItem", catalogueKey, {deleteAction}, [&](LabCatalogue &op) {
         return op.DeleteItem(intArg(call, 0), intArg(call, 1), intArg(call, 2));
     });
 }
 
 void TDiagnosticsService::DeleteAllItems(Call &call)
 {
-    serve<LabCatalogue>(call, "DeleteAllItems", catalogueKey, {deleteAction},
-                        [&](LabCatalogue &op) { return op.DeleteAllItems(intArg(call, 0), intArg(call, 1)); });
+    AnswerGuardedOperation<LabCatalogue>(call, "DeleteAllItems", catalogueKey, {deleteAction}, [&](LabCatalogue &op) {
+        return op.DeleteAllItems(intArg(call, 0), intArg(call, 1));
+    });
 }
 
 void TDiagnosticsService::SaveRadiologyReport(Call &call)
@@ -121,8 +94,8 @@ void TDiagnosticsService::SaveRadiologyReport(Call &call)
     QStringList actions = saveActions(r->transId == 0);
     if (r->deleted)
         actions << deleteAction;
-    serve<RadiologyReports>(call, "SaveRadiologyReport", RadiologyScreenKey(r->kind), actions,
-                            [&](RadiologyReports &op) { return op.Save(*r); });
+    AnswerGuardedOperation<RadiologyReports>(call, "SaveRadiologyReport", RadiologyScreenKey(r->kind), actions,
+                                             [&](RadiologyReports &op) { return op.Save(*r); });
 }
 
 namespace {
@@ -130,6 +103,19 @@ namespace {
 AnalysisType typeArg(const Call &call, int index)
 {
     return call.argInt(index) == 1 ? AnalysisType::Sensitivity : AnalysisType::Ordinary;
+}
+
+// Answers `body` over the analyses with the kinds whose screen allows every
+// action of `actions`; the operation asks the right of the stored kind.
+template<typename F>
+void serveAnalyses(Call &call, const char *method, const QStringList &actions, F &&body)
+{
+    const AnalysisKindRights rights{UserMay(call, AnalysisScreenKey(AnalysisType::Ordinary), actions),
+                                    UserMay(call, AnalysisScreenKey(AnalysisType::Sensitivity), actions)};
+    AnswerGuarded(call, method, rights.any(), [&](sql::SqlConnection &db) {
+        LabAnalyses op(db, call.session().user().id, rights);
+        return body(op);
+    });
 }
 
 } // namespace
@@ -142,8 +128,7 @@ void TDiagnosticsService::SaveAnalysis(Call &call)
     QStringList actions = saveActions(h.transId == 0);
     if (h.deleted)
         actions << deleteAction;
-    serve<LabAnalyses>(call, "SaveAnalysis", AnalysisScreenKey(h.type), actions,
-                       [&](LabAnalyses &op) { return op.SaveHeader(h); });
+    serveAnalyses(call, "SaveAnalysis", actions, [&](LabAnalyses &op) { return op.SaveHeader(h); });
 }
 
 void TDiagnosticsService::SaveAnalysisRow(Call &call)
@@ -151,28 +136,27 @@ void TDiagnosticsService::SaveAnalysisRow(Call &call)
     AnalysisRow r;
     if (!readRequest(call, "SaveAnalysisRow", r))
         return;
-    serve<LabAnalyses>(call, "SaveAnalysisRow", AnalysisScreenKey(r.type),
-                       saveActions(r.oldTestId == 0 && r.oldItemId == 0),
-                       [&](LabAnalyses &op) { return op.SaveRow(r); });
+    serveAnalyses(call, "SaveAnalysisRow", saveActions(r.oldTestId == 0 && r.oldItemId == 0),
+                  [&](LabAnalyses &op) { return op.SaveRow(r); });
 }
 
 void TDiagnosticsService::DeleteAnalysisRow(Call &call)
 {
-    serve<LabAnalyses>(
-        call, "DeleteAnalysisRow", AnalysisScreenKey(typeArg(call, 0)), {deleteAction},
-        [&](LabAnalyses &op) { return op.DeleteRow(intArg(call, 1), intArg(call, 2), intArg(call, 3)); });
+    serveAnalyses(call, "DeleteAnalysisRow", {deleteAction}, [&](LabAnalyses &op) {
+        return op.DeleteRow(typeArg(call, 0), intArg(call, 1), intArg(call, 2), intArg(call, 3));
+    });
 }
 
 void TDiagnosticsService::DeleteAllAnalysisRows(Call &call)
 {
-    serve<LabAnalyses>(call, "DeleteAllAnalysisRows", AnalysisScreenKey(typeArg(call, 0)), {deleteAction},
-                       [&](LabAnalyses &op) { return op.DeleteAllRows(intArg(call, 1)); });
+    serveAnalyses(call, "DeleteAllAnalysisRows", {deleteAction},
+                  [&](LabAnalyses &op) { return op.DeleteAllRows(typeArg(call, 0), intArg(call, 1)); });
 }
 
 void TDiagnosticsService::CloseEmptyAnalysis(Call &call)
 {
-    serve<LabAnalyses>(call, "CloseEmptyAnalysis", AnalysisScreenKey(typeArg(call, 0)), {deleteAction},
-                       [&](LabAnalyses &op) { return op.CloseEmpty(intArg(call, 1)); });
+    serveAnalyses(call, "CloseEmptyAnalysis", {deleteAction},
+                  [&](LabAnalyses &op) { return op.CloseEmpty(typeArg(call, 0), intArg(call, 1)); });
 }
 
 namespace {
@@ -212,25 +196,16 @@ void TDiagnosticsService::VoidRecord(Call &call)
     const int id = intArg(call, 1);
     if (what.screenKey.isEmpty())
         return call.fail(QStringLiteral("VoidRecord: there is no record kind %1").arg(intArg(call, 0)));
-    DiagnosticsAnswer a;
-    QString error;
-    sql::SqlConnection *db = nullptr;
-    if (!UserRights::Allows(call.session().user(), what.screenKey, deleteAction)) {
-        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::NoPermission);
-    } else if (!(db = call.session().database(&error))) {
-        a = DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, error);
-    } else {
-        const sql::SqlResult r = db->execute(what.sql, {id});
+    AnswerGuarded(call, "VoidRecord", UserMay(call, what.screenKey, {deleteAction}), [&](sql::SqlConnection &db) {
+        const sql::SqlResult r = db.execute(what.sql, {id});
         if (!r.ok)
-            a = DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, r.error);
-        else if (r.rowsAffected != 1)
-            a = DiagnosticsAnswer::refused(DiagnosticsRefusal::RecordMissing);
-        else
-            a.id = id;
-    }
-    if (a.refusal == DiagnosticsRefusal::Failure)
-        AppendLog(QStringLiteral("VoidRecord:") + a.message);
-    call.setResult(DiagnosticsAnswerToJson(a));
+            return DiagnosticsAnswer::refused(DiagnosticsRefusal::Failure, r.error);
+        if (r.rowsAffected != 1)
+            return DiagnosticsAnswer::refused(DiagnosticsRefusal::RecordMissing);
+        DiagnosticsAnswer a;
+        a.id = id;
+        return a;
+    });
 }
 
 void TDiagnosticsService::Publish(remote::ServerClassRegistry &registry)

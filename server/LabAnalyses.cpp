@@ -16,9 +16,21 @@ struct Stored
 
 } // namespace
 
+AnalysisType LabAnalyses::requireKindRight(int transId, AnalysisType declared)
+{
+    const std::optional<int> stored = transId == 0
+        ? std::nullopt
+        : intValue(QStringLiteral("Select IsNull(AnalysisType, 0) From Analysis_a Where Trans_ID = ?"), {transId});
+    const AnalysisType kind = stored ? (*stored == 1 ? AnalysisType::Sensitivity : AnalysisType::Ordinary) : declared;
+    if (!m_rights.allows(kind))
+        refuseIf(DiagnosticsRefusal::NoPermission);
+    return kind;
+}
+
 DiagnosticsAnswer LabAnalyses::SaveHeader(const AnalysisHeader &h)
 {
     return answer([&] {
+        requireKindRight(h.transId, h.type);
         AnalysisHeaderFacts f;
         f.header = h;
         if (h.transId != 0) {
@@ -59,6 +71,7 @@ DiagnosticsAnswer LabAnalyses::SaveHeader(const AnalysisHeader &h)
 DiagnosticsAnswer LabAnalyses::SaveRow(const AnalysisRow &r)
 {
     return answer([&] {
+        const AnalysisType kind = requireKindRight(r.transId, r.type);
         AnalysisRowFacts f;
         f.row = r;
         const sql::SqlResult header =
@@ -69,7 +82,7 @@ DiagnosticsAnswer LabAnalyses::SaveRow(const AnalysisRow &r)
         f.analysisDeleted = f.analysisSaved && header.rows.first().value(1).toBool();
         f.testOfKind = exists(QStringLiteral("Select 1 From Lab_Tests Where Test_ID = ? And Lab_ID = ? And "
                                              "IsNull(CultureSenstivityTest, 0) = ?"),
-                              {r.testId, lab, r.type == AnalysisType::Sensitivity ? 1 : 0});
+                              {r.testId, lab, kind == AnalysisType::Sensitivity ? 1 : 0});
         f.itemOfTest =
             exists(QStringLiteral("Select 1 From Test_Items Where Item_ID = ? And Lab_ID = ? And Test_ID = ?"),
                    {r.itemId, lab, r.testId});
@@ -93,9 +106,10 @@ DiagnosticsAnswer LabAnalyses::SaveRow(const AnalysisRow &r)
     });
 }
 
-DiagnosticsAnswer LabAnalyses::DeleteRow(int transId, int testId, int itemId)
+DiagnosticsAnswer LabAnalyses::DeleteRow(AnalysisType type, int transId, int testId, int itemId)
 {
     return answer([&] {
+        requireKindRight(transId, type);
         if (intValue(QStringLiteral("Select IsNull(Deleted, 0) From Analysis_a Where Trans_ID = ?"), {transId})
                 .value_or(0)
             != 0)
@@ -106,9 +120,10 @@ DiagnosticsAnswer LabAnalyses::DeleteRow(int transId, int testId, int itemId)
     });
 }
 
-DiagnosticsAnswer LabAnalyses::DeleteAllRows(int transId)
+DiagnosticsAnswer LabAnalyses::DeleteAllRows(AnalysisType type, int transId)
 {
     return answer([&] {
+        requireKindRight(transId, type);
         if (intValue(QStringLiteral("Select IsNull(Deleted, 0) From Analysis_a Where Trans_ID = ?"), {transId})
                 .value_or(0)
             != 0)
@@ -117,9 +132,10 @@ DiagnosticsAnswer LabAnalyses::DeleteAllRows(int transId)
     });
 }
 
-DiagnosticsAnswer LabAnalyses::CloseEmpty(int transId)
+DiagnosticsAnswer LabAnalyses::CloseEmpty(AnalysisType type, int transId)
 {
     return answer([&] {
+        requireKindRight(transId, type);
         return int(run(QStringLiteral("Delete From Analysis_a Where Trans_ID = ? And Not Exists (Select 1 From "
                                       "Analysis_Test_Items Where Analysis_Test_Items.Trans_Id = ?) And Not Exists "
                                       "(Select 1 From Analysis_a As Later Where Later.Trans_ID > ?)"),

@@ -9,6 +9,7 @@
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
+#include "domain/diagnostics/AnalysisChecks.h"
 #include "domain/diagnostics/CatalogueChecks.h"
 #include "domain/diagnostics/RadiologyReport.h"
 #include "platform/remote/RemoteConnection.h"
@@ -296,12 +297,20 @@ protected:
         if (HasFatalFailure())
             return;
         // User 7 may add and edit catalogue rows but not delete them (bits 1
-        // open, 2 add, 4 edit), and may open the X-ray reports only.
+        // open, 2 add, 4 edit), and may open the X-ray reports only. User 8
+        // may do everything to ordinary analyses and only open the culture
+        // ones.
         run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Labs_Tests_items_Details', 7);"
-            "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'X_Rays', 1)");
+            "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'X_Rays', 1);"
+            "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (8, 1, 'Lab_Analysis', 15);"
+            "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (8, 2, 'Lab_Analysis_Sen', 1)");
         QString error;
         ASSERT_TRUE(server.start(
-            file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 2; }, &error))
+            file,
+            [](const QString &name) {
+                return name == QLatin1String("clerk") ? 7 : name == QLatin1String("analyst") ? 8 : 2;
+            },
+            &error))
             << error.toStdString();
     }
     void TearDown() override
@@ -344,6 +353,109 @@ TEST_F(DiagnosticsOnServer, EachMethodAsksTheRightsOfTheUserLoggedIn)
         clerk->call(QStringLiteral("TDiagnosticsService.SaveItem"), {QStringLiteral("{\"isNew\": true}")});
     EXPECT_FALSE(malformed.ok);
     EXPECT_TRUE(malformed.error.contains(QStringLiteral("is missing"))) << malformed.error.toStdString();
+}
+
+AnalysisHeader analysis(int id, AnalysisType declared, const char *comment, bool deleted = false)
+{
+    AnalysisHeader h;
+    h.transId = id;
+    h.type = declared;
+    h.custId = 77;
+    h.refDoctorId = 5;
+    h.pathologistId = 6;
+    h.labId = 1;
+    h.date = 20260301;
+    h.time = 930;
+    h.comment = QString::fromUtf8(comment);
+    h.deleted = deleted;
+    return h;
+}
+
+AnalysisRow analysisRow(int id, AnalysisType declared, int oldTest, int oldItem, int test, int item)
+{
+    AnalysisRow r;
+    r.transId = id;
+    r.type = declared;
+    r.oldTestId = oldTest;
+    r.oldItemId = oldItem;
+    r.testId = test;
+    r.itemId = item;
+    r.result = QStringLiteral("changed");
+    return r;
+}
+
+// A user with the right of ordinary analyses only, declaring that kind for
+// a stored culture analysis, changes nothing of it; the kind the request
+// declares does not count for a stored analysis either way.
+TEST_F(DiagnosticsOnServer, AnAnalysisChangeAsksTheRightOfTheStoredKind)
+{
+    // 50 ordinary, 51 culture with a row, 52 culture and empty (the last).
+    run("Insert Into Analysis_a (Trans_ID, Cust_ID, Ref_Doctor_ID, Pathologist_ID, Lab_ID, Analysis_Date, "
+        "Rep_Comment, Deleted, AnalysisType) Values (50, 77, 5, 6, 1, 20260301, 'kept', 0, 0);"
+        "Insert Into Analysis_a (Trans_ID, Cust_ID, Ref_Doctor_ID, Pathologist_ID, Lab_ID, Analysis_Date, "
+        "Rep_Comment, Deleted, AnalysisType) Values (51, 77, 5, 6, 1, 20260301, 'kept', 0, 1);"
+        "Insert Into Analysis_a (Trans_ID, Cust_ID, Ref_Doctor_ID, Pathologist_ID, Lab_ID, Analysis_Date, "
+        "Rep_Comment, Deleted, AnalysisType) Values (52, 77, 5, 6, 1, 20260301, 'kept', 0, 1);"
+        "Insert Into Analysis_Test_Items (Trans_Id, Lab_ID, Test_ID, Item_ID, Test_Result) Values (50, 1, 10, 100, "
+        "'95');"
+        "Insert Into Analysis_Test_Items (Trans_Id, Lab_ID, Test_ID, Item_ID, Test_Result) Values (51, 1, 11, 110, "
+        "'E. coli')");
+    const auto stored = [&] {
+        return row("Select Group_Concat(Trans_ID || ':' || AnalysisType || ':' || Rep_Comment || ':' || Deleted, ' ') "
+                   "From (Select * From Analysis_a Where Trans_ID >= 50 Order By Trans_ID)")
+               + QLatin1Char('/')
+               + row("Select Group_Concat(Trans_Id || ':' || Test_ID || ':' || Item_ID || ':' || Test_Result, ' ') "
+                     "From (Select * From Analysis_Test_Items Where Trans_Id >= 50 Order By Trans_Id, Item_ID)");
+    };
+    const QString before = stored();
+    const auto O = AnalysisType::Ordinary;
+    const auto S = AnalysisType::Sensitivity;
+    const QString m = QStringLiteral("TDiagnosticsService.");
+    struct Case
+    {
+        const char *what;
+        QString method;
+        QVariantList args;
+        DiagnosticsRefusal refusal;
+    };
+    const Case refused[] = {
+        {"editing the culture header", m + "SaveAnalysis", {ToJson(analysis(51, O, "changed"))},
+         DiagnosticsRefusal::NoPermission},
+        {"voiding the culture header", m + "SaveAnalysis", {ToJson(analysis(51, O, "kept", true))},
+         DiagnosticsRefusal::NoPermission},
+        {"editing a culture row", m + "SaveAnalysisRow", {ToJson(analysisRow(51, O, 11, 110, 11, 110))},
+         DiagnosticsRefusal::NoPermission},
+        {"adding a row to the culture analysis", m + "SaveAnalysisRow", {ToJson(analysisRow(51, O, 0, 0, 10, 100))},
+         DiagnosticsRefusal::NoPermission},
+        {"deleting a culture row", m + "DeleteAnalysisRow", {0, 51, 11, 110}, DiagnosticsRefusal::NoPermission},
+        {"deleting all culture rows", m + "DeleteAllAnalysisRows", {0, 51}, DiagnosticsRefusal::NoPermission},
+        {"closing the empty culture analysis", m + "CloseEmptyAnalysis", {0, 52}, DiagnosticsRefusal::NoPermission},
+    };
+    auto analyst = connect(u"analyst");
+    for (const Case &c : refused) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DiagnosticsRefusalName(answerOf(analyst->call(c.method, c.args)).refusal),
+                  DiagnosticsRefusalName(c.refusal));
+        EXPECT_EQ(stored(), before);
+    }
+
+    // Its own kind, whatever the request declares.
+    const Case allowed[] = {
+        {"editing the ordinary header declared as culture", m + "SaveAnalysis",
+         {ToJson(analysis(50, S, "changed"))}, DiagnosticsRefusal::None},
+        {"editing an ordinary row declared as culture", m + "SaveAnalysisRow",
+         {ToJson(analysisRow(50, S, 10, 100, 10, 100))}, DiagnosticsRefusal::None},
+        {"a new ordinary analysis", m + "SaveAnalysis", {ToJson(analysis(0, O, "new"))}, DiagnosticsRefusal::None},
+        {"a new culture analysis", m + "SaveAnalysis", {ToJson(analysis(0, S, "new"))},
+         DiagnosticsRefusal::NoPermission},
+    };
+    for (const Case &c : allowed) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(DiagnosticsRefusalName(answerOf(analyst->call(c.method, c.args)).refusal),
+                  DiagnosticsRefusalName(c.refusal));
+    }
+    EXPECT_EQ(stored(), QStringLiteral("50:0:changed:0 51:1:kept:0 52:1:kept:0 53:0:new:0/"
+                                       "50:10:100:changed 51:11:110:E. coli"));
 }
 
 TEST_F(DiagnosticsOnServer, ClientsSavingNewReportsAtOnceEachKeepTheirs)

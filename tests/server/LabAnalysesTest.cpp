@@ -72,7 +72,7 @@ protected:
         r.result = QStringLiteral("95");
         return r;
     }
-    LabAnalyses op() { return LabAnalyses(*db, 3); }
+    LabAnalyses op() { return LabAnalyses(*db, 3, AnalysisKindRights{true, true}); }
 };
 
 TEST_F(Analyses, BothKindsShareOneNumberingTakenInTheInsert)
@@ -151,8 +151,8 @@ TEST_F(Analyses, TheLaboratoryIsLockedByRowsAndAVoidedAnalysisRefusesEveryChange
     edited.oldTestId = 20;
     edited.oldItemId = 200;
     EXPECT_EQ(a.SaveRow(edited).refusal, DiagnosticsRefusal::RecordDeleted);
-    EXPECT_EQ(a.DeleteRow(id, 20, 200).refusal, DiagnosticsRefusal::RecordDeleted);
-    EXPECT_EQ(a.DeleteAllRows(id).refusal, DiagnosticsRefusal::RecordDeleted);
+    EXPECT_EQ(a.DeleteRow(AnalysisType::Ordinary, id, 20, 200).refusal, DiagnosticsRefusal::RecordDeleted);
+    EXPECT_EQ(a.DeleteAllRows(AnalysisType::Ordinary, id).refusal, DiagnosticsRefusal::RecordDeleted);
     EXPECT_EQ(count("Analysis_Test_Items"), 1);
     EXPECT_EQ(value("Select IsNull(Rep_Comment, '') From Analysis_a Where Trans_ID = ?", {id}).toString(), QString());
 }
@@ -177,7 +177,7 @@ TEST_F(Analyses, TheCloseRuleAsksTheDatabaseAtTheMomentItRuns)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const DiagnosticsAnswer answer = a.CloseEmpty(c.id);
+        const DiagnosticsAnswer answer = a.CloseEmpty(AnalysisType::Ordinary, c.id);
         ASSERT_TRUE(answer.ok()) << answer.message.toStdString();
         EXPECT_EQ(answer.id, c.removed);
     }
