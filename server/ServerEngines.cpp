@@ -8,13 +8,7 @@
 ServerStartup::Hooks ServerEngineHooks()
 {
     ServerStartup::Hooks hooks;
-    // The chain works on a connection of its own, closed before the shared one opens.
-    hooks.upgradeSchema = [](const QString &, const QString &databaseFile, QString *error) {
-        TvelAdoConnection conn;
-        if (!conn.Open(databaseFile)) {
-            *error = conn.ErrorMessage();
-            return false;
-        }
+    hooks.upgradeSchema = [](const QString &, TvelAdoConnection &conn, QString *error) {
         return TDBUpgradeChain(conn).UpgradeDatabase(error);
     };
     hooks.backup = [](TvelAdoConnection &conn, const QString &database, TAppSetupDataRec &data) {

@@ -166,21 +166,20 @@ bool ServerStartup::CheckDatabaseFile(const QString &file, QString *error)
                      .arg(file);
         return false;
     }
-    QString why;
-    const std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(file, &why);
-    if (!db) {
-        *error = why;
-        return false;
-    }
+    return true;
+}
+
+bool ServerStartup::CheckDatabaseTables(sql::SqlConnection &db, const QString &file, QString *error)
+{
     for (const char *table : {"secUsers", "secUsersList", "Settings"}) {
-        if (!db->tableExists(QString::fromLatin1(table))) {
+        if (!db.tableExists(QString::fromLatin1(table))) {
             *error = QStringLiteral("The database file %1 lacks the table %2: it is empty or not a Halvoran "
                                     "database. The server does not serve it.")
                          .arg(file, QString::fromLatin1(table));
             return false;
         }
     }
-    const sql::SqlResult users = db->executeNative(QStringLiteral("Select Count(*) From secUsers"));
+    const sql::SqlResult users = db.executeNative(QStringLiteral("Select Count(*) From secUsers"));
     if (!users.ok) {
         *error = QStringLiteral("The database file %1 is damaged (%2). The server does not serve it: restore the "
                                 "database from a backup.")
@@ -248,14 +247,22 @@ bool ServerStartup::openDatabase(const ServerConnection &settings, QString *erro
         *error = QStringLiteral("The database \"%1\" does not exist").arg(settings.dataSource);
         return false;
     }
+    // One connection checks, upgrades and then serves the file: each
+    // connection opened reads the whole schema again.
+    m_conn.Close();
     if (!CheckDatabaseFile(file, error))
         return false;
-    guardFile(file);
-    if (m_hooks.upgradeSchema && !m_hooks.upgradeSchema(ConnectionText(settings), file, error))
-        return false;
-    m_conn.Close();
     if (!m_conn.Open(file)) {
         *error = m_conn.ErrorMessage();
+        return false;
+    }
+    if (!CheckDatabaseTables(*m_conn.Connection(), file, error)) {
+        m_conn.Close();
+        return false;
+    }
+    guardFile(file);
+    if (m_hooks.upgradeSchema && !m_hooks.upgradeSchema(ConnectionText(settings), m_conn, error)) {
+        m_conn.Close();
         return false;
     }
     m_databaseFile = file;

@@ -49,8 +49,8 @@ public:
         std::function<bool(ServerPorts *ports)> askPorts;
         // The database creation wizard: true when it closed with OK.
         std::function<bool(TvelAdoConnection &conn)> runWizard;
-        // Brings the schema of the database file up to date; false and *error otherwise.
-        std::function<bool(const QString &connectionText, const QString &databaseFile, QString *error)> upgradeSchema;
+        // Brings the schema of the database open on `conn` up to date; false and *error otherwise.
+        std::function<bool(const QString &connectionText, TvelAdoConnection &conn, QString *error)> upgradeSchema;
         // Makes today's backup of `database` into data.BackupPath; true on success.
         std::function<bool(TvelAdoConnection &conn, const QString &database, TAppSetupDataRec &data)> backup;
         // Shows an error (a box, or standard error on a bare server).
@@ -101,11 +101,15 @@ public:
     static remote::ServerOptions ReadServerLimits();
     // The connection text of the settings (the schema upgrade's argument).
     static QString ConnectionText(const ServerConnection &settings);
-    // Whether the server may serve the database file: its header is a
-    // database's, it holds the system's tables and can read its users; false
-    // and *error (saying what is wrong and what to do) otherwise. It also
-    // makes the file, its log and shared-memory files readable by their owner only.
+    // Whether the server may open the database file: it has bytes and its
+    // header is a database's; false and *error (saying what is wrong and what
+    // to do) otherwise. It also makes the file, its log and shared-memory
+    // files readable by their owner only.
     static bool CheckDatabaseFile(const QString &file, QString *error);
+    // Whether the server may serve the database `file` opened on `db`: it
+    // holds the system's tables and can read its users; false and *error
+    // otherwise. Nothing is written to it.
+    static bool CheckDatabaseTables(sql::SqlConnection &db, const QString &file, QString *error);
     // SQLite's check of every page of the file; *error says what is damaged
     // and what to do. Stopped when *stop turns true.
     enum class FullCheckResult { Sound, Damaged, Stopped };

@@ -9,7 +9,10 @@
 // Baseline, in the same run: the sqlite3 shell started over the same file
 // counting the rows of Bills_a. Best of 3 each, taken in turn. A start after
 // an unclean stop (the file's open marker left behind, so the full check
-// runs behind the answering server) is timed beside it for information.
+// runs behind the answering server) is timed beside it for information, and
+// so is the program alone: started over a home with no settings, it loads
+// its libraries, makes its application object and main window and ends
+// (no port is set), which no start of it can go below.
 //
 // Sizes in megabytes are the arguments (default 1 and 50; "1 50 500" for
 // the full table; the files are made in a temporary folder at run time).
@@ -113,6 +116,25 @@ double timeServerStart(const QString &home, int port, const QString &fingerprint
     return seconds;
 }
 
+// Starts the server over a home without settings and waits for it to end; seconds, or -1.
+double timeProgramAlone()
+{
+    QTemporaryDir empty;
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    server.setProcessEnvironment(env);
+    server.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    server.start(QStringLiteral(HALVORAN_SERVER_PROGRAM), {QStringLiteral("--home"), empty.path()});
+    if (!server.waitForFinished(60000) || server.exitCode() != 1) {
+        fail(QStringLiteral("the server without settings did not end as expected"));
+        return -1;
+    }
+    return clock.nsecsElapsed() / 1e9;
+}
+
 double timeShellCount(const QString &file)
 {
     QProcess shell;
@@ -137,7 +159,8 @@ int main(int argc, char *argv[])
     if (sizes.isEmpty())
         sizes = {1, 50};
     bool met = true;
-    std::printf("%8s %10s %10s %8s %14s\n", "MB", "start s", "sqlite3 s", "ratio", "unclean stop s");
+    std::printf("%8s %10s %10s %8s %14s %14s\n", "MB", "start s", "sqlite3 s", "ratio", "unclean stop s",
+                "program alone");
     for (const qint64 mb : sizes) {
         QTemporaryDir home;
         QString error;
@@ -171,7 +194,7 @@ int main(int argc, char *argv[])
             return 1;
         }
         const QString fingerprint = remote::certificateFingerprint(certificate.readAll());
-        double start = 1e9, shell = 1e9, unclean = 1e9;
+        double start = 1e9, shell = 1e9, unclean = 1e9, alone = 1e9;
         for (int round = 0; round < Rounds; ++round) {
             const double s = timeServerStart(home.path(), port, fingerprint);
             const double q = timeShellCount(file);
@@ -180,15 +203,17 @@ int main(int argc, char *argv[])
             marker.close();
             const double u = timeServerStart(home.path(), port, fingerprint);
             QFile::remove(marker.fileName());
-            if (s < 0 || q < 0 || u < 0)
+            const double a = timeProgramAlone();
+            if (s < 0 || q < 0 || u < 0 || a < 0)
                 return 1;
+            alone = std::min(alone, a);
             start = std::min(start, s);
             shell = std::min(shell, q);
             unclean = std::min(unclean, u);
         }
         const double ratio = start / shell;
         const double size = (QFileInfo(file).size() + QFileInfo(file + QStringLiteral("-wal")).size()) / 1048576.0;
-        std::printf("%8.1f %10.4f %10.4f %8.2f %14.4f  %s\n", size, start, shell, ratio, unclean,
+        std::printf("%8.1f %10.4f %10.4f %8.2f %14.4f %14.4f  %s\n", size, start, shell, ratio, unclean, alone,
                     ratio <= Target ? "met" : "NOT met");
         met = met && ratio <= Target;
     }

@@ -65,7 +65,7 @@ protected:
     {
         ServerStartup::Hooks h;
         h.runWizard = [this, wizardOk](TvelAdoConnection &) { ++wizardRuns; return wizardOk; };
-        h.upgradeSchema = [this](const QString &text, const QString &, QString *) {
+        h.upgradeSchema = [this](const QString &text, TvelAdoConnection &, QString *) {
             ++upgrades;
             upgradedText = text;
             return true;

@@ -212,11 +212,10 @@ TEST(ServerProgramHooks, OnADesktopTheUpgradeAndBackupShowTheirWindowsOnABareSer
         ProgressWatch progress;
         const ServerStartup::Hooks hooks = ServerProgramHooks(desktop);
         QString error;
-        ASSERT_TRUE(hooks.upgradeSchema(QString(), file, &error)) << error.toStdString();
-        EXPECT_EQ(boxes.lastText(), desktop ? QStringLiteral("Program upgrade completed to Version:5.0.23") : QString());
-
         TvelAdoConnection conn;
         ASSERT_TRUE(conn.Open(file));
+        ASSERT_TRUE(hooks.upgradeSchema(QString(), conn, &error)) << error.toStdString();
+        EXPECT_EQ(boxes.lastText(), desktop ? QStringLiteral("Program upgrade completed to Version:5.0.23") : QString());
         TAppSetupDataRec setup;
         setup.BackupPath = home.file(desktop ? "BackUp1" : "BackUp2") + QLatin1Char('/');
         QDir().mkpath(setup.BackupPath);
