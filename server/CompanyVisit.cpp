@@ -179,7 +179,7 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
             tx.exec(QStringLiteral("Insert Into Bills_C (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, "
                                    "Proc_Row_id, Proc_id, Row_id, Date_Act, Time_Act, Status) Values (2, ?, ?, ?, ?, "
                                    "?, -1, 1, 0, 0, 0)"),
-                    {r.complementBillId, defaults.sessionDate, defaults.procTime, defaults.doctorId, row});
+                    {r.complementBillId, defaults.sessionDate, defaults.sessionTime, defaults.doctorId, row});
     }
     WriteTransaction::checkpoint("CompanyVisit.complement");
 

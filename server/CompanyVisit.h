@@ -32,13 +32,15 @@ std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId
 // The class's limits (Day_Coverage, Year_Coverage, Max_Day_Bear, IsMaxDayBear).
 billing::ClassLimits ReadLimits(WriteTransaction &tx, int contractId, int classId);
 
-// What the lines a save writes get from the header, and the day a
-// complement line put on a periodic invoice has its one session planned.
+// What the lines a save writes get from the header, and the day and time
+// (the server's) a complement line put on a periodic invoice has its one
+// session planned at.
 struct LineDefaults {
     int followupDate = 0;
     int dutyType = 0, doctorId = 0, clinicId = 0;
     int procTime = 0;
     int sessionDate = 0;
+    int sessionTime = 0;
 };
 
 // Rebuilds the visit after a change of the invoice `editedBillId` (0 for

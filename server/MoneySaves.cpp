@@ -12,6 +12,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/CompanyVisit.h"
 #include "server/Ledgers.h"
+#include "server/PeriodicLines.h"
 #include "server/UserRights.h"
 #include "server/ServerCalendar.h"
 #include "server/SettingsRowsReader.h"
@@ -52,6 +53,13 @@ void requireTimeOfDay(int time)
 Currency money(const QVariant &cell)
 {
     return WriteTransaction::MoneyOf(cell);
+}
+
+// The server's time of day as an Integer time.
+int nowTime()
+{
+    const QTime t = servercalendar::Now().time();
+    return t.hour() * 100 + t.minute();
 }
 
 // The number after the largest of `field`; NumberBeyondRange when none is left.
@@ -337,6 +345,15 @@ void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidReq
     if (!stored.net().isZero())
         Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, -stored.net(), {});
     WriteTransaction::checkpoint("VoidInvoice.posted");
+    // The rest of a company visit is written again as the close rule does:
+    // its shares, its complement and the patient's debit without this invoice.
+    if (type == billing::CompanyBill) {
+        const Settings settings = readSettings(tx);
+        companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
+                              settings.vatBase, settings.roundingInsurance,
+                              {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, nowTime(),
+                               settings.today, nowTime()});
+    }
 }
 
 VoucherSaveAnswer MoneySaves::SaveVoucher(const VoucherSaveRequest &request)
@@ -567,27 +584,11 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
                  bound(line.chronicYearCoverage), bound(line.maxDayBear), line.techId, bound(m.vatRatio),
                  bound(m.vatB), type, billId, line.rowId});
 
-        // The sessions of a periodic line: the numbers above those it has,
-        // up to its quantity; a lowered quantity removes none.
-        if (periodic && !change.sessionDates.isEmpty()) {
-            for (const int planned : change.sessionDates)
-                if (!finance::IsValidIntDate(planned))
-                    refuse(MoneyRefusal::IncorrectDate);
-            requireTimeOfDay(change.sessionTime);
-            const int existing =
-                tx.value(QStringLiteral("Select IsNull(Max(Row_id), 0) From Bills_C Where (Bill_type = ?) And "
-                                        "(Bill_id = ?) And (Proc_Row_id = ?)"),
-                         {type, billId, line.rowId})
-                    .toInt();
-            for (int k = existing + 1; k <= m.qty; ++k) {
-                const int date = change.sessionDates.value(k - 1, change.sessionDates.last());
-                tx.exec(QStringLiteral("Insert Into Bills_C (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, "
-                                       "Proc_Row_id, Proc_id, Row_id, Date_Act, Time_Act, Status) Values (?, ?, ?, ?, "
-                                       "?, ?, ?, ?, 0, 0, 0)"),
-                        {type, billId, date, change.sessionTime, h.doctorId, line.rowId, line.procId, k});
-                WriteTransaction::checkpoint("SaveInvoice.session");
-            }
-        }
+        // The sessions of a periodic line, planned by the server from its
+        // today; the line's counters from its stored sessions.
+        if (periodic && !periodiclines::SaveSessions(tx, {type, billId, line.rowId}, m.qty,
+                                                     {line.procId, h.doctorId, settings.today, nowTime()}))
+            refuse(MoneyRefusal::QtyBelowCompleted);
     }
     WriteTransaction::checkpoint("SaveInvoice.lines");
 
@@ -596,7 +597,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     if (visitRebuilt) {
         companyvisit::Rebuild(tx, {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate},
                               billId, visitDeletes, settings.vatBase, settings.roundingInsurance,
-                              {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today});
+                              {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
     }
 
     // The header from the stored lines.
@@ -757,7 +758,7 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
                               settings.vatBase, settings.roundingInsurance,
                               {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId,
-                               request.transTime, settings.today});
+                               request.transTime, settings.today, nowTime()});
     }
 }
 

@@ -1192,10 +1192,7 @@ void TEditNormalInvoiceForm::lineBeforePost()
     if (!check.ok())
         refuse(check, G);
     writeLine(l);
-    billing::InvoiceSaveRequest request = m_state.LineRequest(l);
-    if (SessionsPanel)
-        SessionsPanel->CompleteLineRequest(request);
-    const billing::InvoiceSaveAnswer answer = save(request);
+    const billing::InvoiceSaveAnswer answer = save(m_state.LineRequest(l));
     m_savedBillId = answer.billId;
     m_savedRowId = answer.newRowIds.isEmpty() ? l.rowId : answer.newRowIds.first();
 }

@@ -1,23 +1,6 @@
 // The periodic editors' session decisions.
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 
-#include "common/ClientDates.h"
-#include "toolkit/core/VelDates.h"
-
-int NextSessionDay(int intDate)
-{
-    const bool hijri = Vel::IsHijriIntDate(intDate);
-    const double day = AnyIntDateToDate(intDate);
-    if (day <= 0)
-        return 0;
-    const int next = Vel::DateToIntDate(day + 1);
-    return hijri ? SwapIntDateCalendar(next) : next;
-}
-
-QVector<int> SessionDatesFrom(int today, int qty)
-{
-    return billing::PlannedSessionDates(today, qty, NextSessionDay);
-}
 
 QString PeriodicSessionsSql(int billType, int billId, int procRowId)
 {

@@ -1,9 +1,9 @@
 // The cash periodic invoice editor's own decisions, beside those of the cash
 // invoice editor it is built on (TNormalInvoiceState with `periodic` set):
-// the planned dates of a line's sessions in the working calendar, the
-// sessions panel (which line shows the Completed button, what a session
+// the sessions panel (which line shows the Completed button, what a session
 // shows), the session query, and the editor's messages. The company
-// periodic editor takes the same dates and panel rules with bill type 2.
+// periodic editor takes the same panel rules with bill type 2. The server
+// plans the sessions of a saved line (billing::PlanLineSessions).
 #pragma once
 
 #include "domain/billing/PeriodicSessions.h"
@@ -11,13 +11,6 @@
 
 #include <QString>
 #include <QVector>
-
-// The next day of an Integer date in its own calendar: a Gregorian date one
-// day on; a Hijri date through its Gregorian day, one day on and back to
-// Hijri (so 1446-08-29 is followed by 1446-09-01). 0 for no real day.
-int NextSessionDay(int intDate);
-// The planned dates of sessions 1 to `qty` of a line posted on `today`.
-QVector<int> SessionDatesFrom(int today, int qty);
 
 // The session list of one line: numbered text 8 of the periodic editors
 // ("@1" the invoice number, "@2" the line's Row_id), for bill type 1 or 2.

@@ -147,16 +147,6 @@ void TPeriodicSessionsPanel::LinesScrolled()
                                             currentLineCompleted()));
 }
 
-void TPeriodicSessionsPanel::CompleteLineRequest(billing::InvoiceSaveRequest &request) const
-{
-    for (billing::LineChange &change : request.lines) {
-        if (change.kind == billing::LineChange::Delete)
-            continue;
-        change.sessionDates = SessionDatesFrom(TodayIntDate(), change.line.qty);
-        change.sessionTime = nowIntTime();
-    }
-}
-
 bool TPeriodicSessionsPanel::ConfirmLineDelete()
 {
     // A line with a completed session stays.

@@ -33,10 +33,9 @@ public:
     void RedateSession();
 
     // The editor's moments: its current line moved (or the lines were read
-    // again); a line save's request is completed with the planned dates of
-    // its sessions; a line is about to be deleted (false: it stays).
+    // again); a line is about to be deleted (false: it stays). The server
+    // plans the sessions of a saved line itself.
     void LinesScrolled();
-    void CompleteLineRequest(billing::InvoiceSaveRequest &request) const;
     bool ConfirmLineDelete();
 
     TvelLabel *ProcsTime = nullptr;

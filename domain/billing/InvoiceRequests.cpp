@@ -91,8 +91,6 @@ void fields(IO &io, LineChange &c)
               {{"insert", LineChange::Insert}, {"update", LineChange::Update}, {"delete", LineChange::Delete}});
     io.nested("line", c.line);
     io.nested("original", c.original);
-    io("sessionDates", c.sessionDates);
-    io("sessionTime", c.sessionTime);
 }
 
 template <typename IO>

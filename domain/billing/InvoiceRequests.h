@@ -91,10 +91,6 @@ struct LineChange {
     Kind kind = Insert;
     InvoiceLine line;        // Update and Delete name the line by line.rowId
     LineStamp original;      // Update and Delete
-    // Periodic invoices: the planned date of each session of the line
-    // (session k on sessionDates[k-1]); sessions the line has already keep theirs.
-    QVector<int> sessionDates;
-    int sessionTime = 0;
 };
 
 struct InvoiceSaveRequest {

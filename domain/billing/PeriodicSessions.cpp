@@ -2,6 +2,11 @@
 #include "domain/billing/PeriodicSessions.h"
 
 #include "domain/finance/MoneyJson.h"
+#include "platform/base/RealDates.h"
+
+#include <QDate>
+#include <QSet>
+#include <algorithm>
 
 namespace billing {
 
@@ -15,6 +20,64 @@ QVector<int> PlannedSessionDates(int start, int count, const std::function<int(i
             date = nextDay(date);
     }
     return dates;
+}
+
+int NextSessionDay(int intDate)
+{
+    if (!dates::IsRealIntDate(intDate))
+        return 0;
+    const int year = intDate / 10000;
+    const int month = intDate / 100 % 100;
+    const int day = intDate % 100;
+    if (year >= 1300 && year <= 1499) {
+        if (day < dates::HijriMonthDays(year, month))
+            return intDate + 1;
+        if (month < 12)
+            return year * 10000 + (month + 1) * 100 + 1;
+        return year < 1499 ? (year + 1) * 10000 + 101 : 0;
+    }
+    const QDate next = QDate(year, month, day).addDays(1);
+    return next.year() <= 2099 ? next.year() * 10000 + next.month() * 100 + next.day() : 0;
+}
+
+QVector<int> PlannedSessionDates(int start, int count)
+{
+    return PlannedSessionDates(start, count, NextSessionDay);
+}
+
+LineSessionPlan PlanLineSessions(const QVector<StoredSession> &stored, int qty, int today)
+{
+    LineSessionPlan plan;
+    int completed = 0;
+    QVector<int> planned;
+    QSet<int> used;
+    for (const StoredSession &s : stored) {
+        used.insert(s.rowId);
+        if (s.status == SessionCompleted)
+            ++completed;
+        else if (s.status == SessionPlanned)
+            planned.push_back(s.rowId);
+    }
+    if (completed > qty) {
+        plan.belowCompleted = true;
+        return plan;
+    }
+    const int wanted = qty - completed;
+    std::sort(planned.begin(), planned.end());
+    while (planned.size() > wanted) {
+        plan.removed.push_back(planned.takeLast());
+        used.remove(plan.removed.last());
+    }
+    const QVector<int> dates = PlannedSessionDates(today, wanted - int(planned.size()));
+    int number = 1;
+    for (const int date : dates) {
+        while (used.contains(number))
+            ++number;
+        plan.added.push_back({number, date});
+        used.insert(number);
+    }
+    plan.recount = RecountSessions(completed, qty);
+    return plan;
 }
 
 SessionRecount RecountSessions(int completed, int qty)

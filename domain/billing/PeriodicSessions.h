@@ -5,8 +5,8 @@
 // down to the sessions given), what a session shows, and the requests of the
 // server's session saves (TMoneyService.CompleteSession and EndCourse).
 //
-// Calendar arithmetic belongs to the caller: the planned dates take a step
-// function that moves an Integer date one day on in the working calendar.
+// The server plans the sessions of every periodic line it saves
+// (PlanLineSessions) from its own today; the screens show the same dates.
 #pragma once
 
 #include "domain/billing/InvoiceLines.h"
@@ -14,6 +14,7 @@
 #include "platform/base/Currency.h"
 
 #include <QJsonObject>
+#include <QPair>
 #include <QString>
 #include <QVector>
 #include <functional>
@@ -29,6 +30,14 @@ enum SessionStatus { SessionPlanned = 0, SessionDeleted = 1, SessionCompleted = 
 // included; `nextDay` moves a date one day on in the working calendar.
 // Empty for a count of 0 or less.
 QVector<int> PlannedSessionDates(int start, int count, const std::function<int(int)> &nextDay);
+// The day after an Integer date in its own calendar: the next Gregorian day,
+// or the next day of the tabular Hijri calendar (29- and 30-day months, the
+// twelfth 30 days in a leap year). A Hijri date of the working calendar
+// already carries its iHijriAdjust, and one day on is one day on whatever
+// the adjustment. 0 for a date that is no real day or a day past 2099 or 1499.
+int NextSessionDay(int intDate);
+// PlannedSessionDates stepping with NextSessionDay.
+QVector<int> PlannedSessionDates(int start, int count);
 
 // What a line's counters become after a recount: `completed` sessions done of
 // a stored quantity `qty`. Completed_Num is the count capped at the
@@ -38,6 +47,27 @@ struct SessionRecount {
     bool isCompleted = false;
 };
 SessionRecount RecountSessions(int completed, int qty);
+
+// What a save of a periodic line of quantity `qty` does to its stored
+// sessions, so that the line holds qty − C planned sessions beside its C
+// completed ones (deleted ones, from an ended course, stay as they are):
+// planned sessions beyond that go, the highest numbers first; missing ones
+// are planned from `today` one day apart on the lowest free numbers. The
+// line's counters are then those of RecountSessions, so a completed line
+// whose quantity is raised opens again and a line is completed exactly when
+// it has no planned session left. A quantity below C is refused: those
+// sessions were given.
+struct StoredSession {
+    int rowId = 0;
+    int status = 0; // SessionStatus
+};
+struct LineSessionPlan {
+    bool belowCompleted = false; // refused: nothing else is set
+    QVector<int> removed;              // Row_id of planned sessions that go
+    QVector<QPair<int, int>> added;    // Row_id and planned date of new ones
+    SessionRecount recount;
+};
+LineSessionPlan PlanLineSessions(const QVector<StoredSession> &stored, int qty, int today);
 
 // How a session shows: "Active" (planned for today or later), "Expired"
 // (planned before today), "Deleted", "Completed".

@@ -27,6 +27,7 @@ enum class MoneyRefusal {
     IncorrectCost,
     TooManyLines,
     CompletedSessions,  // a periodic line with completed sessions cannot go
+    QtyBelowCompleted,  // a periodic line's quantity below its completed sessions
     AmountTooHigh,      // more than is due (or overpaid, for a refund)
     PaymentTaken,       // the invoice has vouchers: collect with a collecting voucher
     IncorrectAmount,

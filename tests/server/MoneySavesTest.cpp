@@ -13,6 +13,7 @@
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
+#include "server/ServerCalendar.h"
 #include "server/UserRights.h"
 #include "server/WriteTransaction.h"
 #include "tests/support/SeededAppServer.h"
@@ -72,7 +73,17 @@ protected:
         UserRights::BindValues(&user, 0, {});
         user.id = 2;
     }
-    void TearDown() override { WriteTransaction::SetFaultHook(nullptr); }
+    void TearDown() override
+    {
+        WriteTransaction::SetFaultHook(nullptr);
+        servercalendar::SetClock(nullptr);
+    }
+    // The server's clock at 9:30 of a Gregorian day.
+    static void setToday(int gregorian)
+    {
+        const QDate day(gregorian / 10000, gregorian / 100 % 100, gregorian % 100);
+        servercalendar::SetClock([day] { return QDateTime(day, QTime(9, 30)); });
+    }
 
 public: // the steps of the parameterised cases reach the helpers
     // A fresh copy of the suite's database with two patients, four services,
@@ -497,11 +508,10 @@ TEST_F(MoneySavesTest, ClosingAnEmptyInvoiceRemovesOnlyTheLastUnpaidOne)
 
 TEST_F(MoneySavesTest, RenumberingMovesLinesSessionsVouchersAndWaitingRows)
 {
+    setToday(March10);
     InvoiceSaveRequest r = newCash();
     r.header.isPeriodic = true;
-    LineChange line = insert(ServiceA, 100, 3);
-    line.sessionDates = {20240310, 20240311, 20240312};
-    r.lines = {line};
+    r.lines = {insert(ServiceA, 100, 3)};
     r.firstPayment = 50;
     r.payDate = March10;
     save(r);
@@ -650,23 +660,38 @@ TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
 
 TEST_F(MoneySavesTest, APeriodicLineWithACompletedSessionStays)
 {
+    setToday(March10);
     InvoiceSaveRequest r = newCash();
     r.header.isPeriodic = true;
-    LineChange line = insert(ServiceA, 100, 2);
-    line.sessionDates = {20240310, 20240311};
-    r.lines = {line, insert(ServiceB, 35)};
+    r.lines = {insert(ServiceA, 100, 2), insert(ServiceB, 35)};
     save(r);
     exec("Update Bills_C Set Status = 2 Where Bill_id = 1 And Proc_Row_id = 1 And Row_id = 1");
     EXPECT_EQ(saves().SaveInvoice(saved(1, {change(LineChange::Delete, CashBill, 1, 1)})).refusal,
               MoneyRefusal::CompletedSessions);
-    // Raising the quantity adds the missing sessions only.
+    // Raising the quantity adds the missing sessions only, planned from the
+    // server's day of the save.
+    setToday(20240320);
     LineChange more = change(LineChange::Update, CashBill, 1, 1);
     more.line.qty = 3;
-    more.sessionDates = {20240320, 20240321, 20240322};
     save(saved(1, {more}));
     EXPECT_EQ(value("Select Count(*) From Bills_C Where Proc_Row_id = 1").toInt(), 3);
     EXPECT_EQ(value("Select Bill_date From Bills_C Where Proc_Row_id = 1 And Row_id = 1").toInt(), 20240310);
-    EXPECT_EQ(value("Select Bill_date From Bills_C Where Proc_Row_id = 1 And Row_id = 3").toInt(), 20240322);
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Proc_Row_id = 1 And Row_id = 2").toInt(), 20240311);
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Proc_Row_id = 1 And Row_id = 3").toInt(), 20240320);
+    EXPECT_EQ(value("Select Bill_time From Bills_C Where Proc_Row_id = 1 And Row_id = 3").toInt(), 930);
+    EXPECT_EQ(value("Select Completed_Num From Bills_b Where Row_id = 1").toInt(), 1);
+    // Not below the sessions given; lowered, the planned sessions beyond go.
+    exec("Update Bills_C Set Status = 2 Where Bill_id = 1 And Proc_Row_id = 1 And Row_id = 2");
+    LineChange fewer = change(LineChange::Update, CashBill, 1, 1);
+    fewer.line.qty = 1;
+    EXPECT_EQ(saves().SaveInvoice(saved(1, {fewer})).refusal, MoneyRefusal::QtyBelowCompleted);
+    EXPECT_EQ(value("Select Qty From Bills_b Where Row_id = 1").toInt(), 3) << "nothing written";
+    fewer = change(LineChange::Update, CashBill, 1, 1);
+    fewer.line.qty = 2;
+    save(saved(1, {fewer}));
+    EXPECT_EQ(value("Select Count(*) From Bills_C Where Proc_Row_id = 1").toInt(), 2);
+    EXPECT_EQ(value("Select Count(*) From Bills_C Where Proc_Row_id = 1 And Status = 0").toInt(), 0);
+    EXPECT_EQ(value("Select IsCompleted From Bills_b Where Row_id = 1").toInt(), 1);
 }
 
 // Vouchers.
@@ -935,6 +960,11 @@ TEST_F(MoneySavesTest, SessionsSavingAtOnceTakeDistinctNumbers)
 class PeriodicSaves : public MoneySavesTest
 {
 protected:
+    void SetUp() override
+    {
+        MoneySavesTest::SetUp();
+        setToday(March10);
+    }
     // A periodic cash invoice with one line of `qty` sessions planned from March 10.
     int periodicInvoice(int qty, Currency price, Currency discount, Currency ratio, int type = CashBill)
     {
@@ -950,9 +980,6 @@ protected:
             r.header.contractClassId = 4;
             line.line.patDisc = {};
         }
-        for (int k = 0; k < qty; ++k)
-            line.sessionDates << March10 + k;
-        line.sessionTime = 930;
         r.lines = {line};
         return save(r).billId;
     }
@@ -1121,8 +1148,7 @@ TEST_F(PeriodicSaves, LinesNeedTheEditRightAndAnEmptyInvoiceGoesOnlyWithDelete)
 {
     const int bill = periodicInvoice(2, 100, {}, 0);
     grant("Edit_Normal_PeriodicProcs", true, true, false, false);
-    LineChange more = insert(ServiceB, 35, 1);
-    more.sessionDates = {March10};
+    const LineChange more = insert(ServiceB, 35, 1);
     EXPECT_EQ(saves().SaveInvoice(saved(bill, {more})).refusal, MoneyRefusal::NoPermission);
     grant("Edit_Normal_PeriodicProcs", true, false, true, false);
     EXPECT_TRUE(saves().SaveInvoice(saved(bill, {more})).ok());
@@ -1146,9 +1172,7 @@ TEST_F(PeriodicSaves, AFailureInTheSessionSavesLeavesNothingHalfDone)
          [&] {
              InvoiceSaveRequest r = newCash();
              r.header.isPeriodic = true;
-             LineChange line = insert(ServiceA, 100, 3);
-             line.sessionDates = {March10, March10 + 1, March10 + 2};
-             r.lines = {line};
+             r.lines = {insert(ServiceA, 100, 3)};
              return saves().SaveInvoice(r).ok();
          }},
         {"a session completed", [&] { periodicInvoice(3, 100, {}, 0); },
@@ -1387,6 +1411,37 @@ TEST_F(CompanyVisitSaves, LinesAreEnteredNeverChangedAndOnlyTodaysDeleted)
     EXPECT_EQ(snapshot(), before);
 }
 
+// Voiding one invoice of a visit writes the rest of it again, as closing does:
+// whichever invoice goes, the visit still costs the patient its bear of 50.
+TEST_F(CompanyVisitSaves, VoidingAnInvoiceWritesTheRestOfItsVisitAgain)
+{
+    const struct {
+        const char *what;
+        int voided, kept;
+    } cases[] = {
+        {"the invoice holding the complement", 2, 1},
+        {"the other one", 1, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetDatabase();
+        SetUp();
+        contractTerms(false);
+        add(0, ServiceA, 90); // the patient bears 18 of each
+        add(0, 942, 90);
+        ASSERT_EQ(value("Select Bill_id From Bills_b Where Proc_id = -1").toInt(), 2) << "a complement of 14";
+        const InvoiceVoidAnswer a = saves().VoidInvoice({CompanyBill, c.voided});
+        ASSERT_TRUE(a.ok()) << a.message.toStdString();
+        EXPECT_EQ(value("Select Bill_id From Bills_b Where Proc_id = -1 And Bill_id = ?", {c.kept}).toInt(), c.kept);
+        EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1 And Bill_id = ?", {c.kept})),
+                  Currency(32));
+        EXPECT_EQ(visitNet(), Currency(50));
+        EXPECT_EQ(monthDebits(), Currency(50));
+        EXPECT_EQ(patientDebits(), Currency(50));
+        expectLedgersAsRebuilt();
+    }
+}
+
 TEST_F(CompanyVisitSaves, FirstPaymentUpToTheBearAndTheCloseRule)
 {
     contractTerms(false);
@@ -1484,10 +1539,7 @@ protected:
     // periodic invoice (`bill` 0) or on `bill`.
     InvoiceSaveRequest periodicRequest(int bill, int proc, Currency price, int qty)
     {
-        LineChange line = insert(proc, price, qty, {}, 0);
-        for (int k = 0; k < qty; ++k)
-            line.sessionDates << day(k);
-        line.sessionTime = 1000;
+        const LineChange line = insert(proc, price, qty, {}, 0);
         InvoiceSaveRequest r = bill == 0 ? newCompany() : saved(bill, {}, CompanyBill);
         r.header.isPeriodic = true;
         r.lines = {line};

@@ -126,7 +126,7 @@ TEST_F(InsurPeriodicInvoice, ALineIsSavedWithItsSessionsAndTheVisitsComplement)
     ASSERT_NO_FATAL_FAILURE(enterPeriodic(*form, Physio, 2));
     const int bill = form->State().storedHeader.billId;
     EXPECT_EQ(value(QStringLiteral("Select IsPeriodic From Bills_a Where Bill_type = 2")).toInt(), 1);
-    const QVector<int> planned = SessionDatesFrom(TodayIntDate(), 2);
+    const QVector<int> planned = billing::PlannedSessionDates(TodayIntDate(), 2);
     for (int k = 1; k <= 2; ++k)
         EXPECT_EQ(value(QStringLiteral("Select Bill_date From Bills_C Where Bill_type = 2 And Proc_Row_id = 1 And "
                                        "Row_id = %1 And Status = 0")

@@ -1,26 +1,33 @@
 // The periodic editors' and the follow-up list's decisions without a window:
-// session dates in both calendars, the sessions panel, the follow-up query
+// session days stepping as the calendars convert, the sessions panel, the follow-up query
 // with its filters (a name with quotes and wildcards stays a literal), the
 // follow-up buttons, and what the cash editor's state does differently on a
 // periodic invoice.
 #include "client/billing/Edit_Normal_InvoiceRules.h"
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 #include "client/billing/FollowUp_PeriodicProcsRules.h"
+#include "common/ClientDates.h"
+#include "toolkit/core/VelDates.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(PeriodicProcsRules, SessionDatesStepADayInTheirOwnCalendar)
+// The server's step of a session day, in either calendar, is the calendar's
+// own next day: a Hijri date through its Gregorian day, one day on and back.
+TEST(PeriodicProcsRules, SessionDaysStepAsTheCalendarsConvert)
 {
-    EXPECT_EQ(SessionDatesFrom(20250228, 5), (QVector<int>{20250228, 20250301, 20250302, 20250303, 20250304}));
-    EXPECT_EQ(SessionDatesFrom(14460828, 3), (QVector<int>{14460828, 14460829, 14460901}))
-        << "a Hijri month of 29 days";
-    EXPECT_EQ(SessionDatesFrom(14460929, 3), (QVector<int>{14460929, 14460930, 14461001}))
-        << "a Hijri month of 30 days";
-    EXPECT_EQ(SessionDatesFrom(20241231, 2), (QVector<int>{20241231, 20250101}));
-    EXPECT_TRUE(SessionDatesFrom(20250228, 0).isEmpty());
-    EXPECT_EQ(NextSessionDay(20250231), 0) << "no real day";
+    const auto throughGregorian = [](int intDate) {
+        const double day = AnyIntDateToDate(intDate);
+        const int next = Vel::DateToIntDate(day + 1);
+        return Vel::IsHijriIntDate(intDate) ? SwapIntDateCalendar(next) : next;
+    };
+    int days = 0;
+    for (int date = 14400101; date != 0 && date < 14500101; date = billing::NextSessionDay(date), ++days)
+        ASSERT_EQ(billing::NextSessionDay(date), throughGregorian(date)) << date;
+    EXPECT_EQ(days, 3543) << "ten Hijri years of 354 or 355 days";
+    for (int date = 20231225; date < 20250105; date = billing::NextSessionDay(date))
+        ASSERT_EQ(billing::NextSessionDay(date), throughGregorian(date)) << date;
 }
 
 TEST(PeriodicProcsRules, TheCompletedPanelIsForAOneSessionLineNotCompleted)

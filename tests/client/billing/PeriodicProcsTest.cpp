@@ -121,7 +121,6 @@ protected:
         c.line.unitPrice = price;
         c.line.patDisc = type == billing::CashBill ? discount : Currency();
         c.line.vatRatio = Currency(15);
-        c.sessionDates = SessionDatesFrom(TodayIntDate(), qty);
         r.lines = {c};
         const billing::InvoiceSaveAnswer a = SaveInvoice(r);
         EXPECT_TRUE(a.ok()) << a.message.toStdString();
@@ -154,7 +153,7 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
     ASSERT_GT(bill, 0);
     EXPECT_EQ(value(QStringLiteral("Select IsPeriodic From Bills_a Where Bill_id = %1").arg(bill)).toInt(), 1);
     EXPECT_EQ(headerMoney(bill, "Pat_disc"), Currency(30)) << "the class's 10 % of the three sessions";
-    const QVector<int> planned = SessionDatesFrom(TodayIntDate(), 3);
+    const QVector<int> planned = billing::PlannedSessionDates(TodayIntDate(), 3);
     for (int k = 1; k <= 3; ++k) {
         const auto s = row(QStringLiteral("Select Bill_date, Doctor_id, Proc_id, Status, Date_Act From Bills_C Where "
                                           "Bill_type = 1 And Bill_id = %1 And Proc_Row_id = 1 And Row_id = %2")
@@ -178,7 +177,7 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
     EXPECT_TRUE(form->G->Columns(ColQty).ReadOnly);
 
     // A planned session moves with the calendar; the calendar's Escape changes nothing.
-    const int moved = NextSessionDay(planned[2]);
+    const int moved = billing::NextSessionDay(planned[2]);
     {
         ModalAnswer<TTFormCalendar> calendar([&](TTFormCalendar &c) {
             c.setCurrentDate(moved);

@@ -118,8 +118,6 @@ TEST_F(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
          "\"lines[0].line.unitPrice\" is not an amount"},
         {"kind bogus", {"lines", "0", "kind"}, QStringLiteral("bogus"), "\"lines[0].kind\" is not one of the names"},
         {"custId 2^60", {"header", "custId"}, 1152921504606846976.0, "\"header.custId\" is beyond"},
-        {"a session date 2.5", {"lines", "0", "sessionDates"}, QJsonArray{20240310, 2.5},
-         "\"lines[0].sessionDates\" holds an item"},
         {"periodic as 1", {"header", "isPeriodic"}, 1, "\"header.isPeriodic\" is not true or false"},
         {"a line that is no object", {"lines", "0"}, 5, "\"lines[0]\" is not an object"},
     };

@@ -30,7 +30,7 @@ TEST(InvoiceRequests, SaveRoundTrip)
     change.line.unitPrice = m("99999999999.9999");
     change.line.bearPercent = m("-1");
     change.original.qty = 3;
-    change.sessionDates = {20240301, 20240302};
+    change.line.qty = 7;
     r.lines = {change, billing::LineChange{}};
     r.firstPayment = m("146");
 
@@ -51,7 +51,7 @@ TEST(InvoiceRequests, SaveRoundTrip)
     EXPECT_EQ(back.lines[0].line.unitPrice, m("99999999999.9999"));
     EXPECT_EQ(back.lines[0].line.bearPercent, m("-1"));
     EXPECT_EQ(back.lines[0].original.qty, 3);
-    EXPECT_EQ(back.lines[0].sessionDates, (QVector<int>{20240301, 20240302}));
+    EXPECT_EQ(back.lines[0].line.qty, 7);
     EXPECT_EQ(back.lines[1].kind, billing::LineChange::Insert);
     EXPECT_EQ(back.firstPayment, m("146"));
 }

@@ -35,6 +35,70 @@ TEST(PeriodicSessions, PlannedDatesStepOneDayFromThePost)
     EXPECT_EQ(steps, 0) << "one session needs no step";
 }
 
+TEST(PeriodicSessions, TheNextDayInEitherCalendar)
+{
+    const struct {
+        int date, next;
+        const char *what;
+    } cases[] = {
+        {20250228, 20250301, "February of a common year"},
+        {20240228, 20240229, "February of a leap year"},
+        {20241231, 20250101, "the year's end"},
+        {14460829, 14460901, "a Hijri month of 29 days"},
+        {14460929, 14460930, "a Hijri month of 30 days"},
+        {14460930, 14461001, "its last day"},
+        {14451229, 14451230, "the twelfth month of a Hijri leap year"},
+        {14451230, 14460101, "and its last day"},
+        {14461229, 14470101, "the twelfth month of a common Hijri year"},
+        {14461230, 0, "a day that year has not"},
+        {20250231, 0, "no real day"},
+        {20991231, 0, "past the years of the calendar"},
+        {0, 0, "no date"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(NextSessionDay(c.date), c.next) << c.what;
+    EXPECT_EQ(PlannedSessionDates(14460828, 3), (QVector<int>{14460828, 14460829, 14460901}));
+}
+
+// A save of a periodic line keeps qty - C planned sessions beside its C
+// completed ones and recounts the line.
+TEST(PeriodicSessions, ASavedLineHoldsItsQuantityInSessions)
+{
+    constexpr int P = SessionPlanned, C = SessionCompleted, D = SessionDeleted;
+    using Added = QVector<QPair<int, int>>;
+    const struct {
+        const char *what;
+        QVector<StoredSession> stored;
+        int qty;
+        QVector<int> removed;
+        Added added;
+        int completedNum;
+        bool isCompleted;
+    } cases[] = {
+        {"a new line", {}, 3, {}, {{1, 20250228}, {2, 20250301}, {3, 20250302}}, 0, false},
+        {"saved again as it was", {{1, C}, {2, P}}, 2, {}, {}, 1, false},
+        {"a completed line raised opens again", {{1, C}, {2, C}}, 3, {}, {{3, 20250228}}, 2, false},
+        {"raised by two, planned from the day of the save", {{1, P}}, 3, {}, {{2, 20250228}, {3, 20250301}}, 0,
+         false},
+        {"lowered: the highest planned go", {{1, C}, {2, P}, {3, P}, {4, P}}, 2, {4, 3}, {}, 1, false},
+        {"lowered to what was given completes it", {{1, P}, {2, C}, {3, P}}, 1, {3, 1}, {}, 1, true},
+        {"a free number is taken first", {{1, P}, {3, C}}, 3, {}, {{2, 20250228}}, 1, false},
+        {"an ended course keeps its deleted sessions", {{1, C}, {2, D}, {3, D}}, 2, {}, {{4, 20250228}}, 1, false},
+        {"quantity 0 plans nothing", {}, 0, {}, {}, 0, true},
+    };
+    for (const auto &c : cases) {
+        const LineSessionPlan plan = PlanLineSessions(c.stored, c.qty, 20250228);
+        EXPECT_FALSE(plan.belowCompleted) << c.what;
+        EXPECT_EQ(plan.removed, c.removed) << c.what;
+        EXPECT_EQ(plan.added, c.added) << c.what;
+        EXPECT_EQ(plan.recount.completedNum, c.completedNum) << c.what;
+        EXPECT_EQ(plan.recount.isCompleted, c.isCompleted) << c.what;
+    }
+    const LineSessionPlan below = PlanLineSessions({{1, C}, {2, C}, {3, P}}, 1, 20250228);
+    EXPECT_TRUE(below.belowCompleted) << "two sessions were given";
+    EXPECT_TRUE(below.removed.isEmpty() && below.added.isEmpty());
+}
+
 TEST(PeriodicSessions, RecountCapsAtTheQuantity)
 {
     struct Case {
