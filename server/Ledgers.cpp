@@ -4,6 +4,7 @@
 
 #include "domain/billing/InvoiceDebit.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/MoneyBinding.h"
 #include "server/WriteTransaction.h"
 #include "platform/base/RealDates.h"
 #include "server/ServerCalendar.h"
@@ -15,12 +16,8 @@ namespace {
 constexpr int NoDateYear = 1899;
 constexpr int NoDateMonth = 12;
 
-Currency money(const QVariant &v)
-{
-    return WriteTransaction::MoneyOf(v);
-}
-
-QVariant bound(Currency c) { return QVariant::fromValue(c); }
+using moneybinding::bound;
+using moneybinding::money;
 
 Currency sumColumn(const sql::SqlResult &r, int column = 0)
 {

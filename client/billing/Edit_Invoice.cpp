@@ -29,11 +29,6 @@ namespace {
 
 const QString screenKey = QStringLiteral("Edit_Invoice");
 
-bool arabic()
-{
-    return Vel::AppRightToLeft();
-}
-
 } // namespace
 
 InvoiceEditorFrame CompanyInvoiceFrame()
@@ -200,7 +195,7 @@ bool TEditInvoice::readPatientInfo(bool again)
 
 void TEditInvoice::showPatient()
 {
-    const bool rtl = arabic();
+    const bool rtl = Vel::AppRightToLeft();
     xCustName->setText(rtl || m_contract.Cust_name_e.isEmpty() ? m_contract.Cust_name : m_contract.Cust_name_e);
     xFileType->setText(m_contract.FileTypeName + QStringLiteral(" (") + QString::number(m_contract.File_id)
                        + QLatin1Char(')'));

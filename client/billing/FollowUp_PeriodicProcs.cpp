@@ -62,16 +62,6 @@ const TxBiStrings &strings()
     return table;
 }
 
-bool arabic()
-{
-    return Vel::AppRightToLeft();
-}
-
-int nowIntTime()
-{
-    return Vel::QTimeToIntTime(QTime::currentTime());
-}
-
 TvelLabel *label(QWidget *parent, const char *name, const char *english, const char *arabicText)
 {
     auto *l = Captioned<TvelLabel>(parent, QString::fromLatin1(name), QString::fromUtf8(english),
@@ -242,7 +232,7 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
         m_db2.Add<StringField>(QString::fromLatin1(name), 100).SetFieldKind(FieldKind::Calculated);
     m_db2.OnCalcFields = [this](ClientDataSet &set) {
         set.FieldByName(QStringLiteral("StatusName"))
-            .SetAsString(billing::LineStatusText(set.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(), arabic()));
+            .SetAsString(billing::LineStatusText(set.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(), Vel::AppRightToLeft()));
         set.FieldByName(QStringLiteral("BillDate"))
             .SetAsString(IntDateToSlashText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
         const auto proc = m_procNames.value(set.FieldByName(QStringLiteral("Proc_id")).AsInteger());
@@ -264,7 +254,7 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
             .SetAsString(billing::SessionShownText(
                 billing::SessionShownOf(status, set.FieldByName(QStringLiteral("Bill_date")).AsInteger(),
                                         TodayIntDate()),
-                arabic()));
+                Vel::AppRightToLeft()));
     };
 }
 
@@ -308,7 +298,7 @@ FollowUpFilter TFollowUpPeriodicProcs::Filter() const
     f.billNumber = BillID->text();
     f.custId = m_custId;
     f.name = Cust_name->text();
-    f.arabic = arabic();
+    f.arabic = Vel::AppRightToLeft();
     return f;
 }
 
@@ -361,7 +351,7 @@ void TFollowUpPeriodicProcs::lineScrolled()
 {
     loadSessions();
     const auto proc = m_procNames.value(lineInt("Proc_id"));
-    ServiceName->setText(!hasLine() ? QString() : arabic() || proc.second.isEmpty() ? proc.first : proc.second);
+    ServiceName->setText(!hasLine() ? QString() : Vel::AppRightToLeft() || proc.second.isEmpty() ? proc.first : proc.second);
     updateButtons();
 }
 
@@ -397,7 +387,7 @@ void TFollowUpPeriodicProcs::PickPatient()
     CustInfoRec cust;
     GetCustomerInfo(cust, 0, picked);
     SetPickedPatient(picked.raw() / Currency::Scale,
-                     arabic() || cust.Cust_name_e.isEmpty() ? cust.Cust_name : cust.Cust_name_e);
+                     Vel::AppRightToLeft() || cust.Cust_name_e.isEmpty() ? cust.Cust_name : cust.Cust_name_e);
 }
 
 void TFollowUpPeriodicProcs::PickDate()
@@ -418,13 +408,13 @@ void TFollowUpPeriodicProcs::CompleteSession()
     const int session = m_db3.FieldByName(QStringLiteral("Row_id")).AsInteger();
     billing::SessionAnswer answer;
     try {
-        answer = ::CompleteSession({type, bill, row, session, TodayIntDate(), nowIntTime(), screenKey});
+        answer = ::CompleteSession({type, bill, row, session, TodayIntDate(), NowIntTime(), screenKey});
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }
     if (!answer.ok()) {
         Find();
-        ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, arabic()));
+        ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, Vel::AppRightToLeft()));
     }
     Find();
     // A line that has just been completed has left the list.
@@ -438,7 +428,7 @@ void TFollowUpPeriodicProcs::CancelRemainProcs()
         || lineInt("Bill_type") != billing::CashBill)
         return;
     if (!HasPermission(screenKey, u"Edit"))
-        ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, arabic()));
+        ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, Vel::AppRightToLeft()));
     if (!Sure(Fx->GetBiString(MsgEndCourse), false))
         return;
     const int bill = lineInt("Bill_id"), row = lineInt("Row_id");
@@ -450,7 +440,7 @@ void TFollowUpPeriodicProcs::CancelRemainProcs()
     }
     Find();
     if (!answer.ok())
-        ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, arabic()));
+        ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, Vel::AppRightToLeft()));
 }
 
 void TFollowUpPeriodicProcs::OpenBill()
@@ -480,7 +470,7 @@ void ShowFollowUpPeriodicProcsForDoctor(int doctor)
 {
     RunGuarded([doctor] {
         if (!HasPermission(screenKey, u"Open"))
-            ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, arabic()));
+            ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, Vel::AppRightToLeft()));
         auto *form = new TFollowUpPeriodicProcs(doctor);
         if (!form->Open()) {
             delete form;

@@ -2,6 +2,9 @@
 #include "SettingsCalendar.h"
 
 #include "common/SetupData.h"
+#include "toolkit/core/VelDates.h"
+
+#include <QTime>
 
 WorkingCalendar SettingsCalendar()
 {
@@ -15,4 +18,9 @@ WorkingCalendar SettingsCalendar()
 int TodayIntDate()
 {
     return TodayIntDate(SettingsCalendar());
+}
+
+int NowIntTime()
+{
+    return Vel::QTimeToIntTime(QTime::currentTime());
 }

@@ -9,3 +9,5 @@
 WorkingCalendar SettingsCalendar();
 // Today as an Integer date of that calendar.
 int TodayIntDate();
+// The clock's time now as an Integer time (hour * 100 + minute).
+int NowIntTime();

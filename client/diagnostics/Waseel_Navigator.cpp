@@ -45,11 +45,6 @@ namespace {
 const QString screenKey = QStringLiteral("Waseel_Navigator");
 const QString providerName = QStringLiteral("Waseel_Navigator");
 
-bool arabic()
-{
-    return Vel::AppRightToLeft();
-}
-
 WorkingCalendar workingCalendar()
 {
     return {SetupData.UseHijri, SetupData.iHijriAdjust, SetupData.TimeAM_PM};
@@ -275,13 +270,13 @@ void TWaseelNavigator::SetDate(bool from, int date)
 
 void TWaseelNavigator::SearchClaimBills()
 {
-    const SearchConditions conditions = SearchWhere(typedSearch(), arabic());
+    const SearchConditions conditions = SearchWhere(typedSearch(), Vel::AppRightToLeft());
     if (conditions.fault != SearchFault::None) {
         QWidget *focus = conditions.fault == SearchFault::NoInsuranceCompany ? static_cast<QWidget *>(cbInsurance)
             : conditions.fault == SearchFault::BadFileNumber                 ? static_cast<QWidget *>(xFileNo)
                                                                              : static_cast<QWidget *>(xDateFrom);
         m_searchOk = false;
-        ShowErrorAbort(SearchFaultText(conditions.fault, arabic()), focus);
+        ShowErrorAbort(SearchFaultText(conditions.fault, Vel::AppRightToLeft()), focus);
     }
     m_searching = true;
     ClientDataSet *grid = &m_grid;
@@ -368,7 +363,7 @@ RunSummary TWaseelNavigator::SendSelectedClaims()
     const QDate today = QDate::currentDate();
     const EClaimBuild built = EClaimBuilder(SetupData.FirmInfo.FirmName, today).build(checkedLines());
     if (built.fault != EClaimBuildFault::None)
-        ShowErrorAbort(EClaimBuilder::faultText(built.fault, arabic()));
+        ShowErrorAbort(EClaimBuilder::faultText(built.fault, Vel::AppRightToLeft()));
     for (qsizetype i = 0; i < built.claims.size(); ++i) {
         const EClaim &claim = built.claims[i];
         EClaimStageAnswer answer;
@@ -398,9 +393,9 @@ RunSummary TWaseelNavigator::SendSelectedClaims()
             break;
     }
     if (RunFailed(run))
-        ShowError(RunText(run, arabic()));
+        ShowError(RunText(run, Vel::AppRightToLeft()));
     else
-        ShowMsg(RunText(run, arabic()));
+        ShowMsg(RunText(run, Vel::AppRightToLeft()));
     return run;
 }
 
@@ -411,7 +406,7 @@ void TWaseelNavigator::PrintClaims()
     const Search s = typedSearch();
     const auto day = [](const QString &text) { return text.trimmed().isEmpty() ? 0 : ParseIntDate(text); };
     TRep460Claim unit(m_grid);
-    unit.run(ReportTitle(day(s.dateFrom), day(s.dateTo), workingCalendar(), arabic()));
+    unit.run(ReportTitle(day(s.dateFrom), day(s.dateTo), workingCalendar(), Vel::AppRightToLeft()));
 }
 
 void ShowWaseelNavigator()

@@ -3,11 +3,11 @@
 #include "Report.h"
 #include "ReportEngine.h"
 #include "ReportOutput.h"
+#include "ReportWindowTexts.h"
 #include "TemplateReader.h"
 
 #include <QFile>
 #include <QFontDatabase>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -18,19 +18,11 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+using reportwindow::ScreenPixelsPerMm;
+using reportwindow::tr2;
+
 namespace {
 
-bool arabic()
-{
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
-
-QString tr2(const char *english, const char *arabicText)
-{
-    return arabic() ? QString::fromUtf8(arabicText) : QString::fromUtf8(english);
-}
-
-constexpr double ScreenPixelsPerMm = 96 / 25.4;
 constexpr int PreviewDelayMs = 400;
 
 } // namespace

@@ -1,9 +1,9 @@
 #include "ReportPreview.h"
 
 #include "ReportOutput.h"
+#include "ReportWindowTexts.h"
 
 #include <QFileDialog>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPrintDialog>
@@ -12,21 +12,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-namespace {
-
-bool arabic()
-{
-    return QGuiApplication::layoutDirection() == Qt::RightToLeft;
-}
-
-QString tr2(const char *english, const char *arabicText)
-{
-    return arabic() ? QString::fromUtf8(arabicText) : QString::fromUtf8(english);
-}
-
-constexpr double ScreenPixelsPerMm = 96 / 25.4;
-
-} // namespace
+using reportwindow::ScreenPixelsPerMm;
+using reportwindow::tr2;
 
 ReportPreview::ReportPreview(const PreparedReport &report, const QString &printerName, QWidget *parent)
     : QDialog(parent), m_report(report), m_printerName(printerName)
