@@ -1,5 +1,7 @@
 #include "ReportFormat.h"
 
+#include "platform/base/RealDates.h"
+
 #include <optional>
 
 namespace {
@@ -18,11 +20,30 @@ QString groupThousands(const QString &digits)
 
 // A value's day and time of day as a date pattern shows them. A date is a
 // day, not a moment: nothing here goes through the time zone, so formatting
-// a cell costs no conversion to and from the system's clock.
+// a cell costs no conversion to and from the system's clock. The day is kept
+// as its own year, month and day: an integer date of a Hijri year prints in
+// its calendar, where the 30th of a month may have no Gregorian twin.
 struct DayAndTime {
-    QDate day;
+    int year = 0;
+    int month = 0;
+    int day = 0;
     QTime time;
 };
+
+std::optional<DayAndTime> dayOf(QDate day, QTime time = QTime(0, 0))
+{
+    if (!day.isValid())
+        return std::nullopt;
+    return DayAndTime{day.year(), day.month(), day.day(), time};
+}
+
+std::optional<DayAndTime> integerDayOf(qint64 v)
+{
+    const int year = int(v / 10000), month = int(v / 100 % 100), day = int(v % 100);
+    if (year >= 1300 && year <= 1499)
+        return dates::IsRealIntDate(int(v)) ? std::optional(DayAndTime{year, month, day, QTime(0, 0)}) : std::nullopt;
+    return dayOf(QDate(year, month, day));
+}
 
 std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, const QString &pattern)
 {
@@ -30,24 +51,20 @@ std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, const QString &
     case ReportValue::Type::Int:
     case ReportValue::Type::Money: {
         const qint64 v = value.toInt();
-        if (v >= 10000101 && v <= 99991231) {
-            const QDate day(int(v / 10000), int(v / 100 % 100), int(v % 100));
-            return day.isValid() ? std::optional(DayAndTime{day, QTime(0, 0)}) : std::nullopt;
-        }
+        if (v >= 10000101 && v <= 99991231)
+            return integerDayOf(v);
         const bool timeOnly = !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
         if (timeOnly && v >= 0 && v < 2400) {
             const QTime time(int(v / 100), int(v % 100));
-            return DayAndTime{QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0)};
+            return dayOf(QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0));
         }
         return std::nullopt;
     }
-    case ReportValue::Type::Date: {
-        const QDate day = value.toDate();
-        return day.isValid() ? std::optional(DayAndTime{day, QTime(0, 0)}) : std::nullopt;
-    }
+    case ReportValue::Type::Date:
+        return dayOf(value.toDate());
     default: {
         const QDateTime dt = value.toDateTime();
-        return dt.isValid() ? std::optional(DayAndTime{dt.date(), dt.time()}) : std::nullopt;
+        return dt.isValid() ? dayOf(dt.date(), dt.time()) : std::nullopt;
     }
     }
 }
@@ -143,7 +160,7 @@ QString date(const QString &pattern, const ReportValue &value)
     const std::optional<DayAndTime> when = dayAndTimeOf(value, pattern);
     if (!when)
         return value.toText();
-    const QDate d = when->day;
+    const DayAndTime &d = *when;
     const QTime t = when->time;
     const bool twelve = pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
     QString out;
@@ -166,12 +183,12 @@ QString date(const QString &pattern, const ReportValue &value)
             i = end < 0 ? pattern.size() : end + 1;
             continue;
         }
-        if (at(QLatin1String("yyyy"))) { out += QString::number(d.year()).rightJustified(4, u'0'); i += 4; }
-        else if (at(QLatin1String("yy"))) { out += twoDigits(d.year() % 100); i += 2; }
-        else if (at(QLatin1String("dd"))) { out += twoDigits(d.day()); i += 2; }
-        else if (at(QLatin1String("d"))) { out += QString::number(d.day()); i += 1; }
-        else if (at(QLatin1String("mm"))) { out += twoDigits(d.month()); i += 2; }
-        else if (at(QLatin1String("m"))) { out += QString::number(d.month()); i += 1; }
+        if (at(QLatin1String("yyyy"))) { out += QString::number(d.year).rightJustified(4, u'0'); i += 4; }
+        else if (at(QLatin1String("yy"))) { out += twoDigits(d.year % 100); i += 2; }
+        else if (at(QLatin1String("dd"))) { out += twoDigits(d.day); i += 2; }
+        else if (at(QLatin1String("d"))) { out += QString::number(d.day); i += 1; }
+        else if (at(QLatin1String("mm"))) { out += twoDigits(d.month); i += 2; }
+        else if (at(QLatin1String("m"))) { out += QString::number(d.month); i += 1; }
         else if (at(QLatin1String("hh"))) { out += twoDigits(hour); i += 2; }
         else if (at(QLatin1String("h"))) { out += QString::number(hour); i += 1; }
         else if (at(QLatin1String("nn"))) { out += twoDigits(t.minute()); i += 2; }

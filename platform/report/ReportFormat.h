@@ -4,7 +4,8 @@
 // thousands; money is rounded exactly. Dates: "dd/mm/yyyy hh:nn" style patterns
 // (d, dd, m, mm, yy, yyyy, h, hh, n, nn, s, ss, ampm; text in quotes is kept);
 // a whole number of eight digits is read as an integer date YYYYMMDD and one
-// below 2400 with a time pattern as an integer time HHMM.
+// below 2400 with a time pattern as an integer time HHMM; an integer date of
+// a Hijri year (1300..1499) is a day of that calendar.
 #pragma once
 
 #include "ReportValue.h"

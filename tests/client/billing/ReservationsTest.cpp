@@ -403,7 +403,9 @@ TEST_F(ReservationsOnServer, Print423ShowsTheDayAndTheSearch)
     EXPECT_TRUE(all.contains(QStringLiteral("Dr Salem"))) << all.toStdString();
     EXPECT_TRUE(all.contains(QStringLiteral("Ahmad Ali")));
     EXPECT_TRUE(all.contains(QStringLiteral("Dental")));
-    EXPECT_TRUE(all.contains(QStringLiteral("2025/03/12")));
+    // The day in the form the screens show it.
+    EXPECT_TRUE(all.contains(QStringLiteral("12/03/2025"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("2025/03/12")));
     EXPECT_FALSE(all.contains(QStringLiteral("O'Brien"))) << "another day";
     EXPECT_TRUE(all.contains(LongDateText(20250312, 0, false, WorkingCalendar(), false)));
 
