@@ -502,15 +502,18 @@ void TDBUpgradeChain::step10()
     m_version = QStringLiteral("5.0.23");
 }
 
-// The indexes the table script gained after its version was released (the
-// front desk's join of each invoice to its waiting row): a database at the
-// current version gets those its tables lack at its next start. They are
-// named here so that a database that has them starts without the script
-// being read.
+// The tables and indexes the table script gained after its version was
+// released (the record of answered saves; the front desk's join of each
+// invoice to its waiting row): a database at the current version gets those
+// it lacks at its next start. They are named here so that a database that has
+// them starts without the script being read.
 bool TDBUpgradeChain::addLaterIndexes(QString *error)
 {
     const QPair<const char *, const char *> later[] = {{"Wait_List", "Wait_List_Key_1"}};
     try {
+        if (!UpgradeTableExists(QStringLiteral("Save_Requests"))
+            || !UpgradeIndexExists(QStringLiteral("Save_Requests"), QStringLiteral("Save_Requests_Key_1")))
+            createFromScript(QStringLiteral("Save_Requests"));
         for (const auto &[table, index] : later)
             if (UpgradeTableExists(QString::fromLatin1(table))
                 && !UpgradeIndexExists(QString::fromLatin1(table), QString::fromLatin1(index)))

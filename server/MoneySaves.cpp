@@ -130,9 +130,12 @@ StoredInvoice readInvoice(WriteTransaction &tx, int billType, int billId)
 
 bool matches(const StoredInvoice &s, const billing::InvoiceStamp &stamp)
 {
+    const auto &f = stamp.fields;
     return s.custId == stamp.custId && s.doctorId == stamp.doctorId && s.clinicId == stamp.clinicId &&
            s.totalCost == stamp.totalCost && s.coDisc == stamp.coDisc && s.patDisc == stamp.patDisc &&
-           s.amount == stamp.amount && s.receiptId == stamp.receiptId && s.deleted == stamp.deleted;
+           s.amount == stamp.amount && s.receiptId == stamp.receiptId && s.deleted == stamp.deleted &&
+           (!f || (s.dutyType == f->dutyType && s.approvalId == f->approvalId && s.followupDate == f->followupDate &&
+                   s.claimType == f->claimType));
 }
 
 int voucherCount(WriteTransaction &tx, int billType, int billId)
@@ -272,20 +275,48 @@ void MoneySaves::requireRight(const QString &screenKey, const QString &action) c
         refuse(MoneyRefusal::NoPermission);
 }
 
+namespace {
+
+// The answer stored for a request id sent again; refuses an id used for
+// another request.
+template <typename Answer>
+bool replay(WriteTransaction &tx, const SaveRequestKey &key, Answer *answer)
+{
+    bool reused = false;
+    const std::optional<QJsonObject> stored = SaveRequests::Stored(tx, key, &reused);
+    if (reused)
+        refuse(MoneyRefusal::BadRequest, SaveRequests::ReusedText(key.requestId));
+    if (!stored)
+        return false;
+    QString error;
+    if (!fromJson(*stored, answer, &error))
+        WriteTransaction::fail(error);
+    return true;
+}
+
+} // namespace
+
 template <typename Answer, typename Body>
 Answer MoneySaves::run(Body &&body)
 {
     Answer answer;
     QString error;
+    bool replayed = false;
     try {
         const bool done = RunWriteTransaction(
             m_db,
             [&](WriteTransaction &tx) {
+                if (m_request && replay(tx, *m_request, &answer)) {
+                    replayed = true;
+                    return false; // answered before: roll back, write nothing
+                }
                 body(tx, answer);
+                if (m_request)
+                    SaveRequests::Record(tx, *m_request, toJson(answer));
                 return true;
             },
             &error);
-        if (!done) {
+        if (!done && !replayed) {
             answer = Answer();
             answer.refusal = MoneyRefusal::Failure;
             answer.message = error;
@@ -792,7 +823,8 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     if (edit) {
         const sql::SqlResult r = tx.exec(
             QStringLiteral("Select Trans_date, Cust_id, Debits, Credits, Pay_method, Deleted, Bill_type, Bill_id, "
-                           "Duty_type, Doctor_id, Clinic_id From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
+                           "Duty_type, Doctor_id, Clinic_id, Remarks, Check_id, Check_date, Check_bank, Card_type "
+                           "From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
             {v.transType, v.transId});
         if (r.rows.isEmpty())
             refuse(MoneyRefusal::RecordChanged);
@@ -801,6 +833,10 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
         if (s.value(0).toInt() != o.transDate || money(s.value(1)).units() != o.custId ||
             money(s.value(2)) != o.debits || money(s.value(3)) != o.credits || s.value(4).toInt() != o.payMethod ||
             s.value(5).toBool() != o.deleted)
+            refuse(MoneyRefusal::RecordChanged);
+        if (o.fields && (s.value(11).toString() != o.fields->remarks || s.value(12).toString() != o.fields->checkId ||
+                         s.value(13).toInt() != o.fields->checkDate || s.value(14).toString() != o.fields->checkBank ||
+                         s.value(15).toInt() != o.fields->cardType))
             refuse(MoneyRefusal::RecordChanged);
         if (o.deleted)
             refuse(MoneyRefusal::RecordDeleted);

@@ -18,6 +18,9 @@
 #include "domain/billing/PeriodicSessions.h"
 #include "domain/finance/VoucherRequests.h"
 #include "platform/remote/Session.h"
+#include "server/SaveRequests.h"
+
+#include <optional>
 
 namespace sql {
 class SqlConnection;
@@ -28,6 +31,11 @@ class MoneySaves
 {
 public:
     MoneySaves(sql::SqlConnection &db, const remote::SessionUser &user) : m_db(db), m_user(user) {}
+
+    // The request id of the next save (SaveRequests): a save already answered
+    // under it is answered again from its record and writes nothing; an id
+    // used for another request is refused with BadRequest.
+    void setRequest(std::optional<SaveRequestKey> key) { m_request = std::move(key); }
 
     // Saves the invoice's header and line changes, recomputes its header
     // from the stored lines, moves its net in the patient ledger from the
@@ -90,4 +98,5 @@ private:
 
     sql::SqlConnection &m_db;
     remote::SessionUser m_user;
+    std::optional<SaveRequestKey> m_request;
 };

@@ -25,7 +25,11 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
         call.fail(QStringLiteral("%1 expects a JSON object: %2").arg(QLatin1String(method), parseError.errorString()));
         return;
     }
-    if (!fromJson(document.object(), &request, &error)) {
+    QJsonObject body = document.object();
+    std::optional<SaveRequestKey> key;
+    if (!SaveRequests::Take(&body, QStringLiteral("TMoneyService.") + QLatin1String(method), call.session().user().id,
+                            &key, &error)
+        || !fromJson(body, &request, &error)) {
         call.fail(QLatin1String(method) + QStringLiteral(": ") + error);
         return;
     }
@@ -36,6 +40,7 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
         return;
     }
     MoneySaves saves(*db, call.session().user());
+    saves.setRequest(std::move(key));
     const auto answer = save(saves, request);
     if (answer.refusal == finance::MoneyRefusal::Failure)
         AppendLog(QLatin1String(method) + QLatin1Char(':') + answer.message);

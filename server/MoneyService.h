@@ -6,6 +6,10 @@
 // user bound to the session, and check that user's rights on the screen the
 // save belongs to.
 //
+// A request may carry a "requestId" (a UUID text made by the client): the
+// save is then made once, and the same request sent again gets the first
+// answer (SaveRequests).
+//
 // A refusal or failure is in the answer (its "refusal" and "message"); a
 // database failure is also logged as "<method>:<message>". Only a request
 // that is not a JSON object fails the call itself.

@@ -4,6 +4,7 @@
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
 #include "server/PasswordField.h"
+#include "server/SaveRequests.h"
 #include "server/UserRights.h"
 #include "server/WriteRule.h"
 
@@ -86,6 +87,9 @@ bool needsRightOutside(const sql::TableAccess &access)
 AccessVerdict SecurityTableGuard::Rule(const sql::TableAccess &access, bool mayEditUsers, QString *why)
 {
     const QString noPermission = QStringLiteral("You do not have permission to do this task");
+    // The record of answered saves is the server's own: no client statement reads or writes it.
+    if (SaveRequests::IsRecordTable(access.table) && !access.trusted)
+        return deny(why, noPermission);
     if (!isSecurityTable(access.table)) {
         if (!access.trusted && !mayEditUsers && needsRightOutside(access))
             return deny(why, noPermission);

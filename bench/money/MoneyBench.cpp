@@ -3,11 +3,12 @@
 // each on its own TCP connection and logged in before the clock starts, save
 // 1,600 cash invoices between them, each with two lines priced by the
 // server's tax base and rounding and a first payment, through
-// TMoneyService.SaveInvoice: one transaction a save.
+// TMoneyService.SaveInvoice: one transaction a save, each under a request id
+// of its own that the server records with its answer, as the client sends it.
 //
 // Baseline, measured in the same run: the same saves made in-process by
 // sixteen threads, each with a connection of its own to a copy of the same
-// database, through MoneySaves. Afterwards, in both databases, every invoice
+// database, through MoneySaves with the same record of the request ids. Afterwards, in both databases, every invoice
 // number and voucher number must be taken once, and every patient's ledger,
 // the patients' totals and the cash ledger must equal what a rebuild makes of
 // the invoices and vouchers. Prints both throughputs and their ratio; exits
@@ -20,12 +21,15 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
 #include "server/MoneySaves.h"
+#include "server/SaveRequests.h"
 #include "server/UserRights.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 
 #include <atomic>
 #include <cstdio>
@@ -85,9 +89,12 @@ Work wireClient(int port, int client, std::atomic<int> &failures)
     }
     return [c, client, &failures] {
         for (const billing::InvoiceSaveRequest &r : invoicesOf(client)) {
+            // Each save under a request id of its own, as the client sends it.
+            QJsonObject request = billing::toJson(r);
+            request.insert(QLatin1String(SaveRequests::IdField), QUuid::createUuid().toString(QUuid::WithoutBraces));
             const remote::CallResult call = c->call(
                 QStringLiteral("TMoneyService.SaveInvoice"),
-                {QString::fromUtf8(QJsonDocument(billing::toJson(r)).toJson(QJsonDocument::Compact))});
+                {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
             billing::InvoiceSaveAnswer a;
             QString error;
             if (!call.ok || !billing::fromJson(QJsonDocument::fromJson(call.result.toString().toUtf8()).object(), &a,
@@ -116,6 +123,13 @@ Work engineClient(const QString &file, int client, std::atomic<int> &failures)
         UserRights::BindValues(&user, 0, {});
         MoneySaves saves(*conn, user);
         for (const billing::InvoiceSaveRequest &r : invoicesOf(client)) {
+            // The same record of the request id as over the wire.
+            QJsonObject request = billing::toJson(r);
+            request.insert(QLatin1String(SaveRequests::IdField), QUuid::createUuid().toString(QUuid::WithoutBraces));
+            std::optional<SaveRequestKey> key;
+            QString why;
+            SaveRequests::Take(&request, QStringLiteral("TMoneyService.SaveInvoice"), user.id, &key, &why);
+            saves.setRequest(key);
             const billing::InvoiceSaveAnswer a = saves.SaveInvoice(r);
             if (!a.ok()) {
                 std::fprintf(stderr, "engine client %d: %s\n", client, qPrintable(a.message));

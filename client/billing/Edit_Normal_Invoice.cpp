@@ -1074,6 +1074,10 @@ billing::InvoiceSaveAnswer TEditNormalInvoiceForm::save(const billing::InvoiceSa
     billing::InvoiceSaveAnswer answer;
     try {
         answer = SaveInvoice(request);
+    } catch (const SaveUnanswered &e) {
+        // Sent twice without an answer: the input stays, and saving it again
+        // goes under the same request id, so it is never made twice.
+        ShowErrorAbort(e.message());
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }

@@ -3,6 +3,7 @@
 #include "DataModule.h"
 #include "StoredDateColumns.h"
 
+#include "RemoteCallError.h"
 #include "platform/dataset/ProviderClientLink.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/core/IniFile.h"
@@ -255,6 +256,30 @@ void TDM::Disconnect()
 {
     if (m_conn)
         m_conn->close();
+}
+
+void TDM::KeepLogin(const QString &encodedName, const QString &encodedPassword)
+{
+    m_loginName = encodedName;
+    m_loginPassword = encodedPassword;
+}
+
+void TDM::ForgetLogin()
+{
+    m_loginName.clear();
+    m_loginPassword.fill(QLatin1Char(' '));
+    m_loginPassword.clear();
+}
+
+bool TDM::RestoreSession()
+{
+    if (m_loginName.isEmpty() || !m_userSecurity)
+        return false;
+    try {
+        return m_userSecurity->Login_User(m_loginName, m_loginPassword);
+    } catch (const RemoteCallError &) {
+        return false;
+    }
 }
 
 ProviderLink &TDM::ProviderConnection() { return *m_providers; }

@@ -85,6 +85,16 @@ public:
     // The time-out of every call, in milliseconds.
     int TimeoutMs = 60000;
 
+    // The login that bound the session (the texts Login_User took), held in
+    // memory only, so that a session lost with its connection can be bound
+    // again. Set by the login dialog; cleared by ForgetLogin.
+    void KeepLogin(const QString &encodedName, const QString &encodedPassword);
+    void ForgetLogin();
+    // Logs the connection's session in again with the kept login (a lost
+    // TCP connection comes back as a new session no user is bound to);
+    // false when there is none or the server refuses or cannot be reached.
+    bool RestoreSession();
+
 private:
     class Providers;
 
@@ -95,6 +105,7 @@ private:
     std::unique_ptr<Providers> m_providers;
     std::unique_ptr<TMethodAdminClient> m_methodAdmin;
     std::unique_ptr<TUserSecurityClient> m_userSecurity;
+    QString m_loginName, m_loginPassword;
 };
 
 // The single data module while it lives (the first one made), else null.

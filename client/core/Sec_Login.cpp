@@ -90,9 +90,11 @@ void TSecLogin::btnOkClick()
     if (!security)
         ShowErrorAbort(QStringLiteral("Connection to Halvoran System Server Fails,Please make sure that Server is running"));
     // A failed call raises past this point: it is shown and not counted.
-    const bool accepted =
-        security->Login_User(Vel::EncodeUrlLetters(userName), Vel::EncodeUrlLetters(XPassword->text()));
+    const QString name = Vel::EncodeUrlLetters(userName);
+    const QString password = Vel::EncodeUrlLetters(XPassword->text());
+    const bool accepted = security->Login_User(name, password);
     if (accepted) {
+        m_dm.KeepLogin(name, password);
         loggedIn(userName);
         return;
     }

@@ -600,6 +600,10 @@ void TVoucherForm::dbBeforePost(ClientDataSet &set)
     finance::VoucherSaveAnswer answer;
     try {
         answer = SaveVoucher(request);
+    } catch (const SaveUnanswered &e) {
+        // Sent twice without an answer: the input stays, and saving it again
+        // goes under the same request id, so it is never made twice.
+        ShowErrorAbort(e.message());
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }

@@ -4,8 +4,13 @@
 #include "client/core/DataModule.h"
 #include "client/core/ProxyCall.h"
 #include "client/core/RemoteCallError.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <QJsonDocument>
+#include <QMutex>
+#include <QUuid>
+
+#include <map>
 
 namespace {
 
@@ -26,10 +31,78 @@ Answer read(const QJsonObject &json, const char *method)
     return answer;
 }
 
+// A save whose answer was lost: the request as sent, its id, and the same
+// request without the clock's fields, by which a later save of the same
+// input is known.
+struct Unanswered {
+    QByteArray input;
+    QJsonObject request;
+    QString id;
+};
+QMutex unansweredMutex;
+std::map<QString, Unanswered> unanswered;
+
+// The request without the times a screen takes when the user presses Save.
+QJsonObject withoutClock(QJsonObject request)
+{
+    for (const char *clock : {"transTime", "payTime", "billTime"})
+        request.remove(QLatin1String(clock));
+    for (auto it = request.begin(); it != request.end(); ++it)
+        if (it.value().isObject())
+            it.value() = withoutClock(it.value().toObject());
+    return request;
+}
+
+// Sends the request under a request id; when no answer comes back, logs the
+// session in again and sends it once more under the same id. The same input
+// saved again after SaveUnanswered goes as it went then, under its id.
+template <typename Answer, typename Request>
+Answer saveOnce(const char *method, const Request &request)
+{
+    const QString name = QLatin1String(method);
+    QJsonObject body = toJson(request);
+    const QByteArray input = QJsonDocument(withoutClock(body)).toJson(QJsonDocument::Compact);
+    QString id;
+    {
+        QMutexLocker lock(&unansweredMutex);
+        const auto it = unanswered.find(name);
+        if (it != unanswered.end() && it->second.input == input) {
+            body = it->second.request;
+            id = it->second.id;
+        }
+        unanswered.erase(name);
+    }
+    if (id.isEmpty())
+        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    remote::RemoteConnection &conn = connection();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            if (attempt > 0)
+                DM->RestoreSession(); // a lost connection comes back as a session without a user
+            return read<Answer>(TMoneyServiceClient(conn).send(method, body, id), method);
+        } catch (const RemoteCallError &) {
+            // The save may have been made: only its answer is known lost.
+        }
+    }
+    QMutexLocker lock(&unansweredMutex);
+    unanswered[name] = Unanswered{input, body, id};
+    throw SaveUnanswered(UnansweredSaveText(Vel::AppRightToLeft()));
+}
+
 } // namespace
 
-QJsonObject TMoneyServiceClient::call(const char *method, const QJsonObject &request)
+QString UnansweredSaveText(bool arabic)
 {
+    return arabic ? QStringLiteral("تعذر الاتصال بالخادم، وقد لا يكون الحفظ قد تم. البيانات المدخلة باقية: اضغط حفظ "
+                                   "مرة أخرى عند عودة الاتصال، ولن تُحفظ مرتين.")
+                  : QStringLiteral("The server cannot be reached, so the save may not have been made. Your input is "
+                                   "kept: press Save again when the connection is back; it will not be saved twice.");
+}
+
+QJsonObject TMoneyServiceClient::send(const char *method, QJsonObject request, const QString &requestId)
+{
+    if (!requestId.isEmpty())
+        request.insert(QLatin1String("requestId"), requestId);
     const QString name = QStringLiteral("TMoneyService.") + QLatin1String(method);
     const remote::CallResult r = proxy::invoke(
         m_connection, name, {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
@@ -39,59 +112,59 @@ QJsonObject TMoneyServiceClient::call(const char *method, const QJsonObject &req
     return answer.object();
 }
 
-billing::InvoiceSaveAnswer TMoneyServiceClient::SaveInvoice(const billing::InvoiceSaveRequest &request)
+billing::InvoiceSaveAnswer TMoneyServiceClient::SaveInvoice(const billing::InvoiceSaveRequest &request, const QString &requestId)
 {
-    return read<billing::InvoiceSaveAnswer>(call("SaveInvoice", billing::toJson(request)), "SaveInvoice");
+    return read<billing::InvoiceSaveAnswer>(send("SaveInvoice", billing::toJson(request), requestId), "SaveInvoice");
 }
 
-billing::InvoiceCloseAnswer TMoneyServiceClient::CloseInvoice(const billing::InvoiceCloseRequest &request)
+billing::InvoiceCloseAnswer TMoneyServiceClient::CloseInvoice(const billing::InvoiceCloseRequest &request, const QString &requestId)
 {
-    return read<billing::InvoiceCloseAnswer>(call("CloseInvoice", billing::toJson(request)), "CloseInvoice");
+    return read<billing::InvoiceCloseAnswer>(send("CloseInvoice", billing::toJson(request), requestId), "CloseInvoice");
 }
 
-finance::VoucherSaveAnswer TMoneyServiceClient::SaveVoucher(const finance::VoucherSaveRequest &request)
+finance::VoucherSaveAnswer TMoneyServiceClient::SaveVoucher(const finance::VoucherSaveRequest &request, const QString &requestId)
 {
-    return read<finance::VoucherSaveAnswer>(call("SaveVoucher", finance::toJson(request)), "SaveVoucher");
+    return read<finance::VoucherSaveAnswer>(send("SaveVoucher", finance::toJson(request), requestId), "SaveVoucher");
 }
 
-billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::InvoiceVoidRequest &request)
+billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::InvoiceVoidRequest &request, const QString &requestId)
 {
-    return read<billing::InvoiceVoidAnswer>(call("VoidInvoice", billing::toJson(request)), "VoidInvoice");
+    return read<billing::InvoiceVoidAnswer>(send("VoidInvoice", billing::toJson(request), requestId), "VoidInvoice");
 }
 
-billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionRequest &request)
+billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionRequest &request, const QString &requestId)
 {
-    return read<billing::SessionAnswer>(call("CompleteSession", billing::toJson(request)), "CompleteSession");
+    return read<billing::SessionAnswer>(send("CompleteSession", billing::toJson(request), requestId), "CompleteSession");
 }
 
-billing::SessionAnswer TMoneyServiceClient::RedateSession(const billing::SessionRequest &request)
+billing::SessionAnswer TMoneyServiceClient::RedateSession(const billing::SessionRequest &request, const QString &requestId)
 {
-    return read<billing::SessionAnswer>(call("RedateSession", billing::toJson(request)), "RedateSession");
+    return read<billing::SessionAnswer>(send("RedateSession", billing::toJson(request), requestId), "RedateSession");
 }
 
-billing::SessionAnswer TMoneyServiceClient::EndCourse(const billing::CourseEndRequest &request)
+billing::SessionAnswer TMoneyServiceClient::EndCourse(const billing::CourseEndRequest &request, const QString &requestId)
 {
-    return read<billing::SessionAnswer>(call("EndCourse", billing::toJson(request)), "EndCourse");
+    return read<billing::SessionAnswer>(send("EndCourse", billing::toJson(request), requestId), "EndCourse");
 }
 
 billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request)
 {
-    return TMoneyServiceClient(connection()).SaveInvoice(request);
+    return saveOnce<billing::InvoiceSaveAnswer>("SaveInvoice", request);
 }
 
 billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request)
 {
-    return TMoneyServiceClient(connection()).CloseInvoice(request);
+    return saveOnce<billing::InvoiceCloseAnswer>("CloseInvoice", request);
 }
 
 finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request)
 {
-    return TMoneyServiceClient(connection()).SaveVoucher(request);
+    return saveOnce<finance::VoucherSaveAnswer>("SaveVoucher", request);
 }
 
 billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request)
 {
-    return TMoneyServiceClient(connection()).VoidInvoice(request);
+    return saveOnce<billing::InvoiceVoidAnswer>("VoidInvoice", request);
 }
 
 QString MoneyAnswerText(finance::MoneyRefusal refusal, const QString &message, bool arabic)
@@ -104,15 +177,15 @@ QString MoneyAnswerText(finance::MoneyRefusal refusal, const QString &message, b
 
 billing::SessionAnswer CompleteSession(const billing::SessionRequest &request)
 {
-    return TMoneyServiceClient(connection()).CompleteSession(request);
+    return saveOnce<billing::SessionAnswer>("CompleteSession", request);
 }
 
 billing::SessionAnswer RedateSession(const billing::SessionRequest &request)
 {
-    return TMoneyServiceClient(connection()).RedateSession(request);
+    return saveOnce<billing::SessionAnswer>("RedateSession", request);
 }
 
 billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request)
 {
-    return TMoneyServiceClient(connection()).EndCourse(request);
+    return saveOnce<billing::SessionAnswer>("EndCourse", request);
 }

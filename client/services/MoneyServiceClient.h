@@ -8,10 +8,18 @@
 //     if (!a.ok())
 //         ShowErrorAbort(MoneyAnswerText(a.refusal, a.message, rightToLeft), focus);
 //
-// A call that does not come back (connection lost, an answer that is not
-// the expected JSON) raises RemoteCallError; docs/money.md has the rest.
+// Every save travels with a request id (a UUID text, "requestId"), so the
+// server makes it once however often it arrives. When a save's answer does
+// not come back, the functions below send the same request with the same id
+// once more, over a new connection with the session logged in again; the
+// server answers from its record when it had saved. When that fails too they
+// raise SaveUnanswered, and a later save of the same input (the user presses
+// Save again; only the clock's fields may differ) goes as it went then under
+// the same id: it is never made twice.
+// docs/money.md has the rest.
 #pragma once
 
+#include "client/core/RemoteCallError.h"
 #include "domain/billing/InvoiceRequests.h"
 #include "domain/billing/PeriodicSessions.h"
 #include "domain/finance/VoucherRequests.h"
@@ -25,22 +33,42 @@ class TMoneyServiceClient
 public:
     explicit TMoneyServiceClient(remote::RemoteConnection &connection) : m_connection(connection) {}
 
-    billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request);
-    billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
-    finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);
-    billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request);
-    billing::SessionAnswer CompleteSession(const billing::SessionRequest &request);
-    billing::SessionAnswer RedateSession(const billing::SessionRequest &request);
-    billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request);
+    // Each sends its request under `requestId` when one is given (a UUID
+    // text); RemoteCallError when no answer comes back.
+    billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request, const QString &requestId = {});
+    billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request,
+                                             const QString &requestId = {});
+    finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request, const QString &requestId = {});
+    billing::InvoiceVoidAnswer VoidInvoice(const billing::InvoiceVoidRequest &request, const QString &requestId = {});
+    billing::SessionAnswer CompleteSession(const billing::SessionRequest &request, const QString &requestId = {});
+    billing::SessionAnswer RedateSession(const billing::SessionRequest &request, const QString &requestId = {});
+    billing::SessionAnswer EndCourse(const billing::CourseEndRequest &request, const QString &requestId = {});
+
+    // Sends one request object to the method ("SaveVoucher") under the id
+    // (none when empty) and answers the answer object.
+    QJsonObject send(const char *method, QJsonObject request, const QString &requestId);
 
 private:
-    QJsonObject call(const char *method, const QJsonObject &request);
 
     remote::RemoteConnection &m_connection;
 };
 
-// The three saves over the data module's connection (RemoteCallError when
-// there is none).
+// A save whose answer did not come back twice: the server could not be
+// reached, and whether it saved is unknown. message() is the text a screen
+// shows (UnansweredSaveText) in the interface language.
+class SaveUnanswered : public RemoteCallError
+{
+public:
+    using RemoteCallError::RemoteCallError;
+};
+
+// The text of SaveUnanswered: the server cannot be reached, the input is
+// kept, and saving it again will not make it twice.
+QString UnansweredSaveText(bool arabic);
+
+// The saves over the data module's connection, each made once (above):
+// SaveUnanswered when the answer is lost twice, RemoteCallError when there
+// is no connection.
 billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request);
 billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
 finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);

@@ -32,6 +32,16 @@ int integer(const ClientDataSet &ds, const char *name)
     return old(ds, name).toInt();
 }
 
+// Whether the dataset holds every one of the fields: a stamp of fields is
+// sent only when the screen read them all.
+bool holds(const ClientDataSet &ds, std::initializer_list<const char *> names)
+{
+    for (const char *n : names)
+        if (!ds.FindField(QString::fromLatin1(n)))
+            return false;
+    return true;
+}
+
 } // namespace
 
 billing::InvoiceStamp InvoiceStampOf(const ClientDataSet &header)
@@ -46,6 +56,9 @@ billing::InvoiceStamp InvoiceStampOf(const ClientDataSet &header)
     s.amount = money(header, "Amount");
     s.receiptId = integer(header, "Receipt_id");
     s.deleted = old(header, "Deleted").toBool();
+    if (holds(header, {"Duty_type", "Approval_id", "Followup_date", "Claim_Type"}))
+        s.fields = billing::InvoiceFieldsStamp{integer(header, "Duty_type"), old(header, "Approval_id").toString(),
+                                               integer(header, "Followup_date"), integer(header, "Claim_Type")};
     return s;
 }
 
@@ -70,5 +83,9 @@ finance::VoucherStamp VoucherStampOf(const ClientDataSet &voucher)
     s.credits = money(voucher, "Credits");
     s.payMethod = integer(voucher, "Pay_method");
     s.deleted = old(voucher, "Deleted").toBool();
+    if (holds(voucher, {"Remarks", "Check_id", "Check_date", "Check_bank", "Card_type"}))
+        s.fields = finance::VoucherFieldsStamp{old(voucher, "Remarks").toString(), old(voucher, "Check_id").toString(),
+                                               integer(voucher, "Check_date"), old(voucher, "Check_bank").toString(),
+                                               integer(voucher, "Card_type")};
     return s;
 }

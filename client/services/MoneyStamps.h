@@ -1,7 +1,10 @@
 // The stamps a screen sends with a money save, read from its own datasets:
 // each field's value as the row was read (Field::OldValue), so a row the
 // user is editing is stamped with what the server stored. A field the
-// dataset does not hold reads as 0 (false, empty).
+// dataset does not hold reads as 0 (false, empty); the other fields a screen
+// lets the user change (an invoice's duty, approval, follow-up and claim
+// channel; a voucher's remarks and cheque data) are stamped when the dataset
+// holds them all.
 //
 //     request.original = InvoiceStampOf(*header);          // saved invoice
 //     change.original = LineStampOf(*lines);               // current line

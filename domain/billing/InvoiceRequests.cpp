@@ -31,6 +31,15 @@ void fields(IO &io, InvoiceHeader &h)
 }
 
 template <typename IO>
+void fields(IO &io, InvoiceFieldsStamp &s)
+{
+    io("dutyType", s.dutyType);
+    io("approvalId", s.approvalId);
+    io("followupDate", s.followupDate);
+    io("claimType", s.claimType);
+}
+
+template <typename IO>
 void fields(IO &io, InvoiceStamp &s)
 {
     io("custId", s.custId);
@@ -42,6 +51,7 @@ void fields(IO &io, InvoiceStamp &s)
     io("amount", s.amount);
     io("receiptId", s.receiptId);
     io("deleted", s.deleted);
+    io.nested("fields", s.fields);
 }
 
 template <typename IO>

@@ -43,8 +43,17 @@ struct InvoiceHeader {
     std::optional<Currency> typedDiscount;
 };
 
+// The header fields a screen lets the user change besides the money, as the
+// screen read them.
+struct InvoiceFieldsStamp {
+    int dutyType = 0;
+    QString approvalId;
+    int followupDate = 0;
+    int claimType = 0;
+};
+
 // What the screen read of a saved header; the save fails when the stored row
-// differs in any of these.
+// differs in any of these (in `fields` too when it is given).
 struct InvoiceStamp {
     qint64 custId = 0;
     int doctorId = 0;
@@ -52,6 +61,7 @@ struct InvoiceStamp {
     Currency totalCost, coDisc, patDisc, amount;
     int receiptId = 0;
     bool deleted = false;
+    std::optional<InvoiceFieldsStamp> fields;
 };
 
 // One line (Bills_b) as the screen sets it. The server sets Bill_type,

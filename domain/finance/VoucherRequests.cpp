@@ -27,6 +27,16 @@ void fields(IO &io, VoucherRecord &v)
 }
 
 template <typename IO>
+void fields(IO &io, VoucherFieldsStamp &s)
+{
+    io("remarks", s.remarks);
+    io("checkId", s.checkId);
+    io("checkDate", s.checkDate);
+    io("checkBank", s.checkBank);
+    io("cardType", s.cardType);
+}
+
+template <typename IO>
 void fields(IO &io, VoucherStamp &s)
 {
     io("transDate", s.transDate);
@@ -35,6 +45,7 @@ void fields(IO &io, VoucherStamp &s)
     io("credits", s.credits);
     io("payMethod", s.payMethod);
     io("deleted", s.deleted);
+    io.nested("fields", s.fields);
 }
 
 template <typename IO>

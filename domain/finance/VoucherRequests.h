@@ -34,13 +34,25 @@ struct VoucherRecord {
     int iAdjust = 0;
 };
 
-// What the screen read of a saved voucher.
+// The fields a voucher screen lets the user change besides the money, as
+// the screen read them.
+struct VoucherFieldsStamp {
+    QString remarks;
+    QString checkId;
+    int checkDate = 0;
+    QString checkBank;
+    int cardType = 0;
+};
+
+// What the screen read of a saved voucher; the save fails when the stored
+// row differs in any of these (in `fields` too when it is given).
 struct VoucherStamp {
     int transDate = 0;
     qint64 custId = 0;
     Currency debits, credits;
     int payMethod = Cash;
     bool deleted = false;
+    std::optional<VoucherFieldsStamp> fields;
 };
 
 struct VoucherSaveRequest {

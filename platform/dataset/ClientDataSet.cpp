@@ -1158,7 +1158,7 @@ int ClientDataSet::ApplyUpdates(int maxErrors)
     QString error;
     if (!m_provider->applyUpdates(m_providerName, log, maxErrors, &result, &error))
         throw DatabaseError(error.isEmpty() ? QStringLiteral("The changes could not be sent") : error);
-    if (maxErrors >= 0 && result.errorCount > maxErrors) {
+    if ((!result.committed && result.errorCount > 0) || (maxErrors >= 0 && result.errorCount > maxErrors)) {
         const remote::UpdateError first = result.errors.isEmpty() ? remote::UpdateError() : result.errors.first();
         throw DatabaseError(first.message.isEmpty() ? QStringLiteral("The server refused the changes") : first.message,
                             first.code);

@@ -162,7 +162,11 @@ bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, i
         result->errors.append(failure);
         if (m_onUpdateError)
             m_onUpdateError(p->name, failure);
-        if (maxErrors >= 0 && result->errorCount > maxErrors)
+        // A row changed or deleted by another user fails the whole apply,
+        // whatever the error limit: the client's other changes were made on
+        // what it read of that row.
+        const bool rowChanged = failure.message == recordChangedMessage() && failure.code == 0;
+        if (rowChanged || (maxErrors >= 0 && result->errorCount > maxErrors))
             return true; // the guard rolls everything back
     }
     QString why;

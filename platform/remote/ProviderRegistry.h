@@ -45,7 +45,9 @@ public:
 
     // Resolves `log` on the provider's base table in one transaction (see
     // UpdateResolver). With maxErrors >= 0, more errors than that roll
-    // everything back; -1 keeps every change that succeeded. False and *error
+    // everything back; -1 keeps every change that succeeded. An update or
+    // delete that finds no row (changed or deleted by another user) rolls
+    // everything back whatever the limit. False and *error
     // only when nothing could be tried (unknown name, no database, bad SQL).
     bool applyUpdates(const QString &name, const ChangeLog &log, int maxErrors,
                       ApplyResult *result, QString *error);

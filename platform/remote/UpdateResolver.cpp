@@ -147,8 +147,10 @@ bool hasValue(const QVariantMap &values, const PacketColumn &c)
     return false;
 }
 
-bool whereClause(const Change &change, const QVector<PacketColumn> &columns,
-                 const QString &baseTable, QString *where, QVariantList *params, QString *error)
+// The row's key, and the original values of the fields the change writes:
+// a row another user changed meanwhile in one of them is not found.
+bool whereClause(const Change &change, const QVector<PacketColumn> &columns, const QString &baseTable,
+                 const QVector<const PacketColumn *> &written, QString *where, QVariantList *params, QString *error)
 {
     QVector<const PacketColumn *> keys;
     for (const PacketColumn &c : columns) {
@@ -160,6 +162,12 @@ bool whereClause(const Change &change, const QVector<PacketColumn> &columns,
             if (writable(c, baseTable) && c.kind != FieldKind::Bytes)
                 keys.append(&c);
         }
+    }
+    // (A change log that holds no original of a written field, which the
+    // client datasets never send, is found by the rest.)
+    for (const PacketColumn *c : written) {
+        if (c->kind != FieldKind::Bytes && !keys.contains(c) && hasValue(change.original, *c))
+            keys.append(c);
     }
     if (keys.isEmpty())
         return fail(error, QStringLiteral("No column of %1 to find the row by").arg(baseTable));
@@ -225,7 +233,7 @@ bool resolveChange(const Change &change, const QVector<PacketColumn> &columns,
 
     if (change.kind == ChangeKind::Delete) {
         QString where;
-        if (!whereClause(change, columns, baseTable, &where, &statement->params, error))
+        if (!whereClause(change, columns, baseTable, {}, &where, &statement->params, error))
             return false;
         statement->sql = QLatin1String("DELETE FROM ") + table + QLatin1String(" WHERE ") + where;
         statement->mustMatchRow = true;
@@ -261,7 +269,7 @@ bool resolveChange(const Change &change, const QVector<PacketColumn> &columns,
         statement->params.append(valueOf(change.changed, *c));
     }
     QString where;
-    if (!whereClause(change, columns, baseTable, &where, &statement->params, error))
+    if (!whereClause(change, columns, baseTable, fields, &where, &statement->params, error))
         return false;
     statement->sql = QLatin1String("UPDATE ") + table + QLatin1String(" SET ")
                      + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + where;

@@ -2,7 +2,10 @@
 // it to the provider's base table. Only columns that come from the base table
 // are written (expressions and columns of joined tables never are); rows are
 // found by the primary key, or by every original value where the packet holds
-// no key of the base table. An insert names only the fields the client
+// no key of the base table. An update also compares the original values of
+// the fields it writes, so a row another user changed in one of them
+// meanwhile is not found and the change fails ("Record changed or deleted by
+// another user") instead of overwriting theirs. An insert names only the fields the client
 // assigned, so the database's defaults fill the others.
 #pragma once
 

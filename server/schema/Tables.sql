@@ -1165,6 +1165,19 @@ Create Table Wait_Status (
   Primary Key (status_ID)
 );
 
+/* The answers of the saves made by request id, kept a few days so that a
+   save sent again is answered without being made twice (server only). */
+Create Table Save_Requests (
+  Request_id VarChar(36) Not Null,
+  Method     VarChar(60),
+  User_id    Integer Default 0,
+  Body_hash  VarChar(64),
+  Answer     Text,
+  Saved_at   Integer Default 0,
+  Primary Key (Request_id)
+);
+Create Index Save_Requests_Key_1 On Save_Requests (Saved_at);
+
 /************************* E-claims staging tables *************************/
 
 Create Table wsl_service_details (

@@ -28,6 +28,7 @@ inline void ConnectAsAdmin(TDM &dm, int port, int timeoutMs, const RecordingMess
     dm.TimeoutMs = timeoutMs;
     ASSERT_TRUE(dm.ServerConnect()) << messages.lastText().toStdString();
     ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")));
+    dm.KeepLogin(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret"));
 }
 
 // A fixture base that gives each test a home folder of its own holding a copy

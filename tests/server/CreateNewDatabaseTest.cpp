@@ -75,7 +75,7 @@ const char *const kTables[] = {
     "secUsers", "secUsersList", "secLog", "Settings", "List_Names", "Lists", "GridSettings", "LDays",
     "VoucherTypes", "PayMethods", "BillTypes", "DutyTypes", "DoctorTypes", "StatusTypes", "LMonth",
     "LCreditCard", "LNational", "FileTypes", "Contract_Payment_Type", "Contract_Bear_Type", "Cust_ledger",
-    "Cash_ledger", "Bills_a", "Bills_b", "Bills_C", "Vouchers", "Reservations", "Wait_List", "Wait_Status",
+    "Cash_ledger", "Bills_a", "Bills_b", "Bills_C", "Vouchers", "Reservations", "Wait_List", "Wait_Status", "Save_Requests",
     "Classes", "Classes_cost", "Customers", "Customer_Contracts", "InsuranceCompany", "Company", "TCliamType",
     "company_Contracts", "Company_Claims", "Contract_Classes", "Classes_Group_Info", "Classes_Service_Info",
     "Contract_Service_Cost", "Relations", "Cust_Med_History", "DHSDepartmentCodes", "LClinic", "Doctors",
@@ -91,7 +91,7 @@ TEST_F(CreatedDatabaseTest, HoldsEveryTableAndIndexOfTheSchema)
     QSet<QString> expected;
     for (const char *t : kTables)
         expected.insert(QString::fromLatin1(t).toLower());
-    EXPECT_EQ(expected.size(), 83);
+    EXPECT_EQ(expected.size(), 84);
     const sql::SqlResult r = conn->Connection()->executeNative(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -104,7 +104,7 @@ TEST_F(CreatedDatabaseTest, HoldsEveryTableAndIndexOfTheSchema)
     const sql::SqlResult indexes = conn->Connection()->executeNative(
         QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex%'"));
     ASSERT_TRUE(indexes.ok) << indexes.error.toStdString();
-    EXPECT_EQ(indexes.rows.value(0).value(0).toInt(), 123);
+    EXPECT_EQ(indexes.rows.value(0).value(0).toInt(), 124);
 }
 
 struct ColumnCase {

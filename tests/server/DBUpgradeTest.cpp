@@ -15,6 +15,15 @@
 
 namespace {
 
+QStringList sorted(QStringList names)
+{
+    for (QString &n : names)
+        n = n.toLower();
+    names.sort();
+    return names;
+}
+
+
 class RecordingWindow : public UpgradeWindow
 {
 public:
@@ -170,24 +179,28 @@ TEST_F(DBUpgradeTest, CurrentAndUnknownVersionsAreLeftAsTheyAre)
         QString error;
         ASSERT_TRUE(RunDatabaseUpgrade(file, &error)) << error.toStdString();
         EXPECT_EQ(storedVersion(), c.after);
-        EXPECT_EQ(conn.Connection()->tableNames(), before);
+        // A current database gains only the tables added since its release.
+        const QStringList added = c.window ? QStringList() : QStringList{QStringLiteral("Save_Requests")};
+        EXPECT_EQ(sorted(conn.Connection()->tableNames()), sorted(before + added));
         EXPECT_EQ(events.size(), c.window ? 2 : 0);
     }
 }
 
-TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheIndexesAddedSinceItsRelease)
+TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheTablesAndIndexesAddedSinceItsRelease)
 {
     makeOldDatabase("5.0.23");
     ASSERT_TRUE(conn.Exec(SchemaPieces().createTable("Wait_List")));
     ASSERT_TRUE(conn.Exec("Insert Into Wait_List (WaitingId, Bill_id, Bill_type) Values (1, 7, 1)"));
-    const QStringList tables = conn.Connection()->tableNames();
+    ASSERT_FALSE(conn.TableExists("Save_Requests"));
+    const QStringList tables = sorted(conn.Connection()->tableNames() + QStringList{"Save_Requests"});
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         QString error;
         ASSERT_TRUE(RunDatabaseUpgrade(file, &error)) << error.toStdString();
         EXPECT_EQ(conn.Connection()->indexNames("Wait_List").count("Wait_List_Key_1"), 1);
+        EXPECT_EQ(conn.Connection()->indexNames("Save_Requests").count("Save_Requests_Key_1"), 1);
         EXPECT_EQ(storedVersion(), "5.0.23");
-        EXPECT_EQ(conn.Connection()->tableNames(), tables);
+        EXPECT_EQ(sorted(conn.Connection()->tableNames()), tables);
         EXPECT_EQ(count("Wait_List"), 1);
         EXPECT_TRUE(events.isEmpty());
     }

@@ -199,7 +199,7 @@ public: // the steps of the parameterised cases reach the helpers
                             {type, id});
         const auto &v = r.rows.value(0);
         return {money(v.value(0)).units(), v.value(1).toInt(), v.value(2).toInt(), money(v.value(3)),
-                money(v.value(4)), money(v.value(5)), money(v.value(6)), v.value(7).toInt(), v.value(8).toBool()};
+                money(v.value(4)), money(v.value(5)), money(v.value(6)), v.value(7).toInt(), v.value(8).toBool(), {}};
     }
     // A change of a saved line, stamped with what is stored.
     LineChange change(LineChange::Kind kind, int type, int id, int row)
@@ -729,7 +729,7 @@ protected:
                             {kind, id})
                            .rows.value(0);
         return {v.value(0).toInt(), money(v.value(1)).units(), money(v.value(2)), money(v.value(3)),
-                v.value(4).toInt(), v.value(5).toBool()};
+                v.value(4).toInt(), v.value(5).toBool(), {}};
     }
     Currency amount() { return stamp(CashBill, 1).amount; }
     Currency cashDebits() { return money(value("Select Trans_debits From Cash_ledger Where Month_id = 3")); }
@@ -898,7 +898,7 @@ TEST_F(MoneySavesTest, AFailureAtAnyStepChangesNothing)
              v.transId = 1;
              v.transDate = 20240415;
              v.credits = 100;
-             const finance::VoucherStamp st{March10, Patient, {}, 146, finance::Cash, false};
+             const finance::VoucherStamp st{March10, Patient, {}, 146, finance::Cash, false, {}};
              return saves().SaveVoucher({v, st, Currency(-1)}).ok();
          }},
     };
@@ -1505,7 +1505,7 @@ TEST_F(CompanyVisitSaves, TwoClientsAddingToOneDayLoseNothing)
                                              {client + 1})
                                    .rows.value(0);
                 r.original = InvoiceStamp{Patient, 1, 1, money(v.value(0)), money(v.value(1)), {},
-                                          money(v.value(2)), 0, false};
+                                          money(v.value(2)), 0, false, {}};
                 r.lines = {service(ServiceB, 90)};
                 InvoiceSaveAnswer a = own.SaveInvoice(r);
                 if (a.refusal == MoneyRefusal::RecordChanged) { // the other client changed the visit: read again

@@ -427,7 +427,7 @@ TEST_F(CollectOnServer, OpenAddAndEditRightsOnTheFormAndOnTheServer)
     fresh.voucher.credits = 5;
     finance::VoucherSaveRequest change = fresh;
     change.voucher.transId = id;
-    change.original = finance::VoucherStamp{intDate(today), Patient, Currency(), Currency(100), 0, false};
+    change.original = finance::VoucherStamp{intDate(today), Patient, Currency(), Currency(100), 0, false, {}};
 
     // No Open right: nothing opens.
     ASSERT_NO_FATAL_FAILURE(loginAs(60, "NoOpen", {right("Voucher_Collect", false, true, true, true)}));

@@ -23,7 +23,8 @@ TEST(InvoiceRequests, SaveRoundTrip)
     r.header.custId = 9007199254740;
     r.header.approvalId = QStringLiteral("موافقة 7");
     r.header.typedDiscount = m("12.3456");
-    r.original = billing::InvoiceStamp{9007199254740, 3, 4, m("156"), m("0.0001"), m("10"), m("146"), 5, false};
+    r.original = billing::InvoiceStamp{9007199254740, 3, 4, m("156"), m("0.0001"), m("10"), m("146"), 5, false,
+                                       billing::InvoiceFieldsStamp{2, QStringLiteral("موافقة 6"), 20240320, 1}};
     billing::LineChange change;
     change.kind = billing::LineChange::Update;
     change.line.rowId = 2;
@@ -46,6 +47,11 @@ TEST(InvoiceRequests, SaveRoundTrip)
     ASSERT_TRUE(back.original.has_value());
     EXPECT_EQ(back.original->coDisc, m("0.0001"));
     EXPECT_EQ(back.original->receiptId, 5);
+    ASSERT_TRUE(back.original->fields.has_value());
+    EXPECT_EQ(back.original->fields->dutyType, 2);
+    EXPECT_EQ(back.original->fields->approvalId, QStringLiteral("موافقة 6"));
+    EXPECT_EQ(back.original->fields->followupDate, 20240320);
+    EXPECT_EQ(back.original->fields->claimType, 1);
     ASSERT_EQ(back.lines.size(), 2);
     EXPECT_EQ(back.lines[0].kind, billing::LineChange::Update);
     EXPECT_EQ(back.lines[0].line.unitPrice, m("99999999999.9999"));

@@ -19,7 +19,8 @@ TEST(VoucherRequests, RoundTrip)
     v.voucher.transType = finance::Draw;
     v.voucher.debits = m("400.25");
     v.voucher.remarks = QStringLiteral("سحب \"نقدي\"");
-    v.original = finance::VoucherStamp{20240301, 0, m("300"), {}, finance::Cash, false};
+    v.original = finance::VoucherStamp{20240301, 0, m("300"), {}, finance::Cash, false,
+                                       finance::VoucherFieldsStamp{"قبل", "4411", 20240310, "بنك", 2}};
     finance::VoucherSaveRequest vBack;
     ASSERT_TRUE(finance::fromJson(finance::toJson(v), &vBack, &error));
     EXPECT_EQ(vBack.voucher.transType, finance::Draw);
@@ -27,6 +28,12 @@ TEST(VoucherRequests, RoundTrip)
     EXPECT_EQ(vBack.voucher.remarks, v.voucher.remarks);
     ASSERT_TRUE(vBack.original.has_value());
     EXPECT_EQ(vBack.original->debits, m("300"));
+    ASSERT_TRUE(vBack.original->fields.has_value());
+    EXPECT_EQ(vBack.original->fields->remarks, QStringLiteral("قبل"));
+    EXPECT_EQ(vBack.original->fields->checkId, QStringLiteral("4411"));
+    EXPECT_EQ(vBack.original->fields->checkDate, 20240310);
+    EXPECT_EQ(vBack.original->fields->checkBank, QStringLiteral("بنك"));
+    EXPECT_EQ(vBack.original->fields->cardType, 2);
     EXPECT_EQ(vBack.cap, m("-1"));
 }
 

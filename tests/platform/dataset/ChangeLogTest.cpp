@@ -138,6 +138,7 @@ TEST_F(ChangeLogTest, MoreErrorsThanAllowedRaiseAndKeepTheLog)
         {1, 2, true, 2},
         {1, 1, false, 1},
         {-1, 2, false, 2},
+        {-1, 1, true, 2}, // the server rolled back (a row changed by another user): raised whatever the limit
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.maxErrors);

@@ -252,6 +252,64 @@ TEST_P(ProviderFixture, ChangeToAVanishedRowIsAnError)
               QStringLiteral("Record changed or deleted by another user"));
 }
 
+TEST_P(ProviderFixture, AnUpdateFindsItsRowByTheOriginalsOfTheFieldsItWrites)
+{
+    // Each column written on a row as read (with values and with nulls),
+    // while another user changes that column, or another one, meanwhile.
+    struct Case {
+        const char *column;
+        QVariant value;
+        const char *otherUser; // run between the read and the apply
+        bool refused;
+    };
+    const Case cases[] = {
+        {"Name", QStringLiteral("new"), "Update Customers Set Name = 'theirs' Where Cust_ID = %1", true},
+        {"Name", QStringLiteral("new"), "Update Customers Set Balance = 7 Where Cust_ID = %1", false},
+        {"Balance", QVariant::fromValue(Currency(5)), "Update Customers Set Balance = 7 Where Cust_ID = %1", true},
+        {"Balance", QVariant::fromValue(Currency(5)), "Update Customers Set Active = 0 Where Cust_ID = %1", false},
+        {"Active", false, "Update Customers Set Active = 0 Where Cust_ID = %1", true},
+        {"Class_ID", 2, "Update Customers Set Class_ID = 2 Where Cust_ID = %1", true},
+        {"Class_ID", 2, "Update Customers Set Name = 'theirs' Where Cust_ID = %1", false},
+    };
+    for (const int cust : {1, 3}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.column) + " " + c.otherUser + " of " + std::to_string(cust));
+            ASSERT_TRUE(db->execute("Update Customers Set Name = Null, Balance = Null, Active = 1, Class_ID = Null "
+                                    "Where Cust_ID = 3").ok);
+            ASSERT_TRUE(db->execute("Update Customers Set Name = N'أحمد', Balance = 12345678901.2345, Active = 1, "
+                                    "Class_ID = 1 Where Cust_ID = 1").ok);
+            const DataPacket p = open(*client, "Cust", "Select Cust_ID, Name, Balance, Active, Class_ID From Customers");
+            QVariantMap original, theirs;
+            for (const auto &row : p.rows) {
+                if (row[0].toInt() != cust)
+                    continue;
+                for (int i = 0; i < p.columns.size(); ++i)
+                    original.insert(p.columns[i].name, row[i]);
+            }
+            ASSERT_FALSE(original.isEmpty());
+            ASSERT_TRUE(db->execute(QString::fromLatin1(c.otherUser).arg(cust)).ok);
+            const auto before = rows("Select * From Customers Order By Cust_ID");
+            ChangeLog log;
+            // A change of another row first: it goes or stays with the whole apply.
+            log.append({ChangeKind::Modify, {{"Cust_ID", 2}, {"Name", ""}}, {{"Name", "mine"}}});
+            log.append({ChangeKind::Modify, original, {{QString::fromLatin1(c.column), c.value}}});
+            const ApplyResult r = apply("Cust", log, -1);
+            if (c.refused) {
+                ASSERT_EQ(r.errors.size(), 1);
+                EXPECT_EQ(r.errors[0].index, 1);
+                EXPECT_EQ(r.errors[0].message, QStringLiteral("Record changed or deleted by another user"));
+                EXPECT_FALSE(r.committed);
+                EXPECT_EQ(rows("Select * From Customers Order By Cust_ID"), before) << "nothing of the apply stays";
+            } else {
+                EXPECT_EQ(r.errorCount, 0) << r.errors.value(0).message.toStdString();
+                EXPECT_TRUE(r.committed);
+                EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 2")[0][0].toString(), QStringLiteral("mine"));
+            }
+            ASSERT_TRUE(db->execute("Update Customers Set Name = '' Where Cust_ID = 2").ok);
+        }
+    }
+}
+
 TEST_P(ProviderFixture, JoinWritesOnlyItsBaseTable)
 {
     const DataPacket p = open(*client, "CustClass",
