@@ -104,6 +104,7 @@ public:
     {
         if (!m_dm.Conn())
             return notConnected(error);
+        m_dm.RestoreSession(); // a connection lost since the last call comes back logged in
         return ProviderClientLink(*m_dm.Conn()).open(providerName, packet, error);
     }
 
@@ -112,6 +113,7 @@ public:
     {
         if (!m_dm.Conn())
             return notConnected(error);
+        m_dm.RestoreSession();
         return ProviderClientLink(*m_dm.Conn()).applyUpdates(providerName, log, maxErrors, result, error);
     }
 
@@ -273,7 +275,10 @@ void TDM::ForgetLogin()
 
 bool TDM::RestoreSession()
 {
-    if (m_loginName.isEmpty() || !m_userSecurity)
+    if (!m_conn || m_conn->isOpen() || m_loginName.isEmpty() || !m_userSecurity)
+        return false;
+    QString error;
+    if (!m_conn->open(&error))
         return false;
     try {
         return m_userSecurity->Login_User(m_loginName, m_loginPassword);

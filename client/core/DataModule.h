@@ -90,9 +90,11 @@ public:
     // again. Set by the login dialog; cleared by ForgetLogin.
     void KeepLogin(const QString &encodedName, const QString &encodedPassword);
     void ForgetLogin();
-    // Logs the connection's session in again with the kept login (a lost
-    // TCP connection comes back as a new session no user is bound to);
-    // false when there is none or the server refuses or cannot be reached.
+    // When the connection was lost (a lost TCP connection comes back as a
+    // new session no user is bound to), opens it again and logs in with the
+    // kept login; the remote calls and provider requests of the data module
+    // ask it first. False when nothing was lost, there is no kept login, or
+    // the server refuses or cannot be reached.
     bool RestoreSession();
 
 private:
