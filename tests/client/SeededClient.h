@@ -47,11 +47,14 @@ protected:
         databaseFile = home.file(QStringLiteral("Data/HalvoranDB.db"));
         ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
         server = MakeAppServer(databaseFile);
-        ASSERT_TRUE(server->start(TlsOptions(), &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(TlsOptions(serverOptions), &error)) << error.toStdString();
     }
 
     TempHome home;
     QString databaseFile;
+    // What StartServer starts the server with besides TLS (a fixture sets
+    // allowPlain for a proxy that talks plain to the server).
+    remote::ServerOptions serverOptions;
     std::unique_ptr<remote::RemoteServer> server;
 };
 

@@ -1,11 +1,15 @@
 // A loopback proxy between a client and the application server that loses
-// answers on purpose: it passes every message of the framed TCP protocol on
-// (a 4-byte big-endian length and that many bytes of JSON), and for the
-// calls of a chosen method it lets the request reach the server, waits for
-// the server's answer (so the server has done its work) and then, instead of
-// passing that answer on, cuts the client's connection. The client sees a
-// connection lost without an answer, as after a network failure or a
-// time-out.
+// answers on purpose. Toward the client it is the server: it ends the
+// client's TLS with the tests' own certificate (TestTls.h), so the client
+// connects as it connects to any server; toward the server it talks plain,
+// so the server it forwards to must allow plain connections
+// (ServerOptions::allowPlain). It passes every message of the framed TCP
+// protocol on (a 4-byte big-endian length and that many bytes of JSON), and
+// for the calls of a chosen method it lets the request reach the server,
+// waits for the server's answer (so the server has done its work) and then,
+// instead of passing that answer on, cuts the client's connection. The
+// client sees a connection lost without an answer, as after a network
+// failure or a time-out.
 #pragma once
 
 #include <QString>
@@ -13,7 +17,6 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <vector>
 
@@ -38,7 +41,7 @@ public:
 private:
     struct Link;
     void acceptLoop();
-    void serve(std::shared_ptr<Link> link);
+    void serve(const std::shared_ptr<Link> &link);
     bool takeDrop(const QByteArray &request);
 
     int m_serverPort = 0;

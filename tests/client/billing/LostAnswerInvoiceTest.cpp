@@ -21,6 +21,7 @@ class LostAnswerInvoice : public NormalInvoiceOnServer
 protected:
     void SetUp() override
     {
+        serverOptions.allowPlain = true; // the proxy talks plain to the server
         NormalInvoiceOnServer::SetUp();
         if (HasFatalFailure())
             return;

@@ -23,6 +23,7 @@ class LostAnswerVoucher : public VouchersOnServer
 protected:
     void SetUp() override
     {
+        serverOptions.allowPlain = true; // the proxy talks plain to the server
         VouchersOnServer::SetUp();
         if (HasFatalFailure())
             return;

@@ -80,6 +80,7 @@ class SaveOnceOnServer : public testsupport::SeededDatabaseTest
 protected:
     void SetUp() override
     {
+        serverOptions.allowPlain = true; // the proxy talks plain to the server
         StartServer();
         if (HasFatalFailure())
             return;
