@@ -108,6 +108,7 @@ QList<Row> makeRows()
         screens("Wait_List", {"Front_Desk", "Doctor_Front_Desk", "Analysis_Front_Desk", "Doctor_Waiting_List",
                               "Analysis_Waiting_List"}),
         only("Wait_Status", fixed),
+        only("Save_Requests", server),
         only("wsl_service_details", server),
         only("wsl_invoices", server),
         only("wsl_geninfo", server),

@@ -12,6 +12,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUuid>
 
 using namespace billing;
 using finance::MoneyRefusal;
@@ -141,10 +142,16 @@ TEST_F(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
     EXPECT_FALSE(voucher.ok);
     EXPECT_TRUE(voucher.error.contains(QLatin1String("\"voucher.payMethod\" is not a whole number")))
         << voucher.error.toStdString();
-    // A field the reader does not know (a request's own id) is left alone.
+    // A request's own id is taken when it is a UUID text and named when it is not.
     QJsonObject extra = toJson(invoice());
     extra.insert(QStringLiteral("requestId"), QStringLiteral("ab12"));
+    const remote::CallResult notAnId = call("SaveInvoice", extra);
+    EXPECT_FALSE(notAnId.ok);
+    EXPECT_TRUE(notAnId.error.contains(QLatin1String("requestId"))) << notAnId.error.toStdString();
+    EXPECT_EQ(value("Select Count(*) From Bills_a").toInt(), 0);
+    extra.insert(QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces));
     EXPECT_TRUE(call("SaveInvoice", extra).ok);
+    EXPECT_EQ(value("Select Count(*) From Bills_a").toInt(), 1);
 }
 
 // Values of the right kind that no save may take: refused with the field
