@@ -2,12 +2,18 @@
 #include "EClaimStaging.h"
 
 #include "DataOperation.h"
+#include "ServerCalendar.h"
+#include "SettingsRowsReader.h"
 #include "UserRights.h"
+#include "common/ClientDates.h"
 #include "common/ProgramLog.h"
+#include "common/SetupData.h"
+#include "domain/billing/EClaimBuilder.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <QStringList>
 
 using namespace billing;
@@ -22,10 +28,10 @@ class EClaimStaging : public DataOperation
 public:
     using DataOperation::DataOperation;
 
-    EClaimStageAnswer Stage(const EClaim &claim)
+    EClaimStageAnswer Stage(int billId)
     {
         m_answer = {};
-        const bool done = inTransaction([&] { write(claim); });
+        const bool done = inTransaction([&] { write(claimOf(billId)); });
         if (done)
             return m_answer;
         if (m_answer.outcome != EClaimStaged::Refused)
@@ -36,6 +42,114 @@ public:
     }
 
 private:
+    // The claim of a company invoice in force with a company share, built
+    // from its stored rows as the navigator lists them.
+    EClaim claimOf(int billId)
+    {
+        const sql::SqlResult r = run(
+            EClaimLinesSql(QStringLiteral("(Bills_a.Bill_type = 2) And (Bills_a.Bill_id = ?) And "
+                                          "(Bills_a.Deleted = 0) And (Bills_a.Co_disc > 0)"),
+                           QStringLiteral("Bills_b.Row_id")),
+            {billId});
+        QHash<QString, int> column;
+        for (int i = 0; i < r.columns.size(); ++i)
+            column.insert(r.columns[i].name.toLower(), i);
+        QList<EClaimSourceLine> lines;
+        for (const QVector<QVariant> &row : r.rows)
+            lines.append(sourceLine([&](const char *name) {
+                return row.value(column.value(QString::fromLatin1(name).toLower(), -1));
+            }));
+        if (lines.isEmpty()) {
+            m_answer.outcome = EClaimStaged::Refused;
+            refuse(QStringLiteral("Invoice %1 is no company invoice in force with a company share.").arg(billId));
+        }
+        const EClaimBuild built = EClaimBuilder(firmName(), servercalendar::Now().date()).build(lines);
+        if (built.fault != EClaimBuildFault::None) {
+            m_answer.outcome = EClaimStaged::Refused;
+            refuse(EClaimBuilder::faultText(built.fault, false));
+        }
+        return built.claims.value(0);
+    }
+
+    // The centre's name of the settings, the provider's identity.
+    QString firmName()
+    {
+        SettingsRowsReader store([this](const QString &sql) { return m_conn.execute(sql); }, QStringLiteral("100"));
+        TAppSetupDataRec data;
+        TCurrNames names;
+        LoadSettings(store, 0, data, names, LoadSettingsOptions{});
+        return data.FirmInfo.FirmName;
+    }
+
+    // One stored row as a claim line; days of the working calendar become
+    // Gregorian days, NULL values none.
+    static EClaimSourceLine sourceLine(const std::function<QVariant(const char *)> &cell)
+    {
+        const auto text = [&](const char *name) { return cell(name).toString().trimmed(); };
+        const auto day = [&](const char *name) {
+            const int intDate = cell(name).toInt();
+            const double serial = intDate > 0 ? AnyIntDateToDate(intDate) : 0;
+            return serial > 0 ? QDate(1899, 12, 30).addDays(qint64(serial)) : QDate();
+        };
+        const auto amount = [&](const char *name) { return WriteTransaction::MoneyOf(cell(name)); };
+        const auto number = [&](const char *name) -> std::optional<qint64> {
+            const QVariant v = cell(name);
+            if (!v.isValid() || v.isNull())
+                return std::nullopt;
+            return v.toLongLong();
+        };
+        const auto small = [&](const char *name) -> std::optional<int> {
+            const std::optional<qint64> n = number(name);
+            return n ? std::optional<int>(int(*n)) : std::nullopt;
+        };
+        EClaimSourceLine r;
+        r.billId = cell("Bill_id").toInt();
+        r.billDate = day("Bill_date");
+        r.clinicId = cell("Clinic_id").toInt();
+        r.doctorId = cell("Doctor_id").toInt();
+        r.totalCost = amount("Total_Cost");
+        r.coDisc = amount("Co_disc");
+        r.patDisc = amount("Pat_disc");
+        r.diagnosisCode = text("DxCode");
+        r.diagnosisDescription = text("Diagnosis_Description");
+        r.mainSymptom = text("MAINSYMPTOM");
+        r.significantSign = text("SIGNIFICANTSIGN");
+        r.otherCond = text("OTHERCOND");
+        r.bloodPressure = text("BLOODPRESSURE");
+        r.durationOfIllness = number("DURATIONOFILLNESS");
+        const QVariant temperature = cell("TEMPERATURE");
+        if (temperature.isValid() && !temperature.isNull())
+            r.temperature = amount("TEMPERATURE");
+        r.pulse = small("PULSE");
+        r.respiratoryRate = small("RESPIRATORYRATE");
+        r.weigh = small("WEIGH");
+        r.lastMenstruationPeriod = day("LASTMENSTRUATIONPERIOD");
+        r.fileId = text("File_id");
+        r.firstNameE = text("Cust_name_e");
+        r.lastNameE = text("Family_nameE");
+        r.fullNameE = text("Full_Cust_name_e");
+        r.memberId = text("Insurance_id");
+        r.nationality = text("Nationality");
+        r.nationalId = cell("National_id").toInt();
+        r.birthDate = day("Birth_date");
+        r.age = small("Cust_Age");
+        r.female = cell("Female").toBool();
+        r.policyNo = text("Policy_id");
+        r.payerId = text("PAYERID");
+        r.tpaId = text("TPACompany_id");
+        r.doctorName = text("DocNAme");
+        r.clinicName = text("ClinicNAme");
+        r.departmentCode = text("WaseelDepartmentCode_id");
+        r.procId = cell("Proc_id").toInt();
+        r.procName = text("ProcName");
+        r.toothNo = text("TOOTHNO");
+        r.qty = cell("qTY").toInt();
+        r.unitPrice = amount("Unit_price");
+        r.lineCoDisc = amount("PROC_CO_disc");
+        r.linePatDisc = amount("PROC_Pat_disc");
+        return r;
+    }
+
     void write(const EClaim &claim)
     {
         const QString invoiceNo = claim.invoice.invoiceNo;
@@ -116,16 +230,21 @@ private:
 
 } // namespace
 
-EClaimStageAnswer StageEClaim(sql::SqlConnection &connection, const EClaim &claim)
+EClaimStageAnswer StageEClaim(sql::SqlConnection &connection, int billId)
 {
-    return EClaimStaging(connection).Stage(claim);
+    return EClaimStaging(connection).Stage(billId);
 }
 
 void TEClaimService::StageClaim(Call &call)
 {
     QString why;
-    const std::optional<EClaim> claim = EClaimFromJson(call.argText(0), &why);
-    if (!claim) {
+    const QJsonDocument json = QJsonDocument::fromJson(call.argText(0).toUtf8());
+    EClaimRequest request;
+    if (!json.isObject())
+        why = QStringLiteral("the request is no JSON object");
+    else
+        fromJson(json.object(), &request, &why);
+    if (!why.isEmpty()) {
         call.fail(QStringLiteral("StageClaim: ") + why);
         return;
     }
@@ -139,7 +258,7 @@ void TEClaimService::StageClaim(Call &call)
     } else if (!(db = call.session().database(&error))) {
         a.message = error;
     } else {
-        a = StageEClaim(*db, *claim);
+        a = StageEClaim(*db, request.billId);
     }
     if (a.outcome == EClaimStaged::Failed)
         AppendLog(QStringLiteral("StageClaim:") + a.message);

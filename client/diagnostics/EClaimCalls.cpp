@@ -5,14 +5,17 @@
 #include "client/core/ProxyCall.h"
 #include "client/core/RemoteCallError.h"
 
+#include <QJsonDocument>
+
 namespace EClaimCalls {
 
-billing::EClaimStageAnswer StageClaim(const billing::EClaim &claim)
+billing::EClaimStageAnswer StageClaim(int billId)
 {
     if (!DM || !DM->Conn())
         throw RemoteCallError(QStringLiteral("Not connected to the server"));
-    const remote::CallResult r =
-        proxy::invoke(*DM->Conn(), QStringLiteral("TEClaimService.StageClaim"), {billing::EClaimToJson(claim)});
+    const QString request =
+        QString::fromUtf8(QJsonDocument(billing::toJson(billing::EClaimRequest{billId})).toJson(QJsonDocument::Compact));
+    const remote::CallResult r = proxy::invoke(*DM->Conn(), QStringLiteral("TEClaimService.StageClaim"), {request});
     return billing::EClaimStageAnswerFromJson(r.result.toString());
 }
 

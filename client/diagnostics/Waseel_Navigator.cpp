@@ -344,31 +344,34 @@ void TWaseelNavigator::ToggleCurrent()
         checked);
 }
 
-QList<EClaimSourceLine> TWaseelNavigator::checkedLines()
+QList<int> TWaseelNavigator::checkedInvoices()
 {
-    QList<EClaimSourceLine> lines;
+    QList<int> invoices;
     if (!m_grid.Active())
-        return lines;
+        return invoices;
     for (int row = 0; row < m_grid.RowCount(); ++row) {
         ClientDataSet::ActiveRecordScope scope(m_grid, row);
-        if (m_grid.FieldByName(QStringLiteral("Checked")).AsBoolean())
-            lines.append(SourceLineOf(m_grid));
+        const int bill = m_grid.FieldByName(QStringLiteral("Bill_id")).AsInteger();
+        if (m_grid.FieldByName(QStringLiteral("Checked")).AsBoolean() && !invoices.contains(bill))
+            invoices.append(bill);
     }
-    return lines;
+    return invoices;
 }
 
 RunSummary TWaseelNavigator::SendSelectedClaims()
 {
     RunSummary run;
-    const QDate today = QDate::currentDate();
-    const EClaimBuild built = EClaimBuilder(SetupData.FirmInfo.FirmName, today).build(checkedLines());
-    if (built.fault != EClaimBuildFault::None)
-        ShowErrorAbort(EClaimBuilder::faultText(built.fault, Vel::AppRightToLeft()));
-    for (qsizetype i = 0; i < built.claims.size(); ++i) {
-        const EClaim &claim = built.claims[i];
+    // The server builds each claim from the invoice's stored rows.
+    const QList<int> invoices = checkedInvoices();
+    if (SetupData.FirmInfo.FirmName.trimmed().isEmpty())
+        ShowErrorAbort(EClaimBuilder::faultText(EClaimBuildFault::NoFirmName, Vel::AppRightToLeft()));
+    if (invoices.isEmpty())
+        ShowErrorAbort(EClaimBuilder::faultText(EClaimBuildFault::NothingChecked, Vel::AppRightToLeft()));
+    for (qsizetype i = 0; i < invoices.size(); ++i) {
+        const QString claimNo = QString::number(invoices[i]);
         EClaimStageAnswer answer;
         try {
-            answer = EClaimCalls::StageClaim(claim);
+            answer = EClaimCalls::StageClaim(invoices[i]);
         } catch (const std::exception &e) {
             answer.outcome = EClaimStaged::Failed;
             answer.message = QString::fromUtf8(e.what());
@@ -385,8 +388,8 @@ RunSummary TWaseelNavigator::SendSelectedClaims()
             break;
         case EClaimStaged::Refused:
         case EClaimStaged::Failed:
-            run.faults << claim.claimNo() + QStringLiteral(": ") + answer.message;
-            run.notSent = int(built.claims.size() - i - 1);
+            run.faults << claimNo + QStringLiteral(": ") + answer.message;
+            run.notSent = int(invoices.size() - i - 1);
             break;
         }
         if (!run.faults.isEmpty())

@@ -83,7 +83,8 @@ private:
     // Saves a pending edit of the grid's check column.
     void savePending();
     void setChecks(const std::function<bool(const ClientDataSet &)> &which, bool checked);
-    QList<billing::EClaimSourceLine> checkedLines();
+    // The invoices of the checked rows, each once, in the order of the rows.
+    QList<int> checkedInvoices();
 
     ClientDataSet m_grid;
     DataSource m_ds;

@@ -1,8 +1,8 @@
 // The e-claims navigator's decisions without a window: the search's SQL
 // text from the criteria (the insurance company required, the file number
 // read as a whole number, the name as a quoted LIKE pattern, the dates as
-// Integer dates), the count and the report's title, a grid row read as a
-// typed claim line, and what a send run reports.
+// Integer dates), the count and the report's title, and what a send run
+// reports. The server builds the claims of the checked invoices itself.
 #pragma once
 
 #include "common/ClientDates.h"
@@ -50,10 +50,6 @@ QString CountText(int rows);
 // ")" for two different days, a blank and the long day for one, empty
 // without days.
 QString ReportTitle(int dateFrom, int dateTo, const WorkingCalendar &calendar, bool arabic);
-
-// The current row of the navigator's grid as a claim line: days converted
-// from the working calendar to Gregorian days, Null values as none.
-billing::EClaimSourceLine SourceLineOf(const ClientDataSet &row);
 
 // What a send run did, claim by claim.
 struct RunSummary

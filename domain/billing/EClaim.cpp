@@ -1,6 +1,8 @@
 // The e-claim's columns in table order and its JSON both ways.
 #include "domain/billing/EClaim.h"
 
+#include "domain/finance/MoneyJson.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -389,5 +391,13 @@ EClaimStageAnswer EClaimStageAnswerFromJson(const QString &json)
     a.message = QStringLiteral("Unreadable answer: no outcome");
     return a;
 }
+
+template <typename IO>
+void fields(IO &io, EClaimRequest &r)
+{
+    io("billId", r.billId);
+}
+
+HALVORAN_JSON_FORM(EClaimRequest)
 
 } // namespace billing

@@ -17,6 +17,7 @@
 #include "platform/base/Currency.h"
 
 #include <QDate>
+#include <QJsonObject>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -123,6 +124,15 @@ struct EClaimStageAnswer
     bool ok() const { return outcome != EClaimStaged::Refused && outcome != EClaimStaged::Failed; }
     bool wroteSomething() const { return outcome == EClaimStaged::Staged || outcome == EClaimStaged::LinesAdded; }
 };
+
+// What a client asks: the claim of one company invoice, which the server
+// builds from the stored invoice, its lines, the patient and the contract.
+struct EClaimRequest
+{
+    int billId = 0;
+};
+QJsonObject toJson(const EClaimRequest &request);
+bool fromJson(const QJsonObject &json, EClaimRequest *request, QString *error);
 
 QString EClaimStageAnswerToJson(const EClaimStageAnswer &answer);
 // An answer that cannot be read comes back as Failed with the reason.

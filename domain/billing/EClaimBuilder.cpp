@@ -10,6 +10,46 @@ namespace {
 
 const QString notAvailable = QStringLiteral("N/A");
 
+// The select list and joins of the claim lines (the navigator's numbered text 1).
+const char *const searchSelect =
+    "Select Cast(0 As Bit) As Checked, Bills_a.Bill_id, Bills_a.Bill_date, Bills_a.Bill_time, Bills_a.Doctor_id, "
+    "Bills_a.Clinic_id, Bills_a.Contract_id, Bills_a.Contract_class_id, Bills_a.Co_disc, Bills_a.Pat_disc, "
+    "Bills_a.Total_Cost, Bills_a.Followup_date, Bills_a.Followup_done, Bills_a.Cust_id, Bills_a.DIAGNOSISCODE, "
+    "Bills_a.MAINSYMPTOM, Bills_a.SIGNIFICANTSIGN, Bills_a.OTHERCOND, Bills_a.DURATIONOFILLNESS, "
+    "Bills_a.UNITOFDURATION, Bills_a.TEMPERATURE, Bills_a.BLOODPRESSURE, Bills_a.PULSE, Bills_a.RESPIRATORYRATE, "
+    "Bills_a.WEIGH, Bills_a.LASTMENSTRUATIONPERIOD, Bills_a.Claim_id, Customers.File_id, Customers.Cust_name, "
+    "Customers.Cust_name_e, IsNull(Customers.Cust_name, '') + ' ' + IsNull(Customers.Family_nameA, '') As "
+    "Full_Cust_name, IsNull(Customers.Cust_name_e, '') + ' ' + IsNull(Customers.Family_nameE, '') As "
+    "Full_Cust_name_e, Customers.Family_nameA, Customers.Family_nameE, Customers.Reg_date, Customers.National_id, "
+    "Customers.Birth_date, Customers.Cust_Age, Customers.Female, Customers.Phone, Customers.Card_id, "
+    "Customers.Class_id, Customers.Passport_id, Customers.Insurance_id, Customers.Address_2, Customers.City, "
+    "Customers.Postal_Code, Customers.Mobile, Customers.Marital_Status, Customers.CardRevision, "
+    "Contract_Classes.Name_a As ClassnameA, Contract_Classes.Name_e As ClassnameE, company_Contracts.Company_id, "
+    "company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, company_Contracts.Date_Start, "
+    "company_Contracts.Date_End, company_Contracts.IC_id, company_Contracts.Policy_id, "
+    "InsuranceCompany.Name_a As InsuranceNameA, InsuranceCompany.Name_e As InsuranceNameE, "
+    "InsuranceCompany.PAYERID, InsuranceCompany.TPACompany_id, Bills_b.Proc_id, Bills_b.Qty As qTY, "
+    "Bills_b.Unit_price, Bills_b.Cur_Proc_Cost, Bills_b.Pat_disc As PROC_Pat_disc, Bills_b.Co_disc As PROC_CO_disc, "
+    "Bills_b.TOOTHNO, Proc_b.Name_e As ProcName, LNational.Name_e As Nationality, Doctors.Name_e As DocNAme, "
+    "DiagnosisCodes.Diagnosis_Description, DiagnosisCodes.DxCode, LClinic.Name_e As ClinicNAme, "
+    "LClinic.WaseelDepartmentCode_id "
+    "From Bills_a "
+    "Left Join company_Contracts On company_Contracts.Contract_id = Bills_a.Contract_id "
+    "Left Join Customers On Customers.Cust_id = Bills_a.Cust_id "
+    "Left Join Contract_Classes On Contract_Classes.Class_id = Bills_a.Contract_class_id "
+    "And Contract_Classes.Contract_id = Bills_a.Contract_id "
+    "Left Join InsuranceCompany On InsuranceCompany.IC_id = company_Contracts.IC_id "
+    "Left Join DiagnosisCodes On DiagnosisCodes.DxCode = Bills_a.DIAGNOSISCODE "
+    "Inner Join Bills_b On Bills_b.Bill_type = Bills_a.Bill_type And Bills_b.Bill_id = Bills_a.Bill_id "
+    "Inner Join Proc_b On Proc_b.Proc_id = Bills_b.Proc_id "
+    "Left Join LNational On LNational.Item_id = Customers.National_id "
+    "Left Join Doctors On Doctors.Doctor_id = Bills_a.Doctor_id "
+    "Left Join LClinic On LClinic.Item_id = Bills_a.Clinic_id";
+
+// The navigator's numbered text 2.
+const char *const searchOrder = "Bills_a.Bill_date, Bills_a.Bill_id, Customers.Cust_name, Bills_b.Row_id";
+
+
 // A free text cut to the width of its staging column.
 QString cut(const QString &text, int width)
 {
@@ -36,6 +76,16 @@ QString toothText(const QStringList &teeth)
 }
 
 } // namespace
+
+QString EClaimLinesSql(const QString &where, const QString &order)
+{
+    return QLatin1String(searchSelect) + QStringLiteral(" where ") + where + QStringLiteral(" order by ") + order;
+}
+
+QString EClaimLinesOrder()
+{
+    return QLatin1String(searchOrder);
+}
 
 EClaimBuilder::EClaimBuilder(QString firmName, QDate today) : m_firmName(std::move(firmName)), m_today(today) { }
 

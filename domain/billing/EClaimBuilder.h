@@ -50,6 +50,14 @@ struct EClaimSourceLine
     Currency unitPrice, lineCoDisc, linePatDisc;
 };
 
+// The statement of claim lines, one row per line of a known service with its
+// invoice, patient, contract, insurer, diagnosis, doctor and clinic columns,
+// the navigator's search and the server's staging reading the same: `where`
+// and `order` are appended as they are given.
+QString EClaimLinesSql(const QString &where, const QString &order);
+// The navigator's order: invoice day, invoice, patient's name, line.
+QString EClaimLinesOrder();
+
 enum class EClaimBuildFault {
     None,
     NoFirmName, // "Incorrect PMA Name."

@@ -115,6 +115,11 @@ protected:
         DiagnosticsOnServer::SetUp();
         if (HasFatalFailure())
             return;
+        // The centre's name the server puts on the claims, as the settings screen stores it.
+        run(QStringLiteral("Delete From Settings Where Setting_id = 100"));
+        run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                           "(100, 'SetupData.FirmInfo.FirmName', ?, 0, 0)"),
+            {SetupData.FirmInfo.FirmName});
         run(QStringLiteral("Insert Into InsuranceCompany (IC_id, Name_a, Name_e, TPACompany_id, PAYERID) Values "
                            "(11, 'تأمين الخليج', 'Gulf Insurance', 5, 'PAY-77'), (12, 'تأمين النيل', 'Nile Insurance', "
                            "Null, Null)"));
