@@ -1,7 +1,8 @@
 // The checks a reservation passes before it is saved, in their order, and
 // the refusal each one answers. The screen asks them all before it sends a
-// reservation; the server asks the first four again inside the save's
-// transaction, so a slot taken in the meantime is still refused. The
+// reservation; the server asks them all again inside the save's
+// transaction, with its own clock, so a slot taken in the meantime, or a
+// past day or time a client sends, is still refused. The
 // look-ups and the clock come in from the caller; nothing here reads the
 // database or the time by itself.
 #pragma once

@@ -2,6 +2,7 @@
 #include "CompanyClaimService.h"
 
 #include "DataOperation.h"
+#include "ServerCalendar.h"
 #include "UserRights.h"
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
@@ -43,8 +44,9 @@ public:
                     {claim.contractId});
             for (const QVariantList &r : stored.rows)
                 others.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
-            const ClaimPeriodCheck check(request.today, contract.rows[0][0].toInt(), contract.rows[0][1].toInt(),
-                                         others);
+            // The period is checked against the server's today, never a client's.
+            const ClaimPeriodCheck check(servercalendar::Today(m_conn), contract.rows[0][0].toInt(),
+                                         contract.rows[0][1].toInt(), others);
             refusePeriod(check.check(claim));
 
             if (claim.claimId == 0) {

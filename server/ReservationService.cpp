@@ -2,6 +2,7 @@
 #include "ReservationService.h"
 
 #include "DataOperation.h"
+#include "ServerCalendar.h"
 #include "UserRights.h"
 #include "common/ProgramLog.h"
 #include "common/ReservationSave.h"
@@ -45,6 +46,10 @@ public:
                 },
             };
             refuseIf(ReservationChecks::CheckData(row, request.stored, lookups));
+            // No day before the server's today nor time before its now, in
+            // the working calendar, as the screen refuses them.
+            refuseIf(ReservationChecks::CheckWhen(row, request.stored, servercalendar::Now(),
+                                                  servercalendar::ReadWorkingCalendar(m_conn)));
             const QVariantList values{row.clinicId, row.doctorId, row.transDate, row.transTime,
                                       money(row.custId),  row.statusId, row.iAdjust};
             if (!request.stored) {

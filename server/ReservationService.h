@@ -3,7 +3,9 @@
 // (a new reservation needs Add, a stored one Edit, a conversion Edit, a
 // delete Delete) and runs as one transaction:
 // - SaveReservation (request JSON of common/ReservationSave.h): the
-//   status, doctor, patient and slot checks of ReservationChecks, then the
+//   status, doctor, patient and slot checks of ReservationChecks and its
+//   checks of the date and time against the server's own today and now in
+//   the working calendar (a change of the status alone excepted), then the
 //   insert of a new row, numbered inside it (so two workstations adding at
 //   once get booking numbers of their own), or the update of the stored row
 //   found by its key as it was read (refused as Missing when that row is

@@ -324,7 +324,8 @@ void TCompanyClaimForm::beforePost()
     ClaimSaveRequest request;
     request.claim = {intField("Claim_id"), intField("Contract_id"), intField("Claim_Date"), intField("Date_From"),
                      intField("Date_To")};
-    request.today = TodayIntDate(workingCalendar());
+    // The server checks again against its own today.
+    const int today = TodayIntDate(workingCalendar());
     // The contract's other claims as stored now; the server asks again inside its save.
     QList<ClaimPeriod> stored;
     if (request.claim.contractId > 0) {
@@ -344,7 +345,7 @@ void TCompanyClaimForm::beforePost()
     }
     const Contract contract = m_contracts.value(request.claim.contractId);
     const ClaimPeriodFault fault =
-        ClaimPeriodCheck(request.today, contract.start, contract.stop, stored).check(request.claim);
+        ClaimPeriodCheck(today, contract.start, contract.stop, stored).check(request.claim);
     if (fault != ClaimPeriodFault::None)
         ShowErrorAbort(ClaimPeriodCheck::message(fault, arabic), box(int(FocusOf(fault))));
     ClaimAnswer answer;

@@ -35,9 +35,7 @@ QString text(const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).t
 
 QString ClaimSaveRequestToJson(const ClaimSaveRequest &request)
 {
-    QJsonObject o = claimObject(request.claim);
-    o.insert(QStringLiteral("Today"), request.today);
-    return text(o);
+    return text(claimObject(request.claim));
 }
 
 std::optional<ClaimSaveRequest> ClaimSaveRequestFromJson(const QString &json, QString *why)
@@ -45,9 +43,9 @@ std::optional<ClaimSaveRequest> ClaimSaveRequestFromJson(const QString &json, QS
     const std::optional<QJsonObject> o = objectOf(json, why);
     if (!o)
         return std::nullopt;
-    const char *const keys[] = {"Claim_id", "Contract_id", "Claim_Date", "Date_From", "Date_To", "Today"};
-    int values[6] = {};
-    for (int i = 0; i < 6; ++i) {
+    const char *const keys[] = {"Claim_id", "Contract_id", "Claim_Date", "Date_From", "Date_To"};
+    int values[5] = {};
+    for (int i = 0; i < 5; ++i) {
         const QJsonValue v = o->value(QLatin1String(keys[i]));
         if (!v.isDouble() || v.toDouble() != double(v.toInt())) {
             if (why)
@@ -56,7 +54,7 @@ std::optional<ClaimSaveRequest> ClaimSaveRequestFromJson(const QString &json, QS
         }
         values[i] = v.toInt();
     }
-    return ClaimSaveRequest{{values[0], values[1], values[2], values[3], values[4]}, values[5]};
+    return ClaimSaveRequest{{values[0], values[1], values[2], values[3], values[4]}};
 }
 
 QString ClaimAnswerToJson(const ClaimAnswer &a)

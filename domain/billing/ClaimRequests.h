@@ -1,7 +1,7 @@
 // What the claims screen asks the server's claim service and what it
 // answers. A save carries the claim (a new one numbered 0: its number is
-// taken inside the save) and today in the working calendar, against which
-// the period is checked; the answer carries the claim's number and the count
+// taken inside the save); the server checks its period against its own
+// today in the working calendar; the answer carries the claim's number and the count
 // of invoices it stamps, or why nothing was done. Both travel as JSON objects.
 #pragma once
 
@@ -15,7 +15,6 @@ namespace billing {
 struct ClaimSaveRequest
 {
     ClaimPeriod claim;
-    int today = 0;
 };
 
 QString ClaimSaveRequestToJson(const ClaimSaveRequest &request);

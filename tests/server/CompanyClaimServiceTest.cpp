@@ -4,7 +4,7 @@
 // claim holds, a shortened period releases its dropped days, a delete
 // releases every invoice stamped with the claim, a failure inside the save
 // leaves neither claim nor stamps, and the rights of the user logged in
-// guard each change.
+// guard each change; the period is judged by the server's today.
 #include "support/ContractRows.h"
 #include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
@@ -12,6 +12,7 @@
 
 #include "domain/billing/ClaimRequests.h"
 #include "platform/remote/RemoteConnection.h"
+#include "server/ServerCalendar.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,7 @@ class CompanyClaimService : public testsupport::SeededDatabaseCopy<CompanyClaimS
 protected:
     void SetUp() override
     {
+        setToday(today);
         CopyDatabase(QStringLiteral("HalvoranSvr"));
         if (HasFatalFailure())
             return;
@@ -46,7 +48,17 @@ protected:
             file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 2; }, &error))
             << error.toStdString();
     }
-    void TearDown() override { server.stop(); }
+    void TearDown() override
+    {
+        server.stop();
+        servercalendar::SetClock(nullptr);
+    }
+    // The server's clock on a Gregorian day.
+    static void setToday(int date)
+    {
+        const QDate day(date / 10000, date / 100 % 100, date % 100);
+        servercalendar::SetClock([day] { return QDateTime(day, QTime(11, 0)); });
+    }
 
     static QString invoice(int type, int id, int contract, int date, bool voided = false)
     {
@@ -64,7 +76,7 @@ protected:
     }
     static ClaimAnswer save(remote::RemoteConnection &c, int claimId, int contract, int from, int to)
     {
-        const ClaimSaveRequest request{{claimId, contract, today, from, to}, today};
+        const ClaimSaveRequest request{{claimId, contract, today, from, to}};
         const remote::CallResult r =
             c.call(QStringLiteral("TCompanyClaimService.SaveClaim"), {ClaimSaveRequestToJson(request)});
         EXPECT_TRUE(r.ok) << r.error.toStdString();
@@ -144,6 +156,26 @@ TEST_F(CompanyClaimService, RefusedPeriodsStoreNothing)
     EXPECT_EQ(save(*c, 4, 7, 20260301, 20260310).refusal, ClaimRefusal::RecordMissing) << "an edit of no claim";
     EXPECT_EQ(count("Company_Claims"), 0);
     EXPECT_EQ(count("Bills_a", "Claim_id <> 0"), 0);
+}
+
+// The period ends before the server's today, whatever today a client says.
+TEST_F(CompanyClaimService, TheServersTodayJudgesThePeriodNotTheClients)
+{
+    auto c = connect(u"Admin");
+    const remote::CallResult told = c->call(
+        QStringLiteral("TCompanyClaimService.SaveClaim"),
+        {QStringLiteral(R"({"Claim_id":0,"Contract_id":7,"Claim_Date":20261214,"Date_From":20261201,)"
+                        R"("Date_To":20261214,"Today":20270101})")});
+    ASSERT_TRUE(told.ok) << told.error.toStdString();
+    const ClaimAnswer refused = ClaimAnswerFromJson(told.result.toString());
+    EXPECT_EQ(refused.refusal, ClaimRefusal::Period);
+    EXPECT_EQ(refused.fault, ClaimPeriodFault::EndsToday);
+    EXPECT_EQ(count("Company_Claims"), 0);
+
+    setToday(20261215);
+    const ClaimAnswer next = save(*c, 0, 7, 20261201, 20261214);
+    EXPECT_TRUE(next.ok()) << next.message.toStdString();
+    EXPECT_EQ(count("Company_Claims"), 1);
 }
 
 TEST_F(CompanyClaimService, ADeleteReleasesEveryInvoiceOfTheClaimVoidedOnesIncluded)

@@ -5,6 +5,7 @@
 // "SMS Sender" window closable, and a gateway given as "https://..." reached
 // over TLS.
 #include "client/FreshServerClient.h"
+#include "server/ServerCalendar.h"
 
 #include "client/billing/ReservationSms.h"
 #include "client/billing/Reservations_Day.h"
@@ -142,6 +143,7 @@ protected:
         if (HasFatalFailure())
             return;
         TResByDay::SetClock([] { return QDateTime(QDate(2025, 3, 10), QTime(10, 30)); });
+        servercalendar::SetClock([] { return QDateTime(QDate(2025, 3, 10), QTime(10, 30)); });
         Vel::SetAppRightToLeft(false);
         UserPrivileges.clear();
         SetupData = TAppSetupDataRec();
@@ -171,6 +173,7 @@ protected:
         delete form;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TResByDay::SetClock(nullptr);
+        servercalendar::SetClock(nullptr);
         TFormShowWebURL::SetTimeoutMs(30000);
         SetupData = TAppSetupDataRec();
         FreshServerClient::TearDown();

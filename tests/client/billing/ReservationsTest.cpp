@@ -4,6 +4,7 @@
 // add at once, bookings made on either calendar surviving the start-up
 // expiry, the search page, print 423 and the screenshots of both pages.
 #include "client/FreshServerClient.h"
+#include "server/ServerCalendar.h"
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/ReservationCalls.h"
@@ -31,6 +32,7 @@
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
@@ -55,6 +57,7 @@ protected:
         if (HasFatalFailure())
             return;
         TResByDay::SetClock([] { return QDateTime(QDate(2025, 3, 10), QTime(10, 30)); });
+        servercalendar::SetClock([] { return QDateTime(QDate(2025, 3, 10), QTime(10, 30)); });
         Vel::SetAppRightToLeft(false);
         UserPrivileges.clear();
         SetupData = TAppSetupDataRec();
@@ -86,6 +89,7 @@ protected:
         delete form;
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         TResByDay::SetClock(nullptr);
+        servercalendar::SetClock(nullptr);
         CurrentPrintOutput() = savedOutput;
         CurrentReportEnvironment() = savedEnv;
         Vel::SetAppRightToLeft(false);
@@ -526,6 +530,55 @@ TEST_F(ReservationsOnServer, TheServerRefusesDaysAndTimesThatDoNotExist)
         EXPECT_EQ(ReservationCalls::Save(request).refusal, c.refusal) << c.date << " " << c.time;
     }
     EXPECT_EQ(count(QStringLiteral("1=1")), before);
+}
+
+// A client that skips the screen's checks meets them on the server, by the
+// server's clock in its working calendar (here 10 March 2025, 10:30, and
+// Hijri with the adjustment 1): no day before today, no time before now
+// today; a change of the status alone of a reservation already past stays
+// allowed.
+TEST_F(ReservationsOnServer, TheServerRefusesAPastDayOrTimeByItsOwnClock)
+{
+    ASSERT_NO_FATAL_FAILURE(store({"Delete From Settings Where Setting_id In (146, 147)",
+                                   "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                                   "Values (146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '1', 0, 0)"}));
+    const int hijriToday = Vel::HijriDayOf(Today, 1);
+    const int hijriYesterday = Vel::HijriDayOf(Today - 1, 1);
+    const int before = count(QStringLiteral("1=1"));
+    struct Case { const char *what; int date; int time; ReservationRefusal refusal; };
+    const Case cases[] = {
+        {"yesterday", 20250309, 1200, ReservationRefusal::Date},
+        {"earlier today", Today, 1029, ReservationRefusal::Time},
+        {"yesterday in Hijri", hijriYesterday, 1200, ReservationRefusal::Date},
+        {"earlier today in Hijri", hijriToday, 900, ReservationRefusal::Time},
+        {"later today", Today, 1030, ReservationRefusal::None},
+        {"later today in Hijri", hijriToday, 1100, ReservationRefusal::None},
+        {"tomorrow in Hijri", Vel::HijriDayOf(Today + 1, 1), 800, ReservationRefusal::None},
+    };
+    int saved = 0;
+    for (const Case &c : cases) {
+        ReservationSaveRequest request;
+        request.row = {0, 41, 4, c.date, c.time, 1001, 1, 1};
+        EXPECT_EQ(ReservationCalls::Save(request).refusal, c.refusal) << c.what;
+        saved += c.refusal == ReservationRefusal::None;
+    }
+    EXPECT_EQ(count(QStringLiteral("1=1")), before + saved);
+
+    // Booking 2 (Dr Mona, today 9:00) is past its time: marked missed, it is
+    // saved; moved to another time of the past, it is not.
+    const ReservationRow stored{2, 41, 5, Today, 900, 1002, 1, 0};
+    ReservationSaveRequest missed;
+    missed.stored = stored;
+    missed.row = stored;
+    missed.row.statusId = 3;
+    EXPECT_EQ(ReservationCalls::Save(missed).refusal, ReservationRefusal::None);
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Status_id = 3")), 1);
+    ReservationSaveRequest moved;
+    moved.stored = missed.row;
+    moved.row = missed.row;
+    moved.row.transTime = 800;
+    EXPECT_EQ(ReservationCalls::Save(moved).refusal, ReservationRefusal::Time);
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Trans_time = 900")), 1);
 }
 
 } // namespace

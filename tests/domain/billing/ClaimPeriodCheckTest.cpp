@@ -105,12 +105,12 @@ TEST(ClaimPeriodCheck, EveryRefusalHasBothTexts)
 
 TEST(ClaimRequests, TravelAsJsonAndRefuseWhatTheyCannotRead)
 {
-    const ClaimSaveRequest request{{3, 7, 20261201, 20261101, 20261130}, today};
+    const ClaimSaveRequest request{{3, 7, 20261201, 20261101, 20261130}};
     const std::optional<ClaimSaveRequest> back = ClaimSaveRequestFromJson(ClaimSaveRequestToJson(request));
     ASSERT_TRUE(back);
     EXPECT_EQ(ClaimSaveRequestToJson(*back), ClaimSaveRequestToJson(request));
     EXPECT_EQ(back->claim.dateTo, 20261130);
-    EXPECT_EQ(back->today, today);
+    EXPECT_EQ(back->claim.claimDate, 20261201);
     for (const char *bad : {"[]", "{", R"({"Claim_id": 0})",
                             R"({"Claim_id":"1","Contract_id":7,"Claim_Date":1,"Date_From":1,"Date_To":1,"Today":1})",
                             R"({"Claim_id":1.5,"Contract_id":7,"Claim_Date":1,"Date_From":1,"Date_To":1,"Today":1})"}) {
