@@ -90,7 +90,7 @@ protected:
         r.original = InvoiceStamp{WriteTransaction::MoneyOf(h.value(1)).units(), h.value(2).toInt(), h.value(3).toInt(),
                                   WriteTransaction::MoneyOf(h.value(4)), WriteTransaction::MoneyOf(h.value(5)),
                                   WriteTransaction::MoneyOf(h.value(6)), WriteTransaction::MoneyOf(h.value(7)),
-                                  h.value(8).toInt(), h.value(9).toBool()};
+                                  h.value(8).toInt(), h.value(9).toBool(), std::nullopt};
         LineChange &c = r.lines[0];
         c.kind = LineChange::Update;
         c.line.rowId = 1;
