@@ -2,8 +2,9 @@
 // Tables.sql, in its order) who may write it through the generic paths.
 // A table saved by a screen lists that screen's keys, whether the screen
 // writes it through its provider, Exec or one of the server's methods; the
-// money, claim and session tables and the e-claims staging are written only
-// by the server's methods; a list no screen edits takes no generic write.
+// money, claim and session tables, the e-claims staging and the reservations
+// are written only by the server's methods; a list no screen edits takes no
+// generic write.
 #include "server/TableWriters.h"
 
 #include <QHash>
@@ -55,7 +56,8 @@ QList<Row> makeRows()
         only("Bills_b", server),
         only("Bills_C", server),
         only("Vouchers", server),
-        screens("Reservations", {"Reservations_Day"}),
+        // Booked, changed, cancelled, converted and expired by the reservations' methods.
+        only("Reservations", server),
         only("Relations", fixed),
         screens("Classes", {"List_Normal_Classes"}),
         screens("Classes_cost", {"List_Normal_Classes"}),

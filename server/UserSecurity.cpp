@@ -5,6 +5,7 @@
 #include "platform/remote/Call.h"
 #include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"
+#include "server/PatientFigures.h"
 #include "server/SecurityTableGuard.h"
 #include "server/UserRights.h"
 #include "toolkit/core/UrlLetters.h"
@@ -171,4 +172,5 @@ void TUserSecurity::Publish(remote::ServerClassRegistry &registry)
     PublishAccounts(spec);
     registry.add(std::move(spec));
     SecurityTableGuard::InstallOn(registry);
+    PatientFigures::InstallOn(registry);
 }

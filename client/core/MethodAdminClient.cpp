@@ -71,3 +71,5 @@ bool TMethodAdminClient::DeleteVoucher(int transType, int transId)
 {
     return call("DeleteVoucher", {transType, transId}).toBool();
 }
+
+void TMethodAdminClient::CheckReservations() { call("CheckReservations"); }

@@ -34,6 +34,7 @@ public:
     Currency CashAmount();
     Currency CashAmountDate(int aDate);
     bool DeleteVoucher(int transType, int transId);
+    void CheckReservations();
 
 private:
     QVariant call(const char *method, const QVariantList &params = {});

@@ -1,21 +1,13 @@
-// Reservation expiry over the data-access routines.
+// Reservation expiry: the server's method over its own clock.
 #include "client/core/ReservationExpiry.h"
 
-#include "client/core/CommonClient.h"
-#include "client/core/SettingsCalendar.h"
-
-void ExpireReservations(int todayIntDate)
-{
-    const QString past =
-        QStringLiteral("(Trans_date < ") + QString::number(todayIntDate) + QStringLiteral(") And (Status_id=1)");
-    // Counting, not looking up a patient key: a reservation without a patient
-    // (key 0) must not hide the others.
-    if (RemoteDCount(QStringLiteral("Reservations"), past) <= 0)
-        return;
-    RemoteExec(QStringLiteral("Update Reservations Set Status_id=3 Where ") + past + u';');
-}
+#include "client/core/DataModule.h"
+#include "client/core/MethodAdminClient.h"
+#include "client/core/RemoteCallError.h"
 
 void ExpireReservations()
 {
-    ExpireReservations(TodayIntDate());
+    if (!DM || !DM->MethodAdminClient())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    DM->MethodAdminClient()->CheckReservations();
 }

@@ -2,9 +2,7 @@
 // missed.
 #pragma once
 
-// Reservations of days before `todayIntDate` still reserved (status 1) become
-// missed (status 3); nothing is sent when there are none. Failures of the
-// look-up raise RemoteCallError to the start-up sequence.
-void ExpireReservations(int todayIntDate);
-// The same for today in the working calendar of the settings cache.
+// Asks the server to mark missed (status 3) the reservations still reserved
+// (status 1) whose day, on its own clock and either calendar, has passed.
+// A failed call raises RemoteCallError to the start-up sequence.
 void ExpireReservations();

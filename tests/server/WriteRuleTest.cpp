@@ -13,6 +13,7 @@
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/PatientFigures.h"
 #include "server/TableWriters.h"
 #include "server/WriteRule.h"
 #include "toolkit/core/UrlLetters.h"
@@ -128,6 +129,7 @@ TEST(TableWriters, EveryTableOfTheSchemaHasItsRowAndEveryRowItsTable)
 
 constexpr int Nobody = 50;     // every right off
 constexpr int ClinicsAdd = 51; // Open and Add of the clinics list only
+constexpr int Clerk = 52;      // every right of every screen, no administrative right
 
 QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
 QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
@@ -159,13 +161,16 @@ protected:
             "(900, 2024, 3, 50, 20);"
             "Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount) Values (1, 1, 1, 10)")));
         // Both users list every key of the map: a key no entry lists would be allowed.
-        QSet<QString> keys = {QStringLiteral("Voucher_Collect"), QStringLiteral("Recalculatecustomerledger")};
+        QSet<QString> keys = {QStringLiteral("Voucher_Collect"), QStringLiteral("Recalculatecustomerledger"),
+                              QStringLiteral("Reservations_Day")};
         for (const TableWriters::Row &row : TableWriters::All())
             keys.unite(QSet<QString>(row.keys.begin(), row.keys.end()));
         int sec = 0;
         for (const QString &key : keys) {
-            for (const int user : {Nobody, ClinicsAdd}) {
-                const int features = user == ClinicsAdd && key == QLatin1String("List_Clinic") ? 3 : 0;
+            for (const int user : {Nobody, ClinicsAdd, Clerk}) {
+                const int features = user == Clerk ? 15
+                    : user == ClinicsAdd && key == QLatin1String("List_Clinic") ? 3
+                                                                                : 0;
                 ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, "
                                                        "Features) Values (?, ?, ?, ?)"),
                                         {user, ++sec, key, features})
@@ -176,7 +181,10 @@ protected:
         ASSERT_TRUE(server.start(
             file,
             [admin](const QString &name) {
-                return name == QLatin1String("nobody") ? Nobody : name == QLatin1String("clinics") ? ClinicsAdd : admin;
+                return name == QLatin1String("nobody")    ? Nobody
+                    : name == QLatin1String("clinics") ? ClinicsAdd
+                    : name == QLatin1String("clerk")   ? Clerk
+                                                       : admin;
             },
             &error))
             << error.toStdString();
@@ -369,6 +377,105 @@ TEST_F(WriteRuleOnServer, AddOnTheClinicsListAddsAClinicAndNothingMore)
                      .result.toBool());
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(clinics(), 1);
+}
+
+// A patient's figures and the money tables, attacked through inserts,
+// replacements, renumberings and deletes, by a clerk who holds every right
+// of every screen and by the administrator: each statement is refused with
+// its reason and nothing is written.
+TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
+{
+    ASSERT_NO_FATAL_FAILURE(run(QStringLiteral(
+        "Insert Into Customers (Cust_id, File_type, File_id, Cust_name) Values (905, 1, 905, 'zero');"
+        "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
+        "Values (1, 1, 1, 20200101, 900, 900, 1)")));
+    const QString newRow = PatientFigures::NewRowText(), taken = PatientFigures::TakenNumberText();
+    const struct {
+        const char *statement;
+        QString refusal; // the reason given; "" where only the refusal matters
+    } cases[] = {
+        {"Insert Into Customers (Cust_id, File_type, File_id, Debits) Values (901, 1, 901, 5000)", newRow},
+        {"Insert Into Customers (Cust_id, File_type, File_id, Credits) Values (901, 1, 901, -0.01)", newRow},
+        {"Insert Into Customers (Cust_id, File_type, File_id, Debits) Values (901, 1, 901, '12')", newRow},
+        {"Insert Into Customers (Cust_id, File_type, File_id, Debits) Values (901, 1, 901, 922337203685477.5807)",
+         newRow},
+        {"Insert Into Customers (Cust_id, File_type, File_id, Debits, Credits) Values (901, 1, 901, 0, 0), "
+         "(902, 1, 902, 0, 7)",
+         newRow},
+        {"Insert Into Customers (Cust_id, File_type, File_id, Debits, Credits) Select Cust_id + 1000, File_type, "
+         "File_id, Debits, Credits From Customers",
+         newRow},
+        {"Insert Or Replace Into Customers (Cust_id, File_type, File_id) Values (900, 1, 900)", ""},
+        {"Replace Into Customers (Cust_id, File_type, File_id) Values (900, 1, 900)", ""},
+        {"Insert Into Customers (Cust_id, File_type, File_id) Values (900, 1, 900) On Conflict (Cust_id) Do Update "
+         "Set Cust_name = 'x'",
+         taken},
+        {"Update Or Replace Customers Set Cust_id = 900 Where Cust_id = 905", taken},
+        {"Update Customers Set Cust_id = 900 Where Cust_id = 905", taken},
+        {"Delete From Customers Where Cust_id = 900", PatientFigures::DeleteText()},
+        {"Insert Into Bills_a (Bill_type, Bill_id, Cust_id, Total_Cost) Values (1, 2, 905, 10)",
+         WriteRule::ServerOnlyText(QStringLiteral("Bills_a"))},
+        {"Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (1, 1, 2, 1)",
+         WriteRule::ServerOnlyText(QStringLiteral("Bills_b"))},
+        {"Insert Into Bills_C (Bill_type, Bill_id, Proc_Row_id) Values (1, 1, 1)",
+         WriteRule::ServerOnlyText(QStringLiteral("Bills_C"))},
+        {"Insert Into Vouchers (Trans_type, Trans_id, Cust_id, Credits) Values (0, 2, 905, 10)",
+         WriteRule::ServerOnlyText(QStringLiteral("Vouchers"))},
+        {"Insert Into Cust_ledger (Cust_id, Year_id, Month_id, Trans_debits) Values (905, 2024, 4, 10)",
+         WriteRule::ServerOnlyText(QStringLiteral("Cust_ledger"))},
+        {"Insert Into Cash_ledger (Year_id, Month_id, Trans_debits) Values (2024, 4, 10)",
+         WriteRule::ServerOnlyText(QStringLiteral("Cash_ledger"))},
+        {"Insert Into Company_Claims (Claim_id, Contract_id) Values (9, 1)",
+         WriteRule::ServerOnlyText(QStringLiteral("Company_Claims"))},
+        {"Update Reservations Set Status_id=3 Where (Trans_date < 20990101) And (Status_id=1);",
+         WriteRule::ServerOnlyText(QStringLiteral("Reservations"))},
+        {"Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time) Values "
+         "(2, 1, 1, 20200101, 930)",
+         WriteRule::ServerOnlyText(QStringLiteral("Reservations"))},
+    };
+    for (const char *user : {"clerk", "Admin"}) {
+        SCOPED_TRACE(user);
+        logIn(user);
+        const QString before = everything();
+        for (const auto &c : cases) {
+            EXPECT_FALSE(exec(QString::fromUtf8(c.statement))) << c.statement;
+            const QString why = errorMessage();
+            EXPECT_FALSE(why.isEmpty()) << c.statement;
+            if (!c.refusal.isEmpty()) {
+                EXPECT_TRUE(why.contains(c.refusal)) << c.statement << ": " << why.toStdString();
+            }
+        }
+        // The same through a provider's save.
+        ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("P"), QStringLiteral("Select * From Customers")));
+        const QVariantMap patient900{{"Cust_id", QVariant::fromValue(Currency(900))}};
+        const QVariantMap patient905{{"Cust_id", QVariant::fromValue(Currency(905))}};
+        EXPECT_FALSE(save(QStringLiteral("P"), insert({{"Cust_id", QVariant::fromValue(Currency(903))},
+                                                       {"File_type", 1},
+                                                       {"File_id", 903},
+                                                       {"Credits", QVariant::fromValue(Currency(3))}}))
+                         .isEmpty());
+        EXPECT_TRUE(save(QStringLiteral("P"), remove(patient900)).contains(PatientFigures::DeleteText()));
+        EXPECT_TRUE(save(QStringLiteral("P"), modify(patient905, patient900)).contains(taken));
+        EXPECT_EQ(everything(), before) << "nothing was written";
+    }
+
+    // A new patient with figures of 0 is an ordinary insert, on either path.
+    logIn("clerk");
+    EXPECT_TRUE(exec(QStringLiteral(
+        "Insert Into Customers (Cust_id, File_type, File_id, Debits, Credits) Values (906, 1, 906, 0, 0)")))
+        << errorMessage().toStdString();
+    ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("P"), QStringLiteral("Select * From Customers")));
+    EXPECT_EQ(save(QStringLiteral("P"),
+                   insert({{"Cust_id", QVariant::fromValue(Currency(907))}, {"File_type", 1}, {"File_id", 907}})),
+              QString());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Customers Where Cust_id In (906, 907) And "
+                                         "Debits = 0 And Credits = 0"))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
+              2);
+    // And a patient without figures is deleted as the screen's right allows.
+    EXPECT_TRUE(exec(QStringLiteral("Delete From Customers Where Cust_id = 906"))) << errorMessage().toStdString();
 }
 
 } // namespace

@@ -96,7 +96,6 @@ TEST(ClientWrites, EveryOtherScreensGenericWritePassesWithItsOwnScreensRights)
         {"Analysis_Waiting_List", "Wait_List", {TableAction::Update}, "client/diagnostics/AnalysisWaitingList.cpp"},
         {"Company_Claim", "TCliamType", {TableAction::Insert}, "client/core/Claim_Type_Select.cpp"},
         {"Waseel_Navigator", "TCliamType", {TableAction::Insert}, "client/core/Claim_Type_Select.cpp"},
-        {"Reservations_Day", "Reservations", {TableAction::Update}, "client/core/ReservationExpiry.cpp"},
     };
     for (const auto &w : writes) {
         for (const TableAction action : w.actions) {

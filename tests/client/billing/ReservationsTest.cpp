@@ -255,7 +255,7 @@ TEST_F(ReservationsOnServer, ConvertingOpensOneInvoiceOnly)
     EXPECT_EQ(invoices.size(), 1);
 
     // The search page converts the same way, once.
-    ASSERT_TRUE(RemoteExec(QStringLiteral("Update Reservations Set Status_id = 1 Where Booking_Id = 1")));
+    ASSERT_TRUE(db->execute(QStringLiteral("Update Reservations Set Status_id = 1 Where Booking_Id = 1")).ok);
     form->xResFrom->setText(QStringLiteral("1"));
     form->xResTo->setText(QStringLiteral("1"));
     form->Search();
@@ -344,7 +344,7 @@ TEST_F(ReservationsOnServer, FutureBookingsOnEitherRadioSurviveTheExpiry)
             form->db().FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(1002));
             form->btnSave->click();
             ASSERT_EQ(form->db().State(), DataSetState::Browse) << messages.lastText().toStdString();
-            ExpireReservations(today);
+            ExpireReservations();
             EXPECT_EQ(count(QStringLiteral("Trans_date = %1 And Status_id = 1 And Clinic_id = 42").arg(day)), 1)
                 << useHijri << radioHijri;
             form->SetDay(day);
@@ -352,7 +352,7 @@ TEST_F(ReservationsOnServer, FutureBookingsOnEitherRadioSurviveTheExpiry)
             form->SetDay(today);
         }
     }
-    ExpireReservations(20250310);
+    ExpireReservations();
     EXPECT_EQ(count(QStringLiteral("Trans_date = 20250309 And Status_id = 1")), 0);
 }
 

@@ -336,7 +336,7 @@ TEST_F(StartupOnServer, ContractsNearTheirEndAreAnnouncedAndPastReservationsBeco
           QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, "
                          "Status_id) Values (2, 1, 1, %1, 600, 6, 1)")
               .arg(today)})
-        ASSERT_TRUE(RemoteExec(statement)) << statement.toStdString();
+        ASSERT_NO_FATAL_FAILURE(store({statement}));
     static QStringList where;
     static bool registered = false;
     if (!registered) {

@@ -392,7 +392,7 @@ TEST_F(ServicesOnServer, PastReservationsStillReservedBecomeMissed)
         "Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) Values "
         "(1, 1, %1, 900, 0, 1), (1, 1, %1, 930, 1001, 1), (1, 1, 20200101, 900, 1002, 1), "
         "(1, 1, %1, 1000, 1003, 2), (1, 1, %2, 900, 1001, 1)").arg(yesterday).arg(today);
-    ASSERT_TRUE(RemoteExec(rows));
+    ASSERT_NO_FATAL_FAILURE(store({rows}));
     SetupData.UseHijri = false;
     ExpireReservations();
     const auto statusCount = [](int status) {
