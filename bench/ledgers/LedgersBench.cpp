@@ -6,15 +6,17 @@
 // screens take): collections and debit adjustments against those invoices,
 // each save one transaction that numbers the voucher, writes it, posts the
 // patient's ledger (and the cash ledger for collections) and moves the
-// invoice's paid amount. Afterwards every patient's latest ledger balance
+// invoice's paid amount, each under a request id of its own that the
+// server records with its answer, as the client sends it. Afterwards every patient's latest ledger balance
 // and totals must equal its invoice plus the sum of its vouchers, the cash
 // ledger the sum of the collections, every invoice's paid amount the sum of
 // its vouchers, every voucher number taken once, and a rebuild asked over
 // the wire must leave both ledgers exactly as they were.
 //
 // Baseline, measured in the same run: the same saves made in-process by
-// sixteen threads through MoneySaves, each on its own connection to a copy
-// of the same database, checked the same way. Only the vouchers are timed on
+// sixteen threads through MoneySaves with the same record of the request
+// ids, each on its own connection to a copy of the same database, checked
+// the same way. Only the vouchers are timed on
 // both sides: the wire clients connect and log in (a password hash each)
 // before the clock starts. Prints both throughputs and their ratio; exits
 // with 1 when any check fails.
@@ -28,6 +30,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
 #include "server/MoneySaves.h"
+#include "server/SaveRequests.h"
 #include "server/UserRights.h"
 
 #include <QCoreApplication>
@@ -35,6 +38,8 @@
 #include <QFile>
 #include <QHash>
 #include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 
 #include <atomic>
 #include <cstdio>
@@ -75,6 +80,13 @@ std::vector<Voucher> vouchersOf(int client)
         out.push_back(v);
     }
     return out;
+}
+
+// The request as the voucher screens send it: under an id of its own.
+QJsonObject withId(QJsonObject request)
+{
+    request.insert(QLatin1String(SaveRequests::IdField), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    return request;
 }
 
 finance::VoucherSaveRequest requestOf(const Voucher &v)
@@ -121,7 +133,8 @@ Work wireClient(int port, int client, std::atomic<int> &failures)
         for (const Voucher &v : vouchersOf(client)) {
             const remote::CallResult call =
                 c->call(QStringLiteral("TMoneyService.SaveVoucher"),
-                        {QString::fromUtf8(QJsonDocument(finance::toJson(requestOf(v))).toJson(QJsonDocument::Compact))});
+                        {QString::fromUtf8(
+                            QJsonDocument(withId(finance::toJson(requestOf(v)))).toJson(QJsonDocument::Compact))});
             finance::VoucherSaveAnswer a;
             QString error;
             if (!call.ok
@@ -145,8 +158,15 @@ Work engineClient(const QString &file, int client, std::atomic<int> &failures)
         return [] {};
     }
     return [conn, client, &failures] {
-        MoneySaves saves(*conn, everyRight());
+        const remote::SessionUser user = everyRight();
+        MoneySaves saves(*conn, user);
         for (const Voucher &v : vouchersOf(client)) {
+            // The same record of the request id as over the wire.
+            QJsonObject request = withId(finance::toJson(requestOf(v)));
+            std::optional<SaveRequestKey> key;
+            QString why;
+            SaveRequests::Take(&request, QStringLiteral("TMoneyService.SaveVoucher"), user.id, &key, &why);
+            saves.setRequest(key);
             const finance::VoucherSaveAnswer a = saves.SaveVoucher(requestOf(v));
             if (!a.ok()) {
                 std::fprintf(stderr, "engine client %d: %s\n", client, qPrintable(a.message));
