@@ -14,13 +14,16 @@
 #include "client/diagnostics/Dental_Technical.h"
 #include "client/diagnostics/Test_Item_Type.h"
 #include "client/patients/List_Clinic.h"
+#include "client/patients/List_Contact_ServiceCost.h"
 #include "client/patients/List_Credit_Card.h"
 #include "client/patients/List_DiagnosisCodes.h"
 #include "client/patients/List_File_Types.h"
 #include "client/patients/List_IC.h"
 #include "client/patients/List_National.h"
 #include "client/patients/List_Normal_Classes.h"
+#include "client/patients/List_Normal_Discount.h"
 #include "client/patients/List_Proc_a.h"
+#include "client/patients/List_Proc_b.h"
 #include "client/patients/List_technical.h"
 #include "client/services/WaitingList.h"
 #include "platform/base/ProgramHome.h"
@@ -54,28 +57,43 @@ struct ProviderRow {
     QString provider, sql, keyField;
     QVariantMap values; // the key's value included
     QString edited;
+    QVariant editedValue;
 };
 
-// A list's row: its key 990, its text field (the English name unless
-// another is given), the Arabic name where the list has names and the other
-// values its table asks for.
+enum Mark { Added, Stored, Edited };
+
+// A list's row: its key 990, its marked field (the English name unless
+// another is given; a number field takes 11, 12 and 13 for the marks), the
+// Arabic name where the list has names and the other values its table asks
+// for; the actions its screen takes.
 struct ListCase {
     MasterListSpec spec;
     QString textField;
     QVariantMap required;
+    bool numeric;
+    QStringList actions;
     QString text() const { return textField.isEmpty() ? spec.nameFieldE : textField; }
-    QVariantMap values(const QString &text) const
+    QVariant mark(Mark m) const
+    {
+        static const char *const names[] = {"Added", "Stored", "Edited"};
+        return numeric ? QVariant(11 + int(m)) : QVariant(QString::fromLatin1(names[m]));
+    }
+    QString literal(Mark m) const
+    {
+        return numeric ? mark(m).toString() : u'\'' + mark(m).toString() + u'\'';
+    }
+    QVariantMap values(Mark m) const
     {
         QVariantMap v = required;
         v.insert(spec.keyField, 990);
-        v.insert(this->text(), text);
+        v.insert(this->text(), mark(m));
         if (spec.hasNames)
             v.insert(spec.nameFieldA, QStringLiteral("ع"));
         return v;
     }
     QString storedRow() const
     {
-        const QVariantMap v = values(QStringLiteral("Stored"));
+        const QVariantMap v = values(Stored);
         QStringList literals;
         for (const QVariant &value : v)
             literals << (value.typeId() == QMetaType::QString ? u'\'' + value.toString() + u'\'' : value.toString());
@@ -85,9 +103,22 @@ struct ListCase {
     ProviderRow row() const
     {
         return {spec.provider.isEmpty() ? spec.unitName : spec.provider, spec.selectSql, spec.keyField,
-                values(QStringLiteral("Added")), text()};
+                values(Added), text(), mark(Edited)};
     }
 };
+
+// A screen's table saved through a provider of its own.
+MasterListSpec screenTable(const char *key, const char *table, const char *keyField)
+{
+    MasterListSpec spec;
+    spec.unitName = QString::fromLatin1(key);
+    spec.provider = spec.unitName + QStringLiteral("Writes");
+    spec.table = QString::fromLatin1(table);
+    spec.keyField = QString::fromLatin1(keyField);
+    spec.selectSql = QStringLiteral("Select * From ") + spec.table;
+    spec.hasNames = false;
+    return spec;
+}
 
 class ClientWritesOnServer : public ::testing::Test
 {
@@ -172,7 +203,7 @@ protected:
                 }
                 if (right == QLatin1String("Edit")) {
                     set.Edit();
-                    set.FieldByName(row.edited).SetAsString(QStringLiteral("Edited"));
+                    set.FieldByName(row.edited).SetAsVariant(row.editedValue);
                     set.Post();
                 } else {
                     set.Delete();
@@ -248,19 +279,42 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
     // The technicians are listed by clinic.
     MasterListSpec technicians = TListtechnical::ListSpec();
     technicians.selectSql = TListtechnical::ClinicsSpec().detailSql(1);
+    MasterListSpec services = TListProc_b::ListSpec();
+    services.selectSql = QStringLiteral("Select * From Proc_b Order By Proc_id");
+    MasterListSpec contractCosts = TListContractServiceCostForm::ListSpec();
+    contractCosts.selectSql = QStringLiteral("Select * From Contract_Service_Cost Where Contract_id = 1");
+    MasterListSpec classCosts = TListNormalDiscount::ListSpec();
+    classCosts.selectSql = QStringLiteral("Select * From Classes_cost Where Class_id = 1");
+    const QStringList every{QStringLiteral("Add"), QStringLiteral("Edit"), QStringLiteral("Delete")};
+    const QStringList addAndEdit{QStringLiteral("Add"), QStringLiteral("Edit")};
+    const QVariantMap classOne{{"Class_id", 1}, {"Contract_id", 1}, {"Group_id", 1}};
     const ListCase lists[] = {
-        {TListClinic::ListSpec(), {}, {}},
-        {TListNational::ListSpec(), {}, {}},
-        {TListFileTypes::ListSpec(), {}, {}},
-        {TListCreditCard::ListSpec(), {}, {}},
-        {TListIC::ListSpec(), {}, {}},
-        {TListDignosisCodes::ListSpec(), QStringLiteral("Diagnosis_Description"), {}},
-        {technicians, {}, {{"Clinic_id", 1}}},
-        {TListProc_a::ListSpec(), {}, {}},
-        {TListNormalClasses::ListSpec(), {}, {}},
-        {TTestItemType::ListSpec(), {}, {}},
-        {TDentalLabList::ListSpec(), {}, {}},
-        {TDentalTechnical::ListSpec(), {}, {}},
+        {TListClinic::ListSpec(), {}, {}, false, every},
+        {TListNational::ListSpec(), {}, {}, false, every},
+        {TListFileTypes::ListSpec(), {}, {}, false, every},
+        {TListCreditCard::ListSpec(), {}, {}, false, every},
+        {TListIC::ListSpec(), {}, {}, false, every},
+        {TListDignosisCodes::ListSpec(), QStringLiteral("Diagnosis_Description"), {}, false, every},
+        {technicians, {}, {{"Clinic_id", 1}}, false, every},
+        {TListProc_a::ListSpec(), {}, {}, false, every},
+        {services, {}, {{"Group_id", 1}}, false, every},
+        {TListNormalClasses::ListSpec(), {}, {}, false, every},
+        {classCosts, QStringLiteral("Pat_disc"), {{"Class_id", 1}, {"Group_id", 1}}, true, every},
+        {contractCosts, QStringLiteral("Cost"), {{"Contract_id", 1}, {"Group_id", 1}}, true, every},
+        {TTestItemType::ListSpec(), {}, {}, false, every},
+        {TDentalLabList::ListSpec(), {}, {}, false, every},
+        {TDentalTechnical::ListSpec(), {}, {}, false, every},
+        {screenTable("Teeth_List", "DentalTeeth", "Tooth_id"), QStringLiteral("Image_Path"), {}, false, every},
+        {screenTable("List_Doctors", "DoctorDuty", "Doctor_id"), QStringLiteral("Time_start"),
+         {{"Day_id", 1}, {"Clinic_id", 1}, {"Shift_id", 1}}, true, every},
+        {screenTable("List_Company_Classes", "Classes_Service_Info", "Proc_id"), QStringLiteral("Discount"), classOne,
+         true, every},
+        {screenTable("List_Company_Classes", "Classes_Group_Info", "Group_id"), QStringLiteral("Discount"),
+         {{"Class_id", 1}, {"Contract_id", 1}}, true, {QStringLiteral("Edit")}},
+        {screenTable("Settings_General", "Settings", "Setting_id"), QStringLiteral("Setting_value"), {}, false,
+         addAndEdit},
+        {screenTable("Edit_Normal_Invoice", "Settings", "Setting_id"), QStringLiteral("Setting_value"), {}, false,
+         addAndEdit},
     };
     for (const ListCase &list : lists) {
         const MasterListSpec &spec = list.spec;
@@ -268,17 +322,16 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
         const QString keyIs = QStringLiteral("%1 = 990").arg(spec.keyField);
         const QString clear = QStringLiteral("Delete From %1 Where %2").arg(spec.table, keyIs);
         const QString stored = clear + QStringLiteral("; ") + list.storedRow();
-        const QString where = spec.unitName + QStringLiteral(" provider");
-        const QString textIs = keyIs + QStringLiteral(" And ") + list.text();
-        writes.push_back({where, spec.unitName, QStringLiteral("Add"), clear,
-                          [this, row] { return providerSave(row, QStringLiteral("Add")); },
-                          countOf(spec.table, textIs + QStringLiteral(" = 'Added'"))});
-        writes.push_back({where, spec.unitName, QStringLiteral("Edit"), stored,
-                          [this, row] { return providerSave(row, QStringLiteral("Edit")); },
-                          countOf(spec.table, textIs + QStringLiteral(" = 'Edited'"))});
-        writes.push_back({where, spec.unitName, QStringLiteral("Delete"), stored,
-                          [this, row] { return providerSave(row, QStringLiteral("Delete")); },
-                          QStringLiteral("Select 1 - Count(*) From %1 Where %2").arg(spec.table, keyIs)});
+        const QString where = spec.table + QStringLiteral(" through a provider");
+        const QString textIs = keyIs + QStringLiteral(" And ") + list.text() + QStringLiteral(" = ");
+        for (const QString &action : list.actions) {
+            const QString written =
+                action == QLatin1String("Add")    ? countOf(spec.table, textIs + list.literal(Added))
+                : action == QLatin1String("Edit") ? countOf(spec.table, textIs + list.literal(Edited))
+                                                  : QStringLiteral("Select 1 - Count(*) From %1 Where %2").arg(spec.table, keyIs);
+            writes.push_back({where, spec.unitName, action, action == QLatin1String("Add") ? clear : stored,
+                              [this, row, action] { return providerSave(row, action); }, written});
+        }
     }
 
     for (const Write &w : writes) {
