@@ -60,12 +60,18 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
     case Writer::Screens:
         break;
     }
-    const QString action = QString::fromLatin1(rightOf(access.action));
-    for (const QString &key : row.keys) {
-        if (allows(key, action))
-            return AccessVerdict::Allow;
-    }
-    return deny(why, noPermission());
+    const auto heldOnAKey = [&](const QString &action) {
+        for (const QString &key : row.keys) {
+            if (allows(key, action))
+                return true;
+        }
+        return false;
+    };
+    if (!heldOnAKey(QString::fromLatin1(rightOf(access.action))))
+        return deny(why, noPermission());
+    if (access.action != TableAction::Delete && ReplacesRows(access.statement) && !heldOnAKey(QStringLiteral("Delete")))
+        return deny(why, noPermission());
+    return AccessVerdict::Allow;
 }
 
 } // namespace
@@ -73,6 +79,48 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
 QString ServerOnlyText(const QString &table)
 {
     return QStringLiteral("The table %1 is written only by the server's own methods").arg(table);
+}
+
+bool ReplacesRows(const QString &sqliteText)
+{
+    const QString &s = sqliteText;
+    const qsizetype n = s.size();
+    QString previous = QStringLiteral(";"); // the word or sign before, upper case; ";" at a statement's start
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = s[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? u']' : c;
+            qsizetype end = s.indexOf(close, i + 1);
+            i = end < 0 ? n : end + 1;
+            previous = QStringLiteral("?");
+            continue;
+        }
+        if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
+            const qsizetype end = s.indexOf(u'\n', i);
+            i = end < 0 ? n : end + 1;
+            continue;
+        }
+        if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+            const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+            i = end < 0 ? n : end + 2;
+            continue;
+        }
+        if (c.isLetterOrNumber() || c == u'_') {
+            const qsizetype start = i;
+            while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i] == u'$'))
+                ++i;
+            const QString word = s.mid(start, i - start).toUpper();
+            if (word == QLatin1String("REPLACE") && (previous == QLatin1String("OR") || previous == QLatin1String(";")))
+                return true;
+            previous = word;
+            continue;
+        }
+        if (!c.isSpace())
+            previous = c == u';' ? QStringLiteral(";") : QString(c);
+        ++i;
+    }
+    return false;
 }
 
 bool Judges(const sql::TableAccess &access)

@@ -3,7 +3,9 @@
 // judged for each table a statement touches while SQLite prepares it:
 // - an insert, update or delete of a table of the database needs the Add,
 //   Edit or Delete right on one of the screen keys that save the table
-//   (TableWriters); the money, claim and session tables, the e-claims
+//   (TableWriters); an insert or update that replaces rows (OR REPLACE,
+//   REPLACE INTO) deletes the stored row it meets, so it needs the Delete
+//   right as well; the money, claim and session tables, the e-claims
 //   staging, the money columns of Customers and the fixed lists take no
 //   generic write from anyone, the administrator included;
 // - the tables of the database are not dropped, altered or re-indexed, and
@@ -32,5 +34,9 @@ bool Judges(const sql::TableAccess &access);
 sql::AccessVerdict Judge(const sql::TableAccess &access, const RightCheck &allows, bool mayEditUsers, QString *why);
 // The refusal of a generic write to a table only the server's methods write.
 QString ServerOnlyText(const QString &table);
+// Whether SQLite text resolves conflicts by replacing rows: the word REPLACE
+// after OR, or opening a statement (REPLACE INTO), outside literals, quoted
+// names and comments; the function replace(...) is no such clause.
+bool ReplacesRows(const QString &sqliteText);
 
 } // namespace WriteRule

@@ -88,10 +88,14 @@ int SqlConnection::guardAccess(int action, const char *a, const char *b, const c
         break;
     case SQLITE_INSERT:
         access.action = TableAction::Insert;
+        if (m_preparing)
+            access.statement = *m_preparing;
         break;
     case SQLITE_UPDATE:
         access.action = TableAction::Update;
         column = b;
+        if (m_preparing)
+            access.statement = *m_preparing;
         break;
     case SQLITE_DELETE:
         access.action = TableAction::Delete;

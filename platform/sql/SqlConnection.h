@@ -43,7 +43,7 @@ struct TableAccess {
     bool viaTriggerOrView = false; // made by a trigger or view, not by the statement itself
     bool trusted = false;          // made directly by a statement run in a TrustedScope
     bool view = false;             // Create: the object is a view
-    QString statement;             // Create of a view: the SQLite text that creates it
+    QString statement;             // Create of a view, Insert, Update: the SQLite text being prepared
 };
 
 // Rules on what the statements of a connection may touch. SQLite's authorizer

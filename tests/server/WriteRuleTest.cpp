@@ -42,6 +42,46 @@ sql::TableAccess access(TableAction action, const char *table, const char *colum
     return a;
 }
 
+sql::TableAccess withText(sql::TableAccess a, const char *sqliteText)
+{
+    a.statement = QString::fromLatin1(sqliteText);
+    return a;
+}
+
+TEST(WriteRule, KnowsTheStatementsThatReplaceRows)
+{
+    const struct {
+        const char *text;
+        bool replaces;
+    } cases[] = {
+        {"INSERT OR REPLACE INTO t VALUES (1)", true},
+        {"  replace into t values (1)", true},
+        {"UPDATE OR REPLACE t SET a = 1", true},
+        {"SELECT 1; REPLACE INTO t VALUES (1)", true},
+        {"INSERT /* c */ OR /* c */ REPLACE INTO t VALUES (1)", true},
+        {"INSERT INTO t VALUES (1)", false},
+        {"INSERT OR IGNORE INTO t VALUES (1)", false},
+        {"UPDATE t SET a = replace(a, 'x', 'y')", false},
+        {"UPDATE t SET a = REPLACE (a, 'x', 'y')", false},
+        {"INSERT INTO t VALUES ('x or replace')", false},
+        {"INSERT INTO t (\"or replace\") VALUES (1)", false},
+        {"INSERT INTO t VALUES (1) -- or replace", false},
+        {"INSERT INTO t VALUES ('it''s'); -- ;replace", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(WriteRule::ReplacesRows(QString::fromLatin1(c.text)), c.replaces) << c.text;
+
+    // With the Delete right of the screen too, a replacing insert goes.
+    const WriteRule::RightCheck addAndDelete = [](const QString &key, const QString &action) {
+        return key == QLatin1String("List_Clinic") && action != QLatin1String("Edit");
+    };
+    QString why;
+    EXPECT_EQ(WriteRule::Judge(withText(access(TableAction::Insert, "LClinic"), "REPLACE INTO LClinic VALUES (1)"),
+                               addAndDelete, false, &why),
+              AccessVerdict::Allow)
+        << why.toStdString();
+}
+
 TEST(WriteRule, JudgesEachAccessByTheMapAndTheUsersRights)
 {
     // The user holds Open and Add of the clinics list and nothing else.
@@ -84,6 +124,12 @@ TEST(WriteRule, JudgesEachAccessByTheMapAndTheUsersRights)
         {"a write outside the schema likewise", access(TableAction::Insert, "Codes"), false, AccessVerdict::Deny},
         {"SQLite's own tables follow their statement", access(TableAction::Update, "sqlite_sequence", "seq"), false,
          AccessVerdict::Allow},
+        {"a replacing insert deletes too, so Add alone is not enough",
+         withText(access(TableAction::Insert, "LClinic"), "INSERT OR REPLACE INTO LClinic VALUES (1, 'a', 'b')"), true,
+         AccessVerdict::Deny},
+        {"an insert that names the function replace is no such insert",
+         withText(access(TableAction::Insert, "LClinic"), "INSERT INTO LClinic SELECT 1, replace('a', 'a', 'b'), 'c'"),
+         false, AccessVerdict::Allow},
     };
     for (const auto &c : cases) {
         QString why;
@@ -375,6 +421,12 @@ TEST_F(WriteRuleOnServer, AddOnTheClinicsListAddsAClinicAndNothingMore)
     EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("LClinic")),
                                                     urlLetters(QStringLiteral("Item_id = 79"))})
                      .result.toBool());
+    // A replacing insert would delete the stored clinic: it needs Delete too.
+    for (const char *statement : {"Insert Or Replace Into LClinic (Item_id, Name_a, Name_e) Values (79, 'x', 'R')",
+                                  "Replace Into LClinic (Item_id, Name_a, Name_e) Values (79, 'x', 'R')"}) {
+        EXPECT_FALSE(exec(QString::fromLatin1(statement))) << statement;
+        EXPECT_TRUE(errorMessage().contains(QStringLiteral("You do not have permission to do this task"))) << statement;
+    }
     EXPECT_EQ(everything(), before);
     EXPECT_EQ(clinics(), 1);
 }
