@@ -12,8 +12,12 @@
 // least 0.7 of plain, the provider's ratio at most 1.2 times its plain one).
 // BENCH_DETAIL=1 adds where the provider's time goes; BENCH_PROVIDER_ONLY=1
 // leaves out the calls. Exits with 1 when the provider's or the calls'
-// target is missed or a comparison fails.
+// target is missed or a comparison fails. The provider opened into a client
+// dataset, as a screen opens it (its rows read straight into the dataset's
+// columns), is printed beside it with its own ratio to the query.
 #include "platform/base/Currency.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/ProviderClientLink.h"
 #include "platform/remote/PacketReader.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/ProviderRegistry.h"
@@ -249,17 +253,26 @@ int main(int argc, char **argv)
     // The sides take turns, so that a burst of load on this shared machine
     // falls on all alike.
     constexpr int Rounds = 15;
-    Timings engineTimes, providerTimes, secureTimes;
+    Timings engineTimes, providerTimes, secureTimes, dataSetTimes;
     sql::SqlResult result;
     DataPacket packet, securePacket;
+    ProviderClientLink link(client);
+    ClientDataSet dataSet;
+    dataSet.SetRemoteServer(&link);
+    dataSet.SetProviderName(QStringLiteral("Big"));
     bool opened = true;
     for (int i = 0; i < Rounds; ++i) {
         timeOnce(engineTimes, [&] { result = direct->execute(query); });
         timeOnce(providerTimes, [&] { opened = providers.open(QStringLiteral("Big"), &packet, &error) && opened; });
+        timeOnce(dataSetTimes, [&] {
+            dataSet.Close();
+            dataSet.Open();
+        });
         timeOnce(secureTimes,
                  [&] { opened = secureProviders.open(QStringLiteral("Big"), &securePacket, &error) && opened; });
     }
-    if (!opened || !result.ok || packet.rows != result.rows || securePacket.rows != result.rows) {
+    if (!opened || !result.ok || packet.rows != result.rows || securePacket.rows != result.rows
+        || dataSet.RecordCount() != result.rows.size()) {
         std::printf("the provider's rows differ from the query's: %s\n", qPrintable(error));
         return 1;
     }
@@ -270,6 +283,9 @@ int main(int argc, char **argv)
                 qlonglong(result.rows.size()));
     std::printf("  provider open  : %8.2f ms, median %8.2f ms (%lld rows)\n", providerTimes.best(), providerTimes.median(),
                 qlonglong(packet.rows.size()));
+    std::printf("  into a dataset : %8.2f ms, median %8.2f ms (ratio %.2f, median %.2f)\n", dataSetTimes.best(),
+                dataSetTimes.median(), dataSetTimes.best() / engineTimes.best(),
+                dataSetTimes.median() / engineTimes.median());
     constexpr double ProviderTarget = 1.5;
     const bool providerMet = ratio <= ProviderTarget;
     std::printf("  ratio          : %8.2f, median %.2f (target <= %.1f: %s)\n", ratio, medianRatio, ProviderTarget,

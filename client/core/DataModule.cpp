@@ -108,6 +108,13 @@ public:
         return ProviderClientLink(*m_dm.Conn()).open(providerName, packet, error);
     }
 
+    bool openInto(const QString &providerName, remote::PacketSink &sink, QString *error) override
+    {
+        if (!m_dm.Conn())
+            return notConnected(error);
+        return ProviderClientLink(*m_dm.Conn()).openInto(providerName, sink, error);
+    }
+
     bool applyUpdates(const QString &providerName, const remote::ChangeLog &log, int maxErrors,
                       remote::ApplyResult *result, QString *error) override
     {

@@ -4,7 +4,6 @@
 #include "DatabaseError.h"
 #include "FieldFactory.h"
 #include "FilterExpression.h"
-#include "IntegerField.h"
 
 #include <algorithm>
 #include <typeinfo>
@@ -101,10 +100,10 @@ std::vector<Field *> ClientDataSet::GetFieldList(const QString &names) const
 // opening when name, class and size match, so the display format, text
 // handlers and events a screen gave it stay: a save or refresh that reopens
 // the dataset shows the values as before.
-void ClientDataSet::createDefaultFields(const remote::DataPacket &packet)
+void ClientDataSet::createDefaultFields(const QVector<remote::PacketColumn> &columns)
 {
     std::vector<std::unique_ptr<Field>> made;
-    for (const remote::PacketColumn &column : packet.columns) {
+    for (const remote::PacketColumn &column : columns) {
         if (FindField(column.name))
             continue;
         std::unique_ptr<Field> field = FieldFactory::create(column);
@@ -332,178 +331,6 @@ void ClientDataSet::SetData(const remote::DataPacket &packet)
     finishOpen();
 }
 
-namespace {
-
-// How one data field takes its cells from the packet's rows. A cell of the
-// type the column usually carries (text, integers, money, flags) is written
-// straight into the store's column; any other cell, or one out of the
-// field's range or size, takes the field's full conversion.
-struct CellLoader
-{
-    enum class Read : uint8_t { Text, Int32, Int64, Money, Flag, Convert };
-    Read read = Read::Convert;
-    int source = 0;    // the cell's place in a packet row
-    int maxLength = 0; // Text: longer texts take the conversion (which cuts them)
-    qint64 min = 0;    // Int32, Int64: the field's range
-    qint64 max = 0;
-    QMetaType cellType; // the type of the cells taken directly
-    const Field *field = nullptr;
-    void *values = nullptr; // the values of the store's column
-};
-
-// The direct read for the field, when its storage is the one that read writes.
-CellLoader::Read directRead(const Field &field)
-{
-    using Read = CellLoader::Read;
-    const StorageKind storage = field.storageKind();
-    switch (field.DataType()) {
-    case FieldType::String:
-    case FieldType::Memo:
-        return storage == StorageKind::Text ? Read::Text : Read::Convert;
-    case FieldType::Integer:
-    case FieldType::Smallint:
-    case FieldType::Word:
-    case FieldType::IntegerDate:
-    case FieldType::IntegerTime:
-    case FieldType::Largeint:
-        return storage == StorageKind::Int32 ? Read::Int32 : storage == StorageKind::Int64 ? Read::Int64 : Read::Convert;
-    case FieldType::Currency:
-    case FieldType::BCD:
-        return storage == StorageKind::Int64 ? Read::Money : Read::Convert;
-    case FieldType::Boolean:
-        return storage == StorageKind::Int32 ? Read::Flag : Read::Convert;
-    default:
-        return Read::Convert;
-    }
-}
-
-QMetaType directCellType(CellLoader::Read read)
-{
-    switch (read) {
-    case CellLoader::Read::Text: return QMetaType::fromType<QString>();
-    case CellLoader::Read::Int32:
-    case CellLoader::Read::Int64: return QMetaType::fromType<qlonglong>();
-    case CellLoader::Read::Money: return QMetaType::fromType<Currency>();
-    case CellLoader::Read::Flag: return QMetaType::fromType<bool>();
-    case CellLoader::Read::Convert: break;
-    }
-    return QMetaType();
-}
-
-// Writes the cell into record `at` of the loader's column when it needs no
-// conversion; false when it does (or is Null).
-inline bool takeDirect(const CellLoader &l, const QVariant &cell, uint32_t at)
-{
-    const QVariant::Private &d = cell.data_ptr();
-    if (!d.typeInterface())
-        return false; // Null
-    const QMetaType type = d.type();
-    qint64 n = 0;
-    switch (l.read) {
-    case CellLoader::Read::Text: {
-        if (type != l.cellType)
-            return false;
-        const QString &text = d.get<QString>();
-        if (l.maxLength > 0 && text.size() > l.maxLength)
-            return false;
-        QString shared(text); // the store's slot holds an empty string: swapping frees nothing
-        static_cast<QString *>(l.values)[at].swap(shared);
-        return true;
-    }
-    case CellLoader::Read::Int32:
-    case CellLoader::Read::Int64:
-        if (type == l.cellType)
-            n = d.get<qlonglong>();
-        else if (type == QMetaType::fromType<int>())
-            n = d.get<int>();
-        else
-            return false;
-        if (n < l.min || n > l.max)
-            return false;
-        if (l.read == CellLoader::Read::Int32)
-            static_cast<int32_t *>(l.values)[at] = int32_t(n);
-        else
-            static_cast<int64_t *>(l.values)[at] = n;
-        return true;
-    case CellLoader::Read::Money:
-        if (type != l.cellType)
-            return false;
-        static_cast<int64_t *>(l.values)[at] = d.get<Currency>().raw();
-        return true;
-    case CellLoader::Read::Flag:
-        if (type != l.cellType)
-            return false;
-        static_cast<int32_t *>(l.values)[at] = d.get<bool>() ? 1 : 0;
-        return true;
-    case CellLoader::Read::Convert:
-        break;
-    }
-    return false;
-}
-
-} // namespace
-
-// Makes the packet's rows the dataset's, converting each column by the plan
-// made for its field, in one pass over the rows. A cell that does not
-// convert raises and leaves the rows held before as they were.
-void ClientDataSet::loadPacket(const remote::DataPacket &packet)
-{
-    const bool definesData = std::any_of(m_fields.begin(), m_fields.end(),
-                                         [](const auto &f) { return f->Kind() == FieldKind::Data; });
-    if (!definesData)
-        createDefaultFields(packet);
-    bindFields();
-    std::vector<CellLoader> loaders;
-    for (Field *f : m_dataFields) {
-        CellLoader l;
-        l.source = packet.indexOf(f->FieldName());
-        if (l.source < 0)
-            raise(QStringLiteral("Field '%1' not found").arg(f->FieldName()),
-                  QStringLiteral("الحقل '%1' غير موجود").arg(f->FieldName()));
-        l.read = directRead(*f);
-        l.cellType = directCellType(l.read);
-        l.field = f;
-        l.maxLength = f->Size();
-        if (l.read == CellLoader::Read::Int32 || l.read == CellLoader::Read::Int64) {
-            const auto &integer = static_cast<const IntegerField &>(*f);
-            l.min = integer.MinValue();
-            l.max = integer.MaxValue();
-        }
-        loaders.push_back(l);
-    }
-    const auto rows = uint32_t(packet.rows.size());
-    // The records start without Null marks: most cells are not Null, so
-    // only those that are get marked. Every cell is written below.
-    RecordStore store = emptyStore();
-    store.appendRecords(rows, false);
-    for (int slot = 0; slot < int(loaders.size()); ++slot) {
-        CellLoader &l = loaders[slot];
-        switch (store.kind(slot)) {
-        case StorageKind::Int32: l.values = store.int32Data(slot); break;
-        case StorageKind::Int64: l.values = store.int64Data(slot); break;
-        case StorageKind::Text: l.values = store.textData(slot); break;
-        case StorageKind::Double: break; // never read directly
-        }
-    }
-    const int columns = int(loaders.size());
-    for (uint32_t r = 0; r < rows; ++r) {
-        const QVariant *row = packet.rows[r].constData();
-        const int cells = int(packet.rows[r].size());
-        for (int slot = 0; slot < columns; ++slot) {
-            const CellLoader &l = loaders[slot];
-            if (l.source < cells && takeDirect(l, row[l.source], r))
-                continue;
-            const QVariant cell = l.source < cells ? row[l.source] : QVariant();
-            if (!cell.isValid())
-                store.setNull(slot, r);
-            else
-                store.setValue(slot, r, l.field->toStored(cell));
-        }
-    }
-    m_store = std::move(store);
-    resetRows();
-}
-
 void ClientDataSet::resetRows()
 {
     const uint32_t count = m_store.recordCount();
@@ -526,11 +353,7 @@ void ClientDataSet::Open()
     fire(BeforeOpen);
     try {
         if (m_provider) {
-            remote::DataPacket packet;
-            QString error;
-            if (!m_provider->open(m_providerName, &packet, &error))
-                throw DatabaseError(error);
-            loadPacket(packet);
+            loadProvider();
         } else if (m_localPacket) {
             loadPacket(*m_localPacket);
         } else {
@@ -637,13 +460,8 @@ void ClientDataSet::Refresh()
         keyValues.push_back(storedValue(*k));
     const bool hadCurrent = activeRecord() >= 0;
     const int recNo = m_cur;
-    if (m_provider) {
-        remote::DataPacket packet;
-        QString error;
-        if (!m_provider->open(m_providerName, &packet, &error))
-            throw DatabaseError(error);
-        loadPacket(packet);
-    }
+    if (m_provider)
+        loadProvider();
     rebuildView();
     int row = keys.empty() || !hadCurrent ? -1 : findRow(keys, keyValues, 0);
     if (row < 0)

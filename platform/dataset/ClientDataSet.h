@@ -262,8 +262,10 @@ private:
     }
     [[noreturn]] static void raiseInactive();
     void checkEditing(const Field &field) const;
+    class Loader;
     void loadPacket(const remote::DataPacket &packet);
-    void createDefaultFields(const remote::DataPacket &packet);
+    void loadProvider();
+    void createDefaultFields(const QVector<remote::PacketColumn> &columns);
     void destroyDefaultFields();
     void bindFields();
     RecordStore emptyStore() const;

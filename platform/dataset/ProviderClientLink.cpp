@@ -7,6 +7,11 @@ bool ProviderClientLink::open(const QString &providerName, remote::DataPacket *p
     return remote::ProviderClient(m_connection).open(providerName, packet, error);
 }
 
+bool ProviderClientLink::openInto(const QString &providerName, remote::PacketSink &sink, QString *error)
+{
+    return remote::ProviderClient(m_connection).open(providerName, sink, error);
+}
+
 bool ProviderClientLink::applyUpdates(const QString &providerName, const remote::ChangeLog &log, int maxErrors,
                                       remote::ApplyResult *result, QString *error)
 {

@@ -14,6 +14,7 @@ public:
     explicit ProviderClientLink(remote::RemoteConnection &connection) : m_connection(connection) {}
 
     bool open(const QString &providerName, remote::DataPacket *packet, QString *error) override;
+    bool openInto(const QString &providerName, remote::PacketSink &sink, QString *error) override;
     bool applyUpdates(const QString &providerName, const remote::ChangeLog &log, int maxErrors,
                       remote::ApplyResult *result, QString *error) override;
 

@@ -13,6 +13,30 @@ void RecordStore::Bits::resize(uint32_t count, bool value)
     m_count = count;
 }
 
+void RecordStore::Bits::truncate(uint32_t count)
+{
+    if (count >= m_count)
+        return;
+    m_words.resize((size_t(count) + 63) / 64); // resize() sets the bits past the count when it grows
+    m_count = count;
+}
+
+void RecordStore::truncate(uint32_t count)
+{
+    if (count >= m_records)
+        return;
+    m_records = count;
+    for (Column &c : m_columns) {
+        c.null.truncate(count);
+        switch (c.kind) {
+        case StorageKind::Int32: c.i32.resize(count); break;
+        case StorageKind::Int64: c.i64.resize(count); break;
+        case StorageKind::Double: c.f64.resize(count); break;
+        case StorageKind::Text: c.str.resize(count); break;
+        }
+    }
+}
+
 void RecordStore::clear()
 {
     m_columns.clear();

@@ -44,6 +44,8 @@ public:
     // texts start empty but their numbers start unset and not Null.
     uint32_t appendRecords(uint32_t count, bool null = true);
     uint32_t recordCount() const { return m_records; }
+    // Drops the records from `count` on (those added last).
+    void truncate(uint32_t count);
     void reserve(uint32_t records);
 
     bool isNull(int column, uint32_t record) const { return m_columns[column].null.test(record); }
@@ -110,6 +112,8 @@ private:
         // Grows to `count` bits, the new ones all `value`.
         void resize(uint32_t count, bool value);
         void reserve(uint32_t count) { m_words.reserve((size_t(count) + 63) / 64); }
+        // Keeps the first `count` bits.
+        void truncate(uint32_t count);
 
     private:
         std::vector<uint64_t> m_words;

@@ -287,7 +287,7 @@ bool parseNumber(QByteArrayView raw, T *value)
 }
 
 // "-123.4567" as the server writes money; anything else goes the long way.
-bool parseCurrency(QByteArrayView raw, QVariant *out)
+bool parseCurrency(QByteArrayView raw, qint64 *out)
 {
     const qsizetype dot = raw.indexOf('.');
     qint64 units = 0;
@@ -298,26 +298,26 @@ bool parseCurrency(QByteArrayView raw, QVariant *out)
         && parseNumber(raw.sliced(dot + 1), &fraction) && units >= 0
         && units <= std::numeric_limits<qint64>::max() / Currency::Scale - 1) {
         const qint64 rawValue = units * Currency::Scale + fraction;
-        *out = QVariant::fromValue(Currency::fromRaw(negative ? -rawValue : rawValue));
+        *out = negative ? -rawValue : rawValue;
         return true;
     }
     const auto c = Currency::parse(QString::fromLatin1(raw));
     if (!c)
         return false;
-    *out = QVariant::fromValue(*c);
+    *out = c->raw();
     return true;
 }
 
-bool readCell(Scanner &s, FieldKind kind, QVariant *out)
+bool readCell(Scanner &s, FieldKind kind, PacketCell *out)
 {
+    using Type = PacketCell::Type;
     if (s.peek('n')) {
-        *out = QVariant();
+        out->type = Type::Null;
         return s.literal("null");
     }
     switch (kind) {
     case FieldKind::Integer: {
         QByteArrayView raw;
-        qint64 n = 0;
         if (s.peek('"')) {
             bool escaped;
             if (!s.rawString(&raw, &escaped) || escaped)
@@ -325,39 +325,32 @@ bool readCell(Scanner &s, FieldKind kind, QVariant *out)
         } else if (!s.numberText(&raw)) {
             return false;
         }
-        if (!parseNumber(raw, &n))
-            return false;
-        *out = qlonglong(n);
-        return true;
+        out->type = Type::Integer;
+        return parseNumber(raw, &out->integer);
     }
     case FieldKind::Boolean:
+        out->type = Type::Boolean;
         if (s.literal("true"))
-            *out = true;
+            out->integer = 1;
         else if (s.literal("false"))
-            *out = false;
+            out->integer = 0;
         else
             return false;
         return true;
     case FieldKind::Float: {
         QByteArrayView raw;
-        double d = 0;
-        if (!s.numberText(&raw) || !parseNumber(raw, &d))
-            return false;
-        *out = d;
-        return true;
+        out->type = Type::Float;
+        return s.numberText(&raw) && parseNumber(raw, &out->real);
     }
     case FieldKind::Currency: {
         QByteArrayView raw;
         bool escaped;
-        return s.rawString(&raw, &escaped) && !escaped && parseCurrency(raw, out);
+        out->type = Type::Currency;
+        return s.rawString(&raw, &escaped) && !escaped && parseCurrency(raw, &out->integer);
     }
-    case FieldKind::Text: {
-        QString text;
-        if (!s.string(&text))
-            return false;
-        *out = text;
-        return true;
-    }
+    case FieldKind::Text:
+        out->type = Type::Text;
+        return s.string(&out->text);
     case FieldKind::DateTime: {
         // The wall-clock form straight from the bytes; any other form as text.
         const char *at = s.position();
@@ -373,7 +366,8 @@ bool readCell(Scanner &s, FieldKind kind, QVariant *out)
                 return false;
             dt = parseIsoDateTime(text);
         }
-        *out = dt;
+        out->type = Type::Other;
+        out->other = dt;
         return dt.isValid();
     }
     case FieldKind::Bytes: {
@@ -384,38 +378,38 @@ bool readCell(Scanner &s, FieldKind kind, QVariant *out)
         auto r = QByteArray::fromBase64Encoding(raw.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
         if (!r)
             return false;
-        *out = r.decoded;
+        out->type = Type::Other;
+        out->other = r.decoded;
         return true;
     }
     }
     return false;
 }
 
-bool readRows(Scanner &s, DataPacket *packet, QString *error)
+bool readRows(Scanner &s, const QVector<PacketColumn> &columns, PacketSink &sink, QString *error)
 {
-    const int n = int(packet->columns.size());
+    const int n = int(columns.size());
     std::vector<FieldKind> kinds;
-    for (const PacketColumn &c : packet->columns)
+    for (const PacketColumn &c : columns)
         kinds.push_back(c.kind);
     if (!s.take('['))
         return fail(error, QStringLiteral("Data packet rows must be an array"));
     if (s.take(']'))
         return true;
+    std::vector<PacketCell> cells(static_cast<size_t>(n));
     do {
         if (!s.take('['))
             return fail(error, QStringLiteral("A data packet row must be an array"));
-        QVector<QVariant> row(n);
-        QVariant *cells = row.data();
         for (int i = 0; i < n; ++i) {
             if (i > 0 && !s.take(','))
                 return fail(error, QStringLiteral("Data packet row with fewer cells than columns"));
             if (!readCell(s, kinds[i], &cells[i]))
-                return fail(error, QStringLiteral("Bad value in column %1 of the data packet")
-                                       .arg(packet->columns[i].name));
+                return fail(error, QStringLiteral("Bad value in column %1 of the data packet").arg(columns[i].name));
         }
         if (!s.take(']'))
             return fail(error, QStringLiteral("Data packet row with more cells than columns"));
-        packet->rows.append(std::move(row));
+        if (!sink.row(cells, error))
+            return false;
     } while (s.take(','));
     if (!s.take(']'))
         return fail(error, QStringLiteral("Malformed data packet rows"));
@@ -451,13 +445,12 @@ bool parseValue(QByteArrayView span, QJsonValue *value)
     return true;
 }
 
-// Reads a packet object at the cursor. The server writes the columns first,
-// so the rows are read where they stand; rows coming before the columns are
-// read once the columns are known.
-bool readPacket(Scanner &s, DataPacket *packet, QString *why)
+// Reads a packet object at the cursor into the sink. The server writes the
+// columns first, so the rows are read where they stand; rows coming before
+// the columns are read once the columns are known.
+bool readPacket(Scanner &s, PacketSink &sink, QString *why)
 {
-    packet->columns.clear();
-    packet->rows.clear();
+    DataPacket head;
     QByteArrayView rowsText;
     bool haveColumns = false;
     bool haveRows = false;
@@ -467,7 +460,7 @@ bool readPacket(Scanner &s, DataPacket *packet, QString *why)
                 return false;
             haveRows = true;
             if (haveColumns)
-                return readRows(s, packet, why);
+                return readRows(s, head.columns, sink, why);
             return s.skipValue(&rowsText);
         }
         QByteArrayView span;
@@ -477,9 +470,9 @@ bool readPacket(Scanner &s, DataPacket *packet, QString *why)
             QJsonValue columns;
             if (haveColumns || !parseValue(span, &columns) || !columns.isArray())
                 return false;
-            QJsonObject head;
-            head.insert(QLatin1String("columns"), columns);
-            if (!packetFromJson(head, packet, why))
+            QJsonObject object;
+            object.insert(QLatin1String("columns"), columns);
+            if (!packetFromJson(object, &head, why) || !sink.start(head.columns, why))
                 return false;
             haveColumns = true;
         }
@@ -494,7 +487,7 @@ bool readPacket(Scanner &s, DataPacket *packet, QString *why)
     if (rowsText.isEmpty())
         return true;
     Scanner rows(rowsText);
-    return readRows(rows, packet, why) && rows.atEnd();
+    return readRows(rows, head.columns, sink, why) && rows.atEnd();
 }
 
 } // namespace
@@ -503,7 +496,10 @@ bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error)
 {
     Scanner s(text);
     QString why;
-    if (!readPacket(s, packet, &why) || !s.atEnd()) {
+    PacketBuilder builder(packet);
+    packet->columns.clear();
+    packet->rows.clear();
+    if (!readPacket(s, builder, &why) || !s.atEnd()) {
         packet->columns.clear();
         packet->rows.clear();
         return fail(error, why.isEmpty() ? QStringLiteral("Malformed data packet") : why);
@@ -511,8 +507,7 @@ bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error)
     return true;
 }
 
-bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found,
-                      QString *error)
+bool readPacketAnswer(QByteArrayView text, QJsonObject *members, PacketSink &sink, bool *found, QString *error)
 {
     Scanner s(text);
     *found = false;
@@ -522,7 +517,7 @@ bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *pac
             if (*found)
                 return false;
             *found = true;
-            return readPacket(s, packet, &why);
+            return readPacket(s, sink, &why);
         }
         QByteArrayView span;
         QJsonValue value;
@@ -531,11 +526,19 @@ bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *pac
         members->insert(key, value);
         return true;
     });
-    if (!ok || !s.atEnd()) {
-        packet->rows.clear();
+    if (!ok || !s.atEnd())
         return fail(error, why.isEmpty() ? QStringLiteral("The server sent a malformed answer") : why);
-    }
     return true;
+}
+
+bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found,
+                      QString *error)
+{
+    PacketBuilder builder(packet);
+    if (readPacketAnswer(text, members, builder, found, error))
+        return true;
+    packet->rows.clear();
+    return false;
 }
 
 } // namespace remote

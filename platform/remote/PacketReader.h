@@ -6,6 +6,7 @@
 #pragma once
 
 #include "DataPacket.h"
+#include "PacketSink.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -23,5 +24,7 @@ bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error)
 // *error on malformed text.
 bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found,
                       QString *error);
+// The same, the packet's rows handed to `sink` as they are read.
+bool readPacketAnswer(QByteArrayView text, QJsonObject *members, PacketSink &sink, bool *found, QString *error);
 
 } // namespace remote

@@ -7,6 +7,15 @@ namespace remote {
 
 bool ProviderClient::open(const QString &provider, DataPacket *packet, QString *error)
 {
+    PacketBuilder builder(packet);
+    if (open(provider, builder, error))
+        return true;
+    *packet = DataPacket();
+    return false;
+}
+
+bool ProviderClient::open(const QString &provider, PacketSink &sink, QString *error)
+{
     QJsonObject req;
     req.insert(QLatin1String("provider"), provider);
     req.insert(QLatin1String("op"), QLatin1String("open"));
@@ -14,13 +23,12 @@ bool ProviderClient::open(const QString &provider, DataPacket *packet, QString *
     bool found = false;
     const bool answered = m_connection.request(
         req, &answer, error, [&](QByteArrayView text, QJsonObject *members, QString *why) {
-            return readPacketAnswer(text, members, packet, &found, why);
+            return readPacketAnswer(text, members, sink, &found, why);
         });
     if (answered && found)
         return true;
     if (answered && error)
         *error = QStringLiteral("The server answered without a data packet");
-    *packet = DataPacket();
     return false;
 }
 

@@ -1,13 +1,18 @@
 // A client dataset against a real server on loopback: it opens a provider by
 // name, saves its changes with ApplyUpdates(0) and sees them after the
 // provider is refreshed; a refused change raises, keeps the change log for
-// CancelUpdates and leaves the database as it was.
+// CancelUpdates and leaves the database as it was. Rows taken as the answer
+// is read are those of the same packet held whole, and a raise while taking
+// them leaves the rows held before.
 #include "support/TestSupport.h"
 #include "platform/base/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DatabaseError.h"
+#include "platform/dataset/IntegerField.h"
+#include "platform/dataset/StringField.h"
 #include "platform/dataset/ProviderClientLink.h"
 #include "platform/remote/Call.h"
+#include "platform/remote/ProviderClient.h"
 #include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
@@ -178,6 +183,104 @@ TEST_F(RemoteProviderTest, AnUnknownProviderLeavesTheDatasetClosed)
         ADD_FAILURE() << "opened";
     } catch (const DatabaseError &e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("Nobody"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(ds.Active());
+}
+
+// A provider of every common column type, NULLs in each, and more rows than
+// the first growth of a dataset's columns.
+class MixedProviderTest : public RemoteProviderTest
+{
+protected:
+    void SetUp() override
+    {
+        RemoteProviderTest::SetUp();
+        const sql::SqlResult made = db->executeBatch(QStringLiteral(
+            "CREATE TABLE Mixed (ID INT NOT NULL PRIMARY KEY, Big BIGINT NULL, Name VARCHAR(12) NULL,"
+            " Amount MONEY NULL, Paid BIT NULL, Rate FLOAT NULL, At DATETIME NULL, Memo TEXT NULL);"
+            "INSERT INTO Mixed WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500)"
+            " SELECT i, CASE WHEN i % 5 = 0 THEN NULL ELSE i * 1000000007 END,"
+            " CASE WHEN i % 6 = 0 THEN NULL WHEN i % 2 = 0 THEN 'ab' ELSE 'name ' || i END,"
+            " CASE WHEN i % 7 = 0 THEN NULL ELSE i * 0.2501 - 300 END, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 2 END,"
+            " CASE WHEN i % 4 = 0 THEN NULL ELSE i / 3.0 END,"
+            " CASE WHEN i % 9 = 0 THEN NULL ELSE '2024/01/02 10:' || substr('0' || (i % 60), -2) || ':00' END,"
+            " CASE WHEN i % 8 = 0 THEN NULL ELSE 'سطر ' || i END FROM n"));
+        ASSERT_TRUE(made.ok) << made.error.toStdString();
+        ASSERT_TRUE(connection->call("TProviders.SetSql", {QStringLiteral("Mixed_List"),
+                                                           QStringLiteral("Select * From Mixed Order By ID")})
+                        .ok);
+        ds.SetProviderName(QStringLiteral("Mixed_List"));
+    }
+};
+
+TEST_F(MixedProviderTest, RowsTakenAsReadEqualThoseOfTheHeldPacket)
+{
+    remote::DataPacket packet;
+    QString error;
+    ASSERT_TRUE(remote::ProviderClient(*connection).open(QStringLiteral("Mixed_List"), &packet, &error))
+        << error.toStdString();
+    ClientDataSet held;
+    held.SetData(packet);
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 2500);
+    ASSERT_EQ(held.RecordCount(), 2500);
+    ASSERT_EQ(ds.FieldCount(), held.FieldCount());
+    int nulls = 0;
+    held.First();
+    for (ds.First(); !ds.Eof(); ds.Next(), held.Next()) {
+        for (int f = 0; f < ds.FieldCount(); ++f) {
+            const Field &a = *ds.Fields(f);
+            const Field &b = *held.Fields(f);
+            ASSERT_EQ(a.IsNull(), b.IsNull()) << a.FieldName().toStdString() << " at " << ds.RecNo();
+            ASSERT_EQ(a.AsVariant(), b.AsVariant()) << a.FieldName().toStdString() << " at " << ds.RecNo();
+            ASSERT_EQ(a.AsString(), b.AsString()) << a.FieldName().toStdString() << " at " << ds.RecNo();
+            nulls += a.IsNull();
+        }
+    }
+    EXPECT_GT(nulls, 2500); // every column but the key has its NULLs
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), 2497));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Big")).AsVariant().toLongLong(), 2497LL * 1000000007);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("name 2497"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Amount")).AsCurrency(), Currency::fromRaw(2497 * 2501 - 3000000));
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("Paid")).AsBoolean());
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Memo")).AsString(), QStringLiteral("سطر 2497"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("At")).AsDateTime(), QDateTime(QDate(2024, 1, 2), QTime(10, 37)));
+
+    ds.Append(); // a record added after the rows read starts Null
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("Big")).IsNull());
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("Paid")).IsNull());
+    ds.Cancel();
+    EXPECT_EQ(ds.RecordCount(), 2500);
+}
+
+TEST_F(MixedProviderTest, ARaiseWhileTakingRowsKeepsTheRowsHeldBefore)
+{
+    ds.Add<IntegerField>(QStringLiteral("ID"));
+    ds.Add<StringField>(QStringLiteral("Name"), 5); // shorter than the column: texts are cut
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 2500);
+    ds.Last();
+
+    // The same columns, but an ID that is not a number from the third row on.
+    ASSERT_TRUE(connection->call("TProviders.SetSql",
+                                 {QStringLiteral("Mixed_List"),
+                                  QStringLiteral("Select CASE WHEN ID < 3 THEN ID ELSE 'x' || ID END AS ID, Name"
+                                                 " From Mixed Order By ID")})
+                    .ok);
+    EXPECT_THROW(ds.Refresh(), DatabaseError);
+    EXPECT_TRUE(ds.Active());
+    EXPECT_EQ(ds.RecordCount(), 2500);
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 2500);
+    ds.First();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("Name")).AsString(), QStringLiteral("name "));
+
+    ds.Close();
+    ds.Add<IntegerField>(QStringLiteral("Nowhere"));
+    try {
+        ds.Open();
+        ADD_FAILURE() << "opened without its field";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("'Nowhere'"))) << e.message().toStdString();
     }
     EXPECT_FALSE(ds.Active());
 }

@@ -130,3 +130,88 @@ TEST(PacketReader, AnswerWithPacketReadInOnePass)
         EXPECT_TRUE(back.rows.isEmpty());
     }
 }
+
+namespace {
+
+// Keeps the rows it is handed, as values, and stops the reading after
+// `limit` rows.
+class RecordingSink : public PacketSink
+{
+public:
+    explicit RecordingSink(int limit = -1) : limit(limit) {}
+    bool start(const QVector<PacketColumn> &columns, QString *) override
+    {
+        got.columns = columns;
+        ++starts;
+        return true;
+    }
+    bool row(std::vector<PacketCell> &cells, QString *error) override
+    {
+        if (limit >= 0 && got.rows.size() == limit) {
+            *error = QStringLiteral("stopped");
+            return false;
+        }
+        QVector<QVariant> values;
+        for (PacketCell &cell : cells)
+            values.append(cell.toVariant());
+        got.rows.append(values);
+        return true;
+    }
+    int limit;
+    int starts = 0;
+    DataPacket got;
+};
+
+} // namespace
+
+TEST(PacketReader, SinkGetsTheRowsAsReadOrAsHeldAndCanStopTheReading)
+{
+    const DataPacket p = packet();
+    const QByteArray answer = packetAnswerText(R"({"id":3,"ok":true})", p, 0);
+    QJsonObject members;
+    bool found = false;
+    QString error;
+
+    RecordingSink read;
+    ASSERT_TRUE(readPacketAnswer(answer, &members, read, &found, &error)) << error.toStdString();
+    EXPECT_TRUE(found);
+    EXPECT_EQ(read.starts, 1);
+    expectSameRows(read.got, p);
+
+    RecordingSink held;
+    ASSERT_TRUE(feedPacket(p, held, &error));
+    expectSameRows(held.got, p);
+
+    // Rows before the columns are handed over once the columns are known.
+    const QByteArray rowsFirst = R"({"rows":[[1,"a"],[null,"b"]],"columns":[{"name":"A","kind":"integer"},)"
+                                 R"({"name":"B","kind":"text"}]})";
+    RecordingSink late;
+    ASSERT_TRUE(readPacketAnswer(R"({"packet":)" + rowsFirst + "}", &members, late, &found, &error))
+        << error.toStdString();
+    ASSERT_EQ(late.got.rows.size(), 2);
+    EXPECT_EQ(late.got.rows[1], (QVector<QVariant>{QVariant(), QStringLiteral("b")}));
+
+    RecordingSink stopping(2);
+    error.clear();
+    EXPECT_FALSE(readPacketAnswer(answer, &members, stopping, &found, &error));
+    EXPECT_EQ(stopping.got.rows.size(), 2);
+    EXPECT_EQ(error, QStringLiteral("stopped"));
+    RecordingSink stoppingHeld(1);
+    EXPECT_FALSE(feedPacket(p, stoppingHeld, &error));
+    EXPECT_EQ(stoppingHeld.got.rows.size(), 1);
+}
+
+TEST(PacketReader, CellsKeepEveryValueTheyAreGiven)
+{
+    const QVariant values[] = {QVariant(), qlonglong(-7), true, false, QVariant::fromValue(Currency::fromRaw(-1)),
+                               2.5, QString(), QStringLiteral("نص"), QDateTime(QDate(2024, 1, 2), QTime(3, 4)),
+                               QByteArray("\0b", 2), 7 /* an int stays an int */, QVariant(QDate(2024, 5, 6))};
+    for (const QVariant &v : values) {
+        PacketCell cell;
+        cell.setVariant(QStringLiteral("left over")); // a cell is used again from row to row
+        cell.setVariant(v);
+        const QVariant back = cell.toVariant();
+        EXPECT_EQ(back.metaType(), v.metaType()) << v.typeName();
+        EXPECT_EQ(back, v) << v.typeName();
+    }
+}
