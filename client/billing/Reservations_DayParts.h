@@ -1,0 +1,26 @@
+// What the files of the reservations screen (Reservations_Day.cpp, its day
+// page Reservations_DayPage.cpp and its search page
+// Reservations_DaySearch.cpp) share: the screen key, the provider and the
+// numbers of the screen's messages.
+#pragma once
+
+#include <QString>
+
+namespace reservationsday {
+
+inline const QString screenKey = QStringLiteral("Reservations_Day");
+inline const QString provider = QStringLiteral("Reservations_Day");
+
+enum Msg {
+    MsgDeleteQuestion = 5,
+    MsgConvertQuestion = 6,
+    MsgNoPermission = 9,
+    MsgEmptySearch = 10,
+};
+
+inline QString field(const char *name)
+{
+    return QString::fromLatin1(name);
+}
+
+} // namespace reservationsday
