@@ -2,11 +2,8 @@
 #include "CompanyClaimService.h"
 
 #include "DataOperation.h"
+#include "GuardedOperation.h"
 #include "ServerCalendar.h"
-#include "UserRights.h"
-#include "common/ProgramLog.h"
-#include "platform/remote/Call.h"
-#include "platform/remote/Session.h"
 
 using namespace billing;
 using remote::Call;
@@ -116,26 +113,28 @@ private:
     ClaimAnswer m_answer;
 };
 
-// Runs `body` on the session's database when the user may do `action` on
-// Company_Claim, and answers what it answers.
-template <typename F> void serve(Call &call, const char *method, const QString &action, F &&body)
-{
-    ClaimAnswer a;
-    QString error;
-    sql::SqlConnection *db = nullptr;
-    if (!UserRights::Allows(call.session().user(), screenKey, action))
-        a.refusal = ClaimRefusal::NoPermission;
-    else if (!(db = call.session().database(&error))) {
-        a.refusal = ClaimRefusal::Failure;
-        a.message = error;
-    } else
-        a = body(*db);
-    if (a.refusal == ClaimRefusal::Failure)
-        AppendLog(QLatin1String(method) + QLatin1Char(':') + a.message);
-    call.setResult(ClaimAnswerToJson(a));
-}
-
 } // namespace
+
+// How the claim service answers what its guard refuses.
+template <> struct GuardedAnswer<ClaimAnswer>
+{
+    static ClaimAnswer noRight()
+    {
+        ClaimAnswer a;
+        a.refusal = ClaimRefusal::NoPermission;
+        return a;
+    }
+    static ClaimAnswer failure(const QString &reason)
+    {
+        ClaimAnswer a;
+        a.refusal = ClaimRefusal::Failure;
+        a.message = reason;
+        return a;
+    }
+    static bool failed(const ClaimAnswer &a) { return a.refusal == ClaimRefusal::Failure; }
+    static QString reason(const ClaimAnswer &a) { return a.message; }
+    static QString toJson(const ClaimAnswer &a) { return ClaimAnswerToJson(a); }
+};
 
 ClaimAnswer SaveCompanyClaim(sql::SqlConnection &connection, const ClaimSaveRequest &request)
 {
@@ -155,14 +154,15 @@ void TCompanyClaimService::SaveClaim(Call &call)
         call.fail(QStringLiteral("SaveClaim: ") + why);
         return;
     }
-    serve(call, "SaveClaim", request->claim.claimId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit"),
-          [&](sql::SqlConnection &db) { return SaveCompanyClaim(db, *request); });
+    AnswerGuardedOperation<CompanyClaims>(
+        call, "SaveClaim", screenKey, {request->claim.claimId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit")},
+        [&](CompanyClaims &op) { return op.Save(*request); });
 }
 
 void TCompanyClaimService::DeleteClaim(Call &call)
 {
-    serve(call, "DeleteClaim", QStringLiteral("Delete"),
-          [&](sql::SqlConnection &db) { return DeleteCompanyClaim(db, int(call.argInt(0))); });
+    AnswerGuardedOperation<CompanyClaims>(call, "DeleteClaim", screenKey, {QStringLiteral("Delete")},
+                                          [&](CompanyClaims &op) { return op.Delete(int(call.argInt(0))); });
 }
 
 void TCompanyClaimService::Publish(remote::ServerClassRegistry &registry)

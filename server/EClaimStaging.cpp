@@ -2,9 +2,9 @@
 #include "EClaimStaging.h"
 
 #include "DataOperation.h"
+#include "GuardedOperation.h"
 #include "ServerCalendar.h"
 #include "SettingsRowsReader.h"
-#include "UserRights.h"
 #include "common/ClientDates.h"
 #include "common/ProgramLog.h"
 #include "common/SetupData.h"
@@ -230,6 +230,29 @@ private:
 
 } // namespace
 
+// How the staging answers what its guard refuses: Refused without the right,
+// Failed when the database does not open.
+template <> struct GuardedAnswer<EClaimStageAnswer>
+{
+    static EClaimStageAnswer noRight()
+    {
+        EClaimStageAnswer a;
+        a.outcome = EClaimStaged::Refused;
+        a.message = QStringLiteral("You do not have permission to do this task");
+        return a;
+    }
+    static EClaimStageAnswer failure(const QString &reason)
+    {
+        EClaimStageAnswer a;
+        a.outcome = EClaimStaged::Failed;
+        a.message = reason;
+        return a;
+    }
+    static bool failed(const EClaimStageAnswer &a) { return a.outcome == EClaimStaged::Failed; }
+    static QString reason(const EClaimStageAnswer &a) { return a.message; }
+    static QString toJson(const EClaimStageAnswer &a) { return EClaimStageAnswerToJson(a); }
+};
+
 EClaimStageAnswer StageEClaim(sql::SqlConnection &connection, int billId)
 {
     return EClaimStaging(connection).Stage(billId);
@@ -248,21 +271,9 @@ void TEClaimService::StageClaim(Call &call)
         call.fail(QStringLiteral("StageClaim: ") + why);
         return;
     }
-    EClaimStageAnswer a;
-    QString error;
-    sql::SqlConnection *db = nullptr;
     // Staging writes new rows for the outside service: the navigator's Add.
-    if (!UserRights::Allows(call.session().user(), screenKey, QStringLiteral("Add"))) {
-        a.outcome = EClaimStaged::Refused;
-        a.message = QStringLiteral("You do not have permission to do this task");
-    } else if (!(db = call.session().database(&error))) {
-        a.message = error;
-    } else {
-        a = StageEClaim(*db, request.billId);
-    }
-    if (a.outcome == EClaimStaged::Failed)
-        AppendLog(QStringLiteral("StageClaim:") + a.message);
-    call.setResult(EClaimStageAnswerToJson(a));
+    AnswerGuardedOperation<EClaimStaging>(call, "StageClaim", screenKey, {QStringLiteral("Add")},
+                                          [&](EClaimStaging &op) { return op.Stage(request.billId); });
 }
 
 void TEClaimService::Publish(remote::ServerClassRegistry &registry)
