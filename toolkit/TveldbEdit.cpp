@@ -106,6 +106,8 @@ void TveldbEdit::keyPressEvent(QKeyEvent *event)
         event->accept();
         return;
     }
+    if (showsUntouchedZero() && typed.size() == 1 && typed[0].unicode() >= 32)
+        selectAll();
     const QString before = text();
     TvelEdit::keyPressEvent(event);
     if (text() != before)
@@ -121,6 +123,13 @@ bool TveldbEdit::numericField() const
     return type == FieldType::Float || type == FieldType::Currency || type == FieldType::BCD;
 }
 
+bool TveldbEdit::showsUntouchedZero() const
+{
+    const ::Field *field = m_link.Field();
+    return numericField() && !m_link.Modified() && !field->IsNull() && field->AsCurrency().isZero()
+           && text() == field->Text();
+}
+
 void TveldbEdit::focusInEvent(QFocusEvent *event)
 {
     TvelEdit::focusInEvent(event);
@@ -128,7 +137,12 @@ void TveldbEdit::focusInEvent(QFocusEvent *event)
     if (numericField())
         KeyboardLayouts::current().activate(QStringLiteral("00000409"));
     setAlignment(Qt::AlignAbsolute | (layoutDirection() == Qt::RightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    // Entering by Tab selects the whole text; the edit text that replaces the
+    // display text stays selected, so typing replaces it.
+    const bool wholeSelected = hasSelectedText() && selectedText() == text();
     showField();
+    if (wholeSelected)
+        selectAll();
 }
 
 void TveldbEdit::focusOutEvent(QFocusEvent *event)

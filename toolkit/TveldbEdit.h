@@ -6,7 +6,9 @@
 // rule. On entering, the edit aligns its text by its direction without
 // touching the field, which other controls show too. An edit of a float,
 // currency or BCD field switches the keyboard to English while it has the
-// focus, and back to the application's language when it loses it.
+// focus, and back to the application's language when it loses it. Entered
+// by Tab its whole text is selected; a number field showing zero takes the
+// first typed character in place of the zero.
 #pragma once
 
 #include "DataBound.h"
@@ -37,6 +39,9 @@ protected:
 private:
     void showField();
     bool numericField() const;
+    // A number field showing its zero as it stands: the first typed
+    // character replaces the zero instead of joining it.
+    bool showsUntouchedZero() const;
     bool changesText(QKeyEvent *event) const;
     // Puts the dataset into edit state; false (with a beep) when refused.
     bool startEdit();

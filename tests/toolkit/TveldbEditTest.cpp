@@ -226,4 +226,65 @@ TEST(DataAwareEditKeyboard, OnlyMoneyAndFractionsSwitchToEnglish)
     KeyboardLayouts::install(before);
 }
 
+// A money box showing zero, as a new voucher's amount: whether it is entered
+// by mouse (the cursor put before the zero) or by Tab, the typed figure
+// replaces the zero; a box holding another amount takes typed digits where
+// the cursor stands.
+TEST(DataAwareEditTyping, TheFirstDigitReplacesAZeroAmount)
+{
+    struct Case
+    {
+        const char *name;
+        const char *amount; // null: the field stays empty
+        bool byTab;
+        const char *typed;
+        const char *stored;
+    };
+    const Case cases[] = {
+        {"zero, clicked", "0", false, "50", "50.00"},
+        {"zero, tabbed", "0", true, "75.5", "75.50"},
+        {"zero, clicked, a point first", "0", false, ".5", "0.50"},
+        {"empty, clicked", nullptr, false, "40", "40.00"},
+        {"an amount, tabbed", "103.5", true, "9", "9.00"},
+        {"an amount, clicked", "12", false, "1", "112.00"},
+    };
+    RecordingMessageService boxes; // a refused text says so without blocking
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ClientDataSet ds;
+        ds.Add<CurrencyField>(QStringLiteral("Amount")).SetDisplayFormat(QStringLiteral("#,0.00"));
+        ds.CreateDataSet();
+        ds.Append();
+        if (c.amount)
+            ds.FieldByName(QStringLiteral("Amount")).SetAsCurrency(Currency::parse(QString::fromLatin1(c.amount)).value());
+        DataSource source(&ds);
+        QWidget form;
+        auto *layout = new QVBoxLayout(&form);
+        auto *before = new TvelEdit(&form);
+        auto *amount = new TveldbEdit(&form);
+        amount->setDataSource(&source);
+        amount->setDataField(QStringLiteral("Amount"));
+        auto *after = new TvelEdit(&form);
+        for (QWidget *w : std::initializer_list<QWidget *>{before, amount, after})
+            layout->addWidget(w);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        if (c.byTab) {
+            before->setFocus();
+            QTest::keyClick(before, Qt::Key_Tab);
+            ASSERT_TRUE(amount->hasFocus());
+        } else {
+            QTest::mouseClick(amount, Qt::LeftButton, {}, QPoint(4, amount->height() / 2));
+            ASSERT_TRUE(amount->hasFocus());
+            ASSERT_EQ(amount->cursorPosition(), 0);
+        }
+        QTest::keyClicks(amount, QString::fromLatin1(c.typed));
+        QTest::keyClick(amount, Qt::Key_Tab);
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("Amount")).DisplayText(), QString::fromLatin1(c.stored));
+        EXPECT_EQ(amount->text(), QString::fromLatin1(c.stored));
+    }
+    EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
+}
+
 } // namespace
