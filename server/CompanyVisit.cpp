@@ -1,6 +1,7 @@
 // The company visit inside a money save. Every statement binds its values.
 #include "server/CompanyVisit.h"
 
+#include "domain/finance/MoneyBounds.h"
 #include "server/Ledgers.h"
 #include "server/WriteTransaction.h"
 
@@ -34,7 +35,7 @@ std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId
     const sql::SqlResult r = tx.exec(
         QStringLiteral("Select s.Is_Excepted, s.Group_id, g.Discount, g.Bear_Percent, g.Bear_Amount, g.Max_Day_Bear, "
                        "g.Coverage, g.Bear_Type, s.Discount, s.Bear_Percent, s.Bear_Amount, s.Coverage, p.Cost, "
-                       "c.Cost, p.Group_id From ((Classes_Service_Info As s Left Join Classes_Group_Info As g On "
+                       "c.Cost, p.Group_id, s.Vat, g.VAT From ((Classes_Service_Info As s Left Join Classes_Group_Info As g On "
                        "(g.Group_id = s.Group_id) And (g.Contract_id = s.Contract_id) And (g.Class_id = s.Class_id)) "
                        "Left Join Proc_b As p On (p.Proc_id = s.Proc_id)) Left Join Contract_Service_Cost As c On "
                        "(c.Proc_id = s.Proc_id) And (c.Contract_id = s.Contract_id) Where (s.Proc_id = ?) And "
@@ -59,6 +60,8 @@ std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId
     t.terms.procCost = money(v.value(12));
     t.terms.servCost = money(v.value(13));
     t.groupId = v.value(14).isNull() ? v.value(1).toInt() : v.value(14).toInt();
+    t.serviceVat = money(v.value(15));
+    t.groupVat = money(v.value(16));
     return t;
 }
 
@@ -141,7 +144,13 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
         in.outside.groupCoShare[v.value(1).toInt()] += money(v.value(2));
     }
 
-    const billing::DayRebuild r = billing::DeleteLineAndRebuild(in, deleted, editedBillId);
+    billing::DayRebuild r = billing::DeleteLineAndRebuild(in, deleted, editedBillId);
+    // A visit whose totals pass the bound is refused by the caller: nothing is written.
+    for (const billing::InvoiceRecompute &i : r.invoices)
+        if (!finance::WithinMoneyBound(i.totalCost) || !finance::WithinMoneyBound(i.coDisc))
+            r.overflow = true;
+    if (r.overflow)
+        return r;
 
     // The answer written: deleted lines, rewritten shares, the complement.
     // A line goes with its sessions.

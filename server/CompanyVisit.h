@@ -26,6 +26,7 @@ struct VisitKey {
 struct Terms {
     billing::ServiceTerms terms;
     int groupId = 0;
+    Currency serviceVat, groupVat; // the class's VAT percentages of the service and of its group
 };
 std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId, int procId);
 
@@ -49,7 +50,8 @@ struct LineDefaults {
 // changes, moves the complement line (with its session on a periodic
 // invoice), writes each invoice's Total_Cost, Co_disc and VAT_B and
 // posts the difference of the patient's debit in his ledger month of the
-// visit's date.
+// visit's date. A visit whose totals would pass finance::MaxAmount (or what
+// Currency holds) is answered with `overflow` set and nothing written.
 billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int editedBillId,
                             const QSet<QPair<int, int>> &deleted, billing::VatBase vatBase, int rounding,
                             const LineDefaults &defaults);

@@ -3,6 +3,7 @@
 #include "server/Ledgers.h"
 
 #include "domain/billing/InvoiceDebit.h"
+#include "platform/base/CheckedMoney.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/MoneyBinding.h"
 #include "server/WriteTransaction.h"
@@ -18,6 +19,15 @@ constexpr int NoDateMonth = 12;
 
 using moneybinding::bound;
 using moneybinding::money;
+
+// a + b; a ledger figure past what Currency holds fails the transaction.
+Currency checkedSum(Currency a, Currency b)
+{
+    const std::optional<Currency> sum = CheckedAdd(a, b);
+    if (!sum)
+        WriteTransaction::fail(QStringLiteral("A ledger total would pass the largest amount that can be saved."));
+    return *sum;
+}
 
 Currency sumColumn(const sql::SqlResult &r, int column = 0)
 {
@@ -133,9 +143,9 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
         transD = current->transD;
         transC = current->transC;
     }
-    transD += debits;
-    transC += credits;
-    const auto [endD, endC] = NetBalance(startD + transD, startC + transC);
+    transD = checkedSum(transD, debits);
+    transC = checkedSum(transC, credits);
+    const auto [endD, endC] = NetBalance(checkedSum(startD, transD), checkedSum(startC, transC));
     if (cash && floor && endD < endC)
         return Outcome::Refused;
 
@@ -155,8 +165,8 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
     for (const MonthRow &m : months) {
         if (m.order <= order || (m.year == year && m.month == month))
             continue;
-        const auto [sD, sC] = NetBalance(m.startD + debits, m.startC + credits);
-        const auto [eD, eC] = NetBalance(m.endD + debits, m.endC + credits);
+        const auto [sD, sC] = NetBalance(checkedSum(m.startD, debits), checkedSum(m.startC, credits));
+        const auto [eD, eC] = NetBalance(checkedSum(m.endD, debits), checkedSum(m.endC, credits));
         run("Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where " +
                 owner + " And (Year_id = ?) And (Month_id = ?)",
             {bound(sD), bound(sC), bound(eD), bound(eC), m.year, m.month}, 4);

@@ -3,11 +3,14 @@
 #include "server/MoneySaves.h"
 
 #include "common/ClientDates.h"
+#include "common/InvoiceSettings.h"
 #include "common/SetupData.h"
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
+#include "domain/billing/LinePricing.h"
 #include "domain/finance/MoneyBounds.h"
 #include "domain/finance/VoucherRules.h"
+#include "platform/base/CheckedMoney.h"
 #include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/CompanyVisit.h"
@@ -174,8 +177,14 @@ void addToAmount(WriteTransaction &tx, int billType, int billId, Currency delta)
 {
     if (delta.isZero())
         return;
-    tx.exec(QStringLiteral("Update Bills_a Set Amount = Amount + ? Where (Bill_type = ?) And (Bill_id = ?)"),
-            {bound(delta), billType, billId});
+    const std::optional<Currency> amount = CheckedAdd(
+        money(tx.value(QStringLiteral("Select Amount From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"),
+                       {billType, billId})),
+        delta);
+    if (!amount || !finance::WithinMoneyBound(*amount))
+        refuse(MoneyRefusal::BeyondBound);
+    tx.exec(QStringLiteral("Update Bills_a Set Amount = ? Where (Bill_type = ?) And (Bill_id = ?)"),
+            {bound(*amount), billType, billId});
 }
 
 // Posts an effect to both ledgers; a cash month that would end below zero
@@ -202,19 +211,77 @@ void insertInvoiceVoucher(WriteTransaction &tx, int kind, int transId, int date,
              bound(collecting ? Currency() : amount), bound(collecting ? amount : Currency()), userId, iAdjust});
 }
 
+// What the stored rows hold of a service, nullopt when Proc_b has none.
+std::optional<billing::ServiceFacts> readService(WriteTransaction &tx, int procId)
+{
+    const sql::SqlResult r =
+        tx.exec(QStringLiteral("Select b.Group_id, b.Cost, b.Offer_cost, b.VAT, a.VAT From Proc_b As b Left Join "
+                               "Proc_a As a On (a.Item_ID = b.Group_id) Where b.Proc_id = ?"),
+                {procId});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    const auto &v = r.rows.first();
+    return billing::ServiceFacts{v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3)),
+                                 money(v.value(4))};
+}
+
+// The patient's normal class (0 for none) and whether he is a citizen.
+struct PatientPricing {
+    int classId = 0;
+    bool citizen = false;
+};
+
+PatientPricing readPatientPricing(WriteTransaction &tx, qint64 custId)
+{
+    const sql::SqlResult r =
+        tx.exec(QStringLiteral("Select Class_id, National_id From Customers Where Cust_id = ?"),
+                {QVariant::fromValue(Currency::fromUnits(custId))});
+    if (r.rows.isEmpty())
+        return {};
+    return {r.rows.first().value(0).toInt(), r.rows.first().value(1).toInt() == 1};
+}
+
+// The line without the money and terms a request may send: what the save
+// stores of them is its own.
+billing::InvoiceLine withoutMoney(const billing::InvoiceLine &sent)
+{
+    billing::InvoiceLine l;
+    l.rowId = sent.rowId;
+    l.procId = sent.procId;
+    l.qty = sent.qty;
+    l.techId = sent.techId;
+    l.procTime = sent.procTime;
+    l.dutyType = sent.dutyType;
+    l.doctorId = sent.doctorId;
+    l.clinicId = sent.clinicId;
+    l.approvalId = sent.approvalId;
+    return l;
+}
+
+// A line's figures beyond the bound, or beyond what Currency holds on the
+// way, refuse the save.
+void requireLineBound(const LineMoney &m)
+{
+    CheckedMoneySum line;
+    line.addTimes(m.unitPrice, m.qty).addTimes(m.vatB, m.qty);
+    if (!line.value() || !finance::WithinMoneyBound(*line.value()))
+        refuse(MoneyRefusal::BeyondBound);
+}
+
 } // namespace
 
 struct MoneySaves::Settings {
     int roundingNormal = 0;
     int roundingInsurance = 5;
     billing::VatBase vatBase = billing::VatBase::Kept;
+    billing::PricingSettings pricing;
     int today = 0; // in the working calendar
 };
 
 MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
 {
     SettingsRowsReader store([&tx](const QString &sql) { return tx.exec(sql); },
-                             QStringLiteral("146, 147, 156, 159, 270, 271, 272"));
+                             QStringLiteral("146, 147, 156, 159, 215, 269, 270, 271, 272, 273, 274, 275, 276, 277"));
     TAppSetupDataRec data;
     TCurrNames names;
     LoadSettingsOptions options;
@@ -226,6 +293,11 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     s.vatBase = billing::VatBaseOf(data.Calculate_the_tax_on_the_price_before_deduction,
                                    data.Calculate_the_tax_on_the_price_after_deduction,
                                    data.Calculating_the_tax_on_bear);
+    s.pricing.tax = TaxSettingsOf(data);
+    s.pricing.vatBase = s.vatBase;
+    s.pricing.roundingNormal = s.roundingNormal;
+    s.pricing.roundingInsurance = s.roundingInsurance;
+    s.pricing.typedOnConsultations = data.ForceChangeServiceCostinNoraml;
     WorkingCalendar calendar;
     calendar.UseHijri = data.UseHijri;
     calendar.iHijriAdjust = data.iHijriAdjust;
@@ -248,15 +320,22 @@ HeaderTotals headerTotals(WriteTransaction &tx, const MoneySaves::Settings &sett
     HeaderTotals h;
     if (type == billing::CompanyBill) {
         const billing::CompanyTotals t = billing::CompanyInvoiceTotals(lines, settings.roundingInsurance);
+        if (t.overflow)
+            refuse(MoneyRefusal::BeyondBound);
         h.totalCost = t.totalCost;
         h.coDisc = t.coDisc;
         h.vat = t.vat;
         return h;
     }
     const billing::CashTotals t = billing::CashInvoiceTotals(lines, settings.roundingNormal);
-    Currency linesDiscount;
+    if (t.overflow)
+        refuse(MoneyRefusal::BeyondBound);
+    CheckedMoneySum discounts;
     for (const LineMoney &l : lines)
-        linesDiscount += l.patDisc;
+        discounts.add(l.patDisc);
+    if (discounts.overflowed())
+        refuse(MoneyRefusal::BeyondBound);
+    const Currency linesDiscount = *discounts.value();
     const std::optional<Currency> discount =
         billing::CashHeaderDiscount(t, linesDiscount, typedDiscount, storedPatDisc, linesChanged);
     if (!discount)
@@ -506,12 +585,14 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
 
     // The line changes, in order.
     const Settings settings = readSettings(tx);
+    const PatientPricing patient = readPatientPricing(tx, h.custId);
     const QVariantList invoiceKey{type, billId};
     QSet<QPair<int, int>> visitDeletes;
     for (const LineChange &change : request.lines) {
         billing::InvoiceLine line = change.line;
         if (visit && change.kind == LineChange::Update)
             refuse(MoneyRefusal::CompanyLineFixed);
+        Currency storedVat; // what a line keeps with no tax base set
         if (change.kind != LineChange::Insert) {
             const sql::SqlResult r = tx.exec(
                 QStringLiteral("Select Proc_id, Qty, Unit_price, Co_disc, Pat_disc, VAT_B From Bills_b "
@@ -524,6 +605,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             if (v.value(0).toInt() != o.procId || v.value(1).toInt() != o.qty || money(v.value(2)) != o.unitPrice ||
                 money(v.value(3)) != o.coDisc || money(v.value(4)) != o.patDisc || money(v.value(5)) != o.vatB)
                 refuse(MoneyRefusal::RecordChanged);
+            storedVat = money(v.value(5));
         }
         if (change.kind == LineChange::Delete) {
             if (visit && stored.billDate != settings.today)
@@ -546,47 +628,68 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             continue;
         }
 
+        // The line's money from the stored rows; of the request only what
+        // the user chooses: the service, the quantity, a price where it is
+        // typed, a discount for a patient without a class.
+        const billing::LineChoice choice{line.qty, line.unitPrice, line.useOfferCost, line.patDisc};
+        LineMoney m;
+        int group = -1;
         if (visit) {
             // The visit's rebuild gives the line its company share; the
             // terms it was priced by go onto the line.
-            if (line.procId < 0)
+            if (line.procId < 1)
                 refuse(MoneyRefusal::InvalidProcName);
-            line.coDisc = Currency();
-            if (line.procId > 0) {
-                const std::optional<companyvisit::Terms> t =
-                    companyvisit::ReadTerms(tx, contractId, contractClassId, line.procId);
-                if (!t)
-                    refuse(MoneyRefusal::NoServiceTerms);
-                const billing::ClassLimits limits = companyvisit::ReadLimits(tx, contractId, contractClassId);
-                const billing::ServiceTerms &st = t->terms;
-                line.isExcepted = st.isExcepted;
-                line.discount = st.isExcepted ? st.servDiscount : st.grDiscount;
-                line.bearPercent = st.isExcepted ? st.servBearPercent : st.grBearPercent;
-                line.bearAmount = st.isExcepted ? st.servBearAmount : st.grBearAmount;
-                line.coverage = st.isExcepted ? st.servCoverage : st.grCoverage;
-                line.dayCoverage = limits.dayCoverage;
-                line.yearCoverage = limits.yearCoverage;
-                line.maxDayBear = limits.maxDayBear;
-                line.chronicYearCoverage = tx.money(
-                    QStringLiteral("Select Chronic_Year_Coverage From Contract_Classes Where (Contract_id = ?) And "
-                                   "(Class_id = ?)"),
-                    {contractId, contractClassId});
-            }
+            const std::optional<companyvisit::Terms> t =
+                companyvisit::ReadTerms(tx, contractId, contractClassId, line.procId);
+            if (!t)
+                refuse(MoneyRefusal::NoServiceTerms);
+            if (!tx.value(QStringLiteral("Select 1 From Proc_b Where Proc_id = ?"), {line.procId}).isValid())
+                refuse(MoneyRefusal::InvalidProcName);
+            group = t->groupId;
+            const billing::ClassLimits limits = companyvisit::ReadLimits(tx, contractId, contractClassId);
+            const billing::ServiceTerms &st = t->terms;
+            line = withoutMoney(line);
+            line.isExcepted = st.isExcepted;
+            line.discount = st.isExcepted ? st.servDiscount : st.grDiscount;
+            line.bearPercent = st.isExcepted ? st.servBearPercent : st.grBearPercent;
+            line.bearAmount = st.isExcepted ? st.servBearAmount : st.grBearAmount;
+            line.coverage = st.isExcepted ? st.servCoverage : st.grCoverage;
+            line.dayCoverage = limits.dayCoverage;
+            line.yearCoverage = limits.yearCoverage;
+            line.maxDayBear = limits.maxDayBear;
+            line.chronicYearCoverage = tx.money(
+                QStringLiteral("Select Chronic_Year_Coverage From Contract_Classes Where (Contract_id = ?) And "
+                               "(Class_id = ?)"),
+                {contractId, contractClassId});
+            billing::ContractServiceFacts facts{st, group, t->serviceVat, t->groupVat, false, patient.citizen};
+            facts.hasSpecialCost =
+                tx.value(QStringLiteral("Select HasSpecialCost From Company_Contracts Where Contract_id = ?"),
+                         {contractId})
+                    .toBool();
+            const billing::CompanyLinePrice priced =
+                billing::PriceCompanyLine(facts, choice, settings.pricing, periodic, storedVat);
+            m = priced.money;
+            line.curProcCost = priced.curProcCost;
+        } else {
+            if (line.procId < 1)
+                refuse(MoneyRefusal::InvalidProcId);
+            const std::optional<billing::ServiceFacts> service = readService(tx, line.procId);
+            if (!service)
+                refuse(MoneyRefusal::InvalidProcId);
+            group = service->groupId;
+            billing::CashPatientFacts facts{patient.classId != 0, {}, patient.citizen};
+            if (facts.hasClass)
+                facts.classPercent =
+                    tx.money(QStringLiteral("Select Pat_disc From Classes_cost Where (Class_id = ?) And (Proc_id = ?)"),
+                             {patient.classId, line.procId});
+            m = billing::PriceCashLine(*service, facts, choice, settings.pricing, periodic, storedVat);
+            // A cash line carries no contract terms and no cost of a contract.
+            line = withoutMoney(line);
         }
-        LineMoney m{line.qty, line.unitPrice, line.patDisc, line.coDisc, line.vatRatio, line.vatB};
         const MoneyRefusal lineRefusal = billing::CheckLine(type, line.procId, m);
         if (lineRefusal != MoneyRefusal::None)
             refuse(lineRefusal);
-        int group = -1;
-        if (line.procId > 0) {
-            const QVariant g =
-                tx.value(QStringLiteral("Select Group_id From Proc_b Where Proc_id = ?"), {line.procId});
-            if (!g.isValid())
-                refuse(company ? MoneyRefusal::InvalidProcName : MoneyRefusal::InvalidProcId);
-            group = g.toInt();
-        }
-        m.vatB = billing::LineVat(m, settings.vatBase);
-        requireBound(billing::LineGross(m) + billing::LineVatTotal(m));
+        requireLineBound(m);
         const int procType = line.procId < 1 ? -1 : group == 1 ? 2 : 1;
         // A line that is not a consultation has no follow-up; a consultation
         // keeps its own flag (0 when new), so a follow-up already done stays done.
@@ -626,9 +729,13 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     // The visit as one unit: its lines, headers and the patient's debit.
     const bool visitRebuilt = visit && !request.lines.isEmpty();
     if (visitRebuilt) {
-        companyvisit::Rebuild(tx, {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate},
-                              billId, visitDeletes, settings.vatBase, settings.roundingInsurance,
-                              {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
+        if (companyvisit::Rebuild(tx,
+                                  {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate},
+                                  billId, visitDeletes, settings.vatBase, settings.roundingInsurance,
+                                  {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today,
+                                   nowTime()})
+                .overflow)
+            refuse(MoneyRefusal::BeyondBound);
     }
 
     // The header from the stored lines.
@@ -678,7 +785,10 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         WriteTransaction::checkpoint("SaveInvoice.voucher");
         post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId,
              request.payDate);
-        amount += request.firstPayment;
+        const std::optional<Currency> paid = CheckedAdd(amount, request.firstPayment);
+        if (!paid || !finance::WithinMoneyBound(*paid))
+            refuse(MoneyRefusal::BeyondBound);
+        amount = *paid;
         WriteTransaction::checkpoint("SaveInvoice.paid");
     }
 
@@ -786,10 +896,12 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
     // the visit's last invoice with a service.
     if (visit) {
         const Settings settings = readSettings(tx);
-        companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
-                              settings.vatBase, settings.roundingInsurance,
-                              {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId,
-                               request.transTime, settings.today, nowTime()});
+        if (companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0,
+                                  {}, settings.vatBase, settings.roundingInsurance,
+                                  {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId,
+                                   request.transTime, settings.today, nowTime()})
+                .overflow)
+            refuse(MoneyRefusal::BeyondBound);
     }
 }
 

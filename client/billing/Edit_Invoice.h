@@ -57,6 +57,7 @@ protected:
     void serviceChanged() override;
     void quantityChanged() override;
     void lineMoneyChanged() override;
+    void priceChanged() override { lineMoneyChanged(); }
     void printInvoice(int voucherCount) override;
     int printContract() const override { return m_contractId; }
     int contractId() const { return m_contractId; }

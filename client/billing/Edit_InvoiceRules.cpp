@@ -3,13 +3,13 @@
 
 #include "common/SetupData.h"
 #include "domain/billing/InvoiceRounding.h"
+#include "domain/billing/LinePricing.h"
 
 using finance::MoneyRefusal;
 
 namespace {
 
-constexpr int ConsultationGroup = 1;
-constexpr int MedicineGroup = 15; // priced and counted by hand
+using billing::ConsultationGroup;
 
 NormalInvoiceCheck refusal(MoneyRefusal code)
 {
@@ -83,8 +83,11 @@ NormalInvoiceLine TCompanyInvoiceState::WithContractService(NormalInvoiceLine l,
     }
     l.procId = procId;
     l.groupId = groupId;
-    l.unitPrice = billing::ContractedPrice(ServiceTermsOf(terms), hasSpecialCost, m_settings.rounding);
-    l.curProcCost = hasSpecialCost ? terms.Serv_Cost : terms.Proc_Cost;
+    // The price the server saves unless the user types one (billing::PriceCompanyLine).
+    const billing::CompanyLinePrice price =
+        billing::CompanyServicePrice(ServiceTermsOf(terms), hasSpecialCost, m_settings.rounding);
+    l.unitPrice = price.money.unitPrice;
+    l.curProcCost = price.curProcCost;
     l.procType = groupId == ConsultationGroup ? 2 : 1;
     l.vatRatio = terms.VAT;
     l.vatB = Currency();
@@ -131,9 +134,9 @@ bool TCompanyInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l
         return true;
     case CoColPrice:
         // A periodic line's price is typed for any service.
-        return l.procId > 0 && (periodic() || l.groupId == MedicineGroup);
+        return l.procId > 0 && billing::PriceIsTyped(billing::CompanyBill, periodic(), l.groupId, false);
     case CoColQty:
-        return l.procId > 0 && l.groupId != ConsultationGroup;
+        return l.procId > 0 && billing::QuantityIsTyped(billing::CompanyBill, l.groupId, false);
     default:
         return false;
     }

@@ -603,7 +603,7 @@ void TEditNormalInvoiceForm::hookLineFields(ClientDataSet &set)
     set.FieldByName(QStringLiteral("Proc_id")).OnChange = [this](Field &) { serviceChanged(); };
     set.FieldByName(QStringLiteral("Qty")).OnChange = [this](Field &) { quantityChanged(); };
     set.FieldByName(QStringLiteral("Pat_disc")).OnChange = [this](Field &) { lineMoneyChanged(); };
-    set.FieldByName(QStringLiteral("Unit_price")).OnChange = [this](Field &) { lineMoneyChanged(); };
+    set.FieldByName(QStringLiteral("Unit_price")).OnChange = [this](Field &) { priceChanged(); };
 }
 
 // ---------------------------------------------------------------- opening

@@ -178,6 +178,8 @@ protected:
     virtual void showPatient();
     virtual void serviceChanged();
     virtual void quantityChanged();
+    // A typed price: a class discount follows it as it follows the quantity.
+    virtual void priceChanged() { quantityChanged(); }
     virtual void lineMoneyChanged();
     // The unpaid invoice's print and its arguments.
     virtual void printInvoice(int voucherCount);

@@ -4,6 +4,7 @@
 #include "common/ClientDates.h"
 #include "common/SetupData.h"
 #include "domain/billing/InvoiceRounding.h"
+#include "domain/billing/LinePricing.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>
@@ -155,10 +156,11 @@ NormalInvoiceLine TNormalInvoiceState::WithService(NormalInvoiceLine l, int proc
         return l;
     }
     l.groupId = groupId;
-    l.unitPrice = terms.Cost > Currency() ? RoundNormalAmount(terms.Cost, m_settings.rounding) : terms.Cost;
+    // The price, discount and VAT the server saves (billing::PriceCashLine).
+    l.unitPrice = billing::CashServicePrice(terms.Cost, m_settings.rounding);
     l.vatRatio = terms.VAT;
     l.vatB = Currency();
-    l.patDisc = billing::ClassLineDiscount(l.unitPrice, terms.Pat_disc, 1);
+    l.patDisc = billing::CashLineDiscount({patientHasClass, terms.Pat_disc, false}, l.unitPrice, 1, Currency());
     l.procType = groupId == 1 ? 2 : 1;
     return WithVat(l);
 }
@@ -166,7 +168,7 @@ NormalInvoiceLine TNormalInvoiceState::WithService(NormalInvoiceLine l, int proc
 NormalInvoiceLine TNormalInvoiceState::WithQuantity(NormalInvoiceLine l, Currency classPercent) const
 {
     if (patientHasClass && l.procId > 0)
-        l.patDisc = billing::ClassLineDiscount(l.unitPrice, classPercent, l.qty < 1 ? 1 : l.qty);
+        l.patDisc = billing::CashLineDiscount({true, classPercent, false}, l.unitPrice, l.qty, l.patDisc);
     return WithVat(l);
 }
 
@@ -209,9 +211,10 @@ bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l)
     case ColProcId:
         return true;
     case ColPrice:
-        return l.procId > 0 && (!m_periodic || l.groupId != 1 || m_settings.quantityOnConsultations);
+        return l.procId > 0
+            && billing::PriceIsTyped(billing::CashBill, m_periodic, l.groupId, m_settings.quantityOnConsultations);
     case ColQty:
-        return l.procId > 0 && (l.groupId != 1 || m_settings.quantityOnConsultations);
+        return l.procId > 0 && billing::QuantityIsTyped(billing::CashBill, l.groupId, m_settings.quantityOnConsultations);
     case ColDiscount:
         return l.procId > 0 && !patientHasClass;
     default:
@@ -431,7 +434,7 @@ billing::InvoiceSaveRequest TNormalInvoiceState::HeaderRequest(int typedNumber, 
 
 namespace {
 
-billing::InvoiceLine requestLine(const NormalInvoiceLine &l)
+billing::InvoiceLine requestLine(const NormalInvoiceLine &l, bool useOfferCost)
 {
     billing::InvoiceLine line;
     line.rowId = l.rowId;
@@ -445,6 +448,7 @@ billing::InvoiceLine requestLine(const NormalInvoiceLine &l)
     line.vatB = l.vatB;
     line.techId = l.techId;
     line.procTime = l.procTime;
+    line.useOfferCost = useOfferCost;
     return line;
 }
 
@@ -457,7 +461,7 @@ billing::InvoiceSaveRequest TNormalInvoiceState::LineRequest(const NormalInvoice
     if (headerStored)
         r.original = HeaderStamp();
     billing::LineChange change;
-    change.line = requestLine(l);
+    change.line = requestLine(l, useOfferCost);
     if (l.rowId > 0 && currentLine >= 0 && currentLine < lines.size()) {
         change.kind = billing::LineChange::Update;
         change.original = LineStampOf(lines[currentLine]);
@@ -476,7 +480,7 @@ billing::InvoiceSaveRequest TNormalInvoiceState::DeleteRequest(int index) const
     r.original = HeaderStamp();
     billing::LineChange change;
     change.kind = billing::LineChange::Delete;
-    change.line = requestLine(lines.value(index));
+    change.line = requestLine(lines.value(index), useOfferCost);
     change.original = LineStampOf(lines.value(index));
     r.lines = {change};
     return r;

@@ -2,6 +2,7 @@
 #include "domain/billing/CompanyDay.h"
 
 #include "domain/billing/InvoiceTotals.h"
+#include "platform/base/CheckedMoney.h"
 
 #include <algorithm>
 
@@ -53,16 +54,19 @@ DayLine RewriteTodayLine(DayLine line, const ClassLimits &limits, const UsedAmou
 }
 
 QVector<InvoiceRecompute> RecomputeDayInvoices(const QVector<DayLine> &lines, const QVector<DayInvoice> &invoices,
-                                               int roundingInsuranceInvoice, Currency *ledgerDifference)
+                                               int roundingInsuranceInvoice, Currency *ledgerDifference,
+                                               bool *overflow)
 {
     QVector<InvoiceRecompute> out;
-    Currency difference;
+    CheckedMoneySum difference;
+    bool overflowed = false;
     for (const DayInvoice &inv : invoices) {
         QVector<LineMoney> money;
         for (const DayLine &l : lines)
             if (l.billId == inv.billId)
                 money.push_back(l.money());
         const CompanyTotals t = CompanyInvoiceTotals(money, roundingInsuranceInvoice);
+        overflowed = overflowed || t.overflow;
         InvoiceRecompute r;
         r.billId = inv.billId;
         r.totalCost = t.totalCost;
@@ -70,11 +74,13 @@ QVector<InvoiceRecompute> RecomputeDayInvoices(const QVector<DayLine> &lines, co
         r.vat = t.vat;
         r.oldNet = InvoicePatientDebit(inv.totalCost, inv.coDisc, Currency());
         r.newNet = InvoicePatientDebit(t.totalCost, t.coDisc, Currency());
-        difference += r.newNet - r.oldNet;
+        difference.add(r.newNet).subtract(r.oldNet);
         out.push_back(r);
     }
     if (ledgerDifference)
-        *ledgerDifference = difference;
+        *ledgerDifference = difference.value().value_or(Currency());
+    if (overflow)
+        *overflow = overflowed || difference.overflowed();
     return out;
 }
 
@@ -132,7 +138,8 @@ DayRebuild RebuildDay(const DayInput &input, int editedBillId)
             kept.push_back(c);
         }
     }
-    out.invoices = RecomputeDayInvoices(kept, input.invoices, input.roundingInsuranceInvoice, &out.ledgerDifference);
+    out.invoices = RecomputeDayInvoices(kept, input.invoices, input.roundingInsuranceInvoice, &out.ledgerDifference,
+                                        &out.overflow);
     return out;
 }
 

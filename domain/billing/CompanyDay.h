@@ -96,6 +96,7 @@ struct DayRebuild {
     Currency complementPrice;
     QVector<InvoiceRecompute> invoices; // every invoice of the visit
     Currency ledgerDifference;          // Σ new nets − Σ old nets of the visit
+    bool overflow = false;              // a total went past what Currency holds: nothing may be written
 };
 
 // One line written again after `used` was used by the visit's earlier
@@ -106,9 +107,11 @@ DayLine RewriteTodayLine(DayLine line, const ClassLimits &limits, const UsedAmou
 
 // The headers of the visit's invoices from `lines` (Total_Cost rounded by
 // the insurance mode, Co_disc the lines' shares, VAT_B), and the difference
-// of the patient's debit (`*ledgerDifference`).
+// of the patient's debit (`*ledgerDifference`); `*overflow` is set when a
+// total or the difference went past what Currency holds.
 QVector<InvoiceRecompute> RecomputeDayInvoices(const QVector<DayLine> &lines, const QVector<DayInvoice> &invoices,
-                                               int roundingInsuranceInvoice, Currency *ledgerDifference);
+                                               int roundingInsuranceInvoice, Currency *ledgerDifference,
+                                               bool *overflow = nullptr);
 
 // The whole visit again after a change of the invoice `editedBillId`: the
 // complement lines out, each real line rewritten in order, the complement

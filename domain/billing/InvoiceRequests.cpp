@@ -72,6 +72,7 @@ void fields(IO &io, InvoiceLine &l)
     io("doctorId", l.doctorId);
     io("clinicId", l.clinicId);
     io("approvalId", l.approvalId);
+    io("useOfferCost", l.useOfferCost);
     io("isExcepted", l.isExcepted);
     io("discount", l.discount);
     io("bearPercent", l.bearPercent);

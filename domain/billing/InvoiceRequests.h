@@ -64,9 +64,14 @@ struct InvoiceStamp {
     std::optional<InvoiceFieldsStamp> fields;
 };
 
-// One line (Bills_b) as the screen sets it. The server sets Bill_type,
-// Bill_id, Row_id of a new line, Followup_date and Followup_done (from the
-// header and the service's group), Proc_Type and VAT_B (by the tax base).
+// One line (Bills_b) as the screen sets it. The server takes of it only
+// what the user chooses (the service, the quantity, a price where the editor
+// lets it be typed, a discount for a cash patient without a class, the offer
+// choice, the technician, time, doctor, clinic, duty and approval of a
+// company line) and prices the rest from the stored rows
+// (billing::PriceCashLine, PriceCompanyLine); it sets Bill_type, Bill_id,
+// Row_id of a new line, Followup_date and Followup_done (from the header and
+// the service's group) and Proc_Type.
 struct InvoiceLine {
     int rowId = 0;
     int procId = 0;
@@ -83,6 +88,9 @@ struct InvoiceLine {
     int doctorId = 0;
     int clinicId = 0;
     QString approvalId;
+    // The user chose the service's offer price in the service picker (a
+    // cash line whose price is not typed).
+    bool useOfferCost = false;
     // The contract terms copied onto a company line.
     bool isExcepted = false;
     Currency discount, bearPercent = Currency(100), bearAmount, coverage, dayCoverage, yearCoverage,

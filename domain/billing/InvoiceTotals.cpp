@@ -2,24 +2,35 @@
 #include "domain/billing/InvoiceTotals.h"
 
 #include "domain/billing/InvoiceRounding.h"
+#include "platform/base/CheckedMoney.h"
 
 namespace billing {
 
 namespace {
 
 struct Sums {
-    Currency gross, patDisc, coDisc, vat;
+    Currency gross, patDisc, coDisc, vat, total;
+    bool overflow = false;
 };
 
+// The sums of the lines, each step checked against Currency's range.
 Sums sumOf(const QVector<LineMoney> &lines)
 {
-    Sums s;
+    CheckedMoneySum gross, patDisc, coDisc, vat;
     for (const LineMoney &l : lines) {
-        s.gross += LineGross(l);
-        s.patDisc += l.patDisc;
-        s.coDisc += l.coDisc;
-        s.vat += LineVatTotal(l);
+        gross.addTimes(l.unitPrice, l.qty);
+        patDisc.add(l.patDisc);
+        coDisc.add(l.coDisc);
+        vat.addTimes(l.vatB, l.qty);
     }
+    Sums s;
+    s.gross = gross.value().value_or(Currency());
+    s.patDisc = patDisc.value().value_or(Currency());
+    s.coDisc = coDisc.value().value_or(Currency());
+    s.vat = vat.value().value_or(Currency());
+    const std::optional<Currency> total = CheckedAdd(s.gross, s.vat);
+    s.total = total.value_or(Currency());
+    s.overflow = gross.overflowed() || patDisc.overflowed() || coDisc.overflowed() || vat.overflowed() || !total;
     return s;
 }
 
@@ -29,14 +40,14 @@ CashTotals CashInvoiceTotals(const QVector<LineMoney> &lines, int roundingNormal
 {
     const Sums s = sumOf(lines);
     const Currency discount = s.gross < s.patDisc ? Currency() : s.patDisc;
-    return {RoundNormalAmount(s.gross + s.vat, roundingNormalInvoice),
-            RoundNormalAmount(discount, roundingNormalInvoice), s.vat};
+    return {RoundNormalAmount(s.total, roundingNormalInvoice), RoundNormalAmount(discount, roundingNormalInvoice),
+            s.vat, s.overflow};
 }
 
 CompanyTotals CompanyInvoiceTotals(const QVector<LineMoney> &lines, int roundingInsuranceInvoice)
 {
     const Sums s = sumOf(lines);
-    return {RoundInsuranceAmount(s.gross + s.vat, roundingInsuranceInvoice), s.coDisc, s.vat};
+    return {RoundInsuranceAmount(s.total, roundingInsuranceInvoice), s.coDisc, s.vat, s.overflow};
 }
 
 std::optional<Currency> CashHeaderDiscount(const CashTotals &totals, Currency linesDiscount,

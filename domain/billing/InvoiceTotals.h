@@ -21,6 +21,7 @@ struct CashTotals {
     Currency totalCost; // gross + VAT, rounded
     Currency patDisc;   // the lines' discounts, rounded; 0 when they exceed the gross
     Currency vat;       // VAT_B of the header: Σ VAT_B × Qty
+    bool overflow = false; // a sum went past what Currency holds: the figures mean nothing
 };
 // Total_Cost, Pat_disc and VAT_B of a cash invoice whose lines are `lines`.
 CashTotals CashInvoiceTotals(const QVector<LineMoney> &lines, int roundingNormalInvoice);
@@ -29,6 +30,7 @@ struct CompanyTotals {
     Currency totalCost; // gross + VAT, rounded
     Currency coDisc;    // the lines' company shares
     Currency vat;
+    bool overflow = false; // a sum went past what Currency holds: the figures mean nothing
 };
 // Total_Cost, Co_disc and VAT_B of a company invoice whose lines are `lines`.
 CompanyTotals CompanyInvoiceTotals(const QVector<LineMoney> &lines, int roundingInsuranceInvoice);

@@ -86,8 +86,10 @@ protected:
     }
 
 public: // the steps of the parameterised cases reach the helpers
-    // A fresh copy of the suite's database with two patients, four services,
-    // VAT before deduction and rounding up to the next integer.
+    // A fresh copy of the suite's database with two patients (1002 a
+    // citizen), four services, one VAT ratio of 15 % for every service but
+    // none for citizens, VAT before deduction and rounding up to the next
+    // integer.
     void resetDatabase()
     {
         db.reset();
@@ -97,15 +99,27 @@ public: // the steps of the parameterised cases reach the helpers
         db = sql::SqlConnection::open(file, &error);
         ASSERT_TRUE(db) << error.toStdString();
         for (const char *s : {
-                 "Insert Into Customers (Cust_id, File_type, File_id, Cust_name) Values (1001, 1, 1, 'A'), "
-                 "(1002, 1, 2, 'B')",
+                 "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, National_id) Values (1001, 1, 1, "
+                 "'A', 0), (1002, 1, 2, 'B', 1)",
                  "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'أ', 'A'), "
                  "(941, 2, 'ب', 'B'), (942, 2, 'ج', 'C'), (950, 1, 'كشف', 'Consultation')",
-                 "Delete From Settings Where Setting_id In (156, 159, 270, 271, 272)",
+                 "Delete From Settings Where Setting_id In (156, 159, 269, 270, 271, 272, 273, 274, 275, 276, 277)",
+                 "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                 "(269, 'UseTax', 'True', 0, 0), (275, 'One_ratio_for_all_services', 'True', 0, 0), "
+                 "(276, 'Avoid_Saudian_of_tax', 'True', 0, 0)",
              })
             exec(s);
+        setTaxRatio(15);
         setTaxBase(270);
         setRounding(3);
+    }
+    // The VAT ratio of every service (0: no VAT).
+    void setTaxRatio(int ratio)
+    {
+        exec("Delete From Settings Where Setting_id = 277");
+        exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (277, "
+             "'Tax_Ratio', ?, 0, 0)",
+             {QString::number(ratio)});
     }
 
     sql::SqlResult exec(const QString &tsql, const QVariantList &params = {})
@@ -143,7 +157,8 @@ public: // the steps of the parameterised cases reach the helpers
     // Contract 3, class 4 of patient 1001: group 2 at a discount of 10 %
     // and a bear of 20 %, the visit's bear 50 (`isMaxDayBear`: a maximum,
     // else what a visit costs), every other limit unset; services 940, 941
-    // and 942 listed, 943 not; insurance rounding up to the next integer.
+    // and 942 listed at 200, 100 and 11 (180, 90 and 10 under the
+    // contract), 943 not; insurance rounding up to the next integer.
     void contractTerms(bool isMaxDayBear, Currency dayCoverage = Currency(-1))
     {
         exec("Delete From Settings Where Setting_id = 159");
@@ -162,6 +177,8 @@ public: // the steps of the parameterised cases reach the helpers
                  "Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, ?, 0, -1, -1, -1, -1)",
                  {proc});
         exec("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (943, 2, 'د', 'D')");
+        exec("Update Proc_b Set Cost = Case Proc_id When 940 Then 200 When 941 Then 100 Else 11 End Where Proc_id "
+             "In (940, 941, 942)");
         exec("Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id) Values (1001, 3, 4)");
     }
 
@@ -324,7 +341,7 @@ public: // the steps of the parameterised cases reach the helpers
 struct TaxCase {
     const char *what;
     int baseSetting;
-    int ratio;
+    qint64 patient; // 1002 is a citizen, exempt from tax
     const char *vat, *total, *net;
 };
 
@@ -336,8 +353,8 @@ TEST_P(CheckTwo, HeaderFromTheStoredLines)
 {
     const TaxCase &c = GetParam();
     setTaxBase(c.baseSetting);
-    InvoiceSaveRequest r = newCash();
-    r.lines = checkTwoLines(c.ratio);
+    InvoiceSaveRequest r = newCash(c.patient);
+    r.lines = checkTwoLines(); // sent with a ratio of 15: the citizen's exemption is the server's
     const InvoiceSaveAnswer a = save(r);
     EXPECT_EQ(a.billId, 1);
     EXPECT_EQ(a.newRowIds, (QVector<int>{1, 2}));
@@ -345,14 +362,14 @@ TEST_P(CheckTwo, HeaderFromTheStoredLines)
     EXPECT_EQ(s.patDisc, Currency(10)) << c.what;
     EXPECT_EQ(money(value("Select VAT_B From Bills_a Where Bill_id = 1")), m(c.vat)) << c.what;
     EXPECT_EQ(s.totalCost, m(c.total)) << c.what;
-    EXPECT_EQ(totals(Patient).first, m(c.net)) << c.what;
+    EXPECT_EQ(totals(c.patient).first, m(c.net)) << c.what;
     EXPECT_EQ(a.totalCost, s.totalCost);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CheckTwo,
-                         ::testing::Values(TaxCase{"before deduction", 270, 15, "20.25", "156", "146"},
-                                           TaxCase{"after deduction", 271, 15, "18.75", "154", "144"},
-                                           TaxCase{"a citizen without tax", 270, 0, "0", "135", "125"}));
+                         ::testing::Values(TaxCase{"before deduction", 270, Patient, "20.25", "156", "146"},
+                                           TaxCase{"after deduction", 271, Patient, "18.75", "154", "144"},
+                                           TaxCase{"a citizen without tax", 270, 1002, "0", "135", "125"}));
 
 // Line-edit sequences that all end in the lines A and B of check 2.
 using Sequence = std::function<void(MoneySavesTest &, int billId)>;
@@ -650,12 +667,14 @@ TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
     EXPECT_EQ(custMonth(Patient), std::make_pair(Currency(63), Currency(63)));
     EXPECT_EQ(value("Select Contract_id From Bills_a Where Bill_type = 2").toInt(), 3);
 
-    // A share sent beyond the line is not taken either; the visit's bear,
-    // 63 with its VAT, is past the 50 of the class: the company takes 10.
+    // Neither a price below the contract's nor a share beyond the line is
+    // taken: the line is the contract's 90, and with the visit's bear, 63
+    // with its VAT, past the 50 of the class, the company takes all of it.
     LineChange tooMuch = insert(ServiceB, 10, 1, {}, 0);
     tooMuch.line.coDisc = 11;
     save(saved(1, {tooMuch}, CompanyBill));
-    EXPECT_EQ(money(value("Select Co_disc From Bills_b Where Proc_id = 941")), Currency(10));
+    EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = 941")), Currency(90));
+    EXPECT_EQ(money(value("Select Co_disc From Bills_b Where Proc_id = 941")), Currency(90));
 }
 
 TEST_F(MoneySavesTest, APeriodicLineWithACompletedSessionStays)
@@ -701,8 +720,9 @@ protected:
     void SetUp() override
     {
         MoneySavesTest::SetUp();
+        setTaxRatio(0);
         InvoiceSaveRequest r = newCash();
-        r.lines = {insert(ServiceA, 200, 1, 0, 0)}; // 200 due
+        r.lines = {insert(ServiceA, 200, 1, 0, 0)}; // 200 due, no VAT
         save(r);
     }
     finance::VoucherSaveAnswer saveVoucher(const finance::VoucherRecord &v,
@@ -1085,6 +1105,7 @@ TEST_F(PeriodicSaves, EndingACourseCutsTheLineAndTheHeaderInOneSave)
         resetDatabase();
         setRounding(0);
         setTaxBase(c.taxBase);
+        setTaxRatio(int(c.ratio.units()));
         if (c.classPatient)
             for (const char *s : {"Update Customers Set Class_id = 3 Where Cust_id = 1001",
                                   "Insert Into Classes_cost (Class_id, Proc_id, Group_id, Pat_disc) Values (3, 940, 2, "

@@ -2,17 +2,21 @@
 // or hostile client drives them: fields of the wrong kind, fractions, huge
 // and negative values, unknown line kinds, amounts beyond the bound and
 // numbers at the end of their column are refused with the field named and
-// nothing written; vouchers are cash by their kind and refused on a voided
-// invoice.
+// nothing written; a ledger at the top of what an amount holds refuses rather
+// than wraps; every line is priced from the stored rows whatever figures are
+// sent; vouchers are cash by their kind and refused on a voided invoice.
 #include "client/FreshServerClient.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MoneyServiceClient.h"
+#include "domain/billing/InvoiceTotals.h"
 #include "domain/finance/MoneyBounds.h"
 #include "platform/remote/RemoteConnection.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUuid>
+
+#include <limits>
 
 using namespace billing;
 using finance::MoneyRefusal;
@@ -230,6 +234,100 @@ TEST_F(MoneyChecksOnServer, AnOverflowNeverPaysCashOutOfTheBox)
     const auto box = rows("Select Trans_debits, Trans_credits From Cash_ledger").value(0);
     EXPECT_EQ(money(box.value(0)), Currency(100));
     EXPECT_EQ(money(box.value(1)), Currency());
+}
+
+// A patient's month already near the top of what an amount holds: one more
+// invoice would wrap its total around to a large credit; it is refused and
+// nothing is written.
+TEST_F(MoneyChecksOnServer, ALedgerAtTheTopRefusesRatherThanWraps)
+{
+    const Currency top = Currency::fromRaw(std::numeric_limits<int64_t>::max() - 50 * Currency::Scale);
+    ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Cust_ledger (Cust_id, Year_id, Month_id, Start_debits, "
+                                           "Start_credits, Trans_debits, Trans_credits, End_debits, End_credits) "
+                                           "Values (1001, 2024, 3, 0, 0, ?, 0, ?, 0)"),
+                            {QVariant::fromValue(top), QVariant::fromValue(top)})
+                    .ok);
+    const auto before = snapshot();
+    const InvoiceSaveAnswer a = SaveInvoice(invoice());
+    EXPECT_FALSE(a.ok());
+    EXPECT_TRUE(a.message.contains(QLatin1String("ledger total"))) << a.message.toStdString();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_GT(money(value("Select Trans_debits From Cust_ledger")), Currency()) << "no wrap to a credit";
+}
+
+// Whatever figures a request carries, the server prices each line from the
+// stored rows: the class's discount, the VAT ratio of the tax settings, the
+// contract's price and its terms; a request keeps only what the user
+// chooses (a typed price on a cash line, a typed discount without a class).
+TEST_F(MoneyChecksOnServer, EveryLineIsPricedFromTheStoredRows)
+{
+    ASSERT_NO_FATAL_FAILURE(store({
+        // Patient 1002 of the normal class 3 (10 % off service 940); one VAT
+        // ratio of 15 % for every service.
+        "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Class_id) Values (1002, 1, 2, 'B', 3)",
+        "Insert Into Classes_cost (Class_id, Proc_id, Group_id, Pat_disc) Values (3, 940, 2, 10)",
+        "Update Proc_b Set Cost = 200 Where Proc_id = 940",
+        "Delete From Settings Where Setting_id In (159, 269, 273, 274, 275, 276, 277)",
+        "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+        "(269, 'UseTax', 'True', 0, 0), (275, 'One_ratio_for_all_services', 'True', 0, 0), "
+        "(277, 'Tax_Ratio', '15', 0, 0), (159, 'RoundingInsuranceInvoice', '8', 0, 0)",
+        // Contract 3, class 4 of patient 1001: the group's discount 10 %, a bear of 20 %.
+        "Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, "
+        "Responsible_Name_a, Responsible_Name_e) Values (3, 1, 'ع', 'C', 'م', 'R')",
+        "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
+        "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'ف', 'K', -1, -1, -1, -1, 1)",
+        "Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount, Bear_Percent, Bear_Amount, "
+        "Max_Day_Bear, Coverage, Bear_Type) Values (4, 3, 2, 10, 20, -1, -1, -1, 1)",
+        "Insert Into Classes_Service_Info (Class_id, Contract_id, Group_id, Proc_id, Is_Excepted, Discount, "
+        "Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, 940, 0, -1, -1, -1, -1)",
+        "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id) Values (1001, 3, 4)",
+    }));
+    // A cash line of the 10 % class sent with a discount of 60 and a VAT of 99.
+    InvoiceSaveRequest cash = invoice();
+    cash.header.custId = 1002;
+    LineChange &l = cash.lines[0];
+    l.line.patDisc = 60;
+    l.line.vatRatio = 99;
+    l.line.vatB = 99;
+    l.line.coDisc = 30;
+    l.line.isExcepted = true;
+    l.line.discount = 50;
+    const InvoiceSaveAnswer a = SaveInvoice(cash);
+    ASSERT_TRUE(a.ok()) << a.message.toStdString();
+    const auto stored =
+        rows("Select Unit_price, Pat_disc, VAT_Ratio, VAT_B, Co_disc, Is_Excepted, Discount From Bills_b").value(0);
+    EXPECT_EQ(money(stored.value(0)), Currency(100)) << "the typed price";
+    EXPECT_EQ(money(stored.value(1)), Currency(10)) << "the class's 10 %";
+    EXPECT_EQ(money(stored.value(2)), Currency(15));
+    EXPECT_EQ(money(stored.value(3)), Currency(15));
+    EXPECT_EQ(money(stored.value(4)), Currency());
+    EXPECT_FALSE(stored.value(5).toBool());
+    EXPECT_EQ(money(stored.value(6)), Currency());
+    EXPECT_EQ(a.totalCost, Currency(115));
+    EXPECT_EQ(a.patDisc, Currency(10));
+
+    // A company line of a service contracted at 180 sent at 20 with a share of 16.
+    InvoiceSaveRequest company = invoice();
+    company.header.billType = CompanyBill;
+    company.header.contractId = 3;
+    company.header.contractClassId = 4;
+    company.lines[0].line.unitPrice = 20;
+    company.lines[0].line.coDisc = 16;
+    company.lines[0].line.curProcCost = 20;
+    company.lines[0].line.vatRatio = 0;
+    const InvoiceSaveAnswer c = SaveInvoice(company);
+    ASSERT_TRUE(c.ok()) << c.message.toStdString();
+    const auto line = rows("Select Unit_price, Cur_Proc_Cost, Co_disc, VAT_Ratio, VAT_B, Discount From Bills_b "
+                           "Where Bill_type = 2")
+                          .value(0);
+    EXPECT_EQ(money(line.value(0)), Currency(180));
+    EXPECT_EQ(money(line.value(1)), Currency(200));
+    EXPECT_EQ(money(line.value(2)), Currency(144)) << "the company's 80 %";
+    EXPECT_EQ(money(line.value(3)), Currency(15));
+    EXPECT_EQ(money(line.value(4)), Currency(27));
+    EXPECT_EQ(money(line.value(5)), Currency(10)) << "the group's terms on the line";
+    EXPECT_EQ(c.totalCost, Currency(207));
+    EXPECT_EQ(c.coDisc, Currency(144));
 }
 
 // A typed number the column cannot follow is refused; the next ordinary

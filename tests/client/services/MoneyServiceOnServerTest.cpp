@@ -1,5 +1,5 @@
 // The money saves through the client's proxy against the application server
-// on loopback: a cash invoice priced by the server's tax base and rounding
+// on loopback: a cash invoice priced by the server's tax settings, tax base and rounding
 // with its first payment, exact in the database; the refusal texts a screen
 // shows; clients saving at once; and the class refusing anonymous sessions
 // and requests that are no JSON object.
@@ -36,10 +36,12 @@ protected:
         ASSERT_NO_FATAL_FAILURE(store({
             "Insert Into Customers (Cust_id, File_type, File_id, Cust_name) Values (1001, 1, 1, 'A')",
             "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'أ', 'A'), (941, 2, 'ب', 'B')",
-            "Delete From Settings Where Setting_id In (156, 270, 271, 272)",
+            "Delete From Settings Where Setting_id In (156, 269, 270, 271, 272, 273, 274, 275, 276, 277)",
             "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
             "(156, 'RoundingNormalInvoice', '3', 0, 0), "
-            "(270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0)",
+            "(270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0), "
+            "(269, 'UseTax', 'True', 0, 0), (275, 'One_ratio_for_all_services', 'True', 0, 0), "
+            "(277, 'Tax_Ratio', '15', 0, 0)",
         }));
         QString error;
         db = sql::SqlConnection::open(home.file(QStringLiteral("Data/HalvoranDB.db")), &error);
