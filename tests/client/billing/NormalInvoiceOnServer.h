@@ -205,6 +205,14 @@ protected:
                            "(271, 'Calculate_the_tax_on_the_price_after_deduction', '%2', 0, 0)")
                 .arg(afterDeduction ? QStringLiteral("False") : QStringLiteral("True"),
                      afterDeduction ? QStringLiteral("True") : QStringLiteral("False")));
+        // The server prices the lines by the same tax settings.
+        const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
+        run(QStringLiteral("Delete From Settings Where Setting_id In (215, 269, 275, 276, 277)"));
+        run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                           "(215, 'ForceChangeServiceCostinNoraml', '%1', 0, 0), (269, 'UseTax', 'True', 0, 0), "
+                           "(275, 'One_ratio_for_all_services', 'True', 0, 0), "
+                           "(276, 'Avoid_Saudian_of_tax', '%2', 0, 0), (277, 'Tax_Ratio', '15', 0, 0)")
+                .arg(flag(SetupData.ForceChangeServiceCostinNoraml), flag(avoidCitizens)));
     }
 
     void run(const QString &tsql)

@@ -273,6 +273,8 @@ TEST_F(PeriodicProcs, TheFollowUpCompletesSessionsAndEndsACourseWithItsHeaderAnd
                            "Where Setting_id = 156"));
         SetupData.RoundingNormalInvoice = 0;
         SetupData.UseTax = c.tax;
+        run(QStringLiteral("Update Settings Set Setting_value = '%1' Where Setting_id = 269")
+                .arg(c.tax ? QStringLiteral("True") : QStringLiteral("False")));
         TEditNormalPeriodicProcs *editor = openEditor(0, c.patient);
         ASSERT_TRUE(editor);
         ASSERT_NO_FATAL_FAILURE(
