@@ -459,10 +459,12 @@ void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidReq
     // its shares, its complement and the patient's debit without this invoice.
     if (type == billing::CompanyBill) {
         const Settings settings = readSettings(tx);
-        companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
-                              settings.vatBase, settings.roundingInsurance,
-                              {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, nowTime(),
-                               settings.today, nowTime()});
+        if (companyvisit::Rebuild(tx, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0,
+                                  {}, settings.vatBase, settings.roundingInsurance,
+                                  {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, nowTime(),
+                                   settings.today, nowTime()})
+                .overflow)
+            refuse(MoneyRefusal::BeyondBound);
     }
 }
 

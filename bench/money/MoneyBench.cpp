@@ -150,9 +150,11 @@ bool prepare(sql::SqlConnection &db)
     QStringList statements{
         QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'a', 'A'), "
                        "(941, 2, 'b', 'B')"),
-        QStringLiteral("Delete From Settings Where Setting_id In (156, 270, 271, 272)"),
+        QStringLiteral("Delete From Settings Where Setting_id In (156, 269, 270, 271, 272, 275, 277)"),
         QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
-                       "(156, 'RoundingNormalInvoice', '3', 0, 0), (270, 'Before', 'True', 0, 0)")};
+                       "(156, 'RoundingNormalInvoice', '3', 0, 0), (270, 'Before', 'True', 0, 0), "
+                       "(269, 'UseTax', 'True', 0, 0), (275, 'One_ratio_for_all_services', 'True', 0, 0), "
+                       "(277, 'Tax_Ratio', '15', 0, 0)")};
     for (int p = 1; p <= Patients; ++p)
         statements << QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (%1, 1, %1)").arg(p);
     for (const QString &s : statements)

@@ -1448,6 +1448,7 @@ TEST_F(CompanyVisitSaves, VoidingAnInvoiceWritesTheRestOfItsVisitAgain)
         resetDatabase();
         SetUp();
         contractTerms(false);
+        exec("Update Proc_b Set Cost = 100 Where Proc_id In (940, 942)"); // 90 each under the contract
         add(0, ServiceA, 90); // the patient bears 18 of each
         add(0, 942, 90);
         ASSERT_EQ(value("Select Bill_id From Bills_b Where Proc_id = -1").toInt(), 2) << "a complement of 14";

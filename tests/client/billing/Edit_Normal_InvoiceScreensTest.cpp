@@ -15,6 +15,8 @@
 #include "toolkit/TveldbEdit.h"
 
 #include <QImage>
+#include <QLineEdit>
+#include <QTest>
 
 namespace {
 
@@ -125,6 +127,65 @@ TEST_F(NormalInvoiceScreens, AnInvoiceWithTwoLinesInEnglishAndArabic)
         shots[arabic] = form->grab().toImage();
         EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
                                        + QStringLiteral("/Edit_Normal_Invoice-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    EXPECT_NE(shots[0], shots[1]);
+}
+
+// A price typed into the grid of a class patient's line: the class's 10 %
+// follows it as it follows the quantity, and the window shows before saving
+// what the server then stores, in either language.
+TEST_F(NormalInvoiceScreens, ATypedPriceCarriesTheClassDiscountTheServerStores)
+{
+    ToolkitStart::run();
+    QImage shots[2];
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        run(QStringLiteral("Delete From Bills_b; Delete From Bills_a; Delete From Cust_ledger"));
+        TEditNormalInvoiceForm *form = openNew(ClassPatient);
+        ASSERT_TRUE(form);
+        form->resize(1000, 640);
+        QApplication::processEvents();
+        ASSERT_NO_FATAL_FAILURE(pick(*form, A)); // 100, the class's 10
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        const QModelIndex price = form->G->model()->index(form->G->currentIndex().row(), ColPrice);
+        QTest::mouseClick(form->G->viewport(), Qt::LeftButton, {}, form->G->visualRect(price).center());
+        QTest::keyClick(form->G, Qt::Key_1);
+        // The cell's editor, opened by the key, holds the digit typed.
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : form->G->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_TRUE(editor);
+        EXPECT_EQ(editor->text(), QStringLiteral("1"));
+        QTest::keyClicks(editor, QStringLiteral("20"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+        ClientDataSet &line = form->Lines();
+        EXPECT_EQ(line.FieldByName(QStringLiteral("Unit_price")).AsCurrency(), Currency(120));
+        EXPECT_EQ(line.FieldByName(QStringLiteral("Pat_disc")).AsCurrency(), Currency(12)) << "10 % of the typed price";
+        EXPECT_EQ(line.FieldByName(QStringLiteral("VAT_B")).AsCurrency(), Currency(18));
+        shots[arabic] = form->grab().toImage();
+        EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
+                                       + QStringLiteral("/Edit_Normal_Invoice-typed-price-%1.png")
+                                             .arg(arabic ? "ar" : "en")));
+
+        ModalAnswer<TFormSelectService> next([](TFormSelectService &p) { p.reject(); });
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        QTest::keyClick(form, Qt::Key_F12);
+        ASSERT_TRUE(waitFor([&] { return line.State() == DataSetState::Browse; }));
+        ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        const int bill = billIdOf(*form);
+        const auto stored = row(QStringLiteral("Select Unit_price, Pat_disc, VAT_B From Bills_b Where Bill_id = %1")
+                                    .arg(bill));
+        EXPECT_EQ(moneyOf(stored.value(0)), Currency(120));
+        EXPECT_EQ(moneyOf(stored.value(1)), Currency(12));
+        EXPECT_EQ(moneyOf(stored.value(2)), Currency(18));
+        EXPECT_EQ(headerMoney(bill, "Total_Cost"), Currency(138));
+        EXPECT_EQ(form->xDue->text(), QStringLiteral("126.00"));
+        ASSERT_TRUE(closeWindow(form));
     }
     EXPECT_NE(shots[0], shots[1]);
 }

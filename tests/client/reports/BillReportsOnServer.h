@@ -66,10 +66,12 @@ protected:
 
     void seed() override
     {
-        exec({QStringLiteral("Delete From Settings Where Setting_id In (156, 270, 271, 272)"),
+        // Each service carries its own VAT ratio, taken before deduction.
+        exec({QStringLiteral("Delete From Settings Where Setting_id In (156, 269, 270, 271, 272, 273)"),
               QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
                              "(156, 'RoundingNormalInvoice', '3', 0, 0), "
-                             "(270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0)"),
+                             "(270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0), "
+                             "(269, 'UseTax', 'True', 0, 0), (273, 'Each_Service_has_its_own_ratio', 'True', 0, 0)"),
               QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"),
               QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Is_active) Values "
                              "(5001, 7, 120, 'سالم علي', 'Salem Ali', 1), (5002, 7, 121, 'نورة سعد', 'Nora Saad', 1)"),
@@ -78,7 +80,7 @@ protected:
               QStringLiteral("Insert Into Proc_a (Item_id, Name_a, Name_e, VAT) Values (90, 'أسنان', 'Dentistry', 15)"),
               QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, VAT) Values "
                              "(911, 90, 'حشو عصب', 'Root canal filling', 100, 15), (912, 90, 'تنظيف', 'Cleaning', 35, 15), "
-                             "(913, 90, 'تاج', 'Crown', 180, 0)"),
+                             "(913, 90, 'تاج', 'Crown', 200, 0)"),
               QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e) Values "
                              "(5, 42, 'فني المختبر', 'Lab technician')"),
               testsupport::CompanySql(9, QStringLiteral("Gulf Insurance")),
@@ -99,7 +101,8 @@ protected:
         a.payTime = 1005;
         ASSERT_NO_FATAL_FAILURE(save(a, 156));
 
-        // D: the contract's crown (the company 144) and the day's complement 14.
+        // D: the contract's crown (200 less the group's 10 %: 180, the company
+        // 144) and the day's complement 14.
         billing::InvoiceSaveRequest d = invoice(2, 5002, 1100);
         d.header.contractId = 3;
         d.header.contractClassId = 4;
@@ -109,10 +112,12 @@ protected:
         ASSERT_TRUE(dm.MethodAdminClient()->DeleteVoucher(finance::Collecting, deleted));
         collect(2, 1, 50, finance::Cheque);
 
-        // V: voided by the front desk's void.
+        // V: voided by the front desk's void; saved while cleaning carried no VAT.
+        exec({QStringLiteral("Update Proc_b Set VAT = 0 Where Proc_id = 912")});
         billing::InvoiceSaveRequest v = invoice(1, 5001, 1200);
         v.lines = {line(912, 80, 0, 5)};
         ASSERT_NO_FATAL_FAILURE(save(v, 80));
+        exec({QStringLiteral("Update Proc_b Set VAT = 15 Where Proc_id = 912")});
         const billing::InvoiceVoidAnswer voided = VoidInvoice({1, 2});
         ASSERT_TRUE(voided.ok()) << voided.message.toStdString();
     }
