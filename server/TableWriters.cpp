@@ -147,4 +147,9 @@ bool IsMoneyColumn(const QString &table, const QString &column)
             || column.compare(QLatin1String("Credits"), Qt::CaseInsensitive) == 0);
 }
 
+bool IsDeletedByServerOnly(const QString &table)
+{
+    return table.compare(QLatin1String("Customers"), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace TableWriters

@@ -33,4 +33,8 @@ const QList<Row> &All();
 // (Customers.Debits and Customers.Credits): refused on every generic path.
 bool IsMoneyColumn(const QString &table, const QString &column);
 
+// Whether rows of `table` are deleted only by a server method that first
+// checks every record naming the row (a patient: DeletePatient).
+bool IsDeletedByServerOnly(const QString &table);
+
 } // namespace TableWriters

@@ -49,6 +49,8 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
     if (access.action == TableAction::Update && TableWriters::IsMoneyColumn(access.table, access.column))
         return deny(why, QStringLiteral("The column %1 of %2 is kept by the server's money methods only")
                              .arg(access.column, row.table));
+    if (access.action == TableAction::Delete && TableWriters::IsDeletedByServerOnly(access.table))
+        return deny(why, DeletedByServerText(row.table));
     switch (row.writer) {
     case Writer::SecurityRule:
     case Writer::EveryUser:
@@ -75,6 +77,12 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
 }
 
 } // namespace
+
+QString DeletedByServerText(const QString &table)
+{
+    return QStringLiteral("Rows of %1 are deleted only by the server's own method, which checks the records naming them")
+        .arg(table);
+}
 
 QString ServerOnlyText(const QString &table)
 {

@@ -34,6 +34,10 @@ bool Judges(const sql::TableAccess &access);
 sql::AccessVerdict Judge(const sql::TableAccess &access, const RightCheck &allows, bool mayEditUsers, QString *why);
 // The refusal of a generic write to a table only the server's methods write.
 QString ServerOnlyText(const QString &table);
+
+// The refusal of a generic delete of a table whose rows only a server method
+// deletes.
+QString DeletedByServerText(const QString &table);
 // Whether SQLite text resolves conflicts by replacing rows: the word REPLACE
 // after OR, or opening a statement (REPLACE INTO), outside literals, quoted
 // names and comments; the function replace(...) is no such clause.

@@ -442,6 +442,7 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
         "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
         "Values (1, 1, 1, 20200101, 900, 900, 1)")));
     const QString newRow = PatientFigures::NewRowText(), taken = PatientFigures::TakenNumberText();
+    const QString deletedByServer = WriteRule::DeletedByServerText(QStringLiteral("Customers"));
     const struct {
         const char *statement;
         QString refusal; // the reason given; "" where only the refusal matters
@@ -464,7 +465,8 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
          taken},
         {"Update Or Replace Customers Set Cust_id = 900 Where Cust_id = 905", taken},
         {"Update Customers Set Cust_id = 900 Where Cust_id = 905", taken},
-        {"Delete From Customers Where Cust_id = 900", PatientFigures::DeleteText()},
+        {"Delete From Customers Where Cust_id = 900", deletedByServer},
+        {"Delete From Customers Where Cust_id = 905", deletedByServer},
         {"Insert Into Bills_a (Bill_type, Bill_id, Cust_id, Total_Cost) Values (1, 2, 905, 10)",
          WriteRule::ServerOnlyText(QStringLiteral("Bills_a"))},
         {"Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (1, 1, 2, 1)",
@@ -506,7 +508,8 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
                                                        {"File_id", 903},
                                                        {"Credits", QVariant::fromValue(Currency(3))}}))
                          .isEmpty());
-        EXPECT_TRUE(save(QStringLiteral("P"), remove(patient900)).contains(PatientFigures::DeleteText()));
+        EXPECT_TRUE(save(QStringLiteral("P"), remove(patient900)).contains(deletedByServer));
+        EXPECT_TRUE(save(QStringLiteral("P"), remove(patient905)).contains(deletedByServer));
         EXPECT_TRUE(save(QStringLiteral("P"), modify(patient905, patient900)).contains(taken));
         EXPECT_EQ(everything(), before) << "nothing was written";
     }
@@ -526,8 +529,14 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
                   .value(0)
                   .toInt(),
               2);
-    // And a patient without figures is deleted as the screen's right allows.
-    EXPECT_TRUE(exec(QStringLiteral("Delete From Customers Where Cust_id = 906"))) << errorMessage().toStdString();
+    // A patient, even one without figures, is deleted only through the
+    // server's deletion, which checks every record that names him.
+    EXPECT_FALSE(exec(QStringLiteral("Delete From Customers Where Cust_id = 906")));
+    EXPECT_TRUE(errorMessage().contains(deletedByServer)) << errorMessage().toStdString();
+    const CallResult removed = call("TPatientFiles.DeletePatient", {QVariant::fromValue(Currency(906))});
+    EXPECT_TRUE(removed.ok) << removed.error.toStdString();
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Customers Where Cust_id = 906")).rows.value(0).value(0).toInt(),
+              0);
 }
 
 } // namespace
