@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QShortcut>
+#include <QKeyEvent>
 #include <QVBoxLayout>
 
 TPickerForm::TPickerForm(const QString &objectName, const QString &providerName, QWidget *parent)
@@ -65,6 +66,15 @@ TPickerForm::TPickerForm(const QString &objectName, const QString &providerName,
     connect(xSearch, &QLineEdit::textEdited, this, [this] { RunGuarded([this] { Search(); }); });
     auto *pause = new QShortcut(QKeySequence(Qt::Key_Pause), this);
     connect(pause, &QShortcut::activated, this, &QDialog::reject);
+    // Enter is Ok wherever the focus stands, the search box included, whose
+    // edit would otherwise only move on to the list.
+    Fx->setOnKeyDown([this](QKeyEvent *event) {
+        const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+        if (!enter || (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier)))
+            return false;
+        accept();
+        return true;
+    });
     connect(G, &QAbstractItemView::doubleClicked, this, [this] {
         if (SelectedId() != 0)
             accept();

@@ -8,6 +8,7 @@
 #include "client/billing/Select_Technical.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/BringFormToFront.h"
+#include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelEdit.h"
 
@@ -83,6 +84,41 @@ TEST_F(Pickers, TypingNarrowsAndSortingShowsEveryRowAgainInOrder)
     picker.SortBy(PickerRules::Sort::Id);
     const QList<int> byId = ids(picker, QStringLiteral("Proc_id"));
     EXPECT_TRUE(std::is_sorted(byId.begin(), byId.end()));
+}
+
+// Enter chooses the current row wherever the focus stands: in the search
+// box just typed into as on the list; with Shift or Ctrl it chooses nothing.
+TEST_F(Pickers, EnterChoosesFromTheSearchBoxAndFromTheList)
+{
+    run("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Is_active) Values (903, 2, 'z', 'Zinc level', 1, 1)");
+    struct Case
+    {
+        const char *name;
+        bool fromList;
+        Qt::KeyboardModifiers modifiers;
+        bool chosen;
+    };
+    const Case cases[] = {{"search box", false, Qt::NoModifier, true},
+                          {"list", true, Qt::NoModifier, true},
+                          {"search box, Shift", false, Qt::ShiftModifier, false},
+                          {"list, Ctrl", true, Qt::ControlModifier, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TFormSelectService picker(0, true);
+        ASSERT_TRUE(picker.OpenPicker());
+        picker.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+        QTest::mouseClick(picker.xSearch, Qt::LeftButton);
+        QTest::keyClicks(picker.xSearch, QStringLiteral("Zinc"));
+        QWidget *at = picker.xSearch;
+        if (c.fromList) {
+            QTest::mouseClick(picker.G->viewport(), Qt::LeftButton, {}, picker.G->visualRect(picker.G->model()->index(0, 1)).center());
+            at = picker.G;
+        }
+        QTest::keyClick(at, Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(picker.result() == QDialog::Accepted && !picker.isVisible(), c.chosen);
+        EXPECT_EQ(picker.SelectedId(), 903);
+    }
 }
 
 TEST_F(Pickers, OkAnswersTheServiceAndTheOfferChoiceAndASecondPickerAnswersZero)
