@@ -3,7 +3,10 @@
 
 #include "DataOperation.h"
 #include "GuardedOperation.h"
+#include "SaveRequests.h"
 #include "ServerCalendar.h"
+
+#include <QJsonDocument>
 
 using namespace billing;
 using remote::Call;
@@ -17,9 +20,10 @@ class CompanyClaims : public DataOperation
 public:
     using DataOperation::DataOperation;
 
-    ClaimAnswer Save(const ClaimSaveRequest &request)
+    // Saves the claim; under a request id, once (SaveRequests).
+    ClaimAnswer Save(const ClaimSaveRequest &request, const std::optional<SaveRequestKey> &key)
     {
-        return answer([&] {
+        return answer(key, [&] {
             ClaimPeriod claim = request.claim;
             if (claim.claimId != 0) {
                 // A saved claim keeps its contract.
@@ -86,10 +90,22 @@ public:
     }
 
 private:
-    template <typename F> ClaimAnswer answer(F &&body)
+    template <typename F> ClaimAnswer answer(F &&body) { return answer(std::nullopt, std::forward<F>(body)); }
+    // Runs `body` in one transaction; a request id answered before is
+    // answered from its record and nothing is written, one used for another
+    // request is refused.
+    template <typename F> ClaimAnswer answer(const std::optional<SaveRequestKey> &key, F &&body)
     {
         m_answer = {};
-        if (inTransaction(body))
+        const auto json = [](const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); };
+        bool replayed = false;
+        const bool done = inTransactionOnce(
+            key, body, [&] { return json(ClaimAnswerToJson(m_answer)); },
+            [&](const QJsonObject &stored) {
+                m_answer = ClaimAnswerFromJson(QString::fromUtf8(QJsonDocument(stored).toJson()));
+            },
+            &replayed);
+        if (done || replayed)
             return m_answer;
         ClaimAnswer a;
         a.refusal = m_answer.refusal == ClaimRefusal::None ? ClaimRefusal::Failure : m_answer.refusal;
@@ -136,9 +152,10 @@ template <> struct GuardedAnswer<ClaimAnswer>
     static QString toJson(const ClaimAnswer &a) { return ClaimAnswerToJson(a); }
 };
 
-ClaimAnswer SaveCompanyClaim(sql::SqlConnection &connection, const ClaimSaveRequest &request)
+ClaimAnswer SaveCompanyClaim(sql::SqlConnection &connection, const ClaimSaveRequest &request,
+                             const std::optional<SaveRequestKey> &key)
 {
-    return CompanyClaims(connection).Save(request);
+    return CompanyClaims(connection).Save(request, key);
 }
 
 ClaimAnswer DeleteCompanyClaim(sql::SqlConnection &connection, int claimId)
@@ -149,14 +166,25 @@ ClaimAnswer DeleteCompanyClaim(sql::SqlConnection &connection, int claimId)
 void TCompanyClaimService::SaveClaim(Call &call)
 {
     QString why;
-    const std::optional<ClaimSaveRequest> request = ClaimSaveRequestFromJson(call.argText(0), &why);
+    QString text = call.argText(0);
+    std::optional<SaveRequestKey> key;
+    if (const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8()); document.isObject()) {
+        QJsonObject body = document.object();
+        if (!SaveRequests::Take(&body, QStringLiteral("TCompanyClaimService.SaveClaim"), call.session().user().id,
+                                &key, &why)) {
+            call.fail(QStringLiteral("SaveClaim: ") + why);
+            return;
+        }
+        text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    const std::optional<ClaimSaveRequest> request = ClaimSaveRequestFromJson(text, &why);
     if (!request) {
         call.fail(QStringLiteral("SaveClaim: ") + why);
         return;
     }
     AnswerGuardedOperation<CompanyClaims>(
         call, "SaveClaim", screenKey, {request->claim.claimId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit")},
-        [&](CompanyClaims &op) { return op.Save(*request); });
+        [&](CompanyClaims &op) { return op.Save(*request, key); });
 }
 
 void TCompanyClaimService::DeleteClaim(Call &call)

@@ -15,6 +15,8 @@
 // "<method>:<reason>". Published for logged-in sessions only.
 #pragma once
 
+#include "server/SaveRequests.h"
+
 #include "domain/billing/ClaimRequests.h"
 #include "platform/remote/ServerClass.h"
 
@@ -30,11 +32,16 @@ class TCompanyClaimService : public remote::ServerClass
 public:
     static void Publish(remote::ServerClassRegistry &registry);
 
-    // SaveClaim takes the JSON of a ClaimSaveRequest; DeleteClaim the claim's number.
+    // SaveClaim takes the JSON of a ClaimSaveRequest, with a "requestId" (a
+    // UUID text) when the client sends one: the claim is then saved once and
+    // the same request sent again gets the first answer (SaveRequests);
+    // DeleteClaim the claim's number.
     void SaveClaim(remote::Call &call);
     void DeleteClaim(remote::Call &call);
 };
 
-// The claim writes themselves on a connection, without the rights check.
-billing::ClaimAnswer SaveCompanyClaim(sql::SqlConnection &connection, const billing::ClaimSaveRequest &request);
+// The claim writes themselves on a connection, without the rights check;
+// the save under a request id when `key` holds one.
+billing::ClaimAnswer SaveCompanyClaim(sql::SqlConnection &connection, const billing::ClaimSaveRequest &request,
+                                      const std::optional<SaveRequestKey> &key = std::nullopt);
 billing::ClaimAnswer DeleteCompanyClaim(sql::SqlConnection &connection, int claimId);

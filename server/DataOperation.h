@@ -5,6 +5,7 @@
 // end the operation with the reason in error().
 #pragma once
 
+#include "server/SaveRequests.h"
 #include "server/WriteTransaction.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -31,6 +32,37 @@ protected:
             m_conn,
             [&](WriteTransaction &) {
                 body();
+                return true;
+            },
+            &m_error);
+    }
+
+    // As inTransaction, under a save's request id when `key` holds one
+    // (SaveRequests): an id answered before hands its stored answer to
+    // `replay`, sets *replayed and writes nothing; an id used for another
+    // request refuses; after `body` the answer `answer()` makes is recorded
+    // with the id in the same transaction.
+    template <typename F, typename A, typename R>
+    bool inTransactionOnce(const std::optional<SaveRequestKey> &key, F &&body, A &&answer, R &&replay, bool *replayed)
+    {
+        m_error.clear();
+        *replayed = false;
+        return RunWriteTransaction(
+            m_conn,
+            [&](WriteTransaction &tx) {
+                if (key) {
+                    bool reused = false;
+                    if (const std::optional<QJsonObject> stored = SaveRequests::Stored(tx, *key, &reused)) {
+                        replay(*stored);
+                        *replayed = true;
+                        return false; // answered before: write nothing
+                    }
+                    if (reused)
+                        refuse(SaveRequests::ReusedText(key->requestId));
+                }
+                body();
+                if (key)
+                    SaveRequests::Record(tx, *key, answer());
                 return true;
             },
             &m_error);

@@ -10,6 +10,8 @@
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 
+#include <QJsonDocument>
+
 using remote::Call;
 
 namespace {
@@ -32,9 +34,10 @@ class Reservations : public DataOperation
 public:
     using DataOperation::DataOperation;
 
-    ReservationAnswer Save(const ReservationSaveRequest &request)
+    // Saves the reservation; under a request id, once (SaveRequests).
+    ReservationAnswer Save(const ReservationSaveRequest &request, const std::optional<SaveRequestKey> &key)
     {
-        return answer([&](ReservationAnswer &a) {
+        return answer(key, [&](ReservationAnswer &a) {
             const ReservationRow &row = request.row;
             const ReservationLookups lookups{
                 [this](int doctor) { return exists(QStringLiteral("Select 1 From Doctors Where Doctor_id = ?"), {doctor}); },
@@ -91,11 +94,19 @@ public:
     }
 
 private:
-    template <typename F> ReservationAnswer answer(F &&body)
+    template <typename F> ReservationAnswer answer(F &&body) { return answer(std::nullopt, std::forward<F>(body)); }
+    template <typename F> ReservationAnswer answer(const std::optional<SaveRequestKey> &key, F &&body)
     {
         m_refusal = ReservationRefusal::None;
         ReservationAnswer a;
-        if (inTransaction([&] { body(a); }))
+        bool replayed = false;
+        const bool done = inTransactionOnce(
+            key, [&] { body(a); }, [&] { return QJsonDocument::fromJson(ToJson(a).toUtf8()).object(); },
+            [&](const QJsonObject &stored) {
+                a = ReservationAnswerFromJson(QString::fromUtf8(QJsonDocument(stored).toJson()));
+            },
+            &replayed);
+        if (done || replayed)
             return a;
         if (m_refusal != ReservationRefusal::None)
             return ReservationAnswer::refused(m_refusal);
@@ -144,13 +155,25 @@ std::optional<ReservationRow> rowArgument(Call &call, const char *method)
 
 void TReservationService::SaveReservation(Call &call)
 {
-    const std::optional<ReservationSaveRequest> r = ReservationSaveRequestFromJson(call.argText(0));
+    QString text = call.argText(0);
+    std::optional<SaveRequestKey> key;
+    if (const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8()); document.isObject()) {
+        QJsonObject body = document.object();
+        QString why;
+        if (!SaveRequests::Take(&body, QStringLiteral("TReservationService.SaveReservation"),
+                                call.session().user().id, &key, &why)) {
+            call.fail(QStringLiteral("SaveReservation: ") + why);
+            return;
+        }
+        text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    }
+    const std::optional<ReservationSaveRequest> r = ReservationSaveRequestFromJson(text);
     if (!r) {
         call.fail(QStringLiteral("SaveReservation: the reservation cannot be read"));
         return;
     }
     serve(call, "SaveReservation", r->stored ? QStringLiteral("Edit") : QStringLiteral("Add"),
-          [&](Reservations &op) { return op.Save(*r); });
+          [&](Reservations &op) { return op.Save(*r, key); });
 }
 
 void TReservationService::ConvertReservation(Call &call)

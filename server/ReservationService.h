@@ -9,7 +9,9 @@
 //   insert of a new row, numbered inside it (so two workstations adding at
 //   once get booking numbers of their own), or the update of the stored row
 //   found by its key as it was read (refused as Missing when that row is
-//   gone); answers the booking number.
+//   gone); answers the booking number. Under a "requestId" (a UUID text)
+//   the save is made once and the same request sent again gets the first
+//   answer (SaveRequests).
 // - ConvertReservation (row JSON, its key): sets status 2 only where the row
 //   is still reserved (status 1); answers how many rows changed (0 or 1), so
 //   a caller opens an invoice only for a change it made itself.

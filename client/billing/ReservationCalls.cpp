@@ -22,7 +22,11 @@ ReservationAnswer call(const char *method, const QString &argument)
 
 ReservationAnswer Save(const ReservationSaveRequest &request)
 {
-    return call("SaveReservation", ToJson(request));
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    return ReservationAnswerFromJson(
+        proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TReservationService.SaveReservation"), ToJson(request))
+            .result.toString());
 }
 
 ReservationAnswer Convert(const ReservationRow &row)

@@ -1,7 +1,9 @@
 // The client's calls of the server class TReservationService: a reservation
 // saved (a new one numbered by the server), converted (status 2 only where
 // it is still 1) or deleted, each one transaction on the server. A call
-// that does not come back raises RemoteCallError.
+// that does not come back raises RemoteCallError; a save goes under a request
+// id and is sent once more under it when its answer is lost, so it is made
+// once.
 #pragma once
 
 #include "common/ReservationSave.h"

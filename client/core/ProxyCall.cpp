@@ -4,6 +4,10 @@
 #include "DataModule.h"
 #include "RemoteCallError.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
+
 namespace proxy {
 
 remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method,
@@ -15,6 +19,19 @@ remote::CallResult invoke(remote::RemoteConnection &connection, const QString &m
     if (!r.ok)
         throw RemoteCallError(r.error.isEmpty() ? method + QStringLiteral(" failed") : r.error);
     return r;
+}
+
+remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, const QString &request)
+{
+    QJsonObject body = QJsonDocument::fromJson(request.toUtf8()).object();
+    body.insert(QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces));
+    const QString text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    try {
+        return invoke(connection, method, {text});
+    } catch (const RemoteCallError &) {
+        // The save may have been made: only its answer is known lost.
+        return invoke(connection, method, {text});
+    }
 }
 
 } // namespace proxy

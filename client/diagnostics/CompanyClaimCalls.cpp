@@ -24,7 +24,12 @@ ClaimAnswer call(const char *method, const QVariant &argument)
 
 ClaimAnswer SaveClaim(const ClaimSaveRequest &request)
 {
-    return call("SaveClaim", ClaimSaveRequestToJson(request));
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    return ClaimAnswerFromJson(
+        proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TCompanyClaimService.SaveClaim"),
+                              ClaimSaveRequestToJson(request))
+            .result.toString());
 }
 
 ClaimAnswer DeleteClaim(int claimId)

@@ -4,7 +4,8 @@
 // claim holds, a shortened period releases its dropped days, a delete
 // releases every invoice stamped with the claim, a failure inside the save
 // leaves neither claim nor stamps, and the rights of the user logged in
-// guard each change; the period is judged by the server's today.
+// guard each change; the period is judged by the server's today; a save
+// sent again under its request id is made once.
 #include "support/ContractRows.h"
 #include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
@@ -14,6 +15,9 @@
 #include "platform/remote/RemoteConnection.h"
 #include "server/ServerCalendar.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 using namespace billing;
@@ -156,6 +160,61 @@ TEST_F(CompanyClaimService, RefusedPeriodsStoreNothing)
     EXPECT_EQ(save(*c, 4, 7, 20260301, 20260310).refusal, ClaimRefusal::RecordMissing) << "an edit of no claim";
     EXPECT_EQ(count("Company_Claims"), 0);
     EXPECT_EQ(count("Bills_a", "Claim_id <> 0"), 0);
+}
+
+// A claim save sent again under its request id (its answer was lost) is
+// answered as the first time and makes nothing more; the id reused with
+// another period or by another user, or one that is no UUID, is refused
+// and changes nothing.
+TEST_F(CompanyClaimService, ARequestSentAgainUnderItsIdIsSavedOnce)
+{
+    auto admin = connect(u"Admin");
+    auto again = connect(u"Admin");
+    auto clerk = connect(u"clerk");
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto request = [&](int to, const QString &requestId) {
+        QJsonObject body =
+            QJsonDocument::fromJson(ClaimSaveRequestToJson(ClaimSaveRequest{{0, 7, today, 20260301, to}}).toUtf8())
+                .object();
+        body.insert(QStringLiteral("requestId"), requestId);
+        return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    };
+    const auto send = [](remote::RemoteConnection &c, const QString &text) {
+        return c.call(QStringLiteral("TCompanyClaimService.SaveClaim"), {text});
+    };
+    const remote::CallResult first = send(*admin, request(20260310, id));
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    ASSERT_TRUE(ClaimAnswerFromJson(first.result.toString()).ok());
+    const remote::CallResult repeat = send(*again, request(20260310, id));
+    ASSERT_TRUE(repeat.ok) << repeat.error.toStdString();
+    EXPECT_EQ(repeat.result.toString(), first.result.toString());
+    const QString saved = stamps();
+    EXPECT_EQ(saved, QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"));
+
+    const struct {
+        const char *what;
+        remote::RemoteConnection *by;
+        QString text;
+    } refused[] = {
+        {"another period", admin.get(), request(20260305, id)},
+        {"another user", clerk.get(), request(20260310, id)},
+    };
+    for (const auto &r : refused) {
+        const remote::CallResult a = send(*r.by, r.text);
+        ASSERT_TRUE(a.ok) << r.what << ": " << a.error.toStdString();
+        const ClaimAnswer answer = ClaimAnswerFromJson(a.result.toString());
+        EXPECT_EQ(answer.refusal, ClaimRefusal::Failure) << r.what;
+        EXPECT_TRUE(answer.message.contains(QLatin1String("already used"))) << r.what << ": "
+                                                                             << answer.message.toStdString();
+    }
+    const remote::CallResult notAnId = send(*admin, request(20260305, QStringLiteral("12")));
+    EXPECT_FALSE(notAnId.ok);
+    EXPECT_TRUE(notAnId.error.contains(QLatin1String("requestId"))) << notAnId.error.toStdString();
+
+    EXPECT_EQ(count("Company_Claims"), 1);
+    EXPECT_EQ(value("Select Date_To From Company_Claims Where Claim_id = 1").toInt(), 20260310);
+    EXPECT_EQ(stamps(), saved);
+    EXPECT_EQ(count("Save_Requests"), 1);
 }
 
 // The period ends before the server's today, whatever today a client says.

@@ -19,6 +19,7 @@
 #include "common/SetupData.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
+#include "support/AnswerDroppingProxy.h"
 #include "support/TestSupport.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
@@ -38,7 +39,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTest>
+#include <QUuid>
 #include <atomic>
 #include <thread>
 
@@ -579,6 +583,66 @@ TEST_F(ReservationsOnServer, TheServerRefusesAPastDayOrTimeByItsOwnClock)
     moved.row.transTime = 800;
     EXPECT_EQ(ReservationCalls::Save(moved).refusal, ReservationRefusal::Time);
     EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Trans_time = 900")), 1);
+}
+
+// A reservation save whose answer is lost is sent again under its request id
+// and made once; the id sent again with the same request is answered alike,
+// with another request or as no UUID refused, and nothing more is written.
+class ReservationSavedOnce : public ReservationsOnServer
+{
+protected:
+    void SetUp() override
+    {
+        serverOptions.allowPlain = true; // the proxy talks plain to the server
+        ReservationsOnServer::SetUp();
+        if (HasFatalFailure())
+            return;
+        proxy = std::make_unique<testsupport::AnswerDroppingProxy>(server->tcpPort());
+        testsupport::ConnectAsAdmin(dm, proxy->port(), 10000, messages);
+    }
+    std::unique_ptr<testsupport::AnswerDroppingProxy> proxy;
+};
+
+TEST_F(ReservationSavedOnce, ALostAnswerIsSentAgainAndTheSaveMadeOnce)
+{
+    const int before = count(QStringLiteral("1=1"));
+    ReservationSaveRequest request;
+    request.row.clinicId = 41;
+    request.row.doctorId = 5;
+    request.row.transDate = 20250320;
+    request.row.transTime = 1000;
+    request.row.custId = 1001;
+    request.row.statusId = 1;
+    proxy->dropAnswersOf(QStringLiteral("TReservationService.SaveReservation"));
+    const ReservationAnswer saved = ReservationCalls::Save(request);
+    EXPECT_EQ(proxy->dropped(), 1);
+    ASSERT_EQ(saved.refusal, ReservationRefusal::None) << saved.message.toStdString();
+    EXPECT_EQ(saved.bookingId, 3);
+    EXPECT_EQ(count(QStringLiteral("1=1")), before + 1);
+
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto send = [&](int time, const QString &requestId) {
+        ReservationSaveRequest r = request;
+        r.row.transTime = time;
+        QJsonObject body = QJsonDocument::fromJson(ToJson(r).toUtf8()).object();
+        body.insert(QStringLiteral("requestId"), requestId);
+        return DM->Conn()->call(QStringLiteral("TReservationService.SaveReservation"),
+                                {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+    };
+    const remote::CallResult first = send(1100, id);
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    EXPECT_EQ(ReservationAnswerFromJson(first.result.toString()).bookingId, 4);
+    const remote::CallResult again = send(1100, id);
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(again.result.toString(), first.result.toString());
+    const remote::CallResult changed = send(1130, id);
+    ASSERT_TRUE(changed.ok) << changed.error.toStdString();
+    const ReservationAnswer refused = ReservationAnswerFromJson(changed.result.toString());
+    EXPECT_EQ(refused.refusal, ReservationRefusal::Failure);
+    EXPECT_TRUE(refused.message.contains(QLatin1String("already used"))) << refused.message.toStdString();
+    EXPECT_FALSE(send(1130, QStringLiteral("not an id")).ok);
+    EXPECT_EQ(count(QStringLiteral("1=1")), before + 2);
+    EXPECT_EQ(count(QStringLiteral("Trans_time = 1130")), 0);
 }
 
 } // namespace
