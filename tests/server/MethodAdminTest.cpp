@@ -237,8 +237,9 @@ TEST_P(SessionClasses, FailuresAnswerEmptyKeepTheReasonAndLogIt)
     // The next call that succeeds clears the reason.
     EXPECT_TRUE(call(*c, "TMethodAdmin.Exec", {urlLetters("Delete From Codes Where Code = 'C1'")}).toBool());
     EXPECT_EQ(call(*c, "TMethodAdmin.ErrorMessage").toString(), QString());
-    EXPECT_TRUE(call(*c, "TMethodAdmin.DeleteRecord", {letters("Customers"), urlLetters("Cust_id = 3")}).toBool());
-    EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Customers"), QString()}), QVariant(2));
+    ASSERT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Codes"), urlLetters("Code = 'B9'")}), QVariant(1));
+    EXPECT_TRUE(call(*c, "TMethodAdmin.DeleteRecord", {letters("Codes"), urlLetters("Code = 'B9'")}).toBool());
+    EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Codes"), urlLetters("Code = 'B9'")}), QVariant(0));
 }
 
 TEST_P(SessionClasses, EachSessionKeepsItsOwnErrorText)
