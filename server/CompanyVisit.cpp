@@ -3,26 +3,16 @@
 
 #include "domain/finance/MoneyBounds.h"
 #include "server/Ledgers.h"
+#include "server/MoneyBinding.h"
 #include "server/WriteTransaction.h"
 
 namespace companyvisit {
 
 namespace {
 
-Currency money(const QVariant &cell)
-{
-    return WriteTransaction::MoneyOf(cell);
-}
-
-QVariant bound(Currency c)
-{
-    return QVariant::fromValue(c);
-}
-
-QVariant key(qint64 custId)
-{
-    return QVariant::fromValue(Currency::fromUnits(custId));
-}
+using moneybinding::bound;
+using moneybinding::key;
+using moneybinding::money;
 
 // The visit's invoices: company, not voided, of the patient, contract and date.
 const QString visitWhere = QStringLiteral(

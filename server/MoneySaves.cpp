@@ -15,6 +15,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/CompanyVisit.h"
 #include "server/Ledgers.h"
+#include "server/MoneyBinding.h"
 #include "server/PeriodicLines.h"
 #include "server/UserRights.h"
 #include "server/ServerCalendar.h"
@@ -32,6 +33,9 @@ using billing::LineMoney;
 using finance::MoneyRefusal;
 using finance::VoucherSaveAnswer;
 using finance::VoucherSaveRequest;
+using moneybinding::bound;
+using moneybinding::key;
+using moneybinding::money;
 
 namespace {
 
@@ -51,11 +55,6 @@ void requireTimeOfDay(int time)
 {
     if (!dates::IsRealIntTime(time))
         refuse(MoneyRefusal::BadRequest, QStringLiteral("The time %1 is no time of day.").arg(time));
-}
-
-Currency money(const QVariant &cell)
-{
-    return WriteTransaction::MoneyOf(cell);
 }
 
 // The server's time of day as an Integer time.
@@ -160,16 +159,6 @@ QVector<LineMoney> storedLines(WriteTransaction &tx, int billType, int billId)
         lines.push_back({v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3)),
                          money(v.value(5)), money(v.value(4))});
     return lines;
-}
-
-QVariant bound(Currency c)
-{
-    return QVariant::fromValue(c);
-}
-
-QVariant key(qint64 custId)
-{
-    return QVariant::fromValue(Currency::fromUnits(custId));
 }
 
 // Adds `delta` to the paid amount of an invoice.

@@ -53,16 +53,6 @@ using finance::MoneyRefusal;
 namespace {
 
 
-int nowIntTime()
-{
-    return Vel::QTimeToIntTime(QTime::currentTime());
-}
-
-bool arabic()
-{
-    return Vel::AppRightToLeft();
-}
-
 NormalInvoiceRights rightsOfUser(const QString &screenKey)
 {
     NormalInvoiceRights r;
@@ -78,7 +68,7 @@ QString nameOf(const QHash<int, QPair<QString, QString>> &names, int key)
     const auto it = names.find(key);
     if (it == names.end())
         return QString();
-    return arabic() || it->second.isEmpty() ? it->first : it->second;
+    return Vel::AppRightToLeft() || it->second.isEmpty() ? it->first : it->second;
 }
 
 // Key, Arabic and English names of a list as the lookups read it.
@@ -206,7 +196,7 @@ void TEditNormalInvoiceForm::build()
     addCalculatedFields();
     m_db1.OnNewRecord = [this](ClientDataSet &set) {
         const NormalInvoiceHeader h =
-            TNormalInvoiceState::NewHeader(m_custId.raw() / Currency::Scale, m_doctorId, TodayIntDate(), nowIntTime(),
+            TNormalInvoiceState::NewHeader(m_custId.raw() / Currency::Scale, m_doctorId, TodayIntDate(), NowIntTime(),
                                            CurrentUser.User_id, SetupData.iHijriAdjust);
         m_inFieldChange = true;
         set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(m_frame.billType);
@@ -258,7 +248,7 @@ void TEditNormalInvoiceForm::build()
     m_ds1.OnStateChange = [this](DataSource &) { updateControls(); };
 
     m_db2.OnNewRecord = [this](ClientDataSet &set) {
-        const NormalInvoiceLine l = TNormalInvoiceState::NewLine(nowIntTime());
+        const NormalInvoiceLine l = TNormalInvoiceState::NewLine(NowIntTime());
         set.FieldByName(QStringLiteral("Bill_type")).SetAsInteger(m_frame.billType);
         set.FieldByName(QStringLiteral("Bill_id")).SetAsInteger(m_state.storedHeader.billId);
         set.FieldByName(QStringLiteral("Row_id")).SetAsInteger(0);
@@ -631,7 +621,7 @@ bool TEditNormalInvoiceForm::Open()
                 throw SilentAbort();
             if (m_billId > 0) {
                 if (m_db1.IsEmpty())
-                    ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::RecordChanged, arabic()));
+                    ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::RecordChanged, Vel::AppRightToLeft()));
                 m_state.openedSaved = true;
             } else {
                 m_db1.Append();
@@ -738,7 +728,7 @@ void TEditNormalInvoiceForm::afterScroll()
 
 void TEditNormalInvoiceForm::showPatient()
 {
-    xCustName->setText(arabic() || m_cust.Cust_name_e.isEmpty() ? m_cust.Cust_name : m_cust.Cust_name_e);
+    xCustName->setText(Vel::AppRightToLeft() || m_cust.Cust_name_e.isEmpty() ? m_cust.Cust_name : m_cust.Cust_name_e);
     xFileType->setText(m_cust.FileTypeName + QStringLiteral(" (") + QString::number(m_cust.File_id) + QLatin1Char(')'));
     xClass->setText(m_cust.ClassName);
     xCardId->setText(m_cust.Card_id);
@@ -758,7 +748,7 @@ void TEditNormalInvoiceForm::showHeaderTexts()
     const int date = m_db1.FieldByName(QStringLiteral("Bill_date")).AsInteger();
     const int time = m_db1.FieldByName(QStringLiteral("Bill_time")).AsInteger();
     const int adjust = m_db1.FieldByName(QStringLiteral("iAdjust")).AsInteger();
-    xBillDateTime->setText(LongDateText(date, adjust, false, SettingsCalendar(), arabic()) + QStringLiteral("  ")
+    xBillDateTime->setText(LongDateText(date, adjust, false, SettingsCalendar(), Vel::AppRightToLeft()) + QStringLiteral("  ")
                            + IntTimeToText(time, SettingsCalendar()));
     xDuty->setText(nameOf(m_dutyNames, m_db1.FieldByName(QStringLiteral("Duty_type")).AsInteger()));
     const int followup = m_db1.FieldByName(QStringLiteral("Followup_date")).AsInteger();
@@ -1061,12 +1051,12 @@ void TEditNormalInvoiceForm::refuse(const NormalInvoiceCheck &check, QWidget *fo
 {
     if (check.silent)
         throw SilentAbort();
-    ShowErrorAbort(NormalInvoiceCheckText(check, arabic()), focus ? focus : focusFor(check.refusal));
+    ShowErrorAbort(NormalInvoiceCheckText(check, Vel::AppRightToLeft()), focus ? focus : focusFor(check.refusal));
 }
 
 void TEditNormalInvoiceForm::refuseAnswer(MoneyRefusal refusal, const QString &message)
 {
-    ShowErrorAbort(MoneyAnswerText(refusal, message, arabic()), focusFor(refusal));
+    ShowErrorAbort(MoneyAnswerText(refusal, message, Vel::AppRightToLeft()), focusFor(refusal));
 }
 
 billing::InvoiceSaveAnswer TEditNormalInvoiceForm::save(const billing::InvoiceSaveRequest &request)
@@ -1140,7 +1130,7 @@ void TEditNormalInvoiceForm::headerBeforePost()
         if (number != (m_state.headerStored ? m_state.storedHeader.billId : 0))
             typedNumber = number;
     }
-    const billing::InvoiceSaveAnswer answer = save(m_state.HeaderRequest(typedNumber, TodayIntDate(), nowIntTime()));
+    const billing::InvoiceSaveAnswer answer = save(m_state.HeaderRequest(typedNumber, TodayIntDate(), NowIntTime()));
     m_savedBillId = answer.billId;
     m_receiptToPrint = answer.receiptId;
 }
@@ -1608,7 +1598,7 @@ bool TEditNormalInvoiceForm::closeQuery()
         }
         billing::InvoiceCloseAnswer answer;
         try {
-            answer = CloseInvoice(m_state.CloseRequest(TodayIntDate(), nowIntTime(), SetupData.iHijriAdjust));
+            answer = CloseInvoice(m_state.CloseRequest(TodayIntDate(), NowIntTime(), SetupData.iHijriAdjust));
         } catch (const RemoteCallError &e) {
             m_closing = false;
             ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
@@ -1635,7 +1625,7 @@ void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency Cust
 {
     RunGuarded([&] {
         if (!HasPermission(screenKey, u"open"))
-            ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, arabic()));
+            ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, Vel::AppRightToLeft()));
         if (CustId.isZero()) {
             CustId = pick ? pick() : SelectPatient();
             if (CustId.isZero())

@@ -32,16 +32,6 @@ using finance::MoneyRefusal;
 
 namespace {
 
-int nowIntTime()
-{
-    return Vel::QTimeToIntTime(QTime::currentTime());
-}
-
-bool arabic()
-{
-    return Vel::AppRightToLeft();
-}
-
 constexpr int SessionDateColumn = 1;
 
 } // namespace
@@ -68,7 +58,7 @@ TPeriodicSessionsPanel::TPeriodicSessionsPanel(TEditNormalInvoiceForm &form)
         const int shown = ShownSessionDate(status, planned, set.FieldByName(QStringLiteral("Date_Act")).AsInteger());
         set.FieldByName(QStringLiteral("Showed_date")).SetAsString(shown > 0 ? IntDateToSlashText(shown) : QString());
         set.FieldByName(QStringLiteral("StatusName"))
-            .SetAsString(billing::SessionShownText(billing::SessionShownOf(status, planned, TodayIntDate()), arabic()));
+            .SetAsString(billing::SessionShownText(billing::SessionShownOf(status, planned, TodayIntDate()), Vel::AppRightToLeft()));
     };
     // Sessions change only through the money service.
     m_db3.BeforeEdit = [](ClientDataSet &) { throw SilentAbort(); };
@@ -164,7 +154,7 @@ bool TPeriodicSessionsPanel::ConfirmLineDelete()
 void TPeriodicSessionsPanel::refuseAnswer(const billing::SessionAnswer &answer) const
 {
     if (!answer.ok())
-        ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, arabic()));
+        ShowErrorAbort(MoneyAnswerText(answer.refusal, answer.message, Vel::AppRightToLeft()));
 }
 
 void TPeriodicSessionsPanel::CompleteProc()
@@ -174,13 +164,13 @@ void TPeriodicSessionsPanel::CompleteProc()
                                 m_db3.FieldByName(QStringLiteral("Status")).AsInteger()))
         return;
     if (!m_form.State().rights().edit)
-        ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, arabic()));
+        ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, Vel::AppRightToLeft()));
     const int row = currentLineInt("Row_id");
     const int session = m_db3.FieldByName(QStringLiteral("Row_id")).AsInteger();
     billing::SessionAnswer answer;
     try {
         answer = ::CompleteSession({billType(), m_form.State().storedHeader.billId, row, session, TodayIntDate(),
-                                    nowIntTime(), m_form.Frame().screenKey});
+                                    NowIntTime(), m_form.Frame().screenKey});
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }
@@ -197,7 +187,7 @@ void TPeriodicSessionsPanel::RedateSession()
         || !MayRedateSession(m_db3.FieldByName(QStringLiteral("Status")).AsInteger()))
         return;
     if (!m_form.State().rights().edit)
-        ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, arabic()));
+        ShowErrorAbort(finance::MoneyRefusalText(MoneyRefusal::NoPermission, Vel::AppRightToLeft()));
     const int picked = PickDateToday(SetupData.UseHijri);
     if (picked == 0)
         return;

@@ -55,11 +55,6 @@ const QString fBillId = QStringLiteral("Bill_id");
 
 const QString listSql = QStringLiteral("Select Item_id,name_a As NameA,name_e As NameE  From  %1");
 
-bool arabic()
-{
-    return Vel::AppRightToLeft();
-}
-
 // An Integer date shown as the user types it: day, month and year.
 void showIntDate(Field &field, QString &text, bool)
 {
@@ -320,7 +315,7 @@ void TVoucherForm::hookFields(ClientDataSet &set)
     set.FieldByName(fTransDate).OnSetText = [](Field &f, const QString &text) {
         const int date = ParseIntDate(text);
         if (!finance::IsRealIntDate(date))
-            ShowErrorAbort(finance::MoneyRefusalText(finance::MoneyRefusal::IncorrectDate, arabic()));
+            ShowErrorAbort(finance::MoneyRefusalText(finance::MoneyRefusal::IncorrectDate, Vel::AppRightToLeft()));
         f.SetAsInteger(date);
     };
     set.FieldByName(fTransDate).OnChange = [this](Field &) {
@@ -379,7 +374,7 @@ bool TVoucherForm::Open()
                 throw SilentAbort();
             if (m_voucherNumber != 0) {
                 if (m_db.IsEmpty())
-                    ShowErrorAbort(finance::MoneyRefusalText(finance::MoneyRefusal::RecordChanged, arabic()));
+                    ShowErrorAbort(finance::MoneyRefusalText(finance::MoneyRefusal::RecordChanged, Vel::AppRightToLeft()));
                 m_billType = m_db.FieldByName(fBillType).AsInteger();
                 m_billId = m_db.FieldByName(fBillId).AsInteger();
             }
@@ -387,7 +382,7 @@ bool TVoucherForm::Open()
                 OpenBill(m_billType, m_billId);
                 if (m_voucherNumber == 0 && m_bill.IsEmpty())
                     ShowErrorAbort(QStringLiteral(": ")
-                                   + finance::MoneyRefusalText(finance::MoneyRefusal::SourceMissing, arabic()));
+                                   + finance::MoneyRefusalText(finance::MoneyRefusal::SourceMissing, Vel::AppRightToLeft()));
             }
             if (m_voucherNumber == 0)
                 m_db.Append();
@@ -435,7 +430,7 @@ void TVoucherForm::ShowPatientInfo()
     if (custId <= Currency())
         return;
     GetCustomerInfo(m_cust, 0, custId);
-    xCustName->setText(arabic() || m_cust.Cust_name_e.isEmpty() ? m_cust.Cust_name : m_cust.Cust_name_e);
+    xCustName->setText(Vel::AppRightToLeft() || m_cust.Cust_name_e.isEmpty() ? m_cust.Cust_name : m_cust.Cust_name_e);
     xCompany->clear();
     xFileType->setText(m_cust.FileTypeName + QStringLiteral(" (") + QString::number(m_cust.File_id)
                        + QLatin1Char(')'));
@@ -539,7 +534,7 @@ QWidget *TVoucherForm::boxOf(VoucherBox box) const
 void TVoucherForm::refuse(const VoucherCheck &check, const QString &serverText)
 {
     const QString text = check.message > 0 ? Fx->GetBiString(check.message)
-                                           : MoneyAnswerText(check.refusal, serverText, arabic());
+                                           : MoneyAnswerText(check.refusal, serverText, Vel::AppRightToLeft());
     ShowErrorAbort(text, boxOf(check.box));
 }
 
@@ -723,7 +718,7 @@ bool VoucherMayOpen(int kind, int billId, int voucherNumber)
         }
         if (screen.patient && voucherNumber == 0 && billId == 0)
             ShowErrorAbort(QStringLiteral(": ")
-                           + finance::MoneyRefusalText(finance::MoneyRefusal::SourceMissing, arabic()));
+                           + finance::MoneyRefusalText(finance::MoneyRefusal::SourceMissing, Vel::AppRightToLeft()));
         allowed = true;
     });
     return allowed;
