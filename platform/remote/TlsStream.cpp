@@ -120,32 +120,31 @@ TlsStream::Step TlsStream::accept()
     }
 }
 
-qint64 TlsStream::read(char *buffer, qint64 size)
+qint64 TlsStream::outcome(int result, size_t count)
 {
-    ERR_clear_error();
-    size_t n = 0;
-    const int r = SSL_read_ex(m_ssl, buffer, size_t(size), &n);
-    if (r == 1)
-        return qint64(n);
-    const int e = SSL_get_error(m_ssl, r);
+    if (result == 1)
+        return qint64(count);
+    const int e = SSL_get_error(m_ssl, result);
     if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE)
         return WouldBlock;
     ERR_clear_error();
     return Broken;
 }
 
+qint64 TlsStream::read(char *buffer, qint64 size)
+{
+    ERR_clear_error();
+    size_t n = 0;
+    const int result = SSL_read_ex(m_ssl, buffer, size_t(size), &n);
+    return outcome(result, n);
+}
+
 qint64 TlsStream::write(const char *data, qint64 size)
 {
     ERR_clear_error();
     size_t n = 0;
-    const int r = SSL_write_ex(m_ssl, data, size_t(size), &n);
-    if (r == 1)
-        return qint64(n);
-    const int e = SSL_get_error(m_ssl, r);
-    if (e == SSL_ERROR_WANT_READ || e == SSL_ERROR_WANT_WRITE)
-        return WouldBlock;
-    ERR_clear_error();
-    return Broken;
+    const int result = SSL_write_ex(m_ssl, data, size_t(size), &n);
+    return outcome(result, n);
 }
 
 bool TlsStream::hasPending() const

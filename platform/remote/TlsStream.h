@@ -8,6 +8,7 @@
 #include "TlsIdentity.h"
 
 #include <QString>
+#include <cstddef>
 #include <memory>
 
 struct ssl_ctx_st;
@@ -63,6 +64,9 @@ public:
     void closeNotify();
 
 private:
+    // A read's or write's result as a count of bytes, WouldBlock or Broken.
+    qint64 outcome(int result, size_t count);
+
     std::shared_ptr<const TlsServerContext> m_context; // outlives the stream's handle
     ssl_st *m_ssl = nullptr;
     bool m_established = false;
