@@ -1,0 +1,558 @@
+// The invoice saves: an invoice with its lines, ledger postings and first
+// payment; the close rule of an invoice left without lines; the front desk's
+// void. Each runs inside MoneySaves' transaction frame (MoneySaves.cpp); a
+// company invoice's lines are priced and its visit rebuilt by
+// MoneySavesVisit. Every statement binds its values.
+#include "server/MoneySaves.h"
+
+#include "domain/billing/InvoiceTotals.h"
+#include "domain/billing/LinePricing.h"
+#include "domain/finance/MoneyBounds.h"
+#include "domain/finance/VoucherRules.h"
+#include "platform/base/CheckedMoney.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/Ledgers.h"
+#include "server/MoneyBinding.h"
+#include "server/MoneySavesSteps.h"
+#include "server/MoneySavesVisit.h"
+#include "server/PeriodicLines.h"
+#include "server/UserRights.h"
+#include "server/WriteTransaction.h"
+
+#include <QSet>
+
+using billing::InvoiceCloseAnswer;
+using billing::InvoiceCloseRequest;
+using billing::InvoiceSaveAnswer;
+using billing::InvoiceSaveRequest;
+using billing::LineChange;
+using billing::LineMoney;
+using finance::MoneyRefusal;
+using moneybinding::bound;
+using moneybinding::key;
+using moneybinding::money;
+using namespace moneysaves;
+
+namespace {
+
+// What the stored rows hold of a service, nullopt when Proc_b has none.
+std::optional<billing::ServiceFacts> readService(WriteTransaction &tx, int procId)
+{
+    const sql::SqlResult r =
+        tx.exec(QStringLiteral("Select b.Group_id, b.Cost, b.Offer_cost, b.VAT, a.VAT From Proc_b As b Left Join "
+                               "Proc_a As a On (a.Item_ID = b.Group_id) Where b.Proc_id = ?"),
+                {procId});
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    const auto &v = r.rows.first();
+    return billing::ServiceFacts{v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3)),
+                                 money(v.value(4))};
+}
+
+// The patient's normal class (0 for none) and whether he is a citizen.
+struct PatientPricing
+{
+    int classId = 0;
+    bool citizen = false;
+};
+
+PatientPricing readPatientPricing(WriteTransaction &tx, qint64 custId)
+{
+    const sql::SqlResult r = tx.exec(QStringLiteral("Select Class_id, National_id From Customers Where Cust_id = ?"),
+                                     {QVariant::fromValue(Currency::fromUnits(custId))});
+    if (r.rows.isEmpty())
+        return {};
+    return {r.rows.first().value(0).toInt(), r.rows.first().value(1).toInt() == 1};
+}
+
+// A cash line's price from the stored service and the patient's class:
+// InvalidProcId for no such service.
+PricedLine priceCashLine(WriteTransaction &tx, const PatientPricing &patient, const billing::LineChoice &choice,
+                         const billing::PricingSettings &pricing, bool periodic, Currency storedVat, int procId)
+{
+    if (procId < 1)
+        refuse(MoneyRefusal::InvalidProcId);
+    const std::optional<billing::ServiceFacts> service = readService(tx, procId);
+    if (!service)
+        refuse(MoneyRefusal::InvalidProcId);
+    billing::CashPatientFacts facts{patient.classId != 0, {}, patient.citizen};
+    if (facts.hasClass)
+        facts.classPercent =
+            tx.money(QStringLiteral("Select Pat_disc From Classes_cost Where (Class_id = ?) And (Proc_id = ?)"),
+                     {patient.classId, procId});
+    return {billing::PriceCashLine(*service, facts, choice, pricing, periodic, storedVat), service->groupId};
+}
+
+// The line without the money and terms a request may send: what the save
+// stores of them is its own.
+billing::InvoiceLine withoutMoney(const billing::InvoiceLine &sent)
+{
+    billing::InvoiceLine l;
+    l.rowId = sent.rowId;
+    l.procId = sent.procId;
+    l.qty = sent.qty;
+    l.techId = sent.techId;
+    l.procTime = sent.procTime;
+    l.dutyType = sent.dutyType;
+    l.doctorId = sent.doctorId;
+    l.clinicId = sent.clinicId;
+    l.approvalId = sent.approvalId;
+    return l;
+}
+
+// A line's figures beyond the bound, or beyond what Currency holds on the
+// way, refuse the save.
+void requireLineBound(const LineMoney &m)
+{
+    CheckedMoneySum line;
+    line.addTimes(m.unitPrice, m.qty).addTimes(m.vatB, m.qty);
+    if (!line.value() || !finance::WithinMoneyBound(*line.value()))
+        refuse(MoneyRefusal::BeyondBound);
+}
+
+} // namespace
+
+void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidRequest &request)
+{
+    const int type = request.billType;
+    const StoredInvoice stored = readInvoice(tx, type, request.billId);
+    if (!stored.exists)
+        refuse(MoneyRefusal::RecordChanged);
+    if (stored.deleted)
+        refuse(MoneyRefusal::AlreadyDeleted);
+    if (stored.amount > Currency())
+        refuse(MoneyRefusal::InvoicePaid);
+    const qint64 claim =
+        tx.value(QStringLiteral("Select Claim_id From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"),
+                 {type, request.billId})
+            .toLongLong();
+    if (claim > 0)
+        refuse(MoneyRefusal::InvoiceClaimed);
+    if (type == billing::CashBill)
+        requireRight(QStringLiteral("117"), QStringLiteral("Delete"));
+    else if (type == billing::CompanyBill)
+        requireRight(QStringLiteral("122"), QStringLiteral("Delete"));
+    const sql::SqlResult changed =
+        tx.exec(QStringLiteral("Update Bills_a Set Deleted = 1 Where (Bill_type = ?) And (Bill_id = ?) And "
+                               "(Deleted = 0) And (Amount = 0) And (IsNull(Claim_id, 0) = 0)"),
+                {type, request.billId});
+    if (changed.rowsAffected != 1)
+        refuse(MoneyRefusal::AlreadyDeleted);
+    WriteTransaction::checkpoint("VoidInvoice.voided");
+    if (!stored.net().isZero())
+        Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, -stored.net(), {});
+    WriteTransaction::checkpoint("VoidInvoice.posted");
+    // The rest of a company visit is written again as the close rule does:
+    // its shares, its complement and the patient's debit without this invoice.
+    if (type == billing::CompanyBill) {
+        const Settings settings = readSettings(tx);
+        rebuildVisit(tx, settings, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
+                     {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, nowTime(), settings.today,
+                      nowTime()});
+    }
+}
+
+void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &request, InvoiceSaveAnswer &answer)
+{
+    const billing::InvoiceHeader &h = request.header;
+    const int type = h.billType;
+    const bool company = type == billing::CompanyBill;
+    if (type != billing::CashBill && !company)
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown bill type %1").arg(type));
+    QString why;
+    if (const MoneyRefusal r = billing::CheckRequestValues(request, &why); r != MoneyRefusal::None)
+        refuse(r, why);
+
+    // The stored invoice and the stamp the screen read of it.
+    const StoredInvoice stored = h.billId > 0 ? readInvoice(tx, type, h.billId) : StoredInvoice();
+    if (h.billId > 0) {
+        if (!stored.exists || !request.original || !matches(stored, *request.original))
+            refuse(MoneyRefusal::RecordChanged);
+        if (stored.deleted)
+            refuse(MoneyRefusal::RecordDeleted);
+    }
+    const bool periodic = stored.exists ? stored.isPeriodic : h.isPeriodic;
+    // A company visit (its periodic invoices too) is saved as one unit: its
+    // lines are entered and deleted, never changed, and every line change
+    // rewrites the visit's lines and headers.
+    const bool visit = company;
+    const int contractId = stored.exists ? stored.contractId : h.contractId;
+    const int contractClassId = stored.exists ? stored.contractClassId : h.contractClassId;
+    if (visit && stored.exists && h.custId != stored.custId)
+        refuse(MoneyRefusal::BadRequest, QStringLiteral("The patient of a company invoice cannot be changed."));
+
+    // Rights of the invoice's screen.
+    const QString screen = UserRights::InvoiceScreenKey(type, periodic);
+    const bool renumbered = stored.exists && h.newBillId > 0 && h.newBillId != h.billId;
+    if (!stored.exists) {
+        requireRight(screen, QStringLiteral("Add"));
+    } else {
+        if (!UserRights::Allows(m_user, screen, QStringLiteral("Add"))
+            && !UserRights::Allows(m_user, screen, QStringLiteral("Edit")))
+            refuse(MoneyRefusal::NoPermission);
+        const bool headerChanged = renumbered || h.custId != stored.custId || h.doctorId != stored.doctorId
+            || h.clinicId != stored.clinicId || h.dutyType != stored.dutyType || h.followupDate != stored.followupDate
+            || h.approvalId != stored.approvalId || h.claimType != stored.claimType
+            || (h.typedDiscount && *h.typedDiscount != stored.patDisc) || request.firstPayment > Currency();
+        if (headerChanged)
+            requireRight(screen, QStringLiteral("Edit"));
+    }
+    // The periodic editors take lines with their Edit right.
+    const QString lineRight = periodic ? QStringLiteral("Edit") : QStringLiteral("Add");
+    for (const LineChange &c : request.lines)
+        requireRight(screen, c.kind == LineChange::Delete ? QStringLiteral("Delete") : lineRight);
+
+    // The header's own checks.
+    if (h.doctorId < 1)
+        refuse(company ? MoneyRefusal::InvalidDoctorName : MoneyRefusal::InvalidDoctorId);
+    if (h.clinicId < 1)
+        refuse(company ? MoneyRefusal::InvalidClinicName : MoneyRefusal::InvalidClinicId);
+    if (h.custId < 1
+        || !tx.value(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {key(h.custId)}).isValid())
+        refuse(MoneyRefusal::RecordChanged);
+    if (!stored.exists && !finance::IsValidIntDate(h.billDate))
+        refuse(MoneyRefusal::IncorrectDate);
+    if (!stored.exists)
+        requireTimeOfDay(h.billTime);
+    if (h.followupDate != 0 && !finance::IsValidIntDate(h.followupDate))
+        refuse(MoneyRefusal::IncorrectDate);
+    const MoneyRefusal numberUsed = company ? MoneyRefusal::DuplicatedInvoiceNo : MoneyRefusal::BillIdExists;
+    const auto numberTaken = [&](int id) {
+        return tx.value(QStringLiteral("Select 1 From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, id})
+            .isValid();
+    };
+
+    // The number, and the header row.
+    int billId = h.billId;
+    if (!stored.exists) {
+        if (h.newBillId > 0) {
+            if (numberTaken(h.newBillId))
+                refuse(numberUsed);
+            billId = h.newBillId;
+        } else {
+            billId = nextNumber(tx, QStringLiteral("Bills_a"), QStringLiteral("Bill_id"),
+                                QStringLiteral("Bill_type = ?"), {type});
+        }
+        tx.exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Duty_type, Doctor_id, "
+                               "Clinic_id, Cust_id, Contract_id, Contract_class_id, Approval_id, Claim_id, "
+                               "Total_Cost, Co_disc, Pat_disc, Amount, Followup_date, Receipt_id, User_id, Deleted, "
+                               "iAdjust, IsPeriodic, Claim_Type, VAT_B) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, "
+                               "0, 0, 0, 0, ?, 0, ?, 0, ?, ?, ?, 0)"),
+                {type, billId, h.billDate, h.billTime, h.dutyType, h.doctorId, h.clinicId, key(h.custId), h.contractId,
+                 h.contractClassId, h.approvalId, h.followupDate, m_user.id, h.iAdjust, h.isPeriodic, h.claimType});
+    } else {
+        if (renumbered) {
+            if (numberTaken(h.newBillId))
+                refuse(numberUsed);
+            billId = h.newBillId;
+            const QVariantList keys{billId, type, h.billId};
+            tx.exec(QStringLiteral("Update Bills_a Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Bills_b Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Bills_C Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Vouchers Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+            tx.exec(QStringLiteral("Update Wait_List Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+        }
+        tx.exec(QStringLiteral("Update Bills_a Set Duty_type = ?, Doctor_id = ?, Clinic_id = ?, Cust_id = ?, "
+                               "Approval_id = ?, Followup_date = ?, Claim_Type = ? Where (Bill_type = ?) And "
+                               "(Bill_id = ?)"),
+                {h.dutyType, h.doctorId, h.clinicId, key(h.custId), h.approvalId, h.followupDate, h.claimType, type,
+                 billId});
+    }
+    WriteTransaction::checkpoint("SaveInvoice.header");
+
+    // The line changes, in order.
+    const Settings settings = readSettings(tx);
+    const PatientPricing patient = readPatientPricing(tx, h.custId);
+    const QVariantList invoiceKey{type, billId};
+    QSet<QPair<int, int>> visitDeletes;
+    for (const LineChange &change : request.lines) {
+        billing::InvoiceLine line = change.line;
+        if (visit && change.kind == LineChange::Update)
+            refuse(MoneyRefusal::CompanyLineFixed);
+        Currency storedVat; // what a line keeps with no tax base set
+        if (change.kind != LineChange::Insert) {
+            const sql::SqlResult r =
+                tx.exec(QStringLiteral("Select Proc_id, Qty, Unit_price, Co_disc, Pat_disc, VAT_B From Bills_b "
+                                       "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+                        {type, billId, line.rowId});
+            if (r.rows.isEmpty())
+                refuse(MoneyRefusal::RecordChanged);
+            const auto &v = r.rows.first();
+            const billing::LineStamp &o = change.original;
+            if (v.value(0).toInt() != o.procId || v.value(1).toInt() != o.qty || money(v.value(2)) != o.unitPrice
+                || money(v.value(3)) != o.coDisc || money(v.value(4)) != o.patDisc || money(v.value(5)) != o.vatB)
+                refuse(MoneyRefusal::RecordChanged);
+            storedVat = money(v.value(5));
+        }
+        if (change.kind == LineChange::Delete) {
+            if (visit && stored.billDate != settings.today)
+                refuse(MoneyRefusal::EarlierDayLine);
+            const QVariantList lineKey{type, billId, line.rowId};
+            if (tx.value(QStringLiteral("Select Count(*) From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And "
+                                        "(Proc_Row_id = ?) And (Status = 2)"),
+                         lineKey)
+                    .toLongLong()
+                > 0)
+                refuse(MoneyRefusal::CompletedSessions);
+            if (visit) {
+                // Deleted with the visit's rebuild below.
+                visitDeletes.insert({billId, line.rowId});
+                continue;
+            }
+            tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And (Proc_Row_id = ?)"),
+                    lineKey);
+            tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+                    lineKey);
+            continue;
+        }
+
+        // The line's money from the stored rows; of the request only what
+        // the user chooses: the service, the quantity, a price where it is
+        // typed, a discount for a patient without a class.
+        const billing::LineChoice choice{line.qty, line.unitPrice, line.useOfferCost, line.patDisc};
+        // A cash line carries no contract terms and no cost of a contract; a
+        // company line those of its contract class.
+        line = withoutMoney(line);
+        PricedLine priced = visit
+            ? priceVisitLine(tx, {contractId, contractClassId, patient.citizen, periodic, storedVat}, choice,
+                             settings.pricing, line)
+            : priceCashLine(tx, patient, choice, settings.pricing, periodic, storedVat, line.procId);
+        LineMoney &m = priced.money; // CheckLine sets a missing quantity and clears what the type has not
+        const int group = priced.groupId;
+        const MoneyRefusal lineRefusal = billing::CheckLine(type, line.procId, m);
+        if (lineRefusal != MoneyRefusal::None)
+            refuse(lineRefusal);
+        requireLineBound(m);
+        const int procType = line.procId < 1 ? -1 : group == 1 ? 2 : 1;
+        // A line that is not a consultation has no follow-up; a consultation
+        // keeps its own flag (0 when new), so a follow-up already done stays done.
+        const bool followupDone = group != 1;
+        if (change.kind == LineChange::Insert) {
+            line.rowId = nextNumber(tx, QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
+                                    QStringLiteral("(Bill_type = ?) And (Bill_id = ?)"), invoiceKey);
+            if (line.rowId > billing::MaxLinesPerInvoice)
+                refuse(MoneyRefusal::TooManyLines);
+            answer.newRowIds.push_back(line.rowId);
+            tx.exec(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (?, ?, ?, ?)"),
+                    {type, billId, line.rowId, line.procId});
+        }
+        tx.exec(QStringLiteral("Update Bills_b Set Proc_id = ?, Qty = ?, Unit_price = ?, Cur_Proc_Cost = ?, "
+                               "Co_disc = ?, Pat_disc = ?, Duty_type = ?, Doctor_id = ?, Clinic_id = ?, "
+                               "Followup_date = ?, Followup_done = Case When ? = 1 Then 1 Else Followup_done End, "
+                               "Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
+                               "Is_Excepted = ?, Discount = ?, Bear_Percent = ?, Bear_Amount = ?, Coverage = ?, "
+                               "Day_Coverage = ?, Year_Coverage = ?, Chronic_Year_Coverage = ?, Max_Day_Bear = ?, "
+                               "Tech_id = ?, VAT_Ratio = ?, VAT_B = ? Where (Bill_type = ?) And (Bill_id = ?) And "
+                               "(Row_id = ?)"),
+                {line.procId,
+                 m.qty,
+                 bound(m.unitPrice),
+                 bound(line.curProcCost),
+                 bound(m.coDisc),
+                 bound(m.patDisc),
+                 line.dutyType,
+                 line.doctorId,
+                 line.clinicId,
+                 h.followupDate,
+                 followupDone,
+                 line.procTime,
+                 procType,
+                 line.approvalId,
+                 line.isExcepted,
+                 bound(line.discount),
+                 bound(line.bearPercent),
+                 bound(line.bearAmount),
+                 bound(line.coverage),
+                 bound(line.dayCoverage),
+                 bound(line.yearCoverage),
+                 bound(line.chronicYearCoverage),
+                 bound(line.maxDayBear),
+                 line.techId,
+                 bound(m.vatRatio),
+                 bound(m.vatB),
+                 type,
+                 billId,
+                 line.rowId});
+
+        // The sessions of a periodic line, planned by the server from its
+        // today; the line's counters from its stored sessions.
+        if (periodic
+            && !periodiclines::SaveSessions(tx, {type, billId, line.rowId}, m.qty,
+                                            {line.procId, h.doctorId, settings.today, nowTime()}))
+            refuse(MoneyRefusal::QtyBelowCompleted);
+    }
+    WriteTransaction::checkpoint("SaveInvoice.lines");
+
+    // The visit as one unit: its lines, headers and the patient's debit.
+    const bool visitRebuilt = visit && !request.lines.isEmpty();
+    if (visitRebuilt) {
+        rebuildVisit(tx, settings,
+                     {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate}, billId,
+                     visitDeletes,
+                     {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
+    }
+
+    // The header from the stored lines.
+    const HeaderTotals totals =
+        headerTotals(tx, settings, type, billId, h.typedDiscount, stored.patDisc, !request.lines.isEmpty());
+    const Currency totalCost = totals.totalCost, coDisc = totals.coDisc, patDisc = totals.patDisc, vat = totals.vat;
+    requireBound(totalCost);
+    const Currency newNet = InvoicePatientDebit(totalCost, coDisc, patDisc);
+
+    // The net moves from the stored patient and month to the new ones.
+    Ledgers ledgers(tx.connection());
+    const int billDate = stored.exists ? stored.billDate : h.billDate;
+    if (visitRebuilt)
+        ; // posted with the visit
+    else if (!stored.exists)
+        ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
+    else if (stored.custId == h.custId)
+        ledgers.PostCustInTransaction(h.custId, billDate, newNet - stored.net(), {});
+    else {
+        ledgers.PostCustInTransaction(stored.custId, billDate, -stored.net(), {});
+        ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
+    }
+    WriteTransaction::checkpoint("SaveInvoice.posted");
+
+    // The first payment: a cash collecting voucher of the amount.
+    Currency amount = stored.amount;
+    int receiptId = stored.receiptId;
+    if (request.firstPayment < Currency())
+        refuse(MoneyRefusal::IncorrectAmount);
+    if (request.firstPayment > Currency()) {
+        if (receiptId > 0 || voucherCount(tx, type, billId) > 0)
+            refuse(MoneyRefusal::PaymentTaken);
+        if (!billing::FirstPaymentFits(request.firstPayment, billing::InvoiceDue(newNet, amount)))
+            refuse(MoneyRefusal::AmountTooHigh);
+        if (!finance::IsValidIntDate(request.payDate))
+            refuse(MoneyRefusal::IncorrectDate);
+        requireTimeOfDay(request.payTime);
+        receiptId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+                               QStringLiteral("Trans_type = ?"), {int(finance::Collecting)});
+        StoredInvoice now;
+        now.custId = h.custId;
+        now.doctorId = h.doctorId;
+        now.clinicId = h.clinicId;
+        now.dutyType = h.dutyType;
+        insertInvoiceVoucher(tx, finance::Collecting, receiptId, request.payDate, request.payTime, h.iAdjust, type,
+                             billId, now, request.firstPayment, m_user.id);
+        WriteTransaction::checkpoint("SaveInvoice.voucher");
+        post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId,
+             request.payDate);
+        const std::optional<Currency> paid = CheckedAdd(amount, request.firstPayment);
+        if (!paid || !finance::WithinMoneyBound(*paid))
+            refuse(MoneyRefusal::BeyondBound);
+        amount = *paid;
+        WriteTransaction::checkpoint("SaveInvoice.paid");
+    }
+
+    // A doctor or clinic change reaches the invoice's vouchers.
+    const auto carry = [&](const char *column, int old, int now) {
+        if (!stored.exists || old == 0 || old == now)
+            return;
+        const QString where = QStringLiteral(" Where (Bill_type = ?) And (Bill_id = ?)");
+        if (tx.value(QStringLiteral("Select Count(*) From Vouchers") + where
+                         + QStringLiteral(" And (%1 = ?)").arg(QLatin1String(column)),
+                     {type, billId, old})
+                .toLongLong()
+            > 0)
+            tx.exec(QStringLiteral("Update Vouchers Set %1 = ?").arg(QLatin1String(column)) + where,
+                    {now, type, billId});
+    };
+    carry("Doctor_id", stored.doctorId, h.doctorId);
+    carry("Clinic_id", stored.clinicId, h.clinicId);
+
+    tx.exec(QStringLiteral("Update Bills_a Set Total_Cost = ?, Co_disc = ?, Pat_disc = ?, VAT_B = ?, Amount = ?, "
+                           "Receipt_id = ? Where (Bill_type = ?) And (Bill_id = ?)"),
+            {bound(totalCost), bound(coDisc), bound(patDisc), bound(vat), bound(amount), receiptId, type, billId});
+
+    answer.billId = billId;
+    answer.receiptId = request.firstPayment > Currency() ? receiptId : 0;
+    answer.totalCost = totalCost;
+    answer.coDisc = coDisc;
+    answer.patDisc = patDisc;
+    answer.vat = vat;
+    answer.amount = amount;
+    answer.voucherCount = voucherCount(tx, type, billId);
+}
+
+void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &request, InvoiceCloseAnswer &answer)
+{
+    const int type = request.billType;
+    const StoredInvoice stored = readInvoice(tx, type, request.billId);
+    if (!stored.exists) {
+        answer.action = InvoiceCloseAnswer::Kept;
+        return;
+    }
+    if (!matches(stored, request.original))
+        refuse(MoneyRefusal::RecordChanged);
+    const QString screen = UserRights::InvoiceScreenKey(type, stored.isPeriodic);
+    if (!UserRights::Allows(m_user, screen, QStringLiteral("Add"))
+        && !UserRights::Allows(m_user, screen, QStringLiteral("Edit")))
+        refuse(MoneyRefusal::NoPermission);
+
+    // A company visit's invoice holding only the complement line holds no service.
+    const bool visit = type == billing::CompanyBill;
+    const bool hasLines =
+        tx.value(QStringLiteral("Select Count(*) From Bills_b Where (Bill_type = ?) And (Bill_id = ?)")
+                     + (visit ? QStringLiteral(" And (Proc_id > 0)") : QString()),
+                 {type, request.billId})
+            .toLongLong()
+        > 0;
+    const bool isLast = !tx.value(QStringLiteral("Select 1 From Bills_a Where (Bill_type = ?) And (Bill_id > ?)"),
+                                  {type, request.billId})
+                             .isValid();
+    const billing::CloseOutcome outcome = billing::CloseRule(true, hasLines, stored.deleted, stored.amount,
+                                                             voucherCount(tx, type, request.billId) > 0, isLast);
+    if (outcome.action == billing::CloseOutcome::Keep) {
+        answer.action = InvoiceCloseAnswer::Kept;
+        return;
+    }
+    // A periodic editor removes an empty invoice only with its Delete right.
+    if (stored.isPeriodic && outcome.action == billing::CloseOutcome::Remove)
+        requireRight(screen, QStringLiteral("Delete"));
+
+    if (outcome.refund > Currency()) {
+        if (!finance::IsValidIntDate(request.transDate))
+            refuse(MoneyRefusal::IncorrectDate);
+        requireTimeOfDay(request.transTime);
+        answer.refundId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
+                                     QStringLiteral("Trans_type = ?"), {int(finance::Outlay)});
+        insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, request.transDate, request.transTime,
+                             request.iAdjust, type, request.billId, stored, outcome.refund, m_user.id);
+        WriteTransaction::checkpoint("CloseInvoice.refund");
+        // The money returned leaves the patient's credits and the cash box.
+        Ledgers ledgers(tx.connection());
+        ledgers.PostCustInTransaction(stored.custId, request.transDate, {}, -outcome.refund);
+        if (!ledgers.PostCashInTransaction(request.transDate, {}, outcome.refund))
+            refuse(MoneyRefusal::CashBoxRefused);
+        tx.exec(QStringLiteral("Update Bills_a Set Amount = 0 Where (Bill_type = ?) And (Bill_id = ?)"),
+                {type, request.billId});
+        WriteTransaction::checkpoint("CloseInvoice.posted");
+    }
+    // A removed or voided invoice leaves the patient ledger as a rebuild
+    // would see it: without its net.
+    if (!stored.net().isZero())
+        Ledgers(tx.connection()).PostCustInTransaction(stored.custId, stored.billDate, -stored.net(), {});
+    if (visit) {
+        tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
+        tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
+    }
+    if (outcome.action == billing::CloseOutcome::Remove) {
+        tx.exec(QStringLiteral("Delete From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, request.billId});
+        answer.action = InvoiceCloseAnswer::Removed;
+    } else {
+        tx.exec(QStringLiteral("Update Bills_a Set Deleted = 1 Where (Bill_type = ?) And (Bill_id = ?)"),
+                {type, request.billId});
+        answer.action = InvoiceCloseAnswer::Voided;
+    }
+    WriteTransaction::checkpoint("CloseInvoice.closed");
+    // The rest of the visit: a complement the closed invoice held goes to
+    // the visit's last invoice with a service.
+    if (visit) {
+        const Settings settings = readSettings(tx);
+        rebuildVisit(tx, settings, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
+                     {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, request.transTime,
+                      settings.today, nowTime()});
+    }
+}

@@ -1,0 +1,115 @@
+// The steps the money saves share, for the files that hold them
+// (MoneySavesInvoices, MoneySavesVouchers, MoneySavesSessions,
+// MoneySavesVisit): the refusal that rolls a save back, numbering, the stored
+// invoice and its lines, the paid amount, ledger posting, an invoice's
+// voucher row, and the header computed from the stored lines. Every one runs
+// inside the save's WriteTransaction; nothing here is seen outside the server.
+#pragma once
+
+#include "domain/billing/InvoiceDebit.h"
+#include "domain/billing/InvoiceLines.h"
+#include "domain/billing/InvoiceRequests.h"
+#include "domain/billing/LinePricing.h"
+#include "domain/finance/MoneyRefusal.h"
+#include "domain/finance/VoucherRules.h"
+#include "platform/base/Currency.h"
+#include "server/MoneySaves.h"
+
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+#include <optional>
+
+class WriteTransaction;
+
+struct MoneySaves::Settings
+{
+    int roundingNormal = 0;
+    int roundingInsurance = 5;
+    billing::VatBase vatBase = billing::VatBase::Kept;
+    billing::PricingSettings pricing;
+    int today = 0; // in the working calendar
+};
+
+namespace moneysaves {
+
+// A refusal thrown inside a save; the transaction rolls back on the way out.
+struct Refused
+{
+    finance::MoneyRefusal code;
+    QString message; // for BadRequest; the code's text otherwise
+};
+
+[[noreturn]] inline void refuse(finance::MoneyRefusal code, const QString &message = {})
+{
+    throw Refused{code, message};
+}
+
+// A stored time is a time of day (hour 0 to 23, minute 0 to 59).
+void requireTimeOfDay(int time);
+
+// The server's time of day as an Integer time.
+int nowTime();
+
+// The number after the largest of `field`; NumberBeyondRange when none is left.
+int nextNumber(WriteTransaction &tx, const QString &table, const QString &field, const QString &where,
+               const QVariantList &params);
+
+// An amount a save computed (a line, a header) beyond the bound refuses it.
+void requireBound(Currency amount);
+
+// The stored header of an invoice.
+struct StoredInvoice
+{
+    bool exists = false;
+    int billDate = 0;
+    qint64 custId = 0;
+    int doctorId = 0, clinicId = 0, dutyType = 0;
+    Currency totalCost, coDisc, patDisc, amount;
+    int receiptId = 0;
+    bool deleted = false;
+    bool isPeriodic = false;
+    int contractId = 0, contractClassId = 0, followupDate = 0, claimType = 0;
+    QString approvalId;
+
+    Currency net() const { return InvoicePatientDebit(totalCost, coDisc, patDisc); }
+};
+
+StoredInvoice readInvoice(WriteTransaction &tx, int billType, int billId);
+
+// Whether the stored header is still the one the screen read.
+bool matches(const StoredInvoice &s, const billing::InvoiceStamp &stamp);
+
+int voucherCount(WriteTransaction &tx, int billType, int billId);
+
+// Adds `delta` to the paid amount of an invoice.
+void addToAmount(WriteTransaction &tx, int billType, int billId, Currency delta);
+
+// Posts an effect to both ledgers; a cash month that would end below zero
+// refuses the whole save.
+void post(WriteTransaction &tx, const finance::VoucherEffect &e, qint64 custId, int date);
+
+// Inserts a voucher row of the invoice editors: collecting (0) or outlay (1)
+// of `amount`, paid in cash, for the invoice `billId` of the header `h`.
+void insertInvoiceVoucher(WriteTransaction &tx, int kind, int transId, int date, int time, int iAdjust, int billType,
+                          int billId, const StoredInvoice &h, Currency amount, qint64 userId);
+
+// A line's money as the save prices it, with its service's group.
+struct PricedLine
+{
+    billing::LineMoney money;
+    int groupId = -1;
+};
+
+struct HeaderTotals
+{
+    Currency totalCost, coDisc, patDisc, vat;
+};
+
+// The header of an invoice from its stored lines by the invoice rules of its
+// bill type; a cash header's discount by CashHeaderDiscount.
+HeaderTotals headerTotals(WriteTransaction &tx, const MoneySaves::Settings &settings, int type, int billId,
+                          std::optional<Currency> typedDiscount, Currency storedPatDisc, bool linesChanged);
+
+} // namespace moneysaves
