@@ -12,13 +12,16 @@ namespace {
 // Screen pixels of the QR generator's bitmap, 96 to the inch, in millimetres.
 constexpr double MmPerScreenPixel = 25.4 / 96.0;
 
-PageItem styledText(const ReportObject &o, const QRectF &r, const QString &text)
+// A text item with the object's look, made in its place at the end of the
+// page: a page of a long report holds hundreds of them, and each moved into
+// place would copy its texts, font and colours once more.
+PageItem &styledText(PreparedPage &page, const ReportObject &o, const QRectF &r, QString text)
 {
-    PageItem item;
+    PageItem &item = page.items.emplace_back();
     item.kind = PageItem::Kind::Text;
     item.name = o.name;
     item.rect = r;
-    item.text = text;
+    item.text = std::move(text);
     item.font = o.font;
     item.color = o.color;
     item.align = o.align;
@@ -117,30 +120,25 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
             ok = printText(o, r, page);
             break;
         case ReportObject::Type::Line: {
-            PageItem item;
+            PageItem &item = page.items.emplace_back();
             item.kind = PageItem::Kind::Line;
             item.name = o.name;
             item.rect = r;
             item.lineWidth = o.lineWidth;
             item.lineColor = o.lineColor;
-            page.items.push_back(std::move(item));
             break;
         }
-        case ReportObject::Type::Frame: {
-            PageItem item = styledText(o, r, QString());
-            item.kind = PageItem::Kind::Rect;
-            page.items.push_back(std::move(item));
+        case ReportObject::Type::Frame:
+            styledText(page, o, r, QString()).kind = PageItem::Kind::Rect;
             break;
-        }
         case ReportObject::Type::CheckBox: {
             QString e;
             auto v = o.checked->evaluate(m_state, e);
             if (!v)
                 return m_state.fail(QStringLiteral("%1 in check box %2").arg(e, o.name));
-            PageItem item = styledText(o, r, QString());
+            PageItem &item = styledText(page, o, r, QString());
             item.kind = PageItem::Kind::CheckBox;
             item.checked = v->toBool();
-            page.items.push_back(std::move(item));
             break;
         }
         case ReportObject::Type::Picture: {
@@ -182,10 +180,9 @@ bool BandPrinter::printText(const ReportObject &o, const QRectF &r, PreparedPage
     QRectF box = r;
     if (o.stretch)
         box.setHeight(std::max(r.height(), TextMeasure::height(o.font, r.width(), text, o.wordWrap)));
-    PageItem item = styledText(o, box, text);
+    PageItem &item = styledText(page, o, box, std::move(text));
     item.value = std::move(value);
     item.format = o.format;
-    page.items.push_back(std::move(item));
     return true;
 }
 
@@ -281,15 +278,13 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
         bar.rect = QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
         bar.fill = o.barColor;
         page.items.push_back(std::move(bar));
-        PageItem label = styledText(o, QRectF(x, plot.bottom(), slot, labelHeight), bars[i].label);
+        PageItem &label = styledText(page, o, QRectF(x, plot.bottom(), slot, labelHeight), bars[i].label);
         label.font = small;
         label.align = ReportObject::HAlign::Center;
-        page.items.push_back(std::move(label));
-        PageItem value = styledText(o, QRectF(x, plot.bottom() - h - valueHeight, slot, valueHeight),
-                                    ReportFormat::apply(o.format, ReportValue(bars[i].value)));
+        PageItem &value = styledText(page, o, QRectF(x, plot.bottom() - h - valueHeight, slot, valueHeight),
+                                     ReportFormat::apply(o.format, ReportValue(bars[i].value)));
         value.font = small;
         value.align = ReportObject::HAlign::Center;
-        page.items.push_back(std::move(value));
     }
     for (size_t i = firstPart; i < page.items.size(); ++i)
         page.items[i].chart = int(firstPart) + 1;

@@ -6,16 +6,68 @@
 
 namespace {
 
-QString groupThousands(const QString &digits)
+// A number's digits "-1234.5600" laid out as a pattern shows them: the
+// trailing zeros past the decimals always shown dropped (and the point with
+// them when none is left), thousands grouped; a minus only before a number
+// that shows a digit other than zero. One pass, one allocation.
+QString laidOut(QStringView text, const ReportFormat::NumberPattern &p)
 {
+    const bool negative = text.startsWith(u'-');
+    if (negative)
+        text = text.mid(1);
+    const qsizetype point = text.indexOf(u'.');
+    const QStringView whole = point < 0 ? text : text.left(point);
+    QStringView frac = point < 0 ? QStringView() : text.mid(point + 1);
+    qsizetype keep = frac.size();
+    while (keep > p.minDecimals && frac[keep - 1] == u'0')
+        --keep;
+    frac = frac.left(keep);
+    const auto nonZero = [](QStringView digits) {
+        for (const QChar c : digits) {
+            if (c >= u'1' && c <= u'9')
+                return true;
+        }
+        return false;
+    };
     QString out;
-    const qsizetype n = digits.size();
+    out.reserve(whole.size() + whole.size() / 3 + frac.size() + 2);
+    if (negative && (nonZero(whole) || nonZero(frac)))
+        out += u'-';
+    const qsizetype n = whole.size();
     for (qsizetype i = 0; i < n; ++i) {
-        if (i > 0 && (n - i) % 3 == 0)
+        if (p.grouping && i > 0 && (n - i) % 3 == 0)
             out += u',';
-        out += digits[i];
+        out += whole[i];
+    }
+    if (!frac.isEmpty()) {
+        out += u'.';
+        out += frac;
     }
     return out;
+}
+
+// An amount of money rounded half away from zero to `decimals` places (0..4)
+// as "-1234.50", written without a temporary string.
+qsizetype moneyDigits(Currency amount, int decimals, char16_t (&buffer)[32])
+{
+    const int64_t raw = amount.rounded(decimals).raw();
+    uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+    for (int i = decimals; i < 4; ++i)
+        magnitude /= 10;
+    qsizetype at = 32;
+    for (int i = 0; i < decimals; ++i) {
+        buffer[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    }
+    if (decimals > 0)
+        buffer[--at] = u'.';
+    do {
+        buffer[--at] = char16_t(u'0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude > 0);
+    if (raw < 0)
+        buffer[--at] = u'-';
+    return at;
 }
 
 // A value's day and time of day as a date pattern shows them. A date is a
@@ -77,25 +129,23 @@ QString twoDigits(int v)
     return QString(digits, 2);
 }
 
-bool hasNonZeroDigit(const QString &text)
-{
-    for (const QChar c : text)
-        if (c >= u'1' && c <= u'9')
-            return true;
-    return false;
-}
-
 } // namespace
 
 namespace ReportFormat {
 
 bool isDatePattern(const QString &pattern)
 {
-    for (const char *t : {"d", "m", "y", "h", "n", "s"}) {
-        if (pattern.contains(QLatin1String(t), Qt::CaseInsensitive) && !pattern.contains(u'0') && !pattern.contains(u'#'))
-            return true;
+    // A date letter and no number mark; one pass, as every cell asks it.
+    bool letter = false;
+    for (const QChar c : pattern) {
+        if (c == u'0' || c == u'#')
+            return false;
+        switch (c.unicode() | 0x20) { // ASCII letters to lower case
+        case u'd': case u'm': case u'y': case u'h': case u'n': case u's': letter = true; break;
+        default: break;
+        }
     }
-    return false;
+    return letter;
 }
 
 QDateTime dateTimeOf(const ReportValue &value, const QString &pattern)
@@ -114,12 +164,19 @@ QDateTime dateTimeOf(const ReportValue &value, const QString &pattern)
 
 NumberPattern numberPattern(const QString &pattern)
 {
-    const qsizetype point = pattern.indexOf(u'.');
-    const QString decimals = point < 0 ? QString() : pattern.mid(point + 1);
     NumberPattern p;
-    p.minDecimals = int(decimals.count(u'0'));
-    p.maxDecimals = int(decimals.count(u'0') + decimals.count(u'#'));
-    p.grouping = pattern.left(point < 0 ? pattern.size() : point).contains(u',');
+    bool decimals = false; // past the first point
+    for (const QChar c : pattern) {
+        if (!decimals && c == u'.')
+            decimals = true;
+        else if (!decimals && c == u',')
+            p.grouping = true;
+        else if (decimals && c == u'0')
+            ++p.minDecimals;
+        else if (decimals && c == u'#')
+            ++p.maxDecimals;
+    }
+    p.maxDecimals += p.minDecimals;
     return p;
 }
 
@@ -127,32 +184,13 @@ QString number(const QString &pattern, const ReportValue &value)
 {
     if (!value.isNumber())
         return value.toText();
-    const auto [minDec, maxDec, grouping] = numberPattern(pattern);
-
-    QString text;
-    if (value.type() != ReportValue::Type::Float && maxDec <= 4)
-        text = value.toMoney().rounded(maxDec).toString(maxDec);
-    else
-        text = QString::number(value.toDouble(), 'f', maxDec);
-    if (maxDec > 0 && text.contains(u'.')) {
-        qsizetype keep = text.size();
-        while (keep > 0 && text[keep - 1] == u'0' && (keep - 1 - text.indexOf(u'.')) > minDec)
-            --keep;
-        text.truncate(keep);
-        if (text.endsWith(u'.'))
-            text.chop(1);
+    const NumberPattern p = numberPattern(pattern);
+    if (value.type() != ReportValue::Type::Float && p.maxDecimals <= 4) {
+        char16_t digits[32];
+        const qsizetype first = moneyDigits(value.toMoney(), p.maxDecimals, digits);
+        return laidOut(QStringView(digits + first, 32 - first), p);
     }
-    const bool negative = text.startsWith(u'-');
-    if (negative)
-        text.remove(0, 1);
-    QString whole = text.section(u'.', 0, 0);
-    const QString frac = text.contains(u'.') ? text.section(u'.', 1) : QString();
-    if (grouping)
-        whole = groupThousands(whole);
-    QString out = whole + (frac.isEmpty() ? QString() : u'.' + frac);
-    if (negative && hasNonZeroDigit(out))
-        out.prepend(u'-');
-    return out;
+    return laidOut(QString::number(value.toDouble(), 'f', p.maxDecimals), p);
 }
 
 QString date(const QString &pattern, const ReportValue &value)

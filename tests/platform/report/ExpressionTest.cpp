@@ -128,7 +128,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, DisplayFormat, ::testing::Values(
     FormatCase{"h:n ampm", ReportValue(qint64(5)), "12:5 am"},
     FormatCase{"yyyy-mm-dd hh:nn:ss", ReportValue(QDateTime(QDate(2024, 12, 31), QTime(23, 8, 9))), "2024-12-31 23:08:09"},
     FormatCase{"'on' d.m.yyyy", ReportValue(qint64(10000101)), "on 1.1.1000"},
-    FormatCase{"#,##0.00", Currency::parse(u"-1234.5").value(), "-1,234.50"}));
+    FormatCase{"#,##0.00", Currency::parse(u"-1234.5").value(), "-1,234.50"},
+    FormatCase{"#,##0", Currency::parse(u"-2.5").value(), "-3"},
+    FormatCase{"0.00", Currency::parse(u"-0.5").value(), "-0.50"},
+    FormatCase{"#,##0.0#", Currency::parse(u"1234567.5").value(), "1,234,567.5"},
+    FormatCase{"#,##0.0#", Currency::parse(u"0.125").value(), "0.13"},
+    FormatCase{"#,##0.00", Currency::fromRaw(INT64_MAX), "922,337,203,685,477.58"},
+    FormatCase{"#,##0.0000", Currency::fromRaw(-INT64_MAX), "-922,337,203,685,477.5807"},
+    FormatCase{"0.000000", ReportValue(qint64(7)), "7.000000"}));
 
 TEST(TextTemplate, ExpandsBracketsAndKeepsLiterals)
 {
