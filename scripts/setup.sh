@@ -11,6 +11,7 @@ packages=(
   openssl curl # the TLS tests speak to the server with them; scripts/run.sh reads the certificate's fingerprint
   libxlsxwriter-dev # the report's workbook export writes .xlsx through it
   unrtf # the export tests read the rich text back with it
+  python3 # the TLS tests run the protocol document's Python examples against the server
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core
   poppler-utils zbar-tools xvfb xauth

@@ -3,6 +3,7 @@
 
 #include "platform/base/ProgramHome.h"
 #include "server/CreateNewDatabase.h"
+#include "server/ServerCertificate.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QTextStream>
@@ -51,5 +52,15 @@ int RunCreateDatabaseCommand(const QStringList &arguments, const QString &server
         return 1;
     }
     errors << NewDatabaseMessage(8, false) << Qt::endl;
+    // The certificate comes with the database, so that its fingerprint is
+    // known to compare before any client meets the server.
+    remote::TlsIdentity identity;
+    bool made = false;
+    if (!ServerCertificate::Ensure(ServerCertificate::Read(), &identity, &made, &error)) {
+        errors << error << Qt::endl;
+        return 1;
+    }
+    errors << QStringLiteral("Server certificate fingerprint (SHA-256): ")
+           << remote::certificateFingerprint(identity.certificatePem) << Qt::endl;
     return 0;
 }

@@ -4,7 +4,9 @@
 // (and its confirmation on the second line, when given). It runs the same
 // checks and the same creation as the setup wizard's "New Database" page,
 // writes the wizard's messages to standard error and answers exit status 0 on
-// success, 1 on failure.
+// success, 1 on failure. The server's certificate is made beside the settings
+// with the database when there is none, and its fingerprint written after the
+// wizard's message.
 #pragma once
 
 #include <QStringList>

@@ -4,6 +4,7 @@
 #include "server/CreateNewDatabase.h"
 
 #include "platform/base/ProgramHome.h"
+#include "platform/remote/TlsIdentity.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/CreateDatabaseCommand.h"
 #include "server/PasswordHash.h"
@@ -434,7 +435,25 @@ TEST(CreateDatabaseCommand, ReadsThePasswordFromInputAndReportsOnErrors)
         QTextStream input(&in);
         QTextStream errors(&err);
         EXPECT_EQ(RunCreateDatabaseCommand(c.arguments, home.path(), input, errors), c.status) << err.toStdString();
-        EXPECT_EQ(err.trimmed(), c.message);
+        const QStringList lines = err.trimmed().split(QLatin1Char('\n'));
+        EXPECT_EQ(lines.first(), c.message);
+        // A database made comes with the server's certificate, its key kept
+        // from other users, and the fingerprint to compare.
+        const QString certificate = home.file(QStringLiteral("server.crt"));
+        EXPECT_EQ(QFileInfo::exists(certificate), c.status == 0);
+        if (c.status == 0) {
+            QFile made(certificate);
+            ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+            const QString fingerprint = remote::certificateFingerprint(made.readAll());
+            ASSERT_FALSE(fingerprint.isEmpty());
+            EXPECT_EQ(lines.value(1), QStringLiteral("Server certificate fingerprint (SHA-256): ") + fingerprint);
+            EXPECT_EQ(QFile::permissions(home.file(QStringLiteral("server.key")))
+                          & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup
+                             | QFileDevice::WriteOther),
+                      QFileDevice::Permissions());
+        } else {
+            EXPECT_EQ(lines.size(), 1);
+        }
     }
     EXPECT_FALSE(IsCreateDatabaseCommand({QStringLiteral("--home"), QStringLiteral("x")}));
 }

@@ -1,10 +1,12 @@
 // The application server over TLS as programs of other makers meet it:
 // OpenSSL's own client completes a handshake of TLS 1.2 and 1.3 on the TCP
-// and the HTTP port and is refused TLS 1.0 and 1.1, and curl, trusting the
-// server's certificate, logs in over HTTPS and calls a method of the session.
+// and the HTTP port and is refused TLS 1.0 and 1.1, curl, trusting the
+// server's certificate, logs in over HTTPS and calls a method of the session,
+// and the protocol document's Python examples run as written.
 #include "support/SeededAppServer.h"
 #include "support/TestSupport.h"
 #include "support/TestTls.h"
+#include "platform/remote/TlsIdentity.h"
 #include "platform/remote/WireValue.h"
 #include "toolkit/core/UrlLetters.h"
 
@@ -13,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -146,4 +149,47 @@ TEST_F(TlsServer, CurlTrustingTheCertificateLogsInAndCallsAMethodOverHttps)
     run(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("--data-binary"), QStringLiteral("{}"), url},
         &refused);
     EXPECT_EQ(refused, 60) << "curl's code for a certificate it cannot check";
+}
+
+// Each Python example of the protocol document, given this server's port and
+// a fingerprint, as a reader would run it: with the server's fingerprint it
+// gets the version over TLS; with another it stops before sending a request.
+TEST_F(TlsServer, TheProtocolDocumentsPythonExamplesCallTheServer)
+{
+    QFile document(testsupport::sourcePath(QStringLiteral("docs/protocol.md")));
+    ASSERT_TRUE(document.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(document.readAll());
+    static const QRegularExpression block(QStringLiteral("```python\\n(.*?)```"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    QStringList examples;
+    for (auto m = block.globalMatch(text); m.hasNext();)
+        examples.append(m.next().captured(1));
+    ASSERT_EQ(examples.size(), 2) << "the TLS section's example and the one by hand";
+
+    static const QRegularExpression address(QStringLiteral("\\(\"(clinic-server|127\\.0\\.0\\.1)\", 2013\\)"));
+    static const QRegularExpression givenFingerprint(QStringLiteral("^FINGERPRINT = .*$"),
+                                                     QRegularExpression::MultilineOption);
+    const QString other = remote::certificateFingerprint(testsupport::MakeTestIdentity().certificatePem);
+    for (int i = 0; i < examples.size(); ++i) {
+        QString program = examples[i];
+        program.replace(givenFingerprint, QString());
+        int addresses = 0;
+        for (auto m = address.globalMatch(program); m.hasNext(); m.next())
+            ++addresses;
+        ASSERT_EQ(addresses, 1) << "example " << i << " connects once, to port 2013";
+        program.replace(address, QStringLiteral("(\"127.0.0.1\", %1)").arg(server->tcpPort()));
+        for (const QString &fingerprint : {testsupport::TestTlsFingerprint(), other}) {
+            const bool served = fingerprint == testsupport::TestTlsFingerprint();
+            SCOPED_TRACE(std::to_string(i) + (served ? " with the server's fingerprint" : " with another"));
+            const QString file = home.file(QStringLiteral("example%1.py").arg(i));
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            out.write(QStringLiteral("FINGERPRINT = \"%1\"\n").arg(fingerprint).toUtf8() + program.toUtf8());
+            out.close();
+            int exitCode = 0;
+            const QByteArray output = run(QStringLiteral("python3"), {file}, &exitCode);
+            EXPECT_EQ(exitCode == 0, served) << output.toStdString();
+            EXPECT_EQ(output.contains("'text': '5.0.23'"), served) << output.toStdString();
+        }
+    }
 }
