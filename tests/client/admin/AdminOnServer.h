@@ -5,7 +5,7 @@
 // direct connection to the database file for setting up and checking rows.
 #pragma once
 
-#include "RecordingRelay.h"
+#include "support/RecordingRelay.h"
 #include "support/TestSupport.h"
 #include "platform/sql/SqlConnection.h"
 #include "client/SeededClient.h"

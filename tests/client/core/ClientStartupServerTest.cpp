@@ -4,8 +4,9 @@
 // is offered until the client reaches the server; two refused logins and a
 // good one get in, three refused ones end the program; the first screen
 // follows the user's kind; a change of user closes the screens and runs the
-// sequence again; the contracts notice, the reservation expiry and the About
-// box with the server's version.
+// sequence again; a server shown by another certificate than the one trusted
+// gets nothing, not even a login; the contracts notice, the reservation
+// expiry and the About box with the server's version.
 #include "client/FreshServerClient.h"
 #include "ProbeCommands.h"
 
@@ -25,6 +26,7 @@
 #include "toolkit/TvelRadioButton.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelDates.h"
+#include "support/RecordingRelay.h"
 #include "support/TestTls.h"
 
 #include <QApplication>
@@ -194,6 +196,50 @@ TEST_F(StartupOnServer, TwoRefusedLoginsThenAGoodOneGetInAndTheNameIsKept)
     const QByteArray stored = ini.readAll();
     EXPECT_FALSE(stored.contains("pw-")) << stored.constData();
     EXPECT_FALSE(stored.contains("wrong")) << stored.constData();
+}
+
+// The whole start over TLS through a relay that reads what the client sends
+// towards the server. Shown another certificate than the one it trusted (the
+// server's replaced, or a machine posing as the server), the client warns,
+// offers no login and sends nothing; shown the trusted one, it logs in with
+// what the user typed.
+TEST_F(StartupOnServer, AServerShowingAnotherCertificateThanTheTrustedOneIsSentNothing)
+{
+    dm.Disconnect();
+    const remote::TlsIdentity impostor = testsupport::MakeTestIdentity();
+    const QString impostorFingerprint = remote::certificateFingerprint(impostor.certificatePem);
+    const auto pointAt = [](const RecordingRelay &relay) {
+        ConnectionIni ini;
+        ini.tcpPort = relay.port();
+        ini.fingerprint = testsupport::TestTlsFingerprint();
+        return ini.write();
+    };
+
+    RecordingRelay posing(server->tcpPort(), impostor);
+    ASSERT_TRUE(pointAt(posing));
+    driver.setup(0); // the connection setup offered after the warning, cancelled
+    driver.login(QStringLiteral("desk"), QStringLiteral("pw-desk"));
+    form->TimerTimer();
+    EXPECT_EQ(form->lastStartup(), Result::Halted);
+    EXPECT_EQ(driver.seen, QStringList{QStringLiteral("setup")}) << "no login offered";
+    ASSERT_GE(messages.count(), 1);
+    EXPECT_TRUE(messages.shown().first().text.contains(QStringLiteral("has changed")))
+        << messages.shown().first().text.toStdString();
+    EXPECT_TRUE(messages.shown().first().text.contains(impostorFingerprint));
+    EXPECT_EQ(posing.sent(), QByteArray()) << "nothing the client sent got through";
+    EXPECT_EQ(CurrentUser.User_id, 0);
+
+    // The login still waiting is typed into the start that meets the trusted certificate.
+    RecordingRelay trusted(server->tcpPort());
+    ASSERT_TRUE(pointAt(trusted));
+    messages.clear();
+    form->TimerTimer();
+    EXPECT_EQ(form->lastStartup(), Result::Ready);
+    EXPECT_EQ(CurrentUser.User_name, QStringLiteral("desk"));
+    const QByteArray sent = trusted.sent();
+    EXPECT_TRUE(sent.contains("TUserSecurity.Login_User")) << sent.left(400).toStdString();
+    EXPECT_TRUE(sent.contains(Vel::EncodeUrlLetters(u"pw-desk").toLatin1()));
+    EXPECT_EQ(driver.unexpected, 0);
 }
 
 TEST_F(StartupOnServer, ANameTypedInAnotherCaseRunsAsItsUserAndIsKeptAsStored)

@@ -1,6 +1,7 @@
 // The data module: connection parameters of each kind and the transport they
 // lead to, section "Connection" with its defaults, and connecting to a real
-// server on loopback, to a port nobody listens on and with an unknown kind.
+// server on loopback, to a port nobody listens on and with an unknown kind,
+// trusting the server by its fingerprint or by the clinic's authority.
 #include "support/TestSupport.h"
 #include "client/core/DataModule.h"
 #include "platform/base/ProgramHome.h"
@@ -11,6 +12,7 @@
 #include "toolkit/core/VelLanguage.h"
 #include "support/TestTls.h"
 
+#include <QFile>
 #include <QTcpServer>
 #include <gtest/gtest.h>
 
@@ -245,4 +247,49 @@ TEST_F(DataModuleConnect, AChangedCertificateIsRefusedWithAWarningOfItsOwn)
         }
     }
     Vel::SetAppRightToLeft(false);
+}
+
+// Key CAFile names the clinic's authority: the server is checked against it
+// and nothing is asked or pinned; an authority that did not sign the
+// server's certificate, or a file that is not there, refuses the server.
+TEST_F(DataModuleConnect, AnAuthorityInTheSettingsDecidesInPlaceOfTheFingerprint)
+{
+    const QByteArray environment = qgetenv(remote::FingerprintVariable);
+    qunsetenv(remote::FingerprintVariable);
+    const auto writePem = [this](const char *name, const QByteArray &pem) {
+        const QString file = home.file(QString::fromLatin1(name));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(pem);
+        return file;
+    };
+    const struct {
+        const char *name;
+        QString authority;
+        bool connects;
+    } cases[] = {
+        {"the authority of the server's certificate", writePem("clinic-ca.pem", testsupport::TestIdentity().certificatePem),
+         true},
+        {"another authority", writePem("other-ca.pem", testsupport::MakeTestIdentity().certificatePem), false},
+        {"no such file", home.file(QStringLiteral("missing.pem")), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConnectionIni ini;
+        ini.type = coNetwork;
+        ini.tcpPort = server->tcpPort();
+        ini.host = QStringLiteral("localhost");
+        ini.caFile = c.authority;
+        ASSERT_TRUE(ini.write());
+        EXPECT_EQ(ConnectionIni::read(0, 0).caFile, c.authority);
+        messages.clear();
+        messages.queueAnswer(MessageButton::Yes); // were a question asked, it would be trusted
+        EXPECT_EQ(dm.ServerConnect(), c.connects) << messages.lastText().toStdString();
+        EXPECT_EQ(dm.UserSecurityClient() != nullptr, c.connects);
+        for (const MessageRequest &shown : messages.shown())
+            EXPECT_FALSE(shown.text.contains(QStringLiteral("Do you trust"))) << "nothing is asked";
+        EXPECT_TRUE(ConnectionIni::read(0, 0).fingerprint.isEmpty()) << "nothing is pinned";
+        dm.Disconnect();
+    }
+    qputenv(remote::FingerprintVariable, environment);
 }

@@ -25,21 +25,25 @@ protected:
     }
 };
 
-QSslConfiguration relayConfiguration(bool serverSide)
+// The side towards the client shows `shown`; the side towards the server
+// (no identity) checks nothing: the client checks the relay.
+QSslConfiguration relayConfiguration(const remote::TlsIdentity *shown)
 {
     QSslConfiguration c = QSslConfiguration::defaultConfiguration();
-    c.setPeerVerifyMode(QSslSocket::VerifyNone); // the relay checks nothing; the client checks the relay
-    if (serverSide) {
-        const remote::TlsIdentity &identity = testsupport::TestIdentity();
-        c.setLocalCertificate(QSslCertificate(identity.certificatePem, QSsl::Pem));
-        c.setPrivateKey(QSslKey(identity.keyPem, QSsl::Ec, QSsl::Pem));
+    c.setPeerVerifyMode(QSslSocket::VerifyNone);
+    if (shown) {
+        c.setLocalCertificate(QSslCertificate(shown->certificatePem, QSsl::Pem));
+        c.setPrivateKey(QSslKey(shown->keyPem, QSsl::Ec, QSsl::Pem));
     }
     return c;
 }
 
 } // namespace
 
-RecordingRelay::RecordingRelay(int serverPort) : m_serverPort(serverPort)
+RecordingRelay::RecordingRelay(int serverPort) : RecordingRelay(serverPort, testsupport::TestIdentity()) {}
+
+RecordingRelay::RecordingRelay(int serverPort, const remote::TlsIdentity &shown)
+    : m_serverPort(serverPort), m_shown(shown)
 {
     std::promise<int> listening;
     std::future<int> port = listening.get_future();
@@ -59,6 +63,12 @@ QByteArray RecordingRelay::received() const
     return m_received;
 }
 
+QByteArray RecordingRelay::sent() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_sent;
+}
+
 void RecordingRelay::run(std::promise<int> *listening)
 {
     struct Pair
@@ -69,15 +79,14 @@ void RecordingRelay::run(std::promise<int> *listening)
     const bool ok = listener.listen(QHostAddress::LocalHost, 0);
     listening->set_value(ok ? listener.serverPort() : 0);
     std::list<Pair> pairs;
-    // Copies what has come in; bytes towards the client are recorded before
-    // the client can see them.
-    const auto pass = [this](QSslSocket &from, QSslSocket &to, bool record) {
+    // Copies what has come in, recorded before the other side can see it.
+    const auto pass = [this](QSslSocket &from, QSslSocket &to, QByteArray *record) {
         if (!from.bytesAvailable() && !from.waitForReadyRead(1))
             return;
         const QByteArray data = from.readAll();
-        if (record) {
+        {
             std::lock_guard lock(m_mutex);
-            m_received += data;
+            *record += data;
         }
         to.write(data);
         to.waitForBytesWritten(1000);
@@ -88,18 +97,18 @@ void RecordingRelay::run(std::promise<int> *listening)
                 Pair pair;
                 accepted->setParent(nullptr);
                 pair.client.reset(static_cast<QSslSocket *>(accepted));
-                pair.client->setSslConfiguration(relayConfiguration(true));
+                pair.client->setSslConfiguration(relayConfiguration(&m_shown));
                 pair.client->startServerEncryption();
                 pair.server = std::make_unique<QSslSocket>();
-                pair.server->setSslConfiguration(relayConfiguration(false));
+                pair.server->setSslConfiguration(relayConfiguration(nullptr));
                 pair.server->connectToHostEncrypted(QStringLiteral("127.0.0.1"), quint16(m_serverPort));
                 if (pair.client->waitForEncrypted(3000) && pair.server->waitForEncrypted(3000))
                     pairs.push_back(std::move(pair));
             }
         }
         for (auto it = pairs.begin(); it != pairs.end();) {
-            pass(*it->client, *it->server, false);
-            pass(*it->server, *it->client, true);
+            pass(*it->client, *it->server, &m_sent);
+            pass(*it->server, *it->client, &m_received);
             const bool closed = it->client->state() != QAbstractSocket::ConnectedState
                 || it->server->state() != QAbstractSocket::ConnectedState;
             it = closed ? pairs.erase(it) : std::next(it);
