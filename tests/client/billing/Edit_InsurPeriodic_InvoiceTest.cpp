@@ -329,6 +329,9 @@ TEST_F(InsurPeriodicInvoice, LinesNeedTheEditRightOfItsScreenKey)
 TEST_F(InsurPeriodicInvoice, TheOpenProcedureByNameAndScreenshotsInBothLanguages)
 {
     RegisterBillingCommands();
+    // The patients' command, as the program registers it, so the screenshots
+    // show "Edit patient record" as the user finds it.
+    RegisterQueryCommand(QStringLiteral("EditCompanyCust"), [](const QString &) { return QString(); });
     RegisterCommand(QStringLiteral("ShowLastPatientInfo"), CommandProc([] {}));
     ASSERT_TRUE(CommandRegistered(QStringLiteral("ShowEditInsurPeriodicInvoice")));
     RunCommand(QStringLiteral("ShowEditInsurPeriodicInvoice"), QStringLiteral("0|3|4|%1").arg(Patient));
@@ -363,6 +366,7 @@ TEST_F(InsurPeriodicInvoice, TheOpenProcedureByNameAndScreenshotsInBothLanguages
             ASSERT_FALSE(glyphs.isEmpty());
             EXPECT_FALSE(glyphs.contains(0u));
         }
+        EXPECT_TRUE(form->btnEditPatient->isEnabled());
         shots[arabic] = form->grab().toImage();
         EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder() +
                                        QStringLiteral("/Edit_InsurPeriodic_Invoice-%1.png").arg(arabic ? "ar" : "en")));
