@@ -625,6 +625,8 @@ bool TEditNormalInvoiceForm::Open()
                 m_state.openedSaved = true;
             } else {
                 m_db1.Append();
+                // A new invoice shows its date and time before its first save.
+                showHeaderTexts();
             }
             updateControls();
         } catch (const RemoteCallError &e) {

@@ -89,10 +89,15 @@ std::optional<DayAndTime> dayOf(QDate day, QTime time = QTime(0, 0))
     return DayAndTime{day.year(), day.month(), day.day(), time};
 }
 
+bool isHijriYear(int year)
+{
+    return year >= 1300 && year <= 1499;
+}
+
 std::optional<DayAndTime> integerDayOf(qint64 v)
 {
     const int year = int(v / 10000), month = int(v / 100 % 100), day = int(v % 100);
-    if (year >= 1300 && year <= 1499)
+    if (isHijriYear(year))
         return dates::IsRealIntDate(int(v)) ? std::optional(DayAndTime{year, month, day, QTime(0, 0)}) : std::nullopt;
     return dayOf(QDate(year, month, day));
 }
@@ -152,8 +157,12 @@ QDateTime dateTimeOf(const ReportValue &value, const QString &pattern)
 {
     if (value.type() == ReportValue::Type::Int || value.type() == ReportValue::Type::Money) {
         const qint64 v = value.toInt();
-        if (v >= 10000101 && v <= 99991231)
+        if (v >= 10000101 && v <= 99991231) {
+            // A day of a Hijri year is no day of the Gregorian count.
+            if (isHijriYear(int(v / 10000)))
+                return {};
             return QDate(int(v / 10000), int(v / 100 % 100), int(v % 100)).startOfDay();
+        }
         const bool timeOnly = !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
         if (timeOnly && v >= 0 && v < 2400)
             return QDateTime(QDate(1899, 12, 30), QTime(int(v / 100), int(v % 100)));

@@ -25,7 +25,8 @@ NumberPattern numberPattern(const QString &pattern);
 // Whether `apply` reads the pattern as a date and time pattern.
 bool isDatePattern(const QString &pattern);
 // The date and time a value stands for under a date pattern (an integer date,
-// an integer time with a time-only pattern, a date); invalid when none.
+// an integer time with a time-only pattern, a date); invalid when none, and
+// for an integer date of a Hijri year, which has no place on that count.
 QDateTime dateTimeOf(const ReportValue &value, const QString &pattern);
 
 QString number(const QString &pattern, const ReportValue &value);

@@ -2,8 +2,8 @@
 // check 5 of the centre entered through the window and read back from the
 // database, the first payment capped by the invoice's bear, lines entered
 // and never changed, deleted on today's invoice only, a service without
-// terms refused, the open procedure by name, and screenshots in both
-// languages.
+// terms refused, the open procedure by name, a new invoice's date and the
+// way to add a line on both editors, and screenshots in both languages.
 #include "CompanyInvoiceOnServer.h"
 
 #include "client/billing/BillingCommands.h"
@@ -11,12 +11,15 @@
 #include "client/billing/Edit_InvoiceRules.h"
 #include "client/patients/Company_Cust_Select.h"
 #include "client/patients/PatientsCommands.h"
+#include "common/ClientDates.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelSpeedButton.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TveldbEdit.h"
+#include "toolkit/TvelLabel.h"
+#include "toolkit/core/VelDates.h"
 
 #include <QImage>
 #include <QTest>
@@ -163,6 +166,78 @@ TEST_F(CompanyInvoice, SpaceAddsALineAsOnTheCashInvoiceAndTheWindowSaysSo)
         QTest::mouseClick(form->btnSave, Qt::LeftButton);
         ASSERT_TRUE(waitFor([&] { return form->Lines().State() == DataSetState::Browse; }));
         EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Proc_id = %1").arg(procId)), 1);
+    }
+}
+
+// A new invoice of either editor, in either language and calendar: before
+// its first save its Date box shows today in the working calendar with the
+// time, as the saved invoice then shows it; the line below the grid says how
+// a line is added, and Space in the service column of the empty grid adds one.
+TEST_F(CompanyInvoice, ANewInvoiceShowsTodayAndHowToAddALine)
+{
+    ToolkitStart::run();
+    for (const bool company : {false, true}) {
+        for (const bool hijri : {false, true}) {
+            for (const bool arabic : {false, true}) {
+                SCOPED_TRACE(QStringLiteral("%1 %2 %3")
+                                 .arg(company ? "company" : "cash", hijri ? "Hijri" : "Gregorian",
+                                      arabic ? "Arabic" : "English")
+                                 .toStdString());
+                Vel::SetAppRightToLeft(arabic);
+                SetupData.UseHijri = hijri;
+                const int today = TodayIntDate();
+                ASSERT_EQ(Vel::IsHijriIntDate(today), hijri) << today;
+                // As the front desk opens it: a doctor proposed, no clinic chosen yet.
+                TEditNormalInvoiceForm *form = company
+                    ? static_cast<TEditNormalInvoiceForm *>(new TEditInvoice(0, 3, 4, QString(), Currency(Patient)))
+                    : new TEditNormalInvoiceForm(0, Doctor, Currency(PlainPatient));
+                forms << form;
+                ASSERT_TRUE(form->Open()) << messages.lastText().toStdString();
+                form->resize(1000, 640);
+                form->show();
+                QApplication::processEvents();
+
+                const QString shown = form->xBillDateTime->text();
+                EXPECT_TRUE(shown.contains(QString::number(today / 10000))) << shown.toStdString();
+                EXPECT_TRUE(shown.contains(QString::number(today % 100))) << shown.toStdString();
+                const int time = form->Header().FieldByName(QStringLiteral("Bill_time")).AsInteger();
+                EXPECT_TRUE(shown.endsWith(QStringLiteral("%1:%2").arg(time / 100, 2, 10, QLatin1Char('0'))
+                                               .arg(time % 100, 2, 10, QLatin1Char('0'))))
+                    << shown.toStdString();
+                ASSERT_TRUE(form->lbLineKeys->isVisible());
+                EXPECT_TRUE(form->lbLineKeys->text().contains(arabic ? QStringLiteral("مسافة") : QStringLiteral("Space")))
+                    << form->lbLineKeys->text().toStdString();
+                EXPECT_TRUE(form->grab().save(testsupport::screenshotFolder()
+                                              + QStringLiteral("/NewInvoice-%1-%2-%3.png")
+                                                    .arg(company ? "company" : "cash", hijri ? "hijri" : "gregorian",
+                                                         arabic ? "ar" : "en")));
+
+                form->Header().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(Doctor);
+                form->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
+                EXPECT_EQ(form->xBillDateTime->text(), shown);
+
+                // Space on the empty grid, in its service column at the side
+                // the language starts from: the picker's service is a new line.
+                int picked = 0;
+                ModalAnswer<TFormSelectService> picker([&](TFormSelectService &p) {
+                    if (picked++ == 0)
+                        choose(company ? Listed100 : B)(p);
+                    else
+                        p.reject(); // the picker that opens again for the next service
+                });
+                QWidget *cells = form->G->viewport();
+                QTest::mouseClick(cells, Qt::LeftButton, {}, QPoint(arabic ? cells->width() - 5 : 5, 5));
+                QTest::keyClick(form->G, Qt::Key_Space);
+                ASSERT_TRUE(waitFor([&] { return picked >= 1; }));
+                EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Proc_id")).AsInteger(), company ? Listed100 : B);
+                QTest::mouseClick(form->btnSave, Qt::LeftButton);
+                ASSERT_TRUE(waitFor([&] { return form->State().headerStored && form->Lines().State() == DataSetState::Browse; }));
+                ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+                EXPECT_EQ(form->xBillDateTime->text(), shown) << "as the saved invoice shows it";
+                EXPECT_EQ(form->Header().FieldByName(QStringLiteral("Bill_date")).AsInteger(), today);
+                ASSERT_TRUE(closeWindow(form));
+            }
+        }
     }
 }
 

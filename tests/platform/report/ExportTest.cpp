@@ -172,6 +172,36 @@ TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
     EXPECT_EQ(grand, int(s.rows.rbegin()->first)); // the page number of the footer is not a row
 }
 
+// Bills dated in a Hijri year: each date cell holds the day as the report
+// prints it, never a number of the Gregorian count (which reads as a day of
+// the year 1447 or nothing at all), while a Gregorian date stays a date.
+TEST(ReportExport, WorkbookHijriDatesReadAsTheReportPrintsThem)
+{
+    const struct { qint64 date; const char *shown; bool number; } days[] = {
+        {14470315, "15/03/1447", false}, // also a day of the Gregorian year 1447
+        {14470930, "30/09/1447", false}, // the 30th of Ramadan
+        {14480229, "29/02/1448", false}, // also a day of a Gregorian leap year
+        {20240305, "45356", true},
+    };
+    for (const ReportLanguage language : {ReportLanguage::English, ReportLanguage::Arabic}) {
+        Exported run(0);
+        run.db.clearRows();
+        qint64 bill = 0;
+        for (const auto &d : days)
+            run.db.addRow({QStringLiteral("الأسنان"), QStringLiteral("Dental"), ++bill, d.date, qint64(1100),
+                           QStringLiteral("سالم"), QStringLiteral("Salem"), Currency(10), false});
+        QString error;
+        ASSERT_TRUE(run.workbook(language, error)) << error.toStdString();
+        for (int i = 0; i < int(std::size(days)); ++i) {
+            SCOPED_TRACE(days[i].shown);
+            const testsupport::SheetCell *c = run.sheet.cell(4 + i, 1);
+            ASSERT_NE(c, nullptr);
+            EXPECT_EQ(c->value, QLatin1String(days[i].shown));
+            EXPECT_EQ(c->number, days[i].number);
+        }
+    }
+}
+
 TEST(ReportExport, ArabicWorkbookReadsRightToLeftWithItsCaptionsOnceOverManyPages)
 {
     Exported run(120);

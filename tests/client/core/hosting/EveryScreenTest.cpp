@@ -3,8 +3,9 @@
 // stays inside the work area, comes to the front, and each list of it shows
 // its row of column titles whole and at least one row; a dialog a button
 // opens fits in the window. A closed screen hands the focus back to the
-// screen it was opened from, and the top bar's close picture does not throw
-// away a voucher being entered.
+// screen it was opened from (an invoice opened from the front desk too), the
+// patient files show the patient just saved from their editor, and the top
+// bar's close picture does not throw away a voucher being entered.
 #include "client/SeededClient.h"
 
 #include "client/app/ClientCommands.h"
@@ -261,10 +262,20 @@ QMdiSubWindow *openBy(TClientMainForm &window, TvelSpeedButton *section, const c
     return mdi.subWindowList(QMdiArea::CreationOrder).last();
 }
 
-// A click on a frame's title bar, as the user brings a screen forward.
+// A click on a frame's title bar where no other screen covers it, as the
+// user brings a screen forward.
 void clickTitle(QMdiSubWindow *frame)
 {
-    QTest::mouseClick(frame, Qt::LeftButton, {}, QPoint(frame->width() / 2, 8));
+    QWidget *top = frame->window();
+    QPoint point(frame->width() / 2, 8);
+    for (int x = 8; x < frame->width() - 8; x += 8) {
+        QWidget *hit = top->childAt(frame->mapTo(top, QPoint(x, 8)));
+        if (hit == frame || frame->isAncestorOf(hit)) {
+            point.setX(x);
+            break;
+        }
+    }
+    QTest::mouseClick(frame, Qt::LeftButton, {}, point);
     QApplication::processEvents();
 }
 
@@ -299,6 +310,106 @@ TEST_F(EveryScreen, AClosedScreenGivesTheFocusBackToTheScreenThatOpenedIt)
     ASSERT_TRUE(clinics);
     clinics->close();
     ASSERT_TRUE(settled([&] { return mdi.activeSubWindow() == list; }, 2000));
+}
+
+// An invoice opened from the front desk through the patient picker, the
+// patient files looked at meanwhile: closing the invoice by Esc brings the
+// front desk back, not the screen the user looked at last.
+TEST_F(EveryScreen, AnInvoiceOpenedFromTheFrontDeskHandsTheFocusBackToIt)
+{
+    const QString folder = testsupport::screenshotFolder();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        openWindow(arabic);
+        QMdiArea &mdi = *window->MdiArea;
+        QMdiSubWindow *list = openBy(*window, window->btnSetupData, "ShowCustList");
+        ASSERT_NE(list, nullptr);
+        QMdiSubWindow *desk = openBy(*window, window->btnTransactions, "ShowFrontDesk");
+        ASSERT_NE(desk, nullptr);
+        auto *normal = desk->widget()->findChild<TvelSpeedButton *>(QStringLiteral("btnNormalPat"));
+        ASSERT_NE(normal, nullptr);
+        SetupData.ConsultID = 1; // a centre whose invoices are numbered
+        watchModals(QStringLiteral("invoice"));
+        const qsizetype before = mdi.subWindowList().size();
+        QTest::mouseClick(normal, Qt::LeftButton);
+        ASSERT_TRUE(settled([&] { return mdi.subWindowList().size() == before + 1; }))
+            << messages.lastText().toStdString();
+        modalWatch.stop();
+        QPointer<QMdiSubWindow> invoice = mdi.subWindowList(QMdiArea::CreationOrder).last();
+        EXPECT_EQ(mdi.activeSubWindow(), invoice.data());
+        // The picker gone, the window manager gives the main window back the focus.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        clickTitle(list);
+        ASSERT_EQ(mdi.activeSubWindow(), list);
+        clickTitle(invoice);
+        ASSERT_EQ(mdi.activeSubWindow(), invoice.data());
+        window->grab().save(folder + QStringLiteral("/WindowOrder-invoice-%1.png").arg(arabic ? "ar" : "en"));
+
+        QTest::keyClick(invoice->widget(), Qt::Key_Escape);
+        ASSERT_TRUE(settled([&] { return invoice.isNull() || invoice->isHidden(); }));
+        EXPECT_TRUE(settled([&] { return mdi.activeSubWindow() == desk; }, 2000))
+            << (mdi.activeSubWindow() ? mdi.activeSubWindow()->windowTitle().toStdString() : "none");
+        window->grab().save(folder + QStringLiteral("/WindowOrder-closed-%1.png").arg(arabic ? "ar" : "en"));
+        window->MdiArea->closeAllSubWindows();
+        window.reset();
+    }
+}
+
+// Whether a list of the screen shows a row holding `text`.
+bool listShows(QWidget *screen, const QString &text)
+{
+    for (QAbstractItemView *view : screen->findChildren<QAbstractItemView *>()) {
+        QAbstractItemModel *model = view->model();
+        if (!model || !view->isVisible())
+            continue;
+        for (int row = 0; row < model->rowCount(); ++row)
+            for (int column = 0; column < model->columnCount(); ++column)
+                if (model->index(row, column).data().toString() == text)
+                    return true;
+    }
+    return false;
+}
+
+// A patient typed into the editor the patient files opened and saved with
+// F12: the files list, in front again, shows him without a Refresh.
+TEST_F(EveryScreen, ThePatientFilesShowThePatientJustSaved)
+{
+    const QString folder = testsupport::screenshotFolder();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        openWindow(arabic);
+        QMdiArea &mdi = *window->MdiArea;
+        QMdiSubWindow *list = openBy(*window, window->btnSetupData, "ShowCustList");
+        ASSERT_NE(list, nullptr);
+        // A patient of his own for each language, his names in both.
+        const char *const names[2] = {arabic ? "ريم سعد" : "سالم عمر", arabic ? "Reem Saad" : "Salem Omar"};
+        const QString name = QString::fromUtf8(names[arabic ? 0 : 1]);
+        ASSERT_FALSE(listShows(list->widget(), name));
+        const qsizetype before = mdi.subWindowList().size();
+        QTest::keyClick(list->widget(), Qt::Key_F4);
+        ASSERT_TRUE(settled([&] { return mdi.subWindowList().size() == before + 1; }));
+        QPointer<QMdiSubWindow> editor = mdi.subWindowList(QMdiArea::CreationOrder).last();
+        TveldbEdit *nameBox = nullptr;
+        for (const auto &[box, typed] : {std::pair{"xCust_name", names[0]}, std::pair{"xCust_name_e", names[1]}}) {
+            nameBox = editor->widget()->findChild<TveldbEdit *>(QLatin1String(box));
+            ASSERT_NE(nameBox, nullptr) << box;
+            QTest::mouseClick(nameBox, Qt::LeftButton);
+            // Letter by letter, Arabic ones too, as a keyboard types them.
+            for (const QChar letter : QString::fromUtf8(typed))
+                QTest::sendKeyEvent(QTest::Click, nameBox, letter == u' ' ? Qt::Key_Space : Qt::Key_unknown,
+                                    QString(letter), Qt::NoModifier);
+        }
+        QTest::keyClick(nameBox, Qt::Key_F12);
+        ASSERT_TRUE(settled([&] { return editor.isNull() || editor->isHidden(); }))
+            << messages.lastText().toStdString();
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        ASSERT_TRUE(settled([&] { return mdi.activeSubWindow() == list; }, 2000));
+        EXPECT_TRUE(settled([&] { return listShows(list->widget(), name); }, 2000));
+        window->grab().save(folder + QStringLiteral("/PatientFiles-saved-%1.png").arg(arabic ? "ar" : "en"));
+        window->MdiArea->closeAllSubWindows();
+        window.reset();
+    }
 }
 
 TEST_F(EveryScreen, TheClosePictureAsksBeforeItThrowsAwayAVoucherBeingEntered)
