@@ -1,10 +1,14 @@
 // The list screens' limits on the server side of a provider's save.
 #include "server/ProviderSaveRules.h"
 
+#include "common/StoredColumns.h"
 #include "domain/patients/ClassTerms.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/Currency.h"
+#include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
+
+#include <climits>
 
 namespace ProviderSaveRules {
 
@@ -84,6 +88,23 @@ bool costFits(const remote::Change &change, QString *why)
     return false;
 }
 
+// Every Integer date the change writes is empty (null or 0) or a day of its
+// calendar: no 30 February, no 30 Sha'ban 1448, no month 13.
+bool datesReal(const remote::Change &change, QString *why)
+{
+    for (auto it = change.changed.cbegin(); it != change.changed.cend(); ++it) {
+        if (!IsIntDateColumn(it.key()) || it.value().isNull())
+            continue;
+        bool whole = false;
+        const qlonglong date = it.value().toLongLong(&whole);
+        if (whole && (date == 0 || (date > 0 && date <= INT_MAX && dates::IsRealIntDate(int(date)))))
+            continue;
+        *why = QStringLiteral("%1 holds %2, no day of its calendar").arg(it.key(), it.value().toString());
+        return false;
+    }
+    return true;
+}
+
 // A new patient's row starts with zero balances: the money methods move them.
 bool balancesZero(const remote::Change &change, QString *why)
 {
@@ -130,6 +151,8 @@ bool keptWhileUsed(sql::SqlConnection &db, const remote::Change &change, const c
 bool Check(sql::SqlConnection &db, const QString &baseTable, const remote::Change &change, QString *why)
 {
     const bool writes = change.kind != remote::ChangeKind::Delete;
+    if (writes && !datesReal(change, why))
+        return false;
     if (same(baseTable, "Classes_cost"))
         return !writes || percentsFit(change, {"Pat_disc", "Co_disc"}, false, why);
     if (same(baseTable, "Classes_Group_Info") || same(baseTable, "Classes_Service_Info"))

@@ -1,5 +1,6 @@
 // The limits the list screens check, asked again by the server for every
-// change a provider saves, before the row is written: a discount or a
+// change a provider saves, before the row is written: every Integer date
+// column (common/StoredColumns.h) empty or a day of its calendar; a discount or a
 // company's percentage in a class's terms (Classes_cost, Classes_Group_Info,
 // Classes_Service_Info) from 0 to 100 (-1 where a term is not set), a
 // contract's service cost (Contract_Service_Cost) from 0 to 32767, and no

@@ -350,4 +350,46 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
     }
 }
 
+// A date a provider save writes is empty or a day of its calendar, whoever
+// sends it: a new X-ray report dated 30 Sha'ban 1448 (Sha'ban has 29 days),
+// 29 February of a common year, 30 Dul-Hija of a common Hijri year or month
+// 13 is refused and nothing is written; an edit to such a day leaves the
+// stored date.
+TEST_F(ClientWritesOnServer, ADateThatIsNoDayOfItsCalendarIsNeverSaved)
+{
+    ASSERT_NO_FATAL_FAILURE(logIn(Holding, QStringLiteral("X_Rays"), 15));
+    const auto report = [](int date) {
+        return ProviderRow{QStringLiteral("X_RaysDates"), QStringLiteral("Select * From XRays"),
+                           QStringLiteral("Trans_Id"),
+                           {{"Trans_Id", 990}, {"Trans_date", date}, {"Cust_ID", 1}},
+                           QStringLiteral("Trans_date"), QVariant()};
+    };
+    const struct {
+        int date;
+        bool real;
+    } cases[] = {
+        {14480830, false}, {20270229, false}, {14481301, false}, {14480800, false}, {-20270101, false},
+        {14481230, false}, {14480829, true},  {14471230, true},  {20240229, true},  {0, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date);
+        ASSERT_NO_FATAL_FAILURE(run(QStringLiteral("Delete From XRays")));
+        lastRefusal.clear();
+        EXPECT_EQ(providerSave(report(c.date), QStringLiteral("Add")), c.real) << lastRefusal.toStdString();
+        EXPECT_EQ(number(QStringLiteral("Select Count(*) From XRays")), c.real ? 1 : 0);
+        if (!c.real) {
+            EXPECT_TRUE(lastRefusal.contains(QString::number(c.date))) << lastRefusal.toStdString();
+        }
+    }
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.date);
+        ASSERT_NO_FATAL_FAILURE(
+            run(QStringLiteral("Delete From XRays; Insert Into XRays (Trans_Id, Trans_date) Values (990, 14480701)")));
+        ProviderRow edit = report(14480701);
+        edit.editedValue = c.date;
+        EXPECT_EQ(providerSave(edit, QStringLiteral("Edit")), c.real);
+        EXPECT_EQ(number(QStringLiteral("Select Trans_date From XRays")), c.real ? c.date : 14480701);
+    }
+}
+
 } // namespace

@@ -1,0 +1,12 @@
+// The columns of the database that hold Integer dates (YYYYMMDD) and Integer
+// clock times (HHMM), by name in any letter case. The client gives them their
+// look in every dataset; the server holds every date a generic save writes to
+// a day of its calendar.
+#pragma once
+
+#include <QString>
+
+bool IsIntDateColumn(const QString &column);
+// Only the columns that hold a clock time as HHMM; the reservations' slots
+// count minutes of the day and are not among them.
+bool IsIntTimeColumn(const QString &column);
