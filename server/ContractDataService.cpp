@@ -4,10 +4,12 @@
 #include "CompanyContracts.h"
 #include "ContractClasses.h"
 #include "GuardedOperation.h"
+#include "ServerCalendar.h"
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
+#include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QDate>
@@ -169,17 +171,27 @@ void TContractData::DeactivateEndedContracts(Call &call)
 {
     call.setResult(false);
     const int today = intArg(call, 0);
-    const int latest = Vel::QDateToIntDate(QDate::currentDate().addDays(1));
     QString error;
-    sql::SqlConnection *db = nullptr;
-    if (today > latest)
-        error = QStringLiteral("%1 is after the server's tomorrow (%2)").arg(today).arg(latest);
-    else if ((db = call.session().database(&error))) {
-        const sql::SqlResult r = db->execute(
-            QStringLiteral("Update company_Contracts Set Is_active = 0 Where (Date_End < ?) Or (Date_Stop < ?)"),
-            {today, today});
-        if (!r.ok)
-            error = r.error;
+    if (sql::SqlConnection *db = call.session().database(&error)) {
+        // The day named is compared as the real day it is, with the working
+        // calendar's adjustment, so a Hijri day far ahead is no less refused
+        // than a Gregorian one.
+        const int adjust = servercalendar::ReadWorkingCalendar(*db).iHijriAdjust;
+        const int tomorrow = Vel::QDateToIntDate(servercalendar::Now().date().addDays(1));
+        const int day = Vel::GregorianDayOf(today, adjust);
+        if (day == 0)
+            error = QStringLiteral("%1 is no day of its calendar").arg(today);
+        else if (day > tomorrow)
+            error = QStringLiteral("%1 is after the server's tomorrow (%2)")
+                        .arg(today)
+                        .arg(Vel::DayInCalendar(tomorrow, Vel::IsHijriIntDate(today), adjust));
+        else {
+            const sql::SqlResult r = db->execute(
+                QStringLiteral("Update company_Contracts Set Is_active = 0 Where (Date_End < ?) Or (Date_Stop < ?)"),
+                {today, today});
+            if (!r.ok)
+                error = r.error;
+        }
     }
     if (!error.isEmpty()) {
         AppendLog(QStringLiteral("DeactivateEndedContracts:") + error);

@@ -14,6 +14,7 @@
 
 #include "platform/remote/RemoteConnection.h"
 #include "server/CompanyContracts.h"
+#include "server/ServerCalendar.h"
 #include "domain/patients/ContractRules.h"
 
 #include <gtest/gtest.h>
@@ -448,6 +449,37 @@ TEST_F(ContractsOnServer, StoppingAndHidingTheWarningNeedTheEditRight)
     const remote::CallResult refused = admin->call(QStringLiteral("TContractData.DeleteContractCascade"), {3});
     EXPECT_FALSE(refused.ok);
     EXPECT_EQ(refused.error, CompanyContracts::DeployedText());
+}
+
+// The company patients' picker makes the contracts that ended before today
+// inactive; the day it names may be no later than the server's tomorrow in
+// the working calendar, here Hijri with the adjustment 1 on 7 January 2027
+// (30 Rajab 1448), and must be a day of its calendar.
+TEST_F(ContractsOnServer, EndedContractsGoInactiveOnlyForADayUpToTheServersTomorrow)
+{
+    run("Delete From Settings Where Setting_id In (146, 147); Insert Into Settings (Setting_id, Setting_name, "
+        "Setting_value, Dept_ID, User_ID) Values (146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '1', 0, 0)");
+    servercalendar::SetClock([] { return QDateTime(QDate(2027, 1, 7), QTime(10, 0)); });
+    addCompany(1, QStringLiteral("A"));
+    addContract(3, 1, 14480101, 14480729);
+    addContract(7, 1, 14480801, 14481230);
+    const auto clerk = connect(u"clerk");
+    const struct {
+        int day;
+        bool taken;
+        int activeAfter;
+    } cases[] = {
+        {14480730, true, 1},  {14480801, true, 1},  {20270108, true, 0},  {14480802, false, 2},
+        {14991230, false, 2}, {14480830, false, 2}, {20270109, false, 2}, {0, false, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.day);
+        run("Update company_Contracts Set Is_active = 1");
+        const remote::CallResult r = clerk->call(QStringLiteral("TContractData.DeactivateEndedContracts"), {c.day});
+        EXPECT_EQ(r.ok && r.result.toBool(), c.taken) << r.error.toStdString();
+        EXPECT_EQ(whole("Select Count(*) From company_Contracts Where Is_active = 1"), c.activeAfter);
+    }
+    servercalendar::SetClock(nullptr);
 }
 
 TEST_F(ContractsOnServer, TwoClientsExtendingAtOnceGetDistinctNumbers)
