@@ -5,12 +5,13 @@
 #include "GuardedOperation.h"
 #include "ServerCalendar.h"
 #include "SettingsRowsReader.h"
-#include "common/ClientDates.h"
 #include "common/ProgramLog.h"
 #include "common/SetupData.h"
 #include "domain/billing/EClaimBuilder.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
+#include "toolkit/core/CalendarDays.h"
+#include "toolkit/core/VelDates.h"
 
 #include <QDateTime>
 #include <QJsonDocument>
@@ -54,11 +55,12 @@ private:
         QHash<QString, int> column;
         for (int i = 0; i < r.columns.size(); ++i)
             column.insert(r.columns[i].name.toLower(), i);
+        const Adjustments adjust = adjustmentsOf(billId);
         QList<EClaimSourceLine> lines;
         for (const QVector<QVariant> &row : r.rows)
-            lines.append(sourceLine([&](const char *name) {
-                return row.value(column.value(QString::fromLatin1(name).toLower(), -1));
-            }));
+            lines.append(sourceLine(
+                [&](const char *name) { return row.value(column.value(QString::fromLatin1(name).toLower(), -1)); },
+                adjust));
         if (lines.isEmpty()) {
             m_answer.outcome = EClaimStaged::Refused;
             refuse(QStringLiteral("Invoice %1 is no company invoice in force with a company share.").arg(billId));
@@ -81,15 +83,31 @@ private:
         return data.FirmInfo.FirmName;
     }
 
-    // One stored row as a claim line; days of the working calendar become
-    // Gregorian days, NULL values none.
-    static EClaimSourceLine sourceLine(const std::function<QVariant(const char *)> &cell)
+    // The adjustments the invoice's and its patient's Hijri dates were
+    // written with.
+    struct Adjustments
+    {
+        int bill = 0, patient = 0;
+    };
+    Adjustments adjustmentsOf(int billId)
+    {
+        const sql::SqlResult r =
+            run(QStringLiteral("Select Coalesce(Bills_a.iAdjust, 0), Coalesce(Customers.iAdjust, 0) From Bills_a "
+                               "Left Join Customers On Customers.Cust_id = Bills_a.Cust_id Where Bills_a.Bill_type = 2 "
+                               "And Bills_a.Bill_id = ?"),
+                {billId});
+        return r.rows.isEmpty() ? Adjustments{} : Adjustments{r.rows[0].value(0).toInt(), r.rows[0].value(1).toInt()};
+    }
+
+    // One stored row as a claim line; days of either calendar become the
+    // Gregorian days they name (a Hijri date read with the adjustment of its
+    // row), NULL values none.
+    static EClaimSourceLine sourceLine(const std::function<QVariant(const char *)> &cell, const Adjustments &adjust)
     {
         const auto text = [&](const char *name) { return cell(name).toString().trimmed(); };
-        const auto day = [&](const char *name) {
-            const int intDate = cell(name).toInt();
-            const double serial = intDate > 0 ? AnyIntDateToDate(intDate) : 0;
-            return serial > 0 ? QDate(1899, 12, 30).addDays(qint64(serial)) : QDate();
+        const auto day = [&](const char *name, int adjustment) {
+            const int gregorian = Vel::GregorianDayOf(cell(name).toInt(), adjustment);
+            return gregorian > 0 ? Vel::IntDateToQDate(gregorian) : QDate();
         };
         const auto amount = [&](const char *name) { return WriteTransaction::MoneyOf(cell(name)); };
         const auto number = [&](const char *name) -> std::optional<qint64> {
@@ -104,7 +122,7 @@ private:
         };
         EClaimSourceLine r;
         r.billId = cell("Bill_id").toInt();
-        r.billDate = day("Bill_date");
+        r.billDate = day("Bill_date", adjust.bill);
         r.clinicId = cell("Clinic_id").toInt();
         r.doctorId = cell("Doctor_id").toInt();
         r.totalCost = amount("Total_Cost");
@@ -123,7 +141,7 @@ private:
         r.pulse = small("PULSE");
         r.respiratoryRate = small("RESPIRATORYRATE");
         r.weigh = small("WEIGH");
-        r.lastMenstruationPeriod = day("LASTMENSTRUATIONPERIOD");
+        r.lastMenstruationPeriod = day("LASTMENSTRUATIONPERIOD", adjust.bill);
         r.fileId = text("File_id");
         r.firstNameE = text("Cust_name_e");
         r.lastNameE = text("Family_nameE");
@@ -131,7 +149,7 @@ private:
         r.memberId = text("Insurance_id");
         r.nationality = text("Nationality");
         r.nationalId = cell("National_id").toInt();
-        r.birthDate = day("Birth_date");
+        r.birthDate = day("Birth_date", adjust.patient);
         r.age = small("Cust_Age");
         r.female = cell("Female").toBool();
         r.policyNo = text("Policy_id");

@@ -171,6 +171,29 @@ TEST_F(EClaimStaging, AClaimIsBuiltFromTheStoredRowsWhateverTheClientSendsAndThe
         << problems.join(u'\n').toStdString();
 }
 
+// Hijri dates go to the service as the real days they name, each read with
+// the adjustment of its row: 20 Rajab 1448 written with the adjustment 1 is
+// 28 December 2026, 1 Rajab 9 December, and 1 Rajab written with 0 is
+// 10 December.
+TEST_F(EClaimStaging, HijriDatesGoAsTheRealDaysTheyName)
+{
+    run(QStringLiteral("Update Bills_a Set Bill_date = 14480720, LASTMENSTRUATIONPERIOD = 14480701, iAdjust = 1 "
+                       "Where Bill_id = 71; Update Customers Set Birth_date = 14480701, iAdjust = 0 Where Cust_id = "
+                       "6001"));
+    const EClaimStageAnswer a = stage(71);
+    ASSERT_EQ(a.outcome, EClaimStaged::Staged) << a.message.toStdString();
+    const struct {
+        const char *sql;
+        QDate day;
+    } cases[] = {
+        {"Select INVOICEDATE From wsl_invoices Where INVOICENO = '71'", QDate(2026, 12, 28)},
+        {"Select LASTMENSTRUATIONPERIOD From wsl_geninfo Where PROVCLAIMNO = '71'", QDate(2026, 12, 9)},
+        {"Select MEMBERDOB From wsl_geninfo Where PROVCLAIMNO = '71'", QDate(2026, 12, 10)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(value(QString::fromLatin1(c.sql)).toDateTime(), QDateTime(c.day, QTime(0, 0))) << c.sql;
+}
+
 TEST_F(EClaimStaging, StagingAgainWritesNothingAndAStagedInvoiceTakesOnlyItsMissingLines)
 {
     ASSERT_EQ(stage(71).outcome, EClaimStaged::Staged);
