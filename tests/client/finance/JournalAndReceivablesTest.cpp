@@ -8,6 +8,8 @@
 #include "client/finance/VouchersOnServer.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/core/Form_Calendar.h"
+#include "common/ClientDates.h"
 #include "client/finance/Daily_Trans.h"
 #include "client/finance/Daily_TransRules.h"
 #include "client/finance/Remaining_Receivables.h"
@@ -151,6 +153,54 @@ TEST_F(Lists, TheJournalStepsDaysAndFollowsOtherWindows)
     journal.btnNext->click();
     EXPECT_EQ(journal.ShownDate(), 14470901);
     SetupData.UseHijri = false;
+}
+
+// On the Hijri calendar moved by a day, Date (F5) and Ok in the calendar
+// bring back today's page: the calendar opens on the working calendar's
+// today, the day a voucher saved now is dated, in English and in Arabic.
+TEST_F(Lists, TheJournalsDateOpensOnTheWorkingCalendarsToday)
+{
+    ASSERT_NO_FATAL_FAILURE(store({"Delete From Settings Where Setting_id In (146, 147)",
+                                   "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                                   "Values (146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '1', 0, 0)"}));
+    SetupData.UseHijri = true;
+    SetupData.iHijriAdjust = 1;
+    const int hijriToday = TodayIntDate(WorkingCalendar{true, 1, false});
+    invoice(1, 1, "300", "0", Patient, false, "0", "0", hijriToday);
+    finance::VoucherSaveRequest r;
+    r.voucher.transType = finance::Collecting;
+    r.voucher.transDate = hijriToday;
+    r.voucher.transTime = 930;
+    r.voucher.iAdjust = 1;
+    r.voucher.billType = 1;
+    r.voucher.billId = 1;
+    r.voucher.credits = money("40");
+    ASSERT_TRUE(SaveVoucher(r).ok());
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        TDailyTrans journal;
+        ASSERT_TRUE(journal.Open());
+        journal.show();
+        journal.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&journal));
+        QTest::mouseClick(journal.btnPrior, Qt::LeftButton);
+        ASSERT_EQ(journal.db().RecordCount(), 0);
+        int opened = 0;
+        whenModal<TTFormCalendar>([&](TTFormCalendar &calendar) {
+            opened = calendar.CurrentDate();
+            QTest::mouseClick(calendar.btnOk, Qt::LeftButton);
+        });
+        QTest::keyClick(&journal, Qt::Key_F5);
+        EXPECT_EQ(opened, hijriToday);
+        EXPECT_EQ(journal.ShownDate(), hijriToday);
+        EXPECT_EQ(journal.db().RecordCount(), 1);
+        QApplication::processEvents();
+        EXPECT_TRUE(journal.grab().toImage().save(testsupport::screenshotFolder() + QStringLiteral("/Daily_Trans-hijri") +
+                                                  (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
+    }
+    Vel::SetAppRightToLeft(false);
+    SetupData = TAppSetupDataRec();
 }
 
 TEST_F(Lists, TheJournalsAddAndEditFollowTheRights)

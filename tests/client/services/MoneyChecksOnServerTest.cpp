@@ -5,7 +5,9 @@
 // nothing written; a ledger at the top of what an amount holds refuses rather
 // than wraps; every line is priced from the stored rows whatever figures are
 // sent; vouchers are cash by their kind and refused on a voided invoice.
+// Each runs in the Gregorian and the Hijri working calendar.
 #include "client/FreshServerClient.h"
+#include "client/services/WorkingCalendars.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MoneyServiceClient.h"
 #include "domain/billing/InvoiceTotals.h"
@@ -45,13 +47,17 @@ QJsonValue withField(const QJsonValue &at, QStringList path, const QJsonValue &v
     return o;
 }
 
-class MoneyChecksOnServer : public FreshServerClient
+class MoneyChecksOnServer : public FreshServerClient, public ::testing::WithParamInterface<moneytest::Calendar>
 {
 protected:
     void SetUp() override
     {
         FreshServerClient::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_NO_FATAL_FAILURE(store({
+            "Delete From Settings Where Setting_id In (146, 147)",
+            moneytest::CalendarSettingsSql(GetParam()),
             "Insert Into Customers (Cust_id, File_type, File_id, Cust_name) Values (1001, 1, 1, 'A')",
             "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'أ', 'A'), (941, 2, 'ب', 'B')",
             "Delete From Settings Where Setting_id In (156, 270, 271, 272)",
@@ -75,12 +81,20 @@ protected:
     static InvoiceSaveRequest invoice(QVector<LineChange> lines = {line(940, 100)})
     {
         InvoiceSaveRequest r;
-        r.header.billDate = 20240310;
+        r.header.billDate = day();
+        r.header.iAdjust = GetParam().adjust;
         r.header.doctorId = 1;
         r.header.clinicId = 1;
         r.header.custId = 1001;
         r.lines = std::move(lines);
         return r;
+    }
+    // 10 March 2024 in the working calendar: the day every save is dated.
+    static int day() { return moneytest::DayIn(GetParam(), 20240310); }
+    static void dated(finance::VoucherSaveRequest &v)
+    {
+        v.voucher.transDate = day();
+        v.voucher.iAdjust = GetParam().adjust;
     }
     // The raw call of a method with a JSON text.
     remote::CallResult call(const char *method, const QJsonObject &request)
@@ -105,7 +119,7 @@ protected:
 // A field of the wrong kind, a fraction or a number beyond its column where
 // a whole number is expected, a line kind nobody knows: the call fails with
 // the field's path named, before anything is read or written.
-TEST_F(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
+TEST_P(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
 {
     struct Case {
         const char *what;
@@ -139,7 +153,7 @@ TEST_F(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
     // A voucher's fields are read by the same reader.
     finance::VoucherSaveRequest v;
     v.voucher.transType = finance::Deposit;
-    v.voucher.transDate = 20240310;
+    dated(v);
     v.voucher.credits = 10;
     const remote::CallResult voucher =
         call("SaveVoucher", withField(finance::toJson(v), {"voucher", "payMethod"}, 0.5).toObject());
@@ -160,7 +174,7 @@ TEST_F(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
 
 // Values of the right kind that no save may take: refused with the field
 // named and nothing written, never coerced.
-TEST_F(MoneyChecksOnServer, NegativeAndHugeValuesAreRefusedAndNothingIsWritten)
+TEST_P(MoneyChecksOnServer, NegativeAndHugeValuesAreRefusedAndNothingIsWritten)
 {
     const Currency bound = finance::MaxAmount;
     struct Case {
@@ -212,22 +226,22 @@ TEST_F(MoneyChecksOnServer, NegativeAndHugeValuesAreRefusedAndNothingIsWritten)
 }
 
 // The overflow of the three huge lines and a cash box: refused, the box as it was.
-TEST_F(MoneyChecksOnServer, AnOverflowNeverPaysCashOutOfTheBox)
+TEST_P(MoneyChecksOnServer, AnOverflowNeverPaysCashOutOfTheBox)
 {
     finance::VoucherSaveRequest deposit;
     deposit.voucher.transType = finance::Deposit;
-    deposit.voucher.transDate = 20240310;
+    dated(deposit);
     deposit.voucher.credits = 100;
     ASSERT_TRUE(SaveVoucher(deposit).ok());
     const auto before = snapshot();
     const Currency huge = *Currency::parse(u"400000000000000");
     InvoiceSaveRequest r = invoice({line(940, huge), line(941, huge), line(940, huge)});
     r.firstPayment = 100;
-    r.payDate = 20240310;
+    r.payDate = day();
     EXPECT_EQ(SaveInvoice(r).refusal, MoneyRefusal::BeyondBound);
     finance::VoucherSaveRequest draw;
     draw.voucher.transType = finance::Draw;
-    draw.voucher.transDate = 20240310;
+    dated(draw);
     draw.voucher.debits = huge;
     EXPECT_EQ(SaveVoucher(draw).refusal, MoneyRefusal::BeyondBound);
     EXPECT_EQ(snapshot(), before);
@@ -239,13 +253,13 @@ TEST_F(MoneyChecksOnServer, AnOverflowNeverPaysCashOutOfTheBox)
 // A patient's month already near the top of what an amount holds: one more
 // invoice would wrap its total around to a large credit; it is refused and
 // nothing is written.
-TEST_F(MoneyChecksOnServer, ALedgerAtTheTopRefusesRatherThanWraps)
+TEST_P(MoneyChecksOnServer, ALedgerAtTheTopRefusesRatherThanWraps)
 {
     const Currency top = Currency::fromRaw(std::numeric_limits<int64_t>::max() - 50 * Currency::Scale);
     ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Cust_ledger (Cust_id, Year_id, Month_id, Start_debits, "
                                            "Start_credits, Trans_debits, Trans_credits, End_debits, End_credits) "
-                                           "Values (1001, 2024, 3, 0, 0, ?, 0, ?, 0)"),
-                            {QVariant::fromValue(top), QVariant::fromValue(top)})
+                                           "Values (1001, ?, ?, 0, 0, ?, 0, ?, 0)"),
+                            {day() / 10000, day() / 100 % 100, QVariant::fromValue(top), QVariant::fromValue(top)})
                     .ok);
     const auto before = snapshot();
     const InvoiceSaveAnswer a = SaveInvoice(invoice());
@@ -259,7 +273,7 @@ TEST_F(MoneyChecksOnServer, ALedgerAtTheTopRefusesRatherThanWraps)
 // stored rows: the class's discount, the VAT ratio of the tax settings, the
 // contract's price and its terms; a request keeps only what the user
 // chooses (a typed price on a cash line, a typed discount without a class).
-TEST_F(MoneyChecksOnServer, EveryLineIsPricedFromTheStoredRows)
+TEST_P(MoneyChecksOnServer, EveryLineIsPricedFromTheStoredRows)
 {
     ASSERT_NO_FATAL_FAILURE(store({
         // Patient 1002 of the normal class 3 (10 % off service 940); one VAT
@@ -332,7 +346,7 @@ TEST_F(MoneyChecksOnServer, EveryLineIsPricedFromTheStoredRows)
 
 // A typed number the column cannot follow is refused; the next ordinary
 // invoice or voucher still takes its number, and "largest + 1" never wraps.
-TEST_F(MoneyChecksOnServer, NumbersNeverWrap)
+TEST_P(MoneyChecksOnServer, NumbersNeverWrap)
 {
     InvoiceSaveRequest top = invoice();
     top.header.newBillId = 2147483647;
@@ -355,7 +369,7 @@ TEST_F(MoneyChecksOnServer, NumbersNeverWrap)
 
     finance::VoucherSaveRequest v;
     v.voucher.transType = finance::Deposit;
-    v.voucher.transDate = 20240310;
+    dated(v);
     v.voucher.credits = 1;
     v.voucher.transId = 2147483647;
     EXPECT_EQ(SaveVoucher(v).refusal, MoneyRefusal::NumberBeyondRange);
@@ -370,7 +384,7 @@ TEST_F(MoneyChecksOnServer, NumbersNeverWrap)
 
 // Adjustments, deposits and draws are cash by their kind whatever pay method
 // is sent; a voucher on a voided invoice is refused whole.
-TEST_F(MoneyChecksOnServer, VouchersAreCashByTheirKindAndNeverOnAVoidedInvoice)
+TEST_P(MoneyChecksOnServer, VouchersAreCashByTheirKindAndNeverOnAVoidedInvoice)
 {
     ASSERT_TRUE(SaveInvoice(invoice()).ok()); // 100 due on invoice 1
     struct Case {
@@ -385,7 +399,7 @@ TEST_F(MoneyChecksOnServer, VouchersAreCashByTheirKindAndNeverOnAVoidedInvoice)
     for (const Case &c : cases) {
         finance::VoucherSaveRequest r;
         r.voucher.transType = c.kind;
-        r.voucher.transDate = 20240310;
+        dated(r);
         r.voucher.billType = finance::IsPatientVoucher(c.kind) ? 1 : 0;
         r.voucher.billId = finance::IsPatientVoucher(c.kind) ? 1 : 0;
         r.voucher.debits = c.debits;
@@ -415,7 +429,7 @@ TEST_F(MoneyChecksOnServer, VouchersAreCashByTheirKindAndNeverOnAVoidedInvoice)
     for (int kind : {int(finance::Collecting), int(finance::Adjustment)}) {
         finance::VoucherSaveRequest r;
         r.voucher.transType = kind;
-        r.voucher.transDate = 20240310;
+        dated(r);
         r.voucher.billType = 1;
         r.voucher.billId = 2;
         r.voucher.credits = 40;
@@ -424,5 +438,7 @@ TEST_F(MoneyChecksOnServer, VouchersAreCashByTheirKindAndNeverOnAVoidedInvoice)
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(money(value("Select Amount From Bills_a Where Bill_id = 2")), Currency());
 }
+
+INSTANTIATE_TEST_SUITE_P(Calendars, MoneyChecksOnServer, moneytest::EveryCalendar(), moneytest::CalendarName);
 
 } // namespace

@@ -4,6 +4,7 @@
 // shows; clients saving at once; and the class refusing anonymous sessions
 // and requests that are no JSON object.
 #include "client/FreshServerClient.h"
+#include "client/services/WorkingCalendars.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MoneyServiceClient.h"
 #include "client/services/LedgerPosting.h"
@@ -83,16 +84,9 @@ protected:
     std::unique_ptr<sql::SqlConnection> db;
 };
 
-// The money flows run once per working calendar: Gregorian, and Hijri with
-// the adjustments 0 and 1. Every date is the day of the Gregorian date the
-// Gregorian run uses, as the working calendar writes it, and every ledger
-// month is the month of that calendar.
-struct Calendar
-{
-    const char *name;
-    bool hijri;
-    int adjust;
-};
+// The money flows run once per working calendar (WorkingCalendars.h); every
+// ledger month is the month of that calendar.
+using moneytest::Calendar;
 
 class MoneyInEitherCalendar : public MoneyServiceOnServer, public ::testing::WithParamInterface<Calendar>
 {
@@ -103,17 +97,10 @@ protected:
         if (HasFatalFailure())
             return;
         ASSERT_NO_FATAL_FAILURE(store({"Delete From Settings Where Setting_id In (146, 147)"}));
-        ASSERT_TRUE(RemoteExec(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
-                                              "User_ID) Values (146, 'UseHijri', '%1', 0, 0), (147, 'iHijriAdjust', "
-                                              "'%2', 0, 0)")
-                                   .arg(GetParam().hijri ? QStringLiteral("True") : QStringLiteral("False"))
-                                   .arg(GetParam().adjust)));
+        ASSERT_TRUE(RemoteExec(moneytest::CalendarSettingsSql(GetParam())));
     }
     // The working calendar's date of a Gregorian day.
-    static int day(int gregorian)
-    {
-        return GetParam().hijri ? Vel::HijriDayOf(gregorian, GetParam().adjust) : gregorian;
-    }
+    static int day(int gregorian) { return moneytest::DayIn(GetParam(), gregorian); }
     InvoiceSaveRequest checkTwoOn(int gregorian) const
     {
         InvoiceSaveRequest r = checkTwo();
@@ -270,10 +257,81 @@ TEST_P(MoneyInEitherCalendar, DaysThatDoNotExistAreRefused)
             << table;
 }
 
-INSTANTIATE_TEST_SUITE_P(Calendars, MoneyInEitherCalendar,
-                         ::testing::Values(Calendar{"Gregorian", false, 0}, Calendar{"Hijri", true, 0},
-                                           Calendar{"HijriAdjusted", true, 1}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Calendars, MoneyInEitherCalendar, moneytest::EveryCalendar(), moneytest::CalendarName);
+
+// A centre that worked in Gregorian and switches to Hijri (adjustment 1):
+// December's rows stay, Rajab brings December's balance forward, the cash
+// collected before the switch pays a draw after it, and the rebuild gives
+// the rows the postings gave.
+TEST_F(MoneyServiceOnServer, ASwitchToHijriKeepsTheGregorianHistoryAndItsCash)
+{
+    const auto calendar = [](bool hijri, int adjust) {
+        ASSERT_TRUE(RemoteExec(QStringLiteral("Delete From Settings Where Setting_id In (146, 147)")));
+        ASSERT_TRUE(RemoteExec(moneytest::CalendarSettingsSql({"", hijri, adjust})));
+    };
+    const auto voucher = [](int kind, int date, int adjust, Currency debits, Currency credits, int billId = 0) {
+        finance::VoucherSaveRequest v;
+        v.voucher.transType = kind;
+        v.voucher.transDate = date;
+        v.voucher.transTime = 1100;
+        v.voucher.iAdjust = adjust;
+        v.voucher.billType = billId ? 1 : 0;
+        v.voucher.billId = billId;
+        v.voucher.debits = debits;
+        v.voucher.credits = credits;
+        return SaveVoucher(v);
+    };
+    ASSERT_NO_FATAL_FAILURE(calendar(false, 0));
+    InvoiceSaveRequest december = checkTwo();
+    december.header.billDate = 20261205;
+    const InvoiceSaveAnswer first = SaveInvoice(december);
+    ASSERT_TRUE(first.ok()) << first.message.toStdString();
+    ASSERT_TRUE(voucher(finance::Collecting, 20261205, 0, {}, Currency(100), first.billId).ok());
+    ASSERT_TRUE(voucher(finance::Deposit, 20261206, 0, {}, Currency(1000)).ok());
+    const auto monthRow = [&](const char *table, int year, int month) {
+        return db->execute(QStringLiteral("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                                          "End_credits From %1 Where Year_id = ? And Month_id = ?")
+                               .arg(QLatin1String(table)),
+                           {year, month})
+            .rows.value(0);
+    };
+    const auto decemberRows = std::make_pair(monthRow("Cust_ledger", 2026, 12), monthRow("Cash_ledger", 2026, 12));
+    ASSERT_FALSE(decemberRows.first.isEmpty());
+
+    // 5 Rajab 1448 with the adjustment 1 is 13 December 2026, 6 Rajab the 14th.
+    ASSERT_NO_FATAL_FAILURE(calendar(true, 1));
+    InvoiceSaveRequest rajab = checkTwo();
+    rajab.header.billDate = 14480705;
+    rajab.header.iAdjust = 1;
+    ASSERT_TRUE(SaveInvoice(rajab).ok());
+    EXPECT_EQ(CashAmountOfDate(14480706), Currency(1100));
+    EXPECT_EQ(voucher(finance::Draw, 14480706, 1, Currency(1101), {}).refusal, finance::MoneyRefusal::NotEnoughCash);
+    const finance::VoucherSaveAnswer draw = voucher(finance::Draw, 14480706, 1, Currency(1100), {});
+    ASSERT_TRUE(draw.ok()) << draw.message.toStdString();
+
+    EXPECT_EQ(std::make_pair(monthRow("Cust_ledger", 2026, 12), monthRow("Cash_ledger", 2026, 12)), decemberRows)
+        << "December's rows stay as they were";
+    const auto custRajab = monthRow("Cust_ledger", 1448, 7);
+    ASSERT_EQ(custRajab.size(), 6);
+    EXPECT_EQ(money(custRajab[0]), Currency(46)) << "December's balance brought forward";
+    EXPECT_EQ(money(custRajab[2]), Currency(146));
+    EXPECT_EQ(money(custRajab[4]), Currency(192));
+    const auto cashRajab = monthRow("Cash_ledger", 1448, 7);
+    ASSERT_EQ(cashRajab.size(), 6);
+    EXPECT_EQ(money(cashRajab[0]), Currency(1100));
+    EXPECT_EQ(money(cashRajab[3]), Currency(1100));
+    EXPECT_EQ(money(cashRajab[4]), Currency());
+    EXPECT_EQ(money(cashRajab[5]), Currency());
+    EXPECT_EQ(money(row("Select Debits From Customers Where Cust_id = 1001")[0]), Currency(192));
+
+    const auto ledgers = [&] {
+        return db->execute(QStringLiteral("Select * From Cust_ledger Order By Year_id, Month_id")).rows +
+               db->execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
+    };
+    const auto posted = ledgers();
+    ASSERT_TRUE(DM->MethodAdminClient()->RecalcCustLedger(Currency()));
+    EXPECT_EQ(ledgers(), posted);
+}
 
 TEST_F(MoneyServiceOnServer, AScreenStampsWhatItReadAndSeesAnotherUsersChange)
 {
