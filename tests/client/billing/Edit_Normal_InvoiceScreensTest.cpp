@@ -2,10 +2,14 @@
 // (by name too) with the patient picked and the last visit shown, and its
 // window with two lines photographed in English and in Arabic into the build
 // folder's screenshot folder: the Arabic window runs right to left and its
-// captions and names have glyphs in the window's fonts.
+// captions and names have glyphs in the window's fonts. Back from its
+// collecting voucher, the invoice shows what was paid.
 #include "NormalInvoiceOnServer.h"
 
 #include "client/billing/BillingCommands.h"
+#include "client/core/ScreenHost.h"
+#include "client/finance/FinanceCommands.h"
+#include "client/finance/VoucherForm.h"
 #include "client/patients/Cust_Select.h"
 #include "client/patients/Last_Patient_Info.h"
 #include "common/ScreenRegistry.h"
@@ -16,6 +20,8 @@
 
 #include <QImage>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -188,6 +194,64 @@ TEST_F(NormalInvoiceScreens, ATypedPriceCarriesTheClassDiscountTheServerStores)
         ASSERT_TRUE(closeWindow(form));
     }
     EXPECT_NE(shots[0], shots[1]);
+}
+
+// The invoice's collecting voucher taken by its keys inside the main
+// window's area, F8 on the invoice and F12 on the voucher, which proposes
+// what is due: back on the invoice when the voucher closes (Esc), the invoice
+// shows the amount paid and nothing due, no Refresh pressed.
+TEST_F(NormalInvoiceScreens, BackFromItsVoucherTheInvoiceShowsWhatWasPaid)
+{
+    ToolkitStart::run();
+    CommandRegistryScope realScreens; // the voucher screens themselves, not the fixture's records
+    RegisterFinanceCommands();
+    QMdiArea area;
+    area.resize(1280, 760);
+    area.show();
+    SetScreenArea(&area);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        auto *form = new TEditNormalInvoiceForm(0, Doctor, Currency(PlainPatient));
+        forms << form;
+        ASSERT_TRUE(form->Open()) << messages.lastText().toStdString();
+        ShowInMainWindow(form);
+        form->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
+        ASSERT_NO_FATAL_FAILURE(addLine(*form, B));
+        const int bill = billIdOf(*form);
+        const Currency net = headerMoney(bill, "Total_Cost") - headerMoney(bill, "Pat_disc");
+        ASSERT_GT(net, Currency());
+        EXPECT_EQ(form->xAmount->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(form->xDue->text(), net.toString(2));
+
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        ASSERT_EQ(area.activeSubWindow()->widget(), form);
+        QTest::keyClick(form, Qt::Key_F8);
+        TVoucherForm *voucher = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            voucher = area.activeSubWindow() ? dynamic_cast<TVoucherForm *>(area.activeSubWindow()->widget()) : nullptr;
+            return voucher != nullptr;
+        })) << messages.lastText().toStdString();
+        QPointer<TVoucherForm> open = voucher;
+        QTest::keyClick(voucher, Qt::Key_F12);
+        ASSERT_TRUE(waitFor([&] { return voucher->db().State() == DataSetState::Browse; }))
+            << messages.lastText().toStdString();
+        ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        ASSERT_EQ(headerMoney(bill, "Amount"), net) << "the voucher paid what was due";
+        QTest::keyClick(voucher, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return area.activeSubWindow() && area.activeSubWindow()->widget() == form; }));
+        // The invoice reads itself again as it comes forward.
+        EXPECT_TRUE(waitFor([&] { return form->xAmount->text() == net.toString(2); }))
+            << form->xAmount->text().toStdString();
+        EXPECT_EQ(form->xDue->text(), QStringLiteral("0.00"));
+        EXPECT_TRUE(area.grab().save(testsupport::screenshotFolder()
+                                     + QStringLiteral("/Edit_Normal_Invoice-paid-%1.png").arg(arabic ? "ar" : "en")));
+        area.closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SetScreenArea(nullptr);
 }
 
 } // namespace
