@@ -3,7 +3,7 @@
 // refuses, the exact postings of a save and of an edit, a cash refund the
 // cash box cannot pay, the draw's rule for raising and lowering, "Cash :",
 // each screen's Open, Add and Edit rights, and the draw window in both
-// languages.
+// languages; the money flows in the Gregorian and the Hijri working calendar.
 #include "client/finance/VouchersOnServer.h"
 
 #include "client/finance/Voucher_Adjust.h"
@@ -55,7 +55,15 @@ protected:
     }
 };
 
-TEST_F(CashAndRefunds, AnOutlayRefundsWhatWasPaidBeyondTheNet)
+// The money flows of the windows run in each working calendar: Gregorian,
+// and Hijri with the adjustments 0 and 1.
+class CashInEitherCalendar : public CashAndRefunds, public ::testing::WithParamInterface<moneytest::Calendar>
+{
+protected:
+    moneytest::Calendar calendar() const override { return GetParam(); }
+};
+
+TEST_P(CashInEitherCalendar, AnOutlayRefundsWhatWasPaidBeyondTheNet)
 {
     invoice(1, 1, "100", "130");
     auto form = open<TVoucherOutlay>(1, 1, 0);
@@ -106,7 +114,7 @@ TEST_F(CashAndRefunds, AnOutlayRefundsWhatWasPaidBeyondTheNet)
     EXPECT_EQ(amountOf(1, 2), Currency(50));
 }
 
-TEST_F(CashAndRefunds, AnAdjustmentMovesTheBalanceWithoutCash)
+TEST_P(CashInEitherCalendar, AnAdjustmentMovesTheBalanceWithoutCash)
 {
     invoice(1, 1, "200", "0");
     auto form = open<TVoucherAdjust>(1, 1, 0);
@@ -143,7 +151,7 @@ TEST_F(CashAndRefunds, AnAdjustmentMovesTheBalanceWithoutCash)
     EXPECT_EQ(cashMonth(today), Month{});
 }
 
-TEST_F(CashAndRefunds, DepositAndDrawAgainstTheCashOfTheDay)
+TEST_P(CashInEitherCalendar, DepositAndDrawAgainstTheCashOfTheDay)
 {
     auto empty = open<TVoucherDeposit>(0);
     ASSERT_TRUE(empty);
@@ -184,9 +192,10 @@ TEST_F(CashAndRefunds, DepositAndDrawAgainstTheCashOfTheDay)
     auto later = open<TVoucherDraw>(0);
     ASSERT_TRUE(later);
     EXPECT_EQ(later->xCash->text(), QStringLiteral("0.00"));
-    store({QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Credits, Pay_method, Deleted) "
-                          "Values (3, 99, %1, 70, 0, 0)")
+    store({QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Credits, Pay_method, Deleted, "
+                          "iAdjust) Values (3, 99, %1, 70, 0, 0, %2)")
                .arg(intDate(today))
+               .arg(calendar().adjust)
                .toLatin1()
                .constData()});
     field(*later, "Remarks").SetAsString(QStringLiteral("x"));
@@ -195,6 +204,8 @@ TEST_F(CashAndRefunds, DepositAndDrawAgainstTheCashOfTheDay)
     field(*later, "Trans_date").SetAsInteger(intDate(today.addDays(1)));
     EXPECT_EQ(later->xCash->text(), QStringLiteral("70.00"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Calendars, CashInEitherCalendar, moneytest::EveryCalendar(), moneytest::CalendarName);
 
 TEST_F(CashAndRefunds, EachScreensOpenAddAndEditRights)
 {

@@ -4,7 +4,8 @@
 // reversal, a deleted voucher, cheque and card data, the picker's modes,
 // numbers taken by two clients at once, the rights on the form and on the
 // server, the main window's "Patient Collecting", print, refresh, activation
-// and cancel, and the window in both languages.
+// and cancel, and the window in both languages; the money flows in the
+// Gregorian and the Hijri working calendar.
 #include "client/finance/VouchersOnServer.h"
 
 #include "client/core/CommandRegistry.h"
@@ -63,7 +64,15 @@ protected:
     }
 };
 
-TEST_F(CollectOnServer, ANewVoucherProposesTheDueRefusesTooMuchOrNothingAndPostsExactly)
+// The window's money flows run in each working calendar: Gregorian, and
+// Hijri with the adjustments 0 and 1.
+class CollectInEitherCalendar : public CollectOnServer, public ::testing::WithParamInterface<moneytest::Calendar>
+{
+protected:
+    moneytest::Calendar calendar() const override { return GetParam(); }
+};
+
+TEST_P(CollectInEitherCalendar, ANewVoucherProposesTheDueRefusesTooMuchOrNothingAndPostsExactly)
 {
     invoice(1, 1, "146", "0");
     ASSERT_NO_FATAL_FAILURE(debit(Patient, "146"));
@@ -114,10 +123,10 @@ TEST_F(CollectOnServer, ANewVoucherProposesTheDueRefusesTooMuchOrNothingAndPosts
     EXPECT_EQ(value(QStringLiteral("Select Bill_id From Vouchers Where Trans_type = 0")).toInt(), 1);
 }
 
-TEST_F(CollectOnServer, EditsTakeTheOldEffectOutAndPostTheNewOne)
+TEST_P(CollectInEitherCalendar, EditsTakeTheOldEffectOutAndPostTheNewOne)
 {
     SetupData.DateTime_allowed = true;
-    const QDate next = today.addMonths(1);
+    const QDate next = nextMonth();
     struct Case
     {
         const char *what;
@@ -176,7 +185,7 @@ TEST_F(CollectOnServer, EditsTakeTheOldEffectOutAndPostTheNewOne)
     EXPECT_EQ(voucherCount(0), 4) << "edits keep their vouchers";
 }
 
-TEST_F(CollectOnServer, AFailureAfterTheReversalLeavesLedgersAndAmountAsTheyWere)
+TEST_P(CollectInEitherCalendar, AFailureAfterTheReversalLeavesLedgersAndAmountAsTheyWere)
 {
     invoice(1, 1, "146", "0");
     const int id = collect(1, 1, "100");
@@ -205,7 +214,7 @@ TEST_F(CollectOnServer, AFailureAfterTheReversalLeavesLedgersAndAmountAsTheyWere
     EXPECT_EQ(cashMonth(today), (Month{Currency(60), {}}));
 }
 
-TEST_F(CollectOnServer, ARefusedReversalSaysWhyAndChangesNothing)
+TEST_P(CollectInEitherCalendar, ARefusedReversalSaysWhyAndChangesNothing)
 {
     invoice(1, 1, "146", "0");
     const int id = collect(1, 1, "100");
@@ -214,6 +223,7 @@ TEST_F(CollectOnServer, ARefusedReversalSaysWhyAndChangesNothing)
     finance::VoucherSaveRequest draw;
     draw.voucher.transType = finance::Draw;
     draw.voucher.transDate = intDate(today);
+    draw.voucher.iAdjust = calendar().adjust;
     draw.voucher.debits = Currency(100);
     ASSERT_TRUE(SaveVoucher(draw).ok());
     const Month cust = custMonth(Patient, today), cash = cashMonth(today);
@@ -233,7 +243,7 @@ TEST_F(CollectOnServer, ARefusedReversalSaysWhyAndChangesNothing)
     EXPECT_EQ(moneyOf(value(QStringLiteral("Select Credits From Vouchers Where Trans_type = 0"))), Currency(100));
 }
 
-TEST_F(CollectOnServer, ADeletedVoucherOpensReadOnlyAndTheServerRefusesItsSave)
+TEST_P(CollectInEitherCalendar, ADeletedVoucherOpensReadOnlyAndTheServerRefusesItsSave)
 {
     invoice(1, 1, "146", "0");
     const int id = collect(1, 1, "100");
@@ -270,6 +280,8 @@ TEST_F(CollectOnServer, ADeletedVoucherOpensReadOnlyAndTheServerRefusesItsSave)
     EXPECT_EQ(cashMonth(today), cash);
     EXPECT_EQ(amountOf(1, 1), Currency());
 }
+
+INSTANTIATE_TEST_SUITE_P(Calendars, CollectInEitherCalendar, moneytest::EveryCalendar(), moneytest::CalendarName);
 
 TEST_F(CollectOnServer, ChequeAndCardData)
 {

@@ -1,7 +1,9 @@
 // The fixture of the finance screens against the application server on
 // loopback: a patient with his invoices, the settings cache as a fresh
 // login leaves it, the database read directly for exact money, the ledgers'
-// month rows, and users whose rights the server binds at their login.
+// month rows, and users whose rights the server binds at their login. The
+// working calendar is Gregorian unless a fixture names another: its days and
+// ledger months are then written in that calendar.
 #pragma once
 
 #include "client/FreshServerClient.h"
@@ -11,7 +13,9 @@
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/sql/SqlConnection.h"
+#include "support/WorkingCalendars.h"
 #include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
@@ -71,6 +75,8 @@ protected:
             return;
         Vel::SetAppRightToLeft(false);
         SetupData = TAppSetupDataRec();
+        SetupData.UseHijri = calendar().hijri;
+        SetupData.iHijriAdjust = calendar().adjust;
         CurrentUser = TzSecUserInfo();
         UserPrivileges.clear();
         ASSERT_NO_FATAL_FAILURE(store({
@@ -79,12 +85,17 @@ protected:
             "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, National_id, Class_id, "
             "Debits, Credits, Is_active) Values (1001, 7, 10, 'أحمد علي', 'Ahmad Ali', 1, 3, 0, 0, 1), "
             "(1002, 7, 11, 'سعيد', 'Saeed', 1, 0, 0, 0, 1)",
+            "Delete From Settings Where Setting_id In (146, 147)",
+            moneytest::CalendarSettingsSql(calendar()),
         }));
         QString error;
         db = sql::SqlConnection::open(databaseFile, &error);
         ASSERT_TRUE(db) << error.toStdString();
         today = QDate::currentDate();
     }
+
+    // The working calendar of the test.
+    virtual moneytest::Calendar calendar() const { return {"Gregorian", false, 0}; }
 
     void TearDown() override
     {
@@ -137,20 +148,22 @@ protected:
     }
     Month custMonth(int custId, QDate month) const
     {
+        const int date = intDate(month);
         const sql::SqlResult r = db->execute(
             QStringLiteral("Select Trans_debits, Trans_credits From Cust_ledger Where Cust_id = %1 And Year_id = %2 "
                            "And Month_id = %3")
                 .arg(custId)
-                .arg(month.year())
-                .arg(month.month()));
+                .arg(date / 10000)
+                .arg(date / 100 % 100));
         return r.rows.isEmpty() ? Month{} : Month{moneyOf(r.rows[0][0]), moneyOf(r.rows[0][1])};
     }
     Month cashMonth(QDate month) const
     {
+        const int date = intDate(month);
         const sql::SqlResult r = db->execute(
             QStringLiteral("Select Trans_debits, Trans_credits From Cash_ledger Where Year_id = %1 And Month_id = %2")
-                .arg(month.year())
-                .arg(month.month()));
+                .arg(date / 10000)
+                .arg(date / 100 % 100));
         return r.rows.isEmpty() ? Month{} : Month{moneyOf(r.rows[0][0]), moneyOf(r.rows[0][1])};
     }
     Currency patientCredits(int custId = Patient) const
@@ -165,7 +178,14 @@ protected:
     {
         return value(QStringLiteral("Select Count(*) From Vouchers Where Trans_type = %1").arg(kind)).toInt();
     }
-    static int intDate(QDate d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
+    // The working calendar's date of a day.
+    int intDate(QDate d) const { return moneytest::DayIn(calendar(), Vel::QDateToIntDate(d)); }
+    // The first day of the working calendar's month after today's.
+    QDate nextMonth() const
+    {
+        const int first = Vel::IncIntDateMonths(intDate(today) / 100 * 100 + 1, 1);
+        return Vel::IntDateToQDate(Vel::GregorianDayOf(first, calendar().adjust));
+    }
 
     // Stores the account with its rights, gives it a password, logs the
     // client's session in as that user (the server binds its rights at the

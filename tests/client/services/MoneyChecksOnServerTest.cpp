@@ -7,7 +7,7 @@
 // sent; vouchers are cash by their kind and refused on a voided invoice.
 // Each runs in the Gregorian and the Hijri working calendar.
 #include "client/FreshServerClient.h"
-#include "client/services/WorkingCalendars.h"
+#include "support/WorkingCalendars.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MoneyServiceClient.h"
 #include "domain/billing/InvoiceTotals.h"

@@ -4,7 +4,7 @@
 // shows; clients saving at once; and the class refusing anonymous sessions
 // and requests that are no JSON object.
 #include "client/FreshServerClient.h"
-#include "client/services/WorkingCalendars.h"
+#include "support/WorkingCalendars.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MoneyServiceClient.h"
 #include "client/services/LedgerPosting.h"
@@ -84,7 +84,7 @@ protected:
     std::unique_ptr<sql::SqlConnection> db;
 };
 
-// The money flows run once per working calendar (WorkingCalendars.h); every
+// The money flows run once per working calendar (support/WorkingCalendars.h); every
 // ledger month is the month of that calendar.
 using moneytest::Calendar;
 

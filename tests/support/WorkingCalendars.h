@@ -1,7 +1,7 @@
-// The working calendars the money flows over the wire run in: Gregorian, and
-// Hijri with the adjustments 0 and 1. A test names its days by Gregorian
-// dates and writes each as the working calendar writes that day, so every
-// flow runs on the same real days in each calendar.
+// The working calendars the money flows over the wire and the finance
+// screens run in: Gregorian, and Hijri with the adjustments 0 and 1. A test
+// names its days by Gregorian dates and writes each as the working calendar
+// writes that day, so every flow runs on the same real days in each calendar.
 #pragma once
 
 #include "toolkit/core/CalendarDays.h"
