@@ -27,6 +27,7 @@
 #include "platform/report/ReportOutput.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalDBGrid.h"
+#include "client/CheckMarks.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TveldbEdit.h"
@@ -411,6 +412,10 @@ TEST_F(Catalogue, Screenshots)
         {
             auto s = openScreen();
             s->show();
+            // The culture tests and the sensitivity items are marked, not "True" or "False".
+            ASSERT_TRUE(s->Tests().Locate(QStringLiteral("Test_ID"), 11));
+            testsupport::ExpectCheckMarks(*s->GTests, s->Tests(), "CultureSenstivityTest");
+            testsupport::ExpectCheckMarks(*s->GItems, s->Items(), "SenstivityItem");
             shots[arabic][0] = s->grab().toImage();
             EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder()
                                               + QStringLiteral("/LabsTestsitemsDetails-%1.png").arg(arabic ? "ar" : "en")));

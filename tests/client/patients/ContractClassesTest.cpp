@@ -7,6 +7,7 @@
 // under its right and the window switching contracts; screenshots in both
 // languages.
 #include "client/MasterListsOnServer.h"
+#include "client/CheckMarks.h"
 #include "support/ContractRows.h"
 
 #include "client/patients/Contract_Class_Cust.h"
@@ -320,6 +321,10 @@ TEST_F(ContractClassesScreen, ScreenshotsInEnglishAndArabic)
         {
             auto s = open(3);
             s->show();
+            // The excepted service is marked, the others crossed, not "True" or "False".
+            ASSERT_TRUE(s->GroupRows().Locate(QStringLiteral("Group_id"),
+                                              whole("Select Group_id From Proc_b Where Proc_id = 1")));
+            testsupport::ExpectCheckMarks(*s->GServices, s->ServiceRows(), "Is_Excepted");
             shots[arabic][0] = s->grab().toImage();
             EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder() + QStringLiteral("/ListCompanyClasses-") +
                                               suffix + QStringLiteral(".png")));
