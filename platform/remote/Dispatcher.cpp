@@ -1,6 +1,6 @@
 #include "Dispatcher.h"
 
-#include "DataPacket.h"
+#include "PacketTextWriter.h"
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "Session.h"
@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <exception>
+#include <memory>
 
 namespace remote {
 
@@ -134,10 +135,26 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     return answer;
 }
 
-// A packet, when the answer carries one, is left in *bigPacket when given
-// (and *hasPacket set) rather than put in the answer object.
+// An answer sent as text whose packet is written apart from the answer
+// object: its rows straight from the query into the text where the engine
+// hands them over, else kept in `packet`.
+struct PacketAnswer {
+    int headroom = 0;
+    QByteArray head; // the answer object's text without the packet
+    std::unique_ptr<PacketTextWriter> writer;
+    DataPacket packet;
+    bool has = false;
+
+    QByteArray text()
+    {
+        return writer->started() ? writer->finish() : packetAnswerText(head, packet, headroom);
+    }
+};
+
+// A packet, when the answer carries one, goes to *big when given rather
+// than into the answer object.
 QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString &name,
-                           const QJsonObject &request, DataPacket *bigPacket, bool *hasPacket)
+                           const QJsonObject &request, PacketAnswer *big)
 {
     if (!session.isLoggedIn())
         return failure(id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in")
@@ -147,15 +164,16 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     QJsonObject answer = success(id);
     bool ok = false;
     const bool ran = runGuarded([&] {
-        if (op == QLatin1String("open")) {
+        if (op == QLatin1String("open") && big) {
+            big->head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+            big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom);
+            ok = session.providers().open(name, *big->writer, &big->packet, &error);
+            big->has = ok;
+        } else if (op == QLatin1String("open")) {
             DataPacket packet;
             ok = session.providers().open(name, &packet, &error);
-            if (ok && bigPacket) {
-                *bigPacket = std::move(packet);
-                *hasPacket = true;
-            } else if (ok) {
+            if (ok)
                 answer.insert(QLatin1String("packet"), packetToJson(packet));
-            }
         } else if (op == QLatin1String("applyUpdates")) {
             ChangeLog log;
             ApplyResult result;
@@ -169,8 +187,8 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
         }
     }, &error);
     if (!ran || !ok) {
-        if (hasPacket)
-            *hasPacket = false;
+        if (big)
+            big->has = false;
         return failure(id, error);
     }
     return answer;
@@ -186,7 +204,7 @@ bool endOpenTransaction(Session &session)
     return true;
 }
 
-QJsonObject handle(Session &session, const QJsonObject &request, DataPacket *bigPacket, bool *hasPacket)
+QJsonObject handle(Session &session, const QJsonObject &request, PacketAnswer *big)
 {
     const QJsonValue id = request.value(QLatin1String("id"));
     const QJsonValue call = request.value(QLatin1String("call"));
@@ -197,14 +215,14 @@ QJsonObject handle(Session &session, const QJsonObject &request, DataPacket *big
         answer = handleCall(session, id, call.toString(), request.value(QLatin1String("params")).toArray());
         what = call.toString();
     } else if (provider.isString()) {
-        answer = handleProvider(session, id, provider.toString(), request, bigPacket, hasPacket);
+        answer = handleProvider(session, id, provider.toString(), request, big);
         what = QStringLiteral("Provider ") + provider.toString();
     } else {
         return failure(id, QStringLiteral("A request names a \"call\" or a \"provider\""));
     }
     if (endOpenTransaction(session)) {
-        if (hasPacket)
-            *hasPacket = false;
+        if (big)
+            big->has = false;
         return failure(id, QStringLiteral("%1 left a transaction open; it was rolled back: a transaction must "
                                           "end in the call that begins it")
                                .arg(what));
@@ -216,19 +234,19 @@ QJsonObject handle(Session &session, const QJsonObject &request, DataPacket *big
 
 QJsonObject handleRequest(Session &session, const QJsonObject &request)
 {
-    return handle(session, request, nullptr, nullptr);
+    return handle(session, request, nullptr);
 }
 
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)
 {
-    DataPacket packet;
-    bool hasPacket = false;
-    const QJsonObject answer = handle(session, request, &packet, &hasPacket);
+    PacketAnswer big;
+    big.headroom = headroom;
+    const QJsonObject answer = handle(session, request, &big);
     if (succeeded)
         *succeeded = answer.value(QLatin1String("ok")).toBool();
+    if (big.has)
+        return big.text();
     const QByteArray head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
-    if (hasPacket)
-        return packetAnswerText(head, packet, headroom);
     QByteArray text;
     text.reserve(headroom + head.size());
     text.resize(headroom);

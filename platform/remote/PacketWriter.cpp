@@ -3,8 +3,10 @@
 // once. The text is the same JSON as packetToJson gives; only the work is
 // less: one growing buffer written through a raw pointer, cells read out of
 // their QVariants without conversions, and text turned from UTF-16 into
-// escaped UTF-8 in a single pass.
-#include "DataPacket.h"
+// escaped UTF-8 in a single pass. A provider's answer is written while its
+// query runs (PacketTextWriter): cells go from the statement to the text,
+// a text's UTF-8 bytes copied as they are kept.
+#include "PacketTextWriter.h"
 
 #include "platform/base/Currency.h"
 #include "platform/base/WallClock.h"
@@ -18,10 +20,6 @@
 #include <cstring>
 
 namespace remote {
-
-namespace {
-
-constexpr qlonglong MaxExactInteger = 9007199254740992LL; // 2^53, exact in a JSON number
 
 // A byte buffer written through a pointer; room(n) makes n bytes writable at
 // the pointer, advance() moves past what was written.
@@ -71,6 +69,10 @@ private:
     char *m_at = nullptr;
     char *m_end = nullptr;
 };
+
+namespace {
+
+constexpr qlonglong MaxExactInteger = 9007199254740992LL; // 2^53, exact in a JSON number
 
 char *writeInteger(char *at, qlonglong n)
 {
@@ -262,16 +264,33 @@ qsizetype expectedSize(const DataPacket &packet)
     return 256 + packet.rows.size() * (2 + packet.columns.size() * 12);
 }
 
-void putPacket(TextOut &out, const DataPacket &packet)
+// The answer's members up to its closing brace and the packet's name.
+void putAnswerHead(TextOut &out, QByteArrayView answer, int headroom)
+{
+    out.advance(out.room(headroom) + headroom);
+    const QByteArrayView members = answer.trimmed().chopped(1); // up to the closing brace
+    out.put(members.data(), members.size());
+    if (members.trimmed() != "{")
+        out.put(',');
+    out.put("\"packet\":");
+}
+
+// The packet up to its first row.
+void putPacketHead(TextOut &out, const QVector<PacketColumn> &packetColumns)
 {
     QJsonArray columns;
-    for (const PacketColumn &c : packet.columns)
+    for (const PacketColumn &c : packetColumns)
         columns.append(packetColumnToJson(c));
-    const int n = int(packet.columns.size());
     out.put("{\"columns\":");
     const QByteArray head = QJsonDocument(columns).toJson(QJsonDocument::Compact);
     out.put(head.constData(), head.size());
     out.put(",\"rows\":[");
+}
+
+void putPacket(TextOut &out, const DataPacket &packet)
+{
+    putPacketHead(out, packet.columns);
+    const int n = int(packet.columns.size());
     for (qsizetype r = 0; r < packet.rows.size(); ++r) {
         const QVector<QVariant> &row = packet.rows[r];
         if (r > 0)
@@ -290,7 +309,201 @@ void putPacket(TextOut &out, const DataPacket &packet)
     out.put("]}");
 }
 
+// Length of the well-formed UTF-8 sequence at p (a byte of 0x80 or more);
+// 0 when it is malformed: an overlong form, a surrogate, past U+10FFFF, cut short.
+int utf8SequenceLength(const unsigned char *p, const unsigned char *end)
+{
+    const unsigned c = *p;
+    const auto more = [&](int k) { return end - p > k && (p[k] & 0xc0) == 0x80; };
+    if (c >= 0xc2 && c < 0xe0)
+        return more(1) ? 2 : 0;
+    if (c >= 0xe0 && c < 0xf0) {
+        if (!more(1) || !more(2))
+            return 0;
+        const unsigned u = ((c & 0x0f) << 12) | ((p[1] & 0x3fu) << 6) | (p[2] & 0x3fu);
+        return u >= 0x800 && (u < 0xd800 || u > 0xdfff) ? 3 : 0;
+    }
+    if (c >= 0xf0 && c < 0xf5) {
+        if (!more(1) || !more(2) || !more(3))
+            return 0;
+        const unsigned u = ((c & 0x07) << 18) | ((p[1] & 0x3fu) << 12) | ((p[2] & 0x3fu) << 6) | (p[3] & 0x3fu);
+        return u >= 0x10000 && u <= 0x10ffff ? 4 : 0;
+    }
+    return 0;
+}
+
+// A JSON string of UTF-8 text, byte for byte what putString writes for the
+// same characters; false, with nothing written, when the bytes are not
+// well-formed UTF-8 or begin with a byte order mark, which QString's reading
+// drops (such text then goes that way).
+bool putUtf8String(TextOut &out, QByteArrayView text)
+{
+    if (text.startsWith("\xef\xbb\xbf"))
+        return false;
+    static const char hex[] = "0123456789abcdef";
+    const auto *p = reinterpret_cast<const unsigned char *>(text.data());
+    const auto *const end = p + text.size();
+    char *o = out.room(text.size() * 6 + 2);
+    *o++ = '"';
+    while (p < end) {
+        const unsigned char c = *p;
+        if (c >= 0x80) {
+            const int n = utf8SequenceLength(p, end);
+            if (n == 0)
+                return false;
+            std::memcpy(o, p, size_t(n));
+            o += n;
+            p += n;
+            continue;
+        }
+        ++p;
+        if (c >= 0x20 && c != '"' && c != '\\') {
+            *o++ = char(c);
+            continue;
+        }
+        *o++ = '\\';
+        switch (c) {
+        case '"': *o++ = '"'; break;
+        case '\\': *o++ = '\\'; break;
+        case '\n': *o++ = 'n'; break;
+        case '\r': *o++ = 'r'; break;
+        case '\t': *o++ = 't'; break;
+        case '\b': *o++ = 'b'; break;
+        case '\f': *o++ = 'f'; break;
+        default:
+            *o++ = 'u';
+            *o++ = '0';
+            *o++ = '0';
+            *o++ = hex[c >> 4];
+            *o++ = hex[c & 15];
+        }
+    }
+    *o++ = '"';
+    out.advance(o);
+    return true;
+}
+
+using Storage = sql::SqlRow::Storage;
+using sql::ValueKind;
+
+// A cell straight from the statement where SQLite holds it as the column's
+// type has it; any other cell is read as the result would hold it and
+// written as putCell writes that value.
+void putStatementCell(TextOut &out, const sql::SqlRow &row, int i, FieldKind kind)
+{
+    const Storage storage = row.storage(i);
+    if (storage == Storage::Null) {
+        out.put("null");
+        return;
+    }
+    const ValueKind valueKind = row.kind(i);
+    const bool number = storage == Storage::Integer || storage == Storage::Float;
+    switch (kind) {
+    case FieldKind::Integer:
+        if (valueKind == ValueKind::Integer && storage == Storage::Integer)
+            return putInteger(out, row.integer(i));
+        break;
+    case FieldKind::Float:
+        if (valueKind == ValueKind::Float && number)
+            return putFloat(out, row.real(i));
+        break;
+    case FieldKind::Boolean:
+        if (valueKind == ValueKind::Bit && number) {
+            if (row.real(i) != 0)
+                out.put("true");
+            else
+                out.put("false");
+            return;
+        }
+        break;
+    case FieldKind::Currency: {
+        Currency c;
+        if (row.currency(i, &c))
+            return putCurrency(out, c);
+        break;
+    }
+    case FieldKind::Text:
+        if (valueKind == ValueKind::Text && storage == Storage::Text && putUtf8String(out, row.utf8(i)))
+            return;
+        break;
+    case FieldKind::DateTime:
+        if (valueKind == ValueKind::DateTime && storage == Storage::Text) {
+            const QDateTime dt = parseWallClockText(row.utf8(i));
+            if (dt.isValid()) {
+                char *o = out.room(25);
+                *o++ = '"';
+                o = writeWallClockText(o, dt.date(), dt.time());
+                *o++ = '"';
+                out.advance(o);
+                return;
+            }
+        }
+        break;
+    case FieldKind::Bytes:
+        break;
+    }
+    putCell(out, row.value(i), kind);
+}
+
 } // namespace
+
+PacketColumn packetColumnOf(const sql::SqlColumn &c)
+{
+    PacketColumn p;
+    p.name = c.name;
+    p.type = c.declaredType;
+    p.kind = fieldKindOf(c.declaredType); // the engine types every column, expressions included
+    p.size = c.size;
+    p.nullable = c.nullable;
+    p.readOnly = c.originTable.isEmpty() || c.originColumn.isEmpty();
+    p.key = c.primaryKey;
+    p.originTable = c.originTable;
+    p.originColumn = c.originColumn;
+    return p;
+}
+
+PacketTextWriter::PacketTextWriter(QByteArrayView answer, int headroom)
+    : m_out(std::make_unique<TextOut>(64 * 1024))
+{
+    putAnswerHead(*m_out, answer, headroom);
+}
+
+PacketTextWriter::~PacketTextWriter() = default;
+
+void PacketTextWriter::start(const QVector<sql::SqlColumn> &columns)
+{
+    QVector<PacketColumn> packetColumns;
+    packetColumns.reserve(columns.size());
+    m_kinds.clear();
+    for (const sql::SqlColumn &c : columns) {
+        packetColumns.append(packetColumnOf(c));
+        m_kinds.append(packetColumns.last().kind);
+    }
+    putPacketHead(*m_out, packetColumns);
+    m_started = true;
+}
+
+void PacketTextWriter::row(const sql::SqlRow &row)
+{
+    TextOut &out = *m_out;
+    if (!m_firstRow)
+        out.put(',');
+    m_firstRow = false;
+    out.put('[');
+    const int n = int(m_kinds.size());
+    for (int i = 0; i < n; ++i) {
+        if (i > 0)
+            out.put(',');
+        putStatementCell(out, row, i, m_kinds[i]);
+    }
+    out.put(']');
+}
+
+QByteArray PacketTextWriter::finish()
+{
+    m_out->put("]}}");
+    return m_out->take();
+}
 
 QByteArray packetToJsonText(const DataPacket &packet)
 {
@@ -302,12 +515,7 @@ QByteArray packetToJsonText(const DataPacket &packet)
 QByteArray packetAnswerText(QByteArrayView answer, const DataPacket &packet, int headroom)
 {
     TextOut out(headroom + answer.size() + expectedSize(packet));
-    out.advance(out.room(headroom) + headroom);
-    const QByteArrayView members = answer.trimmed().chopped(1); // up to the closing brace
-    out.put(members.data(), members.size());
-    if (members.trimmed() != "{")
-        out.put(',');
-    out.put("\"packet\":");
+    putAnswerHead(out, answer, headroom);
     putPacket(out, packet);
     out.put('}');
     return out.take();

@@ -1,5 +1,6 @@
 #include "ProviderRegistry.h"
 
+#include "PacketTextWriter.h"
 #include "Session.h"
 #include "UpdateResolver.h"
 #include "WireValue.h"
@@ -13,20 +14,8 @@ QVector<PacketColumn> describe(const sql::SqlResult &r)
 {
     QVector<PacketColumn> columns;
     columns.reserve(r.columns.size());
-    for (int i = 0; i < r.columns.size(); ++i) {
-        const sql::SqlColumn &c = r.columns[i];
-        PacketColumn p;
-        p.name = c.name;
-        p.type = c.declaredType;
-        p.kind = fieldKindOf(c.declaredType); // the engine types every column, expressions included
-        p.size = c.size;
-        p.nullable = c.nullable;
-        p.readOnly = c.originTable.isEmpty() || c.originColumn.isEmpty();
-        p.key = c.primaryKey;
-        p.originTable = c.originTable;
-        p.originColumn = c.originColumn;
-        columns.append(p);
-    }
+    for (const sql::SqlColumn &c : r.columns)
+        columns.append(packetColumnOf(c));
     return columns;
 }
 
@@ -66,12 +55,12 @@ ProviderRegistry::Provider *ProviderRegistry::find(const QString &name, QString 
     return &it->second;
 }
 
-bool ProviderRegistry::query(Provider &p, DataPacket *packet, QString *error)
+bool ProviderRegistry::query(Provider &p, DataPacket *packet, QString *error, sql::SqlRowSink *rows)
 {
     sql::SqlConnection *db = m_session.database(error);
     if (!db)
         return false;
-    sql::SqlResult r = db->execute(p.sqlText);
+    sql::SqlResult r = rows ? db->execute(p.sqlText, {}, *rows) : db->execute(p.sqlText);
     if (!r.ok) {
         *error = r.error;
         return false;
@@ -97,6 +86,15 @@ bool ProviderRegistry::open(const QString &name, DataPacket *packet, QString *er
 {
     Provider *p = find(name, error);
     if (!p || !query(*p, packet, error))
+        return false;
+    p->open = true;
+    return true;
+}
+
+bool ProviderRegistry::open(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, QString *error)
+{
+    Provider *p = find(name, error);
+    if (!p || !query(*p, packet, error, &rows))
         return false;
     p->open = true;
     return true;

@@ -12,6 +12,10 @@
 #include <functional>
 #include <map>
 
+namespace sql {
+class SqlRowSink;
+}
+
 namespace remote {
 
 class Session;
@@ -37,6 +41,9 @@ public:
     // Runs the provider's SQL and answers its packet. False and *error when the
     // name is not in service or the database refuses the text.
     bool open(const QString &name, DataPacket *packet, QString *error);
+    // The same with the rows handed to `rows` as the query steps to them;
+    // those it cannot hand over (see SqlRowSink) come in packet->rows.
+    bool open(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, QString *error);
     // Runs the SQL again when the provider is open; closed and unknown names
     // pass. False and *error when the database refuses the text.
     bool refresh(const QString &name, QString *error);
@@ -66,7 +73,7 @@ private:
     };
 
     Provider *find(const QString &name, QString *error);
-    bool query(Provider &p, DataPacket *packet, QString *error);
+    bool query(Provider &p, DataPacket *packet, QString *error, sql::SqlRowSink *rows = nullptr);
 
     Session &m_session;
     std::map<QString, Provider> m_providers; // keyed by lower-case name

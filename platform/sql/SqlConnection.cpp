@@ -7,6 +7,7 @@
 #include "SqlBatch.h"
 #include "SqlFunctions.h"
 #include "SqlInsertShape.h"
+#include "SqlRowSink.h"
 #include "SqlValues.h"
 #include "TsqlTranslator.h"
 
@@ -429,7 +430,17 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
     return executeOne(parts.first(), params);
 }
 
-SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList &params)
+SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params, SqlRowSink &rows)
+{
+    if (!m_db)
+        return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
+    const QStringList parts = splitBatch(tsql);
+    if (parts.size() != 1)
+        return execute(tsql, params);
+    return executeOne(parts.first(), params, &rows);
+}
+
+SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList &params, SqlRowSink *rows)
 {
     if (params.isEmpty() && !m_cache.contains(statement)) {
         QString shape;
@@ -442,7 +453,7 @@ SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList
         return fail(SQLITE_ERROR, t.error);
     // The translation may be dropped from the cache while it runs (schema change).
     const SqlTranslation copy = t;
-    return runTranslation(copy, params);
+    return runTranslation(copy, params, rows);
 }
 
 SqlResult SqlConnection::executeBatch(const QString &tsql)
@@ -472,7 +483,7 @@ SqlResult SqlConnection::executeNative(const QString &sqliteSql, const QVariantL
     return runStatement(sqliteSql, params, {});
 }
 
-SqlResult SqlConnection::runTranslation(const SqlTranslation &t, const QVariantList &params)
+SqlResult SqlConnection::runTranslation(const SqlTranslation &t, const QVariantList &params, SqlRowSink *rows)
 {
     if (t.kind != SqlTranslation::Kind::Statements)
         return runCommand(t);
@@ -483,7 +494,8 @@ SqlResult SqlConnection::runTranslation(const SqlTranslation &t, const QVariantL
     if (wrap && !beginTransaction())
         return SqlResult::failure(m_lastError, SQLITE_ERROR);
     for (const QString &s : t.statements) {
-        SqlResult r = runStatement(s, params, t.columnTypes);
+        // Only the last statement's rows are the result's.
+        SqlResult r = runStatement(s, params, t.columnTypes, &s == &t.statements.last() ? rows : nullptr);
         if (!r.ok) {
             if (wrap)
                 rollback();
@@ -567,7 +579,8 @@ void SqlConnection::dropStatements()
     m_statements.clear();
 }
 
-SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &hints)
+SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &hints,
+                                      SqlRowSink *rows)
 {
     int rc = SQLITE_OK;
     m_statementStart = steadyMs();
@@ -630,6 +643,15 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         result.columns.append(describeColumn(stmt, i, hinted ? hints[i] : QString()));
         kinds[i] = kindOfType(result.columns[i].declaredType);
         scales[i] = result.columns[i].scale;
+    }
+    bool typed = true;
+    for (const SqlColumn &c : std::as_const(result.columns))
+        typed = typed && !c.declaredType.isEmpty();
+    if (rows && typed) {
+        rows->start(result.columns);
+        const SqlRow row(stmt, kinds, scales);
+        for (; step == SQLITE_ROW; step = sqlite3_step(stmt))
+            rows->row(row);
     }
     for (; step == SQLITE_ROW; step = sqlite3_step(stmt)) {
         QVector<QVariant> row(count);

@@ -25,6 +25,8 @@ struct sqlite3_stmt;
 
 namespace sql {
 
+class SqlRowSink;
+
 // What a statement does to a table, as an access guard is asked about it.
 enum class TableAction {
     Read, Insert, Update, Delete, Create, Drop, Alter, CreateTrigger,
@@ -76,6 +78,10 @@ public:
     // ":P1"-style named markers bound in order. A text holding several
     // statements and no parameters runs as a batch.
     SqlResult execute(const QString &tsql, const QVariantList &params = {});
+    // The same for one statement, its rows handed to `rows` as SQLite steps
+    // to them rather than kept in the result (see SqlRowSink for when they
+    // are kept all the same). A failure may come after some rows were handed over.
+    SqlResult execute(const QString &tsql, const QVariantList &params, SqlRowSink &rows);
     // Runs a batch split at ";" (and at lines holding only GO) outside quoted
     // literals; stops at the first error, whose message it reports. The result
     // holds the rows of the last statement that returned rows.
@@ -143,15 +149,16 @@ private:
     bool attach(const QString &file, bool create, QString *error);
     void closeHandle();
     const SqlTranslation &translation(const QString &tsql);
-    SqlResult executeOne(const QString &statement, const QVariantList &params);
+    SqlResult executeOne(const QString &statement, const QVariantList &params, SqlRowSink *rows = nullptr);
     // The rules statements are prepared under now: the guard's key and trust.
     int currentRules() const;
     sqlite3_stmt *takeStatement(const QString &sql, int rules, int *rc);
     void giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt);
     void dropStatements();
     qint64 schemaVersion();
-    SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params);
-    SqlResult runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &typeHints);
+    SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params, SqlRowSink *rows = nullptr);
+    SqlResult runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &typeHints,
+                           SqlRowSink *rows = nullptr);
     SqlResult runCommand(const SqlTranslation &t);
     SqlResult createDatabase(const QString &name);
     SqlResult useDatabase(const QString &name);

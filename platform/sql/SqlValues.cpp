@@ -1,5 +1,6 @@
 // Binding QVariant parameters and reading result cells by declared kind.
 #include "SqlValues.h"
+#include "SqlRowSink.h"
 
 #include "platform/base/Currency.h"
 #include "platform/base/WallClock.h"
@@ -183,22 +184,32 @@ QString textOf(sqlite3_stmt *stmt, int column)
     return QString::fromUtf8(p, sqlite3_column_bytes(stmt, column));
 }
 
+Currency keptToScale(Currency c, int scale)
+{
+    return scale >= 0 && scale < 4 ? c.rounded(scale) : c;
+}
+
+// A money cell held as a number (INTEGER or REAL storage).
+Currency numericMoney(sqlite3_stmt *stmt, int column, int type, int scale)
+{
+    return keptToScale(type == SQLITE_INTEGER ? Currency::fromUnits(sqlite3_column_int64(stmt, column))
+                                              : Currency::fromDouble(sqlite3_column_double(stmt, column)),
+                       scale);
+}
+
 QVariant moneyOf(sqlite3_stmt *stmt, int column, int type, int scale)
 {
-    Currency c;
-    if (type == SQLITE_INTEGER) {
-        c = Currency::fromUnits(sqlite3_column_int64(stmt, column));
-    } else if (type == SQLITE_FLOAT) {
-        c = Currency::fromDouble(sqlite3_column_double(stmt, column));
-    } else {
-        const auto parsed = Currency::parse(textOf(stmt, column));
-        if (!parsed)
-            return textOf(stmt, column);
-        c = *parsed;
-    }
-    if (scale >= 0 && scale < 4)
-        c = c.rounded(scale);
-    return QVariant::fromValue(c);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return QVariant::fromValue(numericMoney(stmt, column, type, scale));
+    const auto parsed = Currency::parse(textOf(stmt, column));
+    if (!parsed)
+        return textOf(stmt, column);
+    return QVariant::fromValue(keptToScale(*parsed, scale));
+}
+
+int moneyScale(ValueKind kind, int scale)
+{
+    return kind == ValueKind::Money ? 4 : scale;
 }
 
 QVariant byStorage(sqlite3_stmt *stmt, int column, int type)
@@ -251,8 +262,11 @@ QVariant readValue(sqlite3_stmt *stmt, int column, ValueKind kind, int scale)
     case ValueKind::Integer:
         if (type == SQLITE_TEXT || type == SQLITE_BLOB)
             return byStorage(stmt, column, type);
-        return qlonglong(type == SQLITE_FLOAT ? std::trunc(sqlite3_column_double(stmt, column))
-                                              : sqlite3_column_int64(stmt, column));
+        // Apart, not through one expression: that would make every integer a
+        // double first and lose those past 2^53.
+        if (type == SQLITE_FLOAT)
+            return qlonglong(std::trunc(sqlite3_column_double(stmt, column)));
+        return qlonglong(sqlite3_column_int64(stmt, column));
     case ValueKind::Bit:
         if (type == SQLITE_TEXT || type == SQLITE_BLOB)
             return byStorage(stmt, column, type);
@@ -261,7 +275,7 @@ QVariant readValue(sqlite3_stmt *stmt, int column, ValueKind kind, int scale)
     case ValueKind::Decimal:
         if (type == SQLITE_BLOB)
             return byStorage(stmt, column, type);
-        return moneyOf(stmt, column, type, kind == ValueKind::Money ? 4 : scale);
+        return moneyOf(stmt, column, type, moneyScale(kind, scale));
     case ValueKind::Float:
         if (type == SQLITE_TEXT || type == SQLITE_BLOB)
             return byStorage(stmt, column, type);
@@ -289,6 +303,42 @@ QVariant readValue(sqlite3_stmt *stmt, int column, ValueKind kind, int scale)
         break;
     }
     return byStorage(stmt, column, type);
+}
+
+SqlRow::Storage SqlRow::storage(int i) const
+{
+    return Storage(sqlite3_column_type(m_stmt, i));
+}
+
+qint64 SqlRow::integer(int i) const
+{
+    return sqlite3_column_int64(m_stmt, i);
+}
+
+double SqlRow::real(int i) const
+{
+    return sqlite3_column_double(m_stmt, i);
+}
+
+QByteArrayView SqlRow::utf8(int i) const
+{
+    const char *p = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(p, sqlite3_column_bytes(m_stmt, i));
+}
+
+bool SqlRow::currency(int i, Currency *out) const
+{
+    const ValueKind kind = m_kinds[i];
+    const int type = sqlite3_column_type(m_stmt, i);
+    if ((kind != ValueKind::Money && kind != ValueKind::Decimal) || (type != SQLITE_INTEGER && type != SQLITE_FLOAT))
+        return false;
+    *out = numericMoney(m_stmt, i, type, moneyScale(kind, m_scales[i]));
+    return true;
+}
+
+QVariant SqlRow::value(int i) const
+{
+    return readValue(m_stmt, i, m_kinds[i], m_scales[i]);
 }
 
 } // namespace sql

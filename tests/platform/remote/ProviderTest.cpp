@@ -387,6 +387,21 @@ TEST_P(ProviderFixture, BadSqlFailsAtOpenWithTheDatabasesMessageAndRefreshRequer
     EXPECT_TRUE(refreshed.error.contains("Notes")) << refreshed.error.toStdString();
 }
 
+TEST_P(ProviderFixture, AQueryFailingAfterItsFirstRowsAnswersOnlyTheFailure)
+{
+    // Abs of the smallest integer overflows at the last row, after the others were read.
+    ASSERT_TRUE(db->executeNative("INSERT INTO Customers (Cust_ID, Class_ID) VALUES (9, -9223372036854775808)").ok);
+    ASSERT_TRUE(client->call("TTest.SetSql", {"Overflow", "Select Cust_ID, Abs(Class_ID) As A From Customers"
+                                                          " Order By Cust_ID"}).ok);
+    DataPacket p;
+    QString error;
+    EXPECT_FALSE(ProviderClient(*client).open("Overflow", &p, &error));
+    EXPECT_TRUE(error.contains("overflow", Qt::CaseInsensitive)) << error.toStdString();
+    EXPECT_TRUE(p.rows.isEmpty());
+    // The session goes on: the next open answers its whole packet.
+    EXPECT_EQ(open(*client, "Notes", "Select * From Notes").rows.size(), 3);
+}
+
 TEST_P(ProviderFixture, ColumnKindsComeFromTheStatementNotTheFirstRow)
 {
     ASSERT_TRUE(db->executeBatch(QStringLiteral(

@@ -127,6 +127,20 @@ TEST_F(TypedDatabase, EveryColumnOfAQueryHasADeclaredType)
     EXPECT_EQ(r.rows[0][3].metaType().id(), QMetaType::Double);
 }
 
+TEST_F(TypedDatabase, IntegersPastTwoToTheFiftyThirdKeepEveryDigit)
+{
+    const qint64 values[] = {9007199254740993LL, 9223372036854775807LL, -9223372036854775807LL, -9007199254740995LL};
+    run("Create Table Big_Keys (Row_id INT NOT NULL PRIMARY KEY, Key_ BIGINT NULL)");
+    for (int i = 0; i < int(std::size(values)); ++i)
+        run(QStringLiteral("Insert Into Big_Keys Values (%1, %2)").arg(i).arg(values[i]));
+    const SqlResult r = run("Select Key_ From Big_Keys Order By Row_id");
+    ASSERT_EQ(r.rows.size(), qsizetype(std::size(values)));
+    for (int i = 0; i < int(std::size(values)); ++i) {
+        EXPECT_EQ(r.rows[i][0].metaType().id(), QMetaType::LongLong);
+        EXPECT_EQ(r.rows[i][0].toLongLong(), values[i]) << i;
+    }
+}
+
 TEST_F(TypedDatabase, TheShellPrintsTheMoneyOfEveryShapeWithFourDecimals)
 {
     db.reset();

@@ -1,0 +1,45 @@
+// Writes a provider's answer text while its query runs: each row straight
+// from the statement into the packet's JSON, numbers and texts from SQLite's
+// own values, with no row of values made between (the server's path for
+// opens of many rows). The text is the one packetAnswerText gives for the
+// same answer and rows.
+#pragma once
+
+#include "DataPacket.h"
+#include "platform/sql/SqlRowSink.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <memory>
+
+namespace remote {
+
+class TextOut;
+
+// The column of a data packet that a result's column becomes.
+PacketColumn packetColumnOf(const sql::SqlColumn &column);
+
+class PacketTextWriter : public sql::SqlRowSink
+{
+public:
+    // `answer`: the answer object's compact text without its packet (as for
+    // packetAnswerText), written after `headroom` bytes.
+    PacketTextWriter(QByteArrayView answer, int headroom);
+    ~PacketTextWriter() override;
+
+    void start(const QVector<sql::SqlColumn> &columns) override;
+    void row(const sql::SqlRow &row) override;
+
+    // Whether the rows came here; when not, they are in the query's result.
+    bool started() const { return m_started; }
+    // The whole answer's text; only once, after started().
+    QByteArray finish();
+
+private:
+    std::unique_ptr<TextOut> m_out;
+    QVector<FieldKind> m_kinds;
+    bool m_started = false;
+    bool m_firstRow = true;
+};
+
+} // namespace remote
