@@ -3,23 +3,29 @@
 // hash ever reaches the client, the password and name rules of a save, a new
 // password replacing the old one, a new user's rights taken from its group,
 // the tree's menu and deletions, the group editor handing its rights to the
-// members, and a save the server refuses reported as such.
+// members, a save the server refuses reported as such, and the rights grid
+// naming the screens in the interface language.
 #include "AdminOnServer.h"
 
+#include "client/admin/AdminCommands.h"
 #include "client/admin/AdminForms.h"
 #include "client/admin/Group_Details.h"
 #include "client/admin/Group_Sec.h"
 #include "client/admin/User_Details.h"
+#include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
+#include "common/ScreenRegistry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "server/PasswordHash.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
+#include "toolkit/ToolkitStart.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TveldbTreeView.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/core/VelLetters.h"
 
 #include <QAction>
@@ -311,4 +317,37 @@ TEST_F(UsersAndGroups, AccountTheServerRefusesIsReportedAndTheEditorStaysOpen)
     EXPECT_FALSE(save(editor));
     EXPECT_EQ(messages.lastText(), QStringLiteral("Error: You do not have permission to do this task"));
     EXPECT_NE(editor.result(), QDialog::Accepted);
+}
+
+// The rights grid of a user names each screen by its registered title in the
+// interface language: in English the registry's title, which for a few
+// screens is their key ("Group_Details"), in Arabic the Arabic title, never
+// the key.
+TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
+{
+    ToolkitStart::run();
+    ScreenRegistryScope screens;
+    CommandRegistryScope commands;
+    RegisterAdminCommands();
+    AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("استقبال المرضى"));
+    run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Group_Details', 15)"));
+    run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Front_Desk', 15)"));
+    const bool wasArabic = Vel::AppRightToLeft();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        TUserDetails editor(0, 1, 36);
+        editor.Open();
+        editor.show();
+        QStringList shown;
+        QAbstractItemModel *model = editor.G->model();
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->index(row, 0).data().toString();
+        const QStringList expected = arabic ? QStringList{QStringLiteral("بيانات مجموعة"), QStringLiteral("استقبال المرضى")}
+                                            : QStringList{QStringLiteral("Group_Details"), QStringLiteral("Front Desk")};
+        EXPECT_EQ(shown, expected);
+        EXPECT_TRUE(editor.grab().save(testsupport::screenshotFolder()
+                                       + QStringLiteral("/UserDetails-rights-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    Vel::SetAppRightToLeft(wasArabic);
 }
