@@ -51,14 +51,11 @@ protected:
             m_conn,
             [&](WriteTransaction &tx) {
                 if (key) {
-                    bool reused = false;
-                    if (const std::optional<QJsonObject> stored = SaveRequests::Stored(tx, *key, &reused)) {
+                    if (const std::optional<QJsonObject> stored = SaveRequests::Answered(tx, *key)) {
                         replay(*stored);
                         *replayed = true;
                         return false; // answered before: write nothing
                     }
-                    if (reused)
-                        refuse(SaveRequests::ReusedText(key->requestId));
                 }
                 body();
                 if (key)

@@ -9,8 +9,34 @@
 #include "server/PatientStore.h"
 #include "server/UserRights.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 using remote::Call;
 using remote::ValueType;
+
+namespace {
+
+// Takes the request id out of the patient's row (*rowText) and makes the
+// save's key of the row and the numbering together, so the same id sent with
+// another numbering is another request. False with *why when the id is
+// there but is no UUID text.
+bool takeRequestId(QString *rowText, qint64 numbering, qint64 userId, std::optional<SaveRequestKey> *key, QString *why)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(rowText->toUtf8());
+    const QString idField = QLatin1String(SaveRequests::IdField);
+    if (!document.isObject() || !document.object().contains(idField))
+        return true; // no id: the row's own reading says what else is wrong
+    QJsonObject row = document.object();
+    QJsonObject request{{QStringLiteral("numbering"), double(numbering)}, {idField, row.take(idField)}};
+    request.insert(QStringLiteral("row"), row);
+    if (!SaveRequests::Take(&request, QStringLiteral("TPatientService.SavePatient"), userId, key, why))
+        return false;
+    *rowText = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
+    return true;
+}
+
+} // namespace
 
 void TPatientService::SavePatient(Call &call)
 {
@@ -22,10 +48,14 @@ void TPatientService::SavePatient(Call &call)
         AppendLog(QStringLiteral("SavePatient:") + reason);
     };
     QString why;
-    const std::optional<patients::PatientRecord> record = patients::PatientRecordFromJson(call.argText(0), &why);
+    const qint64 numbering = call.argInt(1);
+    QString rowText = call.argText(0);
+    std::optional<SaveRequestKey> key;
+    if (!takeRequestId(&rowText, numbering, call.session().user().id, &key, &why))
+        return fail(why);
+    const std::optional<patients::PatientRecord> record = patients::PatientRecordFromJson(rowText, &why);
     if (!record)
         return fail(why);
-    const qint64 numbering = call.argInt(1);
     if (numbering != int(patients::FileNumbering::WithinFileType) && numbering != int(patients::FileNumbering::OverAllPatients))
         return fail(QStringLiteral("Unknown file numbering %1").arg(numbering));
     // The forms' own rights, asked again here: the editor numbers within the
@@ -38,7 +68,8 @@ void TPatientService::SavePatient(Call &call)
     if (!db)
         return fail(why);
     PatientStore store(*db);
-    const PatientStore::Saved saved = store.Save(*record, patients::FileNumbering(numbering), call.session().user().id);
+    const PatientStore::Saved saved =
+        store.Save(*record, patients::FileNumbering(numbering), call.session().user().id, key);
     if (saved.custId == 0)
         return fail(store.error());
     call.setResult(QVariant::fromValue(Currency::fromUnits(saved.custId)));

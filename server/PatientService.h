@@ -23,7 +23,10 @@ public:
     static void Publish(remote::ServerClassRegistry &registry);
 
     // SavePatient (row: JSON text, numbering: integer, out file number:
-    // integer): the patient's Cust_id, 0 when refused.
+    // integer): the patient's Cust_id, 0 when refused. The row may carry a
+    // request id ("requestId", SaveRequests): a save sent again under it
+    // gets the numbers of the first and writes nothing; the id sent with
+    // another row or numbering is refused.
     void SavePatient(remote::Call &call);
     // NextNumbers (file type: integer, numbering: integer, out file number:
     // integer): the Cust_id and File_id a new patient would get now; nothing

@@ -5,6 +5,8 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/WriteTransaction.h"
 
+#include <QJsonObject>
+
 namespace {
 
 // A whole number from a money, integer, float or text cell; 0 for NULL.
@@ -146,16 +148,27 @@ PatientStore::Saved PatientStore::SaveIn(WriteTransaction &tx, const patients::P
     return {custId, fileId};
 }
 
-PatientStore::Saved PatientStore::Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId)
+PatientStore::Saved PatientStore::Save(const patients::PatientRecord &record, patients::FileNumbering numbering,
+                                       qint64 userId, const std::optional<SaveRequestKey> &key)
 {
     m_error.clear();
     Saved saved;
+    bool replayed = false;
     const bool done = RunWriteTransaction(
         m_conn,
         [&](WriteTransaction &tx) {
+            if (const std::optional<QJsonObject> stored = key ? SaveRequests::Answered(tx, *key) : std::nullopt) {
+                saved = {qint64(stored->value(QLatin1String("custId")).toDouble()),
+                         stored->value(QLatin1String("fileId")).toInt()};
+                replayed = true;
+                return false; // answered before: write nothing
+            }
             saved = SaveIn(tx, record, numbering, userId);
+            if (key)
+                SaveRequests::Record(tx, *key, {{QStringLiteral("custId"), double(saved.custId)},
+                                                {QStringLiteral("fileId"), saved.fileId}});
             return true;
         },
         &m_error);
-    return done ? saved : Saved{};
+    return done || replayed ? saved : Saved{};
 }

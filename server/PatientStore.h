@@ -12,6 +12,7 @@
 #pragma once
 
 #include "domain/patients/PatientRecord.h"
+#include "server/SaveRequests.h"
 
 #include <QString>
 #include <QVariant>
@@ -41,8 +42,12 @@ public:
     // by `numbering` plus one; a File_id of 1 or more that is not the
     // patient's stored one must not belong to another patient of any file
     // type. Refused (Saved{} with error()): a number in use, a Cust_id that
-    // no patient has, and any failure of the database.
-    Saved Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId);
+    // no patient has, and any failure of the database. Under a request id
+    // (SaveRequests) the save is made once: an id answered before gets the
+    // numbers it was given then and writes nothing; an id used for another
+    // request is refused.
+    Saved Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId,
+               const std::optional<SaveRequestKey> &key = std::nullopt);
     // The same save as a step of a caller's transaction (a new company
     // patient is written with his contract in one): throws
     // WriteTransaction::Failure with the reason when refused.

@@ -69,6 +69,15 @@ std::optional<QJsonObject> Stored(WriteTransaction &tx, const SaveRequestKey &ke
     return answer.object();
 }
 
+std::optional<QJsonObject> Answered(WriteTransaction &tx, const SaveRequestKey &key)
+{
+    bool reused = false;
+    std::optional<QJsonObject> stored = Stored(tx, key, &reused);
+    if (reused)
+        WriteTransaction::fail(ReusedText(key.requestId));
+    return stored;
+}
+
 void Record(WriteTransaction &tx, const SaveRequestKey &key, const QJsonObject &answer)
 {
     const sql::SqlConnection::TrustedScope trusted(tx.connection());

@@ -49,6 +49,10 @@ bool Take(QJsonObject *request, const QString &method, qint64 userId, std::optio
 // record cannot be read.
 std::optional<QJsonObject> Stored(WriteTransaction &tx, const SaveRequestKey &key, bool *reused);
 
+// As Stored, for a save that refuses an id used for another request with
+// ReusedText (WriteTransaction::Failure).
+std::optional<QJsonObject> Answered(WriteTransaction &tx, const SaveRequestKey &key);
+
 // Inside the save's transaction, after the save: records the answer and
 // removes the records older than KeepDays days. Throws
 // WriteTransaction::Failure when the record cannot be written (the save is

@@ -25,7 +25,7 @@ ReservationAnswer Save(const ReservationSaveRequest &request)
     if (!DM || !DM->Conn())
         throw RemoteCallError(QStringLiteral("Not connected to the server"));
     return ReservationAnswerFromJson(
-        proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TReservationService.SaveReservation"), ToJson(request))
+        proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TReservationService.SaveReservation"), {ToJson(request)})
             .result.toString());
 }
 

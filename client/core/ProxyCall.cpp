@@ -21,16 +21,18 @@ remote::CallResult invoke(remote::RemoteConnection &connection, const QString &m
     return r;
 }
 
-remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, const QString &request)
+remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params)
 {
-    QJsonObject body = QJsonDocument::fromJson(request.toUtf8()).object();
+    QJsonObject body = QJsonDocument::fromJson(params.value(0).toString().toUtf8()).object();
     body.insert(QStringLiteral("requestId"), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const QString text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+    if (params.isEmpty())
+        params.append(QVariant());
+    params[0] = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
     try {
-        return invoke(connection, method, {text});
+        return invoke(connection, method, params);
     } catch (const RemoteCallError &) {
         // The save may have been made: only its answer is known lost.
-        return invoke(connection, method, {text});
+        return invoke(connection, method, params);
     }
 }
 

@@ -10,10 +10,10 @@ namespace proxy {
 remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method,
                           const QVariantList &params = {});
 
-// A save's request (the text of a JSON object, its only parameter) sent under
-// a new request id ("requestId", a UUID text); when no answer comes back it
-// is sent once more under the same id, the session logged in again first,
-// so the server makes the save once.
-remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, const QString &request);
+// A save sent under a new request id ("requestId", a UUID text, put into the
+// JSON object whose text is its first parameter); when no answer comes back
+// it is sent once more under the same id, the session logged in again
+// first, so the server makes the save once.
+remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params);
 
 } // namespace proxy

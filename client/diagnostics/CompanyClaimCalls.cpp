@@ -28,7 +28,7 @@ ClaimAnswer SaveClaim(const ClaimSaveRequest &request)
         throw RemoteCallError(QStringLiteral("Not connected to the server"));
     return ClaimAnswerFromJson(
         proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TCompanyClaimService.SaveClaim"),
-                              ClaimSaveRequestToJson(request))
+                              {ClaimSaveRequestToJson(request)})
             .result.toString());
 }
 

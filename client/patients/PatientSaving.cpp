@@ -9,8 +9,10 @@
 namespace {
 
 // Calls a method of the patient service that answers a Cust_id and, in its
-// last parameter, a file number; on 0 the service's reason is fetched.
-PatientSaveAnswer callService(const QString &method, const QVariantList &params)
+// last parameter, a file number; on 0 the service's reason is fetched. A
+// save goes under a request id, so a save whose answer was lost and is sent
+// again is made once.
+PatientSaveAnswer callService(const QString &method, const QVariantList &params, bool save = false)
 {
     PatientSaveAnswer answer;
     if (!DM || !DM->Conn()) {
@@ -18,8 +20,9 @@ PatientSaveAnswer callService(const QString &method, const QVariantList &params)
         return answer;
     }
     try {
+        const QString name = QStringLiteral("TPatientService.") + method;
         const remote::CallResult saved =
-            proxy::invoke(*DM->Conn(), QStringLiteral("TPatientService.") + method, params);
+            save ? proxy::invokeSaveOnce(*DM->Conn(), name, params) : proxy::invoke(*DM->Conn(), name, params);
         answer.custId = saved.result.value<Currency>().units();
         answer.fileId = saved.out.value(0).toInt();
         if (answer.custId <= 0) {
@@ -37,7 +40,8 @@ PatientSaveAnswer callService(const QString &method, const QVariantList &params)
 
 PatientSaveAnswer SavePatientOnServer(const patients::PatientRecord &record, patients::FileNumbering numbering)
 {
-    return callService(QStringLiteral("SavePatient"), {patients::PatientRecordToJson(record), int(numbering), QVariant()});
+    return callService(QStringLiteral("SavePatient"), {patients::PatientRecordToJson(record), int(numbering), QVariant()},
+                       true);
 }
 
 PatientSaveAnswer PatientNextNumbers(int fileType, patients::FileNumbering numbering)

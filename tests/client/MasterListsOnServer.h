@@ -33,7 +33,7 @@ protected:
             return;
         server = MakeAppServer(file);
         QString error;
-        ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(serverOptions), &error)) << error.toStdString();
         testsupport::ConnectAsAdmin(dm, server->tcpPort(), 20000, messages);
         if (HasFatalFailure())
             return;
@@ -68,6 +68,9 @@ protected:
         UserPrivileges = {p};
     }
 
+    // What the server starts with besides TLS (a fixture sets allowPlain for
+    // a proxy that talks plain to the server).
+    remote::ServerOptions serverOptions;
     std::unique_ptr<remote::RemoteServer> server;
     RecordingMessageService messages;
     TDM dm;

@@ -2,8 +2,9 @@
 // failure after any step leaving nothing), a Cust_id never given twice (not
 // even after the highest patient's row is deleted), file numbers within the file type or over all patients, a typed
 // file number in use refused while the patient's own is not checked, an
-// existing patient's ledger totals and creator kept, and two clients saving
-// at once each keeping their patients.
+// existing patient's ledger totals and creator kept, two clients saving
+// at once each keeping their patients, and a save sent again under its
+// request id made once.
 #include "platform/base/Currency.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
@@ -14,6 +15,9 @@
 #include "support/RightsBoundServer.h"
 #include "support/TestSupport.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 #include <gtest/gtest.h>
 #include <set>
 #include <thread>
@@ -22,7 +26,7 @@ using namespace remote;
 
 namespace {
 
-const QStringList patientTables = {"Customers", "Settings", "secUsers", "secUsersList"};
+const QStringList patientTables = {"Customers", "Settings", "secUsers", "secUsersList", "Save_Requests"};
 
 patients::PatientRecord patient(const char *name, int fileType = 1, int fileId = 0)
 {
@@ -319,6 +323,81 @@ TEST_F(PatientServiceOnServer, TwoClientsSavingAtOnceKeepEveryPatient)
     EXPECT_EQ(distinctFiles.size(), size_t(2 * perClient));
     EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 2 * perClient);
     EXPECT_EQ(whole(QStringLiteral("Select Count(Distinct Cust_id) From Customers")), 2 * perClient);
+}
+
+// A new patient's save sent again under its request id (its answer was lost)
+// gets the numbers of the first and makes no second patient, also from
+// another connection of the same user and from two at once; the id sent with
+// another row, another numbering or by another user, or an id that is no
+// UUID, is refused and writes nothing.
+TEST_F(PatientServiceOnServer, ASaveSentAgainUnderItsRequestIdIsMadeOnce)
+{
+    struct Answer {
+        qint64 custId;
+        int fileId;
+        QString error;
+        bool operator==(const Answer &) const = default;
+    };
+    // The row with the id in it, as the client sends it.
+    const auto send = [](RemoteConnection &c, const patients::PatientRecord &r, int numbering, const QJsonValue &id) {
+        QJsonObject row = QJsonDocument::fromJson(patients::PatientRecordToJson(r).toUtf8()).object();
+        row.insert(QStringLiteral("requestId"), id);
+        const CallResult a = c.call(QStringLiteral("TPatientService.SavePatient"),
+                                    {QString::fromUtf8(QJsonDocument(row).toJson()), numbering, QVariant()});
+        EXPECT_TRUE(a.ok) << a.error.toStdString();
+        const qint64 custId = a.result.value<Currency>().units();
+        return Answer{custId, a.out.value(0).toInt(),
+                      custId > 0 ? QString() : c.call(QStringLiteral("TPatientService.ErrorMessage")).result.toString()};
+    };
+    run("Insert Into Customers (Cust_id, Cust_name, Cust_name_e, File_type, File_id) Values (5, 'Huda Ali', 'Huda Ali', 1, 9)");
+    run("Delete From secUsersList Where User_id = 7"); // "limited" may add too
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    auto first = connect();
+    auto again = connect();
+    const patients::PatientRecord salem = patient("Salem Omar", 1);
+    const Answer made = send(*first, salem, 1, id);
+    ASSERT_EQ(made, (Answer{6, 10, QString()}));
+    EXPECT_EQ(send(*first, salem, 1, id), made);
+    EXPECT_EQ(send(*again, salem, 1, id), made) << "another connection of the same user";
+    Answer atOnce[2];
+    std::thread a([&] { atOnce[0] = send(*connect(), salem, 1, id); });
+    std::thread b([&] { atOnce[1] = send(*connect(), salem, 1, id); });
+    a.join();
+    b.join();
+    EXPECT_EQ(atOnce[0], made);
+    EXPECT_EQ(atOnce[1], made);
+
+    patients::PatientRecord renamed = salem;
+    renamed.Cust_name_e = QStringLiteral("Salem Omar Saad");
+    auto limited = connect(QStringLiteral("limited"));
+    const struct {
+        const char *what;
+        RemoteConnection *by;
+        patients::PatientRecord row;
+        int numbering;
+        QJsonValue id;
+        const char *refusal;
+    } refused[] = {
+        {"another row", first.get(), renamed, 1, id, "already used"},
+        {"another numbering", first.get(), salem, 0, id, "already used"},
+        {"another user", limited.get(), salem, 1, id, "already used"},
+        {"the id in capitals is the same id", first.get(), renamed, 1, id.toUpper(), "already used"},
+        {"no UUID", first.get(), salem, 1, QStringLiteral("twice"), "requestId"},
+        {"a number for an id", first.get(), salem, 1, 42, "requestId"},
+    };
+    for (const auto &r : refused) {
+        SCOPED_TRACE(r.what);
+        const Answer answer = send(*r.by, r.row, r.numbering, r.id);
+        EXPECT_EQ(answer.custId, 0);
+        EXPECT_TRUE(answer.error.contains(QLatin1String(r.refusal))) << answer.error.toStdString();
+    }
+    EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 2);
+    EXPECT_EQ(value(QStringLiteral("Select Cust_name_e From Customers Where Cust_id = 6")).toString(),
+              QStringLiteral("Salem Omar"));
+    EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Save_Requests")), 1);
+
+    // A new id is a new patient.
+    EXPECT_EQ(send(*first, salem, 1, QUuid::createUuid().toString(QUuid::WithoutBraces)), (Answer{7, 11, QString()}));
 }
 
 } // namespace
