@@ -66,7 +66,8 @@ QString ReservationChecks::Message(ReservationRefusal refusal, bool arabic)
     case ReservationRefusal::NoPermission:
         return pick("ليس لديك الصلاحية لعمل هذه الوظيفة", "You do not have permission to do this task");
     case ReservationRefusal::Missing:
-        return pick("تم تعديل الحجز أو حذفه من مستخدم آخر.", "The reservation was changed or deleted by another user.");
+        // The refusal of any save of a row another user changed meanwhile.
+        return pick("تم تغيير السجل أو حذفه من قبل مستخدم آخر", "Record changed or deleted by another user");
     case ReservationRefusal::None:
     case ReservationRefusal::Failure: break;
     }

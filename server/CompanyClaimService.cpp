@@ -26,12 +26,19 @@ public:
         return answer(key, [&] {
             ClaimPeriod claim = request.claim;
             if (claim.claimId != 0) {
-                // A saved claim keeps its contract.
-                const QVariant stored =
-                    scalar(QStringLiteral("Select Contract_id From Company_Claims Where Claim_id = ?"), {claim.claimId});
-                if (!stored.isValid())
+                // A saved claim keeps its contract; dates changed by another
+                // user since the screen read them refuse the save.
+                const sql::SqlResult stored = run(QStringLiteral("Select Contract_id, Claim_Date, Date_From, Date_To "
+                                                                 "From Company_Claims Where Claim_id = ?"),
+                                                  {claim.claimId});
+                if (stored.rows.isEmpty())
                     refuseWith(ClaimRefusal::RecordMissing);
-                claim.contractId = stored.toInt();
+                const QVariantList &row = stored.rows.first();
+                const ClaimPeriod *read = request.original ? &*request.original : nullptr;
+                if (read && (row[1].toInt() != read->claimDate || row[2].toInt() != read->dateFrom
+                             || row[3].toInt() != read->dateTo))
+                    refuseWith(ClaimRefusal::RecordMissing);
+                claim.contractId = row[0].toInt();
             }
             const sql::SqlResult contract = run(
                 QStringLiteral("Select Date_Start, Date_Stop From Company_Contracts Where Contract_id = ?"),

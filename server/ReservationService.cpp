@@ -62,8 +62,13 @@ public:
                                    "Status_id, iAdjust, Booking_Id) Values (?, ?, ?, ?, ?, ?, ?, ?)"),
                     values + QVariantList{money(a.bookingId)});
             } else {
-                const QVariant booking =
-                    scalar(QStringLiteral("Select Booking_Id From Reservations Where ") + keyWhere, keyOf(*request.stored));
+                // The row as the screen read it: moved, deleted or given
+                // another patient or status by another user meanwhile, it
+                // is no longer found and the save is refused.
+                const ReservationRow &read = *request.stored;
+                const QVariant booking = scalar(QStringLiteral("Select Booking_Id From Reservations Where ") + keyWhere
+                                                    + QStringLiteral(" And Cust_id = ? And Status_id = ?"),
+                                                keyOf(read) + QVariantList{money(read.custId), read.statusId});
                 if (!booking.isValid())
                     refuseIf(ReservationRefusal::Missing);
                 a.bookingId = WriteTransaction::MoneyOf(booking).units();

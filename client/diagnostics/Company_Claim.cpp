@@ -324,6 +324,12 @@ void TCompanyClaimForm::beforePost()
     ClaimSaveRequest request;
     request.claim = {intField("Claim_id"), intField("Contract_id"), intField("Claim_Date"), intField("Date_From"),
                      intField("Date_To")};
+    if (request.claim.claimId != 0) {
+        // The dates as read: the server refuses the save when another user changed them meanwhile.
+        const auto old = [&](const char *name) { return m_db.FieldByName(field(name)).OldValue().toInt(); };
+        request.original = ClaimPeriod{request.claim.claimId, old("Contract_id"), old("Claim_Date"), old("Date_From"),
+                                       old("Date_To")};
+    }
     // The server checks again against its own today.
     const int today = TodayIntDate(workingCalendar());
     // The contract's other claims as stored now; the server asks again inside its save.

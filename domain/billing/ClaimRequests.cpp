@@ -29,13 +29,36 @@ std::optional<QJsonObject> objectOf(const QString &json, QString *why)
     return doc.object();
 }
 
+const char *const originalKey = "Original";
+
+// The claim's five integers; false with *why when one is missing or no integer.
+bool periodOf(const QJsonObject &o, ClaimPeriod *period, QString *why)
+{
+    const char *const keys[] = {"Claim_id", "Contract_id", "Claim_Date", "Date_From", "Date_To"};
+    int values[5] = {};
+    for (int i = 0; i < 5; ++i) {
+        const QJsonValue v = o.value(QLatin1String(keys[i]));
+        if (!v.isDouble() || v.toDouble() != double(v.toInt())) {
+            if (why)
+                *why = QStringLiteral("%1 is not an integer").arg(QLatin1String(keys[i]));
+            return false;
+        }
+        values[i] = v.toInt();
+    }
+    *period = {values[0], values[1], values[2], values[3], values[4]};
+    return true;
+}
+
 QString text(const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
 
 } // namespace
 
 QString ClaimSaveRequestToJson(const ClaimSaveRequest &request)
 {
-    return text(claimObject(request.claim));
+    QJsonObject o = claimObject(request.claim);
+    if (request.original)
+        o.insert(QLatin1String(originalKey), claimObject(*request.original));
+    return text(o);
 }
 
 std::optional<ClaimSaveRequest> ClaimSaveRequestFromJson(const QString &json, QString *why)
@@ -43,18 +66,19 @@ std::optional<ClaimSaveRequest> ClaimSaveRequestFromJson(const QString &json, QS
     const std::optional<QJsonObject> o = objectOf(json, why);
     if (!o)
         return std::nullopt;
-    const char *const keys[] = {"Claim_id", "Contract_id", "Claim_Date", "Date_From", "Date_To"};
-    int values[5] = {};
-    for (int i = 0; i < 5; ++i) {
-        const QJsonValue v = o->value(QLatin1String(keys[i]));
-        if (!v.isDouble() || v.toDouble() != double(v.toInt())) {
-            if (why)
-                *why = QStringLiteral("%1 is not an integer").arg(QLatin1String(keys[i]));
+    ClaimSaveRequest request;
+    if (!periodOf(*o, &request.claim, why))
+        return std::nullopt;
+    if (o->contains(QLatin1String(originalKey))) {
+        const QJsonValue original = o->value(QLatin1String(originalKey));
+        request.original.emplace();
+        if (!original.isObject() || !periodOf(original.toObject(), &*request.original, why)) {
+            if (why && !original.isObject())
+                *why = QStringLiteral("Original is not an object");
             return std::nullopt;
         }
-        values[i] = v.toInt();
     }
-    return ClaimSaveRequest{{values[0], values[1], values[2], values[3], values[4]}};
+    return request;
 }
 
 QString ClaimAnswerToJson(const ClaimAnswer &a)

@@ -15,6 +15,9 @@ namespace billing {
 struct ClaimSaveRequest
 {
     ClaimPeriod claim;
+    // A saved claim as the screen read it: the server refuses the save when
+    // the stored claim no longer has these dates (another user changed it).
+    std::optional<ClaimPeriod> original;
 };
 
 QString ClaimSaveRequestToJson(const ClaimSaveRequest &request);
@@ -25,7 +28,7 @@ enum class ClaimRefusal {
     None,
     Period,        // the period check refused: the answer's fault says why
     NoPermission,  // the user lacks the right of Company_Claim
-    RecordMissing, // the claim is no longer there
+    RecordMissing, // the claim is no longer there, or another user changed it since it was read
     Failure,       // the database failed: the message says how
 };
 

@@ -5,7 +5,8 @@
 // releases every invoice stamped with the claim, a failure inside the save
 // leaves neither claim nor stamps, and the rights of the user logged in
 // guard each change; the period is judged by the server's today; a save
-// sent again under its request id is made once.
+// sent again under its request id is made once; of two users saving the same
+// claim as they read it, the second is refused and the first change stays.
 #include "support/ContractRows.h"
 #include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
@@ -80,7 +81,7 @@ protected:
     }
     static ClaimAnswer save(remote::RemoteConnection &c, int claimId, int contract, int from, int to)
     {
-        const ClaimSaveRequest request{{claimId, contract, today, from, to}};
+        const ClaimSaveRequest request{{claimId, contract, today, from, to}, std::nullopt};
         const remote::CallResult r =
             c.call(QStringLiteral("TCompanyClaimService.SaveClaim"), {ClaimSaveRequestToJson(request)});
         EXPECT_TRUE(r.ok) << r.error.toStdString();
@@ -174,7 +175,7 @@ TEST_F(CompanyClaimService, ARequestSentAgainUnderItsIdIsSavedOnce)
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const auto request = [&](int to, const QString &requestId) {
         QJsonObject body =
-            QJsonDocument::fromJson(ClaimSaveRequestToJson(ClaimSaveRequest{{0, 7, today, 20260301, to}}).toUtf8())
+            QJsonDocument::fromJson(ClaimSaveRequestToJson(ClaimSaveRequest{{0, 7, today, 20260301, to}, std::nullopt}).toUtf8())
                 .object();
         body.insert(QStringLiteral("requestId"), requestId);
         return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -289,6 +290,54 @@ TEST_F(CompanyClaimService, TheRightsOfTheUserLoggedInGuardEachChange)
     const remote::CallResult malformed =
         clerk->call(QStringLiteral("TCompanyClaimService.SaveClaim"), {QStringLiteral("{\"Claim_id\": \"x\"}")});
     EXPECT_FALSE(malformed.ok);
+}
+
+// Two users read claim 1 and each changes it. The first save is taken; the
+// second, made on dates the first changed, is refused with "Record changed
+// or deleted by another user" and writes nothing, whichever date the first
+// changed; saved again on what is stored now, it is taken.
+TEST_F(CompanyClaimService, OfTwoUsersSavingOneClaimTheSecondIsRefusedAndTheFirstChangeStays)
+{
+    auto first = connect(u"Admin");
+    auto second = connect(u"Admin");
+    const auto send = [](remote::RemoteConnection &c, const ClaimPeriod &claim, const ClaimPeriod &read) {
+        const remote::CallResult r = c.call(QStringLiteral("TCompanyClaimService.SaveClaim"),
+                                            {ClaimSaveRequestToJson(ClaimSaveRequest{claim, read})});
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        return ClaimAnswerFromJson(r.result.toString());
+    };
+    const ClaimPeriod stored{1, 7, 20261201, 20260301, 20260310};
+    const struct {
+        const char *what;
+        ClaimPeriod firstSaves;
+        const char *stampsKept;
+    } cases[] = {
+        {"the first shortens the period", {1, 7, 20261201, 20260301, 20260305}, "1/1=0 2/1=1 2/2=1 2/3=0 2/4=0 2/5=0 2/6=0"},
+        {"the first moves its start", {1, 7, 20261201, 20260302, 20260310}, "1/1=0 2/1=0 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"},
+        {"the first changes the claim's date", {1, 7, 20261202, 20260301, 20260310}, "1/1=0 2/1=1 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        run(QStringLiteral("Delete From Company_Claims; Update Bills_a Set Claim_id = 0"));
+        ASSERT_TRUE(save(*first, 0, 7, 20260301, 20260310).ok());
+        run(QStringLiteral("Update Company_Claims Set Claim_Date = 20261201"));
+
+        const ClaimAnswer taken = send(*first, c.firstSaves, stored);
+        ASSERT_TRUE(taken.ok()) << taken.message.toStdString();
+        const ClaimAnswer late = send(*second, {1, 7, 20261201, 20260301, 20260312}, stored);
+        EXPECT_EQ(late.refusal, ClaimRefusal::RecordMissing);
+        EXPECT_EQ(ClaimAnswerText(late, false), QStringLiteral("Record changed or deleted by another user"));
+        EXPECT_EQ(ClaimAnswerText(late, true), QStringLiteral("تم تغيير السجل أو حذفه من قبل مستخدم آخر"));
+        EXPECT_EQ(value("Select Claim_Date * 100000000 + Date_From From Company_Claims").toLongLong(),
+                  qint64(c.firstSaves.claimDate) * 100000000 + c.firstSaves.dateFrom);
+        EXPECT_EQ(value("Select Date_To From Company_Claims").toInt(), c.firstSaves.dateTo);
+        EXPECT_EQ(stamps(), QString::fromLatin1(c.stampsKept));
+
+        const ClaimAnswer reread = send(*second, {1, 7, 20261201, 20260301, 20260312}, c.firstSaves);
+        ASSERT_TRUE(reread.ok()) << reread.message.toStdString();
+        EXPECT_EQ(value("Select Date_To From Company_Claims").toInt(), 20260312);
+    }
+    EXPECT_EQ(count("Company_Claims"), 1);
 }
 
 } // namespace

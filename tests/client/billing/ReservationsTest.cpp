@@ -2,7 +2,9 @@
 // clock: the save checks as a table, editing and deleting, the conversion
 // into one invoice only, booking numbers taken by the server while clients
 // add at once, bookings made on either calendar surviving the start-up
-// expiry, the search page, print 423 and the screenshots of both pages.
+// expiry, the search page, print 423 and the screenshots of both pages; a
+// reservation another user changed while the screen edited it is not
+// overwritten.
 #include "client/FreshServerClient.h"
 #include "server/ServerCalendar.h"
 
@@ -44,6 +46,7 @@
 #include <QTest>
 #include <QUuid>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -317,6 +320,64 @@ TEST_F(ReservationsOnServer, ClientsAddingAtOnceGetDistinctBookingNumbers)
     for (int i = 3; i < 3 + Clients * Each; ++i)
         expected << i;
     EXPECT_EQ(numbers, expected);
+}
+
+// The day page edits reservation 1 while another user, on a connection of
+// his own, changes the same reservation as he read it. The screen's save is
+// refused with "Record changed or deleted by another user" in the interface
+// language, stays in edit, and the other user's change stays.
+TEST_F(ReservationsOnServer, AReservationAnotherUserChangedIsNotOverwritten)
+{
+    remote::ConnectionSettings s;
+    s.kind = remote::ConnectionKind::Network;
+    s.host = QStringLiteral("127.0.0.1");
+    s.tcpPort = server->tcpPort();
+    s.timeoutMs = 10000;
+    remote::RemoteConnection other(s);
+    QString error;
+    ASSERT_TRUE(other.open(&error)) << error.toStdString();
+    ASSERT_TRUE(other.call(QStringLiteral("TUserSecurity.Login_User"),
+                           {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+                    .result.toBool());
+    const ReservationRow read{1, 41, 4, 20250312, 900, 1001, 1, 0};
+    const struct {
+        const char *what;
+        std::function<void(ReservationRow &)> change;
+        const char *kept; // the other user's reservation afterwards
+    } cases[] = {
+        {"another patient", [](ReservationRow &r) { r.custId = 1002; }, "Booking_Id = 1 And Cust_id = 1002 And Trans_time = 900"},
+        {"another status", [](ReservationRow &r) { r.statusId = 3; }, "Booking_Id = 1 And Status_id = 3 And Trans_time = 900"},
+        {"another time", [](ReservationRow &r) { r.transTime = 1000; }, "Booking_Id = 1 And Trans_time = 1000"},
+    };
+    openForm();
+    for (const bool arabic : {false, true})
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (arabic ? " (Arabic)" : ""));
+            Vel::SetAppRightToLeft(arabic);
+            ASSERT_TRUE(db->execute(QStringLiteral("Delete From Reservations Where Booking_Id = 1")).ok);
+            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, "
+                                                   "Trans_date, Trans_time, Cust_id, Status_id) Values "
+                                                   "(1, 41, 4, 20250312, 900, 1001, 1)"))
+                            .ok);
+            form->SetDay(20250312);
+            ASSERT_EQ(form->db().RecordCount(), 1);
+            form->SetTime(1415); // the screen's user moves it
+
+            ReservationSaveRequest theirs{read, read};
+            c.change(theirs.row);
+            const ReservationAnswer taken = ReservationAnswerFromJson(
+                other.call(QStringLiteral("TReservationService.SaveReservation"), {ToJson(theirs)}).result.toString());
+            ASSERT_TRUE(taken.ok()) << taken.message.toStdString();
+
+            messages.clear();
+            QTest::mouseClick(form->btnSave, Qt::LeftButton);
+            EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("تم تغيير السجل أو حذفه من قبل مستخدم آخر")
+                                                  : QStringLiteral("Record changed or deleted by another user"));
+            EXPECT_EQ(form->db().State(), DataSetState::Edit) << "the input stays";
+            EXPECT_EQ(count(QString::fromLatin1(c.kept)), 1);
+            EXPECT_EQ(count(QStringLiteral("Trans_time = 1415")), 0);
+            form->db().Cancel();
+        }
 }
 
 TEST_F(ReservationsOnServer, FutureBookingsOnEitherRadioSurviveTheExpiry)

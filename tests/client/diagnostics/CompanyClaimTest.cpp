@@ -5,7 +5,8 @@
 // invoices of the period, a shortened period releasing the dropped days, a
 // delete asked with its period and releasing every invoice of the claim,
 // voided ones included, the server's refusal shown with the claim kept in
-// edit, the contract list enabled for a new claim only, the count label, a
+// edit, a claim another user changed meanwhile not overwritten, the
+// contract list enabled for a new claim only, the count label, a
 // cancelled New using up no number, the statement printed, the rights and
 // the command, and screenshots in both languages.
 #include "DiagnosticsOnServer.h"
@@ -206,6 +207,40 @@ TEST_F(CompanyClaim, TheServersRefusalIsShownAndTheClaimStaysInEdit)
     f->btnDelete->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("Record changed or deleted by another user"));
     EXPECT_EQ(f->db().RecordCount(), 1);
+}
+
+// Another workstation changes the claim's dates while this screen edits it:
+// the screen's save is refused, and the other user's dates stay; after a
+// fresh read the screen's change is taken.
+TEST_F(CompanyClaim, AClaimAnotherUserChangedIsNotOverwritten)
+{
+    run(QStringLiteral("Insert Into Company_Claims (Claim_id, Contract_id, Date_From, Date_To, Claim_Date) Values "
+                       "(4, 71, 20240301, 20240315, 20240401)"));
+    const struct {
+        const char *what;
+        const char *theirs;
+    } cases[] = {
+        {"its end", "Date_To = 20240310"},
+        {"its start", "Date_From = 20240302"},
+        {"its date", "Claim_Date = 20240402"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        run(QStringLiteral("Update Company_Claims Set Date_From = 20240301, Date_To = 20240315, Claim_Date = 20240401"));
+        auto f = open();
+        f->show();
+        ASSERT_EQ(intField(*f, "Claim_id"), 4);
+        f->SetDate(QStringLiteral("Date_To"), 20240312);
+        run(QStringLiteral("Update Company_Claims Set ") + QLatin1String(c.theirs));
+        EXPECT_EQ(save(*f), QStringLiteral("Record changed or deleted by another user"));
+        EXPECT_EQ(f->db().State(), DataSetState::Edit);
+        EXPECT_EQ(count(QStringLiteral("Company_Claims"), QLatin1String(c.theirs)), 1);
+        EXPECT_EQ(count(QStringLiteral("Company_Claims"), QStringLiteral("Date_To = 20240312")), 0);
+    }
+    auto f = open();
+    f->SetDate(QStringLiteral("Date_To"), 20240312);
+    EXPECT_EQ(save(*f), QString());
+    EXPECT_EQ(count(QStringLiteral("Company_Claims"), QStringLiteral("Date_To = 20240312")), 1);
 }
 
 TEST_F(CompanyClaim, ADeleteIsAskedWithItsPeriodAndReleasesEveryInvoiceOfTheClaim)

@@ -105,15 +105,27 @@ TEST(ClaimPeriodCheck, EveryRefusalHasBothTexts)
 
 TEST(ClaimRequests, TravelAsJsonAndRefuseWhatTheyCannotRead)
 {
-    const ClaimSaveRequest request{{3, 7, 20261201, 20261101, 20261130}};
+    const ClaimSaveRequest request{{3, 7, 20261201, 20261101, 20261130}, std::nullopt};
     const std::optional<ClaimSaveRequest> back = ClaimSaveRequestFromJson(ClaimSaveRequestToJson(request));
     ASSERT_TRUE(back);
     EXPECT_EQ(ClaimSaveRequestToJson(*back), ClaimSaveRequestToJson(request));
     EXPECT_EQ(back->claim.dateTo, 20261130);
     EXPECT_EQ(back->claim.claimDate, 20261201);
+    EXPECT_FALSE(back->original);
+    // A saved claim's dates as read travel with it.
+    const ClaimSaveRequest edit{{3, 7, 20261201, 20261101, 20261120}, ClaimPeriod{3, 7, 20261130, 20261102, 20261130}};
+    const std::optional<ClaimSaveRequest> editBack = ClaimSaveRequestFromJson(ClaimSaveRequestToJson(edit));
+    ASSERT_TRUE(editBack && editBack->original);
+    EXPECT_EQ(editBack->claim.dateTo, 20261120);
+    EXPECT_EQ(editBack->original->claimDate, 20261130);
+    EXPECT_EQ(editBack->original->dateFrom, 20261102);
+    EXPECT_EQ(editBack->original->dateTo, 20261130);
     for (const char *bad : {"[]", "{", R"({"Claim_id": 0})",
                             R"({"Claim_id":"1","Contract_id":7,"Claim_Date":1,"Date_From":1,"Date_To":1,"Today":1})",
-                            R"({"Claim_id":1.5,"Contract_id":7,"Claim_Date":1,"Date_From":1,"Date_To":1,"Today":1})"}) {
+                            R"({"Claim_id":1.5,"Contract_id":7,"Claim_Date":1,"Date_From":1,"Date_To":1,"Today":1})",
+                            R"({"Claim_id":1,"Contract_id":7,"Claim_Date":1,"Date_From":1,"Date_To":1,"Original":5})",
+                            R"({"Claim_id":1,"Contract_id":7,"Claim_Date":1,"Date_From":1,"Date_To":1,)"
+                            R"("Original":{"Claim_id":1,"Contract_id":7,"Claim_Date":1,"Date_From":"x","Date_To":1}})"}) {
         QString why;
         EXPECT_FALSE(ClaimSaveRequestFromJson(QString::fromUtf8(bad), &why)) << bad;
         EXPECT_FALSE(why.isEmpty()) << bad;
