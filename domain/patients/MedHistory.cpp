@@ -1,6 +1,8 @@
 // The medical history record, its wire form and its checks.
 #include "domain/patients/MedHistory.h"
 
+#include "platform/base/RealDates.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -87,6 +89,13 @@ QString MedHistoryRefusal(const MedHistoryRecord &r)
         return QStringLiteral("The history record names no patient");
     if (r.theDate <= 0)
         return QStringLiteral("The history record has no date");
+    // Its dates are days of their calendars; the last examinations may be
+    // left empty (0).
+    if (!dates::IsRealIntDate(r.theDate))
+        return QStringLiteral("The history record's date %1 is no day of its calendar").arg(r.theDate);
+    for (const int date : {r.lastEyeExamDate, r.lastXrayDate, r.lastBoneDensityTestDate})
+        if (date != 0 && !dates::IsRealIntDate(date))
+            return QStringLiteral("The history record's examination date %1 is no day of its calendar").arg(date);
     if (r.rowId < 0)
         return QStringLiteral("The history record's number is below 0");
     for (int i = 0; i < 4; ++i)

@@ -10,6 +10,7 @@
 #include "client/core/ReportLoader.h"
 #include "client/patients/MedHistoryCodec.h"
 #include "client/patients/Pat_History.h"
+#include "client/patients/PatientSaving.h"
 #include "client/patients/PatientsCommands.h"
 #include "client/reports/PrintUnit.h"
 #include "client/reports/ReportsCommands.h"
@@ -208,6 +209,38 @@ TEST_F(PatHistoryOnServer, RecordsAreNumberedWithinThePatientOneSaveCallEach)
     form->ClickListItem(2, 1);
     form->btnSave->click();
     EXPECT_EQ(column("PastMedical_2", 1, 1002), QStringLiteral("0100000000"));
+}
+
+// A record whose date or one of whose examination dates is no day of its
+// calendar (30 Sha'ban 1448, 29 February 2027) is refused by the server with
+// the date named and nothing is stored; real days of either calendar are taken.
+TEST_F(PatHistoryOnServer, DatesThatAreNoDaysAreRefused)
+{
+    patients::MedHistoryRecord r;
+    r.custId = 1001;
+    for (int l = 0; l < 4; ++l)
+        r.lists[l] = QString(patients::MedHistoryListSizes[l], u'0');
+    r.mentalState = QString(patients::MentalStateBoxes, u'0');
+    const struct {
+        int theDate, lastXray;
+        bool taken;
+    } cases[] = {
+        {14480830, 0, false}, {20270229, 0, false}, {14480829, 14481301, false}, {20260310, 20270229, false},
+        {14480829, 0, true},  {20260310, 14471230, true},
+    };
+    int stored = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.theDate);
+        r.theDate = c.theDate;
+        r.lastXrayDate = c.lastXray;
+        const MedHistorySaveAnswer a = SaveMedHistoryOnServer(r);
+        EXPECT_EQ(a.ok(), c.taken) << a.error.toStdString();
+        if (!c.taken) {
+            EXPECT_TRUE(a.error.contains(QString::number(c.lastXray ? c.lastXray : c.theDate))) << a.error.toStdString();
+        }
+        stored += c.taken ? 1 : 0;
+        EXPECT_EQ(count(QStringLiteral("Cust_Med_History")), stored);
+    }
 }
 
 TEST_F(PatHistoryOnServer, AFailedSaveStoresNothingAndKeepsWhatWasTyped)
