@@ -149,7 +149,14 @@ bool IsMoneyColumn(const QString &table, const QString &column)
 
 bool IsDeletedByServerOnly(const QString &table)
 {
-    return table.compare(QLatin1String("Customers"), Qt::CaseInsensitive) == 0;
+    return table.compare(QLatin1String("Customers"), Qt::CaseInsensitive) == 0
+        || table.compare(QLatin1String("Doctors"), Qt::CaseInsensitive) == 0;
+}
+
+bool IsNumberKeptByServer(const QString &table, const QString &column)
+{
+    return table.compare(QLatin1String("Doctors"), Qt::CaseInsensitive) == 0
+        && column.compare(QLatin1String("Doctor_id"), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace TableWriters

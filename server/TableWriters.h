@@ -34,7 +34,12 @@ const QList<Row> &All();
 bool IsMoneyColumn(const QString &table, const QString &column);
 
 // Whether rows of `table` are deleted only by a server method that first
-// checks every record naming the row (a patient: DeletePatient).
+// checks every record naming the row (a patient: DeletePatient; a doctor:
+// TMasterData.DeleteDoctor).
 bool IsDeletedByServerOnly(const QString &table);
+// Whether an update of this column renumbers a row that only a server method
+// renumbers, after checking the records naming it (a doctor's number:
+// TMasterData.SaveDoctor keeps a used doctor's number).
+bool IsNumberKeptByServer(const QString &table, const QString &column);
 
 } // namespace TableWriters

@@ -51,6 +51,8 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
                              .arg(access.column, row.table));
     if (access.action == TableAction::Delete && TableWriters::IsDeletedByServerOnly(access.table))
         return deny(why, DeletedByServerText(row.table));
+    if (access.action == TableAction::Update && TableWriters::IsNumberKeptByServer(access.table, access.column))
+        return deny(why, RenumberedByServerText(row.table));
     switch (row.writer) {
     case Writer::SecurityRule:
     case Writer::EveryUser:
@@ -81,6 +83,13 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
 QString DeletedByServerText(const QString &table)
 {
     return QStringLiteral("Rows of %1 are deleted only by the server's own method, which checks the records naming them")
+        .arg(table);
+}
+
+QString RenumberedByServerText(const QString &table)
+{
+    return QStringLiteral("Rows of %1 are renumbered only by the server's own method, which checks the records naming "
+                          "them")
         .arg(table);
 }
 

@@ -38,6 +38,8 @@ QString ServerOnlyText(const QString &table);
 // The refusal of a generic delete of a table whose rows only a server method
 // deletes.
 QString DeletedByServerText(const QString &table);
+// The refusal of a generic update of a number only a server method changes.
+QString RenumberedByServerText(const QString &table);
 // Whether SQLite text resolves conflicts by replacing rows: the word REPLACE
 // after OR, or opening a statement (REPLACE INTO), outside literals, quoted
 // names and comments; the function replace(...) is no such clause.

@@ -431,6 +431,49 @@ TEST_F(WriteRuleOnServer, AddOnTheClinicsListAddsAClinicAndNothingMore)
     EXPECT_EQ(clinics(), 1);
 }
 
+// A doctor goes, and changes his number, only through the doctors' own
+// methods, which first look for every record naming him: the generic paths
+// refuse his delete and his renumbering for the clerk with every right and
+// for the administrator alike, so no reservation is left naming a doctor who
+// is gone; the deletion itself takes one no record names.
+TEST_F(WriteRuleOnServer, ADoctorIsDeletedAndRenumberedOnlyByTheDoctorsMethods)
+{
+    ASSERT_NO_FATAL_FAILURE(run(QStringLiteral(
+        "Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (77, 'د. سبعة', 'Dr Seven'), (78, 'د. ثمانية', 'Dr Eight');"
+        "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
+        "Values (5, 1, 77, 20990101, 900, 900, 1)")));
+    const QString refusal = WriteRule::DeletedByServerText(QStringLiteral("Doctors"));
+    const QString renumbering = WriteRule::RenumberedByServerText(QStringLiteral("Doctors"));
+    for (const char *user : {"clerk", "Admin"}) {
+        SCOPED_TRACE(user);
+        logIn(user);
+        const QString before = everything();
+        for (const char *statement : {"Delete From Doctors Where Doctor_id = 77", "Delete From Doctors"}) {
+            EXPECT_FALSE(exec(QString::fromLatin1(statement))) << statement;
+            EXPECT_TRUE(errorMessage().contains(refusal)) << statement;
+        }
+        EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("Doctors")),
+                                                        urlLetters(QStringLiteral("Doctor_id = 77"))})
+                         .result.toBool());
+        ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("D"), QStringLiteral("Select * From Doctors")));
+        EXPECT_TRUE(save(QStringLiteral("D"), remove({{"Doctor_id", 77}})).contains(refusal));
+        for (const char *statement : {"Update Doctors Set Doctor_id = 79 Where Doctor_id = 77",
+                                      "Update Or Replace Doctors Set Doctor_id = 78 Where Doctor_id = 77"}) {
+            EXPECT_FALSE(exec(QString::fromLatin1(statement))) << statement;
+            EXPECT_TRUE(errorMessage().contains(renumbering)) << statement;
+        }
+        EXPECT_TRUE(save(QStringLiteral("D"), modify({{"Doctor_id", 77}}, {{"Doctor_id", 79}})).contains(renumbering));
+        // His names are an ordinary edit.
+        EXPECT_TRUE(exec(QStringLiteral("Update Doctors Set Name_e = 'Dr Seven' Where Doctor_id = 77")))
+            << errorMessage().toStdString();
+        EXPECT_EQ(everything(), before) << "nothing was deleted or renumbered";
+    }
+    logIn("clerk");
+    EXPECT_FALSE(call("TMasterData.DeleteDoctor", {77}).result.toBool()) << "a reservation names him";
+    EXPECT_TRUE(call("TMasterData.DeleteDoctor", {78}).result.toBool());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Doctor_id From Doctors Where Doctor_id In (77, 78)")).rows.size(), 1);
+}
+
 // A patient's figures and the money tables, attacked through inserts,
 // replacements, renumberings and deletes, by a clerk who holds every right
 // of every screen and by the administrator: each statement is refused with
