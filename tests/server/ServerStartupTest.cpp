@@ -503,3 +503,40 @@ TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
         EXPECT_EQ(QFile::exists(marker), k.damaged) << "a damaged file is checked again at the next start";
     }
 }
+
+// The limits that keep idle and hostile connections from holding the server
+// come from the settings file; a value that is not a whole number of 0 or
+// more, or whose seconds overflow, keeps its default.
+TEST_F(Startup, TheConnectionLimitsComeFromTheSettingsAndABadValueKeepsItsDefault)
+{
+    const remote::ServerOptions defaults;
+    const remote::ServerOptions untouched = ServerStartup::ReadServerLimits();
+    EXPECT_EQ(untouched.maxConnectionsPerAddress, defaults.maxConnectionsPerAddress);
+    EXPECT_EQ(untouched.loginDeadlineMs, 10 * 1000);
+
+    const struct {
+        const char *section, *key, *value;
+        int remote::ServerOptions::*field;
+        int expected; // -1: the default
+    } cases[] = {
+        {"Port", "MaxConnections", "250", &remote::ServerOptions::maxConnections, 250},
+        {"Port", "MaxConnectionsPerAddress", " 7 ", &remote::ServerOptions::maxConnectionsPerAddress, 7},
+        {"Port", "MaxConnectionsPerAddress", "0", &remote::ServerOptions::maxConnectionsPerAddress, 0},
+        {"Port", "MaxConnectionsPerAddress", "-3", &remote::ServerOptions::maxConnectionsPerAddress, -1},
+        {"Port", "MaxConnectionsPerAddress", "many", &remote::ServerOptions::maxConnectionsPerAddress, -1},
+        {"Port", "MaxConnectionsPerAddress", "99999999999", &remote::ServerOptions::maxConnectionsPerAddress, -1},
+        {"Port", "LoginDeadlineSeconds", "3", &remote::ServerOptions::loginDeadlineMs, 3000},
+        {"Port", "LoginDeadlineSeconds", "2.5", &remote::ServerOptions::loginDeadlineMs, -1},
+        {"Port", "LoginDeadlineSeconds", "3000000", &remote::ServerOptions::loginDeadlineMs, -1}, // past an int of ms
+        {"Port", "LoginIdleSeconds", "90", &remote::ServerOptions::loginIdleMs, 90000},
+        {"Port", "StallSeconds", "", &remote::ServerOptions::stallMs, -1},
+        {"Port", "MaxSessions", "12", &remote::ServerOptions::maxHttpSessions, 12},
+        {"Connection", "CommandTimeout", "600", &remote::ServerOptions::statementLimitMs, 600000},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ini(QString::fromLatin1(c.section), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        const remote::ServerOptions read = ServerStartup::ReadServerLimits();
+        EXPECT_EQ(read.*c.field, c.expected < 0 ? defaults.*c.field : c.expected);
+    }
+}
