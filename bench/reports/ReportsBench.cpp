@@ -11,7 +11,8 @@
 // its text registered under the report's provider and the dataset opened
 // over the wire into a client dataset (best of the rounds for both, taken in
 // turn). The time of the query on the database engine alone is printed
-// beside it for information.
+// beside it for information, and so is the layout alone: the report, once in
+// its preview, prepared again over the rows it has read.
 // The report's grand totals (total, income, company share, paid, adjustment,
 // cash, other, bills) are checked against direct sums over the bills and
 // their vouchers.
@@ -133,11 +134,9 @@ std::vector<Currency> directSums(sql::SqlConnection &db)
 }
 
 // The grand totals printed after "Grand total" on the last page.
-std::vector<Currency> printedTotals(const PreparedReport &report)
+std::vector<Currency> printedTotals(const PreparedPage &last)
 {
-    QStringList texts;
-    for (const PreparedPage &page : report.pages)
-        texts = page.texts(); // the last page's
+    const QStringList texts = last.texts();
     std::vector<Currency> out;
     const qsizetype at = texts.lastIndexOf(QStringLiteral("Grand total"));
     for (qsizetype i = at + 1; at >= 0 && i < texts.size() && !texts[i].startsWith(QLatin1String("Page ")); ++i)
@@ -180,15 +179,23 @@ int main(int argc, char **argv)
     env.printers = [] { return QStringList{QStringLiteral("Reports")}; };
 
     QElapsedTimer clock;
-    double laidOut = 0;
-    PreparedReport pages;
+    double laidOut = 0, layout = 0;
+    // Of the pages only their number and the last are kept: a month of a
+    // million bills lays out 34,000 pages.
+    PreparedPage lastPage;
+    int pageCount = 0;
     CurrentPrintOutput().preview = [&](Report &report) {
         laidOut = clock.nsecsElapsed() / 1e9;
-        pages = report.prepared();
+        // Both layout passes alone, over the rows already read: prepared once more.
+        QElapsedTimer again;
+        again.start();
+        layout = report.prepare() ? again.nsecsElapsed() / 1e9 : -1;
+        pageCount = int(report.prepared().pages.size());
+        lastPage = pageCount > 0 ? report.prepared().pages.back() : PreparedPage();
     };
     const QString sql = Rep436::Sql({{First, Last}, PatientKind::All, false, QString()});
 
-    double bestReport = 1e9, bestOpen = 1e9, bestQuery = 1e9;
+    double bestReport = 1e9, bestOpen = 1e9, bestQuery = 1e9, bestLayout = 1e9;
     int rows = 0;
     for (int round = 0; round < Rounds; ++round) {
         clock.start();
@@ -228,13 +235,19 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no preview: %s\n", qPrintable(messages.lastText()));
             return 1;
         }
-        std::printf("Ok to the last page %.2f s (%d pages)\n", laidOut, int(pages.pages.size()));
+        std::printf("Ok to the last page %.2f s (%d pages); the layout alone %.2f s\n", laidOut,
+                    pageCount, layout);
+        if (layout < 0) {
+            std::fprintf(stderr, "the report could not be prepared again\n");
+            return 1;
+        }
+        bestLayout = std::min(bestLayout, layout);
         bestQuery = std::min(bestQuery, query);
         bestReport = std::min(bestReport, laidOut);
     }
 
     const std::vector<Currency> direct = directSums(*db);
-    const std::vector<Currency> printed = printedTotals(pages);
+    const std::vector<Currency> printed = printedTotals(lastPage);
     const bool figures = printed == direct && direct.back() == Currency(rows);
     const char *names[] = {"total", "income", "company share", "paid", "adjustment", "cash", "other", "bills"};
     for (size_t i = 0; i < direct.size(); ++i)
@@ -246,5 +259,6 @@ int main(int argc, char **argv)
                 ratio <= Target ? "met" : "NOT met");
     std::printf("Ok to the last page / the query opened over the wire: %.2f (for information)\n",
                 bestReport / bestOpen);
+    std::printf("the layout alone (both passes over the rows read): %.2f s (for information)\n", bestLayout);
     return figures && ratio <= Target ? 0 : 1;
 }

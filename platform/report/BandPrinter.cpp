@@ -14,28 +14,57 @@ constexpr double MmPerScreenPixel = 25.4 / 96.0;
 
 // A text item with the object's look, made in its place at the end of the
 // page: a page of a long report holds hundreds of them, and each moved into
-// place would copy its texts, font and colours once more.
-PageItem &styledText(PreparedPage &page, const ReportObject &o, const QRectF &r, QString text)
+// place would copy its texts once more.
+PageItem &styledText(PreparedPage &page, const ReportObject &o, std::shared_ptr<const PageStyle> style, const QRectF &r,
+                     QString text)
 {
     PageItem &item = page.items.emplace_back();
     item.kind = PageItem::Kind::Text;
     item.name = o.name;
     item.rect = r;
     item.text = std::move(text);
-    item.font = o.font;
-    item.color = o.color;
-    item.align = o.align;
-    item.valign = o.valign;
-    item.rightToLeft = o.rightToLeft;
-    item.wordWrap = o.wordWrap;
-    std::copy(std::begin(o.border), std::end(o.border), std::begin(item.border));
-    item.lineWidth = o.lineWidth;
-    item.lineColor = o.lineColor;
-    item.fill = o.fill;
+    item.style = std::move(style);
     return item;
 }
 
+std::shared_ptr<PageStyle> styleOf(const ReportObject &o)
+{
+    auto style = std::make_shared<PageStyle>();
+    style->font = o.font;
+    style->color = o.color;
+    style->align = o.align;
+    style->valign = o.valign;
+    style->rightToLeft = o.rightToLeft;
+    style->wordWrap = o.wordWrap;
+    std::copy(std::begin(o.border), std::end(o.border), std::begin(style->border));
+    style->lineWidth = o.lineWidth;
+    style->lineColor = o.lineColor;
+    style->fill = o.fill;
+    return style;
+}
+
 } // namespace
+
+const std::shared_ptr<const PageStyle> &BandPrinter::style(const ReportObject &o)
+{
+    auto it = m_styles.find(&o);
+    if (it == m_styles.end())
+        it = m_styles.insert(&o, styleOf(o));
+    return *it;
+}
+
+// A line keeps only its width and colour of the object's look.
+const std::shared_ptr<const PageStyle> &BandPrinter::lineStyle(const ReportObject &o)
+{
+    auto it = m_lineStyles.find(&o);
+    if (it == m_lineStyles.end()) {
+        auto line = std::make_shared<PageStyle>();
+        line->lineWidth = o.lineWidth;
+        line->lineColor = o.lineColor;
+        it = m_lineStyles.insert(&o, std::move(line));
+    }
+    return *it;
+}
 
 bool BandPrinter::visible(const ReportObject &o, bool &shown)
 {
@@ -124,19 +153,18 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
             item.kind = PageItem::Kind::Line;
             item.name = o.name;
             item.rect = r;
-            item.lineWidth = o.lineWidth;
-            item.lineColor = o.lineColor;
+            item.style = lineStyle(o);
             break;
         }
         case ReportObject::Type::Frame:
-            styledText(page, o, r, QString()).kind = PageItem::Kind::Rect;
+            styledText(page, o, style(o), r, QString()).kind = PageItem::Kind::Rect;
             break;
         case ReportObject::Type::CheckBox: {
             QString e;
             auto v = o.checked->evaluate(m_state, e);
             if (!v)
                 return m_state.fail(QStringLiteral("%1 in check box %2").arg(e, o.name));
-            PageItem &item = styledText(page, o, r, QString());
+            PageItem &item = styledText(page, o, style(o), r, QString());
             item.kind = PageItem::Kind::CheckBox;
             item.checked = v->toBool();
             break;
@@ -180,7 +208,7 @@ bool BandPrinter::printText(const ReportObject &o, const QRectF &r, PreparedPage
     QRectF box = r;
     if (o.stretch)
         box.setHeight(std::max(r.height(), TextMeasure::height(o.font, r.width(), text, o.wordWrap)));
-    PageItem &item = styledText(page, o, box, std::move(text));
+    PageItem &item = styledText(page, o, style(o), box, std::move(text));
     item.value = std::move(value);
     item.format = o.format;
     return true;
@@ -267,8 +295,12 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
     for (const Bar &b : bars)
         top = std::max(top, b.value);
     const double slot = plot.width() / double(bars.size());
-    ReportFont small = o.font;
-    small.size = std::min(o.font.size, 7.0);
+    // The labels and values: the object's look, smaller and centred.
+    const std::shared_ptr<PageStyle> small = styleOf(o);
+    small->font.size = std::min(o.font.size, 7.0);
+    small->align = ReportObject::HAlign::Center;
+    auto barStyle = std::make_shared<PageStyle>();
+    barStyle->fill = o.barColor;
     for (size_t i = 0; i < bars.size(); ++i) {
         const double h = top > 0 ? std::max(0.0, bars[i].value) / top * plot.height() : 0;
         const double x = plot.left() + slot * double(i);
@@ -276,15 +308,11 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
         bar.kind = PageItem::Kind::Rect;
         bar.name = o.name + QStringLiteral(".bar");
         bar.rect = QRectF(x + slot * 0.15, plot.bottom() - h, slot * 0.7, h);
-        bar.fill = o.barColor;
+        bar.style = barStyle;
         page.items.push_back(std::move(bar));
-        PageItem &label = styledText(page, o, QRectF(x, plot.bottom(), slot, labelHeight), bars[i].label);
-        label.font = small;
-        label.align = ReportObject::HAlign::Center;
-        PageItem &value = styledText(page, o, QRectF(x, plot.bottom() - h - valueHeight, slot, valueHeight),
-                                     ReportFormat::apply(o.format, ReportValue(bars[i].value)));
-        value.font = small;
-        value.align = ReportObject::HAlign::Center;
+        styledText(page, o, small, QRectF(x, plot.bottom(), slot, labelHeight), bars[i].label);
+        styledText(page, o, small, QRectF(x, plot.bottom() - h - valueHeight, slot, valueHeight),
+                   ReportFormat::apply(o.format, ReportValue(bars[i].value)));
     }
     for (size_t i = firstPart; i < page.items.size(); ++i)
         page.items[i].chart = int(firstPart) + 1;

@@ -27,6 +27,12 @@ private:
     bool printChart(const ReportObject &o, const QRectF &r, PreparedPage &page);
     void printPicture(const ReportObject &o, const QRectF &r, const QString &file, PreparedPage &page);
 
+    // The look of the items an object prints, made once for the object.
+    const std::shared_ptr<const PageStyle> &style(const ReportObject &o);
+    const std::shared_ptr<const PageStyle> &lineStyle(const ReportObject &o);
+
     EngineState &m_state;
     QHash<QString, QImage> m_pictures;
+    QHash<const ReportObject *, std::shared_ptr<const PageStyle>> m_styles;
+    QHash<const ReportObject *, std::shared_ptr<const PageStyle>> m_lineStyles;
 };

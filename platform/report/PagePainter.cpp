@@ -14,17 +14,17 @@ QRectF scaled(const QRectF &r, double k)
 
 void drawBorders(QPainter &p, const PageItem &item, const QRectF &r, double k)
 {
-    if (item.fill.isValid())
-        p.fillRect(r, item.fill);
-    if (!(item.border[0] || item.border[1] || item.border[2] || item.border[3]))
+    if (item.style->fill.isValid())
+        p.fillRect(r, item.style->fill);
+    if (!(item.style->border[0] || item.style->border[1] || item.style->border[2] || item.style->border[3]))
         return;
-    QPen pen(item.lineColor);
-    pen.setWidthF(std::max(item.lineWidth * k, 0.5));
+    QPen pen(item.style->lineColor);
+    pen.setWidthF(std::max(item.style->lineWidth * k, 0.5));
     p.setPen(pen);
-    if (item.border[0]) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (item.border[1]) p.drawLine(r.topLeft(), r.topRight());
-    if (item.border[2]) p.drawLine(r.topRight(), r.bottomRight());
-    if (item.border[3]) p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (item.style->border[0]) p.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.style->border[1]) p.drawLine(r.topLeft(), r.topRight());
+    if (item.style->border[2]) p.drawLine(r.topRight(), r.bottomRight());
+    if (item.style->border[3]) p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void drawText(QPainter &p, const PageItem &item, const QRectF &r, double k)
@@ -32,18 +32,18 @@ void drawText(QPainter &p, const PageItem &item, const QRectF &r, double k)
     drawBorders(p, item, r, k);
     if (item.text.isEmpty())
         return;
-    QFont font = TextMeasure::font(item.font);
+    QFont font = TextMeasure::font(item.style->font);
     // Point sizes follow the device's resolution; set the size in device pixels instead.
-    font.setPixelSize(std::max(1, int(item.font.size * 25.4 / 72.0 * k + 0.5)));
+    font.setPixelSize(std::max(1, int(item.style->font.size * 25.4 / 72.0 * k + 0.5)));
     p.setFont(font);
-    p.setPen(item.color);
-    Qt::Alignment align = item.align == ReportObject::HAlign::Center ? Qt::AlignHCenter
-                        : item.align == ReportObject::HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
-    align |= item.valign == ReportObject::VAlign::Top ? Qt::AlignTop
-           : item.valign == ReportObject::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    p.setPen(item.style->color);
+    Qt::Alignment align = item.style->align == ReportObject::HAlign::Center ? Qt::AlignHCenter
+                        : item.style->align == ReportObject::HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
+    align |= item.style->valign == ReportObject::VAlign::Top ? Qt::AlignTop
+           : item.style->valign == ReportObject::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
     QTextOption option(align | Qt::AlignAbsolute);
-    option.setTextDirection(item.rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setWrapMode(item.wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
+    option.setTextDirection(item.style->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
+    option.setWrapMode(item.style->wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);
     const double pad = 0.5 * k;
     p.drawText(r.adjusted(pad, 0, -pad, 0), item.text, option);
 }
@@ -52,8 +52,8 @@ void drawCheckBox(QPainter &p, const PageItem &item, const QRectF &r, double k)
 {
     const double side = std::min(r.width(), r.height());
     const QRectF box(r.center().x() - side / 2, r.center().y() - side / 2, side, side);
-    QPen pen(item.lineColor);
-    pen.setWidthF(std::max(item.lineWidth * k, 0.5));
+    QPen pen(item.style->lineColor);
+    pen.setWidthF(std::max(item.style->lineWidth * k, 0.5));
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);
     p.drawRect(box);
@@ -97,8 +97,8 @@ void paint(QPainter &painter, const PreparedPage &page, double k)
             drawBorders(painter, item, r, k);
             break;
         case PageItem::Kind::Line: {
-            QPen pen(item.lineColor);
-            pen.setWidthF(std::max(item.lineWidth * k, 0.5));
+            QPen pen(item.style->lineColor);
+            pen.setWidthF(std::max(item.style->lineWidth * k, 0.5));
             painter.setPen(pen);
             painter.drawLine(r.topLeft(), r.bottomRight());
             break;

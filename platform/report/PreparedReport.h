@@ -7,8 +7,32 @@
 
 #include <QImage>
 #include <QStringList>
+#include <memory>
 #include <optional>
 #include <vector>
+
+// How a text, box or line looks. The items one object of a template prints
+// share one: a long report prints each object thousands of times.
+struct PageStyle
+{
+    ReportFont font;
+    QColor color = Qt::black;
+    ReportObject::HAlign align = ReportObject::HAlign::Left;
+    ReportObject::VAlign valign = ReportObject::VAlign::Center;
+    bool rightToLeft = false;
+    bool wordWrap = false;
+    bool border[4] = {false, false, false, false};
+    double lineWidth = 0.2;
+    QColor lineColor = Qt::black;
+    QColor fill;
+
+    // The look of an item that sets none: black, no border, no fill.
+    static const std::shared_ptr<const PageStyle> &plain()
+    {
+        static const std::shared_ptr<const PageStyle> style = std::make_shared<const PageStyle>();
+        return style;
+    }
+};
 
 struct PageItem
 {
@@ -27,17 +51,7 @@ struct PageItem
     // Not 0: the item is a part of a bar chart (axis, bar, label, value); the
     // parts of one printed chart share the number, unique on the page.
     int chart = 0;
-    ReportFont font;
-    QColor color = Qt::black;
-    ReportObject::HAlign align = ReportObject::HAlign::Left;
-    ReportObject::VAlign valign = ReportObject::VAlign::Center;
-    bool rightToLeft = false;
-    bool wordWrap = false;
-
-    bool border[4] = {false, false, false, false};
-    double lineWidth = 0.2;
-    QColor lineColor = Qt::black;
-    QColor fill;
+    std::shared_ptr<const PageStyle> style = PageStyle::plain(); // never null
 
     QImage image;
     bool keepAspect = true;

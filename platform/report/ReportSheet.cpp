@@ -102,9 +102,9 @@ Sheet build(const PreparedReport &report)
                 cell.text = i->text;
                 cell.value = i->value;
                 cell.format = i->format;
-                cell.bold = i->font.bold || boldBand(i->band);
-                cell.centred = i->align == ReportObject::HAlign::Center;
-                cell.color = i->color;
+                cell.bold = i->style->font.bold || boldBand(i->band);
+                cell.centred = i->style->align == ReportObject::HAlign::Center;
+                cell.color = i->style->color;
                 coveredTo = column + cell.span - 1;
                 if (cell.span == 1)
                     ends[size_t(column)] = std::max(ends[size_t(column)], end);

@@ -67,16 +67,16 @@ private:
 // The run of one text: its font, size, weight, slant and colour.
 QByteArray run(const PageItem &item, Tables &tables)
 {
-    const QByteArray f = number(tables.font(item.font.family));
-    const QByteArray size = number(std::max(2, int(std::lround(item.font.size * 2))));
+    const QByteArray f = number(tables.font(item.style->font.family));
+    const QByteArray size = number(std::max(2, int(std::lround(item.style->font.size * 2))));
     QByteArray out = "{";
-    out += item.rightToLeft ? "\\rtlch" : "\\ltrch";
+    out += item.style->rightToLeft ? "\\rtlch" : "\\ltrch";
     out += "\\f" + f + "\\af" + f + "\\fs" + size + "\\afs" + size;
-    if (item.font.bold)
+    if (item.style->font.bold)
         out += "\\b\\ab";
-    if (item.font.italic)
+    if (item.style->font.italic)
         out += "\\i\\ai";
-    out += "\\cf" + number(tables.color(item.color)) + ' ';
+    out += "\\cf" + number(tables.color(item.style->color)) + ' ';
     out += escaped(item.text);
     out += '}';
     return out;
@@ -87,8 +87,8 @@ QByteArray paragraphStart(const PageItem &item, bool inTable)
     QByteArray out = "\\pard\\plain";
     if (inTable)
         out += "\\intbl";
-    out += item.rightToLeft ? "\\rtlpar" : "\\ltrpar";
-    switch (item.align) {
+    out += item.style->rightToLeft ? "\\rtlpar" : "\\ltrpar";
+    switch (item.style->align) {
     case ReportObject::HAlign::Left: out += "\\ql"; break;
     case ReportObject::HAlign::Right: out += "\\qr"; break;
     case ReportObject::HAlign::Center: out += "\\qc"; break;
@@ -127,8 +127,8 @@ QByteArray cellBorders(const PageItem &item)
     static const char *const sides[4] = {"\\clbrdrl", "\\clbrdrt", "\\clbrdrr", "\\clbrdrb"};
     QByteArray out;
     for (int s = 0; s < 4; ++s) {
-        if (item.border[s])
-            out += QByteArray(sides[s]) + "\\brdrs\\brdrw" + number(std::max(1, twips(item.lineWidth)));
+        if (item.style->border[s])
+            out += QByteArray(sides[s]) + "\\brdrs\\brdrw" + number(std::max(1, twips(item.style->lineWidth)));
     }
     return out;
 }
@@ -193,23 +193,23 @@ std::vector<Shape> shapesOf(const PageItem &item)
         s.rect = item.rect.normalized();
         const double w = item.rect.width(), h = item.rect.height();
         s.flipH = w != 0 && h != 0 && (w < 0) != (h < 0);
-        s.line = item.lineColor;
-        s.lineWidth = item.lineWidth;
+        s.line = item.style->lineColor;
+        s.lineWidth = item.style->lineWidth;
         out.push_back(s);
         return out;
     }
     if (item.kind != PageItem::Kind::Rect)
         return out;
     const QRectF r = item.rect.normalized();
-    const bool all = item.border[0] && item.border[1] && item.border[2] && item.border[3];
-    if (all || item.fill.isValid()) {
+    const bool all = item.style->border[0] && item.style->border[1] && item.style->border[2] && item.style->border[3];
+    if (all || item.style->fill.isValid()) {
         Shape s;
         s.type = Shape::Rectangle;
         s.rect = r;
         if (all)
-            s.line = item.lineColor;
-        s.lineWidth = item.lineWidth;
-        s.fill = item.fill;
+            s.line = item.style->lineColor;
+        s.lineWidth = item.style->lineWidth;
+        s.fill = item.style->fill;
         out.push_back(s);
     }
     if (!all) {
@@ -217,12 +217,12 @@ std::vector<Shape> shapesOf(const PageItem &item)
         const QLineF sides[4] = {{r.topLeft(), r.bottomLeft()}, {r.topLeft(), r.topRight()},
                                  {r.topRight(), r.bottomRight()}, {r.bottomLeft(), r.bottomRight()}};
         for (int i = 0; i < 4; ++i) {
-            if (!item.border[i])
+            if (!item.style->border[i])
                 continue;
             Shape s;
             s.rect = QRectF(sides[i].p1(), sides[i].p2());
-            s.line = item.lineColor;
-            s.lineWidth = item.lineWidth;
+            s.line = item.style->lineColor;
+            s.lineWidth = item.style->lineWidth;
             out.push_back(s);
         }
     }
@@ -369,8 +369,11 @@ private:
     void paragraph(const PageItem &item, const PreparedPage &pg, int spaceBefore)
     {
         PageItem placed = item;
-        if (item.kind != PageItem::Kind::Text)
-            placed.align = ReportObject::HAlign::Left; // a picture or box from its left edge
+        if (item.kind != PageItem::Kind::Text) {
+            auto left = std::make_shared<PageStyle>(*item.style);
+            left->align = ReportObject::HAlign::Left; // a picture or box from its left edge
+            placed.style = std::move(left);
+        }
         m_body += paragraphStart(placed, false) + indents(placed, pg) + lineHeight(item) + "\\sb" + number(spaceBefore) + ' ' +
             content(item) + "\\par\n";
     }
@@ -379,9 +382,9 @@ private:
     // page of the document holds what the report's page did.
     static QByteArray lineHeight(const PageItem &item)
     {
-        if (item.kind != PageItem::Kind::Text || item.wordWrap || item.text.contains(u'\n'))
+        if (item.kind != PageItem::Kind::Text || item.style->wordWrap || item.text.contains(u'\n'))
             return {};
-        const int font = int(std::lround(item.font.size * 20 * 1.2)); // points are 20 twips
+        const int font = int(std::lround(item.style->font.size * 20 * 1.2)); // points are 20 twips
         return "\\sl-" + number(std::max(twips(item.rect.normalized().height()), font)) + "\\slmult0";
     }
 
@@ -395,7 +398,7 @@ private:
         const double left = std::max(0.0, r.left() - m_margin);
         const double right = std::max(0.0, pg.size.width() - m_margin - r.right());
         double li = 0, ri = 0;
-        switch (item.align) {
+        switch (item.style->align) {
         case ReportObject::HAlign::Left: li = left; break;
         case ReportObject::HAlign::Right: ri = right; break;
         case ReportObject::HAlign::Center:
@@ -432,8 +435,8 @@ private:
                 cells += "\\pard\\plain\\intbl\\cell\n";
             }
             definition += cellBorders(*i);
-            if (i->fill.isValid())
-                definition += "\\clcbpat" + number(m_tables.color(i->fill));
+            if (i->style->fill.isValid())
+                definition += "\\clcbpat" + number(m_tables.color(i->style->fill));
             at = std::max(end, at + 1);
             definition += "\\cellx" + number(twips(at - Margin));
             cells += paragraphStart(*i, true) + ' ' + content(*i) + "\\cell\n";

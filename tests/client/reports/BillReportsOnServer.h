@@ -193,7 +193,7 @@ protected:
         QStringList out;
         for (const PreparedPage &page : report.pages) {
             for (const PageItem &i : page.items) {
-                if (i.kind == PageItem::Kind::Text && !i.text.isEmpty() && (i.color != QColor(Qt::black)) == grey)
+                if (i.kind == PageItem::Kind::Text && !i.text.isEmpty() && (i.style->color != QColor(Qt::black)) == grey)
                     out << i.text;
             }
         }

@@ -339,12 +339,12 @@ TEST(ReportEngine, ATableFiltersItsRowsAndGreysThoseItIsAskedTo)
         QStringList bills, grey, groups;
         QStringList texts = out.pages[0].texts();
         for (const PageItem &i : out.pages[0].items) {
-            if (i.kind != PageItem::Kind::Text || i.font.bold)
+            if (i.kind != PageItem::Kind::Text || i.style->font.bold)
                 continue;
             static const QStringList ids{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
             if (ids.contains(i.text) && i.rect.left() < 50) {
                 bills << i.text;
-                if (i.color != QColor(Qt::black))
+                if (i.style->color != QColor(Qt::black))
                     grey << i.text;
             }
         }

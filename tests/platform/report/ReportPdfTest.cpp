@@ -121,8 +121,8 @@ TEST(ReportPdf, ArabicTableIsShapedAndRunsFromTheRight)
     }
     for (const PageItem &i : run.rep.prepared().pages.front().items) {
         if (i.text == QStringLiteral("مريض 100")) {
-            EXPECT_EQ(i.align, ReportObject::HAlign::Right);
-            EXPECT_TRUE(i.rightToLeft);
+            EXPECT_EQ(i.style->align, ReportObject::HAlign::Right);
+            EXPECT_TRUE(i.style->rightToLeft);
             EXPECT_GT(i.rect.left(), 100.0); // the patient column lies in the right half
         }
     }
