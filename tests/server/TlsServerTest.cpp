@@ -1,15 +1,19 @@
 // The application server over TLS as programs of other makers meet it:
 // OpenSSL's own client completes a handshake of TLS 1.2 and 1.3 on the TCP
-// and the HTTP port and is refused TLS 1.0 and 1.1, curl, trusting the
+// and the HTTP port and is refused TLS 1.0 and 1.1, a plain frame and a plain
+// HTTP request get no answer while the server serves on, curl, trusting the
 // server's certificate, logs in over HTTPS and calls a method of the session,
 // and the protocol document's Python examples run as written.
 #include "support/SeededAppServer.h"
 #include "support/TestSupport.h"
 #include "support/TestTls.h"
+#include "platform/remote/FrameReader.h"
+#include "platform/remote/RemoteConnection.h"
 #include "platform/remote/TlsIdentity.h"
 #include "platform/remote/WireValue.h"
 #include "toolkit/core/UrlLetters.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,6 +21,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTcpSocket>
 #include <gtest/gtest.h>
 
 namespace {
@@ -96,6 +101,51 @@ TEST_F(TlsServer, HandshakesOfTls12AndLaterSucceedAndOlderOnesAreRefusedOnBothPo
                 EXPECT_TRUE(out.contains("alert protocol version")) << out.toStdString();
             }
         }
+    }
+}
+
+// A client that speaks plain to a TLS port is closed unanswered, whatever it
+// asks, and a client over TLS is served before and after.
+TEST_F(TlsServer, PlainRequestsGetNoAnswerAndTheServerServesOn)
+{
+    remote::ConnectionSettings s;
+    s.kind = remote::ConnectionKind::Network;
+    s.host = QStringLiteral("127.0.0.1");
+    s.tcpPort = server->tcpPort();
+    s.httpPort = server->httpPort();
+    s.trust.fingerprint = testsupport::TestTlsFingerprint();
+    remote::RemoteConnection client(s);
+    QString error;
+    ASSERT_TRUE(client.open(&error)) << error.toStdString();
+    const QByteArray version = R"({"id":1,"call":"TMethodAdmin.GetVersion","params":[]})";
+    const struct {
+        const char *name;
+        quint16 port;
+        QByteArray bytes;
+    } cases[] = {
+        {"a plain frame", server->tcpPort(), remote::frameMessage(version)},
+        {"a plain HTTP request", server->httpPort(),
+         "POST /halvoran HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\nContent-Length: "
+             + QByteArray::number(version.size()) + "\r\n\r\n" + version},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTcpSocket plain;
+        plain.connectToHost(QHostAddress::LocalHost, c.port);
+        ASSERT_TRUE(plain.waitForConnected(5000));
+        plain.write(c.bytes);
+        plain.waitForBytesWritten(5000);
+        QByteArray answer;
+        QDeadlineTimer deadline(10000);
+        while (plain.state() == QAbstractSocket::ConnectedState && !deadline.hasExpired()) {
+            plain.waitForReadyRead(100);
+            answer += plain.readAll();
+        }
+        EXPECT_NE(plain.state(), QAbstractSocket::ConnectedState) << "closed";
+        EXPECT_FALSE(answer.contains("5.0.23") || answer.contains("HTTP")) << answer.toStdString();
+        const remote::CallResult served = client.call(QStringLiteral("TMethodAdmin.GetVersion"));
+        EXPECT_TRUE(served.ok) << served.error.toStdString();
+        EXPECT_EQ(served.result.toString(), QStringLiteral("5.0.23"));
     }
 }
 
