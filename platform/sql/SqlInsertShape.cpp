@@ -74,7 +74,7 @@ bool insertShape(const QString &text, QString *shape, QVariantList *values)
                 literal = numberValue(t[i + 1].text, true);
             if (literal.isValid()) {
                 values->append(literal);
-                out << makeToken(TokenType::Param, QStringLiteral(":hv%1").arg(values->size()));
+                out << makeToken(TokenType::Param, QLatin1String(":hv") + QString::number(values->size()));
             } else {
                 out += t.mid(i, end - i);
             }

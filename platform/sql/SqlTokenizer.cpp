@@ -125,6 +125,7 @@ bool tokenize(const QString &s, Tokens *out, QString *error)
     out->clear();
     int i = 0;
     const int n = s.size();
+    out->reserve(n / 4 + 8); // a token every few characters: one allocation for most texts
     bool space = false;
     auto push = [&](TokenType type, const QString &text) {
         out->append(makeToken(type, text, space));
@@ -226,6 +227,40 @@ bool tokenize(const QString &s, Tokens *out, QString *error)
     return true;
 }
 
+namespace {
+
+// `text` between `quote`s, each quote in it doubled.
+void appendQuoted(QString &out, const QString &text, QChar quote)
+{
+    out += quote;
+    qsizetype from = 0;
+    for (qsizetype at = text.indexOf(quote); at >= 0; at = text.indexOf(quote, from)) {
+        out += QStringView(text).sliced(from, at + 1 - from);
+        out += quote;
+        from = at + 1;
+    }
+    out += QStringView(text).sliced(from);
+    out += quote;
+}
+
+void appendToken(QString &out, const Token &t)
+{
+    switch (t.type) {
+    case TokenType::Quoted: appendQuoted(out, t.text, QLatin1Char('"')); return;
+    case TokenType::String: appendQuoted(out, t.text, QLatin1Char('\'')); return;
+    case TokenType::Operator:
+        if (t.text == QLatin1String("!<")) { out += QLatin1String(">="); return; }
+        if (t.text == QLatin1String("!>")) { out += QLatin1String("<="); return; }
+        out += t.text;
+        return;
+    default:
+        out += t.text;
+        return;
+    }
+}
+
+} // namespace
+
 QString renderToken(const Token &t)
 {
     switch (t.type) {
@@ -251,6 +286,10 @@ QString render(const Tokens &tokens, int from, int to)
             || t == TokenType::String;
     };
     QString out;
+    qsizetype length = 0;
+    for (int i = from; i < to; ++i)
+        length += tokens[i].text.size() + 3;
+    out.reserve(length);
     for (int i = from; i < to; ++i) {
         const Token &t = tokens[i];
         if (i > from) {
@@ -261,7 +300,7 @@ QString render(const Tokens &tokens, int from, int to)
             if (!tight && (t.spaceBefore || needed))
                 out += QLatin1Char(' ');
         }
-        out += renderToken(t);
+        appendToken(out, t);
     }
     return out;
 }

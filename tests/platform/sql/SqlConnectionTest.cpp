@@ -180,6 +180,8 @@ TEST_F(SqlConnectionTest, LiteralInsertsKeepTheirValuesWhateverTheirShape)
         {"Insert Into Customers Values (2, N'it''s; ok', -0.5, 0, 7, 'n')", "2|it's; ok|-0.5|7"},
         {"Insert Into Customers (Cust_id, Cust_name, Debits, Age) Values (3, 'a' + 'b', 1 + 1, 3.9)", "3|ab|2|3"},
         {"Insert Into Customers (Cust_id, Cust_name, Age) Values (4, 'x', NULL), (5, 'y', 5)", "4|x|0|NULL\n5|y|0|5"},
+        // Quotes inside the texts and names the shape keeps as written.
+        {"Insert Into [Customers] ([Cust_id], \"Cust_name\", Age) Values (6, 'it''s' + '''', 2)", "6|it's'|0|2"},
     };
     int first = 1;
     for (const Case &c : cases) {
