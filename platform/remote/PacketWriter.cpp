@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace remote {
 
@@ -383,6 +384,56 @@ bool putUtf8String(TextOut &out, QByteArrayView text)
     return true;
 }
 
+// Whether the zone's offset is the same all of `date`'s day (the last day
+// asked is kept: rows come in order as a rule).
+bool steadyOffsetOn(QDate date)
+{
+    thread_local qint64 lastDay = std::numeric_limits<qint64>::min();
+    thread_local bool lastSteady = false;
+    const qint64 day = date.toJulianDay();
+    if (day != lastDay) {
+        lastSteady = QDateTime(date, QTime(0, 0)).offsetFromUtc()
+                     == QDateTime(date, QTime(23, 59, 59, 999)).offsetFromUtc();
+        lastDay = day;
+    }
+    return lastSteady;
+}
+
+// A date-time kept as "yyyy-mm-dd hh:mm:ss.zzz" (or with a "T") of a real
+// day and time, on a day the zone keeps one offset: the value the result
+// would hold writes these very characters, so they are copied. False, with
+// nothing written, for any other text (a time in the hour a zone skips
+// among them), which then goes the long way.
+bool putKeptDateTime(TextOut &out, QByteArrayView s)
+{
+    if (s.size() != 23 || s[4] != '-' || s[7] != '-' || (s[10] != ' ' && s[10] != 'T') || s[13] != ':'
+        || s[16] != ':' || s[19] != '.')
+        return false;
+    static constexpr int at[] = {0, 5, 8, 11, 14, 17, 20};
+    static constexpr int width[] = {4, 2, 2, 2, 2, 2, 3};
+    int v[7];
+    for (int k = 0; k < 7; ++k) {
+        v[k] = 0;
+        for (int d = 0; d < width[k]; ++d) {
+            const char c = s[at[k] + d];
+            if (c < '0' || c > '9')
+                return false;
+            v[k] = v[k] * 10 + (c - '0');
+        }
+    }
+    if (!QDate::isValid(v[0], v[1], v[2]) || !QTime::isValid(v[3], v[4], v[5], v[6])
+        || !steadyOffsetOn(QDate(v[0], v[1], v[2])))
+        return false;
+    char *o = out.room(25);
+    *o++ = '"';
+    std::memcpy(o, s.data(), 23);
+    o[10] = 'T';
+    o += 23;
+    *o++ = '"';
+    out.advance(o);
+    return true;
+}
+
 using Storage = sql::SqlRow::Storage;
 using sql::ValueKind;
 
@@ -428,6 +479,8 @@ void putStatementCell(TextOut &out, const sql::SqlRow &row, int i, FieldKind kin
         break;
     case FieldKind::DateTime:
         if (valueKind == ValueKind::DateTime && storage == Storage::Text) {
+            if (putKeptDateTime(out, row.utf8(i)))
+                return;
             const QDateTime dt = parseWallClockText(row.utf8(i));
             if (dt.isValid()) {
                 char *o = out.room(25);
