@@ -38,14 +38,21 @@ void PatientFiles::checkCard(int contract, const QString &card, qint64 custId)
 }
 
 PatientStore::Saved PatientFiles::SaveCompanyPatient(const patients::PatientRecord &record, int contract,
-                                                     int classId, const QString &card, qint64 userId)
+                                                     int classId, const QString &card, qint64 userId,
+                                                     const std::optional<SaveRequestKey> &key)
 {
     m_error.clear();
     const QString cardNo = card.trimmed();
     PatientStore::Saved saved;
+    bool replayed = false;
     const bool done = RunWriteTransaction(
         m_conn,
         [&](WriteTransaction &tx) {
+            if (const std::optional<QJsonObject> stored = key ? SaveRequests::Answered(tx, *key) : std::nullopt) {
+                saved = PatientStore::SavedOf(*stored);
+                replayed = true;
+                return false; // answered before: write nothing
+            }
             checkClass(contract, classId);
             checkCard(contract, cardNo, record.Cust_id);
             saved = PatientStore::SaveIn(tx, record, patients::FileNumbering::OverAllPatients, userId);
@@ -60,10 +67,12 @@ PatientStore::Saved PatientFiles::SaveCompanyPatient(const patients::PatientReco
                                    "Contract_Card_id) Values (?, ?, ?, ?)"),
                     {cust, contract, classId, cardNo});
             WriteTransaction::checkpoint("company patient linked");
+            if (key)
+                SaveRequests::Record(tx, *key, PatientStore::AnswerOf(saved));
             return true;
         },
         &m_error);
-    return done ? saved : PatientStore::Saved{};
+    return done || replayed ? saved : PatientStore::Saved{};
 }
 
 bool PatientFiles::LinkPatient(qint64 custId, int contract, int classId, const QString &card)

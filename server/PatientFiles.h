@@ -39,9 +39,11 @@ public:
     // them) and his link to the contract's class with the card, in one
     // transaction: a saved patient's link keeps its class and takes the card.
     // Refused: a class the contract does not have, a card another patient of
-    // the contract holds, and every refusal of the patient's save.
+    // the contract holds, and every refusal of the patient's save. Under a
+    // request id (SaveRequests) the save is made once, as PatientStore::Save.
     PatientStore::Saved SaveCompanyPatient(const patients::PatientRecord &record, int contract, int classId,
-                                           const QString &card, qint64 userId);
+                                           const QString &card, qint64 userId,
+                                           const std::optional<SaveRequestKey> &key = std::nullopt);
     // Links a saved patient to the contract's class with the card. Refused:
     // an unknown patient or class, a taken card, a patient already linked.
     bool LinkPatient(qint64 custId, int contract, int classId, const QString &card);

@@ -32,7 +32,16 @@ void TPatientFiles::SaveCompanyPatient(Call &call)
     call.setResult(QVariant::fromValue(Currency()));
     call.setArg(4, 0);
     QString why;
-    const std::optional<patients::PatientRecord> record = patients::PatientRecordFromJson(call.argText(0), &why);
+    QString rowText = call.argText(0);
+    std::optional<SaveRequestKey> key;
+    // The contract, class and card are part of the request: the same id with others is refused.
+    const QJsonObject others{{QStringLiteral("contract"), double(call.argInt(1))},
+                             {QStringLiteral("class"), double(call.argInt(2))},
+                             {QStringLiteral("card"), call.argText(3)}};
+    std::optional<patients::PatientRecord> record;
+    if (SaveRequests::TakeFromRow(&rowText, others, QStringLiteral("TPatientFiles.SaveCompanyPatient"),
+                                  call.session().user().id, &key, &why))
+        record = patients::PatientRecordFromJson(rowText, &why);
     if (!record) {
         AppendLog(QStringLiteral("SaveCompanyPatient:") + why);
         return call.fail(why);
@@ -47,7 +56,7 @@ void TPatientFiles::SaveCompanyPatient(Call &call)
     RunGuardedOperation<PatientFiles>(call, "SaveCompanyPatient", companyPatientsKey, action, [&](PatientFiles &op) {
                                           const PatientStore::Saved saved = op.SaveCompanyPatient(
                                               *record, intArg(call, 1), intArg(call, 2), call.argText(3),
-                                              call.session().user().id);
+                                              call.session().user().id, key);
                                           call.setResult(QVariant::fromValue(Currency::fromUnits(saved.custId)));
                                           call.setArg(4, saved.fileId);
                                       });

@@ -9,34 +9,10 @@
 #include "server/PatientStore.h"
 #include "server/UserRights.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 
 using remote::Call;
 using remote::ValueType;
-
-namespace {
-
-// Takes the request id out of the patient's row (*rowText) and makes the
-// save's key of the row and the numbering together, so the same id sent with
-// another numbering is another request. False with *why when the id is
-// there but is no UUID text.
-bool takeRequestId(QString *rowText, qint64 numbering, qint64 userId, std::optional<SaveRequestKey> *key, QString *why)
-{
-    const QJsonDocument document = QJsonDocument::fromJson(rowText->toUtf8());
-    const QString idField = QLatin1String(SaveRequests::IdField);
-    if (!document.isObject() || !document.object().contains(idField))
-        return true; // no id: the row's own reading says what else is wrong
-    QJsonObject row = document.object();
-    QJsonObject request{{QStringLiteral("numbering"), double(numbering)}, {idField, row.take(idField)}};
-    request.insert(QStringLiteral("row"), row);
-    if (!SaveRequests::Take(&request, QStringLiteral("TPatientService.SavePatient"), userId, key, why))
-        return false;
-    *rowText = QString::fromUtf8(QJsonDocument(row).toJson(QJsonDocument::Compact));
-    return true;
-}
-
-} // namespace
 
 void TPatientService::SavePatient(Call &call)
 {
@@ -51,7 +27,9 @@ void TPatientService::SavePatient(Call &call)
     const qint64 numbering = call.argInt(1);
     QString rowText = call.argText(0);
     std::optional<SaveRequestKey> key;
-    if (!takeRequestId(&rowText, numbering, call.session().user().id, &key, &why))
+    // The numbering is part of the request: the same id with another is refused.
+    if (!SaveRequests::TakeFromRow(&rowText, {{QStringLiteral("numbering"), double(numbering)}},
+                                   QStringLiteral("TPatientService.SavePatient"), call.session().user().id, &key, &why))
         return fail(why);
     const std::optional<patients::PatientRecord> record = patients::PatientRecordFromJson(rowText, &why);
     if (!record)

@@ -5,8 +5,6 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/WriteTransaction.h"
 
-#include <QJsonObject>
-
 namespace {
 
 // A whole number from a money, integer, float or text cell; 0 for NULL.
@@ -148,6 +146,16 @@ PatientStore::Saved PatientStore::SaveIn(WriteTransaction &tx, const patients::P
     return {custId, fileId};
 }
 
+QJsonObject PatientStore::AnswerOf(const Saved &saved)
+{
+    return {{QStringLiteral("custId"), double(saved.custId)}, {QStringLiteral("fileId"), saved.fileId}};
+}
+
+PatientStore::Saved PatientStore::SavedOf(const QJsonObject &answer)
+{
+    return {qint64(answer.value(QLatin1String("custId")).toDouble()), answer.value(QLatin1String("fileId")).toInt()};
+}
+
 PatientStore::Saved PatientStore::Save(const patients::PatientRecord &record, patients::FileNumbering numbering,
                                        qint64 userId, const std::optional<SaveRequestKey> &key)
 {
@@ -158,15 +166,13 @@ PatientStore::Saved PatientStore::Save(const patients::PatientRecord &record, pa
         m_conn,
         [&](WriteTransaction &tx) {
             if (const std::optional<QJsonObject> stored = key ? SaveRequests::Answered(tx, *key) : std::nullopt) {
-                saved = {qint64(stored->value(QLatin1String("custId")).toDouble()),
-                         stored->value(QLatin1String("fileId")).toInt()};
+                saved = SavedOf(*stored);
                 replayed = true;
                 return false; // answered before: write nothing
             }
             saved = SaveIn(tx, record, numbering, userId);
             if (key)
-                SaveRequests::Record(tx, *key, {{QStringLiteral("custId"), double(saved.custId)},
-                                                {QStringLiteral("fileId"), saved.fileId}});
+                SaveRequests::Record(tx, *key, AnswerOf(saved));
             return true;
         },
         &m_error);

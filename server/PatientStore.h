@@ -14,6 +14,7 @@
 #include "domain/patients/PatientRecord.h"
 #include "server/SaveRequests.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -48,6 +49,10 @@ public:
     // request is refused.
     Saved Save(const patients::PatientRecord &record, patients::FileNumbering numbering, qint64 userId,
                const std::optional<SaveRequestKey> &key = std::nullopt);
+    // A save's answer as its request id's record keeps it, and back.
+    static QJsonObject AnswerOf(const Saved &saved);
+    static Saved SavedOf(const QJsonObject &answer);
+
     // The same save as a step of a caller's transaction (a new company
     // patient is written with his contract in one): throws
     // WriteTransaction::Failure with the reason when refused.

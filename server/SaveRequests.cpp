@@ -48,6 +48,23 @@ bool Take(QJsonObject *request, const QString &method, qint64 userId, std::optio
     return true;
 }
 
+bool TakeFromRow(QString *rowText, QJsonObject others, const QString &method, qint64 userId,
+                 std::optional<SaveRequestKey> *key, QString *error)
+{
+    key->reset();
+    const QJsonDocument document = QJsonDocument::fromJson(rowText->toUtf8());
+    const QString name = QLatin1String(IdField);
+    if (!document.isObject() || !document.object().contains(name))
+        return true;
+    QJsonObject row = document.object();
+    others.insert(name, row.take(name));
+    others.insert(QStringLiteral("row"), row);
+    if (!Take(&others, method, userId, key, error))
+        return false;
+    *rowText = QString::fromUtf8(compact(row));
+    return true;
+}
+
 std::optional<QJsonObject> Stored(WriteTransaction &tx, const SaveRequestKey &key, bool *reused)
 {
     *reused = false;

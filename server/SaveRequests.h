@@ -43,6 +43,14 @@ inline constexpr const char *IdField = "requestId";
 bool Take(QJsonObject *request, const QString &method, qint64 userId, std::optional<SaveRequestKey> *key,
           QString *error);
 
+// As Take, for a save whose id travels inside a JSON row (*rowText) beside
+// the call's other parameters (`others`, by name): the id is taken out of
+// the row and the key made of the row and `others` together, so the same id
+// sent with another row or other parameters is another request. A text that
+// is no JSON object is left to the row's own reading.
+bool TakeFromRow(QString *rowText, QJsonObject others, const QString &method, qint64 userId,
+                 std::optional<SaveRequestKey> *key, QString *error);
+
 // Inside the save's transaction: the answer stored for the key's id, when it
 // has one. An id whose record belongs to another request or user sets
 // *reused and answers nothing. Throws WriteTransaction::Failure when the

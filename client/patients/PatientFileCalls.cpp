@@ -27,8 +27,12 @@ QString PatientInUseText() { return QStringLiteral("Can't delete record because 
 
 Saved SaveCompanyPatient(const patients::PatientRecord &record, int contract, int classId, const QString &card)
 {
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    // Under a request id: a save whose answer was lost is sent again and made once.
     const remote::CallResult r =
-        call("SaveCompanyPatient", {patients::PatientRecordToJson(record), contract, classId, card, QVariant()});
+        proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TPatientFiles.SaveCompanyPatient"),
+                              {patients::PatientRecordToJson(record), contract, classId, card, QVariant()});
     return {r.result.value<Currency>().units(), r.out.value(0).toInt()};
 }
 

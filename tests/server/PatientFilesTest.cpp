@@ -5,8 +5,9 @@
 // transaction (a taken card or an unknown class leaves neither); links refuse
 // a taken card and a second link; a move refuses an occupied place, the
 // patient's own included. Over the wire: the browser's rights guard the move
-// and the delete, and two clients saving company patients at once get
-// distinct numbers, each with his link.
+// and the delete, two clients saving company patients at once get
+// distinct numbers, each with his link, and a company patient's save sent
+// again under its request id is made once.
 #include "support/ContractRows.h"
 #include "support/RightsBoundServer.h"
 #include "support/SeededDatabaseCopy.h"
@@ -17,6 +18,9 @@
 #include "server/WriteTransaction.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUuid>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -302,6 +306,49 @@ TEST_F(PatientFilesOnServer, TwoClientsSavingCompanyPatientsAtOnceGetDistinctNum
             EXPECT_EQ(count("Customer_Contracts", QStringLiteral("Cust_id = %1 And Contract_id = 3").arg(n)), 1) << n;
         }
     EXPECT_EQ(all.size(), 2 * perClient);
+}
+
+// The answer of a new company patient's save is lost and the save sent again
+// under its request id: the same numbers, one patient, one link. The id sent
+// with another card, contract class or row is refused and writes nothing.
+TEST_F(PatientFilesOnServer, ACompanyPatientSentAgainUnderItsRequestIdIsSavedOnce)
+{
+    const auto admin = connect(u"admin");
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const auto send = [&](const QString &name, int classId, const QString &card) {
+        QJsonObject row = QJsonDocument::fromJson(patients::PatientRecordToJson(newRow(name)).toUtf8()).object();
+        row.insert(QStringLiteral("requestId"), id);
+        return admin->call(QStringLiteral("TPatientFiles.SaveCompanyPatient"),
+                           {QString::fromUtf8(QJsonDocument(row).toJson()), 3, classId, card, QVariant()});
+    };
+    const int patientsBefore = count("Customers");
+    const remote::CallResult first = send(QStringLiteral("نادر سالم"), 1, QStringLiteral("K-7"));
+    ASSERT_TRUE(first.ok) << first.error.toStdString();
+    const qint64 custId = first.result.value<Currency>().units();
+    ASSERT_GT(custId, 523);
+    const remote::CallResult again = send(QStringLiteral("نادر سالم"), 1, QStringLiteral("K-7"));
+    ASSERT_TRUE(again.ok) << again.error.toStdString();
+    EXPECT_EQ(again.result.value<Currency>().units(), custId);
+    EXPECT_EQ(again.out.value(0).toInt(), first.out.value(0).toInt());
+
+    const struct {
+        const char *what;
+        QString name;
+        int classId;
+        QString card;
+    } refused[] = {
+        {"another card", QStringLiteral("نادر سالم"), 1, QStringLiteral("K-8")},
+        {"another class", QStringLiteral("نادر سالم"), 2, QStringLiteral("K-7")},
+        {"another row", QStringLiteral("نادر سامي"), 1, QStringLiteral("K-7")},
+    };
+    for (const auto &r : refused) {
+        const remote::CallResult a = send(r.name, r.classId, r.card);
+        EXPECT_FALSE(a.ok) << r.what;
+        EXPECT_TRUE(a.error.contains(QLatin1String("already used"))) << r.what << ": " << a.error.toStdString();
+    }
+    EXPECT_EQ(count("Customers"), patientsBefore + 1);
+    EXPECT_EQ(count("Customer_Contracts", QStringLiteral("Cust_id = %1").arg(custId)), 1);
+    EXPECT_EQ(count("Customer_Contracts", QStringLiteral("Contract_Card_id = 'K-7'")), 1);
 }
 
 } // namespace
