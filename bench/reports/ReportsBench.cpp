@@ -216,7 +216,8 @@ int main(int argc, char **argv)
             OpenRemoteDataSet(p, QStringLiteral("Rep_436"), sql);
             const double open = clock.nsecsElapsed() / 1e9;
             if (set.RecordCount() != rows) {
-                std::fprintf(stderr, "the dataset holds %d rows, the query %d\n", set.RecordCount(), rows);
+                std::fprintf(stderr, "the dataset holds %d rows, the query %d: %s\n", set.RecordCount(), rows,
+                             qPrintable(messages.lastText()));
                 return 1;
             }
             bestOpen = std::min(bestOpen, open);
