@@ -19,6 +19,7 @@ class ReportPreview : public QDialog
 public:
     ReportPreview(const PreparedReport &report, const QString &printerName, QWidget *parent = nullptr);
 
+    const PreparedReport &report() const { return m_report; }
     int pageCount() const { return int(m_report.pages.size()); }
     int currentPage() const { return m_page; } // 0-based
     double zoom() const { return m_zoom; }
