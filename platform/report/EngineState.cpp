@@ -21,9 +21,19 @@ const ReportDataSource *EngineState::source(const QString &name) const
     return nullptr;
 }
 
+size_t EngineState::rowSlot(const QString &lowerName) const
+{
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        if (m_rows[i].first == lowerName)
+            return i;
+    }
+    m_rows.emplace_back(lowerName, 0);
+    return m_rows.size() - 1;
+}
+
 void EngineState::setRow(const QString &dataset, int row, bool notify)
 {
-    m_rows.insert(dataset.toLower(), row);
+    m_rows[rowSlot(dataset.toLower())].second = row;
     if (!notify)
         return;
     if (const ReportDataSource *src = source(dataset))
@@ -50,7 +60,7 @@ std::optional<ReportValue> EngineState::field(const QString &dataset, const QStr
                 return std::nullopt;
             }
             slot.index = slot.source->fieldIndex(fieldName);
-            slot.rowKey = dataset.toLower();
+            slot.rowSlot = rowSlot(dataset.toLower());
             it = m_fieldSlots.insert(std::pair(dataset, fieldName), slot);
         }
         FieldSlot slot = *it;
@@ -62,7 +72,7 @@ std::optional<ReportValue> EngineState::field(const QString &dataset, const QStr
         error = QStringLiteral("Unknown field %1.\"%2\"").arg(dataset, fieldName);
         return std::nullopt;
     }
-    return known->source->value(m_rows.value(known->rowKey, 0), known->index);
+    return known->source->value(m_rows[known->rowSlot].second, known->index);
 }
 
 std::optional<ReportValue> EngineState::variable(const QString &name, QString &error) const
@@ -133,21 +143,22 @@ std::optional<ReportValue> EngineState::aggregate(bool isSum, const RowValue &ar
 {
     if (!isSum)
         return ReportValue(qint64(emitted.size() - std::min(aggregateFrom, emitted.size())));
-    const QString master = tmpl.masterData ? tmpl.masterData->dataset.toLower() : QString();
-    const QString detail = tmpl.detailData ? tmpl.detailData->dataset.toLower() : QString();
-    const int savedMaster = m_rows.value(master, 0);
-    const int savedDetail = m_rows.value(detail, 0);
+    const QString detailName = tmpl.detailData ? tmpl.detailData->dataset.toLower() : QString();
+    const size_t master = rowSlot(tmpl.masterData ? tmpl.masterData->dataset.toLower() : QString());
+    const size_t detail = rowSlot(detailName);
+    const int savedMaster = m_rows[master].second;
+    const int savedDetail = m_rows[detail].second;
     ReportValue total(qint64(0));
     std::optional<ReportValue> result = total;
     for (size_t i = aggregateFrom; i < emitted.size() && result; ++i) {
-        m_rows.insert(master, emitted[i].first);
+        m_rows[master].second = emitted[i].first;
         if (emitted[i].second >= 0)
-            m_rows.insert(detail, emitted[i].second);
+            m_rows[detail].second = emitted[i].second;
         auto v = argument(*this, error);
         result = v ? ReportValue::add(*result, v->isNull() ? ReportValue(qint64(0)) : *v, error) : std::nullopt;
     }
-    m_rows.insert(master, savedMaster);
-    if (!detail.isEmpty())
-        m_rows.insert(detail, savedDetail);
+    m_rows[master].second = savedMaster;
+    if (!detailName.isEmpty())
+        m_rows[detail].second = savedDetail;
     return result;
 }

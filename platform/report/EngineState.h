@@ -33,7 +33,7 @@ public:
     // Moves `dataset` to `row`, telling the row callback when `notify` is set.
     void setRow(const QString &dataset, int row, bool notify = true);
     // The row `dataset` stands on (0 before the report moved it).
-    int currentRow(const QString &dataset) const { return m_rows.value(dataset.toLower(), 0); }
+    int currentRow(const QString &dataset) const { return m_rows[rowSlot(dataset.toLower())].second; }
 
     std::optional<ReportValue> field(const QString &dataset, const QString &field, QString &error) const override;
     std::optional<ReportValue> name(const QString &name, QString &error) const override;
@@ -41,6 +41,8 @@ public:
 
 private:
     std::optional<ReportValue> variable(const QString &name, QString &error) const;
+    // Where in m_rows the dataset named `lowerName` keeps its row (added on row 0 when new).
+    size_t rowSlot(const QString &lowerName) const;
 
     // Where a field named in an expression is read: its dataset, column and
     // the key of the dataset's current row; looked up once per spelling.
@@ -48,12 +50,14 @@ private:
     {
         const ReportDataSource *source = nullptr;
         int index = -1;
-        QString rowKey;
+        size_t rowSlot = 0; // in m_rows
         QString datasetName; // the strings the slot was found for by address
         QString fieldName;
     };
 
-    mutable QHash<QString, int> m_rows;
+    // The row each dataset stands on, by its name in lower case: a handful
+    // of datasets, read for every cell and total, so a short list by position.
+    mutable std::vector<std::pair<QString, int>> m_rows;
     mutable QHash<std::pair<QString, QString>, FieldSlot> m_fieldSlots;
     mutable QHash<const QString *, FieldSlot> m_slotsByName;
     mutable QHash<QString, std::shared_ptr<const ReportExpression>> m_variables;
