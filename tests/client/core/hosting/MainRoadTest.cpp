@@ -11,9 +11,7 @@
 
 #include "client/app/ClientCommands.h"
 #include "client/core/Client_Main_Form.h"
-#include "client/core/CommandRegistry.h"
 #include "client/core/ReportLoader.h"
-#include "client/core/ScreenHost.h"
 #include "client/core/StartupRules.h"
 #include "client/reports/PrintUnit.h"
 #include "common/CurrentAccount.h"
@@ -23,8 +21,6 @@
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalColorButton.h"
-#include "toolkit/TvelEdit.h"
-#include "toolkit/TvelPanel.h"
 #include "toolkit/TvelSpeedButton.h"
 #include "toolkit/core/VelLanguage.h"
 
@@ -34,14 +30,12 @@
 #include <QComboBox>
 #include <QDate>
 #include <QDir>
-#include <QDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
-#include <QTime>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -199,10 +193,12 @@ protected:
         }
         run("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Offer_cost, Is_active) Values "
             "(940, 2, 'تخطيط قلب', 'ECG', 60, 0, 1), (941, 2, 'قياس سكر', 'Sugar test', 30, 0, 1)");
-        run("Delete From Settings Where Setting_id In (269, 270, 275, 277)");
+        // The front desk shows the day's total.
+        run("Delete From Settings Where Setting_id In (157, 269, 270, 275, 277)");
         run("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
             "(269, 'UseTax', 'True', 0, 0), (270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0), "
-            "(275, 'One_ratio_for_all_services', 'True', 0, 0), (277, 'Tax_Ratio', '15', 0, 0)");
+            "(275, 'One_ratio_for_all_services', 'True', 0, 0), (277, 'Tax_Ratio', '15', 0, 0), "
+            "(157, 'ShowTotalonFrontDesk', 'True', 0, 0)");
         RegisterClientCommands();
         // The report templates as the client's setup installs them; a page
         // never goes to a printer here.
@@ -362,7 +358,7 @@ TEST_P(MainRoad, AReceptionistsDay)
         << rowTexts(filesGrid, rowShowing(filesGrid, patient)).join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stored("Select Cust_name || '|' || Phone || '|' || Reg_date From Customers Where Cust_name_e = 'Sami Fahd'").toString(),
               patientA + QStringLiteral("|0551234567|") + QString::number(todayInt()));
-    shot(QStringLiteral("04-patient-files"));
+    shot(QStringLiteral("03-patient-files"));
     click(in(files->widget(), "btnClose"));
     ASSERT_TRUE(settled([&] { return files.isNull() || files->isHidden(); }));
     ASSERT_TRUE(settled([&] { return active() == desk.data(); }, 3000));
@@ -412,7 +408,7 @@ TEST_P(MainRoad, AReceptionistsDay)
         << shownText(in(inv, "xClinic")).toStdString();
     auto *lines = in<QAbstractItemView>(inv, "G");
     EXPECT_TRUE(in(inv, "lbLineKeys")->isVisible());
-    shot(QStringLiteral("05-invoice-new"));
+    shot(QStringLiteral("04-invoice-new"));
     // Space on the lines opens the service picker: the first service typed
     // and taken with Enter. Saving the line opens the picker again for the
     // next: the second service clicked and taken with the Ok button.
@@ -451,7 +447,10 @@ TEST_P(MainRoad, AReceptionistsDay)
     EXPECT_EQ(shownText(in(inv, "xAmount")), money("0.00"));
     EXPECT_EQ(shownText(in(inv, "xDue")), money("103.50"));
     EXPECT_TRUE(shownText(in(inv, "xBillDateTime")).contains(QString::number(QDate::currentDate().year())));
-    shot(QStringLiteral("06-invoice-two-lines"));
+    // As the server keeps them: the gross with the VAT, and the VAT.
+    EXPECT_EQ(moneyOf(stored("Select Total_Cost From Bills_a Where Bill_type = 1")), Currency::parse(u"103.5").value());
+    EXPECT_EQ(moneyOf(stored("Select VAT_B From Bills_a Where Bill_type = 1")), Currency::parse(u"13.5").value());
+    shot(QStringLiteral("05-invoice-two-lines"));
 
     // 3. The collecting voucher (F8) for what is due.
     count = mdi().subWindowList().size();
@@ -461,13 +460,13 @@ TEST_P(MainRoad, AReceptionistsDay)
     QWidget *v = voucher->widget();
     EXPECT_EQ(shownText(in(v, "xAmount")), money("103.50"));
     EXPECT_EQ(shownText(in(v, "xTrans_date")), today());
-    shot(QStringLiteral("07-voucher"));
+    shot(QStringLiteral("06-voucher"));
     click(in(v, "btnSave"));
     ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
     EXPECT_EQ(shownText(in(v, "xAmount")), money("103.50")) << "after its save";
     EXPECT_EQ(shownText(in(v, "xTrans_date")), today()) << "after its save";
     EXPECT_EQ(shownText(in(v, "xTrans_time")).size(), 5) << shownText(in(v, "xTrans_time")).toStdString();
-    shot(QStringLiteral("08-voucher-saved"));
+    shot(QStringLiteral("07-voucher-saved"));
     // What the server keeps: the voucher of today for the amount, the invoice paid.
     EXPECT_EQ(moneyOf(stored("Select Credits From Vouchers Where Trans_type = 0")), Currency::parse(u"103.5").value());
     EXPECT_EQ(stored("Select Trans_date From Vouchers Where Trans_type = 0").toInt(), todayInt());
@@ -480,13 +479,13 @@ TEST_P(MainRoad, AReceptionistsDay)
     ASSERT_TRUE(settled([&] { return shownText(in(inv, "xAmount")) == money("103.50"); }, 3000))
         << shownText(in(inv, "xAmount")).toStdString();
     EXPECT_EQ(shownText(in(inv, "xDue")), money("0.00"));
-    shot(QStringLiteral("09-invoice-paid"));
+    shot(QStringLiteral("08-invoice-paid"));
 
     // 4. The receipt's preview (F10): the paid invoice with its figures.
     QStringList receipt;
     driver.expect(QStringLiteral("ReportPreview"), [&](QWidget &preview) {
         receipt = previewTexts(preview);
-        shot(QStringLiteral("10-receipt-preview"), &preview);
+        shot(QStringLiteral("09-receipt-preview"), &preview);
         QTest::keyClick(&preview, Qt::Key_Escape);
     });
     EXPECT_TRUE(in<QWidget>(inv, "btnPrint")->isEnabled());
@@ -506,9 +505,11 @@ TEST_P(MainRoad, AReceptionistsDay)
         << "the invoice on the front desk: " << rowTexts(deskGrid, 0).join(QLatin1Char('|')).toStdString();
     const QStringList deskRow = rowTexts(deskGrid, rowShowing(deskGrid, patientA));
     EXPECT_EQ(deskRow.count(money("103.50")), 2) << deskRow.join(QLatin1Char('|')).toStdString();
+    // The day's total, which the centre chose to show, to the halala.
+    EXPECT_TRUE(in(desk->widget(), "LCost")->isVisible());
     EXPECT_TRUE(shownText(in(desk->widget(), "LCost")).contains(money("103.50")))
         << shownText(in(desk->widget(), "LCost")).toStdString();
-    shot(QStringLiteral("11-front-desk"));
+    shot(QStringLiteral("10-front-desk"));
 
     // 6. The day journal: the collecting voucher at its time, for the amount.
     count = mdi().subWindowList().size();
@@ -523,7 +524,8 @@ TEST_P(MainRoad, AReceptionistsDay)
     const QRegularExpression clock(QStringLiteral("^([0-9]|1[0-9]|2[0-3]):[0-5][0-9]$"));
     EXPECT_TRUE(clock.match(voucherRow.first()).hasMatch()) << voucherRow.first().toStdString();
     EXPECT_EQ(shownText(in(journal->widget(), "lbCredits")), money("103.50"));
-    shot(QStringLiteral("12-day-journal"));
+    EXPECT_EQ(shownText(in(journal->widget(), "lbDebits")), money("0.00"));
+    shot(QStringLiteral("11-day-journal"));
     key(journal->widget(), Qt::Key_Escape);
     ASSERT_TRUE(settled([&] { return journal.isNull() || journal->isHidden(); }));
 
@@ -572,16 +574,18 @@ TEST_P(MainRoad, AReceptionistsDay)
     };
     driver.expect(QStringLiteral("RepGenric"),
                   report(arabic ? QStringLiteral("اجمالى الدخل اليومى للعيادات") : QStringLiteral("Clinics Total  income"),
-                         income, QStringLiteral("13-clinics-income")));
+                         income, QStringLiteral("12-clinics-income")));
     click(window->btnReports);
     ASSERT_TRUE(settled([&] { return driver.allAnswered() && !QApplication::activeModalWidget(); }, 15000));
-    EXPECT_TRUE(income.contains(money("90.00")) || income.contains(money("103.50")))
-        << income.join(QLatin1Char('|')).toStdString();
+    // The invoice's line of the day: its total, the clinic's income and what was paid.
+    EXPECT_TRUE(income.contains(today())) << income.join(QLatin1Char('|')).toStdString();
+    EXPECT_GE(income.count(money("103.50")), 3) << income.join(QLatin1Char('|')).toStdString();
     driver.expect(QStringLiteral("RepGenric"), report(arabic ? QStringLiteral("تقرير الضريبة") : QStringLiteral("VAT Report"),
-                                                      vat, QStringLiteral("14-vat-report")));
+                                                      vat, QStringLiteral("13-vat-report")));
     click(window->btnReports);
     ASSERT_TRUE(settled([&] { return driver.allAnswered() && !QApplication::activeModalWidget(); }, 15000));
     EXPECT_TRUE(vat.contains(money("13.50"))) << vat.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(vat.contains(money("103.50"))) << vat.join(QLatin1Char('|')).toStdString();
 
     EXPECT_TRUE(driver.allAnswered());
     EXPECT_TRUE(driver.unexpected.isEmpty()) << driver.unexpected.join(QLatin1Char('\n')).toStdString();
