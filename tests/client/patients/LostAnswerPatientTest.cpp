@@ -1,11 +1,14 @@
 // The new-patient form against the application server through a proxy that
 // loses the server's answers, driven offscreen in English and Arabic: a save
 // whose answer is lost is sent again under its request id, and the form
-// shows the patient the server saved, who is on file once.
+// shows the patient the server saved, who is on file once; when both
+// answers are lost the input stays, and pressing Save again saves no second
+// patient.
 #include "PatientsOnServer.h"
 
 #include "client/patients/Cust_New.h"
 #include "client/patients/PatientFile.h"
+#include "platform/dataset/ClientDataSet.h"
 #include "support/AnswerDroppingProxy.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbSpeedButton.h"
@@ -64,6 +67,34 @@ TEST_F(LostAnswerPatient, ASaveWhoseAnswerIsLostShowsThePatientSavedOnce)
                   form.file().xFile_id->text().toLongLong());
         shoot(form, "CustNewLostAnswer", arabic);
     }
+}
+
+TEST_F(LostAnswerPatient, WhenBothAnswersAreLostTheInputStaysAndSavingAgainMakesNoSecondPatient)
+{
+    TCustNew form;
+    form.file().Today = [] { return QDate(2026, 6, 14); };
+    ASSERT_TRUE(form.Open()) << messages.lastText().toStdString();
+    form.show();
+    form.file().xCust_name->setFocus();
+    QTest::keyClicks(form.file().xCust_name, QStringLiteral("Salem Omar"));
+    proxy->dropAnswersOf(QStringLiteral("TPatientService.SavePatient"), 2);
+    QTest::mouseClick(form.file().btnSave, Qt::LeftButton);
+    EXPECT_EQ(proxy->dropped(), 2);
+    EXPECT_EQ(messages.count(), 1) << "the user is told";
+    EXPECT_NE(form.db().State(), DataSetState::Browse) << "the input stays";
+    EXPECT_EQ(form.file().xCust_name->text(), QStringLiteral("Salem Omar"));
+    EXPECT_EQ(patients(), 1) << "the server had saved";
+
+    // The name is on file now (the server saved it): the form asks, the user goes on.
+    messages.clear();
+    messages.queueAnswer(MessageButton::Yes);
+    QTest::mouseClick(form.file().btnSave, Qt::LeftButton);
+    EXPECT_EQ(messages.count(), 1) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("The patient's name already exists")))
+        << messages.lastText().toStdString();
+    EXPECT_EQ(patients(), 1) << "saved again: no second patient";
+    EXPECT_EQ(form.result(), QDialog::Accepted);
+    EXPECT_EQ(whole(QStringLiteral("Select Cust_id From Customers")), form.SavedCustId().units());
 }
 
 } // namespace
