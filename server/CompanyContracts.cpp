@@ -239,13 +239,42 @@ int CompanyContracts::ExtendContract(int source, int today)
     return m_error.isEmpty() ? added : 0;
 }
 
-void CompanyContracts::checkUnused(int contract)
+bool CompanyContracts::named(const QString &condition, const QVariant &param)
 {
     for (const QString &table : patients::ContractReferringTables()) {
-        // The table names are the rules' own.
-        if (exists(QStringLiteral("Select Top 1 1 From ") + table + QStringLiteral(" Where Contract_id = ?"), {contract}))
-            refuse(DeployedText());
+        // The table names are the rules' own, the conditions this file's.
+        if (exists(QStringLiteral("Select Top 1 1 From ") + table + QStringLiteral(" Where Contract_id ") + condition,
+                   {param}))
+            return true;
     }
+    return false;
+}
+
+void CompanyContracts::checkUnused(int contract)
+{
+    if (named(QStringLiteral("= ?"), contract))
+        refuse(DeployedText());
+}
+
+bool CompanyContracts::usedWhere(const QString &condition, const QVariant &param)
+{
+    m_error.clear();
+    try {
+        return named(condition, param);
+    } catch (const WriteTransaction::Failure &f) {
+        m_error = f.message;
+        return true;
+    }
+}
+
+bool CompanyContracts::IsContractUsed(int contract)
+{
+    return usedWhere(QStringLiteral("= ?"), contract);
+}
+
+bool CompanyContracts::IsCompanyUsed(int company)
+{
+    return usedWhere(QStringLiteral("In (Select Contract_id From Company_Contracts Where Company_id = ?)"), company);
 }
 
 void CompanyContracts::deleteContract(int contract)

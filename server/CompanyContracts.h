@@ -77,6 +77,11 @@ public:
     bool StopContract(int contract, int today);
     // Leaves the contract out of the warning about contracts near their end.
     bool HideWarning(int contract);
+    // Whether an invoice or a claim names the contract, or any contract of
+    // the company; true when that cannot be told, so nothing is deleted on a
+    // guess (error() says why).
+    bool IsContractUsed(int contract);
+    bool IsCompanyUsed(int company);
 
     // The refusals the screens show in the interface language.
     static QString NamesText() { return QStringLiteral("Please enter Arabic or English name."); }
@@ -97,6 +102,10 @@ private:
     void checkOverlap(int company, int contract, int start, int stop);
     // Refuses when an invoice or a claim names the contract.
     void checkUnused(int contract);
+    // Whether a row of the contract-referring tables meets the condition on
+    // Contract_id ("= ?", "In (...)") with `param`.
+    bool named(const QString &condition, const QVariant &param);
+    bool usedWhere(const QString &condition, const QVariant &param);
     void deleteDetails(int contract);
     void copyDetails(int source, int destination, bool withPatients);
     void deleteContract(int contract);

@@ -21,6 +21,7 @@ namespace {
 const QString companiesKey = QStringLiteral("List_Company");
 const QString classesKey = QStringLiteral("List_Company_Classes");
 const QString costsKey = QStringLiteral("List_Contact_ServiceCost");
+const QString open = QStringLiteral("Open");
 const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
@@ -97,6 +98,18 @@ void TContractData::DeleteContractCascade(Call &call)
 {
     contracts(call, "DeleteContractCascade", deleteAction,
               [&](CompanyContracts &op) { call.setResult(op.DeleteContractCascade(intArg(call, 0))); });
+}
+
+void TContractData::ContractUsed(Call &call)
+{
+    contracts(call, "ContractUsed", open,
+              [&](CompanyContracts &op) { call.setResult(op.IsContractUsed(intArg(call, 0))); });
+}
+
+void TContractData::CompanyUsed(Call &call)
+{
+    contracts(call, "CompanyUsed", open,
+              [&](CompanyContracts &op) { call.setResult(op.IsCompanyUsed(intArg(call, 0))); });
 }
 
 void TContractData::DeleteCompanyCascade(Call &call)
@@ -218,13 +231,17 @@ void TContractData::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("DeleteCompanyCascade"), {in(I)}, B, &TContractData::DeleteCompanyCascade)
         .method(QStringLiteral("StopContract"), {in(I), in(I)}, B, &TContractData::StopContract)
         .method(QStringLiteral("HideWarning"), {in(I)}, B, &TContractData::HideWarning)
+        .method(QStringLiteral("ContractUsed"), {in(I)}, B, &TContractData::ContractUsed)
+        .method(QStringLiteral("CompanyUsed"), {in(I)}, B, &TContractData::CompanyUsed)
         .method(QStringLiteral("DeactivateEndedContracts"), {in(I)}, B, &TContractData::DeactivateEndedContracts)
-        .method(QStringLiteral("SaveContractClass"), {in(I), in(I), in(I), in(T), in(T), in(C), in(C), in(C), in(B), in(B)},
-                I, &TContractData::SaveContractClass)
+        .method(QStringLiteral("SaveContractClass"),
+                {in(I), in(I), in(I), in(T), in(T), in(C), in(C), in(C), in(B), in(B)}, I,
+                &TContractData::SaveContractClass)
         .method(QStringLiteral("DeleteContractClassCascade"), {in(I), in(I)}, B,
                 &TContractData::DeleteContractClassCascade)
         .method(QStringLiteral("CopyGroupTermsToAll"), {in(I), in(I), in(I)}, B, &TContractData::CopyGroupTermsToAll)
         .method(QStringLiteral("RemoveClassPatient"), {in(I), in(C)}, B, &TContractData::RemoveClassPatient)
-        .method(QStringLiteral("ApplyCostsToAllContracts"), {in(I), in(I)}, I, &TContractData::ApplyCostsToAllContracts);
+        .method(QStringLiteral("ApplyCostsToAllContracts"), {in(I), in(I)}, I,
+                &TContractData::ApplyCostsToAllContracts);
     registry.add(std::move(spec));
 }

@@ -31,6 +31,11 @@ public:
     void DeleteCompanyCascade(remote::Call &call);
     void StopContract(remote::Call &call);
     void HideWarning(remote::Call &call);
+    // ContractUsed (contract), CompanyUsed (company): whether an invoice or a
+    // claim names the contract, or one of the company's (the Open right);
+    // true when that cannot be told.
+    void ContractUsed(remote::Call &call);
+    void CompanyUsed(remote::Call &call);
     // Every contract ended or stopped before `today` made inactive, as the
     // company patients' picker asks before it lists them; no screen right
     // (it follows the dates alone); a day after the server's tomorrow is

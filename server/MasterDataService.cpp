@@ -16,6 +16,7 @@ const QString doctorsKey = QStringLiteral("List_Doctors");
 const QString groupsKey = QStringLiteral("List_Proc_a");
 const QString servicesKey = QStringLiteral("List_Proc_b");
 const QString classesKey = QStringLiteral("List_Normal_Classes");
+const QString open = QStringLiteral("Open");
 const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
@@ -77,6 +78,12 @@ void TMasterData::DoctorReferred(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "DoctorReferred", doctorsKey, deleteAction,
                             [&](DoctorsAndDuty &op) { call.setResult(op.IsDoctorReferred(intArg(call, 0))); });
+}
+
+void TMasterData::DoctorUsed(Call &call)
+{
+    guarded<DoctorsAndDuty>(call, "DoctorUsed", doctorsKey, open,
+                            [&](DoctorsAndDuty &op) { call.setResult(op.IsDoctorUsed(intArg(call, 0))); });
 }
 
 void TMasterData::RepeatDuty(Call &call)
@@ -204,6 +211,7 @@ void TMasterData::Publish(remote::ServerClassRegistry &registry)
                 &TMasterData::SaveDoctor)
         .method(QStringLiteral("DeleteDoctor"), {in(I)}, B, &TMasterData::DeleteDoctor)
         .method(QStringLiteral("DoctorReferred"), {in(I)}, B, &TMasterData::DoctorReferred)
+        .method(QStringLiteral("DoctorUsed"), {in(I)}, B, &TMasterData::DoctorUsed)
         .method(QStringLiteral("RepeatDuty"), {in(I), in(I)}, B, &TMasterData::RepeatDuty)
         .method(QStringLiteral("CopyDuty"), {in(I), in(T), out(T)}, I, &TMasterData::CopyDuty)
         .method(QStringLiteral("DeleteAllDuty"), {in(I)}, B, &TMasterData::DeleteAllDuty)

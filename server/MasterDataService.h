@@ -29,6 +29,9 @@ public:
     void DeleteDoctor(remote::Call &call);
     // DoctorReferred (doctor): whether any row of the schema names him.
     void DoctorReferred(remote::Call &call);
+    // DoctorUsed (doctor): whether vouchers or invoices name him (the Open
+    // right); true when that cannot be told.
+    void DoctorUsed(remote::Call &call);
     void RepeatDuty(remote::Call &call);
     void CopyDuty(remote::Call &call);
     void DeleteAllDuty(remote::Call &call);

@@ -104,9 +104,7 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     limits.cap = request.cap;
     if (v.transType == finance::Collecting || v.transType == finance::Outlay) {
         const StoredInvoice bill = readInvoice(tx, link.billType, link.billId);
-        const Currency paidWithout = bill.amount - oldEffect.billAmount;
-        limits.invoiceDue = billing::InvoiceDue(bill.net(), paidWithout);
-        limits.invoiceOverpaid = -limits.invoiceDue;
+        finance::SetInvoiceLimits(limits, billing::InvoiceDue(bill.net(), bill.amount), oldEffect.billAmount);
     }
     if (v.transType == finance::Draw) {
         Ledgers ledgers(tx.connection());

@@ -1,6 +1,7 @@
 // The patient file's operations of several rows.
 #include "PatientFiles.h"
 
+#include "domain/patients/PatientFileRefusals.h"
 #include "platform/base/Currency.h"
 
 namespace {
@@ -34,7 +35,7 @@ void PatientFiles::checkCard(int contract, const QString &card, qint64 custId)
     if (exists(QStringLiteral("Select Top 1 1 From Customer_Contracts Where Contract_id = ? And "
                               "Contract_Card_id = ? And Cust_id <> ?"),
                {contract, card, money(custId)}))
-        refuse(CardTakenText());
+        refuse(patients::CardTakenText());
 }
 
 PatientStore::Saved PatientFiles::SaveCompanyPatient(const patients::PatientRecord &record, int contract,
@@ -86,7 +87,7 @@ bool PatientFiles::LinkPatient(qint64 custId, int contract, int classId, const Q
         checkCard(contract, cardNo, custId);
         if (exists(QStringLiteral("Select Top 1 1 From Customer_Contracts Where Cust_id = ? And Contract_id = ?"),
                    {cust, contract}))
-            refuse(AlreadyLinkedText());
+            refuse(patients::AlreadyLinkedText());
         run(QStringLiteral("Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, "
                            "Contract_Card_id) Values (?, ?, ?, ?)"),
             {cust, contract, classId, cardNo});
@@ -105,7 +106,7 @@ bool PatientFiles::MovePatient(qint64 custId, int fileType, int fileId)
             refuse(QStringLiteral("There is no patient with the number %1").arg(custId));
         if (exists(QStringLiteral("Select Top 1 1 From Customers Where File_type = ? And File_id = ?"),
                    {fileType, fileId}))
-            refuse(PlaceTakenText());
+            refuse(patients::PlaceTakenText());
         run(QStringLiteral("Update Customers Set File_type = ?, File_id = ? Where Cust_id = ?"),
             {fileType, fileId, cust});
     });
@@ -124,7 +125,7 @@ bool PatientFiles::DeletePatient(qint64 custId)
                 // The table names are this file's own.
                 if (exists(QStringLiteral("Select Top 1 1 From ") + table + QStringLiteral(" Where Cust_id = ?"),
                            {cust}))
-                    refuse(PatientInUseText());
+                    refuse(patients::PatientInUseText());
             }
             PatientStore::RaiseMark(tx, custId);
             run(QStringLiteral("Delete From Customers Where Cust_id = ?"), {cust});

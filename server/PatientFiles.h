@@ -10,7 +10,8 @@
 // delete raises the patients' high-water mark (PatientStore) to it.
 //
 // Medical card numbers are unique within a contract when not blank; a card
-// is stored trimmed.
+// is stored trimmed. The refusals the screens show as their own messages are
+// domain/patients/PatientFileRefusals.h's.
 #pragma once
 
 #include "DataOperation.h"
@@ -22,15 +23,6 @@ class PatientFiles : public DataOperation
 {
 public:
     using DataOperation::DataOperation;
-
-    // The refusals a client turns into its own messages.
-    static QString CardTakenText() { return QStringLiteral("Contract card id is duplicated."); }
-    static QString AlreadyLinkedText() { return QStringLiteral("This patient already following this company."); }
-    static QString PatientInUseText()
-    {
-        return QStringLiteral("Can't delete record because it appears in another related data.");
-    }
-    static QString PlaceTakenText() { return QStringLiteral("File number already exists."); }
 
     // Every table besides Customers with a Cust_id column.
     static const QStringList &ReferringTables();

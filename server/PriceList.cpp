@@ -1,6 +1,7 @@
 // Service groups and services with their dependent rows.
 #include "PriceList.h"
 
+#include "domain/billing/ServiceGroups.h"
 #include "domain/patients/MasterDataRules.h"
 
 using namespace MasterDataRules;
@@ -60,7 +61,7 @@ int PriceList::SaveGroup(int oldId, ServiceGroupRow row)
         if (row.id > 0 && row.id != oldId
             && exists(QStringLiteral("Select 1 From Proc_a Where Item_id = ?"), {row.id}))
             refuse(QStringLiteral("Group number exists."));
-        if (row.id == MedicineGroup || oldId == MedicineGroup)
+        if (row.id == billing::MedicineGroup || oldId == billing::MedicineGroup)
             refuse(DeployedText());
         if (!CompleteNames(row.nameA, row.nameE))
             refuse(QStringLiteral("Please enter Arabic and English names."));
@@ -91,7 +92,7 @@ int PriceList::SaveGroup(int oldId, ServiceGroupRow row)
 bool PriceList::DeleteGroup(int groupId)
 {
     return inTransaction([&] {
-        if (groupId == MedicineGroup)
+        if (groupId == billing::MedicineGroup)
             refuse(DeployedText());
         if (exists(QStringLiteral("Select Top 1 1 From Proc_b Where Group_id = ?"), {groupId}))
             refuse(QStringLiteral("The group has services."));
@@ -104,7 +105,7 @@ bool PriceList::DeleteGroup(int groupId)
 bool PriceList::DeleteGroupAndServices(int groupId)
 {
     return inTransaction([&] {
-        if (groupId == MedicineGroup)
+        if (groupId == billing::MedicineGroup)
             refuse(DeployedText());
         if (exists(QStringLiteral("Select Top 1 1 From Bills_b Where ") + ofGroup, {groupId}))
             refuse(DeployedText());

@@ -26,20 +26,17 @@ class PriceList : public DataOperation
 public:
     using DataOperation::DataOperation;
 
-    // The seeded group of medicines, which this list neither edits nor deletes.
-    static constexpr int MedicineGroup = 15;
-
     // Saves the group that had number `oldId` (below 1 for a new group) and
     // gives every contract class that has no coverage row for it one with
-    // every term not set. Refused: group 15, a number another group holds,
+    // every term not set. Refused: the medicines' group, a number another group holds,
     // both names blank, a new number for a group that has services. A
     // renumbered group's coverage rows move with it. Answers the number
     // saved, 0 when refused.
     int SaveGroup(int oldId, ServiceGroupRow row);
-    // Deletes a group without services with its coverage rows; group 15 is refused.
+    // Deletes a group without services with its coverage rows; the medicines' group is refused.
     bool DeleteGroup(int groupId);
     // Deletes a group with its services and every row that depends on them,
-    // while none of its services is on an invoice line; group 15 is refused.
+    // while none of its services is on an invoice line; the medicines' group is refused.
     bool DeleteGroupAndServices(int groupId);
     // Gives the group's VAT to its services and to every class, coverage
     // and contract cost row of the group and its services.

@@ -161,7 +161,7 @@ NormalInvoiceLine TNormalInvoiceState::WithService(NormalInvoiceLine l, int proc
     l.vatRatio = terms.VAT;
     l.vatB = Currency();
     l.patDisc = billing::CashLineDiscount({patientHasClass, terms.Pat_disc, false}, l.unitPrice, 1, Currency());
-    l.procType = groupId == 1 ? 2 : 1;
+    l.procType = groupId == billing::ConsultationGroup ? 2 : 1;
     return WithVat(l);
 }
 

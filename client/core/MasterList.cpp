@@ -2,6 +2,7 @@
 #include "MasterList.h"
 
 #include "CommonClient.h"
+#include "DataBar.h"
 #include "RightsChecks.h"
 #include "ScreenHost.h"
 #include "common/CurrentAccount.h"
@@ -54,24 +55,16 @@ void TMasterList::buildWindow()
     m_layout->addWidget(pnCaption);
 
     m_toolbar = new QHBoxLayout;
-    btnSave = addToolButton(QStringLiteral("btnSave"), QStringLiteral("Save"), QStringLiteral("حفظ"));
-    btnSave->setDataAction(TxActionType::atSave);
-    btnSave->setHotKey(QKeyCombination(Qt::Key_F12));
-    btnCancel = addToolButton(QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
-    btnCancel->setDataAction(TxActionType::atCancel);
-    btnCancel->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
-    btnAdd = addToolButton(QStringLiteral("btnAdd"), QStringLiteral("Add"), QStringLiteral("إضافة"));
-    btnAdd->setDataAction(TxActionType::atAdd);
-    btnAdd->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnAdd->setHotKey(QKeyCombination(Qt::Key_F4));
-    btnDelete = addToolButton(QStringLiteral("btnDelete"), QStringLiteral("Delete"), QStringLiteral("حذف"));
-    btnDelete->setDataAction(TxActionType::atDelete);
-    btnDelete->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnDelete->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
-    btnClose = addToolButton(QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
-    btnClose->setDataAction(TxActionType::atCloseForm);
-    btnClose->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
+    const DataBar bar = NewDataBar(this, &m_ds, QStringLiteral("btn"));
+    btnSave = bar.save;
+    btnCancel = bar.cancel;
+    btnAdd = bar.add;
+    btnDelete = bar.remove;
+    btnClose = bar.close;
+    for (TveldbSpeedButton *button : {btnSave, btnCancel, btnAdd, btnDelete, btnClose}) {
+        button->setMinimumWidth(64);
+        m_toolbar->addWidget(button);
+    }
     m_toolbar->addStretch();
     m_layout->addLayout(m_toolbar);
 

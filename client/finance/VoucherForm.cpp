@@ -94,7 +94,7 @@ TVoucherForm::TVoucherForm(int kind, int voucherNumber, int billType, int billId
     m_db.OnCalcFields = [this](ClientDataSet &set) { dbCalcFields(set); };
     m_db.BeforeInsert = [this](ClientDataSet &) { dbBeforeInsert(); };
     m_db.BeforeEdit = [this](ClientDataSet &) { dbBeforeEdit(); };
-    m_db.BeforeDelete = [this](ClientDataSet &) { CheckDelete(m_screen.screenKey); };
+    m_db.BeforeDelete = [this](ClientDataSet &) { requireDataRight(u"Delete"); };
     m_db.BeforePost = [this](ClientDataSet &set) { dbBeforePost(set); };
     m_db.AfterPost = [this](ClientDataSet &) { dbAfterPost(); };
     m_db.AfterCancel = [this](ClientDataSet &) { dbAfterCancel(); };
@@ -504,16 +504,33 @@ void TVoucherForm::dbNewRecord(ClientDataSet &set)
     }
 }
 
+void TVoucherForm::requireDataRight(QStringView action) const
+{
+    if (m_screen.rightsOnDataset) {
+        if (!HasPermission(m_screen.screenKey, action))
+            ShowErrorAbort(NoPermissionText());
+        return;
+    }
+    // The collecting and outlay forms refuse with the right's own words;
+    // the server asks the same rights of every voucher's save.
+    if (action == u"Add")
+        CheckAdd(m_screen.screenKey);
+    else if (action == u"Edit")
+        CheckEdit(m_screen.screenKey);
+    else
+        CheckDelete(m_screen.screenKey);
+}
+
 void TVoucherForm::dbBeforeInsert()
 {
-    CheckAdd(m_screen.screenKey);
+    requireDataRight(u"Add");
 }
 
 void TVoucherForm::dbBeforeEdit()
 {
     if (m_db.FieldByName(fDeleted).AsBoolean())
         ShowErrorAbort(Fx->GetBiString(VoucherMessageNumber(m_screen.kind, MsgDeleted)));
-    CheckEdit(m_screen.screenKey);
+    requireDataRight(u"Edit");
 }
 
 QWidget *TVoucherForm::boxOf(VoucherBox box) const

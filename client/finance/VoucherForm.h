@@ -114,6 +114,9 @@ private:
 
     void dbNewRecord(ClientDataSet &set);
     void dbCalcFields(ClientDataSet &set);
+    // The Add, Edit or Delete right of the form's screen key on its dataset;
+    // a refusal shows and aborts.
+    void requireDataRight(QStringView action) const;
     void dbBeforeInsert();
     void dbBeforeEdit();
     void dbBeforePost(ClientDataSet &set);

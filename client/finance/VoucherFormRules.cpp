@@ -168,14 +168,18 @@ finance::VoucherLimits VoucherFormLimits(const VoucherFormInput &input)
 {
     finance::VoucherLimits limits;
     limits.cap = input.cap;
-    const Currency zero;
-    switch (input.fields.kind) {
+    const int kind = input.fields.kind;
+    switch (kind) {
     case finance::Collecting:
-        limits.invoiceDue = input.billDues + (input.saved ? input.storedCredits : zero);
+    case finance::Outlay: {
+        // The outlay's summary reads what was paid beyond the net.
+        const Currency due = kind == finance::Collecting ? input.billDues : -input.billDues;
+        const Currency own = input.saved
+            ? finance::EffectOf(kind, input.storedDebits, input.storedCredits, input.fields.payMethod).billAmount
+            : Currency();
+        finance::SetInvoiceLimits(limits, due, own);
         break;
-    case finance::Outlay:
-        limits.invoiceOverpaid = input.billDues + (input.saved ? input.storedDebits : zero);
-        break;
+    }
     case finance::Draw:
         limits.cashOfDate = finance::DrawCashLimit(input.cashOfDate, input.saved, input.storedDate, input.storedDebits,
                                                    input.date, input.fields.debits);

@@ -25,7 +25,10 @@ struct VoucherScreen
     QString titleE, titleA;     // the screen registry's titles
     bool patient = true;        // belongs to a patient and an invoice
     bool reloadOnActivate = true; // reads its voucher again when activated while browsing
-    bool rightsOnDataset = false; // checks Add, Edit, Delete of its key (8.103's three)
+    // Adjustment, deposit and draw: a missing Add, Edit or Delete right of its
+    // key on the dataset is refused with "You do not have permission to do
+    // this task"; the others refuse with the right's own words.
+    bool rightsOnDataset = false;
     bool silentOpenRefusal = false; // deposit and draw: no message without the Open right
 };
 

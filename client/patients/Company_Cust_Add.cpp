@@ -8,13 +8,12 @@
 #include "client/patients/PatientConditions.h"
 #include "client/patients/PatientFileCalls.h"
 #include "client/patients/PatientLists.h"
-#include "common/SqlText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/Captioned.h"
-#include "toolkit/Guard.h"
 #include "toolkit/GridHelpers.h"
+#include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelForm.h"
@@ -125,29 +124,19 @@ void TCompanyCustAdd::Add()
         return;
     const qint64 cust = m_db->FieldByName(QStringLiteral("Cust_id")).AsCurrency().units();
     const QString card = xCard->text().trimmed();
-    m_custId = cust;
-    m_card = card;
-    if (!card.isEmpty()
-        && RemoteDCount(QStringLiteral("Customer_Contracts"),
-                        QStringLiteral("(Contract_id=%1) and (Contract_Card_id=").arg(m_contractId)
-                            + SqlText::quoted(card) + QLatin1Char(')'))
-               > 0)
-        ShowErrorAbort(Fx->GetBiString(MsgCardTaken), xCard);
-    if (RemoteDCount(QStringLiteral("Customer_Contracts"),
-                     QStringLiteral("(Contract_id=%1) and (Cust_id=%2)").arg(m_contractId).arg(cust))
-        > 0)
-        ShowErrorAbort(Fx->GetBiString(MsgAlreadyLinked), G);
+    // A taken card and a patient already linked are the server's refusals;
+    // the dialog answers the last patient it did link.
     try {
         PatientFileCalls::LinkPatient(cust, m_contractId, m_classId, card);
     } catch (const RemoteCallError &e) {
-        m_custId = 0;
-        m_card.clear();
-        if (e.message() == PatientFileCalls::CardTakenText())
+        if (e.message() == patients::CardTakenText())
             ShowErrorAbort(Fx->GetBiString(MsgCardTaken), xCard);
-        if (e.message() == PatientFileCalls::AlreadyLinkedText())
+        if (e.message() == patients::AlreadyLinkedText())
             ShowErrorAbort(Fx->GetBiString(MsgAlreadyLinked), G);
         ShowErrorAbort(QStringLiteral("Error: ") + e.message());
     }
+    m_custId = cust;
+    m_card = card;
     if (m_single) {
         accept();
         return;

@@ -3,13 +3,12 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/patients/Cust_New.h"
 #include "client/patients/PatientFile.h"
 #include "client/patients/PatientFileCalls.h"
-#include "client/core/RemoteCallError.h"
 #include "client/services/ListFills.h"
-#include "common/SqlText.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -67,7 +66,8 @@ TCompanyCustNewForm::TCompanyCustNewForm(int contractId, int classId, QWidget *p
         if (!m_existing || english.AsString().trimmed().isEmpty())
             english.SetAsString(m_file->field("Cust_name").AsString());
     };
-    m_file->AfterChecks = [this] { checkCard(); };
+    // A card another patient of the contract holds is the server's refusal
+    // (shown as message 9, on the card box).
     m_file->SaveOnServer = [this](const patients::PatientRecord &record, patients::FileNumbering) {
         PatientSaveAnswer answer;
         try {
@@ -77,7 +77,7 @@ TCompanyCustNewForm::TCompanyCustNewForm(int contractId, int classId, QWidget *p
             answer.fileId = saved.fileId;
             m_savedCard = xContract_Card->text().trimmed();
         } catch (const RemoteCallError &e) {
-            if (e.message() == PatientFileCalls::CardTakenText())
+            if (e.message() == patients::CardTakenText())
                 ShowErrorAbort(Fx->GetBiString(MsgCardTaken), xContract_Card);
             answer.error = e.message();
         }
@@ -189,17 +189,6 @@ bool TCompanyCustNewForm::OpenPatient(qint64 custId)
         return false;
     }
     return true;
-}
-
-void TCompanyCustNewForm::checkCard()
-{
-    const QString card = xContract_Card->text().trimmed();
-    if (card.isEmpty() || card == m_savedCard)
-        return;
-    const QString where = QStringLiteral("(Contract_id=%1) And (Contract_Card_id=").arg(m_contractId)
-                          + SqlText::quoted(card) + QLatin1Char(')');
-    if (RemoteDCount(QStringLiteral("Customer_Contracts"), where) > 0)
-        ShowErrorAbort(Fx->GetBiString(MsgCardTaken), xContract_Card);
 }
 
 void TCompanyCustNewForm::Save()

@@ -59,7 +59,6 @@ public:
 private:
     // The names, the lists and the right, before the row is read.
     void prepare();
-    void checkCard();
 
     int m_contractId;
     int m_classId;

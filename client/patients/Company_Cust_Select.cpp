@@ -268,8 +268,8 @@ void TCompanyCustSelectForm::DeletePatient()
     try {
         PatientFileCalls::UnlinkPatient(m_contractId, cust);
     } catch (const RemoteCallError &e) {
-        ShowErrorAbort(e.message() == PatientFileCalls::PatientInUseText() ? Fx->GetBiString(MsgInvoiced)
-                                                                           : QStringLiteral("Error: ") + e.message(),
+        ShowErrorAbort(e.message() == patients::PatientInUseText() ? Fx->GetBiString(MsgInvoiced)
+                                                                   : QStringLiteral("Error: ") + e.message(),
                        G);
     }
     load();

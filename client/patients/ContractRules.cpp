@@ -34,12 +34,6 @@ QString CompanyFindCondition(const QString &typed, bool arabic)
            + SqlText::likeLiteral(typed, u"", u"", SqlText::Star::AnyText);
 }
 
-QString CompanyContractsUsedCondition(int companyId)
-{
-    return QStringLiteral("Contract_id In (Select Contract_id From Company_Contracts Where Company_id = %1)")
-        .arg(companyId);
-}
-
 QList<QPair<QString, QVariant>> NewContractValues(const NewContract &c)
 {
     return {

@@ -27,9 +27,6 @@ QString OtherContractsCondition(int contractId);
 // like the typed text, "*" standing for any text and every other character
 // for itself. Empty for a blank text.
 QString CompanyFindCondition(const QString &typed, bool arabic);
-// The condition on a table that names contracts of the rows that name any
-// contract of the company.
-QString CompanyContractsUsedCondition(int companyId);
 
 // A new contract's values: the company and its names, today as signing and
 // start date, payment and bear type 0, no special costs, in the warning, no

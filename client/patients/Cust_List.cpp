@@ -288,8 +288,8 @@ void TCustList::DeletePatient()
     try {
         PatientFileCalls::DeletePatient(cust);
     } catch (const RemoteCallError &e) {
-        ShowErrorAbort(e.message() == PatientFileCalls::PatientInUseText() ? Fx->GetBiString(MsgInUse)
-                                                                           : QStringLiteral("Error: ") + e.message(),
+        ShowErrorAbort(e.message() == patients::PatientInUseText() ? Fx->GetBiString(MsgInUse)
+                                                                   : QStringLiteral("Error: ") + e.message(),
                        GTypes);
     }
     loadPatients();

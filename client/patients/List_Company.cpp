@@ -10,6 +10,7 @@
 #include "client/core/DataBar.h"
 #include "client/core/DateEdit.h"
 #include "client/core/DatePickers.h"
+#include "client/core/MasterListParts.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
@@ -84,11 +85,6 @@ const TxBiStrings &companyStrings()
 // The messages a server refusal of this screen may carry.
 const int refusalMessages[] = {1, 2, 3, 11, 17, 18, 19};
 
-bool editing(const ClientDataSet &set)
-{
-    return set.State() == DataSetState::Edit || set.State() == DataSetState::Insert;
-}
-
 } // namespace
 
 TListCompany::TListCompany(QWidget *parent) : QWidget(parent)
@@ -112,19 +108,8 @@ TListCompany::TListCompany(QWidget *parent) : QWidget(parent)
     caption->setFixedHeight(28);
     layout->addWidget(caption);
     auto *body = new QHBoxLayout;
-    GCompanies = new TqalDBGrid(this);
-    GCompanies->setObjectName(QStringLiteral("GCompanies"));
-    GridColumn &column = GCompanies->AddColumn();
-    column.FieldName_a = QStringLiteral("Name_a");
-    column.FieldName_e = QStringLiteral("Name_e");
-    column.Caption_a = QStringLiteral("الشركة");
-    column.Caption_e = QStringLiteral("Company");
-    column.SetWidth(200);
-    GCompanies->ColumnsChanged();
-    GCompanies->SetReadOnly(true);
-    GCompanies->SetOptions(GCompanies->Options() | dgRowSelect | dgAlwaysShowSelection);
-    GCompanies->SetDataSource(&m_companiesSource);
-    GCompanies->setFixedWidth(230);
+    GCompanies = NewNameList(this, QStringLiteral("GCompanies"), &m_companiesSource, QStringLiteral("Name_a"),
+                             QStringLiteral("Name_e"), QStringLiteral("Company"), QStringLiteral("الشركة"), 200);
     body->addWidget(GCompanies);
     auto *right = new QVBoxLayout;
     right->addWidget(setupCompanyPart());
@@ -145,14 +130,7 @@ TListCompany::TListCompany(QWidget *parent) : QWidget(parent)
 
 TListCompany::~TListCompany()
 {
-    GCompanies->SetDataSource(nullptr);
-    for (TveldbSpeedButton *button : findChildren<TveldbSpeedButton *>())
-        button->setDataSource(nullptr);
-    for (TveldbEdit *edit : findChildren<TveldbEdit *>())
-        edit->setDataSource(nullptr);
-    for (TveldbCheckBox *box : findChildren<TveldbCheckBox *>())
-        box->setDataSource(nullptr);
-    xIC_id->setDataSource(nullptr);
+    ReleaseDataControls(this);
     m_companiesSource.OnStateChange = nullptr;
     m_companiesSource.OnDataChange = nullptr;
     m_contractsSource.OnStateChange = nullptr;
@@ -166,15 +144,6 @@ TvelSpeedButton *TListCompany::plainButton(QWidget *parent, const QString &name,
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setMinimumWidth(56);
     return button;
-}
-
-TveldbEdit *TListCompany::boundEdit(QWidget *parent, DataSource *source, const QString &field)
-{
-    auto *edit = new TveldbEdit(parent);
-    edit->setObjectName(QStringLiteral("x") + field);
-    edit->setDataSource(source);
-    edit->setDataField(field);
-    return edit;
 }
 
 TveldbEditButton *TListCompany::dateEdit(QWidget *parent, const QString &field)
@@ -214,27 +183,20 @@ QWidget *TListCompany::setupCompanyPart()
 
     auto *grid = new QGridLayout;
     const auto label = [&](const char *name, const char *english, const char *arabic, int row, int column) {
-        grid->addWidget(Captioned<TvelLabel>(part, QString::fromLatin1(name), QString::fromUtf8(english),
-                                             QString::fromUtf8(arabic)),
-                        row, column);
+        AddGridLabel(grid, part, name, english, arabic, row, column);
     };
     label("lbCompany_id", "Number", "الرقم", 0, 0);
-    xCompany_id = boundEdit(part, &m_companiesSource, QStringLiteral("Company_id"));
-    xCompany_id->setFixedSizeIndex(1);
+    xCompany_id = NewBoundEdit(part, &m_companiesSource, QStringLiteral("Company_id"), 1);
     xCompany_id->setReadOnly(true);
     grid->addWidget(xCompany_id, 0, 1);
-    xIs_active = Captioned<TveldbCheckBox>(part, QStringLiteral("xIs_active"), QStringLiteral("Active"),
-                                           QStringLiteral("نشط"));
-    xIs_active->setDataSource(&m_companiesSource);
-    xIs_active->setDataField(QStringLiteral("Is_active"));
+    xIs_active = NewBoundCheckBox(part, &m_companiesSource, QStringLiteral("Is_active"), QStringLiteral("Active"),
+                                  QStringLiteral("نشط"));
     grid->addWidget(xIs_active, 0, 2);
     label("lbName_a", "Arabic name", "الاسم العربي", 1, 0);
-    xName_a = boundEdit(part, &m_companiesSource, QStringLiteral("Name_a"));
-    xName_a->setFixedSizeIndex(4);
+    xName_a = NewBoundEdit(part, &m_companiesSource, QStringLiteral("Name_a"), 4);
     grid->addWidget(xName_a, 1, 1, 1, 3);
     label("lbName_e", "English name", "الاسم الانجليزي", 2, 0);
-    xName_e = boundEdit(part, &m_companiesSource, QStringLiteral("Name_e"));
-    xName_e->setFixedSizeIndex(4);
+    xName_e = NewBoundEdit(part, &m_companiesSource, QStringLiteral("Name_e"), 4);
     grid->addWidget(xName_e, 2, 1, 1, 3);
     grid->setColumnStretch(3, 1);
     layout->addLayout(grid);
@@ -280,9 +242,7 @@ QWidget *TListCompany::setupContractPart()
 
     auto *grid = new QGridLayout;
     const auto label = [&](const char *name, const char *english, const char *arabic, int row, int column) {
-        grid->addWidget(Captioned<TvelLabel>(gbContracts, QString::fromLatin1(name), QString::fromUtf8(english),
-                                             QString::fromUtf8(arabic)),
-                        row, column);
+        AddGridLabel(grid, gbContracts, name, english, arabic, row, column);
     };
     label("lbIC_id", "Insurance company", "شركة التأمين", 0, 0);
     xIC_id = new TveldbFixedDropList(gbContracts);
@@ -292,7 +252,7 @@ QWidget *TListCompany::setupContractPart()
     xIC_id->setFixedSizeIndex(2);
     grid->addWidget(xIC_id, 0, 1);
     label("lbPolicy_id", "Policy number", "رقم البوليصة", 0, 2);
-    xPolicy_id = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Policy_id"));
+    xPolicy_id = NewBoundEdit(gbContracts, &m_contractsSource, QStringLiteral("Policy_id"));
     xPolicy_id->setMaxLength(20);
     grid->addWidget(xPolicy_id, 0, 3);
     label("lbDate_Start", "Start date", "تاريخ البداية", 1, 0);
@@ -305,22 +265,21 @@ QWidget *TListCompany::setupContractPart()
     xDate_Contract = dateEdit(gbContracts, QStringLiteral("Date_Contract"));
     grid->addWidget(xDate_Contract, 2, 1);
     label("lbDate_Stop", "Stop date", "تاريخ الإيقاف", 2, 2);
-    xDate_Stop = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Date_Stop"));
-    xDate_Stop->setFixedSizeIndex(2);
+    xDate_Stop = NewBoundEdit(gbContracts, &m_contractsSource, QStringLiteral("Date_Stop"), 2);
     grid->addWidget(xDate_Stop, 2, 3);
     label("lbResponsible_Name_e", "Responsible (English)", "المسؤول (انجليزي)", 3, 0);
-    xResponsible_Name_e = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Responsible_Name_e"));
+    xResponsible_Name_e = NewBoundEdit(gbContracts, &m_contractsSource, QStringLiteral("Responsible_Name_e"));
     grid->addWidget(xResponsible_Name_e, 3, 1, 1, 3);
     label("lbResponsible_Name_a", "Responsible (Arabic)", "المسؤول (عربي)", 4, 0);
-    xResponsible_Name_a = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Responsible_Name_a"));
+    xResponsible_Name_a = NewBoundEdit(gbContracts, &m_contractsSource, QStringLiteral("Responsible_Name_a"));
     grid->addWidget(xResponsible_Name_a, 4, 1, 1, 3);
     label("lbNotes", "Remarks", "ملاحظات", 5, 0);
-    xNotes = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Notes"));
+    xNotes = NewBoundEdit(gbContracts, &m_contractsSource, QStringLiteral("Notes"));
     for (TveldbEdit *wide : {xResponsible_Name_e, xResponsible_Name_a, xNotes})
         wide->setFixedSizeIndex(4);
     grid->addWidget(xNotes, 5, 1, 1, 3);
     label("lbContract_id", "Contract number", "رقم العقد", 6, 0);
-    xContract_id = boundEdit(gbContracts, &m_contractsSource, QStringLiteral("Contract_id"));
+    xContract_id = NewBoundEdit(gbContracts, &m_contractsSource, QStringLiteral("Contract_id"));
     xContract_id->setReadOnly(true);
     xContract_id->setFixedSizeIndex(1);
     grid->addWidget(xContract_id, 6, 1);
@@ -328,10 +287,8 @@ QWidget *TListCompany::setupContractPart()
                                     QStringLiteral("ساري"));
     lbActive->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     grid->addWidget(lbActive, 6, 2);
-    xHasSpecialCost = Captioned<TveldbCheckBox>(gbContracts, QStringLiteral("xHasSpecialCost"),
-                                                QStringLiteral("Services Cost"), QStringLiteral("أسعار الخدمات"));
-    xHasSpecialCost->setDataSource(&m_contractsSource);
-    xHasSpecialCost->setDataField(QStringLiteral("HasSpecialCost"));
+    xHasSpecialCost = NewBoundCheckBox(gbContracts, &m_contractsSource, QStringLiteral("HasSpecialCost"),
+                                       QStringLiteral("Services Cost"), QStringLiteral("أسعار الخدمات"));
     grid->addWidget(xHasSpecialCost, 7, 1);
     btnSpecialCost = plainButton(gbContracts, QStringLiteral("btnSpecialCost"), QStringLiteral("Special Cost"),
                                  QStringLiteral("أسعار خاصة"));
@@ -429,7 +386,7 @@ void TListCompany::hookContractEvents()
     m_contracts.BeforeInsert = [this](ClientDataSet &) {
         requireRight(QStringLiteral("Add"));
         // A contract belongs to a saved company.
-        if (editing(m_companies))
+        if (IsEditing(m_companies))
             m_companies.Post();
         if (CurrentCompany() < 1)
             throw SilentAbort();
@@ -560,15 +517,12 @@ void TListCompany::showRefusal(const RemoteCallError &e, QWidget *focus)
 }
 
 // Whether a row that names contracts (an invoice, a claim, an e-claims form
-// or message) meets the condition; a check that cannot run counts as used,
-// so it allows no delete.
-static bool namedByInvoicesOrClaims(const QString &criteria)
+// or message) names this one, as the server tells; a check that cannot run
+// counts as used, so it allows no delete.
+static bool usedOnServer(const std::function<bool()> &ask)
 {
     try {
-        for (const QString &table : patients::ContractReferringTables())
-            if (RemoteDCount(table, criteria) > 0)
-                return true;
-        return false;
+        return ask();
     } catch (const std::exception &) {
         return true;
     }
@@ -578,7 +532,7 @@ void TListCompany::decideCompanyUsed()
 {
     const int company = CurrentCompany();
     m_companyUsed = company > 0 && m_companies.State() != DataSetState::Insert
-                    && namedByInvoicesOrClaims(ContractRules::CompanyContractsUsedCondition(company));
+        && usedOnServer([company] { return ContractCalls::CompanyUsed(company); });
     updateDeleteButtons();
 }
 
@@ -586,7 +540,7 @@ void TListCompany::decideContractUsed()
 {
     const int contract = CurrentContract();
     m_contractUsed = contract > 0 && m_contracts.State() != DataSetState::Insert
-                     && namedByInvoicesOrClaims(QStringLiteral("Contract_id=%1").arg(contract));
+        && usedOnServer([contract] { return ContractCalls::ContractUsed(contract); });
     updateDeleteButtons();
 }
 
@@ -603,7 +557,7 @@ void TListCompany::updateDeleteButtons()
 void TListCompany::showContractState()
 {
     const bool hasRow = !contractsEmpty();
-    const bool edited = m_contracts.Active() && editing(m_contracts);
+    const bool edited = m_contracts.Active() && IsEditing(m_contracts);
     if (!edited) {
         const bool inForce = hasRow
                              && patients::ContractInForce(Today(),
@@ -746,7 +700,7 @@ void TListCompany::pickDate(const QString &field)
 
 void TListCompany::postPendingContract()
 {
-    if (m_contracts.Active() && editing(m_contracts))
+    if (m_contracts.Active() && IsEditing(m_contracts))
         m_contracts.Post();
 }
 
@@ -781,7 +735,7 @@ void TListCompany::OpenSpecialCost()
 
 void TListCompany::StopContract()
 {
-    if (!ContractRules::StopContractAllowed(!contractsEmpty(), editing(m_contracts), Today(), contractStop()))
+    if (!ContractRules::StopContractAllowed(!contractsEmpty(), IsEditing(m_contracts), Today(), contractStop()))
         return;
     requireRight(QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(23), false))
@@ -819,7 +773,7 @@ void TListCompany::CopyContract()
         ShowError(Fx->GetBiString(24));
         return;
     }
-    if (editing(m_companies))
+    if (IsEditing(m_companies))
         m_companies.Post();
     postPendingContract();
     const int contract = CurrentContract();

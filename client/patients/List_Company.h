@@ -123,7 +123,6 @@ private:
     QWidget *setupCompanyPart();
     QWidget *setupContractPart();
     TvelSpeedButton *plainButton(QWidget *parent, const QString &name, const QString &english, const QString &arabic);
-    TveldbEdit *boundEdit(QWidget *parent, DataSource *source, const QString &field);
     TveldbEditButton *dateEdit(QWidget *parent, const QString &field);
     void hookCompanyEvents();
     void hookContractEvents();

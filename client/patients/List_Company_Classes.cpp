@@ -4,6 +4,7 @@
 #include "Contract_Class_Cust.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataBar.h"
+#include "client/core/MasterListParts.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/services/ContractCalls.h"
@@ -101,18 +102,11 @@ void setValue(ClientDataSet &set, const char *name, const std::optional<Currency
         f.Clear();
 }
 
-bool editing(const ClientDataSet &set)
-{
-    return set.State() == DataSetState::Edit || set.State() == DataSetState::Insert;
-}
-
+// A box of a figure; its name need not follow its field.
 TveldbEdit *moneyEdit(QWidget *parent, DataSource *source, const QString &name, const QString &field)
 {
-    auto *edit = new TveldbEdit(parent);
+    TveldbEdit *edit = NewBoundEdit(parent, source, field, 1);
     edit->setObjectName(name);
-    edit->setDataSource(source);
-    edit->setDataField(field);
-    edit->setFixedSizeIndex(1);
     return edit;
 }
 
@@ -154,14 +148,7 @@ TListCompanyClasses::TListCompanyClasses(int contractId, bool readOnly, QWidget 
 
 TListCompanyClasses::~TListCompanyClasses()
 {
-    GGroups->SetDataSource(nullptr);
-    GServices->SetDataSource(nullptr);
-    for (TveldbSpeedButton *button : findChildren<TveldbSpeedButton *>())
-        button->setDataSource(nullptr);
-    for (TveldbEdit *edit : findChildren<TveldbEdit *>())
-        edit->setDataSource(nullptr);
-    for (TveldbCheckBox *box : findChildren<TveldbCheckBox *>())
-        box->setDataSource(nullptr);
+    ReleaseDataControls(this);
 }
 
 QWidget *TListCompanyClasses::setupClassPart()
@@ -191,18 +178,14 @@ QWidget *TListCompanyClasses::setupClassPart()
 
     auto *grid = new QGridLayout;
     const auto label = [&](const char *name, const char *english, const char *arabic, int row, int column) {
-        grid->addWidget(Captioned<TvelLabel>(part, QString::fromLatin1(name), QString::fromUtf8(english),
-                                             QString::fromUtf8(arabic)),
-                        row, column);
+        AddGridLabel(grid, part, name, english, arabic, row, column);
     };
     label("lbClass_id", "Number", "الرقم", 0, 0);
     xClass_id = moneyEdit(part, &m_classesSource, QStringLiteral("xClass_id"), QStringLiteral("Class_id"));
     xClass_id->setReadOnly(true);
     grid->addWidget(xClass_id, 0, 1);
-    xMust_pay = Captioned<TveldbCheckBox>(part, QStringLiteral("xMust_pay"), QStringLiteral("Patient must pay"),
-                                          QStringLiteral("المريض يجب أن يدفع"));
-    xMust_pay->setDataSource(&m_classesSource);
-    xMust_pay->setDataField(QStringLiteral("Must_pay"));
+    xMust_pay = NewBoundCheckBox(part, &m_classesSource, QStringLiteral("Must_pay"), QStringLiteral("Patient must pay"),
+                                 QStringLiteral("المريض يجب أن يدفع"));
     grid->addWidget(xMust_pay, 0, 2);
     label("lbName_a", "Arabic name", "الاسم العربي", 1, 0);
     xName_a = moneyEdit(part, &m_classesSource, QStringLiteral("xName_a"), QStringLiteral("Name_a"));
@@ -228,11 +211,9 @@ QWidget *TListCompanyClasses::setupClassPart()
     xYear_Coverage = moneyEdit(info, &m_classesSource, QStringLiteral("xYear_Coverage"), QStringLiteral("Year_Coverage"));
     cbMaxBear = box("cbMaxBear", "Bear value for visit", "قيمة التحمل للزيارة");
     xMax_Day_Bear = moneyEdit(info, &m_classesSource, QStringLiteral("xMax_Day_Bear"), QStringLiteral("Max_Day_Bear"));
-    xIsMaxDayBear = Captioned<TveldbCheckBox>(info, QStringLiteral("xIsMaxDayBear"),
-                                              QStringLiteral("Bear value for visit is Max. bear?"),
-                                              QStringLiteral("قيمة التحمل للزيارة هي أقصى تحمل؟"));
-    xIsMaxDayBear->setDataSource(&m_classesSource);
-    xIsMaxDayBear->setDataField(QStringLiteral("IsMaxDayBear"));
+    xIsMaxDayBear = NewBoundCheckBox(info, &m_classesSource, QStringLiteral("IsMaxDayBear"),
+                                     QStringLiteral("Bear value for visit is Max. bear?"),
+                                     QStringLiteral("قيمة التحمل للزيارة هي أقصى تحمل؟"));
     infoGrid->addWidget(cbVisit, 0, 0);
     infoGrid->addWidget(xDay_Coverage, 0, 1);
     infoGrid->addWidget(cbYear, 0, 2);
@@ -248,19 +229,8 @@ QWidget *TListCompanyClasses::setupClassPart()
 
 QWidget *TListCompanyClasses::setupGroupPart()
 {
-    GGroups = new TqalDBGrid(this);
-    GGroups->setObjectName(QStringLiteral("GGroups"));
-    GridColumn &column = GGroups->AddColumn();
-    column.FieldName_a = QStringLiteral("GroupName_a");
-    column.FieldName_e = QStringLiteral("GroupName_e");
-    column.Caption_a = QStringLiteral("المجموعة");
-    column.Caption_e = QStringLiteral("Group");
-    column.SetWidth(190);
-    GGroups->ColumnsChanged();
-    GGroups->SetReadOnly(true);
-    GGroups->SetOptions(GGroups->Options() | dgRowSelect | dgAlwaysShowSelection);
-    GGroups->SetDataSource(&m_groupRowsSource);
-    GGroups->setFixedWidth(220);
+    GGroups = NewNameList(this, QStringLiteral("GGroups"), &m_groupRowsSource, QStringLiteral("GroupName_a"),
+                          QStringLiteral("GroupName_e"), QStringLiteral("Group"), QStringLiteral("المجموعة"), 190);
 
     gbGroup = Captioned<TvelGroupBox>(this, QStringLiteral("gbGroup"), QString(), QString());
     gbGroup->setFixedWidth(330);
@@ -850,7 +820,7 @@ void TListCompanyClasses::CopyToAllGroups()
         } catch (const RemoteCallError &e) {
             ShowError(QStringLiteral("Error: ") + e.message());
         }
-    } else if (editing(m_groupRows)) {
+    } else if (IsEditing(m_groupRows)) {
         m_groupRows.Cancel();
     }
     loadGroupRows();

@@ -3,7 +3,9 @@
 
 #include "Select_Doc.h"
 #include "client/core/CommonClient.h"
+#include "client/core/DataBar.h"
 #include "client/core/FieldReaders.h"
+#include "client/core/MasterListParts.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
@@ -152,45 +154,15 @@ TListDoctors::TListDoctors(QWidget *parent) : QWidget(parent)
 
 TListDoctors::~TListDoctors()
 {
-    GNames->SetDataSource(nullptr);
-    GDuty->SetDataSource(nullptr);
-    for (TveldbSpeedButton *button : findChildren<TveldbSpeedButton *>())
-        button->setDataSource(nullptr);
-    for (TveldbEdit *edit : findChildren<TveldbEdit *>())
-        edit->setDataSource(nullptr);
-    for (TveldbCheckBox *box : findChildren<TveldbCheckBox *>())
-        box->setDataSource(nullptr);
-    for (TveldbFixedDropList *list : findChildren<TveldbFixedDropList *>())
-        list->setDataSource(nullptr);
+    ReleaseDataControls(this);
     m_doctorsSource.OnStateChange = nullptr;
     m_doctorsSource.OnDataChange = nullptr;
 }
 
 void TListDoctors::setupNamesGrid()
 {
-    GNames = new TqalDBGrid(this);
-    GNames->setObjectName(QStringLiteral("GNames"));
-    GridColumn &column = GNames->AddColumn();
-    column.FieldName_a = QStringLiteral("Name_a");
-    column.FieldName_e = QStringLiteral("Name_e");
-    column.Caption_a = QStringLiteral("الطبيب");
-    column.Caption_e = QStringLiteral("Doctor");
-    column.SetWidth(180);
-    GNames->ColumnsChanged();
-    GNames->SetReadOnly(true);
-    GNames->SetOptions(GNames->Options() | dgRowSelect | dgAlwaysShowSelection);
-    GNames->SetDataSource(&m_doctorsSource);
-    GNames->setFixedWidth(210);
-}
-
-TveldbSpeedButton *TListDoctors::toolButton(QWidget *parent, DataSource *source, const QString &name,
-                                            const QString &english, const QString &arabic)
-{
-    auto *button = Captioned<TveldbSpeedButton>(parent, name, english, arabic);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    button->setMinimumWidth(60);
-    button->setDataSource(source);
-    return button;
+    GNames = NewNameList(this, QStringLiteral("GNames"), &m_doctorsSource, QStringLiteral("Name_a"),
+                         QStringLiteral("Name_e"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"), 180);
 }
 
 QWidget *TListDoctors::setupDetailsPage()
@@ -198,27 +170,12 @@ QWidget *TListDoctors::setupDetailsPage()
     auto *page = new QWidget(tsDetails);
     auto *layout = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
-    btnSave = toolButton(page, &m_doctorsSource, QStringLiteral("btnSave"), QStringLiteral("Save"), QStringLiteral("حفظ"));
-    btnSave->setDataAction(TxActionType::atSave);
-    btnSave->setHotKey(QKeyCombination(Qt::Key_F12));
-    btnCancel = toolButton(page, &m_doctorsSource, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
-                           QStringLiteral("إلغاء"));
-    btnCancel->setDataAction(TxActionType::atCancel);
-    btnCancel->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
-    btnAdd = toolButton(page, &m_doctorsSource, QStringLiteral("btnAdd"), QStringLiteral("Add"), QStringLiteral("إضافة"));
-    btnAdd->setDataAction(TxActionType::atAdd);
-    btnAdd->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnAdd->setHotKey(QKeyCombination(Qt::Key_F4));
-    btnDelete = toolButton(page, &m_doctorsSource, QStringLiteral("btnDelete"), QStringLiteral("Delete"),
-                           QStringLiteral("حذف"));
-    btnDelete->setDataAction(TxActionType::atDelete);
-    btnDelete->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnDelete->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
-    btnClose = toolButton(page, &m_doctorsSource, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                          QStringLiteral("إغلاق"));
-    btnClose->setDataAction(TxActionType::atCloseForm);
-    btnClose->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
+    const DataBar doctorBar = NewDataBar(page, &m_doctorsSource, QStringLiteral("btn"));
+    btnSave = doctorBar.save;
+    btnCancel = doctorBar.cancel;
+    btnAdd = doctorBar.add;
+    btnDelete = doctorBar.remove;
+    btnClose = doctorBar.close;
     for (auto *b : {btnSave, btnCancel, btnAdd, btnDelete, btnClose})
         bar->addWidget(b);
     bar->addStretch();
@@ -230,11 +187,7 @@ QWidget *TListDoctors::setupDetailsPage()
         grid->addWidget(Captioned<TvelLabel>(page, name, english, arabic), row, 0);
     };
     const auto edit = [&](const QString &field, int size) {
-        auto *e = new TveldbEdit(page);
-        e->setObjectName(QStringLiteral("x") + field);
-        e->setDataSource(&m_doctorsSource);
-        e->setDataField(field);
-        e->setFixedSizeIndex(size);
+        TveldbEdit *e = NewBoundEdit(page, &m_doctorsSource, field, size);
         grid->addWidget(e, row++, 1);
         return e;
     };
@@ -285,31 +238,21 @@ QWidget *TListDoctors::setupDutyPage()
     auto *page = new QWidget(tsDuty);
     auto *layout = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
-    btnDutySave = toolButton(page, &m_dutySource, QStringLiteral("btnDutySave"), QStringLiteral("Save"),
-                             QStringLiteral("حفظ"));
-    btnDutySave->setDataAction(TxActionType::atSave);
-    btnDutyCancel = toolButton(page, &m_dutySource, QStringLiteral("btnDutyCancel"), QStringLiteral("Cancel"),
-                               QStringLiteral("إلغاء"));
-    btnDutyCancel->setDataAction(TxActionType::atCancel);
-    btnDutyAdd = toolButton(page, &m_dutySource, QStringLiteral("btnDutyAdd"), QStringLiteral("Add"),
-                            QStringLiteral("إضافة"));
-    btnDutyAdd->setDataAction(TxActionType::atAdd);
-    btnDutyAdd->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnDutyDelete = toolButton(page, &m_dutySource, QStringLiteral("btnDutyDelete"), QStringLiteral("Delete"),
-                               QStringLiteral("حذف"));
-    btnDutyDelete->setDataAction(TxActionType::atDelete);
-    btnDutyDelete->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnDutyClose = toolButton(page, &m_dutySource, QStringLiteral("btnDutyClose"), QStringLiteral("Close"),
-                              QStringLiteral("إغلاق"));
-    btnDutyClose->setDataAction(TxActionType::atCloseForm);
-    btnDutyClose->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    btnDutyClose->setHotKey(QKeyCombination(Qt::Key_Escape));
-    btnCopyToDoc = toolButton(page, &m_dutySource, QStringLiteral("btnCopyToDoc"), QStringLiteral("Copy to Doc"),
-                              QStringLiteral("نسخ لطبيب"));
-    btnRepeat = toolButton(page, &m_dutySource, QStringLiteral("btnRepeat"), QStringLiteral("Repeat"),
-                           QStringLiteral("تكرار"));
-    btnDeleteAllDays = toolButton(page, &m_dutySource, QStringLiteral("btnDeleteAllDays"),
-                                  QStringLiteral("Delete all days"), QStringLiteral("حذف كل الأيام"));
+    const DataBar dutyBar = NewDataBar(page, &m_dutySource, QStringLiteral("btnDuty"));
+    btnDutySave = dutyBar.save;
+    btnDutyCancel = dutyBar.cancel;
+    btnDutyAdd = dutyBar.add;
+    btnDutyDelete = dutyBar.remove;
+    btnDutyClose = dutyBar.close;
+    // The doctor's page keeps its keys; the duty's bar has Esc alone.
+    for (TveldbSpeedButton *b : {btnDutySave, btnDutyCancel, btnDutyAdd, btnDutyDelete})
+        b->setHotKey(QKeyCombination());
+    btnCopyToDoc = NewDataButton(page, &m_dutySource, QStringLiteral("btnCopyToDoc"), QStringLiteral("Copy to Doc"),
+                                 QStringLiteral("نسخ لطبيب"));
+    btnRepeat = NewDataButton(page, &m_dutySource, QStringLiteral("btnRepeat"), QStringLiteral("Repeat"),
+                              QStringLiteral("تكرار"));
+    btnDeleteAllDays = NewDataButton(page, &m_dutySource, QStringLiteral("btnDeleteAllDays"),
+                                     QStringLiteral("Delete all days"), QStringLiteral("حذف كل الأيام"));
     for (auto *b : {btnCopyToDoc, btnRepeat, btnDeleteAllDays})
         b->setEnabledWhen(TxEnabledWhenType::txBrowsing);
     connect(btnCopyToDoc, &TvelSpeedButton::Click, this, [this] { RunGuarded([&] { CopyToDoc(); }); });
@@ -338,10 +281,8 @@ QWidget *TListDoctors::setupDutyPage()
     days->addStretch();
     layout->addLayout(days);
 
-    xIsHoliday = Captioned<TveldbCheckBox>(page, QStringLiteral("xIsHoliday"), QStringLiteral("Holiday"),
-                                           QStringLiteral("إجازة"));
-    xIsHoliday->setDataSource(&m_dutySource);
-    xIsHoliday->setDataField(QStringLiteral("IsHoliday"));
+    xIsHoliday = NewBoundCheckBox(page, &m_dutySource, QStringLiteral("IsHoliday"), QStringLiteral("Holiday"),
+                                  QStringLiteral("إجازة"));
     layout->addWidget(xIsHoliday);
     setupDutyGrid();
     layout->addWidget(GDuty, 1);
@@ -501,10 +442,8 @@ void TListDoctors::decideEditable()
     m_used = false;
     const int id = currentDoctor();
     if (id != 0 && m_doctors.State() != DataSetState::Insert) {
-        const QString criteria = QStringLiteral("Doctor_Id=%1").arg(id);
         try {
-            m_used = RemoteDCount(QStringLiteral("Vouchers"), criteria) > 0
-                     || RemoteDCount(QStringLiteral("Bills_a"), criteria) > 0;
+            m_used = MasterDataCalls::DoctorUsed(id);
         } catch (const std::exception &) {
             m_used = true; // a check that cannot run allows no change of number and no delete
         }
@@ -559,14 +498,11 @@ void TListDoctors::beforeDoctorPost()
     const bool saved = m_doctors.State() == DataSetState::Edit;
     const int oldId = saved ? number.OldValue().toInt() : 0;
     const int newId = number.AsInteger();
-    if (saved && newId != oldId) {
-        if (RemoteDCount(QStringLiteral("Bills_a"), QStringLiteral("Doctor_Id=%1").arg(oldId)) > 0) {
-            m_doctors.Cancel();
-            ShowErrorAbort(Fx->GetBiString(5));
-        }
-        if (RemoteDCount(QStringLiteral("Doctors"), QStringLiteral("Doctor_id=%1").arg(newId)) > 0
-            || RemoteDCount(QStringLiteral("Bills_a"), QStringLiteral("Doctor_Id=%1").arg(newId)) > 0)
-            ShowErrorAbort(Fx->GetBiString(5), xDoctor_id);
+    // A used doctor keeps his number; a number another doctor or an invoice
+    // holds is the server's refusal (message 5, on the number).
+    if (saved && newId != oldId && MasterDataCalls::DoctorUsed(oldId)) {
+        m_doctors.Cancel();
+        ShowErrorAbort(Fx->GetBiString(5));
     }
     Field &nameA = m_doctors.FieldByName(QStringLiteral("Name_a"));
     Field &nameE = m_doctors.FieldByName(QStringLiteral("Name_e"));
@@ -583,7 +519,7 @@ void TListDoctors::beforeDoctorPost()
     v.isActive = m_doctors.FieldByName(QStringLiteral("Is_active")).AsBoolean();
     v.hasRes = m_doctors.FieldByName(QStringLiteral("Has_res")).AsBoolean();
     int savedId = 0;
-    if (!serverStep([&] { savedId = MasterDataCalls::SaveDoctor(oldId, v); }))
+    if (!serverStep([&] { savedId = MasterDataCalls::SaveDoctor(oldId, v); }, xDoctor_id))
         throw SilentAbort();
     number.SetAsInteger(savedId);
     nameA.SetAsString(v.nameA);
@@ -642,7 +578,7 @@ void TListDoctors::beforeDutyPost()
                           .toInt());
 }
 
-bool TListDoctors::serverStep(const std::function<void()> &step)
+bool TListDoctors::serverStep(const std::function<void()> &step, QWidget *focus)
 {
     try {
         step();
@@ -651,7 +587,7 @@ bool TListDoctors::serverStep(const std::function<void()> &step)
         // The server's refusals that are the screen's own messages show in the interface language.
         for (const int n : {5, 9}) {
             if (doctorStrings().GetString(n, false) == e.message()) {
-                ShowError(Fx->GetBiString(n));
+                ShowError(Fx->GetBiString(n), focus);
                 return false;
             }
         }

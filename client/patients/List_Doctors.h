@@ -106,8 +106,6 @@ private:
     void setupDutyGrid();
     void hookDoctorEvents();
     void hookDutyEvents();
-    TveldbSpeedButton *toolButton(QWidget *parent, DataSource *source, const QString &name, const QString &english,
-                                  const QString &arabic);
 
     void requireRight(const QString &action) const;
     // Decides whether the current doctor is used and sets the number and
@@ -120,8 +118,9 @@ private:
     void beforeDoctorPost();
     void beforeDoctorDelete();
     void beforeDutyPost();
-    // Runs a server operation; a refusal shows "Error: " and its reason.
-    bool serverStep(const std::function<void()> &step);
+    // Runs a server operation; a refusal that is one of the screen's messages
+    // shows it (focus on `focus`), another "Error: " and its reason.
+    bool serverStep(const std::function<void()> &step, QWidget *focus = nullptr);
 
     ClientDataSet m_doctors, m_duty, m_clinics;
     DataSource m_doctorsSource, m_dutySource;

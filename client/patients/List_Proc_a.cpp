@@ -4,6 +4,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
 #include "client/services/MasterDataCalls.h"
+#include "domain/billing/ServiceGroups.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
@@ -32,8 +33,6 @@ const TxBiStrings &groupStrings()
     };
     return strings;
 }
-
-constexpr int medicineGroup = 15;
 
 } // namespace
 
@@ -89,7 +88,7 @@ void TListProc_a::checkRow()
     const int id = key.IsNull() ? 0 : key.AsInteger();
     if (id > 0 && id != oldId && RemoteDCount(m_spec.table, QStringLiteral("Item_id=%1").arg(id)) > 0)
         ShowErrorAbort(Fx->GetBiString(1), G);
-    if (id == medicineGroup || oldId == medicineGroup)
+    if (id == billing::MedicineGroup || oldId == billing::MedicineGroup)
         ShowErrorAbort(Fx->GetBiString(5), G);
     QString nameA = m_db.FieldByName(QStringLiteral("Name_a")).AsString();
     QString nameE = m_db.FieldByName(QStringLiteral("Name_e")).AsString();
@@ -115,7 +114,7 @@ void TListProc_a::beforeDelete()
 {
     requireRight(QStringLiteral("Delete"));
     const int id = m_db.FieldByName(m_spec.keyField).AsInteger();
-    if (id == medicineGroup)
+    if (id == billing::MedicineGroup)
         ShowErrorAbort(Fx->GetBiString(5));
     if (!Sure(Fx->GetBiString(6), false))
         throw SilentAbort();
@@ -142,10 +141,11 @@ void TListProc_a::DeleteWithServices()
         return;
     requireRight(QStringLiteral("Delete"));
     const int id = m_db.FieldByName(m_spec.keyField).AsInteger();
-    if (id == medicineGroup
-        || RemoteDCount(QStringLiteral("bills_b"),
-                        QStringLiteral("(Proc_id in (select Proc_b.Proc_id from Proc_b where Proc_b.Group_id=%1))").arg(id))
-               > 0)
+    if (id == billing::MedicineGroup
+        || RemoteDCount(
+               QStringLiteral("bills_b"),
+               QStringLiteral("(Proc_id in (select Proc_b.Proc_id from Proc_b where Proc_b.Group_id=%1))").arg(id))
+            > 0)
         ShowErrorAbort(Fx->GetBiString(5));
     if (!Sure(Fx->GetBiString(7), false))
         return;

@@ -450,8 +450,6 @@ void PatientFile::beforePost()
     field("Cust_name_e").SetAsString(entry.nameE);
     field("Phone").SetAsString(entry.phone);
     field("Cust_Age").SetAsInteger(entry.age);
-    if (AfterChecks)
-        AfterChecks();
 
     patients::PatientRecord record = recordOfRow();
     if (m_db->State() == DataSetState::Insert)

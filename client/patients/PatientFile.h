@@ -97,10 +97,8 @@ public:
     // Runs after the row was saved on the server and posted.
     std::function<void()> AfterSave;
     // A form of its own kind: runs first when the row is posted (before the
-    // checks), then once the checks passed (it may refuse by aborting), and
-    // sends the row in place of the patient service's save.
+    // checks), and sends the row in place of the patient service's save.
     std::function<void()> BeforeChecks;
-    std::function<void()> AfterChecks;
     std::function<PatientSaveAnswer(const patients::PatientRecord &, patients::FileNumbering)> SaveOnServer;
 
     // The Close of the new-patient forms: posts a pending edit (a refusal

@@ -21,10 +21,6 @@ QVariant money(qint64 units) { return QVariant::fromValue(Currency::fromUnits(un
 
 namespace PatientFileCalls {
 
-QString CardTakenText() { return QStringLiteral("Contract card id is duplicated."); }
-QString AlreadyLinkedText() { return QStringLiteral("This patient already following this company."); }
-QString PatientInUseText() { return QStringLiteral("Can't delete record because it appears in another related data."); }
-
 Saved SaveCompanyPatient(const patients::PatientRecord &record, int contract, int classId, const QString &card)
 {
     if (!DM || !DM->Conn())

@@ -5,16 +5,12 @@
 // or it failed; nothing has changed then.
 #pragma once
 
+#include "domain/patients/PatientFileRefusals.h"
 #include "domain/patients/PatientRecord.h"
 
 #include <QString>
 
 namespace PatientFileCalls {
-
-// The server's refusals the screens show as their own numbered messages.
-QString CardTakenText();
-QString AlreadyLinkedText();
-QString PatientInUseText();
 
 struct Saved
 {

@@ -46,6 +46,16 @@ bool StopContract(int contract, int today) { return call("StopContract", {contra
 
 void HideWarning(int contract) { call("HideWarning", {contract}); }
 
+bool ContractUsed(int contract)
+{
+    return call("ContractUsed", {contract}).result.toBool();
+}
+
+bool CompanyUsed(int company)
+{
+    return call("CompanyUsed", {company}).result.toBool();
+}
+
 int SaveContractClass(int contract, int oldId, const ContractClass &c)
 {
     const auto money = [](Currency v) { return QVariant::fromValue(v); };

@@ -48,6 +48,10 @@ void DeleteCompanyCascade(int company);
 // Whether the contract was stopped (only while today is before its stop).
 bool StopContract(int contract, int today);
 void HideWarning(int contract);
+// Whether an invoice or a claim names the contract, or a contract of the
+// company (the server's rule); true when the server cannot tell.
+bool ContractUsed(int contract);
+bool CompanyUsed(int company);
 // Contracts that ended or were stopped before `today` made inactive; false
 // when the server refused.
 bool DeactivateEndedContracts(int today);

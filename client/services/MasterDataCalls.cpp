@@ -31,6 +31,11 @@ void DeleteDoctor(int doctorId) { call("DeleteDoctor", {doctorId}); }
 
 bool DoctorReferred(int doctorId) { return call("DoctorReferred", {doctorId}).result.toBool(); }
 
+bool DoctorUsed(int doctorId)
+{
+    return call("DoctorUsed", {doctorId}).result.toBool();
+}
+
 void RepeatDuty(int doctorId, int day) { call("RepeatDuty", {doctorId, day}); }
 
 int CopyDuty(int doctorId, const QString &idText, QString *unknown)

@@ -18,6 +18,9 @@ int SaveDoctor(int oldId, const DoctorRecord &doctor);
 void DeleteDoctor(int doctorId);
 // Whether any row (an invoice, a reservation, a report, a user ...) names the doctor.
 bool DoctorReferred(int doctorId);
+// Whether vouchers or invoices name the doctor (the server's rule); true when
+// the server cannot tell.
+bool DoctorUsed(int doctorId);
 void RepeatDuty(int doctorId, int day);
 // How many doctors got the duty; *unknown gets the listed numbers no doctor
 // has ("9,11"), empty when every number matched.

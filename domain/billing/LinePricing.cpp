@@ -19,7 +19,7 @@ Currency unitVat(LineMoney m, VatBase base, Currency keptVat)
 bool PriceIsTyped(int billType, bool periodic, int groupId, bool typedOnConsultations)
 {
     if (billType == CompanyBill)
-        return periodic || groupId == HandPricedGroup;
+        return periodic || groupId == MedicineGroup;
     return !periodic || groupId != ConsultationGroup || typedOnConsultations;
 }
 

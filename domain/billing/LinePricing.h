@@ -11,12 +11,10 @@
 #include "domain/billing/ContractCoverage.h"
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
+#include "domain/billing/ServiceGroups.h"
 #include "domain/billing/ServicePrice.h"
 
 namespace billing {
-
-inline constexpr int ConsultationGroup = 1;
-inline constexpr int HandPricedGroup = 15; // priced and counted by hand on company invoices
 
 // The settings that price a line.
 struct PricingSettings {

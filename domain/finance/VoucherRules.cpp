@@ -103,6 +103,12 @@ bool chequeComplete(const VoucherFields &v)
 
 } // namespace
 
+void SetInvoiceLimits(VoucherLimits &limits, Currency due, Currency own)
+{
+    limits.invoiceDue = due + own;
+    limits.invoiceOverpaid = -limits.invoiceDue;
+}
+
 MoneyRefusal CheckVoucher(const VoucherFields &v, const VoucherLimits &limits)
 {
     const Currency zero;

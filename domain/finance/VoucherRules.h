@@ -69,6 +69,15 @@ struct VoucherFields {
     QString checkBank;
 };
 
+// The invoice limits of a collecting or outlay voucher. `due` is its
+// invoice's net less its paid amount as stored (negative when paid beyond
+// the net), this voucher's saved amount still counted in it; `own` is that
+// saved amount's effect on the paid amount (EffectOf(...).billAmount, zero
+// for a new voucher). The limits leave it out, so an edit may keep or lower
+// its amount: a saved collection of 100 on an invoice with 0 left due may
+// stay 100, not become 101.
+void SetInvoiceLimits(VoucherLimits &limits, Currency due, Currency own);
+
 // The first check a voucher fails, in the screens' order, or None:
 // a negative or missing amount (IncorrectAmount; for adjustments
 // DebitsOrCredits: exactly one of the two above 0), incomplete cheque data

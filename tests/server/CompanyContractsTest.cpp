@@ -338,6 +338,8 @@ TEST_F(Contracts, ARowOfAnyTableNamingContractsKeepsTheContractAndItsCompany)
         tables << QString::fromLatin1(row.table);
         run(QString::fromLatin1(row.insert));
         CompanyContracts op(*db);
+        EXPECT_TRUE(op.IsContractUsed(9));
+        EXPECT_TRUE(op.IsCompanyUsed(5));
         EXPECT_FALSE(op.DeleteContractCascade(9));
         EXPECT_EQ(op.error(), CompanyContracts::DeployedText());
         EXPECT_FALSE(op.DeleteCompanyCascade(5));
@@ -348,6 +350,8 @@ TEST_F(Contracts, ARowOfAnyTableNamingContractsKeepsTheContractAndItsCompany)
     }
     EXPECT_EQ(patients::ContractReferringTables(), tables);
     CompanyContracts op(*db);
+    EXPECT_FALSE(op.IsContractUsed(9));
+    EXPECT_FALSE(op.IsCompanyUsed(5));
     ASSERT_TRUE(op.DeleteCompanyCascade(5)) << op.error().toStdString();
     EXPECT_EQ(count("Company_Contracts", "Contract_id = 9"), 0);
 }
@@ -480,6 +484,41 @@ TEST_F(ContractsOnServer, EndedContractsGoInactiveOnlyForADayUpToTheServersTomor
         EXPECT_EQ(whole("Select Count(*) From company_Contracts Where Is_active = 1"), c.activeAfter);
     }
     servercalendar::SetClock(nullptr);
+}
+
+TEST_F(ContractsOnServer, WhetherAContractOrCompanyIsUsedIsToldWithTheOpenRightOnly)
+{
+    usedAndUnused();
+    // Contract 3 of company 1 is on an invoice; contract 7 of company 3 is not.
+    const auto clerk = connect(u"clerk");
+    const struct
+    {
+        const char *method;
+        QVariant number;
+        bool used;
+    } asked[] = {{"TContractData.ContractUsed", 3, true},   {"TContractData.ContractUsed", 7, false},
+                 {"TContractData.CompanyUsed", 1, true},    {"TContractData.CompanyUsed", 3, false},
+                 {"TContractData.ContractUsed", -1, false}, {"TContractData.CompanyUsed", 2147483647, false}};
+    for (const auto &a : asked) {
+        const remote::CallResult r = clerk->call(QString::fromLatin1(a.method), {a.number});
+        ASSERT_TRUE(r.ok) << a.method << " " << r.error.toStdString();
+        EXPECT_EQ(r.result.toBool(), a.used) << a.method << " " << a.number.toInt();
+    }
+    // A number of the wrong type is refused, not read as 0.
+    const remote::CallResult typed =
+        clerk->call(QStringLiteral("TContractData.ContractUsed"), {QStringLiteral("3 or 1=1")});
+    EXPECT_FALSE(typed.ok);
+
+    // Without the Open right (a new login of the clerk, who may only add)
+    // nothing is told.
+    run("Update secUsersList Set Features = 2 Where User_id = 7");
+    const auto nobody = connect(u"clerk");
+    for (const char *method : {"TContractData.ContractUsed", "TContractData.CompanyUsed"}) {
+        const remote::CallResult refused = nobody->call(QString::fromLatin1(method), {3});
+        EXPECT_FALSE(refused.ok) << method;
+        EXPECT_TRUE(refused.error.contains(QStringLiteral("You do not have permission to do this task")))
+            << refused.error.toStdString();
+    }
 }
 
 TEST_F(ContractsOnServer, TwoClientsExtendingAtOnceGetDistinctNumbers)

@@ -537,4 +537,34 @@ TEST_F(MasterDataOnServer, EachMethodAsksTheRightsOfTheUserLoggedIn)
         << "user 7 may not add doctors";
 }
 
+TEST_F(MasterDataOnServer, WhetherADoctorIsUsedIsToldWithTheOpenRightOnly)
+{
+    addDoctors({2, 3});
+    run("Insert Into Vouchers (Trans_type, Trans_id, Doctor_id) Values (0, 1, 2)");
+    const auto login = [&] {
+        ASSERT_TRUE(call("TUserSecurity.Login_User", {Vel::EncodeUrlLetters(u"clerk"), Vel::EncodeUrlLetters(u"pw")})
+                        .result.toBool());
+    };
+    ASSERT_NO_FATAL_FAILURE(login());
+    const struct
+    {
+        int doctor;
+        bool used;
+    } asked[] = {{2, true}, {3, false}, {-5, false}, {2147483647, false}};
+    for (const auto &a : asked) {
+        const remote::CallResult r = call("TMasterData.DoctorUsed", {a.doctor});
+        ASSERT_TRUE(r.ok) << a.doctor << " " << r.error.toStdString();
+        EXPECT_EQ(r.result.toBool(), a.used) << a.doctor;
+    }
+    EXPECT_FALSE(call("TMasterData.DoctorUsed", {QStringLiteral("2 or 1=1")}).ok) << "text is no doctor number";
+
+    // Edit alone, without Open: nothing is told.
+    run("Update secUsersList Set Features = 4 Where (User_id = 7) And (Sec_name = 'List_Doctors')");
+    ASSERT_NO_FATAL_FAILURE(login());
+    const remote::CallResult refused = call("TMasterData.DoctorUsed", {2});
+    EXPECT_FALSE(refused.ok);
+    EXPECT_TRUE(refused.error.contains(QStringLiteral("You do not have permission to do this task")))
+        << refused.error.toStdString();
+}
+
 } // namespace

@@ -13,6 +13,7 @@
 #include "support/SeededDatabaseCopy.h"
 #include "support/TestSupport.h"
 
+#include "domain/patients/PatientFileRefusals.h"
 #include "domain/patients/PatientRecord.h"
 #include "server/PatientFiles.h"
 #include "server/WriteTransaction.h"
@@ -107,7 +108,7 @@ TEST_F(PatientFilesOps, APatientWithARowInAnyTableNamingPatientsIsNotDeleted)
         run(QString::fromLatin1(row.insert));
         PatientFiles op(*db);
         EXPECT_FALSE(op.DeletePatient(523));
-        EXPECT_EQ(op.error(), PatientFiles::PatientInUseText());
+        EXPECT_EQ(op.error(), patients::PatientInUseText());
         EXPECT_EQ(count("Customers", "Cust_id = 523"), 1);
         run(QStringLiteral("Delete From %1 Where Cust_id = 523").arg(QString::fromLatin1(row.table)));
     }
@@ -205,12 +206,12 @@ TEST_F(PatientFilesOps, ALinkRefusesATakenCardAndASecondLink)
 {
     PatientFiles op(*db);
     EXPECT_FALSE(op.LinkPatient(523, 3, 1, QStringLiteral("card-900")));
-    EXPECT_EQ(op.error(), PatientFiles::CardTakenText());
+    EXPECT_EQ(op.error(), patients::CardTakenText());
     EXPECT_EQ(link(523), QString());
     EXPECT_TRUE(op.LinkPatient(523, 3, 1, QStringLiteral("K-7"))) << op.error().toStdString();
     EXPECT_EQ(link(523), QStringLiteral("3/1/K-7"));
     EXPECT_FALSE(op.LinkPatient(523, 3, 1, QString()));
-    EXPECT_EQ(op.error(), PatientFiles::AlreadyLinkedText());
+    EXPECT_EQ(op.error(), patients::AlreadyLinkedText());
     EXPECT_FALSE(op.LinkPatient(77, 3, 1, QString()));
     EXPECT_EQ(op.error(), QStringLiteral("There is no patient with the number 77"));
 }

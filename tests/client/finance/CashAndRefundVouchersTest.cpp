@@ -2,7 +2,7 @@
 // server on loopback, their windows driven offscreen: what each proposes and
 // refuses, the exact postings of a save and of an edit, a cash refund the
 // cash box cannot pay, the draw's rule for raising and lowering, "Cash :",
-// each screen's Open, Add and Edit rights, and the draw window in both
+// each screen's Open, Add, Edit and Delete rights, and the draw window in both
 // languages; the money flows in the Gregorian and the Hijri working calendar.
 #include "client/finance/VouchersOnServer.h"
 
@@ -13,6 +13,7 @@
 #include "support/TestSupport.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TvelEdit.h"
+#include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbSpeedButton.h"
 
 using namespace financetest;
@@ -207,7 +208,7 @@ TEST_P(CashInEitherCalendar, DepositAndDrawAgainstTheCashOfTheDay)
 
 INSTANTIATE_TEST_SUITE_P(Calendars, CashInEitherCalendar, moneytest::EveryCalendar(), moneytest::CalendarName);
 
-TEST_F(CashAndRefunds, EachScreensOpenAddAndEditRights)
+TEST_F(CashAndRefunds, EachScreensOpenAddEditAndDeleteRights)
 {
     invoice(1, 1, "100", "130");
     ASSERT_NO_FATAL_FAILURE(deposit("500"));
@@ -226,16 +227,22 @@ TEST_F(CashAndRefunds, EachScreensOpenAddAndEditRights)
     a.reset();
     w.reset();
 
+    // The adjustment, deposit and draw refuse a right of their dataset with
+    // the task refusal; the outlay with the right's own words.
+    const QString task = QStringLiteral("You do not have permission to do this task");
     struct Screen
     {
         const char *key;
         int kind;
         bool silentOpen;
+        QString noAdd, noEdit, noDelete;
     };
-    const Screen screens[] = {{"Voucher_Outlay", 1, false},
-                              {"Voucher_Adjust", 2, false},
-                              {"Voucher_Deposit", 3, true},
-                              {"Voucher_Draw", 4, true}};
+    const Screen screens[] = {{"Voucher_Outlay", 1, false, QStringLiteral("Sorry, you are not permitted to add."),
+                               QStringLiteral("Sorry, you are not permitted to edit."),
+                               QStringLiteral("Sorry, you are not permitted to delete.")},
+                              {"Voucher_Adjust", 2, false, task, task, task},
+                              {"Voucher_Deposit", 3, true, task, task, task},
+                              {"Voucher_Draw", 4, true, task, task, task}};
     const auto make = [](int kind, int number) -> std::unique_ptr<TVoucherForm> {
         switch (kind) {
         case 1: return std::make_unique<TVoucherOutlay>(1, 1, number);
@@ -259,16 +266,34 @@ TEST_F(CashAndRefunds, EachScreensOpenAddAndEditRights)
         messages.clear();
         EXPECT_TRUE(VoucherMayOpen(s.kind, 1, 0)) << s.key;
         EXPECT_FALSE(make(s.kind, 0)->Open()) << s.key;
-        EXPECT_EQ(messages.lastText(), QStringLiteral("Sorry, you are not permitted to add.")) << s.key;
+        EXPECT_EQ(messages.lastText(), s.noAdd) << s.key;
 
+        // A figure typed into a saved voucher's amount is refused without the
+        // Edit right, and the voucher stays as it was.
         ASSERT_NO_FATAL_FAILURE(loginAs(user, QStringLiteral("NoEdit%1").arg(user).toLatin1().constData(),
                                         {right(s.key, true, true, false, true)}));
         ++user;
         auto form = make(s.kind, ids[s.kind]);
         ASSERT_TRUE(form->Open()) << s.key << messages.lastText().toStdString();
+        TveldbEdit *amount = form->xAmount ? form->xAmount : form->xDebits;
+        const QString before = amount->text();
         messages.clear();
-        EXPECT_FALSE(RunGuarded([&] { form->db().Edit(); })) << s.key;
-        EXPECT_EQ(messages.lastText(), QStringLiteral("Sorry, you are not permitted to edit.")) << s.key;
+        QTest::keyClicks(amount, QStringLiteral("9"));
+        EXPECT_EQ(messages.lastText(), s.noEdit) << s.key;
+        EXPECT_EQ(form->db().State(), DataSetState::Browse) << s.key;
+        EXPECT_EQ(amount->text(), before) << s.key;
+
+        // The forms have no delete control; their dataset refuses a delete
+        // without the Delete right all the same.
+        ASSERT_NO_FATAL_FAILURE(loginAs(user, QStringLiteral("NoDelete%1").arg(user).toLatin1().constData(),
+                                        {right(s.key, true, true, true, false)}));
+        ++user;
+        form = make(s.kind, ids[s.kind]);
+        ASSERT_TRUE(form->Open()) << s.key << messages.lastText().toStdString();
+        messages.clear();
+        EXPECT_FALSE(RunGuarded([&] { form->db().Delete(); })) << s.key;
+        EXPECT_EQ(messages.lastText(), s.noDelete) << s.key;
+        EXPECT_FALSE(form->db().IsEmpty()) << s.key;
     }
 }
 

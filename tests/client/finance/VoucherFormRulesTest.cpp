@@ -74,6 +74,7 @@ TEST(VoucherFormRules, ChecksInTheScreensOrderWithEachFormsMessage)
         {"refund of the overpaid", 1, "30", "0", 0, "", 0, "", false, "0", "0", "30", "-1", "0", D, 0, MoneyRefusal::None, 0, B::None},
         {"refund above it", 1, "40", "0", 0, "", 0, "", false, "0", "0", "30", "-1", "0", D, 0, MoneyRefusal::AmountTooHigh, 6, B::Amount},
         {"saved refund lowered", 1, "20", "0", 0, "", 0, "", true, "30", "0", "0", "-1", "0", D, D, MoneyRefusal::None, 0, B::None},
+        {"saved refund raised", 1, "30.01", "0", 0, "", 0, "", true, "30", "0", "0", "-1", "0", D, D, MoneyRefusal::AmountTooHigh, 6, B::Amount},
         {"adjust both empty", 2, "0", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::DebitsOrCredits, 2, B::Debits},
         {"adjust both set", 2, "5", "5", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::DebitsOrCredits, 2, B::Debits},
         {"adjust one side", 2, "50", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::None, 0, B::None},

@@ -1,6 +1,7 @@
 // The voucher kinds: their effects on both ledgers and on the invoice's paid
 // amount, an edit as the old effect out and the new one in, the checks
-// before saving, and the refusal messages.
+// before saving, an edit's own amount left out of its invoice's limits, and
+// the refusal messages.
 #include "domain/finance/VoucherRules.h"
 
 #include <gtest/gtest.h>
@@ -133,6 +134,39 @@ TEST(VoucherRules, TheCashADrawMayTake)
         EXPECT_EQ(CheckVoucher(draw, {0, 0, -1, DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored, c.date, c.debits)}),
                   c.debits <= c.limit ? MoneyRefusal::None : MoneyRefusal::NotEnoughCash)
             << c.what;
+    }
+}
+
+TEST(VoucherRules, AnEditMayKeepOrLowerItsOwnAmountOnTheInvoice)
+{
+    // An invoice of net 100: `paid` is its stored paid amount, `stored` the
+    // saved voucher's own amount (0 for a new one), `amount` what it is to be.
+    struct Case
+    {
+        const char *what;
+        int kind, paid, stored, amount;
+        MoneyRefusal refusal;
+    };
+    const Case cases[] = {
+        {"new collection of all that is due", Collecting, 50, 0, 50, MoneyRefusal::None},
+        {"new collection above the due", Collecting, 50, 0, 51, MoneyRefusal::AmountTooHigh},
+        {"saved collection of the whole net kept", Collecting, 100, 100, 100, MoneyRefusal::None},
+        {"saved collection lowered", Collecting, 100, 100, 60, MoneyRefusal::None},
+        {"saved collection raised past the net", Collecting, 100, 100, 101, MoneyRefusal::AmountTooHigh},
+        {"new refund of all that was overpaid", Outlay, 130, 0, 30, MoneyRefusal::None},
+        {"new refund above the overpaid", Outlay, 130, 0, 31, MoneyRefusal::AmountTooHigh},
+        {"saved refund kept", Outlay, 100, 30, 30, MoneyRefusal::None},
+        {"saved refund raised", Outlay, 100, 30, 31, MoneyRefusal::AmountTooHigh},
+    };
+    for (const Case &c : cases) {
+        const bool collecting = c.kind == Collecting;
+        const VoucherEffect own = EffectOf(c.kind, collecting ? 0 : c.stored, collecting ? c.stored : 0, Cash);
+        VoucherLimits limits;
+        SetInvoiceLimits(limits, Currency(100 - c.paid), own.billAmount);
+        VoucherFields v;
+        v.kind = c.kind;
+        (collecting ? v.credits : v.debits) = c.amount;
+        EXPECT_EQ(CheckVoucher(v, limits), c.refusal) << c.what;
     }
 }
 
