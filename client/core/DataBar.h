@@ -21,6 +21,19 @@ struct DataBar
     TveldbSpeedButton *add = nullptr;
     TveldbSpeedButton *remove = nullptr;
     TveldbSpeedButton *close = nullptr;
+
+    // Hands the buttons to a screen's own members (a bar without Close hands
+    // none for it).
+    void handTo(TveldbSpeedButton *&save, TveldbSpeedButton *&cancel, TveldbSpeedButton *&add,
+                TveldbSpeedButton *&remove, TveldbSpeedButton **closeTo = nullptr) const
+    {
+        save = this->save;
+        cancel = this->cancel;
+        add = this->add;
+        remove = this->remove;
+        if (closeTo)
+            *closeTo = close;
+    }
 };
 
 // A text-only speed button over the source, with its captions.

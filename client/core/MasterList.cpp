@@ -56,11 +56,7 @@ void TMasterList::buildWindow()
 
     m_toolbar = new QHBoxLayout;
     const DataBar bar = NewDataBar(this, &m_ds, QStringLiteral("btn"));
-    btnSave = bar.save;
-    btnCancel = bar.cancel;
-    btnAdd = bar.add;
-    btnDelete = bar.remove;
-    btnClose = bar.close;
+    bar.handTo(btnSave, btnCancel, btnAdd, btnDelete, &btnClose);
     for (TveldbSpeedButton *button : {btnSave, btnCancel, btnAdd, btnDelete, btnClose}) {
         button->setMinimumWidth(64);
         m_toolbar->addWidget(button);

@@ -171,11 +171,7 @@ QWidget *TListDoctors::setupDetailsPage()
     auto *layout = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
     const DataBar doctorBar = NewDataBar(page, &m_doctorsSource, QStringLiteral("btn"));
-    btnSave = doctorBar.save;
-    btnCancel = doctorBar.cancel;
-    btnAdd = doctorBar.add;
-    btnDelete = doctorBar.remove;
-    btnClose = doctorBar.close;
+    doctorBar.handTo(btnSave, btnCancel, btnAdd, btnDelete, &btnClose);
     for (auto *b : {btnSave, btnCancel, btnAdd, btnDelete, btnClose})
         bar->addWidget(b);
     bar->addStretch();
@@ -239,11 +235,7 @@ QWidget *TListDoctors::setupDutyPage()
     auto *layout = new QVBoxLayout(page);
     auto *bar = new QHBoxLayout;
     const DataBar dutyBar = NewDataBar(page, &m_dutySource, QStringLiteral("btnDuty"));
-    btnDutySave = dutyBar.save;
-    btnDutyCancel = dutyBar.cancel;
-    btnDutyAdd = dutyBar.add;
-    btnDutyDelete = dutyBar.remove;
-    btnDutyClose = dutyBar.close;
+    dutyBar.handTo(btnDutySave, btnDutyCancel, btnDutyAdd, btnDutyDelete, &btnDutyClose);
     // The doctor's page keeps its keys; the duty's bar has Esc alone.
     for (TveldbSpeedButton *b : {btnDutySave, btnDutyCancel, btnDutyAdd, btnDutyDelete})
         b->setHotKey(QKeyCombination());
