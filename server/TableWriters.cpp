@@ -155,8 +155,11 @@ bool IsDeletedByServerOnly(const QString &table)
 
 bool IsNumberKeptByServer(const QString &table, const QString &column)
 {
-    return table.compare(QLatin1String("Doctors"), Qt::CaseInsensitive) == 0
-        && column.compare(QLatin1String("Doctor_id"), Qt::CaseInsensitive) == 0;
+    const auto is = [&](const char *t, const char *c) {
+        return table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0
+            && column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+    };
+    return is("Doctors", "Doctor_id") || is("Customers", "Cust_id");
 }
 
 } // namespace TableWriters

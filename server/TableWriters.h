@@ -39,7 +39,8 @@ bool IsMoneyColumn(const QString &table, const QString &column);
 bool IsDeletedByServerOnly(const QString &table);
 // Whether an update of this column renumbers a row that only a server method
 // renumbers, after checking the records naming it (a doctor's number:
-// TMasterData.SaveDoctor keeps a used doctor's number).
+// TMasterData.SaveDoctor keeps a used doctor's number; a patient's number,
+// which no screen changes, since his bills, vouchers and visits name it).
 bool IsNumberKeptByServer(const QString &table, const QString &column);
 
 } // namespace TableWriters

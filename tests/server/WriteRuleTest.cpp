@@ -486,6 +486,7 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
         "Values (1, 1, 1, 20200101, 900, 900, 1)")));
     const QString newRow = PatientFigures::NewRowText(), taken = PatientFigures::TakenNumberText();
     const QString deletedByServer = WriteRule::DeletedByServerText(QStringLiteral("Customers"));
+    const QString renumbered = WriteRule::RenumberedByServerText(QStringLiteral("Customers"));
     const struct {
         const char *statement;
         QString refusal; // the reason given; "" where only the refusal matters
@@ -506,8 +507,11 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
         {"Insert Into Customers (Cust_id, File_type, File_id) Values (900, 1, 900) On Conflict (Cust_id) Do Update "
          "Set Cust_name = 'x'",
          taken},
-        {"Update Or Replace Customers Set Cust_id = 900 Where Cust_id = 905", taken},
-        {"Update Customers Set Cust_id = 900 Where Cust_id = 905", taken},
+        {"Update Or Replace Customers Set Cust_id = 900 Where Cust_id = 905", renumbered},
+        {"Update Customers Set Cust_id = 900 Where Cust_id = 905", renumbered},
+        // A free number too: the rows naming the patient would name nobody.
+        {"Update Customers Set Cust_id = 906 Where Cust_id = 900", renumbered},
+        {"Update Customers Set Cust_id = Cust_id + 1000", renumbered},
         {"Delete From Customers Where Cust_id = 900", deletedByServer},
         {"Delete From Customers Where Cust_id = 905", deletedByServer},
         {"Insert Into Bills_a (Bill_type, Bill_id, Cust_id, Total_Cost) Values (1, 2, 905, 10)",
@@ -553,7 +557,9 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
                          .isEmpty());
         EXPECT_TRUE(save(QStringLiteral("P"), remove(patient900)).contains(deletedByServer));
         EXPECT_TRUE(save(QStringLiteral("P"), remove(patient905)).contains(deletedByServer));
-        EXPECT_TRUE(save(QStringLiteral("P"), modify(patient905, patient900)).contains(taken));
+        EXPECT_TRUE(save(QStringLiteral("P"), modify(patient905, patient900)).contains(renumbered));
+        EXPECT_TRUE(save(QStringLiteral("P"), modify(patient900, {{"Cust_id", QVariant::fromValue(Currency(906))}}))
+                        .contains(renumbered));
         EXPECT_EQ(everything(), before) << "nothing was written";
     }
 
