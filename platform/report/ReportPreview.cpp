@@ -9,6 +9,8 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScreen>
+#include <QScrollBar>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -28,8 +30,20 @@ ReportPreview::ReportPreview(const PreparedReport &report, const QString &printe
     m_image = new QLabel;
     m_scroll->setWidget(m_image);
     layout->addWidget(m_scroll);
-    resize(900, 700);
     refresh();
+    fitPageWidth(parent);
+}
+
+// Wide enough for a whole page where the window it opens over leaves room,
+// so that a landscape report's last columns are not hidden behind the scroll
+// bar; never narrower than the plain size.
+void ReportPreview::fitPageWidth(QWidget *over)
+{
+    const QSize plain(900, 700);
+    const int chrome = 2 * m_scroll->frameWidth() + m_scroll->verticalScrollBar()->sizeHint().width() + 4;
+    const int wanted = pageImageSize().width() + chrome;
+    const int room = over ? over->window()->width() : screen() ? screen()->availableGeometry().width() : wanted;
+    resize(std::max(plain.width(), std::min(wanted, room)), plain.height());
 }
 
 void ReportPreview::setupToolbar()

@@ -37,6 +37,7 @@ public:
 private:
     void setupToolbar();
     void refresh();
+    void fitPageWidth(QWidget *over);
     void printReport();
     void exportPdf();
     void exportSpreadsheet();

@@ -14,6 +14,8 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolBar>
 #include <gtest/gtest.h>
@@ -67,6 +69,37 @@ TEST(ReportPreview, NavigatesAndZoomsThePages)
     EXPECT_GT(preview.pageImageSize().width(), before.width());
     preview.setZoom(100);
     EXPECT_EQ(preview.zoom(), 4.0);
+}
+
+TEST(ReportPreview, OpensWideEnoughForALandscapePageWhereTheWindowBelowLeavesRoom)
+{
+    testsupport::TempHome home;
+    MemoryDataSource db{{{QStringLiteral("N"), ReportDataSource::FieldType::Integer}}};
+    db.addRow({qint64(1)});
+    QFile f(home.file(QStringLiteral("wide.json")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"page": {"width": 297, "height": 210, "margins": [10, 10, 10, 10]}, "bands": [
+        {"type": "masterData", "dataset": "db", "height": 10, "objects": [
+          {"name": "last", "x": 250, "w": 27, "h": 8, "text": "[db.N]"}]}]})");
+    f.close();
+    Report rep;
+    ASSERT_TRUE(rep.loadFromFile(home.file(QStringLiteral("wide.json")), ReportLanguage::English));
+    rep.setDataset(QStringLiteral("db"), &db);
+    ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
+    // The main window's width below the preview, and whether the whole page fits.
+    struct Case { int below; bool wholePage; };
+    for (const Case c : {Case{1280, true}, Case{1000, false}}) {
+        QWidget window;
+        window.resize(c.below, 800);
+        ReportPreview preview(rep.prepared(), QString(), &window);
+        preview.show();
+        QApplication::processEvents();
+        const auto *scroll = preview.findChild<QScrollArea *>();
+        ASSERT_NE(scroll, nullptr);
+        EXPECT_GT(preview.pageImageSize().width(), 900) << "a landscape page is wider than the plain preview";
+        EXPECT_EQ(!scroll->horizontalScrollBar()->isVisible(), c.wholePage) << c.below;
+        EXPECT_LE(preview.width(), c.below);
+    }
 }
 
 TEST(ReportOutput, PrinterGetsEveryPageWithTheLogo)
