@@ -122,7 +122,8 @@ TEST_F(IncomeComparisonDialogs, AnEmptyListClosesTheChartWithMessage4)
     for (const Case &c : {Case{"PrintRep417", QStringLiteral("LClinic"), QStringLiteral("No records for clinics.")},
                           Case{"PrintRep416", QStringLiteral("Doctors"), QStringLiteral("No records for doctors.")}}) {
         SCOPED_TRACE(c.key);
-        ASSERT_TRUE(RemoteExec(QStringLiteral("Delete From ") + c.table));
+        // Emptied on the database: a doctor is deleted on the wire only by the doctors' own method.
+        ASSERT_NO_FATAL_FAILURE(exec({QStringLiteral("Delete From ") + c.table}));
         TRepGenric browser;
         browser.resize(1040, 560);
         browser.show();
