@@ -14,6 +14,8 @@
 #pragma once
 
 #include "client/billing/Edit_Normal_InvoiceRules.h"
+#include "client/billing/Edit_Normal_PeriodicProcsSessions.h"
+#include "client/billing/InvoiceEditorFrame.h"
 #include "client/services/CustomerLookups.h"
 #include "platform/base/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -27,7 +29,6 @@
 #include <memory>
 
 class QLabel;
-class TPeriodicSessionsPanel;
 class TqalDBGrid;
 class TvelEdit;
 class TvelForm;
@@ -36,32 +37,8 @@ class TvelSpeedButton;
 class TveldbEdit;
 class TveldbFixedDropList;
 
-// What tells the invoice editors apart (cash, cash periodic, company,
-// company periodic): bill type, screen key (rights), the prefix of the
-// provider names, captions, whether its invoices are periodic, the lines
-// grid's columns and the keys and pickers that differ.
-struct InvoiceEditorFrame
-{
-    struct Column
-    {
-        const char *fieldE, *fieldA, *english, *arabic;
-        int width;
-    };
-    int billType = billing::CashBill;
-    QString screenKey;
-    QString objectName;
-    QString providerPrefix; // + "db1", "db2", "db3", "Procs", "Tech", "xDutyQuery"
-    QString captionE, captionA;
-    bool periodic = false;
-    QVector<Column> columns;
-    QKeyCombination visitCardKey{Qt::Key_F7};
-    bool offerPrices = true; // the service picker shows its offer column
-    bool newLineAfterSave = true; // a saved line starts the next one with its picker open
-    TxBiStrings (*messages)() = &NormalInvoiceMessages;
-};
-InvoiceEditorFrame CashInvoiceFrame();
 
-class TEditNormalInvoiceForm : public QWidget
+class TEditNormalInvoiceForm : public QWidget, public TPeriodicSessionsHost
 {
 public:
     // `billId` 0 starts a new invoice for the patient with the doctor
@@ -74,12 +51,12 @@ public:
     bool Open();
 
     ClientDataSet &Header() { return m_db1; }
-    ClientDataSet &Lines() { return m_db2; }
-    const TNormalInvoiceState &State() const { return m_state; }
+    ClientDataSet &Lines() override { return m_db2; }
+    const TNormalInvoiceState &State() const override { return m_state; }
     const CustInfoRec &CustInfo() const { return m_cust; }
-    const InvoiceEditorFrame &Frame() const { return m_frame; }
+    const InvoiceEditorFrame &Frame() const override { return m_frame; }
     // A service's name in the interface language (empty for none).
-    QString ServiceNameOf(int procId) const;
+    QString ServiceNameOf(int procId) const override;
 
     // The toolbar's actions.
     void Save();
@@ -89,7 +66,7 @@ public:
     void Outlay();
     void VisitCard();
     void Print();
-    void Refresh();
+    void Refresh() override;
     // Ctrl+Delete: deletes the current line.
     virtual void DeleteLine();
     // Adds a line and asks for its service.

@@ -1,7 +1,6 @@
 // The sessions panel of the periodic invoice editors.
 #include "client/billing/Edit_Normal_PeriodicProcsSessions.h"
 
-#include "client/billing/Edit_Normal_Invoice.h"
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataBar.h"
@@ -36,8 +35,8 @@ constexpr int SessionDateColumn = 1;
 
 } // namespace
 
-TPeriodicSessionsPanel::TPeriodicSessionsPanel(TEditNormalInvoiceForm &form)
-    : QWidget(&form), m_form(form), m_ds3(&m_db3)
+TPeriodicSessionsPanel::TPeriodicSessionsPanel(QWidget *parent, TPeriodicSessionsHost &host, TvelForm *form)
+    : QWidget(parent), m_form(host), m_fx(form), m_ds3(&m_db3)
 {
     setObjectName(QStringLiteral("SessionsPanel"));
     auto *column = new QVBoxLayout(this);
@@ -148,7 +147,7 @@ bool TPeriodicSessionsPanel::ConfirmLineDelete()
                                            .arg(currentLineInt("Row_id")));
     if (completed > 0)
         return false;
-    return Sure(m_form.Fx->GetBiString(MsgAllProceduresDeleted), false);
+    return Sure(m_fx->GetBiString(MsgAllProceduresDeleted), false);
 }
 
 void TPeriodicSessionsPanel::refuseAnswer(const billing::SessionAnswer &answer) const

@@ -8,6 +8,7 @@
 // and while none of them is completed.
 #pragma once
 
+#include "client/billing/InvoiceEditorFrame.h"
 #include "domain/billing/InvoiceRequests.h"
 #include "domain/billing/PeriodicSessions.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -15,15 +16,29 @@
 
 #include <QWidget>
 
-class TEditNormalInvoiceForm;
+class TvelForm;
 class TqalDBGrid;
 class TvelLabel;
 class TvelSpeedButton;
 
+// What the panel asks of the invoice editor it stands in.
+class TPeriodicSessionsHost
+{
+public:
+    virtual ~TPeriodicSessionsHost() = default;
+    virtual const InvoiceEditorFrame &Frame() const = 0;
+    virtual const TNormalInvoiceState &State() const = 0;
+    virtual ClientDataSet &Lines() = 0;
+    virtual QString ServiceNameOf(int procId) const = 0;
+    // Reads the invoice again.
+    virtual void Refresh() = 0;
+};
+
 class TPeriodicSessionsPanel : public QWidget
 {
 public:
-    explicit TPeriodicSessionsPanel(TEditNormalInvoiceForm &form);
+    // A panel in `parent`, the editor `host` with the messages of `form`.
+    TPeriodicSessionsPanel(QWidget *parent, TPeriodicSessionsHost &host, TvelForm *form);
     ~TPeriodicSessionsPanel() override;
 
     ClientDataSet &Sessions() { return m_db3; }
@@ -52,7 +67,8 @@ private:
     void loadSessions(int rowId = 0);
     void refuseAnswer(const billing::SessionAnswer &answer) const;
 
-    TEditNormalInvoiceForm &m_form;
+    TPeriodicSessionsHost &m_form;
+    TvelForm *m_fx;
     ClientDataSet m_db3;
     DataSource m_ds3;
 };
