@@ -1,5 +1,7 @@
 #include "Dispatcher.h"
 
+#include "FrameReader.h"
+
 #include "PacketTextWriter.h"
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
@@ -237,20 +239,44 @@ QJsonObject handleRequest(Session &session, const QJsonObject &request)
     return handle(session, request, nullptr);
 }
 
-QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)
+namespace {
+
+QByteArray withHeadroom(const QJsonObject &answer, int headroom)
 {
-    PacketAnswer big;
-    big.headroom = headroom;
-    const QJsonObject answer = handle(session, request, &big);
-    if (succeeded)
-        *succeeded = answer.value(QLatin1String("ok")).toBool();
-    if (big.has)
-        return big.text();
     const QByteArray head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
     QByteArray text;
     text.reserve(headroom + head.size());
     text.resize(headroom);
     text.append(head);
+    return text;
+}
+
+// A client reads no message above the frame limit and would take a longer
+// answer for a broken stream; it is told instead what went wrong.
+QJsonObject tooLarge(const QJsonObject &request, qint64 bytes)
+{
+    return failure(request.value(QLatin1String("id")),
+                   QStringLiteral("The answer has %1 bytes, more than a message may hold (%2 bytes): ask for fewer rows")
+                       .arg(bytes)
+                       .arg(DefaultMaxMessageBytes));
+}
+
+} // namespace
+
+QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)
+{
+    PacketAnswer big;
+    big.headroom = headroom;
+    const QJsonObject answer = handle(session, request, &big);
+    bool ok = answer.value(QLatin1String("ok")).toBool();
+    QByteArray text = big.has ? big.text() : withHeadroom(answer, headroom);
+    if (text.size() - headroom > DefaultMaxMessageBytes) {
+        const qint64 bytes = text.size() - headroom;
+        text = withHeadroom(tooLarge(request, bytes), headroom);
+        ok = false;
+    }
+    if (succeeded)
+        *succeeded = ok;
     return text;
 }
 

@@ -402,6 +402,23 @@ TEST_P(ProviderFixture, AQueryFailingAfterItsFirstRowsAnswersOnlyTheFailure)
     EXPECT_EQ(open(*client, "Notes", "Select * From Notes").rows.size(), 3);
 }
 
+// An answer past what a client reads in one message is refused by the
+// server with its size, not sent for the client to take as a broken stream.
+TEST_P(ProviderFixture, AnAnswerTooLargeForAMessageIsRefusedWithItsSize)
+{
+    ASSERT_TRUE(db->executeNative("Create Table Big As With Recursive r(n) As (Select 1 Union All Select n + 1 From r "
+                                  "Where n < 60000) Select n As N, hex(randomblob(600)) As T From r")
+                    .ok);
+    ASSERT_TRUE(client->call("TTest.SetSql", {"Big", "Select * From Big"}).ok);
+    DataPacket p;
+    QString error;
+    EXPECT_FALSE(ProviderClient(*client).open("Big", &p, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("more than a message may hold"))) << error.toStdString();
+    EXPECT_TRUE(p.rows.isEmpty());
+    // The same connection goes on.
+    EXPECT_EQ(open(*client, "Notes", "Select * From Notes").rows.size(), 3);
+}
+
 TEST_P(ProviderFixture, ColumnKindsComeFromTheStatementNotTheFirstRow)
 {
     ASSERT_TRUE(db->executeBatch(QStringLiteral(
