@@ -91,14 +91,6 @@ Answer saveOnce(const char *method, const Request &request)
 
 } // namespace
 
-QString UnansweredSaveText(bool arabic)
-{
-    return arabic ? QStringLiteral("تعذر الاتصال بالخادم، وقد لا يكون الحفظ قد تم. البيانات المدخلة باقية: اضغط حفظ "
-                                   "مرة أخرى عند عودة الاتصال، ولن تُحفظ مرتين.")
-                  : QStringLiteral("The server cannot be reached, so the save may not have been made. Your input is "
-                                   "kept: press Save again when the connection is back; it will not be saved twice.");
-}
-
 QJsonObject TMoneyServiceClient::send(const char *method, QJsonObject request, const QString &requestId)
 {
     if (!requestId.isEmpty())

@@ -20,6 +20,7 @@
 #pragma once
 
 #include "client/core/RemoteCallError.h"
+#include "client/core/SaveUnanswered.h"
 #include "domain/billing/InvoiceRequests.h"
 #include "domain/billing/PeriodicSessions.h"
 #include "domain/finance/VoucherRequests.h"
@@ -53,18 +54,7 @@ private:
     remote::RemoteConnection &m_connection;
 };
 
-// A save whose answer did not come back twice: the server could not be
-// reached, and whether it saved is unknown. message() is the text a screen
-// shows (UnansweredSaveText) in the interface language.
-class SaveUnanswered : public RemoteCallError
-{
-public:
-    using RemoteCallError::RemoteCallError;
-};
-
-// The text of SaveUnanswered: the server cannot be reached, the input is
-// kept, and saving it again will not make it twice.
-QString UnansweredSaveText(bool arabic);
+// SaveUnanswered and its text come from client/core/SaveUnanswered.h.
 
 // The saves over the data module's connection, each made once (above):
 // SaveUnanswered when the answer is lost twice, RemoteCallError when there
