@@ -24,6 +24,18 @@ DutyType DutyTypeOf(const QList<DutyPeriod> &dayPeriods, int time)
     return DutyOutOfPeriod;
 }
 
+namespace {
+
+// Two decimals as every money figure shows, more only where the amount has them.
+QString amountText(Currency amount)
+{
+    const QString plain = amount.toPlainString();
+    const qsizetype point = plain.indexOf(u'.');
+    return point < 0 || plain.size() - point - 1 <= 2 ? amount.toString(2) : plain;
+}
+
+} // namespace
+
 QString BalanceSideText(Currency balance, bool arabic)
 {
     if (balance.isZero())
@@ -35,5 +47,5 @@ QString BalanceSideText(Currency balance, bool arabic)
         side = arabic ? QStringLiteral("دائن") : QStringLiteral("Creditor");
     else
         side = arabic ? QStringLiteral("مدين") : QStringLiteral("Debitor");
-    return amount.toPlainString() + u' ' + side;
+    return amountText(amount) + u' ' + side;
 }

@@ -24,6 +24,6 @@ struct DutyPeriod
 // periods but none covers it, 2 when it has none.
 DutyType DutyTypeOf(const QList<DutyPeriod> &dayPeriods, int time);
 
-// The balance without its sign, a blank and its side: "Debitor" (مدين) for a
+// The balance without its sign (two decimals, more where it has them), a blank and its side: "Debitor" (مدين) for a
 // positive balance, "Creditor" (دائن) for a negative one; empty for 0.
 QString BalanceSideText(Currency balance, bool arabic);

@@ -43,10 +43,10 @@ TEST(FrontDeskRules, DutyTypeOfADaysPeriods)
 
 TEST(FrontDeskRules, BalanceTextCarriesTheSideWithoutTheSign)
 {
-    EXPECT_EQ(BalanceSideText(Currency(200), false), QStringLiteral("200 Debitor"));
-    EXPECT_EQ(BalanceSideText(*Currency::parse(u"-12.5"), false), QStringLiteral("12.5 Creditor"));
+    EXPECT_EQ(BalanceSideText(Currency(200), false), QStringLiteral("200.00 Debitor"));
+    EXPECT_EQ(BalanceSideText(*Currency::parse(u"-12.5"), false), QStringLiteral("12.50 Creditor"));
     EXPECT_EQ(BalanceSideText(*Currency::parse(u"0.0001"), true), QStringLiteral("0.0001 مدين"));
-    EXPECT_EQ(BalanceSideText(Currency(-3), true), QStringLiteral("3 دائن"));
+    EXPECT_EQ(BalanceSideText(Currency(-3), true), QStringLiteral("3.00 دائن"));
     EXPECT_TRUE(BalanceSideText(Currency(), false).isEmpty());
 }
 

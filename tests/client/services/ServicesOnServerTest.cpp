@@ -105,7 +105,7 @@ TEST_F(ServicesOnServer, PatientLookupReadsOnceAndTellsAboutMissingAndBlockedPat
 
     CustInfoRec other;
     ASSERT_TRUE(GetCustomerInfo(other, 0, Currency(1002)));
-    EXPECT_EQ(other.BalanceText, QStringLiteral("30 Creditor"));
+    EXPECT_EQ(other.BalanceText, QStringLiteral("30.00 Creditor"));
     EXPECT_FALSE(other.IsNational);
     EXPECT_TRUE(other.ClassName.isEmpty());
     EXPECT_EQ(messages.count(), 0);
