@@ -3,8 +3,6 @@
 
 #include "DataModule.h"
 #include "RemoteCallError.h"
-#include "SaveUnanswered.h"
-#include "toolkit/core/VelLanguage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -67,7 +65,7 @@ remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QS
     } catch (const RemoteCallError &) {
         QMutexLocker lock(&unansweredMutex);
         unanswered[method] = Unanswered{given, id};
-        throw SaveUnanswered(UnansweredSaveText(Vel::AppRightToLeft()));
+        throw;
     }
 }
 
