@@ -3,6 +3,8 @@
 
 #include "DataModule.h"
 #include "RemoteCallError.h"
+#include "SaveUnanswered.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -65,6 +67,9 @@ remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QS
     } catch (const RemoteCallError &) {
         QMutexLocker lock(&unansweredMutex);
         unanswered[method] = Unanswered{given, id};
+        // A closed connection lost the answer; an open one carried the server's refusal, raised as it came.
+        if (!connection.isOpen())
+            throw SaveUnanswered(UnansweredSaveText(Vel::AppRightToLeft()));
         throw;
     }
 }

@@ -13,10 +13,11 @@ remote::CallResult invoke(remote::RemoteConnection &connection, const QString &m
 // A save sent under a new request id ("requestId", a UUID text, put into the
 // JSON object whose text is its first parameter); when no answer comes back
 // it is sent once more under the same id, the session logged in again
-// first, so the server makes the save once. When that answer is lost too the
-// failure is raised, and the next save of the same method with the same
-// parameters (the user presses Save again) goes under the same id: it is
-// never made twice.
+// first, so the server makes the save once. When that answer is lost too
+// (the connection closed) SaveUnanswered is raised with its text in the
+// interface language, a server's refusal as it came; the next save of the
+// same method with the same parameters (the user presses Save again) goes
+// under the same id: it is never made twice.
 remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params);
 
 } // namespace proxy

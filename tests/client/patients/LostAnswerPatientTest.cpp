@@ -6,6 +6,7 @@
 // patient.
 #include "PatientsOnServer.h"
 
+#include "client/core/SaveUnanswered.h"
 #include "client/patients/Cust_New.h"
 #include "client/patients/PatientFile.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -81,6 +82,7 @@ TEST_F(LostAnswerPatient, WhenBothAnswersAreLostTheInputStaysAndSavingAgainMakes
     QTest::mouseClick(form.file().btnSave, Qt::LeftButton);
     EXPECT_EQ(proxy->dropped(), 2);
     EXPECT_EQ(messages.count(), 1) << "the user is told";
+    EXPECT_TRUE(messages.lastText().contains(UnansweredSaveText(false))) << messages.lastText().toStdString();
     EXPECT_NE(form.db().State(), DataSetState::Browse) << "the input stays";
     EXPECT_EQ(form.file().xCust_name->text(), QStringLiteral("Salem Omar"));
     EXPECT_EQ(patients(), 1) << "the server had saved";
