@@ -27,6 +27,7 @@
 #include <QTcpServer>
 #include <sys/stat.h>
 #include <QTcpSocket>
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <QThread>
 #include <atomic>
@@ -65,16 +66,16 @@ protected:
         QString error;
         ASSERT_TRUE(CreateNewDatabase(conn, fields, home.path(), &error)) << error.toStdString();
         conn.Close();
-        std::tie(tcpPort, httpPort) = freePorts();
         IniFile ini(home.file("HalvoranSvr.ini"));
-        ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
-        ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
         // Statements stop when the server does, not by their time limit.
         ASSERT_TRUE(ini.writeText("Connection", "CommandTimeout", "600"));
         startServer();
     }
 
-    // Starts the program and waits until it listens.
+    // Starts the program on two free ports and waits until it says it serves
+    // them. A port found free may be taken by another program before the
+    // server binds it (test programs run side by side): then the server is
+    // started again on others.
     void startServer()
     {
         const QString program = QStringLiteral(HALVORAN_SVR_EXE);
@@ -83,14 +84,36 @@ protected:
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("HALVORAN_HOME");
         server.setProcessEnvironment(env);
-        server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        server.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
-        ASSERT_TRUE(server.waitForStarted(10000));
-        ASSERT_TRUE(testsupport::waitFor([this] {
-            QTcpSocket probe;
-            probe.connectToHost(QHostAddress::LocalHost, quint16(tcpPort));
-            return probe.waitForConnected(200);
-        }, 20000)) << "the server does not listen";
+        server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
+        for (int attempt = 1; attempt <= 5; ++attempt) {
+            std::tie(tcpPort, httpPort) = freePorts();
+            IniFile ini(home.file("HalvoranSvr.ini"));
+            ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
+            ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
+            server.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
+            ASSERT_TRUE(server.waitForStarted(10000));
+            if (servesItsPorts())
+                return;
+            server.kill();
+            server.waitForFinished(5000);
+        }
+        FAIL() << "the server does not listen";
+    }
+
+    // Whether the started program says it serves tcpPort and httpPort; what
+    // it says is passed on to the test's own error output.
+    bool servesItsPorts()
+    {
+        const QByteArray serving = "serving TCP port " + QByteArray::number(tcpPort) + " and HTTP port "
+            + QByteArray::number(httpPort) + ' ';
+        QByteArray said;
+        (void)testsupport::waitFor([&] {
+            server.waitForReadyRead(50);
+            said += server.readAllStandardError();
+            return said.contains(serving) || server.state() == QProcess::NotRunning;
+        }, 20000);
+        std::fputs(said.constData(), stderr);
+        return said.contains(serving);
     }
 
     // Stops the program with SIGTERM; true when it ended cleanly.
