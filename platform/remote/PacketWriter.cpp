@@ -80,11 +80,38 @@ char *writeInteger(char *at, qlonglong n)
     return std::to_chars(at, at + 20, n).ptr;
 }
 
+// One character below 0x80 of a JSON string: as it is, or escaped when it
+// is a quote, a backslash or a control character.
+inline char *putAscii(char *o, unsigned c)
+{
+    static const char hex[] = "0123456789abcdef";
+    if (c >= 0x20 && c != '"' && c != '\\') {
+        *o++ = char(c);
+        return o;
+    }
+    *o++ = '\\';
+    switch (c) {
+    case '"': *o++ = '"'; break;
+    case '\\': *o++ = '\\'; break;
+    case '\n': *o++ = 'n'; break;
+    case '\r': *o++ = 'r'; break;
+    case '\t': *o++ = 't'; break;
+    case '\b': *o++ = 'b'; break;
+    case '\f': *o++ = 'f'; break;
+    default:
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = hex[c >> 4];
+        *o++ = hex[c & 15];
+    }
+    return o;
+}
+
 // A JSON string of `text` in UTF-8: quotes, backslashes and control
 // characters escaped, a surrogate half without its partner written as U+FFFD.
 void putString(TextOut &out, QStringView text)
 {
-    static const char hex[] = "0123456789abcdef";
     const char16_t *u = text.utf16();
     const qsizetype n = text.size();
     char *o = out.room(n * 6 + 2); // the longest form of a UTF-16 unit is \u00XX
@@ -92,26 +119,7 @@ void putString(TextOut &out, QStringView text)
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = u[i];
         if (c < 0x80) {
-            if (c >= 0x20 && c != '"' && c != '\\') {
-                *o++ = char(c);
-                continue;
-            }
-            *o++ = '\\';
-            switch (c) {
-            case '"': *o++ = '"'; break;
-            case '\\': *o++ = '\\'; break;
-            case '\n': *o++ = 'n'; break;
-            case '\r': *o++ = 'r'; break;
-            case '\t': *o++ = 't'; break;
-            case '\b': *o++ = 'b'; break;
-            case '\f': *o++ = 'f'; break;
-            default:
-                *o++ = 'u';
-                *o++ = '0';
-                *o++ = '0';
-                *o++ = hex[c >> 4];
-                *o++ = hex[c & 15];
-            }
+            o = putAscii(o, c);
         } else if (c < 0x800) {
             *o++ = char(0xc0 | (c >> 6));
             *o++ = char(0x80 | (c & 0x3f));
@@ -341,7 +349,6 @@ bool putUtf8String(TextOut &out, QByteArrayView text)
 {
     if (text.startsWith("\xef\xbb\xbf"))
         return false;
-    static const char hex[] = "0123456789abcdef";
     const auto *p = reinterpret_cast<const unsigned char *>(text.data());
     const auto *const end = p + text.size();
     char *o = out.room(text.size() * 6 + 2);
@@ -358,26 +365,7 @@ bool putUtf8String(TextOut &out, QByteArrayView text)
             continue;
         }
         ++p;
-        if (c >= 0x20 && c != '"' && c != '\\') {
-            *o++ = char(c);
-            continue;
-        }
-        *o++ = '\\';
-        switch (c) {
-        case '"': *o++ = '"'; break;
-        case '\\': *o++ = '\\'; break;
-        case '\n': *o++ = 'n'; break;
-        case '\r': *o++ = 'r'; break;
-        case '\t': *o++ = 't'; break;
-        case '\b': *o++ = 'b'; break;
-        case '\f': *o++ = 'f'; break;
-        default:
-            *o++ = 'u';
-            *o++ = '0';
-            *o++ = '0';
-            *o++ = hex[c >> 4];
-            *o++ = hex[c & 15];
-        }
+        o = putAscii(o, c);
     }
     *o++ = '"';
     out.advance(o);
