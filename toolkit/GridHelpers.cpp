@@ -42,8 +42,9 @@ void SetCheckColumns(GridEngine &grid, const QString &fieldList)
                 flag->SetDisplayValues(QStringLiteral("P;O"));
             column.CheckMarks = true;
             // Both languages' fonts, so that switching the language keeps the marks.
+            // The title keeps the grid's own font: it is a word the user reads,
+            // which a symbol font at this size would cut short or garble.
             column.Font = column.Font_a = column.Font_e = symbols;
-            column.TitleFont = column.TitleFont_a = column.TitleFont_e = symbols;
             column.FontColor = Qt::red;
         }
     grid.viewport()->update();

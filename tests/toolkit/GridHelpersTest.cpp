@@ -68,7 +68,7 @@ TEST_F(GridHelpersTest, CheckColumnsShowMarksInWingdings)
     EXPECT_EQ(paid.Font.family(), QStringLiteral("Wingdings 2"));
     EXPECT_TRUE(paid.Font.bold());
     EXPECT_EQ(paid.Font.pointSize(), 14);
-    EXPECT_EQ(paid.TitleFont.family(), QStringLiteral("Wingdings 2"));
+    EXPECT_EQ(paid.TitleFont, grid->Columns(0).TitleFont) << "the title is read as a word, like the others";
     EXPECT_EQ(paid.FontColor, QColor(Qt::red));
     EXPECT_NE(grid->Columns(0).Font.family(), QStringLiteral("Wingdings 2"));
     // The screens switch the grid's language after marking their columns.
