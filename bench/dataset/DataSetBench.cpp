@@ -6,13 +6,15 @@
 // counts; the thread's processor time is shown beside the elapsed time.
 // Freed memory stays with the allocator for both sides, so the figures
 // compare the work done and not the kernel handing the same pages over
-// again on every run.
+// again on every run. BENCH_DETAIL=1 prints the opening (building) and the
+// walk of each side apart as well.
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <malloc.h>
 #include <time.h>
 
@@ -79,12 +81,16 @@ double seconds(std::chrono::steady_clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
+// When the last opening (or building) ended, for the detail's split.
+std::chrono::steady_clock::time_point openedAt;
+
 Totals walkVector(const remote::DataPacket &packet, std::vector<Row> &rows)
 {
     rows.reserve(packet.rows.size());
     for (const auto &r : packet.rows)
         rows.push_back(Row{int(r[0].toLongLong()), int(r[1].toLongLong()), r[2].toString(), r[3].value<Currency>(),
                            r[4].toBool(), int(r[5].toLongLong())});
+    openedAt = std::chrono::steady_clock::now();
     Totals t;
     for (const Row &r : rows) {
         t.keys += r.billType + r.billId;
@@ -105,6 +111,7 @@ Totals walkDataSet(const remote::DataPacket &packet, ClientDataSet &ds)
     Field &total = ds.FieldByName(QStringLiteral("Total"));
     Field &paid = ds.FieldByName(QStringLiteral("Paid"));
     Field &date = ds.FieldByName(QStringLiteral("Bill_date"));
+    openedAt = std::chrono::steady_clock::now();
     Totals t;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         t.keys += type.AsInteger() + id.AsInteger();
@@ -121,6 +128,8 @@ struct Measure
     double bestTime = 1e9;
     double bestCpu = 1e9; // the thread's own processor time, which other programs do not stretch
     double bytesPerRow = 0;
+    double bestOpen = 1e9; // apart, each the best of its own
+    double bestWalk = 1e9;
     Totals totals;
 };
 
@@ -134,7 +143,10 @@ template<class Holder, class Walk> void measureOnce(Walk walk, Measure &m)
     const double cpuStart = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     m.totals = walk(*packet, holder);
-    m.bestTime = std::min(m.bestTime, seconds(std::chrono::steady_clock::now() - start));
+    const auto end = std::chrono::steady_clock::now();
+    m.bestTime = std::min(m.bestTime, seconds(end - start));
+    m.bestOpen = std::min(m.bestOpen, seconds(openedAt - start));
+    m.bestWalk = std::min(m.bestWalk, seconds(end - openedAt));
     m.bestCpu = std::min(m.bestCpu, threadCpuSeconds() - cpuStart);
     packet.reset();
     m.bytesPerRow = (double(heapInUse()) - double(before)) / Rows;
@@ -158,6 +170,12 @@ int main()
                 vector.bestTime * 1000, vector.bestCpu * 1000, vector.bytesPerRow);
     std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "dataset", dataSet.bestTime * 1000,
                 dataSet.bestCpu * 1000, dataSet.bytesPerRow);
+    if (std::getenv("BENCH_DETAIL")) {
+        std::printf("apart, best of each: std::vector built %.2f ms, walked %.2f ms; dataset opened %.2f ms, "
+                    "walked %.2f ms\n",
+                    vector.bestOpen * 1000, vector.bestWalk * 1000, dataSet.bestOpen * 1000,
+                    dataSet.bestWalk * 1000);
+    }
     if (!(vector.totals == dataSet.totals)) {
         std::printf("the two walks disagree\n");
         return 1;

@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <cctype>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -59,6 +60,7 @@ public:
             return false;
         const char *start = p;
         *escaped = false;
+        skipPlainText();
         while (p < end && *p != '"') {
             if (*p == '\\') {
                 *escaped = true;
@@ -156,20 +158,64 @@ public:
     }
 
 private:
+    // Eight bytes at a time (SWAR): the top bit of each byte of a word marks
+    // the bytes that meet a test, so that a word of plain text is passed
+    // with a few instructions instead of eight rounds of the byte loop.
+    static constexpr uint64_t Ones = 0x0101010101010101;
+    static constexpr uint64_t Tops = 0x8080808080808080;
+    static uint64_t word(const void *at)
+    {
+        uint64_t w;
+        std::memcpy(&w, at, sizeof w);
+        return w;
+    }
+    // Marks bytes below `n` (n <= 128); a marked byte may mark the bytes
+    // after it too, so the caller looks at such a word byte by byte.
+    static uint64_t below(uint64_t w, unsigned n) { return (w - Ones * n) & ~w & Tops; }
+    static uint64_t equal(uint64_t w, unsigned char c) { return below(w ^ (Ones * c), 1); }
+    // The number of marked bytes of a word.
+    static int marked(uint64_t m) { return int(((m >> 7) * Ones) >> 56); }
+
+    // Passes whole words of a string's text that hold no quote, backslash
+    // or control character; the byte loop reads the rest.
+    void skipPlainText()
+    {
+        while (end - p >= 8) {
+            const uint64_t w = word(p);
+            if (equal(w, '"') | equal(w, '\\') | below(w, 0x20))
+                return;
+            p += 8;
+        }
+    }
+
     // Well-formed UTF-8 to UTF-16 in one allocation of the exact size; false
     // at malformed bytes, which the caller reads the lenient way.
     static bool decodeUtf8(QByteArrayView raw, QString *out)
     {
         const auto *p = reinterpret_cast<const unsigned char *>(raw.data());
         const auto *e = p + raw.size();
+        // Every byte but a continuation byte (10xxxxxx) starts a UTF-16 unit;
+        // a four-byte lead (11110xxx and above) starts two.
         qsizetype units = 0;
-        for (const auto *q = p; q < e; ++q)
+        const auto *q = p;
+        for (; e - q >= 8; q += 8) {
+            const uint64_t w = word(q);
+            units += marked((~w | (w << 1)) & Tops) + marked(w & (w << 1) & (w << 2) & (w << 3) & Tops);
+        }
+        for (; q < e; ++q)
             units += ((*q & 0xc0) != 0x80) + (*q >= 0xf0);
         QString s(units, Qt::Uninitialized);
         auto *o = reinterpret_cast<char16_t *>(s.data());
         const auto *const oEnd = o + units;
         const auto more = [](const unsigned char *q) { return (*q & 0xc0) == 0x80; };
         while (p < e) {
+            if (e - p >= 8 && !(word(p) & Tops)) { // eight ASCII bytes
+                for (int i = 0; i < 8; ++i)
+                    o[i] = char16_t(p[i]);
+                o += 8;
+                p += 8;
+                continue;
+            }
             const unsigned c = *p;
             if (c < 0x80) {
                 *o++ = char16_t(c);

@@ -67,10 +67,19 @@ bool PacketBuilder::start(const QVector<PacketColumn> &columns, QString *)
 
 bool PacketBuilder::row(std::vector<PacketCell> &cells, QString *)
 {
-    QVector<QVariant> values(qsizetype(cells.size()));
-    QVariant *out = values.data();
-    for (PacketCell &cell : cells)
-        *out++ = cell.type == PacketCell::Type::Text ? QVariant(std::move(cell.text)) : cell.toVariant();
+    QVector<QVariant> values;
+    values.reserve(qsizetype(cells.size()));
+    for (PacketCell &cell : cells) {
+        if (cell.type == PacketCell::Type::Text) {
+            // A QVariant takes a text only by copy (a count up, and down when
+            // the cell's text is replaced): an empty text goes in and the
+            // cell's is swapped into it.
+            QVariant &value = values.emplaceBack(QString());
+            static_cast<QString *>(value.data())->swap(cell.text);
+        } else {
+            values.emplaceBack(cell.toVariant());
+        }
+    }
     m_packet->rows.append(std::move(values));
     return true;
 }

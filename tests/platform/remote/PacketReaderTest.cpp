@@ -78,6 +78,10 @@ TEST(PacketReader, MalformedTextRefused)
         {"bad money", R"({"columns":[{"name":"A","kind":"currency"}],"rows":[["1.2.3"]]})"},
         {"bad escape", R"({"columns":[{"name":"A","kind":"text"}],"rows":[["\q"]]})"},
         {"raw control", "{\"columns\":[{\"name\":\"A\",\"kind\":\"text\"}],\"rows\":[[\"a\x01\"]]}"},
+        {"raw control past a long plain run",
+         "{\"columns\":[{\"name\":\"A\",\"kind\":\"text\"}],\"rows\":[[\"abcdefghij\x01klmnopqrstuvwxyz\"]]}"},
+        {"text never closed after a long run",
+         R"({"columns":[{"name":"A","kind":"text"}],"rows":[["abcdefghijklmnopqrstuvwxyz)"},
         {"rows not array", R"({"columns":[{"name":"A","kind":"text"}],"rows":{}})"},
         {"bad date", R"({"columns":[{"name":"A","kind":"datetime"}],"rows":[["soon"]]})"},
     };
@@ -214,4 +218,67 @@ TEST(PacketReader, CellsKeepEveryValueTheyAreGiven)
         EXPECT_EQ(back.metaType(), v.metaType()) << v.typeName();
         EXPECT_EQ(back, v) << v.typeName();
     }
+}
+
+namespace {
+
+// A one-column text packet's JSON with `bytes` (raw, unescaped) as the text
+// of its only row.
+QByteArray textPacketJson(const QByteArray &bytes)
+{
+    return R"({"columns":[{"name":"A","kind":"text"}],"rows":[[")" + bytes + R"("]]})";
+}
+
+} // namespace
+
+// Texts are read in words of eight bytes where they can be: every length
+// around a word's end, every script, and the characters that end a plain
+// run (quote, backslash) at every place in a word come back as written.
+TEST(PacketReader, TextsOfEveryLengthAndScriptComeBackWhole)
+{
+    QStringList texts;
+    for (int n = 0; n <= 26; ++n) {
+        texts << QString(n, u'a');
+        texts << QString(n, u'س');                         // two bytes each
+        texts << QString(n, u'a') + QStringLiteral("😀");  // four bytes, two units, across a word's end
+        texts << QString(n, u'a') + u'"' + QString(n % 9, u'b');
+        texts << QString(n, u'a') + u'\\' + QString(n % 9, u'ـ');
+        texts << QString(n, u'a') + u'\n' + QStringLiteral("€z");
+    }
+    texts << QStringLiteral("مريض رقم 12345 - Patient number 12345 ✓ 😀😀 end");
+    DataPacket p;
+    p.columns = {{"T", "VARCHAR", FieldKind::Text, 0, true, false, false, "", ""}};
+    for (const QString &t : texts)
+        p.rows.append({t});
+    DataPacket back;
+    QString error;
+    ASSERT_TRUE(packetFromJsonText(packetToJsonText(p), &back, &error)) << error.toStdString();
+    ASSERT_EQ(back.rows.size(), p.rows.size());
+    for (int r = 0; r < p.rows.size(); ++r) {
+        const QString got = back.rows[r][0].toString();
+        EXPECT_EQ(got, texts[r]) << r;
+        const bool plain = !texts[r].contains(u'"') && !texts[r].contains(u'\\') && !texts[r].contains(u'\n');
+        if (plain) { // held in an allocation of its own size
+            EXPECT_EQ(got.capacity(), got.size()) << r;
+        }
+    }
+}
+
+// Malformed UTF-8 is read the lenient way (as Qt reads it, each bad
+// sequence a replacement character), wherever it stands in a word.
+TEST(PacketReader, MalformedUtf8ReadAsQtReadsIt)
+{
+    const QByteArray bad[] = {"\x80", "\xC3", "\xC3" "a", "\xC0\xAF", "\xE2\x82", "\xED\xA0\x80",
+                              "\xF0\x9F\x98", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF"};
+    for (const QByteArray &b : bad)
+        for (int before : {0, 3, 7, 8, 13})
+            for (int after : {0, 1, 9}) {
+                const QByteArray bytes = QByteArray(before, 'x') + b + QByteArray(after, 'y');
+                DataPacket back;
+                QString error;
+                ASSERT_TRUE(packetFromJsonText(textPacketJson(bytes), &back, &error))
+                    << bytes.toHex().constData() << " " << error.toStdString();
+                ASSERT_EQ(back.rows.size(), 1);
+                EXPECT_EQ(back.rows[0][0].toString(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
+            }
 }
