@@ -1,9 +1,13 @@
-// HalvoranSvr: the application server.
+// HalvoranSvr: the application server. The program itself holds no window:
+// without a display it serves on its own (HeadlessServer.h); on a desktop it
+// loads its window part from its folder (WindowModule.h), which runs the
+// windowed start, and serves without windows when that part cannot be loaded.
+#include "WindowModule.h"
 #include "platform/base/ProgramHome.h"
 #include "server/CreateDatabaseCommand.h"
-#include "server/ui/ServerProgram.h"
+#include "server/HeadlessServer.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 #include <sys/stat.h>
 
@@ -29,8 +33,18 @@ int main(int argc, char *argv[])
     if (IsCreateDatabaseCommand(arguments))
         return createDatabase(argc, argv);
 
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("HalvoranSvr"));
-    ProgramHome::init(QApplication::arguments(), QStringLiteral("HalvoranSvr"));
-    return RunServerProgram(app);
+    QString moduleError;
+    if (ServerHasDisplay(arguments, [](const char *name) { return qEnvironmentVariable(name); })) {
+        const QString module = WindowModuleFile();
+        if (const WindowedStart start = LoadWindowModule(module, &moduleError))
+            return start(&argc, argv);
+        moduleError = QStringLiteral("The windows cannot be loaded from %1 (%2): the server runs without them")
+                          .arg(module, moduleError);
+    }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("HalvoranSvr"));
+    ProgramHome::init(QCoreApplication::arguments(), QStringLiteral("HalvoranSvr"));
+    if (!moduleError.isEmpty())
+        ReportServerProblem(moduleError);
+    return RunHeadlessServer(app);
 }

@@ -11,8 +11,9 @@
 // an unclean stop (the file's open marker left behind, so the full check
 // runs behind the answering server) is timed beside it for information, and
 // so is the program alone: started over a home with no settings, it loads
-// its libraries, makes its application object and main window and ends
-// (no port is set), which no start of it can go below.
+// its libraries, makes its application object, finds no port set and ends,
+// which no start of it can go below. Offscreen, the program loads no widget
+// library (docs/architecture.md, "The server program and its window part").
 //
 // Sizes in megabytes are the arguments (default 1 and 50; "1 50 500" for
 // the full table; the files are made in a temporary folder at run time).

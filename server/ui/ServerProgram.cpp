@@ -11,7 +11,7 @@
 #include "common/ProgramLog.h"
 #include "common/ui/ProgramIcon.h"
 #include "platform/base/ProgramHome.h"
-#include "server/ServerEngines.h"
+#include "server/HeadlessServer.h"
 #include "server/TermSignal.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/VelDialogs.h"
@@ -19,15 +19,8 @@
 
 #include <QApplication>
 #include <QSystemTrayIcon>
-#include <QTextStream>
 
 namespace {
-
-void report(const QString &text)
-{
-    QTextStream(stderr) << "HalvoranSvr: " << text << Qt::endl;
-    AppendLog(QStringLiteral("HalvoranSvr:") + text);
-}
 
 void showPortInUseError(bool interactive)
 {
@@ -37,14 +30,14 @@ void showPortInUseError(bool interactive)
     if (interactive)
         ShowMsg(text);
     else
-        report(text);
+        ReportServerProblem(text);
 }
 
 } // namespace
 
 ServerStartup::Hooks ServerProgramHooks(bool interactive)
 {
-    ServerStartup::Hooks hooks = ServerEngineHooks();
+    ServerStartup::Hooks hooks = HeadlessServerHooks();
     if (interactive) {
         hooks.askPorts = &TSettingPort::Ask;
         hooks.runWizard = [](TvelAdoConnection &conn) {
@@ -55,7 +48,6 @@ ServerStartup::Hooks ServerProgramHooks(bool interactive)
         TDBUpgrade::install();
         TProgressBarForm::install();
     } else {
-        hooks.showError = &report;
         TDBUpgradeChain::setWindowFactory(nullptr);
         BackUpRestoreSQLServer::setProgressFactory(nullptr);
     }
@@ -72,7 +64,7 @@ int RunServerProgram(QApplication &app)
 
     TServerMainForm form;
     if (!form.SysTray->IconShown())
-        report(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
+        ReportServerProblem(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
                               "without it"));
 
     // A stop asked for at any time from here on ends the program cleanly, even
@@ -91,7 +83,7 @@ int RunServerProgram(QApplication &app)
 
     if (!startup.ReadPortSettings()) {
         if (!interactive)
-            report(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
+            ReportServerProblem(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
         return interactive ? 0 : 1;
     }
     if (!startup.ConnectDatabase())
@@ -124,9 +116,7 @@ int RunServerProgram(QApplication &app)
         restore.exec();
     };
     QObject::connect(&form, &TServerMainForm::shutDown, &app, &QApplication::quit);
-    QTextStream(stderr) << "HalvoranSvr: serving TCP port " << startup.Server()->tcpPort() << " and HTTP port "
-                        << startup.Server()->httpPort() << " over TLS, certificate fingerprint (SHA-256) "
-                        << startup.Fingerprint() << Qt::endl;
+    AnnounceServing(startup);
     const int status = stopAsked ? 0 : app.exec();
     startup.Stop();
     return status;

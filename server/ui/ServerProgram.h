@@ -1,9 +1,10 @@
-// The whole run of HalvoranSvr after its application object exists: the
-// tray window, the ports, the database, listening, the daily backup, then the
-// event loop until Shut down or SIGTERM. On a desktop with a notification
-// area errors are shown in boxes and a missing port opens the port dialog; on
-// a bare server (no tray, the offscreen platform) errors go to standard error
-// and the log file, and a missing port ends the program.
+// The whole windowed run of HalvoranSvr after its application object exists
+// (HalvoranSvrWindow.so runs it on a desktop): the tray window, the ports, the
+// database, listening, the daily backup, then the event loop until Shut down
+// or SIGTERM. With a notification area errors are shown in boxes and a
+// missing port opens the port dialog; without one errors go to standard error
+// and the log file, and a missing port ends the program. Where there is no
+// display at all the program runs RunHeadlessServer instead.
 //
 // "--listen ADDRESS" limits listening to one address (all addresses unless given).
 #pragma once

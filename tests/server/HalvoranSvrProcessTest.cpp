@@ -19,6 +19,7 @@
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,6 +31,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <sys/resource.h>
@@ -78,11 +80,11 @@ protected:
     // started again on others.
     void startServer()
     {
-        const QString program = QStringLiteral(HALVORAN_SVR_EXE);
         ASSERT_TRUE(QFile::exists(program)) << "build the HalvoranSvr target first";
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("QT_QPA_PLATFORM", "offscreen");
         env.remove("HALVORAN_HOME");
+        adjustEnvironment(env);
         server.setProcessEnvironment(env);
         server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         for (int attempt = 1; attempt <= 5; ++attempt) {
@@ -102,6 +104,9 @@ protected:
 
     // Whether the started program says it serves tcpPort and httpPort; what
     // it says is passed on to the test's own error output.
+    // A desktop's test puts its display here.
+    virtual void adjustEnvironment(QProcessEnvironment &) {}
+
     bool servesItsPorts()
     {
         const QByteArray serving = "serving TCP port " + QByteArray::number(tcpPort) + " and HTTP port "
@@ -167,7 +172,32 @@ protected:
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
+    // The files the running program has mapped (its libraries among them), by full path.
+    QStringList mappedFiles() const
+    {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(server.processId()));
+        QStringList files;
+        if (!maps.open(QIODevice::ReadOnly))
+            return files;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const int slash = line.indexOf('/');
+            const QString file = slash < 0 ? QString() : QString::fromLocal8Bit(line.mid(slash));
+            if (!file.isEmpty() && !files.contains(file))
+                files << file;
+        }
+        return files;
+    }
+
+    // Whether a mapped file's name starts with `name`.
+    bool mapped(const QString &name) const
+    {
+        const QStringList files = mappedFiles();
+        return std::any_of(files.begin(), files.end(),
+                           [&name](const QString &file) { return QFileInfo(file).fileName().startsWith(name); });
+    }
+
     testsupport::TempHome home;
+    QString program = QStringLiteral(HALVORAN_SVR_EXE);
     QProcess server;
     int tcpPort = 0;
     int httpPort = 0;
@@ -264,6 +294,16 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
         EXPECT_EQ(answer.value("result").toObject().value("text").toString(), QStringLiteral("5.0.23"));
     }
 
+    EXPECT_TRUE(stopServer());
+}
+
+TEST_F(ServerProgram, WithoutADisplayItServesWithNoWidgetLibraryLoaded)
+{
+    auto c = connect(Transport::Tcp);
+    EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
+    ASSERT_TRUE(mapped("libQt6Core.so")) << mappedFiles().join(u' ').toStdString();
+    for (const char *library : {"libQt6Gui.so", "libQt6Widgets.so", "HalvoranSvrWindow.so"})
+        EXPECT_FALSE(mapped(QString::fromLatin1(library))) << library;
     EXPECT_TRUE(stopServer());
 }
 
@@ -452,5 +492,97 @@ TEST_F(ServerProgram, AFloodOfConnectionsBeyondItsDescriptorsIsRefusedAndTheServ
         << openFiles() << " files open, " << filesBefore << " before the flood";
     auto late = connect(Transport::Tcp);
     EXPECT_TRUE(call(*late, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+    EXPECT_TRUE(stopServer());
+}
+
+namespace {
+
+// The program on a desktop: an X server of the test's own (Xvfb, on a
+// display it picks, listening on no network), without a notification area.
+class ServerProgramOnADesktop : public ServerProgram
+{
+protected:
+    void SetUp() override
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty())
+            GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+        x.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
+        ASSERT_TRUE(x.waitForStarted(10000));
+        ASSERT_TRUE(testsupport::waitFor([this] {
+            x.waitForReadyRead(50);
+            number += x.readAllStandardOutput();
+            return number.endsWith('\n') || x.state() == QProcess::NotRunning;
+        }, 20000)) << "Xvfb names no display";
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        ServerProgram::SetUp();
+    }
+
+    void TearDown() override
+    {
+        ServerProgram::TearDown();
+        if (x.state() != QProcess::NotRunning) {
+            x.terminate();
+            x.waitForFinished(5000);
+        }
+    }
+
+    void adjustEnvironment(QProcessEnvironment &env) override
+    {
+        env.remove("QT_QPA_PLATFORM");
+        env.remove("WAYLAND_DISPLAY");
+        env.insert("DISPLAY", display);
+    }
+
+    // The program copied, alone, into `folder` of the home.
+    QString programCopy(const QString &folder)
+    {
+        QDir().mkpath(home.file(folder));
+        const QString copy = home.file(folder + "/HalvoranSvr");
+        EXPECT_TRUE(QFile::copy(program, copy));
+        QFile::setPermissions(copy, QFile::permissions(program));
+        return copy;
+    }
+
+    QProcess x;
+    QByteArray number;
+    QString display;
+};
+
+} // namespace
+
+TEST_F(ServerProgramOnADesktop, LoadsItsWindowPartFromBesideItsOwnFileAndServes)
+{
+    const QString part = QFileInfo(program).absolutePath() + QStringLiteral("/HalvoranSvrWindow.so");
+    // Started as the build folder has it, and through a link from another folder.
+    const QString link = home.file("link/HalvoranSvr");
+    QDir().mkpath(home.file("link"));
+    ASSERT_TRUE(QFile::link(program, link));
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        if (start == 2) {
+            ASSERT_TRUE(stopServer());
+            program = link;
+            startServer();
+        }
+        auto c = connect(Transport::Tcp);
+        EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
+        EXPECT_TRUE(mappedFiles().contains(part)) << mappedFiles().join(u' ').toStdString();
+        EXPECT_TRUE(mapped("libQt6Widgets.so"));
+    }
+    EXPECT_TRUE(stopServer());
+}
+
+TEST_F(ServerProgramOnADesktop, WithoutItsWindowPartItSaysSoAndServesWithoutWindows)
+{
+    ASSERT_TRUE(stopServer());
+    program = programCopy("bin");
+    startServer();
+    auto c = connect(Transport::Tcp);
+    ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+    EXPECT_FALSE(mapped("HalvoranSvrWindow.so"));
+    EXPECT_FALSE(mapped("libQt6Widgets.so"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("The windows cannot be loaded from ") + home.file("bin/HalvoranSvrWindow.so")))
+        << logText().toStdString();
     EXPECT_TRUE(stopServer());
 }
