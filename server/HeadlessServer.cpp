@@ -69,6 +69,7 @@ int RunHeadlessServer(QCoreApplication &app)
         ReportServerProblem(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
         return 1;
     }
+    startup.PrepareTls();
     if (!startup.ConnectDatabase())
         return 1;
     QString error;

@@ -283,28 +283,47 @@ bool ServerStartup::ConnectDatabase()
     return wizard();
 }
 
+ServerStartup::Tls ServerStartup::makeTls(bool onlyInPlace)
+{
+    Tls tls;
+    tls.settings = ServerCertificate::Read();
+    if (onlyInPlace
+        && (!QFileInfo::exists(tls.settings.certificateFile) || !QFileInfo::exists(tls.settings.keyFile)))
+        return tls;
+    tls.ready = true;
+    remote::TlsIdentity identity;
+    if (ServerCertificate::Ensure(tls.settings, &identity, &tls.made, &tls.error))
+        tls.context = remote::TlsServerContext::make(identity, &tls.error);
+    return tls;
+}
+
+void ServerStartup::PrepareTls()
+{
+    m_tls = std::async(std::launch::async, [] { return makeTls(true); });
+}
+
 bool ServerStartup::StartServer(QString *error)
 {
     if (!m_conn.Connected()) {
         *error = QStringLiteral("The database is not connected");
         return false;
     }
-    const ServerCertificate::Settings tls = ServerCertificate::Read();
-    remote::TlsIdentity identity;
-    bool made = false;
-    if (!ServerCertificate::Ensure(tls, &identity, &made, error))
+    Tls tls = m_tls.valid() ? m_tls.get() : Tls();
+    if (!tls.ready)
+        tls = makeTls(false);
+    if (!tls.context) {
+        *error = tls.error;
         return false;
-    auto context = remote::TlsServerContext::make(identity, error);
-    if (!context)
-        return false;
-    m_fingerprint = context->fingerprint();
+    }
+    m_fingerprint = tls.context->fingerprint();
     AppendLog(QStringLiteral("%1 server certificate %2, SHA-256 fingerprint %3%4")
-                  .arg(made ? QStringLiteral("Made the") : QStringLiteral("Serving the"), tls.certificateFile,
-                       m_fingerprint, tls.allowPlain ? QStringLiteral("; plain connections allowed too") : QString()));
+                  .arg(tls.made ? QStringLiteral("Made the") : QStringLiteral("Serving the"),
+                       tls.settings.certificateFile, m_fingerprint,
+                       tls.settings.allowPlain ? QStringLiteral("; plain connections allowed too") : QString()));
     auto server = MakeAppServer(m_databaseFile);
     remote::ServerOptions options = ReadServerLimits();
-    options.tls = std::move(context);
-    options.allowPlain = tls.allowPlain;
+    options.tls = std::move(tls.context);
+    options.allowPlain = tls.settings.allowPlain;
     options.address = m_address;
     options.tcpPort = quint16(m_ports.tcp);
     options.http = m_ports.http != 0;

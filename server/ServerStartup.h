@@ -17,6 +17,7 @@
 #pragma once
 
 #include "BackgroundFileCheck.h"
+#include "ServerCertificate.h"
 #include "common/SetupData.h"
 #include "platform/remote/RemoteServer.h"
 #include "toolkit/data/TvelAdoConnection.h"
@@ -25,6 +26,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <future>
 #include <memory>
 
 struct ServerPorts {
@@ -70,6 +72,11 @@ public:
     // none is configured or it cannot be opened), after the schema upgrade,
     // and reads the storage path. True when the program has a database.
     bool ConnectDatabase();
+    // Reads the certificate and key of section TLS and makes the TLS context
+    // on a thread of their own while the database opens; StartServer takes
+    // what they made. Only a pair already in place is read so: a missing one
+    // is made by StartServer, once the database is open.
+    void PrepareTls();
     // Listens on the TCP and HTTP ports over TLS, with the certificate of
     // section TLS (see ServerCertificate, made when missing; its fingerprint
     // goes to the log); false and *error (the port is in use, no database
@@ -127,6 +134,17 @@ public:
     static QString ReadVersionSetting(TvelAdoConnection &conn);
 
 private:
+    // The TLS context of the settings; `ready` false when only a pair in
+    // place was to be read and there is none.
+    struct Tls {
+        bool ready = false;
+        ServerCertificate::Settings settings;
+        bool made = false;
+        std::shared_ptr<const remote::TlsServerContext> context;
+        QString error;
+    };
+    static Tls makeTls(bool onlyInPlace);
+
     bool openDatabase(const ServerConnection &settings, QString *error);
     void guardFile(const QString &file);
     void releaseFile();
@@ -144,4 +162,5 @@ private:
     std::shared_ptr<sql::WriteGate> m_gate;
     std::unique_ptr<BackgroundFileCheck> m_check;
     QString m_markedFile;
+    std::future<Tls> m_tls;
 };

@@ -86,6 +86,7 @@ int RunServerProgram(QApplication &app)
             ReportServerProblem(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
         return interactive ? 0 : 1;
     }
+    startup.PrepareTls();
     if (!startup.ConnectDatabase())
         return 1;
     QString error;

@@ -429,6 +429,66 @@ TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
     EXPECT_EQ(remote::certificateFingerprint(cert.readAll()), first);
 }
 
+TEST_F(Startup, ACertificateInPlaceIsReadBesideTheDatabaseAndAMissingOneMadeOnlyOnceTheDatabaseIsOpen)
+{
+    const QString certFile = home.file("server.crt");
+    const QString keyFile = home.file("server.key");
+    const auto served = [](ServerStartup &s) {
+        QFile f(ProgramHome::file("server.crt"));
+        if (!f.open(QIODevice::ReadOnly))
+            return false;
+        remote::ConnectionSettings c;
+        c.kind = remote::ConnectionKind::Local;
+        c.tcpPort = s.Server()->tcpPort();
+        c.trust.fingerprint = remote::certificateFingerprint(f.readAll());
+        c.timeoutMs = 5000;
+        remote::RemoteConnection client(c);
+        QString error;
+        return s.Fingerprint() == c.trust.fingerprint && client.open(&error)
+            && client.call("TMethodAdmin.GetVersion").ok;
+    };
+    ini("Connection", "Host", "(local)");
+    ini("Connection", "Data source", "Clinic");
+    {
+        ServerStartup s(hooks());
+        s.PrepareTls();
+        EXPECT_FALSE(s.ConnectDatabase());
+    }
+    EXPECT_FALSE(QFile::exists(certFile)) << "a start without its database makes no certificate";
+    EXPECT_FALSE(QFile::exists(keyFile));
+
+    makeDatabase("Clinic");
+    QString first;
+    for (int start = 1; start <= 2; ++start) {
+        SCOPED_TRACE(start);
+        ServerStartup s(hooks());
+        s.SetListenAddress(QHostAddress::LocalHost);
+        s.PrepareTls();
+        ASSERT_TRUE(s.ConnectDatabase());
+        QString error;
+        ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
+        EXPECT_TRUE(served(s));
+        if (first.isEmpty())
+            first = s.Fingerprint();
+        EXPECT_EQ(s.Fingerprint(), first) << "the pair made at the first start is read at the next";
+    }
+
+    // A key in place that cannot be read: the start says why and nothing listens.
+    {
+        QFile key(keyFile);
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        key.write("-----BEGIN PRIVATE KEY-----\nnot a key\n-----END PRIVATE KEY-----\n");
+    }
+    ServerStartup s(hooks());
+    s.SetListenAddress(QHostAddress::LocalHost);
+    s.PrepareTls();
+    ASSERT_TRUE(s.ConnectDatabase());
+    QString error;
+    EXPECT_FALSE(s.StartServer(&error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(s.Server(), nullptr);
+}
+
 TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
 {
     struct Case {
