@@ -62,11 +62,6 @@ int RunServerProgram(QApplication &app)
     ToolkitStart::run();
     const bool interactive = QSystemTrayIcon::isSystemTrayAvailable();
 
-    TServerMainForm form;
-    if (!form.SysTray->IconShown())
-        ReportServerProblem(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
-                              "without it"));
-
     // A stop asked for at any time from here on ends the program cleanly, even
     // right after it starts listening: one seen before the event loop (in a
     // window's own loop) is remembered, a later one ends the loop.
@@ -95,6 +90,11 @@ int RunServerProgram(QApplication &app)
         hooks.showError(error);
         return 1;
     }
+    // The tray window once the server listens: the first answer does not wait for it.
+    TServerMainForm form;
+    if (!form.SysTray->IconShown())
+        ReportServerProblem(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
+                                           "without it"));
     startup.DailyBackupAtStart();
 
     form.readVersion = [&startup] { return ServerStartup::ReadVersionSetting(startup.Conn()); };

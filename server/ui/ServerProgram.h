@@ -1,7 +1,7 @@
 // The whole windowed run of HalvoranSvr after its application object exists
-// (HalvoranSvrWindow.so runs it on a desktop): the tray window, the ports, the
-// database, listening, the daily backup, then the event loop until Shut down
-// or SIGTERM. With a notification area errors are shown in boxes and a
+// (HalvoranSvrWindow.so runs it on a desktop): the ports, the database,
+// listening, then the tray window, the daily backup and the event loop until
+// Shut down or SIGTERM. With a notification area errors are shown in boxes and a
 // missing port opens the port dialog; without one errors go to standard error
 // and the log file, and a missing port ends the program. Where there is no
 // display at all the program runs RunHeadlessServer instead.

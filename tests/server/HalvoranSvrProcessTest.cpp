@@ -586,3 +586,24 @@ TEST_F(ServerProgramOnADesktop, WithoutItsWindowPartItSaysSoAndServesWithoutWind
         << logText().toStdString();
     EXPECT_TRUE(stopServer());
 }
+
+TEST_F(ServerProgramOnADesktop, TheWindowedStartWithoutANotificationAreaSaysWhatIsMissingAndEnds)
+{
+    ASSERT_TRUE(stopServer());
+    IniFile ini(home.file("HalvoranSvr.ini"));
+    ASSERT_TRUE(ini.writeText("Port", "TCP", ""));
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove("HALVORAN_HOME");
+    adjustEnvironment(env);
+    p.setProcessEnvironment(env);
+    p.start(program, {"--home", home.path()});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p.exitCode(), 1);
+    const QString said = QString::fromLocal8Bit(p.readAllStandardError());
+    EXPECT_TRUE(said.contains("No TCP port is set: key TCP of section Port in " + home.file("HalvoranSvr.ini")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("cannot be loaded")) << "the windowed start ran";
+    EXPECT_TRUE(logText().contains("No TCP port is set"));
+}
