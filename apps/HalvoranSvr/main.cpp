@@ -1,8 +1,8 @@
 // HalvoranSvr: the application server. The program itself holds no window:
 // without a display it serves on its own (HeadlessServer.h); on a desktop it
-// loads its window part from its folder (WindowModule.h), which runs the
+// loads its window part from its folder (ServerWindowModule.h), which runs the
 // windowed start, and serves without windows when that part cannot be loaded.
-#include "WindowModule.h"
+#include "server/ServerWindowModule.h"
 #include "platform/base/ProgramHome.h"
 #include "server/CreateDatabaseCommand.h"
 #include "server/HeadlessServer.h"

@@ -1,5 +1,5 @@
 // Loading the server's window part.
-#include "WindowModule.h"
+#include "ServerWindowModule.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -9,13 +9,14 @@ QString WindowModuleFile()
 {
     // The program's own file, links resolved, as the system started it.
     const QString program = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QFileInfo(program).absolutePath() + QStringLiteral("/HalvoranSvrWindow.so");
+    // "" when the program's file is gone (replaced while it started): never the current folder.
+    return program.isEmpty() ? QString() : QFileInfo(program).absolutePath() + QStringLiteral("/HalvoranSvrWindow.so");
 }
 
 WindowedStart LoadWindowModule(const QString &file, QString *error)
 {
-    if (!QFileInfo(file).isAbsolute()) {
-        *error = QStringLiteral("%1 is not a full path").arg(file);
+    if (file.isEmpty() || !QFileInfo(file).isAbsolute()) {
+        *error = QStringLiteral("\"%1\" is not a full path").arg(file);
         return nullptr;
     }
     // Every symbol bound now: a part that does not fit the program is refused

@@ -11,7 +11,8 @@
 // runs the server to its end; the program's exit status.
 using WindowedStart = int (*)(int *argc, char **argv);
 
-// The part's file: HalvoranSvrWindow.so in the folder of the running program.
+// The part's file: HalvoranSvrWindow.so in the folder of the running
+// program; "" when the program's own file cannot be found.
 QString WindowModuleFile();
 
 // Loads `file` and finds its start; nullptr and *error (what the loader said) otherwise.
