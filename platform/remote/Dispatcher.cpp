@@ -146,11 +146,40 @@ struct PacketAnswer {
     std::unique_ptr<PacketTextWriter> writer;
     DataPacket packet;
     bool has = false;
+    bool more = false; // more parts of the rows wait for fetch
 
     QByteArray text()
     {
-        return writer->started() ? writer->finish() : packetAnswerText(head, packet, headroom);
+        QByteArray text = writer->started() ? writer->finish() : packetAnswerText(head, packet, headroom);
+        if (more) { // the mark goes after the packet, the answer's last member
+            text.chop(1);
+            text.append(",\"more\":true}");
+        }
+        return text;
     }
+};
+
+// Collects rows into a packet (an answer given as an object, not as text).
+class PacketRows : public sql::SqlRowSink
+{
+public:
+    explicit PacketRows(DataPacket *packet) : m_packet(packet) {}
+    void start(const QVector<sql::SqlColumn> &columns) override
+    {
+        m_packet->columns.clear();
+        for (const sql::SqlColumn &c : columns)
+            m_packet->columns.append(packetColumnOf(c));
+    }
+    void row(const sql::SqlRow &row) override
+    {
+        QVector<QVariant> cells(m_packet->columns.size());
+        for (int i = 0; i < cells.size(); ++i)
+            cells[i] = row.value(i);
+        m_packet->rows.append(std::move(cells));
+    }
+
+private:
+    DataPacket *m_packet;
 };
 
 // A packet, when the answer carries one, goes to *big when given rather
@@ -162,15 +191,31 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
         return failure(id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in")
                                .arg(name));
     const QString op = request.value(QLatin1String("op")).toString();
+    const bool fetch = op == QLatin1String("fetch");
+    // Anything else asked of the provider gives up the rows an open left waiting.
+    if (!fetch)
+        session.providers().dropWaiting(name);
     QString error;
     QJsonObject answer = success(id);
     bool ok = false;
     const bool ran = runGuarded([&] {
-        if (op == QLatin1String("open") && big) {
+        ProviderRegistry &providers = session.providers();
+        if ((op == QLatin1String("open") || fetch) && big) {
             big->head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
-            big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom);
-            ok = session.providers().open(name, *big->writer, &big->packet, &error);
+            big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom, providers.partBytes());
+            ok = fetch ? providers.fetch(name, *big->writer, &big->packet, &big->more, &error)
+                       : providers.open(name, *big->writer, &big->packet, &big->more, &error);
             big->has = ok;
+        } else if (fetch) {
+            DataPacket packet;
+            PacketRows rows(&packet);
+            bool more = false;
+            ok = providers.fetch(name, rows, &packet, &more, &error);
+            if (ok) {
+                answer.insert(QLatin1String("packet"), packetToJson(packet));
+                if (more)
+                    answer.insert(QLatin1String("more"), true);
+            }
         } else if (op == QLatin1String("open")) {
             DataPacket packet;
             ok = session.providers().open(name, &packet, &error);
@@ -190,7 +235,7 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     }, &error);
     if (!ran || !ok) {
         if (big)
-            big->has = false;
+            big->has = big->more = false;
         return failure(id, error);
     }
     return answer;
@@ -274,6 +319,10 @@ QByteArray answerRequest(Session &session, const QJsonObject &request, int headr
         const qint64 bytes = text.size() - headroom;
         text = withHeadroom(tooLarge(request, bytes), headroom);
         ok = false;
+        // The client never sees the part, so it cannot ask for the rest.
+        const QJsonValue provider = request.value(QLatin1String("provider"));
+        if (provider.isString())
+            session.providers().dropWaiting(provider.toString());
     }
     if (succeeded)
         *succeeded = ok;

@@ -23,12 +23,14 @@ class PacketTextWriter : public sql::SqlRowSink
 {
 public:
     // `answer`: the answer object's compact text without its packet (as for
-    // packetAnswerText), written after `headroom` bytes.
-    PacketTextWriter(QByteArrayView answer, int headroom);
+    // packetAnswerText), written after `headroom` bytes. With `partBytes`, the
+    // writer is full once its text holds that many bytes.
+    PacketTextWriter(QByteArrayView answer, int headroom, qint64 partBytes = 0);
     ~PacketTextWriter() override;
 
     void start(const QVector<sql::SqlColumn> &columns) override;
     void row(const sql::SqlRow &row) override;
+    bool full() const override;
 
     // Whether the rows came here; when not, they are in the query's result.
     bool started() const { return m_started; }
@@ -40,6 +42,7 @@ private:
     QVector<FieldKind> m_kinds;
     bool m_started = false;
     bool m_firstRow = true;
+    qint64 m_partBytes = 0;
 };
 
 } // namespace remote

@@ -41,6 +41,7 @@ public:
         return m_at;
     }
     void advance(char *to) { m_at = to; }
+    qsizetype size() const { return m_at - m_buffer.constData(); }
 
     void put(char c) { *room(1) = c; ++m_at; }
     void put(const char *text, qsizetype n)
@@ -503,8 +504,8 @@ PacketColumn packetColumnOf(const sql::SqlColumn &c)
     return p;
 }
 
-PacketTextWriter::PacketTextWriter(QByteArrayView answer, int headroom)
-    : m_out(std::make_unique<TextOut>(64 * 1024))
+PacketTextWriter::PacketTextWriter(QByteArrayView answer, int headroom, qint64 partBytes)
+    : m_out(std::make_unique<TextOut>(64 * 1024)), m_partBytes(partBytes)
 {
     putAnswerHead(*m_out, answer, headroom);
 }
@@ -538,6 +539,11 @@ void PacketTextWriter::row(const sql::SqlRow &row)
         putStatementCell(out, row, i, m_kinds[i]);
     }
     out.put(']');
+}
+
+bool PacketTextWriter::full() const
+{
+    return m_partBytes > 0 && m_out->size() >= m_partBytes;
 }
 
 QByteArray PacketTextWriter::finish()

@@ -5,6 +5,39 @@
 
 namespace remote {
 
+namespace {
+
+// Hands the rows of every part to one sink, which sees the columns once: a
+// later part must bring the same columns.
+class PartsSink : public PacketSink
+{
+public:
+    explicit PartsSink(PacketSink &sink) : m_sink(sink) {}
+
+    bool start(const QVector<PacketColumn> &columns, QString *error) override
+    {
+        if (!m_started) {
+            m_started = true;
+            m_columns = columns;
+            return m_sink.start(columns, error);
+        }
+        bool same = columns.size() == m_columns.size();
+        for (qsizetype i = 0; same && i < columns.size(); ++i)
+            same = columns[i].name == m_columns[i].name && columns[i].kind == m_columns[i].kind;
+        if (!same)
+            *error = QStringLiteral("The server sent a part of the rows with other columns than the first");
+        return same;
+    }
+    bool row(std::vector<PacketCell> &cells, QString *error) override { return m_sink.row(cells, error); }
+
+private:
+    PacketSink &m_sink;
+    QVector<PacketColumn> m_columns;
+    bool m_started = false;
+};
+
+} // namespace
+
 bool ProviderClient::open(const QString &provider, DataPacket *packet, QString *error)
 {
     PacketBuilder builder(packet);
@@ -16,20 +49,31 @@ bool ProviderClient::open(const QString &provider, DataPacket *packet, QString *
 
 bool ProviderClient::open(const QString &provider, PacketSink &sink, QString *error)
 {
-    QJsonObject req;
-    req.insert(QLatin1String("provider"), provider);
-    req.insert(QLatin1String("op"), QLatin1String("open"));
-    QJsonObject answer;
-    bool found = false;
-    const bool answered = m_connection.request(
-        req, &answer, error, [&](QByteArrayView text, QJsonObject *members, QString *why) {
-            return readPacketAnswer(text, members, sink, &found, why);
-        });
-    if (answered && found)
-        return true;
-    if (answered && error)
-        *error = QStringLiteral("The server answered without a data packet");
-    return false;
+    // A long answer comes in parts: each marked "more" until the last, the
+    // next asked for with "fetch".
+    PartsSink parts(sink);
+    QLatin1String op("open");
+    for (;;) {
+        QJsonObject req;
+        req.insert(QLatin1String("provider"), provider);
+        req.insert(QLatin1String("op"), op);
+        QJsonObject answer;
+        bool found = false;
+        const bool answered = m_connection.request(
+            req, &answer, error, [&](QByteArrayView text, QJsonObject *members, QString *why) {
+                return readPacketAnswer(text, members, parts, &found, why);
+            });
+        if (!answered)
+            return false;
+        if (!found) {
+            if (error)
+                *error = QStringLiteral("The server answered without a data packet");
+            return false;
+        }
+        if (!answer.value(QLatin1String("more")).toBool())
+            return true;
+        op = QLatin1String("fetch");
+    }
 }
 
 bool ProviderClient::applyUpdates(const QString &provider, const ChangeLog &log, int maxErrors,

@@ -5,6 +5,10 @@
 #include "UpdateResolver.h"
 #include "WireValue.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlRowSink.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
 
 namespace remote {
 
@@ -19,13 +23,57 @@ QVector<PacketColumn> describe(const sql::SqlResult &r)
     return columns;
 }
 
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+// About how much text a held row becomes in a packet (a text's UTF-8 taken
+// at up to two bytes a character, escapes aside).
+qint64 heldRowBytes(const QVector<QVariant> &row)
+{
+    qint64 bytes = 2;
+    for (const QVariant &v : row) {
+        switch (v.typeId()) {
+        case QMetaType::QString:
+            bytes += 3 + 2 * v.toString().size();
+            break;
+        case QMetaType::QByteArray:
+            bytes += 3 + 4 * (v.toByteArray().size() + 2) / 3;
+            break;
+        default:
+            bytes += 24;
+        }
+    }
+    return bytes;
+}
+
+QString noneWaiting(const QString &name)
+{
+    return QStringLiteral("Provider %1 has no rows waiting to be fetched: open it again").arg(name);
+}
+
 } // namespace
 
+ProviderRegistry::Provider::Provider() = default;
+ProviderRegistry::Provider::~Provider() = default;
+ProviderRegistry::Provider::Provider(Provider &&) noexcept = default;
+ProviderRegistry::Provider &ProviderRegistry::Provider::operator=(Provider &&) noexcept = default;
+
 ProviderRegistry::ProviderRegistry(Session &session) : m_session(session) {}
+
+ProviderRegistry::~ProviderRegistry() = default;
+
+void ProviderRegistry::setParts(qint64 partBytes, int idleMs)
+{
+    m_partBytes = qMax<qint64>(0, partBytes);
+    m_idleMs = qMax(0, idleMs);
+}
 
 void ProviderRegistry::setSql(const QString &name, const QString &sqlText)
 {
     Provider &p = m_providers[name.toLower()];
+    p.waiting.reset();
     p.name = name;
     p.sqlText = sqlText;
     p.described = false;
@@ -55,12 +103,14 @@ ProviderRegistry::Provider *ProviderRegistry::find(const QString &name, QString 
     return &it->second;
 }
 
-bool ProviderRegistry::query(Provider &p, DataPacket *packet, QString *error, sql::SqlRowSink *rows)
+bool ProviderRegistry::query(Provider &p, DataPacket *packet, QString *error, sql::SqlRowSink *rows,
+                             std::unique_ptr<sql::SqlCursor> *rest)
 {
+    p.waiting.reset();
     sql::SqlConnection *db = m_session.database(error);
     if (!db)
         return false;
-    sql::SqlResult r = rows ? db->execute(p.sqlText, {}, *rows) : db->execute(p.sqlText);
+    sql::SqlResult r = rows ? db->execute(p.sqlText, {}, *rows, rest) : db->execute(p.sqlText);
     if (!r.ok) {
         *error = r.error;
         return false;
@@ -100,6 +150,113 @@ bool ProviderRegistry::open(const QString &name, sql::SqlRowSink &rows, DataPack
     return true;
 }
 
+bool ProviderRegistry::open(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more,
+                            QString *error)
+{
+    *more = false;
+    Provider *p = find(name, error);
+    if (!p)
+        return false;
+    auto waiting = std::make_unique<Waiting>();
+    if (!query(*p, packet, error, &rows, m_partBytes > 0 ? &waiting->statement : nullptr))
+        return false;
+    p->open = true;
+    if (m_partBytes > 0 && packet && !packet->rows.isEmpty()) {
+        // Rows the engine could not hand over one by one are split here.
+        qint64 bytes = 0;
+        qsizetype cut = 0;
+        while (cut < packet->rows.size() && (cut == 0 || bytes < m_partBytes))
+            bytes += heldRowBytes(packet->rows[cut++]);
+        if (cut < packet->rows.size()) {
+            waiting->held = std::move(packet->rows);
+            packet->rows = QVector<QVector<QVariant>>(waiting->held.cbegin(), waiting->held.cbegin() + cut);
+            waiting->nextHeld = cut;
+        }
+    }
+    *more = keepWaiting(*p, std::move(waiting));
+    return true;
+}
+
+bool ProviderRegistry::keepWaiting(Provider &p, std::unique_ptr<Waiting> waiting)
+{
+    if (!waiting->statement && waiting->held.isEmpty())
+        return false;
+    waiting->lastAskedMs = nowMs();
+    p.waiting = std::move(waiting);
+    if (m_idleMs > 0)
+        m_session.runLater(m_idleMs, [](Session &s) { s.providers().dropIdleWaiting(); });
+    return true;
+}
+
+bool ProviderRegistry::fetch(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more,
+                             QString *error)
+{
+    *more = false;
+    Provider *p = find(name, error);
+    if (!p)
+        return false;
+    if (!p->waiting) {
+        *error = noneWaiting(p->name);
+        return false;
+    }
+    std::unique_ptr<Waiting> waiting = std::move(p->waiting);
+    if (waiting->statement) {
+        if (!waiting->statement->live()) {
+            *error = noneWaiting(p->name)
+                     + QStringLiteral(" (a write on the session's connection gave its rows up)");
+            return false;
+        }
+        rows.start(waiting->statement->columns());
+        bool atEnd = false;
+        if (!waiting->statement->next(rows, &atEnd, error))
+            return false;
+        if (atEnd)
+            waiting->statement.reset();
+    } else {
+        packet->columns = p->columns;
+        qint64 bytes = 0;
+        qsizetype &next = waiting->nextHeld;
+        const qsizetype first = next;
+        while (next < waiting->held.size() && (next == first || bytes < m_partBytes))
+            bytes += heldRowBytes(waiting->held[next++]);
+        packet->rows = QVector<QVector<QVariant>>(waiting->held.cbegin() + first, waiting->held.cbegin() + next);
+        if (next == waiting->held.size())
+            waiting->held.clear();
+    }
+    *more = keepWaiting(*p, std::move(waiting));
+    return true;
+}
+
+void ProviderRegistry::dropWaiting(const QString &name)
+{
+    const auto it = m_providers.find(name.toLower());
+    if (it != m_providers.end())
+        it->second.waiting.reset();
+}
+
+void ProviderRegistry::dropAllWaiting()
+{
+    for (auto &[key, p] : m_providers)
+        p.waiting.reset();
+}
+
+void ProviderRegistry::dropIdleWaiting()
+{
+    const qint64 now = nowMs();
+    for (auto &[key, p] : m_providers) {
+        if (p.waiting && now - p.waiting->lastAskedMs >= m_idleMs)
+            p.waiting.reset();
+    }
+}
+
+int ProviderRegistry::waitingCount() const
+{
+    int n = 0;
+    for (const auto &[key, p] : m_providers)
+        n += p.waiting != nullptr;
+    return n;
+}
+
 bool ProviderRegistry::refresh(const QString &name, QString *error)
 {
     const auto it = m_providers.find(name.toLower());
@@ -113,6 +270,7 @@ bool ProviderRegistry::close(const QString &name)
     Provider *p = find(name, nullptr);
     if (!p)
         return false;
+    p->waiting.reset();
     p->open = false;
     return true;
 }
@@ -124,6 +282,7 @@ bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, i
     Provider *p = find(name, error);
     if (!p)
         return false;
+    p->waiting.reset();
     if (!p->described && !query(*p, nullptr, error))
         return false;
     sql::SqlConnection *db = m_session.database(error);

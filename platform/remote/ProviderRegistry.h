@@ -4,6 +4,13 @@
 // that was never put in service is refused with "Provider not exported: " and
 // the name. Providers run on the session's own database connection and belong
 // to the session's thread.
+//
+// An open whose rows pass the part size answers them in parts: the first with
+// the open, the rest waiting, the statement standing on them (one snapshot of
+// the database), for fetch to hand over one part at a time. A provider keeps
+// at most one such set of rows; they are given up when the session asks the
+// provider anything else, when its user changes, when a write on the session's
+// connection needs the database, and when no fetch comes for the idle limit.
 #pragma once
 
 #include "DataPacket.h"
@@ -11,8 +18,10 @@
 #include <QString>
 #include <functional>
 #include <map>
+#include <memory>
 
 namespace sql {
+class SqlCursor;
 class SqlRowSink;
 }
 
@@ -31,6 +40,13 @@ public:
     using BeforeUpdateHandler = std::function<bool(const QString &baseTable, Change &change, QString *why)>;
 
     explicit ProviderRegistry(Session &session);
+    ~ProviderRegistry();
+
+    // The text an answer's rows may reach before the rest wait for fetch (the
+    // row that passes it still goes; 0: every open answers all its rows), and
+    // how long waiting rows are kept with no fetch.
+    void setParts(qint64 partBytes, int idleMs);
+    qint64 partBytes() const { return m_partBytes; }
 
     // Puts the provider `name` in service (created when new; names compare
     // without regard to case) with this SQL text, replacing the earlier one.
@@ -44,6 +60,20 @@ public:
     // The same with the rows handed to `rows` as the query steps to them;
     // those it cannot hand over (see SqlRowSink) come in packet->rows.
     bool open(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, QString *error);
+    // The same in parts: `rows` (a sink that tells when it is full) gets the
+    // first, and *more tells whether others wait for fetch.
+    bool open(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more, QString *error);
+    // The next part of the rows an open left waiting, as open hands them
+    // over (the columns again first); *more as for open. False and *error
+    // when none wait (never opened in parts, all fetched, given up).
+    bool fetch(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more, QString *error);
+    // Gives up the rows waiting for fetch: of one provider, of all of them,
+    // of those no fetch asked for within the idle limit.
+    void dropWaiting(const QString &name);
+    void dropAllWaiting();
+    void dropIdleWaiting();
+    // Providers with rows waiting.
+    int waitingCount() const;
     // Runs the SQL again when the provider is open; closed and unknown names
     // pass. False and *error when the database refuses the text.
     bool refresh(const QString &name, QString *error);
@@ -63,7 +93,20 @@ public:
     void setBeforeUpdateHandler(BeforeUpdateHandler handler) { m_beforeUpdate = std::move(handler); }
 
 private:
+    // Rows an open left for fetch: the statement standing on them, or the
+    // rest of those the query held (a column typed only by its values).
+    struct Waiting {
+        std::unique_ptr<sql::SqlCursor> statement;
+        QVector<QVector<QVariant>> held;
+        qsizetype nextHeld = 0;
+        qint64 lastAskedMs = 0;
+    };
     struct Provider {
+        Provider();
+        ~Provider();
+        Provider(Provider &&) noexcept;
+        Provider &operator=(Provider &&) noexcept;
+        std::unique_ptr<Waiting> waiting;
         QString name;
         QString sqlText;
         bool open = false;
@@ -73,12 +116,18 @@ private:
     };
 
     Provider *find(const QString &name, QString *error);
-    bool query(Provider &p, DataPacket *packet, QString *error, sql::SqlRowSink *rows = nullptr);
+    bool query(Provider &p, DataPacket *packet, QString *error, sql::SqlRowSink *rows = nullptr,
+               std::unique_ptr<sql::SqlCursor> *rest = nullptr);
+    // Moves held rows past the part size from *packet into p's waiting rows.
+    void holdRest(Provider &p, DataPacket *packet, qsizetype from);
+    bool keepWaiting(Provider &p, std::unique_ptr<Waiting> waiting);
 
     Session &m_session;
     std::map<QString, Provider> m_providers; // keyed by lower-case name
     UpdateErrorHandler m_onUpdateError;
     BeforeUpdateHandler m_beforeUpdate;
+    qint64 m_partBytes = 0;
+    int m_idleMs = 0;
 };
 
 } // namespace remote

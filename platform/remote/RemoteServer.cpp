@@ -2,6 +2,7 @@
 
 #include "ConnectionLoop.h"
 #include "HttpRequestReader.h"
+#include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "ServerTables.h"
 #include "platform/sql/SqlConnection.h"
@@ -129,12 +130,14 @@ public:
 
     std::shared_ptr<Session> newSession()
     {
-        return std::make_shared<Session>(*classes, database, [this](int ms, std::function<void()> f) {
+        auto session = std::make_shared<Session>(*classes, database, [this](int ms, std::function<void()> f) {
             post([this, ms, f = std::move(f)] {
                 if (timers)
                     QTimer::singleShot(ms, timers, f);
             });
         });
+        session->providers().setParts(options.providerPartBytes, options.providerIdleMs);
+        return session;
     }
     void post(std::function<void()> f)
     {

@@ -77,6 +77,11 @@ struct ServerOptions {
     qint64 maxQueuedBytes = 16 * 1024 * 1024;
     // A statement of a session that runs longer is stopped with an error; 0: no limit.
     int statementLimitMs = 60 * 1000;
+    // A provider's rows past this much text are answered in parts, the rest
+    // waiting for the client's fetch (0: one answer, up to maxMessageBytes);
+    // rows no fetch asks for within providerIdleMs are given up.
+    qint64 providerPartBytes = 8 * 1024 * 1024;
+    int providerIdleMs = 60 * 1000;
     // Threads running calls. 0: one per processor (at least 4), which serves
     // short calls fastest, and more while every thread is held by a long
     // call and none ends, up to four per processor (at least 32).

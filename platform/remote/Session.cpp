@@ -48,6 +48,7 @@ SessionUser Session::user() const
 
 void Session::bindUser(const SessionUser &user)
 {
+    m_providers->dropAllWaiting();
     QMutexLocker lock(&m_userMutex);
     m_user = user;
     m_loggedIn = true;
@@ -56,6 +57,7 @@ void Session::bindUser(const SessionUser &user)
 
 void Session::unbindUser()
 {
+    m_providers->dropAllWaiting();
     QMutexLocker lock(&m_userMutex);
     m_user = SessionUser();
     m_loggedIn = false;
@@ -145,6 +147,24 @@ void Session::drain()
             return;
         }
     }
+}
+
+void Session::runLater(int ms, std::function<void(Session &)> task)
+{
+    QThreadPool *pool = nullptr;
+    {
+        QMutexLocker lock(&m_queueMutex);
+        pool = m_pool;
+    }
+    if (!m_scheduler || !pool)
+        return;
+    std::weak_ptr<Session> weak = weak_from_this();
+    m_scheduler(ms, [weak, pool, task = std::move(task)] {
+        if (const std::shared_ptr<Session> self = weak.lock()) {
+            Session *session = self.get();
+            self->post(*pool, [session, task] { task(*session); });
+        }
+    });
 }
 
 void Session::delayAnswer(int ms)

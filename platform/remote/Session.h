@@ -54,6 +54,8 @@ public:
     bool isLoggedIn() const;
     SessionUser user() const;
     // Binds the session to a user; from then on every method may run.
+    // Both give up the providers' rows waiting for fetch (read with the
+    // rights of the user before). Session thread only.
     void bindUser(const SessionUser &user);
     // Makes the session anonymous again.
     void unbindUser();
@@ -93,6 +95,10 @@ public:
     // before it ended the session) is handed to `dropped` instead, on
     // whichever thread drops it.
     void post(QThreadPool &pool, std::function<void()> task, std::function<void()> dropped = {});
+    // Queues `task` behind the session's calls after `ms` milliseconds, when
+    // the session has run a task of the server's pool and still lives then;
+    // otherwise (a session outside a server) it never runs.
+    void runLater(int ms, std::function<void(Session &)> task);
     // Asked by a method: its answer, and every later call of the session,
     // waits `ms` milliseconds, without holding a thread.
     void delayAnswer(int ms);

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
+#include <utility>
 #include <sqlite3.h>
 
 namespace sql {
@@ -257,6 +258,7 @@ SqlConnection::~SqlConnection()
 
 void SqlConnection::closeHandle()
 {
+    endCursors();
     dropStatements();
     sqlite3_finalize(m_versionStmt);
     m_versionStmt = nullptr;
@@ -432,15 +434,23 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
 
 SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params, SqlRowSink &rows)
 {
+    return execute(tsql, params, rows, nullptr);
+}
+
+SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params, SqlRowSink &rows,
+                                 std::unique_ptr<SqlCursor> *rest)
+{
+    if (rest)
+        rest->reset();
     if (!m_db)
         return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
     const QStringList parts = splitBatch(tsql);
     if (parts.size() != 1)
         return execute(tsql, params);
-    return executeOne(parts.first(), params, &rows);
+    return executeOne(parts.first(), params, SqlRowsOut{&rows, rest});
 }
 
-SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList &params, SqlRowSink *rows)
+SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList &params, SqlRowsOut rows)
 {
     if (params.isEmpty() && !m_cache.contains(statement)) {
         QString shape;
@@ -483,7 +493,7 @@ SqlResult SqlConnection::executeNative(const QString &sqliteSql, const QVariantL
     return runStatement(sqliteSql, params, {});
 }
 
-SqlResult SqlConnection::runTranslation(const SqlTranslation &t, const QVariantList &params, SqlRowSink *rows)
+SqlResult SqlConnection::runTranslation(const SqlTranslation &t, const QVariantList &params, SqlRowsOut rows)
 {
     if (t.kind != SqlTranslation::Kind::Statements)
         return runCommand(t);
@@ -495,7 +505,7 @@ SqlResult SqlConnection::runTranslation(const SqlTranslation &t, const QVariantL
         return SqlResult::failure(m_lastError, SQLITE_ERROR);
     for (const QString &s : t.statements) {
         // Only the last statement's rows are the result's.
-        SqlResult r = runStatement(s, params, t.columnTypes, &s == &t.statements.last() ? rows : nullptr);
+        SqlResult r = runStatement(s, params, t.columnTypes, &s == &t.statements.last() ? rows : SqlRowsOut{});
         if (!r.ok) {
             if (wrap)
                 rollback();
@@ -580,7 +590,7 @@ void SqlConnection::dropStatements()
 }
 
 SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &hints,
-                                      SqlRowSink *rows)
+                                      SqlRowsOut out)
 {
     int rc = SQLITE_OK;
     m_statementStart = steadyMs();
@@ -599,8 +609,15 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         const QString &sql;
         int rules;
         sqlite3_stmt *stmt;
-        ~Return() { c->giveBackStatement(sql, rules, stmt); }
+        ~Return()
+        {
+            if (stmt)
+                c->giveBackStatement(sql, rules, stmt);
+        }
     } back{this, sql, rules, stmt};
+    // A write cannot begin on the older snapshot a standing read holds.
+    if (!sqlite3_stmt_readonly(stmt))
+        endCursors();
     // Writes pass the gate of the file (WriteGate::forFile), if one lives.
     if (!m_file.isEmpty() && !sqlite3_stmt_readonly(stmt)) {
         if (const std::shared_ptr<const WriteGate> gate = WriteGate::find(m_file)) {
@@ -647,11 +664,20 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     bool typed = true;
     for (const SqlColumn &c : std::as_const(result.columns))
         typed = typed && !c.declaredType.isEmpty();
-    if (rows && typed) {
-        rows->start(result.columns);
+    if (out.sink && typed) {
+        SqlRowSink &rows = *out.sink;
+        rows.start(result.columns);
         const SqlRow row(stmt, kinds, scales);
-        for (; step == SQLITE_ROW; step = sqlite3_step(stmt))
-            rows->row(row);
+        while (step == SQLITE_ROW) {
+            rows.row(row);
+            step = sqlite3_step(stmt);
+            if (step == SQLITE_ROW && out.rest && rows.full()) {
+                // The statement stays, standing on the next row.
+                out.rest->reset(new SqlCursor(*this, stmt, result.columns, std::move(kinds), std::move(scales)));
+                back.stmt = nullptr;
+                return result;
+            }
+        }
     }
     for (; step == SQLITE_ROW; step = sqlite3_step(stmt)) {
         QVector<QVariant> row(count);
@@ -671,6 +697,7 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
 
 bool SqlConnection::beginTransaction(QString *error)
 {
+    endCursors();
     if (inTransaction()) {
         m_lastError = QStringLiteral("A transaction is already active on this connection");
         if (error)
@@ -721,6 +748,62 @@ QString SqlConnection::fileName() const
 QString SqlConnection::databaseName() const
 {
     return m_file.isEmpty() ? QStringLiteral("master") : QFileInfo(m_file).completeBaseName();
+}
+
+void SqlConnection::endCursors()
+{
+    const QSet<SqlCursor *> cursors = std::exchange(m_cursors, {});
+    for (SqlCursor *cursor : cursors)
+        cursor->end();
+}
+
+SqlCursor::SqlCursor(SqlConnection &connection, sqlite3_stmt *stmt, QVector<SqlColumn> columns,
+                     QVector<ValueKind> kinds, QVector<int> scales)
+    : m_connection(&connection), m_stmt(stmt), m_columns(std::move(columns)), m_kinds(std::move(kinds)),
+      m_scales(std::move(scales))
+{
+    connection.m_cursors.insert(this);
+}
+
+SqlCursor::~SqlCursor()
+{
+    if (m_connection)
+        m_connection->m_cursors.remove(this);
+    end();
+}
+
+void SqlCursor::end()
+{
+    sqlite3_finalize(m_stmt);
+    m_stmt = nullptr;
+    m_connection = nullptr;
+}
+
+bool SqlCursor::next(SqlRowSink &rows, bool *atEnd, QString *error)
+{
+    *atEnd = false;
+    if (!m_stmt) {
+        *error = QStringLiteral("The rows were given up: a write or a transaction on the connection ended them");
+        return false;
+    }
+    SqlConnection &c = *m_connection;
+    c.m_statementStart = steadyMs();
+    c.m_stopReason.clear();
+    const SqlRow row(m_stmt, m_kinds, m_scales);
+    int step = SQLITE_ROW; // the statement stands on a row not yet handed over
+    while (step == SQLITE_ROW) {
+        rows.row(row);
+        step = sqlite3_step(m_stmt);
+        if (step == SQLITE_ROW && rows.full())
+            return true;
+    }
+    const bool done = step == SQLITE_DONE;
+    if (!done)
+        *error = c.sqliteFailure(step).error;
+    c.m_cursors.remove(this);
+    end();
+    *atEnd = done;
+    return done;
 }
 
 SqlTransaction::SqlTransaction(SqlConnection &c) : m_connection(c)

@@ -14,6 +14,7 @@
 #include "SqlTypes.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 #include <atomic>
@@ -26,6 +27,50 @@ struct sqlite3_stmt;
 namespace sql {
 
 class SqlRowSink;
+class SqlConnection;
+
+// A statement left standing on its rows between calls, so that they can be
+// handed over in parts (a provider's answer in several messages). It reads
+// one snapshot of the database from its first row to its last: rows other
+// connections write meanwhile are not seen. A write, a transaction begun or
+// the closing of its connection ends it first (the write could not begin on
+// the older snapshot the read holds), and so does its destruction.
+class SqlCursor
+{
+public:
+    ~SqlCursor();
+    SqlCursor(const SqlCursor &) = delete;
+    SqlCursor &operator=(const SqlCursor &) = delete;
+
+    // Whether rows still wait (false once ended).
+    bool live() const { return m_stmt != nullptr; }
+    // The statement's columns, as its result described them.
+    const QVector<SqlColumn> &columns() const { return m_columns; }
+    // Hands the waiting rows to `rows` (start is not called again) until the
+    // sink is full (SqlRowSink::full) or the last row; *atEnd then says
+    // which, and after the last the cursor is ended. False and *error when
+    // the cursor was ended or the statement fails.
+    bool next(SqlRowSink &rows, bool *atEnd, QString *error);
+
+private:
+    friend class SqlConnection;
+    SqlCursor(SqlConnection &connection, sqlite3_stmt *stmt, QVector<SqlColumn> columns,
+              QVector<ValueKind> kinds, QVector<int> scales);
+    void end();
+
+    SqlConnection *m_connection;
+    sqlite3_stmt *m_stmt;
+    QVector<SqlColumn> m_columns;
+    QVector<ValueKind> m_kinds;
+    QVector<int> m_scales;
+};
+
+// Where a statement's rows go instead of its result, and where it is left
+// standing when the sink is full (nowhere: it runs to its last row).
+struct SqlRowsOut {
+    SqlRowSink *sink = nullptr;
+    std::unique_ptr<SqlCursor> *rest = nullptr;
+};
 
 // What a statement does to a table, as an access guard is asked about it.
 enum class TableAction {
@@ -82,6 +127,11 @@ public:
     // to them rather than kept in the result (see SqlRowSink for when they
     // are kept all the same). A failure may come after some rows were handed over.
     SqlResult execute(const QString &tsql, const QVariantList &params, SqlRowSink &rows);
+    // The same, stopping when the sink is full before the last row: the
+    // statement then stays in *rest, standing on the rows not yet handed
+    // over (*rest is null when none wait).
+    SqlResult execute(const QString &tsql, const QVariantList &params, SqlRowSink &rows,
+                      std::unique_ptr<SqlCursor> *rest);
     // Runs a batch split at ";" (and at lines holding only GO) outside quoted
     // literals; stops at the first error, whose message it reports. The result
     // holds the rows of the last statement that returned rows.
@@ -145,20 +195,23 @@ public:
     QString translated(const QString &tsql, QString *error = nullptr);
 
 private:
+    friend class SqlCursor;
     SqlConnection() = default;
     bool attach(const QString &file, bool create, QString *error);
     void closeHandle();
     const SqlTranslation &translation(const QString &tsql);
-    SqlResult executeOne(const QString &statement, const QVariantList &params, SqlRowSink *rows = nullptr);
+    SqlResult executeOne(const QString &statement, const QVariantList &params, SqlRowsOut rows = {});
+    // Ends every cursor standing on this connection.
+    void endCursors();
     // The rules statements are prepared under now: the guard's key and trust.
     int currentRules() const;
     sqlite3_stmt *takeStatement(const QString &sql, int rules, int *rc);
     void giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt);
     void dropStatements();
     qint64 schemaVersion();
-    SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params, SqlRowSink *rows = nullptr);
+    SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params, SqlRowsOut rows = {});
     SqlResult runStatement(const QString &sql, const QVariantList &params, const QVector<QString> &typeHints,
-                           SqlRowSink *rows = nullptr);
+                           SqlRowsOut rows = {});
     SqlResult runCommand(const SqlTranslation &t);
     SqlResult createDatabase(const QString &name);
     SqlResult useDatabase(const QString &name);
@@ -200,6 +253,7 @@ private:
     std::shared_ptr<const std::atomic<bool>> m_stop;
     qint64 m_statementStart = 0; // steady clock, ms
     QString m_stopReason;        // why the running statement was stopped
+    QSet<SqlCursor *> m_cursors; // statements standing between parts of their rows
 
 };
 

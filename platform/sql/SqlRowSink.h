@@ -58,6 +58,9 @@ public:
     // SqlResult as always, and start is never called.
     virtual void start(const QVector<SqlColumn> &columns) = 0;
     virtual void row(const SqlRow &row) = 0;
+    // Asked after each row where the caller may stop and keep the statement
+    // standing (SqlConnection's cursor): true stops the handing over there.
+    virtual bool full() const { return false; }
 };
 
 } // namespace sql

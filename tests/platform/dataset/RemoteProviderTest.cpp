@@ -21,6 +21,8 @@
 #include "platform/sql/SqlConnection.h"
 #include "support/TestTls.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 namespace {
@@ -59,6 +61,14 @@ std::shared_ptr<remote::ServerClassRegistry> providerClasses()
 class RemoteProviderTest : public ::testing::Test
 {
 protected:
+    virtual remote::ServerOptions serverOptions() const
+    {
+        remote::ServerOptions options;
+        options.http = false;
+        return options;
+    }
+    virtual remote::Transport transport() const { return remote::Transport::Tcp; }
+
     void SetUp() override
     {
         const QString file = home.file(QStringLiteral("Clinic.db"));
@@ -76,13 +86,12 @@ protected:
             providerClasses(), [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
                 return sql::SqlConnection::open(file, error);
             });
-        remote::ServerOptions options;
-        options.http = false;
-        ASSERT_TRUE(server->start(testsupport::TlsOptions(options), &error)) << error.toStdString();
+        ASSERT_TRUE(server->start(testsupport::TlsOptions(serverOptions()), &error)) << error.toStdString();
         remote::ConnectionSettings settings;
         settings.kind = remote::ConnectionKind::Network;
         settings.host = QStringLiteral("127.0.0.1");
-        settings.tcpPort = server->tcpPort();
+        settings.tcpPort = transport() == remote::Transport::Tcp ? server->tcpPort() : 0;
+        settings.httpPort = server->httpPort();
         connection = std::make_unique<remote::RemoteConnection>(settings);
         ASSERT_TRUE(connection->open(&error)) << error.toStdString();
         ASSERT_TRUE(connection->call("TProviders.Login", {QStringLiteral("admin")}).result.toBool());
@@ -251,6 +260,86 @@ TEST_F(MixedProviderTest, RowsTakenAsReadEqualThoseOfTheHeldPacket)
     EXPECT_TRUE(ds.FieldByName(QStringLiteral("Paid")).IsNull());
     ds.Cancel();
     EXPECT_EQ(ds.RecordCount(), 2500);
+}
+
+// The same provider from a server that answers its rows in parts of about
+// 4 KB, over either transport.
+class MixedInPartsTest : public MixedProviderTest, public ::testing::WithParamInterface<remote::Transport>
+{
+protected:
+    remote::ServerOptions serverOptions() const override
+    {
+        remote::ServerOptions options;
+        options.providerPartBytes = 4096;
+        return options;
+    }
+    remote::Transport transport() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Remote, MixedInPartsTest, ::testing::Values(remote::Transport::Tcp, remote::Transport::Http),
+                         [](const ::testing::TestParamInfo<remote::Transport> &info) {
+                             return info.param == remote::Transport::Tcp ? "Tcp" : "Http";
+                         });
+
+TEST_P(MixedInPartsTest, RowsReadInPartsEqualThoseOfOneAnswer)
+{
+    // The rows do come in parts here.
+    QJsonObject answer;
+    QString error;
+    ASSERT_TRUE(connection->request(QJsonObject{{"provider", "Mixed_List"}, {"op", "open"}}, &answer, &error))
+        << error.toStdString();
+    ASSERT_TRUE(answer.value("more").toBool());
+    EXPECT_LT(answer.value("packet").toObject().value("rows").toArray().size(), 200);
+
+    // One answer of them all, from a server that makes no parts.
+    const QString file = home.file(QStringLiteral("Clinic.db"));
+    remote::RemoteServer whole(providerClasses(), [file](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+        return sql::SqlConnection::open(file, why);
+    });
+    remote::ServerOptions options;
+    options.providerPartBytes = 0;
+    ASSERT_TRUE(whole.start(testsupport::TlsOptions(options), &error)) << error.toStdString();
+    remote::ConnectionSettings settings;
+    settings.kind = remote::ConnectionKind::Network;
+    settings.host = QStringLiteral("127.0.0.1");
+    settings.tcpPort = whole.tcpPort();
+    remote::RemoteConnection single(settings);
+    ASSERT_TRUE(single.open(&error)) << error.toStdString();
+    ASSERT_TRUE(single.call("TProviders.Login", {QStringLiteral("admin")}).result.toBool());
+    ASSERT_TRUE(single.call("TProviders.SetSql", {QStringLiteral("Mixed_List"), QStringLiteral("Select * From Mixed Order By ID")}).ok);
+    remote::DataPacket packet;
+    ASSERT_TRUE(remote::ProviderClient(single).open(QStringLiteral("Mixed_List"), &packet, &error)) << error.toStdString();
+    ASSERT_EQ(packet.rows.size(), 2500);
+
+    // Into a packet and into a dataset, through the parts.
+    remote::DataPacket parted;
+    ASSERT_TRUE(remote::ProviderClient(*connection).open(QStringLiteral("Mixed_List"), &parted, &error))
+        << error.toStdString();
+    EXPECT_EQ(parted.columns, packet.columns);
+    EXPECT_EQ(parted.rows.size(), packet.rows.size());
+    ClientDataSet held, fromPacket;
+    held.SetData(packet);
+    fromPacket.SetData(parted);
+    ds.Open();
+    ASSERT_EQ(ds.RecordCount(), 2500);
+    ASSERT_EQ(fromPacket.RecordCount(), 2500);
+    held.First();
+    fromPacket.First();
+    for (ds.First(); !ds.Eof(); ds.Next(), held.Next(), fromPacket.Next()) {
+        ASSERT_EQ(ds.FieldCount(), held.FieldCount());
+        for (int f = 0; f < ds.FieldCount(); ++f) {
+            const Field &a = *ds.Fields(f);
+            const Field &b = *held.Fields(f);
+            const Field &c = *fromPacket.Fields(f);
+            ASSERT_EQ(a.IsNull(), b.IsNull()) << a.FieldName().toStdString() << " at " << ds.RecNo();
+            ASSERT_EQ(a.AsString(), b.AsString()) << a.FieldName().toStdString() << " at " << ds.RecNo();
+            ASSERT_EQ(c.IsNull(), b.IsNull()) << a.FieldName().toStdString() << " at " << ds.RecNo();
+            ASSERT_EQ(c.AsString(), b.AsString()) << a.FieldName().toStdString() << " at " << ds.RecNo();
+        }
+    }
+    EXPECT_TRUE(held.Eof());
+    ds.Last();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("ID")).AsInteger(), 2500);
 }
 
 TEST_F(MixedProviderTest, ARaiseWhileTakingRowsKeepsTheRowsHeldBefore)

@@ -402,20 +402,41 @@ TEST_P(ProviderFixture, AQueryFailingAfterItsFirstRowsAnswersOnlyTheFailure)
     EXPECT_EQ(open(*client, "Notes", "Select * From Notes").rows.size(), 3);
 }
 
-// An answer past what a client reads in one message is refused by the
-// server with its size, not sent for the client to take as a broken stream.
-TEST_P(ProviderFixture, AnAnswerTooLargeForAMessageIsRefusedWithItsSize)
+// Rows past what a client reads in one message come in parts; a part still
+// past it (one row longer than a message) is refused by the server with its
+// size, not sent for the client to take as a broken stream.
+TEST_P(ProviderFixture, RowsPastAMessageComeInPartsAndARowTooLongIsRefusedWithItsSize)
 {
     ASSERT_TRUE(db->executeNative("Create Table Big As With Recursive r(n) As (Select 1 Union All Select n + 1 From r "
                                   "Where n < 60000) Select n As N, hex(randomblob(600)) As T From r")
                     .ok);
-    ASSERT_TRUE(client->call("TTest.SetSql", {"Big", "Select * From Big"}).ok);
+    ASSERT_TRUE(client->call("TTest.SetSql", {"Big", "Select * From Big Order By N"}).ok);
     DataPacket p;
     QString error;
-    EXPECT_FALSE(ProviderClient(*client).open("Big", &p, &error));
+    ASSERT_TRUE(ProviderClient(*client).open("Big", &p, &error)) << error.toStdString();
+    ASSERT_EQ(p.rows.size(), 60000);
+    for (const int n : {1, 30000, 60000}) {
+        SCOPED_TRACE(n);
+        EXPECT_EQ(p.rows[n - 1][0].toLongLong(), n);
+        EXPECT_EQ(p.rows[n - 1][1].toString(), rows(QStringLiteral("Select T From Big Where N = %1").arg(n))[0][0]);
+    }
+
+    // The second row alone is longer than a message: 68,000,000 characters.
+    ASSERT_TRUE(db->executeNative("Create Table Huge As Select 1 As N, 'a' As T Union All Select 2, "
+                                  "hex(zeroblob(34000000)) Union All Select 3, 'c'")
+                    .ok);
+    ASSERT_TRUE(client->call("TTest.SetSql", {"Huge", "Select * From Huge Order By N"}).ok);
+    p = DataPacket();
+    EXPECT_FALSE(ProviderClient(*client).open("Huge", &p, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("more than a message may hold"))) << error.toStdString();
+    const QString size = error.section(QLatin1Char(' '), 3, 3);
+    EXPECT_GT(size.toLongLong(), 68000000) << error.toStdString();
     EXPECT_TRUE(p.rows.isEmpty());
-    // The same connection goes on.
+    // Nothing of it waits, and the same connection goes on.
+    EXPECT_FALSE(ProviderClient(*client).open("Huge", &p, &error));
+    QJsonObject answer;
+    EXPECT_FALSE(client->request(QJsonObject{{"provider", "Huge"}, {"op", "fetch"}}, &answer, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("no rows waiting"))) << error.toStdString();
     EXPECT_EQ(open(*client, "Notes", "Select * From Notes").rows.size(), 3);
 }
 

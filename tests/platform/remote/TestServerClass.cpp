@@ -84,6 +84,11 @@ void TTest::refresh(Call &c)
     c.setResult(true);
 }
 
+void TTest::waitingRows(Call &c)
+{
+    c.setResult(c.session().providers().waitingCount());
+}
+
 std::shared_ptr<ServerClassRegistry> testClasses()
 {
     using VT = ValueType;
@@ -105,7 +110,9 @@ std::shared_ptr<ServerClassRegistry> testClasses()
         .method("Busy", {in(VT::Integer)}, VT::Boolean, &TTest::busy)
         .method("Delayed", {in(VT::Integer)}, VT::Integer, &TTest::delayed, Access::BeforeLogin)
         .method("SetSql", {in(VT::Text), in(VT::Text)}, VT::None, &TTest::setSql)
-        .method("Refresh", {in(VT::Text)}, VT::Boolean, &TTest::refresh);
+        .method("Refresh", {in(VT::Text)}, VT::Boolean, &TTest::refresh)
+        .method("Logout", {}, VT::None, &TTest::logout)
+        .method("Waiting", {}, VT::Integer, &TTest::waitingRows, Access::BeforeLogin);
     auto registry = std::make_shared<ServerClassRegistry>();
     registry->add(std::move(info));
     return registry;

@@ -54,6 +54,10 @@ public:
     void delayed(remote::Call &c);
     void setSql(remote::Call &c);
     void refresh(remote::Call &c);
+    // Makes the session anonymous, as a failed login does.
+    void logout(remote::Call &c) { c.session().unbindUser(); }
+    // The session's providers with rows waiting for fetch.
+    void waitingRows(remote::Call &c);
 
 private:
     qint64 m_value = 0;
