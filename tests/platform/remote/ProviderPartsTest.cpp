@@ -7,9 +7,13 @@
 #include "TestServerClass.h"
 #include "support/TestSupport.h"
 #include "platform/base/Currency.h"
+#include "platform/remote/Dispatcher.h"
+#include "platform/remote/PacketReader.h"
 #include "platform/remote/ProviderClient.h"
+#include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
+#include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlRowSink.h"
 #include "support/TestTls.h"
@@ -53,21 +57,31 @@ QStringList rowsText(const QVector<QVector<QVariant>> &rows)
     return out;
 }
 
+// The database file with its 400 items, Arabic and quoted names, nulls.
+std::unique_ptr<sql::SqlConnection> makeItems(const QString &file)
+{
+    QString error;
+    std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(file, &error, true);
+    EXPECT_TRUE(db) << error.toStdString();
+    if (!db)
+        return db;
+    const sql::SqlResult made = db->executeBatch(QStringLiteral(
+        "CREATE TABLE Items (ID INT NOT NULL PRIMARY KEY, Name NVARCHAR(40) NULL, Amount MONEY NULL);"
+        "INSERT INTO Items WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+        " SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'بند \"' || i || '\"' END,"
+        " CASE WHEN i % 11 = 0 THEN NULL ELSE i * 1.25 END FROM n"));
+    EXPECT_TRUE(made.ok) << made.error.toStdString();
+    return made.ok ? std::move(db) : nullptr;
+}
+
 class ProviderPartsTest : public ::testing::TestWithParam<Transport>
 {
 protected:
     void SetUp() override
     {
         file = home.file(QStringLiteral("Clinic.db"));
-        QString error;
-        db = sql::SqlConnection::open(file, &error, true);
-        ASSERT_TRUE(db) << error.toStdString();
-        const sql::SqlResult made = db->executeBatch(QStringLiteral(
-            "CREATE TABLE Items (ID INT NOT NULL PRIMARY KEY, Name NVARCHAR(40) NULL, Amount MONEY NULL);"
-            "INSERT INTO Items WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
-            " SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'بند \"' || i || '\"' END,"
-            " CASE WHEN i % 11 = 0 THEN NULL ELSE i * 1.25 END FROM n"));
-        ASSERT_TRUE(made.ok) << made.error.toStdString();
+        db = makeItems(file);
+        ASSERT_TRUE(db);
         startServer(60 * 1000);
         client = connect();
         ASSERT_TRUE(client->call("TTest.SetSql", {QStringLiteral("Items"), ItemsSql}).ok);
@@ -404,4 +418,46 @@ TEST_P(ProviderPartsTest, RowsNoFetchAsksForAreGivenUpAfterTheIdleLimit)
     DataPacket again;
     ASSERT_TRUE(ProviderClient(*client).open("Items", &again, &error)) << error.toStdString();
     EXPECT_EQ(again.rows.size(), 10);
+}
+
+// A request answered as an object rather than as text (no transport between)
+// fetches all the rows an open left waiting in one answer.
+TEST(ProviderPartsAsObjects, AFetchAnsweredAsAnObjectTakesAllTheRest)
+{
+    testsupport::TempHome home;
+    const QString file = home.file(QStringLiteral("Clinic.db"));
+    const std::unique_ptr<sql::SqlConnection> db = makeItems(file);
+    ASSERT_TRUE(db);
+    const std::shared_ptr<ServerClassRegistry> classes = remotetest::testClasses();
+    Session session(*classes, [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+        return sql::SqlConnection::open(file, error);
+    });
+    session.providers().setParts(2048, 0);
+    session.bindUser({1, QStringLiteral("admin"), {}});
+    session.providers().setSql(QStringLiteral("Items"), ItemsSql);
+
+    bool ok = false;
+    const QByteArray text = answerRequest(session, QJsonObject{{"id", 1}, {"provider", "Items"}, {"op", "open"}}, 0, &ok);
+    ASSERT_TRUE(ok) << text.left(300).toStdString();
+    QJsonObject members;
+    DataPacket first;
+    bool found = false;
+    QString error;
+    ASSERT_TRUE(readPacketAnswer(text, &members, &first, &found, &error)) << error.toStdString();
+    ASSERT_TRUE(found);
+    EXPECT_TRUE(members.value("more").toBool());
+    EXPECT_LT(first.rows.size(), ItemCount / 4);
+
+    const QJsonObject rest = handleRequest(session, QJsonObject{{"id", 2}, {"provider", "Items"}, {"op", "fetch"}});
+    ASSERT_TRUE(rest.value("ok").toBool()) << rest.value("error").toString().toStdString();
+    EXPECT_FALSE(rest.contains("more"));
+    DataPacket second;
+    ASSERT_TRUE(packetFromJson(rest.value("packet").toObject(), &second, &error)) << error.toStdString();
+    EXPECT_EQ(second.columns, first.columns);
+    QVector<QVector<QVariant>> rows = first.rows + second.rows;
+    EXPECT_EQ(rowsText(rows), rowsText(db->execute(ItemsSql).rows));
+
+    const QJsonObject none = handleRequest(session, QJsonObject{{"id", 3}, {"provider", "Items"}, {"op", "fetch"}});
+    EXPECT_FALSE(none.value("ok").toBool());
+    EXPECT_TRUE(none.value("error").toString().contains("no rows waiting")) << none.value("error").toString().toStdString();
 }
