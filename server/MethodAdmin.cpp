@@ -452,6 +452,7 @@ void TMethodAdmin::onUpdateError(const QString &, const remote::UpdateError &err
 void TMethodAdmin::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::Access;
+    using remote::Work;
     using remote::in;
     using remote::out;
     const auto T = ValueType::Text;
@@ -468,11 +469,13 @@ void TMethodAdmin::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("DSum"), {in(T), in(T), in(T)}, ValueType::Currency, &TMethodAdmin::DSum)
         .method(QStringLiteral("Exec"), {in(T)}, ValueType::Boolean, &TMethodAdmin::Exec)
         .method(QStringLiteral("DeleteRecord"), {in(T), in(T)}, ValueType::Boolean, &TMethodAdmin::DeleteRecord)
-        .method(QStringLiteral("ErrorMessage"), {}, T, &TMethodAdmin::ErrorMessage, Access::BeforeLogin)
-        .method(QStringLiteral("ErrorMessageCode"), {}, ValueType::Integer, &TMethodAdmin::ErrorMessageCode)
-        .method(QStringLiteral("GetVersion"), {}, T, &TMethodAdmin::GetVersion, Access::BeforeLogin)
+        // These four read only what the session or the program holds.
+        .method(QStringLiteral("ErrorMessage"), {}, T, &TMethodAdmin::ErrorMessage, Access::BeforeLogin, Work::Quick)
+        .method(QStringLiteral("ErrorMessageCode"), {}, ValueType::Integer, &TMethodAdmin::ErrorMessageCode,
+                Access::AfterLogin, Work::Quick)
+        .method(QStringLiteral("GetVersion"), {}, T, &TMethodAdmin::GetVersion, Access::BeforeLogin, Work::Quick)
         .method(QStringLiteral("GetServerDateAndTime"), {out(ValueType::Integer), out(ValueType::Integer)},
-                ValueType::None, &TMethodAdmin::GetServerDateAndTime)
+                ValueType::None, &TMethodAdmin::GetServerDateAndTime, Access::AfterLogin, Work::Quick)
         .method(QStringLiteral("GetCurrentSQLServerDateTime"), {}, ValueType::DateTime,
                 &TMethodAdmin::GetCurrentSQLServerDateTime)
         .method(QStringLiteral("SetProviderSQLEncr"), {in(T), in(T), in(T)}, ValueType::Boolean,

@@ -121,6 +121,7 @@ void TPatientService::Publish(remote::ServerClassRegistry &registry)
                 ValueType::Currency, &TPatientService::NextNumbers)
         .method(QStringLiteral("SaveMedHistory"), {in(ValueType::Text)}, ValueType::Integer,
                 &TPatientService::SaveMedHistory)
-        .method(QStringLiteral("ErrorMessage"), {}, ValueType::Text, &TPatientService::ErrorMessage);
+        .method(QStringLiteral("ErrorMessage"), {}, ValueType::Text, &TPatientService::ErrorMessage,
+                remote::Access::AfterLogin, remote::Work::Quick);
     registry.add(std::move(spec));
 }

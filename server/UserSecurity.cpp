@@ -168,7 +168,8 @@ void TUserSecurity::Publish(remote::ServerClassRegistry &registry)
                 Access::BeforeLogin)
         .method(QStringLiteral("IsAccountValid"), {in(T), in(T)}, remote::ValueType::Boolean,
                 &TUserSecurity::IsAccountValid)
-        .method(QStringLiteral("ErrorMessage"), {}, T, &TUserSecurity::ErrorMessage, Access::BeforeLogin);
+        .method(QStringLiteral("ErrorMessage"), {}, T, &TUserSecurity::ErrorMessage, Access::BeforeLogin,
+                remote::Work::Quick);
     PublishAccounts(spec);
     registry.add(std::move(spec));
     SecurityTableGuard::InstallOn(registry);

@@ -11,7 +11,8 @@
 // second server over the same database in the same run (targets: calls at
 // least 0.7 of plain, the provider's ratio at most 1.2 times its plain one).
 // BENCH_DETAIL=1 adds where the provider's time goes; BENCH_PROVIDER_ONLY=1
-// leaves out the calls. Exits with 1 when the provider's or the calls'
+// leaves out the calls, BENCH_CALLS_ONLY=1 everything but the calls (to
+// profile them). Exits with 1 when the provider's or the calls'
 // target is missed or a comparison fails. The provider opened into a client
 // dataset, as a screen opens it (its rows read straight into the dataset's
 // columns), is printed beside it with its own ratio to the query.
@@ -61,7 +62,7 @@ std::shared_ptr<ServerClassRegistry> benchClasses()
 {
     ServerClassInfo info = ServerClassInfo::of<TBench>(QStringLiteral("TBench"));
     info.method("Login", {}, ValueType::Boolean, &TBench::login, Access::BeforeLogin)
-        .method("Ping", {in(ValueType::Integer)}, ValueType::Integer, &TBench::ping)
+        .method("Ping", {in(ValueType::Integer)}, ValueType::Integer, &TBench::ping, Access::AfterLogin, Work::Quick)
         .method("SetSql", {in(ValueType::Text), in(ValueType::Text)}, ValueType::None, &TBench::setSql);
     auto r = std::make_shared<ServerClassRegistry>();
     r->add(std::move(info));
@@ -214,6 +215,31 @@ bool dateTimeFigures(RemoteConnection &client, sql::SqlConnection &direct, QStri
     return true;
 }
 
+// The small calls' figures; false when a target is missed.
+bool callFigures(const RemoteServer &server, const RemoteServer &secure)
+{
+    std::printf("Small calls over loopback (2 s each):\n");
+    const double tcp1 = callsPerSecond(server, Transport::Tcp, 1, 2000);
+    const double tcp8 = callsPerSecond(server, Transport::Tcp, 8, 2000);
+    const double tcp32 = callsPerSecond(server, Transport::Tcp, 32, 2000);
+    const double http8 = callsPerSecond(server, Transport::Http, 8, 2000);
+    const double http32 = callsPerSecond(server, Transport::Http, 32, 2000);
+    std::printf("  TCP,   1 client : %9.0f calls/s\n", tcp1);
+    constexpr double CallsTarget = 60000;
+    std::printf("  TCP,   8 clients: %9.0f calls/s (target >= %.0f: %s)\n", tcp8, CallsTarget,
+                tcp8 >= CallsTarget ? "met" : "NOT met");
+    std::printf("  TCP,  32 clients: %9.0f calls/s\n", tcp32);
+    std::printf("  HTTP,  8 clients: %9.0f calls/s\n", http8);
+    std::printf("  HTTP, 32 clients: %9.0f calls/s\n", http32);
+    const double secureTcp8 = callsPerSecond(secure, Transport::Tcp, 8, 2000);
+    const double secureHttp8 = callsPerSecond(secure, Transport::Http, 8, 2000);
+    const bool secureMet = secureTcp8 >= 0.7 * tcp8;
+    std::printf("  TLS TCP,  8 clients: %9.0f calls/s, %.2f of plain (target >= 0.7: %s)\n", secureTcp8,
+                secureTcp8 / tcp8, secureMet ? "met" : "NOT met");
+    std::printf("  TLS HTTP, 8 clients: %9.0f calls/s, %.2f of plain\n", secureHttp8, secureHttp8 / http8);
+    return tcp8 >= CallsTarget && secureMet;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -221,7 +247,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     const QString file = dir.filePath(QStringLiteral("Bench.db"));
-    if (!fillDatabase(file)) {
+    const bool callsOnly = qEnvironmentVariableIsSet("BENCH_CALLS_ONLY");
+    if (!callsOnly && !fillDatabase(file)) {
         std::printf("cannot build the database\n");
         return 1;
     }
@@ -236,7 +263,8 @@ int main(int argc, char **argv)
         std::printf("cannot start the server: %s\n", qPrintable(error));
         return 1;
     }
-
+    if (callsOnly)
+        return callFigures(server, secure) ? 0 : 1;
     const QString query = QStringLiteral("Select ID, Name, Amount, Active, Visits, Note From Big");
     auto direct = sql::SqlConnection::open(file, &error);
     RemoteConnection client(settingsFor(server, Transport::Tcp));
@@ -312,25 +340,8 @@ int main(int argc, char **argv)
         server.stop();
         return providerMet ? 0 : 1;
     }
-    std::printf("Small calls over loopback (2 s each):\n");
-    const double tcp1 = callsPerSecond(server, Transport::Tcp, 1, 2000);
-    const double tcp8 = callsPerSecond(server, Transport::Tcp, 8, 2000);
-    const double tcp32 = callsPerSecond(server, Transport::Tcp, 32, 2000);
-    const double http8 = callsPerSecond(server, Transport::Http, 8, 2000);
-    const double http32 = callsPerSecond(server, Transport::Http, 32, 2000);
-    std::printf("  TCP,   1 client : %9.0f calls/s\n", tcp1);
-    constexpr double CallsTarget = 60000;
-    std::printf("  TCP,   8 clients: %9.0f calls/s (target >= %.0f: %s)\n", tcp8, CallsTarget,
-                tcp8 >= CallsTarget ? "met" : "NOT met");
-    std::printf("  TCP,  32 clients: %9.0f calls/s\n", tcp32);
-    std::printf("  HTTP,  8 clients: %9.0f calls/s\n", http8);
-    std::printf("  HTTP, 32 clients: %9.0f calls/s\n", http32);
-    const double secureTcp8 = callsPerSecond(secure, Transport::Tcp, 8, 2000);
-    const double secureHttp8 = callsPerSecond(secure, Transport::Http, 8, 2000);
-    std::printf("  TLS TCP,  8 clients: %9.0f calls/s, %.2f of plain (target >= 0.7: %s)\n", secureTcp8,
-                secureTcp8 / tcp8, secureTcp8 >= 0.7 * tcp8 ? "met" : "NOT met");
-    std::printf("  TLS HTTP, 8 clients: %9.0f calls/s, %.2f of plain\n", secureHttp8, secureHttp8 / http8);
+    const bool callsMet = callFigures(server, secure);
     secure.stop();
     server.stop();
-    return providerMet && tcp8 >= CallsTarget ? 0 : 1;
+    return providerMet && callsMet ? 0 : 1;
 }

@@ -32,6 +32,21 @@ constexpr qsizetype ReadAheadBytes = 64 * 1024;
 constexpr qint64 ReadTurnBytes = 256 * 1024;
 // The first byte of a TLS handshake record.
 constexpr unsigned char TlsHandshakeRecord = 0x16;
+// A request of an idle session up to this size is read on the networking
+// thread, to answer it there when it calls a quick method; a larger one is
+// read on the pool, so that no large message holds up the other connections.
+constexpr qint64 QuickRequestBytes = 4 * 1024;
+
+// The request object a message holds; false when it holds none.
+bool readRequest(const QByteArray &message, QJsonObject *request)
+{
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(message, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    *request = doc.object();
+    return true;
+}
 
 } // namespace
 
@@ -249,9 +264,10 @@ void ConnectionLoop::readable(quint64 id)
             c.http.append(bytes);
         c.lastByteMs = steadyNowMs();
         taken += n;
-        // A plain read that did not fill the buffer took all there was; a
-        // TLS read gives one record at a time.
-        if (!tls && size_t(n) < sizeof buffer)
+        // A plain read that did not fill the buffer took all there was. A
+        // TLS read gives one record at a time and leaves the socket's next
+        // bytes there, which wake the loop again: no read need find none.
+        if (tls ? !c.shared->out.hasPendingReceive() : size_t(n) < sizeof buffer)
             break;
     }
     process(c);
@@ -394,21 +410,30 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message)
     ++c.shared->requests;
     std::shared_ptr<Shared> shared = c.shared;
     Session *session = c.session.get(); // the session's own task keeps it alive
-    c.session->post(*m_context.pool, [shared, session, message, size] {
-        QJsonParseError parseError;
-        const QJsonDocument doc = QJsonDocument::fromJson(message, &parseError);
-        if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-            shared->requestDone(size, true);
-            return;
-        }
-        QByteArray frame = answerRequest(*session, doc.object(), FrameHeadBytes);
+    auto answer = [shared, session, size](const QJsonObject &request) {
+        QByteArray frame = answerRequest(*session, request, FrameHeadBytes);
         frameInPlace(&frame);
         session->deliver([shared, session, frame = std::move(frame), size] {
             const bool sent = shared->send({frame});
             // A method may ask to end its session once its answer is out.
             shared->requestDone(size, !sent || session->closeRequested());
         });
-    }, [shared, size] { shared->requestDone(size, false); });
+    };
+    auto dropped = [shared, size] { shared->requestDone(size, false); };
+    QJsonObject request;
+    if (size <= QuickRequestBytes && session->isIdle() && readRequest(message, &request)) {
+        if (!(isQuickCall(*session, request) && session->runHere(*m_context.pool, [&] { answer(request); })))
+            session->post(*m_context.pool, [answer, request] { answer(request); }, dropped);
+        return;
+    }
+    session->post(*m_context.pool, [answer, shared, message, size] {
+        QJsonObject request;
+        if (!readRequest(message, &request)) {
+            shared->requestDone(size, true);
+            return;
+        }
+        answer(request);
+    }, dropped);
 }
 
 ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
@@ -508,7 +533,7 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
     std::shared_ptr<Shared> shared = c.shared;
     Session *s = session.get(); // the table or the task keeps it alive
     const QJsonObject request = doc.object();
-    session->post(*m_context.pool, [shared, s, table, request, token, created, keepAlive, size] {
+    auto answer = [shared, s, table, request, token, created, keepAlive, size] {
         bool succeeded = false;
         QByteArray answer = answerRequest(*s, request, 0, &succeeded);
         s->deliver([shared, s, table, answer = std::move(answer), token, created, keepAlive, size, succeeded] {
@@ -523,7 +548,10 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
             const bool sent = shared->send({httpAnswerHead(200, answer.size(), !keepAlive, headers), answer});
             shared->requestDone(size, !sent || !keepAlive);
         });
-    }, [shared, table, token, keepAlive, size] {
+    };
+    if (size <= QuickRequestBytes && isQuickCall(*s, request) && s->runHere(*m_context.pool, answer))
+        return;
+    session->post(*m_context.pool, answer, [shared, table, token, keepAlive, size] {
         table->release(token, false);
         shared->send({httpErrorAnswer(401, QStringLiteral("Session expired or unknown"), !keepAlive)});
         shared->requestDone(size, !keepAlive);

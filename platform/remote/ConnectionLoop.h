@@ -1,7 +1,8 @@
 // One networking thread of the server, serving its share of the connections
 // of both transports: it reads their bytes, cuts them into requests (framed
 // messages on the TCP port, HTTP requests on the HTTP port) and hands each to
-// its session on the thread pool; the answers leave through each
+// its session on the thread pool, or answers it here when it calls a quick
+// method and its session is idle (see Work::Quick); the answers leave through each
 // connection's Outbox, from whichever thread made them, and only what the
 // peer does not take at once comes back here to be sent later.
 //

@@ -87,24 +87,39 @@ bool runGuarded(const std::function<void()> &work, QString *error)
     return false;
 }
 
+// The class and method a call names; nullptr and *error when there is none.
+const MethodInfo *findMethod(const ServerClassRegistry &classes, const QString &fullName,
+                             const ServerClassInfo **info, QString *error)
+{
+    const int dot = fullName.indexOf(QLatin1Char('.'));
+    if (dot <= 0 || dot == fullName.size() - 1) {
+        *error = QStringLiteral("Malformed method name \"%1\": Class.Method expected").arg(fullName);
+        return nullptr;
+    }
+    *info = classes.find(fullName.left(dot));
+    if (!*info) {
+        *error = QStringLiteral("Unknown server class: %1").arg(fullName.left(dot));
+        return nullptr;
+    }
+    const MethodInfo *method = (*info)->find(fullName.mid(dot + 1));
+    if (!method)
+        *error = QStringLiteral("Unknown method: %1").arg(fullName);
+    return method;
+}
+
 QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fullName,
                        const QJsonArray &params)
 {
-    const int dot = fullName.indexOf(QLatin1Char('.'));
-    if (dot <= 0 || dot == fullName.size() - 1)
-        return failure(id, QStringLiteral("Malformed method name \"%1\": Class.Method expected").arg(fullName));
-    const ServerClassInfo *info = session.classes().find(fullName.left(dot));
-    if (!info)
-        return failure(id, QStringLiteral("Unknown server class: %1").arg(fullName.left(dot)));
-    const MethodInfo *method = info->find(fullName.mid(dot + 1));
+    const ServerClassInfo *info = nullptr;
+    QString error;
+    const MethodInfo *method = findMethod(session.classes(), fullName, &info, &error);
     if (!method)
-        return failure(id, QStringLiteral("Unknown method: %1").arg(fullName));
+        return failure(id, error);
     if (method->access == Access::AfterLogin && !session.isLoggedIn())
         return failure(id, QStringLiteral("Login required: %1 may not be called before a user has logged in")
                                .arg(fullName));
 
     QVariantList args;
-    QString error;
     if (!readArgs(*method, fullName, params, &args, &error))
         return failure(id, error);
 
@@ -307,6 +322,17 @@ QJsonObject tooLarge(const QJsonObject &request, qint64 bytes)
 }
 
 } // namespace
+
+bool isQuickCall(const Session &session, const QJsonObject &request)
+{
+    const QJsonValue call = request.value(QLatin1String("call"));
+    if (!call.isString())
+        return false;
+    const ServerClassInfo *info = nullptr;
+    QString error;
+    const MethodInfo *method = findMethod(session.classes(), call.toString(), &info, &error);
+    return method && method->work == Work::Quick;
+}
 
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)
 {

@@ -20,6 +20,10 @@ QJsonObject handleRequest(Session &session, const QJsonObject &request);
 // bytes left for the transport (a frame's length); data packets are written
 // straight to text, which keeps large provider opens fast.
 // *succeeded tells whether the answer is "ok".
+// Whether the request calls a method declared quick (Work::Quick): one its
+// transport may answer on the networking thread. False for anything else,
+// unknown methods and malformed requests included.
+bool isQuickCall(const Session &session, const QJsonObject &request);
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom = 0, bool *succeeded = nullptr);
 
 } // namespace remote

@@ -1,7 +1,8 @@
 // The remote-method server: listens on a TCP port and an HTTP port, keeps one
 // session per TCP connection and per HTTP session token, and runs the calls of
 // every session on a thread pool (one session's calls in order, sessions in
-// parallel). Networking runs on threads of the server's own
+// parallel); a quick method's call of an idle session is answered on the
+// networking thread instead. Networking runs on threads of the server's own
 // (ConnectionLoop), so the thread that starts the server may block in calls
 // of its own (tests, the tray).
 //

@@ -42,6 +42,14 @@ inline ParamInfo inOut(ValueType t) { return {t, ParamMode::InOut}; }
 // Whether a method may run in a session that no user is bound to yet.
 enum class Access { AfterLogin, BeforeLogin };
 
+// Where a method may run. Quick: it touches no database and never blocks (no
+// file, no network, no lock held for long, no wait), so a call of it may be
+// answered on the connection's networking thread when its session has nothing
+// queued or running, with no hand-off to the pool; every other call runs on
+// the pool. The checks are the same either way. The class's constructor may
+// then run there too, so it must be as quick.
+enum class Work { Any, Quick };
+
 // Whose statements a method runs: the server's own, or SQL text a client
 // sent (a statement, a criteria, a provider's text), which meets the rules a
 // server puts on a client's SQL (Session::runsOwnStatements is false).
@@ -54,6 +62,7 @@ struct MethodInfo {
     Access access = Access::AfterLogin;
     std::function<void(ServerClass &, Call &)> invoke;
     Statements statements = Statements::Own;
+    Work work = Work::Any;
 };
 
 class ServerClassInfo
@@ -80,11 +89,11 @@ public:
     // ServerClass and is what the factory makes).
     template <class T>
     ServerClassInfo &method(const QString &name, QVector<ParamInfo> params, ValueType result,
-                      void (T::*fn)(Call &), Access access = Access::AfterLogin)
+                      void (T::*fn)(Call &), Access access = Access::AfterLogin, Work work = Work::Any)
     {
         return add({name, std::move(params), result, access,
                     [fn](ServerClass &self, Call &call) { (static_cast<T &>(self).*fn)(call); },
-                    m_statements});
+                    m_statements, work});
     }
 
     ServerClassInfo &add(MethodInfo method);

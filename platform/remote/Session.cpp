@@ -122,6 +122,37 @@ void Session::post(QThreadPool &pool, std::function<void()> task, std::function<
     pool.start([self] { self->drain(); });
 }
 
+bool Session::isIdle()
+{
+    QMutexLocker lock(&m_queueMutex);
+    return !m_running && m_queue.empty();
+}
+
+bool Session::runHere(QThreadPool &pool, const std::function<void()> &task)
+{
+    {
+        QMutexLocker lock(&m_queueMutex);
+        if (m_running || !m_queue.empty() || m_closed.load() || m_closeRequested.load())
+            return false;
+        m_running = true;
+        m_pool = &pool;
+    }
+    task();
+    if (m_delayedSend) { // as drain() does: resume() sends it and goes on with the queue
+        m_scheduler(m_pendingDelayMs, [self = shared_from_this()] { self->resume(); });
+        return true;
+    }
+    {
+        QMutexLocker lock(&m_queueMutex);
+        if (m_queue.empty()) {
+            m_running = false;
+            return true;
+        }
+    }
+    pool.start([self = shared_from_this()] { self->drain(); });
+    return true;
+}
+
 void Session::drain()
 {
     for (;;) {

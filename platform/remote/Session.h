@@ -99,6 +99,12 @@ public:
     // the session has run a task of the server's pool and still lives then;
     // otherwise (a session outside a server) it never runs.
     void runLater(int ms, std::function<void(Session &)> task);
+    // Nothing is queued or running (a hint: another thread may post next).
+    bool isIdle();
+    // Runs `task` at once on the calling thread when the session is open and
+    // has nothing queued or running; false, and nothing ran, otherwise. Tasks
+    // posted meanwhile wait behind it and then run on `pool`.
+    bool runHere(QThreadPool &pool, const std::function<void()> &task);
     // Asked by a method: its answer, and every later call of the session,
     // waits `ms` milliseconds, without holding a thread.
     void delayAnswer(int ms);

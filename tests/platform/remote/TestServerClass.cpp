@@ -32,21 +32,47 @@ void TTest::types(Call &c)
     c.setResult(nulls);
 }
 
+// "admin" may ping, "clerk" may not; any other name is refused.
 void TTest::login(Call &c)
 {
     ++logins;
-    if (c.argText(0) != QLatin1String("admin")) {
+    const QString name = c.argText(0);
+    if (name != QLatin1String("admin") && name != QLatin1String("clerk")) {
         c.session().discardIfNew(); // as the application's login does
         c.setResult(false);
         return;
     }
-    c.session().bindUser({1, c.argText(0), {}});
+    const bool admin = name == QLatin1String("admin");
+    c.session().bindUser({admin ? 1 : 2, name, {{QStringLiteral("ping"), admin}}});
     c.setResult(true);
 }
 
 void TTest::append(Call &c)
 {
+    const Inside inside(m_inside);
     m_trail += QString::number(c.argInt(0)) + QLatin1Char(',');
+    c.setResult(m_trail);
+}
+
+void TTest::slowAppend(Call &c)
+{
+    const Inside inside(m_inside);
+    QThread::msleep(2);
+    m_trail += QString::number(c.argInt(0)) + QLatin1Char(',');
+    c.setResult(m_trail);
+}
+
+void TTest::ping(Call &c)
+{
+    const Inside inside(m_inside);
+    if (!c.session().user().attributes.value(QStringLiteral("ping")).toBool())
+        return c.fail(QStringLiteral("No right to ping"));
+    c.setResult(c.argInt(0) + 1);
+}
+
+void TTest::trail(Call &c)
+{
+    const Inside inside(m_inside);
     c.setResult(m_trail);
 }
 
@@ -112,7 +138,10 @@ std::shared_ptr<ServerClassRegistry> testClasses()
         .method("SetSql", {in(VT::Text), in(VT::Text)}, VT::None, &TTest::setSql)
         .method("Refresh", {in(VT::Text)}, VT::Boolean, &TTest::refresh)
         .method("Logout", {}, VT::None, &TTest::logout)
-        .method("Waiting", {}, VT::Integer, &TTest::waitingRows, Access::BeforeLogin);
+        .method("Waiting", {}, VT::Integer, &TTest::waitingRows, Access::BeforeLogin)
+        .method("Ping", {in(VT::Integer)}, VT::Integer, &TTest::ping, Access::AfterLogin, Work::Quick)
+        .method("Trail", {}, VT::Text, &TTest::trail, Access::AfterLogin, Work::Quick)
+        .method("SlowAppend", {in(VT::Integer)}, VT::Text, &TTest::slowAppend);
     auto registry = std::make_shared<ServerClassRegistry>();
     registry->add(std::move(info));
     return registry;

@@ -1,6 +1,7 @@
 // A small server class for the transport tests: echoes typed values, keeps a
 // per-session value, logs a user in, fails on request and counts its live
-// instances so tests can see them freed.
+// instances so tests can see them freed. Ping and Trail are quick methods;
+// every method of an instance notes when another of its calls runs beside it.
 #pragma once
 
 #include "platform/remote/RemoteConnection.h"
@@ -58,10 +59,29 @@ public:
     void logout(remote::Call &c) { c.session().unbindUser(); }
     // The session's providers with rows waiting for fetch.
     void waitingRows(remote::Call &c);
+    // Quick: the integer plus one, for a user with the right "ping".
+    void ping(remote::Call &c);
+    // Quick: what Append has gathered.
+    void trail(remote::Call &c);
+    // Append, holding its thread for a moment.
+    void slowAppend(remote::Call &c);
+    // Calls of one session found running beside another of its calls.
+    static inline std::atomic<int> overlaps{0};
 
 private:
+    // Marks a call of this instance as running while it lives.
+    struct Inside {
+        explicit Inside(std::atomic<int> &n) : n(n)
+        {
+            if (n.fetch_add(1) > 0)
+                ++overlaps;
+        }
+        ~Inside() { --n; }
+        std::atomic<int> &n;
+    };
     qint64 m_value = 0;
     QString m_trail;
+    std::atomic<int> m_inside{0};
 };
 
 std::shared_ptr<remote::ServerClassRegistry> testClasses();
