@@ -4,6 +4,7 @@
 #include "CompanyContracts.h"
 #include "ContractClasses.h"
 #include "GuardedOperation.h"
+#include "SaveOnce.h"
 #include "ServerCalendar.h"
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
@@ -50,48 +51,56 @@ void contracts(Call &call, const char *method, const QString &action, F &&body)
 void TContractData::SaveCompany(Call &call)
 {
     const int oldId = intArg(call, 0);
-    contracts(call, "SaveCompany", saveAction(oldId), [&](CompanyContracts &op) {
-        CompanyRow row;
-        row.id = intArg(call, 1);
-        row.nameA = call.argText(2);
-        row.nameE = call.argText(3);
-        row.isActive = call.argBool(4);
-        call.setResult(op.SaveCompany(oldId, row));
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveCompany"), SaveOnce::IdIn::LastArgument, [&] {
+        contracts(call, "SaveCompany", saveAction(oldId), [&](CompanyContracts &op) {
+            CompanyRow row;
+            row.id = intArg(call, 1);
+            row.nameA = call.argText(2);
+            row.nameE = call.argText(3);
+            row.isActive = call.argBool(4);
+            call.setResult(op.SaveCompany(oldId, row));
+        });
     });
 }
 
 void TContractData::SaveContract(Call &call)
 {
     const int oldId = intArg(call, 0);
-    contracts(call, "SaveContract", saveAction(oldId), [&](CompanyContracts &op) {
-        ContractRow row;
-        row.id = intArg(call, 1);
-        row.companyId = intArg(call, 2);
-        row.icId = intArg(call, 3);
-        row.policyId = call.argText(4);
-        row.responsibleA = call.argText(5);
-        row.responsibleE = call.argText(6);
-        row.dateContract = intArg(call, 7);
-        row.dateStart = intArg(call, 8);
-        row.dateEnd = intArg(call, 9);
-        row.dateStop = intArg(call, 10);
-        row.hasSpecialCost = call.argBool(11);
-        row.notes = call.argText(12);
-        call.setResult(op.SaveContract(oldId, row, call.argBool(13)));
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContract"), SaveOnce::IdIn::LastArgument, [&] {
+        contracts(call, "SaveContract", saveAction(oldId), [&](CompanyContracts &op) {
+            ContractRow row;
+            row.id = intArg(call, 1);
+            row.companyId = intArg(call, 2);
+            row.icId = intArg(call, 3);
+            row.policyId = call.argText(4);
+            row.responsibleA = call.argText(5);
+            row.responsibleE = call.argText(6);
+            row.dateContract = intArg(call, 7);
+            row.dateStart = intArg(call, 8);
+            row.dateEnd = intArg(call, 9);
+            row.dateStop = intArg(call, 10);
+            row.hasSpecialCost = call.argBool(11);
+            row.notes = call.argText(12);
+            call.setResult(op.SaveContract(oldId, row, call.argBool(13)));
+        });
     });
 }
 
 void TContractData::CopyContractDetails(Call &call)
 {
-    contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
-        call.setResult(op.CopyContractDetails(intArg(call, 0), intArg(call, 1), call.argBool(2)));
+    SaveOnce::Serve(call, QStringLiteral("TContractData.CopyContractDetails"), SaveOnce::IdIn::LastArgument, [&] {
+        contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
+            call.setResult(op.CopyContractDetails(intArg(call, 0), intArg(call, 1), call.argBool(2)));
+        });
     });
 }
 
 void TContractData::ExtendContract(Call &call)
 {
-    contracts(call, "ExtendContract", add,
-              [&](CompanyContracts &op) { call.setResult(op.ExtendContract(intArg(call, 0), intArg(call, 1))); });
+    SaveOnce::Serve(call, QStringLiteral("TContractData.ExtendContract"), SaveOnce::IdIn::LastArgument, [&] {
+        contracts(call, "ExtendContract", add,
+                  [&](CompanyContracts &op) { call.setResult(op.ExtendContract(intArg(call, 0), intArg(call, 1))); });
+    });
 }
 
 void TContractData::DeleteContractCascade(Call &call)
@@ -133,20 +142,22 @@ void TContractData::HideWarning(Call &call)
 void TContractData::SaveContractClass(Call &call)
 {
     const int oldId = intArg(call, 1);
-    RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey, saveAction(oldId),
-                                         [&](ContractClasses &op) {
-                                             ContractClassRow row;
-                                             row.contractId = intArg(call, 0);
-                                             row.id = intArg(call, 2);
-                                             row.nameA = call.argText(3);
-                                             row.nameE = call.argText(4);
-                                             row.terms.dayCoverage = moneyArg(call, 5);
-                                             row.terms.yearCoverage = moneyArg(call, 6);
-                                             row.terms.maxDayBear = moneyArg(call, 7);
-                                             row.mustPay = call.argBool(8);
-                                             row.terms.isMaxDayBear = call.argBool(9);
-                                             call.setResult(op.SaveClass(oldId, row));
-                                         });
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContractClass"), SaveOnce::IdIn::LastArgument, [&] {
+        RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey, saveAction(oldId),
+                                             [&](ContractClasses &op) {
+                                                 ContractClassRow row;
+                                                 row.contractId = intArg(call, 0);
+                                                 row.id = intArg(call, 2);
+                                                 row.nameA = call.argText(3);
+                                                 row.nameE = call.argText(4);
+                                                 row.terms.dayCoverage = moneyArg(call, 5);
+                                                 row.terms.yearCoverage = moneyArg(call, 6);
+                                                 row.terms.maxDayBear = moneyArg(call, 7);
+                                                 row.mustPay = call.argBool(8);
+                                                 row.terms.isMaxDayBear = call.argBool(9);
+                                                 call.setResult(op.SaveClass(oldId, row));
+                                             });
+    });
 }
 
 void TContractData::DeleteContractClassCascade(Call &call)
@@ -216,17 +227,21 @@ void TContractData::DeactivateEndedContracts(Call &call)
 void TContractData::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
+    using remote::optionalIn;
     const auto I = remote::ValueType::Integer;
     const auto T = remote::ValueType::Text;
     const auto B = remote::ValueType::Boolean;
     const auto C = remote::ValueType::Currency;
     auto spec = remote::ServerClassInfo::of<TContractData>(QStringLiteral("TContractData"));
-    spec.method(QStringLiteral("SaveCompany"), {in(I), in(I), in(T), in(T), in(B)}, I, &TContractData::SaveCompany)
+    spec.method(QStringLiteral("SaveCompany"), {in(I), in(I), in(T), in(T), in(B), optionalIn(T)}, I,
+                &TContractData::SaveCompany)
         .method(QStringLiteral("SaveContract"),
-                {in(I), in(I), in(I), in(I), in(T), in(T), in(T), in(I), in(I), in(I), in(I), in(B), in(T), in(B)}, I,
-                &TContractData::SaveContract)
-        .method(QStringLiteral("CopyContractDetails"), {in(I), in(I), in(B)}, B, &TContractData::CopyContractDetails)
-        .method(QStringLiteral("ExtendContract"), {in(I), in(I)}, I, &TContractData::ExtendContract)
+                {in(I), in(I), in(I), in(I), in(T), in(T), in(T), in(I), in(I), in(I), in(I), in(B), in(T), in(B),
+                 optionalIn(T)},
+                I, &TContractData::SaveContract)
+        .method(QStringLiteral("CopyContractDetails"), {in(I), in(I), in(B), optionalIn(T)}, B,
+                &TContractData::CopyContractDetails)
+        .method(QStringLiteral("ExtendContract"), {in(I), in(I), optionalIn(T)}, I, &TContractData::ExtendContract)
         .method(QStringLiteral("DeleteContractCascade"), {in(I)}, B, &TContractData::DeleteContractCascade)
         .method(QStringLiteral("DeleteCompanyCascade"), {in(I)}, B, &TContractData::DeleteCompanyCascade)
         .method(QStringLiteral("StopContract"), {in(I), in(I)}, B, &TContractData::StopContract)
@@ -235,7 +250,7 @@ void TContractData::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("CompanyUsed"), {in(I)}, B, &TContractData::CompanyUsed)
         .method(QStringLiteral("DeactivateEndedContracts"), {in(I)}, B, &TContractData::DeactivateEndedContracts)
         .method(QStringLiteral("SaveContractClass"),
-                {in(I), in(I), in(I), in(T), in(T), in(C), in(C), in(C), in(B), in(B)}, I,
+                {in(I), in(I), in(I), in(T), in(T), in(C), in(C), in(C), in(B), in(B), optionalIn(T)}, I,
                 &TContractData::SaveContractClass)
         .method(QStringLiteral("DeleteContractClassCascade"), {in(I), in(I)}, B,
                 &TContractData::DeleteContractClassCascade)

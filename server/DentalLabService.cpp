@@ -3,6 +3,7 @@
 
 #include "DiagnosticsOperation.h"
 #include "GuardedOperation.h"
+#include "SaveOnce.h"
 #include "domain/diagnostics/DentalLabTransaction.h"
 
 using remote::Call;
@@ -83,15 +84,17 @@ public:
 
 void TDentalLabService::SaveTransaction(Call &call)
 {
-    QString why;
-    const std::optional<DentalLabTransaction> t = DentalLabTransactionFromJson(call.argText(0), &why);
-    if (!t) {
-        call.fail(QStringLiteral("SaveTransaction: ") + why);
-        return;
-    }
-    AnswerGuardedOperation<DentalLabTransactions>(call, "SaveTransaction", screenKey,
-                                                  {t->transId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit")},
-                                                  [&](DentalLabTransactions &op) { return op.Save(*t); });
+    SaveOnce::Serve(call, QStringLiteral("TDentalLabService.SaveTransaction"), SaveOnce::IdIn::Row, [&] {
+        QString why;
+        const std::optional<DentalLabTransaction> t = DentalLabTransactionFromJson(call.argText(0), &why);
+        if (!t) {
+            call.fail(QStringLiteral("SaveTransaction: ") + why);
+            return;
+        }
+        AnswerGuardedOperation<DentalLabTransactions>(
+            call, "SaveTransaction", screenKey, {t->transId == 0 ? QStringLiteral("Add") : QStringLiteral("Edit")},
+            [&](DentalLabTransactions &op) { return op.Save(*t); });
+    });
 }
 
 void TDentalLabService::DeleteTransaction(Call &call)

@@ -5,6 +5,7 @@
 #include "LabAnalyses.h"
 #include "LabCatalogue.h"
 #include "RadiologyReports.h"
+#include "SaveOnce.h"
 
 using remote::Call;
 using namespace diagnostics;
@@ -34,10 +35,12 @@ QStringList saveActions(bool isNew) { return {isNew ? add : edit}; }
 
 void TDiagnosticsService::SaveLab(Call &call)
 {
-    LabSaveRequest r;
-    if (readRequest(call, "SaveLab", r))
-        AnswerGuardedOperation<LabCatalogue>(call, "SaveLab", catalogueKey, saveActions(r.isNew),
-                                             [&](LabCatalogue &op) { return op.SaveLab(r); });
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveLab"), SaveOnce::IdIn::Row, [&] {
+        LabSaveRequest r;
+        if (readRequest(call, "SaveLab", r))
+            AnswerGuardedOperation<LabCatalogue>(call, "SaveLab", catalogueKey, saveActions(r.isNew),
+                                                 [&](LabCatalogue &op) { return op.SaveLab(r); });
+    });
 }
 
 void TDiagnosticsService::DeleteLab(Call &call)
@@ -48,10 +51,12 @@ void TDiagnosticsService::DeleteLab(Call &call)
 
 void TDiagnosticsService::SaveTest(Call &call)
 {
-    TestSaveRequest r;
-    if (readRequest(call, "SaveTest", r))
-        AnswerGuardedOperation<LabCatalogue>(call, "SaveTest", catalogueKey, saveActions(r.isNew),
-                                             [&](LabCatalogue &op) { return op.SaveTest(r); });
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveTest"), SaveOnce::IdIn::Row, [&] {
+        TestSaveRequest r;
+        if (readRequest(call, "SaveTest", r))
+            AnswerGuardedOperation<LabCatalogue>(call, "SaveTest", catalogueKey, saveActions(r.isNew),
+                                                 [&](LabCatalogue &op) { return op.SaveTest(r); });
+    });
 }
 
 void TDiagnosticsService::DeleteTest(Call &call)
@@ -63,10 +68,12 @@ void TDiagnosticsService::DeleteTest(Call &call)
 
 void TDiagnosticsService::SaveItem(Call &call)
 {
-    ItemSaveRequest r;
-    if (readRequest(call, "SaveItem", r))
-        AnswerGuardedOperation<LabCatalogue>(call, "SaveItem", catalogueKey, saveActions(r.isNew),
-                                             [&](LabCatalogue &op) { return op.SaveItem(r); });
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveItem"), SaveOnce::IdIn::Row, [&] {
+        ItemSaveRequest r;
+        if (readRequest(call, "SaveItem", r))
+            AnswerGuardedOperation<LabCatalogue>(call, "SaveItem", catalogueKey, saveActions(r.isNew),
+                                                 [&](LabCatalogue &op) { return op.SaveItem(r); });
+    });
 }
 
 void TDiagnosticsService::DeleteItem(Call &call)
@@ -85,17 +92,19 @@ void TDiagnosticsService::DeleteAllItems(Call &call)
 
 void TDiagnosticsService::SaveRadiologyReport(Call &call)
 {
-    QString why;
-    const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why);
-    if (!r) {
-        call.fail(QStringLiteral("SaveRadiologyReport: ") + why);
-        return;
-    }
-    QStringList actions = saveActions(r->transId == 0);
-    if (r->deleted)
-        actions << deleteAction;
-    AnswerGuardedOperation<RadiologyReports>(call, "SaveRadiologyReport", RadiologyScreenKey(r->kind), actions,
-                                             [&](RadiologyReports &op) { return op.Save(*r); });
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveRadiologyReport"), SaveOnce::IdIn::Row, [&] {
+        QString why;
+        const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why);
+        if (!r) {
+            call.fail(QStringLiteral("SaveRadiologyReport: ") + why);
+            return;
+        }
+        QStringList actions = saveActions(r->transId == 0);
+        if (r->deleted)
+            actions << deleteAction;
+        AnswerGuardedOperation<RadiologyReports>(call, "SaveRadiologyReport", RadiologyScreenKey(r->kind), actions,
+                                                 [&](RadiologyReports &op) { return op.Save(*r); });
+    });
 }
 
 namespace {
@@ -122,22 +131,26 @@ void serveAnalyses(Call &call, const char *method, const QStringList &actions, F
 
 void TDiagnosticsService::SaveAnalysis(Call &call)
 {
-    AnalysisHeader h;
-    if (!readRequest(call, "SaveAnalysis", h))
-        return;
-    QStringList actions = saveActions(h.transId == 0);
-    if (h.deleted)
-        actions << deleteAction;
-    serveAnalyses(call, "SaveAnalysis", actions, [&](LabAnalyses &op) { return op.SaveHeader(h); });
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysis"), SaveOnce::IdIn::Row, [&] {
+        AnalysisHeader h;
+        if (!readRequest(call, "SaveAnalysis", h))
+            return;
+        QStringList actions = saveActions(h.transId == 0);
+        if (h.deleted)
+            actions << deleteAction;
+        serveAnalyses(call, "SaveAnalysis", actions, [&](LabAnalyses &op) { return op.SaveHeader(h); });
+    });
 }
 
 void TDiagnosticsService::SaveAnalysisRow(Call &call)
 {
-    AnalysisRow r;
-    if (!readRequest(call, "SaveAnalysisRow", r))
-        return;
-    serveAnalyses(call, "SaveAnalysisRow", saveActions(r.oldTestId == 0 && r.oldItemId == 0),
-                  [&](LabAnalyses &op) { return op.SaveRow(r); });
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysisRow"), SaveOnce::IdIn::Row, [&] {
+        AnalysisRow r;
+        if (!readRequest(call, "SaveAnalysisRow", r))
+            return;
+        serveAnalyses(call, "SaveAnalysisRow", saveActions(r.oldTestId == 0 && r.oldItemId == 0),
+                      [&](LabAnalyses &op) { return op.SaveRow(r); });
+    });
 }
 
 void TDiagnosticsService::DeleteAnalysisRow(Call &call)

@@ -3,6 +3,7 @@
 
 #include "DataOperation.h"
 #include "GuardedOperation.h"
+#include "SaveOnce.h"
 #include "ServerCalendar.h"
 #include "SettingsRowsReader.h"
 #include "common/ProgramLog.h"
@@ -278,20 +279,22 @@ EClaimStageAnswer StageEClaim(sql::SqlConnection &connection, int billId)
 
 void TEClaimService::StageClaim(Call &call)
 {
-    QString why;
-    const QJsonDocument json = QJsonDocument::fromJson(call.argText(0).toUtf8());
-    EClaimRequest request;
-    if (!json.isObject())
-        why = QStringLiteral("the request is no JSON object");
-    else
-        fromJson(json.object(), &request, &why);
-    if (!why.isEmpty()) {
-        call.fail(QStringLiteral("StageClaim: ") + why);
-        return;
-    }
-    // Staging writes new rows for the outside service: the navigator's Add.
-    AnswerGuardedOperation<EClaimStaging>(call, "StageClaim", screenKey, {QStringLiteral("Add")},
-                                          [&](EClaimStaging &op) { return op.Stage(request.billId); });
+    SaveOnce::Serve(call, QStringLiteral("TEClaimService.StageClaim"), SaveOnce::IdIn::Row, [&] {
+        QString why;
+        const QJsonDocument json = QJsonDocument::fromJson(call.argText(0).toUtf8());
+        EClaimRequest request;
+        if (!json.isObject())
+            why = QStringLiteral("the request is no JSON object");
+        else
+            fromJson(json.object(), &request, &why);
+        if (!why.isEmpty()) {
+            call.fail(QStringLiteral("StageClaim: ") + why);
+            return;
+        }
+        // Staging writes new rows for the outside service: the navigator's Add.
+        AnswerGuardedOperation<EClaimStaging>(call, "StageClaim", screenKey, {QStringLiteral("Add")},
+                                              [&](EClaimStaging &op) { return op.Stage(request.billId); });
+    });
 }
 
 void TEClaimService::Publish(remote::ServerClassRegistry &registry)

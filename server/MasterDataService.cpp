@@ -5,6 +5,7 @@
 #include "GuardedOperation.h"
 #include "NormalClasses.h"
 #include "PriceList.h"
+#include "SaveOnce.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 
@@ -53,18 +54,20 @@ void TMasterData::guarded(Call &call, const char *method, const QString &screenK
 void TMasterData::SaveDoctor(Call &call)
 {
     const int oldId = intArg(call, 0);
-    guarded<DoctorsAndDuty>(call, "SaveDoctor", doctorsKey, saveAction(oldId), [&](DoctorsAndDuty &op) {
-        DoctorRecord row;
-        row.id = intArg(call, 1);
-        row.nameA = call.argText(2);
-        row.nameE = call.argText(3);
-        row.nationalId = intArg(call, 4);
-        row.typeId = intArg(call, 5);
-        row.licenseId = call.argText(6);
-        row.returnDays = intArg(call, 7);
-        row.isActive = call.argBool(8);
-        row.hasRes = call.argBool(9);
-        call.setResult(op.SaveDoctor(oldId, row));
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveDoctor"), SaveOnce::IdIn::LastArgument, [&] {
+        guarded<DoctorsAndDuty>(call, "SaveDoctor", doctorsKey, saveAction(oldId), [&](DoctorsAndDuty &op) {
+            DoctorRecord row;
+            row.id = intArg(call, 1);
+            row.nameA = call.argText(2);
+            row.nameE = call.argText(3);
+            row.nationalId = intArg(call, 4);
+            row.typeId = intArg(call, 5);
+            row.licenseId = call.argText(6);
+            row.returnDays = intArg(call, 7);
+            row.isActive = call.argBool(8);
+            row.hasRes = call.argBool(9);
+            call.setResult(op.SaveDoctor(oldId, row));
+        });
     });
 }
 
@@ -119,14 +122,16 @@ void TMasterData::SetHoliday(Call &call)
 void TMasterData::SaveServiceGroup(Call &call)
 {
     const int oldId = intArg(call, 0);
-    guarded<PriceList>(call, "SaveServiceGroup", groupsKey, saveAction(oldId), [&](PriceList &op) {
-        ServiceGroupRow row;
-        row.id = intArg(call, 1);
-        row.nameA = call.argText(2);
-        row.nameE = call.argText(3);
-        row.clinicId = intArg(call, 4);
-        row.vat = moneyArg(call, 5);
-        call.setResult(op.SaveGroup(oldId, row));
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveServiceGroup"), SaveOnce::IdIn::LastArgument, [&] {
+        guarded<PriceList>(call, "SaveServiceGroup", groupsKey, saveAction(oldId), [&](PriceList &op) {
+            ServiceGroupRow row;
+            row.id = intArg(call, 1);
+            row.nameA = call.argText(2);
+            row.nameE = call.argText(3);
+            row.clinicId = intArg(call, 4);
+            row.vat = moneyArg(call, 5);
+            call.setResult(op.SaveGroup(oldId, row));
+        });
     });
 }
 
@@ -151,17 +156,19 @@ void TMasterData::ApplyGroupVat(Call &call)
 void TMasterData::SaveService(Call &call)
 {
     const int oldId = intArg(call, 0);
-    guarded<PriceList>(call, "SaveService", servicesKey, saveAction(oldId), [&](PriceList &op) {
-        ServiceRecord row;
-        row.id = intArg(call, 1);
-        row.groupId = intArg(call, 2);
-        row.nameA = call.argText(3);
-        row.nameE = call.argText(4);
-        row.cost = call.argInt(5);
-        row.offerCost = call.argInt(6);
-        row.isActive = call.argBool(7);
-        row.vat = moneyArg(call, 8);
-        call.setResult(op.SaveService(oldId, row));
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveService"), SaveOnce::IdIn::LastArgument, [&] {
+        guarded<PriceList>(call, "SaveService", servicesKey, saveAction(oldId), [&](PriceList &op) {
+            ServiceRecord row;
+            row.id = intArg(call, 1);
+            row.groupId = intArg(call, 2);
+            row.nameA = call.argText(3);
+            row.nameE = call.argText(4);
+            row.cost = call.argInt(5);
+            row.offerCost = call.argInt(6);
+            row.isActive = call.argBool(7);
+            row.vat = moneyArg(call, 8);
+            call.setResult(op.SaveService(oldId, row));
+        });
     });
 }
 
@@ -180,8 +187,10 @@ void TMasterData::ApplyServiceVat(Call &call)
 void TMasterData::SaveNormalClass(Call &call)
 {
     const int classId = intArg(call, 0);
-    guarded<NormalClasses>(call, "SaveNormalClass", classesKey, saveAction(classId), [&](NormalClasses &op) {
-        call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2)));
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveNormalClass"), SaveOnce::IdIn::LastArgument, [&] {
+        guarded<NormalClasses>(call, "SaveNormalClass", classesKey, saveAction(classId), [&](NormalClasses &op) {
+            call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2)));
+        });
     });
 }
 
@@ -201,13 +210,15 @@ void TMasterData::SetClassDiscount(Call &call)
 void TMasterData::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::in;
+    using remote::optionalIn;
     using remote::out;
     const auto I = remote::ValueType::Integer;
     const auto T = remote::ValueType::Text;
     const auto B = remote::ValueType::Boolean;
     const auto C = remote::ValueType::Currency;
     auto spec = remote::ServerClassInfo::of<TMasterData>(QStringLiteral("TMasterData"));
-    spec.method(QStringLiteral("SaveDoctor"), {in(I), in(I), in(T), in(T), in(I), in(I), in(T), in(I), in(B), in(B)}, I,
+    spec.method(QStringLiteral("SaveDoctor"),
+                {in(I), in(I), in(T), in(T), in(I), in(I), in(T), in(I), in(B), in(B), optionalIn(T)}, I,
                 &TMasterData::SaveDoctor)
         .method(QStringLiteral("DeleteDoctor"), {in(I)}, B, &TMasterData::DeleteDoctor)
         .method(QStringLiteral("DoctorReferred"), {in(I)}, B, &TMasterData::DoctorReferred)
@@ -216,17 +227,19 @@ void TMasterData::Publish(remote::ServerClassRegistry &registry)
         .method(QStringLiteral("CopyDuty"), {in(I), in(T), out(T)}, I, &TMasterData::CopyDuty)
         .method(QStringLiteral("DeleteAllDuty"), {in(I)}, B, &TMasterData::DeleteAllDuty)
         .method(QStringLiteral("SetHoliday"), {in(I), in(I)}, B, &TMasterData::SetHoliday)
-        .method(QStringLiteral("SaveServiceGroup"), {in(I), in(I), in(T), in(T), in(I), in(C)}, I,
+        .method(QStringLiteral("SaveServiceGroup"), {in(I), in(I), in(T), in(T), in(I), in(C), optionalIn(T)}, I,
                 &TMasterData::SaveServiceGroup)
         .method(QStringLiteral("DeleteServiceGroup"), {in(I)}, B, &TMasterData::DeleteServiceGroup)
         .method(QStringLiteral("DeleteServiceGroupAndServices"), {in(I)}, B,
                 &TMasterData::DeleteServiceGroupAndServices)
         .method(QStringLiteral("ApplyGroupVat"), {in(I)}, B, &TMasterData::ApplyGroupVat)
-        .method(QStringLiteral("SaveService"), {in(I), in(I), in(I), in(T), in(T), in(I), in(I), in(B), in(C)}, I,
+        .method(QStringLiteral("SaveService"),
+                {in(I), in(I), in(I), in(T), in(T), in(I), in(I), in(B), in(C), optionalIn(T)}, I,
                 &TMasterData::SaveService)
         .method(QStringLiteral("DeleteService"), {in(I)}, B, &TMasterData::DeleteService)
         .method(QStringLiteral("ApplyServiceVat"), {in(I)}, B, &TMasterData::ApplyServiceVat)
-        .method(QStringLiteral("SaveNormalClass"), {in(I), in(T), in(T)}, I, &TMasterData::SaveNormalClass)
+        .method(QStringLiteral("SaveNormalClass"), {in(I), in(T), in(T), optionalIn(T)}, I,
+                &TMasterData::SaveNormalClass)
         .method(QStringLiteral("DeleteNormalClass"), {in(I)}, B, &TMasterData::DeleteNormalClass)
         .method(QStringLiteral("SetClassDiscount"), {in(I), in(I), in(B), in(C)}, B, &TMasterData::SetClassDiscount);
     registry.add(std::move(spec));

@@ -7,6 +7,7 @@
 #include "platform/remote/Session.h"
 #include "server/MedHistoryStore.h"
 #include "server/PatientStore.h"
+#include "server/SaveOnce.h"
 #include "server/UserRights.h"
 
 #include <QJsonObject>
@@ -82,27 +83,29 @@ void TPatientService::NextNumbers(Call &call)
 
 void TPatientService::SaveMedHistory(Call &call)
 {
-    m_errorMsg.clear();
-    call.setResult(0);
-    const auto fail = [&](const QString &reason) {
-        m_errorMsg = reason;
-        AppendLog(QStringLiteral("SaveMedHistory:") + reason);
-    };
-    QString why;
-    const std::optional<patients::MedHistoryRecord> record = patients::MedHistoryFromJson(call.argText(0), &why);
-    if (!record)
-        return fail(why);
-    if (!UserRights::Allows(call.session().user(), QStringLiteral("Pat_History"),
-                            record->rowId > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
-        return fail(QStringLiteral("You do not have permission to do this task"));
-    sql::SqlConnection *db = call.session().database(&why);
-    if (!db)
-        return fail(why);
-    MedHistoryStore store(*db);
-    const int rowId = store.Save(*record, call.session().user().id);
-    if (rowId == 0)
-        return fail(store.error());
-    call.setResult(rowId);
+    SaveOnce::Serve(call, QStringLiteral("TPatientService.SaveMedHistory"), SaveOnce::IdIn::Row, [&] {
+        m_errorMsg.clear();
+        call.setResult(0);
+        const auto fail = [&](const QString &reason) {
+            m_errorMsg = reason;
+            AppendLog(QStringLiteral("SaveMedHistory:") + reason);
+        };
+        QString why;
+        const std::optional<patients::MedHistoryRecord> record = patients::MedHistoryFromJson(call.argText(0), &why);
+        if (!record)
+            return fail(why);
+        if (!UserRights::Allows(call.session().user(), QStringLiteral("Pat_History"),
+                                record->rowId > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
+            return fail(QStringLiteral("You do not have permission to do this task"));
+        sql::SqlConnection *db = call.session().database(&why);
+        if (!db)
+            return fail(why);
+        MedHistoryStore store(*db);
+        const int rowId = store.Save(*record, call.session().user().id);
+        if (rowId == 0)
+            return fail(store.error());
+        call.setResult(rowId);
+    });
 }
 
 void TPatientService::ErrorMessage(Call &call)

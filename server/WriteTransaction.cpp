@@ -13,6 +13,11 @@ namespace {
 QMutex hookMutex;
 WriteTransaction::FaultHook faultHook;
 
+// The Enclosing transaction open on this thread (a method runs on one).
+thread_local WriteTransaction *enclosing = nullptr;
+
+const QString savepoint = QStringLiteral("hv_inner");
+
 } // namespace
 
 QString WriteTransaction::RecordChangedText()
@@ -20,8 +25,12 @@ QString WriteTransaction::RecordChangedText()
     return QStringLiteral("Record changed or deleted by another user");
 }
 
-WriteTransaction::WriteTransaction(sql::SqlConnection &db) : m_db(db)
+WriteTransaction::WriteTransaction(sql::SqlConnection &db, Scope scope) : m_db(db)
 {
+    if (enclosing && &enclosing->m_db == &db && db.inTransaction()) {
+        beginInside(*enclosing);
+        return;
+    }
     if (db.inTransaction()) {
         m_beginError = QStringLiteral("A transaction is already active on this connection");
         return;
@@ -30,14 +39,38 @@ WriteTransaction::WriteTransaction(sql::SqlConnection &db) : m_db(db)
     if (!m_transaction->ok()) {
         m_beginError = db.lastError().isEmpty() ? QStringLiteral("The transaction could not begin") : db.lastError();
         m_transaction.reset();
+        return;
+    }
+    if (scope == Scope::Enclosing) {
+        m_encloses = true;
+        m_enclosed = enclosing;
+        enclosing = this;
     }
 }
 
-WriteTransaction::~WriteTransaction() = default;
+void WriteTransaction::beginInside(WriteTransaction &outer)
+{
+    const sql::SqlResult r = m_db.executeNative(QStringLiteral("SAVEPOINT ") + savepoint);
+    if (r.ok)
+        m_outer = &outer;
+    else
+        m_beginError = r.error;
+}
+
+WriteTransaction::~WriteTransaction()
+{
+    if (m_encloses)
+        enclosing = m_enclosed;
+    if (m_outer && !m_savepointDone) {
+        m_db.executeNative(QStringLiteral("ROLLBACK TO ") + savepoint);
+        m_db.executeNative(QStringLiteral("RELEASE ") + savepoint);
+        m_outer->m_innerRolledBack = true;
+    }
+}
 
 bool WriteTransaction::ok() const
 {
-    return m_transaction != nullptr;
+    return m_transaction != nullptr || m_outer != nullptr;
 }
 
 sql::SqlResult WriteTransaction::exec(const QString &tsql, const QVariantList &params)
@@ -115,6 +148,19 @@ void WriteTransaction::checkpoint(const char *name)
 
 bool WriteTransaction::commit(QString *error)
 {
+    if (m_outer) {
+        const sql::SqlResult r = m_savepointDone
+            ? sql::SqlResult::failure(QStringLiteral("The transaction was committed before"))
+            : m_db.executeNative(QStringLiteral("RELEASE ") + savepoint);
+        if (!r.ok) {
+            if (error)
+                *error = r.error;
+            return false; // the destructor undoes the savepoint's work
+        }
+        m_savepointDone = true;
+        m_outer->m_innerCommitted = true;
+        return true;
+    }
     if (!ok()) {
         if (error)
             *error = m_beginError;

@@ -22,6 +22,13 @@
 //
 // Tests inject a failure at a named checkpoint (SetFaultHook), so a test can
 // show that a failure after any step leaves every table as it was.
+//
+// A transaction begun as Enclosing holds the ones begun after it, on its
+// thread and connection, until it ends: each of them is a savepoint inside
+// it, whose commit keeps its work for the enclosing one to commit and whose
+// rollback undoes its own work only. The enclosing one tells whether any of
+// them committed or ended without commit (a save made under a request id
+// runs its method so and records the answer with it).
 #pragma once
 
 #include <optional>
@@ -55,7 +62,8 @@ public:
 
     // Begins the transaction; ok() tells whether it began (a connection that
     // is already inside a transaction cannot begin another).
-    explicit WriteTransaction(sql::SqlConnection &db);
+    enum class Scope { Own, Enclosing };
+    explicit WriteTransaction(sql::SqlConnection &db, Scope scope = Scope::Own);
     ~WriteTransaction();
     WriteTransaction(const WriteTransaction &) = delete;
     WriteTransaction &operator=(const WriteTransaction &) = delete;
@@ -96,6 +104,11 @@ public:
     // rolled back). A transaction that did not begin cannot commit.
     bool commit(QString *error);
 
+    // Of an Enclosing transaction: whether a transaction held inside it
+    // committed, and whether one ended without commit.
+    bool innerCommitted() const { return m_innerCommitted; }
+    bool innerRolledBack() const { return m_innerRolledBack; }
+
     // Test hook: asked at every checkpoint with its name; answering true makes
     // that checkpoint throw Failure("Injected failure at <name>"). nullptr
     // removes it. Applies to every session of the process.
@@ -103,9 +116,17 @@ public:
     static void SetFaultHook(FaultHook hook);
 
 private:
+    void beginInside(WriteTransaction &outer);
+
     sql::SqlConnection &m_db;
     std::unique_ptr<sql::SqlTransaction> m_transaction;
     QString m_beginError;
+    WriteTransaction *m_outer = nullptr; // the enclosing one this is a savepoint of
+    WriteTransaction *m_enclosed = nullptr; // the enclosing one before this, when this encloses
+    bool m_encloses = false;
+    bool m_savepointDone = false;
+    bool m_innerCommitted = false;
+    bool m_innerRolledBack = false;
 };
 
 // Runs body(tx) inside a WriteTransaction and commits when it answers true.

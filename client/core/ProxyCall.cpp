@@ -26,22 +26,35 @@ struct Unanswered {
 QMutex unansweredMutex;
 std::map<QString, Unanswered> unanswered;
 
+// The call's answer, the session logged in again first when the connection
+// was lost since the last call; raises nothing.
+remote::CallResult attempt(remote::RemoteConnection &connection, const QString &method, const QVariantList &params)
+{
+    if (DM && DM->Conn() == &connection)
+        DM->RestoreSession(); // a connection lost since the last call comes back logged in
+    return connection.call(method, params);
+}
+
+[[noreturn]] void raise(const remote::CallResult &r, const QString &method)
+{
+    throw RemoteCallError(r.error.isEmpty() ? method + QStringLiteral(" failed") : r.error);
+}
+
 } // namespace
 
 remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method,
                           const QVariantList &params)
 {
-    if (DM && DM->Conn() == &connection)
-        DM->RestoreSession(); // a connection lost since the last call comes back logged in
-    remote::CallResult r = connection.call(method, params);
+    remote::CallResult r = attempt(connection, method, params);
     if (!r.ok)
-        throw RemoteCallError(r.error.isEmpty() ? method + QStringLiteral(" failed") : r.error);
+        raise(r, method);
     return r;
 }
 
-remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params)
+remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params,
+                                  RequestIdIn where)
 {
-    if (params.isEmpty())
+    if (where == RequestIdIn::FirstParameter && params.isEmpty())
         params.append(QVariant());
     const QVariantList given = params;
     QString id;
@@ -54,24 +67,27 @@ remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QS
     }
     if (id.isEmpty())
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    QJsonObject body = QJsonDocument::fromJson(params[0].toString().toUtf8()).object();
-    body.insert(QStringLiteral("requestId"), id);
-    params[0] = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
-    try {
-        return invoke(connection, method, params);
-    } catch (const RemoteCallError &) {
-        // The save may have been made: only its answer is known lost.
+    if (where == RequestIdIn::LastParameter) {
+        params.append(id);
+    } else {
+        QJsonObject body = QJsonDocument::fromJson(params[0].toString().toUtf8()).object();
+        body.insert(QStringLiteral("requestId"), id);
+        params[0] = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
-    try {
-        return invoke(connection, method, params);
-    } catch (const RemoteCallError &) {
+    // A first failure may have lost only the answer of a save that was made: it goes again under its id.
+    remote::CallResult r = attempt(connection, method, params);
+    if (!r.ok)
+        r = attempt(connection, method, params);
+    if (r.ok)
+        return r;
+    {
         QMutexLocker lock(&unansweredMutex);
         unanswered[method] = Unanswered{given, id};
-        // A closed connection lost the answer; an open one carried the server's refusal, raised as it came.
-        if (!connection.isOpen())
-            throw SaveUnanswered(UnansweredSaveText(Vel::AppRightToLeft()));
-        throw;
     }
+    // A closed connection or an HTTP request with no answer lost the answer; an answer carried the server's refusal.
+    if (!r.answered || !connection.isOpen())
+        throw SaveUnanswered(UnansweredSaveText(Vel::AppRightToLeft()));
+    raise(r, method);
 }
 
 } // namespace proxy

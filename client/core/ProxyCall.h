@@ -10,14 +10,21 @@ namespace proxy {
 remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method,
                           const QVariantList &params = {});
 
-// A save sent under a new request id ("requestId", a UUID text, put into the
-// JSON object whose text is its first parameter); when no answer comes back
-// it is sent once more under the same id, the session logged in again
-// first, so the server makes the save once. When that answer is lost too
-// (the connection closed) SaveUnanswered is raised with its text in the
-// interface language, a server's refusal as it came; the next save of the
-// same method with the same parameters (the user presses Save again) goes
-// under the same id: it is never made twice.
-remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params);
+// Where a save's request id travels.
+enum class RequestIdIn {
+    FirstParameter, // the field "requestId" of the JSON object whose text is the first parameter
+    LastParameter, // one parameter more, after the save's own
+};
+
+// A save sent under a new request id (a UUID text, put where `where` says);
+// when no answer comes back it is sent once more under the same id, the
+// session logged in again first, so the server makes the save once. When
+// that answer is lost too (the connection closed, or an HTTP request got no
+// answer) SaveUnanswered is raised with its text in the interface language,
+// a server's refusal as it came; the next save of the same method with the
+// same parameters (the user presses Save again) goes under the same id: it
+// is never made twice.
+remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params,
+                                  RequestIdIn where = RequestIdIn::FirstParameter);
 
 } // namespace proxy

@@ -9,8 +9,8 @@ namespace DentalLabCalls {
 
 DiagnosticsAnswer SaveTransaction(const DentalLabTransaction &transaction)
 {
-    return DiagnosticsCalls::CallService(QStringLiteral("TDentalLabService.SaveTransaction"),
-                                         {DentalLabTransactionToJson(transaction)});
+    return DiagnosticsCalls::CallSave(QStringLiteral("TDentalLabService.SaveTransaction"),
+                                      {DentalLabTransactionToJson(transaction)});
 }
 
 DiagnosticsAnswer DeleteTransaction(int transId)

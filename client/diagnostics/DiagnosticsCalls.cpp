@@ -17,6 +17,14 @@ DiagnosticsAnswer CallService(const QString &method, const QVariantList &params)
     return DiagnosticsAnswerFromJson(r.result.toString());
 }
 
+DiagnosticsAnswer CallSave(const QString &method, const QVariantList &params)
+{
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    const remote::CallResult r = proxy::invokeSaveOnce(*DM->Conn(), method, params);
+    return DiagnosticsAnswerFromJson(r.result.toString());
+}
+
 namespace {
 
 DiagnosticsAnswer call(const char *method, const QVariantList &params)
@@ -24,17 +32,31 @@ DiagnosticsAnswer call(const char *method, const QVariantList &params)
     return CallService(QStringLiteral("TDiagnosticsService.") + QLatin1String(method), params);
 }
 
+DiagnosticsAnswer save(const char *method, const QVariantList &params)
+{
+    return CallSave(QStringLiteral("TDiagnosticsService.") + QLatin1String(method), params);
+}
+
 } // namespace
 
-DiagnosticsAnswer SaveLab(const LabSaveRequest &request) { return call("SaveLab", {ToJson(request)}); }
+DiagnosticsAnswer SaveLab(const LabSaveRequest &request)
+{
+    return save("SaveLab", {ToJson(request)});
+}
 
 DiagnosticsAnswer DeleteLab(int labId) { return call("DeleteLab", {labId}); }
 
-DiagnosticsAnswer SaveTest(const TestSaveRequest &request) { return call("SaveTest", {ToJson(request)}); }
+DiagnosticsAnswer SaveTest(const TestSaveRequest &request)
+{
+    return save("SaveTest", {ToJson(request)});
+}
 
 DiagnosticsAnswer DeleteTest(int labId, int testId) { return call("DeleteTest", {labId, testId}); }
 
-DiagnosticsAnswer SaveItem(const ItemSaveRequest &request) { return call("SaveItem", {ToJson(request)}); }
+DiagnosticsAnswer SaveItem(const ItemSaveRequest &request)
+{
+    return save("SaveItem", {ToJson(request)});
+}
 
 DiagnosticsAnswer DeleteItem(int labId, int testId, int itemId) { return call("DeleteItem", {labId, testId, itemId}); }
 
@@ -42,17 +64,17 @@ DiagnosticsAnswer DeleteAllItems(int labId, int testId) { return call("DeleteAll
 
 DiagnosticsAnswer SaveRadiologyReport(const RadiologyReport &report)
 {
-    return call("SaveRadiologyReport", {RadiologyReportToJson(report)});
+    return save("SaveRadiologyReport", {RadiologyReportToJson(report)});
 }
 
 DiagnosticsAnswer SaveAnalysis(const AnalysisHeader &header)
 {
-    return call("SaveAnalysis", {ToJson(header)});
+    return save("SaveAnalysis", {ToJson(header)});
 }
 
 DiagnosticsAnswer SaveAnalysisRow(const AnalysisRow &row)
 {
-    return call("SaveAnalysisRow", {ToJson(row)});
+    return save("SaveAnalysisRow", {ToJson(row)});
 }
 
 DiagnosticsAnswer DeleteAnalysisRow(AnalysisType type, int transId, int testId, int itemId)

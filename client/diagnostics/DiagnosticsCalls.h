@@ -18,6 +18,10 @@ namespace DiagnosticsCalls {
 
 // Calls "Class.Method" of a diagnostics service answering a DiagnosticsAnswer.
 diagnostics::DiagnosticsAnswer CallService(const QString &method, const QVariantList &params);
+// The same for a save that numbers a row: sent under a request id in its
+// request (the first parameter), so that it is made once
+// (proxy::invokeSaveOnce).
+diagnostics::DiagnosticsAnswer CallSave(const QString &method, const QVariantList &params);
 
 diagnostics::DiagnosticsAnswer SaveLab(const diagnostics::LabSaveRequest &request);
 diagnostics::DiagnosticsAnswer DeleteLab(int labId);

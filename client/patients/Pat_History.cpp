@@ -518,7 +518,7 @@ void TPatHistory::Save()
     const MedHistorySaveAnswer answer = SaveMedHistoryOnServer(collect());
     QApplication::restoreOverrideCursor();
     if (!answer.ok())
-        ShowErrorAbort(QStringLiteral("Error: ") + answer.error);
+        ShowErrorAbort(answer.unanswered ? answer.error : QStringLiteral("Error: ") + answer.error);
     m_editing = false;
     loadRecords();
     if (m_records.Locate(QStringLiteral("Row_id"), answer.rowId))

@@ -4,6 +4,7 @@
 #include "client/core/DataModule.h"
 #include "client/core/ProxyCall.h"
 #include "client/core/RemoteCallError.h"
+#include "client/core/SaveUnanswered.h"
 #include "platform/base/Currency.h"
 
 namespace {
@@ -57,8 +58,8 @@ MedHistorySaveAnswer SaveMedHistoryOnServer(const patients::MedHistoryRecord &re
         return answer;
     }
     try {
-        answer.rowId = proxy::invoke(*DM->Conn(), QStringLiteral("TPatientService.SaveMedHistory"),
-                                     {patients::MedHistoryToJson(record)})
+        answer.rowId = proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TPatientService.SaveMedHistory"),
+                                             {patients::MedHistoryToJson(record)})
                            .result.toInt();
         if (answer.rowId <= 0) {
             answer.rowId = 0;
@@ -67,6 +68,7 @@ MedHistorySaveAnswer SaveMedHistoryOnServer(const patients::MedHistoryRecord &re
     } catch (const RemoteCallError &e) {
         answer.rowId = 0;
         answer.error = e.message();
+        answer.unanswered = dynamic_cast<const SaveUnanswered *>(&e) != nullptr;
     }
     return answer;
 }

@@ -27,12 +27,13 @@ PatientSaveAnswer SavePatientOnServer(const patients::PatientRecord &record, pat
 PatientSaveAnswer PatientNextNumbers(int fileType, patients::FileNumbering numbering);
 
 // Saves one medical history record (TPatientService.SaveMedHistory, one
-// transaction on the server): the record's Row_id, or 0 with the reason.
-// Never raises.
+// transaction on the server, under a request id): the record's Row_id, or 0
+// with the reason. Never raises.
 struct MedHistorySaveAnswer
 {
     int rowId = 0;
     QString error;
+    bool unanswered = false; // no answer came back: `error` is SaveUnanswered's text
 
     bool ok() const { return rowId > 0; }
 };

@@ -14,29 +14,42 @@ remote::CallResult call(const char *method, const QVariantList &params)
     return proxy::invoke(*DM->Conn(), QStringLiteral("TContractData.") + QLatin1String(method), params);
 }
 
+// A save that numbers or copies rows: sent under a request id, so that it is
+// made once.
+remote::CallResult save(const char *method, const QVariantList &params)
+{
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    return proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TContractData.") + QLatin1String(method), params,
+                                 proxy::RequestIdIn::LastParameter);
+}
+
 } // namespace
 
 namespace ContractCalls {
 
 int SaveCompany(int oldId, const Company &c)
 {
-    return call("SaveCompany", {oldId, c.id, c.nameA, c.nameE, c.isActive}).result.toInt();
+    return save("SaveCompany", {oldId, c.id, c.nameA, c.nameE, c.isActive}).result.toInt();
 }
 
 int SaveContract(int oldId, const Contract &c, bool addServiceCosts)
 {
-    return call("SaveContract", {oldId, c.id, c.companyId, c.icId, c.policyId, c.responsibleA, c.responsibleE,
-                                 c.dateContract, c.dateStart, c.dateEnd, c.dateStop, c.hasSpecialCost, c.notes,
-                                 addServiceCosts})
+    return save("SaveContract",
+                {oldId, c.id, c.companyId, c.icId, c.policyId, c.responsibleA, c.responsibleE, c.dateContract,
+                 c.dateStart, c.dateEnd, c.dateStop, c.hasSpecialCost, c.notes, addServiceCosts})
         .result.toInt();
 }
 
 void CopyContractDetails(int source, int destination, bool withPatients)
 {
-    call("CopyContractDetails", {source, destination, withPatients});
+    save("CopyContractDetails", {source, destination, withPatients});
 }
 
-int ExtendContract(int source, int today) { return call("ExtendContract", {source, today}).result.toInt(); }
+int ExtendContract(int source, int today)
+{
+    return save("ExtendContract", {source, today}).result.toInt();
+}
 
 void DeleteContractCascade(int contract) { call("DeleteContractCascade", {contract}); }
 
@@ -59,9 +72,9 @@ bool CompanyUsed(int company)
 int SaveContractClass(int contract, int oldId, const ContractClass &c)
 {
     const auto money = [](Currency v) { return QVariant::fromValue(v); };
-    return call("SaveContractClass", {contract, oldId, c.id, c.nameA, c.nameE, money(c.terms.dayCoverage),
-                                      money(c.terms.yearCoverage), money(c.terms.maxDayBear), c.mustPay,
-                                      c.terms.isMaxDayBear})
+    return save("SaveContractClass",
+                {contract, oldId, c.id, c.nameA, c.nameE, money(c.terms.dayCoverage), money(c.terms.yearCoverage),
+                 money(c.terms.maxDayBear), c.mustPay, c.terms.isMaxDayBear})
         .result.toInt();
 }
 

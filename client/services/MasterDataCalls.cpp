@@ -14,6 +14,15 @@ remote::CallResult call(const char *method, const QVariantList &params)
     return proxy::invoke(*DM->Conn(), QStringLiteral("TMasterData.") + QLatin1String(method), params);
 }
 
+// A save that numbers a row: sent under a request id, so that it is made once.
+remote::CallResult save(const char *method, const QVariantList &params)
+{
+    if (!DM || !DM->Conn())
+        throw RemoteCallError(QStringLiteral("Not connected to the server"));
+    return proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TMasterData.") + QLatin1String(method), params,
+                                 proxy::RequestIdIn::LastParameter);
+}
+
 QVariant money(Currency value) { return QVariant::fromValue(value); }
 
 } // namespace
@@ -22,8 +31,9 @@ namespace MasterDataCalls {
 
 int SaveDoctor(int oldId, const DoctorRecord &d)
 {
-    return call("SaveDoctor", {oldId, d.id, d.nameA, d.nameE, d.nationalId, d.typeId, d.licenseId, d.returnDays,
-                               d.isActive, d.hasRes})
+    return save(
+               "SaveDoctor",
+               {oldId, d.id, d.nameA, d.nameE, d.nationalId, d.typeId, d.licenseId, d.returnDays, d.isActive, d.hasRes})
         .result.toInt();
 }
 
@@ -52,7 +62,7 @@ void SetHoliday(int doctorId, int day) { call("SetHoliday", {doctorId, day}); }
 
 int SaveServiceGroup(int oldId, int id, const QString &nameA, const QString &nameE, int clinicId, Currency vat)
 {
-    return call("SaveServiceGroup", {oldId, id, nameA, nameE, clinicId, money(vat)}).result.toInt();
+    return save("SaveServiceGroup", {oldId, id, nameA, nameE, clinicId, money(vat)}).result.toInt();
 }
 
 void DeleteServiceGroup(int groupId) { call("DeleteServiceGroup", {groupId}); }
@@ -63,7 +73,7 @@ void ApplyGroupVat(int groupId) { call("ApplyGroupVat", {groupId}); }
 
 int SaveService(int oldId, const ServiceRecord &s)
 {
-    return call("SaveService",
+    return save("SaveService",
                 {oldId, s.id, s.groupId, s.nameA, s.nameE, int(s.cost), int(s.offerCost), s.isActive, money(s.vat)})
         .result.toInt();
 }
@@ -74,7 +84,7 @@ void ApplyServiceVat(int serviceId) { call("ApplyServiceVat", {serviceId}); }
 
 int SaveNormalClass(int classId, const QString &nameA, const QString &nameE)
 {
-    return call("SaveNormalClass", {classId, nameA, nameE}).result.toInt();
+    return save("SaveNormalClass", {classId, nameA, nameE}).result.toInt();
 }
 
 void DeleteNormalClass(int classId) { call("DeleteNormalClass", {classId}); }

@@ -38,14 +38,14 @@ int lastInParam(const MethodInfo &m)
 {
     int last = -1;
     for (int i = 0; i < m.params.size(); ++i) {
-        if (m.params[i].mode != ParamMode::Out)
+        if (m.params[i].mode != ParamMode::Out && !m.params[i].optional)
             last = i;
     }
     return last;
 }
 
 // Decodes and checks the arguments against the method's parameters; trailing
-// out parameters may be left out.
+// out and optional parameters may be left out.
 bool readArgs(const MethodInfo &m, const QString &fullName, const QJsonArray &params,
               QVariantList *args, QString *error)
 {

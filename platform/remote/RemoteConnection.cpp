@@ -180,6 +180,7 @@ public:
     virtual bool isOpen() const = 0;
 
     Endpoint endpoint;
+    bool answered = false; // the last exchange read the server's answer (an error status too)
     int timeoutMs;
     TrustState &trust;
     QSslSocket socket;
@@ -201,6 +202,7 @@ public:
 
     bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
     {
+        answered = false;
         noticeClose(socket);
         if (socket.bytesAvailable() == 0) {
             // Closed while idle: a new connection, and with it a new session
@@ -217,6 +219,7 @@ public:
         for (;;) {
             switch (reader.next(answer)) {
             case FrameReader::Status::Message:
+                answered = true;
                 return true;
             case FrameReader::Status::Broken:
                 socket.abort();
@@ -248,6 +251,7 @@ public:
 
     bool exchange(const QByteArray &request, QByteArray *answer, QString *error) override
     {
+        answered = false;
         noticeClose(socket);
         if (socket.state() != QAbstractSocket::ConnectedState && socket.bytesAvailable() == 0)
             buffer.clear();
@@ -268,6 +272,7 @@ public:
             socket.abort();
             return false;
         }
+        answered = true;
         if (status == 401) {
             token.clear(); // the next call starts a new session
             return fail(error, errorText(*answer, QStringLiteral("Session expired or unknown")));
@@ -483,7 +488,9 @@ CallResult RemoteConnection::call(const QString &method, const QVariantList &par
     req.insert(QLatin1String("call"), method);
     req.insert(QLatin1String("params"), wireParams);
     QJsonObject answer;
-    if (!request(req, &answer, &r.error))
+    const bool ok = request(req, &answer, &r.error);
+    r.answered = m_channel && m_channel->answered;
+    if (!ok)
         return r;
     const QJsonValue result = answer.value(QLatin1String("result"));
     if (!result.isUndefined() && !decodeValue(result, &r.result, &r.error))

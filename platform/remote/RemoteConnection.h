@@ -66,6 +66,7 @@ struct CallResult {
     QString error;
     QVariant result;       // null for a method without result
     QVariantList out;      // the out and var parameters, in order
+    bool answered = false; // the server's answer came back (a refusal too); false when the transport lost it
 };
 
 struct TrustState;

@@ -33,9 +33,16 @@ enum class ParamMode { In, Out, InOut };
 struct ParamInfo {
     ValueType type = ValueType::Variant;
     ParamMode mode = ParamMode::In;
+    // An in parameter a caller may leave out, with every one after it; the
+    // method then reads a null value.
+    bool optional = false;
 };
 
 inline ParamInfo in(ValueType t) { return {t, ParamMode::In}; }
+inline ParamInfo optionalIn(ValueType t)
+{
+    return {t, ParamMode::In, true};
+}
 inline ParamInfo out(ValueType t) { return {t, ParamMode::Out}; }
 inline ParamInfo inOut(ValueType t) { return {t, ParamMode::InOut}; }
 

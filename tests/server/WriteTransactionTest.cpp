@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QSet>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -115,6 +116,64 @@ TEST_F(WriteTransactionTest, DoesNotNestInsideAnOpenTransaction)
     EXPECT_FALSE(tx.commit(&error));
     EXPECT_TRUE(db->inTransaction()); // the outer transaction is not touched
     db->rollback();
+}
+
+// Inside an Enclosing transaction the ones begun on its connection are
+// savepoints: a committed one keeps its rows for the enclosing commit or
+// rollback, one that fails undoes its own rows only, and the enclosing one
+// tells which happened.
+TEST_F(WriteTransactionTest, AnEnclosingTransactionHoldsTheOnesBegunInsideIt)
+{
+    const auto insert = [&](int id, bool succeed) {
+        QString error;
+        return RunWriteTransaction(
+            *db,
+            [&](WriteTransaction &tx) {
+                tx.exec(QStringLiteral("Insert Into Notes (Kind, Id) Values (1, ?)"), {id});
+                if (!succeed)
+                    WriteTransaction::fail(QStringLiteral("refused"));
+                return true;
+            },
+            &error);
+    };
+    const struct
+    {
+        const char *what;
+        std::vector<bool> inner; // each inner transaction's outcome, in order
+        bool commit;
+        int rows;
+    } cases[] = {
+        {"one committed, enclosing committed", {true}, true, 1},
+        {"one committed, enclosing rolled back", {true}, false, 0},
+        {"one failed after one committed", {true, false}, true, 1},
+        {"none", {}, true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db->execute(QStringLiteral("Delete From Notes")).ok);
+        {
+            WriteTransaction outer(*db, WriteTransaction::Scope::Enclosing);
+            ASSERT_TRUE(outer.ok()) << outer.beginError().toStdString();
+            int id = 0;
+            for (const bool succeed : c.inner)
+                EXPECT_EQ(insert(++id, succeed), succeed);
+            EXPECT_EQ(outer.innerCommitted(), std::count(c.inner.begin(), c.inner.end(), true) > 0);
+            EXPECT_EQ(outer.innerRolledBack(), std::count(c.inner.begin(), c.inner.end(), false) > 0);
+            EXPECT_EQ(count(), int(std::count(c.inner.begin(), c.inner.end(), true)));
+            EXPECT_TRUE(db->inTransaction()) << "the inner ones end no more than their savepoints";
+            QString error;
+            if (c.commit) {
+                EXPECT_TRUE(outer.commit(&error)) << error.toStdString();
+            }
+        }
+        EXPECT_FALSE(db->inTransaction());
+        EXPECT_EQ(count(), c.rows);
+    }
+
+    // Once it ends, a transaction is its own again.
+    EXPECT_TRUE(insert(9, true));
+    EXPECT_FALSE(db->inTransaction());
+    EXPECT_EQ(count(), 1);
 }
 
 TEST_F(WriteTransactionTest, NextNumberCountsWithinItsCondition)

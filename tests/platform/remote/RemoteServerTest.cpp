@@ -118,6 +118,9 @@ TEST_P(Transports, BadCallsGetClearErrorsAndTheSessionGoesOn)
         {"TTest.SetValue", {}, "TTest.SetValue expects 1 parameters, 0 given"},
         {"TTest.SetValue", {QStringLiteral("7")}, "Parameter 1 of TTest.SetValue: int64 expected, text given"},
         {"TTest.Types", {1}, "TTest.Types expects 5 to 9 parameters, 1 given"},
+        {"TTest.Sum", {}, "TTest.Sum expects 1 to 2 parameters, 0 given"},
+        {"TTest.Sum", {1, 2, 3}, "TTest.Sum expects 1 to 2 parameters, 3 given"},
+        {"TTest.Sum", {1, QStringLiteral("2")}, "Parameter 2 of TTest.Sum: int64 expected, text given"},
         {"TTest.Fail", {}, "Nothing to do"},
         {"TTest.Raise", {}, "TTest.Raise failed: disk full"},
     };
@@ -126,6 +129,9 @@ TEST_P(Transports, BadCallsGetClearErrorsAndTheSessionGoesOn)
         EXPECT_FALSE(r.ok) << k.method.toStdString();
         EXPECT_TRUE(r.error.startsWith(QLatin1String(k.error))) << r.error.toStdString();
     }
+    // An optional parameter left out reaches the method as null.
+    EXPECT_EQ(c->call("TTest.Sum", {5}).result, QVariant(qlonglong(5)));
+    EXPECT_EQ(c->call("TTest.Sum", {5, 2}).result, QVariant(qlonglong(7)));
     // Class and method names are not case-sensitive.
     EXPECT_TRUE(c->call("ttest.setvalue", {5}).ok);
     EXPECT_EQ(c->call("TTest.GetValue").result, QVariant(qlonglong(5)));

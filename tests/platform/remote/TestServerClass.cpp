@@ -121,13 +121,14 @@ std::shared_ptr<ServerClassRegistry> testClasses()
     ServerClassInfo info = ServerClassInfo::of<TTest>(QStringLiteral("TTest"));
     info.method("Echo", {in(VT::Variant)}, VT::Variant, &TTest::echo)
         .method("Types",
-                {in(VT::Integer), in(VT::Int64), in(VT::Currency), in(VT::Boolean), inOut(VT::Text),
-                 out(VT::Integer), out(VT::Int64), out(VT::Currency), out(VT::Boolean)},
+                {in(VT::Integer), in(VT::Int64), in(VT::Currency), in(VT::Boolean), inOut(VT::Text), out(VT::Integer),
+                 out(VT::Int64), out(VT::Currency), out(VT::Boolean)},
                 VT::Integer, &TTest::types)
         .method("Login", {in(VT::Text)}, VT::Boolean, &TTest::login, Access::BeforeLogin)
         .method("Version", {}, VT::Text, &TTest::version, Access::BeforeLogin)
         .method("SetValue", {in(VT::Int64)}, VT::None, &TTest::setValue)
         .method("GetValue", {}, VT::Int64, &TTest::getValue)
+        .method("Sum", {in(VT::Int64), optionalIn(VT::Int64)}, VT::Int64, &TTest::sum)
         .method("Append", {in(VT::Integer)}, VT::Text, &TTest::append)
         .method("Fail", {}, VT::Boolean, &TTest::fail)
         .method("Raise", {}, VT::Boolean, &TTest::raise)

@@ -36,6 +36,8 @@ public:
     void version(remote::Call &c) { c.setResult(QStringLiteral("5.0.23")); }
     void setValue(remote::Call &c) { m_value = c.argInt(0); }
     void getValue(remote::Call &c) { c.setResult(m_value); }
+    // The sum of its one or two numbers (the second may be left out).
+    void sum(remote::Call &c) { c.setResult(c.argInt(0) + c.argInt(1)); }
     void append(remote::Call &c);
     void fail(remote::Call &c) { c.fail(QStringLiteral("Nothing to do")); }
     void raise(remote::Call &c);
