@@ -318,7 +318,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     loopContext.counter = &c->counter;
     loopContext.tcpSessions = &c->tcpCount;
     loopContext.requestsDone = &c->requestsDone;
-    const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 4);
+    const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 2);
     for (int i = 0; i < loops; ++i)
         c->loops.push_back(std::make_unique<ConnectionLoop>(loopContext));
     bool ok = false;

@@ -87,7 +87,9 @@ struct ServerOptions {
     // short calls fastest, and more while every thread is held by a long
     // call and none ends, up to four per processor (at least 32).
     int threads = 0;
-    int ioThreads = 0;     // networking: 0 is one per 4 processors
+    // Networking threads: 0 is one per 2 processors, since they answer the
+    // quick calls themselves as well as carrying every connection's bytes.
+    int ioThreads = 0;
 };
 
 class RemoteServer
