@@ -8,12 +8,12 @@ BooleanField::BooleanField(const QString &name)
 {
 }
 
-bool BooleanField::AsBoolean() const
+bool BooleanField::booleanRule() const
 {
     return DataSet() && DataSet()->storedInteger(*this) != 0;
 }
 
-QString BooleanField::AsString() const
+QString BooleanField::stringRule() const
 {
     return IsNull() ? QString() : (AsBoolean() ? m_trueText : m_falseText);
 }

@@ -63,7 +63,7 @@ Field &ClientDataSet::AddField(std::unique_ptr<Field> field)
     if (m_defaultFields)
         destroyDefaultFields();
     m_retiredFields.clear();
-    field->m_dataSet = this;
+    attachField(*field);
     field->m_index = int(m_fields.size());
     m_fields.push_back(std::move(field));
     return *m_fields.back();
@@ -120,7 +120,7 @@ void ClientDataSet::createDefaultFields(const QVector<remote::PacketColumn> &col
             field = std::move(old);
         }
         made.push_back(std::move(field));
-        made.back()->m_dataSet = this;
+        attachField(*made.back());
         made.back()->m_default = true;
     }
     m_retiredFields.clear();
@@ -134,14 +134,23 @@ void ClientDataSet::destroyDefaultFields()
 {
     m_retiredFields.clear();
     for (auto &f : m_fields)
-        if (f->m_default)
+        if (f->m_default) {
+            f->m_direct = Field::DirectRead::None;
             m_retiredFields.push_back(std::move(f));
+        }
     m_fields.erase(std::remove(m_fields.begin(), m_fields.end(), nullptr), m_fields.end());
     for (size_t i = 0; i < m_fields.size(); ++i)
         m_fields[i]->m_index = int(i);
     m_dataFields.clear();
     m_calcFields.clear();
     m_defaultFields = false;
+}
+
+void ClientDataSet::attachField(Field &field)
+{
+    field.m_dataSet = this;
+    field.m_rows = &m_store;
+    field.m_activeRecord = &m_active;
 }
 
 // Gives each data field its store column and each calculated or lookup
@@ -151,9 +160,18 @@ void ClientDataSet::bindFields()
     m_dataFields.clear();
     m_calcFields.clear();
     for (const auto &f : m_fields) {
+        f->m_direct = Field::DirectRead::None;
         if (f->Kind() == FieldKind::Data) {
             f->m_slot = int(m_dataFields.size());
             m_dataFields.push_back(f.get());
+            // A direct read is taken only over the column it reads.
+            using Read = Field::DirectRead;
+            const Read read = f->directRead();
+            const StorageKind storage = f->storageKind();
+            const bool fits = ((read == Read::Int32 || read == Read::Flag) && storage == StorageKind::Int32)
+                              || ((read == Read::Int64 || read == Read::Money) && storage == StorageKind::Int64)
+                              || (read == Read::Text && storage == StorageKind::Text);
+            f->m_direct = fits ? read : Read::None;
         } else {
             f->m_slot = int(m_calcFields.size());
             m_calcFields.push_back(f.get());
@@ -497,6 +515,7 @@ void ClientDataSet::setCursor(int row)
     const std::vector<uint32_t> &rows = view();
     m_cur = row;
     m_curRecord = row >= 0 && size_t(row) < rows.size() ? qint64(rows[size_t(row)]) : -1;
+    setOverride(m_override);
     m_calcRecord = -1;
 }
 
@@ -616,7 +635,7 @@ bool ClientDataSet::matches(uint32_t record, const std::vector<Field *> &fields,
                             LocateOptions options)
 {
     ActiveRecordScope scope(*this, -1);
-    m_override = record;
+    setOverride(record);
     for (size_t i = 0; i < fields.size(); ++i) {
         const QVariant have = storedValue(*fields[i]);
         const QVariant &want = stored[i];
@@ -681,12 +700,12 @@ ClientDataSet::ActiveRecordScope::ActiveRecordScope(ClientDataSet &dataSet, int 
     : m_dataSet(dataSet), m_saved(dataSet.m_override)
 {
     const auto &v = dataSet.view();
-    dataSet.m_override = row >= 0 && row < int(v.size()) ? qint64(v[row]) : -1;
+    dataSet.setOverride(row >= 0 && row < int(v.size()) ? qint64(v[row]) : -1);
 }
 
 ClientDataSet::ActiveRecordScope::~ActiveRecordScope()
 {
-    m_dataSet.m_override = m_saved;
+    m_dataSet.setOverride(m_saved);
 }
 
 // ---- editing --------------------------------------------------------------
@@ -1095,7 +1114,7 @@ void ClientDataSet::SetFiltered(bool on)
 bool ClientDataSet::passesFilter(uint32_t record)
 {
     ActiveRecordScope scope(*this, -1);
-    m_override = record;
+    setOverride(record);
     Restore<DataSetState> state(m_state, DataSetState::Filter);
     if (m_filterExpression && !m_filterExpression->accepts())
         return false;

@@ -210,7 +210,14 @@ private:
     const std::vector<uint32_t> &view() const { return m_filterActive ? m_view : m_all; }
     // The record the fields read; -1 when none. Field reads come through
     // here once per field and record, so the common paths are inline.
-    qint64 activeRecord() const { return m_override >= 0 ? m_override : m_curRecord; }
+    qint64 activeRecord() const { return m_active; }
+    // The record fields read: the override while one is set, else the
+    // current one. Every change to either ends here.
+    void setOverride(qint64 record)
+    {
+        m_override = record;
+        m_active = m_override >= 0 ? m_override : m_curRecord;
+    }
     // Next in the common walk, inline: browsing with a row after the current
     // one, no scroll event and no data source to tell (disabled controls
     // count as one: they note the move). Anything else takes MoveBy.
@@ -223,6 +230,8 @@ private:
             return false;
         m_cur = int(next);
         m_curRecord = rows[next];
+        if (m_override < 0)
+            m_active = m_curRecord;
         m_calcRecord = -1;
         m_bof = m_eof = false;
         return true;
@@ -268,6 +277,7 @@ private:
     void createDefaultFields(const QVector<remote::PacketColumn> &columns);
     void destroyDefaultFields();
     void bindFields();
+    void attachField(Field &field);
     RecordStore emptyStore() const;
     void resetRows();
     void finishOpen();
@@ -331,6 +341,7 @@ private:
     std::vector<QVariant> m_editBackup;
     bool m_modified = false;
     qint64 m_override = -1;
+    qint64 m_active = -1; // activeRecord(), which fields read through a pointer
 
     mutable std::vector<QVariant> m_calcValues;
     mutable qint64 m_calcRecord = -1;

@@ -14,7 +14,7 @@ CurrencyField::CurrencyField(const QString &name, FieldType type)
     SetAlignment(TextAlignment::RightJustify);
 }
 
-Currency CurrencyField::AsCurrency() const
+Currency CurrencyField::currencyRule() const
 {
     return DataSet() ? Currency::fromRaw(DataSet()->storedInteger(*this)) : Currency();
 }
@@ -24,7 +24,7 @@ double CurrencyField::AsFloat() const
     return AsCurrency().toDouble();
 }
 
-QString CurrencyField::AsString() const
+QString CurrencyField::stringRule() const
 {
     return IsNull() ? QString() : AsCurrency().toPlainString();
 }

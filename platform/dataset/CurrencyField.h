@@ -9,15 +9,16 @@ class CurrencyField : public Field
 {
 public:
     explicit CurrencyField(const QString &name);
-    Currency AsCurrency() const override;
+    Currency currencyRule() const override;
     double AsFloat() const override;
-    QString AsString() const override;
+    QString stringRule() const override;
     QVariant toStored(const QVariant &value) const override;
     QVariant fromStored(const QVariant &stored) const override;
     bool IsValidChar(QChar c) const override;
 
 protected:
     CurrencyField(const QString &name, FieldType type);
+    DirectRead directRead() const override { return DirectRead::Money; }
     QString textOf(bool display) const override;
 };
 

@@ -80,7 +80,7 @@ double DateTimeField::AsFloat() const
     return double(PlatformEpoch.daysTo(dt.date())) + dt.time().msecsSinceStartOfDay() / double(MsPerDay);
 }
 
-QString DateTimeField::AsString() const
+QString DateTimeField::stringRule() const
 {
     return textOf(false);
 }

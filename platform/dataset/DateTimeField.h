@@ -11,7 +11,7 @@ public:
     explicit DateTimeField(const QString &name);
     QDateTime AsDateTime() const override;
     double AsFloat() const override;
-    QString AsString() const override;
+    QString stringRule() const override;
     QVariant toStored(const QVariant &value) const override;
     QVariant fromStored(const QVariant &stored) const override;
 

@@ -16,6 +16,7 @@ void Field::SetLookup(ClientDataSet *lookupDataSet, const QString &keyFields,
                       const QString &lookupKeyFields, const QString &resultField)
 {
     m_kind = FieldKind::Lookup;
+    m_direct = DirectRead::None;
     m_lookupDataSet = lookupDataSet;
     m_keyFields = keyFields;
     m_lookupKeyFields = lookupKeyFields;
@@ -56,7 +57,7 @@ void Field::raiseConversion(const QVariant &value, const QString &typeName) cons
                        QStringLiteral("'%1' ليست قيمة %2 صحيحة").arg(value.toString(), typeName));
 }
 
-QString Field::AsString() const
+QString Field::stringRule() const
 {
     const QVariant v = AsVariant();
     return v.isValid() ? v.toString() : QString();
@@ -99,7 +100,7 @@ bool toInt64(const QVariant &v, qint64 &out)
 
 } // namespace
 
-int Field::AsInteger() const
+int Field::integerRule() const
 {
     return int(AsLargeInt());
 }
@@ -109,7 +110,7 @@ void Field::SetAsInteger(int value)
     SetAsVariant(QVariant(value));
 }
 
-qint64 Field::AsLargeInt() const
+qint64 Field::largeIntRule() const
 {
     const QVariant v = AsVariant();
     if (!v.isValid())
@@ -144,7 +145,7 @@ void Field::SetAsFloat(double value)
     SetAsVariant(QVariant(value));
 }
 
-Currency Field::AsCurrency() const
+Currency Field::currencyRule() const
 {
     const QVariant v = AsVariant();
     if (!v.isValid())
@@ -167,7 +168,7 @@ void Field::SetAsCurrency(Currency value)
     SetAsVariant(QVariant::fromValue(value));
 }
 
-bool Field::AsBoolean() const
+bool Field::booleanRule() const
 {
     const QVariant v = AsVariant();
     if (!v.isValid())

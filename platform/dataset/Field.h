@@ -64,7 +64,11 @@ public:
     void SetIsKey(bool on) { m_key = on; }
 
     FieldKind Kind() const { return m_kind; }
-    void SetFieldKind(FieldKind kind) { m_kind = kind; }
+    void SetFieldKind(FieldKind kind)
+    {
+        m_kind = kind;
+        m_direct = DirectRead::None; // until the dataset binds it again
+    }
     bool Calculated() const { return m_kind == FieldKind::Calculated; }
     bool Lookup() const { return m_kind == FieldKind::Lookup; }
     // Makes this a lookup field: the record of `lookupDataSet` whose
@@ -89,17 +93,34 @@ public:
     // take it); false when no control could.
     bool FocusControl();
 
-    virtual QString AsString() const;
+    // The typed reads. A data field that keeps its value as the read gives
+    // it (an integer, money, flag or text field) is read here from the
+    // dataset's column, with no call: a walk over many records is mostly
+    // these. Any other read takes the field type's rule below.
+    QString AsString() const { return m_direct == DirectRead::Text ? directText() : stringRule(); }
+    int AsInteger() const
+    {
+        return m_direct == DirectRead::Int32 ? directInt32()
+               : m_direct == DirectRead::Int64 ? int(directInt64())
+                                                : integerRule();
+    }
+    qint64 AsLargeInt() const
+    {
+        return m_direct == DirectRead::Int32 ? directInt32()
+               : m_direct == DirectRead::Int64 ? directInt64()
+                                                : largeIntRule();
+    }
+    Currency AsCurrency() const
+    {
+        return m_direct == DirectRead::Money ? Currency::fromRaw(directInt64()) : currencyRule();
+    }
+    bool AsBoolean() const { return m_direct == DirectRead::Flag ? directInt32() != 0 : booleanRule(); }
     virtual void SetAsString(const QString &text);
-    virtual int AsInteger() const;
     virtual void SetAsInteger(int value);
-    virtual qint64 AsLargeInt() const;
     virtual void SetAsLargeInt(qint64 value);
     virtual double AsFloat() const;
     virtual void SetAsFloat(double value);
-    virtual Currency AsCurrency() const;
     virtual void SetAsCurrency(Currency value);
-    virtual bool AsBoolean() const;
     virtual void SetAsBoolean(bool value);
     virtual QDateTime AsDateTime() const;
     virtual void SetAsDateTime(const QDateTime &value);
@@ -129,6 +150,19 @@ public:
     virtual QVariant fromStored(const QVariant &stored) const;
 
 protected:
+    // How a field type reads its value as text, a number, money or a flag.
+    virtual QString stringRule() const;
+    virtual int integerRule() const;
+    virtual qint64 largeIntRule() const;
+    virtual Currency currencyRule() const;
+    virtual bool booleanRule() const;
+
+    // Which typed read a data field answers straight from its column: the
+    // one its type's rule would answer the same way. A type whose rule for
+    // that read does anything more answers None.
+    enum class DirectRead : uint8_t { None, Int32, Int64, Money, Flag, Text };
+    virtual DirectRead directRead() const { return DirectRead::None; }
+
     // The text of a value: with `display`, formatted by DisplayFormat.
     virtual QString textOf(bool display) const;
     virtual void setTextRule(const QString &text) { SetAsString(text); }
@@ -139,8 +173,31 @@ protected:
     QVariant stored() const;
 
 private:
+    // The active record's value in the field's column; 0 or an empty text
+    // when there is no active record (a Null cell holds the same).
+    int32_t directInt32() const
+    {
+        const qint64 rec = *m_activeRecord;
+        return rec < 0 ? 0 : m_rows->int32(m_slot, uint32_t(rec));
+    }
+    int64_t directInt64() const
+    {
+        const qint64 rec = *m_activeRecord;
+        return rec < 0 ? 0 : m_rows->int64(m_slot, uint32_t(rec));
+    }
+    QString directText() const
+    {
+        const qint64 rec = *m_activeRecord;
+        return rec < 0 ? QString() : m_rows->text(m_slot, uint32_t(rec));
+    }
+
     friend class ClientDataSet;
     ClientDataSet *m_dataSet = nullptr;
+    // The dataset's rows and active record, for the direct reads; set with
+    // m_dataSet. m_direct is set while the field is a bound data field.
+    const RecordStore *m_rows = nullptr;
+    const qint64 *m_activeRecord = nullptr;
+    DirectRead m_direct = DirectRead::None;
     int m_index = -1;
     int m_slot = -1; // store column for data fields, calculated slot otherwise
     bool m_default = false; // made from a packet column, gone when the dataset closes

@@ -15,7 +15,7 @@ double FloatField::AsFloat() const
     return v.isValid() ? v.toDouble() : 0.0;
 }
 
-QString FloatField::AsString() const
+QString FloatField::stringRule() const
 {
     return IsNull() ? QString() : QString::number(AsFloat(), 'g', 15);
 }

@@ -8,7 +8,7 @@ class FloatField : public Field
 public:
     explicit FloatField(const QString &name);
     double AsFloat() const override;
-    QString AsString() const override;
+    QString stringRule() const override;
     QVariant toStored(const QVariant &value) const override;
     bool IsValidChar(QChar c) const override;
 

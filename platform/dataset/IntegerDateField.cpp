@@ -103,7 +103,7 @@ void IntegerDateField::setHijriToGregorian(std::function<QDate(int, int, int)> c
     hijriConverter() = std::move(convert);
 }
 
-QString IntegerDateField::AsString() const
+QString IntegerDateField::stringRule() const
 {
     return IsNull() ? QString() : textOfValue(AsInteger());
 }

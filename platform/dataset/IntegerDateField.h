@@ -14,7 +14,7 @@ class IntegerDateField : public IntegerField
 public:
     explicit IntegerDateField(const QString &name);
 
-    QString AsString() const override;
+    QString stringRule() const override;
     // Empty text clears the field; other text must be a valid date, else
     // DatabaseError "Invalid date value." or "Invalid Hijri date.".
     void SetAsString(const QString &text) override;

@@ -21,17 +21,17 @@ IntegerField::IntegerField(const QString &name, FieldType type, StorageKind stor
     SetAlignment(TextAlignment::RightJustify);
 }
 
-int IntegerField::AsInteger() const
+int IntegerField::integerRule() const
 {
     return DataSet() ? int(DataSet()->storedInteger(*this)) : 0;
 }
 
-qint64 IntegerField::AsLargeInt() const
+qint64 IntegerField::largeIntRule() const
 {
     return DataSet() ? DataSet()->storedInteger(*this) : 0;
 }
 
-QString IntegerField::AsString() const
+QString IntegerField::stringRule() const
 {
     return IsNull() ? QString() : QString::number(AsLargeInt());
 }

@@ -20,9 +20,9 @@ public:
     explicit IntegerField(const QString &name);
     IntegerLook Look() const { return m_look; }
     void SetLook(IntegerLook look) { m_look = look; }
-    int AsInteger() const override;
-    qint64 AsLargeInt() const override;
-    QString AsString() const override;
+    int integerRule() const override;
+    qint64 largeIntRule() const override;
+    QString stringRule() const override;
     QVariant toStored(const QVariant &value) const override;
     bool IsValidChar(QChar c) const override;
     qint64 MinValue() const { return m_min; }
@@ -30,6 +30,12 @@ public:
 
 protected:
     IntegerField(const QString &name, FieldType type, StorageKind storage, qint64 min, qint64 max);
+    DirectRead directRead() const override
+    {
+        return storageKind() == StorageKind::Int32   ? DirectRead::Int32
+               : storageKind() == StorageKind::Int64 ? DirectRead::Int64
+                                                     : DirectRead::None;
+    }
     QString textOf(bool display) const override;
     // A date or time look parses the typed text and refuses one that is no
     // real day or time with the database error of the interface language,

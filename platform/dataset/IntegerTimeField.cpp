@@ -93,7 +93,7 @@ QString IntegerTimeField::textOfValue(int value, bool format24)
     return QStringLiteral("%1:%2").arg(dial, 2, 10, QChar(u'0')).arg(minute, 2, 10, QChar(u'0')) + suffix;
 }
 
-QString IntegerTimeField::AsString() const
+QString IntegerTimeField::stringRule() const
 {
     return IsNull() ? QString() : textOfValue(AsInteger(), m_format24);
 }

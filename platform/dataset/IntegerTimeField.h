@@ -15,7 +15,7 @@ public:
     bool Format24() const { return m_format24; }
     void SetFormat24(bool on) { m_format24 = on; }
 
-    QString AsString() const override;
+    QString stringRule() const override;
     // Empty text clears; an hour above 23 or a minute of 60 or more raises
     // DatabaseError "Invalid Time value.".
     void SetAsString(const QString &text) override;

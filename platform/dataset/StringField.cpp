@@ -12,7 +12,7 @@ StringField::StringField(const QString &name, FieldType type, int size)
 {
 }
 
-QString StringField::AsString() const
+QString StringField::stringRule() const
 {
     return DataSet() ? DataSet()->storedText(*this) : QString();
 }

@@ -8,11 +8,12 @@ class StringField : public Field
 {
 public:
     explicit StringField(const QString &name, int size = 20);
-    QString AsString() const override;
+    QString stringRule() const override;
     QVariant toStored(const QVariant &value) const override;
 
 protected:
     StringField(const QString &name, FieldType type, int size);
+    DirectRead directRead() const override { return DirectRead::Text; }
     int defaultDisplayWidth() const override { return Size() > 0 ? Size() : 20; }
 };
 

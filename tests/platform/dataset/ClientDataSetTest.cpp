@@ -432,6 +432,68 @@ TEST_F(Bills, NextWalksFilteredRowsComputesFieldsAndPostsEdits)
     EXPECT_EQ(ds.MoveBy(1), 0);
 }
 
+// The typed reads (integer, text, money, flag) give the values of the
+// record the fields read wherever it comes from: the cursor, a painted row,
+// a row a filter or Locate looks at, a record being inserted; nothing when
+// there is none.
+TEST_F(Bills, TypedReadsFollowTheRecordTheFieldsRead)
+{
+    ds.Open();
+    Field &type = ds.FieldByName(QStringLiteral("Bill_type"));
+    Field &id = ds.FieldByName(QStringLiteral("Bill_id"));
+    Field &name = ds.FieldByName(QStringLiteral("Name"));
+    Field &total = ds.FieldByName(QStringLiteral("Total"));
+    Field &paid = ds.FieldByName(QStringLiteral("Paid"));
+    // Each read beside the field's value read the general way.
+    const auto row = [&] {
+        return QStringLiteral("%1/%2/%3/%4/%5|%6/%7/%8/%9/%10")
+            .arg(type.AsInteger()).arg(id.AsLargeInt()).arg(name.AsString()).arg(total.AsCurrency().toPlainString())
+            .arg(paid.AsBoolean())
+            .arg(type.AsVariant().toInt()).arg(id.AsVariant().toLongLong()).arg(name.AsVariant().toString())
+            .arg(total.AsVariant().value<Currency>().toPlainString()).arg(paid.AsVariant().toBool());
+    };
+    const QStringList rows = {"1/10/Salem/100.25/0|1/10/Salem/100.25/0", "1/11/Huda/55.5/1|1/11/Huda/55.5/1",
+                              "2/10/Omar/0/0|2/10/Omar/0/0", "2/12/huda ali/1234.5678/1|2/12/huda ali/1234.5678/1"};
+    QStringList walked;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        walked << row();
+    EXPECT_EQ(walked, rows);
+
+    ds.First();
+    for (int r = 3; r >= 0; --r) {
+        ClientDataSet::ActiveRecordScope scope(ds, r);
+        EXPECT_EQ(row(), rows[r]) << r;
+    }
+    EXPECT_EQ(row(), rows[0]); // the cursor's record again
+
+    QStringList seen;
+    ds.OnFilterRecord = [&](ClientDataSet &, bool &accept) {
+        seen << name.AsString();
+        accept = paid.AsBoolean() && total.AsCurrency() > Currency(100);
+    };
+    ds.SetFiltered(true);
+    EXPECT_EQ(seen, QStringList({"Salem", "Huda", "Omar", "huda ali"}));
+    EXPECT_EQ(row(), rows[3]);
+    ds.OnFilterRecord = [](ClientDataSet &, bool &accept) { accept = false; };
+    ds.SetFiltered(false);
+    ds.SetFiltered(true);
+    EXPECT_EQ(row(), "0/0//0/0|0/0//0/0"); // no record
+    ds.SetFiltered(false);
+
+    ASSERT_TRUE(ds.Locate(QStringLiteral("Name"), QStringLiteral("Omar")));
+    EXPECT_EQ(row(), rows[2]);
+    ds.Append();
+    EXPECT_EQ(row(), "0/0//0/0|0/0//0/0");
+    name.SetAsString(QStringLiteral("New"));
+    total.SetAsCurrency(Currency(7));
+    EXPECT_EQ(row(), "0/0/New/7/0|0/0/New/7/0");
+    ds.Cancel();
+    ASSERT_GT(ds.RecNo(), 0);
+    EXPECT_EQ(row(), rows[ds.RecNo() - 1]);
+    ds.Close();
+    EXPECT_EQ(row(), "0/0//0/0|0/0//0/0");
+}
+
 TEST_F(Bills, ARefreshThatCannotReadThePacketKeepsTheRows)
 {
     ds.Open();
