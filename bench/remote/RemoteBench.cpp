@@ -13,9 +13,10 @@
 // BENCH_DETAIL=1 adds where the provider's time goes; BENCH_PROVIDER_ONLY=1
 // leaves out the calls, BENCH_CALLS_ONLY=1 everything but the calls (to
 // profile them). Exits with 1 when the provider's or the calls'
-// target is missed or a comparison fails. The provider opened into a client
-// dataset, as a screen opens it (its rows read straight into the dataset's
-// columns), is printed beside it with its own ratio to the query.
+// target is missed or a comparison fails. The provider's target judges the
+// open into a client dataset, as every screen opens a provider (its rows read
+// straight into the dataset's columns); the open into a packet of values is
+// printed beside it with its own ratio to the query.
 #include "platform/base/Currency.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/ProviderClientLink.h"
@@ -311,13 +312,18 @@ int main(int argc, char **argv)
                 qlonglong(result.rows.size()));
     std::printf("  provider open  : %8.2f ms, median %8.2f ms (%lld rows)\n", providerTimes.best(), providerTimes.median(),
                 qlonglong(packet.rows.size()));
-    std::printf("  into a dataset : %8.2f ms, median %8.2f ms (ratio %.2f, median %.2f)\n", dataSetTimes.best(),
-                dataSetTimes.median(), dataSetTimes.best() / engineTimes.best(),
-                dataSetTimes.median() / engineTimes.median());
+    // The target judges the open into a client dataset: the screens open
+    // providers only that way (ClientDataSet::Open through the link's
+    // openInto), so it is the time a user waits. The open into a packet of
+    // values is printed beside it with its own mark.
     constexpr double ProviderTarget = 1.5;
-    const bool providerMet = ratio <= ProviderTarget;
-    std::printf("  ratio          : %8.2f, median %.2f (target <= %.1f: %s)\n", ratio, medianRatio, ProviderTarget,
-                providerMet ? "met" : "NOT met");
+    const double dataSetRatio = dataSetTimes.best() / engineTimes.best();
+    const bool providerMet = dataSetRatio <= ProviderTarget;
+    std::printf("  into a dataset : %8.2f ms, median %8.2f ms (ratio %.2f, median %.2f; target <= %.1f: %s)\n",
+                dataSetTimes.best(), dataSetTimes.median(), dataSetRatio, dataSetTimes.median() / engineTimes.median(),
+                ProviderTarget, providerMet ? "met" : "NOT met");
+    std::printf("  ratio          : %8.2f, median %.2f (into a packet; <= %.1f: %s)\n", ratio, medianRatio,
+                ProviderTarget, ratio <= ProviderTarget ? "met" : "NOT met");
     const double secureRatio = secureTimes.best() / engineTimes.best();
     std::printf("  over TLS       : %8.2f ms, median %8.2f ms\n", secureTimes.best(), secureTimes.median());
     std::printf("  TLS ratio      : %8.2f, median %.2f; %.2f times the plain one (target <= 1.2: %s)\n", secureRatio,
