@@ -50,6 +50,32 @@ bool ServerHasDisplay(const QStringList &arguments, const std::function<QString(
     return !name.isEmpty() || !environment("DISPLAY").isEmpty() || !environment("WAYLAND_DISPLAY").isEmpty();
 }
 
+std::optional<int> StartListening(ServerStartup &startup, const QStringList &arguments, bool interactive,
+                                  const std::function<void(const QString &message)> &showPortInUse,
+                                  const std::function<void(const QString &message)> &showError)
+{
+    const QString address = ProgramHome::optionValue(arguments, QStringLiteral("--listen"));
+    if (!address.isEmpty())
+        startup.SetListenAddress(QHostAddress(address));
+
+    if (!startup.ReadPortSettings()) {
+        if (interactive)
+            return 0;
+        ReportServerProblem(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
+        return 1;
+    }
+    startup.PrepareTls();
+    if (!startup.ConnectDatabase())
+        return 1;
+    QString error;
+    if (!startup.StartServer(&error)) {
+        showPortInUse(PortInUseMessage());
+        showError(error);
+        return 1;
+    }
+    return std::nullopt;
+}
+
 int RunHeadlessServer(QCoreApplication &app)
 {
     ReportServerProblem(QStringLiteral("There is no notification area: the tray icon is not shown and the server "
@@ -59,25 +85,10 @@ int RunHeadlessServer(QCoreApplication &app)
         stopAsked = true;
         app.quit();
     });
-    const ServerStartup::Hooks hooks = HeadlessServerHooks();
-    ServerStartup startup(hooks);
-    const QString address = ProgramHome::optionValue(QCoreApplication::arguments(), QStringLiteral("--listen"));
-    if (!address.isEmpty())
-        startup.SetListenAddress(QHostAddress(address));
-
-    if (!startup.ReadPortSettings()) {
-        ReportServerProblem(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
-        return 1;
-    }
-    startup.PrepareTls();
-    if (!startup.ConnectDatabase())
-        return 1;
-    QString error;
-    if (!startup.StartServer(&error)) {
-        ReportServerProblem(PortInUseMessage());
-        ReportServerProblem(error);
-        return 1;
-    }
+    ServerStartup startup(HeadlessServerHooks());
+    if (const std::optional<int> ended = StartListening(startup, QCoreApplication::arguments(), false,
+                                                        &ReportServerProblem, &ReportServerProblem))
+        return *ended;
     startup.DailyBackupAtStart();
     AnnounceServing(startup);
     const int status = stopAsked ? 0 : app.exec();

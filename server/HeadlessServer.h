@@ -14,6 +14,7 @@
 
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QCoreApplication;
 
@@ -37,6 +38,16 @@ ServerStartup::Hooks HeadlessServerHooks();
 // offscreen or the minimal one, and one is named or DISPLAY or
 // WAYLAND_DISPLAY is set.
 bool ServerHasDisplay(const QStringList &arguments, const std::function<QString(const char *name)> &environment);
+
+// The start both runs share once their hooks are made: the address of
+// "--listen" among `arguments`, the ports, the TLS identity read beside the
+// database's opening, then listening. std::nullopt once the server listens;
+// otherwise the program's exit status: 0 where an `interactive` start's port
+// dialog was cancelled, 1 on a failure, shown through the hooks, or through
+// `showPortInUse` and `showError` when the ports cannot be bound.
+std::optional<int> StartListening(ServerStartup &startup, const QStringList &arguments, bool interactive,
+                                  const std::function<void(const QString &message)> &showPortInUse,
+                                  const std::function<void(const QString &message)> &showError);
 
 // The whole run without windows; the program's exit status.
 int RunHeadlessServer(QCoreApplication &app);

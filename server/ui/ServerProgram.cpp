@@ -20,21 +20,6 @@
 #include <QApplication>
 #include <QSystemTrayIcon>
 
-namespace {
-
-void showPortInUseError(bool interactive)
-{
-    const QString text = QApplication::layoutDirection() == Qt::RightToLeft
-        ? QStringLiteral("المنفذ الخاص بالخادم مستخدم بالفعل")
-        : QStringLiteral("Could not bind socket. Address and port are already in use");
-    if (interactive)
-        ShowMsg(text);
-    else
-        ReportServerProblem(text);
-}
-
-} // namespace
-
 ServerStartup::Hooks ServerProgramHooks(bool interactive)
 {
     ServerStartup::Hooks hooks = HeadlessServerHooks();
@@ -72,24 +57,15 @@ int RunServerProgram(QApplication &app)
     });
     const ServerStartup::Hooks hooks = ServerProgramHooks(interactive);
     ServerStartup startup(hooks);
-    const QString address = ProgramHome::optionValue(QApplication::arguments(), QStringLiteral("--listen"));
-    if (!address.isEmpty())
-        startup.SetListenAddress(QHostAddress(address));
-
-    if (!startup.ReadPortSettings()) {
-        if (!interactive)
-            ReportServerProblem(QStringLiteral("No TCP port is set: key TCP of section Port in ") + ProgramHome::iniFile());
-        return interactive ? 0 : 1;
-    }
-    startup.PrepareTls();
-    if (!startup.ConnectDatabase())
-        return 1;
-    QString error;
-    if (!startup.StartServer(&error)) {
-        showPortInUseError(interactive);
-        hooks.showError(error);
-        return 1;
-    }
+    const auto showPortInUse = [interactive](const QString &text) {
+        if (interactive)
+            ShowMsg(text);
+        else
+            ReportServerProblem(text);
+    };
+    if (const std::optional<int> ended =
+            StartListening(startup, QApplication::arguments(), interactive, showPortInUse, hooks.showError))
+        return *ended;
     // The tray window once the server listens: the first answer does not wait for it.
     TServerMainForm form;
     if (!form.SysTray->IconShown())
