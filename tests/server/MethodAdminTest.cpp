@@ -19,6 +19,7 @@
 #include "toolkit/core/VelLetters.h"
 #include "toolkit/data/AdoErrorLog.h"
 #include "support/TestTls.h"
+#include "support/TransportNames.h"
 
 #include <QDate>
 #include <QFile>
@@ -112,14 +113,10 @@ protected:
     std::unique_ptr<RemoteServer> server;
 };
 
-std::string transportName(const ::testing::TestParamInfo<Transport> &info)
-{
-    return info.param == Transport::Tcp ? "Tcp" : "Http";
-}
-
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Server, SessionClasses, ::testing::Values(Transport::Tcp, Transport::Http), transportName);
+INSTANTIATE_TEST_SUITE_P(Server, SessionClasses, ::testing::Values(Transport::Tcp, Transport::Http),
+                         testsupport::TransportName);
 
 TEST_P(SessionClasses, OnlyVersionLoginAndErrorTextBeforeLogin)
 {

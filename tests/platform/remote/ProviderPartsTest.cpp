@@ -17,6 +17,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlRowSink.h"
 #include "support/TestTls.h"
+#include "support/TransportNames.h"
 
 #include <QDeadlineTimer>
 #include <QJsonObject>
@@ -159,11 +160,6 @@ protected:
     std::unique_ptr<RemoteConnection> client;
 };
 
-std::string transportName(const ::testing::TestParamInfo<Transport> &info)
-{
-    return info.param == Transport::Tcp ? "Tcp" : "Http";
-}
-
 // Notes whether a statement's rows were handed over one by one.
 struct StartSeen : sql::SqlRowSink {
     bool started = false;
@@ -174,7 +170,7 @@ struct StartSeen : sql::SqlRowSink {
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Remote, ProviderPartsTest, ::testing::Values(Transport::Tcp, Transport::Http),
-                         transportName);
+                         testsupport::TransportName);
 
 TEST_P(ProviderPartsTest, RowsPastThePartSizeComeInPartsWholeAndInOrder)
 {

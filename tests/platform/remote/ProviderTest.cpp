@@ -10,6 +10,7 @@
 #include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"
 #include "support/TestTls.h"
+#include "support/TransportNames.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -103,15 +104,10 @@ protected:
     std::unique_ptr<RemoteConnection> client;
 };
 
-std::string transportName(const ::testing::TestParamInfo<Transport> &info)
-{
-    return info.param == Transport::Tcp ? "Tcp" : "Http";
-}
-
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Remote, ProviderFixture, ::testing::Values(Transport::Tcp, Transport::Http),
-                         transportName);
+                         testsupport::TransportName);
 
 TEST_P(ProviderFixture, PacketDescribesColumnsAndKeepsNullsApart)
 {

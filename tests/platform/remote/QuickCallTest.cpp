@@ -7,6 +7,7 @@
 #include "platform/remote/FrameReader.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
+#include "support/TransportNames.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,11 +31,6 @@ ServerOptions onePoolThread()
 class QuickCalls : public ::testing::TestWithParam<Transport>
 {
 };
-
-std::string transportName(const ::testing::TestParamInfo<Transport> &info)
-{
-    return info.param == Transport::Tcp ? "Tcp" : "Http";
-}
 
 // One request over a plain HTTP connection kept alive; the answer's body, and
 // the session's token in *token (sent back when given).
@@ -68,7 +64,8 @@ QJsonObject httpCall(QTcpSocket &s, const QByteArray &body, QByteArray *token)
 
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Remote, QuickCalls, ::testing::Values(Transport::Tcp, Transport::Http), transportName);
+INSTANTIATE_TEST_SUITE_P(Remote, QuickCalls, ::testing::Values(Transport::Tcp, Transport::Http),
+                         testsupport::TransportName);
 
 TEST_P(QuickCalls, AreAnsweredAndRefusedWhileTheOnlyPoolThreadIsHeld)
 {

@@ -9,6 +9,7 @@
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
+#include "support/TransportNames.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -30,15 +31,10 @@ protected:
     ServerFixture fixture;
 };
 
-std::string transportName(const ::testing::TestParamInfo<Transport> &info)
-{
-    return info.param == Transport::Tcp ? "Tcp" : "Http";
-}
-
 } // namespace
 
 INSTANTIATE_TEST_SUITE_P(Remote, Transports, ::testing::Values(Transport::Tcp, Transport::Http),
-                         transportName);
+                         testsupport::TransportName);
 
 TEST_P(Transports, TypedParametersAndOutParametersRoundTripExactly)
 {
