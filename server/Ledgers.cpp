@@ -3,6 +3,7 @@
 #include "server/Ledgers.h"
 
 #include "domain/billing/InvoiceDebit.h"
+#include "domain/dates/RealDays.h"
 #include "platform/base/CheckedMoney.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/MoneyBinding.h"
@@ -409,11 +410,10 @@ Currency Ledgers::CashAmount()
 Currency Ledgers::CashAmountDate(int date, int adjust)
 {
     return query([&] {
-        const int day = Vel::GregorianDayOf(date, adjust);
-        servercalendar::Condition upTo{QStringLiteral("(Trans_date <= ?)"), {date}};
-        if (day != 0)
-            upTo = servercalendar::RealDayCondition(m_conn, QStringLiteral("Vouchers"), QStringLiteral("Trans_date"),
-                                                    day, true);
+        const long long day = days::RealDay(date, adjust);
+        if (day == 0)
+            WriteTransaction::fail(QStringLiteral("%1 is no day of its calendar").arg(date));
+        const servercalendar::Condition upTo = servercalendar::RealDayCondition(QStringLiteral("Trans_date"), day, true);
         const QString base = "From Vouchers Where " + upTo.where + " And (Pay_method = 0) And (Deleted = 0)";
         const auto sum = [&](const QString &tsql) {
             sql::SqlResult r = m_conn.execute(tsql, upTo.params);
@@ -430,7 +430,7 @@ bool Ledgers::CheckReservations(int gregorianToday)
 {
     return inTransaction([&] {
         const servercalendar::Condition past = servercalendar::RealDayCondition(
-            m_conn, QStringLiteral("Reservations"), QStringLiteral("Trans_date"), gregorianToday, false);
+            QStringLiteral("Trans_date"), days::RealDay(gregorianToday, 0), false);
         const sql::SqlResult r =
             m_conn.execute("Update Reservations Set Status_id = 3 Where " + past.where + " And (Status_id = 1)",
                            past.params);

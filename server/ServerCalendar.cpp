@@ -3,10 +3,8 @@
 #include "server/SettingsRowsReader.h"
 
 #include "common/SetupData.h"
-#include "platform/base/RealDates.h"
+#include "domain/dates/DaySql.h"
 #include "platform/sql/SqlConnection.h"
-#include "toolkit/core/CalendarDays.h"
-#include "toolkit/core/VelDates.h"
 
 #include <QMutex>
 
@@ -16,12 +14,6 @@ namespace {
 
 QMutex clockMutex;
 std::function<QDateTime()> clock;
-
-constexpr int FirstHijri = 13000101;
-constexpr int LastHijri = 14991230;
-constexpr int FirstGregorian = 19000101;
-constexpr int LastGregorian = 20991231;
-
 
 } // namespace
 
@@ -55,28 +47,17 @@ int Today(sql::SqlConnection &db)
     return TodayIntDate(ReadWorkingCalendar(db), Now().date());
 }
 
-Condition RealDayCondition(sql::SqlConnection &db, const QString &table, const QString &column, int gregorian,
-                           bool orOn)
+long long TodayRealDay()
 {
-    const QString compare = orOn ? QStringLiteral(" <= ?") : QStringLiteral(" < ?");
-    Condition c;
-    c.where = "((" + column + " < ?) Or (" + column + " Between ? And ? And " + column + compare + ")";
-    c.params = {FirstHijri, FirstGregorian, LastGregorian, gregorian};
-    const sql::SqlResult adjusts =
-        db.execute("Select Distinct Coalesce(iAdjust, 0) From " + table + " Where " + column + " Between ? And ?",
-                   {FirstHijri, LastHijri});
-    for (const auto &row : adjusts.rows) {
-        const int adjust = row.value(0).toInt();
-        int bound = Vel::HijriDayOf(gregorian, adjust);
-        const bool outside = bound == 0;
-        if (outside) // the day lies outside the Hijri years: all of them or none are before it
-            bound = gregorian >= 20000101 ? LastHijri + 1 : FirstHijri;
-        const QString hijriCompare = outside ? QStringLiteral(" < ?") : compare;
-        c.where += " Or (" + column + " Between ? And ? And Coalesce(iAdjust, 0) = ? And " + column + hijriCompare + ")";
-        c.params += QVariantList{FirstHijri, LastHijri, adjust, bound};
-    }
-    c.where += QLatin1Char(')');
-    return c;
+    return days::RealDay(Now().date());
+}
+
+Condition RealDayCondition(const QString &column, long long day, bool orOn)
+{
+    const days::Days before{0, orOn ? day : day - 1};
+    return {QStringLiteral("((") + column + QStringLiteral(" < 13000101) Or ")
+                + days::DaysSql({column, QStringLiteral("iAdjust")}, before) + QStringLiteral(")"),
+            {}};
 }
 
 } // namespace servercalendar

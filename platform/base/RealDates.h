@@ -20,4 +20,13 @@ bool IsRealIntDate(int intDate);
 // hour * 100 + minute with hour 0..23 and minute 0..59.
 bool IsRealIntTime(int intTime);
 
+// The day number (the Julian day number: days from 1 January 4713 BC) of
+// the day an Integer date names in its own calendar, with no adjustment: 1
+// Muharram 1441 and 1 September 2019 give the same number. 0 for a date that
+// is no day (IsRealIntDate).
+long long DayNumber(int intDate);
+// The Integer date of a day number in the Hijri calendar (`hijri`) or the
+// Gregorian one; 0 when the day lies outside that calendar's years.
+int IntDateOfDayNumber(long long day, bool hijri);
+
 } // namespace dates

@@ -244,6 +244,12 @@ TEST_F(LedgerMethods, TheCashOfAHijriDayCountsGregorianHistory)
     EXPECT_EQ(money(call("TMethodAdmin.CashAmountDate", {14480706})), Currency(1000));
     EXPECT_EQ(money(call("TMethodAdmin.CashAmountDate", {14480707})), Currency(600));
     EXPECT_EQ(money(call("TMethodAdmin.CashAmountDate", {20261204})), Currency(0));
+    EXPECT_TRUE(call("TMethodAdmin.ErrorMessage").toString().isEmpty());
+    // A date that names no day is refused, never read as the integers before it.
+    for (int noDay : {14480630, 20261301, 20270229, 0}) {
+        EXPECT_EQ(money(call("TMethodAdmin.CashAmountDate", {noDay})), Currency(0)) << noDay;
+        EXPECT_TRUE(call("TMethodAdmin.ErrorMessage").toString().contains(QStringLiteral("no day"))) << noDay;
+    }
 }
 
 } // namespace

@@ -65,6 +65,31 @@ TEST(CalendarDays, HijriMonthLengthsAgreeWithTheConversions)
                 << year << "/" << month;
 }
 
+// The day numbers the stored-date rules count by (platform/base) name the same
+// days as the calendar's conversions, over every day of the Hijri years.
+TEST(CalendarDays, DayNumbersAgreeWithTheConversions)
+{
+    long long previous = 0;
+    for (int year = 1300; year <= 1499; ++year)
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= dates::HijriMonthDays(year, month); ++day) {
+                const int hijri = MakeIntDate(year, month, day);
+                const long long number = dates::DayNumber(hijri);
+                ASSERT_EQ(number, DayNumberOf(hijri, 0)) << hijri;
+                ASSERT_EQ(number, previous == 0 ? number : previous + 1) << hijri;
+                ASSERT_EQ(dates::IntDateOfDayNumber(number, true), hijri);
+                const int gregorian = GregorianDayOf(hijri, 0);
+                if (gregorian != 0) {
+                    ASSERT_EQ(dates::IntDateOfDayNumber(number, false), gregorian) << hijri;
+                }
+                previous = number;
+            }
+    EXPECT_EQ(dates::IntDateOfDayNumber(dates::DayNumber(13000101) - 1, true), 0);
+    EXPECT_EQ(dates::IntDateOfDayNumber(dates::DayNumber(14991230) + 1, true), 0);
+    EXPECT_EQ(dates::IntDateOfDayNumber(dates::DayNumber(19000101) - 1, false), 0);
+    EXPECT_EQ(dates::DayNumber(14480830), 0);
+}
+
 TEST(CalendarDays, MonthStepsGoByTheMonthsOfTheDatesCalendar)
 {
     struct Case { int date; int months; int expected; };

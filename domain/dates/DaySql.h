@@ -1,0 +1,33 @@
+// SQL conditions that pick rows by the real days of their dates (see
+// RealDays.h). A table keeps Integer dates of either calendar and, for most
+// dated rows, the adjustment each was written under; a range of real days is
+// then the Gregorian dates of those days, or for each adjustment the Hijri
+// dates that name them under it. Each term compares the date column with a
+// range of plain Integer dates, so an index on the column serves it and no
+// function runs per row; the texts hold column names of the program and
+// numbers only.
+#pragma once
+
+#include "domain/dates/RealDays.h"
+
+#include <QString>
+
+namespace days {
+
+// A table's Integer date column and the column of each row's adjustment;
+// without one (empty) the table's Hijri dates are read with adjustment 0.
+struct DateColumn
+{
+    QString date;
+    QString adjust;
+};
+
+// The rows whose date names a day of `range` (an open side takes every
+// earlier or later day of both calendars). Rows without a date (0) are in no
+// range. A condition in parentheses; "(1 = 0)" when no date can name a day of
+// the range.
+QString DaysSql(const DateColumn &column, const Days &range);
+// The rows dated on the real day `day` (0: none).
+QString DaySql(const DateColumn &column, long long day);
+
+} // namespace days

@@ -1,0 +1,92 @@
+// Stored dates of both calendars compared as real days, with the adjustment
+// each was written under.
+#include "domain/dates/RealDays.h"
+
+#include <gtest/gtest.h>
+
+using namespace days;
+
+namespace {
+
+long long day(int y, int m, int d) { return QDate(y, m, d).toJulianDay(); }
+
+} // namespace
+
+// 30 Rajab 1448 is Friday 8 January 2027 in the tabular calendar; written
+// with adjustment 1 it names Thursday 7 January.
+TEST(RealDays, AHijriDateNamesItsDayMovedBackByItsAdjustment)
+{
+    struct Case { int date; int adjust; long long real; };
+    const Case cases[] = {
+        {14480730, 0, day(2027, 1, 8)}, {14480730, 1, day(2027, 1, 7)}, {14480730, -2, day(2027, 1, 10)},
+        {14480801, 1, day(2027, 1, 8)}, {20270107, 1, day(2027, 1, 7)}, // a Gregorian date takes none
+        {14480830, 0, 0},               {20260230, 0, 0},               {0, 0, 0}, {20261301, 0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(RealDay(c.date, c.adjust), c.real) << c.date << " " << c.adjust;
+    EXPECT_TRUE(SameDay(14480730, 1, 20270107, 0));
+    EXPECT_FALSE(SameDay(14480730, 0, 20270107, 0));
+    EXPECT_FALSE(SameDay(14480830, 0, 14480830, 0)) << "no day is never the same day";
+}
+
+TEST(RealDays, ARealDayWrittenInEitherCalendar)
+{
+    const long long d = day(2027, 1, 7);
+    EXPECT_EQ(DateOf(d, false, 1), 20270107);
+    EXPECT_EQ(DateOf(d, true, 0), 14480729);
+    EXPECT_EQ(DateOf(d, true, 1), 14480730);
+    EXPECT_EQ(DateLike(d, 14470101, 1), 14480730);
+    EXPECT_EQ(DateLike(d, 20000101, 1), 20270107);
+    EXPECT_EQ(DateOf(day(2100, 1, 1), false, 0), 0);
+    EXPECT_EQ(DateOf(day(2080, 1, 1), true, 0), 0) << "after 1499";
+    EXPECT_EQ(DateOf(0, false, 0), 0);
+    for (int adjust = MinAdjust; adjust <= MaxAdjust; ++adjust)
+        for (long long r = day(2026, 11, 1); r < day(2027, 3, 1); ++r) {
+            ASSERT_EQ(RealDay(DateOf(r, true, adjust), adjust), r) << r << " " << adjust;
+            ASSERT_EQ(RealDay(DateOf(r, false, adjust), adjust), r) << r << " " << adjust;
+        }
+}
+
+TEST(RealDays, RangesOfDays)
+{
+    const Days december{day(2026, 12, 1), day(2026, 12, 31)};
+    EXPECT_TRUE(december.contains(day(2026, 12, 1)));
+    EXPECT_TRUE(december.contains(day(2026, 12, 31)));
+    EXPECT_FALSE(december.contains(day(2027, 1, 1)));
+    EXPECT_FALSE(december.contains(0));
+    EXPECT_TRUE((Days{0, day(2026, 12, 1)}).contains(day(1990, 1, 1))) << "an open side";
+    EXPECT_TRUE(december.overlaps({day(2026, 12, 31), day(2027, 1, 5)})) << "a shared last day";
+    EXPECT_FALSE(december.overlaps({day(2027, 1, 1), day(2027, 1, 5)}));
+    EXPECT_TRUE(december.overlaps({0, day(2026, 12, 1)}));
+
+    // A Hijri period read with its adjustment: 1 to 30 Rajab 1448 under adjustment 1.
+    const std::optional<Days> rajab = Between(14480701, 14480730, 1);
+    ASSERT_TRUE(rajab);
+    EXPECT_EQ(rajab->first, day(2026, 12, 9));
+    EXPECT_EQ(rajab->last, day(2027, 1, 7));
+    EXPECT_EQ(Between(0, 20261231, 0)->first, 0) << "0 leaves the side open";
+    EXPECT_FALSE(Between(20261301, 20261231, 0)) << "no day refuses the range";
+    EXPECT_FALSE(Between(20261201, 14480830, 0));
+}
+
+TEST(RealDays, TheYearOfADateInItsOwnCalendar)
+{
+    const Days gregorian = YearOf(20261115, 0);
+    EXPECT_EQ(gregorian.first, day(2026, 1, 1));
+    EXPECT_EQ(gregorian.last, day(2026, 12, 31));
+    // 1448 began on 16 June 2026 and, no leap year, ends on 29 Dhu al-Hijja (4 June 2027).
+    const Days hijri = YearOf(14480705, 0);
+    EXPECT_EQ(hijri.first, day(2026, 6, 16));
+    EXPECT_EQ(hijri.last, day(2027, 6, 4));
+    EXPECT_EQ(YearOf(14480705, 1).first, day(2026, 6, 15));
+    EXPECT_EQ(YearOf(14480830, 0).first, 0);
+    EXPECT_TRUE(hijri.contains(day(2026, 11, 20))) << "a Gregorian November visit lies in Hijri 1448";
+}
+
+TEST(RealDays, Adjustments)
+{
+    EXPECT_TRUE(IsAdjust(-2));
+    EXPECT_TRUE(IsAdjust(2));
+    EXPECT_FALSE(IsAdjust(3));
+    EXPECT_FALSE(IsAdjust(-3));
+}
