@@ -15,6 +15,19 @@ TaxSettings TaxSettingsOf(const TAppSetupDataRec &setup)
     return tax;
 }
 
+billing::PricingSettings PricingSettingsOf(const TAppSetupDataRec &setup)
+{
+    billing::PricingSettings s;
+    s.tax = TaxSettingsOf(setup);
+    s.vatBase =
+        billing::VatBaseOf(setup.Calculate_the_tax_on_the_price_before_deduction,
+                           setup.Calculate_the_tax_on_the_price_after_deduction, setup.Calculating_the_tax_on_bear);
+    s.roundingNormal = setup.RoundingNormalInvoice;
+    s.roundingInsurance = setup.RoundingInsuranceInvoice;
+    s.typedOnConsultations = setup.ForceChangeServiceCostinNoraml;
+    return s;
+}
+
 Currency RoundNormalAmount(Currency amount)
 {
     return RoundNormalAmount(amount, SetupData.RoundingNormalInvoice);

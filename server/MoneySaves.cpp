@@ -34,16 +34,10 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     options.allKeys = true;
     LoadSettings(store, 0, data, names, options);
     Settings s;
-    s.roundingNormal = data.RoundingNormalInvoice;
-    s.roundingInsurance = data.RoundingInsuranceInvoice;
-    s.vatBase =
-        billing::VatBaseOf(data.Calculate_the_tax_on_the_price_before_deduction,
-                           data.Calculate_the_tax_on_the_price_after_deduction, data.Calculating_the_tax_on_bear);
-    s.pricing.tax = TaxSettingsOf(data);
-    s.pricing.vatBase = s.vatBase;
-    s.pricing.roundingNormal = s.roundingNormal;
-    s.pricing.roundingInsurance = s.roundingInsurance;
-    s.pricing.typedOnConsultations = data.ForceChangeServiceCostinNoraml;
+    s.pricing = PricingSettingsOf(data);
+    s.roundingNormal = s.pricing.roundingNormal;
+    s.roundingInsurance = s.pricing.roundingInsurance;
+    s.vatBase = s.pricing.vatBase;
     WorkingCalendar calendar;
     calendar.UseHijri = data.UseHijri;
     calendar.iHijriAdjust = data.iHijriAdjust;

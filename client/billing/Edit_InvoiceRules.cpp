@@ -36,9 +36,8 @@ TxBiStrings CompanyInvoiceMessages()
 NormalInvoiceSettings CompanyInvoiceSettingsOf(const TAppSetupDataRec &setup)
 {
     NormalInvoiceSettings s = NormalInvoiceSettingsOf(setup);
-    s.rounding = setup.RoundingInsuranceInvoice;
     s.numberTyping = setup.InvoiceVoucherID_allowed;
-    s.quantityOnConsultations = false;
+    s.pricing.typedOnConsultations = false;
     return s;
 }
 
@@ -85,7 +84,7 @@ NormalInvoiceLine TCompanyInvoiceState::WithContractService(NormalInvoiceLine l,
     l.groupId = groupId;
     // The price the server saves unless the user types one (billing::PriceCompanyLine).
     const billing::CompanyLinePrice price =
-        billing::CompanyServicePrice(ServiceTermsOf(terms), hasSpecialCost, m_settings.rounding);
+        billing::CompanyServicePrice(ServiceTermsOf(terms), hasSpecialCost, m_settings.pricing.roundingInsurance);
     l.unitPrice = price.money.unitPrice;
     l.curProcCost = price.curProcCost;
     l.procType = groupId == ConsultationGroup ? 2 : 1;

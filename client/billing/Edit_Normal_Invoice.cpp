@@ -476,6 +476,7 @@ bool TEditNormalInvoiceForm::readPatientInfo(bool again)
     if (!GetCustomerInfo(m_cust, 0, m_custId))
         return false;
     m_state.patientHasClass = m_cust.Class_id != 0;
+    m_state.patientCitizen = m_cust.IsNational;
     return true;
 }
 

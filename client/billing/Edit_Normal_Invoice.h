@@ -229,7 +229,11 @@ protected:
     [[noreturn]] void refuseAnswer(finance::MoneyRefusal refusal, const QString &message);
     QWidget *focusFor(finance::MoneyRefusal refusal) const;
     bool closeQuery();
+    // The stored row of the service and the patient's class discount of it
+    // (none for no service), read once for each service.
     const ProcInfoRec &termsOf(int procId);
+    // The current line priced again (TNormalInvoiceState::Priced).
+    void repriceLine();
 
     std::unique_ptr<TNormalInvoiceState> m_statePtr;
     TNormalInvoiceState &m_state;

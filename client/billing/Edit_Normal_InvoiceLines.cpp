@@ -204,6 +204,10 @@ void TEditNormalInvoiceForm::updateLineColumns()
 
 const ProcInfoRec &TEditNormalInvoiceForm::termsOf(int procId)
 {
+    if (procId <= 0) {
+        static const ProcInfoRec none;
+        return none;
+    }
     GetProcInfo(m_cust, procId, m_procInfo, 0, m_state.useOfferCost);
     return m_procInfo;
 }
@@ -219,8 +223,7 @@ void TEditNormalInvoiceForm::serviceChanged()
         updateLineColumns();
         refuse(NormalInvoiceCheck{MoneyRefusal::InvalidProcId}, G);
     }
-    const ProcInfoRec terms = procId > 0 ? termsOf(procId) : ProcInfoRec();
-    writeLine(m_state.WithService(l, procId, m_procGroups.value(procId), terms));
+    writeLine(m_state.WithService(l, procId, m_procGroups.value(procId), termsOf(procId)));
     updateLineColumns();
 }
 
@@ -228,16 +231,20 @@ void TEditNormalInvoiceForm::quantityChanged()
 {
     if (m_inFieldChange || m_reopening)
         return;
-    const NormalInvoiceLine l = readLine();
-    const Currency percent = l.procId > 0 ? termsOf(l.procId).Pat_disc : Currency();
-    writeLine(m_state.WithQuantity(l, percent));
+    repriceLine();
 }
 
 void TEditNormalInvoiceForm::lineMoneyChanged()
 {
     if (m_inFieldChange || m_reopening)
         return;
-    writeLine(m_state.WithVat(readLine()));
+    repriceLine();
+}
+
+void TEditNormalInvoiceForm::repriceLine()
+{
+    const NormalInvoiceLine l = readLine();
+    writeLine(m_state.Priced(l, termsOf(l.procId)));
 }
 
 void TEditNormalInvoiceForm::linesScrolled()
@@ -391,7 +398,9 @@ void TEditNormalInvoiceForm::AskDiscountPercentage()
         return;
     if (m_db2.State() == DataSetState::Browse)
         m_db2.Edit();
-    const std::optional<NormalInvoiceLine> after = m_state.WithDiscountPercentage(readLine(), percent);
+    const NormalInvoiceLine edited = readLine();
+    const std::optional<NormalInvoiceLine> after =
+        m_state.WithDiscountPercentage(edited, percent, termsOf(edited.procId));
     if (after)
         writeLine(*after);
 }
@@ -408,7 +417,8 @@ void TEditNormalInvoiceForm::AskDiscountPercent()
         return;
     if (m_db2.State() == DataSetState::Browse)
         m_db2.Edit();
-    writeLine(m_state.WithDiscountPercent(readLine(), percent));
+    const NormalInvoiceLine edited = readLine();
+    writeLine(m_state.WithDiscountPercent(edited, percent, termsOf(edited.procId)));
 }
 
 void TEditNormalInvoiceForm::GridKey(int column, int &key)

@@ -2,6 +2,7 @@
 #include "client/billing/Edit_Normal_InvoiceRules.h"
 
 #include "common/ClientDates.h"
+#include "common/InvoiceSettings.h"
 #include "common/SetupData.h"
 #include "domain/billing/InvoiceRounding.h"
 #include "domain/billing/LinePricing.h"
@@ -14,11 +15,7 @@ using finance::MoneyRefusal;
 NormalInvoiceSettings NormalInvoiceSettingsOf(const TAppSetupDataRec &setup)
 {
     NormalInvoiceSettings s;
-    s.rounding = setup.RoundingNormalInvoice;
-    s.vatBase =
-        billing::VatBaseOf(setup.Calculate_the_tax_on_the_price_before_deduction,
-                           setup.Calculate_the_tax_on_the_price_after_deduction, setup.Calculating_the_tax_on_bear);
-    s.quantityOnConsultations = setup.ForceChangeServiceCostinNoraml;
+    s.pricing = PricingSettingsOf(setup);
     s.numberTyping = setup.ConsultVoucherID_allowed;
     s.hijri = setup.UseHijri;
     return s;
@@ -156,20 +153,34 @@ NormalInvoiceLine TNormalInvoiceState::WithService(NormalInvoiceLine l, int proc
         return l;
     }
     l.groupId = groupId;
-    // The price, discount and VAT the server saves (billing::PriceCashLine).
-    l.unitPrice = billing::CashServicePrice(terms.Cost, m_settings.rounding);
-    l.vatRatio = terms.VAT;
-    l.vatB = Currency();
-    l.patDisc = billing::CashLineDiscount({patientHasClass, terms.Pat_disc, false}, l.unitPrice, 1, Currency());
+    l.unitPrice = billing::CashListPrice(terms.Service, useOfferCost, m_settings.pricing.roundingNormal);
     l.procType = groupId == billing::ConsultationGroup ? 2 : 1;
-    return WithVat(l);
+    return Priced(l, terms);
 }
 
-NormalInvoiceLine TNormalInvoiceState::WithQuantity(NormalInvoiceLine l, Currency classPercent) const
+NormalInvoiceLine TNormalInvoiceState::Priced(NormalInvoiceLine l, const ProcInfoRec &terms) const
 {
-    if (patientHasClass && l.procId > 0)
-        l.patDisc = billing::CashLineDiscount({true, classPercent, false}, l.unitPrice, l.qty, l.patDisc);
-    return WithVat(l);
+    if (l.procId <= 0)
+        return l;
+    const billing::CashPatientFacts patient{patientHasClass, terms.Pat_disc, patientCitizen};
+    const billing::LineChoice choice{l.qty, l.unitPrice, useOfferCost, l.patDisc};
+    const billing::LineMoney m =
+        billing::PriceCashLine(terms.Service, patient, choice, m_settings.pricing, m_periodic, keptVatOf(l));
+    l.qty = m.qty;
+    l.unitPrice = m.unitPrice;
+    l.patDisc = m.patDisc;
+    l.vatRatio = m.vatRatio;
+    l.vatB = m.vatB;
+    return l;
+}
+
+Currency TNormalInvoiceState::keptVatOf(const NormalInvoiceLine &l) const
+{
+    if (l.rowId != 0)
+        for (const NormalInvoiceLine &stored : lines)
+            if (stored.rowId == l.rowId)
+                return stored.vatB;
+    return Currency();
 }
 
 NormalInvoiceLine TNormalInvoiceState::WithVat(NormalInvoiceLine l) const
@@ -177,22 +188,24 @@ NormalInvoiceLine TNormalInvoiceState::WithVat(NormalInvoiceLine l) const
     billing::LineMoney m = l.money();
     if (m.qty < 1)
         m.qty = 1;
-    l.vatB = billing::LineVat(m, m_settings.vatBase);
+    l.vatB = billing::LineVat(m, m_settings.pricing.vatBase);
     return l;
 }
 
-std::optional<NormalInvoiceLine> TNormalInvoiceState::WithDiscountPercentage(NormalInvoiceLine l, int percent) const
+std::optional<NormalInvoiceLine> TNormalInvoiceState::WithDiscountPercentage(NormalInvoiceLine l, int percent,
+                                                                             const ProcInfoRec &terms) const
 {
     if (l.unitPrice.isZero())
         return std::nullopt;
     l.patDisc = billing::LineDiscountOfPercent(l.unitPrice, l.qty < 1 ? 1 : l.qty, Currency(percent), true);
-    return WithVat(l);
+    return Priced(l, terms);
 }
 
-NormalInvoiceLine TNormalInvoiceState::WithDiscountPercent(NormalInvoiceLine l, int percent) const
+NormalInvoiceLine TNormalInvoiceState::WithDiscountPercent(NormalInvoiceLine l, int percent,
+                                                           const ProcInfoRec &terms) const
 {
     l.patDisc = billing::LineDiscountOfPercent(l.unitPrice, l.qty < 1 ? 1 : l.qty, Currency(percent), false);
-    return WithVat(l);
+    return Priced(l, terms);
 }
 
 int TNormalInvoiceState::DiscountPercentageOf(const NormalInvoiceLine &l)
@@ -212,9 +225,10 @@ bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l)
         return true;
     case ColPrice:
         return l.procId > 0
-            && billing::PriceIsTyped(billing::CashBill, m_periodic, l.groupId, m_settings.quantityOnConsultations);
+            && billing::PriceIsTyped(billing::CashBill, m_periodic, l.groupId, m_settings.pricing.typedOnConsultations);
     case ColQty:
-        return l.procId > 0 && billing::QuantityIsTyped(billing::CashBill, l.groupId, m_settings.quantityOnConsultations);
+        return l.procId > 0
+            && billing::QuantityIsTyped(billing::CashBill, l.groupId, m_settings.pricing.typedOnConsultations);
     case ColDiscount:
         return l.procId > 0 && !patientHasClass;
     default:

@@ -2,9 +2,10 @@
 // editor holds it (header, stored lines, the line being edited), the price a
 // picked service gets, which grid columns and buttons a state allows, the
 // checks before a save, and the one request each save, line delete and
-// close sends to the money service. The money itself (line VAT by the tax
-// base, class discount, totals, first payment, close rule) is
-// domain/billing's; the server applies the same rules again when it saves.
+// close sends to the money service. The money itself is domain/billing's: a
+// cash line is priced by billing::PriceCashLine from the service's stored
+// row and the patient's class, as the server prices it when it saves;
+// totals, first payment and close rule likewise.
 //
 // TNormalInvoiceState is the state of one editor window; the form copies its
 // datasets into it and shows what it answers. Its methods need no server:
@@ -43,9 +44,7 @@ enum NormalInvoiceColumn {
 // The settings the editor reads.
 struct NormalInvoiceSettings
 {
-    int rounding = 0; // RoundingNormalInvoice
-    billing::VatBase vatBase = billing::VatBase::Kept; // settings 270 to 272
-    bool quantityOnConsultations = false; // ForceChangeServiceCostinNoraml
+    billing::PricingSettings pricing; // as the server's saves read them (PricingSettingsOf)
     bool numberTyping = false; // ConsultVoucherID_allowed
     bool hijri = false; // UseHijri
 };
@@ -173,8 +172,9 @@ public:
     bool mayWriteLines() const { return m_periodic ? m_rights.edit : m_rights.add; }
 
     // The patient: a class gives each service its discount and locks the
-    // discount cell.
+    // discount cell; a citizen may be free of tax.
     bool patientHasClass = false;
+    bool patientCitizen = false;
     // Set by the service picker ("Use Offer Price"), passed to the price look-up.
     bool useOfferCost = false;
 
@@ -204,20 +204,30 @@ public:
     virtual NormalInvoiceCheck MayChangeLine(bool inserting) const;
     virtual NormalInvoiceCheck MayDeleteLine() const;
     // The line after the service `procId` was put in: a service of 0 clears
-    // it; otherwise quantity 1, the price of `terms` rounded by the normal
-    // mode, the class discount, the VAT ratio, the line kind and its VAT.
+    // it; otherwise one unit at the price the server takes when none is
+    // typed (billing::CashListPrice of `terms`), no typed discount, the line
+    // kind, and the rest as Priced gives it.
     NormalInvoiceLine WithService(NormalInvoiceLine l, int procId, int groupId, const ProcInfoRec &terms) const;
-    // The line after its quantity changed: a class patient's discount follows
-    // the quantity (`classPercent` from the service's terms), and the VAT.
-    NormalInvoiceLine WithQuantity(NormalInvoiceLine l, Currency classPercent) const;
-    // The line after its price or discount changed: its VAT again.
+    // The line after its quantity, price or discount changed, as the server
+    // will store it: billing::PriceCashLine over the service's stored row
+    // (`terms`, read for the line's service), the patient, what the user
+    // typed and the settings. A quantity below 1 becomes 1, a class
+    // patient's discount follows price and quantity, a typed discount below
+    // 0 becomes none; the VAT percentage and VAT of a unit by the tax base
+    // (with none set, a saved line keeps its stored VAT). A line without a
+    // service is returned as it is.
+    NormalInvoiceLine Priced(NormalInvoiceLine l, const ProcInfoRec &terms) const;
+    // The line's VAT of a unit by the tax base from its own VAT percentage
+    // (the company editors', whose lines the server prices on their contract).
     NormalInvoiceLine WithVat(NormalInvoiceLine l) const;
     // The discount asked as a percentage of the price (Space in the
-    // discount column): rounded to a whole amount. "No cost exist." for a
-    // line without price.
-    std::optional<NormalInvoiceLine> WithDiscountPercentage(NormalInvoiceLine l, int percent) const;
-    // The discount asked as a whole number percent (Space in the percentage column).
-    NormalInvoiceLine WithDiscountPercent(NormalInvoiceLine l, int percent) const;
+    // discount column): rounded to a whole amount, then Priced. "No cost
+    // exist." for a line without price.
+    std::optional<NormalInvoiceLine> WithDiscountPercentage(NormalInvoiceLine l, int percent,
+                                                            const ProcInfoRec &terms) const;
+    // The discount asked as a whole number percent (Space in the percentage
+    // column), then Priced.
+    NormalInvoiceLine WithDiscountPercent(NormalInvoiceLine l, int percent, const ProcInfoRec &terms) const;
     // The starting value of the "Discount percentage" prompt.
     static int DiscountPercentageOf(const NormalInvoiceLine &l);
     // Gross, VAT of the line, net and discount percentage shown in the grid.
@@ -291,6 +301,9 @@ protected:
           m_printCommand(printCommand)
     { }
     billing::InvoiceHeader requestHeader() const;
+    // The VAT of a unit the server keeps on `l` when no tax base is set: the
+    // stored line's (by its Row_id), none for a new line.
+    Currency keptVatOf(const NormalInvoiceLine &l) const;
     // The cash periodic editor's invoice: no Collect All, no header
     // discount, only its receipt printed.
     bool cashPeriodic() const { return m_periodic && m_billType == billing::CashBill; }

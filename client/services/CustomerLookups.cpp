@@ -223,16 +223,18 @@ void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double d
     ClientDataSet ds;
     open(ds, QStringLiteral("GetProcInfo2"),
          QStringLiteral("Select  Proc_a.VAT as Grvat ,Proc_b.Name_a,  Proc_b.Name_e,Proc_b.VAT,Proc_b.Cost,"
-                        "Proc_b.Offer_cost  , Proc_b.Is_active From Proc_b inner join Proc_a on "
+                        "Proc_b.Offer_cost  , Proc_b.Is_active, Proc_b.Group_id From Proc_b left join Proc_a on "
                         "(Proc_b.group_ID=Proc_a.Item_ID)  Where (Proc_id=")
              + num(procId) + u')');
     rec = ProcInfoRec();
     rec.Proc_id = procId;
     rec.Cust_id = cust.Cust_id;
     rec.UseOfferCost = useOfferCost;
-    rec.Cost = ServiceUnitCost(moneyOf(ds, "Cost"), moneyOf(ds, "Offer_cost"), useOfferCost,
-                               Currency::fromDouble(defaultCost));
-    const VatRates rates = ServiceVatRates(tax, moneyOf(ds, "VAT"), moneyOf(ds, "Grvat"), cust.IsNational);
+    rec.Service = {intOf(ds, "Group_id"), moneyOf(ds, "Cost"), moneyOf(ds, "Offer_cost"), moneyOf(ds, "VAT"),
+                   moneyOf(ds, "Grvat")};
+    rec.Cost =
+        ServiceUnitCost(rec.Service.listCost, rec.Service.offerCost, useOfferCost, Currency::fromDouble(defaultCost));
+    const VatRates rates = ServiceVatRates(tax, rec.Service.serviceVat, rec.Service.groupVat, cust.IsNational);
     rec.VAT = rates.vat;
     rec.GrVAT = rates.grVat;
     ds.Close();

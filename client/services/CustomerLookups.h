@@ -6,6 +6,7 @@
 // so a screen that wants a fresh read clears that field first.
 #pragma once
 
+#include "domain/billing/LinePricing.h"
 #include "domain/billing/ServicePrice.h"
 #include "platform/base/Currency.h"
 
@@ -80,6 +81,10 @@ struct ProcInfoRec
     Currency NetCost;   // the screens' own; the read sets 0
     Currency VAT;
     Currency GrVAT;
+    // The service's stored row as the server prices a cash line from it
+    // (billing::PriceCashLine): group, list and offer price, its own and its
+    // group's VAT.
+    billing::ServiceFacts Service;
 };
 
 // A service under the patient's contract and class.
@@ -123,7 +128,9 @@ bool GetContractedCustomerInfo(int contractId, ContractedCustInfoRec &rec, Curre
 // Reads the service unless `rec` holds it for the same patient and the same
 // choice of the offer price: the offer price when asked for,
 // else the list price, and `defaultCost` when that is 0; the class discount
-// of the patient's class; the VAT rates by `tax`.
+// of the patient's class; the VAT rates by `tax`; the stored row the server
+// prices from (a service whose group is gone is still read, as the server
+// reads it).
 void GetProcInfo(const CustInfoRec &cust, int procId, ProcInfoRec &rec, double defaultCost, bool useOfferCost,
                  const TaxSettings &tax);
 // Reads the service's terms under the patient's contract and class unless

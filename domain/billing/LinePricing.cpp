@@ -28,8 +28,9 @@ bool QuantityIsTyped(int billType, int groupId, bool typedOnConsultations)
     return groupId != ConsultationGroup || (billType == CashBill && typedOnConsultations);
 }
 
-Currency CashServicePrice(Currency cost, int roundingNormal)
+Currency CashListPrice(const ServiceFacts &service, bool useOfferCost, int roundingNormal)
 {
+    const Currency cost = ServiceUnitCost(service.listCost, service.offerCost, useOfferCost, {});
     return cost > Currency() ? RoundNormalAmount(cost, roundingNormal) : cost;
 }
 
@@ -37,7 +38,7 @@ Currency CashLineDiscount(const CashPatientFacts &patient, Currency unitPrice, i
 {
     if (patient.hasClass)
         return ClassLineDiscount(unitPrice, patient.classPercent, qty < 1 ? 1 : qty);
-    return typedDiscount;
+    return typedDiscount < Currency() ? Currency() : typedDiscount;
 }
 
 LineMoney PriceCashLine(const ServiceFacts &service, const CashPatientFacts &patient, const LineChoice &choice,
@@ -46,11 +47,9 @@ LineMoney PriceCashLine(const ServiceFacts &service, const CashPatientFacts &pat
     LineMoney m;
     m.qty = choice.qty < 1 || !QuantityIsTyped(CashBill, service.groupId, settings.typedOnConsultations) ? 1
                                                                                                           : choice.qty;
-    m.unitPrice =
-        PriceIsTyped(CashBill, periodic, service.groupId, settings.typedOnConsultations)
-            ? choice.typedPrice
-            : CashServicePrice(ServiceUnitCost(service.listCost, service.offerCost, choice.useOfferCost, {}),
-                               settings.roundingNormal);
+    m.unitPrice = PriceIsTyped(CashBill, periodic, service.groupId, settings.typedOnConsultations)
+        ? choice.typedPrice
+        : CashListPrice(service, choice.useOfferCost, settings.roundingNormal);
     m.patDisc = CashLineDiscount(patient, m.unitPrice, m.qty, choice.typedDiscount);
     m.vatRatio = ServiceVatRates(settings.tax, service.serviceVat, service.groupVat, patient.citizen).vat;
     m.vatB = unitVat(m, settings.vatBase, keptVat);

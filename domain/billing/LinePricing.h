@@ -57,12 +57,14 @@ struct LineChoice {
     Currency typedDiscount;    // taken only for a patient without a class
 };
 
-// A cash service's price when the user does not type one: `cost` (the
-// offer or list price) rounded by RoundNormalAmount when above 0.
-Currency CashServicePrice(Currency cost, int roundingNormal);
+// A cash service's price when the user does not type one: the offer price
+// with `useOfferCost`, else the list price (ServiceUnitCost), rounded by
+// RoundNormalAmount when above 0. The editor proposes it when a service is
+// put on a line.
+Currency CashListPrice(const ServiceFacts &service, bool useOfferCost, int roundingNormal);
 // The discount of a cash line: the class percentage of the whole line
 // (ClassLineDiscount) for a patient of a class, the typed discount for a
-// patient without one.
+// patient without one; a typed discount below 0 is none (a line saves none).
 Currency CashLineDiscount(const CashPatientFacts &patient, Currency unitPrice, int qty, Currency typedDiscount);
 
 // A cash line as it is saved: its quantity (below 1 becomes 1), unit price,

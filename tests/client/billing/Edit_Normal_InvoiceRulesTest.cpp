@@ -20,21 +20,27 @@ Currency money(const char *text)
     return *Currency::parse(QString::fromLatin1(text));
 }
 
+// Each service taxed by its own percentage.
 NormalInvoiceSettings settings(billing::VatBase base = billing::VatBase::BeforeDeduction, int rounding = 3)
 {
     NormalInvoiceSettings s;
-    s.rounding = rounding;
-    s.vatBase = base;
+    s.pricing.tax.UseTax = true;
+    s.pricing.tax.Each_Service_has_its_own_ratio = true;
+    s.pricing.roundingNormal = rounding;
+    s.pricing.vatBase = base;
     return s;
 }
 
-ProcInfoRec terms(const char *cost, const char *classPercent, const char *vat)
+// A service of the group at the list price with its VAT percentage, and the
+// class's discount of it.
+ProcInfoRec terms(const char *cost, const char *classPercent, const char *vat, int group = 2)
 {
     ProcInfoRec t;
     t.Proc_id = 1;
     t.Cost = money(cost);
     t.Pat_disc = money(classPercent);
     t.VAT = money(vat);
+    t.Service = {group, money(cost), Currency(), money(vat), Currency()};
     return t;
 }
 
@@ -83,7 +89,7 @@ TEST(NormalInvoiceRules, APickedServiceTakesItsPriceClassDiscountKindAndVat)
         NormalInvoiceLine l = TNormalInvoiceState::NewLine(930);
         l.qty = 4; // a service put in starts again at one unit
         l.patDisc = Currency(3);
-        l = s.WithService(l, 7, c.group, terms(c.cost, c.classPercent, c.vat));
+        l = s.WithService(l, 7, c.group, terms(c.cost, c.classPercent, c.vat, c.group));
         EXPECT_EQ(l.procId, 7);
         EXPECT_EQ(l.qty, 1);
         EXPECT_EQ(l.unitPrice, money(c.price));
@@ -92,6 +98,13 @@ TEST(NormalInvoiceRules, APickedServiceTakesItsPriceClassDiscountKindAndVat)
         EXPECT_EQ(l.procType, c.procType);
         EXPECT_EQ(l.procTime, 930);
     }
+
+    // With no tax base a saved line given another service keeps its stored
+    // VAT, as the server keeps it; a new line has none.
+    TNormalInvoiceState kept(settings(billing::VatBase::Kept), NormalInvoiceRights());
+    kept.lines.push_back(storedLine(1, 7, 1, "100", "0", "7.5"));
+    EXPECT_EQ(kept.WithService(kept.lines[0], 8, 2, terms("80", "0", "15")).vatB, money("7.5"));
+    EXPECT_EQ(kept.WithService(NormalInvoiceLine(), 8, 2, terms("80", "0", "15")).vatB, Currency());
 
     // No service clears the line.
     TNormalInvoiceState s(settings(), NormalInvoiceRights());
@@ -110,9 +123,10 @@ TEST(NormalInvoiceRules, TheClassDiscountFollowsTheQuantityAndAfterDeductionTheD
 {
     TNormalInvoiceState s(settings(billing::VatBase::AfterDeduction), NormalInvoiceRights());
     s.patientHasClass = true;
-    NormalInvoiceLine l = s.WithService(NormalInvoiceLine(), 7, 2, terms("100", "10", "15"));
+    const ProcInfoRec a = terms("100", "10", "15");
+    NormalInvoiceLine l = s.WithService(NormalInvoiceLine(), 7, 2, a);
     l.qty = 3;
-    l = s.WithQuantity(l, Currency(10));
+    l = s.Priced(l, a);
     EXPECT_EQ(l.patDisc, Currency(30));
     EXPECT_EQ(l.vatB, money("13.5")) << "3 x 100 less 30 at 15%: 40.50 for the line";
     EXPECT_EQ(TNormalInvoiceState::LineVatTotal(l), money("40.5"));
@@ -122,33 +136,34 @@ TEST(NormalInvoiceRules, TheClassDiscountFollowsTheQuantityAndAfterDeductionTheD
     // Without a class the quantity leaves a typed discount alone; a typed discount moves the VAT.
     s.patientHasClass = false;
     l.patDisc = Currency(60);
-    l = s.WithQuantity(l, Currency(10));
+    l = s.Priced(l, a);
     EXPECT_EQ(l.patDisc, Currency(60));
     EXPECT_EQ(l.vatB, Currency(12));
     l.patDisc = Currency();
-    EXPECT_EQ(s.WithVat(l).vatB, Currency(15));
+    EXPECT_EQ(s.Priced(l, a).vatB, Currency(15));
 
     // Before deduction the discount leaves the VAT as it is.
     TNormalInvoiceState before(settings(billing::VatBase::BeforeDeduction), NormalInvoiceRights());
     l.patDisc = Currency(60);
-    EXPECT_EQ(before.WithVat(l).vatB, Currency(15));
+    EXPECT_EQ(before.Priced(l, a).vatB, Currency(15));
 }
 
 TEST(NormalInvoiceRules, DiscountPrompts)
 {
     TNormalInvoiceState s(settings(billing::VatBase::BeforeDeduction), NormalInvoiceRights());
-    NormalInvoiceLine l = s.WithService(NormalInvoiceLine(), 7, 2, terms("33.3", "0", "15"));
+    const ProcInfoRec t = terms("33.3", "0", "15");
+    NormalInvoiceLine l = s.WithService(NormalInvoiceLine(), 7, 2, t);
     EXPECT_EQ(l.unitPrice, Currency(34)) << "mode 3 rounds the price up";
     l.qty = 3;
     // "Discount percentage": a whole amount of the whole line.
-    const std::optional<NormalInvoiceLine> byPercentage = s.WithDiscountPercentage(l, 15);
+    const std::optional<NormalInvoiceLine> byPercentage = s.WithDiscountPercentage(l, 15, t);
     ASSERT_TRUE(byPercentage);
     EXPECT_EQ(byPercentage->patDisc, Currency(15)) << "15% of 102 is 15.30, a whole 15";
     // "Discount %": exact.
-    EXPECT_EQ(s.WithDiscountPercent(l, 15).patDisc, money("15.3"));
+    EXPECT_EQ(s.WithDiscountPercent(l, 15, t).patDisc, money("15.3"));
     // A line without price has no cost to take a percentage of.
     l.unitPrice = Currency();
-    EXPECT_FALSE(s.WithDiscountPercentage(l, 15));
+    EXPECT_FALSE(s.WithDiscountPercentage(l, 15, t));
 }
 
 TEST(NormalInvoiceRules, EditableColumnsByPatientServiceAndRights)
@@ -179,7 +194,7 @@ TEST(NormalInvoiceRules, EditableColumnsByPatientServiceAndRights)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         NormalInvoiceSettings set = settings();
-        set.quantityOnConsultations = c.forceQty;
+        set.pricing.typedOnConsultations = c.forceQty;
         NormalInvoiceRights rights;
         rights.add = c.add;
         rights.edit = c.edit;

@@ -185,28 +185,38 @@ protected:
     }
 
     // 15 % for all services; VAT before or after deduction; citizens free of
-    // tax or not; rounding up to the next whole amount. The server reads its
-    // part from the settings table at every save.
+    // tax or not; rounding up to the next whole amount. The editor reads the
+    // settings cache, the server the settings table at every save.
     void useSettings(bool afterDeduction, bool avoidCitizens)
     {
+        useTaxBase(afterDeduction ? billing::VatBase::AfterDeduction : billing::VatBase::BeforeDeduction,
+                   avoidCitizens);
+    }
+    // The same with any tax base (Kept: none of the three set).
+    void useTaxBase(billing::VatBase base, bool avoidCitizens)
+    {
+        using billing::VatBase;
         SetupData = TAppSetupDataRec();
         SetupData.ConsultID = 1;
         SetupData.UseTax = true;
         SetupData.One_ratio_for_all_services = true;
         SetupData.Tax_Ratio = Currency(15);
         SetupData.Avoid_Saudian_of_tax = avoidCitizens;
-        SetupData.Calculate_the_tax_on_the_price_before_deduction = !afterDeduction;
-        SetupData.Calculate_the_tax_on_the_price_after_deduction = afterDeduction;
+        SetupData.Calculate_the_tax_on_the_price_before_deduction = base == VatBase::BeforeDeduction;
+        SetupData.Calculate_the_tax_on_the_price_after_deduction = base == VatBase::AfterDeduction;
+        SetupData.Calculating_the_tax_on_bear = base == VatBase::OnBear;
         SetupData.RoundingNormalInvoice = 3;
+        const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
         run(QStringLiteral("Delete From Settings Where Setting_id In (156, 270, 271, 272)"));
         run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
                            "(156, 'RoundingNormalInvoice', '3', 0, 0), "
                            "(270, 'Calculate_the_tax_on_the_price_before_deduction', '%1', 0, 0), "
-                           "(271, 'Calculate_the_tax_on_the_price_after_deduction', '%2', 0, 0)")
-                .arg(afterDeduction ? QStringLiteral("False") : QStringLiteral("True"),
-                     afterDeduction ? QStringLiteral("True") : QStringLiteral("False")));
+                           "(271, 'Calculate_the_tax_on_the_price_after_deduction', '%2', 0, 0), "
+                           "(272, 'Calculating_the_tax_on_bear', '%3', 0, 0)")
+                .arg(flag(SetupData.Calculate_the_tax_on_the_price_before_deduction),
+                     flag(SetupData.Calculate_the_tax_on_the_price_after_deduction),
+                     flag(SetupData.Calculating_the_tax_on_bear)));
         // The server prices the lines by the same tax settings.
-        const auto flag = [](bool on) { return on ? QStringLiteral("True") : QStringLiteral("False"); };
         run(QStringLiteral("Delete From Settings Where Setting_id In (215, 269, 275, 276, 277)"));
         run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
                            "(215, 'ForceChangeServiceCostinNoraml', '%1', 0, 0), (269, 'UseTax', 'True', 0, 0), "

@@ -106,7 +106,9 @@ TEST(PeriodicProcsRules, ThePeriodicStateDiffersFromTheCashEditorsAsItShould)
     EXPECT_EQ(periodic.MayChangeLine(true).refusal, finance::MoneyRefusal::NoPermission) << "lines need Edit";
 
     NormalInvoiceRights all;
-    TNormalInvoiceState state({}, all, true);
+    NormalInvoiceSettings consultationsFromTheList;
+    consultationsFromTheList.pricing.typedOnConsultations = false;
+    TNormalInvoiceState state(consultationsFromTheList, all, true);
     state.headerStored = true;
     state.storedHeader.billId = 3;
     state.header = state.storedHeader;

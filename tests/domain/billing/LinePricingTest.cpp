@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, CashLinePricing, ::testing::Values(
              {1, Currency(100), false, Currency(0)}, {}, 1, Currency(100), Currency(0), Currency(0), Currency(0)},
     CashCase{"no tax base keeps the stored VAT", 2, false, true, false, false, VatBase::Kept,
              {2, Currency(100), false, Currency(0)}, m("7.5"), 2, Currency(100), Currency(0), Currency(15), m("7.5")},
+    // The line saves no discount below 0, so its VAT after deduction is on the whole price.
+    CashCase{"a negative typed discount is none", 2, false, true, false, false, VatBase::AfterDeduction,
+             {2, Currency(100), false, Currency(-20)}, {}, 2, Currency(100), Currency(0), Currency(15), Currency(15)},
     CashCase{"quantity 0 becomes 1", 2, false, true, false, false, VatBase::BeforeDeduction,
              {0, Currency(40), false, Currency(0)}, {}, 1, Currency(40), Currency(0), Currency(15), Currency(6)},
     // A periodic consultation without the setting: the list price rounded up, quantity 1.
