@@ -18,9 +18,11 @@ namespace proxy {
 namespace {
 
 // The saves whose answers were lost twice, by method: the parameters as the
-// caller gave them and the id they went under.
+// caller gave them, the key that knows the same save again (empty: the
+// parameters) and the id they went under.
 struct Unanswered {
     QVariantList params;
+    QByteArray sameSave;
     QString id;
 };
 QMutex unansweredMutex;
@@ -52,19 +54,23 @@ remote::CallResult invoke(remote::RemoteConnection &connection, const QString &m
 }
 
 remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params,
-                                  RequestIdIn where)
+                                  RequestIdIn where, const QByteArray &sameSave)
 {
     if (where == RequestIdIn::FirstParameter && params.isEmpty())
         params.append(QVariant());
-    const QVariantList given = params;
     QString id;
     {
         QMutexLocker lock(&unansweredMutex);
         const auto it = unanswered.find(method);
-        if (it != unanswered.end() && it->second.params == given)
-            id = it->second.id; // the same save pressed again: under the same id
+        if (it != unanswered.end()
+            && (sameSave.isEmpty() ? it->second.params == params : it->second.sameSave == sameSave)) {
+            // The same save pressed again: as it went then, under the same id.
+            params = it->second.params;
+            id = it->second.id;
+        }
         unanswered.erase(method);
     }
+    const QVariantList given = params;
     if (id.isEmpty())
         id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     if (where == RequestIdIn::LastParameter) {
@@ -82,7 +88,7 @@ remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QS
         return r;
     {
         QMutexLocker lock(&unansweredMutex);
-        unanswered[method] = Unanswered{given, id};
+        unanswered[method] = Unanswered{given, sameSave, id};
     }
     // A closed connection or an HTTP request with no answer lost the answer; an answer carried the server's refusal.
     if (!r.answered || !connection.isOpen())

@@ -21,10 +21,13 @@ enum class RequestIdIn {
 // session logged in again first, so the server makes the save once. When
 // that answer is lost too (the connection closed, or an HTTP request got no
 // answer) SaveUnanswered is raised with its text in the interface language,
-// a server's refusal as it came; the next save of the same method with the
-// same parameters (the user presses Save again) goes under the same id: it
-// is never made twice.
+// a server's refusal as it came (RemoteCallError); the next save of the same
+// method that is the same save (the user presses Save again) goes as it
+// went then, under the same id: it is never made twice. The same save is one
+// with the same parameters, or, when `sameSave` is given, one with the same
+// `sameSave` (the parameters without what may differ between two presses of
+// Save, such as the clock's fields).
 remote::CallResult invokeSaveOnce(remote::RemoteConnection &connection, const QString &method, QVariantList params,
-                                  RequestIdIn where = RequestIdIn::FirstParameter);
+                                  RequestIdIn where = RequestIdIn::FirstParameter, const QByteArray &sameSave = {});
 
 } // namespace proxy

@@ -4,13 +4,8 @@
 #include "client/core/DataModule.h"
 #include "client/core/ProxyCall.h"
 #include "client/core/RemoteCallError.h"
-#include "toolkit/core/VelLanguage.h"
 
 #include <QJsonDocument>
-#include <QMutex>
-#include <QUuid>
-
-#include <map>
 
 namespace {
 
@@ -31,17 +26,6 @@ Answer read(const QJsonObject &json, const char *method)
     return answer;
 }
 
-// A save whose answer was lost: the request as sent, its id, and the same
-// request without the clock's fields, by which a later save of the same
-// input is known.
-struct Unanswered {
-    QByteArray input;
-    QJsonObject request;
-    QString id;
-};
-QMutex unansweredMutex;
-std::map<QString, Unanswered> unanswered;
-
 // The request without the times a screen takes when the user presses Save.
 QJsonObject withoutClock(QJsonObject request)
 {
@@ -53,40 +37,35 @@ QJsonObject withoutClock(QJsonObject request)
     return request;
 }
 
-// Sends the request under a request id; when no answer comes back, logs the
-// session in again and sends it once more under the same id. The same input
-// saved again after SaveUnanswered goes as it went then, under its id.
+QByteArray compact(const QJsonObject &json)
+{
+    return QJsonDocument(json).toJson(QJsonDocument::Compact);
+}
+
+QString methodName(const char *method)
+{
+    return QStringLiteral("TMoneyService.") + QLatin1String(method);
+}
+
+// The answer object of a call to the method.
+QJsonObject answerObject(const remote::CallResult &r, const QString &name)
+{
+    const QJsonDocument answer = QJsonDocument::fromJson(r.result.toString().toUtf8());
+    if (!answer.isObject())
+        throw RemoteCallError(name + QStringLiteral(": the answer is not a JSON object"));
+    return answer.object();
+}
+
+// The save made once (proxy::invokeSaveOnce); the same input saved again
+// after SaveUnanswered, whatever the clock's fields, is the same save.
 template <typename Answer, typename Request>
 Answer saveOnce(const char *method, const Request &request)
 {
-    const QString name = QLatin1String(method);
-    QJsonObject body = toJson(request);
-    const QByteArray input = QJsonDocument(withoutClock(body)).toJson(QJsonDocument::Compact);
-    QString id;
-    {
-        QMutexLocker lock(&unansweredMutex);
-        const auto it = unanswered.find(name);
-        if (it != unanswered.end() && it->second.input == input) {
-            body = it->second.request;
-            id = it->second.id;
-        }
-        unanswered.erase(name);
-    }
-    if (id.isEmpty())
-        id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    remote::RemoteConnection &conn = connection();
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        try {
-            if (attempt > 0)
-                DM->RestoreSession(); // a lost connection comes back as a session without a user
-            return read<Answer>(TMoneyServiceClient(conn).send(method, body, id), method);
-        } catch (const RemoteCallError &) {
-            // The save may have been made: only its answer is known lost.
-        }
-    }
-    QMutexLocker lock(&unansweredMutex);
-    unanswered[name] = Unanswered{input, body, id};
-    throw SaveUnanswered(UnansweredSaveText(Vel::AppRightToLeft()));
+    const QJsonObject body = toJson(request);
+    const QString name = methodName(method);
+    const remote::CallResult r = proxy::invokeSaveOnce(connection(), name, {QString::fromUtf8(compact(body))},
+                                                       proxy::RequestIdIn::FirstParameter, compact(withoutClock(body)));
+    return read<Answer>(answerObject(r, name), method);
 }
 
 } // namespace
@@ -95,13 +74,8 @@ QJsonObject TMoneyServiceClient::send(const char *method, QJsonObject request, c
 {
     if (!requestId.isEmpty())
         request.insert(QLatin1String("requestId"), requestId);
-    const QString name = QStringLiteral("TMoneyService.") + QLatin1String(method);
-    const remote::CallResult r = proxy::invoke(
-        m_connection, name, {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
-    const QJsonDocument answer = QJsonDocument::fromJson(r.result.toString().toUtf8());
-    if (!answer.isObject())
-        throw RemoteCallError(name + QStringLiteral(": the answer is not a JSON object"));
-    return answer.object();
+    const QString name = methodName(method);
+    return answerObject(proxy::invoke(m_connection, name, {QString::fromUtf8(compact(request))}), name);
 }
 
 billing::InvoiceSaveAnswer TMoneyServiceClient::SaveInvoice(const billing::InvoiceSaveRequest &request, const QString &requestId)

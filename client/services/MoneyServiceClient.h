@@ -9,13 +9,14 @@
 //         ShowErrorAbort(MoneyAnswerText(a.refusal, a.message, rightToLeft), focus);
 //
 // Every save travels with a request id (a UUID text, "requestId"), so the
-// server makes it once however often it arrives. When a save's answer does
-// not come back, the functions below send the same request with the same id
-// once more, over a new connection with the session logged in again; the
-// server answers from its record when it had saved. When that fails too they
-// raise SaveUnanswered, and a later save of the same input (the user presses
-// Save again; only the clock's fields may differ) goes as it went then under
-// the same id: it is never made twice.
+// server makes it once however often it arrives. The functions below make
+// each save through the client's one resend loop, proxy::invokeSaveOnce:
+// when a save's answer does not come back, the same request goes once more
+// with the same id, over a new connection with the session logged in again;
+// the server answers from its record when it had saved. When that fails too
+// they raise SaveUnanswered, and a later save of the same input (the user
+// presses Save again; only the clock's fields may differ) goes as it went
+// then under the same id: it is never made twice.
 // docs/money.md has the rest.
 #pragma once
 
@@ -58,7 +59,7 @@ private:
 
 // The saves over the data module's connection, each made once (above):
 // SaveUnanswered when the answer is lost twice, RemoteCallError when there
-// is no connection.
+// is no connection or the server refused the call itself (its text).
 billing::InvoiceSaveAnswer SaveInvoice(const billing::InvoiceSaveRequest &request);
 billing::InvoiceCloseAnswer CloseInvoice(const billing::InvoiceCloseRequest &request);
 finance::VoucherSaveAnswer SaveVoucher(const finance::VoucherSaveRequest &request);

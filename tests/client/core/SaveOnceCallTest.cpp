@@ -4,7 +4,8 @@
 // that answer is lost too the user is told in the interface language that the
 // server cannot be reached (not the transport's own text); a server's refusal
 // is raised as it came; pressing Save again after two lost answers goes under
-// the same id, wherever the save carries it.
+// the same id, wherever the save carries it, and as it went then when the
+// save is known by a key of its own.
 #include "client/core/ProxyCall.h"
 #include "client/core/SaveUnanswered.h"
 #include "platform/remote/RemoteConnection.h"
@@ -169,12 +170,14 @@ protected:
     }
     void TearDown() override { Vel::SetAppRightToLeft(false); }
 
-    // The save; the text it raised, and whether as a lost answer.
-    QString save(bool *unanswered)
+    // The save (the case's parameters unless others are given, known again
+    // by `sameSave` when given); the text it raised, and whether as a lost answer.
+    QString save(bool *unanswered, const QVariantList &params = {}, const QByteArray &sameSave = {})
     {
         *unanswered = false;
         try {
-            proxy::invokeSaveOnce(*connection, QStringLiteral("TLab.Save"), GetParam().params, GetParam().where);
+            proxy::invokeSaveOnce(*connection, QStringLiteral("TLab.Save"),
+                                  params.isEmpty() ? GetParam().params : params, GetParam().where, sameSave);
             return QString();
         } catch (const SaveUnanswered &e) {
             *unanswered = true;
@@ -241,6 +244,30 @@ TEST_P(SaveOnceOverHttp, ARefusalIsRaisedAsItCameAndOneLostAnswerIsSentAgain)
     const std::vector<QJsonObject> sent = peer.requests();
     EXPECT_EQ(idOf(sent[2], where), idOf(sent[0], where));
     EXPECT_NE(idOf(sent[6], where), idOf(sent[4], where));
+}
+
+// A save known by its key (the money saves: the request without the clock's
+// fields) is the same save pressed again though its parameters differ: it
+// goes as it went then, under the same id, since the server answers an id
+// only for the request it was first sent with.
+TEST_P(SaveOnceOverHttp, TheSameSaveByItsKeyGoesAgainAsItWentThen)
+{
+    const auto where = GetParam().where;
+    QVariantList later = GetParam().params;
+    later.last() = QStringLiteral("{\"name\":\"Iron\",\"transTime\":1201}");
+    const size_t before = peer.requests().size();
+    peer.plan({Reply::Drop, Reply::Drop});
+    bool unanswered = false;
+    EXPECT_EQ(save(&unanswered, {}, "Iron").toStdString(), UnansweredSaveText(false).toStdString());
+    EXPECT_TRUE(unanswered);
+    EXPECT_EQ(save(&unanswered, later, "Iron").toStdString(), "");
+    EXPECT_EQ(save(&unanswered, later, "Copper").toStdString(), "");
+    const std::vector<QJsonObject> sent = peer.requests();
+    ASSERT_EQ(sent.size(), before + 4);
+    EXPECT_EQ(idOf(sent[before + 2], where), idOf(sent[before], where));
+    EXPECT_EQ(sent[before + 2].value("params"), sent[before].value("params")) << "as it went then";
+    EXPECT_NE(idOf(sent[before + 3], where), idOf(sent[before], where)) << "another save, another id";
+    EXPECT_NE(sent[before + 3].value("params"), sent[before].value("params"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
