@@ -69,7 +69,9 @@ void registerCompanies()
     AddScreen(QStringLiteral("List_Contact_ServiceCost"), QStringLiteral("List_Contact_ServiceCost"),
               QStringLiteral("أسعار الخدمات لعقد"));
     RegisterCommand(QStringLiteral("ShowListCompany"), &ShowListCompany);
-    RegisterCommand(QStringLiteral("ShowExpiringContracts"), CommandTextProc(&ShowExpiringContracts));
+    RegisterCommand(QStringLiteral("ShowExpiringContracts"), CommandTextProc([](const QString &condition) {
+                        ShowExpiringContracts(condition, &ShowListCompanyAt);
+                    }));
 }
 
 // The company patients' forms and pickers, run by name by the class patients

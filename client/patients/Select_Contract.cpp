@@ -2,7 +2,6 @@
 #include "Select_Contract.h"
 
 #include "ContractRules.h"
-#include "List_Company.h"
 #include "PatientLists.h"
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
@@ -44,7 +43,6 @@ const TxBiStrings &contractListStrings()
 TSelectContractForm::TSelectContractForm(Kind kind, QWidget *parent) : QDialog(parent), m_kind(kind)
 {
     setObjectName(QStringLiteral("SelectContractForm"));
-    ShowCompanyAt = [](int company, int contract) { ShowListCompanyAt(company, contract); };
     m_source.SetDataSet(&m_db);
     auto *layout = new QVBoxLayout(this);
     auto *search = new QHBoxLayout;
@@ -201,9 +199,11 @@ bool SelectContract(int &contract, bool &copyPatients, const QString &condition)
     return true;
 }
 
-void ShowExpiringContracts(const QString &condition)
+void ShowExpiringContracts(const QString &condition,
+                           const std::function<void(int company, int contract)> &showCompanyAt)
 {
     auto *list = new TSelectContractForm(TSelectContractForm::Kind::Expiring);
+    list->ShowCompanyAt = showCompanyAt;
     list->OpenList(condition);
     ShowInMainWindow(list);
 }

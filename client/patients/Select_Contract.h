@@ -51,7 +51,8 @@ public:
 
     ClientDataSet &db() { return m_db; }
 
-    // Opens the companies screen at a company and contract; tests put their own in place.
+    // Opens the companies screen at a company and contract (none: Show does
+    // nothing); ShowExpiringContracts is given it, tests put their own in place.
     std::function<void(int company, int contract)> ShowCompanyAt;
 
     TvelForm *Fx = nullptr;
@@ -75,5 +76,8 @@ private:
 // The picker: on Ok the chosen contract and the state of "Copy Patient
 // Files"; on Cancel 0 and false.
 bool SelectContract(int &contract, bool &copyPatients, const QString &condition);
-// A new list of the active contracts meeting the condition ("Expired Contracts").
-void ShowExpiringContracts(const QString &condition);
+// A new list of the active contracts meeting the condition ("Expired
+// Contracts"), whose Show calls `showCompanyAt` (the companies screen's
+// ShowListCompanyAt, given by the commands of the area).
+void ShowExpiringContracts(const QString &condition,
+                           const std::function<void(int company, int contract)> &showCompanyAt);
