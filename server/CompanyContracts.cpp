@@ -1,6 +1,7 @@
 // Contracted companies and their contracts.
 #include "CompanyContracts.h"
 
+#include "ServerCalendar.h"
 #include "platform/base/RealDates.h"
 
 #include "common/ContractDates.h"
@@ -60,13 +61,19 @@ int CompanyContracts::SaveCompany(int oldId, CompanyRow row)
     return m_error.isEmpty() ? saved : 0;
 }
 
-void CompanyContracts::checkOverlap(int company, int contract, int start, int stop)
+int CompanyContracts::workingAdjust()
 {
-    const sql::SqlResult others =
-        run(QStringLiteral("Select Date_Start, Date_Stop From Company_Contracts Where Company_id = ? And Contract_id <> ?"),
-            {company, contract});
+    return servercalendar::ReadWorkingCalendar(m_conn).iHijriAdjust;
+}
+
+void CompanyContracts::checkOverlap(int company, int contract, const patients::ContractDates &period)
+{
+    const sql::SqlResult others = run(QStringLiteral("Select Date_Start, Date_Stop, IsNull(iAdjust, 0) From "
+                                                     "Company_Contracts Where Company_id = ? And Contract_id <> ?"),
+                                      {company, contract});
     for (const auto &other : others.rows)
-        if (patients::ContractPeriodsOverlap(start, stop, other.value(0).toInt(), other.value(1).toInt()))
+        if (patients::ContractPeriodsOverlap(period, {other.value(0).toInt(), other.value(1).toInt(),
+                                                      other.value(2).toInt()}))
             refuse(OverlapText());
 }
 
@@ -94,15 +101,36 @@ int CompanyContracts::SaveContract(int oldId, ContractRow row, bool addServiceCo
             refuse(NamesText());
         copyBlankName(row.responsibleA, row.responsibleE);
 
+        // The dates are written under the adjustment in force; a saved
+        // contract's dates that come back as stored keep their days.
+        const int adjust = workingAdjust();
         int oldEnd = 0;
         if (!isNew) {
-            const sql::SqlResult stored =
-                run(QStringLiteral("Select Date_End From Company_Contracts Where Contract_id = ?"), {oldId});
+            const sql::SqlResult stored = run(QStringLiteral("Select Date_Contract, Date_Start, Date_End, Date_Stop, "
+                                                             "IsNull(iAdjust, 0) From Company_Contracts "
+                                                             "Where Contract_id = ?"),
+                                              {oldId});
             if (stored.rows.isEmpty())
                 refuse(QStringLiteral("Contract %1 no longer exists.").arg(oldId));
-            oldEnd = stored.rows[0].value(0).toInt();
+            const QVariantList &was = stored.rows[0];
+            oldEnd = was.value(2).toInt();
+            row.dateStop = patients::StopDateAtSave(false, oldEnd, row.dateEnd, row.dateStop);
+            const int storedAdjust = was.value(4).toInt();
+            const auto keepDay = [&](int &date, int storedDate) {
+                if (date == storedDate)
+                    date = patients::SameDayUnder(date, storedAdjust, adjust);
+            };
+            const bool stopFollowsEnd = row.dateStop == row.dateEnd;
+            keepDay(row.dateContract, was.value(0).toInt());
+            keepDay(row.dateStart, was.value(1).toInt());
+            keepDay(row.dateEnd, oldEnd);
+            if (stopFollowsEnd)
+                row.dateStop = row.dateEnd;
+            else
+                keepDay(row.dateStop, was.value(3).toInt());
+        } else {
+            row.dateStop = patients::StopDateAtSave(true, 0, row.dateEnd, row.dateStop);
         }
-        row.dateStop = patients::StopDateAtSave(isNew, oldEnd, row.dateEnd, row.dateStop);
         if (row.id < 1)
             row.id = isNew ? scalar(QStringLiteral("Select IsNull(Max(Contract_id), 0) + 1 From Company_Contracts"))
                                  .toInt()
@@ -110,24 +138,24 @@ int CompanyContracts::SaveContract(int oldId, ContractRow row, bool addServiceCo
         if (row.id != oldId
             && exists(QStringLiteral("Select 1 From Company_Contracts Where Contract_id = ?"), {row.id}))
             refuse(ContractIdExistsText());
-        checkOverlap(row.companyId, isNew ? row.id : oldId, row.dateStart, row.dateStop);
+        checkOverlap(row.companyId, isNew ? row.id : oldId, {row.dateStart, row.dateStop, adjust});
 
         const QVariantList values{row.id,           row.companyId,  row.icId,         row.policyId,
                                   nameA,            nameE,          row.responsibleA, row.responsibleE,
                                   row.dateContract, row.dateStart,  row.dateEnd,      row.dateStop,
-                                  row.hasSpecialCost, row.notes};
+                                  row.hasSpecialCost, row.notes,    adjust};
         if (isNew) {
             run(QStringLiteral("Insert Into Company_Contracts (Contract_id, Company_id, IC_id, Policy_id, "
                                "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, "
-                               "Date_Contract, Date_Start, Date_End, Date_Stop, HasSpecialCost, Notes, Is_active, "
-                               "Payment_type, Bear_Type, ShowWarning, ExtendedContract_id) "
-                               "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 1, -1)"),
+                               "Date_Contract, Date_Start, Date_End, Date_Stop, HasSpecialCost, Notes, iAdjust, "
+                               "Is_active, Payment_type, Bear_Type, ShowWarning, ExtendedContract_id) "
+                               "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 1, -1)"),
                 values);
         } else {
             run(QStringLiteral("Update Company_Contracts Set Contract_id = ?, Company_id = ?, IC_id = ?, Policy_id = ?, "
                                "Contract_Name_a = ?, Contract_Name_e = ?, Responsible_Name_a = ?, "
                                "Responsible_Name_e = ?, Date_Contract = ?, Date_Start = ?, Date_End = ?, "
-                               "Date_Stop = ?, HasSpecialCost = ?, Notes = ? Where Contract_id = ?"),
+                               "Date_Stop = ?, HasSpecialCost = ?, Notes = ?, iAdjust = ? Where Contract_id = ?"),
                 values + QVariantList{oldId});
             if (row.id != oldId) {
                 for (const char *table : detailTables)
@@ -206,26 +234,30 @@ int CompanyContracts::ExtendContract(int source, int today)
     inTransaction([&] {
         if (!dates::IsRealIntDate(today))
             refuse(NotADayText());
-        const sql::SqlResult r = run(QStringLiteral("Select Company_id, Date_Start, Date_Stop From Company_Contracts "
-                                                    "Where Contract_id = ?"),
+        const sql::SqlResult r = run(QStringLiteral("Select Company_id, Date_Start, Date_Stop, IsNull(iAdjust, 0) "
+                                                    "From Company_Contracts Where Contract_id = ?"),
                                      {source});
         if (r.rows.isEmpty())
             refuse(QStringLiteral("Contract %1 no longer exists.").arg(source));
         const int company = r.rows[0].value(0).toInt();
+        const int adjust = r.rows[0].value(3).toInt();
+        // The follow-on contract is written in the source's calendar and
+        // under its adjustment, today as its contract date among them.
         const ExtendedDates dates = ExtendedContractDates(r.rows[0].value(1).toInt(), r.rows[0].value(2).toInt());
         if (!dates.ok())
             refuse(OverlapText());
+        const int signedOn = patients::SameDayUnder(today, workingAdjust(), adjust);
         const int id = scalar(QStringLiteral("Select IsNull(Max(Contract_id), 0) + 1 From Company_Contracts")).toInt();
-        checkOverlap(company, id, dates.start, dates.end);
+        checkOverlap(company, id, {dates.start, dates.end, adjust});
         run(QStringLiteral("Insert Into Company_Contracts (Contract_id, Company_id, Is_active, IC_id, Policy_id, "
                            "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Contract, "
                            "Date_Start, Date_End, Date_Stop, Payment_type, Bear_Type, Notes, ExtendedContract_id, "
-                           "ShowWarning, HasSpecialCost) "
+                           "ShowWarning, HasSpecialCost, iAdjust) "
                            "Select ?, s.Company_id, s.Is_active, s.IC_id, s.Policy_id, c.Name_a, c.Name_e, "
                            "s.Responsible_Name_a, s.Responsible_Name_e, ?, ?, ?, ?, s.Payment_type, s.Bear_Type, "
-                           "s.Notes, -1, 1, 0 From Company_Contracts s Join Company c On c.Company_id = s.Company_id "
+                           "s.Notes, -1, 1, 0, ? From Company_Contracts s Join Company c On c.Company_id = s.Company_id "
                            "Where s.Contract_id = ?"),
-            {id, today, dates.start, dates.end, dates.end, source});
+            {id, signedOn, dates.start, dates.end, dates.end, adjust, source});
         if (!exists(QStringLiteral("Select 1 From Company_Contracts Where Contract_id = ?"), {id}))
             refuse(QStringLiteral("Company %1 no longer exists.").arg(company));
         WriteTransaction::checkpoint("extension added");
@@ -313,15 +345,23 @@ bool CompanyContracts::StopContract(int contract, int today)
 {
     bool stopped = false;
     inTransaction([&] {
-        if (!dates::IsRealIntDate(today))
+        const long long day = days::RealDay(today, workingAdjust());
+        if (day == 0)
             refuse(NotADayText());
-        const QVariant stop = scalar(QStringLiteral("Select Date_Stop From Company_Contracts Where Contract_id = ?"),
+        const sql::SqlResult r = run(QStringLiteral("Select Date_Stop, IsNull(iAdjust, 0) From Company_Contracts "
+                                                    "Where Contract_id = ?"),
                                      {contract});
-        if (!stop.isValid())
+        if (r.rows.isEmpty())
             refuse(QStringLiteral("Contract %1 no longer exists.").arg(contract));
-        if (!patients::CanStopContract(today, stop.toInt()))
+        const int stop = r.rows[0].value(0).toInt(), adjust = r.rows[0].value(1).toInt();
+        if (!patients::CanStopContract(day, stop, adjust))
             return;
-        run(QStringLiteral("Update Company_Contracts Set Date_Stop = ? Where Contract_id = ?"), {today, contract});
+        // Today in the contract's own calendar: a Gregorian contract stopped
+        // while the clinic works in Hijri keeps Gregorian dates.
+        const int stopOn = patients::StopDateOnDay(day, stop, adjust);
+        if (stopOn == 0)
+            refuse(NotADayText());
+        run(QStringLiteral("Update Company_Contracts Set Date_Stop = ? Where Contract_id = ?"), {stopOn, contract});
         stopped = true;
     });
     return m_error.isEmpty() && stopped;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include "DataOperation.h"
+#include "domain/patients/ContractRules.h"
 
 #include <QString>
 
@@ -52,9 +53,12 @@ public:
     // A new contract stops at its end; a saved one whose end moved while its
     // stop still equalled the stored end follows it. Refused: dates missing
     // or out of order, a period that shares a day with another contract of
-    // the company, a number another contract holds. With `addServiceCosts`
-    // every service the contract has no cost row for gets one at its cost.
-    // Answers the number saved, 0 when refused.
+    // the company (by real days, each contract's dates read with its own
+    // adjustment), a number another contract holds. The dates are written
+    // under the working calendar's adjustment; those of a saved contract
+    // that come back as stored are written again to name the same days.
+    // With `addServiceCosts` every service the contract has no cost row for
+    // gets one at its cost. Answers the number saved, 0 when refused.
     int SaveContract(int oldId, ContractRow row, bool addServiceCosts);
     // Replaces the details of `destination` by copies of those of `source`:
     // the special-cost mark and rows, the classes with their group and
@@ -62,9 +66,10 @@ public:
     // and cards. Class numbers stay.
     bool CopyContractDetails(int source, int destination, bool withPatients);
     // Adds the follow-on contract of `source` (from the day after its stop,
-    // as long as it ran), with the source's details and patients, marks the
-    // source as extended by it and out of the warning. Answers its number,
-    // 0 when refused (an overlap among them).
+    // as long as it ran, in the source's calendar and adjustment), with the
+    // source's details and patients, marks the source as extended by it and
+    // out of the warning. `today` (the working calendar's) is its contract
+    // date. Answers its number, 0 when refused (an overlap among them).
     int ExtendContract(int source, int today);
     // Deletes a contract that no invoice or claim names, with its details;
     // the contract it extended gets its warning back.
@@ -72,8 +77,9 @@ public:
     // Deletes a company with every contract and detail, while no invoice or
     // claim names any of its contracts.
     bool DeleteCompanyCascade(int company);
-    // Makes today the contract's last day when today is before its stop;
-    // answers whether it did.
+    // Makes today (the working calendar's date) the contract's last day when
+    // it is before its stop, written in the contract's own calendar; answers
+    // whether it did.
     bool StopContract(int contract, int today);
     // Leaves the contract out of the warning about contracts near their end.
     bool HideWarning(int contract);
@@ -98,8 +104,10 @@ public:
 
 private:
     void requireContract(int contract);
+    // The adjustment of the working calendar (setting iHijriAdjust).
+    int workingAdjust();
     // Refuses when another contract of the company shares a day with the period.
-    void checkOverlap(int company, int contract, int start, int stop);
+    void checkOverlap(int company, int contract, const patients::ContractDates &period);
     // Refuses when an invoice or a claim names the contract.
     void checkUnused(int contract);
     // Whether a row of the contract-referring tables meets the condition on

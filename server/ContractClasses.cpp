@@ -1,6 +1,8 @@
 // The classes of a contract and its special costs.
 #include "ContractClasses.h"
 
+#include "ServerCalendar.h"
+#include "domain/patients/ContractRules.h"
 #include "domain/patients/MasterDataRules.h"
 
 #include "platform/base/Currency.h"
@@ -123,10 +125,15 @@ int ContractClasses::ApplyCostsToAllContracts(int contract, int today)
     inTransaction([&] {
         if (!exists(QStringLiteral("Select 1 From Company_Contracts Where Contract_id = ?"), {contract}))
             refuse(QStringLiteral("Contract %1 no longer exists.").arg(contract));
-        const sql::SqlResult targets = run(QStringLiteral("Select Contract_id From Company_Contracts Where "
-                                                          "Is_Active = 1 And Date_Stop > ? And Contract_id <> ? "
-                                                          "Order By Contract_id"),
-                                           {today, contract});
+        // Today is the working calendar's; each contract's stop is read with its own adjustment.
+        const long long day = days::RealDay(today, servercalendar::ReadWorkingCalendar(m_conn).iHijriAdjust);
+        if (day == 0)
+            refuse(QStringLiteral("%1 is no day of its calendar.").arg(today));
+        const sql::SqlResult targets =
+            run(QStringLiteral("Select Contract_id From Company_Contracts Where Is_Active = 1 And ")
+                    + patients::ContractDateSql({}, QStringLiteral("Date_Stop"), {day + 1, 0})
+                    + QStringLiteral(" And Contract_id <> ? Order By Contract_id"),
+                {contract});
         for (const auto &t : targets.rows) {
             run(QStringLiteral("Update Contract_Service_Cost Set Cost = (Select s.Cost From Contract_Service_Cost s "
                                "Where s.Contract_id = ? And s.Group_id = Contract_Service_Cost.Group_id "

@@ -38,9 +38,11 @@ public:
     // Gives every group row of the class the stored terms of one of them
     // (a missing value as -1, never null).
     bool CopyGroupTermsToAll(int contract, int classId, int groupId);
-    // Gives every contract in force after today (active, stopping after it)
-    // the costs of `contract` for the services both have; a service without
-    // a counterpart keeps its cost. Answers how many contracts were given them.
+    // Gives every contract in force after today (active, stopping after it,
+    // by real days; `today` is the working calendar's date and one that
+    // names no day is refused) the costs of `contract` for the services both
+    // have; a service without a counterpart keeps its cost. Answers how many
+    // contracts were given them.
     int ApplyCostsToAllContracts(int contract, int today);
     // Takes the patient off the contract, while no invoice of his names it.
     bool RemoveClassPatient(int contract, qint64 custId);

@@ -10,10 +10,7 @@
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
-#include "toolkit/core/CalendarDays.h"
-#include "toolkit/core/VelDates.h"
-
-#include <QDate>
+#include "domain/patients/ContractRules.h"
 
 using remote::Call;
 
@@ -201,18 +198,21 @@ void TContractData::DeactivateEndedContracts(Call &call)
         // calendar's adjustment, so a Hijri day far ahead is no less refused
         // than a Gregorian one.
         const int adjust = servercalendar::ReadWorkingCalendar(*db).iHijriAdjust;
-        const int tomorrow = Vel::QDateToIntDate(servercalendar::Now().date().addDays(1));
-        const int day = Vel::GregorianDayOf(today, adjust);
+        const long long tomorrow = servercalendar::TodayRealDay() + 1;
+        const long long day = days::RealDay(today, adjust);
         if (day == 0)
             error = QStringLiteral("%1 is no day of its calendar").arg(today);
         else if (day > tomorrow)
             error = QStringLiteral("%1 is after the server's tomorrow (%2)")
                         .arg(today)
-                        .arg(Vel::DayInCalendar(tomorrow, Vel::IsHijriIntDate(today), adjust));
+                        .arg(days::DateLike(tomorrow, today, adjust));
         else {
+            // Each contract's dates are read with its own adjustment.
+            const days::Days before{0, day - 1};
             const sql::SqlResult r = db->execute(
-                QStringLiteral("Update company_Contracts Set Is_active = 0 Where (Date_End < ?) Or (Date_Stop < ?)"),
-                {today, today});
+                QStringLiteral("Update company_Contracts Set Is_active = 0 Where ")
+                + patients::ContractDateSql({}, QStringLiteral("Date_End"), before) + QStringLiteral(" Or ")
+                + patients::ContractDateSql({}, QStringLiteral("Date_Stop"), before));
             if (!r.ok)
                 error = r.error;
         }

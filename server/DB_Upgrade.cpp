@@ -502,15 +502,21 @@ void TDBUpgradeChain::step10()
     m_version = QStringLiteral("5.0.23");
 }
 
-// The tables and indexes the table script gained after its version was
-// released (the record of answered saves; the front desk's join of each
-// invoice to its waiting row): a database at the current version gets those
-// it lacks at its next start. They are named here so that a database that has
-// them starts without the script being read.
+// The tables, indexes and columns the table script gained after its version
+// was released (the record of answered saves; the front desk's join of each
+// invoice to its waiting row; the adjustment the dates of a contract and of a
+// claim are read with): a database at the current version gets those it lacks
+// at its next start. They are named here so that a database that has them
+// starts without the script being read.
 bool TDBUpgradeChain::addLaterIndexes(QString *error)
 {
     const QPair<const char *, const char *> later[] = {{"Wait_List", "Wait_List_Key_1"}};
+    const QPair<const char *, const char *> laterColumns[] = {{"company_Contracts", "iAdjust"},
+                                                              {"Company_Claims", "iAdjust"}};
     try {
+        for (const auto &[table, column] : laterColumns)
+            if (UpgradeTableExists(QString::fromLatin1(table)))
+                addColumn(QString::fromLatin1(table), QString::fromLatin1(column), QStringLiteral("Smallint Default 0"));
         if (!UpgradeTableExists(QStringLiteral("Save_Requests"))
             || !UpgradeIndexExists(QStringLiteral("Save_Requests"), QStringLiteral("Save_Requests_Key_1")))
             createFromScript(QStringLiteral("Save_Requests"));

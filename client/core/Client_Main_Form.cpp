@@ -13,6 +13,7 @@
 #include "ReservationExpiry.h"
 #include "ScreenHost.h"
 #include "Sec_Login.h"
+#include "SettingsCalendar.h"
 #include "Setup_Connection.h"
 #include "StartupRules.h"
 #include "common/ClientDates.h"
@@ -233,8 +234,8 @@ void TClientMainForm::buildTopBar()
     btnRep504edit->setBackColor(QColor(0xFF, 0xE0, 0x82));
     btnRep504edit->hide();
     connect(btnRep504edit, &TqalColorButton::Click, this, [this] {
-        const int today = TodayIntDate({SetupData.UseHijri, SetupData.iHijriAdjust, SetupData.TimeAM_PM});
-        const QString where = StartupRules::ExpiringContractsWhere(today, SetupData.WarnDayInc);
+        const QString where =
+            StartupRules::ExpiringContractsWhere(WorkingRealDay(TodayIntDate()), SetupData.WarnDayInc);
         if (CommandRegistered(QStringLiteral("ShowExpiringContracts")))
             RunCommand(QStringLiteral("ShowExpiringContracts"), where);
     });
@@ -562,8 +563,7 @@ void TClientMainForm::applyHijriBox()
 
 int TClientMainForm::ContractsNotice(bool withMessage)
 {
-    const int today = TodayIntDate({SetupData.UseHijri, SetupData.iHijriAdjust, SetupData.TimeAM_PM});
-    const QString where = StartupRules::ExpiringContractsWhere(today, SetupData.WarnDayInc);
+    const QString where = StartupRules::ExpiringContractsWhere(WorkingRealDay(TodayIntDate()), SetupData.WarnDayInc);
     const int count = RemoteDCount(QStringLiteral("Company_Contracts"), where);
     btnRep504edit->hide();
     if (count <= 0)

@@ -2,6 +2,7 @@
 #include "SettingsCalendar.h"
 
 #include "common/SetupData.h"
+#include "domain/dates/RealDays.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QTime>
@@ -18,6 +19,11 @@ WorkingCalendar SettingsCalendar()
 int TodayIntDate()
 {
     return TodayIntDate(SettingsCalendar());
+}
+
+long long WorkingRealDay(int workingDate)
+{
+    return days::RealDay(workingDate, SetupData.iHijriAdjust);
 }
 
 int NowIntTime()

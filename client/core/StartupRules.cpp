@@ -1,11 +1,9 @@
 // The start-up's decisions as plain functions.
 #include "StartupRules.h"
 
+#include "domain/patients/ContractRules.h"
 #include "toolkit/core/IniFile.h"
-#include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/VelDates.h"
-
-#include <QDate>
 
 namespace StartupRules {
 
@@ -30,21 +28,10 @@ bool StoreInterfaceLanguage(bool arabic, QString *error)
     return Vel::IniWriteValue(GlobalSection, GuiKey, arabic ? 1 : 0, error);
 }
 
-int WarningEnd(int today, int warnDays)
+QString ExpiringContractsWhere(long long today, int warnDays)
 {
-    const bool hijri = Vel::IsHijriIntDate(today);
-    const int gregorian = hijri ? Vel::SwapCalendar(today) : today;
-    const QDate day = Vel::IntDateToQDate(gregorian);
-    if (!day.isValid())
-        return today;
-    const int end = Vel::QDateToIntDate(day.addDays(warnDays));
-    return hijri ? Vel::SwapCalendar(end) : end;
-}
-
-QString ExpiringContractsWhere(int today, int warnDays)
-{
-    return QStringLiteral("( ShowWarning=1) and ") + QStringLiteral("(Date_Stop>=") + QString::number(today)
-           + QStringLiteral(")and(Date_Stop< ") + QString::number(WarningEnd(today, warnDays)) + QStringLiteral(")");
+    return QStringLiteral("( ShowWarning=1) and ")
+           + patients::ContractDateSql({}, QStringLiteral("Date_Stop"), {today, today + warnDays - 1});
 }
 
 QString ContractsNoticeText(int count, bool arabic)

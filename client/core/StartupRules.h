@@ -22,12 +22,11 @@ bool IniWantsArabic();
 // Stores the language for the next start; false and *error when refused.
 bool StoreInterfaceLanguage(bool arabic, QString *error = nullptr);
 
-// The last day of the warning period: today plus `warnDays` days in the same
-// calendar (a Hijri today is counted through its Gregorian twin).
-int WarningEnd(int today, int warnDays);
 // The condition on Company_Contracts of the contracts marked for warning
-// whose stop date lies from today up to before the end of the period.
-QString ExpiringContractsWhere(int today, int warnDays);
+// whose stop date lies from today (a real day, domain/dates/RealDays.h) up
+// to before the end of the period of `warnDays` days, each contract's dates
+// read as the days they name in either calendar.
+QString ExpiringContractsWhere(long long today, int warnDays);
 // The notice with the count, in Arabic or English.
 QString ContractsNoticeText(int count, bool arabic);
 

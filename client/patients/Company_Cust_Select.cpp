@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -130,7 +131,7 @@ void TCompanyCustSelectForm::Load()
 {
     m_result = {};
     ColorFormGrids(this);
-    FillComboFromProvider(*cbContract, PatientConditions::ContractsInForceSql(Today()), QStringLiteral("Contract_id"),
+    FillComboFromProvider(*cbContract, PatientConditions::ContractsInForceSql(WorkingRealDay(Today())), QStringLiteral("Contract_id"),
                           QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
     cbContract->setData(QStringLiteral("-1"));
     load(); // with no contract and class: the deactivation, an empty list
@@ -142,10 +143,15 @@ void TCompanyCustSelectForm::ContractChanged()
     if (cbContract->currentText().trimmed().isEmpty())
         cbContract->setData(QStringLiteral("-1"));
     const int contract = cbContract->DataIsBlank() ? 0 : cbContract->Data().toInt();
-    cbClass->Clear();
-    FillComboFromProvider(*cbClass, PatientConditions::ContractClassesSql(contract), QStringLiteral("Class_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    cbClass->setData(QStringLiteral("-1"));
+    {
+        // Emptying and refilling the class box must not run ClassChanged on
+        // the way: clearing a chosen class re-entered it without end.
+        const QSignalBlocker quiet(cbClass);
+        cbClass->Clear();
+        FillComboFromProvider(*cbClass, PatientConditions::ContractClassesSql(contract), QStringLiteral("Class_id"),
+                              QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+        cbClass->setData(QStringLiteral("-1"));
+    }
     classState();
 }
 
@@ -194,7 +200,7 @@ void TCompanyCustSelectForm::load()
     const PickerSearch boxes{xName->text(), xFamily->text(), xPhone->text(), xFileNo->text(), std::nullopt};
     ClientDataSet *set = m_db.get();
     OpenRemoteDataSet(set, provider,
-                      PatientConditions::ContractedPatientsSql(m_contractId, m_classId, Today(), boxes,
+                      PatientConditions::ContractedPatientsSql(m_contractId, m_classId, WorkingRealDay(Today()), boxes,
                                                                Vel::AppRightToLeft()));
     FormatPatientDates(*m_source);
 }

@@ -66,9 +66,9 @@ int ContractDatesMessage(int start, int end)
     return 0;
 }
 
-bool StopContractAllowed(bool hasRow, bool editing, int today, int stop)
+bool StopContractAllowed(bool hasRow, bool editing, long long today, int stop, int adjust)
 {
-    return hasRow && !editing && patients::CanStopContract(today, stop);
+    return hasRow && !editing && patients::CanStopContract(today, stop, adjust);
 }
 
 bool ContractNameMatches(const QString &name, const QString &typed)

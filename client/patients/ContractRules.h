@@ -45,8 +45,9 @@ QList<QPair<QString, QVariant>> NewContractValues(const NewContract &contract);
 int ContractDatesMessage(int start, int end);
 
 // Whether "Stop contract" may run: the list shows a row, no contract edit is
-// pending, and today is before the stop.
-bool StopContractAllowed(bool hasRow, bool editing, int today, int stop);
+// pending, and today (a real day) is before the stop, read with the
+// contract's adjustment.
+bool StopContractAllowed(bool hasRow, bool editing, long long today, int stop, int adjust);
 
 // Whether a contract's name begins with what is typed in the picker's search
 // field (letter case aside); a blank search lets every name through.

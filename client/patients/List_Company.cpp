@@ -283,6 +283,14 @@ int TListCompany::contractStop() const
     return contractsEmpty() ? 0 : m_contracts.FieldByName(QStringLiteral("Date_Stop")).AsInteger();
 }
 
+int TListCompany::contractAdjust() const
+{
+    const Field *adjust = contractsEmpty() ? nullptr : m_contracts.FindField(QStringLiteral("iAdjust"));
+    return adjust ? adjust->AsInteger() : 0;
+}
+
+long long TListCompany::todayRealDay() const { return WorkingRealDay(Today()); }
+
 void TListCompany::LoadContracts(int contractId)
 {
     m_loading = true;
@@ -368,10 +376,10 @@ void TListCompany::showContractState()
     const bool hasRow = !contractsEmpty();
     const bool edited = m_contracts.Active() && IsEditing(m_contracts);
     if (!edited) {
-        const bool inForce = hasRow
-                             && patients::ContractInForce(Today(),
-                                                          m_contracts.FieldByName(QStringLiteral("Date_Start")).AsInteger(),
-                                                          contractStop());
+        const bool inForce =
+            hasRow && patients::ContractInForce(todayRealDay(),
+                                                {m_contracts.FieldByName(QStringLiteral("Date_Start")).AsInteger(),
+                                                 contractStop(), contractAdjust()});
         lbActive->setVisible(inForce);
     }
     const bool special = (hasRow || edited) && m_contracts.FieldByName(QStringLiteral("HasSpecialCost")).AsBoolean();
@@ -531,7 +539,7 @@ void TListCompany::OpenClasses()
     if (contractsEmpty() || !ShowClasses)
         return;
     postPendingContract();
-    ShowClasses(CurrentContract(), patients::ContractEnded(Today(), contractStop()));
+    ShowClasses(CurrentContract(), patients::ContractEnded(todayRealDay(), contractStop(), contractAdjust()));
 }
 
 void TListCompany::OpenSpecialCost()
@@ -544,7 +552,8 @@ void TListCompany::OpenSpecialCost()
 
 void TListCompany::StopContract()
 {
-    if (!ContractRules::StopContractAllowed(!contractsEmpty(), IsEditing(m_contracts), Today(), contractStop()))
+    if (!ContractRules::StopContractAllowed(!contractsEmpty(), IsEditing(m_contracts), todayRealDay(), contractStop(),
+                                            contractAdjust()))
         return;
     requireRight(QStringLiteral("Edit"));
     if (!Sure(Fx->GetBiString(23), false))

@@ -145,6 +145,10 @@ private:
     void pickDate(const QString &field);
     void postPendingContract();
     int contractStop() const;
+    // The adjustment the current contract's dates are read with (its iAdjust).
+    int contractAdjust() const;
+    // Today (Today(), the working calendar's) as a real day.
+    long long todayRealDay() const;
     bool contractsEmpty() const;
 
     ClientDataSet m_companies, m_contracts;

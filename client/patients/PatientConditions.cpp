@@ -6,6 +6,7 @@
 #include "common/ClientDates.h"
 #include "common/PatientSearch.h"
 #include "common/SqlText.h"
+#include "domain/patients/ContractRules.h"
 #include "toolkit/core/VelDates.h"
 
 namespace PatientConditions {
@@ -36,11 +37,10 @@ QString ContractPickerSql(const QString &typed, bool rightToLeft)
            + QStringLiteral(" Order by ") + column;
 }
 
-QString ContractsInForceSql(int today)
+QString ContractsInForceSql(long long today)
 {
-    return QStringLiteral("Select Contract_id,Contract_Name_e,Contract_Name_a  From company_Contracts where "
-                          "(Date_Stop>= %1) and (Date_Start <= %1) order by  Contract_id")
-        .arg(today);
+    return QStringLiteral("Select Contract_id,Contract_Name_e,Contract_Name_a  From company_Contracts where ")
+           + patients::ContractInForceSql({}, today) + QStringLiteral(" order by  Contract_id");
 }
 
 QString ContractClassesSql(int contract)
@@ -49,19 +49,20 @@ QString ContractClassesSql(int contract)
            + (contract > 0 ? QStringLiteral(" where (Contract_ID =%1)").arg(contract) : QStringLiteral(" where (1=2)"));
 }
 
-QString ContractedPatientsCondition(int contract, int classId, int today, const PickerSearch &boxes, bool rightToLeft)
+QString ContractedPatientsCondition(int contract, int classId, long long today, const PickerSearch &boxes,
+                                    bool rightToLeft)
 {
     QString where;
     AddCondition(QStringLiteral("a.Is_Active=1"), where, true);
     AddCondition(QStringLiteral("z.Contract_id = ") + num(contract), where, true);
     AddCondition(QStringLiteral("z.Contract_class_ID =") + num(classId), where, true);
-    AddCondition(QStringLiteral("D.date_start <= ") + num(today), where, true);
-    AddCondition(QStringLiteral("D.date_stop >= ") + num(today), where, true);
+    AddCondition(patients::ContractInForceSql(QStringLiteral("D."), today), where, true);
     addSearchParts(boxes, rightToLeft, where);
     return where;
 }
 
-QString ContractedPatientsSql(int contract, int classId, int today, const PickerSearch &boxes, bool rightToLeft)
+QString ContractedPatientsSql(int contract, int classId, long long today, const PickerSearch &boxes,
+                              bool rightToLeft)
 {
     return QStringLiteral(
                " Select z.Contract_id,z.Contract_class_ID,z.Contract_Card_ID,a.*,  b.name_e as TypeName_e,b.name_a "

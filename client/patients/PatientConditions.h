@@ -17,17 +17,19 @@ namespace PatientConditions {
 // contains the typed text, active ones only, ordered by that name.
 QString ContractPickerSql(const QString &typed, bool rightToLeft);
 
-// The contracted-patient picker's contract box: contracts in force on
-// `today` (an Integer date of the working calendar).
-QString ContractsInForceSql(int today);
+// The contracted-patient picker's contract box: contracts in force on the
+// real day `today` (domain/dates/RealDays.h), each contract's dates read
+// with its own adjustment, in either calendar.
+QString ContractsInForceSql(long long today);
 // Its class box: the classes of the contract ("(1=2)" without one).
 QString ContractClassesSql(int contract);
 // The picker's condition: active patients linked to the contract's class
 // whose contract is in force today, and the search parts of the filled boxes
 // (name and family, phone containing the text, file number).
-QString ContractedPatientsCondition(int contract, int classId, int today, const PickerSearch &boxes,
+QString ContractedPatientsCondition(int contract, int classId, long long today, const PickerSearch &boxes,
                                     bool rightToLeft);
-QString ContractedPatientsSql(int contract, int classId, int today, const PickerSearch &boxes, bool rightToLeft);
+QString ContractedPatientsSql(int contract, int classId, long long today, const PickerSearch &boxes,
+                              bool rightToLeft);
 
 // The link dialog's list: active patients not yet linked to the contract,
 // narrowed by the search parts of the filled boxes, ordered by name.

@@ -1,18 +1,16 @@
 // The company contracts nearing their end.
 #include "client/reports/Rep_504.h"
 
-#include "client/core/StartupRules.h"
+#include "domain/patients/ContractRules.h"
 #include "client/reports/PrintUnit.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/StringField.h"
 
-QString Rep504::Sql(int today, int warnDays)
+QString Rep504::Sql(long long today, int warnDays)
 {
-    const QString window = QStringLiteral("(Date_End>") + QString::number(today) + QStringLiteral(")")
-                           + QStringLiteral("and(Date_End<= ")
-                           + QString::number(StartupRules::WarningEnd(today, warnDays)) + QStringLiteral(")");
+    const QString window = patients::ContractDateSql({}, QStringLiteral("Date_End"), {today + 1, today + warnDays});
     return QStringLiteral("SELECT *\r\nFROM  Company_Contracts \r\nwhere @1").replace(QStringLiteral("@1"), window);
 }
 
@@ -32,7 +30,7 @@ public:
 
     void run()
     {
-        const int today = TodayIntDate(calendar());
+        const long long today = days::RealDay(TodayIntDate(calendar()), calendar().iHijriAdjust);
         if (!open(companies, QStringLiteral("Rep_504db2"), QStringLiteral("SELECT *\r\nFROM Company;\r\n"))
             || !open(db, QStringLiteral("Rep_504"), Rep504::Sql(today, SetupData.WarnDayInc))
             || !load(QStringLiteral("504"), printerOf(3)))

@@ -10,6 +10,7 @@
 void PrintRep504();
 
 namespace Rep504 {
-// The contracts' SQL text for the working calendar's `today`.
-QString Sql(int today, int warnDays);
+// The contracts' SQL text for today (a real day, domain/dates/RealDays.h),
+// each contract's end read as the day it names in either calendar.
+QString Sql(long long today, int warnDays);
 }

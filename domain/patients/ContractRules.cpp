@@ -1,6 +1,7 @@
 // The rules of company contracts.
 #include "ContractRules.h"
 
+#include "domain/dates/DaySql.h"
 #include "platform/base/RealDates.h"
 
 namespace patients {
@@ -12,14 +13,45 @@ const QStringList &ContractReferringTables()
     return tables;
 }
 
-bool ContractPeriodsOverlap(int start, int stop, int otherStart, int otherStop)
+namespace {
+
+days::Days daysOf(const ContractDates &c)
 {
-    const auto within = [](int day, int from, int to) { return from <= day && day <= to; };
-    return within(start, otherStart, otherStop) || within(stop, otherStart, otherStop)
-           || within(otherStart, start, stop) || within(otherStop, start, stop);
+    return {days::RealDay(c.start, c.adjust), days::RealDay(c.stop, c.adjust)};
 }
 
-bool ContractInForce(int today, int start, int stop) { return start <= today && today <= stop; }
+} // namespace
+
+bool ContractPeriodsOverlap(const ContractDates &period, const ContractDates &other)
+{
+    const days::Days mine = daysOf(period);
+    days::Days theirs = daysOf(other);
+    if (mine.first == 0 || mine.last == 0 || theirs.first == 0)
+        return false;
+    if (other.stop == 0) // a stop never written: the start day alone
+        theirs.last = theirs.first;
+    return theirs.last != 0 && mine.overlaps(theirs);
+}
+
+bool ContractInForce(long long today, const ContractDates &contract)
+{
+    const days::Days period = daysOf(contract);
+    return today != 0 && period.first != 0 && period.last != 0 && period.contains(today);
+}
+
+QString ContractDateSql(const QString &prefix, const QString &column, const days::Days &range)
+{
+    return days::DaysSql({prefix + column, prefix + QStringLiteral("iAdjust")}, range);
+}
+
+QString ContractInForceSql(const QString &prefix, long long today)
+{
+    if (today == 0)
+        return QStringLiteral("(1 = 0)");
+    return QStringLiteral("(") + ContractDateSql(prefix, QStringLiteral("Date_Start"), {0, today})
+           + QStringLiteral(" And ") + ContractDateSql(prefix, QStringLiteral("Date_Stop"), {today, 0})
+           + QStringLiteral(")");
+}
 
 int StopDateAtSave(bool isNew, int oldEnd, int newEnd, int stop)
 {
@@ -34,7 +66,9 @@ ContractDatesFault CheckContractDates(int start, int end)
         return ContractDatesFault::Missing;
     if (!dates::IsRealIntDate(start) || !dates::IsRealIntDate(end))
         return ContractDatesFault::NotADay;
-    return start >= end ? ContractDatesFault::EndNotAfterStart : ContractDatesFault::None;
+    // Both are read with the contract's one adjustment, so it plays no part in their order.
+    return days::RealDay(start, 0) >= days::RealDay(end, 0) ? ContractDatesFault::EndNotAfterStart
+                                                            : ContractDatesFault::None;
 }
 
 ContractDatesFault CheckContractDates(int start, int end, int contractDate, int stop)
@@ -48,9 +82,25 @@ ContractDatesFault CheckContractDates(int start, int end, int contractDate, int 
     return ContractDatesFault::None;
 }
 
-bool CanStopContract(int today, int stop) { return today < stop; }
+bool CanStopContract(long long today, int stop, int adjust)
+{
+    const long long last = days::RealDay(stop, adjust);
+    return today != 0 && last != 0 && today < last;
+}
 
-bool ContractEnded(int today, int stop) { return today >= stop; }
+int StopDateOnDay(long long today, int stop, int adjust) { return days::DateLike(today, stop, adjust); }
+
+bool ContractEnded(long long today, int stop, int adjust)
+{
+    const long long last = days::RealDay(stop, adjust);
+    return last == 0 || today >= last;
+}
+
+int SameDayUnder(int intDate, int fromAdjust, int adjust)
+{
+    const long long day = days::RealDay(intDate, fromAdjust);
+    return day == 0 ? intDate : days::DateLike(day, intDate, adjust);
+}
 
 ContractPeriod ExtensionPeriod(QDate start, QDate stop)
 {

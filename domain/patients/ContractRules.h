@@ -1,11 +1,18 @@
 // The rules of company contracts that the companies screen and the server's
-// contract methods both follow. Dates are Integer dates (YYYYMMDD) of one
-// calendar; a contract runs from Date_Start to Date_Stop, both days
-// included, and Date_Stop equals Date_End unless the contract was stopped
-// early.
+// contract methods both follow. A contract runs from Date_Start to
+// Date_Stop, both days included, and Date_Stop equals Date_End unless the
+// contract was stopped early. Its dates are Integer dates of either calendar
+// read with the contract's own adjustment (iAdjust of company_Contracts, the
+// setting iHijriAdjust it was written under) and compared as the real days
+// they name (domain/dates/RealDays.h), so a Gregorian contract is in force on
+// its days after a switch to Hijri and a Hijri one after a change of the
+// adjustment or a switch back. "Today" is a real day.
 #pragma once
 
+#include "domain/dates/RealDays.h"
+
 #include <QDate>
+#include <QString>
 #include <QStringList>
 
 namespace patients {
@@ -17,14 +24,28 @@ namespace patients {
 // (classes, coverage, special costs, patient links) go with it instead.
 const QStringList &ContractReferringTables();
 
-// Whether a period from `start` to `stop` shares a day with another
-// contract's period. The other's stop may be 0 (a row whose stop was never
-// written): such a contract counts only through its start day.
-bool ContractPeriodsOverlap(int start, int stop, int otherStart, int otherStop);
+// A contract's period as stored.
+struct ContractDates
+{
+    int start = 0;
+    int stop = 0;
+    int adjust = 0; // the contract's iAdjust
+};
+
+// Whether a contract's period shares a day with another contract's. The
+// other's stop may be 0 (a row whose stop was never written): such a
+// contract counts only through its start day.
+bool ContractPeriodsOverlap(const ContractDates &period, const ContractDates &other);
 
 // A contract is in force ("Active") while today lies from its start to its
 // stop, both included.
-bool ContractInForce(int today, int start, int stop);
+bool ContractInForce(long long today, const ContractDates &contract);
+// The same in SQL over company_Contracts (`prefix` is the table's alias and
+// a point, or empty): its start on or before today and its stop on or after
+// it, each term a range of plain dates of either calendar.
+QString ContractInForceSql(const QString &prefix, long long today);
+// Contracts whose `column` (Date_Stop, Date_End) names a day of `range`.
+QString ContractDateSql(const QString &prefix, const QString &column, const days::Days &range);
 
 // The stop date a contract is saved with: a new one stops at its end; a saved
 // one whose end date changed while its stop still equalled the old end
@@ -44,10 +65,21 @@ ContractDatesFault CheckContractDates(int start, int end);
 ContractDatesFault CheckContractDates(int start, int end, int contractDate, int stop);
 
 // "Stop contract" ends a contract today, and only while today is before its stop.
-bool CanStopContract(int today, int stop);
+bool CanStopContract(long long today, int stop, int adjust);
+// The stop date a contract stopped today is given: today written in the
+// calendar of its stop date, with the contract's adjustment, so a Gregorian
+// contract stopped while the clinic works in Hijri keeps Gregorian dates.
+// 0 when today cannot be written there.
+int StopDateOnDay(long long today, int stop, int adjust);
 
-// The classes of a contract are read-only for adding from its stop day on.
-bool ContractEnded(int today, int stop);
+// The classes of a contract are read-only for adding from its stop day on
+// (and while it has no stop day).
+bool ContractEnded(long long today, int stop, int adjust);
+
+// A date of a contract written under `fromAdjust`, written again under
+// `adjust` so that it names the same real day (a Gregorian date stays as it
+// is); a date that is no day stays as it is.
+int SameDayUnder(int intDate, int fromAdjust, int adjust);
 
 // The follow-on period of a contract that runs from `start` to `stop`: it
 // begins the day after the stop and lasts as many days beyond its first as

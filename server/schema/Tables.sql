@@ -556,6 +556,7 @@ Create Table company_Contracts (
   Notes               Text,
   ExtendedContract_id Smallint Default 0,
   ShowWarning         Bit Default 0,
+  iAdjust             Smallint Default 0,   // Hijri adjustment its dates are read with
   Primary Key (Contract_id)
 );
 Create Index company_Contracts_Key_1 On company_Contracts (Contract_id, Company_id);
@@ -572,6 +573,7 @@ Create Table Company_Claims (
   Claim_Date  Integer Default 0,
   Bills_Count Integer Default 0,
   Claim_Type  Smallint Default 0,
+  iAdjust     Smallint Default 0,   // Hijri adjustment its dates are read with
   Primary Key (Claim_id)
 );
 Create Index Company_Claims_Key_1 On Company_Claims (Claim_id, Contract_id);

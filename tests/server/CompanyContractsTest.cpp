@@ -15,6 +15,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "server/CompanyContracts.h"
 #include "server/ServerCalendar.h"
+#include "domain/dates/RealDays.h"
 #include "domain/patients/ContractRules.h"
 
 #include <gtest/gtest.h>
@@ -28,9 +29,30 @@ protected:
     void SetUp() override { CopyDatabase(QStringLiteral("HalvoranSvr")); }
 
     void addCompany(int id, const QString &nameE) { run(testsupport::CompanySql(id, nameE)); }
-    void addContract(int id, int company, int start, int stop, bool special = false)
+    void addContract(int id, int company, int start, int stop, bool special = false, int adjust = 0)
     {
-        run(testsupport::ContractSql(id, company, start, stop, special));
+        run(testsupport::ContractSql(id, company, start, stop, special, adjust));
+    }
+    // The working calendar of the settings: Gregorian, or Hijri with an adjustment.
+    void workIn(bool hijri, int adjust = 0)
+    {
+        run(QStringLiteral("Delete From Settings Where Setting_id In (146, 147); Insert Into Settings (Setting_id, "
+                           "Setting_name, Setting_value, Dept_ID, User_ID) Values (146, 'UseHijri', '%1', 0, 0), "
+                           "(147, 'iHijriAdjust', '%2', 0, 0)")
+                .arg(hijri ? QStringLiteral("True") : QStringLiteral("False"))
+                .arg(adjust));
+    }
+    QString datesOf(int contract)
+    {
+        const sql::SqlResult r = db->execute(QStringLiteral("Select Date_Contract, Date_Start, Date_End, Date_Stop, "
+                                                            "iAdjust From company_Contracts Where Contract_id = ?"),
+                                             {contract});
+        if (r.rows.isEmpty())
+            return {};
+        QStringList cells;
+        for (const QVariant &cell : r.rows[0])
+            cells << cell.toString();
+        return cells.join(QLatin1Char('/'));
     }
     void addDetails(int contract, int classId, int patient) { run(testsupport::ContractDetailsSql(contract, classId, patient)); }
     // Every detail row of the contract, as comparable texts (the contract number left out).
@@ -391,6 +413,61 @@ TEST_F(Contracts, StoppingEndsAContractTodayOnlyBeforeItsStop)
     EXPECT_FALSE(op.HideWarning(99));
 }
 
+// A clinic that switches its calendar or its adjustment keeps its contracts:
+// each is written under the adjustment in force and read with its own, so
+// its periods, overlaps and stop stay on the days they name.
+TEST_F(Contracts, AContractKeepsItsDaysAcrossASwitchOfCalendarOrAdjustment)
+{
+    addCompany(1, QStringLiteral("A"));
+    CompanyContracts op(*db);
+    // A Gregorian contract for 2026 and 2027.
+    ContractRow gregorian;
+    gregorian.companyId = 1;
+    gregorian.dateContract = gregorian.dateStart = 20260101;
+    gregorian.dateEnd = 20271231;
+    ASSERT_EQ(op.SaveContract(0, gregorian, false), 1) << op.error().toStdString();
+
+    // Under Hijri with adjustment 1 a contract of another company starting
+    // 1 Rajab 1448 (9 December 2026) is saved with its adjustment.
+    workIn(true, 1);
+    addCompany(2, QStringLiteral("B"));
+    ContractRow hijri;
+    hijri.companyId = 2;
+    hijri.dateContract = hijri.dateStart = 14480701;
+    hijri.dateEnd = 14491229;
+    ASSERT_EQ(op.SaveContract(0, hijri, false), 2) << op.error().toStdString();
+    EXPECT_EQ(datesOf(2).toStdString(), "14480701/14480701/14491229/14491229/1");
+
+    // Company A's next contract may not start on a day the first one holds,
+    // whichever calendar names it; the day after its end is free.
+    const long long lastDay = QDate(2027, 12, 31).toJulianDay();
+    ContractRow next = gregorian;
+    next.dateContract = next.dateStart = days::DateOf(lastDay, true, 1);
+    next.dateEnd = days::DateOf(lastDay + 300, true, 1);
+    EXPECT_EQ(op.SaveContract(0, next, false), 0);
+    EXPECT_EQ(op.error(), CompanyContracts::OverlapText());
+    next.dateContract = next.dateStart = days::DateOf(lastDay + 1, true, 1);
+    EXPECT_EQ(op.SaveContract(0, next, false), 3) << op.error().toStdString();
+
+    // The adjustment changes to 0: the Hijri contract saved again unchanged
+    // keeps its days, its dates written under 0 (a day earlier).
+    workIn(true, 0);
+    hijri.id = 2;
+    hijri.dateStop = hijri.dateEnd; // as the screen read it
+    ASSERT_EQ(op.SaveContract(2, hijri, false), 2) << op.error().toStdString();
+    EXPECT_EQ(datesOf(2).toStdString(), "14480629/14480629/14491228/14491228/0") << "29 Jumada II is 9 December";
+
+    // Stopping the Gregorian contract while the clinic works in Hijri: 6
+    // Rajab 1448 (15 December 2026) is written as the Gregorian day.
+    EXPECT_TRUE(op.StopContract(1, 14480706)) << op.error().toStdString();
+    EXPECT_EQ(whole("Select Date_Stop From company_Contracts Where Contract_id = 1"), 20261215);
+    // Back in Gregorian, the Hijri contract is stopped on a Hijri day.
+    workIn(false);
+    EXPECT_TRUE(op.StopContract(2, 20261220)) << op.error().toStdString();
+    EXPECT_EQ(whole("Select Date_Stop From company_Contracts Where Contract_id = 2"), 14480711);
+    EXPECT_FALSE(op.StopContract(2, 20261221)) << "after its stop";
+}
+
 // --- Over the wire ---
 
 class ContractsOnServer : public Contracts
@@ -465,15 +542,15 @@ TEST_F(ContractsOnServer, EndedContractsGoInactiveOnlyForADayUpToTheServersTomor
         "Setting_value, Dept_ID, User_ID) Values (146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '1', 0, 0)");
     servercalendar::SetClock([] { return QDateTime(QDate(2027, 1, 7), QTime(10, 0)); });
     addCompany(1, QStringLiteral("A"));
-    addContract(3, 1, 14480101, 14480729);
-    addContract(7, 1, 14480801, 14481230);
+    addContract(3, 1, 14480101, 14480729, false, 1);
+    addContract(7, 1, 14480801, 14481229, false, 1);
     const auto clerk = connect(u"clerk");
     const struct {
         int day;
         bool taken;
         int activeAfter;
     } cases[] = {
-        {14480730, true, 1},  {14480801, true, 1},  {20270108, true, 0},  {14480802, false, 2},
+        {14480730, true, 1},  {14480801, true, 1},  {20270108, true, 1},  {14480802, false, 2},
         {14991230, false, 2}, {14480830, false, 2}, {20270109, false, 2}, {0, false, 2},
     };
     for (const auto &c : cases) {
@@ -483,6 +560,14 @@ TEST_F(ContractsOnServer, EndedContractsGoInactiveOnlyForADayUpToTheServersTomor
         EXPECT_EQ(r.ok && r.result.toBool(), c.taken) << r.error.toStdString();
         EXPECT_EQ(whole("Select Count(*) From company_Contracts Where Is_active = 1"), c.activeAfter);
     }
+    // Back in Gregorian the Hijri contracts are read as their days: the one
+    // that ended on 6 January goes, the one running into 1449 stays.
+    workIn(false);
+    run("Update company_Contracts Set Is_active = 1");
+    const remote::CallResult r = clerk->call(QStringLiteral("TContractData.DeactivateEndedContracts"), {20270107});
+    EXPECT_TRUE(r.ok && r.result.toBool()) << r.error.toStdString();
+    EXPECT_EQ(whole("Select Is_active From company_Contracts Where Contract_id = 3"), 0);
+    EXPECT_EQ(whole("Select Is_active From company_Contracts Where Contract_id = 7"), 1);
     servercalendar::SetClock(nullptr);
 }
 

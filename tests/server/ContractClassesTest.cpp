@@ -143,6 +143,20 @@ TEST_F(Classes, CostsGoOnlyToContractsInForceAndOnlyForServicesBothHave)
     EXPECT_EQ(cost(6, 9), 60) << "not active";
     // A contract whose stop is today is not in force after today.
     EXPECT_EQ(op.ApplyCostsToAllContracts(3, 20261231), 0);
+
+    // A day that names none is refused and changes no cost.
+    run("Update Contract_Service_Cost Set Cost = 60 Where Contract_id = 4 And Proc_id = 9");
+    for (const int noDay : {20261301, 14480830, 0}) {
+        EXPECT_EQ(op.ApplyCostsToAllContracts(3, noDay), 0) << noDay;
+        EXPECT_TRUE(op.error().contains(QStringLiteral("no day"))) << noDay;
+    }
+    EXPECT_EQ(cost(4, 9), 60);
+    // Under Hijri, contract 4 (stopping 31 December 2026) is in force after
+    // 20 Rajab 1448 (29 December): today is read as the day it names.
+    run("Delete From Settings Where Setting_id In (146, 147); Insert Into Settings (Setting_id, Setting_name, "
+        "Setting_value, Dept_ID, User_ID) Values (146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '0', 0, 0)");
+    EXPECT_EQ(op.ApplyCostsToAllContracts(3, 14480720), 1) << op.error().toStdString();
+    EXPECT_EQ(cost(4, 9), 70);
 }
 
 } // namespace

@@ -191,6 +191,7 @@ TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheTablesAndIndexesAddedSinceItsRelease
     makeOldDatabase("5.0.23");
     ASSERT_TRUE(conn.Exec(SchemaPieces().createTable("Wait_List")));
     ASSERT_TRUE(conn.Exec("Insert Into Wait_List (WaitingId, Bill_id, Bill_type) Values (1, 7, 1)"));
+    ASSERT_TRUE(conn.Exec("Insert Into Company_Claims (Claim_id) Values (4)"));
     ASSERT_FALSE(conn.TableExists("Save_Requests"));
     const QStringList tables = sorted(conn.Connection()->tableNames() + QStringList{"Save_Requests"});
     for (int start = 0; start < 2; ++start) {
@@ -202,6 +203,9 @@ TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheTablesAndIndexesAddedSinceItsRelease
         EXPECT_EQ(storedVersion(), "5.0.23");
         EXPECT_EQ(sorted(conn.Connection()->tableNames()), tables);
         EXPECT_EQ(count("Wait_List"), 1);
+        // The adjustment a claim's dates are read with; its rows read it as 0.
+        EXPECT_TRUE(has("Company_Claims", "iAdjust"));
+        EXPECT_EQ(conn.DCount("Company_Claims", "iAdjust = 0"), 1);
         EXPECT_TRUE(events.isEmpty());
     }
 }

@@ -15,20 +15,22 @@ inline QString CompanySql(int id, const QString &nameE)
         .arg(nameE);
 }
 
-// In force from `start` to `stop`, insurance company 2, paid in cash after
-// the discount, in the warning, extending nothing.
-inline QString ContractSql(int id, int company, int start, int stop, bool special = false)
+// In force from `start` to `stop` (read with the adjustment `adjust`),
+// insurance company 2, paid in cash after the discount, in the warning,
+// extending nothing.
+inline QString ContractSql(int id, int company, int start, int stop, bool special = false, int adjust = 0)
 {
     return QStringLiteral("Insert Into company_Contracts (Contract_id, Company_id, Is_active, IC_id, Policy_id, "
                           "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Contract, "
                           "Date_Start, Date_End, Date_Stop, Payment_type, Bear_Type, HasSpecialCost, Notes, "
-                          "ExtendedContract_id, ShowWarning) Values (%1, %2, 1, 2, 'P-%1', 'عقد %1', 'C%1', 'م', 'R', "
-                          "%3, %3, %4, %4, 1, 1, %5, 'note %1', -1, 1)")
+                          "ExtendedContract_id, ShowWarning, iAdjust) Values (%1, %2, 1, 2, 'P-%1', 'عقد %1', 'C%1', "
+                          "'م', 'R', %3, %3, %4, %4, 1, 1, %5, 'note %1', -1, 1, %6)")
         .arg(id)
         .arg(company)
         .arg(start)
         .arg(stop)
-        .arg(special ? 1 : 0);
+        .arg(special ? 1 : 0)
+        .arg(adjust);
 }
 
 inline QString ContractDetailsSql(int contract, int classId, int patient)

@@ -1,7 +1,10 @@
-// The start-up's decisions: the exact version, the end of the contracts'
-// warning period in either calendar, the notice's condition and texts, and
-// the first screen by the user's kind.
+// The start-up's decisions: the exact version, the contracts' warning
+// period by real days in either calendar, the notice's condition and texts,
+// and the first screen by the user's kind.
 #include "client/core/StartupRules.h"
+#include "domain/patients/ContractRules.h"
+
+#include <QDate>
 
 #include <gtest/gtest.h>
 
@@ -14,29 +17,18 @@ TEST(StartupRules, OnlyTheSameVersionTextPasses)
         EXPECT_FALSE(VersionMatches(QString::fromLatin1(other))) << other;
 }
 
-TEST(StartupRules, TheWarningPeriodEndsInTheCalendarOfToday)
-{
-    const struct
-    {
-        int today;
-        int days;
-        int end;
-    } cases[] = {
-        {20240225, 10, 20240306}, // across a leap February
-        {20231225, 10, 20240104}, // across the year
-        {20240101, 0, 20240101},
-        {14450525, 10, 14450605}, // Hijri: the fifth month has 30 days
-        {14450615, 20, 14450706}, // the sixth has 29
-        {14451225, 10, 14460105}, // across the Hijri year (1445 is a leap year)
-    };
-    for (const auto &c : cases)
-        EXPECT_EQ(WarningEnd(c.today, c.days), c.end) << c.today << " + " << c.days;
-}
-
 TEST(StartupRules, TheContractsConditionAndNotice)
 {
-    EXPECT_EQ(ExpiringContractsWhere(20240225, 10),
-              QStringLiteral("( ShowWarning=1) and (Date_Stop>=20240225)and(Date_Stop< 20240306)"));
+    // The warning period is ten real days from today: a contract stopping on
+    // one of them is counted whichever calendar its stop is written in.
+    const long long today = QDate(2026, 12, 15).toJulianDay();
+    const QString where = ExpiringContractsWhere(today, 10);
+    EXPECT_TRUE(where.startsWith(QStringLiteral("( ShowWarning=1) and ")));
+    EXPECT_EQ(where, QStringLiteral("( ShowWarning=1) and ")
+                         + patients::ContractDateSql({}, QStringLiteral("Date_Stop"), {today, today + 9}));
+    EXPECT_TRUE(where.contains(QStringLiteral("Date_Stop Between 20261215 And 20261224")));
+    EXPECT_TRUE(where.contains(QStringLiteral("Date_Stop Between 14480706 And 14480715")));
+    EXPECT_TRUE(ExpiringContractsWhere(today, 0).endsWith(QStringLiteral("(1 = 0)"))) << "no period, no contract";
     EXPECT_EQ(ContractsNoticeText(2, false),
               QStringLiteral("There are( 2) contracts of  Companies approach to end Please Take a suitable action."));
     EXPECT_EQ(ContractsNoticeText(12, true), QStringLiteral("يوجد (12) عقود شارفت على الانتهاء برجاء اتخاذ اللازم"));

@@ -17,10 +17,13 @@
 #include "client/patients/PatientConditions.h"
 #include "client/patients/PatientFile.h"
 #include "client/patients/PatientsCommands.h"
+#include "domain/patients/ContractRules.h"
 #include "client/patients/Select_Company.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "support/ContractRows.h"
+#include "support/WorkingCalendars.h"
+#include "domain/dates/RealDays.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"
@@ -31,12 +34,21 @@
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/core/VelLanguage.h"
 
+#include <QAbstractItemView>
 #include <QTest>
 
 namespace {
 
 TEST(PatientConditions, ThePickersConditionsQuoteTypedTextAndParseNumbers)
 {
+    // The contract in force on 1 March 2026 by real days, in either calendar.
+    const long long day = QDate(2026, 3, 1).toJulianDay();
+    const QString inForce =
+        QStringLiteral("(") + patients::ContractInForceSql(QStringLiteral("D."), day) + QStringLiteral(")");
+    EXPECT_TRUE(inForce.contains(QStringLiteral("D.Date_Start Between 19000101 And 20260301")));
+    EXPECT_TRUE(inForce.contains(QStringLiteral("D.Date_Stop Between 20260301 And 20991231")));
+    EXPECT_TRUE(inForce.contains(QStringLiteral("(D.Date_Stop Between 14470914 And 14991230 And D.iAdjust = 1)")))
+        << inForce.toStdString();
     const struct
     {
         const char *what;
@@ -45,23 +57,19 @@ TEST(PatientConditions, ThePickersConditionsQuoteTypedTextAndParseNumbers)
         const char *condition;
     } cases[] = {
         {"contract and class only", false, {},
-         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And (D.date_start <= 20260301) And "
-         "(D.date_stop >= 20260301)"},
+         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce"},
         {"a name with a quote and a star", false, {QStringLiteral("O'Neil*"), {}, {}, {}, std::nullopt},
-         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And (D.date_start <= 20260301) And "
-         "(D.date_stop >= 20260301) And (a.Cust_name_e Like 'O''Neil%%')"},
+         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce And (a.Cust_name_e Like 'O''Neil%%')"},
         {"Arabic name, phone and file number", true,
          {QStringLiteral("سالم"), QStringLiteral("عمر"), QStringLiteral("055"), QStringLiteral("12"), std::nullopt},
-         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And (D.date_start <= 20260301) And "
-         "(D.date_stop >= 20260301) And (a.Cust_name Like 'سالم%عمر') And (Phone Like '%055%') And (a.File_id=12)"},
+         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce And (a.Cust_name Like 'سالم%عمر') And (Phone Like '%055%') And (a.File_id=12)"},
         {"a file number that is no number adds nothing", false,
          {{}, {}, QStringLiteral("5%"), QStringLiteral("12 or 1=1"), std::nullopt},
-         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And (D.date_start <= 20260301) And "
-         "(D.date_stop >= 20260301) And (Phone Like '%5[%]%')"},
+         "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce And (Phone Like '%5[%]%')"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(PatientConditions::ContractedPatientsCondition(3, 1, 20260301, c.boxes, c.rtl),
-                  QString::fromUtf8(c.condition))
+        EXPECT_EQ(PatientConditions::ContractedPatientsCondition(3, 1, day, c.boxes, c.rtl),
+                  QString::fromUtf8(c.condition).replace(QStringLiteral("@inForce"), inForce))
             << c.what;
 
     EXPECT_EQ(PatientConditions::ContractPickerSql(QStringLiteral("O'N*l"), false),
@@ -131,6 +139,19 @@ protected:
         Q_UNUSED(today);
         patient(520, 1, 20, QStringLiteral("هدى علي"), QStringLiteral("Huda Ali"), QStringLiteral("0551"));
         patient(523, 1, 23, QStringLiteral("سالم عمر"), QStringLiteral("Salem O'Neil"), QStringLiteral("0552"));
+    }
+
+    // Opens the combo's list with Space, moves to the row with the arrow keys
+    // and takes it with Enter.
+    static void pickByKeys(QComboBox &combo, int row)
+    {
+        combo.setFocus();
+        QTest::keyClick(&combo, Qt::Key_Space);
+        QAbstractItemView *list = combo.view();
+        ASSERT_TRUE(list->isVisible());
+        for (int i = 0; i < combo.count() && list->currentIndex().row() != row; ++i)
+            QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+        QTest::keyClick(list, Qt::Key_Return);
     }
 
     QString linkOf(qint64 cust)
@@ -327,6 +348,70 @@ TEST_F(CompanyPatients, ASavedPatientIsEditedInTheCompanyPatientForm)
     EXPECT_EQ(patients(), 2) << "no patient added";
     EXPECT_FALSE(EditCompanyCust(3, 1, 0));
     EXPECT_FALSE(EditCompanyCust(0, 1, 523));
+}
+
+// A clinic that switches its calendar or adjustment keeps its contracts in
+// the picker: a Gregorian contract and a Hijri one written under adjustment
+// 1 are in force on their days in Gregorian, Hijri 0 and Hijri 1, stay
+// active, and their patients' cards are found; a Hijri contract that ended
+// yesterday is made inactive and left out. The contract and class are chosen
+// with the keyboard and the search run with the mouse.
+TEST_F(CompanyPatients, ContractsOfEitherCalendarStayInForceAcrossASwitch)
+{
+    ToolkitStart::run();
+    const long long today = QDate::currentDate().toJulianDay();
+    run(testsupport::CompanySql(6, QStringLiteral("Gregorian Co")));
+    run(testsupport::ContractSql(10, 6, days::DateOf(today - 40, false, 0), days::DateOf(today + 200, false, 0)));
+    run(testsupport::CompanySql(7, QStringLiteral("Hijri Co")));
+    run(testsupport::ContractSql(11, 7, days::DateOf(today - 10, true, 1), days::DateOf(today + 300, true, 1), false,
+                                 1));
+    run(testsupport::CompanySql(8, QStringLiteral("Ended Co")));
+    run(testsupport::ContractSql(12, 8, days::DateOf(today - 100, true, 1), days::DateOf(today - 1, true, 1), false,
+                                 1));
+    for (const int contract : {10, 11, 12}) {
+        patient(600 + contract, 1, 60 + contract, QStringLiteral("مريض %1").arg(contract),
+                QStringLiteral("Patient %1").arg(contract));
+        run(testsupport::ContractDetailsSql(contract, 1, 600 + contract));
+    }
+    const moneytest::Calendar calendars[] = {{"Gregorian", false, 0}, {"Hijri", true, 0}, {"HijriAdjusted", true, 1}};
+    for (const moneytest::Calendar &calendar : calendars) {
+        SCOPED_TRACE(calendar.name);
+        run(QStringLiteral("Delete From Settings Where Setting_id In (146, 147)"));
+        run(moneytest::CalendarSettingsSql(calendar));
+        run(QStringLiteral("Update company_Contracts Set Is_active = 1"));
+        SetupData.UseHijri = calendar.hijri;
+        SetupData.iHijriAdjust = calendar.adjust;
+        for (const bool arabic : {false, true}) {
+            Vel::SetAppRightToLeft(arabic);
+            TCompanyCustSelectForm picker;
+            picker.show();
+            picker.Load();
+            const QStringList listed = picker.cbContract->Values();
+            EXPECT_TRUE(listed.contains(QStringLiteral("10")) && listed.contains(QStringLiteral("11")))
+                << listed.join(u',').toStdString();
+            EXPECT_FALSE(listed.contains(QStringLiteral("12"))) << listed.join(u',').toStdString();
+            EXPECT_EQ(whole(QStringLiteral("Select Count(*) From company_Contracts Where Is_active = 1 And "
+                                           "Contract_id In (10, 11)")),
+                      2);
+            EXPECT_EQ(whole(QStringLiteral("Select Is_active From company_Contracts Where Contract_id = 12")), 0);
+            for (const int contract : {10, 11}) {
+                // Space opens the contract box's list, the arrows reach the
+                // contract, Enter takes it; the same for the class.
+                pickByKeys(*picker.cbContract, listed.indexOf(QString::number(contract)));
+                ASSERT_EQ(picker.cbContract->Data(), QString::number(contract));
+                pickByKeys(*picker.cbClass, 0);
+                ASSERT_EQ(picker.cbClass->Data(), QStringLiteral("1"));
+                ASSERT_TRUE(picker.btnFind->isEnabled());
+                QTest::mouseClick(picker.btnFind, Qt::LeftButton);
+                ASSERT_EQ(picker.db().RecordCount(), 1) << contract;
+                EXPECT_EQ(picker.db().FieldByName(QStringLiteral("Contract_Card_ID")).AsString(),
+                          QStringLiteral("card-%1").arg(600 + contract));
+                if (calendar.adjust == 1 && contract == 11)
+                    shoot(picker, "company-cust-select-hijri-contract", arabic);
+            }
+        }
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 TEST_F(CompanyPatients, ScreenshotsInBothLanguages)

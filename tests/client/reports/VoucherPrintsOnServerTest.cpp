@@ -229,7 +229,7 @@ TEST_F(VoucherPrintsOnServer, ContractsReportListsTheContractsEndingWithinTheWar
     }
     EXPECT_TRUE(all.contains(QStringLiteral("Al Noor Co")));
     // The notice keeps its own window.
-    EXPECT_EQ(RemoteDCount(QStringLiteral("Company_Contracts"), StartupRules::ExpiringContractsWhere(today, 10)), counted);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("Company_Contracts"), StartupRules::ExpiringContractsWhere(Vel::IntDateToQDate(today).toJulianDay(), 10)), counted);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The contract rules, as tables of cases: overlapping periods, the stop date
 // a contract is saved with, its dates' refusals, the days it is in force and
-// may be stopped, and the period of its extension.
+// may be stopped, and the period of its extension; dates of both calendars
+// compare as the days they name, with the contract's adjustment.
 #include "domain/patients/ContractRules.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +25,19 @@ TEST(ContractRules, PeriodsOverlapWhenTheyShareADay)
         {20250101, 20251231, 20250601, 0, true},
         {20250101, 20251231, 20240601, 0, false},
         {20250101, 20251231, 20260601, 0, false},
+        // Hijri against Gregorian by their days: 1 Rajab 1448 is 10 December 2026.
+        {14480701, 14481229, 20260101, 20261209, false},
+        {14480701, 14481229, 20260101, 20261210, true},
+        {20270101, 20271231, 14480101, 14480722, false}, // 22 Rajab is 31 December
+        {20270101, 20271231, 14480101, 14480723, true},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ContractPeriodsOverlap(c.start, c.stop, c.otherStart, c.otherStop), c.overlap)
+        EXPECT_EQ(ContractPeriodsOverlap({c.start, c.stop, 0}, {c.otherStart, c.otherStop, 0}), c.overlap)
             << c.start << "-" << c.stop << " against " << c.otherStart << "-" << c.otherStop;
+    // Under adjustment 1 the same Hijri dates name a day earlier.
+    EXPECT_TRUE(ContractPeriodsOverlap({14480701, 14481229, 0}, {20260101, 20261210, 0}));
+    EXPECT_FALSE(ContractPeriodsOverlap({14480702, 14481229, 1}, {20260101, 20261209, 0}));
+    EXPECT_TRUE(ContractPeriodsOverlap({14480701, 14481229, 1}, {20260101, 20261209, 0}));
 }
 
 TEST(ContractRules, TheStopDateFollowsAnEndDateThatWasNeverStoppedEarly)
@@ -70,17 +80,55 @@ TEST(ContractRules, DatesAreCheckedAndTheDaysOfAContractFollowItsStop)
     for (const Case &c : cases)
         EXPECT_EQ(CheckContractDates(c.start, c.end, c.contract, c.stop), c.fault) << c.start << " " << c.end;
 
-    const int start = 20250101, stop = 20250630;
-    EXPECT_FALSE(ContractInForce(20241231, start, stop));
-    EXPECT_TRUE(ContractInForce(start, start, stop));
-    EXPECT_TRUE(ContractInForce(stop, start, stop));
-    EXPECT_FALSE(ContractInForce(20250701, start, stop));
+    EXPECT_EQ(CheckContractDates(14480701, 20261210), ContractDatesFault::EndNotAfterStart) << "the same day";
+    EXPECT_EQ(CheckContractDates(14480701, 20261211), ContractDatesFault::None);
+}
 
-    EXPECT_TRUE(CanStopContract(20250629, stop));
-    EXPECT_FALSE(CanStopContract(stop, stop)); // stopping on the stop day does nothing
-    EXPECT_FALSE(CanStopContract(20250701, stop));
-    EXPECT_FALSE(ContractEnded(20250629, stop));
-    EXPECT_TRUE(ContractEnded(stop, stop)); // classes are read-only for adding from the stop day
+namespace {
+
+long long day(int y, int m, int d) { return QDate(y, m, d).toJulianDay(); }
+
+} // namespace
+
+TEST(ContractRules, TheDaysOfAContractAreItsRealDaysInEitherCalendar)
+{
+    const ContractDates gregorian{20250101, 20250630, 0};
+    EXPECT_FALSE(ContractInForce(day(2024, 12, 31), gregorian));
+    EXPECT_TRUE(ContractInForce(day(2025, 1, 1), gregorian));
+    EXPECT_TRUE(ContractInForce(day(2025, 6, 30), gregorian));
+    EXPECT_FALSE(ContractInForce(day(2025, 7, 1), gregorian));
+    EXPECT_FALSE(ContractInForce(0, gregorian));
+    EXPECT_FALSE(ContractInForce(day(2025, 3, 1), {20250101, 0, 0})) << "no stop day";
+
+    // Rajab 1448 to Dhu al-Hijja 1448 written under adjustment 1: from 9 December 2026.
+    const ContractDates hijri{14480701, 14481229, 1};
+    EXPECT_FALSE(ContractInForce(day(2026, 12, 8), hijri));
+    EXPECT_TRUE(ContractInForce(day(2026, 12, 9), hijri));
+    EXPECT_TRUE(ContractInForce(day(2027, 6, 3), hijri));
+    EXPECT_FALSE(ContractInForce(day(2027, 6, 4), hijri));
+
+    const int stop = 20250630;
+    EXPECT_TRUE(CanStopContract(day(2025, 6, 29), stop, 0));
+    EXPECT_FALSE(CanStopContract(day(2025, 6, 30), stop, 0)); // stopping on the stop day does nothing
+    EXPECT_FALSE(CanStopContract(day(2025, 7, 1), stop, 0));
+    EXPECT_FALSE(ContractEnded(day(2025, 6, 29), stop, 0));
+    EXPECT_TRUE(ContractEnded(day(2025, 6, 30), stop, 0)); // classes are read-only for adding from the stop day
+    EXPECT_TRUE(ContractEnded(day(2025, 6, 1), 0, 0));
+    EXPECT_TRUE(CanStopContract(day(2027, 6, 2), 14481229, 1));
+    EXPECT_FALSE(CanStopContract(day(2027, 6, 3), 14481229, 1));
+}
+
+TEST(ContractRules, AContractStoppedTodayKeepsItsOwnCalendar)
+{
+    // Stopped on 15 December 2026 while the clinic works in Hijri.
+    EXPECT_EQ(StopDateOnDay(day(2026, 12, 15), 20271231, 0), 20261215);
+    EXPECT_EQ(StopDateOnDay(day(2026, 12, 15), 14481229, 0), 14480706);
+    EXPECT_EQ(StopDateOnDay(day(2026, 12, 15), 14481229, 1), 14480707);
+    // Dates written again under another adjustment name the same days.
+    EXPECT_EQ(SameDayUnder(14480706, 0, 1), 14480707);
+    EXPECT_EQ(SameDayUnder(14480701, 1, 0), 14480629) << "29 Jumada II";
+    EXPECT_EQ(SameDayUnder(20261215, 0, 2), 20261215);
+    EXPECT_EQ(SameDayUnder(14480830, 0, 1), 14480830) << "no day stays";
 }
 
 TEST(ContractRules, AnExtensionStartsTheDayAfterTheStopAndLastsAsLong)
