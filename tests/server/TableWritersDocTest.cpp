@@ -152,10 +152,12 @@ TEST(TableWritersIndex, TheIndexListsEveryServerFileThatWritesATableAndNoOther)
             EXPECT_TRUE(namesAnyOf(readSource(file), row.tables))
                 << file.toStdString() << " is listed but names none of the tables of: " << row.line.toStdString();
 
-    for (const TableWriters::Row &row : TableWriters::All())
-        if (row.writer == TableWriters::Writer::ServerMethods)
+    for (const TableWriters::Row &row : TableWriters::All()) {
+        if (row.writer == TableWriters::Writer::ServerMethods) {
             EXPECT_FALSE(listed.value(row.table).isEmpty())
                 << row.table.toStdString() << " is written by the server's methods alone: give its row in docs/README.md";
+        }
+    }
 }
 
 } // namespace
