@@ -1,4 +1,4 @@
-// Saving the X-ray and ultrasound reports.
+// Saving the X-ray and ultrasound reports, rows of XRays and UltraSoundTrans.
 #include "RadiologyReports.h"
 
 #include "platform/base/Currency.h"

@@ -113,14 +113,15 @@ QSet<QString> tablesWrittenBy(const QString &source)
     return tables;
 }
 
+// Whether a file names one of the tables, in its SQL or, where it takes the
+// table's name from a domain rule, in its comments.
 bool namesAnyOf(const QString &source, const QSet<QString> &tables)
 {
-    for (const QString &text : literalsOf(source))
-        for (const QString &table : tables)
-            if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption)
-                    .match(text)
-                    .hasMatch())
-                return true;
+    for (const QString &table : tables)
+        if (QRegularExpression(QStringLiteral("\\b%1\\b").arg(table), QRegularExpression::CaseInsensitiveOption)
+                .match(source)
+                .hasMatch())
+            return true;
     return false;
 }
 
