@@ -35,8 +35,10 @@ for p in "${programs[@]}"; do targets+=("$(basename "$p")"); done
 # Warnings stay warnings here: GCC warns falsely on code the sanitizers
 # instrument (-Warray-bounds on Qt's inline byte readers over an empty
 # array), and scripts/test.sh builds the same code with warnings as errors.
-cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DHALVORAN_WERROR=OFF \
-  -DHALVORAN_SANITIZE=ON >/dev/null
+# -O1 with line tables only: the sanitizers' usual level, quicker to build
+# than the main build's -O2 -g, and their reports still name file and line.
+cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -g1 -DNDEBUG" \
+  -DHALVORAN_WERROR=OFF -DHALVORAN_SANITIZE=ON >/dev/null
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Every report stops the program; a leak fails it at its exit. The only
