@@ -1,5 +1,5 @@
-// The front desk's rules.
-#include "common/FrontDeskRules.h"
+// The duty-table day, the duty answer and the balance text.
+#include "common/DutyAndBalance.h"
 
 #include "common/ClientDates.h"
 #include "toolkit/core/VelDateNames.h"

@@ -5,7 +5,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
-#include "common/FrontDeskRules.h"
+#include "common/DutyAndBalance.h"
 #include "common/InvoiceSettings.h"
 #include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"

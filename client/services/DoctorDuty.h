@@ -5,7 +5,7 @@
 // fail raise RemoteCallError.
 #pragma once
 
-#include "common/FrontDeskRules.h"
+#include "common/DutyAndBalance.h"
 
 #include <QString>
 

@@ -1,14 +1,14 @@
-// The front desk's rules without a server: the duty-table day of a date of
+// The duty and balance rules without a server: the duty-table day of a date of
 // either calendar with the record's day adjustment, the duty answer of a
 // day's periods, and the balance text with its side.
 #include "common/ClientDates.h"
-#include "common/FrontDeskRules.h"
+#include "common/DutyAndBalance.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-TEST(FrontDeskRules, DutyDayCountsFromSaturdayAfterTheAdjustment)
+TEST(DutyAndBalance, DutyDayCountsFromSaturdayAfterTheAdjustment)
 {
     const int saturday = 20240106; // 6 January 2024
     const int hijriSaturday = SwapIntDateCalendar(saturday);
@@ -27,7 +27,7 @@ TEST(FrontDeskRules, DutyDayCountsFromSaturdayAfterTheAdjustment)
         EXPECT_EQ(DutyDayId(c.date, c.adjust), c.day) << c.date << " adjust " << c.adjust;
 }
 
-TEST(FrontDeskRules, DutyTypeOfADaysPeriods)
+TEST(DutyAndBalance, DutyTypeOfADaysPeriods)
 {
     const QList<DutyPeriod> day{{800, 1400}, {1600, 2000}};
     struct Case
@@ -41,7 +41,7 @@ TEST(FrontDeskRules, DutyTypeOfADaysPeriods)
     EXPECT_EQ(DutyTypeOf({}, 1300), DutyNone);
 }
 
-TEST(FrontDeskRules, BalanceTextCarriesTheSideWithoutTheSign)
+TEST(DutyAndBalance, BalanceTextCarriesTheSideWithoutTheSign)
 {
     EXPECT_EQ(BalanceSideText(Currency(200), false), QStringLiteral("200.00 Debitor"));
     EXPECT_EQ(BalanceSideText(*Currency::parse(u"-12.5"), false), QStringLiteral("12.50 Creditor"));
