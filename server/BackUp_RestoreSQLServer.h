@@ -3,7 +3,8 @@
 // later one), the restore of a chosen set, and the pruning of the backup
 // folder. The statements run on the given connection; while they run a
 // progress window is shown through the installed progress factory, and the
-// questions go through CoreNotice.
+// questions go through CoreNotice. The unit and class keep the system's
+// names; the database they back up is SQLite's (platform/sql/BackupCommands, BackupSet).
 #pragma once
 
 #include "platform/sql/SqlTypes.h"

@@ -4,7 +4,8 @@
 // and the print are reached by command name (a button stays hidden while its
 // procedure is not registered); a void is the server's one VoidInvoice; a
 // state goes through AddToWaitingList. Refreshes every 50 seconds keeping
-// the row. Exists once, as "FrontDesk".
+// the row. Exists once, as "FrontDesk". The form class keeps the system's
+// own name, TfrxontDesk.
 #pragma once
 
 #include "client/billing/DayListForm.h"
