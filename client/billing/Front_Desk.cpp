@@ -251,8 +251,7 @@ void TfrxontDesk::DeleteInvoice()
 
 void TfrxontDesk::FillStateMenu()
 {
-    FillWaitStateMenu(Menu2, QStringLiteral("Select * From   Wait_Status  where status_ID in (0,1,2,3,3,4,6)"),
-                      [this](int state) { SetWaitState(state); });
+    FillWaitStateMenu(Menu2, FrontDeskStateMenuSql(), [this](int state) { SetWaitState(state); });
 }
 
 void TfrxontDesk::SetWaitState(int state)

@@ -34,6 +34,11 @@ QString FrontDeskTotalCriteria(int day)
     return QStringLiteral("(Bill_date = %1)and (Deleted = 0)").arg(day);
 }
 
+QString FrontDeskStateMenuSql()
+{
+    return QStringLiteral("Select * From   Wait_Status  where status_ID in (0,1,2,3,3,4,6)");
+}
+
 FrontDeskRowMoney FrontDeskMoneyOf(Currency netCost, Currency amount)
 {
     FrontDeskRowMoney m;

@@ -14,6 +14,9 @@
 QString FrontDeskSql(int day);
 // The criteria of the day's total: its invoices that are not voided.
 QString FrontDeskTotalCriteria(int day);
+// The state menu's query: the front desk puts a row into the states 0 to 6
+// but 5 (the list as the system has always written it, 3 twice).
+QString FrontDeskStateMenuSql();
 // The net of an invoice as the list and the total compute it.
 inline QString FrontDeskNetExpression() { return QStringLiteral(" [Total_cost]-[Co_disc]-[Pat_disc] "); }
 
