@@ -226,8 +226,7 @@ void TEditNormalInvoiceForm::openTechnicians(int clinicId)
     if (clinicId == m_techClinic)
         return;
     m_techClinic = clinicId;
-    m_techNames = readNames(m_frame.providerPrefix + QStringLiteral("Tech"),
-                            QStringLiteral("select * from technical_b  where Clinic_id=") + QString::number(clinicId),
+    m_techNames = readNames(m_frame.providerPrefix + QStringLiteral("Tech"), ClinicTechniciansSql(clinicId),
                             QStringLiteral("Tech_id"), QStringLiteral("TechName_a"), QStringLiteral("TechName_e"));
 }
 
@@ -236,9 +235,7 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
     m_reopening = true;
     ClientDataSet *header = &m_db1;
     OpenRemoteDataSet(header, m_frame.providerPrefix + QStringLiteral("db1"),
-                      QStringLiteral("Select * From Bills_a Where (Bill_type=%1) And (Bill_id=%2)")
-                          .arg(m_frame.billType)
-                          .arg(billId));
+                      InvoiceHeaderSql(m_frame.billType, billId));
     // The controls read the fields again with the formats set once they opened.
     m_ds1.SetEnabled(false);
     m_ds1.SetEnabled(true);

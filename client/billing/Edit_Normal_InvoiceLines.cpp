@@ -126,9 +126,7 @@ void TEditNormalInvoiceForm::openLines()
     m_reopening = true;
     ClientDataSet *lines = &m_db2;
     OpenRemoteDataSet(lines, m_frame.providerPrefix + QStringLiteral("db2"),
-                      QStringLiteral("Select * From Bills_b Where (Bill_type=%1) And (Bill_id=%2) Order By Row_id")
-                          .arg(m_frame.billType)
-                          .arg(m_state.headerStored ? m_state.storedHeader.billId : 0));
+                      InvoiceLinesSql(m_frame.billType, m_state.headerStored ? m_state.storedHeader.billId : 0));
     m_reopening = false;
     m_state.lines.clear();
     if (m_db2.Active()) {

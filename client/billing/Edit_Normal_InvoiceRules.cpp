@@ -76,6 +76,23 @@ int FollowupDateOf(int billDate, int returnDays)
     return hijri ? SwapIntDateCalendar(moved) : moved;
 }
 
+QString ClinicTechniciansSql(int clinicId)
+{
+    return QStringLiteral("select * from technical_b  where Clinic_id=") + QString::number(clinicId);
+}
+
+QString InvoiceHeaderSql(int billType, int billId)
+{
+    return QStringLiteral("Select * From Bills_a Where (Bill_type=%1) And (Bill_id=%2)").arg(billType).arg(billId);
+}
+
+QString InvoiceLinesSql(int billType, int billId)
+{
+    return QStringLiteral("Select * From Bills_b Where (Bill_type=%1) And (Bill_id=%2) Order By Row_id")
+        .arg(billType)
+        .arg(billId);
+}
+
 namespace {
 
 NormalInvoiceCheck refusal(MoneyRefusal code)

@@ -148,6 +148,12 @@ std::optional<int> ParseInvoiceNumber(const QString &text);
 // when the date is no real day.
 int FollowupDateOf(int billDate, int returnDays);
 
+// The editor's queries: the technicians of a clinic, the invoice's header
+// row and its lines in order.
+QString ClinicTechniciansSql(int clinicId);
+QString InvoiceHeaderSql(int billType, int billId);
+QString InvoiceLinesSql(int billType, int billId);
+
 // The editor's state and decisions. The company invoice editor's state
 // (TCompanyInvoiceState) is this one for bill type 2 with the decisions that
 // differ overridden.
