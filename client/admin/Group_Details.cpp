@@ -93,9 +93,7 @@ void TGroupDetails::Open()
 void TGroupDetails::openRow()
 {
     ClientDataSet *dataSet = m_dbGr.get();
-    OpenRemoteDataSet(dataSet, provider,
-                      QStringLiteral("Select User_id, Parent_id, User_name, Features From [secUsers] Where User_ID = %1")
-                          .arg(m_groupId));
+    OpenRemoteDataSet(dataSet, provider, GroupRowSql(m_groupId));
     if (!m_dbGr->Active())
         return;
     if (m_dbGr->IsEmpty()) {

@@ -29,8 +29,6 @@
 namespace {
 
 const QString provider = QStringLiteral("SecUser_1");
-// Every group and user; the password column stays on the server.
-const QString treeSql = QStringLiteral("Select User_id, Parent_id, User_name, Features From secUsers Where User_ID > 0");
 
 const TxBiStrings &secStrings()
 {
@@ -123,7 +121,7 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
 
     Tree->setDataSource(m_source.get());
     ClientDataSet *dataSet = m_dbGr.get();
-    OpenRemoteDataSet(dataSet, provider, treeSql);
+    OpenRemoteDataSet(dataSet, provider, SecTreeSql());
     Tree->setFocus();
 }
 
@@ -148,7 +146,7 @@ void TGroupsUsersSec::Reload()
     if (m_dbGr->Active() && m_dbGr->ChangeCount() > 0 && !ApplyAndRefresh(*m_dbGr, provider))
         throw SilentAbort();
     ClientDataSet *dataSet = m_dbGr.get();
-    OpenRemoteDataSet(dataSet, provider, treeSql);
+    OpenRemoteDataSet(dataSet, provider, SecTreeSql());
     if (key != 0 && m_dbGr->Active() && !m_dbGr->Locate(QStringLiteral("User_id"), key))
         m_dbGr->First();
     Tree->BuildTree();

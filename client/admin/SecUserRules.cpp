@@ -42,3 +42,41 @@ UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenR
         all.append(TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE, true, true, true, true});
     return all;
 }
+
+QString SecTreeSql()
+{
+    return QStringLiteral("Select User_id, Parent_id, User_name, Features From secUsers Where User_ID > 0");
+}
+
+QString GroupRowSql(int groupId)
+{
+    return QStringLiteral("Select User_id, Parent_id, User_name, Features From [secUsers] Where User_ID = %1")
+        .arg(groupId);
+}
+
+QString UserRowSql(int userId)
+{
+    return QStringLiteral("Select User_id, Parent_id, User_name, Features, Expires, Expire_date, Expired, "
+                          "Phone, Email, Doctor_id, IS_Analyzes, IS_Radiology From [secUsers] "
+                          "Where User_ID = %1")
+        .arg(userId);
+}
+
+QString ActiveDoctorsSql()
+{
+    return QStringLiteral("Select Doctor_id, Name_a, Name_e From [Doctors] Where Is_active = 1 "
+                          "Order By Doctor_id");
+}
+
+QString UserLogSearchSql(int userId, int from, int to)
+{
+    QString where = QStringLiteral("([secLog].[User_id] = %1)").arg(userId);
+    if (from != 0)
+        where += QStringLiteral(" And ([secLog].[Log_date] >= %1)").arg(from);
+    if (to != 0)
+        where += QStringLiteral(" And ([secLog].[Log_date] <= %1)").arg(to);
+    return QStringLiteral("Select [secLog].[Log_date], [secLog].[Log_time], [secLog].[User_id], [secLog].[OP_Remarks], "
+                          "[secLog].[Sec_ID], [secUsers].[User_name] From [secLog] Inner Join secUsers On "
+                          "(secLog.User_id = secUsers.User_id) Where ")
+        + where + QStringLiteral(" Order By [secLog].[Log_date], [secLog].[Log_time]");
+}

@@ -52,3 +52,13 @@ TaskMenuItems TaskMenuFor(bool userNode, const TzSecUsersPreviliges &currentUser
 // when it has none, every registered screen with all four rights and the
 // registry's own two titles.
 UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenRegistry &registry);
+
+// The screens' queries. The password column stays on the server: every group
+// and user of the tree; one group's row; one user's row; the active doctors a
+// user may be linked to; the user log's rows of `userId` from `from` on and up
+// to `to`, both days included, a bound of 0 left out, oldest first.
+QString SecTreeSql();
+QString GroupRowSql(int groupId);
+QString UserRowSql(int userId);
+QString ActiveDoctorsSql();
+QString UserLogSearchSql(int userId, int from, int to);

@@ -245,9 +245,7 @@ void TUserDetails::fillDoctors()
     cmDoctor->addItem(QString(), 0);
     ClientDataSet doctors;
     ClientDataSet *dataSet = &doctors;
-    OpenRemoteDataSet(dataSet, QStringLiteral("List_Names"),
-                      QStringLiteral("Select Doctor_id, Name_a, Name_e From [Doctors] Where Is_active = 1 "
-                                     "Order By Doctor_id"));
+    OpenRemoteDataSet(dataSet, QStringLiteral("List_Names"), ActiveDoctorsSql());
     if (!doctors.Active())
         return;
     const QString nameField = Vel::AppRightToLeft() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
@@ -260,11 +258,7 @@ void TUserDetails::fillDoctors()
 void TUserDetails::openRow()
 {
     ClientDataSet *dataSet = m_dbUser.get();
-    OpenRemoteDataSet(dataSet, provider,
-                      QStringLiteral("Select User_id, Parent_id, User_name, Features, Expires, Expire_date, Expired, "
-                                     "Phone, Email, Doctor_id, IS_Analyzes, IS_Radiology From [secUsers] "
-                                     "Where User_ID = %1")
-                          .arg(m_userId));
+    OpenRemoteDataSet(dataSet, provider, UserRowSql(m_userId));
     if (!m_dbUser->Active())
         ShowErrorAbort(QStringLiteral("Error: ") + QStringLiteral("the user's row cannot be read"));
     if (!m_dbUser->IsEmpty())

@@ -4,6 +4,7 @@
 #include "client/admin/AdminCalls.h"
 #include "client/admin/AskForRange.h"
 #include "client/admin/DateBox.h"
+#include "client/admin/SecUserRules.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "client/core/ReportLoader.h"
@@ -44,19 +45,6 @@ const TxBiStrings &logStrings()
 }
 
 } // namespace
-
-QString UserLogSearchSql(int userId, int from, int to)
-{
-    QString where = QStringLiteral("([secLog].[User_id] = %1)").arg(userId);
-    if (from != 0)
-        where += QStringLiteral(" And ([secLog].[Log_date] >= %1)").arg(from);
-    if (to != 0)
-        where += QStringLiteral(" And ([secLog].[Log_date] <= %1)").arg(to);
-    return QStringLiteral("Select [secLog].[Log_date], [secLog].[Log_time], [secLog].[User_id], [secLog].[OP_Remarks], "
-                          "[secLog].[Sec_ID], [secUsers].[User_name] From [secLog] Inner Join secUsers On "
-                          "(secLog.User_id = secUsers.User_id) Where ")
-        + where + QStringLiteral(" Order By [secLog].[Log_date], [secLog].[Log_time]");
-}
 
 TUserLog::TUserLog(int userId, QWidget *parent)
     : QDialog(parent), m_userId(userId), m_db(std::make_unique<ClientDataSet>()),

@@ -15,10 +15,6 @@ class TvelForm;
 class TveldbGrid;
 class TveldbText;
 
-// The list's SQL: the user's rows from `from` on and up to `to`, both days
-// included; a bound of 0 is left out. Oldest first.
-QString UserLogSearchSql(int userId, int from, int to);
-
 class TUserLog : public QDialog
 {
 public:
