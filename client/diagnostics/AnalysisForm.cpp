@@ -500,13 +500,8 @@ void TAnalysisForm::setRowNames()
     ClientDataSet *set = &names;
     const int lab = m_header.FieldByName(QStringLiteral("Lab_ID")).AsInteger();
     OpenRemoteDataSet(set, QStringLiteral("ProvNameQ12sd"),
-                      QStringLiteral("Select T.NameA As TestNameA, T.NameE As TestNameE, I.NameA As ItemNameA, "
-                                     "I.NameE As ItemNameE, I.Normal, IsNull(I.SenstivityItem, 0) As SestivityItem "
-                                     "From Test_Items As I Left Join Lab_Tests As T On (T.Test_ID = I.Test_ID) And "
-                                     "(T.Lab_ID = I.Lab_ID) Where I.Lab_ID = %1 And I.Test_ID = %2 And I.Item_ID = %3")
-                          .arg(lab)
-                          .arg(m_rows.FieldByName(QStringLiteral("Test_ID")).AsInteger())
-                          .arg(m_rows.FieldByName(QStringLiteral("Item_ID")).AsInteger()));
+                      AnalysisRules::PickedItemNamesSql(lab, m_rows.FieldByName(QStringLiteral("Test_ID")).AsInteger(),
+                                                        m_rows.FieldByName(QStringLiteral("Item_ID")).AsInteger()));
     if (!names.Active() || names.IsEmpty())
         return;
     for (int i = 0; i < names.FieldCount(); ++i) {

@@ -36,6 +36,17 @@ QString TestItemsSql(int lab, int test, AnalysisType type)
         .arg(type == AnalysisType::Sensitivity ? QStringLiteral("SenstivityItem") : QStringLiteral("Item_Type"));
 }
 
+QString PickedItemNamesSql(int lab, int test, int item)
+{
+    return QStringLiteral("Select T.NameA As TestNameA, T.NameE As TestNameE, I.NameA As ItemNameA, "
+                          "I.NameE As ItemNameE, I.Normal, IsNull(I.SenstivityItem, 0) As SestivityItem "
+                          "From Test_Items As I Left Join Lab_Tests As T On (T.Test_ID = I.Test_ID) And "
+                          "(T.Lab_ID = I.Lab_ID) Where I.Lab_ID = %1 And I.Test_ID = %2 And I.Item_ID = %3")
+        .arg(lab)
+        .arg(test)
+        .arg(item);
+}
+
 QString GridResult(bool sensitivityItem, const QString &result, const QString &memo)
 {
     return sensitivityItem ? result : memo.left(100);

@@ -25,6 +25,9 @@ QString RowsSql(int transId, diagnostics::AnalysisType type);
 // display order for an ordinary test, by kind and display order for a
 // culture-sensitivity one.
 QString TestItemsSql(int lab, int test, diagnostics::AnalysisType type);
+// The catalogue's names of one item just picked into a row (the saved rows
+// bring their own): TestNameA/E, ItemNameA/E, Normal and SestivityItem.
+QString PickedItemNamesSql(int lab, int test, int item);
 
 // `GResult` of a culture-sensitivity row: the short result of a sensitivity
 // item, the first 100 characters of the long result of a culture item.

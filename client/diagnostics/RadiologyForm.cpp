@@ -209,8 +209,7 @@ void TRadiologyForm::openReport(int number)
             m_db.Add<StringField>(QString::fromLatin1(name), 100).SetFieldKind(FieldKind::Calculated);
     }
     ClientDataSet *set = &m_db;
-    OpenRemoteDataSet(set, RadiologyScreenKey(m_kind),
-                      QStringLiteral("Select * From %1 Where Trans_Id = %2").arg(RadiologyTable(m_kind)).arg(number));
+    OpenRemoteDataSet(set, RadiologyScreenKey(m_kind), RadiologyRules::ReportSql(m_kind, number));
     if (m_db.Active()) {
         xTrans_date->dataLink().Reset();
     }

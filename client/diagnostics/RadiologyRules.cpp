@@ -1,4 +1,4 @@
-// The report forms' edit refusals.
+// The report forms' edit refusals and their query.
 #include "client/diagnostics/RadiologyRules.h"
 
 namespace RadiologyRules {
@@ -13,6 +13,11 @@ EditRefusal EditRefusalOf(diagnostics::DiagnosticKind kind, bool mayEdit, bool v
     if (voided)
         return EditRefusal::Voided;
     return mayEdit ? EditRefusal::None : EditRefusal::NoEditRight;
+}
+
+QString ReportSql(diagnostics::DiagnosticKind kind, int number)
+{
+    return QStringLiteral("Select * From %1 Where Trans_Id = %2").arg(diagnostics::RadiologyTable(kind)).arg(number);
 }
 
 } // namespace RadiologyRules

@@ -1,8 +1,8 @@
-// The X-ray and ultrasound forms' decisions without a window: which refusal
-// an edit of a report meets. The two forms ask the same two questions in
-// their own order: the X-ray form the Edit right first ("You do not have
-// permission to do this task"), then the voided state (message 13); the
-// ultrasound form the voided state first, then the right (message 5).
+// The X-ray and ultrasound forms' decisions without a window: the query of a
+// report and which refusal an edit of one meets. The two forms ask the same
+// two questions in their own order: the X-ray form the Edit right first ("You
+// do not have permission to do this task"), then the voided state (message
+// 13); the ultrasound form the voided state first, then the right (message 5).
 #pragma once
 
 #include "domain/diagnostics/RadiologyReport.h"
@@ -17,6 +17,9 @@ enum class EditRefusal {
 };
 
 EditRefusal EditRefusalOf(diagnostics::DiagnosticKind kind, bool mayEdit, bool voided);
+
+// The report of that number in the kind's table.
+QString ReportSql(diagnostics::DiagnosticKind kind, int number);
 
 // The form's numbered messages.
 enum Message {
