@@ -510,6 +510,8 @@ void TDBUpgradeChain::step10()
 // starts without the script being read.
 bool TDBUpgradeChain::addLaterIndexes(QString *error)
 {
+    // A table with the index that shows it whole; then the indexes added to older tables.
+    const QPair<const char *, const char *> laterTables[] = {{"Save_Requests", "Save_Requests_Key_1"}};
     const QPair<const char *, const char *> later[] = {{"Wait_List", "Wait_List_Key_1"}};
     const QPair<const char *, const char *> laterColumns[] = {{"company_Contracts", "iAdjust"},
                                                               {"Company_Claims", "iAdjust"}};
@@ -517,9 +519,10 @@ bool TDBUpgradeChain::addLaterIndexes(QString *error)
         for (const auto &[table, column] : laterColumns)
             if (UpgradeTableExists(QString::fromLatin1(table)))
                 addColumn(QString::fromLatin1(table), QString::fromLatin1(column), QStringLiteral("Smallint Default 0"));
-        if (!UpgradeTableExists(QStringLiteral("Save_Requests"))
-            || !UpgradeIndexExists(QStringLiteral("Save_Requests"), QStringLiteral("Save_Requests_Key_1")))
-            createFromScript(QStringLiteral("Save_Requests"));
+        for (const auto &[table, index] : laterTables)
+            if (!UpgradeTableExists(QString::fromLatin1(table))
+                || !UpgradeIndexExists(QString::fromLatin1(table), QString::fromLatin1(index)))
+                createFromScript(QString::fromLatin1(table));
         for (const auto &[table, index] : later)
             if (UpgradeTableExists(QString::fromLatin1(table))
                 && !UpgradeIndexExists(QString::fromLatin1(table), QString::fromLatin1(index)))
