@@ -42,9 +42,10 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLA
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Every report stops the program; a leak fails it at its exit. The only
-# suppressions are those in scripts/sanitize.supp, each with its reason.
+# suppressions are those in scripts/sanitize.supp (leaks) and
+# scripts/sanitize-ubsan.supp (undefined behaviour), each with its reason.
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:check_initialization_order=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize-ubsan.supp
 export LSAN_OPTIONS=suppressions=$top/scripts/sanitize.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 LC_ALL=C.UTF-8
 
