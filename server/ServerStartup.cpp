@@ -351,6 +351,7 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.loginIdleMs = number("Port", "LoginIdleSeconds", o.loginIdleMs, 1000);
     o.loginDeadlineMs = number("Port", "LoginDeadlineSeconds", o.loginDeadlineMs, 1000);
     o.stallMs = number("Port", "StallSeconds", o.stallMs, 1000);
+    o.providerIdleMs = number("Port", "PartsIdleSeconds", o.providerIdleMs, 1000);
     o.statementLimitMs = number("Connection", "CommandTimeout", o.statementLimitMs, 1000);
     return o;
 }

@@ -102,7 +102,8 @@ public:
     // The server's limits from the settings file: section Port, keys
     // MaxConnections (1000), MaxConnectionsPerAddress (100), MaxSessions (HTTP
     // sessions, 1000), LoginIdleSeconds (60), LoginDeadlineSeconds (10: the
-    // TLS handshake and, on TCP, the login), StallSeconds (30); section
+    // TLS handshake and, on TCP, the login), StallSeconds (30),
+    // PartsIdleSeconds (60: rows waiting for a provider's fetch); section
     // Connection, key CommandTimeout (seconds a client's statement may run,
     // 60; 0 for no limit). 0 in a Port key means no limit too.
     static remote::ServerOptions ReadServerLimits();

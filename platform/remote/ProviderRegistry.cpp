@@ -74,6 +74,7 @@ void ProviderRegistry::setSql(const QString &name, const QString &sqlText)
 {
     Provider &p = m_providers[name.toLower()];
     p.waiting.reset();
+    p.givenUp.clear();
     p.name = name;
     p.sqlText = sqlText;
     p.described = false;
@@ -107,6 +108,7 @@ bool ProviderRegistry::query(Provider &p, DataPacket *packet, QString *error, sq
                              std::unique_ptr<sql::SqlCursor> *rest)
 {
     p.waiting.reset();
+    p.givenUp.clear();
     sql::SqlConnection *db = m_session.database(error);
     if (!db)
         return false;
@@ -183,9 +185,16 @@ bool ProviderRegistry::keepWaiting(Provider &p, std::unique_ptr<Waiting> waiting
         return false;
     waiting->lastAskedMs = nowMs();
     p.waiting = std::move(waiting);
-    if (m_idleMs > 0)
-        m_session.runLater(m_idleMs, [](Session &s) { s.providers().dropIdleWaiting(); });
+    bookIdleLook(m_idleMs);
+    if (m_onRowsKept)
+        m_onRowsKept();
     return true;
+}
+
+void ProviderRegistry::bookIdleLook(int ms)
+{
+    if (m_idleMs > 0)
+        m_session.runLater(ms, [](Session &s) { s.providers().dropIdleWaiting(); });
 }
 
 bool ProviderRegistry::fetch(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more,
@@ -197,6 +206,8 @@ bool ProviderRegistry::fetch(const QString &name, sql::SqlRowSink &rows, DataPac
         return false;
     if (!p->waiting) {
         *error = noneWaiting(p->name);
+        if (!p->givenUp.isEmpty())
+            *error += QStringLiteral(" (") + p->givenUp + QLatin1Char(')');
         return false;
     }
     std::unique_ptr<Waiting> waiting = std::move(p->waiting);
@@ -230,23 +241,55 @@ bool ProviderRegistry::fetch(const QString &name, sql::SqlRowSink &rows, DataPac
 void ProviderRegistry::dropWaiting(const QString &name)
 {
     const auto it = m_providers.find(name.toLower());
-    if (it != m_providers.end())
+    if (it != m_providers.end()) {
         it->second.waiting.reset();
+        it->second.givenUp.clear();
+    }
 }
 
-void ProviderRegistry::dropAllWaiting()
+void ProviderRegistry::dropAllWaiting(const QString &why)
 {
-    for (auto &[key, p] : m_providers)
+    for (auto &[key, p] : m_providers) {
+        if (p.waiting)
+            p.givenUp = why;
         p.waiting.reset();
+    }
 }
 
 void ProviderRegistry::dropIdleWaiting()
 {
     const qint64 now = nowMs();
+    qint64 soonest = -1;
     for (auto &[key, p] : m_providers) {
-        if (p.waiting && now - p.waiting->lastAskedMs >= m_idleMs)
+        if (!p.waiting)
+            continue;
+        const qint64 left = m_idleMs - (now - p.waiting->lastAskedMs);
+        if (left <= 0) {
             p.waiting.reset();
+            p.givenUp = QStringLiteral("its rows were given up: no fetch came for them within %1 seconds")
+                            .arg(m_idleMs / 1000.0);
+        } else if (soonest < 0 || left < soonest) {
+            soonest = left;
+        }
     }
+    // A timer may fire before its time (a coarse one by up to a twentieth
+    // of it): rows not yet idle long enough are looked at again.
+    if (soonest >= 0)
+        bookIdleLook(int(soonest) + 1);
+}
+
+int ProviderRegistry::dropWaitingUnaskedFor(int sparedMs, const QString &why)
+{
+    const qint64 now = nowMs();
+    int dropped = 0;
+    for (auto &[key, p] : m_providers) {
+        if (p.waiting && now - p.waiting->lastAskedMs >= sparedMs) {
+            p.waiting.reset();
+            p.givenUp = why;
+            ++dropped;
+        }
+    }
+    return dropped;
 }
 
 int ProviderRegistry::waitingCount() const
@@ -271,6 +314,7 @@ bool ProviderRegistry::close(const QString &name)
     if (!p)
         return false;
     p->waiting.reset();
+    p->givenUp.clear();
     p->open = false;
     return true;
 }
@@ -283,6 +327,7 @@ bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, i
     if (!p)
         return false;
     p->waiting.reset();
+    p->givenUp.clear();
     if (!p->described && !query(*p, nullptr, error))
         return false;
     sql::SqlConnection *db = m_session.database(error);

@@ -10,7 +10,10 @@
 // the database), for fetch to hand over one part at a time. A provider keeps
 // at most one such set of rows; they are given up when the session asks the
 // provider anything else, when its user changes, when a write on the session's
-// connection needs the database, and when no fetch comes for the idle limit.
+// connection needs the database, when no fetch comes for the idle limit (the
+// server's own timer sees to it, whether the session asks anything or not),
+// and when the server asks (the database's log grew past its limit while they
+// waited). A fetch after rows were given up by the limit or the server says so.
 #pragma once
 
 #include "DataPacket.h"
@@ -68,10 +71,16 @@ public:
     // when none wait (never opened in parts, all fetched, given up).
     bool fetch(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more, QString *error);
     // Gives up the rows waiting for fetch: of one provider, of all of them,
-    // of those no fetch asked for within the idle limit.
+    // of those no fetch asked for within the idle limit (a later look is
+    // booked for rows not yet idle that long). A `why` is what a later fetch
+    // of the provider is told.
     void dropWaiting(const QString &name);
-    void dropAllWaiting();
+    void dropAllWaiting(const QString &why = QString());
     void dropIdleWaiting();
+    // Gives up the rows of every provider that no fetch asked for within the
+    // last `sparedMs` (0: all of them); the number of providers that gave
+    // theirs up.
+    int dropWaitingUnaskedFor(int sparedMs, const QString &why);
     // Providers with rows waiting.
     int waitingCount() const;
     // Runs the SQL again when the provider is open; closed and unknown names
@@ -88,6 +97,10 @@ public:
     // only when nothing could be tried (unknown name, no database, bad SQL).
     bool applyUpdates(const QString &name, const ChangeLog &log, int maxErrors,
                       ApplyResult *result, QString *error);
+
+    // Called whenever an open or a fetch leaves rows waiting (the server keeps
+    // a list of the sessions that may hold some).
+    void setRowsKeptNotice(std::function<void()> notice) { m_onRowsKept = std::move(notice); }
 
     void setUpdateErrorHandler(UpdateErrorHandler handler) { m_onUpdateError = std::move(handler); }
     void setBeforeUpdateHandler(BeforeUpdateHandler handler) { m_beforeUpdate = std::move(handler); }
@@ -107,6 +120,7 @@ private:
         Provider(Provider &&) noexcept;
         Provider &operator=(Provider &&) noexcept;
         std::unique_ptr<Waiting> waiting;
+        QString givenUp; // why its rows were given up, for the fetch that follows
         QString name;
         QString sqlText;
         bool open = false;
@@ -121,11 +135,13 @@ private:
     // Moves held rows past the part size from *packet into p's waiting rows.
     void holdRest(Provider &p, DataPacket *packet, qsizetype from);
     bool keepWaiting(Provider &p, std::unique_ptr<Waiting> waiting);
+    void bookIdleLook(int ms);
 
     Session &m_session;
     std::map<QString, Provider> m_providers; // keyed by lower-case name
     UpdateErrorHandler m_onUpdateError;
     BeforeUpdateHandler m_beforeUpdate;
+    std::function<void()> m_onRowsKept;
     qint64 m_partBytes = 0;
     int m_idleMs = 0;
 };

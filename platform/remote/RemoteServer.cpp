@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutex>
 #include <QPointer>
 #include <QTcpServer>
 #include <QThread>
@@ -18,6 +19,7 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace remote {
@@ -137,8 +139,18 @@ public:
             });
         });
         session->providers().setParts(options.providerPartBytes, options.providerIdleMs);
+        std::weak_ptr<Session> weak = session;
+        session->providers().setRowsKeptNotice([this, weak] { keepsRows(weak); });
         return session;
     }
+    // The session may hold rows for a later part (its own thread).
+    void keepsRows(const std::weak_ptr<Session> &session)
+    {
+        QMutexLocker lock(&waitingMutex);
+        if (const std::shared_ptr<Session> s = session.lock())
+            waiting[s.get()] = session;
+    }
+    int giveUpWaitingRows(int sparedMs, const QString &why);
     void post(std::function<void()> f)
     {
         QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
@@ -166,6 +178,9 @@ public:
     HttpSessionTable httpSessions;
     std::vector<std::unique_ptr<ConnectionLoop>> loops;
     std::atomic<unsigned> nextLoop{0};
+    // Sessions that may hold rows for a later part.
+    QMutex waitingMutex;
+    std::unordered_map<const Session *, std::weak_ptr<Session>> waiting;
 
     // io
     QTcpServer *tcp = nullptr;
@@ -233,6 +248,29 @@ void ServerCore::watchPool()
         quietLooks = 0;
     }
     doneAtLastLook = done;
+}
+
+int ServerCore::giveUpWaitingRows(int sparedMs, const QString &why)
+{
+    std::unordered_map<const Session *, std::weak_ptr<Session>> asked;
+    {
+        QMutexLocker lock(&waitingMutex);
+        asked.swap(waiting);
+    }
+    int count = 0;
+    for (const auto &[key, weak] : asked) {
+        const std::shared_ptr<Session> session = weak.lock();
+        if (!session)
+            continue;
+        ++count;
+        Session *s = session.get();
+        session->post(pool, [this, s, weak, sparedMs, why] {
+            s->providers().dropWaitingUnaskedFor(sparedMs, why);
+            if (s->providers().waitingCount() > 0)
+                keepsRows(weak); // spared: asked for lately
+        });
+    }
+    return count;
 }
 
 void ServerCore::accepted(qintptr descriptor, WireProtocol protocol)
@@ -399,6 +437,11 @@ qint64 RemoteServer::heldBytes() const
 const ServerOptions *RemoteServer::options() const
 {
     return m_core ? &m_core->options : nullptr;
+}
+
+int RemoteServer::giveUpWaitingRows(int sparedMs, const QString &why)
+{
+    return m_core ? m_core->giveUpWaitingRows(sparedMs, why) : 0;
 }
 
 } // namespace remote

@@ -120,6 +120,11 @@ public:
     // The options in force (the limits lowered to the descriptors the system
     // allows); nullptr while stopped.
     const ServerOptions *options() const;
+    // Asks every session holding rows for a later part (see ProviderRegistry)
+    // to give up those no fetch asked for within the last `sparedMs`, each on
+    // its own thread once its call running ends; a later fetch of them is
+    // told `why`. From any thread; the number of sessions asked.
+    int giveUpWaitingRows(int sparedMs, const QString &why);
 
 private:
     std::shared_ptr<const ServerClassRegistry> m_classes;

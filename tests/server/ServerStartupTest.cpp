@@ -591,6 +591,7 @@ TEST_F(Startup, TheConnectionLimitsComeFromTheSettingsAndABadValueKeepsItsDefaul
         {"Port", "LoginIdleSeconds", "90", &remote::ServerOptions::loginIdleMs, 90000},
         {"Port", "StallSeconds", "", &remote::ServerOptions::stallMs, -1},
         {"Port", "MaxSessions", "12", &remote::ServerOptions::maxHttpSessions, 12},
+        {"Port", "PartsIdleSeconds", "5", &remote::ServerOptions::providerIdleMs, 5000},
         {"Connection", "CommandTimeout", "600", &remote::ServerOptions::statementLimitMs, 600000},
     };
     for (const auto &c : cases) {

@@ -392,9 +392,11 @@ TEST_P(ProviderPartsTest, SessionsFetchOnlyTheirOwnRowsAndMayDoSoAtOnce)
 
 TEST_P(ProviderPartsTest, RowsNoFetchAsksForAreGivenUpAfterTheIdleLimit)
 {
+    // Past two seconds the server's timers are coarse, and may fire a little
+    // before their time: the rows still go, though the session asks nothing.
     client.reset();
     server.reset();
-    startServer(200);
+    startServer(2100);
     client = connect();
     ASSERT_TRUE(client->call("TTest.SetSql", {QStringLiteral("Items"), ItemsSql}).ok);
     Part part;
@@ -403,17 +405,55 @@ TEST_P(ProviderPartsTest, RowsNoFetchAsksForAreGivenUpAfterTheIdleLimit)
     ASSERT_TRUE(part.more);
     ASSERT_TRUE(ask(*client, "Items", "fetch", &part, &error)) << error.toStdString();
     ASSERT_TRUE(part.more);
-    const QDeadlineTimer deadline(20000);
-    while (waiting(*client) != 0 && !deadline.hasExpired())
-        QThread::msleep(50);
+    QThread::msleep(2100 * 3);
+    // The session asked nothing meanwhile; its rows went by the server's own timer.
     EXPECT_EQ(waiting(*client), 0);
     EXPECT_FALSE(ask(*client, "Items", "fetch", &part, &error));
     EXPECT_TRUE(error.contains("no rows waiting")) << error.toStdString();
-    // A new open reads the rows as they are now.
+    EXPECT_TRUE(error.contains("given up: no fetch came for them within 2.1 seconds")) << error.toStdString();
+    // A new open reads the rows as they are now, and its rows are not given up
+    // before their time.
     ASSERT_TRUE(db->execute("DELETE FROM Items WHERE ID > 10").ok);
     DataPacket again;
     ASSERT_TRUE(ProviderClient(*client).open("Items", &again, &error)) << error.toStdString();
     EXPECT_EQ(again.rows.size(), 10);
+    EXPECT_FALSE(ask(*client, "Items", "fetch", &part, &error));
+    EXPECT_FALSE(error.contains("given up")) << error.toStdString();
+}
+
+TEST_P(ProviderPartsTest, RowsTheServerAsksForAreGivenUpUnlessAskedForLately)
+{
+    Part part;
+    QString error;
+    ASSERT_TRUE(ask(*client, "Items", "open", &part, &error)) << error.toStdString();
+    ASSERT_TRUE(part.more);
+    auto other = connect();
+    ASSERT_TRUE(other->call("TTest.SetSql", {QStringLiteral("Items"), ItemsSql}).ok);
+    QThread::msleep(300);
+    Part theirs;
+    ASSERT_TRUE(ask(*other, "Items", "open", &theirs, &error)) << error.toStdString();
+    ASSERT_TRUE(theirs.more);
+
+    // Rows no fetch asked for within the last 250 ms are given up; the other
+    // session's, asked for just now, are spared.
+    EXPECT_EQ(server->giveUpWaitingRows(250, QStringLiteral("the log grew")), 2);
+    const QDeadlineTimer deadline(5000);
+    while (waiting(*client) != 0 && !deadline.hasExpired())
+        QThread::msleep(10);
+    EXPECT_EQ(waiting(*client), 0);
+    EXPECT_FALSE(ask(*client, "Items", "fetch", &part, &error));
+    EXPECT_TRUE(error.endsWith("open it again (the log grew)")) << error.toStdString();
+    EXPECT_EQ(waiting(*other), 1);
+    QVector<QVector<QVariant>> rows = theirs.packet.rows;
+    fetchRest(*other, "Items", &rows);
+    EXPECT_EQ(rowsText(rows), stored());
+
+    // The spared session is asked again next time; a session that holds no
+    // rows is not.
+    ASSERT_TRUE(ask(*other, "Items", "open", &theirs, &error)) << error.toStdString();
+    EXPECT_EQ(server->giveUpWaitingRows(0, QStringLiteral("the log grew")), 1);
+    EXPECT_EQ(waiting(*other), 0);
+    EXPECT_EQ(server->giveUpWaitingRows(0, QStringLiteral("the log grew")), 0);
 }
 
 // A request answered as an object rather than as text (no transport between)
