@@ -4,6 +4,8 @@
 
 #include <cerrno>
 #include <chrono>
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -194,10 +196,21 @@ bool Outbox::writeQueued()
     return true;
 }
 
-qint64 Outbox::idleMs() const
+qint64 Outbox::idleMs()
 {
     QMutexLocker lock(&m_mutex);
-    return m_queue.empty() ? 0 : steadyNowMs() - m_lastProgressMs;
+    if (!m_queue.empty())
+        return steadyNowMs() - m_lastProgressMs;
+    // All of it is with the system: what the peer has not acknowledged yet.
+    int left = 0;
+    if (m_closed || ::ioctl(m_fd, SIOCOUTQ, &left) != 0 || left <= 0) {
+        m_unacknowledged = 0;
+        return 0;
+    }
+    if (left < m_unacknowledged)
+        m_lastProgressMs = steadyNowMs();
+    m_unacknowledged = left;
+    return steadyNowMs() - m_lastProgressMs;
 }
 
 } // namespace remote

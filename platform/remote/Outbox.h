@@ -3,7 +3,9 @@
 // on the spot, from the calling thread, and the rest waits here until the
 // connection's networking thread sees the socket writable again. Nothing here
 // ever blocks, so a peer that reads nothing holds no thread; it only lets the
-// queue grow, which the networking thread watches (queuedBytes, idleMs).
+// queue grow, which the networking thread watches (queuedBytes, idleMs). An
+// answer the system's buffers took whole is watched too: bytes the peer has
+// not acknowledged that stay so tell of a peer that stopped reading.
 //
 // The outbox owns the connection's descriptor and alone closes it, under its
 // lock: a number reused by a later connection can never receive an answer
@@ -59,8 +61,10 @@ public:
     bool flush();
     // Bytes waiting to be sent.
     qint64 queuedBytes() const { return m_queued.load(std::memory_order_relaxed); }
-    // While bytes wait: milliseconds since the peer last took some; 0 otherwise.
-    qint64 idleMs() const;
+    // While bytes wait, here or in the system's buffers unacknowledged by
+    // the peer: milliseconds since the peer last took some; 0 otherwise
+    // (networking thread).
+    qint64 idleMs();
     // Closes the descriptor (networking thread); later sends answer Closed.
     // `drop`: what the system still holds to send is dropped and the peer
     // told at once (a peer that reads nothing would otherwise keep it there).
@@ -80,6 +84,7 @@ private:
     qsizetype m_offset = 0; // of the first queued piece, already sent
     std::atomic<qint64> m_queued{0};
     qint64 m_lastProgressMs = 0;
+    qint64 m_unacknowledged = 0; // by the peer, as last seen
 };
 
 // Milliseconds of a steady clock, for the transports' time-outs.

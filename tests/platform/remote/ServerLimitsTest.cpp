@@ -235,6 +235,47 @@ TEST(ServerLimits, PeersThatSendWithoutReadingAreHeldBackAndClosed)
     EXPECT_TRUE(testsupport::waitFor([&] { return f.server.heldBytes() == 0; }));
 }
 
+// An answer the system's buffers take whole leaves nothing waiting in the
+// server; a peer that stops reading it is still closed once it acknowledges
+// nothing for the stall time, and one that reads slowly is not.
+TEST(ServerLimits, APeerThatStopsReadingAnAnswerTheSystemHoldsIsClosed)
+{
+    ServerOptions o;
+    o.stallMs = 500;
+    LimitedServer f(o);
+    auto good = f.connect(Transport::Tcp);
+    const QByteArray request = frameMessage(QByteArray(R"({"id":1,"call":"TTest.Echo","params":[")")
+                                            + QByteArray(1024 * 1024, 'x') + QByteArray(R"("]})"));
+    const auto asking = [&] {
+        auto peer = std::make_unique<RawClient>(f.server.tcpPort(), "127.0.0.1", 64 * 1024);
+        peer->socket.setReadBufferSize(32 * 1024);
+        peer->send(frame(R"({"id":0,"call":"TTest.Login","params":["admin"]})"));
+        EXPECT_TRUE(peer->answer().value("ok").toBool());
+        peer->socket.write(request);
+        peer->socket.waitForBytesWritten(5000);
+        return peer;
+    };
+    auto stopped = asking();
+    auto slow = asking();
+
+    // The slow peer takes 32 KiB every 100 ms, so its answer takes seconds.
+    QByteArray taken;
+    FrameReader reader;
+    QByteArray message;
+    QDeadlineTimer deadline(60000);
+    while (reader.next(&message) != FrameReader::Status::Message && !deadline.hasExpired()) {
+        slow->socket.waitForReadyRead(100);
+        reader.append(slow->socket.read(32 * 1024));
+        QThread::msleep(100);
+    }
+    EXPECT_EQ(QJsonDocument::fromJson(message).object().value("id").toInt(), 1) << "the slow peer got its answer";
+    EXPECT_TRUE(testsupport::peerHungUp(int(stopped->socket.socketDescriptor()), 1000))
+        << "the peer that stopped reading was closed meanwhile";
+    EXPECT_TRUE(serves(*good, 6));
+    slow->send(frame(R"({"id":2,"call":"TTest.Version","params":[]})"));
+    EXPECT_EQ(slow->answer().value("id").toInt(), 2) << "the slow peer is still served";
+}
+
 TEST(ServerLimits, DelayedAnswersHoldNoThreadAndKeepTheirOrder)
 {
     ServerOptions o;
