@@ -22,6 +22,11 @@
 
 namespace {
 
+// When the database's log passes its limit, rows a session keeps for a later
+// part that a fetch asked for within this time are spared: a client reading
+// its parts one after the other goes on.
+constexpr int HeldRowsSparedMs = 2000;
+
 IniFile settingsFile() { return IniFile(ProgramHome::iniFile()); }
 
 int portValue(const std::optional<QString> &text)
@@ -331,6 +336,17 @@ bool ServerStartup::StartServer(QString *error)
     if (!server->start(options, error))
         return false;
     m_server = std::move(server);
+    remote::RemoteServer *serving = m_server.get();
+    m_walKeeper = std::make_unique<sql::WalKeeper>(m_databaseFile, ReadLogLimits(), [serving](qint64 logBytes) {
+        const QString why = QStringLiteral("its rows were given up: the database's log grew past its limit while "
+                                           "they waited");
+        const int asked = serving->giveUpWaitingRows(HeldRowsSparedMs, why);
+        if (asked > 0)
+            AppendLog(QStringLiteral("WalKeeper:The database's log has %1 MiB, held by rows waiting for a later part: "
+                                     "%2 sessions were asked to give them up")
+                          .arg(logBytes / (1024 * 1024))
+                          .arg(asked));
+    });
     return true;
 }
 
@@ -354,6 +370,23 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.providerIdleMs = number("Port", "PartsIdleSeconds", o.providerIdleMs, 1000);
     o.statementLimitMs = number("Connection", "CommandTimeout", o.statementLimitMs, 1000);
     return o;
+}
+
+sql::WalKeeper::Limits ServerStartup::ReadLogLimits()
+{
+    const IniFile ini = settingsFile();
+    sql::WalKeeper::Limits limits;
+    const auto megabytes = [&ini](const char *key, qint64 fallback) {
+        bool ok = false;
+        const qint64 value = ini.readText(QStringLiteral("Connection"), QString::fromLatin1(key))
+                                 .value_or(QString())
+                                 .trimmed()
+                                 .toLongLong(&ok);
+        return ok && value > 0 && value <= 1024 * 1024 ? value * 1024 * 1024 : fallback;
+    };
+    limits.truncateBytes = megabytes("LogTruncateMB", limits.truncateBytes);
+    limits.limitBytes = megabytes("LogLimitMB", limits.limitBytes);
+    return limits;
 }
 
 void ServerStartup::DailyBackupAtStart()
@@ -402,6 +435,7 @@ void ServerStartup::SaveBackupSettings()
 
 void ServerStartup::Stop()
 {
+    m_walKeeper.reset(); // it asks the server
     if (m_server) {
         m_server->stop();
         m_server.reset();

@@ -20,6 +20,7 @@
 #include "ServerCertificate.h"
 #include "common/SetupData.h"
 #include "platform/remote/RemoteServer.h"
+#include "platform/sql/WalKeeper.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QHostAddress>
@@ -107,6 +108,12 @@ public:
     // Connection, key CommandTimeout (seconds a client's statement may run,
     // 60; 0 for no limit). 0 in a Port key means no limit too.
     static remote::ServerOptions ReadServerLimits();
+    // The limits of the database's write-ahead log (see sql::WalKeeper):
+    // section Connection, keys LogTruncateMB (4: a log past it is
+    // checkpointed and truncated once no reader holds it) and LogLimitMB (32:
+    // past it, rows sessions keep for a later part and no fetch asked for in
+    // the last two seconds are given up).
+    static sql::WalKeeper::Limits ReadLogLimits();
     // The connection text of the settings (the schema upgrade's argument).
     static QString ConnectionText(const ServerConnection &settings);
     // Whether the server may open the database file: it has bytes and its
@@ -160,6 +167,7 @@ private:
     QString m_fingerprint;
     TAppSetupDataRec m_setup;
     std::unique_ptr<remote::RemoteServer> m_server;
+    std::unique_ptr<sql::WalKeeper> m_walKeeper;
     std::shared_ptr<sql::WriteGate> m_gate;
     std::unique_ptr<BackgroundFileCheck> m_check;
     QString m_markedFile;

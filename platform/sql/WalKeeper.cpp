@@ -1,0 +1,102 @@
+#include "WalKeeper.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace sql {
+
+WalKeeper::WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack)
+    : m_file(databaseFile), m_limits(limits), m_heldBack(std::move(heldBack))
+{
+    if (m_limits.intervalMs > 0)
+        m_thread = std::thread([this] { run(); });
+}
+
+WalKeeper::~WalKeeper()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    sqlite3_close_v2(m_db);
+}
+
+qint64 WalKeeper::logBytes(const QString &databaseFile)
+{
+    const QFileInfo log(databaseFile + QStringLiteral("-wal"));
+    return log.exists() ? log.size() : 0;
+}
+
+void WalKeeper::run()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    while (!m_wake.wait_for(lock, std::chrono::milliseconds(m_limits.intervalMs), [this] { return m_stop; })) {
+        lock.unlock();
+        look();
+        lock.lock();
+    }
+}
+
+bool WalKeeper::openDatabase()
+{
+    if (m_db)
+        return true;
+    // Never made here: a file that is gone stays gone.
+    // The connection learns that the file keeps a log when it first reads
+    // it; until then a checkpoint does nothing.
+    if (sqlite3_open_v2(m_file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
+            == SQLITE_OK
+        && sqlite3_exec(m_db, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    return false;
+}
+
+WalKeeper::Look WalKeeper::look()
+{
+    std::lock_guard<std::mutex> lock(m_lookMutex);
+    Look l;
+    l.logBytes = logBytes(m_file);
+    if (l.logBytes <= m_limits.truncateBytes || !openDatabase()) {
+        m_framesLastLook = -1;
+        return l;
+    }
+    // Copies what no reader's snapshot holds back; waits for nobody.
+    int frames = 0;
+    int copied = 0;
+    sqlite3_busy_timeout(m_db, 0);
+    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
+        return l; // another checkpoint is under way: the next look
+    if (frames < 0)
+        return l; // the file keeps no log
+    // A reader whose snapshot is older than the last look holds the copy
+    // back: not a statement of a moment but rows kept standing (or a long
+    // query). The log starts over only once no reader is on it, so the
+    // count going down tells it did.
+    const bool held = m_framesLastLook >= 0 && frames >= m_framesLastLook && copied < m_framesLastLook;
+    m_framesLastLook = frames;
+    l.copied = copied == frames;
+    if (!held) {
+        // Waits a moment for the writer and the readers on the log; new
+        // readers meanwhile read the database alone.
+        sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
+        l.truncated = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr)
+            == SQLITE_OK;
+        sqlite3_busy_timeout(m_db, 0);
+        if (l.truncated) {
+            l.copied = true;
+            m_framesLastLook = -1;
+        }
+    } else if (l.logBytes > m_limits.limitBytes) {
+        l.heldBack = true;
+        if (m_heldBack)
+            m_heldBack(l.logBytes);
+    }
+    return l;
+}
+
+} // namespace sql
