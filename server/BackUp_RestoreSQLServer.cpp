@@ -144,10 +144,16 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
 bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QString &BackupPath,
                                                TvelAdoConnection &DBConn, int &LastBackupDate)
 {
+    m_report.clear();
     const QString folder = withSeparator(BackupPath);
     const int today = intDate(GetSQLServerDate(DBConn).date());
     const QString file = BackupRules::monthFileName(folder, today);
-    const BackupRules::Plan plan = BackupRules::decide(today, LastBackupDate, IsSQlFileExist(file, DBConn));
+    // A backup cut short (a crash, a full disk) can leave the month's file
+    // without a complete set: a differential set has nothing to build on,
+    // and a full set replaces what is there.
+    const bool exists = IsSQlFileExist(file, DBConn);
+    const bool cutShort = exists && HoldsNoCompleteSet(file, DBConn);
+    const BackupRules::Plan plan = BackupRules::decide(today, LastBackupDate, exists && !cutShort);
     switch (plan.decision) {
     case BackupRules::Decision::AlreadyDone:
         return true;
@@ -155,6 +161,13 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
         const TBackupType type = plan.type == BackupRules::BackupType::Differential ? TBackupType::btDIFF : TBackupType::btFULL;
         if (!SQLServerDBBackup(DDName, file, type, DBConn))
             return false;
+        if (cutShort)
+            m_report = Vel::LangText(
+                QStringLiteral("ملف النسخ الاحتياطى %1 لم يكن به نسخة كاملة تامة (نسخ توقف قبل تمامه): حلت محله نسخة كاملة جديدة")
+                    .arg(file),
+                QStringLiteral("The backup file %1 held no complete backup (a backup was cut short): a full backup "
+                               "was made in its place")
+                    .arg(file));
         LastBackupDate = today;
         return true;
     }
@@ -286,6 +299,12 @@ int BackUpRestoreSQLServer::basePosition(const QString &BackupFileName, TvelAdoC
             return row.value(pos).toInt();
     m_lastError = QStringLiteral("The full backup set under differential set %1 is not in the file.").arg(position);
     return 0;
+}
+
+bool BackUpRestoreSQLServer::HoldsNoCompleteSet(const QString &BackupFileName, TvelAdoConnection &DBConn)
+{
+    const sql::SqlResult sets = HeaderOnly(BackupFileName, DBConn);
+    return sets.ok && sets.rows.isEmpty();
 }
 
 sql::SqlResult BackUpRestoreSQLServer::HeaderOnly(const QString &BackupFileName, TvelAdoConnection &DBConn)

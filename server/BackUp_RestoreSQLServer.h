@@ -54,8 +54,16 @@ public:
     // with Position, BackupType and BackupFinishDate among its columns.
     sql::SqlResult HeaderOnly(const QString &BackupFileName, TvelAdoConnection &DBConn);
 
+    // Whether the backup file lists no complete set (what a backup cut short
+    // leaves of a new file); false for a file that is not a backup file.
+    bool HoldsNoCompleteSet(const QString &BackupFileName, TvelAdoConnection &DBConn);
+
     // The last statement's error text, for logs.
     QString lastError() const { return m_lastError; }
+    // What the last BackUpSQLDataBase did that the administrator should know
+    // (a file cut short replaced, a date moved back), in the interface
+    // language; empty when it did what is usual.
+    QString report() const { return m_report; }
     // Where today's date comes from (the database server's clock unless set).
     void setServerClock(std::function<QDateTime()> clock) { m_clock = std::move(clock); }
 
@@ -66,5 +74,6 @@ private:
     bool runAdministration(TvelAdoConnection &DBConn, const QString &statement, int *errorCode = nullptr);
 
     QString m_lastError;
+    QString m_report;
     std::function<QDateTime()> m_clock;
 };

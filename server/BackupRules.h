@@ -22,7 +22,9 @@ struct Plan
     BackupType type = BackupType::Full;
 };
 
-// Integer dates are YYYYMMDD; `lastBackup` 0 means none yet.
+// Integer dates are YYYYMMDD; `lastBackup` 0 means none yet. `monthFileExists`:
+// the month's file is there to go on from (a file that a backup cut short
+// left without a complete set counts as missing: a full set replaces it).
 Plan decide(int today, int lastBackup, bool monthFileExists);
 
 // "<folder>YYYYMM.bak" for the month of `date` (the folder ends with a separator).

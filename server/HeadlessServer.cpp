@@ -29,6 +29,12 @@ void AnnounceServing(ServerStartup &startup)
                         << startup.Fingerprint() << Qt::endl;
 }
 
+void AnnounceBackupStatus(const ServerStartup &startup)
+{
+    if (!startup.BackupStatus().isEmpty())
+        QTextStream(stderr) << "HalvoranSvr: " << startup.BackupStatus() << Qt::endl;
+}
+
 ServerStartup::Hooks HeadlessServerHooks()
 {
     ServerStartup::Hooks hooks = ServerEngineHooks();
@@ -90,6 +96,7 @@ int RunHeadlessServer(QCoreApplication &app)
                                                         &ReportServerProblem, &ReportServerProblem))
         return *ended;
     startup.DailyBackupAtStart();
+    AnnounceBackupStatus(startup);
     AnnounceServing(startup);
     const int status = stopAsked ? 0 : app.exec();
     startup.Stop();

@@ -28,6 +28,10 @@ QString PortInUseMessage();
 // SHA-256 fingerprint of its certificate.
 void AnnounceServing(ServerStartup &startup);
 
+// Says on standard error what the day's backup check has to tell (see
+// ServerStartup::BackupStatus), when it has something; the log has it already.
+void AnnounceBackupStatus(const ServerStartup &startup);
+
 // The start-up's hooks where no window can be shown: the schema upgrade and
 // the backup routine, errors to standard error and the log.
 ServerStartup::Hooks HeadlessServerHooks();

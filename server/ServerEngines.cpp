@@ -3,7 +3,7 @@
 
 #include "BackUp_RestoreSQLServer.h"
 #include "DB_Upgrade.h"
-#include "common/ProgramLog.h"
+#include "toolkit/core/VelLanguage.h"
 
 ServerStartup::Hooks ServerEngineHooks()
 {
@@ -11,13 +11,15 @@ ServerStartup::Hooks ServerEngineHooks()
     hooks.upgradeSchema = [](const QString &, TvelAdoConnection &conn, QString *error) {
         return TDBUpgradeChain(conn).UpgradeDatabase(error);
     };
-    hooks.backup = [](TvelAdoConnection &conn, const QString &database, TAppSetupDataRec &data) {
+    hooks.backup = [](TvelAdoConnection &conn, const QString &database, TAppSetupDataRec &data, QString *report) {
         BackUpRestoreSQLServer engine;
-        if (engine.BackUpSQLDataBase(database, data.BackupPath, conn, data.BackupLastDate))
-            return true;
-        if (!engine.lastError().isEmpty())
-            AppendLog(QStringLiteral("DailyBackupAtStart:") + engine.lastError());
-        return false;
+        const bool made = engine.BackUpSQLDataBase(database, data.BackupPath, conn, data.BackupLastDate);
+        *report = engine.report();
+        if (!made && report->isEmpty())
+            *report = Vel::LangText(QStringLiteral("لم تعمل نسخة اليوم الاحتياطية: "),
+                                    QStringLiteral("The day's backup was not made: "))
+                + engine.lastError();
+        return made;
     };
     return hooks;
 }

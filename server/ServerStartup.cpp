@@ -406,7 +406,10 @@ void ServerStartup::DailyBackupAtStart()
         AppendLog(QStringLiteral("DailyBackupAtStart:No backup routine is installed"));
         return;
     }
-    if (!m_hooks.backup(m_conn, ReadConnectionSettings().dataSource, m_setup))
+    const bool made = m_hooks.backup(m_conn, ReadConnectionSettings().dataSource, m_setup, &m_backupStatus);
+    if (!m_backupStatus.isEmpty())
+        AppendLog(QStringLiteral("DailyBackupAtStart:") + m_backupStatus);
+    if (!made)
         return;
     QString error;
     if (!m_conn.SaveSetting(5, QStringLiteral("BackupLastDate"), m_setup.BackupLastDate, &error))

@@ -54,8 +54,11 @@ public:
         std::function<bool(TvelAdoConnection &conn)> runWizard;
         // Brings the schema of the database open on `conn` up to date; false and *error otherwise.
         std::function<bool(const QString &connectionText, TvelAdoConnection &conn, QString *error)> upgradeSchema;
-        // Makes today's backup of `database` into data.BackupPath; true on success.
-        std::function<bool(TvelAdoConnection &conn, const QString &database, TAppSetupDataRec &data)> backup;
+        // Makes today's backup of `database` into data.BackupPath; true on
+        // success. *report: what it did or did not do that the administrator
+        // should know (empty when it did what is usual), and why.
+        std::function<bool(TvelAdoConnection &conn, const QString &database, TAppSetupDataRec &data, QString *report)>
+            backup;
         // Shows an error (a box, or standard error on a bare server).
         std::function<void(const QString &message)> showError;
     };
@@ -85,8 +88,13 @@ public:
     bool StartServer(QString *error);
     // The SHA-256 fingerprint of the certificate served, once started.
     const QString &Fingerprint() const { return m_fingerprint; }
-    // Loads the settings for user 0 and makes the day's backup when one is due.
+    // Loads the settings for user 0 and makes the day's backup when one is
+    // due. What it did beyond the usual, or why it made none, goes to the log
+    // and stays as BackupStatus.
     void DailyBackupAtStart();
+    // What the day's backup check has to tell the administrator (the tray's
+    // tip, the console); empty when all went as usual.
+    const QString &BackupStatus() const { return m_backupStatus; }
     // Writes the backup settings 3 to 6 of Setup() to table Settings; a row
     // that fails is logged and the others are still written.
     void SaveBackupSettings();
@@ -165,6 +173,7 @@ private:
     QString m_databaseFile;
     QString m_storagePath;
     QString m_fingerprint;
+    QString m_backupStatus;
     TAppSetupDataRec m_setup;
     std::unique_ptr<remote::RemoteServer> m_server;
     std::unique_ptr<sql::WalKeeper> m_walKeeper;

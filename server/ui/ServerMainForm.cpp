@@ -47,6 +47,13 @@ void TServerMainForm::FxBeforeOpen()
     ClearTempFolder();
 }
 
+void TServerMainForm::ShowStatus(const QString &status)
+{
+    const QString line = status.isEmpty() ? QString() : QLatin1Char('\n') + status;
+    SysTray->SetHint_a(Fx->Caption_a() + line);
+    SysTray->SetHint_e(Fx->Caption_e() + line);
+}
+
 bool TServerMainForm::FormCloseQuery()
 {
     const QString name = Fx->isRightToLeft() ? QStringLiteral("نظام حسابات المرضى والعيادات")

@@ -37,6 +37,9 @@ public:
 
     // The form's opening step: captions, tray tips and the emptied Temp folder.
     void FxBeforeOpen();
+    // Puts a line under the tray's tip (what the day's backup did that the
+    // administrator should know); empty: the tip alone.
+    void ShowStatus(const QString &status);
     // The shut-down question; true when the user answers Yes.
     bool FormCloseQuery();
     // The menu's single click handler.

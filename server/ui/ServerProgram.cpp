@@ -72,6 +72,8 @@ int RunServerProgram(QApplication &app)
         ReportServerProblem(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
                                            "without it"));
     startup.DailyBackupAtStart();
+    AnnounceBackupStatus(startup);
+    form.ShowStatus(startup.BackupStatus());
 
     form.readVersion = [&startup] { return ServerStartup::ReadVersionSetting(startup.Conn()); };
     form.readFingerprint = [&startup] { return startup.Fingerprint(); };

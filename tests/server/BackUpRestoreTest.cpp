@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -205,6 +206,79 @@ TEST_F(BackUpRestoreTest, MonthFileOfAnotherDatabaseIsReplacedOnlyWhenTheUserAgr
     EXPECT_EQ(list[0].databaseName, "HalvoranDB");
     EXPECT_EQ(list[0].backupType, 1);
     EXPECT_EQ(sql::serverOption("Ole Automation Procedures"), 1);
+}
+
+// What a backup killed while it writes its set leaves: the start record of
+// the set still bare (it is completed last) and part of its data.
+void cutShortLastSet(const QString &file, const QVector<sql::BackupSetHeader> &sets)
+{
+    ASSERT_FALSE(sets.isEmpty());
+    const sql::BackupSetHeader &last = sets.last();
+    const qint64 start = last.dataOffset - 32;
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(f.seek(start + 8));
+    ASSERT_EQ(f.write(QByteArray(24, '\0')), 24);
+    ASSERT_TRUE(f.resize(last.dataOffset + last.dataBytes / 2));
+}
+
+// A month's file that a backup cut short left with no complete set gets a
+// full set in place of what is there; a differential set cut short is
+// dropped by the next one. Each restores the rows of its day.
+TEST_F(BackUpRestoreTest, ABackupCutShortNeverBlocksTheNextOne)
+{
+    const QString file = folder + "202612.bak";
+    struct Case {
+        const char *what;
+        int lastBefore;  // the last backup date that stayed when the backup was cut short
+    };
+    for (const Case &c : {Case{"first backup ever", 0}, Case{"first of the month", 20261130},
+                          Case{"again on the same day", 20261201}}) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        add(100 + c.lastBefore % 100, "Full");
+        ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
+        cutShortLastSet(file, sets(file));
+        ASSERT_TRUE(sets(file).isEmpty()) << "the restore dialog lists nothing of it";
+        lastDate = c.lastBefore;
+        ASSERT_TRUE(backupOn(QDate(2026, 12, 1))) << engine.lastError().toStdString();
+        EXPECT_TRUE(engine.report().contains("held no complete backup")) << engine.report().toStdString();
+        EXPECT_TRUE(engine.report().contains(file)) << engine.report().toStdString();
+        EXPECT_EQ(lastDate, 20261201);
+        const auto list = sets(file);
+        ASSERT_EQ(list.size(), 1);
+        EXPECT_EQ(list[0].backupType, 1);
+    }
+    const QStringList atFull = names();
+
+    add(200, "Day2");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 2)));
+    EXPECT_TRUE(engine.report().isEmpty());
+    cutShortLastSet(file, sets(file));
+    ASSERT_EQ(sets(file).size(), 1) << "the differential set cut short is not listed";
+    lastDate = 20261201;
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 2))) << engine.lastError().toStdString();
+    EXPECT_TRUE(engine.report().isEmpty()) << "a differential set cut short is dropped as a matter of course";
+    const auto list = sets(file);
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].backupType, 5);
+    EXPECT_TRUE(questions.isEmpty());
+
+    add(300, "Later");
+    ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 1, 1)) << engine.lastError().toStdString();
+    EXPECT_EQ(names(), atFull);
+    ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 5, 2)) << engine.lastError().toStdString();
+    EXPECT_EQ(names(), atFull + QStringList{"Day2"});
+    sqlite3 *check = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(home.file("Data/HalvoranDB.db").toUtf8().constData(), &check, SQLITE_OPEN_READONLY,
+                              nullptr),
+              SQLITE_OK);
+    sqlite3_stmt *verdict = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &verdict, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(verdict), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char *>(sqlite3_column_text(verdict, 0)), "ok");
+    sqlite3_finalize(verdict);
+    sqlite3_close_v2(check);
 }
 
 TEST_F(BackUpRestoreTest, PruningWithCountOneKeepsOnlyTheNewestMonthFile)

@@ -11,6 +11,9 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/TlsIdentity.h"
 #include "server/BackUp_RestoreSQLServer.h"
+#include "server/ServerStartup.h"
+#include "platform/sql/SqlConnection.h"
+#include "platform/sql/BackupSet.h"
 #include "server/CreateNewDatabase.h"
 #include "toolkit/core/CoreNotice.h"
 #include "toolkit/core/IniFile.h"
@@ -111,12 +114,13 @@ protected:
     {
         const QByteArray serving = "serving TCP port " + QByteArray::number(tcpPort) + " and HTTP port "
             + QByteArray::number(httpPort) + ' ';
-        QByteArray said;
+        QByteArray &said = programSaid;
+        said.clear();
         (void)testsupport::waitFor([&] {
             server.waitForReadyRead(50);
             said += server.readAllStandardError();
             return said.contains(serving) || server.state() == QProcess::NotRunning;
-        }, 20000);
+        }, 60000);
         std::fputs(said.constData(), stderr);
         return said.contains(serving);
     }
@@ -199,6 +203,7 @@ protected:
     testsupport::TempHome home;
     QString program = QStringLiteral(HALVORAN_SVR_EXE);
     QProcess server;
+    QByteArray programSaid; // on its standard error, until it served its ports
     int tcpPort = 0;
     int httpPort = 0;
 };
@@ -388,6 +393,90 @@ TEST_F(ServerProgram, EachBackupSetOfAFileWithTwoFullSetsRestoresItsOwnDayForThe
         EXPECT_EQ(names.join(u' '), QString::fromLatin1(set.rows));
         ASSERT_TRUE(stopServer());
     }
+}
+
+namespace {
+
+// Runs statements on the program's database while it is stopped.
+void storeInto(const QString &database, const QStringList &statements)
+{
+    QString error;
+    const std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(database, &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    for (const QString &s : statements) {
+        const sql::SqlResult r = db->executeNative(s);
+        ASSERT_TRUE(r.ok) << s.toStdString() << ": " << r.error.toStdString();
+    }
+}
+
+// The daily backup settings: on, into `folder`, the last backup on `last`.
+QStringList backupSettings(const QString &folder, int last)
+{
+    return {QStringLiteral("Delete From Settings Where Setting_id In (3, 4, 5) And Dept_ID = 0 And User_ID = 0"),
+            QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                           "(3, 'DoBackup', 'True', 0, 0), (4, 'BackupPath', '%1', 0, 0), "
+                           "(5, 'BackupLastDate', '%2', 0, 0)")
+                .arg(QString(folder).replace("'", "''"))
+                .arg(last)};
+}
+
+} // namespace
+
+// Killed while it writes the month's first full backup, the program makes a
+// whole one at its next start: restored into a copy, it passes SQLite's
+// check and holds the rows of the database.
+TEST_F(ServerProgram, ABackupKilledWhileItWritesIsMadeWholeAtTheNextStart)
+{
+    ASSERT_TRUE(stopServer());
+    const QString database = home.file("Data/Clinic.db");
+    const QString folder = home.file("BackUp") + QLatin1Char('/');
+    const QString month = folder + QDate::currentDate().toString("yyyyMM") + ".bak";
+    // About 64 MiB of patients' remarks, so that writing the set takes a while.
+    storeInto(database, backupSettings(folder, 0)
+                            + QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
+                                          "8000) INSERT INTO Customers (Cust_id, File_type, File_id, Cust_name, "
+                                          "Remarks) SELECT i, 1, i, 'Patient ' || i, printf('%.8000c', 'r') FROM n"});
+
+    std::tie(tcpPort, httpPort) = freePorts();
+    IniFile ini(home.file("HalvoranSvr.ini"));
+    ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
+    ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
+    server.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    // Once the set's first pages are written.
+    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(month).size() > 16 + 32; }, 60000)) << "no backup began";
+    ::kill(pid_t(server.processId()), SIGSTOP);
+    QVector<sql::BackupSetHeader> sets;
+    ASSERT_TRUE(sql::BackupSetFile::readHeaders(month, &sets).ok);
+    ASSERT_TRUE(sets.isEmpty()) << "the set was already complete";
+    ::kill(pid_t(server.processId()), SIGKILL);
+    ASSERT_TRUE(server.waitForFinished(10000));
+    EXPECT_GT(QFileInfo(month).size(), 16) << "the file holds part of the set";
+
+    startServer();
+    ASSERT_TRUE(sql::BackupSetFile::readHeaders(month, &sets).ok);
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].backupType, sql::BackupSetHeader::Full);
+    EXPECT_TRUE(logText().contains("DailyBackupAtStart:The backup file " + month
+                                   + " held no complete backup (a backup was cut short): a full backup was made in "
+                                     "its place"))
+        << logText().toStdString();
+    ASSERT_TRUE(stopServer());
+
+    const QString copy = home.file("Copy.db");
+    const sql::BackupOutcome written = sql::BackupSetFile::writeImage(month, 1, copy);
+    ASSERT_TRUE(written.ok) << written.error.toStdString();
+    QString error;
+    EXPECT_EQ(ServerStartup::FullCheck(copy, nullptr, &error), ServerStartup::FullCheckResult::Sound)
+        << error.toStdString();
+    const auto rows = [](const QString &file) {
+        QString why;
+        const auto db = sql::SqlConnection::open(file, &why);
+        return db ? db->executeNative("Select Count(*), Sum(Length(Remarks)), Sum(Cust_id) From Customers").rows
+                  : QVector<QVector<QVariant>>();
+    };
+    EXPECT_EQ(rows(copy), rows(database));
+    EXPECT_EQ(rows(copy).value(0).value(0).toInt(), 8000);
 }
 
 TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)

@@ -70,7 +70,7 @@ protected:
             upgradedText = text;
             return true;
         };
-        h.backup = [this](TvelAdoConnection &, const QString &, TAppSetupDataRec &data) {
+        h.backup = [this](TvelAdoConnection &, const QString &, TAppSetupDataRec &data, QString *) {
             ++backups;
             data.BackupLastDate = 20991231;
             return true;

@@ -128,6 +128,12 @@ TEST(ServerMainWindow, ShutDownOnlyAfterYes)
     TServerMainForm form;
     EXPECT_FALSE(QFile::exists(home.file("Temp/old.tmp"))) << "the Temp folder is emptied at start";
     EXPECT_EQ(form.SysTray->Hint_e(), QStringLiteral("نظام حسابات المرضى والعيادات Server "));
+    // What the day's backup has to tell goes under the tip, and goes again.
+    form.ShowStatus(QStringLiteral("A full backup was made"));
+    EXPECT_EQ(form.SysTray->Hint_e(), QStringLiteral("نظام حسابات المرضى والعيادات Server \nA full backup was made"));
+    EXPECT_EQ(form.SysTray->Hint_a(), QStringLiteral("نظام حسابات المرضى والعيادات خادم \nA full backup was made"));
+    form.ShowStatus(QString());
+    EXPECT_EQ(form.SysTray->Hint_e(), QStringLiteral("نظام حسابات المرضى والعيادات Server "));
     QSignalSpy shutDown(&form, &TServerMainForm::shutDown);
 
     boxes.queueAnswer(MessageButton::No);
@@ -219,7 +225,9 @@ TEST(ServerProgramHooks, OnADesktopTheUpgradeAndBackupShowTheirWindowsOnABareSer
         TAppSetupDataRec setup;
         setup.BackupPath = home.file(desktop ? "BackUp1" : "BackUp2") + QLatin1Char('/');
         QDir().mkpath(setup.BackupPath);
-        ASSERT_TRUE(hooks.backup(conn, QFileInfo(file).baseName(), setup));
+        QString report;
+        ASSERT_TRUE(hooks.backup(conn, QFileInfo(file).baseName(), setup, &report));
+        EXPECT_TRUE(report.isEmpty()) << report.toStdString();
         EXPECT_EQ(progress.shown, desktop ? 1 : 0);
     }
     ServerProgramHooks(false);
