@@ -56,6 +56,12 @@ int intDate(const QDate &d)
     return d.year() * 10000 + d.month() * 100 + d.day();
 }
 
+// An integer date as 2026-12-31.
+QString dateText(int date)
+{
+    return QDate(date / 10000, date / 100 % 100, date % 100).toString(Qt::ISODate);
+}
+
 QString withSeparator(const QString &folder)
 {
     return folder.isEmpty() || folder.endsWith(u'/') || folder.endsWith(u'\\') ? folder : folder + u'/';
@@ -174,17 +180,51 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     case BackupRules::Decision::DateMovedBack:
         break;
     }
+    // Today is before the last backup's day (the clock was set back, or a
+    // machine restored): the backups of later dates stand in the way of a
+    // new one. Deleting them is asked; where no one can be asked, none is
+    // deleted and the day's full backup goes beside them.
+    const QString dates = Vel::LangText(QStringLiteral("تاريخ اليوم (%1) سابق لتاريخ آخر نسخة احتياطية (%2)"),
+                                        QStringLiteral("Today's date (%1) is before the last backup's (%2)"))
+                              .arg(dateText(today), dateText(LastBackupDate));
+    if (!CoreNotice::canAsk()) {
+        if (!SQLServerDBBackup(DDName, file, TBackupType::btFULL, DBConn))
+            return false;
+        m_report = dates
+            + Vel::LangText(QStringLiteral(": لم يكن هناك من يُسأل عن حذف النسخ ذات التواريخ اللاحقة فلم يحذف منها "
+                                           "شيء، وعملت نسخة كاملة فى %1"),
+                            QStringLiteral(": there was no one to ask whether to delete the backups of later dates, "
+                                           "so none was deleted, and a full backup was made into %1"))
+                  .arg(file);
+        LastBackupDate = today;
+        return true;
+    }
     const QString question = Vel::AppRightToLeft()
         ? QStringLiteral("تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ الاحتياطية فى التواريخ المتقدمة ")
         : QStringLiteral("System date has been changed, To make a new backup every backups with future dates will be deleted");
-    if (!CoreNotice::ask(question, false, CoreNotice::Style::Vel))
+    if (!CoreNotice::ask(question, false, CoreNotice::Style::Vel)) {
+        m_report = dates
+            + Vel::LangText(QStringLiteral(" ورُفض حذف النسخ ذات التواريخ اللاحقة: لم تعمل نسخة احتياطية اليوم"),
+                            QStringLiteral(" and deleting the backups of later dates was declined: no backup was "
+                                           "made today"));
         return false;
+    }
     // A later month's file that is already gone counts as deleted.
     const QString later = BackupRules::monthFileName(folder, LastBackupDate);
-    if (QFileInfo::exists(later) && !DeleteFileOrLink(later))
+    const bool laterThere = QFileInfo::exists(later);
+    if (laterThere && !DeleteFileOrLink(later)) {
+        m_lastError = QStringLiteral("Cannot delete %1").arg(later);
         return false;
+    }
     if (!SQLServerDBBackup(DDName, file, TBackupType::btFULL, DBConn))
         return false;
+    m_report = dates
+        + (laterThere ? Vel::LangText(QStringLiteral(": حذف ملف النسخ %1 ذو التاريخ اللاحق بموافقة المستخدم"),
+                                      QStringLiteral(": the backup file of later dates %1 was deleted as agreed"))
+                            .arg(later)
+                      : QString())
+        + Vel::LangText(QStringLiteral("، وعملت نسخة كاملة فى %1"), QStringLiteral(", and a full backup was made into %1"))
+              .arg(file);
     LastBackupDate = today;
     return true;
 }

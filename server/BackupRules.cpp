@@ -22,15 +22,22 @@ QString monthFileName(const QString &folder, int date)
     return folder + QStringLiteral("%1%2.bak").arg(year, 4, 10, QChar(u'0')).arg(month, 2, 10, QChar(u'0'));
 }
 
-bool deleteExtraFiles(int maxCount, const QString &folder, const QString &pattern, QString *error)
+bool deleteExtraFiles(int maxCount, const QString &folder, const QString &pattern, QString *error,
+                      const QString &newest)
 {
     QDir dir(folder);
     QStringList names = dir.entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
     std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
         return a.compare(b, Qt::CaseInsensitive) < 0;
     });
-    const int keep = std::max(maxCount, 0);
-    while (names.size() > keep) {
+    int left = std::max(maxCount, 0);
+    if (!newest.isEmpty()) {
+        const QString name = QFileInfo(newest).fileName();
+        while (!names.isEmpty() && names.last().compare(name, Qt::CaseInsensitive) >= 0)
+            names.removeLast();
+        left = std::max(left - 1, 0); // the newest, which stays
+    }
+    while (names.size() > left) {
         const QString path = dir.filePath(names.takeFirst());
         const QFileInfo info(path);
         const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively()

@@ -32,8 +32,12 @@ QString monthFileName(const QString &folder, int date);
 
 // Deletes the folder's entries matching `pattern` (names compared as text without
 // regard to case, oldest first) until at most `maxCount` remain; 0 or less
-// deletes every match. Returns false with `error` set when an entry cannot be
-// deleted; pruning stops there.
-bool deleteExtraFiles(int maxCount, const QString &folder, const QString &pattern, QString *error = nullptr);
+// deletes every match. When `newest` names the file the day's backup went
+// into, it always stays, and the entries sorting after it are left alone and
+// not counted: files of later dates, left when the date was moved back, may
+// hold the newest backups. Returns false with `error` set when an entry cannot
+// be deleted; pruning stops there.
+bool deleteExtraFiles(int maxCount, const QString &folder, const QString &pattern, QString *error = nullptr,
+                      const QString &newest = QString());
 
 } // namespace BackupRules

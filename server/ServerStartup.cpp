@@ -418,7 +418,8 @@ void ServerStartup::DailyBackupAtStart()
     QString folder = m_setup.BackupPath;
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
-    BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.bak"));
+    const QString dayFile = BackupRules::monthFileName(folder, Vel::QDateToIntDate(QDate::currentDate()));
+    BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.bak"), nullptr, dayFile);
     BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.zip"));
 }
 

@@ -123,6 +123,10 @@ TEST_F(BackUpRestoreTest, DateMovedBackAsksAndOnlyYesReplacesTheLaterFile)
     EXPECT_TRUE(QFile::exists(folder + "202701.bak"));
     EXPECT_FALSE(QFile::exists(folder + "202612.bak"));
 
+    EXPECT_EQ(engine.report().toStdString(), "Today's date (2026-12-03) is before the last backup's (2027-01-10) and "
+                                             "deleting the backups of later dates was declined: no backup was made "
+                                             "today");
+
     answer = true;
     ASSERT_TRUE(backupOn(QDate(2026, 12, 3)));
     EXPECT_EQ(lastDate, 20261203);
@@ -130,6 +134,49 @@ TEST_F(BackUpRestoreTest, DateMovedBackAsksAndOnlyYesReplacesTheLaterFile)
     const auto list = sets(folder + "202612.bak");
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].backupType, 1);
+    EXPECT_EQ(engine.report().toStdString(),
+              QStringLiteral("Today's date (2026-12-03) is before the last backup's (2027-01-10): the backup file of "
+                             "later dates %1 was deleted as agreed, and a full backup was made into %2")
+                  .arg(folder + "202701.bak", folder + "202612.bak")
+                  .toStdString());
+}
+
+// Where no one can be asked (a server without windows) the day's backup is
+// still made, beside the backups of later dates, which stay; the report says
+// what was done and why.
+TEST_F(BackUpRestoreTest, DateMovedBackWithNoOneToAskMakesTheDaysBackupAndDeletesNothing)
+{
+    CoreNotice::setQuestionHandler({});
+    add(1, "Jan10");
+    ASSERT_TRUE(backupOn(QDate(2027, 1, 10)));
+    add(2, "Dec1");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 1))) << engine.lastError().toStdString();
+    EXPECT_EQ(lastDate, 20261201);
+    EXPECT_TRUE(engine.report().startsWith("Today's date (2026-12-01) is before the last backup's (2027-01-10): "
+                                           "there was no one to ask whether to delete the backups of later dates, so "
+                                           "none was deleted, and a full backup was made into "))
+        << engine.report().toStdString();
+    EXPECT_EQ(sets(folder + "202701.bak").size(), 1);
+    ASSERT_EQ(sets(folder + "202612.bak").size(), 1);
+
+    // The next day goes on from it; back into a month that has backups, a
+    // full set is appended to them.
+    add(3, "Dec2");
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 2)));
+    EXPECT_TRUE(engine.report().isEmpty());
+    ASSERT_TRUE(backupOn(QDate(2026, 11, 30)));
+    ASSERT_TRUE(backupOn(QDate(2026, 11, 29)));
+    const auto list = sets(folder + "202611.bak");
+    ASSERT_EQ(list.size(), 2);
+    EXPECT_EQ(list[1].backupType, 1);
+    const auto december = sets(folder + "202612.bak");
+    ASSERT_EQ(december.size(), 2);
+    EXPECT_EQ(december[1].backupType, 5);
+    ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", folder + "202612.bak", conn, 5, 2));
+    EXPECT_EQ(names(), (QStringList{"Jan10", "Dec1", "Dec2"}));
+    ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", folder + "202701.bak", conn, 1, 1));
+    EXPECT_EQ(names(), (QStringList{"Jan10"}));
+    EXPECT_TRUE(questions.isEmpty());
 }
 
 TEST_F(BackUpRestoreTest, DateMovedBackIntoAMonthWithBackupsKeepsThemAndAppendsAFullSet)

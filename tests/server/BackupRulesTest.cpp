@@ -56,6 +56,23 @@ TEST(BackupRules, PruningKeepsTheNewestNames)
     ASSERT_TRUE(BackupRules::deleteExtraFiles(0, folder, "*.zip"));
     EXPECT_TRUE(dir.entryList({"*.zip"}, QDir::Files).isEmpty());
     EXPECT_TRUE(dir.exists("notes.txt"));
+
+    // The file the day's backup went into stays, and files of later dates
+    // (the date was moved back) are left alone.
+    for (const char *n : {"202609.bak", "202610.bak", "202701.bak", "202702.bak"}) {
+        QFile f(home.file(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QStringList later{"202612.BAK", "202701.bak", "202702.bak"};
+    ASSERT_TRUE(BackupRules::deleteExtraFiles(2, folder, "*.bak", nullptr, folder + "202610.bak"));
+    EXPECT_EQ(dir.entryList({"*.bak"}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+              (QStringList{"202609.bak", "202610.bak"} + later));
+    for (int count : {1, 0}) {
+        ASSERT_TRUE(BackupRules::deleteExtraFiles(count, folder, "*.bak", nullptr, folder + "202610.bak"));
+        EXPECT_EQ(dir.entryList({"*.bak"}, QDir::Files, QDir::Name | QDir::IgnoreCase),
+                  (QStringList{"202610.bak"} + later))
+            << count;
+    }
 }
 
 } // namespace

@@ -420,6 +420,8 @@ QStringList backupSettings(const QString &folder, int last)
                 .arg(last)};
 }
 
+int intDate(const QDate &d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
+
 } // namespace
 
 // Killed while it writes the month's first full backup, the program makes a
@@ -477,6 +479,47 @@ TEST_F(ServerProgram, ABackupKilledWhileItWritesIsMadeWholeAtTheNextStart)
     };
     EXPECT_EQ(rows(copy), rows(database));
     EXPECT_EQ(rows(copy).value(0).value(0).toInt(), 8000);
+}
+
+// Started with the clock 40 days behind the last backup, where no one can
+// be asked whether the later backups may go, the program makes the day's
+// backup beside them and says what it did and why, in its log and on its
+// console.
+TEST_F(ServerProgram, StartedWithTheClockBehindTheLastBackupItMakesTheDaysBackupAndSaysSo)
+{
+    ASSERT_TRUE(stopServer());
+    const QString folder = home.file("BackUp") + QLatin1Char('/');
+    QDir().mkpath(folder);
+    const QDate today = QDate::currentDate();
+    const QDate last = today.addDays(40);
+    const QString later = folder + last.toString("yyyyMM") + ".bak";
+    {
+        QFile f(later);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("the backups of later dates");
+    }
+    storeInto(home.file("Data/Clinic.db"), backupSettings(folder, intDate(last)));
+
+    startServer();
+    const QString said = QStringLiteral("Today's date (%1) is before the last backup's (%2): there was no one to ask "
+                                        "whether to delete the backups of later dates, so none was deleted, and a full "
+                                        "backup was made into %3")
+                             .arg(today.toString(Qt::ISODate), last.toString(Qt::ISODate),
+                                  folder + today.toString("yyyyMM") + ".bak");
+    EXPECT_TRUE(logText().contains("DailyBackupAtStart:" + said)) << logText().toStdString();
+    EXPECT_TRUE(QString::fromUtf8(programSaid).contains("HalvoranSvr: " + said)) << programSaid.toStdString();
+    QVector<sql::BackupSetHeader> sets;
+    const sql::BackupOutcome read = sql::BackupSetFile::readHeaders(folder + today.toString("yyyyMM") + ".bak", &sets);
+    ASSERT_TRUE(read.ok) << read.error.toStdString();
+    EXPECT_EQ(sets.size(), 1);
+    QFile f(later);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("the backups of later dates"));
+    auto c = connect(Transport::Tcp);
+    ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+    EXPECT_EQ(call(*c, "TMethodAdmin.DLookup", {letters("Settings"), letters("Setting_value"),
+                                               urlLetters("Setting_id = 5 And Dept_ID = 0 And User_ID = 0")}),
+              QVariant(QString::number(intDate(today))));
 }
 
 TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)

@@ -52,6 +52,12 @@ void error(const QString &text, Style style)
         qWarning().noquote() << text;
 }
 
+bool canAsk()
+{
+    QMutexLocker lock(&handlers().mutex);
+    return bool(handlers().question);
+}
+
 bool ask(const QString &text, bool defaultYes, Style style)
 {
     QuestionHandler handler;

@@ -25,6 +25,9 @@ QuestionHandler setQuestionHandler(QuestionHandler handler);
 void error(const QString &text, Style style);
 // Asks through the handler; without one the answer is No (nothing changes).
 bool ask(const QString &text, bool defaultYes, Style style);
+// Whether a question handler is installed: someone can be asked (a program
+// without windows has none).
+bool canAsk();
 // error(), then the silent abort of the current operation.
 [[noreturn]] void errorAbort(const QString &text, Style style);
 
