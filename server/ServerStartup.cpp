@@ -18,7 +18,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
+#include <cerrno>
+#include <fcntl.h>
 #include <limits>
+#include <unistd.h>
 
 namespace {
 
@@ -132,8 +136,9 @@ bool ServerStartup::wizard()
 {
     if (!m_hooks.runWizard) {
         if (m_hooks.showError)
-            m_hooks.showError(QStringLiteral("No database is configured. Create one with \"HalvoranSvr "
-                                             "--create-database\" or the setup wizard."));
+            m_hooks.showError(QStringLiteral("No database is configured (section Connection of %1). Create one with "
+                                             "\"HalvoranSvr --create-database\" or the setup wizard.")
+                                  .arg(ProgramHome::iniFile()));
         return false;
     }
     if (!m_hooks.runWizard(m_conn))
@@ -158,6 +163,15 @@ bool ServerStartup::CheckDatabaseFile(const QString &file, QString *error)
         if (QFileInfo::exists(f))
             QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    QFile readable(file);
+    char first = 0;
+    if (!readable.open(QIODevice::ReadOnly) || readable.read(&first, 1) < 0) {
+        *error = QStringLiteral("The database file %1 cannot be read (%2). The server does not serve it: check that "
+                                "the account the server runs under may read and write it, and the disk it is on.")
+                     .arg(file, readable.errorString());
+        return false;
+    }
+    readable.close();
     // SQLite would take a file of no bytes for a new, empty database.
     if (QFileInfo(file).size() == 0) {
         *error = QStringLiteral("The database file %1 is empty: it is not a Halvoran database. The server does not "
@@ -248,8 +262,16 @@ void ServerStartup::releaseFile()
 bool ServerStartup::openDatabase(const ServerConnection &settings, QString *error)
 {
     const QString file = DatabaseFileFor(ProgramHome::path(), settings);
-    if (settings.dataSource.trimmed().isEmpty() || !QFileInfo::exists(file)) {
-        *error = QStringLiteral("The database \"%1\" does not exist").arg(settings.dataSource);
+    if (settings.dataSource.trimmed().isEmpty()) {
+        *error = QStringLiteral("No database is named: key \"Data source\" of section Connection in %1 is empty.")
+                     .arg(ProgramHome::iniFile());
+        return false;
+    }
+    if (!QFileInfo::exists(file)) {
+        *error = QStringLiteral("The database \"%1\" does not exist: its file %2 is missing. Restore it from a "
+                                "backup, or correct \"Data source\" and \"Database path\" of section Connection "
+                                "in %3.")
+                     .arg(settings.dataSource, file, ProgramHome::iniFile());
         return false;
     }
     // One connection checks, upgrades and then serves the file: each
@@ -257,22 +279,72 @@ bool ServerStartup::openDatabase(const ServerConnection &settings, QString *erro
     m_conn.Close();
     if (!CheckDatabaseFile(file, error))
         return false;
-    if (!m_conn.Open(file)) {
-        *error = m_conn.ErrorMessage();
-        return false;
-    }
-    if (!CheckDatabaseTables(*m_conn.Connection(), file, error)) {
+    // Opening writes beside the file (its log and shared-memory files), the
+    // upgrade and the settings into it: on a full disk any of them fails,
+    // with SQLite's word for it often only "disk I/O error".
+    const auto failed = [&](const QString &why) {
         m_conn.Close();
+        const QString full = DiskFullMessage(file, why);
+        *error = full.isEmpty() ? why : full;
         return false;
-    }
+    };
+    if (!m_conn.Open(file))
+        return failed(m_conn.ErrorMessage());
+    if (!CheckDatabaseTables(*m_conn.Connection(), file, error))
+        return failed(*error);
     guardFile(file);
-    if (m_hooks.upgradeSchema && !m_hooks.upgradeSchema(ConnectionText(settings), m_conn, error)) {
-        m_conn.Close();
-        return false;
-    }
+    if (m_hooks.upgradeSchema && !m_hooks.upgradeSchema(ConnectionText(settings), m_conn, error))
+        return failed(*error);
     m_databaseFile = file;
     m_storagePath = TvelAdoConnection::VariantText(m_conn.ReadSetting(2, QString()));
     return true;
+}
+
+QString ServerStartup::DiskFullMessage(const QString &file, const QString &failure)
+{
+    const QString folder = QFileInfo(file).absolutePath();
+    const QString why = DiskRefusal(folder);
+    if (why.isEmpty())
+        return QString();
+    return QStringLiteral("The disk of the database is full: %1 takes nothing more (%2, %3 bytes free), so the "
+                          "server cannot open the database file %4 (%5). Free space on that disk, then start the "
+                          "server again.")
+        .arg(folder, why)
+        .arg(QStorageInfo(folder).bytesAvailable())
+        .arg(file, failure);
+}
+
+QString ServerStartup::DiskRefusal(const QString &folder)
+{
+    // A small file written there tells, by the system's own answer.
+    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".space-check")));
+    const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int refused = fd < 0 ? errno : 0;
+    const QByteArray block(64 * 1024, '\0');
+    for (qsizetype done = 0; fd >= 0 && done < block.size();) {
+        const ssize_t n = ::write(fd, block.constData() + done, size_t(block.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            refused = n < 0 ? errno : ENOSPC;
+            break;
+        }
+        done += n;
+    }
+    if (fd >= 0) {
+        ::close(fd);
+        ::unlink(probe.constData());
+    }
+    switch (refused) {
+    case ENOSPC:
+        return QStringLiteral("no space is left on it");
+    case EDQUOT:
+        return QStringLiteral("the disk quota of the server's account is used up");
+    case EFBIG:
+        return QStringLiteral("the server may write no larger file: its file size limit");
+    default:
+        return QString();
+    }
 }
 
 bool ServerStartup::ConnectDatabase()
@@ -285,7 +357,9 @@ bool ServerStartup::ConnectDatabase()
         return true;
     if (m_hooks.showError)
         m_hooks.showError(error);
-    return wizard();
+    // A database is configured: what is wrong with it is said, and only
+    // where the wizard can be shown is it offered.
+    return m_hooks.runWizard && wizard();
 }
 
 ServerStartup::Tls ServerStartup::makeTls(bool onlyInPlace)

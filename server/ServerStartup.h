@@ -72,9 +72,12 @@ public:
     const ServerPorts &Ports() const { return m_ports; }
     void SetPorts(const ServerPorts &ports) { m_ports = ports; }
 
-    // Opens the database named by section Connection (running the wizard when
-    // none is configured or it cannot be opened), after the schema upgrade,
-    // and reads the storage path. True when the program has a database.
+    // Opens the database named by section Connection, after the schema
+    // upgrade, and reads the storage path. True when the program has a
+    // database. When none is configured the wizard runs (or, where there is
+    // none, the error says how to make one); when the one configured cannot
+    // be opened, the error says why (missing, unreadable, damaged, a full
+    // disk) and the wizard, where there is one, follows.
     bool ConnectDatabase();
     // Reads the certificate and key of section TLS and makes the TLS context
     // on a thread of their own while the database opens; StartServer takes
@@ -124,11 +127,18 @@ public:
     static sql::WalKeeper::Limits ReadLogLimits();
     // The connection text of the settings (the schema upgrade's argument).
     static QString ConnectionText(const ServerConnection &settings);
-    // Whether the server may open the database file: it has bytes and its
-    // header is a database's; false and *error (saying what is wrong and what
-    // to do) otherwise. It also makes the file, its log and shared-memory
+    // Whether the server may open the database file: it can be read, has
+    // bytes and its header is a database's; false and *error (saying what is
+    // wrong and what to do) otherwise. It also makes the file, its log and shared-memory
     // files readable by their owner only.
     static bool CheckDatabaseFile(const QString &file, QString *error);
+    // When `failure` (the error of opening `file`) came of a full disk: the
+    // message that says so, naming the disk, with the failure; otherwise "".
+    static QString DiskFullMessage(const QString &file, const QString &failure);
+    // Why `folder`'s disk takes no more bytes, found by writing a small file
+    // there (no space, the quota, the process's file size limit); "" when it
+    // takes them.
+    static QString DiskRefusal(const QString &folder);
     // Whether the server may serve the database `file` opened on `db`: it
     // holds the system's tables and can read its users; false and *error
     // otherwise. Nothing is written to it.

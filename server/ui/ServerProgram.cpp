@@ -29,7 +29,11 @@ ServerStartup::Hooks ServerProgramHooks(bool interactive)
             TArchiveNew wizard(ProgramHome::path(), conn);
             return wizard.exec() == QDialog::Accepted;
         };
-        hooks.showError = [](const QString &text) { ShowError(text); };
+        // In a box, and on the console and in the log as without windows.
+        hooks.showError = [](const QString &text) {
+            ReportServerProblem(text);
+            ShowError(text);
+        };
         TDBUpgrade::install();
         TProgressBarForm::install();
     } else {

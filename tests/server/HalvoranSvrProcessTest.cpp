@@ -522,6 +522,41 @@ TEST_F(ServerProgram, StartedWithTheClockBehindTheLastBackupItMakesTheDaysBackup
               QVariant(QString::number(intDate(today))));
 }
 
+// Started where it can write no more (a file size limit of 16 KiB, less than
+// the database's shared-memory file takes; a full disk answers the same
+// way), the program says so, naming the disk, and ends; it does not tell the
+// administrator to create a database.
+TEST_F(ServerProgram, StartedOnADiskThatTakesNothingMoreItNamesTheFullDisk)
+{
+    ASSERT_TRUE(stopServer());
+    QProcess limited;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("HALVORAN_HOME");
+    limited.setProcessEnvironment(env);
+    limited.setChildProcessModifier([] {
+        const rlimit limit{16 * 1024, 16 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails rather than ends the process
+    });
+    limited.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
+    ASSERT_TRUE(limited.waitForFinished(60000));
+    EXPECT_EQ(limited.exitCode(), 1);
+    const QString said = QString::fromUtf8(limited.readAllStandardError());
+    EXPECT_TRUE(said.contains("HalvoranSvr: The disk of the database is full: " + home.file("Data")
+                              + " takes nothing more (the server may write no larger file: its file size limit, "))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains("so the server cannot open the database file " + home.file("Data/Clinic.db")))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("Create one")) << said.toStdString();
+    EXPECT_FALSE(QFile::exists(home.file("Data/.space-check")));
+
+    // With room again it serves.
+    startServer();
+    auto c = connect(Transport::Tcp);
+    EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
+}
+
 TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
 {
     // The file made by the test is readable by others; the server takes that away.

@@ -9,6 +9,7 @@
 #include "platform/remote/TlsIdentity.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/CreateNewDatabase.h"
+#include "server/HeadlessServer.h"
 #include "server/ServerStartup.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelDates.h"
@@ -157,6 +158,56 @@ TEST_F(Startup, AMissingDatabaseShowsWhyThenTheWizard)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains("Gone"));
     EXPECT_EQ(wizardRuns, 1);
+}
+
+// Without windows (no wizard) each reason a configured database cannot be
+// served has its own message, on the console and in the log; only when none
+// is configured is the administrator told to create one.
+TEST_F(Startup, WithoutTheWizardEachReasonHasItsOwnMessageAndCreatingIsToldOnlyWhenNoneIsConfigured)
+{
+    struct Case {
+        const char *what;
+        std::function<void()> arrange;
+        QString said;
+    };
+    const QString file = home.file("Data/Clinic.db");
+    const Case cases[] = {
+        {"none configured", [] {}, "No database is configured (section Connection of " + ProgramHome::iniFile()
+                                       + "). Create one with \"HalvoranSvr --create-database\" or the setup wizard."},
+        {"no name", [&] { ini("Connection", "Host", "(local)"); },
+         "No database is named: key \"Data source\" of section Connection in " + ProgramHome::iniFile() + " is empty."},
+        {"missing",
+         [&] {
+             ini("Connection", "Host", "(local)");
+             ini("Connection", "Data source", "Clinic");
+         },
+         "The database \"Clinic\" does not exist: its file " + file + " is missing. Restore it from a backup, or "
+             "correct \"Data source\" and \"Database path\" of section Connection in " + ProgramHome::iniFile() + "."},
+        {"unreadable", [&] { QDir().mkpath(file); },
+         "The database file " + file + " cannot be read ("},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        QFile::remove(ProgramHome::logFile());
+        errors.clear();
+        ServerStartup::Hooks h = hooks();
+        h.runWizard = nullptr;
+        ServerStartup s(h);
+        EXPECT_FALSE(s.ConnectDatabase());
+        ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+        EXPECT_TRUE(errors[0].startsWith(c.said)) << errors[0].toStdString();
+        EXPECT_EQ(errors[0].contains("Create one"), QLatin1String(c.what) == QLatin1String("none configured"));
+        EXPECT_EQ(upgrades, 0);
+    }
+    // The program's own hooks without windows say it on the console and in the log.
+    ServerStartup s(HeadlessServerHooks());
+    EXPECT_FALSE(s.ConnectDatabase());
+    EXPECT_TRUE(logText().contains("HalvoranSvr:The database file " + file + " cannot be read (")) << logText().toStdString();
+    EXPECT_FALSE(logText().contains("Create one")) << logText().toStdString();
+    // A disk that takes bytes is not called full.
+    EXPECT_EQ(ServerStartup::DiskRefusal(home.path()), QString());
+    EXPECT_EQ(ServerStartup::DiskFullMessage(file, "disk I/O error"), QString());
 }
 
 TEST_F(Startup, AnEmptyOrDamagedDatabaseFileIsNotServed)
