@@ -29,7 +29,7 @@ namespace {
 // When the database's log passes its limit, rows a session keeps for a later
 // part that a fetch asked for within this time are spared: a client reading
 // its parts one after the other goes on.
-constexpr int HeldRowsSparedMs = 2000;
+constexpr int HeldRowsSparedMs = 500;
 
 IniFile settingsFile() { return IniFile(ProgramHome::iniFile()); }
 

@@ -121,9 +121,9 @@ public:
     static remote::ServerOptions ReadServerLimits();
     // The limits of the database's write-ahead log (see sql::WalKeeper):
     // section Connection, keys LogTruncateMB (4: a log past it is
-    // checkpointed and truncated once no reader holds it) and LogLimitMB (32:
+    // checkpointed and truncated once no reader holds it) and LogLimitMB (16:
     // past it, rows sessions keep for a later part and no fetch asked for in
-    // the last two seconds are given up).
+    // the last half second are given up).
     static sql::WalKeeper::Limits ReadLogLimits();
     // The connection text of the settings (the schema upgrade's argument).
     static QString ConnectionText(const ServerConnection &settings);

@@ -1,5 +1,6 @@
 #include "WalKeeper.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <sqlite3.h>
 
@@ -56,6 +57,19 @@ bool WalKeeper::openDatabase()
     return false;
 }
 
+int WalKeeper::checkpoint(int mode, int *frames, int *copied)
+{
+    // A session's own checkpoint after its commit takes the checkpoint lock
+    // for a moment, often under a busy load: tried again for a while.
+    const QDeadlineTimer until(m_limits.readersWaitMs);
+    for (;;) {
+        const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, mode, frames, copied);
+        if (rc != SQLITE_BUSY || until.hasExpired())
+            return rc;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
 WalKeeper::Look WalKeeper::look()
 {
     std::lock_guard<std::mutex> lock(m_lookMutex);
@@ -69,8 +83,8 @@ WalKeeper::Look WalKeeper::look()
     int frames = 0;
     int copied = 0;
     sqlite3_busy_timeout(m_db, 0);
-    if (sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
-        return l; // another checkpoint is under way: the next look
+    if (checkpoint(SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
+        return l; // checkpoints of others kept it off: the next look
     if (frames < 0)
         return l; // the file keeps no log
     // A reader whose snapshot is older than the last look holds the copy
@@ -84,8 +98,7 @@ WalKeeper::Look WalKeeper::look()
         // Waits a moment for the writer and the readers on the log; new
         // readers meanwhile read the database alone.
         sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
-        l.truncated = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr)
-            == SQLITE_OK;
+        l.truncated = checkpoint(SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
         sqlite3_busy_timeout(m_db, 0);
         if (l.truncated) {
             l.copied = true;

@@ -29,8 +29,8 @@ class WalKeeper
 public:
     struct Limits {
         qint64 truncateBytes = 4 * 1024 * 1024;
-        qint64 limitBytes = 32 * 1024 * 1024;
-        int intervalMs = 1000;
+        qint64 limitBytes = 16 * 1024 * 1024;
+        int intervalMs = 100;
         // How long the truncation waits for the readers still on the log.
         int readersWaitMs = 200;
     };
@@ -61,6 +61,9 @@ public:
 private:
     void run();
     bool openDatabase();
+    // A checkpoint of `mode`, tried again while another holds the checkpoint
+    // lock, up to the readers' wait.
+    int checkpoint(int mode, int *frames, int *copied);
 
     const QString m_file;
     const Limits m_limits;
