@@ -88,12 +88,14 @@ public:
     // last seen below the size; -1 when it is not within `withinMs` of it.
     qint64 settledAfter(qint64 sinceMs, int withinMs) const
     {
-        while (now() < sinceMs + withinMs) {
-            if (m_clock.elapsed() - m_lastAboveMs.load() > 200)
-                return qMax<qint64>(0, m_lastAboveMs.load() - sinceMs);
+        for (;;) {
+            const qint64 last = m_lastAboveMs.load();
+            if (now() - last > 200) // below for the last few samples
+                return last - sinceMs <= withinMs ? qMax<qint64>(0, last - sinceMs) : -1;
+            if (now() > sinceMs + withinMs)
+                return -1;
             QThread::msleep(50);
         }
-        return -1;
     }
 
 private:

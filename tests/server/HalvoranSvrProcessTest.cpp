@@ -91,18 +91,27 @@ protected:
         server.setProcessEnvironment(env);
         server.setProcessChannelMode(QProcess::ForwardedOutputChannel);
         for (int attempt = 1; attempt <= 5; ++attempt) {
-            std::tie(tcpPort, httpPort) = freePorts();
-            IniFile ini(home.file("HalvoranSvr.ini"));
-            ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
-            ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
-            server.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
-            ASSERT_TRUE(server.waitForStarted(10000));
+            launch();
+            if (HasFatalFailure())
+                return;
             if (servesItsPorts())
                 return;
             server.kill();
             server.waitForFinished(5000);
         }
         FAIL() << "the server does not listen";
+    }
+
+    // Starts the program on two ports free at this moment, without waiting
+    // for it to serve them.
+    void launch()
+    {
+        std::tie(tcpPort, httpPort) = freePorts();
+        IniFile ini(home.file("HalvoranSvr.ini"));
+        ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
+        ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
+        server.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
+        ASSERT_TRUE(server.waitForStarted(10000));
     }
 
     // Whether the started program says it serves tcpPort and httpPort; what
@@ -439,12 +448,8 @@ TEST_F(ServerProgram, ABackupKilledWhileItWritesIsMadeWholeAtTheNextStart)
                                           "8000) INSERT INTO Customers (Cust_id, File_type, File_id, Cust_name, "
                                           "Remarks) SELECT i, 1, i, 'Patient ' || i, printf('%.8000c', 'r') FROM n"});
 
-    std::tie(tcpPort, httpPort) = freePorts();
-    IniFile ini(home.file("HalvoranSvr.ini"));
-    ASSERT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
-    ASSERT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
-    server.start(program, {"--home", home.path(), "--listen", "127.0.0.1"});
-    ASSERT_TRUE(server.waitForStarted(10000));
+    launch();
+    ASSERT_FALSE(HasFatalFailure());
     // Once the set's first pages are written.
     ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(month).size() > 16 + 32; }, 60000)) << "no backup began";
     ::kill(pid_t(server.processId()), SIGSTOP);
