@@ -433,33 +433,59 @@ int intDate(const QDate &d) { return d.year() * 10000 + d.month() * 100 + d.day(
 
 } // namespace
 
-// Killed while it writes the month's first full backup, the program makes a
-// whole one at its next start: restored into a copy, it passes SQLite's
-// check and holds the rows of the database.
+// Killed while it writes the month's first (full) backup, and again while it
+// writes a later day's (differential) one, the program makes each whole at its
+// next start: restored into a copy, each passes SQLite's check and holds the
+// rows of the database.
 TEST_F(ServerProgram, ABackupKilledWhileItWritesIsMadeWholeAtTheNextStart)
 {
     ASSERT_TRUE(stopServer());
     const QString database = home.file("Data/Clinic.db");
     const QString folder = home.file("BackUp") + QLatin1Char('/');
     const QString month = folder + QDate::currentDate().toString("yyyyMM") + ".bak";
-    // About 64 MiB of patients' remarks, so that writing the set takes a while.
+    const QString copy = home.file("Copy.db");
+    // About 64 MiB of patients' remarks, so that writing a set takes a while.
     storeInto(database, backupSettings(folder, 0)
                             + QStringList{"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < "
                                           "8000) INSERT INTO Customers (Cust_id, File_type, File_id, Cust_name, "
                                           "Remarks) SELECT i, 1, i, 'Patient ' || i, printf('%.8000c', 'r') FROM n"});
-
-    launch();
-    ASSERT_FALSE(HasFatalFailure());
-    // Once the set's first pages are written.
-    ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(month).size() > 16 + 32; }, 60000)) << "no backup began";
-    ::kill(pid_t(server.processId()), SIGSTOP);
+    // Started, and killed once the file holds `complete` sets and part of the next.
     QVector<sql::BackupSetHeader> sets;
-    ASSERT_TRUE(sql::BackupSetFile::readHeaders(month, &sets).ok);
-    ASSERT_TRUE(sets.isEmpty()) << "the set was already complete";
-    ::kill(pid_t(server.processId()), SIGKILL);
-    ASSERT_TRUE(server.waitForFinished(10000));
-    EXPECT_GT(QFileInfo(month).size(), 16) << "the file holds part of the set";
+    const auto killWhileItWrites = [&](int complete) {
+        const qint64 before = qMax<qint64>(16, QFileInfo(month).size());
+        launch();
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(testsupport::waitFor([&] { return QFileInfo(month).size() > before + 32; }, 60000))
+            << "no backup began";
+        ::kill(pid_t(server.processId()), SIGSTOP);
+        ASSERT_TRUE(sql::BackupSetFile::readHeaders(month, &sets).ok);
+        ASSERT_EQ(sets.size(), complete) << "the set was already complete";
+        ::kill(pid_t(server.processId()), SIGKILL);
+        ASSERT_TRUE(server.waitForFinished(10000));
+    };
+    const auto rows = [](const QString &file) {
+        QString why;
+        const auto db = sql::SqlConnection::open(file, &why);
+        return db ? db->executeNative("Select Count(*), Sum(Length(Remarks)), Sum(Cust_id), Max(Remarks) From "
+                                      "Customers").rows
+                  : QVector<QVector<QVariant>>();
+    };
+    // Set `position` restored into a copy, on top of the full set when it is a differential one.
+    const auto restoredCopyHoldsTheDatabase = [&](int position) {
+        QFile::remove(copy);
+        sql::BackupSetHeader full;
+        sql::BackupOutcome written = sql::BackupSetFile::writeImage(month, 1, copy, QString(), &full);
+        if (written.ok && position > 1)
+            written = sql::BackupSetFile::writeImage(month, position, copy, full.setGuid);
+        ASSERT_TRUE(written.ok) << written.error.toStdString();
+        QString error;
+        EXPECT_EQ(ServerStartup::FullCheck(copy, nullptr, &error), ServerStartup::FullCheckResult::Sound)
+            << error.toStdString();
+        EXPECT_EQ(rows(copy), rows(database));
+    };
 
+    killWhileItWrites(0);
+    ASSERT_FALSE(HasFatalFailure());
     startServer();
     ASSERT_TRUE(sql::BackupSetFile::readHeaders(month, &sets).ok);
     ASSERT_EQ(sets.size(), 1);
@@ -469,21 +495,25 @@ TEST_F(ServerProgram, ABackupKilledWhileItWritesIsMadeWholeAtTheNextStart)
                                      "its place"))
         << logText().toStdString();
     ASSERT_TRUE(stopServer());
-
-    const QString copy = home.file("Copy.db");
-    const sql::BackupOutcome written = sql::BackupSetFile::writeImage(month, 1, copy);
-    ASSERT_TRUE(written.ok) << written.error.toStdString();
-    QString error;
-    EXPECT_EQ(ServerStartup::FullCheck(copy, nullptr, &error), ServerStartup::FullCheckResult::Sound)
-        << error.toStdString();
-    const auto rows = [](const QString &file) {
-        QString why;
-        const auto db = sql::SqlConnection::open(file, &why);
-        return db ? db->executeNative("Select Count(*), Sum(Length(Remarks)), Sum(Cust_id) From Customers").rows
-                  : QVector<QVector<QVariant>>();
-    };
-    EXPECT_EQ(rows(copy), rows(database));
+    restoredCopyHoldsTheDatabase(1);
     EXPECT_EQ(rows(copy).value(0).value(0).toInt(), 8000);
+
+    // A later day, every remark changed since: the differential set is large.
+    storeInto(database, {"Update Customers Set Remarks = printf('%.8000c', 's')",
+                         QStringLiteral("Update Settings Set Setting_value = '%1' Where Setting_id = 5 And Dept_ID = 0 "
+                                        "And User_ID = 0")
+                             .arg(intDate(QDate::currentDate().addDays(-1)))});
+    killWhileItWrites(1);
+    ASSERT_FALSE(HasFatalFailure());
+    startServer();
+    ASSERT_TRUE(sql::BackupSetFile::readHeaders(month, &sets).ok);
+    ASSERT_EQ(sets.size(), 2);
+    EXPECT_EQ(sets[1].backupType, sql::BackupSetHeader::Differential);
+    // Nothing of the set cut short is left after it: only its header.
+    EXPECT_LT(QFileInfo(month).size() - (sets[1].dataOffset + sets[1].dataBytes), 4096);
+    ASSERT_TRUE(stopServer());
+    restoredCopyHoldsTheDatabase(2);
+    EXPECT_EQ(rows(copy).value(0).value(3).toString().left(1), "s");
 }
 
 // Started with the clock 40 days behind the last backup, where no one can
