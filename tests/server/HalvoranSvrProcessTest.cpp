@@ -592,6 +592,38 @@ TEST_F(ServerProgram, StartedOnADiskThatTakesNothingMoreItNamesTheFullDisk)
     EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
 }
 
+// Started on a disk with no space left (a small file system in memory that
+// only the program sees, holding a copy of its home, filled up), it names
+// the full disk. Skipped where no such file system can be made.
+TEST_F(ServerProgram, StartedOnAFullDiskItNamesTheFullDisk)
+{
+    ASSERT_TRUE(stopServer());
+    if (QProcess::execute("unshare", {"-rm", "true"}) != 0)
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    const QString disk = home.file("disk");
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=32m tmpfs \"$1\" || exit 77\n"
+        "cp -a \"$2/HalvoranSvr.ini\" \"$2/server.crt\" \"$2/server.key\" \"$2/Data\" \"$1/\" || exit 78\n"
+        "dd if=/dev/zero of=\"$1/filler\" bs=64k 2>/dev/null\n"
+        "exec \"$3\" --home \"$1\" --listen 127.0.0.1\n");
+    QProcess full;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.remove("HALVORAN_HOME");
+    full.setProcessEnvironment(env);
+    full.start("unshare", {"-rm", "sh", "-c", script, "sh", disk, home.path(), program});
+    ASSERT_TRUE(full.waitForFinished(60000));
+    const QString said = QString::fromUtf8(full.readAllStandardError());
+    if (full.exitCode() == 77)
+        GTEST_SKIP() << "no file system in memory can be mounted here: " << said.toStdString();
+    EXPECT_EQ(full.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains("HalvoranSvr: The disk of the database is full: " + disk
+                              + "/Data takes nothing more (no space is left on it, "))
+        << said.toStdString();
+    EXPECT_FALSE(said.contains("Create one")) << said.toStdString();
+}
+
 TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
 {
     // The file made by the test is readable by others; the server takes that away.
