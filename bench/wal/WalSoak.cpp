@@ -271,8 +271,7 @@ bool heldList(int saves, int holdSeconds)
     std::printf("2. a client holding part of a %.1f MB list for %d s while another saves %d invoices\n",
                 3300 * 4000 / double(MiB), holdSeconds, saves);
     auto holder = program.logIn();
-    auto clerk = program.logIn();
-    if (!holder || !clerk)
+    if (!holder)
         return false;
     if (!holder
              ->call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
@@ -289,8 +288,10 @@ bool heldList(int saves, int holdSeconds)
     LogWatch watch(program.file(), Settled);
     std::atomic<int> failed = 0;
     std::atomic<qint64> savedAtMs = -1;
+    // The clerk's connection is made and used on its own thread.
     std::thread saving([&] {
-        failed = save(*clerk, 0, saves);
+        const auto clerk = program.logIn();
+        failed = clerk ? save(*clerk, 0, saves) : saves;
         savedAtMs = watch.now();
     });
     QThread::msleep(ulong(holdSeconds) * 1000);
