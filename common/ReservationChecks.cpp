@@ -1,8 +1,30 @@
 // The ordered checks of a reservation's save.
 #include "common/ReservationChecks.h"
 
+#include "domain/dates/DaySql.h"
 #include "platform/base/RealDates.h"
 #include "toolkit/core/VelDates.h"
+
+long long ReservationRow::day() const
+{
+    return days::RealDay(transDate, iAdjust);
+}
+
+bool ReservationRow::sameSlot(const ReservationRow &o) const
+{
+    return doctorId == o.doctorId && transTime == o.transTime && day() != 0 && day() == o.day();
+}
+
+QString SlotCondition(int doctorId, long long day, int transTime)
+{
+    return QStringLiteral("(Doctor_id = %1) And (Trans_time = %2) And ").arg(doctorId).arg(transTime)
+           + days::DaySql({QStringLiteral("Trans_date"), QStringLiteral("iAdjust")}, day);
+}
+
+QString ReservationsOfDay(int date, int adjust)
+{
+    return days::DateSql({QStringLiteral("Trans_date"), QStringLiteral("iAdjust")}, date, adjust);
+}
 
 bool ReservationRow::onlyStatusDiffers(const ReservationRow &o) const
 {
@@ -14,7 +36,7 @@ ReservationRefusal ReservationChecks::CheckData(const ReservationRow &row, const
 {
     if (row.statusId == 0)
         return ReservationRefusal::Status;
-    if (!dates::IsRealIntDate(row.transDate))
+    if (!dates::IsRealIntDate(row.transDate) || !days::IsAdjust(row.iAdjust))
         return ReservationRefusal::Date;
     if (!dates::IsRealIntTime(row.transTime))
         return ReservationRefusal::Time;
@@ -22,32 +44,29 @@ ReservationRefusal ReservationChecks::CheckData(const ReservationRow &row, const
         return ReservationRefusal::Physician;
     if (!lookups.patientExists(row.custId))
         return ReservationRefusal::Patient;
-    if ((!stored || !stored->sameSlot(row)) && lookups.slotTaken(row.doctorId, row.transDate, row.transTime))
+    if ((!stored || !stored->sameSlot(row)) && lookups.slotTaken(row.doctorId, row.day(), row.transTime))
         return ReservationRefusal::SlotTaken;
     return ReservationRefusal::None;
 }
 
 ReservationRefusal ReservationChecks::CheckWhen(const ReservationRow &row, const std::optional<ReservationRow> &stored,
-                                                const QDateTime &now, const WorkingCalendar &calendar)
+                                                const QDateTime &now)
 {
     if (stored && row.onlyStatusDiffers(*stored))
         return ReservationRefusal::None;
-    WorkingCalendar ofRow = calendar;
-    ofRow.UseHijri = Vel::IsHijriIntDate(row.transDate);
-    const int today = TodayIntDate(ofRow, now.date());
-    if (row.transDate < today)
+    const long long today = days::RealDay(now.date());
+    if (row.day() < today)
         return ReservationRefusal::Date;
-    if (row.transDate == today && row.transTime < Vel::QTimeToIntTime(now.time()))
+    if (row.day() == today && row.transTime < Vel::QTimeToIntTime(now.time()))
         return ReservationRefusal::Time;
     return ReservationRefusal::None;
 }
 
 ReservationRefusal ReservationChecks::Check(const ReservationRow &row, const std::optional<ReservationRow> &stored,
-                                            const ReservationLookups &lookups, const QDateTime &now,
-                                            const WorkingCalendar &calendar)
+                                            const ReservationLookups &lookups, const QDateTime &now)
 {
     const ReservationRefusal data = CheckData(row, stored, lookups);
-    return data != ReservationRefusal::None ? data : CheckWhen(row, stored, now, calendar);
+    return data != ReservationRefusal::None ? data : CheckWhen(row, stored, now);
 }
 
 QString ReservationChecks::Message(ReservationRefusal refusal, bool arabic)

@@ -24,12 +24,13 @@ struct ReservationRow
     int transTime = 0; // HHMM
     qint64 custId = 0;
     int statusId = 0; // 1 reserved, 2 expired (invoiced), 3 missed
-    int iAdjust = 0;
+    int iAdjust = 0;  // the adjustment transDate is read with
 
-    bool sameSlot(const ReservationRow &o) const
-    {
-        return doctorId == o.doctorId && transDate == o.transDate && transTime == o.transTime;
-    }
+    // The real day the row's date names (domain/dates/RealDays.h).
+    long long day() const;
+    // The same doctor at the same time on the same real day, whichever
+    // calendar or adjustment wrote the dates.
+    bool sameSlot(const ReservationRow &o) const;
     bool sameKey(const ReservationRow &o) const { return clinicId == o.clinicId && sameSlot(o); }
     // Only the status differs from `o`.
     bool onlyStatusDiffers(const ReservationRow &o) const;
@@ -54,29 +55,37 @@ struct ReservationLookups
 {
     std::function<bool(int doctorId)> doctorExists;
     std::function<bool(qint64 custId)> patientExists;
-    // Whether any reservation holds the doctor at that date and time.
-    std::function<bool(int doctorId, int transDate, int transTime)> slotTaken;
+    // Whether any reservation holds the doctor at that time on that real day
+    // (SlotCondition).
+    std::function<bool(int doctorId, long long day, int transTime)> slotTaken;
 };
+
+// The reservations of the doctor at the time on the real day, in either
+// calendar, each row's date read with its own iAdjust.
+QString SlotCondition(int doctorId, long long day, int transTime);
+// The reservations of the day a page shows (`date` of the working calendar,
+// read with `adjust`).
+QString ReservationsOfDay(int date, int adjust);
 
 class ReservationChecks
 {
 public:
     // Checks 1 to 4: the status, the doctor, the patient and the doctor's
-    // slot; after the status, a date that is no day of its calendar is
-    // refused as Date and a time that is no time of day as Time. `stored` is the row as saved before (none for a new one); a row
-    // whose doctor, date and time stay is not tested against itself.
+    // slot on the real day; after the status, a date that is no day of its
+    // calendar (or an adjustment outside the settings' range) is refused as
+    // Date and a time that is no time of day as Time. `stored` is the row as
+    // saved before (none for a new one); a row whose doctor, day and time
+    // stay is not tested against itself.
     static ReservationRefusal CheckData(const ReservationRow &row, const std::optional<ReservationRow> &stored,
                                         const ReservationLookups &lookups);
-    // Checks 5 and 6: no day before today, no time before now today. Today is
-    // taken in the calendar of the row's date (Hijri for the years 1300 to
-    // 1499, moved by the calendar's adjustment). A save that changes only the
-    // status of a stored row is not held to them.
+    // Checks 5 and 6: no day before today, no time before now today, by the
+    // real day the row's date names (read with its iAdjust). A save that
+    // changes only the status of a stored row is not held to them.
     static ReservationRefusal CheckWhen(const ReservationRow &row, const std::optional<ReservationRow> &stored,
-                                        const QDateTime &now, const WorkingCalendar &calendar);
+                                        const QDateTime &now);
     // All six, in order.
     static ReservationRefusal Check(const ReservationRow &row, const std::optional<ReservationRow> &stored,
-                                    const ReservationLookups &lookups, const QDateTime &now,
-                                    const WorkingCalendar &calendar);
+                                    const ReservationLookups &lookups, const QDateTime &now);
 
     // The message of a refusal in the language asked for; empty for None and
     // Failure (whose text comes from the database).

@@ -42,17 +42,14 @@ public:
             const ReservationLookups lookups{
                 [this](int doctor) { return exists(QStringLiteral("Select 1 From Doctors Where Doctor_id = ?"), {doctor}); },
                 [this](qint64 cust) { return exists(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {money(cust)}); },
-                [this](int doctor, int date, int time) {
-                    return exists(QStringLiteral("Select 1 From Reservations Where Doctor_id = ? And Trans_date = ? "
-                                                 "And Trans_time = ?"),
-                                  {doctor, date, time});
+                [this](int doctor, long long day, int time) {
+                    return exists(QStringLiteral("Select 1 From Reservations Where ") + SlotCondition(doctor, day, time));
                 },
             };
             refuseIf(ReservationChecks::CheckData(row, request.stored, lookups));
-            // No day before the server's today nor time before its now, in
-            // the working calendar, as the screen refuses them.
-            refuseIf(ReservationChecks::CheckWhen(row, request.stored, servercalendar::Now(),
-                                                  servercalendar::ReadWorkingCalendar(m_conn)));
+            // No day before the server's today nor time before its now, by
+            // the real day the row's date names, as the screen refuses them.
+            refuseIf(ReservationChecks::CheckWhen(row, request.stored, servercalendar::Now()));
             const QVariantList values{row.clinicId, row.doctorId, row.transDate, row.transTime,
                                       money(row.custId),  row.statusId, row.iAdjust};
             if (!request.stored) {

@@ -246,7 +246,8 @@ bool TResByDay::LoadDay()
                                          "From Customers Inner Join FileTypes On Customers.File_type = FileTypes.Item_id"));
         set = &qStatus_;
         OpenRemoteDataSet(set, QStringLiteral("Reservations_DayStatus"), QStringLiteral("Select * From StatusTypes;"));
-        QString sql = QStringLiteral("Select * From Reservations Where Trans_date = ") + QString::number(m_calendar.Day());
+        QString sql = QStringLiteral("Select * From Reservations Where ")
+                      + ReservationsOfDay(m_calendar.Day(), SetupData.iHijriAdjust);
         if (m_doctorId > 0)
             sql += QStringLiteral(" and (Doctor_ID=") + QString::number(m_doctorId) + u')';
         sql += QStringLiteral(" Order By Trans_time");
@@ -428,16 +429,11 @@ void TResByDay::beforePost()
         [](qint64 cust) {
             return RemoteDCount(QStringLiteral("Customers"), QStringLiteral("Cust_id = ") + QString::number(cust)) > 0;
         },
-        [](int doctor, int date, int time) {
-            return RemoteDCount(QStringLiteral("Reservations"),
-                                QStringLiteral("(Doctor_id = %1) and (Trans_date = %2) and (Trans_time = %3)")
-                                    .arg(doctor)
-                                    .arg(date)
-                                    .arg(time))
-                   > 0;
+        [](int doctor, long long day, int time) {
+            return RemoteDCount(QStringLiteral("Reservations"), SlotCondition(doctor, day, time)) > 0;
         },
     };
-    const ReservationRefusal refusal = ReservationChecks::Check(row, m_stored, lookups, Now(), SettingsCalendar());
+    const ReservationRefusal refusal = ReservationChecks::Check(row, m_stored, lookups, Now());
     switch (refusal) {
     case ReservationRefusal::None: break;
     case ReservationRefusal::Physician: refuse(refusal, cbDoctor);

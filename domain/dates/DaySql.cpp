@@ -83,4 +83,12 @@ QString DaySql(const DateColumn &column, long long day)
     return DaysSql(column, {day, day});
 }
 
+QString DateSql(const DateColumn &column, int date, int adjust)
+{
+    const long long day = RealDay(date, adjust);
+    if (day == 0)
+        return QStringLiteral("(") + column.date + QStringLiteral(" = ") + QString::number(date) + QStringLiteral(")");
+    return DaySql(column, day);
+}
+
 } // namespace days

@@ -29,5 +29,9 @@ struct DateColumn
 QString DaysSql(const DateColumn &column, const Days &range);
 // The rows dated on the real day `day` (0: none).
 QString DaySql(const DateColumn &column, long long day);
+// The rows dated on the day a typed or stored `date` names, read with
+// `adjust`; a date that names no day is compared as the plain integer
+// ("(column = date)"), as a list of a day always read it.
+QString DateSql(const DateColumn &column, int date, int adjust);
 
 } // namespace days

@@ -229,7 +229,6 @@ TEST(ReservationSearch, WhereTextAndTitleTable)
 TEST(ReservationChecks, OrderedChecksTable)
 {
     const QDateTime now(QDate(2025, 3, 10), QTime(10, 30));
-    const WorkingCalendar gregorian;
     ReservationRow base;
     base.doctorId = 4;
     base.custId = 1001;
@@ -275,13 +274,23 @@ TEST(ReservationChecks, OrderedChecksTable)
                      {}, true, true, false, ReservationRefusal::None});
     cases.push_back({"past Hijri day", with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250308); }),
                      {}, true, true, false, ReservationRefusal::Date});
+    // Hijri days written under adjustment 1 name the day before their tabular day.
+    cases.push_back({"Hijri today under adjustment 1",
+                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250311); r.iAdjust = 1; }), {},
+                     true, true, false, ReservationRefusal::None});
+    cases.push_back({"Hijri yesterday under adjustment 1",
+                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250310); r.iAdjust = 1; }), {},
+                     true, true, false, ReservationRefusal::Date});
+    cases.push_back({"an adjustment beyond the settings' range",
+                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250312); r.iAdjust = 3; }), {},
+                     true, true, false, ReservationRefusal::Date});
     const ReservationRow passed = with([](ReservationRow &r) { r.transTime = 900; });
     cases.push_back({"status only of a passed time", with([](ReservationRow &r) { r.transTime = 900; r.statusId = 2; }),
                      passed, true, true, true, ReservationRefusal::None});
     for (const Case &c : cases) {
         const ReservationLookups lookups{[&](int) { return c.doctor; }, [&](qint64) { return c.patient; },
-                                         [&](int, int, int) { return c.slot; }};
-        EXPECT_EQ(ReservationChecks::Check(c.row, c.stored, lookups, now, gregorian), c.expected) << c.name;
+                                         [&](int, long long, int) { return c.slot; }};
+        EXPECT_EQ(ReservationChecks::Check(c.row, c.stored, lookups, now), c.expected) << c.name;
     }
     EXPECT_EQ(ReservationChecks::Message(ReservationRefusal::Time, false), QStringLiteral("Incorrect Time"));
     EXPECT_EQ(ReservationChecks::Message(ReservationRefusal::Date, true), QStringLiteral("التاريخ غير صحيح"));

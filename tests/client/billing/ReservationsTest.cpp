@@ -404,7 +404,9 @@ TEST_F(ReservationsOnServer, FutureBookingsOnEitherRadioSurviveTheExpiry)
             ASSERT_EQ(Vel::IsHijriIntDate(day), useHijri) << "kept in the working calendar";
             messages.clear();
             form->btnAdd->click();
-            form->db().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(4);
+            // The passes book the same real days: each its own doctor, as a
+            // doctor's slot is one per real day.
+            form->db().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(useHijri ? 5 : 4);
             form->db().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(42);
             form->db().FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(1002));
             form->btnSave->click();
@@ -644,6 +646,34 @@ TEST_F(ReservationsOnServer, TheServerRefusesAPastDayOrTimeByItsOwnClock)
     moved.row.transTime = 800;
     EXPECT_EQ(ReservationCalls::Save(moved).refusal, ReservationRefusal::Time);
     EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Trans_time = 900")), 1);
+}
+
+// A doctor's slot is one on its real day, whichever calendar or adjustment
+// dates it: a booking of tomorrow at 10:00 made in Gregorian refuses the same
+// slot booked in Hijri with the adjustment 0 or 1, and today's page under
+// the adjustment 1 shows today's bookings, never tomorrow's.
+TEST_F(ReservationsOnServer, ADoctorsSlotIsOneOnItsRealDayInEveryCalendar)
+{
+    const int tomorrow = Vel::QDateToIntDate(Vel::IntDateToQDate(Today).addDays(1));
+    ReservationSaveRequest booking;
+    booking.row = {0, 41, 4, tomorrow, 1000, 1001, 1, 0};
+    ASSERT_EQ(ReservationCalls::Save(booking).refusal, ReservationRefusal::None);
+    for (const int adjust : {0, 1}) {
+        ReservationSaveRequest again;
+        again.row = {0, 41, 4, Vel::HijriDayOf(tomorrow, adjust), 1000, 1002, 1, adjust};
+        EXPECT_EQ(ReservationCalls::Save(again).refusal, ReservationRefusal::SlotTaken) << adjust;
+        again.row.clinicId = 42; // another clinic: the doctor is still booked
+        EXPECT_EQ(ReservationCalls::Save(again).refusal, ReservationRefusal::SlotTaken) << adjust;
+    }
+    EXPECT_EQ(count(QStringLiteral("Doctor_id = 4 And Trans_time = 1000")), 1);
+
+    // Under the adjustment 1 the Hijri integer of today names, written under
+    // 0, tomorrow: today's page lists today's rows only.
+    const int hijriToday = Vel::HijriDayOf(Today, 1);
+    EXPECT_EQ(hijriToday, Vel::HijriDayOf(tomorrow, 0));
+    const int today = count(ReservationsOfDay(Today, 0));
+    EXPECT_EQ(count(ReservationsOfDay(hijriToday, 1)), today);
+    EXPECT_EQ(count(ReservationsOfDay(Vel::HijriDayOf(tomorrow, 1), 1)), 1);
 }
 
 // A reservation save whose answer is lost is sent again under its request id
