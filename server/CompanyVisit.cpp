@@ -1,6 +1,7 @@
 // The company visit inside a money save. Every statement binds its values.
 #include "server/CompanyVisit.h"
 
+#include "domain/dates/DaySql.h"
 #include "domain/finance/MoneyBounds.h"
 #include "server/Ledgers.h"
 #include "server/MoneyBinding.h"
@@ -14,9 +15,10 @@ using moneybinding::bound;
 using moneybinding::key;
 using moneybinding::money;
 
-// The visit's invoices: company, not voided, of the patient, contract and date.
-const QString visitWhere = QStringLiteral(
-    "(a.Bill_type = 2) And (a.Deleted = 0) And (a.Cust_id = ?) And (a.Contract_id = ?) And (a.Bill_date = ?)");
+// The patient's company invoices under the contract, not voided.
+const QString patientWhere =
+    QStringLiteral("(a.Bill_type = 2) And (a.Deleted = 0) And (a.Cust_id = ?) And (a.Contract_id = ?)");
+const days::DateColumn billDate{QStringLiteral("a.Bill_date"), QStringLiteral("a.iAdjust")};
 
 } // namespace
 
@@ -76,7 +78,12 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
                             const QSet<QPair<int, int>> &deleted, billing::VatBase vatBase, int rounding,
                             const LineDefaults &defaults)
 {
-    const QVariantList visitKey{key(visit.custId), visit.contractId, visit.billDate};
+    const QVariantList visitKey{key(visit.custId), visit.contractId};
+    const long long visitDay = days::RealDay(visit.billDate, visit.billAdjust);
+    if (visitDay == 0)
+        WriteTransaction::fail(QStringLiteral("%1 is no day of its calendar").arg(visit.billDate));
+    const QString onVisitDay = days::DaySql(billDate, visitDay);
+    const QString visitWhere = patientWhere + QStringLiteral(" And ") + onVisitDay;
     billing::DayInput in;
     in.limits = ReadLimits(tx, visit.contractId, visit.contractClassId);
     in.vatBase = vatBase;
@@ -116,18 +123,19 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
     for (const auto &v : headers.rows)
         in.invoices.push_back({v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3))});
 
-    // What the patient used under the contract on other days.
-    const int year = visit.billDate / 10000;
-    in.outside.yearCoShare = tx.money(
-        QStringLiteral("Select IsNull(Sum(Co_disc), 0) From Bills_a Where (Bill_type = 2) And (Deleted = 0) And "
-                       "(Cust_id = ?) And (Contract_id = ?) And (Bill_date > ?) And (Bill_date < ?) And "
-                       "(Bill_date <> ?)"),
-        {key(visit.custId), visit.contractId, year * 10000, year * 10000 + 9999, visit.billDate});
+    // What the patient used under the contract on other days: in the year of
+    // the visit's date (its own calendar's year, as real days) and at all.
+    const QString otherDay = QStringLiteral("Not ") + onVisitDay;
+    in.outside.yearCoShare =
+        tx.money(QStringLiteral("Select IsNull(Sum(a.Co_disc), 0) From Bills_a As a Where ") + patientWhere
+                     + QStringLiteral(" And ") + days::DaysSql(billDate, days::YearOf(visit.billDate, visit.billAdjust))
+                     + QStringLiteral(" And ") + otherDay,
+                 visitKey);
     const sql::SqlResult used = tx.exec(
         QStringLiteral("Select b.Proc_id, p.Group_id, Sum(b.Co_disc) From (Bills_b As b Inner Join Bills_a As a On "
                        "(a.Bill_type = b.Bill_type) And (a.Bill_id = b.Bill_id)) Left Join Proc_b As p On "
-                       "(p.Proc_id = b.Proc_id) Where (a.Bill_type = 2) And (a.Deleted = 0) And (a.Cust_id = ?) And "
-                       "(a.Contract_id = ?) And (a.Bill_date <> ?) Group By b.Proc_id, p.Group_id"),
+                       "(p.Proc_id = b.Proc_id) Where ")
+            + patientWhere + QStringLiteral(" And ") + otherDay + QStringLiteral(" Group By b.Proc_id, p.Group_id"),
         visitKey);
     for (const auto &v : used.rows) {
         in.outside.serviceCoShare[v.value(0).toInt()] += money(v.value(2));

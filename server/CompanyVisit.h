@@ -13,12 +13,18 @@ class WriteTransaction;
 
 namespace companyvisit {
 
-// The visit: patient, contract and date.
+// The visit: patient, contract and the real day of its invoices, whichever
+// calendar and adjustment each invoice's date was written in.
 struct VisitKey {
+    VisitKey(qint64 cust, int contract, int contractClass, int date, int adjust)
+        : custId(cust), contractId(contract), contractClassId(contractClass), billDate(date), billAdjust(adjust)
+    {
+    }
     qint64 custId = 0;
     int contractId = 0;
     int contractClassId = 0;
-    int billDate = 0;
+    int billDate = 0;   // the edited invoice's date, with
+    int billAdjust = 0; // the adjustment it was written under
 };
 
 // The terms of the service under the contract class and its group
@@ -45,7 +51,10 @@ struct LineDefaults {
 };
 
 // Rebuilds the visit after a change of the invoice `editedBillId` (0 for
-// none): deletes the lines `deleted` (Bill_id, Row_id) of it with their
+// none). The visit is the patient's company invoices under the contract on
+// the visit's real day; what he used outside it counts the other days, and
+// the year's company share the days of the year of the visit's date in its
+// own calendar (each invoice's date read with its own iAdjust). Deletes the lines `deleted` (Bill_id, Row_id) of it with their
 // sessions, writes the company share and VAT of every kept line that
 // changes, moves the complement line (with its session on a periodic
 // invoice), writes each invoice's Total_Cost, Co_disc and VAT_B and

@@ -8,6 +8,7 @@
 #include "common/ClientDates.h"
 #include "common/InvoiceSettings.h"
 #include "common/SetupData.h"
+#include "domain/dates/RealDays.h"
 #include "server/MoneySavesSteps.h"
 #include "server/ServerCalendar.h"
 #include "server/SettingsRowsReader.h"
@@ -42,6 +43,7 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     calendar.UseHijri = data.UseHijri;
     calendar.iHijriAdjust = data.iHijriAdjust;
     s.today = TodayIntDate(calendar, servercalendar::Now().date());
+    s.todayDay = days::RealDay(servercalendar::Now().date());
     return s;
 }
 

@@ -7,6 +7,7 @@
 
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/billing/LinePricing.h"
+#include "domain/dates/RealDays.h"
 #include "domain/finance/MoneyBounds.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/base/CheckedMoney.h"
@@ -146,7 +147,8 @@ void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidReq
     // its shares, its complement and the patient's debit without this invoice.
     if (type == billing::CompanyBill) {
         const Settings settings = readSettings(tx);
-        rebuildVisit(tx, settings, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
+        rebuildVisit(tx, settings,
+                     {stored.custId, stored.contractId, stored.contractClassId, stored.billDate, stored.iAdjust}, 0, {},
                      {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, nowTime(), settings.today,
                       nowTime()});
     }
@@ -210,10 +212,11 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     if (h.custId < 1
         || !tx.value(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {key(h.custId)}).isValid())
         refuse(MoneyRefusal::RecordChanged);
-    if (!stored.exists && !finance::IsValidIntDate(h.billDate))
+    if (!stored.exists && (!finance::IsValidIntDate(h.billDate) || !days::IsAdjust(h.iAdjust)))
         refuse(MoneyRefusal::IncorrectDate);
     if (!stored.exists)
         requireTimeOfDay(h.billTime);
+    const Settings settings = readSettings(tx);
     if (h.followupDate != 0 && !finance::IsValidIntDate(h.followupDate))
         refuse(MoneyRefusal::IncorrectDate);
     const MoneyRefusal numberUsed = company ? MoneyRefusal::DuplicatedInvoiceNo : MoneyRefusal::BillIdExists;
@@ -261,7 +264,6 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     WriteTransaction::checkpoint("SaveInvoice.header");
 
     // The line changes, in order.
-    const Settings settings = readSettings(tx);
     const PatientPricing patient = readPatientPricing(tx, h.custId);
     const QVariantList invoiceKey{type, billId};
     QSet<QPair<int, int>> visitDeletes;
@@ -285,7 +287,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             storedVat = money(v.value(5));
         }
         if (change.kind == LineChange::Delete) {
-            if (visit && stored.billDate != settings.today)
+            if (visit && days::RealDay(stored.billDate, stored.iAdjust) != settings.todayDay)
                 refuse(MoneyRefusal::EarlierDayLine);
             const QVariantList lineKey{type, billId, line.rowId};
             if (tx.value(QStringLiteral("Select Count(*) From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And "
@@ -387,7 +389,9 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     const bool visitRebuilt = visit && !request.lines.isEmpty();
     if (visitRebuilt) {
         rebuildVisit(tx, settings,
-                     {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate}, billId,
+                     {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate,
+                      stored.exists ? stored.iAdjust : h.iAdjust},
+                     billId,
                      visitDeletes,
                      {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
     }
@@ -551,7 +555,8 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
     // the visit's last invoice with a service.
     if (visit) {
         const Settings settings = readSettings(tx);
-        rebuildVisit(tx, settings, {stored.custId, stored.contractId, stored.contractClassId, stored.billDate}, 0, {},
+        rebuildVisit(tx, settings,
+                     {stored.custId, stored.contractId, stored.contractClassId, stored.billDate, stored.iAdjust}, 0, {},
                      {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, request.transTime,
                       settings.today, nowTime()});
     }

@@ -5,6 +5,7 @@
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/finance/MoneyBounds.h"
 #include "platform/base/CheckedMoney.h"
+#include "domain/dates/RealDays.h"
 #include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
@@ -74,7 +75,8 @@ StoredInvoice readInvoice(WriteTransaction &tx, int billType, int billId)
     const sql::SqlResult r = tx.exec(
         QStringLiteral("Select Bill_date, Cust_id, Doctor_id, Clinic_id, Duty_type, Total_Cost, Co_disc, Pat_disc, "
                        "Amount, Receipt_id, Deleted, IsPeriodic, Contract_id, Contract_class_id, Followup_date, "
-                       "Claim_Type, Approval_id From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"),
+                       "Claim_Type, Approval_id, IsNull(iAdjust, 0) From Bills_a Where (Bill_type = ?) And "
+                       "(Bill_id = ?)"),
         {billType, billId});
     StoredInvoice s;
     if (r.rows.isEmpty())
@@ -98,6 +100,7 @@ StoredInvoice readInvoice(WriteTransaction &tx, int billType, int billId)
     s.followupDate = v.value(14).toInt();
     s.claimType = v.value(15).toInt();
     s.approvalId = v.value(16).toString();
+    s.iAdjust = v.value(17).toInt();
     return s;
 }
 

@@ -29,7 +29,8 @@ struct MoneySaves::Settings
     int roundingInsurance = 5;
     billing::VatBase vatBase = billing::VatBase::Kept;
     billing::PricingSettings pricing;
-    int today = 0; // in the working calendar
+    int today = 0;          // in the working calendar
+    long long todayDay = 0; // today as a real day (domain/dates/RealDays.h)
 };
 
 namespace moneysaves {
@@ -64,6 +65,7 @@ struct StoredInvoice
 {
     bool exists = false;
     int billDate = 0;
+    int iAdjust = 0; // the adjustment its date was written under
     qint64 custId = 0;
     int doctorId = 0, clinicId = 0, dutyType = 0;
     Currency totalCost, coDisc, patDisc, amount;

@@ -102,6 +102,7 @@ TEditInvoice::TEditInvoice(const InvoiceEditorFrame &frame, std::unique_ptr<TCom
       m_cardId(cardId)
 {
     m_company->today = TodayIntDate();
+    m_company->todayAdjust = SetupData.iHijriAdjust;
 }
 
 void TEditInvoice::Activate()

@@ -14,6 +14,7 @@
 
 #include "client/billing/Edit_Normal_InvoiceRules.h"
 #include "domain/billing/ContractCoverage.h"
+#include "domain/dates/RealDays.h"
 
 // The lines grid's columns, in order.
 enum CompanyInvoiceColumn {
@@ -52,11 +53,16 @@ public:
         : TNormalInvoiceState(billing::CompanyBill, QStringLiteral("PrintRep503Company"), settings, rights, periodic)
     { }
 
-    // Today in the working calendar: only today's invoice gives up lines.
+    // Today in the working calendar and its adjustment: only today's
+    // invoice gives up lines, whichever calendar its date was written in.
     int today = 0;
+    int todayAdjust = 0;
     bool hasSpecialCost = false; // the contract prices by its special costs
 
-    bool IsToday() const { return !headerStored || header.billDate == today; }
+    bool IsToday() const
+    {
+        return !headerStored || days::SameDay(header.billDate, header.iAdjust, today, todayAdjust);
+    }
 
     // The line after the service `procId` was put in: quantity 1, the
     // contract's price (`terms.Proc_id` 0: no terms, the line is cleared

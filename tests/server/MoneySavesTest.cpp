@@ -9,6 +9,7 @@
 
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
+#include "domain/dates/RealDays.h"
 
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
@@ -1430,6 +1431,51 @@ TEST_F(CompanyVisitSaves, LinesAreEnteredNeverChangedAndOnlyTodaysDeleted)
     EXPECT_EQ(saves().SaveInvoice(saved(1, {change(LineChange::Delete, CompanyBill, 1, 1)}, CompanyBill)).refusal,
               MoneyRefusal::EarlierDayLine);
     EXPECT_EQ(snapshot(), before);
+}
+
+// A clinic that switches its calendar keeps its covers: the year of a cover
+// is the year of the visit's date in its own calendar taken as real days, so
+// the yearly cover of 300 used in Gregorian November (144 twice) leaves 12 to
+// the Hijri visits of the next weeks (1448 began in June 2026), then nothing,
+// and nothing to December back in Gregorian; and the invoices of one real day
+// are one visit whichever adjustment dated them.
+TEST_F(CompanyVisitSaves, TheYearlyCoverIsUsedOnceAcrossASwitchOfCalendar)
+{
+    contractTerms(true);
+    exec("Update Contract_Classes Set Year_Coverage = 300 Where Contract_id = 3");
+    const auto workIn = [this](bool hijri, int adjust) {
+        exec("Delete From Settings Where Setting_id In (146, 147)");
+        exec(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                            "(146, 'UseHijri', '%1', 0, 0), (147, 'iHijriAdjust', '%2', 0, 0)")
+                 .arg(hijri ? QStringLiteral("True") : QStringLiteral("False"))
+                 .arg(adjust));
+    };
+    // A visit on a Gregorian day, dated as the working calendar writes it.
+    const auto visit = [&](int gregorian, bool hijri, int adjust) {
+        setToday(gregorian);
+        workIn(hijri, adjust);
+        InvoiceSaveRequest r = newCompany();
+        const long long day = QDate(gregorian / 10000, gregorian / 100 % 100, gregorian % 100).toJulianDay();
+        r.header.billDate = days::DateOf(day, hijri, adjust);
+        r.header.iAdjust = adjust;
+        r.lines = {service(ServiceA, 180)};
+        return save(r);
+    };
+    EXPECT_EQ(visit(20261110, false, 0).coDisc, Currency(144));
+    EXPECT_EQ(visit(20261117, false, 0).coDisc, Currency(144));
+    EXPECT_EQ(visit(20261124, true, 0).coDisc, Currency(12));
+    EXPECT_EQ(visit(20261201, true, 1).coDisc, Currency());
+    EXPECT_EQ(visit(20261208, false, 0).coDisc, Currency());
+    EXPECT_EQ(money(value("Select Sum(Co_disc) From Bills_a Where Bill_type = 2 And Deleted = 0")), Currency(300));
+
+    // 24 November again, under adjustment 1, with a visit cover of 100 and
+    // no yearly one: the same visit as invoice 3, so the two share the 100.
+    exec("Update Contract_Classes Set Year_Coverage = -1, Day_Coverage = 100 Where Contract_id = 3");
+    EXPECT_EQ(visit(20261124, true, 1).billId, 6);
+    EXPECT_EQ(money(value("Select Sum(Co_disc) From Bills_a Where Bill_type = 2 And Bill_id In (3, 6)")),
+              Currency(100));
+    EXPECT_EQ(money(value("Select Co_disc From Bills_a Where Bill_type = 2 And Bill_id = 6")), Currency())
+        << "the cover went to the day's first line";
 }
 
 // Voiding one invoice of a visit writes the rest of it again, as closing does:
