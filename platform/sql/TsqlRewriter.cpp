@@ -5,6 +5,7 @@
 #include "TsqlTypes.h"
 
 #include <QSet>
+#include <algorithm>
 
 namespace sql {
 
@@ -54,14 +55,21 @@ bool TsqlRewriter::isKeyword(int i) const
 
 void TsqlRewriter::dropSchemaPrefixes()
 {
-    for (int i = 0; i + 2 < m_t.size(); ++i) {
-        if (m_t[i].isName() && m_t[i].text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
+    Tokens out;
+    out.reserve(m_t.size());
+    for (int i = 0; i < m_t.size(); ++i) {
+        if (i + 2 < m_t.size() && m_t[i].isName()
+            && m_t[i].text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
             && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()
-            && !(i > 0 && m_t[i - 1].type == TokenType::Dot)) {
-            m_t[i + 2].spaceBefore = m_t[i].spaceBefore;
-            m_t.remove(i, 2);
+            && !(!out.isEmpty() && out.last().type == TokenType::Dot)) {
+            out << m_t[i + 2];
+            out.last().spaceBefore = m_t[i].spaceBefore;
+            i += 2;
+            continue;
         }
+        out << m_t[i];
     }
+    m_t = std::move(out);
 }
 
 void TsqlRewriter::collectTables()
@@ -80,8 +88,10 @@ void TsqlRewriter::collectTables()
         if (!afterClause && !known)
             continue;
         const QString table = known ? known->name : m_t[i].text;
-        if (!m_tables.contains(table, Qt::CaseInsensitive))
+        if (!m_tableKeys.contains(table.toLower())) {
+            m_tableKeys.insert(table.toLower());
             m_tables << table;
+        }
         int j = i + 1;
         if (j < m_t.size() && m_t[j].isWord("AS"))
             ++j;
@@ -177,83 +187,150 @@ int TsqlRewriter::operandEnd(int op) const
 
 void TsqlRewriter::wrap(int from, int to, const QString &function, const QString &extraArg)
 {
+    Tokens tail;
     if (!extraArg.isEmpty()) {
-        m_t.insert(to, makeToken(TokenType::Comma, QStringLiteral(","), false));
+        tail << makeToken(TokenType::Comma, QStringLiteral(","), false);
         Tokens arg;
         tokenize(extraArg, &arg, nullptr);
-        for (int k = 0; k < arg.size(); ++k)
-            m_t.insert(to + 1 + k, arg[k]);
-        to += 1 + arg.size();
+        tail += arg;
     }
-    m_t.insert(to, makeToken(TokenType::RParen, QStringLiteral(")"), false));
-    const bool space = m_t[from].spaceBefore;
-    m_t[from].spaceBefore = false;
-    m_t.insert(from, makeToken(TokenType::LParen, QStringLiteral("("), false));
-    m_t.insert(from, makeToken(TokenType::Word, function, space));
+    tail << makeToken(TokenType::RParen, QStringLiteral(")"), false);
+    m_insertions.append({to, 0, -from, tail});
+    m_insertions.append({from, 1, -to,
+                         {makeToken(TokenType::Word, function, false),
+                          makeToken(TokenType::LParen, QStringLiteral("("), false)}});
+}
+
+void TsqlRewriter::insertBefore(int at, const Tokens &tokens)
+{
+    m_insertions.append({at, 0, 0, tokens});
+}
+
+void TsqlRewriter::applyInsertions()
+{
+    if (m_insertions.isEmpty() && m_removals.isEmpty())
+        return;
+    std::stable_sort(m_insertions.begin(), m_insertions.end(), [](const Insertion &a, const Insertion &b) {
+        return a.at != b.at ? a.at < b.at : a.group != b.group ? a.group < b.group : a.key < b.key;
+    });
+    QVector<bool> removed(m_t.size(), false);
+    for (const auto &[from, to] : std::as_const(m_removals))
+        for (int k = from; k < to && k < removed.size(); ++k)
+            removed[k] = true;
+    m_removals.clear();
+    Tokens out;
+    out.reserve(m_t.size() + m_insertions.size() * 3);
+    int next = 0; // the first insertion not yet placed
+    for (int i = 0; i <= m_t.size(); ++i) {
+        bool started = false; // a wrap starts here: its function word takes the token's space
+        for (; next < m_insertions.size() && m_insertions[next].at == i; ++next) {
+            const Insertion &ins = m_insertions[next];
+            const qsizetype first = out.size();
+            out += ins.tokens;
+            if (ins.group == 1 && i < m_t.size()) {
+                out[first].spaceBefore = !started && m_t[i].spaceBefore;
+                started = true;
+            }
+        }
+        if (i < m_t.size() && !removed[i]) {
+            out << m_t[i];
+            if (started)
+                out.last().spaceBefore = false;
+        }
+    }
+    m_t = std::move(out);
+    m_insertions.clear();
 }
 
 void TsqlRewriter::mapFunctions()
 {
+    // The ")" that closes each "(" (-1 for none), read once.
+    QVector<int> closes(m_t.size(), -1);
+    QVector<int> open;
+    for (int i = 0; i < m_t.size(); ++i) {
+        if (m_t[i].type == TokenType::LParen)
+            open.append(i);
+        else if (m_t[i].type == TokenType::RParen && !open.isEmpty())
+            closes[open.takeLast()] = i;
+    }
+    for (int o : std::as_const(open))
+        closes[o] = int(m_t.size()) - 1; // as closingParen answers for one left open
+    Tokens out;
+    out.reserve(m_t.size());
+    mapFunctionsIn(0, int(m_t.size()), closes, &out);
+    m_t = std::move(out);
+}
+
+// The tokens [from, to) with the T-SQL functions mapped to SQLite's, onto
+// *out; a function whose arguments move is mapped around its arguments,
+// themselves mapped in turn.
+void TsqlRewriter::mapFunctionsIn(int from, int to, const QVector<int> &closes, Tokens *out) const
+{
     static const QHash<QString, QString> renamed = {
         {"isnull", "ifnull"}, {"left", "hv_left"}, {"right", "hv_right"}, {"len", "hv_len"},
         {"datalength", "length"}, {"substring", "substr"}, {"count_big", "count"}, {"ceiling", "ceil"}};
-    for (int i = 0; i + 1 < m_t.size(); ++i) {
-        if (m_t[i].type != TokenType::Word || m_t[i + 1].type != TokenType::LParen)
+    const auto appendText = [out](const QString &text) {
+        Tokens t;
+        tokenize(text, &t, nullptr);
+        *out += t;
+    };
+    for (int i = from; i < to; ++i) {
+        const bool call = m_t[i].type == TokenType::Word && i + 1 < to && m_t[i + 1].type == TokenType::LParen
+            && !(i > 0 && m_t[i - 1].type == TokenType::Dot);
+        if (!call) {
+            *out << m_t[i];
             continue;
-        if (i > 0 && m_t[i - 1].type == TokenType::Dot)
-            continue;
+        }
         const QString name = m_t[i].text.toLower();
         const auto it = renamed.constFind(name);
         if (it != renamed.constEnd()) {
             // LEFT/RIGHT stay join words when a join follows them.
-            m_t[i].text = it.value();
-            m_t[i].keyword = false;
+            *out << m_t[i];
+            out->last().text = it.value();
+            out->last().keyword = false;
             continue;
         }
+        const int close = qMin(closes[i + 1], to - 1);
+        const bool spaced = m_t[i].spaceBefore;
         if (name == QLatin1String("year") || name == QLatin1String("month") || name == QLatin1String("day")) {
             const QString format = name == QLatin1String("year") ? "'%Y'" : name == QLatin1String("month") ? "'%m'" : "'%d'";
-            const int close = closing(i + 1);
-            Tokens head;
-            tokenize(QStringLiteral("CAST(strftime(%1,").arg(format), &head, nullptr);
-            Tokens tail;
-            tokenize(QStringLiteral(") AS INTEGER)"), &tail, nullptr);
-            Tokens out = m_t.mid(0, i) + head + m_t.mid(i + 2, close - i - 2) + tail + m_t.mid(close + 1);
-            m_t = out;
+            appendText(QStringLiteral("CAST(strftime(%1,").arg(format));
+            mapFunctionsIn(i + 2, close, closes, out);
+            appendText(QStringLiteral(") AS INTEGER)"));
+            i = close;
             continue;
         }
         if (name == QLatin1String("convert")) {
             // Convert(type, value [, style]) -> CAST(value AS type)
-            const int close = closing(i + 1);
-            const int comma = topLevelComma(i + 2, close);
-            const int valueEnd = topLevelComma(comma + 1, close);
-            if (comma >= close)
+            const int comma = sql::topLevelComma(m_t, i + 2, close);
+            if (comma >= close) {
+                *out << m_t[i];
                 continue;
-            Tokens out = m_t.mid(0, i);
-            out << makeWord(QStringLiteral("CAST"), m_t[i].spaceBefore)
-                << makeToken(TokenType::LParen, QStringLiteral("("), false);
-            out += m_t.mid(comma + 1, valueEnd - comma - 1);
-            out << makeWord(QStringLiteral("AS"));
-            out += m_t.mid(i + 2, comma - i - 2);
-            out << makeToken(TokenType::RParen, QStringLiteral(")"), false);
-            out += m_t.mid(close + 1);
-            m_t = out;
+            }
+            const int valueEnd = sql::topLevelComma(m_t, comma + 1, close);
+            *out << makeWord(QStringLiteral("CAST"), spaced) << makeToken(TokenType::LParen, QStringLiteral("("), false);
+            mapFunctionsIn(comma + 1, valueEnd, closes, out);
+            *out << makeWord(QStringLiteral("AS"));
+            mapFunctionsIn(i + 2, comma, closes, out);
+            *out << makeToken(TokenType::RParen, QStringLiteral(")"), false);
+            i = close;
             continue;
         }
         if (name == QLatin1String("charindex")) {
             // CharIndex(needle, haystack) -> instr(haystack, needle)
-            const int close = closing(i + 1);
-            const int comma = topLevelComma(i + 2, close);
-            if (comma >= close)
+            const int comma = sql::topLevelComma(m_t, i + 2, close);
+            if (comma >= close) {
+                *out << m_t[i];
                 continue;
-            Tokens out = m_t.mid(0, i);
-            out << makeWord(QStringLiteral("instr"), m_t[i].spaceBefore)
-                << makeToken(TokenType::LParen, QStringLiteral("("), false);
-            out += m_t.mid(comma + 1, close - comma - 1);
-            out << makeToken(TokenType::Comma, QStringLiteral(","), false);
-            out += m_t.mid(i + 2, comma - i - 2);
-            out += m_t.mid(close);
-            m_t = out;
+            }
+            *out << makeWord(QStringLiteral("instr"), spaced) << makeToken(TokenType::LParen, QStringLiteral("("), false);
+            mapFunctionsIn(comma + 1, close, closes, out);
+            *out << makeToken(TokenType::Comma, QStringLiteral(","), false);
+            mapFunctionsIn(i + 2, comma, closes, out);
+            i = close - 1; // the call's ")" is copied as it stands
+            continue;
         }
+        *out << m_t[i];
     }
 }
 
@@ -289,13 +366,15 @@ bool TsqlRewriter::rewriteTop(QString *error)
         if ((percent && !allRows)
             || (after < m_t.size() && m_t[after].isWord("WITH") && after + 1 < m_t.size() && m_t[after + 1].isWord("TIES"))) {
             *error = QStringLiteral("TOP with PERCENT (other than 100) or WITH TIES is not supported");
+            m_insertions.clear();
+            m_removals.clear();
             return false;
         }
-        m_t.remove(j, after - j);
+        m_removals.append({j, after});
         if (percent || count.isEmpty())
             continue;
         int depth = 0;
-        int end = j;
+        int end = after;
         for (; end < m_t.size(); ++end) {
             if (m_t[end].type == TokenType::LParen) ++depth;
             else if (m_t[end].type == TokenType::RParen && --depth < 0) break;
@@ -312,15 +391,15 @@ bool TsqlRewriter::rewriteTop(QString *error)
                                              || m_t[s - 1].isWord("EXCEPT") || m_t[s - 1].isWord("INTERSECT"));
         if (beforeCompound || afterCompound)
             limit << makeToken(TokenType::RParen, QStringLiteral(")"), false);
-        for (int k = 0; k < limit.size(); ++k)
-            m_t.insert(end + k, limit[k]);
+        // Where several selects end at one place, the first's limit goes first.
+        m_insertions.append({end, 0, s, limit});
         if (beforeCompound || afterCompound) {
             Tokens head;
             tokenize(QStringLiteral("SELECT * FROM ("), &head, nullptr);
-            for (int k = 0; k < head.size(); ++k)
-                m_t.insert(s + k, head[k]);
+            insertBefore(s, head);
         }
     }
+    applyInsertions();
     return true;
 }
 
@@ -362,22 +441,24 @@ void TsqlRewriter::rewriteMoneySums()
 }
 
 // Whether the "=" at `op` assigns a column in the SET list of an UPDATE.
-bool TsqlRewriter::assigns(int op) const
+bool TsqlRewriter::assigns(int op, const UpdateClauses &c) const
 {
     if (m_t.isEmpty() || !m_t[0].isWord("UPDATE") || !m_t[op].isOp("="))
         return false;
-    int set, from, where;
-    updateClauses(&set, &from, &where);
-    const int setEnd = from >= 0 ? from : (where >= 0 ? where : int(m_t.size()));
+    const int setEnd = c.from >= 0 ? c.from : (c.where >= 0 ? c.where : int(m_t.size()));
+    if (c.set < 0 || op <= c.set || op >= setEnd)
+        return false;
     const int start = operandStart(op);
-    return set >= 0 && op > set && op < setEnd && start > 0
-        && (m_t[start - 1].isWord("SET") || m_t[start - 1].type == TokenType::Comma);
+    return start > 0 && (m_t[start - 1].isWord("SET") || m_t[start - 1].type == TokenType::Comma);
 }
 
 void TsqlRewriter::rewriteMoneyComparisons()
 {
+    // The tokens stay where they are until the pass ends: their types are read once.
+    const TsqlTypes types = this->types();
+    const UpdateClauses clauses = updateClauses();
     for (int i = 1; i < m_t.size(); ++i) {
-        if (!isComparison(m_t[i]) || assigns(i))
+        if (!isComparison(m_t[i]) || assigns(i, clauses))
             continue;
         // Sides: additive expressions around the operator.
         int ls = operandStart(i);
@@ -388,15 +469,14 @@ void TsqlRewriter::rewriteMoneyComparisons()
             re = operandEnd(re);
         if (ls >= i || re <= i + 1)
             continue;
-        const TsqlTypes types = this->types(); // again after each wrap: positions move
         const bool left = hasArithmetic(ls, i) && types.mentionsMoney(ls, i);
         const bool right = hasArithmetic(i + 1, re) && types.mentionsMoney(i + 1, re);
         if (!left && !right)
             continue;
         wrap(i + 1, re, QStringLiteral("round"), QStringLiteral("4"));
         wrap(ls, i, QStringLiteral("round"), QStringLiteral("4"));
-        i += 6; // past the inserted tokens of the left side
     }
+    applyInsertions();
 }
 
 // A date compared with a DATETIME column (=, <, BETWEEN, IN ...) is read as
@@ -405,12 +485,14 @@ void TsqlRewriter::rewriteMoneyComparisons()
 // statement runs. A literal that is no date refuses the statement.
 bool TsqlRewriter::rewriteDateComparisons(QString *error)
 {
+    // Only literals' texts change until the pass ends: the types are read once.
+    const TsqlTypes types = this->types();
+    const UpdateClauses clauses = updateClauses();
     for (int i = 1; i < m_t.size(); ++i) {
         const bool between = m_t[i].isWord("BETWEEN"), in = m_t[i].isWord("IN");
-        if ((!isComparison(m_t[i]) && !between && !in) || assigns(i))
+        if ((!isComparison(m_t[i]) && !between && !in) || assigns(i, clauses))
             continue;
         const int subjectEnd = (between || in) && m_t[i - 1].isWord("NOT") ? i - 1 : i;
-        const TsqlTypes types = this->types();
         const int ls = operandStart(subjectEnd);
         int next = ls;
         const ColumnType *column = types.columnAt(ls, &next);
@@ -451,6 +533,7 @@ bool TsqlRewriter::rewriteDateComparisons(QString *error)
                 if (kept.isEmpty()) {
                     *error = QStringLiteral("Conversion failed when converting date and/or time from character string '%1'")
                                  .arg(t.text.left(40));
+                    m_insertions.clear();
                     return false;
                 }
                 t.text = kept;
@@ -460,6 +543,7 @@ bool TsqlRewriter::rewriteDateComparisons(QString *error)
             }
         }
     }
+    applyInsertions();
     return true;
 }
 
@@ -609,6 +693,7 @@ void TsqlRewriter::normaliseWrites()
         if (!fn.isEmpty())
             wrap(s.from, s.to, fn, extraArgs);
     }
+    applyInsertions();
 }
 
 namespace {
@@ -622,35 +707,47 @@ bool isJoinWord(const Token &t)
 } // namespace
 
 // Positions of SET, FROM and WHERE of an UPDATE at the outer level (-1 when absent).
-void TsqlRewriter::updateClauses(int *set, int *from, int *where) const
+TsqlRewriter::UpdateClauses TsqlRewriter::updateClauses() const
 {
-    *set = *from = *where = -1;
+    UpdateClauses c;
+    if (m_t.isEmpty() || !m_t[0].isWord("UPDATE"))
+        return c;
     int depth = 0;
     for (int i = 1; i < m_t.size(); ++i) {
         if (m_t[i].type == TokenType::LParen) ++depth;
         else if (m_t[i].type == TokenType::RParen) --depth;
-        else if (depth == 0 && m_t[i].isWord("SET") && *set < 0) *set = i;
-        else if (depth == 0 && *set >= 0 && *from < 0 && *where < 0 && m_t[i].isWord("FROM")) *from = i;
-        else if (depth == 0 && *set >= 0 && m_t[i].isWord("WHERE")) *where = i;
+        else if (depth == 0 && m_t[i].isWord("SET") && c.set < 0) c.set = i;
+        else if (depth == 0 && c.set >= 0 && c.from < 0 && c.where < 0 && m_t[i].isWord("FROM")) c.from = i;
+        else if (depth == 0 && c.set >= 0 && m_t[i].isWord("WHERE")) c.where = i;
     }
+    return c;
 }
 
 // "SET t.col = ..." -> "SET col = ..." (SQLite takes bare column names there).
-void TsqlRewriter::unqualifySetTargets(int set, int *from, int *where)
+void TsqlRewriter::unqualifySetTargets(UpdateClauses *c)
 {
-    const int setEnd = *from >= 0 ? *from : (*where >= 0 ? *where : m_t.size());
-    int depth = 0;
-    for (int i = set + 1; i + 2 < setEnd; ++i) {
-        if (m_t[i].type == TokenType::LParen) ++depth;
-        else if (m_t[i].type == TokenType::RParen) --depth;
-        const bool itemStart = m_t[i - 1].isWord("SET") || (depth == 0 && m_t[i - 1].type == TokenType::Comma);
-        if (itemStart && m_t[i].isName() && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()) {
-            m_t[i + 2].spaceBefore = true;
-            m_t.remove(i, 2);
-            if (*from >= 0) *from -= 2;
-            if (*where >= 0) *where -= 2;
+    const int setEnd = c->from >= 0 ? c->from : (c->where >= 0 ? c->where : int(m_t.size()));
+    Tokens out;
+    out.reserve(m_t.size());
+    int removed = 0, depth = 0;
+    for (int i = 0; i < m_t.size(); ++i) {
+        if (i > c->set && i + 2 < setEnd) {
+            if (m_t[i].type == TokenType::LParen) ++depth;
+            else if (m_t[i].type == TokenType::RParen) --depth;
+            const bool itemStart = out.last().isWord("SET") || (depth == 0 && out.last().type == TokenType::Comma);
+            if (itemStart && m_t[i].isName() && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()) {
+                out << m_t[i + 2];
+                out.last().spaceBefore = true;
+                i += 2;
+                removed += 2;
+                continue;
+            }
         }
+        out << m_t[i];
     }
+    m_t = std::move(out);
+    if (c->from >= 0) c->from -= removed;
+    if (c->where >= 0) c->where -= removed;
 }
 
 // The target's table reference in the FROM clause [from + 1, fromEnd): by its
@@ -805,11 +902,11 @@ void TsqlRewriter::addToWhere(const Tokens &conditions, int where)
 
 bool TsqlRewriter::rewriteUpdateFrom(QString *error)
 {
-    int set, from, where;
-    updateClauses(&set, &from, &where);
-    if (set < 0)
+    UpdateClauses clauses = updateClauses();
+    if (clauses.set < 0)
         return true;
-    unqualifySetTargets(set, &from, &where);
+    unqualifySetTargets(&clauses);
+    const int from = clauses.from, where = clauses.where;
     if (from < 0)
         return true;
     const int fromEnd = where >= 0 ? where : m_t.size();
@@ -872,10 +969,9 @@ void TsqlRewriter::nameExpressionColumns()
         if (m_t[a].type == TokenType::LParen && closing(a) == b - 1
             && ((n == 3 && m_t[a + 1].isName()) || (n == 5 && m_t[a + 2].type == TokenType::Dot && m_t[a + 3].isName())))
             continue;
-        const QString name = render(m_t, a, b);
-        m_t.insert(b, makeToken(TokenType::Quoted, name));
-        m_t.insert(b, makeWord(QStringLiteral("AS")));
+        insertBefore(b, {makeWord(QStringLiteral("AS")), makeToken(TokenType::Quoted, render(m_t, a, b))});
     }
+    applyInsertions();
 }
 
 SqlTranslation TsqlRewriter::run()
@@ -897,6 +993,7 @@ SqlTranslation TsqlRewriter::run()
         }
         m_aliases.clear();
         m_tables.clear();
+        m_tableKeys.clear();
         collectTables();
     }
     rewriteConcatenation();

@@ -10,6 +10,9 @@ namespace sql {
 
 namespace {
 
+// As deep as SQLite itself nests an expression.
+constexpr int MaxNesting = 1000;
+
 SqlTranslation refused(const QString &message)
 {
     SqlTranslation t;
@@ -73,9 +76,14 @@ SqlTranslation TsqlTranslator::translate(const QString &text, const SqlCatalog &
         t.removeLast();
     if (t.isEmpty())
         return command(SqlTranslation::Kind::NoOp);
-    for (const Token &tok : t)
+    int depth = 0;
+    for (const Token &tok : t) {
         if (tok.type == TokenType::Semicolon)
             return refused(QStringLiteral("Only one statement can be run at a time"));
+        depth += tok.type == TokenType::LParen ? 1 : tok.type == TokenType::RParen ? -1 : 0;
+        if (depth > MaxNesting)
+            return refused(QStringLiteral("The statement nests parentheses more than %1 deep").arg(MaxNesting));
+    }
 
     const Token &first = t[0];
     if (first.isWord("SET") && t.size() >= 2 && t[1].type == TokenType::Word && !t[1].isWord("TRANSACTION"))
