@@ -2,6 +2,7 @@
 
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
+#include "platform/sql/SqlConnection.h"
 
 #include <QRandomGenerator>
 #include <QThread>
@@ -22,7 +23,8 @@ QString newToken()
 
 Session::Session(const ServerClassRegistry &classes, DatabaseFactory database, Scheduler scheduler)
     : m_id(newToken()), m_classes(classes), m_databaseFactory(std::move(database)),
-      m_providers(std::make_unique<ProviderRegistry>(*this)), m_scheduler(std::move(scheduler))
+      m_providers(std::make_unique<ProviderRegistry>(*this)),
+      m_statements(std::make_shared<sql::StatementSource>()), m_scheduler(std::move(scheduler))
 {
 }
 
@@ -32,6 +34,21 @@ Session::~Session()
     m_providers.reset();
     m_instances.clear();
     m_database.reset();
+}
+
+bool Session::runsOwnStatements() const
+{
+    return !m_statements->client.load(std::memory_order_relaxed);
+}
+
+Session::StatementsScope::StatementsScope(Session &s, bool own) : m_session(s), m_was(s.runsOwnStatements())
+{
+    s.m_statements->client.store(!own, std::memory_order_relaxed);
+}
+
+Session::StatementsScope::~StatementsScope()
+{
+    m_session.m_statements->client.store(!m_was, std::memory_order_relaxed);
 }
 
 bool Session::isLoggedIn() const
@@ -87,6 +104,7 @@ sql::SqlConnection *Session::database(QString *error)
                 *error = why.isEmpty() ? QStringLiteral("The database cannot be opened") : why;
             return nullptr;
         }
+        m_database->setStatementSource(m_statements);
         m_classes.setUpDatabase(*this, *m_database);
     }
     return m_database.get();

@@ -19,6 +19,7 @@ class QThreadPool;
 
 namespace sql {
 class SqlConnection;
+struct StatementSource;
 }
 
 namespace remote {
@@ -65,13 +66,14 @@ public:
 
     // Whether the statements now run are the server's own (a method's) or
     // SQL a client sent (a provider request, a method that runs the client's
-    // text). The dispatcher sets it around each request. Session thread only.
-    bool runsOwnStatements() const { return m_ownStatements; }
+    // text). The dispatcher sets it around each request; the session's
+    // connection is told through it (sql::StatementSource). Session thread only.
+    bool runsOwnStatements() const;
     class StatementsScope
     {
     public:
-        StatementsScope(Session &s, bool own) : m_session(s), m_was(s.m_ownStatements) { s.m_ownStatements = own; }
-        ~StatementsScope() { m_session.m_ownStatements = m_was; }
+        StatementsScope(Session &s, bool own);
+        ~StatementsScope();
         StatementsScope(const StatementsScope &) = delete;
         StatementsScope &operator=(const StatementsScope &) = delete;
 
@@ -145,7 +147,7 @@ private:
     SessionUser m_user;
     bool m_loggedIn = false;
     std::atomic<int> m_userBindings{0};
-    bool m_ownStatements = false;
+    std::shared_ptr<sql::StatementSource> m_statements;
 
     Scheduler m_scheduler;
     QThreadPool *m_pool = nullptr;

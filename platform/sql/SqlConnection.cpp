@@ -4,6 +4,7 @@
 #include "SqlConnection.h"
 #include "WriteGate.h"
 
+#include "ClientSql.h"
 #include "SqlBatch.h"
 #include "SqlFunctions.h"
 #include "SqlInsertShape.h"
@@ -52,6 +53,12 @@ int SqlConnection::authorize(void *self, int action, const char *a, const char *
     auto *conn = static_cast<SqlConnection *>(self);
     if (conn->m_internal)
         return SQLITE_OK;
+    if (conn->runsClientStatement()) {
+        const clientsql::Verdict verdict = clientsql::Judge(action, a, b, c, conn->m_clientTables, &conn->m_denied);
+        conn->m_unknownTable = conn->m_unknownTable || verdict == clientsql::Verdict::UnknownTable;
+        if (verdict != clientsql::Verdict::Allow)
+            return SQLITE_DENY;
+    }
     switch (action) {
     case SQLITE_ATTACH:
         conn->m_denied = QStringLiteral("ATTACH DATABASE is not allowed on this connection");
@@ -218,9 +225,21 @@ void SqlConnection::setAccessGuard(std::shared_ptr<const AccessGuard> guard)
     dropStatements();
 }
 
+void SqlConnection::setStatementSource(std::shared_ptr<const StatementSource> source)
+{
+    m_source = std::move(source);
+    dropStatements();
+}
+
+bool SqlConnection::runsClientStatement() const
+{
+    return m_source && m_trusted == 0 && m_source->client.load(std::memory_order_relaxed);
+}
+
 int SqlConnection::currentRules() const
 {
-    return m_guard ? m_guard->rulesKey() * 2 + (m_trusted > 0 ? 1 : 0) : 0;
+    const int client = runsClientStatement() ? 1 : 0;
+    return ((m_guard ? m_guard->rulesKey() : 0) * 2 + (m_trusted > 0 ? 1 : 0)) * 2 + client;
 }
 
 std::unique_ptr<SqlConnection> SqlConnection::open(const QString &file, QString *error, bool create)
@@ -291,6 +310,8 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
     sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    // fts3_tokenizer with two arguments would take a code address from a statement.
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_FTS3_TOKENIZER, 0, nullptr);
     sqlite3_limit(db, SQLITE_LIMIT_ATTACHED, 0);
     char *msg = nullptr;
     if (sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &msg) != SQLITE_OK) {
@@ -348,6 +369,18 @@ void SqlConnection::loadCatalog()
         }
         if (!table.name.isEmpty())
             m_catalog.addTable(table);
+    }
+    sqlite3_finalize(stmt);
+    // What a client's statement may reach: the tables, and the views of the schema.
+    m_clientTables.clear();
+    for (const QString &name : m_catalog.tableNames())
+        m_clientTables.insert(name.toLower());
+    stmt = nullptr;
+    if (rc == SQLITE_DONE
+        && sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'view'", -1, &stmt, nullptr) == SQLITE_OK) {
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            m_clientTables.insert(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).toLower());
     }
     sqlite3_finalize(stmt);
     m_internal = false;
@@ -564,7 +597,21 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *r
             return cached.stmt;
         sqlite3_finalize(cached.stmt); // prepared under other rules: the guard must see it again
     }
+    sqlite3_stmt *stmt = prepare(sql, rc);
+    // A table made since the catalog was read: read it again, and once more the statement.
+    if ((*rc & 0xff) == SQLITE_AUTH && m_unknownTable && m_catalogLoaded && schemaVersion() != m_schemaVersion) {
+        sqlite3_finalize(stmt);
+        schemaChanged();
+        loadCatalog();
+        stmt = prepare(sql, rc);
+    }
+    return stmt;
+}
+
+sqlite3_stmt *SqlConnection::prepare(const QString &sql, int *rc)
+{
     m_denied.clear();
+    m_unknownTable = false;
     sqlite3_stmt *stmt = nullptr;
     m_preparing = &sql;
     *rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, nullptr);
@@ -595,6 +642,9 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     int rc = SQLITE_OK;
     m_statementStart = steadyMs();
     m_stopReason.clear();
+    // A client's statement reaches only the tables the catalog knows.
+    if (!m_catalogLoaded && runsClientStatement())
+        loadCatalog();
     const int rules = currentRules();
     sqlite3_stmt *stmt = takeStatement(sql, rules, &rc);
     if (rc != SQLITE_OK) {

@@ -107,6 +107,15 @@ public:
     virtual int rulesKey() const = 0;
 };
 
+// Where the statements of a session's connection come from, as the server
+// session that owns the connection tells it: SQL a client sent (a statement,
+// a criteria, a provider's text or save), which meets the rules of
+// ClientSql.h, or the server's own (a method's statements; those run inside a
+// TrustedScope are always the server's own).
+struct StatementSource {
+    std::atomic<bool> client{true};
+};
+
 class SqlConnection
 {
 public:
@@ -174,6 +183,11 @@ public:
 
     // Puts a guard on every statement prepared from now on (nullptr: none).
     void setAccessGuard(std::shared_ptr<const AccessGuard> guard);
+    // Tells the connection whose statements it runs (nullptr: always the
+    // server's own, as on a connection no session owns).
+    void setStatementSource(std::shared_ptr<const StatementSource> source);
+    // Whether the statement run or prepared now is SQL a client sent.
+    bool runsClientStatement() const;
     // While one lives, the accesses its statements make directly are marked
     // trusted for the guard: the application's own statements, as opposed to
     // SQL a client sent.
@@ -206,6 +220,7 @@ private:
     // The rules statements are prepared under now: the guard's key and trust.
     int currentRules() const;
     sqlite3_stmt *takeStatement(const QString &sql, int rules, int *rc);
+    sqlite3_stmt *prepare(const QString &sql, int *rc);
     void giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt);
     void dropStatements();
     qint64 schemaVersion();
@@ -215,6 +230,8 @@ private:
     SqlResult runCommand(const SqlTranslation &t);
     SqlResult createDatabase(const QString &name);
     SqlResult useDatabase(const QString &name);
+    // Whether `name` is the database this connection is open on.
+    bool isThisDatabase(const QString &name) const;
     SqlResult listDatabases();
     SqlResult rebuildColumn(const QString &table, const QString &column, const QString &definition);
     QString databaseFile(const QString &name, QString *error) const;
@@ -233,10 +250,12 @@ private:
     QString m_dataFolder;
     QString m_lastError;
     QString m_denied;       // why the authorizer refused the statement being prepared
+    bool m_unknownTable = false; // ... and whether it met a table the catalog does not know
     const QString *m_preparing = nullptr; // the SQLite text being prepared
     bool m_internal = false; // statements of the engine itself pass the pragma check
     std::shared_ptr<const SqlTranslator> m_translator;
     SqlCatalog m_catalog;
+    QSet<QString> m_clientTables; // the tables and views, lower case: what a client's statement may reach
     bool m_catalogLoaded = false;
     qint64 m_schemaVersion = -1;
     sqlite3_stmt *m_versionStmt = nullptr;
@@ -247,6 +266,7 @@ private:
     };
     QHash<QString, CachedStatement> m_statements; // prepared statements ready for reuse, by SQLite text
     std::shared_ptr<const AccessGuard> m_guard;
+    std::shared_ptr<const StatementSource> m_source;
     int m_trusted = 0; // live TrustedScopes
     CommandHook m_backupHook;
     int m_statementLimitMs = 0;

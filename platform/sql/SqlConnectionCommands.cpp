@@ -2,6 +2,7 @@
 // data folder, transactions, column rebuilds and the schema questions.
 #include "SqlConnection.h"
 
+#include "ClientSql.h"
 #include "SqlTokenizer.h"
 #include "TsqlDdl.h"
 
@@ -35,6 +36,24 @@ ColumnType typeOfDefinition(const QString &definition)
 SqlResult SqlConnection::runCommand(const SqlTranslation &t)
 {
     using K = SqlTranslation::Kind;
+    if (runsClientStatement()) {
+        // The database commands are the server's own: its creation, upgrade,
+        // backup and restore run them on connections of their own.
+        switch (t.kind) {
+        case K::CreateDatabase: return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("CREATE DATABASE")));
+        case K::UseDatabase:
+            if (!isThisDatabase(t.args.value(0)))
+                return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("USE of another database")));
+            return SqlResult();
+        case K::ListDatabases: return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("sp_databases")));
+        case K::RebuildColumn: return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("ALTER TABLE")));
+        case K::Backup:
+        case K::Restore:
+            return fail(SQLITE_AUTH, clientsql::CommandRefusal(t.args.value(0).toUpper()));
+        default:
+            break;
+        }
+    }
     switch (t.kind) {
     case K::NoOp: return SqlResult();
     case K::CreateDatabase: return createDatabase(t.args.value(0));
@@ -75,6 +94,13 @@ QString SqlConnection::databaseFile(const QString &name, QString *error) const
         return {};
     }
     return QDir(m_dataFolder).filePath(name + QStringLiteral(".db"));
+}
+
+bool SqlConnection::isThisDatabase(const QString &name) const
+{
+    QString error;
+    const QString file = m_file.isEmpty() ? QString() : databaseFile(name, &error);
+    return !file.isEmpty() && QFileInfo(file).absoluteFilePath() == m_file;
 }
 
 SqlResult SqlConnection::createDatabase(const QString &name)

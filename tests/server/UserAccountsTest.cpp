@@ -590,6 +590,15 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
         "Delete From secUsersList",
         "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (3, 2, 'Rep_503', 15)",
         "Delete From Settings Where 1 = 0; Delete From secUsers Where User_id = 2",
+    };
+    for (const char *statement : statements) {
+        EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool()) << statement;
+        const QString reason = call("TMethodAdmin.ErrorMessage").result.toString();
+        EXPECT_TRUE(reason.endsWith(QStringLiteral(":You do not have permission to do this task"))) << statement << ": "
+                                                                                                 << reason.toStdString();
+    }
+    // Nor is the schema changed: no client's SQL changes it, whoever sends it.
+    const char *schemaStatements[] = {
         "Drop Table secUsersList",
         "Alter Table secUsers Add Extra Int",
         // Without its unique index a second "Admin" could be added; with a
@@ -600,11 +609,11 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
         "Create Trigger Quiet After Delete On secLog Begin Select 1; End",
         "Create Database Other",
     };
-    for (const char *statement : statements) {
+    for (const char *statement : schemaStatements) {
         EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool()) << statement;
         const QString reason = call("TMethodAdmin.ErrorMessage").result.toString();
-        EXPECT_TRUE(reason.endsWith(QStringLiteral(":You do not have permission to do this task"))) << statement << ": "
-                                                                                                 << reason.toStdString();
+        EXPECT_TRUE(reason.contains(QStringLiteral("in a client's SQL")) || reason.contains(QStringLiteral("A client's SQL")))
+            << statement << ": " << reason.toStdString();
     }
     EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters("secUsers"), urlLetters("User_id = 2")}).result.toBool());
     ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",

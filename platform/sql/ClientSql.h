@@ -1,0 +1,41 @@
+// What SQL a client sent may do on a session's connection, whoever the user
+// (the administrator included): read and write the tables of the database
+// (each access then meets the connection's AccessGuard, the server's write
+// rule), call the functions listed in ClientSql.cpp, and begin, commit or
+// roll back a transaction. Anything else is refused while the statement is
+// prepared: creating, dropping or altering anything (temporary objects and
+// virtual tables included), ATTACH, DETACH, PRAGMA, VACUUM, ANALYZE,
+// REINDEX, savepoints, SQLite's own tables, and every function not listed.
+// The server's own statements (its methods', its upgrade's, its backups')
+// are not judged by it.
+#pragma once
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace sql {
+
+namespace clientsql {
+
+// Whether a client's statement may call the function `name` (compared
+// without regard to case).
+bool FunctionAllowed(const char *name);
+// The functions a client's statement may call, in lower case, sorted.
+QStringList AllowedFunctions();
+
+// The verdict on one action SQLite's authorizer reports for a client's
+// statement (its action code and arguments), `tables` holding the names of
+// the database's tables and views in lower case: Allow when it may go on (to
+// the access guard, for a table's access); otherwise *why says why.
+// UnknownTable: a table `tables` does not hold (it may be one made since they
+// were read).
+enum class Verdict { Allow, Deny, UnknownTable };
+Verdict Judge(int action, const char *a, const char *b, const char *c, const QSet<QString> &tables, QString *why);
+
+// The refusal of a database command (Create Database, Use of another
+// database, sp_databases, BACKUP, RESTORE, an altered column) in a client's SQL.
+QString CommandRefusal(const QString &what);
+
+} // namespace clientsql
+} // namespace sql

@@ -1,0 +1,190 @@
+// The SQL a client sends, on the real server over loopback, as a modified
+// client that knows SQLite would send it: a clerk with every right of every
+// screen and the administrator try the attempts a hostile client makes
+// through every path that carries a client's text (Exec, a provider's text,
+// the look-ups and their criteria, DeleteRecord). Each is refused, another
+// user's small call is answered within a second meanwhile, and the database
+// (its rows, its schema and the files of its folder) is the same after.
+#include "support/DatabaseSnapshot.h"
+#include "support/RightsBoundServer.h"
+#include "support/SeededAppServer.h"
+#include "support/TestSupport.h"
+
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/DataPacket.h"
+#include "platform/remote/ProviderClient.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/PatientFigures.h"
+#include "server/TableWriters.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelLetters.h"
+
+#include <QElapsedTimer>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace remote;
+
+namespace {
+
+constexpr int Clerk = 52; // every right of every screen, no administrative right
+
+QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
+QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+
+class ClientStatementsOnServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
+        db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        adminId = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
+                      .rows.value(0)
+                      .value(0)
+                      .toInt();
+        ASSERT_GT(adminId, 0);
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, "
+                                               "Debits, Credits) Values (900, 1, 900, 'p', 50, 20)"))
+                        .ok);
+        QSet<QString> keys;
+        for (const TableWriters::Row &row : TableWriters::All())
+            keys.unite(QSet<QString>(row.keys.begin(), row.keys.end()));
+        int sec = 0;
+        for (const QString &key : keys)
+            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                                   "Values (?, ?, ?, 15)"),
+                                    {Clerk, ++sec, key})
+                            .ok);
+        const int admin = adminId;
+        ASSERT_TRUE(server.start(
+            file, [admin](const QString &name) { return name == QLatin1String("clerk") ? Clerk : admin; }, &error))
+            << error.toStdString();
+        watcher = server.connect(QStringLiteral("Admin"));
+    }
+
+    void TearDown() override
+    {
+        client.reset();
+        watcher.reset();
+        server.stop();
+    }
+
+    CallResult call(const char *method, const QVariantList &params = {})
+    {
+        return client->call(QString::fromLatin1(method), params);
+    }
+    bool exec(const QString &statement) { return call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool(); }
+    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
+
+    // Another user's small call is answered, within a second.
+    void othersAreServed(const std::string &after)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const CallResult r = watcher->call(QStringLiteral("TMethodAdmin.DCount"),
+                                           {letters(QStringLiteral("Customers")), QString()});
+        EXPECT_TRUE(r.ok) << after << ": " << r.error.toStdString();
+        EXPECT_GE(r.result.toInt(), 1) << after;
+        EXPECT_LT(clock.elapsed(), 1000) << after;
+    }
+
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    int adminId = 0;
+    testsupport::RightsBoundServer server;
+    std::unique_ptr<RemoteConnection> client;
+    std::unique_ptr<RemoteConnection> watcher;
+};
+
+// What reaches the server's memory, its files or its schema, on every path.
+TEST_F(ClientStatementsOnServer, EveryPathRefusesWhatIsNoBusinessOfAClientsSql)
+{
+    const QString before = testsupport::DatabaseSnapshot(*db);
+    const char *statements[] = {
+        "Select fts3_tokenizer('simple', 'AAAAAAAA')",
+        "Create Virtual Table temp.hx Using fts3(tokenize=simple)",
+        "Create Database hx_evil",
+        "Use master",
+        "Create Table Codes (Code Int)",
+        "Create Temp Table Work (a Int)",
+        "Create View v As Select * From Customers",
+        "Create Index hx On Customers (Cust_name)",
+        "Create Temp Trigger hx After Insert On LClinic Begin Delete From LClinic; End",
+        "Drop Table LClinic",
+        "Alter Table LClinic Add Notes VarChar(10)",
+        "Attach Database 'hx.db' As hx",
+        "Pragma writable_schema = 1",
+        "Vacuum",
+        "sp_databases",
+        "Backup Database HalvoranDB To Disk = 'hx.bak'",
+        "Select length(hex(zeroblob(450000000)))",
+        "Select load_extension('hx')",
+    };
+    for (const char *user : {"clerk", "Admin"}) {
+        SCOPED_TRACE(user);
+        client = server.connect(QString::fromLatin1(user));
+        for (const char *s : statements) {
+            EXPECT_FALSE(exec(QString::fromLatin1(s))) << s;
+            EXPECT_FALSE(errorMessage().isEmpty()) << s;
+            othersAreServed(s);
+        }
+        // A provider's text.
+        for (const char *text : {"Select hex(fts3_tokenizer('simple')) As p", "Select * From sqlite_master",
+                                 "Select * From pragma_table_info('secUsers')"}) {
+            ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
+                             {letters(QStringLiteral("P")), urlLetters(QString::fromLatin1(text)), QString()})
+                            .result.toBool());
+            DataPacket packet;
+            QString error;
+            EXPECT_FALSE(ProviderClient(*client).open(QStringLiteral("P"), &packet, &error)) << text;
+            EXPECT_FALSE(error.isEmpty()) << text;
+            othersAreServed(text);
+        }
+        // The look-ups' fields and criteria, and a delete's criteria.
+        const CallResult lookup = call("TMethodAdmin.DLookup", {letters(QStringLiteral("Customers")),
+                                                                 letters(QStringLiteral("hex(fts3_tokenizer('simple'))")),
+                                                                 QString()});
+        EXPECT_EQ(lookup.result.toString(), QString()) << "no address answered";
+        EXPECT_EQ(call("TMethodAdmin.DCount", {letters(QStringLiteral("Customers")),
+                                                urlLetters(QStringLiteral("length(zeroblob(450000000)) > 0"))})
+                      .result.toInt(),
+                  0);
+        EXPECT_TRUE(errorMessage().contains(QStringLiteral("zeroblob"))) << errorMessage().toStdString();
+        EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("LClinic")),
+                                                        urlLetters(QStringLiteral("load_extension('hx') Is Null"))})
+                         .result.toBool());
+        othersAreServed("the look-ups");
+    }
+    EXPECT_EQ(testsupport::DatabaseSnapshot(*db), before) << "nothing was written, no file made";
+}
+
+// The triggers that keep a patient's figures to the money methods are the
+// session's for its whole life: no statement drops them, and no USE opens
+// the session's connection again without them.
+TEST_F(ClientStatementsOnServer, APatientsFiguresKeepTheirTriggersForTheWholeSession)
+{
+    const QString before = testsupport::DatabaseSnapshot(*db);
+    for (const char *user : {"clerk", "Admin"}) {
+        SCOPED_TRACE(user);
+        client = server.connect(QString::fromLatin1(user));
+        for (const char *s : {"Drop Trigger temp.hv_customers_new_figures", "Drop Trigger hv_customers_taken_number",
+                              "Use master"}) {
+            EXPECT_FALSE(exec(QString::fromLatin1(s))) << s;
+        }
+        EXPECT_TRUE(exec(QStringLiteral("Use HalvoranDB"))) << "its own database: nothing to do";
+        EXPECT_FALSE(exec(QStringLiteral(
+            "Insert Into Customers (Cust_id, File_type, File_id, Debits) Values (901, 1, 901, 5000)")));
+        EXPECT_TRUE(errorMessage().contains(PatientFigures::NewRowText())) << errorMessage().toStdString();
+        EXPECT_FALSE(exec(QStringLiteral("Replace Into Customers (Cust_id, File_type, File_id) Values (900, 1, 900)")));
+    }
+    EXPECT_EQ(testsupport::DatabaseSnapshot(*db), before);
+}
+
+} // namespace
