@@ -3,6 +3,7 @@
 
 #include "common/ProgramLog.h"
 #include "platform/remote/ServerClass.h"
+#include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
 
 namespace PatientFigures {
@@ -73,10 +74,14 @@ bool Install(sql::SqlConnection &connection, QString *error)
 
 void InstallOn(remote::ServerClassRegistry &registry)
 {
-    registry.addDatabaseSetup([](remote::Session &, sql::SqlConnection &connection) {
+    registry.addDatabaseSetup([](remote::Session &session, sql::SqlConnection &connection) {
         QString error;
-        if (!Install(connection, &error))
-            AppendLog(QStringLiteral("The patients' figures triggers: ") + error);
+        if (Install(connection, &error))
+            return;
+        // Without them a client's statement could write any figures: the
+        // session ends rather than run one.
+        AppendLog(QStringLiteral("The patients' figures triggers: ") + error);
+        session.close();
     });
 }
 

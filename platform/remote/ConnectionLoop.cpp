@@ -126,6 +126,7 @@ struct ConnectionLoop::Connection {
     FrameReader frames;
     HttpRequestReader http;
     std::shared_ptr<Session> session; // TCP: the connection's own
+    std::weak_ptr<Session> httpSession; // HTTP: the session of the request last handed over
     qint64 openedMs = 0;
     qint64 lastByteMs = 0;
     bool closing = false; // closes once the answers waiting have left
@@ -526,6 +527,7 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
             return;
         }
     }
+    c.httpSession = session;
     const QString token = session->id();
     const qint64 size = body.size();
     c.shared->requestBytes += size;
@@ -605,6 +607,10 @@ void ConnectionLoop::close(quint64 id, bool drop)
         c->session->close();
         --*m_context.tcpSessions;
     }
+    // An HTTP request whose answer has nowhere to go stops its statement.
+    if (c->shared->requests.load() > 0)
+        if (const std::shared_ptr<Session> s = c->httpSession.lock())
+            s->abandonRequest();
     c->shared->out.close(drop);
     m_context.counter->remove(c->address);
 }

@@ -1,6 +1,7 @@
 #include "Dispatcher.h"
 
 #include "FrameReader.h"
+#include "Outbox.h"
 
 #include "PacketTextWriter.h"
 #include "ProviderRegistry.h"
@@ -10,8 +11,12 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QHash>
+#include <QMutex>
+#include <algorithm>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace remote {
 
@@ -33,6 +38,68 @@ QJsonObject success(const QJsonValue &id)
     o.insert(QLatin1String("ok"), true);
     return o;
 }
+
+// The calls that run a client's SQL (a method that runs a client's text, a
+// provider request) of one user, over all the user's sessions: while
+// MostLongClientCallsPerUser of them have run longer than LongClientCallMs,
+// another is refused at once, so a user's endless statements cannot hold
+// every thread of the server while logins and other users' calls wait.
+// Short calls never meet the limit.
+constexpr int MostLongClientCallsPerUser = 4;
+constexpr qint64 LongClientCallMs = 1000;
+
+class ClientCallSlot
+{
+public:
+    explicit ClientCallSlot(qint64 user) : m_user(user), m_startMs(steadyNowMs())
+    {
+        QMutexLocker lock(&mutex());
+        QList<qint64> &starts = running()[m_user];
+        const qint64 longSince = m_startMs - LongClientCallMs;
+        m_taken = std::count_if(starts.cbegin(), starts.cend(), [=](qint64 t) { return t < longSince; })
+            < MostLongClientCallsPerUser;
+        if (m_taken)
+            starts.append(m_startMs);
+    }
+    ~ClientCallSlot()
+    {
+        if (!m_taken)
+            return;
+        QMutexLocker lock(&mutex());
+        const auto it = running().find(m_user);
+        if (it == running().end())
+            return;
+        it.value().removeOne(m_startMs);
+        if (it.value().isEmpty())
+            running().erase(it);
+    }
+    ClientCallSlot(const ClientCallSlot &) = delete;
+    ClientCallSlot &operator=(const ClientCallSlot &) = delete;
+
+    bool taken() const { return m_taken; }
+    static QString refusal()
+    {
+        return QStringLiteral("The user already has %1 long statements running: try again when one has ended")
+            .arg(MostLongClientCallsPerUser);
+    }
+
+private:
+    static QMutex &mutex()
+    {
+        static QMutex m;
+        return m;
+    }
+    // The start times of the user's calls running now.
+    static QHash<qint64, QList<qint64>> &running()
+    {
+        static QHash<qint64, QList<qint64>> r;
+        return r;
+    }
+
+    qint64 m_user;
+    qint64 m_startMs;
+    bool m_taken = false;
+};
 
 int lastInParam(const MethodInfo &m)
 {
@@ -123,6 +190,12 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     if (!readArgs(*method, fullName, params, &args, &error))
         return failure(id, error);
 
+    std::optional<ClientCallSlot> slot;
+    if (method->statements == Statements::Client && method->work != Work::Quick && session.isLoggedIn()) {
+        slot.emplace(session.user().id);
+        if (!slot->taken())
+            return failure(id, ClientCallSlot::refusal());
+    }
     Call call(session, std::move(args));
     const Session::StatementsScope statements(session, method->statements == Statements::Own);
     const bool ran = runGuarded([&] { method->invoke(session.instance(*info), call); }, &error);
@@ -205,6 +278,9 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     if (!session.isLoggedIn())
         return failure(id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in")
                                .arg(name));
+    const ClientCallSlot slot(session.user().id);
+    if (!slot.taken())
+        return failure(id, ClientCallSlot::refusal());
     const QString op = request.value(QLatin1String("op")).toString();
     const bool fetch = op == QLatin1String("fetch");
     // Anything else asked of the provider gives up the rows an open left waiting.

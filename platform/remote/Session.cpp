@@ -155,6 +155,7 @@ bool Session::runHere(QThreadPool &pool, const std::function<void()> &task)
         m_running = true;
         m_pool = &pool;
     }
+    m_statements->abandoned.store(false);
     task();
     if (m_delayedSend) { // as drain() does: resume() sends it and goes on with the queue
         m_scheduler(m_pendingDelayMs, [self = shared_from_this()] { self->resume(); });
@@ -184,6 +185,7 @@ void Session::drain()
             task = std::move(m_queue.front());
             m_queue.pop_front();
         }
+        m_statements->abandoned.store(false);
         if (!m_closed.load() && !m_closeRequested.load())
             task.run();
         else if (task.dropped)
@@ -250,6 +252,8 @@ void Session::resume()
 void Session::close()
 {
     m_closed.store(true);
+    m_statements->ended.store(true); // its running statement stops, its transaction rolls back
+
     std::deque<Task> dropped;
     QMutexLocker lock(&m_queueMutex);
     dropped.swap(m_queue);
@@ -258,6 +262,11 @@ void Session::close()
         if (t.dropped)
             t.dropped();
     }
+}
+
+void Session::abandonRequest()
+{
+    m_statements->abandoned.store(true);
 }
 
 bool Session::isClosed() const

@@ -122,6 +122,9 @@ public:
     // last task holding the session ends.
     void close();
     bool isClosed() const;
+    // The request now running cannot be answered any more (its HTTP
+    // connection closed): its statements are stopped; the next request runs.
+    void abandonRequest();
     // Asked by a method: once the answer of the call now running has been
     // sent, the transport ends the session and its connection (TCP) or token
     // (HTTP). Calls queued behind it do not run.

@@ -133,6 +133,16 @@ Verdict Judge(int action, const char *a, const char *b, const char *c, const QSe
     return Verdict::Deny;
 }
 
+void LimitHeap()
+{
+    static const bool done = [] {
+        sqlite3_hard_heap_limit64(HeapLimitBytes);
+        sqlite3_soft_heap_limit64(SoftHeapLimitBytes);
+        return true;
+    }();
+    (void)done;
+}
+
 QString CommandRefusal(const QString &what)
 {
     return QStringLiteral("%1 is not allowed in a client's SQL").arg(what);

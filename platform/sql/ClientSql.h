@@ -18,6 +18,17 @@ namespace sql {
 
 namespace clientsql {
 
+// The largest value (text or blob) a session's statement may make: the
+// largest message of the protocol, so no stored value is cut off.
+constexpr int ValueLimitBytes = 64 * 1024 * 1024;
+// What SQLite may take of the server's memory in all, and past what it gives
+// back the cache it can: a statement that would need more fails with "out of
+// memory" instead of taking the server down.
+constexpr qint64 HeapLimitBytes = qint64(2) * 1024 * 1024 * 1024;
+constexpr qint64 SoftHeapLimitBytes = qint64(512) * 1024 * 1024;
+// Puts the two heap limits in force for the process (once).
+void LimitHeap();
+
 // Whether a client's statement may call the function `name` (compared
 // without regard to case).
 bool FunctionAllowed(const char *name);

@@ -197,7 +197,8 @@ void SqlConnection::setStopFlag(std::shared_ptr<const std::atomic<bool>> stop)
 void SqlConnection::installProgressCheck()
 {
     if (m_db)
-        sqlite3_progress_handler(m_db, m_statementLimitMs > 0 || m_stop ? 1000 : 0, &SqlConnection::progress, this);
+        sqlite3_progress_handler(m_db, m_statementLimitMs > 0 || m_stop || m_source ? 1000 : 0,
+                                 &SqlConnection::progress, this);
 }
 
 int SqlConnection::progress(void *self)
@@ -205,6 +206,13 @@ int SqlConnection::progress(void *self)
     auto *conn = static_cast<SqlConnection *>(self);
     if (conn->m_stop && conn->m_stop->load(std::memory_order_relaxed)) {
         conn->m_stopReason = QStringLiteral("The server is stopping: the statement was stopped");
+        return 1;
+    }
+    // Nobody waits for the statement's answer any more: it stops, and its
+    // transaction rolls back, so that no vanished workstation holds the lock.
+    if (conn->m_source && (conn->m_source->ended.load(std::memory_order_relaxed)
+                           || conn->m_source->abandoned.load(std::memory_order_relaxed))) {
+        conn->m_stopReason = QStringLiteral("The session ended: the statement was stopped");
         return 1;
     }
     // The connection's own reads (its catalog, the schema version) are no
@@ -229,6 +237,14 @@ void SqlConnection::setStatementSource(std::shared_ptr<const StatementSource> so
 {
     m_source = std::move(source);
     dropStatements();
+    installProgressCheck();
+    // No value a session's statement makes is larger than the largest
+    // message that could carry it: a few characters of SQL cannot make one
+    // that fills the server's memory.
+    if (m_db && m_source) {
+        sqlite3_limit(m_db, SQLITE_LIMIT_LENGTH, clientsql::ValueLimitBytes);
+        clientsql::LimitHeap();
+    }
 }
 
 bool SqlConnection::runsClientStatement() const
@@ -642,6 +658,8 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     int rc = SQLITE_OK;
     m_statementStart = steadyMs();
     m_stopReason.clear();
+    if (runsClientStatement() && m_source->ended.load(std::memory_order_relaxed))
+        return fail(SQLITE_INTERRUPT, QStringLiteral("The session ended: the statement was not run"));
     // A client's statement reaches only the tables the catalog knows.
     if (!m_catalogLoaded && runsClientStatement())
         loadCatalog();

@@ -114,6 +114,12 @@ public:
 // TrustedScope are always the server's own).
 struct StatementSource {
     std::atomic<bool> client{true};
+    // Set when the session ends (its connection closed, its HTTP session
+    // over): its running statement is stopped, and no client statement runs.
+    std::atomic<bool> ended{false};
+    // Set when the request now running can no longer be answered (its HTTP
+    // connection closed): its statements are stopped until the next request.
+    std::atomic<bool> abandoned{false};
 };
 
 class SqlConnection

@@ -14,6 +14,7 @@
 #include "platform/remote/DataPacket.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
+#include "platform/sql/ClientSql.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/PatientFigures.h"
 #include "server/TableWriters.h"
@@ -21,8 +22,11 @@
 #include "toolkit/core/VelLetters.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 #include <gtest/gtest.h>
+
+#include <cstdio>
 
 using namespace remote;
 
@@ -125,6 +129,9 @@ TEST_F(ClientStatementsOnServer, EveryPathRefusesWhatIsNoBusinessOfAClientsSql)
         "sp_databases",
         "Backup Database HalvoranDB To Disk = 'hx.bak'",
         "Select length(hex(zeroblob(450000000)))",
+        "Select length(hex(randomblob(450000000)))",
+        // A value past the largest a message carries, made from a few characters.
+        "Select length(hex(printf('%.*c', 40000000, 'x')))",
         "Select load_extension('hx')",
     };
     for (const char *user : {"clerk", "Admin"}) {
@@ -163,6 +170,51 @@ TEST_F(ClientStatementsOnServer, EveryPathRefusesWhatIsNoBusinessOfAClientsSql)
         othersAreServed("the look-ups");
     }
     EXPECT_EQ(testsupport::DatabaseSnapshot(*db), before) << "nothing was written, no file made";
+}
+
+// A criteria of thousands of terms is read in time in proportion to its
+// length, and another user is served meanwhile.
+TEST_F(ClientStatementsOnServer, AHugeCriteriaIsAnsweredWithinSeconds)
+{
+    client = server.connect(QStringLiteral("clerk"));
+    for (const int count : {16000, 32000}) {
+        QStringList terms;
+        for (int i = 0; i < count; ++i)
+            terms << QStringLiteral("1=1");
+        QElapsedTimer clock;
+        clock.start();
+        const CallResult r =
+            call("TMethodAdmin.DCount", {letters(QStringLiteral("Customers")), urlLetters(terms.join(" And "))});
+        const qint64 took = clock.elapsed();
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        // SQLite itself refuses an expression so deep, at once.
+        EXPECT_TRUE(r.result.toInt() >= 1 || errorMessage().contains(QStringLiteral("too large")))
+            << errorMessage().toStdString();
+        EXPECT_LT(took, 2000) << count << " terms";
+        std::printf("%d terms answered in %lld ms\n", count, static_cast<long long>(took));
+        othersAreServed("thousands of terms");
+    }
+}
+
+// A value as large as a few characters of SQL can ask for stops at the
+// largest a message carries, and the server's memory stays within bounds.
+TEST_F(ClientStatementsOnServer, AValueStopsAtTheLargestAMessageCarries)
+{
+    client = server.connect(QStringLiteral("clerk"));
+    const CallResult r = call("TMethodAdmin.DLookup", {letters(QStringLiteral("Customers")),
+                                                        letters(QStringLiteral("length(printf('%.*c', 450000000, 'x'))")),
+                                                        QString()});
+    EXPECT_LE(r.result.toLongLong(), sql::clientsql::ValueLimitBytes) << errorMessage().toStdString();
+    othersAreServed("a long printf");
+    // The test program holds the server: its peak memory is the server's.
+    QFile status(QStringLiteral("/proc/self/status"));
+    ASSERT_TRUE(status.open(QIODevice::ReadOnly));
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) {
+            const qint64 kb = line.mid(6).trimmed().split(' ').value(0).toLongLong();
+            std::printf("peak memory: %lld MB\n", static_cast<long long>(kb / 1024));
+            EXPECT_LT(kb, 1024 * 1024);
+        }
 }
 
 // The triggers that keep a patient's figures to the money methods are the

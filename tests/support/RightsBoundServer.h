@@ -31,7 +31,8 @@ public:
     ~RightsBoundServer() { stop(); }
 
     // False with the reason when the server cannot listen.
-    bool start(const QString &databaseFile, UserIds ids, QString *error)
+    bool start(const QString &databaseFile, UserIds ids, QString *error,
+               const remote::ServerOptions &options = TlsOptions())
     {
         TUserSecurity::SetAccountCheck([ids = std::move(ids)](TvelAdoConnection &conn, const QString &name,
                                                                const QString &, remote::SessionUser *user) {
@@ -41,7 +42,7 @@ public:
             return UserRights::Bind(*conn.Connection(), user, &bindError);
         });
         m_server = MakeAppServer(databaseFile);
-        return m_server->start(TlsOptions(), error);
+        return m_server->start(options, error);
     }
 
     void stop()
@@ -53,6 +54,7 @@ public:
     }
 
     remote::RemoteServer &server() { return *m_server; }
+    const remote::RemoteServer &server() const { return *m_server; }
 
     // A new connection (a new session) over TCP, logged in as `user` unless
     // it is empty. Whether the connection opened and the login was taken is

@@ -1,0 +1,239 @@
+// A workstation that vanishes in the middle of a long write holds no lock:
+// on the real server over loopback, a client sends a write that would run
+// until the statement limit and is then killed (its connection cut without
+// a word, over TCP and over HTTP); its statement is stopped and its
+// transaction rolled back, so another user's save goes through within
+// seconds and nothing of the vanished write stays.
+#include "support/RightsBoundServer.h"
+#include "support/SeededAppServer.h"
+#include "support/TestSupport.h"
+#include "support/TestTls.h"
+#include "support/TransportNames.h"
+
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/sql/SqlConnection.h"
+#include "toolkit/core/UrlLetters.h"
+
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTcpSocket>
+#include <QThread>
+#include <QtEndian>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace remote;
+
+namespace {
+
+// A client that speaks the documented protocol over a plain socket, so that
+// a test can cut it at any moment, as a killed process is cut.
+class BareClient
+{
+public:
+    BareClient(Transport transport, quint16 port) : m_transport(transport)
+    {
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        EXPECT_TRUE(m_socket.waitForConnected(5000)) << m_socket.errorString().toStdString();
+    }
+
+    // Sends a call and waits for its answer.
+    QJsonObject call(const QString &method, const QJsonArray &params)
+    {
+        send(method, params);
+        return answer();
+    }
+    // Logs in as the administrator; whether the login was taken.
+    bool login()
+    {
+        const QJsonObject answer = call(QStringLiteral("TUserSecurity.Login_User"),
+                                        {Vel::EncodeUrlLetters(QStringLiteral("Admin")),
+                                         Vel::EncodeUrlLetters(QStringLiteral("pw"))});
+        return answer.value(QLatin1String("result")).toObject().value(QLatin1String("bool")).toBool();
+    }
+    // Sends a call and leaves its answer.
+    void send(const QString &method, const QJsonArray &params)
+    {
+        QJsonArray typed; // texts, as the protocol types them
+        for (const QJsonValue &p : params)
+            typed.append(QJsonObject{{"text", p}});
+        const QByteArray body = QJsonDocument(QJsonObject{{"id", ++m_id}, {"call", method}, {"params", typed}})
+                                    .toJson(QJsonDocument::Compact);
+        QByteArray bytes;
+        if (m_transport == Transport::Tcp) {
+            bytes.resize(4);
+            qToBigEndian<quint32>(quint32(body.size()), bytes.data());
+        } else {
+            bytes = "POST /halvoran HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+            if (!m_token.isEmpty())
+                bytes += "Halvoran-Session: " + m_token + "\r\n";
+            bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
+        }
+        bytes += body;
+        m_socket.write(bytes);
+        EXPECT_TRUE(m_socket.waitForBytesWritten(5000));
+    }
+    // The connection cut at once, nothing more read or sent.
+    void kill() { m_socket.abort(); }
+
+private:
+    QJsonObject answer()
+    {
+        QByteArray body;
+        if (m_transport == Transport::Tcp) {
+            const QByteArray head = read(4);
+            body = read(int(qFromBigEndian<quint32>(head.constData())));
+        } else {
+            QByteArray head;
+            while (!head.endsWith("\r\n\r\n") && waitFor(1))
+                head += m_socket.read(1);
+            for (const QByteArray &line : head.split('\n')) {
+                const QByteArray l = line.trimmed();
+                if (l.toLower().startsWith("halvoran-session:"))
+                    m_token = l.mid(l.indexOf(':') + 1).trimmed();
+                if (l.toLower().startsWith("content-length:"))
+                    body = read(l.mid(l.indexOf(':') + 1).trimmed().toInt());
+            }
+        }
+        return QJsonDocument::fromJson(body).object();
+    }
+    bool waitFor(qint64 bytes)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_socket.bytesAvailable() < bytes && clock.elapsed() < 20000)
+            m_socket.waitForReadyRead(100);
+        return m_socket.bytesAvailable() >= bytes;
+    }
+    QByteArray read(int bytes)
+    {
+        EXPECT_TRUE(waitFor(bytes));
+        return m_socket.read(bytes);
+    }
+
+    Transport m_transport;
+    QTcpSocket m_socket;
+    QByteArray m_token;
+    int m_id = 0;
+};
+
+class VanishedClient : public ::testing::TestWithParam<Transport>
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
+        db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (990, 'ع', 'C')")).ok);
+        const int admin = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
+                              .rows.value(0)
+                              .value(0)
+                              .toInt();
+        remote::ServerOptions options = testsupport::TlsOptions();
+        options.allowPlain = true; // the bare client speaks plain
+        ASSERT_TRUE(server.start(file, [admin](const QString &) { return admin; }, &error, options))
+            << error.toStdString();
+    }
+
+    quint16 port() const
+    {
+        return GetParam() == Transport::Tcp ? server.server().tcpPort() : server.server().httpPort();
+    }
+    int clinics(const char *name)
+    {
+        return db->execute(QStringLiteral("Select Count(*) From LClinic Where Name_e = ?"), {QString::fromLatin1(name)})
+            .rows.value(0)
+            .value(0)
+            .toInt();
+    }
+
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    testsupport::RightsBoundServer server;
+};
+
+TEST_P(VanishedClient, ItsLongWriteIsStoppedAndAnotherUsersSaveGoesThrough)
+{
+    BareClient vanishing(GetParam(), port());
+    ASSERT_TRUE(vanishing.login());
+    // A write that holds the lock and would run until the statement limit.
+    vanishing.send(QStringLiteral("TMethodAdmin.Exec"),
+                   {Vel::EncodeUrlLetters(QStringLiteral(
+                       "Update LClinic Set Name_e = 'vanished' Where Item_id = 990 And (With Recursive n(i) As "
+                       "(Select 1 Union All Select i + 1 From n) Select Count(*) From n) > 0"))});
+    QThread::msleep(500);
+    vanishing.kill();
+
+    QElapsedTimer clock;
+    clock.start();
+    const std::unique_ptr<RemoteConnection> other = server.connect(QStringLiteral("Admin"));
+    const CallResult saved = other->call(
+        QStringLiteral("TMethodAdmin.Exec"),
+        {Vel::EncodeUrlLetters(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (991, 'ع', 'saved')"))});
+    const qint64 took = clock.elapsed();
+    EXPECT_TRUE(saved.ok && saved.result.toBool())
+        << saved.error.toStdString() << " "
+        << other->call(QStringLiteral("TMethodAdmin.ErrorMessage")).result.toString().toStdString();
+    EXPECT_LT(took, 5000);
+    EXPECT_EQ(clinics("saved"), 1);
+    EXPECT_EQ(clinics("vanished"), 0) << "nothing of the vanished write stays";
+}
+
+// One user's endless statements from many sessions hold no more than a few
+// of the server's threads: past four that have run a second, the user's next
+// is refused at once, while logins and small calls are served; and the
+// sessions, once cut, leave nothing running.
+TEST_P(VanishedClient, AUsersEndlessStatementsLeaveLoginsServed)
+{
+    const QString endless = QStringLiteral("Select Count(*) From (With Recursive n(i) As (Select 1 Union All "
+                                           "Select i + 1 From n) Select i From n)");
+    std::vector<std::unique_ptr<BareClient>> busy;
+    for (int i = 0; i < 6; ++i) {
+        busy.push_back(std::make_unique<BareClient>(GetParam(), port()));
+        ASSERT_TRUE(busy.back()->login()) << i;
+        busy.back()->send(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(endless)});
+    }
+    QThread::msleep(1500);
+
+    QElapsedTimer clock;
+    clock.start();
+    BareClient seventh(GetParam(), port());
+    ASSERT_TRUE(seventh.login());
+    const QJsonObject refused = seventh.call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(endless)});
+    EXPECT_FALSE(refused.value(QLatin1String("ok")).toBool());
+    EXPECT_TRUE(refused.value(QLatin1String("error")).toString().contains(QLatin1String("long statements running")))
+        << QJsonDocument(refused).toJson().toStdString();
+    const std::unique_ptr<RemoteConnection> other = server.connect(QStringLiteral("Admin"));
+    EXPECT_TRUE(other->call(QStringLiteral("TMethodAdmin.GetVersion")).ok);
+    EXPECT_LT(clock.elapsed(), 1000) << "a login and two small calls";
+
+    for (const auto &b : busy)
+        b->kill();
+    // Their statements stop as their sessions end: the user's save goes
+    // through (tried again while the refusal still stands).
+    clock.restart();
+    CallResult saved;
+    do {
+        saved = other->call(QStringLiteral("TMethodAdmin.Exec"),
+                            {Vel::EncodeUrlLetters(
+                                QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (992, 'ع', 'after')"))});
+    } while (!saved.ok && clock.elapsed() < 5000 && (QThread::msleep(50), true));
+    EXPECT_TRUE(saved.ok && saved.result.toBool()) << saved.error.toStdString();
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_EQ(clinics("after"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothTransports, VanishedClient, ::testing::Values(Transport::Tcp, Transport::Http),
+                         testsupport::TransportName);
+
+} // namespace
