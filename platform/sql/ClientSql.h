@@ -18,9 +18,10 @@ namespace sql {
 
 namespace clientsql {
 
-// The largest value (text or blob) a session's statement may make: the
-// largest message of the protocol, so no stored value is cut off.
-constexpr int ValueLimitBytes = 64 * 1024 * 1024;
+// The largest value (text or blob) a session's statement may make or read:
+// twice the largest message of the protocol, so a stored value whose text
+// passes a message is still read, and refused by the provider with its size.
+constexpr int ValueLimitBytes = 128 * 1024 * 1024;
 // What SQLite may take of the server's memory in all, and past what it gives
 // back the cache it can: a statement that would need more fails with "out of
 // memory" instead of taking the server down.

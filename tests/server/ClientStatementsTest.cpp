@@ -131,7 +131,7 @@ TEST_F(ClientStatementsOnServer, EveryPathRefusesWhatIsNoBusinessOfAClientsSql)
         "Select length(hex(zeroblob(450000000)))",
         "Select length(hex(randomblob(450000000)))",
         // A value past the largest a message carries, made from a few characters.
-        "Select length(hex(printf('%.*c', 40000000, 'x')))",
+        "Select length(hex(printf('%.*c', 70000000, 'x')))",
         "Select load_extension('hx')",
     };
     for (const char *user : {"clerk", "Admin"}) {
