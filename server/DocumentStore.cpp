@@ -29,18 +29,18 @@ QString DocumentStore::NewGuidHexName()
     return QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex().toUpper());
 }
 
-bool DocumentStore::IsPlainName(const QString &name)
+bool DocumentStore::IsStoredName(const QString &name)
 {
-    static const QString forbidden = QStringLiteral("/\\:");
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+    if (name.size() != 32)
         return false;
-    for (const QChar c : name)
-        if (forbidden.contains(c) || c.unicode() < 32)
+    for (const QChar c : name) {
+        if (!((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'F')))
             return false;
+    }
     return true;
 }
 
-QString DocumentStore::Folder()
+QString DocumentStore::Folder(bool keep)
 {
     m_error.clear();
     TvelAdoConnection conn;
@@ -58,14 +58,15 @@ QString DocumentStore::Folder()
         m_error = QStringLiteral("The storage folder %1 cannot be created").arg(folder);
         return {};
     }
-    if (fallback && !conn.SaveSetting(2, QStringLiteral("Storage path"), QDir::toNativeSeparators(folder), &m_error))
+    if (fallback && keep
+        && !conn.SaveSetting(2, QStringLiteral("Storage path"), QDir::toNativeSeparators(folder), &m_error))
         return {};
     return folder;
 }
 
 QString DocumentStore::CheckIn(const QByteArray &data)
 {
-    const QString folder = Folder();
+    const QString folder = Folder(true);
     if (folder.isEmpty())
         return {};
     const QString name = NewGuidHexName();
@@ -80,7 +81,7 @@ QString DocumentStore::CheckIn(const QByteArray &data)
 
 QString DocumentStore::StoredPath(const QString &name)
 {
-    if (!IsPlainName(name)) {
+    if (!IsStoredName(name)) {
         m_error = QStringLiteral("\"%1\" does not name a stored document").arg(name);
         return {};
     }
@@ -154,7 +155,7 @@ bool DocumentStore::Listed(const QString &table, const QString &field, const QSt
 bool DocumentStore::Delete(const QString &table, const QString &field, const QString &name)
 {
     m_error.clear();
-    if (!IsPlainName(name)) {
+    if (!IsStoredName(name)) {
         m_error = QStringLiteral("\"%1\" does not name a stored document").arg(name);
         return false;
     }
@@ -180,6 +181,11 @@ bool DocumentStore::Delete(const QString &table, const QString &field, const QSt
         m_conn.execute(QStringLiteral("Delete From ") + from + QStringLiteral(" Where ") + col + QStringLiteral(" = ?"), {name});
     if (!r.ok) {
         m_error = r.error;
+        return false;
+    }
+    if (r.rowsAffected < 1) {
+        // A file no row names is no caller's to remove through this table.
+        m_error = QStringLiteral("The required document (%1) not found in database!.").arg(name);
         return false;
     }
     // The file is moved aside until the rows are gone for good, so a failing

@@ -1,6 +1,10 @@
 // TMethodAdmin's document store methods: check a document in under a new
 // name, hand a stored one out by name, delete a document with the rows that
-// list it. They need a logged-in session like every data method. Documents
+// list it. They need a logged-in session like every data method; a delete
+// also needs the Delete right that the write rule asks of the table's rows,
+// and is refused outright for a table no screen's right guards (each user's
+// own rows, the settings, the server's tables), where naming a document in a
+// row would take nothing but a login. Documents
 // travel whole as bytes in one message; the progress callback parameter of
 // the check-ins is accepted and ignored, as the remote layer carries no
 // callbacks. The second check-in also needs the check-in key of the server's
@@ -14,6 +18,7 @@
 #include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/Session.h"
 #include "server/DocumentStore.h"
+#include "server/TableWriters.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
@@ -191,6 +196,9 @@ void TMethodAdmin::DocDelete(Call &call)
     if (!urlLetters(call, 1, &table, &error) || !urlLetters(call, 2, &field, &error)
         || !urlLetters(call, 3, &name, &error) || !urlLetters(call, 6, &provider, &error))
         return failed(error);
+    const TableWriters::Row *row = TableWriters::Find(table.trimmed());
+    if (row && row->writer != TableWriters::Writer::Screens)
+        return failed(QStringLiteral("The table %1 holds no documents").arg(row->table));
     sql::SqlConnection *db = call.session().database(&error);
     if (!db)
         return failed(error);

@@ -1,17 +1,23 @@
 // The document store methods over the wire on a created database: they need
 // a login; a check-in stores the bytes under a new name in the storage folder
 // (the folder Files beside the program while setting 2 is empty); documents
-// are handed out and deleted only by plain names inside that folder; rows are
-// found by a table and column that must exist; the second check-in needs the
-// key of the server's settings file.
+// are handed out and deleted only by the names the server makes, inside that
+// folder; rows are found by a table and column that must exist; the second
+// check-in needs the key of the server's settings file. Under the users'
+// rights on the seeded database: wherever the folder points, no file but a
+// stored document is read or removed, and a stored file goes only with the
+// rows that a delete the user may make removes from a table a right guards.
 #include "CreatedDatabaseServer.h"
 #include "platform/base/ProgramHome.h"
+#include "support/RightsBoundServer.h"
+#include "support/SeededAppServer.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QRegularExpression>
 
 using namespace remote;
@@ -156,6 +162,199 @@ TEST_F(DocumentStoreMethods, SecondCheckInNeedsTheKeyOfTheSettingsFile)
     const QString name = checkIn2(key);
     EXPECT_EQ(name.size(), 32);
     EXPECT_EQ(copyOut(name).first.toByteArray(), QByteArray("scan"));
+}
+
+} // namespace
+
+// ---- under the users' rights, on the seeded database ------------------------
+
+namespace {
+
+enum : int { Nobody = 60, Clerk = 61, Keeper = 62 };
+
+// The server's own files beside the documents, and what they hold.
+struct ServerFiles
+{
+    QMap<QString, QByteArray> bytes;
+
+    static ServerFiles of(const QStringList &paths)
+    {
+        ServerFiles f;
+        for (const QString &p : paths) {
+            QFile file(p);
+            f.bytes.insert(p, file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>"));
+        }
+        return f;
+    }
+    bool operator==(const ServerFiles &o) const { return bytes == o.bytes; }
+};
+
+class DocumentsUnderRights : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
+        db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        adminId = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
+                      .rows.value(0)
+                      .value(0)
+                      .toInt();
+        // The documents of the clinics: a table of the administrator's making.
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("Create Table Clinic_Docs (Clinic_id Integer, Doc_file VarChar(40))")).ok);
+        // Nobody holds nothing; the clerk the cash invoice's Open, Add and
+        // Edit; the keeper every right of the clinics list.
+        int sec = 0;
+        const auto grant = [&](int user, const char *key, int features) {
+            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                                   "Values (?, ?, ?, ?)"),
+                                    {user, ++sec, QString::fromLatin1(key), features})
+                            .ok);
+        };
+        for (const char *key : {"Edit_Normal_Invoice", "List_Clinic", "Settings_General", "List_Doctors"}) {
+            grant(Nobody, key, 0);
+            grant(Clerk, key, QLatin1String(key) == QLatin1String("Edit_Normal_Invoice") ? 7 : 0);
+            grant(Keeper, key, QLatin1String(key) == QLatin1String("List_Clinic") ? 15 : 0);
+        }
+        QFile key(home.file(QStringLiteral("server.key")));
+        ASSERT_TRUE(key.open(QIODevice::WriteOnly));
+        key.write("-----BEGIN PRIVATE KEY-----\nsecret\n");
+        key.close();
+        ASSERT_TRUE(IniFile(ProgramHome::iniFile())
+                        .writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QStringLiteral("2013"), &error));
+        const int admin = adminId;
+        ASSERT_TRUE(server.start(
+            file,
+            [admin](const QString &name) {
+                return name == QLatin1String("nobody") ? Nobody
+                    : name == QLatin1String("clerk")   ? Clerk
+                    : name == QLatin1String("keeper")  ? Keeper
+                                                       : admin;
+            },
+            &error))
+            << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        client.reset();
+        server.stop();
+    }
+
+    void logIn(const char *user) { client = server.connect(QString::fromLatin1(user), 10000); }
+    remote::CallResult call(const char *method, const QVariantList &params = {})
+    {
+        return client->call(QString::fromLatin1(method), params);
+    }
+    QString checkIn(const QByteArray &data)
+    {
+        return call("TMethodAdmin.DocCheckIn", {0, QString(), QString(), QString(), data, QVariant(), QString()})
+            .result.toString();
+    }
+    QVariant copyOut(const QString &name)
+    {
+        return call("TMethodAdmin.DocCopyOutForPreview_2", {0, name, QVariant()}).result;
+    }
+    QVariant preview(const QString &name)
+    {
+        return call("TMethodAdmin.DocCopyOutForPreview",
+                    {0, urlLetters("Clinic_Docs"), urlLetters("Doc_file"), QString(), name, QVariant()})
+            .result;
+    }
+    bool docDelete(const char *table, const char *field, const QString &name)
+    {
+        return call("TMethodAdmin.DocDelete",
+                    {0, urlLetters(table), urlLetters(field), Vel::EncodeUrlLetters(name), QVariant(), QVariant(),
+                     QString()})
+            .result.toBool();
+    }
+    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
+    QString storedFile(const QString &name) const { return home.file(QStringLiteral("Files/") + name); }
+    void setStorage(const QString &folder)
+    {
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Or Replace Into Settings (Setting_id, User_ID, Dept_ID, "
+                                               "Setting_name, Setting_value) Values (2, 0, 0, 'Storage path', ?)"),
+                                {folder})
+                        .ok);
+    }
+    QStringList serverFiles() const { return {home.file(QStringLiteral("server.key")), ProgramHome::iniFile(), file}; }
+
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    int adminId = 0;
+    testsupport::RightsBoundServer server;
+    std::unique_ptr<remote::RemoteConnection> client;
+};
+
+TEST_F(DocumentsUnderRights, NoFileButAStoredDocumentIsReadOrRemovedWhereverTheFolderPoints)
+{
+    logIn("Admin");
+    const QString document = checkIn("a clinic's referral");
+    ASSERT_EQ(document.size(), 32);
+    client.reset();
+    for (const QString &folder : {home.path(), home.file(QStringLiteral("Data"))}) {
+        setStorage(folder);
+        const ServerFiles before = ServerFiles::of(serverFiles());
+        logIn("nobody");
+        for (const char *name : {"server.key", "HalvoranSvr.ini", "HalvoranDB.db", "Data/HalvoranDB.db",
+                                 "../server.key", "server.key/", "0123456789abcdef0123456789abcdef"}) {
+            EXPECT_TRUE(copyOut(QString::fromLatin1(name)).isNull()) << name << " from " << folder.toStdString();
+            EXPECT_FALSE(errorMessage().isEmpty()) << name;
+            EXPECT_FALSE(docDelete("LClinic", "Name_e", QString::fromLatin1(name))) << name;
+        }
+        // A check-in lands in the folder under a name of its own, and nothing else changes.
+        const QString added = checkIn("scan");
+        EXPECT_EQ(added.size(), 32);
+        EXPECT_TRUE(QFile::exists(QDir(folder).filePath(added)));
+        EXPECT_TRUE(ServerFiles::of(serverFiles()) == before) << folder.toStdString();
+        client.reset();
+    }
+    EXPECT_TRUE(QFile::exists(storedFile(document)));
+}
+
+TEST_F(DocumentsUnderRights, AStoredFileGoesOnlyWithTheRowsOfItsTableThatADeleteRemoves)
+{
+    logIn("Admin");
+    const QString document = checkIn("x-ray of the clinic");
+    ASSERT_EQ(document.size(), 32);
+    ASSERT_TRUE(call("TMethodAdmin.Exec",
+                     {Vel::EncodeUrlLetters(QStringLiteral("Insert Into Clinic_Docs Values (1, '%1')").arg(document))})
+                    .result.toBool());
+    client.reset();
+
+    const struct
+    {
+        const char *user, *table, *field;
+    } refused[] = {
+        {"nobody", "GridSettings", "Form_name"}, // each user's own rows: no right guards them
+        {"nobody", "Settings", "Setting_value"},
+        {"nobody", "Clinic_Docs", "Doc_file"}, // the administrator's table
+        {"keeper", "Clinic_Docs", "Doc_file"},
+        {"keeper", "LClinic", "Name_e"}, // his table, but no row of it names the document
+        {"clerk", "Vouchers", "Remarks"}, // the server's own table
+    };
+    for (const auto &r : refused) {
+        logIn(r.user);
+        EXPECT_FALSE(docDelete(r.table, r.field, document)) << r.user << " " << r.table;
+        EXPECT_FALSE(errorMessage().isEmpty()) << r.user << " " << r.table;
+        EXPECT_TRUE(QFile::exists(storedFile(document))) << r.user << " " << r.table;
+        client.reset();
+    }
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Clinic_Docs")).rows[0][0].toInt(), 1);
+
+    // The clinic's document as before: previewed and deleted with its row.
+    logIn("Admin");
+    EXPECT_EQ(preview(document).toByteArray(), QByteArray("x-ray of the clinic"));
+    EXPECT_TRUE(docDelete("Clinic_Docs", "Doc_file", document)) << errorMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(storedFile(document)));
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Clinic_Docs")).rows[0][0].toInt(), 0);
+    EXPECT_TRUE(preview(document).isNull());
 }
 
 } // namespace
