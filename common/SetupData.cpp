@@ -362,10 +362,18 @@ QVector<SettingKeyInfo> SettingKeys()
 {
     TAppSetupDataRec data;
     TCurrNames names;
-    LoadSettingsOptions all;
-    all.allKeys = true;
+    LoadSettingsOptions one, other;
+    one.allKeys = other.allKeys = true;
+    other.appPath = QStringLiteral("/elsewhere/");
+    other.defaultPrinter = one.defaultPrinter + 1;
+    // A default that differs between two workstations follows the workstation.
+    const std::vector<Key> keys = keysOf(data, names, one);
+    const std::vector<Key> elsewhere = keysOf(data, names, other);
     QVector<SettingKeyInfo> out;
-    for (const Key &key : keysOf(data, names, all))
-        out.push_back({key.id, key.name, int(key.scope), key.secret});
+    for (size_t i = 0; i < keys.size(); ++i) {
+        const Key &key = keys[i];
+        out.push_back({key.id, key.name, int(key.scope), key.secret, key.defaultText,
+                       key.defaultText != elsewhere[i].defaultText});
+    }
     return out;
 }

@@ -165,12 +165,16 @@ bool LoadSettings(SettingsStore &store, int userId, TAppSetupDataRec &data, TCur
 // fails is logged and the next one follows; false when any key failed.
 bool SaveSettings(WritableSettingsStore &store, int userId, const TAppSetupDataRec &data, const TCurrNames &names);
 
-// The keys of the settings table as the client reads them: id, name and scope.
+// The keys of the settings table as the client reads them: id, name, scope
+// and the default the loader stores for a missing row.
 struct SettingKeyInfo {
     int id;
     QString name;
     // 0 shared, 1 the user's, -1 the row of user -1.
     int scope;
     bool secret;
+    QString defaultText;
+    // The default follows the workstation (its folder, its printer).
+    bool workstationDefault;
 };
 QVector<SettingKeyInfo> SettingKeys();

@@ -11,11 +11,12 @@
 namespace TableWriters {
 
 enum class Writer {
-    Screens,       // a user with the action's right on one of the keys
+    Screens, // a user with the action's right on one of the keys
     ServerMethods, // only the server's own methods (money, claims, sessions, staging)
-    NoScreen,      // a fixed list no screen edits: no generic write
-    SecurityRule,  // the security tables' own rule (the right to edit users)
-    EveryUser,     // each user's own rows (grid layouts): any logged-in user
+    NoScreen, // a fixed list no screen edits: no generic write
+    SecurityRule, // the security tables' own rule (the right to edit users)
+    EveryUser, // each user's own rows (grid layouts): any logged-in user, for his own rows (RowWriteGuard)
+    SettingsMap, // each row by its setting: the settings map (SettingWriters, judged by RowWriteGuard)
 };
 
 struct Row {

@@ -3,13 +3,14 @@
 
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
+#include "platform/sql/SqlConnection.h"
 #include "server/LoginThrottle.h"
 #include "server/PasswordHash.h"
 #include "server/PatientFigures.h"
+#include "server/RowWriteGuard.h"
 #include "server/SecurityTableGuard.h"
 #include "server/UserRights.h"
 #include "toolkit/core/UrlLetters.h"
-#include "platform/sql/SqlConnection.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QMutex>
@@ -174,4 +175,5 @@ void TUserSecurity::Publish(remote::ServerClassRegistry &registry)
     registry.add(std::move(spec));
     SecurityTableGuard::InstallOn(registry);
     PatientFigures::InstallOn(registry);
+    RowWriteGuard::InstallOn(registry);
 }

@@ -56,7 +56,9 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
     switch (row.writer) {
     case Writer::SecurityRule:
     case Writer::EveryUser:
-        return AccessVerdict::Allow;
+    case Writer::SettingsMap:
+        return AccessVerdict::Allow; // judged by their own rules
+
     case Writer::ServerMethods:
         return deny(why, ServerOnlyText(row.table));
     case Writer::NoScreen:

@@ -7,7 +7,8 @@
 //   REPLACE INTO) deletes the stored row it meets, so it needs the Delete
 //   right as well; the money, claim and session tables, the e-claims
 //   staging, the money columns of Customers and the fixed lists take no
-//   generic write from anyone, the administrator included;
+//   generic write from anyone, the administrator included; the rows of
+//   Settings and GridSettings are judged one by one (RowWriteGuard);
 // - the tables of the database are not dropped, altered or re-indexed, and
 //   no temporary object takes a table's name (it would stand in for the
 //   table in the server's own statements);

@@ -337,12 +337,103 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
         return false;
     }
     registerFunctions(db);
+    for (const AppFunction &f : m_functions) {
+        if (!registerAppFunction(db, f, error)) {
+            sqlite3_close_v2(db);
+            return false;
+        }
+    }
     sqlite3_set_authorizer(db, &SqlConnection::authorize, this);
     closeHandle();
     m_db = db;
     installProgressCheck();
     m_file = master ? QString() : QFileInfo(file).absoluteFilePath();
     schemaChanged();
+    return true;
+}
+
+namespace {
+
+QVariant argumentOf(sqlite3_value *v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_INTEGER:
+        return QVariant(qlonglong(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_value_double(v));
+    case SQLITE_TEXT:
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    case SQLITE_BLOB:
+        return QByteArray(static_cast<const char *>(sqlite3_value_blob(v)), sqlite3_value_bytes(v));
+    default:
+        return QVariant();
+    }
+}
+
+void callAppFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    const auto *function = static_cast<const SqlConnection::Function *>(sqlite3_user_data(ctx));
+    QVariantList args;
+    args.reserve(argc);
+    for (int i = 0; i < argc; ++i)
+        args.append(argumentOf(argv[i]));
+    QString error;
+    const QVariant result = (*function)(args, &error);
+    if (!error.isEmpty()) {
+        const QByteArray message = error.toUtf8();
+        sqlite3_result_error(ctx, message.constData(), int(message.size()));
+        return;
+    }
+    switch (result.typeId()) {
+    case QMetaType::UnknownType:
+        sqlite3_result_null(ctx);
+        break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        sqlite3_result_int64(ctx, result.toLongLong());
+        break;
+    case QMetaType::Double:
+        sqlite3_result_double(ctx, result.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = result.toByteArray();
+        sqlite3_result_blob64(ctx, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray text = result.toString().toUtf8();
+        sqlite3_result_text64(ctx, text.constData(), sqlite3_uint64(text.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+bool SqlConnection::registerAppFunction(sqlite3 *db, const AppFunction &f, QString *error)
+{
+    // Innocuous: it reads the application's state and changes nothing, so
+    // the connection's triggers may call it.
+    const int rc = sqlite3_create_function_v2(db, f.name.constData(), f.args, SQLITE_UTF8 | SQLITE_INNOCUOUS,
+                                              const_cast<Function *>(f.function.get()), callAppFunction, nullptr,
+                                              nullptr, nullptr);
+    if (rc == SQLITE_OK)
+        return true;
+    if (error)
+        *error = QStringLiteral("The function %1 cannot be made: %2")
+                     .arg(QString::fromUtf8(f.name), QString::fromUtf8(sqlite3_errstr(rc)));
+    return false;
+}
+
+bool SqlConnection::addFunction(const QString &name, int args, Function function, QString *error)
+{
+    AppFunction f{name.toUtf8(), args, std::make_shared<const Function>(std::move(function))};
+    if (m_db && !registerAppFunction(m_db, f, error))
+        return false;
+    m_functions.push_back(std::move(f));
+    dropStatements(); // statements prepared before do not know it
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -194,6 +195,15 @@ public:
     void setStatementSource(std::shared_ptr<const StatementSource> source);
     // Whether the statement run or prepared now is SQL a client sent.
     bool runsClientStatement() const;
+
+    // A scalar function of the application's own, for its triggers: it gets
+    // the arguments (integers as qlonglong, reals as double, texts, bytes,
+    // NULL as a null QVariant) and answers the value, or sets *error to fail
+    // the statement with that message. It may answer differently from call
+    // to call (the session's user, its rights). It stays with the connection
+    // when another database is opened on it.
+    using Function = std::function<QVariant(const QVariantList &args, QString *error)>;
+    bool addFunction(const QString &name, int args, Function function, QString *error = nullptr);
     // While one lives, the accesses its statements make directly are marked
     // trusted for the guard: the application's own statements, as opposed to
     // SQL a client sent.
@@ -273,6 +283,14 @@ private:
     QHash<QString, CachedStatement> m_statements; // prepared statements ready for reuse, by SQLite text
     std::shared_ptr<const AccessGuard> m_guard;
     std::shared_ptr<const StatementSource> m_source;
+    struct AppFunction
+    {
+        QByteArray name;
+        int args = 0;
+        std::shared_ptr<const Function> function;
+    };
+    bool registerAppFunction(sqlite3 *db, const AppFunction &f, QString *error);
+    std::vector<AppFunction> m_functions;
     int m_trusted = 0; // live TrustedScopes
     CommandHook m_backupHook;
     int m_statementLimitMs = 0;

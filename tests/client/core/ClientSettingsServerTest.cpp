@@ -18,11 +18,12 @@ protected:
         SettingsServerClient::SetUp();
         if (HasFatalFailure())
             return;
-        ASSERT_TRUE(RemoteExec(QStringLiteral("Delete From Settings")));
+        ASSERT_NO_FATAL_FAILURE(store({QStringLiteral("Delete From Settings")}));
         SetupData = TAppSetupDataRec();
         CurrNames = TCurrNames();
     }
-    static constexpr int user = 4;
+    // The logged-in administrator: a user's own rows are his alone to write.
+    static constexpr int user = 2;
 };
 
 } // namespace

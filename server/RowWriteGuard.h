@@ -1,0 +1,30 @@
+// The rules on the rows a client's statement writes, where the write rule
+// (WriteRule), which sees tables and columns only, cannot tell: each row of
+// Settings is judged by its setting (SettingWriters), and the grid layouts
+// (GridSettings) are each user's own, so a user writes only rows with his own
+// user id. Temporary triggers on every session's connection ask a function
+// of the session for each row inserted, changed or deleted; an update that
+// changes nothing is no write. The server's own methods are not judged.
+#pragma once
+
+#include <QString>
+
+namespace remote {
+class Session;
+class ServerClassRegistry;
+} // namespace remote
+namespace sql {
+class SqlConnection;
+}
+
+namespace RowWriteGuard {
+
+// Puts the triggers and their functions on the connection of `session`;
+// false and *error when they cannot be made.
+bool Install(remote::Session &session, sql::SqlConnection &connection, QString *error);
+// Puts them on every session's connection of the registry's server.
+void InstallOn(remote::ServerClassRegistry &registry);
+// The refusal of a write of another user's grid layout.
+QString OthersLayoutText();
+
+} // namespace RowWriteGuard

@@ -1,0 +1,295 @@
+// The settings under their own rights: the settings map against the keys the
+// client writes, its verdict on one row over a table of cases, and on the
+// real server on loopback a clerk of the cash invoice, a user without any
+// right and the administrator writing Settings and GridSettings through
+// every generic path (statements, deletes, provider saves), with the table
+// compared before and after.
+#include "support/RightsBoundServer.h"
+#include "support/SeededAppServer.h"
+#include "support/TestSupport.h"
+
+#include "common/SetupData.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/remote/DataPacket.h"
+#include "platform/remote/ProviderClient.h"
+#include "platform/remote/RemoteConnection.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/RowWriteGuard.h"
+#include "server/SettingWriters.h"
+#include "toolkit/core/UrlLetters.h"
+#include "toolkit/core/VelLetters.h"
+
+#include <gtest/gtest.h>
+
+using namespace remote;
+
+namespace {
+
+// ---- the map ----------------------------------------------------------------
+
+TEST(SettingWriters, EverySettingTheClientWritesHasItsRowAndTheRowsDoNotOverlap)
+{
+    for (const SettingKeyInfo &key : SettingKeys())
+        EXPECT_NE(SettingWriters::Find(key.id), nullptr) << key.id << " " << key.name.toStdString();
+    int after = 0;
+    for (const SettingWriters::Row &row : SettingWriters::All()) {
+        EXPECT_GT(row.first, after) << "rows in order, none overlapping: " << row.what.toStdString();
+        EXPECT_LE(row.first, row.last);
+        EXPECT_EQ(row.writer == SettingWriters::Writer::Screens, !row.keys.isEmpty()) << row.what.toStdString();
+        EXPECT_FALSE(row.what.isEmpty());
+        after = row.last;
+    }
+    // Paths, backup, security and connection settings: the settings screen's right alone.
+    for (int id : {2, 3, 4, 5, 6, 109, 209, 210, 211, 229, 242, 243, 245, 248, 253, 254, 255, 264, 266})
+        EXPECT_EQ(SettingWriters::Find(id)->keys, QStringList{QStringLiteral("Settings_General")}) << id;
+    EXPECT_EQ(SettingWriters::Find(7), nullptr);
+}
+
+TEST(SettingWriters, JudgesEachRowByItsSettingItsUserAndTheRights)
+{
+    constexpr qint64 clerk = 61, other = 62;
+    // The clerk holds Add and Edit of the cash invoice; the administrator the settings screen.
+    const SettingWriters::RightCheck clerkRights = [](const QString &key, const QString &action) {
+        return key == QLatin1String("Edit_Normal_Invoice") && action != QLatin1String("Delete");
+    };
+    const SettingWriters::RightCheck adminRights = [](const QString &key, const QString &) {
+        return key == QLatin1String("Settings_General");
+    };
+    const auto write = [](const char *action, int setting, qint64 user, QVariant value = {}, bool exists = true) {
+        return SettingWriters::RowWrite{QString::fromLatin1(action), setting, user, std::move(value), exists};
+    };
+    const struct
+    {
+        const char *what;
+        SettingWriters::RowWrite write;
+        bool byAdmin, allowed;
+    } cases[] = {
+        {"the storage folder", write("Edit", 2, 0), false, false},
+        {"the backup folder", write("Edit", 4, 0), false, false},
+        {"the SMS gateway", write("Edit", 209, 0), false, false},
+        {"nor a new row of it", write("Add", 209, 0, QStringLiteral("sms.example"), false), false, false},
+        {"the consultation group, which the cash invoice puts back", write("Edit", 139, 0), false, true},
+        {"but not deleted without the Delete right", write("Delete", 139, 0), false, false},
+        {"his own printer", write("Edit", 151, clerk), false, true},
+        {"his own date format, added", write("Add", 249, clerk, QStringLiteral("yyyy"), false), false, true},
+        {"another user's printer", write("Edit", 151, other), false, false},
+        {"nor the administrator", write("Edit", 151, other), true, false},
+        {"the printer row of user 0", write("Edit", 151, 0), false, false},
+        {"a missing shared row with its default", write("Add", 212, 0, QStringLiteral("False"), false), false, true},
+        {"with another value", write("Add", 212, 0, QStringLiteral("True"), false), false, false},
+        {"replacing a row with the default", write("Add", 212, 0, QStringLiteral("False"), true), false, false},
+        {"the row of user -1 with its default", write("Add", 278, -1, QStringLiteral("False"), false), false, true},
+        {"a default that follows the workstation", write("Add", 4, 0, QStringLiteral("BackUp/"), false), false, false},
+        {"the administrator writes the storage folder", write("Edit", 2, 0), true, true},
+        {"and the SMS password", write("Delete", 211, 0), true, true},
+        {"but not the schema's version", write("Edit", 1, 0), true, false},
+        {"nor the patients' numbering", write("Edit", 1000, 0), true, false},
+        {"nor a setting no one keeps", write("Add", 7, 0, QStringLiteral("x"), false), true, false},
+    };
+    for (const auto &c : cases) {
+        const QString refusal =
+            SettingWriters::Refusal(c.write, c.byAdmin ? 2 : clerk, c.byAdmin ? adminRights : clerkRights);
+        EXPECT_EQ(refusal.isEmpty(), c.allowed) << c.what << ": " << refusal.toStdString();
+    }
+}
+
+// ---- on the real server -----------------------------------------------------
+
+enum : int { Nobody = 60, Clerk = 61, Other = 62 };
+
+QString letters(const QString &text)
+{
+    return Vel::EncodeLetters(text).text;
+}
+QString urlLetters(const QString &text)
+{
+    return Vel::EncodeUrlLetters(text);
+}
+
+class SettingsOnTheServer : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
+        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
+        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
+        db = sql::SqlConnection::open(file, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        adminId = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
+                      .rows.value(0)
+                      .value(0)
+                      .toInt();
+        // The clerk: Open, Add and Edit of the cash invoice only; nobody: no right.
+        int sec = 0;
+        for (const char *key : {"Edit_Normal_Invoice", "Settings_General", "Front_Desk"}) {
+            for (const int user : {Nobody, Clerk}) {
+                const int features =
+                    user == Clerk && QLatin1String(key) == QLatin1String("Edit_Normal_Invoice") ? 7 : 0;
+                ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, "
+                                                       "Features) Values (?, ?, ?, ?)"),
+                                        {user, ++sec, QString::fromLatin1(key), features})
+                                .ok);
+            }
+        }
+        for (const auto &[id, user, value] :
+             {std::tuple{2, 0, "D:/Documents"}, std::tuple{209, 0, "sms.centre.example"},
+              std::tuple{151, int(Clerk), "1"}, std::tuple{151, int(Other), "2"}, std::tuple{139, 0, "0"}})
+            ASSERT_TRUE(db->execute(QStringLiteral("Insert Or Replace Into Settings (Setting_id, User_ID, Dept_ID, "
+                                                   "Setting_name, Setting_value) Values (?, ?, 0, 'n', ?)"),
+                                    {id, user, QString::fromLatin1(value)})
+                            .ok);
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("Insert Into GridSettings Values (?, 'Lab_Analysis', 'G', 0, 80)"), {int(Other)})
+                .ok);
+        const int admin = adminId;
+        ASSERT_TRUE(server.start(
+            file,
+            [admin](const QString &name) {
+                return name == QLatin1String("nobody") ? Nobody : name == QLatin1String("clerk") ? Clerk : admin;
+            },
+            &error))
+            << error.toStdString();
+    }
+
+    void TearDown() override
+    {
+        client.reset();
+        server.stop();
+    }
+
+    void logIn(const char *user) { client = server.connect(QString::fromLatin1(user), 10000); }
+    CallResult call(const char *method, const QVariantList &params = {})
+    {
+        return client->call(QString::fromLatin1(method), params);
+    }
+    bool exec(const QString &statement) { return call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool(); }
+    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
+    // The one error of a provider save of `change` on "Select * from Settings"; "" when it was written.
+    QString save(const Change &change)
+    {
+        EXPECT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
+                         {letters(QStringLiteral("Settingdb")), urlLetters(QStringLiteral("Select * from Settings")),
+                          QString()})
+                        .result.toBool());
+        DataPacket packet;
+        QString error;
+        EXPECT_TRUE(ProviderClient(*client).open(QStringLiteral("Settingdb"), &packet, &error)) << error.toStdString();
+        ApplyResult result;
+        EXPECT_TRUE(ProviderClient(*client).applyUpdates(QStringLiteral("Settingdb"), {change}, 0, &result, &error))
+            << error.toStdString();
+        return result.errorCount == 0 ? QString() : result.errors.value(0).message;
+    }
+    QString rows(const char *table)
+    {
+        QString text;
+        for (const QVariantList &row :
+             db->execute(QStringLiteral("Select * From %1 Order By 1, 2, 3, 4, 5").arg(QLatin1String(table))).rows) {
+            for (const QVariant &v : row)
+                text += v.toString() + u'|';
+            text += u'\n';
+        }
+        return text;
+    }
+    QString value(int id, int user)
+    {
+        return db
+            ->execute(QStringLiteral("Select Setting_value From Settings Where Setting_id = ? And User_ID = ?"),
+                      {id, user})
+            .rows.value(0)
+            .value(0)
+            .toString();
+    }
+
+    testsupport::TempHome home;
+    QString file;
+    std::unique_ptr<sql::SqlConnection> db;
+    int adminId = 0;
+    testsupport::RightsBoundServer server;
+    std::unique_ptr<RemoteConnection> client;
+};
+
+TEST_F(SettingsOnTheServer, NeitherTheInvoiceClerkNorANobodyWritesAPathTheGatewayOrAnothersRow)
+{
+    const QString folder = home.path();
+    for (const char *user : {"clerk", "nobody"}) {
+        logIn(user);
+        const QString before = rows("Settings") + rows("GridSettings");
+        const QString statements[] = {
+            QStringLiteral("Update Settings Set Setting_value = '%1' Where Setting_id = 2").arg(folder),
+            QStringLiteral("Update Settings Set Setting_value = '%1' Where Setting_id = 4").arg(folder),
+            QStringLiteral("Update Settings Set Setting_value = 'evil.example' Where Setting_id = 209"),
+            QStringLiteral("Update Settings Set Setting_value = Setting_value || ''"), // changes nothing ...
+            QStringLiteral("Update Settings Set Setting_value = 'x'"), // ... but this does
+            QStringLiteral("Insert Or Replace Into Settings (Setting_id, User_ID, Dept_ID, Setting_value) "
+                           "Values (2, 0, 0, '%1')")
+                .arg(folder),
+            QStringLiteral("Insert Into Settings (Setting_id, User_ID, Dept_ID, Setting_value) Values (7, 0, 0, 'x')"),
+            QStringLiteral("Delete From Settings Where Setting_id = 209"),
+            QStringLiteral("Update Settings Set Setting_id = 2, User_ID = 0 Where Setting_id = 151 And User_ID = %1")
+                .arg(Clerk),
+            QStringLiteral("Update Settings Set Setting_value = '0' Where Setting_id = 151 And User_ID = %1")
+                .arg(Other),
+            QStringLiteral("Insert Into Settings (Setting_id, User_ID, Dept_ID, Setting_value) Values (151, %1.5, 0, "
+                           "'3')")
+                .arg(Other - 1),
+            QStringLiteral("Update GridSettings Set Col_Width = 5"),
+            QStringLiteral("Delete From GridSettings"),
+            QStringLiteral("Insert Into GridSettings Values (%1, 'Lab_Analysis', 'G', 1, 80)").arg(Other),
+        };
+        for (const QString &s : statements) {
+            const bool ran = exec(s);
+            if (s.endsWith(QLatin1String("|| ''")))
+                EXPECT_TRUE(ran) << user << ": an update that changes nothing is no write";
+            else
+                EXPECT_FALSE(ran) << user << ": " << s.toStdString();
+        }
+        EXPECT_FALSE(errorMessage().isEmpty());
+        EXPECT_FALSE(call("TMethodAdmin.DeleteRecord",
+                          {letters(QStringLiteral("Settings")), urlLetters(QStringLiteral("Setting_id = 2"))})
+                         .result.toBool());
+        EXPECT_FALSE(save(Change{ChangeKind::Modify,
+                                 {{"Setting_id", 209},
+                                  {"User_ID", 0},
+                                  {"Dept_ID", 0},
+                                  {"Setting_value", QStringLiteral("sms.centre.example")}},
+                                 {{"Setting_value", QStringLiteral("evil.example")}}})
+                         .isEmpty());
+        EXPECT_EQ(rows("Settings") + rows("GridSettings"), before) << user << ": nothing was written";
+        client.reset();
+    }
+}
+
+TEST_F(SettingsOnTheServer, EachWritesWhatHisRightsAndHisOwnRowsAllow)
+{
+    logIn("clerk");
+    // His own printer and layout, and the consultation group the cash invoice puts back to 1.
+    EXPECT_EQ(save(Change{ChangeKind::Modify,
+                          {{"Setting_id", 151}, {"User_ID", int(Clerk)}, {"Dept_ID", 0}, {"Setting_value", "1"}},
+                          {{"Setting_value", "3"}}}),
+              QString());
+    EXPECT_TRUE(exec(QStringLiteral("Insert Into GridSettings Values (%1, 'Lab_Analysis', 'G', 0, 90)").arg(Clerk)))
+        << errorMessage().toStdString();
+    EXPECT_TRUE(exec(QStringLiteral("Delete From GridSettings Where User_ID = %1").arg(Clerk)));
+    EXPECT_TRUE(exec(QStringLiteral("Update Settings Set Setting_value = '1' Where Setting_id = 139")))
+        << errorMessage().toStdString();
+    EXPECT_EQ(value(151, Clerk), QStringLiteral("3"));
+    EXPECT_EQ(value(139, 0), QStringLiteral("1"));
+    client.reset();
+
+    logIn("Admin");
+    for (const auto &[id, text] : {std::pair{2, "E:/Store"}, std::pair{4, "E:/Backup/"}, std::pair{209, "sms.example"}})
+        EXPECT_TRUE(exec(QStringLiteral("Update Settings Set Setting_value = '%1' Where Setting_id = %2")
+                             .arg(QLatin1String(text))
+                             .arg(id)))
+            << id << ": " << errorMessage().toStdString();
+    EXPECT_EQ(value(209, 0), QStringLiteral("sms.example"));
+    EXPECT_FALSE(exec(
+        QStringLiteral("Update Settings Set Setting_value = '9' Where Setting_id = 151 And User_ID = %1").arg(Clerk)))
+        << "a user's own row is his";
+    EXPECT_FALSE(exec(QStringLiteral("Update GridSettings Set Col_Width = 1 Where User_ID = %1").arg(Other)));
+    EXPECT_TRUE(errorMessage().contains(RowWriteGuard::OthersLayoutText())) << errorMessage().toStdString();
+}
+
+} // namespace
