@@ -48,7 +48,7 @@ void contracts(Call &call, const char *method, const QString &action, F &&body)
 void TContractData::SaveCompany(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveCompany"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveCompany"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
         contracts(call, "SaveCompany", saveAction(oldId), [&](CompanyContracts &op) {
             CompanyRow row;
             row.id = intArg(call, 1);
@@ -63,7 +63,7 @@ void TContractData::SaveCompany(Call &call)
 void TContractData::SaveContract(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContract"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContract"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
         contracts(call, "SaveContract", saveAction(oldId), [&](CompanyContracts &op) {
             ContractRow row;
             row.id = intArg(call, 1);
@@ -85,7 +85,7 @@ void TContractData::SaveContract(Call &call)
 
 void TContractData::CopyContractDetails(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TContractData.CopyContractDetails"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TContractData.CopyContractDetails"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
         contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
             call.setResult(op.CopyContractDetails(intArg(call, 0), intArg(call, 1), call.argBool(2)));
         });
@@ -94,7 +94,7 @@ void TContractData::CopyContractDetails(Call &call)
 
 void TContractData::ExtendContract(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TContractData.ExtendContract"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TContractData.ExtendContract"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
         contracts(call, "ExtendContract", add,
                   [&](CompanyContracts &op) { call.setResult(op.ExtendContract(intArg(call, 0), intArg(call, 1))); });
     });
@@ -139,7 +139,7 @@ void TContractData::HideWarning(Call &call)
 void TContractData::SaveContractClass(Call &call)
 {
     const int oldId = intArg(call, 1);
-    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContractClass"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContractClass"), SaveOnce::IdIn::LastArgument, {classesKey}, [&] {
         RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey, saveAction(oldId),
                                              [&](ContractClasses &op) {
                                                  ContractClassRow row;

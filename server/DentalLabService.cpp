@@ -84,7 +84,7 @@ public:
 
 void TDentalLabService::SaveTransaction(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDentalLabService.SaveTransaction"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDentalLabService.SaveTransaction"), SaveOnce::IdIn::Row, {screenKey}, [&] {
         QString why;
         const std::optional<DentalLabTransaction> t = DentalLabTransactionFromJson(call.argText(0), &why);
         if (!t) {

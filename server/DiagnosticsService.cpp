@@ -19,6 +19,16 @@ const QString deleteAction = QStringLiteral("Delete");
 
 int intArg(const Call &call, int index) { return int(call.argInt(index)); }
 
+// The screens whose rights a save of either kind asks.
+QStringList radiologyKeys()
+{
+    return {RadiologyScreenKey(DiagnosticKind::XRay), RadiologyScreenKey(DiagnosticKind::UltraSound)};
+}
+QStringList analysisKeys()
+{
+    return {AnalysisScreenKey(AnalysisType::Ordinary), AnalysisScreenKey(AnalysisType::Sensitivity)};
+}
+
 // The request of argument 0, or the call fails with the reason.
 template <typename Request> bool readRequest(Call &call, const char *method, Request &request)
 {
@@ -35,7 +45,7 @@ QStringList saveActions(bool isNew) { return {isNew ? add : edit}; }
 
 void TDiagnosticsService::SaveLab(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveLab"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveLab"), SaveOnce::IdIn::Row, {catalogueKey}, [&] {
         LabSaveRequest r;
         if (readRequest(call, "SaveLab", r))
             AnswerGuardedOperation<LabCatalogue>(call, "SaveLab", catalogueKey, saveActions(r.isNew),
@@ -51,7 +61,7 @@ void TDiagnosticsService::DeleteLab(Call &call)
 
 void TDiagnosticsService::SaveTest(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveTest"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveTest"), SaveOnce::IdIn::Row, {catalogueKey}, [&] {
         TestSaveRequest r;
         if (readRequest(call, "SaveTest", r))
             AnswerGuardedOperation<LabCatalogue>(call, "SaveTest", catalogueKey, saveActions(r.isNew),
@@ -68,7 +78,7 @@ void TDiagnosticsService::DeleteTest(Call &call)
 
 void TDiagnosticsService::SaveItem(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveItem"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveItem"), SaveOnce::IdIn::Row, {catalogueKey}, [&] {
         ItemSaveRequest r;
         if (readRequest(call, "SaveItem", r))
             AnswerGuardedOperation<LabCatalogue>(call, "SaveItem", catalogueKey, saveActions(r.isNew),
@@ -92,7 +102,7 @@ void TDiagnosticsService::DeleteAllItems(Call &call)
 
 void TDiagnosticsService::SaveRadiologyReport(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveRadiologyReport"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveRadiologyReport"), SaveOnce::IdIn::Row, radiologyKeys(), [&] {
         QString why;
         const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why);
         if (!r) {
@@ -131,7 +141,7 @@ void serveAnalyses(Call &call, const char *method, const QStringList &actions, F
 
 void TDiagnosticsService::SaveAnalysis(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysis"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysis"), SaveOnce::IdIn::Row, analysisKeys(), [&] {
         AnalysisHeader h;
         if (!readRequest(call, "SaveAnalysis", h))
             return;
@@ -144,7 +154,7 @@ void TDiagnosticsService::SaveAnalysis(Call &call)
 
 void TDiagnosticsService::SaveAnalysisRow(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysisRow"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysisRow"), SaveOnce::IdIn::Row, analysisKeys(), [&] {
         AnalysisRow r;
         if (!readRequest(call, "SaveAnalysisRow", r))
             return;

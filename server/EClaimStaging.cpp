@@ -279,7 +279,7 @@ EClaimStageAnswer StageEClaim(sql::SqlConnection &connection, int billId)
 
 void TEClaimService::StageClaim(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TEClaimService.StageClaim"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TEClaimService.StageClaim"), SaveOnce::IdIn::Row, {screenKey}, [&] {
         QString why;
         const QJsonDocument json = QJsonDocument::fromJson(call.argText(0).toUtf8());
         EClaimRequest request;

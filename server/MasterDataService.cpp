@@ -54,7 +54,7 @@ void TMasterData::guarded(Call &call, const char *method, const QString &screenK
 void TMasterData::SaveDoctor(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveDoctor"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveDoctor"), SaveOnce::IdIn::LastArgument, {doctorsKey}, [&] {
         guarded<DoctorsAndDuty>(call, "SaveDoctor", doctorsKey, saveAction(oldId), [&](DoctorsAndDuty &op) {
             DoctorRecord row;
             row.id = intArg(call, 1);
@@ -122,7 +122,7 @@ void TMasterData::SetHoliday(Call &call)
 void TMasterData::SaveServiceGroup(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveServiceGroup"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveServiceGroup"), SaveOnce::IdIn::LastArgument, {groupsKey}, [&] {
         guarded<PriceList>(call, "SaveServiceGroup", groupsKey, saveAction(oldId), [&](PriceList &op) {
             ServiceGroupRow row;
             row.id = intArg(call, 1);
@@ -156,7 +156,7 @@ void TMasterData::ApplyGroupVat(Call &call)
 void TMasterData::SaveService(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveService"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveService"), SaveOnce::IdIn::LastArgument, {servicesKey}, [&] {
         guarded<PriceList>(call, "SaveService", servicesKey, saveAction(oldId), [&](PriceList &op) {
             ServiceRecord row;
             row.id = intArg(call, 1);
@@ -187,7 +187,7 @@ void TMasterData::ApplyServiceVat(Call &call)
 void TMasterData::SaveNormalClass(Call &call)
 {
     const int classId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveNormalClass"), SaveOnce::IdIn::LastArgument, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveNormalClass"), SaveOnce::IdIn::LastArgument, {classesKey}, [&] {
         guarded<NormalClasses>(call, "SaveNormalClass", classesKey, saveAction(classId), [&](NormalClasses &op) {
             call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2)));
         });

@@ -55,15 +55,12 @@ void MoneySaves::requireRight(const QString &screenKey, const QString &action) c
 
 namespace {
 
-// The answer stored for a request id sent again; refuses an id used for
-// another request.
+// The answer stored for a request id sent again; *reused when the id was
+// used for another request.
 template <typename Answer>
-bool replay(WriteTransaction &tx, const SaveRequestKey &key, Answer *answer)
+bool replay(WriteTransaction &tx, const SaveRequestKey &key, Answer *answer, bool *reused)
 {
-    bool reused = false;
-    const std::optional<QJsonObject> stored = SaveRequests::Stored(tx, key, &reused);
-    if (reused)
-        refuse(MoneyRefusal::BadRequest, SaveRequests::ReusedText(key.requestId));
+    const std::optional<QJsonObject> stored = SaveRequests::Stored(tx, key, reused);
     if (!stored)
         return false;
     QString error;
@@ -84,9 +81,24 @@ Answer MoneySaves::run(Body &&body)
         const bool done = RunWriteTransaction(
             m_db,
             [&](WriteTransaction &tx) {
-                if (m_request && replay(tx, *m_request, &answer)) {
+                bool reused = false;
+                if (m_request && replay(tx, *m_request, &answer, &reused)) {
                     replayed = true;
                     return false; // answered before: roll back, write nothing
+                }
+                if (reused) {
+                    // An id used for another request: the save is tried,
+                    // and rolled back, only so that a user without its
+                    // right is told that rather than of the id.
+                    try {
+                        Answer trial;
+                        body(tx, trial);
+                    } catch (const Refused &r) {
+                        if (r.code == MoneyRefusal::NoPermission)
+                            throw;
+                    } catch (const WriteTransaction::Failure &) {
+                    }
+                    refuse(MoneyRefusal::BadRequest, SaveRequests::ReusedText(m_request->requestId));
                 }
                 body(tx, answer);
                 if (m_request)

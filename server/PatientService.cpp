@@ -83,7 +83,7 @@ void TPatientService::NextNumbers(Call &call)
 
 void TPatientService::SaveMedHistory(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TPatientService.SaveMedHistory"), SaveOnce::IdIn::Row, [&] {
+    SaveOnce::Serve(call, QStringLiteral("TPatientService.SaveMedHistory"), SaveOnce::IdIn::Row, {QStringLiteral("Pat_History")}, [&] {
         m_errorMsg.clear();
         call.setResult(0);
         const auto fail = [&](const QString &reason) {

@@ -5,6 +5,7 @@
 #include "platform/remote/Session.h"
 #include "platform/remote/WireValue.h"
 #include "server/SaveRequests.h"
+#include "server/UserRights.h"
 #include "server/WriteTransaction.h"
 
 #include <QJsonArray>
@@ -50,6 +51,17 @@ bool takeKey(Call &call, const QString &method, IdIn where, std::optional<SaveRe
     return SaveRequests::Take(&request, method, user, key, error);
 }
 
+// Whether the user holds Add or Edit on one of the keys.
+bool maySave(const Call &call, const QStringList &screenKeys)
+{
+    const remote::SessionUser user = call.session().user();
+    for (const QString &key : screenKeys) {
+        if (UserRights::Allows(user, key, QStringLiteral("Add")) || UserRights::Allows(user, key, QStringLiteral("Edit")))
+            return true;
+    }
+    return false;
+}
+
 void replay(Call &call, const QJsonObject &stored)
 {
     QVariant result;
@@ -61,13 +73,16 @@ void replay(Call &call, const QJsonObject &stored)
 
 } // namespace
 
-void Serve(Call &call, const QString &method, IdIn where, const std::function<void()> &serve)
+void Serve(Call &call, const QString &method, IdIn where, const QStringList &screenKeys,
+           const std::function<void()> &serve)
 {
     std::optional<SaveRequestKey> key;
     QString error;
     if (!takeKey(call, method, where, &key, &error))
         return call.fail(method + QStringLiteral(": ") + error);
-    if (!key)
+    // A user who may make no save of the screen is refused in the method's
+    // own words before his id is looked up, whoever used it.
+    if (!key || !maySave(call, screenKeys))
         return serve();
     sql::SqlConnection *db = call.session().database(&error);
     if (!db)

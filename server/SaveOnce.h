@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -26,9 +27,13 @@ enum class IdIn {
 // same id sent again with the same arguments by the same user is answered
 // with the result recorded and writes nothing; an id that is no UUID text, or
 // that was used for other arguments or by another user, fails the call and
-// writes nothing. A save that fails or is refused (the call fails, or one of
+// writes nothing. A user who holds neither Add nor Edit on any of
+// `screenKeys` (the screens whose rights the save asks) is refused by `serve`
+// as without an id: his id is not looked up, so he is told he may not save,
+// not whether the id was used. A save that fails or is refused (the call fails, or one of
 // its transactions ends without commit, or none commits) keeps no record, so
 // sending it again is safe. `method` is "Class.Method".
-void Serve(remote::Call &call, const QString &method, IdIn where, const std::function<void()> &serve);
+void Serve(remote::Call &call, const QString &method, IdIn where, const QStringList &screenKeys,
+           const std::function<void()> &serve);
 
 } // namespace SaveOnce

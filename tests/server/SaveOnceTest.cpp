@@ -2,7 +2,8 @@
 // real server's clients on loopback: from two clients at once and then again
 // it is made once, every answer the first one's; the id sent with another
 // request, by another user, or an id that is no UUID text is refused and
-// writes nothing; a user without the right makes no save and no record.
+// writes nothing; a user without the right makes no save and no record, and
+// under an id another used is refused as the method refuses, not told of it.
 // Between two calls a plain SQLite connection of the test sees whether the
 // database changed at all (its data version), so "writes nothing" is checked
 // whole, not only for the rows the save makes.
@@ -291,7 +292,11 @@ protected:
         ASSERT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &watcher, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
         QString error;
         ASSERT_TRUE(server.start(
-            file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 2; }, &error))
+            file,
+            [](const QString &name) {
+                return name == QLatin1String("clerk") ? 7 : name == QLatin1String("other") ? 8 : 2;
+            },
+            &error))
             << error.toStdString();
     }
     void TearDown() override
@@ -350,6 +355,7 @@ TEST_P(SaveOnce, SentTwiceAtOnceAndAgainIsMadeOnceAndAnIdMisusedIsRefused)
 
     auto admin = server.connect(QStringLiteral("Admin"));
     auto clerk = server.connect(QStringLiteral("clerk"));
+    auto other = server.connect(QStringLiteral("other"));
     const qint64 version = dataVersion();
     const remote::CallResult again = send(*admin, k, k.params, id);
     ASSERT_TRUE(again.ok) << again.error.toStdString();
@@ -365,7 +371,7 @@ TEST_P(SaveOnce, SentTwiceAtOnceAndAgainIsMadeOnceAndAnIdMisusedIsRefused)
         QString refusal;
     } refused[] = {
         {"another request", admin.get(), k.other, id, QStringLiteral("already used")},
-        {"another user", clerk.get(), k.params, id, QStringLiteral("already used")},
+        {"another user", other.get(), k.params, id, QStringLiteral("already used")},
         {"no UUID", admin.get(), k.params, QStringLiteral("twice"), QStringLiteral("requestId is no UUID")},
         {"an empty id", admin.get(), k.params, QString(""), QStringLiteral("requestId is no UUID")},
         {"a number for an id", admin.get(), k.params, 42,
@@ -377,9 +383,14 @@ TEST_P(SaveOnce, SentTwiceAtOnceAndAgainIsMadeOnceAndAnIdMisusedIsRefused)
         EXPECT_FALSE(answer.ok);
         EXPECT_TRUE(answer.error.contains(r.refusal)) << answer.error.toStdString();
     }
-    // A user without the right, under an id of his own: refused as the
-    // method refuses, with no record.
-    send(*clerk, k, k.params, newId());
+    // A user without the right, under an id of his own and under the id
+    // used: refused alike, as the method refuses, with no record.
+    const remote::CallResult own = send(*clerk, k, k.params, newId());
+    const remote::CallResult used = send(*clerk, k, k.params, id);
+    EXPECT_FALSE(used.error.contains(QStringLiteral("already used"))) << used.error.toStdString();
+    EXPECT_EQ(used.ok, own.ok);
+    EXPECT_EQ(used.error, own.error);
+    EXPECT_EQ(used.result, own.result);
     EXPECT_EQ(dataVersion(), version) << "nothing was written since the first save";
     EXPECT_EQ(rows(k), before + 1);
 }

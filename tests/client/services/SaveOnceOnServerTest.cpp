@@ -3,7 +3,8 @@
 // payment and the same collecting voucher sent twice, and sent again after
 // the answer was lost between the server's commit and the client, are saved
 // once and answered alike, with ledgers a rebuild gives; an id reused for
-// another request is refused; clients sending one request at once make one
+// another request is refused, after the rights (a user without the right is
+// told that); clients sending one request at once make one
 // save; the client's save functions send a lost save again under its id and
 // a later save of the same input reuses it; the record table is the
 // server's own.
@@ -14,6 +15,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
+#include "server/PasswordHash.h"
 #include "server/SaveRequests.h"
 #include "support/AnswerDroppingProxy.h"
 
@@ -96,7 +98,8 @@ protected:
     }
 
     // A connection of its own through the proxy, logged in.
-    std::unique_ptr<remote::RemoteConnection> login()
+    std::unique_ptr<remote::RemoteConnection> login(const QString &name = QStringLiteral("Admin"),
+                                                    const QString &password = QStringLiteral("s3cret"))
     {
         remote::ConnectionSettings s;
         s.kind = remote::ConnectionKind::Network;
@@ -106,13 +109,14 @@ protected:
         auto conn = std::make_unique<remote::RemoteConnection>(s);
         QString error;
         EXPECT_TRUE(conn->open(&error)) << error.toStdString();
-        relogin(*conn);
+        relogin(*conn, name, password);
         return conn;
     }
-    static void relogin(remote::RemoteConnection &conn)
+    static void relogin(remote::RemoteConnection &conn, const QString &name = QStringLiteral("Admin"),
+                        const QString &password = QStringLiteral("s3cret"))
     {
         const remote::CallResult r = conn.call(QStringLiteral("TUserSecurity.Login_User"),
-                                               {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")});
+                                               {Vel::EncodeUrlLetters(name), Vel::EncodeUrlLetters(password)});
         EXPECT_TRUE(r.ok && r.result.toBool()) << r.error.toStdString();
     }
     // The invoice a voucher case pays on, saved without a payment.
@@ -237,6 +241,28 @@ TEST_F(SaveOnceOnServer, AnIdUsedForAnotherRequestIsRefusedAndChangesNothing)
     for (const Case &k : cases) {
         SCOPED_TRACE(k.what);
         EXPECT_EQ(k.send(), finance::MoneyRefusal::BadRequest);
+    }
+    // A user without the cash invoice's right is told that, not that the id
+    // was used; one with it, that it was.
+    const struct {
+        int user;
+        const char *name;
+        int features;
+        finance::MoneyRefusal refusal;
+    } others[] = {{5, "NoCash", 0, finance::MoneyRefusal::NoPermission},
+                  {6, "Cashier", 15, finance::MoneyRefusal::BadRequest}};
+    for (const auto &o : others) {
+        SCOPED_TRACE(o.name);
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, "
+                                               "Features) Values (?, 1, ?, ?, 0)"),
+                                {o.user, QString::fromLatin1(o.name), PasswordHash::make(QStringLiteral("pw"), 1000)})
+                        .ok);
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) "
+                                               "Values (?, 1, 'Edit_Normal_Invoice', ?)"),
+                                {o.user, o.features})
+                        .ok);
+        const std::unique_ptr<remote::RemoteConnection> conn = login(QString::fromLatin1(o.name), QStringLiteral("pw"));
+        EXPECT_EQ(TMoneyServiceClient(*conn).SaveInvoice(invoiceWithPayment(), id).refusal, o.refusal);
     }
     EXPECT_EQ(count("Select Count(*) From Bills_a"), 1);
     EXPECT_EQ(count("Select Count(*) From Vouchers"), 1);
