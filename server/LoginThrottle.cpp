@@ -1,4 +1,4 @@
-// Failure counts per user name, kept for the life of the server.
+// Failure counts per source address and user name, kept for the life of the server.
 #include "server/LoginThrottle.h"
 
 #include "platform/sql/ArabicFold.h"
@@ -7,6 +7,26 @@
 
 #include <algorithm>
 #include <vector>
+
+namespace {
+
+qint64 nowMs()
+{
+    return QDeadlineTimer::current().deadline();
+}
+
+QString pairKey(const QString &address, const QString &userName)
+{
+    return QStringLiteral("N\n") + address + u'\n' + LoginThrottle::key(userName);
+}
+
+// The address's own entry: its latest failure, whatever the name.
+QString addressKey(const QString &address)
+{
+    return QStringLiteral("A\n") + address;
+}
+
+} // namespace
 
 LoginThrottle &LoginThrottle::instance()
 {
@@ -27,10 +47,34 @@ int LoginThrottle::delayFor(int failures) const
     return int(std::min<qint64>(m_maxDelayMs, qint64(m_firstDelayMs) << doublings));
 }
 
-int LoginThrottle::delayMs(const QString &userName) const
+LoginThrottle::Entry *LoginThrottle::find(const QString &key, qint64 now)
+{
+    const auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        return nullptr;
+    const Entry &e = it->second;
+    if (!e.checking && now - e.lastFailureMs >= ForgetMs && now >= e.busyUntilMs) {
+        m_entries.erase(it);
+        return nullptr;
+    }
+    return &it->second;
+}
+
+int LoginThrottle::delayMs(const QString &address, const QString &userName) const
 {
     QMutexLocker lock(&m_mutex);
-    return delayFor(m_failures.value(key(userName)).failures);
+    const Entry *pair = const_cast<LoginThrottle *>(this)->find(pairKey(address, userName), nowMs());
+    return delayFor(pair ? pair->failures : 0);
+}
+
+int LoginThrottle::refusedForMs(const Check &check) const
+{
+    QMutexLocker lock(&m_mutex);
+    const qint64 now = nowMs();
+    const Entry *pair = const_cast<LoginThrottle *>(this)->find(pairKey(check.address, check.userName), now);
+    if (!pair || pair->failures < 1)
+        return 0;
+    return pair->checking ? int(qMax<qint64>(pair->busyUntilMs - now, 1)) : int(qMax<qint64>(pair->busyUntilMs - now, 0));
 }
 
 void LoginThrottle::setDelays(int firstMs, int maxMs)
@@ -40,64 +84,95 @@ void LoginThrottle::setDelays(int firstMs, int maxMs)
     m_maxDelayMs = maxMs;
 }
 
-bool LoginThrottle::begin(const QString &userName, int *delayMs)
+void LoginThrottle::setBudget(int perSecond)
+{
+    QMutexLocker lock(&m_mutex);
+    m_budget = perSecond;
+    m_tokens = 2.0 * perSecond;
+    m_tokensAtMs = nowMs();
+}
+
+void LoginThrottle::clear()
+{
+    QMutexLocker lock(&m_mutex);
+    m_entries.clear();
+    m_tokens = 2.0 * m_budget;
+}
+
+bool LoginThrottle::takeFromBudget(qint64 now, int *retryMs)
+{
+    // A bucket of two seconds' checks, refilled as time passes.
+    m_tokens = std::min(2.0 * m_budget, m_tokens + double(now - m_tokensAtMs) * m_budget / 1000.0);
+    m_tokensAtMs = now;
+    if (m_tokens >= 1.0) {
+        m_tokens -= 1.0;
+        return true;
+    }
+    *retryMs = m_budget > 0 ? int((1.0 - m_tokens) * 1000.0 / m_budget) + 1 : 1000;
+    return false;
+}
+
+LoginThrottle::Refusal LoginThrottle::begin(const Check &check, int *delayMs, int *retryMs)
 {
     QMutexLocker lock(&m_mutex);
     *delayMs = 0;
-    const auto it = m_failures.find(key(userName));
-    if (it == m_failures.end() || it->failures < 1)
-        return true;
-    const qint64 now = QDeadlineTimer::current().deadline();
-    if (it->checking || now < it->busyUntilMs)
-        return false;
-    *delayMs = delayFor(it->failures);
-    it->checking = true;
-    it->busyUntilMs = now + *delayMs;
-    return true;
+    *retryMs = 0;
+    const qint64 now = nowMs();
+    Entry *pair = find(pairKey(check.address, check.userName), now);
+    const bool addressFailed = find(addressKey(check.address), now) != nullptr;
+    if (pair && pair->failures > 0) {
+        if (pair->checking || now < pair->busyUntilMs) {
+            *retryMs = pair->checking ? 1000 : int(pair->busyUntilMs - now);
+            return Refusal::SameLogin;
+        }
+    }
+    if ((addressFailed || (pair && pair->failures > 0)) && !takeFromBudget(now, retryMs))
+        return Refusal::Budget;
+    if (pair && pair->failures > 0) {
+        *delayMs = delayFor(pair->failures);
+        pair->checking = true;
+        pair->busyUntilMs = now + *delayMs;
+    }
+    return Refusal::None;
 }
 
-int LoginThrottle::refusedForMs(const QString &userName) const
+void LoginThrottle::failed(const Check &check)
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = m_failures.constFind(key(userName));
-    if (it == m_failures.constEnd() || it->failures < 1)
-        return 0;
-    const qint64 left = it->busyUntilMs - QDeadlineTimer::current().deadline();
-    return it->checking ? int(qMax<qint64>(left, 1)) : int(qMax<qint64>(left, 0));
-}
-
-void LoginThrottle::failed(const QString &userName)
-{
-    QMutexLocker lock(&m_mutex);
-    Entry &e = m_failures[key(userName)];
-    e.checking = false;
-    ++e.failures;
-    e.lastFailure = ++m_clock;
-    if (m_failures.size() > MaxNames)
+    const qint64 now = nowMs();
+    for (const QString &key : {pairKey(check.address, check.userName), addressKey(check.address)}) {
+        Entry &e = m_entries[key];
+        e.checking = false;
+        ++e.failures;
+        e.lastFailure = ++m_clock;
+        e.lastFailureMs = now;
+    }
+    if (int(m_entries.size()) > MaxEntries)
         forgetOldest();
 }
 
-void LoginThrottle::succeeded(const QString &userName)
+void LoginThrottle::succeeded(const Check &check)
 {
     QMutexLocker lock(&m_mutex);
-    m_failures.remove(key(userName));
+    m_entries.erase(pairKey(check.address, check.userName));
 }
 
-int LoginThrottle::namesKept() const
+int LoginThrottle::entriesKept() const
 {
     QMutexLocker lock(&m_mutex);
-    return int(m_failures.size());
+    return int(m_entries.size());
 }
 
 void LoginThrottle::forgetOldest()
 {
-    // Down to three quarters at once, so that this runs seldom.
+    // Down to three quarters at once, so that this runs seldom; checks in
+    // progress are kept.
     std::vector<quint64> order;
-    order.reserve(m_failures.size());
-    for (const Entry &e : std::as_const(m_failures))
+    order.reserve(m_entries.size());
+    for (const auto &[key, e] : m_entries)
         order.push_back(e.lastFailure);
-    const size_t drop = order.size() - size_t(MaxNames) * 3 / 4;
+    const size_t drop = order.size() - size_t(MaxEntries) * 3 / 4;
     std::nth_element(order.begin(), order.begin() + qsizetype(drop - 1), order.end());
     const quint64 cut = order[drop - 1];
-    m_failures.removeIf([cut](const QHash<QString, Entry>::iterator &it) { return it->lastFailure <= cut; });
+    std::erase_if(m_entries, [cut](const auto &item) { return !item.second.checking && item.second.lastFailure <= cut; });
 }

@@ -85,11 +85,14 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
         m_errorMsg = QStringLiteral("Too many failed logins: connect again");
         return false;
     }
-    int delayMs = 0;
-    if (!LoginThrottle::instance().begin(name, &delayMs)) {
-        const int seconds = (LoginThrottle::instance().refusedForMs(name) + 999) / 1000;
-        m_errorMsg = QStringLiteral("Another login of this name is being checked: try again in %1 seconds")
-                         .arg(qMax(1, seconds));
+    const LoginThrottle::Check check{call.session().peerAddress(), name};
+    int delayMs = 0, retryMs = 0;
+    const LoginThrottle::Refusal refusal = LoginThrottle::instance().begin(check, &delayMs, &retryMs);
+    if (refusal != LoginThrottle::Refusal::None) {
+        m_errorMsg = ThrottleText(refusal, retryMs);
+        // Answered after a short wait, so that a client repeating refused
+        // logins costs the server little.
+        call.session().delayAnswer(qMin(retryMs, LoginThrottle::RefusalWaitMs));
         countFailure(call);
         return false;
     }
@@ -101,12 +104,23 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     if (!currentCheck()(conn, name, password, user)) {
         if (!conn.ErrorMessage().isEmpty())
             accountsUnreadable(conn.ErrorMessage());
-        LoginThrottle::instance().failed(name);
+        LoginThrottle::instance().failed(check);
         countFailure(call);
         return false;
     }
-    LoginThrottle::instance().succeeded(name);
+    LoginThrottle::instance().succeeded(check);
     return true;
+}
+
+QString TUserSecurity::ThrottleText(LoginThrottle::Refusal refusal, int retryMs)
+{
+    const int seconds = qMax(1, (retryMs + 999) / 1000);
+    switch (refusal) {
+    case LoginThrottle::Refusal::SameLogin:
+        return QStringLiteral("Another login of this name is being checked: try again in %1 seconds").arg(seconds);
+    default:
+        return QStringLiteral("The server is checking many failed logins: try again in %1 seconds").arg(seconds);
+    }
 }
 
 void TUserSecurity::countFailure(Call &call)

@@ -8,8 +8,10 @@
 //
 // Failed checks (Login_User and IsAccountValid alike) are counted: the third
 // in a session drops its user and closes the session once its answer is sent,
-// and repeated failures for one name are answered more and more slowly
-// (LoginThrottle), the answer delayed without holding a thread.
+// and repeated failures of one name from one address, or of many names from
+// one address, are answered more and more slowly (LoginThrottle), the answer
+// delayed without holding a thread; failures from elsewhere never hold up a
+// login.
 //
 // The security methods' own statements are trusted; every other statement
 // of the session meets the security tables' guard (SecurityTableGuard),
@@ -22,6 +24,7 @@
 
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
+#include "server/LoginThrottle.h"
 
 #include <QString>
 #include <functional>
@@ -61,6 +64,8 @@ public:
     void CopyUserPermitions(remote::Call &call);
 
     const QString &ErrorMsg() const { return m_errorMsg; }
+    // The reason a throttled login is refused, with the seconds to wait.
+    static QString ThrottleText(LoginThrottle::Refusal refusal, int retryMs);
 
 private:
     // The throttled account check shared by Login_User and IsAccountValid:

@@ -228,6 +228,7 @@ void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &
     QObject::connect(c->reader.get(), &QSocketNotifier::activated, m_object, [this, id] { readable(id); });
     if (protocol == WireProtocol::Frames) {
         c->session = m_context.newSession();
+        c->session->setPeerAddress(address);
         ++*m_context.tcpSessions;
     }
     m_connections.emplace(id, std::move(c));
@@ -535,7 +536,8 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
     std::shared_ptr<Shared> shared = c.shared;
     Session *s = session.get(); // the table or the task keeps it alive
     const QJsonObject request = doc.object();
-    auto answer = [shared, s, table, request, token, created, keepAlive, size] {
+    auto answer = [shared, s, table, request, token, created, keepAlive, size, address = c.address] {
+        s->setPeerAddress(address);
         bool succeeded = false;
         QByteArray answer = answerRequest(*s, request, 0, &succeeded);
         s->deliver([shared, s, table, answer = std::move(answer), token, created, keepAlive, size, succeeded] {

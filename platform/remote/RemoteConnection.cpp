@@ -64,6 +64,8 @@ bool connectSocket(QSslSocket &socket, const Endpoint &e, int timeoutMs, TrustSt
     if (socket.state() == QAbstractSocket::ConnectedState)
         return true;
     socket.abort();
+    if (!e.sourceAddress.isEmpty() && !socket.bind(QHostAddress(e.sourceAddress), 0))
+        return fail(error, QStringLiteral("Cannot connect from %1: %2").arg(e.sourceAddress, socket.errorString()));
     if (state.trust.plain) {
         socket.connectToHost(e.host, quint16(e.port));
         if (!socket.waitForConnected(timeoutMs))
@@ -135,6 +137,7 @@ bool waitForMore(QSslSocket &socket, const QDeadlineTimer &deadline, QString *er
 Endpoint endpointFor(const ConnectionSettings &s)
 {
     Endpoint e;
+    e.sourceAddress = s.sourceAddress;
     const auto useTcp = [&] { e.transport = Transport::Tcp; e.port = s.tcpPort; };
     const auto useHttp = [&] { e.transport = Transport::Http; e.port = s.httpPort; };
     switch (s.kind) {

@@ -50,6 +50,8 @@ struct ConnectionSettings {
     QString path;          // web kind: URL path in front of the server's own path
     int timeoutMs = 60000;
     ServerTrust trust;
+    // The local address the connections leave from; "" lets the system choose.
+    QString sourceAddress;
 };
 
 // The transport, host, port and URL path a kind and its ports lead to.
@@ -58,6 +60,7 @@ struct Endpoint {
     QString host;
     int port = 0;
     QString urlPath;
+    QString sourceAddress; // "" for any
 };
 Endpoint endpointFor(const ConnectionSettings &settings);
 

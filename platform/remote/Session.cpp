@@ -89,6 +89,18 @@ ServerClass &Session::instance(const ServerClassInfo &info)
     return *slot;
 }
 
+QString Session::peerAddress() const
+{
+    QMutexLocker lock(&m_userMutex);
+    return m_peerAddress;
+}
+
+void Session::setPeerAddress(const QString &address)
+{
+    QMutexLocker lock(&m_userMutex);
+    m_peerAddress = address;
+}
+
 sql::SqlConnection *Session::database(QString *error)
 {
     if (!m_database) {

@@ -60,6 +60,11 @@ public:
     void bindUser(const SessionUser &user);
     // Makes the session anonymous again.
     void unbindUser();
+    // The address the session's requests come from: its TCP connection's, or
+    // the connection of an HTTP session's latest request. Set by the transport
+    // before the request runs.
+    QString peerAddress() const;
+    void setPeerAddress(const QString &address);
     // Changes with every bind and unbind: rules that depend on the bound
     // user's rights key their prepared statements by it.
     int userBindings() const { return m_userBindings.load(std::memory_order_relaxed); }
@@ -149,6 +154,7 @@ private:
     mutable QMutex m_userMutex;
     SessionUser m_user;
     bool m_loggedIn = false;
+    QString m_peerAddress;
     std::atomic<int> m_userBindings{0};
     std::shared_ptr<sql::StatementSource> m_statements;
 

@@ -17,13 +17,18 @@
 #include "toolkit/core/VelLetters.h"
 #include "support/TestTls.h"
 
+#include <QElapsedTimer>
 #include <QSslSocket>
 #include <QTcpSocket>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 using namespace remote;
 
 namespace {
+
+const QString loopback = QStringLiteral("127.0.0.1");
 
 class UserAccountMethods : public CreatedDatabaseServer
 {
@@ -75,11 +80,11 @@ TEST_F(UserAccountMethods, NamesSpelledAsTheDatabaseMatchesThemAreThrottledToget
     for (const auto &s : spellings) {
         reconnect();
         EXPECT_FALSE(login(s.name, QStringLiteral("wrong")));
-        EXPECT_EQ(LoginThrottle::instance().delayMs(QStringLiteral("Clerk")), s.delayAfter) << s.name.toStdString();
+        EXPECT_EQ(LoginThrottle::instance().delayMs(loopback, QStringLiteral("Clerk")), s.delayAfter) << s.name.toStdString();
     }
     reconnect();
     EXPECT_TRUE(login(spellings[0].name, QStringLiteral("right")));
-    EXPECT_EQ(LoginThrottle::instance().delayMs(QStringLiteral("Clerk")), 0);
+    EXPECT_EQ(LoginThrottle::instance().delayMs(loopback, QStringLiteral("Clerk")), 0);
 }
 
 TEST_F(UserAccountMethods, AFailedLoginCostsTheSameWorkWhetherOrNotTheNameExists)
@@ -88,7 +93,7 @@ TEST_F(UserAccountMethods, AFailedLoginCostsTheSameWorkWhetherOrNotTheNameExists
         reconnect();
         const qint64 before = PasswordHash::iterationsVerified();
         EXPECT_FALSE(login(name, QStringLiteral("wrong")));
-        LoginThrottle::instance().succeeded(name);
+        LoginThrottle::instance().succeeded({loopback, name});
         return PasswordHash::iterationsVerified() - before;
     };
     const qint64 existing = work(QStringLiteral("Admin"));
@@ -106,7 +111,7 @@ TEST_F(UserAccountMethods, BeforeLoginAnUnreadableAccountTableShowsNoStatement)
     for (const char *leak : {"Select", "secUsers", "User_pass", ".db"})
         EXPECT_FALSE(reason.contains(QLatin1String(leak), Qt::CaseInsensitive)) << reason.toStdString();
     ASSERT_TRUE(db->executeNative(QStringLiteral("Alter Table secUsersGone Rename To secUsers")).ok);
-    LoginThrottle::instance().succeeded(QStringLiteral("Admin"));
+    LoginThrottle::instance().succeeded({loopback, QStringLiteral("Admin")});
 }
 
 TEST_F(UserAccountMethods, LoginsWaitingOutTheirDelayHoldNoThread)
@@ -129,7 +134,7 @@ TEST_F(UserAccountMethods, LoginsWaitingOutTheirDelayHoldNoThread)
     std::vector<std::unique_ptr<QTcpSocket>> attackers;
     for (int i = 0; i < 16; ++i) {
         const QString name = QStringLiteral("Guess %1").arg(i);
-        LoginThrottle::instance().failed(name);
+        LoginThrottle::instance().failed({loopback, name});
         auto s = std::make_unique<QTcpSocket>();
         s->connectToHost(QHostAddress::LocalHost, server->tcpPort());
         ASSERT_TRUE(s->waitForConnected(5000));
@@ -146,13 +151,13 @@ TEST_F(UserAccountMethods, LoginsWaitingOutTheirDelayHoldNoThread)
     }
     LoginThrottle::instance().setDelays(LoginThrottle::FirstDelayMs, LoginThrottle::MaxDelayMs);
     for (int i = 0; i < 16; ++i)
-        LoginThrottle::instance().succeeded(QStringLiteral("Guess %1").arg(i));
+        LoginThrottle::instance().succeeded({loopback, QStringLiteral("Guess %1").arg(i)});
 }
 
-TEST_F(UserAccountMethods, ALoginOfANameBeingCheckedIsRefusedAtOnce)
+TEST_F(UserAccountMethods, ALoginOfANameBeingCheckedIsRefusedAtOnceFromItsAddressOnly)
 {
     LoginThrottle::instance().setDelays(10000, 10000);
-    LoginThrottle::instance().failed(QStringLiteral("Admin"));
+    LoginThrottle::instance().failed({loopback, QStringLiteral("Admin")});
     QSslSocket first;
     first.setPeerVerifyMode(QSslSocket::VerifyNone);
     first.connectToHostEncrypted(QStringLiteral("127.0.0.1"), server->tcpPort());
@@ -161,14 +166,76 @@ TEST_F(UserAccountMethods, ALoginOfANameBeingCheckedIsRefusedAtOnce)
                                 .arg(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"wrong"));
     first.write(frameMessage(request.toUtf8()));
     first.waitForBytesWritten(5000);
-    // While that answer waits, the right password from elsewhere is not
-    // even checked: many sessions together try a name no faster than one.
-    ASSERT_TRUE(testsupport::waitFor([] { return LoginThrottle::instance().refusedForMs(QStringLiteral("ADMIN")) > 0; }));
+    // While that answer waits, the right password from the same address is
+    // not even checked: many sessions there together try a name no faster
+    // than one.
+    ASSERT_TRUE(testsupport::waitFor(
+        [] { return LoginThrottle::instance().refusedForMs({loopback, QStringLiteral("ADMIN")}) > 0; }));
     EXPECT_FALSE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
     const QString reason = call("TUserSecurity.ErrorMessage").result.toString();
     EXPECT_TRUE(reason.startsWith("Another login of this name is being checked: try again in ")) << reason.toStdString();
+    // From another address it is checked at once.
+    settings.sourceAddress = QStringLiteral("127.0.0.2");
+    reconnect();
+    QElapsedTimer took;
+    took.start();
+    EXPECT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    EXPECT_LT(took.elapsed(), 9000) << "without waiting out the other address's delay";
     LoginThrottle::instance().setDelays(LoginThrottle::FirstDelayMs, LoginThrottle::MaxDelayMs);
-    LoginThrottle::instance().succeeded(QStringLiteral("Admin"));
+    LoginThrottle::instance().clear();
+}
+
+// Four clients from another address repeat wrong passwords for the
+// administrator's name as fast as they are answered, while he logs in twenty
+// times: each login is answered within a second beyond what a password check
+// takes on this machine alone.
+TEST_F(UserAccountMethods, AGuessingFloodFromAnotherAddressNeverHoldsTheAdministratorsLogin)
+{
+    LoginThrottle::instance().clear();
+    QElapsedTimer took;
+    took.start();
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    const qint64 alone = took.elapsed();
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> guesses{0};
+    std::vector<std::thread> attackers;
+    remote::ConnectionSettings elsewhere = settings;
+    elsewhere.sourceAddress = QStringLiteral("127.0.0.2");
+    for (int i = 0; i < 4; ++i) {
+        attackers.emplace_back([&] {
+            while (!stop) {
+                RemoteConnection c(elsewhere);
+                QString error;
+                if (!c.open(&error))
+                    continue;
+                for (int k = 0; k < LoginThrottle::SessionLimit && !stop; ++k) {
+                    c.call(QStringLiteral("TUserSecurity.Login_User"),
+                           {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"wrong")});
+                    ++guesses;
+                }
+            }
+        });
+    }
+    ASSERT_TRUE(testsupport::waitFor([&] { return guesses.load() >= 8; }, 30000));
+    int inTime = 0;
+    QStringList slow;
+    for (int i = 0; i < 20; ++i) {
+        reconnect();
+        took.restart();
+        const bool in = login(QStringLiteral("Admin"), QStringLiteral("s3cret"));
+        const qint64 ms = took.elapsed();
+        if (in && ms <= 1000 + alone)
+            ++inTime;
+        else
+            slow << QStringLiteral("%1 %2 ms").arg(in ? "in" : "refused").arg(ms);
+    }
+    stop = true;
+    for (std::thread &t : attackers)
+        t.join();
+    EXPECT_GE(inTime, 19) << slow.join(QStringLiteral(", ")).toStdString() << " (alone " << alone << " ms)";
+    EXPECT_GT(guesses.load(), 20) << "the guessing went on meanwhile";
+    LoginThrottle::instance().clear();
 }
 
 TEST_F(UserAccountMethods, AFailedLoginLeavesTheSessionWithoutAUser)
