@@ -64,11 +64,39 @@ HttpRequest HttpRequestReader::take()
     return r;
 }
 
+namespace {
+
+bool isDigits(const QByteArray &text)
+{
+    if (text.isEmpty() || text.size() > 18)
+        return false;
+    for (const char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 bool HttpRequestReader::parseHead(const QByteArray &head)
 {
     m_request = HttpRequest();
-    const QList<QByteArray> lines = head.split('\n');
-    const QList<QByteArray> first = lines.value(0).trimmed().split(' ');
+    // Lines end with CR LF (the last one's went with the blank line); a lone
+    // CR or LF, a line folded onto the one before or blanks before a colon
+    // may be read otherwise by a proxy in front, so none is taken.
+    QList<QByteArray> lines = head.split('\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray &line = lines[i];
+        if (i + 1 < lines.size()) {
+            if (!line.endsWith('\r'))
+                return false;
+            line.chop(1);
+        }
+        if (line.contains('\r'))
+            return false;
+    }
+    const QList<QByteArray> first = lines.value(0).split(' ');
     if (first.size() != 3 || first[0].isEmpty() || !first[1].startsWith('/'))
         return false;
     if (first[2] == "HTTP/1.0")
@@ -78,23 +106,34 @@ bool HttpRequestReader::parseHead(const QByteArray &head)
     m_request.method = first[0];
     const qsizetype query = first[1].indexOf('?');
     m_request.path = query < 0 ? first[1] : first[1].left(query);
+    int lengths = 0;
     for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.isEmpty())
-            continue;
+        const QByteArray &line = lines[i];
+        if (line.isEmpty() || line.startsWith(' ') || line.startsWith('\t'))
+            return false;
         const qsizetype colon = line.indexOf(':');
         if (colon <= 0)
             return false;
-        m_request.headers.append({line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed()});
-    }
-    const QByteArray length = m_request.header("content-length");
-    if (!length.isEmpty()) {
-        bool ok = false;
-        m_request.contentLength = length.toLongLong(&ok);
-        if (!ok || m_request.contentLength < 0)
+        const QByteArray name = line.left(colon);
+        if (name.contains(' ') || name.contains('\t'))
             return false;
+        m_request.headers.append({name.toLower(), line.mid(colon + 1).trimmed()});
+        if (m_request.headers.last().first == "content-length")
+            ++lengths;
     }
-    m_request.chunked = !m_request.header("transfer-encoding").isEmpty();
+    // One Content-Length, digits alone, and never beside a Transfer-Encoding:
+    // a request framed two ways could be read as two by whatever stands in
+    // front of the server.
+    const bool transferEncoding = !m_request.header("transfer-encoding").isEmpty();
+    if (lengths > 1 || (lengths == 1 && transferEncoding))
+        return false;
+    if (lengths == 1) {
+        const QByteArray length = m_request.header("content-length");
+        if (!isDigits(length))
+            return false;
+        m_request.contentLength = length.toLongLong();
+    }
+    m_request.chunked = transferEncoding;
     const QByteArray connection = m_request.header("connection").toLower();
     m_request.keepAlive = m_request.http10 ? connection.contains("keep-alive") : !connection.contains("close");
     m_request.expectContinue = m_request.header("expect").toLower() == "100-continue";

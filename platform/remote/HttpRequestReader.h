@@ -3,7 +3,11 @@
 // headers give) and writes the answers. It knows just what the protocol
 // needs: POST with a Content-Length, kept-alive connections, "Expect:
 // 100-continue"; a head above MaxHeadBytes, a body sent in chunks and a
-// malformed head are refused, and the connection is closed after the refusal.
+// malformed head are refused, and the connection is closed after the
+// refusal. A head that could be framed two ways is malformed: two
+// Content-Length headers (equal or not), a Content-Length beside a
+// Transfer-Encoding, a length that is not digits alone, a line folded onto
+// the one before, a line not ended by CR LF, blanks before a header's colon.
 #pragma once
 
 #include <QByteArray>

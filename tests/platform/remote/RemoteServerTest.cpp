@@ -336,6 +336,55 @@ TEST(RemoteServer, MalformedHttpRequestIsRefusedAndOthersGoOn)
     EXPECT_EQ(good->call("TTest.GetValue").result, QVariant(qlonglong(3)));
 }
 
+// A head a proxy in front could frame otherwise than the server is refused
+// with 400 and its connection closed, before any of its body is read as a
+// request; the same request framed one way is answered.
+TEST(RemoteServer, HttpHeadsThatCouldBeFramedTwoWaysAreRefusedAndTheConnectionClosed)
+{
+    ServerFixture f;
+    const QByteArray body = R"({"id":1,"call":"TTest.Version","params":[]})";
+    const QByteArray length = QByteArray::number(body.size());
+    // Behind each head, a second request that a proxy framing by the other
+    // length would pass on as a request of its own.
+    const QByteArray smuggled = "POST /halvoran HTTP/1.1\r\nContent-Length: " + length + "\r\n\r\n" + body;
+    const QByteArray start = "POST /halvoran HTTP/1.1\r\nHost: x\r\n";
+    const struct {
+        const char *what;
+        QByteArray head;
+    } cases[] = {
+        {"two lengths", start + "Content-Length: " + length + "\r\nContent-Length: 0\r\n\r\n"},
+        {"the same length twice", start + "Content-Length: " + length + "\r\nContent-Length: " + length + "\r\n\r\n"},
+        {"a length and chunks", start + "Content-Length: " + length + "\r\nTransfer-Encoding: chunked\r\n\r\n"},
+        {"chunks and a length", start + "Transfer-Encoding: chunked\r\nContent-Length: " + length + "\r\n\r\n"},
+        {"a list of lengths", start + "Content-Length: " + length + ", " + length + "\r\n\r\n"},
+        {"a signed length", start + "Content-Length: +" + length + "\r\n\r\n"},
+        {"a blank before the colon", start + "Content-Length : " + length + "\r\n\r\n"},
+        {"a folded line", start + "X-Note: a\r\n b\r\nContent-Length: " + length + "\r\n\r\n"},
+        {"a bare line feed", "POST /halvoran HTTP/1.1\nHost: x\r\nContent-Length: " + length + "\r\n\r\n"},
+    };
+    for (const auto &c : cases) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+        ASSERT_TRUE(s.waitForConnected(5000));
+        s.write(c.head + body + smuggled);
+        QByteArray reply;
+        while (s.waitForReadyRead(5000))
+            reply += s.readAll();
+        reply += s.readAll();
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 400")) << c.what << ": " << reply.toStdString();
+        EXPECT_EQ(reply.count("HTTP/1.1"), 1) << c.what << ": nothing after the refusal";
+        EXPECT_NE(s.state(), QAbstractSocket::ConnectedState) << c.what << ": closed";
+    }
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    s.write(start + "Content-Length: " + length + "\r\n\r\n" + body);
+    QByteArray reply;
+    while (!reply.contains("5.0") && s.waitForReadyRead(5000))
+        reply += s.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
+}
+
 TEST(RemoteServer, WebKindReachesTheServerThroughItsUrlPath)
 {
     ServerOptions options;
