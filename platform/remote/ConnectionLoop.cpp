@@ -514,11 +514,10 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
     std::shared_ptr<Session> session;
     const bool created = givenToken.isEmpty();
     if (created) {
-        session = table->create(m_context.newSession);
+        QString why;
+        session = table->create(m_context.newSession, c.address, &why);
         if (!session) {
-            answerHere(c, httpErrorAnswer(503, QStringLiteral("The server is busy: it keeps as many sessions as it may"),
-                                          !keepAlive),
-                       !keepAlive);
+            answerHere(c, httpErrorAnswer(503, why, !keepAlive), !keepAlive);
             return;
         }
     } else {

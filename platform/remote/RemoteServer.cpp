@@ -343,7 +343,8 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     c->mostThreads = options.threads > 0 ? options.threads : qMax(32, 4 * QThread::idealThreadCount());
     c->pool.setMaxThreadCount(c->baseThreads);
     c->counter.setLimits(options.maxConnections, options.maxConnectionsPerAddress);
-    c->httpSessions.setLimits(options.maxHttpSessions, options.httpSessionTimeoutMs, options.loginIdleMs);
+    c->httpSessions.setLimits(options.maxHttpSessions, options.maxHttpSessionsPerUser,
+                              options.maxHttpSessionsPerAddress, options.httpSessionTimeoutMs, options.loginIdleMs);
     c->context = new QObject;
     c->context->moveToThread(&c->io);
     c->io.setObjectName(QStringLiteral("RemoteServer"));

@@ -15,8 +15,11 @@
 // Careless and hostile clients meet the limits of ServerOptions: connections
 // in all and per address (one beyond them is refused with a message and
 // closed), messages before login, bytes waiting per connection, peers that
-// stall or stay idle without logging in, HTTP sessions in number and time,
-// and a client's statements in time. Stopping the server stops running
+// stall or stay idle without logging in, HTTP sessions in number (in all,
+// per user and per address) and time, and a client's statements in time.
+// An HTTP request whose head could be framed two ways (two Content-Length
+// headers, Content-Length with Transfer-Encoding ...) is refused with 400
+// and its connection closed (HttpRequestReader). Stopping the server stops running
 // statements at once.
 //
 // With a TLS context in its options the server speaks TLS (1.2 and later) on
@@ -59,8 +62,14 @@ struct ServerOptions {
     // Open connections, TCP and HTTP together, in all and from one address.
     int maxConnections = 1000;
     int maxConnectionsPerAddress = 100;
-    // HTTP sessions at once.
+    // HTTP sessions at once, in all, of one user and made from one address.
+    // A user's sessions beyond his share end, idlest first, when he logs in
+    // on another; an address at its share, or a full table, makes room by
+    // ending an idle session (one without a user first), so one user's or
+    // one address's sessions never keep another user out.
     int maxHttpSessions = 1000;
+    int maxHttpSessionsPerUser = 16;
+    int maxHttpSessionsPerAddress = 200;
     // An HTTP session a user is bound to ends after this long without a request.
     qint64 httpSessionTimeoutMs = 20 * 60 * 1000;
     // A TCP connection that no user has logged in on, an HTTP session no user

@@ -3,6 +3,7 @@
 #include "Outbox.h"
 #include "Session.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace remote {
@@ -51,10 +52,13 @@ int ConnectionCounter::total() const
     return m_total;
 }
 
-void HttpSessionTable::setLimits(int maxSessions, qint64 loggedInTimeoutMs, qint64 anonymousTimeoutMs)
+void HttpSessionTable::setLimits(int maxSessions, int perUser, int perAddress, qint64 loggedInTimeoutMs,
+                                 qint64 anonymousTimeoutMs)
 {
     QMutexLocker lock(&m_mutex);
     m_maxSessions = maxSessions;
+    m_maxPerUser = perUser;
+    m_maxPerAddress = perAddress;
     m_loggedInTimeoutMs = loggedInTimeoutMs;
     m_anonymousTimeoutMs = anonymousTimeoutMs;
 }
@@ -77,36 +81,89 @@ bool HttpSessionTable::isLoggedIn(const QString &token) const
     return it != m_sessions.end() && it->second.session->isLoggedIn();
 }
 
-std::shared_ptr<Session> HttpSessionTable::create(const std::function<std::shared_ptr<Session>()> &make)
+HttpSessionTable::Map::iterator HttpSessionTable::oldestIdle(const std::function<bool(const Entry &)> &pick)
 {
-    std::shared_ptr<Session> evicted;
+    auto oldest = m_sessions.end();
+    for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
+        if (it->second.busy == 0 && pick(it->second)
+            && (oldest == m_sessions.end() || it->second.lastUseMs < oldest->second.lastUseMs))
+            oldest = it;
+    }
+    return oldest;
+}
+
+namespace {
+
+qint64 userOf(const Session &s)
+{
+    return s.isLoggedIn() ? s.user().id : 0;
+}
+
+} // namespace
+
+std::shared_ptr<Session> HttpSessionTable::create(const std::function<std::shared_ptr<Session>()> &make,
+                                                  const QString &address, QString *why)
+{
+    std::vector<std::shared_ptr<Session>> evicted;
     QMutexLocker lock(&m_mutex);
-    if (m_maxSessions > 0 && int(m_sessions.size()) >= m_maxSessions) {
-        auto oldest = m_sessions.end();
-        for (auto it = m_sessions.begin(); it != m_sessions.end(); ++it) {
-            if (it->second.busy == 0 && !it->second.session->isLoggedIn()
-                && (oldest == m_sessions.end() || it->second.lastUseMs < oldest->second.lastUseMs))
-                oldest = it;
+    const auto evict = [&](Map::iterator it) {
+        evicted.push_back(std::move(it->second.session));
+        m_sessions.erase(it);
+    };
+    const auto anonymous = [](const Entry &e) { return !e.session->isLoggedIn(); };
+    if (m_maxPerAddress > 0) {
+        const auto fromHere = [&](const Entry &e) { return e.address == address; };
+        const auto held = std::count_if(m_sessions.begin(), m_sessions.end(),
+                                        [&](const auto &item) { return fromHere(item.second); });
+        if (held >= m_maxPerAddress) {
+            auto victim = oldestIdle([&](const Entry &e) { return fromHere(e) && anonymous(e); });
+            if (victim == m_sessions.end())
+                victim = oldestIdle(fromHere);
+            if (victim == m_sessions.end()) {
+                *why = QStringLiteral("The server is busy: %1 has as many sessions as one address may have (%2)")
+                           .arg(address)
+                           .arg(m_maxPerAddress);
+                return nullptr;
+            }
+            evict(victim);
         }
-        if (oldest == m_sessions.end())
+    }
+    if (m_maxSessions > 0 && int(m_sessions.size()) >= m_maxSessions) {
+        auto victim = oldestIdle(anonymous);
+        if (victim == m_sessions.end()) {
+            // The user who holds the most sessions gives up his idlest.
+            QHash<qint64, int> held;
+            for (const auto &[token, e] : m_sessions)
+                ++held[userOf(*e.session)];
+            qint64 most = 0;
+            for (auto it = held.cbegin(); it != held.cend(); ++it) {
+                if (it.value() > 1 && (most == 0 || it.value() > held.value(most)))
+                    most = it.key();
+            }
+            if (most != 0)
+                victim = oldestIdle([&](const Entry &e) { return userOf(*e.session) == most; });
+        }
+        if (victim == m_sessions.end()) {
+            *why = QStringLiteral("The server is busy: it keeps as many sessions as it may");
             return nullptr;
-        evicted = std::move(oldest->second.session);
-        m_sessions.erase(oldest);
+        }
+        evict(victim);
     }
     std::shared_ptr<Session> session = make();
     Entry &e = m_sessions[session->id()];
     e.session = session;
+    e.address = address;
     e.busy = 1;
     e.lastUseMs = steadyNowMs();
     lock.unlock();
-    if (evicted)
-        evicted->close();
+    for (auto &s : evicted)
+        s->close();
     return session;
 }
 
 void HttpSessionTable::release(const QString &token, bool drop)
 {
-    std::shared_ptr<Session> dropped;
+    std::vector<std::shared_ptr<Session>> ended;
     {
         QMutexLocker lock(&m_mutex);
         const auto it = m_sessions.find(token);
@@ -115,12 +172,26 @@ void HttpSessionTable::release(const QString &token, bool drop)
         --it->second.busy;
         it->second.lastUseMs = steadyNowMs();
         if (drop) {
-            dropped = std::move(it->second.session);
+            ended.push_back(std::move(it->second.session));
             m_sessions.erase(it);
+        } else if (m_maxPerUser > 0 && it->second.session->isLoggedIn()) {
+            // One user's sessions beyond his share end, idlest first.
+            const qint64 user = it->second.session->user().id;
+            const auto his = [&](const Entry &e) { return userOf(*e.session) == user; };
+            auto held = std::count_if(m_sessions.begin(), m_sessions.end(),
+                                      [&](const auto &item) { return his(item.second); });
+            while (held > m_maxPerUser) {
+                const auto victim = oldestIdle([&](const Entry &e) { return his(e) && e.session->id() != token; });
+                if (victim == m_sessions.end())
+                    break;
+                ended.push_back(std::move(victim->second.session));
+                m_sessions.erase(victim);
+                --held;
+            }
         }
     }
-    if (dropped)
-        dropped->close();
+    for (auto &s : ended)
+        s->close();
 }
 
 void HttpSessionTable::expire()

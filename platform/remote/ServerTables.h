@@ -36,17 +36,26 @@ private:
 class HttpSessionTable
 {
 public:
-    void setLimits(int maxSessions, qint64 loggedInTimeoutMs, qint64 anonymousTimeoutMs);
+    // Sessions in all, per user and per address (0: no limit), and how long
+    // an idle session with and without a user lives.
+    void setLimits(int maxSessions, int perUser, int perAddress, qint64 loggedInTimeoutMs,
+                   qint64 anonymousTimeoutMs);
 
     // The session of `token`, marked busy until release(); nullptr when unknown.
     std::shared_ptr<Session> acquire(const QString &token);
     // Whether `token` names a session a user is bound to.
     bool isLoggedIn(const QString &token) const;
-    // A new session from `make`, marked busy until release(). When the table
-    // is full, the session idle longest that no user is bound to makes
-    // room; nullptr when there is none.
-    std::shared_ptr<Session> create(const std::function<std::shared_ptr<Session>()> &make);
-    // A request of the session ended; `drop` ends the session too.
+    // A new session from `make` for a request from `address`, marked busy
+    // until release(). When the address holds as many sessions as one may,
+    // its own session idle longest (one without a user first) makes room;
+    // when the table is full, the session idle longest that no user is bound
+    // to, else the one idle longest of the user who holds the most. nullptr
+    // and *why when none can go (each is busy, or every user holds one).
+    std::shared_ptr<Session> create(const std::function<std::shared_ptr<Session>()> &make, const QString &address,
+                                    QString *why);
+    // A request of the session ended; `drop` ends the session too. A session
+    // a user is bound to ends his sessions idle longest beyond the number
+    // one user may hold.
     void release(const QString &token, bool drop);
     // Ends the sessions idle past their time-out (those no user is bound to
     // have the shorter one); none of them busy.
@@ -58,13 +67,19 @@ public:
 private:
     struct Entry {
         std::shared_ptr<Session> session;
+        QString address; // of the request that made it
         qint64 lastUseMs = 0;
         int busy = 0;
     };
+    using Map = std::unordered_map<QString, Entry>;
+    // The idle session used longest ago among those `pick` takes; end() when none.
+    Map::iterator oldestIdle(const std::function<bool(const Entry &)> &pick);
 
     mutable QMutex m_mutex;
-    std::unordered_map<QString, Entry> m_sessions;
+    Map m_sessions;
     int m_maxSessions = 0;
+    int m_maxPerUser = 0;
+    int m_maxPerAddress = 0;
     qint64 m_loggedInTimeoutMs = 0;
     qint64 m_anonymousTimeoutMs = 0;
 };

@@ -3,8 +3,8 @@
 // connections idle before login and stalled mid-message closed, large
 // messages before login refused, peers that send without reading held back
 // and closed, delayed answers holding no thread, and HTTP sessions that are
-// kept briefly, capped, or not made at all. Throughout, a logged-in client is
-// served.
+// kept briefly, capped (one user's thousand keeping no one else out), or not
+// made at all. Throughout, a logged-in client is served.
 #include "TestServerClass.h"
 #include "support/TestSupport.h"
 #include "platform/remote/FrameReader.h"
@@ -356,8 +356,9 @@ TEST(ServerLimits, HttpSessionsAreKeptBrieflyBeforeLoginCappedAndNotMadeForFailu
     EXPECT_EQ(f.server.sessionCount(), 2);
     EXPECT_TRUE(testsupport::waitFor([&] { return f.server.sessionCount() == 1; }));
 
-    // At the cap a new session takes the place of an anonymous one, and is
-    // refused when every session has a user.
+    // At the cap a new session takes the place of an anonymous one, and when
+    // every session has a user, that of the idlest session of the user who
+    // holds the most.
     auto second = f.connect(Transport::Http);
     RemoteConnection another(f.settings(Transport::Http));
     ASSERT_TRUE(another.open(&error));
@@ -367,13 +368,78 @@ TEST(ServerLimits, HttpSessionsAreKeptBrieflyBeforeLoginCappedAndNotMadeForFailu
     ASSERT_TRUE(third.open(&error));
     ASSERT_TRUE(third.call("TTest.Login", {QStringLiteral("admin")}).result.toBool());
     EXPECT_EQ(f.server.sessionCount(), 3);
+    EXPECT_TRUE(serves(*second, 7));
+    EXPECT_TRUE(serves(third, 8));
     RemoteConnection fourth(f.settings(Transport::Http));
     ASSERT_TRUE(fourth.open(&error));
-    const CallResult r = fourth.call("TTest.Version");
+    EXPECT_TRUE(fourth.call("TTest.Version").ok);
+    EXPECT_EQ(f.server.sessionCount(), 3);
+    const CallResult r = good->call("TTest.GetValue");
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.startsWith("The server is busy")) << r.error.toStdString();
-    EXPECT_TRUE(serves(*good, 6));
-    EXPECT_TRUE(serves(*second, 7));
+    EXPECT_EQ(r.error, QStringLiteral("Session expired or unknown"));
+    EXPECT_TRUE(serves(*second, 9));
+}
+
+// One answer read off a plain HTTP connection: its status line and headers,
+// and its body.
+struct HttpAnswer {
+    QByteArray head, body;
+    QByteArray token() const
+    {
+        const qsizetype at = head.indexOf(QByteArray(SessionHeader) + ": ");
+        if (at < 0)
+            return {};
+        const qsizetype from = at + qstrlen(SessionHeader) + 2;
+        return head.mid(from, head.indexOf("\r\n", from) - from);
+    }
+};
+
+HttpAnswer exchange(QTcpSocket &s, const QByteArray &body, const QByteArray &token = {})
+{
+    QByteArray request = "POST /halvoran HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    if (!token.isEmpty())
+        request += QByteArray(SessionHeader) + ": " + token + "\r\n";
+    s.write(request + "\r\n" + body);
+    QByteArray bytes;
+    HttpAnswer a;
+    while (s.waitForReadyRead(5000) || s.bytesAvailable() > 0) {
+        bytes += s.readAll();
+        const qsizetype end = bytes.indexOf("\r\n\r\n");
+        if (end < 0)
+            continue;
+        a.head = bytes.left(end);
+        const qsizetype at = a.head.toLower().indexOf("content-length: ") + 16;
+        const qsizetype size = a.head.mid(at, a.head.indexOf("\r\n", at) - at).toLongLong();
+        if (bytes.size() >= end + 4 + size) {
+            a.body = bytes.mid(end + 4, size);
+            break;
+        }
+    }
+    return a;
+}
+
+// A user who opens a thousand HTTP sessions one after another keeps no one
+// else out: beyond his share his idlest sessions end, and another user logs
+// in as ever.
+TEST(ServerLimits, OneUsersThousandHttpSessionsKeepNoOtherUserOut)
+{
+    ServerOptions o; // the limits as they stand
+    LimitedServer f(o);
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    QList<QByteArray> tokens;
+    for (int i = 0; i < 1000; ++i) {
+        const HttpAnswer a = exchange(s, R"({"id":1,"call":"TTest.Login","params":["clerk"]})");
+        ASSERT_TRUE(a.head.startsWith("HTTP/1.1 200")) << i << ": " << a.head.toStdString();
+        tokens << a.token();
+    }
+    EXPECT_EQ(f.server.sessionCount(), o.maxHttpSessionsPerUser);
+    auto admin = f.connect(Transport::Http);
+    EXPECT_TRUE(serves(*admin, 5));
+    const QByteArray version = R"({"id":2,"call":"TTest.Version","params":[]})";
+    EXPECT_TRUE(exchange(s, version, tokens.last()).body.contains("5.0.23")) << "his latest session serves him";
+    EXPECT_TRUE(exchange(s, version, tokens.first()).head.startsWith("HTTP/1.1 401")) << "his first has ended";
 }
 
 } // namespace
