@@ -1,6 +1,6 @@
-// The settings map: for every setting the system keeps (the keys of the
-// settings cache, in their order, and the server's own rows) who may write
-// it through the generic paths.
+// The settings map: for every setting the system keeps in Settings (the keys
+// of the settings cache, in their order, and the server's own rows) who may
+// write it through the generic paths.
 #include "server/SettingWriters.h"
 
 #include "common/SetupData.h"

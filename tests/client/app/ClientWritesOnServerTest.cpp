@@ -62,9 +62,9 @@ struct ProviderRow {
 
 enum Mark { Added, Stored, Edited };
 
-// A list's row: its key 990, its marked field (the English name unless
-// another is given; a number field takes 11, 12 and 13 for the marks), the
-// Arabic name where the list has names and the other values its table asks
+// A list's row: its key (990 unless another is given), its marked field
+// (the English name unless another is given; a number field takes 11, 12
+// and 13 for the marks), the Arabic name where the list has names and the other values its table asks
 // for; the actions its screen takes.
 struct ListCase {
     MasterListSpec spec;
@@ -72,6 +72,7 @@ struct ListCase {
     QVariantMap required;
     bool numeric;
     QStringList actions;
+    int key = 990;
     QString text() const { return textField.isEmpty() ? spec.nameFieldE : textField; }
     QVariant mark(Mark m) const
     {
@@ -85,7 +86,7 @@ struct ListCase {
     QVariantMap values(Mark m) const
     {
         QVariantMap v = required;
-        v.insert(spec.keyField, 990);
+        v.insert(spec.keyField, key);
         v.insert(this->text(), mark(m));
         if (spec.hasNames)
             v.insert(spec.nameFieldA, QStringLiteral("ع"));
@@ -311,15 +312,16 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
          true, every},
         {screenTable("List_Company_Classes", "Classes_Group_Info", "Group_id"), QStringLiteral("Discount"),
          {{"Class_id", 1}, {"Contract_id", 1}}, true, {QStringLiteral("Edit")}},
+        // A setting each screen writes: the firm's name, the consultation group.
         {screenTable("Settings_General", "Settings", "Setting_id"), QStringLiteral("Setting_value"), {}, false,
-         addAndEdit},
+         addAndEdit, 100},
         {screenTable("Edit_Normal_Invoice", "Settings", "Setting_id"), QStringLiteral("Setting_value"), {}, false,
-         addAndEdit},
+         addAndEdit, 139},
     };
     for (const ListCase &list : lists) {
         const MasterListSpec &spec = list.spec;
         const ProviderRow row = list.row();
-        const QString keyIs = QStringLiteral("%1 = 990").arg(spec.keyField);
+        const QString keyIs = QStringLiteral("%1 = %2").arg(spec.keyField).arg(list.key);
         const QString clear = QStringLiteral("Delete From %1 Where %2").arg(spec.table, keyIs);
         const QString stored = clear + QStringLiteral("; ") + list.storedRow();
         const QString where = spec.table + QStringLiteral(" through a provider");
