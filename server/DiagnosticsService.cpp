@@ -19,11 +19,16 @@ const QString deleteAction = QStringLiteral("Delete");
 
 int intArg(const Call &call, int index) { return int(call.argInt(index)); }
 
-// The screens whose rights a save of either kind asks.
-QStringList radiologyKeys()
+// The screen whose right a report's save asks: that of its kind, or of
+// either kind when the report cannot be read (the save then fails alike).
+QStringList radiologyKeys(const Call &call)
 {
+    QString why;
+    if (const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why))
+        return {RadiologyScreenKey(r->kind)};
     return {RadiologyScreenKey(DiagnosticKind::XRay), RadiologyScreenKey(DiagnosticKind::UltraSound)};
 }
+// The screens whose rights a save of either kind asks.
 QStringList analysisKeys()
 {
     return {AnalysisScreenKey(AnalysisType::Ordinary), AnalysisScreenKey(AnalysisType::Sensitivity)};
@@ -102,7 +107,7 @@ void TDiagnosticsService::DeleteAllItems(Call &call)
 
 void TDiagnosticsService::SaveRadiologyReport(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveRadiologyReport"), SaveOnce::IdIn::Row, radiologyKeys(), [&] {
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveRadiologyReport"), SaveOnce::IdIn::Row, radiologyKeys(call), [&] {
         QString why;
         const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why);
         if (!r) {

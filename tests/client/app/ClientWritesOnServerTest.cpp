@@ -312,11 +312,10 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
          true, every},
         {screenTable("List_Company_Classes", "Classes_Group_Info", "Group_id"), QStringLiteral("Discount"),
          {{"Class_id", 1}, {"Contract_id", 1}}, true, {QStringLiteral("Edit")}},
-        // A setting each screen writes: the firm's name, the consultation group.
+        // A setting of the settings screen alone, the firm's name (who writes
+        // each setting is proven by the settings map's own tests).
         {screenTable("Settings_General", "Settings", "Setting_id"), QStringLiteral("Setting_value"), {}, false,
          addAndEdit, 100},
-        {screenTable("Edit_Normal_Invoice", "Settings", "Setting_id"), QStringLiteral("Setting_value"), {}, false,
-         addAndEdit, 139},
     };
     for (const ListCase &list : lists) {
         const MasterListSpec &spec = list.spec;
