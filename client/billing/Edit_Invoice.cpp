@@ -105,12 +105,6 @@ TEditInvoice::TEditInvoice(const InvoiceEditorFrame &frame, std::unique_ptr<TCom
     m_company->todayAdjust = SetupData.iHijriAdjust;
 }
 
-void TEditInvoice::Activate()
-{
-    if (m_frame.periodic)
-        TEditNormalInvoiceForm::Activate();
-}
-
 // ---------------------------------------------------------------- building
 
 void TEditInvoice::addHeaderRows(QGridLayout *grid, int row)

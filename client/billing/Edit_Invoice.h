@@ -27,9 +27,6 @@ public:
 
     void GridKey(int column, int &key) override;
     void DeleteLine() override;
-    // Activation reads nothing again; the periodic editor's reads the
-    // patient and the invoice again as the cash editor's does.
-    void Activate() override;
     // A new line for the service picker (the picker starts one when the
     // current line is a saved one).
     void PickCompanyService();

@@ -80,7 +80,10 @@ public:
     virtual void GridKey(int column, int &key);
     // "Changes will be saved. Are you sure?": true when the action may go on.
     bool ConfirmPendingChanges(bool closing);
-    virtual void Activate();
+    // Every activation of the window (back from a voucher, another screen):
+    // the lists, the patient and, unless being edited, the invoice are read
+    // again, so what was paid meanwhile shows. The company editors do the same.
+    void Activate();
     // The header discount boxes left by the user.
     void DiscountPercentLeft();
     void DiscountAmountLeft();

@@ -9,6 +9,9 @@
 #include "client/billing/BillingCommands.h"
 #include "client/billing/Edit_Invoice.h"
 #include "client/billing/Edit_InvoiceRules.h"
+#include "client/core/ScreenHost.h"
+#include "client/finance/FinanceCommands.h"
+#include "client/finance/VoucherForm.h"
 #include "client/patients/Company_Cust_Select.h"
 #include "client/patients/PatientsCommands.h"
 #include "common/ClientDates.h"
@@ -22,6 +25,9 @@
 #include "toolkit/core/VelDates.h"
 
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -321,6 +327,66 @@ TEST_F(CompanyInvoice, ThePatientComesFromTheContractedPatientPicker)
     EXPECT_EQ(form->xContract->text(), QStringLiteral("Noor contract"));
     EXPECT_EQ(form->xCardId->text(), QStringLiteral("M-55"));
     EXPECT_EQ(form->Header().FieldByName(QStringLiteral("Contract_class_id")).AsInteger(), 4);
+}
+
+// The company invoice's collecting voucher taken by its keys inside the main
+// window's area, F8 on the invoice and F12 on the voucher, which proposes
+// the bear due: back on the invoice when the voucher closes (Esc), the
+// invoice shows the amount paid and nothing due, no Refresh pressed.
+TEST_F(CompanyInvoice, BackFromItsVoucherTheInvoiceShowsWhatWasPaid)
+{
+    ToolkitStart::run();
+    CommandRegistryScope realScreens; // the voucher screens themselves, not the fixture's records
+    RegisterFinanceCommands();
+    QMdiArea area;
+    area.resize(1280, 760);
+    area.show();
+    SetScreenArea(&area);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        run(QStringLiteral("Delete From Bills_b; Delete From Bills_a; Delete From Vouchers; Delete From Cust_ledger; "
+                           "Delete From Cash_ledger; Update Customers Set Debits = 0, Credits = 0"));
+        auto *form = new TEditInvoice(0, 3, 4, QString(), Currency(Patient));
+        forms << form;
+        ASSERT_TRUE(form->Open()) << messages.lastText().toStdString();
+        ShowInMainWindow(form);
+        form->Header().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(Doctor);
+        form->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
+        ASSERT_NO_FATAL_FAILURE(enter(*form, Listed200));
+        const Currency bear(50);
+        EXPECT_EQ(form->xAmount->text(), QStringLiteral("0.00"));
+        EXPECT_EQ(form->xDue->text(), QStringLiteral("50.00"));
+
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        ASSERT_EQ(area.activeSubWindow()->widget(), form);
+        QTest::keyClick(form, Qt::Key_F8);
+        TVoucherForm *voucher = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            voucher = area.activeSubWindow() ? dynamic_cast<TVoucherForm *>(area.activeSubWindow()->widget()) : nullptr;
+            return voucher != nullptr;
+        })) << messages.lastText().toStdString();
+        QPointer<TVoucherForm> open = voucher;
+        QTest::keyClick(voucher, Qt::Key_F12);
+        ASSERT_TRUE(waitFor([&] { return voucher->db().State() == DataSetState::Browse; }))
+            << messages.lastText().toStdString();
+        ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        ASSERT_EQ(companyMoney(QStringLiteral("Select Amount From Bills_a Where Bill_type = 2")), bear)
+            << "the voucher paid the bear";
+        QTest::keyClick(voucher, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return area.activeSubWindow() && area.activeSubWindow()->widget() == form; }));
+        // The invoice reads itself again as it comes forward.
+        EXPECT_TRUE(waitFor([&] { return form->xAmount->text() == QStringLiteral("50.00"); }))
+            << form->xAmount->text().toStdString();
+        EXPECT_EQ(form->xDue->text(), QStringLiteral("0.00"));
+        EXPECT_TRUE(area.grab().save(testsupport::screenshotFolder()
+                                     + QStringLiteral("/Edit_Invoice-paid-%1.png").arg(arabic ? "ar" : "en")));
+        area.closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SetScreenArea(nullptr);
 }
 
 TEST_F(CompanyInvoice, ScreenshotsInBothLanguages)
