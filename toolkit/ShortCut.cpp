@@ -42,6 +42,18 @@ Qt::Key keyOfCode(int code)
     }
 }
 
+// The number pad's operator keys, told apart from the main keys' "+", "-",
+// "*" and "/" by the keypad modifier.
+bool isPadOperator(int code)
+{
+    return code == 0x6A || code == 0x6B || code == 0x6D || code == 0x6F;
+}
+
+bool isPadOperatorKey(int key)
+{
+    return key == Qt::Key_Asterisk || key == Qt::Key_Plus || key == Qt::Key_Minus || key == Qt::Key_Slash;
+}
+
 } // namespace
 
 QKeyCombination fromWin(int shortCut)
@@ -56,6 +68,8 @@ QKeyCombination fromWin(int shortCut)
         modifiers |= Qt::ControlModifier;
     if (shortCut & Alt)
         modifiers |= Qt::AltModifier;
+    if (isPadOperator(shortCut & 0xFF))
+        modifiers |= Qt::KeypadModifier;
     return QKeyCombination(modifiers, key);
 }
 
@@ -68,8 +82,11 @@ QString text(QKeyCombination key)
 
 QKeyCombination ofEvent(const QKeyEvent *event)
 {
-    const Qt::KeyboardModifiers modifiers =
-        event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    Qt::KeyboardModifiers modifiers = event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
+    // The pad's "+" and "-" are keys of their own (Prior, Next); the main
+    // keyboard's are typed.
+    if (isPadOperatorKey(event->key()))
+        modifiers |= event->modifiers() & Qt::KeypadModifier;
     return QKeyCombination(modifiers, Qt::Key(event->key()));
 }
 

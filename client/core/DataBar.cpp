@@ -42,6 +42,26 @@ DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, b
     return bar;
 }
 
+NavigationBar NewNavigationBar(QWidget *parent, DataSource *source, const QString &prefix)
+{
+    const auto make = [&](const char *name, const char *english, const char *arabic, TxActionType action,
+                          QKeyCombination key) {
+        TveldbSpeedButton *b = NewDataButton(parent, source, prefix + QLatin1String(name), QString::fromUtf8(english),
+                                             QString::fromUtf8(arabic));
+        b->setDataAction(action);
+        b->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
+        b->setHotKey(key);
+        return b;
+    };
+    NavigationBar bar;
+    bar.first = make("First", "First", "الأول", TxActionType::atFirst, QKeyCombination(Qt::Key_PageUp));
+    bar.prior = make("Prior", "Prior", "السابق", TxActionType::atPrior,
+                     QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus));
+    bar.next = make("Next", "Next", "التالي", TxActionType::atNext, QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus));
+    bar.last = make("Last", "Last", "الأخير", TxActionType::atLast, QKeyCombination(Qt::Key_PageDown));
+    return bar;
+}
+
 TvelSpeedButton *NewBarButton(QWidget *parent, const char *name, const char *english, const char *arabic,
                               QKeyCombination key, std::function<void()> onClick)
 {

@@ -36,11 +36,24 @@ struct DataBar
     }
 };
 
+// First (PgUp), Prior (numpad minus), Next (numpad plus) and Last (PgDn):
+// the moves through the rows of a source, enabled while browsing a row.
+struct NavigationBar
+{
+    TveldbSpeedButton *first = nullptr;
+    TveldbSpeedButton *prior = nullptr;
+    TveldbSpeedButton *next = nullptr;
+    TveldbSpeedButton *last = nullptr;
+};
+
 // A text-only speed button over the source, with its captions.
 TveldbSpeedButton *NewDataButton(QWidget *parent, DataSource *source, const QString &name, const QString &english,
                                  const QString &arabic);
 // The five buttons; without `withClose` the bar has no Close.
 DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, bool withClose = true);
+
+// The four moves, named after a prefix ("btn" gives btnFirst ... btnLast).
+NavigationBar NewNavigationBar(QWidget *parent, DataSource *source, const QString &prefix);
 
 // A text-only speed button of a screen's bar with its captions (the name in
 // Latin-1, the captions in UTF-8) and its hot key (none when empty); a click

@@ -64,6 +64,10 @@ public:
     TvelLabel *lbContract = nullptr;
     TveldbSpeedButton *btnSave = nullptr;
     TveldbSpeedButton *btnCancel = nullptr;
+    TveldbSpeedButton *btnFirst = nullptr;
+    TveldbSpeedButton *btnPrior = nullptr;
+    TveldbSpeedButton *btnNext = nullptr;
+    TveldbSpeedButton *btnLast = nullptr;
     TveldbSpeedButton *btnAdd = nullptr;
     TveldbSpeedButton *btnDelete = nullptr;
     TveldbSpeedButton *btnPatients = nullptr;

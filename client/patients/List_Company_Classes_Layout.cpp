@@ -50,7 +50,12 @@ QWidget *TListCompanyClasses::setupClassPart()
     btnPatients->setHotKey(QKeyCombination(Qt::Key_Return));
     btnPatients->setHint_e(QStringLiteral("Enter"));
     btnPatients->setHint_a(QStringLiteral("Enter"));
-    for (auto *b : {btnSave, btnCancel, btnAdd, btnDelete, btnPatients, btnClose})
+    const NavigationBar moves = NewNavigationBar(part, &m_classesSource, QStringLiteral("btn"));
+    btnFirst = moves.first;
+    btnPrior = moves.prior;
+    btnNext = moves.next;
+    btnLast = moves.last;
+    for (auto *b : {btnSave, btnCancel, btnFirst, btnPrior, btnNext, btnLast, btnAdd, btnDelete, btnPatients, btnClose})
         bar->addWidget(b);
     bar->addStretch();
     layout->addLayout(bar);

@@ -95,24 +95,11 @@ QWidget *TListCompany::setupContractPart()
     // the contract's button while it is enabled.
     const DataBar contractBar = NewDataBar(gbContracts, &m_contractsSource, QStringLiteral("btnContract"), false);
     contractBar.handTo(btnContractSave, btnContractCancel, btnContractAdd, btnContractDelete);
-    btnFirst = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnFirst"), QStringLiteral("First"),
-                          QStringLiteral("الأول"));
-    btnFirst->setDataAction(TxActionType::atFirst);
-    btnFirst->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnFirst->setHotKey(QKeyCombination(Qt::Key_PageUp));
-    btnPrior = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnPrior"), QStringLiteral("Prior"),
-                          QStringLiteral("السابق"));
-    btnPrior->setDataAction(TxActionType::atPrior);
-    btnPrior->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnNext = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnNext"), QStringLiteral("Next"),
-                         QStringLiteral("التالي"));
-    btnNext->setDataAction(TxActionType::atNext);
-    btnNext->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnLast = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnLast"), QStringLiteral("Last"),
-                         QStringLiteral("الأخير"));
-    btnLast->setDataAction(TxActionType::atLast);
-    btnLast->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-    btnLast->setHotKey(QKeyCombination(Qt::Key_PageDown));
+    const NavigationBar moves = NewNavigationBar(gbContracts, &m_contractsSource, QStringLiteral("btn"));
+    btnFirst = moves.first;
+    btnPrior = moves.prior;
+    btnNext = moves.next;
+    btnLast = moves.last;
     for (auto *b : {btnContractSave, btnContractCancel, btnFirst, btnPrior, btnNext, btnLast, btnContractAdd,
                     btnContractDelete})
         bar->addWidget(b);

@@ -144,12 +144,40 @@ TEST(HotKeys, ShortCutNumbers)
         {ShortCut::Shift | 0x2E, QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), "Shift+Del"},
         {ShortCut::Alt | 0x31, QKeyCombination(Qt::AltModifier, Qt::Key_1), "Alt+1"},
         {0x1B, QKeyCombination(Qt::Key_Escape), "Esc"},
+        {0x6B, QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus), "Num++"},
+        {0x6D, QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus), "Num+-"},
         {0, QKeyCombination(Qt::Key_unknown), ""},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(ShortCut::fromWin(c.number), c.key) << c.number;
         EXPECT_EQ(ShortCut::text(ShortCut::fromWin(c.number)), QString::fromLatin1(c.text)) << c.number;
     }
+}
+
+// The number pad's minus and plus are the keys of Prior and Next; the main
+// keyboard's minus and plus are typed into the box that has the focus.
+TEST(HotKeys, TheNumberPadsMinusAndPlusAreKeysOfTheirOwn)
+{
+    QWidget form;
+    auto *fx = new TvelForm(&form);
+    auto *edit = new QLineEdit(&form);
+    QStringList clicks;
+    for (const auto &[name, code] : {std::pair{"BtnPrior", 0x6D}, std::pair{"BtnNext", 0x6B}}) {
+        auto *b = new TvelSpeedButton(&form);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setHotKey(code);
+        QObject::connect(b, &TvelSpeedButton::Click, b, [&clicks, name] { clicks << QString::fromLatin1(name); });
+    }
+    fx->Loaded();
+    form.show();
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_Minus, Qt::KeypadModifier);
+    QTest::keyClick(edit, Qt::Key_Plus, Qt::KeypadModifier);
+    EXPECT_EQ(clicks, (QStringList{QStringLiteral("BtnPrior"), QStringLiteral("BtnNext")}));
+    EXPECT_EQ(edit->text(), QString());
+    QTest::keyClicks(edit, QStringLiteral("-5+"));
+    EXPECT_EQ(edit->text(), QStringLiteral("-5+"));
+    EXPECT_EQ(clicks.size(), 2);
 }
 
 TEST(HotKeys, BitBtnWithModalResultClosesItsDialog)

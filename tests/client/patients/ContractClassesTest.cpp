@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QKeyEvent>
+#include <QTest>
 
 namespace {
 
@@ -241,6 +242,70 @@ TEST_F(ContractClassesScreen, AClassAnInvoiceNamesStaysAndAPatientWithAnInvoiceS
     s->btnGroupDelete->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task"));
     EXPECT_EQ(count("Classes_Group_Info", "Contract_id = 3 And Class_id = 1 And Group_id = 2"), 1);
+}
+
+// Gold, Silver and Bronze: the bar's First, Prior, Next and Last and their
+// keys (PgUp, numpad minus, numpad plus, PgDn) step through the three, the
+// groups follow the class shown and Enter lists the patients of that class.
+TEST_F(ContractClassesScreen, TheBarStepsThroughTheClassesByButtonsAndKeys)
+{
+    ToolkitStart::run();
+    run("Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e) Values (3, 1, 'ذهبية', 'Gold');"
+        "Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e) Values (3, 2, 'فضية', 'Silver');"
+        "Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e) Values (3, 3, 'برونزية', 'Bronze');"
+        "Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, Bear_Amount, "
+        "Max_Day_Bear, Coverage, Bear_Type) Select 3, c.Class_id, Item_id, -1, -1, -1, -1, -1, 0 "
+        "From Proc_a, Contract_Classes c Where c.Contract_id = 3");
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        auto s = open(3);
+        QList<int> listed;
+        s->ShowClassPatients = [&listed](int, int classId) { listed << classId; };
+        s->show();
+        s->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+        const auto shown = [&] {
+            EXPECT_EQ(s->GroupRows().FieldByName(QStringLiteral("Class_id")).AsInteger(),
+                      s->Classes().FieldByName(QStringLiteral("Class_id")).AsInteger())
+                << "the groups follow the class";
+            return s->xName_e->text();
+        };
+        const auto key = [](int k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(k), m);
+        };
+        ASSERT_EQ(shown(), QStringLiteral("Gold"));
+        ASSERT_EQ(s->Classes().State(), DataSetState::Browse);
+        ASSERT_TRUE(s->btnNext->isEnabled());
+        ASSERT_TRUE(s->btnNext->isVisible());
+        QTest::mouseClick(s->btnNext, Qt::LeftButton);
+        EXPECT_EQ(shown(), QStringLiteral("Silver"));
+        key(Qt::Key_Return);
+        QTest::mouseClick(s->btnNext, Qt::LeftButton);
+        EXPECT_EQ(shown(), QStringLiteral("Bronze"));
+        QTest::mouseClick(s->btnFirst, Qt::LeftButton);
+        EXPECT_EQ(shown(), QStringLiteral("Gold"));
+        QTest::mouseClick(s->btnLast, Qt::LeftButton);
+        EXPECT_EQ(shown(), QStringLiteral("Bronze"));
+        QTest::mouseClick(s->btnPrior, Qt::LeftButton);
+        EXPECT_EQ(shown(), QStringLiteral("Silver"));
+        key(Qt::Key_PageUp);
+        EXPECT_EQ(shown(), QStringLiteral("Gold"));
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(shown(), QStringLiteral("Silver"));
+        key(Qt::Key_Plus, Qt::KeypadModifier);
+        EXPECT_EQ(shown(), QStringLiteral("Bronze"));
+        key(Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_EQ(shown(), QStringLiteral("Silver"));
+        key(Qt::Key_PageDown);
+        EXPECT_EQ(shown(), QStringLiteral("Bronze"));
+        key(Qt::Key_Return);
+        EXPECT_EQ(listed, (QList<int>{2, 3})) << "Enter lists the class shown";
+        EXPECT_TRUE(s->grab().save(testsupport::screenshotFolder()
+                                   + QStringLiteral("/ListCompanyClasses-steps-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    for (const MessageRequest &m : messages.shown())
+        ADD_FAILURE() << m.text.toStdString();
 }
 
 TEST_F(ContractClassesScreen, SpaceExceptsAServiceWithItsOwnTerms)
