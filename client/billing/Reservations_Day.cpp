@@ -39,6 +39,7 @@
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 
+#include <QScopedValueRollback>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -186,6 +187,12 @@ void TResByDay::hookEvents()
             .SetAsString(IntTimeToText(set.FieldByName(QStringLiteral("Trans_time")).AsInteger(), SettingsCalendar()));
         set.FieldByName(QStringLiteral("RecNo")).SetAsInteger(std::max(set.RecNo(), 1));
     };
+    // The calendar rests while a reservation is being edited: the
+    // reservation belongs to the day shown, and a day chosen meanwhile
+    // would show its bookings under the pending one.
+    m_ds.OnStateChange = [this](DataSource &) {
+        pnCalendar->setEnabled(!db_.Active() || db_.State() == DataSetState::Browse);
+    };
     m_ds.OnDataChange = [this](DataSource &, Field *changed) {
         if (!changed) {
             syncTimePicker();
@@ -281,32 +288,32 @@ void TResByDay::ClickDay(int cell)
     if (d == 0)
         return;
     m_calendar.PickDay(d);
-    showCalendar();
+    showDay();
     tbCaption->setFocus();
-}
-
-void TResByDay::DoubleClickDay(int cell)
-{
-    ClickDay(cell);
-    LoadDay();
 }
 
 void TResByDay::SwitchCalendar(bool hijri)
 {
     m_calendar.SetShowsHijri(hijri);
-    showCalendar();
+    showDay();
 }
 
 void TResByDay::StepMonths(int months)
 {
     m_calendar.StepMonths(months);
-    showCalendar();
+    showDay();
 }
 
 void TResByDay::StepYears(int years)
 {
     m_calendar.StepYears(years);
+    showDay();
+}
+
+void TResByDay::showDay()
+{
     showCalendar();
+    LoadDay();
 }
 
 bool TResByDay::checkRight(const char *action)
@@ -382,6 +389,9 @@ void TResByDay::doctorChanged()
 
 void TResByDay::SetTime(int intTime)
 {
+    // The picker's own change: it keeps what is being typed into it, and the
+    // row going into editing does not set it back to the stored time.
+    const QScopedValueRollback<bool> fromPicker(m_timeFromPicker, true);
     startEditing();
     if (db_.State() == DataSetState::Edit || db_.State() == DataSetState::Insert)
         db_.FieldByName(QStringLiteral("Trans_time")).SetAsInteger(intTime);
@@ -389,7 +399,7 @@ void TResByDay::SetTime(int intTime)
 
 void TResByDay::syncTimePicker()
 {
-    if (!db_.Active() || db_.IsEmpty())
+    if (m_timeFromPicker || !db_.Active() || db_.IsEmpty())
         return;
     const int t = db_.FieldByName(QStringLiteral("Trans_time")).AsInteger();
     const QSignalBlocker block(TimePicker);

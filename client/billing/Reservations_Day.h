@@ -54,8 +54,11 @@ public:
     int DoctorFilter() const { return m_doctorId; }
 
     // Day page.
-    void ClickDay(int cell);       // a day button: shows that day
-    void DoubleClickDay(int cell); // and loads it
+    // A day button: that day shown and its bookings loaded. Every change of
+    // the shown day (a day, the month or year arrows, the typed year, month
+    // or day, the calendar type) loads it, so the caption, the date label and
+    // the list always tell the same day.
+    void ClickDay(int cell);
     void SwitchCalendar(bool hijri);
     void StepMonths(int months);
     void StepYears(int years);
@@ -88,6 +91,7 @@ public:
     TvelPageControl *Pages = nullptr;
     TvelTabSheet *tsDay = nullptr, *tsSearch = nullptr;
     // Day page.
+    QWidget *pnCalendar = nullptr; // disabled while a reservation is edited
     TvelRadioButton *rbGregorian = nullptr, *rbHijri = nullptr;
     TvelEdit *xYear = nullptr, *xMonth = nullptr, *xDay = nullptr;
     QToolButton *udYearUp = nullptr, *udYearDown = nullptr, *udMonthUp = nullptr, *udMonthDown = nullptr;
@@ -122,6 +126,8 @@ private:
     void addFields();
     void hookEvents();
     void showCalendar();
+    // The calendar redrawn and the shown day loaded.
+    void showDay();
     void placeFrame();
     void syncTimePicker();
     void startEditing();
@@ -145,6 +151,7 @@ private:
     ReservationCalendar m_calendar;
     std::optional<ReservationRow> m_stored; // the row as read, while it is edited
     bool m_syncingTime = false;
+    bool m_timeFromPicker = false; // the picker is writing its own time
     int m_searchDateFrom = 0, m_searchDateTo = 0;
     qint64 m_searchPatient = 0;
     ClientDataSet db_, qDoctors_, qCust_, qStatus_, db2;

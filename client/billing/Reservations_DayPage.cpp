@@ -30,26 +30,6 @@ using namespace reservationsday;
 
 namespace {
 
-// A day button's double click.
-class DoubleClickFilter : public QObject
-{
-public:
-    DoubleClickFilter(std::function<void()> action, QObject *parent) : QObject(parent), m_action(std::move(action)) {}
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::MouseButtonDblClick) {
-            RunGuarded(m_action);
-            return true;
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_action;
-};
-
 // Calls `action` when the watched widget is laid out again.
 class LayoutWatcher : public QObject
 {
@@ -117,6 +97,7 @@ QWidget *TResByDay::buildDayPage()
     auto *body = new QHBoxLayout;
     auto *calendar = new QWidget(page);
     calendar->setObjectName(QStringLiteral("pnCalendar"));
+    pnCalendar = calendar;
     auto *cal = new QVBoxLayout(calendar);
     cal->setContentsMargins(0, 0, 0, 0);
     auto *gr = Captioned<TvelGroupBox>(calendar, field("gr"), QStringLiteral(" Calendar type "),
@@ -182,7 +163,7 @@ QWidget *TResByDay::buildDayPage()
             if (!out.replaceWith.isNull())
                 e->setText(out.replaceWith);
             if (out.accepted || !out.replaceWith.isNull())
-                showCalendar();
+                RunGuarded([this] { showDay(); });
             if (out.moveFocus)
                 next->setFocus();
         });
@@ -210,7 +191,6 @@ QWidget *TResByDay::buildDayPage()
         W[size_t(cell)] = b;
         grid->addWidget(b, cell % CalendarMonth::Rows, cell / CalendarMonth::Rows + 1);
         connect(b, &TvelSpeedButton::Click, this, [this, cell] { RunGuarded([this, cell] { ClickDay(cell); }); });
-        b->installEventFilter(new DoubleClickFilter([this, cell] { DoubleClickDay(cell); }, b));
     }
     Shape1 = new QFrame(days);
     Shape1->setObjectName(QStringLiteral("Shape1"));
@@ -349,7 +329,7 @@ void TResByDay::showCalendar()
     show(xYear, year);
     show(xMonth, month);
     show(xDay, day);
-    tbCaption->setText(IntDateToDashText(shown));
+    tbCaption->setText(IntDateToSlashText(shown));
     const CalendarMonth layout = m_calendar.Month();
     for (int cell = 0; cell < CalendarMonth::Cells; ++cell) {
         TvelSpeedButton *b = W[size_t(cell)];

@@ -44,6 +44,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeEdit>
 #include <QUuid>
 #include <atomic>
 #include <functional>
@@ -509,6 +510,95 @@ TEST_F(ReservationsOnServer, RegisteredCommandsOpenTheScreenOnce)
     EXPECT_EQ(form->db().RecordCount(), 1);
 }
 
+// One click on tomorrow shows tomorrow: the caption, the date label and the
+// list tell the same day; the month arrows load the day they show too. While
+// a reservation is being added the calendar rests, and the day stays.
+TEST_F(ReservationsOnServer, AClickOnADayShowsThatDaysBookings)
+{
+    ASSERT_NO_FATAL_FAILURE(store({"Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, "
+                                   "Cust_id, Status_id) Values (3, 42, 4, 20250311, 1100, 1002, 1)"}));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        delete form;
+        form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        form->resize(1100, 620);
+        form->show();
+        QApplication::processEvents();
+        const auto cellOf = [&](int day) {
+            return form->W[size_t(form->Calendar().Month().cellOfDay(day))];
+        };
+        const auto bookings = [&] {
+            QList<qint64> ids;
+            for (form->db().First(); !form->db().Eof(); form->db().Next())
+                ids << form->db().FieldByName(QStringLiteral("Booking_Id")).AsCurrency().units();
+            return ids;
+        };
+        ASSERT_EQ(bookings(), QList<qint64>{2});
+        QTest::mouseClick(cellOf(11), Qt::LeftButton);
+        EXPECT_EQ(form->Calendar().Day(), 20250311);
+        EXPECT_EQ(form->tbCaption->text(), QStringLiteral("11/03/2025"));
+        EXPECT_EQ(form->LDate->text(), arabic ? QStringLiteral("الثلاثاء 11 مارس, 2025") : QStringLiteral("Tue. 11 March, 2025"));
+        EXPECT_EQ(bookings(), QList<qint64>{3}) << "tomorrow's booking, not today's";
+        EXPECT_EQ(form->G->model()->index(0, 0).data().toString(), QStringLiteral("3")) << "a number, not money";
+        ASSERT_TRUE(form->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_Day-click-%1.png")
+                                                                            .arg(arabic ? "ar" : "en")));
+        QTest::mouseClick(cellOf(12), Qt::LeftButton);
+        EXPECT_EQ(bookings(), QList<qint64>{1});
+        QTest::mouseClick(form->udMonthUp, Qt::LeftButton);
+        EXPECT_EQ(form->Calendar().Day(), 20250412);
+        EXPECT_TRUE(bookings().isEmpty()) << "the month up shows its own day";
+        QTest::mouseClick(form->udMonthDown, Qt::LeftButton);
+        ASSERT_EQ(bookings(), QList<qint64>{1});
+
+        form->btnAdd->click();
+        ASSERT_EQ(form->db().State(), DataSetState::Insert);
+        EXPECT_FALSE(form->pnCalendar->isEnabled());
+        QTest::mouseClick(cellOf(11), Qt::LeftButton);
+        EXPECT_EQ(form->Calendar().Day(), 20250312) << "the day of the pending reservation stays";
+        EXPECT_EQ(form->tbCaption->text(), QStringLiteral("12/03/2025"));
+        form->btnCancel->click();
+        EXPECT_TRUE(form->pnCalendar->isEnabled());
+    }
+}
+
+// A time typed into the time picker is the reservation's time.
+TEST_F(ReservationsOnServer, ATypedTimeIsTheReservationsTime)
+{
+    ASSERT_NO_FATAL_FAILURE(openForm());
+    form->resize(1100, 620);
+    form->show();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+    form->SetDay(20250315);
+    ClientDataSet &set = form->db();
+    ASSERT_TRUE(set.IsEmpty());
+    // Typed on a day without bookings, the time starts the new reservation.
+    form->TimePicker->setFocus();
+    form->TimePicker->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(form->TimePicker, QStringLiteral("1145"));
+    ASSERT_EQ(set.State(), DataSetState::Insert);
+    set.FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(4);
+    set.FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(41);
+    set.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(1001));
+    EXPECT_EQ(form->TimePicker->time(), QTime(11, 45));
+    EXPECT_EQ(set.FieldByName(QStringLiteral("Trans_time")).AsInteger(), 1145);
+    form->btnSave->click();
+    ASSERT_EQ(set.State(), DataSetState::Browse) << messages.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("Select Trans_time From Reservations Where Trans_date = 20250315")).toInt(), 1145);
+
+    // Typed over a saved reservation's time as well.
+    form->TimePicker->setFocus();
+    form->TimePicker->setSelectedSection(QDateTimeEdit::HourSection);
+    QTest::keyClicks(form->TimePicker, QStringLiteral("0905"));
+    EXPECT_EQ(set.State(), DataSetState::Edit);
+    EXPECT_EQ(set.FieldByName(QStringLiteral("Trans_time")).AsInteger(), 905);
+    form->btnSave->click();
+    ASSERT_EQ(set.State(), DataSetState::Browse) << messages.lastText().toStdString();
+    EXPECT_EQ(value(QStringLiteral("Select Trans_time From Reservations Where Trans_date = 20250315")).toInt(), 905);
+}
+
 TEST_F(ReservationsOnServer, ScreenshotsOfBothPages)
 {
     for (const bool arabic : {false, true}) {
@@ -563,7 +653,7 @@ TEST_F(ReservationsOnServer, AHijriMonthWithTheAdjustment)
         EXPECT_EQ(form->findChild<TvelSpeedButton *>(QStringLiteral("W17"))->text(), QStringLiteral("1")) << "Friday";
         EXPECT_EQ(form->findChild<TvelSpeedButton *>(QStringLiteral("W57"))->text(), QStringLiteral("29"));
         EXPECT_FALSE(form->findChild<TvelSpeedButton *>(QStringLiteral("W61"))->isEnabled()) << "no 30 Sha'ban";
-        QTest::mouseDClick(form->findChild<TvelSpeedButton *>(QStringLiteral("W57")), Qt::LeftButton); // loads the day
+        QTest::mouseClick(form->findChild<TvelSpeedButton *>(QStringLiteral("W57")), Qt::LeftButton); // loads the day
         QApplication::processEvents();
         EXPECT_EQ(form->Calendar().Day(), 14480829);
         EXPECT_EQ(form->LDate->text(),
