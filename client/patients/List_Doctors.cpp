@@ -70,7 +70,8 @@ const struct
 } dayNames[7] = {{"Saturday", "السبت"},   {"Sunday", "الأحد"},   {"Monday", "الإثنين"}, {"Tuesday", "الثلاثاء"},
                  {"Wednesday", "الأربعاء"}, {"Thursday", "الخميس"}, {"Friday", "الجمعة"}};
 
-// Duty times are shown "h:nn" and typed "h:nn" or "h.nn".
+// Duty times are shown "h:nn" and typed "h:nn", "h.nn" or as digits alone
+// ("0800"); a text that is no time of day is refused with a message.
 void timeField(ClientDataSet &set, const QString &name)
 {
     Field *field = set.FindField(name);
@@ -81,10 +82,15 @@ void timeField(ClientDataSet &set, const QString &name)
         text = f.IsNull() ? QString() : QStringLiteral("%1:%2").arg(t / 100).arg(t % 100, 2, 10, QLatin1Char('0'));
     };
     field->OnSetText = [](Field &f, const QString &text) {
-        if (text.trimmed().isEmpty())
+        if (text.trimmed().isEmpty()) {
             f.Clear();
-        else
-            f.SetAsInteger(Vel::TextToIntTime(text));
+            return;
+        }
+        const std::optional<int> time = MasterDataRules::ParseDutyTime(text);
+        if (!time)
+            ShowErrorAbort(Vel::LangText(QStringLiteral("الوقت غير صحيح، اكتبه هكذا: 8:30 أو 0830"),
+                                         QStringLiteral("Incorrect time. Type it as 8:30 or 0830.")));
+        f.SetAsInteger(*time);
     };
 }
 

@@ -1,6 +1,8 @@
 // The shared master-data rules.
 #include "MasterDataRules.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 
 namespace MasterDataRules {
@@ -38,6 +40,25 @@ DutyPeriod HolidayPeriod()
     p.clinicId = -1;
     p.holiday = true;
     return p;
+}
+
+std::optional<int> ParseDutyTime(QStringView text)
+{
+    const QString t = text.trimmed().toString();
+    static const QRegularExpression parted(QStringLiteral("^([0-9]{1,2})[:.]([0-9]{1,2})$"));
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,4}$"));
+    int hour = -1, minute = -1;
+    if (const QRegularExpressionMatch m = parted.match(t); m.hasMatch()) {
+        hour = m.captured(1).toInt();
+        minute = m.captured(2).toInt();
+    } else if (digits.match(t).hasMatch()) {
+        const int n = t.toInt();
+        hour = t.size() <= 2 ? n : n / 100;
+        minute = t.size() <= 2 ? 0 : n % 100;
+    }
+    if (hour < 0 || hour > 23 || minute < 0 || minute > 59)
+        return std::nullopt;
+    return hour * 100 + minute;
 }
 
 DoctorIdList ParseDoctorIdList(QStringView text)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringView>
 #include <functional>
+#include <optional>
 
 // A doctor as the doctors screen saves him.
 struct DoctorRecord
@@ -73,6 +74,13 @@ struct DutyPeriod
 };
 // A holiday is stored as clinic -1, shift 0 and no times.
 DutyPeriod HolidayPeriod();
+
+// A duty time as typed: hours and minutes separated by a colon or a point
+// ("8:00", "8.30"), or digits alone, the last two the minutes ("0800",
+// "800", "1330"), or an hour alone ("8"). The time as HHMM, or nothing when
+// the text is no time of day ("25:00", "8:60", "08000", "x"): such a text
+// is refused, never stored as 0:00.
+std::optional<int> ParseDutyTime(QStringView text);
 
 // The doctor numbers of the picker's id text: whole numbers separated by
 // commas, blanks around them ignored, empty items ("3,,5") skipped, each

@@ -14,10 +14,13 @@
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelTabSheet.h"
 #include "toolkit/TveldbEdit.h"
 #include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/core/VelLanguage.h"
 
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
 
@@ -223,6 +226,47 @@ TEST_F(Doctors, AChangedStartTimeGivesTheNextShiftOfThatDoctorDayAndClinic)
     s->btnDutySave->click();
     EXPECT_EQ(messages.lastText(), QStringLiteral("Incorrect clinic information."));
     s->Duty().Cancel();
+}
+
+// Start times typed into the duty grid's cell as a receptionist types them:
+// "0800" is eight o'clock; "25:00" is refused with a message and the row
+// keeps the time it had, never 0:00.
+TEST_F(Doctors, ADutyTimeTypedAsDigitsIsTakenAndANonsenseTimeRefused)
+{
+    addDoctors({1});
+    addDuty(1, 1, 2, 1, 900);
+    auto s = open();
+    s->Pages->setCurrentWidget(s->tsDuty);
+    s->show();
+    s->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(s.get()));
+    ASSERT_TRUE(s->Duty().Locate(QStringLiteral("Shift_id"), 1));
+    const auto typeStart = [&](const QString &text) {
+        const QModelIndex cell = s->GDuty->model()->index(s->GDuty->currentIndex().row(), 1);
+        QTest::mouseClick(s->GDuty->viewport(), Qt::LeftButton, {}, s->GDuty->visualRect(cell).center());
+        QTest::keyClick(s->GDuty->viewport(), Qt::Key_F2);
+        QLineEdit *editor = nullptr;
+        for (QLineEdit *e : s->GDuty->viewport()->findChildren<QLineEdit *>())
+            if (e->isVisible())
+                editor = e;
+        ASSERT_TRUE(editor);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+    };
+    ASSERT_NO_FATAL_FAILURE(typeStart(QStringLiteral("25:00")));
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.lastText(), QStringLiteral("Incorrect time. Type it as 8:30 or 0830."));
+    EXPECT_EQ(s->Duty().FieldByName(QStringLiteral("Time_start")).AsInteger(), 900) << "never 0:00";
+    s->Duty().Cancel();
+    messages.clear();
+    ASSERT_NO_FATAL_FAILURE(typeStart(QStringLiteral("0800")));
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    EXPECT_EQ(s->Duty().FieldByName(QStringLiteral("Time_start")).AsInteger(), 800);
+    EXPECT_EQ(s->Duty().FieldByName(QStringLiteral("Time_start")).DisplayText(), QStringLiteral("8:00"));
+    s->btnDutySave->click();
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    EXPECT_EQ(duty(1), QStringList{"1/2/2/800/0"});
 }
 
 TEST_F(Doctors, AHolidayLeavesTheDayWithItsHolidayRowAlone)

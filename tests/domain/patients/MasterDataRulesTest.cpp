@@ -108,3 +108,25 @@ TEST(MasterDataRules, DiscountsArePercentagesAndPricesFitASmallInteger)
     EXPECT_FALSE(PriceFits(32768));
     EXPECT_FALSE(PriceFits(-1));
 }
+
+TEST(MasterDataRules, DutyTimesTypedWithOrWithoutASeparatorOrRefused)
+{
+    const struct
+    {
+        const char16_t *typed;
+        int time; // -1: refused
+    } cases[] = {
+        {u"0800", 800},  {u"800", 800},    {u"8", 800},     {u"08", 800},   {u"8:00", 800}, {u"8.30", 830},
+        {u" 13:05 ", 1305}, {u"1330", 1330}, {u"0", 0},     {u"00:00", 0},  {u"23:59", 2359}, {u"8:5", 805},
+        {u"2400", -1},   {u"25:00", -1},   {u"8:60", -1},   {u"0860", -1},  {u"08000", -1}, {u"", -1},
+        {u"x", -1},      {u"8:", -1},      {u"-800", -1},   {u"8 00", -1},  {u"٠٨٠٠", -1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QString::fromUtf16(c.typed).toStdString());
+        const std::optional<int> t = ParseDutyTime(QString::fromUtf16(c.typed));
+        if (c.time < 0)
+            EXPECT_FALSE(t.has_value()) << *t;
+        else
+            EXPECT_EQ(t.value_or(-1), c.time);
+    }
+}
