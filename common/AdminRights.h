@@ -1,7 +1,8 @@
 // Packing of the six administrative rights into the integer column
 // secUsers.Features: bit 0 add/edit group, 1 delete group, 2 add/edit user,
 // 3 delete user, 4 edit permissions, 5 view user log. Higher bits carry no
-// meaning (a new group starts at 4095, which unpacks to all six rights).
+// meaning. A new group starts with none of the six: administration is given,
+// not handed out by default (the first group of a new database has them all).
 #pragma once
 
 #include "common/SecurityTypes.h"
@@ -14,7 +15,7 @@ constexpr int CanDelUser = 8;
 constexpr int CanEditPerm = 16;
 constexpr int CanViewUserLog = 32;
 // Features value of a new group.
-constexpr int NewGroupFeatures = 4095;
+constexpr int NewGroupFeatures = 0;
 }
 
 // The sum of the bits of the rights that are set in info.secUser.

@@ -5,7 +5,7 @@
 #include "client/core/Ask_For.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/CommonClient.h"
-#include "common/CurrentAccount.h"
+#include "client/core/RightsChecks.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "toolkit/Guard.h"
 #include "toolkit/PopupUnder.h"
@@ -78,12 +78,7 @@ bool FillWaitStateMenu(QMenu *menu, const QString &sql, std::function<void(int s
 
 void RunDayListOpen(const QString &screenKey, const QString &command, const QString &argument)
 {
-    if (command.isEmpty() || !CommandRegistered(command) || !HasPermission(screenKey, u"Open"))
-        return;
-    if (argument.isNull() && command.startsWith(QLatin1String("ShowEdit")))
-        RunCommand(command, QStringLiteral("0"));
-    else if (argument.isNull())
-        RunCommand(command);
-    else
-        RunCommand(command, argument);
+    // A new invoice's editor is told so by its empty number.
+    const bool newInvoice = argument.isNull() && command.startsWith(QLatin1String("ShowEdit"));
+    OpenFromMenu(screenKey, command, newInvoice ? QStringLiteral("0") : argument);
 }

@@ -28,7 +28,7 @@ Currency FindDayListPatient(bool byFile, const QString &typed);
 // states could not be read (shown).
 bool FillWaitStateMenu(QMenu *menu, const QString &sql, std::function<void(int state)> pick);
 
-// Opens another screen by command name when the command is registered and
-// the user has the Open right of `screenKey` (silent otherwise); an editor's
-// command with no argument opens with "0" (no record).
+// Opens another screen by command name as every menu does (OpenFromMenu: the
+// refusal said when the user may not open `screenKey`); an editor's command
+// with no argument opens with "0" (no record).
 void RunDayListOpen(const QString &screenKey, const QString &command, const QString &argument = QString());

@@ -119,10 +119,8 @@ void TfrxontDesk::buildToolbar()
            [this] { DeleteInvoice(); });
     makeDayButtons(QKeyCombination(Qt::Key_F9), QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
     btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
-    btnRes = NewBarButton(this, "btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11), [] {
-        if (CommandRegistered(QStringLiteral("ShowReservationsDay")))
-            RunCommand(QStringLiteral("ShowReservationsDay"));
-    });
+    btnRes = NewBarButton(this, "btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11),
+                          opener("Reservations_Day", "ShowReservationsDay"));
     btnWaiting = NewBarButton(this, "btnWaiting", "Waiting", "الانتظار");
 
     // A button whose screen is not in this program stays disabled.

@@ -11,6 +11,7 @@
 #include "DataModule.h"
 #include "DrugDatabase.h"
 #include "ReservationExpiry.h"
+#include "RightsChecks.h"
 #include "ScreenHost.h"
 #include "Sec_Login.h"
 #include "SettingsCalendar.h"
@@ -76,14 +77,16 @@ void RegisterClientMainFormScreen()
               QStringLiteral("اعادة حساب أرصدة العملاء"));
 }
 
-// One button of a panel: its captions and the open procedure it runs by name
-// (empty for the window's own actions, which the caller connects).
+// One button of a panel: its captions, the open procedure it runs by name
+// (empty for the window's own actions, which the caller connects) and the
+// screen key whose Open right it needs (none for a screen without one).
 struct TClientMainForm::PanelButton
 {
     const char *name;
     QString captionE;
     QString captionA;
     QString command;
+    const char *screenKey = "";
     bool designHidden = false;
 };
 
@@ -284,9 +287,11 @@ TqalColorButton *TClientMainForm::addButton(TvelPanel *panel, const PanelButton 
         // panel for it, so the financials panel stays open.
         TvelPanel *hides = panel == pnlFinance ? pnlSetup : panel;
         const QString command = def.command;
-        connect(button, &TqalColorButton::Click, this, [this, hides, command] {
+        const QString screenKey = QString::fromLatin1(def.screenKey);
+        button->setProperty("ScreenKey", screenKey);
+        connect(button, &TqalColorButton::Click, this, [this, hides, command, screenKey] {
             hidePanel(hides);
-            RunCommand(command);
+            RunGuarded([&] { OpenFromMenu(screenKey, command); });
         });
     }
     return button;
@@ -300,56 +305,56 @@ void TClientMainForm::buildPanels()
     pnlSystem = newPanel(QStringLiteral("pnlSystem"));
 
     const PanelButton setup[] = {
-        {"btnClinics", QStringLiteral("Clinics"), QStringLiteral("العيادات"), QStringLiteral("ShowListClinic")},
-        {"btnDoctors", QStringLiteral("Doctors"), QStringLiteral("الاطباء"), QStringLiteral("ShowListDoctors")},
+        {"btnClinics", QStringLiteral("Clinics"), QStringLiteral("العيادات"), QStringLiteral("ShowListClinic"), "List_Clinic"},
+        {"btnDoctors", QStringLiteral("Doctors"), QStringLiteral("الاطباء"), QStringLiteral("ShowListDoctors"), "List_Doctors"},
         {"btnProcA", QStringLiteral("Master Medical Service"), QStringLiteral("الخدمات العلاجية الرئيسية"),
-         QStringLiteral("ShowListProcA")},
+         QStringLiteral("ShowListProcA"), "List_Proc_a"},
         {"btnProcB", QStringLiteral("Detail Medical service"), QStringLiteral("الخدمات العلاجية الفرعية"),
-         QStringLiteral("ShowListProcB")},
+         QStringLiteral("ShowListProcB"), "List_Proc_b"},
         {"btnFileTypes", QStringLiteral("Files Categories"), QStringLiteral("تصنيف الملفات"),
-         QStringLiteral("ShowListFileTypes")},
-        {"btnCustList", QStringLiteral("Patients Files"), QStringLiteral("ملفات المرضى"), QStringLiteral("ShowCustList")},
+         QStringLiteral("ShowListFileTypes"), "List_File_Types"},
+        {"btnCustList", QStringLiteral("Patients Files"), QStringLiteral("ملفات المرضى"), QStringLiteral("ShowCustList"), "Cust_New"},
         {"btnTestItemType", QStringLiteral("Test Item Type"), QStringLiteral("انواع الاختبارات"),
-         QStringLiteral("ShowTestItemType")},
+         QStringLiteral("ShowTestItemType"), "Test_Item_Type"},
         {"btnLabsTestsItems", QStringLiteral("Clinical analysis Details"), QStringLiteral("بيانات التحاليل"),
-         QStringLiteral("ShowLabsTestsItemsDetails")},
-        {"btnListIC", QStringLiteral("Insurance Companies"), QStringLiteral("شركات التأمين"), QStringLiteral("ShowListIC")},
+         QStringLiteral("ShowLabsTestsItemsDetails"), "Labs_Tests_items_Details"},
+        {"btnListIC", QStringLiteral("Insurance Companies"), QStringLiteral("شركات التأمين"), QStringLiteral("ShowListIC"), "List_IC"},
         {"btnListCompany", QStringLiteral("Contracted Companies"), QStringLiteral("الشركات المتعاقد معها"),
-         QStringLiteral("ShowListCompany")},
+         QStringLiteral("ShowListCompany"), "List_Company"},
         {"btnNormalClasses", QStringLiteral("Normal classes"), QStringLiteral("الفئات العلاجية العادية"),
-         QStringLiteral("ShowListNormalClasses")},
+         QStringLiteral("ShowListNormalClasses"), "List_Normal_Classes"},
         {"btnCreditCards", QStringLiteral("Credits cards"), QStringLiteral("بطاقات الائتمان"),
-         QStringLiteral("ShowListCreditCard")},
-        {"btnNationals", QStringLiteral("Nationals list"), QStringLiteral("الجنسيات"), QStringLiteral("ShowListNational")},
+         QStringLiteral("ShowListCreditCard"), "List_Credit_Card"},
+        {"btnNationals", QStringLiteral("Nationals list"), QStringLiteral("الجنسيات"), QStringLiteral("ShowListNational"), "List_National"},
         {"btnTechnical", QStringLiteral("Technical list"), QStringLiteral("قائمة الفنين "),
-         QStringLiteral("ShowListTechnical")},
-        {"btnTeeth", QStringLiteral("Teeth "), QStringLiteral("الاسنان"), QStringLiteral("TeethList")},
-        {"btnTeethLab", QStringLiteral("Teeth  lab"), QStringLiteral("معمل الاسنان "), QStringLiteral("ListDetalLab")},
+         QStringLiteral("ShowListTechnical"), "List_technical"},
+        {"btnTeeth", QStringLiteral("Teeth "), QStringLiteral("الاسنان"), QStringLiteral("TeethList"), "Teeth_List"},
+        {"btnTeethLab", QStringLiteral("Teeth  lab"), QStringLiteral("معمل الاسنان "), QStringLiteral("ListDetalLab"), "Dental_Lab_list"},
         {"btnDiagnosisCode", QStringLiteral("Diagnosis Code"), QStringLiteral("اكواد الامراض"),
-         QStringLiteral("ListDiagnosisCode"), true},
+         QStringLiteral("ListDiagnosisCode"), "List_DiagnosisCodes", true},
         {"btnTeethTechnicals", QStringLiteral("Teeth Technicals"), QStringLiteral("فنيى الاسنان"),
-         QStringLiteral("ListDetalTechnical")},
+         QStringLiteral("ListDetalTechnical"), "Dental_Technical"},
     };
     for (const PanelButton &def : setup)
         addButton(pnlSetup, def);
 
     const PanelButton trans[] = {
-        {"btnFrontDesk", QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"), QStringLiteral("ShowFrontDesk")},
+        {"btnFrontDesk", QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"), QStringLiteral("ShowFrontDesk"), "Front_Desk"},
         {"btnAnalysisFrontDesk", QStringLiteral("Analysis - X-Ray - Ultrasound Front Desk"),
-         QStringLiteral("التحاليل - الاشعة السينية -  رنين مغناطيسى"), QStringLiteral("ShowAnalysisFrontDesk")},
+         QStringLiteral("التحاليل - الاشعة السينية -  رنين مغناطيسى"), QStringLiteral("ShowAnalysisFrontDesk"), "Analysis_Front_Desk"},
         {"btnDoctorWaitingList", QStringLiteral("Doctors operations"), QStringLiteral("اجراءات الاطباء"),
-         QStringLiteral("ShowDoctorWaitingList")},
+         QStringLiteral("ShowDoctorWaitingList"), "Doctor_Waiting_List"},
         {"btnAnalysisWaitingList", QStringLiteral("Rad And Lab List"), QStringLiteral("قائمة التحاليل والاشعة "),
-         QStringLiteral("ShowAnalysisWaitingList")},
+         QStringLiteral("ShowAnalysisWaitingList"), "Analysis_Waiting_List"},
         {"btnReceivables", QStringLiteral("Remaining receivables"), QStringLiteral("مستحقات المرضى"),
-         QStringLiteral("ShowRemainingReceivables")},
+         QStringLiteral("ShowRemainingReceivables"), "Remaining_Receivables"},
         {"btnReservations", QStringLiteral("Reservations"), QStringLiteral("الحجز اليومى"),
-         QStringLiteral("ShowReservationsDay")},
+         QStringLiteral("ShowReservationsDay"), "Reservations_Day"},
         {"btnFollowupToday", QStringLiteral("Followup Today"), QStringLiteral("مراجعات اليوم"),
-         QStringLiteral("ShowFollowupToday")},
+         QStringLiteral("ShowFollowupToday"), "Followup_Today"},
         {"btnPatHistory", QStringLiteral("Patient history"), QStringLiteral("الملف الإلكتروني"),
-         QStringLiteral("ShowPatHistory")},
-        {"btnDental", QStringLiteral("Dental"), QStringLiteral("الاسنان "), QStringLiteral("LoadTeethTransactions")},
+         QStringLiteral("ShowPatHistory"), "Pat_History"},
+        {"btnDental", QStringLiteral("Dental"), QStringLiteral("الاسنان "), QStringLiteral("LoadTeethTransactions"), "Dental_Trans"},
     };
     for (const PanelButton &def : trans)
         addButton(pnlTrans, def);
@@ -362,31 +367,31 @@ void TClientMainForm::buildPanels()
     });
     const PanelButton finance[] = {
         {"btnVoucherCollect", QStringLiteral("Patient  Collecting"), QStringLiteral("سند قبض مريض"),
-         QStringLiteral("NewVoucherCollect")},
+         QStringLiteral("NewVoucherCollect"), "Voucher_Collect"},
         {"btnVoucherOutlay", QStringLiteral("Patient  Outlay"), QStringLiteral("سند صرف مريض"),
-         QStringLiteral("NewVoucherOutlay")},
+         QStringLiteral("NewVoucherOutlay"), "Voucher_Outlay"},
         {"btnVoucherAdjust", QStringLiteral("Patient Adjust"), QStringLiteral("سند تسوية مريض"),
-         QStringLiteral("NewVoucherAdjust")},
+         QStringLiteral("NewVoucherAdjust"), "Voucher_Adjust"},
         {"btnVoucherDeposit", QStringLiteral("Cash deposit"), QStringLiteral("إيداع بالصندوق"),
-         QStringLiteral("ShowVoucherDeposit")},
+         QStringLiteral("ShowVoucherDeposit"), "Voucher_Deposit"},
         {"btnVoucherDraw", QStringLiteral("Cash draw"), QStringLiteral("سحب من الصندوق"),
-         QStringLiteral("ShowVoucherDraw")},
+         QStringLiteral("ShowVoucherDraw"), "Voucher_Draw"},
         {"btnDailyTrans", QStringLiteral("Daily transactions"), QStringLiteral("الحركات اليومية"),
-         QStringLiteral("ShowDailyTrans")},
+         QStringLiteral("ShowDailyTrans"), "Daily_Trans"},
     };
     for (const PanelButton &def : finance)
         addButton(pnlFinance, def);
 
     addButton(pnlSystem, {"btnUsersAndSecurity", QStringLiteral("Users and security"),
-                          QStringLiteral("المستخدمين والصلاحيات"), QStringLiteral("ShowUsersAndSecurity")});
+                          QStringLiteral("المستخدمين والصلاحيات"), QStringLiteral("ShowUsersAndSecurity"), "Group_Sec"});
     btnChangeUser = addButton(pnlSystem, {"btnChangeUser", QStringLiteral("Change Current User"),
                                           QStringLiteral("تغيير المستخدم الحالى"), QString()});
     btnDrugDatabase = addButton(pnlSystem, {"btnDrugDatabase", QStringLiteral("Drug Database"),
                                             QStringLiteral("قاعدة بيانات الادوية"), QString()});
     btnRecalculate = addButton(pnlSystem, {"btnRecalculate", QStringLiteral("Recalculate customer ledger"),
-                                           QStringLiteral("اعادة حساب أرصدة العملاء"), QString(), true});
+                                           QStringLiteral("اعادة حساب أرصدة العملاء"), QString(), "", true});
     addButton(pnlSystem, {"btnOptions", QStringLiteral("Options"), QStringLiteral("الاعدادات"),
-                          QStringLiteral("ShowSettingsGeneral")});
+                          QStringLiteral("ShowSettingsGeneral"), "Settings_General"});
     btnAbout = addButton(pnlSystem, {"btnAbout", QStringLiteral("About Program"), QStringLiteral("عن البرنامج"), QString()});
     btnLanguage = addButton(pnlSystem, {"btnLanguage", QStringLiteral("عربى"), QStringLiteral("English"), QString()});
     auto own = [this](TqalColorButton *button, void (TClientMainForm::*action)()) {
@@ -433,9 +438,12 @@ void TClientMainForm::CompanyClaim()
     const int kind = SelectClaimType();
     if (kind < 0 || kind == 1)
         return;
-    const QString command = kind == 0 ? QStringLiteral("CompanyClaimForm") : QStringLiteral("SendWaseelRequest");
-    if (CommandRegistered(command))
-        RunCommand(command);
+    RunGuarded([kind] {
+        if (kind == 0)
+            OpenFromMenu(QStringLiteral("Company_Claim"), QStringLiteral("CompanyClaimForm"));
+        else
+            OpenFromMenu(QStringLiteral("Waseel_Navigator"), QStringLiteral("SendWaseelRequest"));
+    });
 }
 
 void TClientMainForm::showPanel(TvelPanel *panel)

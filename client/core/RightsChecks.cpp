@@ -1,6 +1,7 @@
 // The shared rights checks.
 #include "RightsChecks.h"
 
+#include "CommandRegistry.h"
 #include "common/CurrentAccount.h"
 #include "common/PickLangText.h"
 #include "toolkit/VelDialogs.h"
@@ -52,4 +53,16 @@ bool CheckDelete(const QString &screenKey)
 {
     return check(screenKey, u"Delete", QStringLiteral("عفواً ، ليس لديك صلاحية الإلغاء"),
                  QStringLiteral("Sorry, you are not permitted to delete."));
+}
+
+void OpenFromMenu(const QString &screenKey, const QString &command, const QString &argument)
+{
+    if (command.isEmpty() || !CommandRegistered(command))
+        return;
+    if (!screenKey.isEmpty())
+        CheckOpen(screenKey);
+    if (argument.isNull())
+        RunCommand(command);
+    else
+        RunCommand(command, argument);
 }

@@ -16,6 +16,12 @@ bool CheckEdit(const QString &screenKey);
 // "Delete"; "Sorry, you are not permitted to delete."
 bool CheckDelete(const QString &screenKey);
 
+// The one rule of every menu item and button that opens a screen: nothing when
+// the screen is not in this program (its procedure not registered), the
+// refusal of CheckOpen when the user may not open `screenKey` (an empty key
+// guards nothing), else the open procedure, given `argument` unless it is null.
+void OpenFromMenu(const QString &screenKey, const QString &command, const QString &argument = QString());
+
 // The refusal of screens that check a right themselves, in the user's language.
 QString NoPermissionText();
 // The server's refusal of a call the user has no right to (its words are the

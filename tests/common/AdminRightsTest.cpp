@@ -51,7 +51,9 @@ TEST(AdminRights, PackIsTheSumOfTheSetBits)
     }
     TzSecUserInfo group;
     UnpackAdminRights(AdminRightBits::NewGroupFeatures, group);
-    EXPECT_EQ(PackAdminRights(group), 63);
+    EXPECT_EQ(PackAdminRights(group), 0) << "a new group starts with no administration right";
+    UnpackAdminRights(4095, group);
+    EXPECT_EQ(PackAdminRights(group), 63) << "higher bits carry no meaning";
 }
 
 } // namespace

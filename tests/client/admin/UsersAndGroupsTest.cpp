@@ -258,6 +258,8 @@ TEST_F(UsersAndGroups, GroupEditorStoresTheGroupAndHandsItsRightsToTheMembers)
     {
         TGroupDetails group(0);
         group.Open();
+        for (int i = 0; i < 6; ++i)
+            EXPECT_FALSE(group.rights->boxes[i]->isChecked()) << "a new group starts without right " << i;
         group.xUser_name->setText(QStringLiteral("Admin"));
         EXPECT_FALSE(RunGuarded([&] { group.Save(); }));
         EXPECT_EQ(messages.lastText(), QStringLiteral("Group name already Exist"));
@@ -269,7 +271,7 @@ TEST_F(UsersAndGroups, GroupEditorStoresTheGroupAndHandsItsRightsToTheMembers)
         EXPECT_EQ(group.result(), QDialog::Accepted);
     }
     EXPECT_EQ(count(QStringLiteral("Select Parent_id From secUsers Where User_name = 'Nurses'")), 0);
-    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_name = 'Nurses'")), 63);
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_name = 'Nurses'")), 0);
 
     TGroupDetails admins(1);
     admins.Open();
@@ -320,9 +322,7 @@ TEST_F(UsersAndGroups, AccountTheServerRefusesIsReportedAndTheEditorStaysOpen)
 }
 
 // The rights grid of a user names each screen by its registered title in the
-// interface language: in English the registry's title, which for a few
-// screens is their key ("Group_Details"), in Arabic the Arabic title, never
-// the key.
+// interface language, a caption ("Group details"), never the key.
 TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
 {
     ToolkitStart::run();
@@ -344,7 +344,7 @@ TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
         for (int row = 0; row < model->rowCount(); ++row)
             shown << model->index(row, 0).data().toString();
         const QStringList expected = arabic ? QStringList{QStringLiteral("بيانات مجموعة"), QStringLiteral("استقبال المرضى")}
-                                            : QStringList{QStringLiteral("Group_Details"), QStringLiteral("Front Desk")};
+                                            : QStringList{QStringLiteral("Group details"), QStringLiteral("Front Desk")};
         EXPECT_EQ(shown, expected);
         EXPECT_TRUE(editor.grab().save(testsupport::screenshotFolder()
                                        + QStringLiteral("/UserDetails-rights-%1.png").arg(arabic ? "ar" : "en")));

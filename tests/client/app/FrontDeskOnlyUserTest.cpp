@@ -1,0 +1,217 @@
+// A receptionist whose rights list every screen of the program but give him
+// the front desk only, logging in through the real start-up and login window
+// against the application server on loopback, with every screen of the
+// program registered: he lands on the front desk, and every menu of another
+// screen (the main window's panels, the front desk's bar) answers him with
+// the permission message, in either language; none refuses in silence.
+#include "client/app/ClientCommands.h"
+#include "client/billing/Front_Desk.h"
+#include "client/core/Client_Main_Form.h"
+#include "client/core/CommandRegistry.h"
+#include "client/core/DataModule.h"
+#include "client/core/Sec_Login.h"
+#include "common/CurrentAccount.h"
+#include "common/ScreenRegistry.h"
+#include "common/SetupData.h"
+#include "platform/base/ProgramHome.h"
+#include "platform/sql/SqlConnection.h"
+#include "server/PasswordHash.h"
+#include "support/SeededAppServer.h"
+#include "support/TestSupport.h"
+#include "client/SeededClient.h"
+#include "toolkit/RecordingMessageService.h"
+#include "toolkit/ToolkitStart.h"
+#include "toolkit/TqalColorButton.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelBitBtn.h"
+#include "toolkit/TvelEdit.h"
+#include "toolkit/TvelPanel.h"
+#include "toolkit/TvelSpeedButton.h"
+#include "toolkit/core/IniFile.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr int Receptionist = 70;
+
+class FrontDeskOnly : public testsupport::SeededDatabaseTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolkitStart::run();
+        StartServer();
+        if (HasFatalFailure())
+            return;
+        static bool registered = false;
+        if (!registered) {
+            registered = true;
+            RegisterClientCommands();
+            RegisterClientMainFormScreen();
+        }
+        QString error;
+        db = sql::SqlConnection::open(databaseFile, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        run(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values "
+                           "(%1, 1, 'reception', '%2', 0)")
+                .arg(Receptionist)
+                .arg(PasswordHash::make(QStringLiteral("pw-desk"), 1000)));
+        // Every screen of the program listed, the front desk alone allowed.
+        int sec = 0;
+        QSet<QString> keys;
+        for (const TScreen_List &screen : ScreenList().entries())
+            keys.insert(screen.Key);
+        for (const QString &key : keys)
+            run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (%1, %2, '%3', %4)")
+                    .arg(Receptionist)
+                    .arg(++sec)
+                    .arg(key)
+                    .arg(key == QLatin1String("Front_Desk") ? 15 : 0));
+        ConnectionIni ini;
+        ini.tcpPort = server->tcpPort();
+        ASSERT_TRUE(ini.write());
+        dm.TimeoutMs = 10000;
+        SetupData = TAppSetupDataRec();
+        CurrentUser = TzSecUserInfo();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        Vel::SetAppRightToLeft(false);
+        UserPrivileges.clear();
+        CurrentUser = TzSecUserInfo();
+    }
+    void run(const QString &sql)
+    {
+        const sql::SqlResult r = db->execute(sql);
+        ASSERT_TRUE(r.ok) << r.error.toStdString() << " in " << sql.toStdString();
+    }
+
+    // The main window's start-up with the login typed into its window.
+    void logIn(bool arabic)
+    {
+        Vel::IniWriteValue(QStringLiteral("Global"), QStringLiteral("GUI"), arabic ? 1 : 0);
+        form = std::make_unique<TClientMainForm>(dm);
+        form->Timer->stop();
+        form->EndProgram = [](int) {};
+        form->resize(1280, 800);
+        form->show();
+        QTimer typist;
+        typist.setInterval(5);
+        QObject::connect(&typist, &QTimer::timeout, [&typist] {
+            auto *login = dynamic_cast<TSecLogin *>(QApplication::activeModalWidget());
+            if (!login || !login->isVisible())
+                return;
+            typist.stop();
+            login->XUserName->setFocus();
+            login->XUserName->selectAll(); // the name remembered from the last login
+            QTest::keyClicks(login->XUserName, QStringLiteral("reception"));
+            QTest::keyClicks(login->XPassword, QStringLiteral("pw-desk"));
+            QTest::keyClick(login->XPassword, Qt::Key_Return);
+        });
+        typist.start();
+        form->TimerTimer();
+        ASSERT_EQ(form->lastStartup(), TClientMainForm::StartupResult::Ready) << messages.lastText().toStdString();
+        ASSERT_EQ(CurrentUser.User_id, Receptionist);
+    }
+    TfrxontDesk *frontDesk() const
+    {
+        for (QMdiSubWindow *sub : form->MdiArea->subWindowList())
+            if (auto *desk = dynamic_cast<TfrxontDesk *>(sub->widget()))
+                return desk;
+        return nullptr;
+    }
+
+    std::unique_ptr<sql::SqlConnection> db;
+    RecordingMessageService messages;
+    TDM dm;
+    std::unique_ptr<TClientMainForm> form;
+};
+
+TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
+{
+    // Today's invoice on the desk, for its Edit.
+    run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Is_active) "
+                       "Values (1001, 1, 1, 'سالم علي', 'Salem Ali', 1)"));
+    run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_Cost, Co_disc, "
+                       "Pat_disc, Amount, User_id) Values (1, 1, %1, 900, 1001, 100, 0, 0, 0, 1)")
+            .arg(QDate::currentDate().year() * 10000 + QDate::currentDate().month() * 100 + QDate::currentDate().day()));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        ASSERT_NO_FATAL_FAILURE(logIn(arabic));
+        const QString refusal = arabic ? QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")
+                                       : QStringLiteral("You do not have permission to do this task");
+        TfrxontDesk *desk = frontDesk();
+        ASSERT_TRUE(desk) << "his first screen is the front desk";
+        messages.clear();
+
+        // The main window's panels: every button of another screen refuses aloud.
+        int refused = 0;
+        const struct
+        {
+            TvelSpeedButton *section;
+            TvelPanel *panel;
+        } panels[] = {{form->btnSetupData, form->pnlSetup},
+                      {form->btnTransactions, form->pnlTrans},
+                      {form->btnFinancials, form->pnlFinance},
+                      {form->btnSystemControl, form->pnlSystem}};
+        for (const auto &p : panels) {
+            for (TqalColorButton *button : p.panel->findChildren<TqalColorButton *>()) {
+                const QString key = button->property("ScreenKey").toString();
+                if (key.isEmpty() || !button->isVisibleTo(p.panel))
+                    continue;
+                SCOPED_TRACE(button->objectName().toStdString());
+                QTest::mouseClick(p.section, Qt::LeftButton);
+                ASSERT_TRUE(p.panel->isVisible());
+                const int before = messages.count();
+                QTest::mouseClick(button, Qt::LeftButton);
+                if (key == QLatin1String("Front_Desk")) {
+                    EXPECT_EQ(messages.count(), before);
+                    continue;
+                }
+                ++refused;
+                ASSERT_EQ(messages.count(), before + 1) << "refused in silence";
+                EXPECT_EQ(messages.lastText(), refusal);
+            }
+        }
+        EXPECT_GE(refused, 30);
+        ASSERT_EQ(form->MdiArea->subWindowList().size(), 1) << "nothing but the front desk opened";
+
+        // The front desk's own bar, by its keys: the invoices, the follow-ups
+        // and the Edit of today's invoice.
+        desk = frontDesk();
+        ASSERT_TRUE(desk);
+        form->MdiArea->setActiveSubWindow(form->MdiArea->subWindowList().first());
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+        ASSERT_GT(desk->db().RecordCount(), 0);
+        desk->G->setFocus();
+        for (const auto &[key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+                 {Qt::Key_F4, Qt::NoModifier},
+                 {Qt::Key_F6, Qt::NoModifier},
+                 {Qt::Key_Space, Qt::NoModifier},
+                 {Qt::Key_E, Qt::ControlModifier},
+                 {Qt::Key_F11, Qt::NoModifier}}) {
+            SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
+            const int before = messages.count();
+            QTest::keyClick(desk->G, key, modifiers);
+            ASSERT_EQ(messages.count(), before + 1) << "refused in silence";
+            EXPECT_EQ(messages.lastText(), refusal);
+        }
+        EXPECT_TRUE(form->grab().save(testsupport::screenshotFolder()
+                                      + QStringLiteral("/FrontDeskOnly-%1.png").arg(arabic ? "ar" : "en")));
+        form.reset();
+        dm.Disconnect();
+    }
+}
+
+} // namespace
