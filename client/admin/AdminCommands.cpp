@@ -7,8 +7,8 @@
 
 void RegisterAdminCommands()
 {
-    AddScreen(QStringLiteral("Group_Details"), QStringLiteral("Group_Details"), QStringLiteral("بيانات مجموعة"));
-    AddScreen(QStringLiteral("User_Details"), QStringLiteral("User_Details"), QStringLiteral("بيانات مستخدم"));
-    AddScreen(QStringLiteral("Group_Sec"), QStringLiteral("Group_Sec"), QStringLiteral("المجموعات والمستخدمين"));
+    AddScreen(QStringLiteral("Group_Details"), QStringLiteral("Group details"), QStringLiteral("بيانات مجموعة"));
+    AddScreen(QStringLiteral("User_Details"), QStringLiteral("User details"), QStringLiteral("بيانات مستخدم"));
+    AddScreen(QStringLiteral("Group_Sec"), QStringLiteral("Groups & Users"), QStringLiteral("المجموعات والمستخدمين"));
     RegisterCommand(QStringLiteral("ShowUsersAndSecurity"), &ShowUsersAndSecurity);
 }

@@ -7,6 +7,6 @@
 
 void RegisterSettingsCommands()
 {
-    AddScreen(QStringLiteral("Settings_General"), QStringLiteral("Settings_General"), QStringLiteral("خيارات عامة"));
+    AddScreen(QStringLiteral("Settings_General"), QStringLiteral("General settings"), QStringLiteral("خيارات عامة"));
     RegisterCommand(QStringLiteral("ShowSettingsGeneral"), &ShowSettingsGeneral);
 }

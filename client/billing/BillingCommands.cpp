@@ -54,7 +54,7 @@ void RegisterBillingCommands()
                     }));
     AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"));
     RegisterCommand(QStringLiteral("ShowFrontDesk"), CommandProc(&ShowFrontDesk));
-    AddScreen(QStringLiteral("Followup_Today"), QStringLiteral("Followup_Today"), QStringLiteral(" المراجعات اليوم "));
+    AddScreen(QStringLiteral("Followup_Today"), QStringLiteral("Followup Today"), QStringLiteral(" المراجعات اليوم "));
     RegisterCommand(QStringLiteral("ShowFollowupToday"), CommandProc(&ShowFollowupToday));
     RegisterCommand(QStringLiteral("ShowFollowupTodayForDoctor"),
                     CommandTextProc([](const QString &a) { ShowFollowupTodayForDoctor(CommandIntArgument(a, 0)); }));

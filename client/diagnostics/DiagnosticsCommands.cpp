@@ -35,8 +35,8 @@ void RegisterDiagnosticsCommands()
 {
     AddScreen(QStringLiteral("X_Rays"), QStringLiteral("X-Rays"), QStringLiteral("الاشعة السينية"));
     AddScreen(QStringLiteral("UltraSound"), QStringLiteral("Ultrasound"), QStringLiteral("الرنين المغناطيسى"));
-    AddScreen(QStringLiteral("Rep_433"), QStringLiteral("X-Rays"), QStringLiteral("الاشعة السينية"));
-    AddScreen(QStringLiteral("Rep_439"), QStringLiteral("Ultrasound"), QStringLiteral("الرنين المغناطيسى"));
+    AddScreen(QStringLiteral("Rep_433"), QStringLiteral("X-Ray report print"), QStringLiteral("طباعة تقرير الاشعة السينية"));
+    AddScreen(QStringLiteral("Rep_439"), QStringLiteral("Ultrasound report print"), QStringLiteral("طباعة تقرير الرنين المغناطيسى"));
 
     AddScreen(QStringLiteral("Labs_Tests_items_Details"), QStringLiteral("Analysis details"),
               QStringLiteral("بيانات التحاليل"));
@@ -44,11 +44,11 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Rep_425"), QStringLiteral("Laboratories and its tests details"),
               QStringLiteral("بيانات المختبرات والتحاليل"));
 
-    AddScreen(QStringLiteral("Lab_Analysis"), QStringLiteral("Lab_Analysis"), QStringLiteral("التحاليل المخبرية"));
+    AddScreen(QStringLiteral("Lab_Analysis"), QStringLiteral("Laboratory analysis"), QStringLiteral("التحاليل المخبرية"));
     AddScreen(QStringLiteral("Lab_Analysis_Sen"), QStringLiteral("Analysis Senstivity"),
               QStringLiteral("تحليل المزرعة والحساسية"));
-    AddScreen(QStringLiteral("Rep_431"), QStringLiteral("Analysis test"), QStringLiteral("نتيجة التحليل"));
-    AddScreen(QStringLiteral("Rep_431b"), QStringLiteral("Analysis test"), QStringLiteral("نتيجة التحليل"));
+    AddScreen(QStringLiteral("Rep_431"), QStringLiteral("Analysis result print"), QStringLiteral("طباعة نتيجة التحليل"));
+    AddScreen(QStringLiteral("Rep_431b"), QStringLiteral("Sensitivity result print"), QStringLiteral("طباعة نتيجة المزرعة والحساسية"));
 
     RegisterCommand(QStringLiteral("ShowLabsTestsItemsDetails"), &ShowLabsTestsItemsDetails);
     RegisterCommand(QStringLiteral("ShowTestItemType"), &ShowTestItemType);
@@ -64,7 +64,7 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Dental_Trans"), QStringLiteral("Teeth transactions"), QStringLiteral("اجراءات الاسنان"));
     RegisterCommand(QStringLiteral("ShowTeethTransactions"), &ShowTeethTransactions);
     RegisterCommand(QStringLiteral("LoadTeethTransactions"), &ShowTeethTransactions);
-    AddScreen(QStringLiteral("Teeth_List"), QStringLiteral("TeethList"), QStringLiteral("قائمة الاسنان"));
+    AddScreen(QStringLiteral("Teeth_List"), QStringLiteral("Teeth list"), QStringLiteral("قائمة الاسنان"));
     RegisterCommand(QStringLiteral("ShowTeethList"), &ShowTeethList);
     RegisterCommand(QStringLiteral("TeethList"), &ShowTeethList);
 

@@ -27,7 +27,7 @@ const VoucherScreen *screens()
                "Collecting receipt", "سند قبض"),
         [] {
             VoucherScreen s = screen(finance::Outlay, "Voucher_Outlay", "Voucher_CollectBill", "  Bank outlay voucher",
-                                     "  سند صرف بنكي", "Voucher_Outlay", " سند صرف لعميل");
+                                     "  سند صرف بنكي", "Client outlay voucher", " سند صرف لعميل");
             s.reloadOnActivate = false;
             return s;
         }(),

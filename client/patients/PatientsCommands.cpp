@@ -29,20 +29,18 @@ namespace {
 // The master lists: their screen keys, then their open procedures.
 void registerMasterLists()
 {
-    AddScreen(QStringLiteral("List_Clinic"), QStringLiteral("List_Clinic"), QStringLiteral(" قوائم العيادات"));
-    AddScreen(QStringLiteral("List_File_Types"), QStringLiteral("List_File_Types"), QStringLiteral("تصنيف الملفات"));
-    AddScreen(QStringLiteral("List_National"), QStringLiteral("List_National"), QStringLiteral("الجنسيات "));
-    AddScreen(QStringLiteral("List_IC"), QStringLiteral("List_IC"), QStringLiteral("شركات التأمين"));
-    AddScreen(QStringLiteral("List_Credit_Card"), QStringLiteral("List_Credit_Card"), QStringLiteral("بطاقات الإئتمان"));
+    AddScreen(QStringLiteral("List_Clinic"), QStringLiteral("Clinics"), QStringLiteral(" قوائم العيادات"));
+    AddScreen(QStringLiteral("List_File_Types"), QStringLiteral("Files Categories"), QStringLiteral("تصنيف الملفات"));
+    AddScreen(QStringLiteral("List_National"), QStringLiteral("Nationals list"), QStringLiteral("الجنسيات "));
+    AddScreen(QStringLiteral("List_IC"), QStringLiteral("Insurance Companies"), QStringLiteral("شركات التأمين"));
+    AddScreen(QStringLiteral("List_Credit_Card"), QStringLiteral("Credits cards"), QStringLiteral("بطاقات الإئتمان"));
     AddScreen(QStringLiteral("List_DiagnosisCodes"), QStringLiteral("Diagnosis Codes"), QStringLiteral("اكواد الأمراض"));
-    AddScreen(QStringLiteral("List_Doctors"), QStringLiteral("List_Doctors"), QStringLiteral("بيانات الأطباء"));
-    AddScreen(QStringLiteral("List_Proc_a"), QStringLiteral("List_Proc_a"), QStringLiteral("تصنيف الإجراءات"));
-    AddScreen(QStringLiteral("List_Proc_b"), QStringLiteral("List_Proc_b"), QStringLiteral("الخدمات والإجراءات العلاجية"));
-    AddScreen(QStringLiteral("List_technical"), QStringLiteral("List technical"), QStringLiteral("قائمة الفنيين"));
-    // The discount list registers the key first, then the class list.
-    AddScreen(QStringLiteral("List_Normal_Classes"), QStringLiteral("List_Normal_Classes"),
-              QStringLiteral("الخصومات لفئة علاجية عادية"));
-    AddScreen(QStringLiteral("List_Normal_Classes"), QStringLiteral("List_Normal_Classes"),
+    AddScreen(QStringLiteral("List_Doctors"), QStringLiteral("Doctors"), QStringLiteral("بيانات الأطباء"));
+    AddScreen(QStringLiteral("List_Proc_a"), QStringLiteral("Master Medical Service"), QStringLiteral("تصنيف الإجراءات"));
+    AddScreen(QStringLiteral("List_Proc_b"), QStringLiteral("Detail medical services"), QStringLiteral("الخدمات والإجراءات العلاجية"));
+    AddScreen(QStringLiteral("List_technical"), QStringLiteral("Technical list"), QStringLiteral("قائمة الفنيين"));
+    // One key guards the classes and their discounts.
+    AddScreen(QStringLiteral("List_Normal_Classes"), QStringLiteral("Normal classes"),
               QStringLiteral("الفئات العلاجية العادية"));
 
     RegisterCommand(QStringLiteral("ShowListClinic"), &ShowListClinic);
@@ -63,10 +61,10 @@ void registerMasterLists()
 // The contracted companies and their contracts.
 void registerCompanies()
 {
-    AddScreen(QStringLiteral("List_Company"), QStringLiteral("List_Company"), QStringLiteral("الشركات المتعاقد معها"));
-    AddScreen(QStringLiteral("List_Company_Classes"), QStringLiteral("List_Company_Classes"),
+    AddScreen(QStringLiteral("List_Company"), QStringLiteral("Contracted Companies"), QStringLiteral("الشركات المتعاقد معها"));
+    AddScreen(QStringLiteral("List_Company_Classes"), QStringLiteral("Contract classes"),
               QStringLiteral("الفئات العلاجية لشركة محددة"));
-    AddScreen(QStringLiteral("List_Contact_ServiceCost"), QStringLiteral("List_Contact_ServiceCost"),
+    AddScreen(QStringLiteral("List_Contact_ServiceCost"), QStringLiteral("Contract service costs"),
               QStringLiteral("أسعار الخدمات لعقد"));
     RegisterCommand(QStringLiteral("ShowListCompany"), &ShowListCompany);
     RegisterCommand(QStringLiteral("ShowExpiringContracts"), CommandTextProc([](const QString &condition) {
@@ -124,7 +122,7 @@ void RegisterPatientsCommands()
     // The patient files browser, the editor's return to it and the card.
     RegisterCommand(QStringLiteral("ShowCustList"), &ShowCustList);
     RegisterCommand(QStringLiteral("CustListReturnToPatient"), CommandTextProc(&CustListReturnToPatient));
-    AddScreen(QStringLiteral("Rep_427"), QStringLiteral("Patient details"), QStringLiteral("بيانات مريض"));
+    AddScreen(QStringLiteral("Rep_427"), QStringLiteral("Patient card print"), QStringLiteral("طباعة بطاقة مريض"));
     RegisterCommand(QStringLiteral("PrintRep427"),
                     CommandTextProc([](const QString &custId) { PrintRep427(custId.trimmed().toLongLong()); }));
     // The new-patient form's key; its rights also guard the patient browser's

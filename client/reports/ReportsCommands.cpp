@@ -74,7 +74,7 @@ void RegisterReportsCommands()
     AddScreen(QStringLiteral("Rep_504"), QStringLiteral("Print ContractCompany Status"),
               QStringLiteral("طباعة حالة تعاقد الشركات "));
     RegisterCommand(QStringLiteral("PrintRep504"), CommandProc(&PrintRep504));
-    AddScreen(QStringLiteral("Rep_505"), QStringLiteral("Claims of Campany"), QStringLiteral("مطالبات الشركة"));
+    AddScreen(QStringLiteral("Rep_505"), QStringLiteral("Claims of Company"), QStringLiteral("مطالبات الشركة"));
     RegisterCommand(QStringLiteral("PrintRep401"), CommandProc(&PrintRep401));
     RegisterCommand(QStringLiteral("DesignRep503"), CommandProc(&DesignRep503));
     RegisterCommand(QStringLiteral("DesignCompanyRep503"), CommandProc(&DesignCompanyRep503));

@@ -7,12 +7,15 @@
 #include "client/core/Client_Main_Form.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/DataModule.h"
+#include "common/ScreenRegistry.h"
 #include "common/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/TqalColorButton.h"
 
+#include <QHash>
+#include <QSet>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -51,16 +54,22 @@ bool known(const QString &name)
     return KnownCommands.contains(name, Qt::CaseInsensitive);
 }
 
-TEST(ClientCommands, EveryRegisteredNameIsAnOpenProcedureAndEveryButtonFollowsTheRegistry)
+// Every screen library's registrations, once per process.
+void registerOnce()
 {
-    testsupport::TempHome home;
-    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
-    RecordingMessageService messages;
     static bool registered = false;
     if (!registered) {
         registered = true;
         RegisterClientCommands();
     }
+}
+
+TEST(ClientCommands, EveryRegisteredNameIsAnOpenProcedureAndEveryButtonFollowsTheRegistry)
+{
+    testsupport::TempHome home;
+    ProgramHome::set(home.path(), QStringLiteral("HalvoranClient"));
+    RecordingMessageService messages;
+    registerOnce();
     for (const QString &name : RegisteredCommandNames())
         EXPECT_TRUE(known(name)) << "registered under an unknown name: " << name.toStdString();
 
@@ -77,6 +86,9 @@ TEST(ClientCommands, EveryRegisteredNameIsAnOpenProcedureAndEveryButtonFollowsTh
         SCOPED_TRACE(command.toStdString());
         EXPECT_TRUE(known(command));
         EXPECT_EQ(form.commandButton(command), button);
+        // The Open right each button asks for is of a screen the program has.
+        const QString key = button->property("ScreenKey").toString();
+        EXPECT_FALSE(key.isEmpty() || ScreenCaption(key, false).isEmpty()) << "screen key " << key.toStdString();
         // The history's button shows only with the setting ShowPatientHistory.
         const bool hiddenByDesign = command == QStringLiteral("ListDiagnosisCode")
                                     || (command == QStringLiteral("ShowPatHistory") && !SetupData.ShowPatientHistory);
@@ -86,6 +98,31 @@ TEST(ClientCommands, EveryRegisteredNameIsAnOpenProcedureAndEveryButtonFollowsTh
     // claim asks the claim kind first and names no single procedure.
     EXPECT_EQ(commandButtons, 35);
     EXPECT_EQ(messages.count(), 0);
+}
+
+// The rights grid lists the registered screens by their titles: each key
+// has a caption of its own in either language, never its key or another's.
+TEST(ClientCommands, EveryScreenKeyHasACaptionOfItsOwnInBothLanguages)
+{
+    registerOnce();
+    QHash<QString, QString> keyOfE, keyOfA;
+    QSet<QString> seen;
+    for (const TScreen_List &entry : ScreenList().entries()) {
+        if (seen.contains(entry.Key))
+            continue; // the first registration gives the caption
+        seen.insert(entry.Key);
+        SCOPED_TRACE(entry.Key.toStdString());
+        const QString e = entry.ScreenNameE.trimmed(), a = entry.ScreenNameA.trimmed();
+        EXPECT_FALSE(e.isEmpty());
+        EXPECT_FALSE(a.isEmpty());
+        EXPECT_FALSE(e.contains(u'_')) << "a key, not a caption: " << e.toStdString();
+        EXPECT_FALSE(keyOfE.contains(e.toLower())) << "\"" << e.toStdString() << "\" names "
+                                                   << keyOfE.value(e.toLower()).toStdString() << " too";
+        EXPECT_FALSE(keyOfA.contains(a)) << a.toStdString() << " names " << keyOfA.value(a).toStdString() << " too";
+        keyOfE.insert(e.toLower(), entry.Key);
+        keyOfA.insert(a, entry.Key);
+    }
+    EXPECT_GT(seen.size(), 60);
 }
 
 } // namespace

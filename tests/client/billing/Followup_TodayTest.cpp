@@ -288,7 +288,7 @@ TEST(FollowupTodayCommands, BothOpenProceduresAndTheScreenKeyAreRegistered)
     RegisterBillingCommands();
     EXPECT_TRUE(CommandRegistered(QStringLiteral("ShowFollowupToday")));
     EXPECT_TRUE(CommandRegistered(QStringLiteral("ShowFollowupTodayForDoctor")));
-    EXPECT_EQ(ScreenCaption(u"Followup_Today", false), QStringLiteral("Followup_Today"));
+    EXPECT_EQ(ScreenCaption(u"Followup_Today", false), QStringLiteral("Followup Today"));
     EXPECT_EQ(ScreenCaption(u"Followup_Today", true), QStringLiteral(" المراجعات اليوم "));
 }
 
