@@ -110,7 +110,7 @@ QWidget *TContractClassCustForm::detailStrip()
     {
         const char *name, *english, *arabic, *fieldA, *fieldE;
     } details[] = {
-        {"Reg_date", "Registeration :", "تاريخ التسجيل :", "Reg_date", "Reg_date"},
+        {"Reg_date", "Registration :", "تاريخ التسجيل :", "Reg_date", "Reg_date"},
         {"Birth_date", "Birth date :", "تاريخ الميلاد :", "Birth_date", "Birth_date"},
         {"Nationality", "Nationality :", "الجنسية :", "NatName_a", "NatName_e"},
         {"Contract_Card_Id", "Contract card ID:", "رقم بطاقة التعاقد:", "Contract_Card_Id", "Contract_Card_Id"},

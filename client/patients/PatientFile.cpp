@@ -240,6 +240,9 @@ int PatientFile::AddDetails(QGridLayout *grid, int row)
     xFemale->setDataField(QStringLiteral("Female"));
     xMale = Captioned<TvelCheckBox>(m_form, QStringLiteral("xMale"), QStringLiteral("Male"), QStringLiteral("ذكر"));
     ConnectGuarded(xMale, &QCheckBox::clicked, m_form, [this](bool) { MaleClicked(); });
+    // Male shows the opposite of Female as soon as Female is ticked, before
+    // the box writes its field (when it is left, or the row is saved).
+    QObject::connect(xFemale, &QCheckBox::toggled, m_form, [this](bool female) { xMale->setChecked(!female); });
     auto *sex = new QHBoxLayout;
     sex->addWidget(xMale);
     sex->addWidget(xFemale);

@@ -65,7 +65,7 @@ QWidget *PatientDetailStrip(QWidget *parent, DataSource &source, BiColumns class
         const char *name, *english, *arabic;
         BiColumns field;
     } details[] = {
-        {"Reg_date", "Registeration :", "تاريخ التسجيل :", {"Reg_date", "Reg_date"}},
+        {"Reg_date", "Registration :", "تاريخ التسجيل :", {"Reg_date", "Reg_date"}},
         {"Birth_date", "Birth date :", "تاريخ الميلاد :", {"Birth_date", "Birth_date"}},
         {"Class", "Class :", "الفئة :", className},
         {"Nationality", "Nationality :", "الجنسية :", nationality},

@@ -322,6 +322,40 @@ TEST_F(PatientForms, MaleAndFemaleBoxesAndAnExistingPatient)
     EXPECT_EQ(whole(QStringLiteral("Select Birth_date From Customers Where Cust_id = 1")), 19900615);
 }
 
+// Female ticked by the mouse or the space key unticks Male at once, in the
+// new form and the editor, in either language; what is saved is female.
+TEST_F(PatientForms, FemaleTicksMaleOff)
+{
+    ToolkitStart::run();
+    patient(1, 2, 9, QStringLiteral("Huda Ali"));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        run(QStringLiteral("Update Customers Set Female = 0 Where Cust_id = 1"));
+        auto e = editor(2, 1);
+        PatientFile &file = e->file();
+        ASSERT_TRUE(file.xMale->isChecked());
+        QTest::mouseClick(file.xFemale, Qt::LeftButton, {}, file.xFemale->rect().center());
+        EXPECT_TRUE(file.xFemale->isChecked());
+        EXPECT_FALSE(file.xMale->isChecked()) << "Male shows the opposite of Female";
+        EXPECT_TRUE(e->grab().save(testsupport::screenshotFolder()
+                                   + QStringLiteral("/CustEdit-female-%1.png").arg(arabic ? "ar" : "en")));
+        QTest::keyClick(file.xFemale, Qt::Key_Space);
+        EXPECT_FALSE(file.xFemale->isChecked());
+        EXPECT_TRUE(file.xMale->isChecked());
+        QTest::keyClick(file.xFemale, Qt::Key_Space);
+        EXPECT_TRUE(file.xFemale->isChecked());
+        QTest::mouseClick(file.btnSave, Qt::LeftButton);
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        EXPECT_TRUE(value(QStringLiteral("Select Female From Customers Where Cust_id = 1")).toBool());
+
+        auto f = newForm();
+        ASSERT_TRUE(f->file().xMale->isChecked());
+        QTest::mouseClick(f->file().xFemale, Qt::LeftButton, {}, f->file().xFemale->rect().center());
+        EXPECT_FALSE(f->file().xMale->isChecked());
+    }
+}
+
 TEST_F(PatientForms, CloseAsksBeforeItDropsChanges)
 {
     patient(1, 2, 9, QStringLiteral("Huda Ali"));
