@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/reports/ReportCatalogue.h"
+#include "client/reports/ReportDialog.h"
 #include "client/reports/ReportEntries.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"
@@ -76,8 +77,10 @@ TRepGenric::TRepGenric(const QString &pendingKey, QWidget *parent) : QDialog(par
     Fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition | TvelForm::FoSaveSize);
 
     connect(btnOk, &TvelBitBtn::Click, this, [this] { done(1); });
-    connect(tv1, &QTreeWidget::currentItemChanged, this,
-            [this](QTreeWidgetItem *current) { m_selected = static_cast<TMyTreeNode *>(current); });
+    connect(tv1, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem *current) {
+        m_selected = static_cast<TMyTreeNode *>(current);
+        RunGuarded([this] { SelectionChanged(); });
+    });
     connect(tv1, &QTreeWidget::itemDoubleClicked, this, [this] { RunGuarded([this] { tv1DblClick(); }); });
 
     Fx->Loaded();
@@ -110,6 +113,9 @@ void TRepGenric::BuildReportTree()
                 continue;
             auto *node = new TMyTreeNode(group, QStringList{arabic ? r.captionA : r.captionE});
             node->key = r.key;
+            // A report the user may not open is shown greyed and opens nothing.
+            const QString screenKey = ReportEntryScreenKey(r.key);
+            node->setDisabled(!screenKey.isEmpty() && !ReportOpenAllowed(screenKey));
         }
         group->setExpanded(false);
     }
@@ -152,10 +158,39 @@ TvelTabSheet *TRepGenric::NewReportPage()
     return page;
 }
 
+void TRepGenric::SelectionChanged()
+{
+    if (!m_selected || m_selected->isDisabled() || shows(m_selected->key))
+        return;
+    const ReportEntry *entry = FindReportEntry(m_selected->key);
+    if (entry && entry->kind == ReportEntryKind::Dialog) {
+        tv1DblClick();
+        return;
+    }
+    removeFirstPage();
+    m_shownKey.clear();
+}
+
+bool TRepGenric::shows(const QString &key) const
+{
+    if (m_shownKey.isEmpty() || m_shownKey.compare(key, Qt::CaseInsensitive) != 0 || pgc1->PageCount() == 0)
+        return false;
+    // A dialog closed by its own Cancel leaves its page empty.
+    return pgc1->Pages(0)->findChild<QWidget *>(QString(), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 void TRepGenric::tv1DblClick()
 {
+    if (m_selected && m_selected->isDisabled())
+        return;
     if (m_selected)
         m_pendingKey = m_selected->key.toUpper();
+    // The dialog the selection opened stays, with what was typed into it.
+    if (shows(m_pendingKey)) {
+        m_pendingKey.clear();
+        return;
+    }
+    m_shownKey.clear();
     FormCap->setCaption_e(QString());
     FormCap->setCaption_a(QString());
     removeFirstPage();
@@ -166,6 +201,8 @@ void TRepGenric::tv1DblClick()
     FormCap->setCaption_a(QString());
     const ReportEntryProc proc = entry->proc; // the entry may change the registry's list while it runs
     const ReportEntryKind kind = entry->kind;
+    if (kind == ReportEntryKind::Dialog)
+        m_shownKey = m_pendingKey;
     m_pendingKey.clear();
     proc(kind == ReportEntryKind::AtOnce ? nullptr : NewReportPage());
 }

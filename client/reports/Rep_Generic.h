@@ -1,10 +1,11 @@
 // The report browser (TRepGenric): a modal window with the tree of report
-// groups and a page area. A double click on a report runs its entry
-// procedure: a dialog report shows its dialog on a new page, a report without
-// dialog prints at once, the design entries open the designer. The browser
-// holds at most one page: choosing another report replaces it, choosing a
-// group or a report without dialog only removes it. It reads no data and
-// checks no right; each entry procedure checks its own.
+// groups and a page area. The page always belongs to the report selected:
+// selecting a dialog report (a click, the arrow keys) shows its dialog on a
+// new page at once, so its Ok runs that report and no other; selecting a
+// group or a report without dialog removes the page. A double click runs a
+// report without dialog (it prints at once; the design entries open the
+// designer). Reports the user may not open are greyed and open nothing. The
+// browser reads no data; each entry procedure checks its own right too.
 #pragma once
 
 #include <QDialog>
@@ -34,8 +35,11 @@ public:
     // Fills the tree from the catalogue in the interface language; reports
     // whose key has no registered entry procedure are left out.
     void BuildReportTree();
-    // Runs the pending key (the selected node's, when one is selected).
+    // Runs the pending key (the selected node's, when one is selected); the
+    // dialog already shown for it stays.
     void tv1DblClick();
+    // The selection moved: the page follows it.
+    void SelectionChanged();
     // A new page of the page control, replacing the one it held.
     TvelTabSheet *NewReportPage();
 
@@ -56,8 +60,11 @@ protected:
 
 private:
     void removeFirstPage();
+    // Whether the page shows the dialog of the report of `key`.
+    bool shows(const QString &key) const;
 
     QString m_pendingKey;
+    QString m_shownKey; // the report whose dialog the page holds
     TMyTreeNode *m_selected = nullptr;
 };
 

@@ -171,11 +171,6 @@ void TReportDialog::chooseLayout(const QString &provider, const QString &templat
     m_setup.builtInLayout = builtInLayout;
 }
 
-void TReportDialog::focusOnOkPress(QWidget *control)
-{
-    connect(btnOk, &QAbstractButton::pressed, control, [control] { control->setFocus(); });
-}
-
 TReportDateRange *TReportDialog::addDateRange(const QString &captionE, const QString &captionA)
 {
     DateRange = new TReportDateRange(this);
@@ -338,6 +333,8 @@ bool TReportDialog::loadTemplate()
 
 void TReportDialog::runOk()
 {
+    if (m_focusOnOk)
+        m_focusOnOk->setFocus();
     for (const std::function<void()> &check : m_checks)
         check();
     const ReportPeriod period = readPeriod();

@@ -147,9 +147,10 @@ protected:
     // (in buildSql).
     void chooseLayout(const QString &provider, const QString &templateName, const QString &reportDataset,
                       const QByteArray &builtInLayout = {});
-    // Moves the focus to `control` when the Ok button is pressed, before the
-    // click, so that a pending edit of the control is finished.
-    void focusOnOkPress(QWidget *control);
+    // Moves the focus to `control` as Ok starts, before its checks, so that
+    // a pending edit of the control is finished. (Moved as the mouse button
+    // went down, it took the press from Ok, whose click then never came.)
+    void focusOnOkPress(QWidget *control) { m_focusOnOk = control; }
     // The control the focus returns to after Ok (the date input by default).
     void setFocusAfterOk(QWidget *control) { m_firstInput = control; }
 
@@ -170,6 +171,7 @@ private:
     std::vector<std::pair<TqalLookupCombo *, std::function<void()>>> m_fills;
     std::unique_ptr<ClientDataSetSource> m_source;
     QWidget *m_firstInput = nullptr;
+    QWidget *m_focusOnOk = nullptr;
 };
 
 // Puts the dialog on the browser's page: the page becomes its parent, it

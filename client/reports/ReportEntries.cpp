@@ -20,6 +20,16 @@ void RegisterReportEntry(const QString &key, ReportEntryKind kind, ReportEntryPr
     entries().push_back({key, kind, std::move(proc)});
 }
 
+QString ReportEntryScreenKey(const QString &key)
+{
+    static const QString print = QStringLiteral("PrintRep");
+    if (key.startsWith(print, Qt::CaseInsensitive))
+        return QStringLiteral("Rep_") + key.mid(print.size());
+    if (key.compare(QLatin1String("VAT_Report"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("Rep_VAT_TAX");
+    return QString();
+}
+
 const ReportEntry *FindReportEntry(const QString &key)
 {
     if (key.isEmpty())

@@ -29,6 +29,10 @@ struct ReportEntry
 };
 
 void RegisterReportEntry(const QString &key, ReportEntryKind kind, ReportEntryProc proc);
+// The screen key whose Open right a browser key's report asks for:
+// "PrintRep415" (any case) is "Rep_415", "VAT_Report" "Rep_VAT_TAX"; the
+// designers ask for none (empty).
+QString ReportEntryScreenKey(const QString &key);
 // The entry of the key, compared without regard to case; nullptr when none.
 const ReportEntry *FindReportEntry(const QString &key);
 

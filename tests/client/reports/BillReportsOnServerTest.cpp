@@ -10,7 +10,15 @@
 // previews the built-in layout after the load error.
 #include "client/reports/BillReportsOnServer.h"
 
+#include "client/reports/Rep_Generic.h"
+#include "client/reports/ReportEntries.h"
+#include "client/reports/ReportsCommands.h"
+#include "toolkit/TvelPageControl.h"
+#include "toolkit/TvelTabSheet.h"
+
 #include <QDir>
+#include <QTest>
+#include <QTreeWidget>
 
 namespace {
 
@@ -170,11 +178,11 @@ TEST_F(BillReportsOnServer, IncomeOfAUserADoctorAClinicAndATechnician)
          QStringLiteral("Bill_id"), {QStringLiteral("1"), QStringLiteral("1")},
          {QStringLiteral("Salem Ali"), QStringLiteral("Nora Saad"), QStringLiteral("Dental")}, {}},
         {"459 the doctor's bills", [] { return std::unique_ptr<TBillReportDialog>(new TRep459); }, "459.json",
-         QStringLiteral("BillDate"), {QStringLiteral("05-03-2024"), QStringLiteral("05-03-2024")},
+         QStringLiteral("BillDate"), {QStringLiteral("05/03/2024"), QStringLiteral("05/03/2024")},
          {QStringLiteral("Doctor: Dr. Mona"), QStringLiteral("340.00"), QStringLiteral("196.00")}, {QStringLiteral("80.00")}},
         {"509 the technician's lines, none of the voided bill",
          [] { return std::unique_ptr<TBillReportDialog>(new TRep509); }, "509.json", QStringLiteral("Proc_id"),
-         {QStringLiteral("911")}, {QStringLiteral("Technician: Lab technician"), QStringLiteral("100.00"), QStringLiteral("05-03-2024")},
+         {QStringLiteral("911")}, {QStringLiteral("Technician: Lab technician"), QStringLiteral("100.00"), QStringLiteral("05/03/2024")},
          {QStringLiteral("80.00")}},
         {"451 normal bills", [] {
              auto d = std::make_unique<TRep451>();
@@ -294,6 +302,56 @@ TEST_F(BillReportsOnServer, AMissing443TemplatePreviewsTheBuiltInLayoutAfterTheL
     clinics.btnOk->click();
     EXPECT_EQ(messages.count(), 1);
     EXPECT_TRUE(outputs.empty());
+}
+
+// In the report browser "Clinic's daily funds" is reached by one click from
+// another report, and its Ok, by the mouse or by Enter, runs it: the
+// preview, or the message that tells what is missing; never nothing (the
+// focus the dialog moves to its clinic list as Ok starts no longer takes the
+// mouse's press from Ok).
+TEST_F(BillReportsOnServer, TheBrowsersOkAlwaysRunsTheSelectedReport)
+{
+    ReportEntryScope entries;
+    RegisterReportsEntries();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        TRepGenric browser;
+        browser.resize(1100, 560);
+        browser.show();
+        browser.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&browser));
+        const auto click = [&](const char *key) {
+            QTreeWidgetItem *node = browser.nodeOf(QString::fromLatin1(key));
+            ASSERT_NE(node, nullptr);
+            node->parent()->setExpanded(true);
+            browser.tv1->scrollToItem(node);
+            QTest::mouseClick(browser.tv1->viewport(), Qt::LeftButton, {}, browser.tv1->visualItemRect(node).center());
+        };
+        ASSERT_NO_FATAL_FAILURE(click("PrintRep414"));
+        ASSERT_NO_FATAL_FAILURE(click("PrintRep415"));
+        ASSERT_EQ(browser.pgc1->PageCount(), 1);
+        auto *dialog = browser.pgc1->Pages(0)->findChild<TRep415 *>();
+        ASSERT_NE(dialog, nullptr) << "the clinic's report, not the doctor's";
+        dialog->DateRange->setText(QStringLiteral("05/03/2024"));
+
+        // No clinic chosen: Ok says so.
+        outputs.clear();
+        messages.clear();
+        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        EXPECT_TRUE(outputs.empty());
+        ASSERT_EQ(messages.count(), 1) << "Ok never shows nothing";
+        // A clinic chosen: Ok by the mouse previews it, and Enter does the same.
+        dialog->Clinic_id->setData(QStringLiteral("42"));
+        QTest::mouseClick(dialog->btnOk, Qt::LeftButton);
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        EXPECT_EQ(outputs.back().file, QStringLiteral("415.json"));
+        dialog->DateRange->setFocus();
+        QTest::keyClick(dialog->DateRange, Qt::Key_Return);
+        EXPECT_EQ(outputs.size(), 2u) << "Enter on the dialog is its Ok";
+        EXPECT_TRUE(browser.isVisible());
+        Vel::SetAppRightToLeft(false);
+    }
 }
 
 } // namespace

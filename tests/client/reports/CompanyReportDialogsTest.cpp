@@ -49,11 +49,12 @@ TEST_F(CompanyReportDialogs, CompanyStatementOnTheBrowserPage)
         shots[arabic] = browser.grab().toImage();
         ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/Rep_Generic-438-") + lang + QStringLiteral(".png")));
 
-        // Pressing Ok moves the focus to the class list before the click.
+        // Ok by the mouse: the press leaves Ok down (the focus moves to the
+        // class list only as Ok starts), and the release runs the report.
         dialog->DateRange->setFocus();
         outputs.clear();
         QTest::mousePress(dialog->btnOk, Qt::LeftButton);
-        EXPECT_EQ(dialog->focusWidget(), dialog->Class_id);
+        EXPECT_TRUE(dialog->btnOk->isDown());
         QTest::mouseRelease(dialog->btnOk, Qt::LeftButton);
         ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
         EXPECT_EQ(outputs[0].file, QStringLiteral("438_1.json"));

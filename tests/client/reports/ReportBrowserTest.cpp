@@ -17,6 +17,7 @@
 #include "toolkit/TvelPageControl.h"
 #include "toolkit/TvelPanel.h"
 #include "toolkit/TvelTabSheet.h"
+#include "support/TestSupport.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QPointer>
+#include <QTest>
 #include <QTreeWidget>
 
 namespace {
@@ -237,15 +239,73 @@ TEST_F(ReportBrowser, TheBrowserHoldsAtMostOnePage)
                                 QStringLiteral("PrintRep400"), QStringLiteral("PrintRep508")}));
 }
 
-TEST_F(ReportBrowser, ARefusedOpenLeavesAnEmptyPageWithoutMessage)
+// A report the user may not open is greyed in the tree: it takes no
+// selection, and neither a click nor a double click opens anything.
+TEST_F(ReportBrowser, AReportTheUserMayNotOpenIsGreyedAndOpensNothing)
 {
     registerAll();
     UserPrivileges.append({QStringLiteral("Rep_436"), {}, {}, false, true, true, true});
+    UserPrivileges.append({QStringLiteral("Rep_VAT_TAX"), {}, {}, false, true, true, true});
     TRepGenric browser;
-    doubleClick(browser, QStringLiteral("PrintRep436"));
-    ASSERT_EQ(browser.pgc1->PageCount(), 1);
-    EXPECT_EQ(dialogOn(browser), nullptr);
-    EXPECT_TRUE(browser.pgc1->tabText(0).isEmpty());
+    browser.show();
+    for (const char *key : {"PrintRep436", "VAT_Report"}) {
+        SCOPED_TRACE(key);
+        TMyTreeNode *node = browser.nodeOf(QString::fromLatin1(key));
+        ASSERT_NE(node, nullptr);
+        EXPECT_TRUE(node->isDisabled());
+        doubleClick(browser, QString::fromLatin1(key));
+        EXPECT_EQ(browser.pgc1->PageCount(), 0);
+    }
+    EXPECT_FALSE(browser.nodeOf(QStringLiteral("PrintRep415"))->isDisabled());
+    EXPECT_FALSE(browser.nodeOf(QStringLiteral("DesignRep503"))->isDisabled()) << "the designers ask for no right";
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+// One click on another report shows that report's dialog at once: the Ok on
+// the page is always the selected report's. A group or a report without
+// dialog, clicked once, leaves no page; the arrow keys move the same way.
+TEST_F(ReportBrowser, TheDialogOnThePageIsAlwaysTheSelectedReports)
+{
+    registerAll();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        ran.clear();
+        TRepGenric browser;
+        browser.resize(1100, 560);
+        browser.show();
+        browser.activateWindow();
+        const auto click = [&](const QString &key) {
+            QTreeWidgetItem *node = browser.nodeOf(key);
+            ASSERT_NE(node, nullptr);
+            node->parent()->setExpanded(true);
+            QTest::mouseClick(browser.tv1->viewport(), Qt::LeftButton, {},
+                              browser.tv1->visualItemRect(node).center());
+        };
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("PrintRep436")));
+        ASSERT_NE(dialogOn(browser), nullptr);
+        EXPECT_EQ(ran, QStringList{QStringLiteral("PrintRep436")});
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("PrintRep415")));
+        EXPECT_EQ(ran.last(), QStringLiteral("PrintRep415")) << "the page follows one click";
+        ASSERT_EQ(browser.pgc1->PageCount(), 1);
+        ASSERT_NE(dialogOn(browser), nullptr);
+        // A double click on the report shown keeps its dialog and what was typed.
+        dialogOn(browser)->DateRange->setText(QStringLiteral("typed"));
+        emit browser.tv1->itemDoubleClicked(browser.nodeOf(QStringLiteral("PrintRep415")), 0);
+        ASSERT_NE(dialogOn(browser), nullptr);
+        EXPECT_EQ(dialogOn(browser)->DateRange->text(), QStringLiteral("typed"));
+        EXPECT_EQ(ran.size(), 2);
+        // Down to the next report by the arrow key: its dialog.
+        browser.tv1->setFocus();
+        QTest::keyClick(browser.tv1, Qt::Key_Down);
+        EXPECT_EQ(ran.last(), QStringLiteral("PrintRep417"));
+        EXPECT_TRUE(browser.grab().save(testsupport::screenshotFolder()
+                                        + QStringLiteral("/ReportBrowser-follows-%1.png").arg(arabic ? "ar" : "en")));
+        // A report without dialog, clicked once, removes the page and prints nothing yet.
+        ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("PrintRep400")));
+        EXPECT_EQ(browser.pgc1->PageCount(), 0);
+        EXPECT_EQ(ran.last(), QStringLiteral("PrintRep417"));
+    }
 }
 
 TEST_F(ReportBrowser, DialogsStandAtTheRightEdgeInArabicAndAtTheLeftInEnglish)
