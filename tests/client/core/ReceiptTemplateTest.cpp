@@ -33,9 +33,11 @@ MemoryDataSource receiptRow()
 MemoryDataSource receiptLines()
 {
     MemoryDataSource db2({{QStringLiteral("ProcNameA"), FT::Text}, {QStringLiteral("ProcNameE"), FT::Text},
-                          {QStringLiteral("Qty"), FT::Integer}, {QStringLiteral("netCost"), FT::Money}});
-    db2.addRow({QStringLiteral("حشو عصب"), QStringLiteral("Root canal filling"), qint64(1), Currency(80)});
-    db2.addRow({QStringLiteral("تنظيف"), QStringLiteral("Cleaning"), qint64(1), Currency(35)});
+                          {QStringLiteral("Qty"), FT::Integer}, {QStringLiteral("netCost"), FT::Money},
+                          {QStringLiteral("VAT_B"), FT::Money}});
+    // Net 80 and 2 x 10 before their VAT of 12 and 2 x 1.5: 92 and 23 with it, 115 in all.
+    db2.addRow({QStringLiteral("حشو عصب"), QStringLiteral("Root canal filling"), qint64(1), Currency(80), Currency(12)});
+    db2.addRow({QStringLiteral("تنظيف"), QStringLiteral("Cleaning"), qint64(2), Currency(20), *Currency::parse(u"1.5")});
     return db2;
 }
 
@@ -92,7 +94,9 @@ TEST(ReceiptTemplate, PrintsTheReceiptWithTheInvoiceQrCodeInBothLanguages)
         EXPECT_TRUE(all.contains(env.firm.FirmName));
         EXPECT_TRUE(all.contains(arabic ? QStringLiteral("حشو عصب") : QStringLiteral("Root canal filling")));
         EXPECT_TRUE(all.contains(arabic ? QStringLiteral("المريض: سالم علي (1201)") : QStringLiteral("Patient: Salem Ali (1201)")));
-        EXPECT_TRUE(all.contains(QStringLiteral("2024-03-05 14:30")));
+        EXPECT_TRUE(all.contains(QStringLiteral("05/03/2024 14:30"))) << "the day in the screens' one form";
+        EXPECT_TRUE(all.contains(QStringLiteral("92.00"))) << "each line's net with its VAT";
+        EXPECT_TRUE(all.contains(QStringLiteral("23.00")));
         EXPECT_FALSE(all.contains(QStringLiteral("Company")));
         for (const PageItem &i : page.items)
             EXPECT_LE(i.rect.bottom(), 197.0) << i.name.toStdString();

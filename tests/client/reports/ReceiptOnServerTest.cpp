@@ -1,5 +1,6 @@
 // The collecting receipt against the application server on loopback: the
-// money check's first payment printed to PDF with its QR code decoded, the
+// money check's first payment printed to PDF with its QR code decoded and
+// each line's net with its VAT, the company's coverage named so, the
 // template, paper and output of each way a receipt is asked for, deleted
 // vouchers kept off receipts, a receipt without its invoice, the QR's VAT
 // over the lines' quantities, and the Open right.
@@ -53,6 +54,11 @@ TEST_F(ReceiptOnServer, FirstPaymentPrintsToPdfWithTheInvoiceQrCode)
     EXPECT_TRUE(text.contains(QStringLiteral("20.25")));
     EXPECT_TRUE(text.contains(QStringLiteral("146.00")));
     EXPECT_TRUE(text.contains(QStringLiteral("Root canal filling"))) << text.toStdString();
+    // Each line's net with its VAT, as the summary's net holds the VAT:
+    // 100 - 10 + 15 and 35 + 5.25, not 90.00 and 35.00.
+    EXPECT_TRUE(text.contains(QStringLiteral("105.00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("40.25"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("90.00"))) << text.toStdString();
     EXPECT_TRUE(text.simplified().contains(AmountToEnglishWords(Currency(146)).simplified())) << text.toStdString();
 
     // The QR code as printed: rasterise the PDF and read it back.
@@ -127,6 +133,12 @@ TEST_F(ReceiptOnServer, CompanyReceiptShowsItsContractAndLeavesDeletedVouchersOu
     EXPECT_TRUE(all.contains(QStringLiteral("Contract: Noor contract")));
     EXPECT_TRUE(all.contains(QStringLiteral("Insurance: Gulf Insurance")));
     EXPECT_TRUE(all.contains(QStringLiteral("Paid by: Cheque")));
+    // What the company covers is its coverage, not a discount to the patient.
+    EXPECT_TRUE(all.contains(QStringLiteral("Company coverage"))) << all.toStdString();
+    EXPECT_FALSE(all.contains(QStringLiteral("Discount"))) << all.toStdString();
+    // The patient's own discount has a row of its own, so the summary adds up.
+    EXPECT_TRUE(all.contains(QStringLiteral("Patient discount"))) << all.toStdString();
+    EXPECT_TRUE(all.contains(QStringLiteral("150.00")));
 }
 
 TEST_F(ReceiptOnServer, InvoiceWhoseVouchersAreAllDeletedStillPrintsWithNothingReceived)
