@@ -36,3 +36,9 @@ bool IsIntTimeColumn(const QString &column)
     static const QSet<QString> names = keys({"Trans_time", "Bill_time", "Analysis_time", "Time_Act"});
     return names.contains(key(column));
 }
+
+bool IsWholeMoneyColumn(const QString &column)
+{
+    static const QSet<QString> names = keys({"Cust_id", "Booking_Id", "WaitingId", "Parent_id"});
+    return names.contains(key(column));
+}

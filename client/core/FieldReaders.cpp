@@ -2,6 +2,7 @@
 #include "FieldReaders.h"
 
 #include "platform/dataset/Field.h"
+#include "platform/dataset/NumberFormat.h"
 #include "toolkit/core/VelText.h"
 
 #include <QApplication>
@@ -72,7 +73,7 @@ Currency FieldAsCurrencySafe(const Field *field)
 
 QString FieldCurrencyText(const Field *field)
 {
-    return FieldAsCurrencySafe(field).toPlainString();
+    return NumberFormat::formatCurrency(NumberFormat::MoneyPicture, FieldAsCurrencySafe(field));
 }
 
 QString VariantCurrencyText(const QVariant &value)

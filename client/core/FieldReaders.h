@@ -28,7 +28,8 @@ QString VarTextOrZero(const QString &text);
 // The decimal text of the field's integer value.
 QString FieldIntText(const Field *field);
 Currency FieldAsCurrencySafe(const Field *field);
-// The field's amount as text ("12.5", "-3").
+// The field's amount as money shows everywhere: grouped, two decimals
+// ("1,012.50", "-3.00").
 QString FieldCurrencyText(const Field *field);
 // An amount held by a variant (a Currency, a number or a number's text) as text.
 QString VariantCurrencyText(const QVariant &value);

@@ -75,6 +75,8 @@ ReportFirmData ReportFirmDataOf(const TAppSetupDataRec &d)
     f.CommCertificate = d.CommCertificate;
     f.Tax_Ratio = d.Tax_Ratio;
     f.TimeAM_PM = d.TimeAM_PM;
+    f.UseHijri = d.UseHijri;
+    f.iHijriAdjust = d.iHijriAdjust;
     return f;
 }
 
@@ -184,9 +186,9 @@ void SetReportVariables(Report &rep, const ReportEnvironment &env)
     const QDateTime now = env.now();
     const QDate today = now.date();
     const int minutes = now.time().hour() * 60 + now.time().minute();
-    WorkingCalendar calendar;
-    calendar.TimeAM_PM = f.TimeAM_PM;
-    set({"PrintDate"}, IntDateToISOText(today.year() * 10000 + today.month() * 100 + today.day()) + u' '
+    const WorkingCalendar calendar{f.UseHijri, f.iHijriAdjust, f.TimeAM_PM};
+    // The day in the working calendar's one form, as every screen shows it.
+    set({"PrintDate"}, IntDateToSlashText(TodayIntDate(calendar, today)) + u' '
                            + MinutesToTimeTextBySetting(minutes, true, calendar, arabic));
     set({"CommCertificate"}, f.CommCertificate);
     set({"Tax_Ratio"}, f.Tax_Ratio.toPlainString());

@@ -35,6 +35,9 @@ struct ReportFirmData
     QString CommCertificate;
     Currency Tax_Ratio;
     bool TimeAM_PM = false;
+    // The working calendar, for the date a report is printed on.
+    bool UseHijri = false;
+    int iHijriAdjust = 0;
 };
 
 struct TAppSetupDataRec;

@@ -19,6 +19,7 @@ IntegerLook StoredColumnLook(const QString &column)
 void InstallStoredColumnLooks()
 {
     FieldFactory::setIntegerLooks(&StoredColumnLook);
+    FieldFactory::setWholeMoneyColumns(&IsWholeMoneyColumn);
     IntegerDateField::setHijriDayCheck([](int year, int month, int day) {
         return day >= 1 && day <= Vel::DaysInIntMonth(year * 10000 + month * 100 + 1);
     });

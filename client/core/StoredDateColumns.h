@@ -11,6 +11,7 @@
 // The look of a column by its name (any letter case); Number for the others.
 IntegerLook StoredColumnLook(const QString &column);
 
-// Makes every dataset opened from now on give these columns their look, and
+// Makes every dataset opened from now on give these columns their look (and
+// the money columns that hold keys whole numbers, "1001" not "1,001.00"), and
 // holds typed Hijri dates to the days their month has. Safe to call again.
 void InstallStoredColumnLooks();

@@ -49,13 +49,13 @@ void TBillReportDialog::addTimeText(const QString &name, const QString &timeFiel
     });
 }
 
-void TBillReportDialog::addDashDate(const QString &name, const QString &dateField)
+void TBillReportDialog::addDateText(const QString &name, const QString &dateField)
 {
     addCalculated(db, std::make_unique<StringField>(name, 20));
     db.OnCalcFields = [this](ClientDataSet &set) { calculate(set); };
     m_calcs.push_back([name, dateField](ClientDataSet &set) {
         const Field &date = set.FieldByName(dateField);
-        set.FieldByName(name).SetAsString(date.IsNull() ? QString() : IntDateToDashText(date.AsInteger()));
+        set.FieldByName(name).SetAsString(date.IsNull() ? QString() : IntDateToSlashText(date.AsInteger()));
     });
 }
 

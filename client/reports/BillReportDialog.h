@@ -33,10 +33,10 @@ public:
 protected:
     // Calculated fields of `db`, added before it first opens: the time text
     // of an integer time field (BillTimeStr, TransTimeStr), the date text of
-    // an integer date field as day-month-year (BillDate, billdate), and
+    // an integer date field as dd/mm/yyyy (BillDate, billdate), and
     // Cost: 0 for a voided bill, its NetCost otherwise.
     void addTimeText(const QString &name, const QString &timeField);
-    void addDashDate(const QString &name, const QString &dateField);
+    void addDateText(const QString &name, const QString &dateField);
     void addCost();
 
     // A list of users, each "User_id: User_name".

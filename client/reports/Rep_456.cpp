@@ -58,7 +58,7 @@ void AddSessionTexts(ClientDataSet &set, PatientReportTexts::SessionList list, s
         const WorkingCalendar calendar = workingCalendar();
         const bool arabic = Vel::AppRightToLeft();
         const auto time = [&](int t) { return IntTimeToText(t, calendar); };
-        const auto date = [](int d) { return d == 0 ? QString() : IntDateToDashText(d); };
+        const auto date = [](int d) { return d == 0 ? QString() : IntDateToSlashText(d); };
         setText(row, "StatusIsCompName",
                 PatientReportTexts::StatusIsCompName(row.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(), arabic));
         // The session rows name the bill's date BillDate, the bill lines Bill_date.

@@ -25,7 +25,7 @@ TRep459::TRep459(QWidget *parent) : TBillReportDialog(setup459(), parent)
     Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
                           QStringLiteral("Select Doctor_id,Name_e,Name_a From Doctors"), QStringLiteral("Doctor_id"),
                           QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    addDashDate(QStringLiteral("BillDate"), QStringLiteral("Bill_date"));
+    addDateText(QStringLiteral("BillDate"), QStringLiteral("Bill_date"));
     focusOnOkPress(Doctor_id);
 }
 

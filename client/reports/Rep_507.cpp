@@ -59,7 +59,7 @@ public:
             };
             for (const auto &[text, column] : dates) {
                 const int date = ds.FieldByName(QString::fromLatin1(column)).AsInteger();
-                ds.FieldByName(QString::fromLatin1(text)).SetAsString(date > 0 ? IntDateToDashText(date) : QString());
+                ds.FieldByName(QString::fromLatin1(text)).SetAsString(date > 0 ? IntDateToSlashText(date) : QString());
             }
         };
         bind(QStringLiteral("db"), db);

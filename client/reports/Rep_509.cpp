@@ -25,7 +25,7 @@ TRep509::TRep509(QWidget *parent) : TBillReportDialog(setup509(), parent)
     Tech_id = addLookup(QStringLiteral("Tech_id"), QStringLiteral("Technician"), QStringLiteral("الفني"),
                         QStringLiteral("Select technical_b.* From technical_b"), QStringLiteral("Tech_id"),
                         QStringLiteral("TechName_e"), QStringLiteral("TechName_a"));
-    addDashDate(QStringLiteral("billdate"), QStringLiteral("Bill_date"));
+    addDateText(QStringLiteral("billdate"), QStringLiteral("Bill_date"));
     focusOnOkPress(Tech_id);
 }
 

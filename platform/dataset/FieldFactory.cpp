@@ -34,6 +34,12 @@ std::unique_ptr<Field> byKind(const QString &name, remote::FieldKind kind, int s
     return std::make_unique<MemoField>(name);
 }
 
+std::function<bool(const QString &)> &wholeMoney()
+{
+    static std::function<bool(const QString &)> isWhole;
+    return isWhole;
+}
+
 } // namespace
 
 std::unique_ptr<Field> FieldFactory::create(const remote::PacketColumn &column)
@@ -74,10 +80,17 @@ std::unique_ptr<Field> FieldFactory::create(const remote::PacketColumn &column)
     if (auto *number = dynamic_cast<IntegerField *>(field.get()); number && integerLooks()
         && (field->DataType() == FieldType::Integer || field->DataType() == FieldType::Smallint))
         number->SetLook(integerLooks()(name));
+    if (field->DataType() == FieldType::Currency && wholeMoney() && wholeMoney()(name))
+        field->SetDisplayFormat(QStringLiteral("0"));
     return field;
 }
 
 void FieldFactory::setIntegerLooks(std::function<IntegerLook(const QString &)> lookOf)
 {
     integerLooks() = std::move(lookOf);
+}
+
+void FieldFactory::setWholeMoneyColumns(std::function<bool(const QString &)> isWhole)
+{
+    wholeMoney() = std::move(isWhole);
 }

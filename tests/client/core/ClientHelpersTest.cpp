@@ -103,7 +103,7 @@ TEST(FieldReaders, NullMissingAndOddValuesGiveTheFallbacks)
     EXPECT_FALSE(FieldAsBoolSafe(&word));
     EXPECT_EQ(FieldTextOrZero(&text), QStringLiteral("0"));
     EXPECT_EQ(FieldIntText(&number), QStringLiteral("0"));
-    EXPECT_EQ(FieldCurrencyText(&money), QStringLiteral("0"));
+    EXPECT_EQ(FieldCurrencyText(&money), QStringLiteral("0.00"));
     EXPECT_EQ(FieldAsIntSafe(nullptr), 0);
     EXPECT_EQ(FieldTextOrZero(nullptr), QStringLiteral("0"));
     EXPECT_FALSE(FieldAsBoolSafe(nullptr));
@@ -121,7 +121,9 @@ TEST(FieldReaders, NullMissingAndOddValuesGiveTheFallbacks)
     EXPECT_TRUE(FieldAsBoolSafe(&flag));
     EXPECT_EQ(FieldTextOrZero(&text), QStringLiteral("A12"));
     EXPECT_EQ(FieldAsCurrencySafe(&money), *Currency::parse(u"12.5"));
-    EXPECT_EQ(FieldCurrencyText(&money), QStringLiteral("12.5"));
+    EXPECT_EQ(FieldCurrencyText(&money), QStringLiteral("12.50")) << "money shows two decimals everywhere";
+    money.SetAsCurrency(*Currency::parse(u"1012.5"));
+    EXPECT_EQ(FieldCurrencyText(&money), QStringLiteral("1,012.50"));
     EXPECT_EQ(FieldAsIntSafe(&text, false), 0) << "the text's integer raises inside and answers 0";
 
     EXPECT_EQ(StrToIntSafe(QStringLiteral("x")), 0);

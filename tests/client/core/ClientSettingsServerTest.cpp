@@ -202,6 +202,6 @@ TEST_F(SettingsOnServer, EveryLoadGivesTheReportsTheFirmDataAndClockOfTheSetting
     // The twelve-hour clock of the settings: the time ends in "a" or "p"
     // (an Arabic morning or evening word in Arabic).
     const QString printDate = rep.variable(QStringLiteral("PrintDate"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^'\\d{4}-\\d{2}-\\d{2} \\d{2}:\\d{2}(a|p|ص|م)'$")).match(printDate).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^'\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(a|p|ص|م)'$")).match(printDate).hasMatch())
         << printDate.toStdString();
 }

@@ -193,7 +193,7 @@ TEST(ReportLoader, SetsTheCommonVariablesInOrder)
         {"DebFooter1", "'db1'"}, {"DebFooter2", "'db2'"}, {"DebFooter3", "'db3'"}, {"DebFooter4", "'db4'"}, {"DebFooter5", "'db5'"},
         {"VatNo", "'300123'"}, {"TaxNo", "'300123'"}, {"Build_No", "'12'"}, {"street_Name", "'Olaya'"},
         {"District", "'North'"}, {"City", "'Riyadh'"}, {"Country", "'SA'"}, {"Postal_code", "'11564'"},
-        {"Aditional_No", "'7788'"}, {"PrintDate", "'2024-03-05 02:30p'"}, {"CommCertificate", "'CR-9'"}, {"Tax_Ratio", "'15'"}};
+        {"Aditional_No", "'7788'"}, {"PrintDate", "'05/03/2024 02:30p'"}, {"CommCertificate", "'CR-9'"}, {"Tax_Ratio", "'15'"}};
     EXPECT_EQ(rep.variables(), expected);
 
     // The quoted firm name reads back whole in a template.
@@ -205,13 +205,16 @@ TEST(ReportLoader, SetsTheCommonVariablesInOrder)
 
 TEST(ReportLoader, PrintDateAndPhoneLineFollowTheLanguageAndTheClockSetting)
 {
-    struct Case { bool arabic; bool ampm; int hour; const char *printDate; };
-    const Case cases[] = {{false, true, 14, "'2024-03-05 02:30p'"}, {true, true, 14, "'2024-03-05 02:30م'"},
-                          {false, false, 14, "'2024-03-05 14:30'"}, {false, true, 9, "'2024-03-05 09:30a'"}};
+    // The day in the working calendar's one form, dd/mm/yyyy, as the screens show it.
+    struct Case { bool arabic; bool ampm; int hour; bool hijri; const char *printDate; };
+    const Case cases[] = {{false, true, 14, false, "'05/03/2024 02:30p'"}, {true, true, 14, false, "'05/03/2024 02:30م'"},
+                          {false, false, 14, false, "'05/03/2024 14:30'"}, {false, true, 9, false, "'05/03/2024 09:30a'"},
+                          {false, false, 14, true, "'25/08/1445 14:30'"}};
     for (const Case &c : cases) {
         Fixture fx;
         fx.arabic = c.arabic;
         fx.env.firm.TimeAM_PM = c.ampm;
+        fx.env.firm.UseHijri = c.hijri;
         fx.env.now = [h = c.hour] { return QDateTime(QDate(2024, 3, 5), QTime(h, 30)); };
         Report rep;
         SetReportVariables(rep, fx.env);

@@ -191,7 +191,7 @@ TEST_F(PatientPickers, FindListsLastVisitAndAnswersThePickedPatient)
             EXPECT_EQ(info.xPatientName->text(), QStringLiteral("سالم عمر"));
             EXPECT_EQ(info.xBillNo->text(), QStringLiteral("501"));
             EXPECT_EQ(info.xTotalCost->text(), QStringLiteral("230.25"));
-            EXPECT_EQ(info.xPaid->text(), QStringLiteral("100"));
+            EXPECT_EQ(info.xPaid->text(), QStringLiteral("100.00"));
             EXPECT_EQ(info.xDoctor->text(), QStringLiteral("Dr. Samir"));
             EXPECT_EQ(info.xDate->text(), QStringLiteral("01/03/2026"));
             EXPECT_EQ(info.lines().RecordCount(), 1);

@@ -275,7 +275,7 @@ TEST_F(PatientReports, ReservationsTimeEditsTakeDigitsAndOneColonAndThePatientBo
 
 TEST_F(PatientReports, PatientPeriodicsInBothLayouts)
 {
-    const QString yesterday = IntDateToDashText(Vel::QDateToIntDate(QDate::currentDate().addDays(-1)));
+    const QString yesterday = IntDateToSlashText(Vel::QDateToIntDate(QDate::currentDate().addDays(-1)));
     TRep456 dialog;
     dialog.show();
     EXPECT_TRUE(dialog.rbGeneral->isChecked());
@@ -309,7 +309,7 @@ TEST_F(PatientReports, PatientPeriodicsInBothLayouts)
         {"details with completed", true, true, 0, "", nullptr, nullptr, "456.json",
          {QStringLiteral("2/1/1/1"), QStringLiteral("2/1/1/2"), QStringLiteral("1/3/1/1"), QStringLiteral("1/3/1/2"),
           QStringLiteral("1/3/1/3"), QStringLiteral("1/3/2/1")},
-         {QStringLiteral("Completed"), QStringLiteral("10:15"), QStringLiteral("10-03-2024")}},
+         {QStringLiteral("Completed"), QStringLiteral("10:15"), QStringLiteral("10/03/2024")}},
         {"details, bill 3", true, true, 0, "3", nullptr, nullptr, "456.json",
          {QStringLiteral("1/3/1/1"), QStringLiteral("1/3/1/2"), QStringLiteral("1/3/1/3"), QStringLiteral("1/3/2/1")}, {}},
     };
