@@ -152,7 +152,9 @@ TPatHistory::TPatHistory(QWidget *parent)
     tsDiagnostics->setPageControl(Pages);
     buildDiagnosticsPage();
     layout->addWidget(Pages, 1);
-    setMinimumSize(1000, 760);
+    // The history page scrolls: a work area lower than the whole page still
+    // shows the window's bottom and its buttons.
+    setMinimumSize(1000, 480);
     resize(1040, 800);
 }
 

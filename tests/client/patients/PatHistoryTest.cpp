@@ -7,6 +7,7 @@
 #include "client/patients/PatientsOnServer.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/core/ScreenHost.h"
 #include "client/core/ReportLoader.h"
 #include "client/patients/MedHistoryCodec.h"
 #include "client/patients/Pat_History.h"
@@ -29,6 +30,8 @@
 
 #include <QCheckBox>
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QListWidget>
 
 namespace {
@@ -377,6 +380,36 @@ TEST_F(PatHistoryOnServer, ScreenshotsInBothLanguages)
         form = nullptr;
     }
     EXPECT_NE(images[0], images[1]);
+}
+
+// In a main window lower than the whole history page (a laptop's screen) the
+// window fits its work area: its bottom and its buttons show, and the page
+// scrolls instead.
+TEST_F(PatHistoryOnServer, TheWindowFitsAWorkAreaLowerThanItsPage)
+{
+    QMdiArea area;
+    area.resize(1280, 560);
+    area.show();
+    SetScreenArea(&area);
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        ShowPatHistoryFor(Currency(1001));
+        ASSERT_EQ(area.subWindowList().size(), 1);
+        QMdiSubWindow *frame = area.subWindowList().first();
+        auto *history = dynamic_cast<TPatHistory *>(frame->widget());
+        ASSERT_TRUE(history);
+        QApplication::processEvents();
+        const QRect work = area.viewport()->rect();
+        EXPECT_TRUE(work.contains(frame->geometry())) << "the frame inside the work area";
+        const QRect close(history->btnClose->mapTo(area.viewport(), QPoint()), history->btnClose->size());
+        EXPECT_TRUE(work.contains(close)) << "its buttons show";
+        EXPECT_TRUE(area.grab().save(testsupport::screenshotFolder()
+                                     + QStringLiteral("/Pat_History-fits-%1.png").arg(arabic ? "ar" : "en")));
+        area.closeAllSubWindows();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    SetScreenArea(nullptr);
 }
 
 TEST(PatHistoryCommands, Registered)
