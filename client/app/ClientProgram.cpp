@@ -14,6 +14,20 @@
 #include <exception>
 #include <memory>
 
+int RunMainWindows(TDM &dm, const std::function<void(TClientMainForm &)> &shown)
+{
+    for (;;) {
+        auto mainForm = std::make_unique<TClientMainForm>(dm);
+        mainForm->showMaximized();
+        if (shown)
+            shown(*mainForm);
+        const int status = QApplication::exec();
+        mainForm.reset();
+        if (status != TClientMainForm::RestartExitCode)
+            return status;
+    }
+}
+
 int RunClient(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -26,11 +40,7 @@ int RunClient(int argc, char *argv[])
         RegisterClientCommands();
         RegisterClientMainFormScreen();
         TDM dm;
-        auto mainForm = std::make_unique<TClientMainForm>(dm);
-        mainForm->showMaximized();
-        const int status = QApplication::exec();
-        mainForm.reset();
-        return status;
+        return RunMainWindows(dm);
     } catch (const std::exception &error) {
         QTextStream(stderr) << "HalvoranClient: " << QString::fromLocal8Bit(error.what()) << Qt::endl;
         return 1;

@@ -5,5 +5,16 @@
 // standard error.
 #pragma once
 
+#include <functional>
+
+class TClientMainForm;
+class TDM;
+
 // The program's exit status.
 int RunClient(int argc, char *argv[]);
+
+// The main window over `dm` and its event loop, made again in the stored
+// language each time the window ends with its restart code (the language
+// switch), so the process, and whoever waits on it, carries on. `shown` sees
+// each window once it is shown (tests). Answers the exit status.
+int RunMainWindows(TDM &dm, const std::function<void(TClientMainForm &)> &shown = {});

@@ -54,8 +54,8 @@ const TxBiStrings &mainFormStrings()
     static const TxBiStrings strings{
         {1, QStringLiteral("سيتم إنهاء العمل بالبرنامج."), QStringLiteral("Attempt to end the program.")},
         {3, QStringLiteral("تسجيل الدخول إلى الأرشيف..."), QStringLiteral("Log into archiving...")},
-        {5, QStringLiteral("سيتم إغلاق البرنامج لعمل التغيير فى اللغة"),
-         QStringLiteral("The program wil be closed to take effect.")},
+        {5, QStringLiteral("سيتم إعادة تشغيل البرنامج لعمل التغيير فى اللغة"),
+         QStringLiteral("The program will restart to take effect.")},
         {6, QStringLiteral("اصدار  الخادم ليس هو اصدار البرنامج  "),
          QStringLiteral("The Server version and client version are not the same.")},
         {7, QStringLiteral("تم التوصيل بالخادم"), QStringLiteral("Server connected")},
@@ -605,14 +605,13 @@ void TClientMainForm::SwitchLanguage()
 {
     if (!Sure(Fx->GetBiString(5), false))
         return;
-    const bool arabic = !Vel::AppRightToLeft();
-    Vel::SetAppRightToLeft(arabic);
+    // The screens close first; one holding input that its close keeps stops the switch.
+    if (!CloseAllChildForms(MdiArea))
+        return;
     QString error;
-    if (!StartupRules::StoreInterfaceLanguage(arabic, &error)) {
-        Vel::SetAppRightToLeft(!arabic);
+    if (!StartupRules::StoreInterfaceLanguage(!Vel::AppRightToLeft(), &error))
         ShowErrorAbort(QStringLiteral("Error: ") + error);
-    }
-    endProgram(0);
+    endProgram(RestartExitCode);
 }
 
 void TClientMainForm::ShowAbout()

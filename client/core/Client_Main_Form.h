@@ -50,6 +50,9 @@ public:
     // Ends the program with the exit code; the default leaves the event loop.
     // Tests replace it to watch the program end.
     std::function<void(int exitCode)> EndProgram;
+    // The exit code of the language switch: the program block makes the
+    // window again, in the stored language, and the start-up runs anew.
+    static constexpr int RestartExitCode = 75;
 
     // The components.
     TvelForm *Fx = nullptr;
@@ -92,7 +95,9 @@ public:
     // The close picture: ends the program without the closing question, unless
     // a screen holds unsaved input; a screen that refuses to close keeps it running.
     void CloseAtOnce();
-    // Asks, stores the other language for the next start and ends the program.
+    // Asks, closes the screens, stores the other language and ends the window
+    // with RestartExitCode, so that the client comes back in that language
+    // (the connection and the server stay as they are).
     void SwitchLanguage();
     void ShowAbout();
     // Asks for the kind of claim and opens the paper claims or the e-claims.

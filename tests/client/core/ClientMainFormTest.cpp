@@ -154,7 +154,7 @@ TEST_F(MainFormTest, ScreensOpenOnceInsideTheWindow)
     EXPECT_EQ(form->MdiArea->activeSubWindow()->widget()->objectName(), QStringLiteral("ShowCustList"));
 }
 
-TEST_F(MainFormTest, TheLanguageSwitchAsksStoresTheOtherLanguageAndEndsTheProgram)
+TEST_F(MainFormTest, TheLanguageSwitchAsksStoresTheOtherLanguageAndRestartsTheWindow)
 {
     Vel::SetAppRightToLeft(false);
     auto form = newForm();
@@ -164,12 +164,12 @@ TEST_F(MainFormTest, TheLanguageSwitchAsksStoresTheOtherLanguageAndEndsTheProgra
     EXPECT_EQ(Vel::IniReadValue(QStringLiteral("Global"), QStringLiteral("GUI"), QStringLiteral("none")).toString(),
               QStringLiteral("none"));
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_EQ(messages.last().text, QStringLiteral("The program wil be closed to take effect. Are you sure?"))
+    EXPECT_EQ(messages.last().text, QStringLiteral("The program will restart to take effect. Are you sure?"))
         << messages.last().text.toStdString();
 
     messages.queueAnswer(MessageButton::Yes);
     form->btnLanguage->click();
-    EXPECT_EQ(endCodes, QList<int>{0});
+    EXPECT_EQ(endCodes, QList<int>{TClientMainForm::RestartExitCode});
     EXPECT_EQ(Vel::IniReadValue(QStringLiteral("Global"), QStringLiteral("GUI"), 0).toString(), QStringLiteral("1"));
     // The next start comes up in Arabic; switching back from there stores 0.
     endCodes.clear();
@@ -177,7 +177,7 @@ TEST_F(MainFormTest, TheLanguageSwitchAsksStoresTheOtherLanguageAndEndsTheProgra
     EXPECT_TRUE(Vel::AppRightToLeft());
     messages.queueAnswer(MessageButton::Yes);
     arabic->btnLanguage->click();
-    EXPECT_EQ(endCodes, QList<int>{0});
+    EXPECT_EQ(endCodes, QList<int>{TClientMainForm::RestartExitCode});
     EXPECT_EQ(Vel::IniReadValue(QStringLiteral("Global"), QStringLiteral("GUI"), 1).toString(), QStringLiteral("0"));
 }
 
