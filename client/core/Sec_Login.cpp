@@ -111,8 +111,8 @@ void TSecLogin::loggedIn(const QString &userName)
     m_dm.UserSecurityClient()->GetAccountInfo(userName, &userText, &rightsText);
     LoadAccountInfo(userText, rightsText, CurrentUser);
     LoadSettings(CurrentUser.User_id);
-    // The name is kept as it is stored, however it was typed.
-    Vel::IniWriteValue(LoginSection, UserNameKey, CurrentUser.User_name.isEmpty() ? userName : CurrentUser.User_name);
+    // The name is kept as it was typed; the server matched it regardless of capitals.
+    Vel::IniWriteValue(LoginSection, UserNameKey, userName);
     XPassword->clear();
     accept();
 }

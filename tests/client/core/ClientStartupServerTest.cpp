@@ -242,7 +242,7 @@ TEST_F(StartupOnServer, AServerShowingAnotherCertificateThanTheTrustedOneIsSentN
     EXPECT_EQ(driver.unexpected, 0);
 }
 
-TEST_F(StartupOnServer, ANameTypedInAnotherCaseRunsAsItsUserAndIsKeptAsStored)
+TEST_F(StartupOnServer, ANameTypedInAnotherCaseRunsAsItsUserAndIsKeptAsTyped)
 {
     driver.login(QStringLiteral("DESK"), QStringLiteral("pw-desk"));
     form->TimerTimer();
@@ -251,7 +251,7 @@ TEST_F(StartupOnServer, ANameTypedInAnotherCaseRunsAsItsUserAndIsKeptAsStored)
     EXPECT_EQ(CurrentUser.User_id, 60);
     EXPECT_EQ(CurrentUser.User_name, QStringLiteral("desk"));
     EXPECT_EQ(Vel::IniReadValue(QStringLiteral("Login"), QStringLiteral("User name"), QString()).toString(),
-              QStringLiteral("desk"));
+              QStringLiteral("DESK"));
 }
 
 TEST_F(StartupOnServer, ThreeRefusedLoginsEndTheProgram)
