@@ -5,6 +5,7 @@
 #include "server/ServerWindowModule.h"
 #include "platform/base/ProgramHome.h"
 #include "server/CreateDatabaseCommand.h"
+#include "server/FingerprintCommand.h"
 #include "server/HeadlessServer.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,17 @@ static int createDatabase(int argc, char *argv[])
     return RunCreateDatabaseCommand(QCoreApplication::arguments(), ProgramHome::path(), input, errors);
 }
 
+// The fingerprint of the server's certificate, for a workstation to compare.
+static int printFingerprint(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("HalvoranSvr"));
+    ProgramHome::init(QCoreApplication::arguments(), QStringLiteral("HalvoranSvr"));
+    QTextStream output(stdout);
+    QTextStream errors(stderr);
+    return RunFingerprintCommand(output, errors);
+}
+
 int main(int argc, char *argv[])
 {
     // The database, its log, the backups, the documents and the logs the
@@ -32,6 +44,8 @@ int main(int argc, char *argv[])
         arguments << QString::fromLocal8Bit(argv[i]);
     if (IsCreateDatabaseCommand(arguments))
         return createDatabase(argc, argv);
+    if (IsFingerprintCommand(arguments))
+        return printFingerprint(argc, argv);
 
     QString moduleError;
     if (ServerHasDisplay(arguments, [](const char *name) { return qEnvironmentVariable(name); })) {

@@ -333,6 +333,34 @@ TEST_F(ServerProgram, StopsCleanlyOnSigtermRightAfterItsFirstAnswer)
     }
 }
 
+// "--fingerprint" prints what a workstation's first connection is shown, also
+// for a home whose server has never run (the certificate is made then, once).
+TEST_F(ServerProgram, TheFingerprintCommandPrintsWhatAClientIsShown)
+{
+    const auto fingerprintOf = [this](const QString &serverHome) {
+        QProcess command;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        command.setProcessEnvironment(env);
+        command.start(program, {"--home", serverHome, "--fingerprint"});
+        EXPECT_TRUE(command.waitForFinished(20000));
+        EXPECT_EQ(command.exitCode(), 0) << command.readAllStandardError().toStdString();
+        return QString::fromUtf8(command.readAllStandardOutput()).trimmed();
+    };
+    auto c = connect(Transport::Tcp);
+    const QString shown = c->serverFingerprint();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(fingerprintOf(home.path()), shown);
+
+    testsupport::TempHome fresh;
+    const QString first = fingerprintOf(fresh.path());
+    EXPECT_FALSE(remote::fingerprintBytes(first).isEmpty()) << first.toStdString();
+    EXPECT_TRUE(QFile::exists(fresh.file("server.crt")));
+    EXPECT_EQ(fingerprintOf(fresh.path()), first) << "made once, then read";
+    EXPECT_NE(first, shown);
+    EXPECT_TRUE(stopServer());
+}
+
 TEST_F(ServerProgram, ANameTypedInAnotherCaseGetsTheStoredAccount)
 {
     auto c = connect(Transport::Tcp);
