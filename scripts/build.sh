@@ -7,8 +7,9 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 # Paths relative to the checkout, so that a fresh clone elsewhere reuses the cache.
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$top}
 export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-true}
-# HALVORAN_WERROR=ON makes warnings errors (scripts/test.sh sets it); unset,
-# the build folder keeps what it had.
+# Warnings are errors unless HALVORAN_WERROR=OFF: scripts/run.sh and
+# scripts/test.sh build with the same flags, so either one after the other
+# finds everything built (and the compiler cache matches CI's).
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${CMAKE_BUILD_TYPE:-RelWithDebInfo} \
-  ${HALVORAN_WERROR:+-DHALVORAN_WERROR=$HALVORAN_WERROR} >/dev/null
+  -DHALVORAN_WERROR=${HALVORAN_WERROR:-ON} >/dev/null
 cmake --build "$build" -j "${HALVORAN_JOBS:-$(nproc)}"

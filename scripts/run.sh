@@ -10,9 +10,10 @@
 # HALVORAN_ADMIN_USER, default Admin) to have the database created without it.
 # A fresh client home is pointed at the server's TCP port on this machine.
 #
-# The server speaks TLS and makes its certificate (server.crt, server.key in its
-# home) at its first start; the client started here is handed that
+# The server speaks TLS with its certificate (server.crt, server.key in its
+# home, made when missing); the client started here is handed that
 # certificate's fingerprint, so it trusts its own server without a question.
+# Switching the client's language restarts the client, not the server.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -44,9 +45,10 @@ fi
 tcp_port=$(ini_value "$server_ini" Port TCP)
 http_port=$(ini_value "$server_ini" Port HTTP)
 
+server="$build/apps/HalvoranSvr/HalvoranSvr"
 if [ -z "$(ini_value "$server_ini" Connection Host)" ] && [ -n "${HALVORAN_ADMIN_PASSWORD:-}" ]; then
   printf '%s\n%s\n' "$HALVORAN_ADMIN_PASSWORD" "$HALVORAN_ADMIN_PASSWORD" |
-    "$build/apps/HalvoranSvr/HalvoranSvr" --home "$server_home" --create-database HalvoranDB \
+    "$server" --home "$server_home" --create-database HalvoranDB \
       --admin-group Administrators --admin-user "${HALVORAN_ADMIN_USER:-Admin}"
 fi
 
@@ -54,17 +56,15 @@ if [ -z "$(ini_value "$client_ini" Connection Type)" ]; then
   printf '[Connection]\r\nTCP=%s\r\nHTTP=%s\r\nType=0\r\nHost=\r\nPath=\r\n' "$tcp_port" "${http_port:-8081}" >> "$client_ini"
 fi
 
-"$build/apps/HalvoranSvr/HalvoranSvr" --home "$server_home" &
+# The fingerprint of the certificate the server will show (made now when it has none).
+fingerprint=$("$server" --home "$server_home" --fingerprint)
+"$server" --home "$server_home" &
 server_pid=$!
 trap 'kill $server_pid 2>/dev/null || true' EXIT
 
-# The certificate comes once the server starts serving (after the setup wizard, where it runs).
-certificate="$server_home/$(ini_value "$server_ini" TLS Certificate)"
-[ -z "$(ini_value "$server_ini" TLS Certificate)" ] && certificate="$server_home/server.crt"
-case "$(ini_value "$server_ini" TLS Certificate)" in /*) certificate=$(ini_value "$server_ini" TLS Certificate) ;; esac
-until [ -s "$certificate" ]; do
+# The client starts once the server listens (after the setup wizard, where it runs).
+until (exec 3<>"/dev/tcp/127.0.0.1/$tcp_port") 2>/dev/null; do
   kill -0 "$server_pid" 2>/dev/null || { echo "run: the server stopped before serving" >&2; exit 1; }
   sleep 0.2
 done
-fingerprint=$(openssl x509 -in "$certificate" -noout -fingerprint -sha256 | sed 's/^.*=//')
 HALVORAN_SERVER_FINGERPRINT="$fingerprint" "$build/apps/HalvoranClient/HalvoranClient" --home "$client_home"

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-httpserver-dev qt6-websockets-dev qt6-svg-dev libgl-dev
   libsqlite3-dev libqrencode-dev zlib1g-dev
   libssl-dev # TLS of the server's connections, its certificate, and the password hashes
-  openssl curl # the TLS tests speak to the server with them; scripts/run.sh reads the certificate's fingerprint
+  openssl curl # the TLS tests speak to the server with them
   libxlsxwriter-dev # the report's workbook export writes .xlsx through it
   unrtf # the export tests read the rich text back with it
   python3 # the TLS tests run the protocol document's Python examples against the server

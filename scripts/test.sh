@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds everything with warnings as errors (as CI does;
-# HALVORAN_WERROR=OFF leaves them warnings) and runs every test: first each test
-# in a process of its own (CTest, in parallel), then each test program whole,
-# so that a test that leans on another's leftovers fails either way. Arguments
-# go to CTest; with any given, the whole-program runs are skipped.
+# Sets up the machine, builds everything as scripts/build.sh does (warnings as
+# errors, as CI does; HALVORAN_WERROR=OFF leaves them warnings) and runs every
+# test: first each test in a process of its own (CTest, in parallel), then
+# each test program whole, so that a test that leans on another's leftovers
+# fails either way. Arguments go to CTest; with any given, the whole-program
+# runs are skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
-HALVORAN_WERROR=${HALVORAN_WERROR:-ON} bash "$top/scripts/build.sh"
+bash "$top/scripts/build.sh"
 build=${HALVORAN_BUILD_DIR:-$top/build}
 export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 LC_ALL=C.UTF-8
 jobs=${HALVORAN_TEST_JOBS:-$(nproc)}
