@@ -16,15 +16,25 @@ TveldbSpeedButton *NewDataButton(QWidget *parent, DataSource *source, const QStr
     return button;
 }
 
+namespace {
+
+// A data button doing `action` on its hot key, the captions in UTF-8.
+TveldbSpeedButton *actionButton(QWidget *parent, DataSource *source, const QString &name, const char *english,
+                                const char *arabic, TxActionType action, QKeyCombination key)
+{
+    TveldbSpeedButton *b = NewDataButton(parent, source, name, QString::fromUtf8(english), QString::fromUtf8(arabic));
+    b->setDataAction(action);
+    b->setHotKey(key);
+    return b;
+}
+
+} // namespace
+
 DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, bool withClose)
 {
     const auto make = [&](const char *name, const char *english, const char *arabic, TxActionType action,
                           QKeyCombination key) {
-        TveldbSpeedButton *b = NewDataButton(parent, source, prefix + QLatin1String(name), QString::fromUtf8(english),
-                                             QString::fromUtf8(arabic));
-        b->setDataAction(action);
-        b->setHotKey(key);
-        return b;
+        return actionButton(parent, source, prefix + QLatin1String(name), english, arabic, action, key);
     };
     DataBar bar;
     bar.save = make("Save", "Save", "حفظ", TxActionType::atSave, QKeyCombination(Qt::Key_F12));
@@ -46,11 +56,8 @@ NavigationBar NewNavigationBar(QWidget *parent, DataSource *source, const QStrin
 {
     const auto make = [&](const char *name, const char *english, const char *arabic, TxActionType action,
                           QKeyCombination key) {
-        TveldbSpeedButton *b = NewDataButton(parent, source, prefix + QLatin1String(name), QString::fromUtf8(english),
-                                             QString::fromUtf8(arabic));
-        b->setDataAction(action);
+        TveldbSpeedButton *b = actionButton(parent, source, prefix + QLatin1String(name), english, arabic, action, key);
         b->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
-        b->setHotKey(key);
         return b;
     };
     NavigationBar bar;
