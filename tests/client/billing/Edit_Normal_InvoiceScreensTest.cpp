@@ -224,24 +224,9 @@ TEST_F(NormalInvoiceScreens, BackFromItsVoucherTheInvoiceShowsWhatWasPaid)
         EXPECT_EQ(form->xAmount->text(), QStringLiteral("0.00"));
         EXPECT_EQ(form->xDue->text(), net.toString(2));
 
-        area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-        ASSERT_EQ(area.activeSubWindow()->widget(), form);
-        QTest::keyClick(form, Qt::Key_F8);
-        TVoucherForm *voucher = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            voucher = area.activeSubWindow() ? dynamic_cast<TVoucherForm *>(area.activeSubWindow()->widget()) : nullptr;
-            return voucher != nullptr;
-        })) << messages.lastText().toStdString();
-        QPointer<TVoucherForm> open = voucher;
-        QTest::keyClick(voucher, Qt::Key_F12);
-        ASSERT_TRUE(waitFor([&] { return voucher->db().State() == DataSetState::Browse; }))
-            << messages.lastText().toStdString();
-        ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
-        ASSERT_EQ(headerMoney(bill, "Amount"), net) << "the voucher paid what was due";
-        QTest::keyClick(voucher, Qt::Key_Escape);
-        ASSERT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); }));
-        ASSERT_TRUE(waitFor([&] { return area.activeSubWindow() && area.activeSubWindow()->widget() == form; }));
+        ASSERT_NO_FATAL_FAILURE(collectByItsVoucher(area, form, [&] {
+            ASSERT_EQ(headerMoney(bill, "Amount"), net) << "the voucher paid what was due";
+        }));
         // The invoice reads itself again as it comes forward.
         EXPECT_TRUE(waitFor([&] { return form->xAmount->text() == net.toString(2); }))
             << form->xAmount->text().toStdString();

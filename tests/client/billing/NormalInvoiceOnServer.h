@@ -14,6 +14,7 @@
 #include "client/billing/Select_Service_Item.h"
 #include "client/core/CommandRegistry.h"
 #include "client/core/SettingsCalendar.h"
+#include "client/finance/VoucherForm.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/sql/SqlConnection.h"
@@ -26,7 +27,10 @@
 #include <QApplication>
 #include <QDate>
 #include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPointer>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -330,6 +334,30 @@ protected:
         return guard.isNull() || !guard->isVisible();
     }
     int billIdOf(TEditNormalInvoiceForm &form) const { return form.State().storedHeader.billId; }
+    // The invoice's collecting voucher taken by its keys inside the main
+    // window's area: F8 on the invoice, F12 on the voucher, which proposes
+    // what is due, `saved` once it is saved, then Esc; back on the invoice.
+    void collectByItsVoucher(QMdiArea &area, TEditNormalInvoiceForm *form, const std::function<void()> &saved)
+    {
+        area.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+        ASSERT_EQ(area.activeSubWindow()->widget(), form);
+        QTest::keyClick(form, Qt::Key_F8);
+        TVoucherForm *voucher = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            voucher = area.activeSubWindow() ? dynamic_cast<TVoucherForm *>(area.activeSubWindow()->widget()) : nullptr;
+            return voucher != nullptr;
+        })) << messages.lastText().toStdString();
+        QPointer<TVoucherForm> open = voucher;
+        QTest::keyClick(voucher, Qt::Key_F12);
+        ASSERT_TRUE(waitFor([&] { return voucher->db().State() == DataSetState::Browse; }))
+            << messages.lastText().toStdString();
+        ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        ASSERT_NO_FATAL_FAILURE(saved());
+        QTest::keyClick(voucher, Qt::Key_Escape);
+        ASSERT_TRUE(waitFor([&] { return open.isNull() || !open->isVisible(); }));
+        ASSERT_TRUE(waitFor([&] { return area.activeSubWindow() && area.activeSubWindow()->widget() == form; }));
+    }
 
     std::unique_ptr<sql::SqlConnection> db;
     QDate today;
