@@ -35,6 +35,9 @@ const char *const allowedFunctions[] = {
     "hv_money_total", "hv_money_avg", "getdate",
     // the database's routines (SqlRoutines.h)
     "sp_minindextotimestr", "sp_inttotimestr", "dayname", "datedayname", "datedayno", "inttodatestr",
+    // the server's row rules on Settings and GridSettings (RowWriteGuard), which
+    // its triggers call inside a client's write; each only judges the row
+    "hv_setting_write", "hv_layout_write",
 };
 
 QString text(const char *s)
