@@ -108,13 +108,7 @@ void TMasterList::hookEvents()
             requireRight(QStringLiteral("Add"));
     };
     m_db.OnNewRecord = [this](ClientDataSet &) { newRecord(); };
-    // The new row's name is typed next: the grid takes the focus back from
-    // the bar's button, which cleared it (else the keys go to another screen).
-    m_db.AfterInsert = [this](ClientDataSet &) {
-        G->SetSelectedIndex(nameColumn());
-        if (!m_internal && isActiveWindow())
-            G->setFocus();
-    };
+    m_db.AfterInsert = [this](ClientDataSet &) { G->SetSelectedIndex(nameColumn()); };
     m_db.BeforeEdit = [this](ClientDataSet &) {
         if (!m_internal)
             requireRight(QStringLiteral("Edit"));

@@ -16,9 +16,6 @@
 #include "toolkit/TveldbEditButton.h"
 #include "toolkit/TveldbSpeedButton.h"
 
-#include <QLineEdit>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QTest>
 
 namespace {
@@ -146,51 +143,6 @@ TEST_F(ScreenForms, ActiveServicesAreMarkedAndStayMarkedWhenTheRowsAreReadAgain)
         EXPECT_TRUE(services.grab().save(testsupport::screenshotFolder()
                                          + (arabic ? QStringLiteral("/ServicesMarks-ar.png")
                                                    : QStringLiteral("/ServicesMarks-en.png"))));
-    }
-}
-
-// Add in the services list inside the main window's area, beside another
-// screen: the focus stays in the list, on the new row's name, and what is
-// typed next goes there, not into the other screen.
-TEST_F(ScreenForms, AfterAddTheTypingGoesIntoTheNewRow)
-{
-    for (bool arabic : {false, true}) {
-        SCOPED_TRACE(arabic ? "Arabic" : "English");
-        Vel::SetAppRightToLeft(arabic);
-        QMdiArea area;
-        area.resize(1280, 760);
-        auto *other = new QLineEdit;
-        other->setObjectName(QStringLiteral("otherScreen"));
-        area.addSubWindow(other)->show();
-        auto *services = new TListProc_b;
-        ASSERT_TRUE(services->OpenList()) << messages.lastText().toStdString();
-        QMdiSubWindow *frame = area.addSubWindow(services);
-        frame->resize(1100, 600);
-        frame->show();
-        area.show();
-        area.activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
-        area.setActiveSubWindow(frame);
-        ASSERT_NO_FATAL_FAILURE(clickRow(*services->G, 0, 1));
-        ASSERT_TRUE(services->isAncestorOf(QApplication::focusWidget()));
-
-        QTest::mouseClick(services->btnAdd, Qt::LeftButton);
-        ASSERT_EQ(services->db().State(), DataSetState::Insert) << messages.lastText().toStdString();
-        QWidget *focused = QApplication::focusWidget();
-        ASSERT_TRUE(focused && services->isAncestorOf(focused))
-            << (focused ? focused->objectName().toStdString() : std::string("no focus"));
-        QTest::keyClicks(focused, QStringLiteral("Massage"));
-        EXPECT_TRUE(other->text().isEmpty()) << other->text().toStdString();
-        QLineEdit *editor = nullptr;
-        for (QLineEdit *e : services->G->viewport()->findChildren<QLineEdit *>())
-            if (e->isVisible())
-                editor = e;
-        ASSERT_TRUE(editor) << "the typing starts the new row's name";
-        QTest::keyClick(editor, Qt::Key_Return);
-        EXPECT_EQ(services->db().FieldByName(arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e")).AsString(),
-                  QStringLiteral("Massage"));
-        QTest::mouseClick(services->btnCancel, Qt::LeftButton);
-        EXPECT_EQ(value("Select Count(*) From Proc_b Where Name_e = 'Massage' Or Name_a = 'Massage'").toInt(), 0);
     }
 }
 
