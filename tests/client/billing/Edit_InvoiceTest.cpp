@@ -207,7 +207,7 @@ TEST_F(CompanyInvoice, ANewInvoiceShowsTodayAndHowToAddALine)
                 EXPECT_TRUE(shown.contains(QString::number(today / 10000))) << shown.toStdString();
                 EXPECT_TRUE(shown.contains(QString::number(today % 100))) << shown.toStdString();
                 const int time = form->Header().FieldByName(QStringLiteral("Bill_time")).AsInteger();
-                EXPECT_TRUE(shown.endsWith(QStringLiteral("%1:%2").arg(time / 100, 2, 10, QLatin1Char('0'))
+                EXPECT_TRUE(shown.endsWith(QStringLiteral("%1:%2").arg(time / 100)
                                                .arg(time % 100, 2, 10, QLatin1Char('0'))))
                     << shown.toStdString();
                 ASSERT_TRUE(form->lbLineKeys->isVisible());
