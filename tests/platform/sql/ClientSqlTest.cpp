@@ -187,7 +187,9 @@ TEST_F(ClientSqlTest, TheListHoldsEveryFunctionTheDialectLayerRegistersOrWrites)
     const QSet<QString> listed(allowed.begin(), allowed.end());
     for (const QString &name : ours)
         EXPECT_TRUE(listed.contains(name)) << name.toStdString();
-    for (const QString &name : listed)
+    // The server adds the functions its row triggers call (SqlConnection::addFunction).
+    const QSet<QString> servers{QStringLiteral("hv_setting_write"), QStringLiteral("hv_layout_write")};
+    for (const QString &name : listed - servers)
         EXPECT_TRUE(registered.contains(name)) << name.toStdString() << " is listed but no connection has it";
 
     // What the translations write: mapped names, exact sums, normalisers, rounding.
