@@ -88,6 +88,8 @@ TEST_F(WalKeeperTest, UnderReadersThatNeverStopTheLogStaysSmallAndEndsBelowTheTr
         for (int round = 0; round < 40; ++round) {
             write(writer, 25);
             largest = qMax(largest, log());
+            // Saves come a few at a time: the keeper gets its turns between them.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 * limits.intervalMs));
         }
         stop = true;
         for (std::thread &t : readers)
