@@ -195,15 +195,8 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
-        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
-        db = sql::SqlConnection::open(file, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-        adminId = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
-                      .rows.value(0)
-                      .value(0)
-                      .toInt();
+        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &adminId, &error))
+            << error.toStdString();
         // The documents of the clinics: a table of the administrator's making.
         ASSERT_TRUE(
             db->execute(QStringLiteral("Create Table Clinic_Docs (Clinic_id Integer, Doc_file VarChar(40))")).ok);

@@ -112,15 +112,8 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
-        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
-        db = sql::SqlConnection::open(file, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-        adminId = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
-                      .rows.value(0)
-                      .value(0)
-                      .toInt();
+        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &adminId, &error))
+            << error.toStdString();
         // The clerk: Open, Add and Edit of the cash invoice only; nobody: no right.
         int sec = 0;
         for (const char *key : {"Edit_Normal_Invoice", "Settings_General", "Front_Desk"}) {

@@ -186,15 +186,8 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
-        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
-        db = sql::SqlConnection::open(file, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-        adminId = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
-                      .rows.value(0)
-                      .value(0)
-                      .toInt();
+        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &adminId, &error))
+            << error.toStdString();
         ASSERT_GT(adminId, 0);
         ASSERT_NO_FATAL_FAILURE(run(QStringLiteral(
             "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Debits, Credits) Values (900, 1, 900, 'p', "

@@ -110,4 +110,24 @@ inline bool CreateSeededDatabase(const QString &home, QString *error, const QStr
     return r.ok;
 }
 
+// The seeded database put in `home` as the program's own (its home set
+// there) and opened for a test to arrange rows in: the file, the connection
+// and the administrator's user id. False with the reason on failure.
+inline bool OpenSeededProgramDatabase(const QString &home, QString *file, std::unique_ptr<sql::SqlConnection> *db,
+                                      int *adminId, QString *error)
+{
+    if (!CreateSeededDatabase(home, error))
+        return false;
+    ProgramHome::set(home, QStringLiteral("HalvoranSvr"));
+    *file = QDir(home).filePath(QStringLiteral("Data/HalvoranDB.db"));
+    *db = sql::SqlConnection::open(*file, error);
+    if (!*db)
+        return false;
+    *adminId = (*db)->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
+                   .rows.value(0)
+                   .value(0)
+                   .toInt();
+    return true;
+}
+
 } // namespace testsupport
