@@ -207,7 +207,9 @@ qint64 Outbox::idleMs()
         m_unacknowledged = 0;
         return 0;
     }
-    if (left < m_unacknowledged)
+    // Bytes the stream wrote itself (a TLS handshake, a session ticket) were
+    // never queued here: the clock starts when they are first seen.
+    if (left < m_unacknowledged || m_unacknowledged == 0)
         m_lastProgressMs = steadyNowMs();
     m_unacknowledged = left;
     return steadyNowMs() - m_lastProgressMs;
