@@ -664,17 +664,23 @@ TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
     for (int i = 1; i < 20; ++i)
         endless += QStringLiteral(", Settings s%1").arg(i);
     endless += QStringLiteral(") > 0");
+    // A third sends a criteria of 32,000 terms, whose reading alone once took a minute.
+    QStringList terms;
+    for (int i = 0; i < 32000; ++i)
+        terms << QStringLiteral("1=1");
+    const QString manyTerms = terms.join(QStringLiteral(" And ")) + QStringLiteral(" And ") + endless;
     // Each client's connection is made and used on a thread of its own.
     std::atomic<int> loggedIn{0};
     std::vector<std::thread> counting;
-    for (int i = 0; i < 2; ++i)
-        counting.emplace_back([this, &endless, &loggedIn] {
+    const QString *const criteriaOfEach[] = {&endless, &endless, &manyTerms};
+    for (const QString *criteria : criteriaOfEach)
+        counting.emplace_back([this, criteria, &loggedIn] {
             auto c = connect(Transport::Tcp);
             EXPECT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
             ++loggedIn;
-            c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Settings"), urlLetters(endless)});
+            c->call(QStringLiteral("TMethodAdmin.DCount"), {letters("Settings"), urlLetters(*criteria)});
         });
-    ASSERT_TRUE(testsupport::waitFor([&] { return loggedIn == 2; }, 20000));
+    ASSERT_TRUE(testsupport::waitFor([&] { return loggedIn == 3; }, 20000));
     // Give their counts a moment to start; then stop the server under them.
     QThread::msleep(500);
     EXPECT_TRUE(stopServer()) << "the server waited for its statements";
