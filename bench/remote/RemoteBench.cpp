@@ -50,9 +50,12 @@ constexpr int StampRows = 50000;
 class TBench : public ServerClass
 {
 public:
+    // Each client logs in as a user of its own, as at a clinic: the server
+    // keeps few HTTP sessions of one user.
     void login(Call &c)
     {
-        c.session().bindUser({1, QStringLiteral("bench"), {}});
+        const int user = c.argInt(0);
+        c.session().bindUser({user, QStringLiteral("bench%1").arg(user), {}});
         c.setResult(true);
     }
     void ping(Call &c) { c.setResult(c.argInt(0) + 1); }
@@ -62,7 +65,7 @@ public:
 std::shared_ptr<ServerClassRegistry> benchClasses()
 {
     ServerClassInfo info = ServerClassInfo::of<TBench>(QStringLiteral("TBench"));
-    info.method("Login", {}, ValueType::Boolean, &TBench::login, Access::BeforeLogin)
+    info.method("Login", {in(ValueType::Integer)}, ValueType::Boolean, &TBench::login, Access::BeforeLogin)
         .method("Ping", {in(ValueType::Integer)}, ValueType::Integer, &TBench::ping, Access::AfterLogin, Work::Quick)
         .method("SetSql", {in(ValueType::Text), in(ValueType::Text)}, ValueType::None, &TBench::setSql);
     auto r = std::make_shared<ServerClassRegistry>();
@@ -87,10 +90,10 @@ double callsPerSecond(const RemoteServer &server, Transport t, int clients, int 
     std::atomic<bool> failed{false};
     std::vector<std::thread> threads;
     for (int i = 0; i < clients; ++i) {
-        threads.emplace_back([&] {
+        threads.emplace_back([&, user = i + 1] {
             RemoteConnection c(settingsFor(server, t));
             QString error;
-            if (!c.open(&error) || !c.call("TBench.Login").ok) {
+            if (!c.open(&error) || !c.call("TBench.Login", {user}).ok) {
                 failed = true;
                 return;
             }
@@ -271,7 +274,7 @@ int main(int argc, char **argv)
     RemoteConnection client(settingsFor(server, Transport::Tcp));
     RemoteConnection secureClient(settingsFor(secure, Transport::Tcp));
     for (RemoteConnection *c : {&client, &secureClient}) {
-        if (!direct || !c->open(&error) || !c->call("TBench.Login").ok
+        if (!direct || !c->open(&error) || !c->call("TBench.Login", {1}).ok
             || !c->call("TBench.SetSql", {QStringLiteral("Big"), query}).ok) {
             std::printf("cannot prepare the provider figures: %s\n", qPrintable(error));
             return 1;
