@@ -102,20 +102,17 @@ void TCustFilter::Load()
     const auto fill = [](TqalLookupCombo *c, const QString &sql, const char *code) {
         FillComboFromProvider(*c, sql, QString::fromLatin1(code), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     };
-    fill(cbFileType, QStringLiteral("Select Item_id,Name_e,Name_a From FileTypes order by  [Item_id]"), "Item_id");
-    fill(cbNational, QStringLiteral("Select Item_id,Name_e,Name_a From LNational order by  [Item_id]"), "Item_id");
-    fill(cbCompany, QStringLiteral("Select Company_id,Name_e,Name_a From Company order by  [Company_id]"), "Company_id");
+    fill(cbFileType, PatientConditions::FilterFileTypesSql(), "Item_id");
+    fill(cbNational, PatientConditions::FilterNationalsSql(), "Item_id");
+    fill(cbCompany, PatientConditions::FilterCompaniesSql(), "Company_id");
     CompanyChanged();
 }
 
 void TCustFilter::CompanyChanged()
 {
     cbClass->Clear();
-    FillComboFromProvider(*cbClass,
-                          QStringLiteral("Select Class_id,Name_e,Name_a From Classes where Company_id=%1 order by  "
-                                         "[Class_id] ")
-                              .arg(codeOf(cbCompany)),
-                          QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    FillComboFromProvider(*cbClass, PatientConditions::FilterClassesSql(codeOf(cbCompany)), QStringLiteral("Class_id"),
+                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 
 void TCustFilter::PickDate()

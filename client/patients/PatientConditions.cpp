@@ -137,4 +137,26 @@ QString BrowserPatientsSql(int fileType, const QString &condition)
            + QStringLiteral(" Order By File_id, Cust_name;");
 }
 
+QString FilterFileTypesSql()
+{
+    return QStringLiteral("Select Item_id,Name_e,Name_a From FileTypes order by  [Item_id]");
+}
+
+QString FilterNationalsSql()
+{
+    return QStringLiteral("Select Item_id,Name_e,Name_a From LNational order by  [Item_id]");
+}
+
+QString FilterCompaniesSql()
+{
+    return QStringLiteral("Select Company_id,Name_e,Name_a From Company order by  [Company_id]");
+}
+
+QString FilterClassesSql(int company)
+{
+    return QStringLiteral("Select Class_id,Name_e,Name_a From Classes where Company_id=%1 order by  "
+                          "[Class_id] ")
+        .arg(company);
+}
+
 } // namespace PatientConditions

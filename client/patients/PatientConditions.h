@@ -61,4 +61,11 @@ CustFilterResult CustFilterCondition(const CustFilterInput &input, bool rightToL
 // (the program's own text built above), ordered by file number and name.
 QString BrowserPatientsSql(int fileType, const QString &condition);
 
+// The filter's lists: file types, nationalities, companies, and the classes
+// of one company.
+QString FilterFileTypesSql();
+QString FilterNationalsSql();
+QString FilterCompaniesSql();
+QString FilterClassesSql(int company);
+
 } // namespace PatientConditions
