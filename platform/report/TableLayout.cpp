@@ -2,6 +2,9 @@
 
 #include <QJsonArray>
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 
 struct Column
@@ -69,20 +72,9 @@ QString totalText(const Column &c)
     return QStringLiteral("[SUM(%1)]").arg(c.totalExpression.isEmpty() ? c.expression : c.totalExpression);
 }
 
-} // namespace
-
-namespace TableLayout {
-
-bool dependsOnFields(const QJsonObject &table)
-{
-    for (const QJsonValue &v : table.value(QStringLiteral("columns")).toArray()) {
-        if (v.toObject().contains(QStringLiteral("ifField")))
-            return true;
-    }
-    return false;
-}
-
-bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &bands, QString &error, const FieldCheck &hasField)
+// The builder of a table: its language, direction, font, row height and
+// the page's printable width.
+Builder builderOf(const QJsonObject &table, ReportLanguage language)
 {
     Builder b;
     b.lang = language;
@@ -92,13 +84,6 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
     if (!b.font.contains(QStringLiteral("size")))
         b.font[QStringLiteral("size")] = 9;
     b.rowHeight = table.value(QStringLiteral("rowHeight")).toDouble(6);
-    const QString dataset = table.value(QStringLiteral("dataset")).toString();
-    const QJsonArray columnsIn = table.value(QStringLiteral("columns")).toArray();
-    if (dataset.isEmpty() || columnsIn.isEmpty()) {
-        error = QStringLiteral("A table needs a dataset and at least one column");
-        return false;
-    }
-
     const QJsonObject page = table.value(QStringLiteral("page")).toObject();
     const bool landscape = page.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape");
     const double paperW = page.value(landscape ? QStringLiteral("height") : QStringLiteral("width")).toDouble(landscape ? 297 : 210);
@@ -106,10 +91,17 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
     const double left = margins.size() > 0 ? margins[0].toDouble() : 10;
     const double right = margins.size() > 2 ? margins[2].toDouble() : 10;
     b.width = paperW - left - right;
+    return b;
+}
 
+// The columns the dataset has, their declared widths spread over the page
+// and placed from the reading side.
+std::vector<Column> columnsOf(const QJsonObject &table, const Builder &b, const QString &dataset,
+                              const TableLayout::FieldCheck &hasField)
+{
     std::vector<Column> columns;
     double declared = 0;
-    for (const QJsonValue &v : columnsIn) {
+    for (const QJsonValue &v : table.value(QStringLiteral("columns")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString ifField = o.value(QStringLiteral("ifField")).toString();
         if (!ifField.isEmpty() && hasField && !hasField(dataset, ifField))
@@ -131,9 +123,11 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
         c.x = b.rtl ? b.width - x - c.w : x;
         x += c.w;
     }
+    return columns;
+}
 
-    QJsonArray out;
-    // Title.
+QJsonObject titleBand(const QJsonObject &table, const Builder &b)
+{
     QJsonArray titleObjects;
     titleObjects.append(b.withFont(b.text(0, 0, b.width, 10, table.value(QStringLiteral("title")), QStringLiteral("center")), 14, true));
     double titleHeight = 12;
@@ -145,9 +139,12 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
         titleObjects.append(subtitle);
         titleHeight = 19;
     }
-    out.append(Builder::band(QStringLiteral("reportTitle"), titleHeight, titleObjects));
+    return Builder::band(QStringLiteral("reportTitle"), titleHeight, titleObjects);
+}
 
-    // Column captions on every page.
+// Column captions, on every page.
+QJsonObject captionsBand(const std::vector<Column> &columns, const Builder &b)
+{
     QJsonArray header;
     for (const Column &c : columns) {
         QJsonObject cell = b.withFont(b.text(c.x, 0, c.w, b.rowHeight, c.caption, c.align), b.font.value(QStringLiteral("size")).toDouble(), true);
@@ -155,42 +152,46 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
         cell[QStringLiteral("fill")] = QStringLiteral("#e6e6e6");
         header.append(cell);
     }
-    out.append(Builder::band(QStringLiteral("pageHeader"), b.rowHeight, header));
+    return Builder::band(QStringLiteral("pageHeader"), b.rowHeight, header);
+}
 
-    // Groups: headers outermost first, footers innermost first after the rows.
-    const QJsonArray groups = table.value(QStringLiteral("groups")).toArray();
-    const QJsonValue totalCaption = table.value(QStringLiteral("totalCaption"));
-    auto totalsBand = [&](const QString &type, const QJsonValue &caption) {
-        QJsonArray objects;
-        double captionWidth = 0;
-        for (const Column &c : columns) {
-            if (!c.total.isEmpty())
-                break;
-            captionWidth += c.w;
-        }
-        if (captionWidth > 0)
-            objects.append(b.withFont(b.text(b.rtl ? b.width - captionWidth : 0, 0, captionWidth, b.rowHeight, caption), b.font.value(QStringLiteral("size")).toDouble(), true));
-        for (const Column &c : columns) {
-            if (c.total.isEmpty())
-                continue;
-            QJsonObject cell = b.withFont(b.text(c.x, 0, c.w, b.rowHeight, totalText(c), c.align), b.font.value(QStringLiteral("size")).toDouble(), true);
-            cell[QStringLiteral("format")] = c.total == QLatin1String("count") ? QString() : c.format;
-            cell[QStringLiteral("frame")] = QStringLiteral("t");
-            objects.append(cell);
-        }
-        return Builder::band(type, b.rowHeight + 1, objects);
-    };
-    for (const QJsonValue &g : groups) {
-        const QJsonObject go = g.toObject();
-        const QString expr = b.pick(go.value(QStringLiteral("expression")));
-        QJsonObject band = Builder::band(QStringLiteral("groupHeader"), b.rowHeight + 1,
-            QJsonArray{b.withFont(b.text(0, 0.5, b.width, b.rowHeight, b.pick(go.value(QStringLiteral("caption"))) + QStringLiteral("[") + expr + QStringLiteral("]")),
-                                  b.font.value(QStringLiteral("size")).toDouble(), true)});
-        band[QStringLiteral("condition")] = expr;
-        out.append(band);
+// A band of the columns' totals, the caption over the columns before the first total.
+QJsonObject totalsBand(const QString &type, const QJsonValue &caption, const std::vector<Column> &columns, const Builder &b)
+{
+    QJsonArray objects;
+    double captionWidth = 0;
+    for (const Column &c : columns) {
+        if (!c.total.isEmpty())
+            break;
+        captionWidth += c.w;
     }
+    if (captionWidth > 0)
+        objects.append(b.withFont(b.text(b.rtl ? b.width - captionWidth : 0, 0, captionWidth, b.rowHeight, caption), b.font.value(QStringLiteral("size")).toDouble(), true));
+    for (const Column &c : columns) {
+        if (c.total.isEmpty())
+            continue;
+        QJsonObject cell = b.withFont(b.text(c.x, 0, c.w, b.rowHeight, totalText(c), c.align), b.font.value(QStringLiteral("size")).toDouble(), true);
+        cell[QStringLiteral("format")] = c.total == QLatin1String("count") ? QString() : c.format;
+        cell[QStringLiteral("frame")] = QStringLiteral("t");
+        objects.append(cell);
+    }
+    return Builder::band(type, b.rowHeight + 1, objects);
+}
 
-    // A row for which "greyWhen" holds prints its cells in grey.
+QJsonObject groupHeaderBand(const QJsonObject &group, const Builder &b)
+{
+    const QString expr = b.pick(group.value(QStringLiteral("expression")));
+    QJsonObject band = Builder::band(QStringLiteral("groupHeader"), b.rowHeight + 1,
+        QJsonArray{b.withFont(b.text(0, 0.5, b.width, b.rowHeight, b.pick(group.value(QStringLiteral("caption"))) + QStringLiteral("[") + expr + QStringLiteral("]")),
+                              b.font.value(QStringLiteral("size")).toDouble(), true)});
+    band[QStringLiteral("condition")] = expr;
+    return band;
+}
+
+// The row band over the dataset. A row for which "greyWhen" holds prints its
+// cells in grey; only the rows for which "rowFilter" holds are printed and totalled.
+QJsonObject rowsBand(const QJsonObject &table, const std::vector<Column> &columns, const Builder &b, const QString &dataset)
+{
     const QString grey = b.pick(table.value(QStringLiteral("greyWhen")));
     QJsonArray cells;
     for (const Column &c : columns) {
@@ -210,33 +211,64 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
     }
     QJsonObject master = Builder::band(QStringLiteral("masterData"), b.rowHeight, cells);
     master[QStringLiteral("dataset")] = dataset;
-    // Only the rows for which "rowFilter" holds are printed and totalled.
     const QString rowFilter = b.pick(table.value(QStringLiteral("rowFilter")));
     if (!rowFilter.trimmed().isEmpty())
         master[QStringLiteral("filter")] = rowFilter;
-    out.append(master);
+    return master;
+}
 
+QJsonObject pageNumbersBand(const Builder &b)
+{
+    const QJsonObject words{{QStringLiteral("a"), QStringLiteral("صفحة [Page] من [TotalPages]")},
+                            {QStringLiteral("e"), QStringLiteral("Page [Page] of [TotalPages]")}};
+    return Builder::band(QStringLiteral("pageFooter"), 8, QJsonArray{b.text(0, 2, b.width, 5, words, QStringLiteral("center"))});
+}
+
+} // namespace
+
+namespace TableLayout {
+
+bool dependsOnFields(const QJsonObject &table)
+{
+    for (const QJsonValue &v : table.value(QStringLiteral("columns")).toArray()) {
+        if (v.toObject().contains(QStringLiteral("ifField")))
+            return true;
+    }
+    return false;
+}
+
+bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &bands, QString &error, const FieldCheck &hasField)
+{
+    const QString dataset = table.value(QStringLiteral("dataset")).toString();
+    if (dataset.isEmpty() || table.value(QStringLiteral("columns")).toArray().isEmpty()) {
+        error = QStringLiteral("A table needs a dataset and at least one column");
+        return false;
+    }
+    const Builder b = builderOf(table, language);
+    const std::vector<Column> columns = columnsOf(table, b, dataset, hasField);
+
+    // Groups: headers outermost first, footers innermost first after the rows.
+    const QJsonArray groups = table.value(QStringLiteral("groups")).toArray();
+    const QJsonValue totalCaption = table.value(QStringLiteral("totalCaption"));
+    QJsonArray out{titleBand(table, b), captionsBand(columns, b)};
+    for (const QJsonValue &g : groups)
+        out.append(groupHeaderBand(g.toObject(), b));
+    out.append(rowsBand(table, columns, b, dataset));
     for (qsizetype i = groups.size() - 1; i >= 0; --i) {
         const QJsonObject go = groups[i].toObject();
         const QJsonValue caption = go.contains(QStringLiteral("totalCaption")) ? go.value(QStringLiteral("totalCaption")) : totalCaption;
-        out.append(totalsBand(QStringLiteral("groupFooter"), caption));
+        out.append(totalsBand(QStringLiteral("groupFooter"), caption, columns, b));
     }
-    bool anyTotal = false;
-    for (const Column &c : columns)
-        anyTotal = anyTotal || !c.total.isEmpty();
+    const bool anyTotal = std::any_of(columns.cbegin(), columns.cend(), [](const Column &c) { return !c.total.isEmpty(); });
     if (anyTotal)
-        out.append(totalsBand(QStringLiteral("summary"), totalCaption));
-
+        out.append(totalsBand(QStringLiteral("summary"), totalCaption, columns, b));
     const bool pageNumbers = table.value(QStringLiteral("pageNumbers")).toBool(true);
-    if (pageNumbers) {
-        const QJsonObject words{{QStringLiteral("a"), QStringLiteral("صفحة [Page] من [TotalPages]")},
-                                {QStringLiteral("e"), QStringLiteral("Page [Page] of [TotalPages]")}};
-        out.append(Builder::band(QStringLiteral("pageFooter"), 8, QJsonArray{b.text(0, 2, b.width, 5, words, QStringLiteral("center"))}));
-    }
+    if (pageNumbers)
+        out.append(pageNumbersBand(b));
 
     bands = QJsonObject{{QStringLiteral("kind"), QStringLiteral("bands")},
                         {QStringLiteral("name"), table.value(QStringLiteral("name"))},
-                        {QStringLiteral("page"), page},
+                        {QStringLiteral("page"), table.value(QStringLiteral("page")).toObject()},
                         {QStringLiteral("rightToLeft"), b.rtl},
                         {QStringLiteral("twoPass"), pageNumbers || table.value(QStringLiteral("twoPass")).toBool()},
                         {QStringLiteral("variables"), table.value(QStringLiteral("variables"))},
