@@ -108,13 +108,16 @@ QString typeName(const Target &field)
     }
 }
 
-// Every key in ascending order of id (the paired arrays run pairwise per index).
-std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettingsOptions &o)
+// Keys of every scope share these defaults.
+const QString F = QStringLiteral("False"), T = QStringLiteral("True"), zero = QStringLiteral("0");
+const QString empty;
+constexpr Scope S = Scope::Shared, U = Scope::User;
+constexpr bool secret = true;
+
+// The firm, its backup, its currency's names, the desktop and the audit lines.
+std::vector<Key> firmKeys(TAppSetupDataRec &d, TCurrNames &names, const LoadSettingsOptions &o)
 {
     const AmountInWords::CurrencyNames riyal = AmountInWords::CurrencyNames::initial();
-    const QString F = QStringLiteral("False"), T = QStringLiteral("True"), zero = QStringLiteral("0"), empty;
-    const QString printer = QString::number(o.defaultPrinter);
-    const Scope S = Scope::Shared, U = Scope::User;
     std::vector<Key> k = {
         {1, QStringLiteral("Version"), &d.Version, QString::fromLatin1(HalvoranVersion)},
         {3, QStringLiteral("DoBackup"), &d.DoBackup, F},
@@ -139,7 +142,14 @@ std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettin
         k.push_back({126 + i, QStringLiteral("Audit_1[%1]").arg(i), &d.Audit_1[size_t(i)], empty});
         k.push_back({132 + i, QStringLiteral("Audit_2[%1]").arg(i), &d.Audit_2[size_t(i)], empty});
     }
-    const std::vector<Key> middle = {
+    return k;
+}
+
+// How invoices, vouchers and dates work, the printers and the invoice columns.
+std::vector<Key> workingKeys(TAppSetupDataRec &d, const LoadSettingsOptions &o)
+{
+    const QString printer = QString::number(o.defaultPrinter);
+    std::vector<Key> k = {
         {checkBirthDateKey, QStringLiteral("CheckBirthDate"), &d.CheckBirthDate, F},
         {consultIdKey, QStringLiteral("ConsultID"), &d.ConsultID, QStringLiteral("1")},
         {140, QStringLiteral("ConsultVoucherID_allowed"), &d.ConsultVoucherID_allowed, F},
@@ -168,14 +178,18 @@ std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettin
         {164, QStringLiteral("Company_Inv_width"), &d.Company_Inv_width, zero},
         {165, QStringLiteral("Company_Inv_height"), &d.Company_Inv_height, zero},
     };
-    k.insert(k.end(), middle.begin(), middle.end());
     for (int i = 1; i <= 4; ++i) {
         k.push_back({166 + i, QStringLiteral("Cols[%1]").arg(i), &d.Cols[size_t(i)], zero});
         k.push_back({171 + i, QStringLiteral("Short[%1]").arg(i), &d.Short[size_t(i)], empty});
     }
+    return k;
+}
+
+// The patient history, the SMS gateway and the e-claims switch (the client's own).
+std::vector<Key> messagingAndClaimsKeys(TAppSetupDataRec &d)
+{
     TWFirmInfo &w = d.WaseelInfo;
-    const bool secret = true;
-    const std::vector<Key> client = {
+    return {
         {200, QStringLiteral("ShowPatientHistory"), &d.ShowPatientHistory, T},
         {201, QStringLiteral("SMSSendHeader"), &d.SMSSendHeader, F},
         {202, QStringLiteral("SMSSendPatient"), &d.SMSSendPatient, F},
@@ -215,6 +229,13 @@ std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettin
         {239, QStringLiteral("WaseelInfo.BankBranch"), &w.BankBranch, empty},
         {240, QStringLiteral("WaseelInfo.IBANNumber"), &w.IBANNumber, empty},
         {241, QStringLiteral("WaseelInfo.RequestPackage"), &w.RequestPackage, empty},
+    };
+}
+
+// The connection, dates' form, mail, document sharing and tax (the client's own).
+std::vector<Key> connectionMailAndTaxKeys(TAppSetupDataRec &d)
+{
+    return {
         {242, QStringLiteral("ServerIPAddress"), &d.ServerIPAddress, empty},
         {243, QStringLiteral("Port"), &d.Port, zero},
         {244, QStringLiteral("FeedbackInterval"), &d.FeedbackInterval, zero},
@@ -266,8 +287,15 @@ std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettin
         {287, QStringLiteral("Aditional_No"), &d.Aditional_No, empty},
         {288, QStringLiteral("CommCertificate"), &d.CommCertificate, empty},
     };
-    if (o.allKeys)
-        k.insert(k.end(), client.begin(), client.end());
+}
+
+// Every key in ascending order of id (the paired arrays run pairwise per index).
+std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettingsOptions &o)
+{
+    std::vector<Key> k = firmKeys(d, names, o);
+    for (const std::vector<Key> &part : {workingKeys(d, o), o.allKeys ? messagingAndClaimsKeys(d) : std::vector<Key>(),
+                                         o.allKeys ? connectionMailAndTaxKeys(d) : std::vector<Key>()})
+        k.insert(k.end(), part.begin(), part.end());
     return k;
 }
 
