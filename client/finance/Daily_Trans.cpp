@@ -219,11 +219,11 @@ void TDailyTrans::LoadDay()
 {
     try {
         ClientDataSet *set = &m_db;
-        OpenRemoteDataSet(set, provider, DailyTransSql(m_date));
+        OpenRemoteDataSet(set, provider, DailyTransSql(m_date, SetupData.iHijriAdjust));
         lbDate->setText(QStringLiteral(" ")
                         + LongDateText(m_date, SetupData.iHijriAdjust, false, SettingsCalendar(), Vel::AppRightToLeft())
                         + QStringLiteral(" "));
-        const QString criteria = DayTotalsCriteria(m_date);
+        const QString criteria = DayTotalsCriteria(m_date, SetupData.iHijriAdjust);
         lbDebits->setText(QStringLiteral(" ")
                           + DayAmountText(RemoteDSum(QStringLiteral("Vouchers"), QStringLiteral("Debits"), criteria)));
         lbCredits->setText(

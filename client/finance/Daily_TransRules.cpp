@@ -2,11 +2,12 @@
 #include "client/finance/Daily_TransRules.h"
 
 #include "common/ClientDates.h"
+#include "domain/dates/DaySql.h"
 #include "platform/dataset/NumberFormat.h"
 
 #include <QDate>
 
-QString DailyTransSql(int date)
+QString DailyTransSql(int date, int adjust)
 {
     return QStringLiteral(
                "Select Vouchers.Trans_type, Vouchers.Trans_id, Vouchers.Trans_date, Vouchers.Trans_time, "
@@ -15,9 +16,13 @@ QString DailyTransSql(int date)
                "TransTypeE, Customers.Cust_name, Customers.File_type, Customers.File_id, FileTypes.Name_a AS "
                "FileTypeA, FileTypes.Name_e AS FileTypeE\r\nFrom Vouchers Left Join VoucherTypes On "
                "Vouchers.Trans_type = VoucherTypes.Item_id Left Join Customers On Vouchers.Cust_id = "
-               "Customers.Cust_id Left Join FileTypes On Customers.File_type = FileTypes.Item_id\r\nWhere\r\n    "
-               "(Vouchers.Trans_date = %1)\r\nOrder By Vouchers.Trans_Time DESC")
-        .arg(date);
+               "Customers.Cust_id Left Join FileTypes On Customers.File_type = FileTypes.Item_id\r\nWhere\r\n    ")
+           + VouchersOfDay(QStringLiteral("Vouchers."), date, adjust) + QStringLiteral("\r\nOrder By Vouchers.Trans_Time DESC");
+}
+
+QString VouchersOfDay(const QString &prefix, int date, int adjust)
+{
+    return days::DateSql({prefix + QStringLiteral("Trans_date"), prefix + QStringLiteral("iAdjust")}, date, adjust);
 }
 
 namespace {
@@ -46,9 +51,9 @@ int StepShownDay(int date, int step)
     return hijri ? SwapIntDateCalendar(stepped) : stepped;
 }
 
-QString DayTotalsCriteria(int date)
+QString DayTotalsCriteria(int date, int adjust)
 {
-    return QStringLiteral("(Trans_date = %1)and (Deleted = 0)").arg(date);
+    return VouchersOfDay({}, date, adjust) + QStringLiteral("and (Deleted = 0)");
 }
 
 QString DayAmountText(Currency amount)

@@ -9,7 +9,7 @@ namespace BillReportQueries {
 
 QString BoxDateCondition(const QString &column, const ReportPeriod &period)
 {
-    if (period.first == period.last)
+    if (period.first <= 0 && period.last <= 0) // no date: no row, as the box was always read
         return column + QStringLiteral(" = ") + QString::number(period.first);
     return StoredDateCondition(column, period.first, period.last);
 }

@@ -25,8 +25,8 @@ struct ReportLayout
 
 namespace BillReportQueries {
 
-// The condition of a date-range box's period: "column = d" for one day,
-// "column Between first And last" for two dates.
+// The condition of a date-range box's period, one day or two dates, by the
+// real days they name (StoredDateCondition).
 QString BoxDateCondition(const QString &column, const ReportPeriod &period);
 
 // A typed patient name: "Customers.Cust_name Like '...'" in a right-to-left

@@ -4,10 +4,11 @@
 #include "client/reports/PrintUnit.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
+#include "domain/dates/DaySql.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
-QString Rep404::Sql(int date)
+QString Rep404::Sql(int date, int adjust)
 {
     return QStringLiteral(
                "Select Vouchers.*, VoucherTypes.Name_a AS TransTypeA, VoucherTypes.Name_e AS TransTypeE, "
@@ -16,8 +17,9 @@ QString Rep404::Sql(int date)
                "From ((Vouchers Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id)"
                " Left Join Customers On Vouchers.Cust_id = Customers.Cust_id)"
                " Left Join FileTypes On Customers.File_type = FileTypes.Item_id\r\n"
-               "Where (Vouchers.Trans_date = %1)\r\nOrder By Vouchers.Trans_Time DESC")
-        .arg(date);
+               "Where ")
+           + days::DateSql({QStringLiteral("Vouchers.Trans_date"), QStringLiteral("Vouchers.iAdjust")}, date, adjust)
+           + QStringLiteral("\r\nOrder By Vouchers.Trans_Time DESC");
 }
 
 namespace {
@@ -45,7 +47,7 @@ public:
 
     void run(int date)
     {
-        if (!open(db, QStringLiteral("Rep_404"), Rep404::Sql(date)) || !load(QStringLiteral("404"), -1))
+        if (!open(db, QStringLiteral("Rep_404"), Rep404::Sql(date, SetupData.iHijriAdjust)) || !load(QStringLiteral("404"), -1))
             return;
         m_report.setTextVariable(QStringLiteral("_Title"),
                                  LongDateText(date, SetupData.iHijriAdjust, false, calendar(), arabic()));

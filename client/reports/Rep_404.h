@@ -9,5 +9,7 @@
 void PrintRep404(int date);
 
 namespace Rep404 {
-QString Sql(int date);
+// The vouchers dated on the real day `date` names (read with `adjust`), in
+// either calendar, each read with its own iAdjust.
+QString Sql(int date, int adjust);
 }

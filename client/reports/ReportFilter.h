@@ -7,6 +7,8 @@
 // SqlText::quoted before it is added.
 #pragma once
 
+#include "domain/dates/DaySql.h"
+
 #include <QString>
 
 // The patient-kind radios: both kinds (no condition), company or normal.
@@ -32,9 +34,20 @@ private:
 // anything else as a quoted text.
 QString ReportCodeText(const QString &code);
 
-// The stored-date shape: both dates (above 0) give "column Between first And
-// last", the first alone "column >= first", the last alone "column <= last",
-// neither the empty text.
+// The stored-date shape by real days: the rows whose date in `column` (each
+// read with the row's adjustment column, none when the table keeps none)
+// names a day from `first` to `last`, both typed dates read with `adjust`;
+// so rows of either calendar written under any adjustment are taken by the
+// days they name (domain/dates/DaySql.h). A date 0 leaves its side open,
+// both 0 give the empty text. A typed date that names no day is compared as
+// the plain integer typed: "column Between first And last", ">=", "<=".
+QString StoredDaysCondition(const days::DateColumn &column, int first, int last, int adjust);
+// The same over a report's date column with the dates typed in the working
+// calendar (SetupData's iHijriAdjust): Bill_date takes the iAdjust of
+// Bills_a, Trans_date that of Vouchers, a column of Bills_a, Vouchers or
+// Reservations its table's; any other column (the sessions' dates) has none.
 QString StoredDateCondition(const QString &column, int first, int last);
+// The adjustment column of a report's date column, as above.
+days::DateColumn ReportDateColumn(const QString &column);
 // "column=2" for company, "column=1" for normal patients, empty for both.
 QString PatientKindCondition(const QString &column, PatientKind kind);

@@ -215,12 +215,19 @@ TEST(DailyTransRules, DayStepsOfTheWorkingCalendar)
 
 TEST(DailyTransRules, QueryTotalsAndTexts)
 {
-    const QString sql = DailyTransSql(20260115);
-    EXPECT_TRUE(sql.contains(QStringLiteral("Where\r\n    (Vouchers.Trans_date = 20260115)")));
+    // The day's vouchers in either calendar, each read with its adjustment.
+    const QString sql = DailyTransSql(20260115, 0);
+    const QString day = VouchersOfDay(QStringLiteral("Vouchers."), 20260115, 0);
+    EXPECT_TRUE(sql.contains(QStringLiteral("Where\r\n    ") + day));
+    EXPECT_TRUE(day.contains(QStringLiteral("Vouchers.Trans_date = 20260115")));
+    EXPECT_TRUE(day.contains(QStringLiteral("(Vouchers.Trans_date = 14470728 And Vouchers.iAdjust = 1)")))
+        << day.toStdString();
+    EXPECT_EQ(VouchersOfDay({}, 14480830, 0), QStringLiteral("(Trans_date = 14480830)")) << "no day: as typed";
     EXPECT_TRUE(sql.contains(QStringLiteral("VoucherTypes.Name_e AS TransTypeE")));
     EXPECT_TRUE(sql.endsWith(QStringLiteral("Order By Vouchers.Trans_Time DESC")));
     EXPECT_FALSE(sql.contains(QStringLiteral("Deleted = 0"))) << "deleted vouchers are listed";
-    EXPECT_EQ(DayTotalsCriteria(20260115), QStringLiteral("(Trans_date = 20260115)and (Deleted = 0)"));
+    EXPECT_EQ(DayTotalsCriteria(14470728, 1), VouchersOfDay({}, 14470728, 1) + QStringLiteral("and (Deleted = 0)"));
+    EXPECT_EQ(VouchersOfDay({}, 14470728, 1), VouchersOfDay({}, 20260115, 0)) << "the same real day";
     // A cashier closing the day reads the halalas: 103.50 never shows as 104.
     const struct { const char *amount; const char *shown; } days[] = {
         {"1234567", "1,234,567.00"}, {"103.5", "103.50"}, {"218.5", "218.50"}, {"0.05", "0.05"}, {"0", "0.00"},
