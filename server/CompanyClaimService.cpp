@@ -5,6 +5,7 @@
 #include "GuardedOperation.h"
 #include "SaveRequests.h"
 #include "ServerCalendar.h"
+#include "domain/dates/DaySql.h"
 
 #include <QJsonDocument>
 
@@ -25,11 +26,16 @@ public:
     {
         return answer(key, [&] {
             ClaimPeriod claim = request.claim;
+            // The period is written under the adjustment in force; a saved
+            // claim's dates that come back as stored keep their days.
+            const int adjust = servercalendar::ReadWorkingCalendar(m_conn).iHijriAdjust;
+            claim.adjust = adjust;
             if (claim.claimId != 0) {
                 // A saved claim keeps its contract; dates changed by another
                 // user since the screen read them refuse the save.
-                const sql::SqlResult stored = run(QStringLiteral("Select Contract_id, Claim_Date, Date_From, Date_To "
-                                                                 "From Company_Claims Where Claim_id = ?"),
+                const sql::SqlResult stored = run(QStringLiteral("Select Contract_id, Claim_Date, Date_From, Date_To, "
+                                                                 "IsNull(iAdjust, 0) From Company_Claims "
+                                                                 "Where Claim_id = ?"),
                                                   {claim.claimId});
                 if (stored.rows.isEmpty())
                     refuseWith(ClaimRefusal::RecordMissing);
@@ -39,42 +45,55 @@ public:
                              || row[3].toInt() != read->dateTo))
                     refuseWith(ClaimRefusal::RecordMissing);
                 claim.contractId = row[0].toInt();
+                const int storedAdjust = row[4].toInt();
+                const auto keepDay = [&](int &date, const QVariant &storedDate) {
+                    if (date == storedDate.toInt())
+                        date = days::SameDayUnder(date, storedAdjust, adjust);
+                };
+                keepDay(claim.claimDate, row[1]);
+                keepDay(claim.dateFrom, row[2]);
+                keepDay(claim.dateTo, row[3]);
             }
-            const sql::SqlResult contract = run(
-                QStringLiteral("Select Date_Start, Date_Stop From Company_Contracts Where Contract_id = ?"),
-                {claim.contractId});
+            const sql::SqlResult contract =
+                run(QStringLiteral("Select Date_Start, Date_Stop, IsNull(iAdjust, 0) From Company_Contracts "
+                                   "Where Contract_id = ?"),
+                    {claim.contractId});
             if (contract.rows.isEmpty())
                 refusePeriod(ClaimPeriodFault::ContractMissing);
             QList<ClaimPeriod> others;
             const sql::SqlResult stored =
-                run(QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To From Company_Claims "
-                                   "Where Contract_id = ?"),
+                run(QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To, IsNull(iAdjust, 0) "
+                                   "From Company_Claims Where Contract_id = ?"),
                     {claim.contractId});
             for (const QVariantList &r : stored.rows)
-                others.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt()});
+                others.append({r[0].toInt(), r[1].toInt(), r[2].toInt(), r[3].toInt(), r[4].toInt(), r[5].toInt()});
             // The period is checked against the server's today, never a client's.
-            const ClaimPeriodCheck check(servercalendar::Today(m_conn), contract.rows[0][0].toInt(),
-                                         contract.rows[0][1].toInt(), others);
+            const ClaimPeriodCheck check(servercalendar::TodayRealDay(), contract.rows[0][0].toInt(),
+                                         contract.rows[0][1].toInt(), contract.rows[0][2].toInt(), others);
             refusePeriod(check.check(claim));
 
             if (claim.claimId == 0) {
                 claim.claimId = scalar(QStringLiteral("Select IsNull(Max(Claim_id), 0) + 1 From Company_Claims")).toInt();
-                run(QStringLiteral("Insert Into Company_Claims (Claim_id, Contract_id, Date_From, Date_To, Claim_Date) "
-                                   "Values (?, ?, ?, ?, ?)"),
-                    {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo, claim.claimDate});
+                run(QStringLiteral("Insert Into Company_Claims (Claim_id, Contract_id, Date_From, Date_To, Claim_Date, "
+                                   "iAdjust) Values (?, ?, ?, ?, ?, ?)"),
+                    {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo, claim.claimDate, adjust});
             } else {
-                run(QStringLiteral("Update Company_Claims Set Date_From = ?, Date_To = ?, Claim_Date = ? "
+                run(QStringLiteral("Update Company_Claims Set Date_From = ?, Date_To = ?, Claim_Date = ?, iAdjust = ? "
                                    "Where Claim_id = ?"),
-                    {claim.dateFrom, claim.dateTo, claim.claimDate, claim.claimId});
+                    {claim.dateFrom, claim.dateTo, claim.claimDate, adjust, claim.claimId});
             }
             // Days the period no longer covers are released; the period's
-            // invoices are stamped unless another claim holds them.
-            run(QStringLiteral("Update Bills_a Set Claim_id = 0 Where Claim_id = ? And Contract_id = ? "
-                               "And (Bill_date < ? Or Bill_date > ?)"),
-                {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo});
-            run(QStringLiteral("Update Bills_a Set Claim_id = ? Where Deleted = 0 And Contract_id = ? "
-                               "And Bill_date >= ? And Bill_date <= ? And (Claim_id = 0 Or Claim_id Is Null)"),
-                {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo});
+            // invoices are stamped unless another claim holds them. Both go
+            // by the real day each invoice names, in either calendar.
+            const QString period = days::DaysSql({QStringLiteral("Bill_date"), QStringLiteral("iAdjust")},
+                                                 {days::RealDay(claim.dateFrom, adjust),
+                                                  days::RealDay(claim.dateTo, adjust)});
+            run(QStringLiteral("Update Bills_a Set Claim_id = 0 Where Claim_id = ? And Contract_id = ? And Not ")
+                    + period,
+                {claim.claimId, claim.contractId});
+            run(QStringLiteral("Update Bills_a Set Claim_id = ? Where Deleted = 0 And Contract_id = ? And ") + period
+                    + QStringLiteral(" And (Claim_id = 0 Or Claim_id Is Null)"),
+                {claim.claimId, claim.contractId});
             m_answer.claimId = claim.claimId;
             m_answer.invoiceCount =
                 scalar(QStringLiteral("Select Count(*) From Bills_a Where Deleted = 0 And Claim_id = ?"), {claim.claimId})

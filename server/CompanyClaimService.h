@@ -3,10 +3,12 @@
 // invoices of a past period, and stamps its number on them (Bills_a.Claim_id).
 //
 // SaveClaim checks the period (domain/billing/ClaimPeriodCheck.h) against
-// the contract and the contract's other claims, stores the claim (a new one
-// takes its number inside the insert), releases the invoices of days the
-// period no longer covers and stamps the contract's non-voided invoices of
-// the period that no other claim holds; DeleteClaim releases every invoice
+// the contract and the contract's other claims, stores the claim under the
+// adjustment in force (iAdjust; a saved claim's dates that come back as
+// stored are written again to name the same days), releases the invoices of
+// days the period no longer covers and stamps the contract's non-voided
+// invoices of the period that no other claim holds, all by the real days the
+// dates name in either calendar; DeleteClaim releases every invoice
 // of the contract stamped with the claim, voided ones included, and deletes
 // it. Each runs in one transaction: a failure leaves no claim and no stamp
 // changed. A new claim needs the Add right of Company_Claim, a saved one

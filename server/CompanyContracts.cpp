@@ -118,7 +118,7 @@ int CompanyContracts::SaveContract(int oldId, ContractRow row, bool addServiceCo
             const int storedAdjust = was.value(4).toInt();
             const auto keepDay = [&](int &date, int storedDate) {
                 if (date == storedDate)
-                    date = patients::SameDayUnder(date, storedAdjust, adjust);
+                    date = days::SameDayUnder(date, storedAdjust, adjust);
             };
             const bool stopFollowsEnd = row.dateStop == row.dateEnd;
             keepDay(row.dateContract, was.value(0).toInt());
@@ -246,7 +246,7 @@ int CompanyContracts::ExtendContract(int source, int today)
         const ExtendedDates dates = ExtendedContractDates(r.rows[0].value(1).toInt(), r.rows[0].value(2).toInt());
         if (!dates.ok())
             refuse(OverlapText());
-        const int signedOn = patients::SameDayUnder(today, workingAdjust(), adjust);
+        const int signedOn = days::SameDayUnder(today, workingAdjust(), adjust);
         const int id = scalar(QStringLiteral("Select IsNull(Max(Contract_id), 0) + 1 From Company_Contracts")).toInt();
         checkOverlap(company, id, {dates.start, dates.end, adjust});
         run(QStringLiteral("Insert Into Company_Contracts (Contract_id, Company_id, Is_active, IC_id, Policy_id, "

@@ -13,6 +13,7 @@
 #include "client/services/ListFills.h"
 #include "common/ClientDates.h"
 #include "common/SetupData.h"
+#include "domain/dates/RealDays.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/IntegerField.h"
@@ -224,16 +225,16 @@ void TCompanyClaimForm::loadContracts()
     ClientDataSet *set = &contracts;
     OpenRemoteDataSet(
         set, QStringLiteral("Company_ClaimQ"),
-        QStringLiteral("Select c.company_id, m.Name_a, m.name_e, c.contract_id, c.Date_Start, c.Date_Stop\r\n"
-                       "From Company_Contracts c Left Join Company m On m.Company_id = c.Company_id"));
+        QStringLiteral("Select c.company_id, m.Name_a, m.name_e, c.contract_id, c.Date_Start, c.Date_Stop, "
+                       "c.iAdjust\r\nFrom Company_Contracts c Left Join Company m On m.Company_id = c.Company_id"));
     if (!contracts.Active())
         throw SilentAbort();
     m_contracts.clear();
     for (contracts.First(); !contracts.Eof(); contracts.Next()) {
         const auto value = [&](const char *name) -> Field & { return contracts.FieldByName(field(name)); };
         m_contracts.insert(value("contract_id").AsInteger(),
-                           {value("Date_Start").AsInteger(), value("Date_Stop").AsInteger(), value("Name_a").AsString(),
-                            value("name_e").AsString()});
+                           {value("Date_Start").AsInteger(), value("Date_Stop").AsInteger(),
+                            value("iAdjust").AsInteger(), value("Name_a").AsString(), value("name_e").AsString()});
     }
 }
 
@@ -322,8 +323,10 @@ void TCompanyClaimForm::beforePost()
 {
     const bool arabic = Vel::AppRightToLeft();
     ClaimSaveRequest request;
+    // The period as typed, in the working calendar; the server writes it
+    // under the adjustment in force.
     request.claim = {intField("Claim_id"), intField("Contract_id"), intField("Claim_Date"), intField("Date_From"),
-                     intField("Date_To")};
+                     intField("Date_To"), SetupData.iHijriAdjust};
     if (request.claim.claimId != 0) {
         // The dates as read: the server refuses the save when another user changed them meanwhile.
         const auto old = [&](const char *name) { return m_db.FieldByName(field(name)).OldValue().toInt(); };
@@ -331,14 +334,14 @@ void TCompanyClaimForm::beforePost()
                                        old("Date_To")};
     }
     // The server checks again against its own today.
-    const int today = TodayIntDate(workingCalendar());
+    const long long today = days::RealDay(TodayIntDate(workingCalendar()), SetupData.iHijriAdjust);
     // The contract's other claims as stored now; the server asks again inside its save.
     QList<ClaimPeriod> stored;
     if (request.claim.contractId > 0) {
         ClientDataSet others;
         ClientDataSet *set = &others;
         OpenRemoteDataSet(set, QStringLiteral("Company_ClaimP"),
-                          QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To From "
+                          QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To, iAdjust From "
                                          "Company_Claims Where Contract_id = %1")
                               .arg(request.claim.contractId));
         if (!others.Active())
@@ -346,12 +349,12 @@ void TCompanyClaimForm::beforePost()
         for (others.First(); !others.Eof(); others.Next()) {
             const auto value = [&](const char *name) { return others.FieldByName(field(name)).AsInteger(); };
             stored << ClaimPeriod{value("Claim_id"), value("Contract_id"), value("Claim_Date"), value("Date_From"),
-                                  value("Date_To")};
+                                  value("Date_To"), value("iAdjust")};
         }
     }
     const Contract contract = m_contracts.value(request.claim.contractId);
     const ClaimPeriodFault fault =
-        ClaimPeriodCheck(today, contract.start, contract.stop, stored).check(request.claim);
+        ClaimPeriodCheck(today, contract.start, contract.stop, contract.adjust, stored).check(request.claim);
     if (fault != ClaimPeriodFault::None)
         ShowErrorAbort(ClaimPeriodCheck::message(fault, arabic), box(int(FocusOf(fault))));
     ClaimAnswer answer;
@@ -407,7 +410,7 @@ void TCompanyClaimForm::showCount()
 
 void TCompanyClaimForm::print()
 {
-    PrintRep505(intField("Date_From"), intField("Date_To"), intField("Claim_id"),
+    PrintRep505(intField("Date_From"), intField("Date_To"), intField("iAdjust"), intField("Claim_id"),
                 m_db.FieldByName(QStringLiteral("CompanyName_e")).AsString(),
                 m_db.FieldByName(QStringLiteral("CompanyName_a")).AsString(), intField("Contract_id"));
 }

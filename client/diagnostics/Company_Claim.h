@@ -83,6 +83,7 @@ private:
     {
         int start = 0;
         int stop = 0;
+        int adjust = 0; // the adjustment its dates are read with
         QString companyA, companyE;
     };
 

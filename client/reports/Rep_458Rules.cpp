@@ -4,6 +4,7 @@
 #include "client/reports/CompanyReportQueries.h"
 #include "client/reports/Rep_505.h"
 #include "common/ClientDates.h"
+#include "common/SetupData.h"
 #include "platform/report/ReportExpression.h"
 
 namespace Rep458 {
@@ -19,7 +20,8 @@ int Refusal(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    return Rep505::Sql(inputs.period.first, inputs.period.last, inputs.companyCode.toInt(), std::nullopt, inputs.english);
+    return Rep505::Sql(inputs.period.first, inputs.period.last, SetupData.iHijriAdjust, inputs.companyCode.toInt(),
+                       std::nullopt, inputs.english);
 }
 
 std::vector<std::pair<QString, QString>> Variables(const ClaimNames &names, const ReportPeriod &period)

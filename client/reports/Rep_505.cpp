@@ -3,11 +3,12 @@
 
 #include "client/core/CommonClient.h"
 #include "client/reports/PrintUnit.h"
+#include "client/reports/ReportFilter.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 
-QString Rep505::Sql(int dateFrom, int dateTo, int contractId, std::optional<int> claimId, bool english)
+QString Rep505::Sql(int dateFrom, int dateTo, int adjust, int contractId, std::optional<int> claimId, bool english)
 {
     // The category of a line: 1 consultations (group 1), 3 medicine (group
     // 15), 2 every other group of a real service, those the centre adds
@@ -32,12 +33,10 @@ QString Rep505::Sql(int dateFrom, int dateTo, int contractId, std::optional<int>
                               "(Gross3 - Co_disc3)) As ReqFrComp");
     const QString first = english ? QStringLiteral("c.Cust_name_e") : QStringLiteral("c.Cust_name");
     const QString second = english ? QStringLiteral("c.Cust_name") : QStringLiteral("c.Cust_name_e");
-    QString where =
-        QStringLiteral("(a.Bill_type = 2) And (a.Deleted = 0) And (a.Bill_date >= %1) And (a.Bill_date <= %2) "
-                       "And (a.Contract_id = %3)")
-            .arg(dateFrom)
-            .arg(dateTo)
-            .arg(contractId);
+    QString where = QStringLiteral("(a.Bill_type = 2) And (a.Deleted = 0) And ")
+                    + StoredDaysCondition({QStringLiteral("a.Bill_date"), QStringLiteral("a.iAdjust")}, dateFrom,
+                                          dateTo, adjust)
+                    + QStringLiteral(" And (a.Contract_id = %1)").arg(contractId);
     if (claimId)
         where += QStringLiteral(" And (a.Claim_id = %1)").arg(*claimId);
     return QStringLiteral("Select %1\r\nFrom (Select a.Cust_id, Max(Case When IsNull(%2, '') = '' Then IsNull(%3, '') "
@@ -56,10 +55,11 @@ class TRep505 : public TPrintUnit
 public:
     TRep505() { bind(QStringLiteral("db"), db); }
 
-    void run(int dateFrom, int dateTo, int claimId, const QString &companyNameE, const QString &companyNameA,
-             int contractId)
+    void run(int dateFrom, int dateTo, int adjust, int claimId, const QString &companyNameE,
+             const QString &companyNameA, int contractId)
     {
-        if (!open(db, QStringLiteral("Rep_505"), Rep505::Sql(dateFrom, dateTo, contractId, claimId, !arabic())))
+        if (!open(db, QStringLiteral("Rep_505"),
+                  Rep505::Sql(dateFrom, dateTo, adjust, contractId, claimId, !arabic())))
             return;
         const QString contract = QStringLiteral("Contract_id=%1").arg(contractId);
         const int companyId =
@@ -93,11 +93,11 @@ public:
 
 } // namespace
 
-void PrintRep505(int dateFrom, int dateTo, int claimId, const QString &companyNameE, const QString &companyNameA,
-                 int contractId)
+void PrintRep505(int dateFrom, int dateTo, int adjust, int claimId, const QString &companyNameE,
+                 const QString &companyNameA, int contractId)
 {
     if (!HasPermission(u"Rep_505", u"Open"))
         return;
     TRep505 unit;
-    unit.run(dateFrom, dateTo, claimId, companyNameE, companyNameA, contractId);
+    unit.run(dateFrom, dateTo, adjust, claimId, companyNameE, companyNameA, contractId);
 }

@@ -1,16 +1,18 @@
 // The check of a company claim's period and its messages.
 #include "domain/billing/ClaimPeriodCheck.h"
 
+#include "domain/dates/RealDays.h"
 #include "platform/base/RealDates.h"
 
 #include <utility>
 
 namespace billing {
 
-ClaimPeriodCheck::ClaimPeriodCheck(int today, int contractStart, int contractStop, QList<ClaimPeriod> stored)
+ClaimPeriodCheck::ClaimPeriodCheck(long long today, int contractStart, int contractStop, int contractAdjust,
+                                   QList<ClaimPeriod> stored)
     : m_today(today)
-    , m_contractStart(contractStart)
-    , m_contractStop(contractStop)
+    , m_contractStart(days::RealDay(contractStart, contractAdjust))
+    , m_contractStop(days::RealDay(contractStop, contractAdjust))
     , m_stored(std::move(stored))
 {
 }
@@ -18,7 +20,10 @@ ClaimPeriodCheck::ClaimPeriodCheck(int today, int contractStart, int contractSto
 ClaimPeriodFault ClaimPeriodCheck::check(const ClaimPeriod &claim) const
 {
     using F = ClaimPeriodFault;
-    const auto outsideContract = [this](int day) { return day < m_contractStart || day > m_contractStop; };
+    // A contract without its days (a date that names none) holds no claim.
+    const auto outsideContract = [this](long long day) {
+        return m_contractStart == 0 || m_contractStop == 0 || day < m_contractStart || day > m_contractStop;
+    };
 
     if (claim.contractId <= 0)
         return F::ContractMissing;
@@ -26,20 +31,25 @@ ClaimPeriodFault ClaimPeriodCheck::check(const ClaimPeriod &claim) const
         return F::ClaimDateMissing;
     if (!dates::IsRealIntDate(claim.dateFrom) || !dates::IsRealIntDate(claim.dateTo))
         return F::PeriodMissing;
-    if (claim.dateTo < claim.dateFrom)
+    const long long from = days::RealDay(claim.dateFrom, claim.adjust);
+    const long long to = days::RealDay(claim.dateTo, claim.adjust);
+    if (to < from)
         return F::StartAfterEnd;
-    if (outsideContract(claim.dateFrom))
+    if (outsideContract(from))
         return F::FromOutsideContract;
-    if (outsideContract(claim.dateTo))
+    if (outsideContract(to))
         return F::ToOutsideContract;
-    if (claim.dateFrom > m_today || claim.dateTo > m_today)
+    if (from > m_today || to > m_today)
         return F::FutureDates;
-    if (claim.dateFrom == m_today || claim.dateTo == m_today)
+    if (from == m_today || to == m_today)
         return F::EndsToday;
+    const days::Days period{from, to};
     for (const ClaimPeriod &other : m_stored) {
         if (other.contractId != claim.contractId || (claim.claimId != 0 && other.claimId == claim.claimId))
             continue;
-        if (other.dateFrom <= claim.dateTo && claim.dateFrom <= other.dateTo)
+        const long long otherFrom = days::RealDay(other.dateFrom, other.adjust);
+        const long long otherTo = days::RealDay(other.dateTo, other.adjust);
+        if (otherFrom != 0 && otherTo != 0 && period.overlaps({otherFrom, otherTo}))
             return F::Overlap;
     }
     return F::None;

@@ -1,10 +1,13 @@
 // The check of a company claim's period before the claim is saved. A claim
 // asks the company behind one contract to pay for the company invoices of a
-// past period; its period (Integer dates, YYYYMMDD, both days included) must
-// lie inside the contract's period, Date_Start to Date_Stop inclusive, end
+// past period; its period (Integer dates, both days included) must lie
+// inside the contract's period, Date_Start to Date_Stop inclusive, end
 // before today and share no day with another claim of the same contract, so
-// that no invoice can be claimed twice. The claims screen and the server's
-// claim save both run this check.
+// that no invoice can be claimed twice. Every date is compared as the real
+// day it names (domain/dates/RealDays.h): a claim's and a contract's dates
+// are read with the adjustment each was written under, so a Gregorian
+// contract is claimed for in Hijri and a Hijri claim period after a switch
+// back. The claims screen and the server's claim save both run this check.
 #pragma once
 
 #include <QList>
@@ -34,15 +37,18 @@ struct ClaimPeriod
     int claimDate = 0;
     int dateFrom = 0;
     int dateTo = 0;
+    int adjust = 0; // the adjustment its dates are read with (iAdjust)
 };
 
 class ClaimPeriodCheck
 {
 public:
-    // `contractStart` and `contractStop` are the claim's contract's
-    // Date_Start and Date_Stop; `stored` are the claims already saved (of
-    // any contract: only those of the claim's contract count).
-    ClaimPeriodCheck(int today, int contractStart, int contractStop, QList<ClaimPeriod> stored);
+    // `today` is a real day; `contractStart` and `contractStop` are the
+    // claim's contract's Date_Start and Date_Stop, read with its
+    // `contractAdjust`; `stored` are the claims already saved (of any
+    // contract: only those of the claim's contract count).
+    ClaimPeriodCheck(long long today, int contractStart, int contractStop, int contractAdjust,
+                     QList<ClaimPeriod> stored);
 
     // The first reason `claim` may not be saved, or None. A stored claim
     // with the same number is the claim itself and never overlaps it; a
@@ -53,9 +59,9 @@ public:
     static QString message(ClaimPeriodFault fault, bool arabic);
 
 private:
-    int m_today;
-    int m_contractStart;
-    int m_contractStop;
+    long long m_today;
+    long long m_contractStart;
+    long long m_contractStop;
     QList<ClaimPeriod> m_stored;
 };
 

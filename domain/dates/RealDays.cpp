@@ -42,6 +42,12 @@ bool SameDay(int date, int adjust, int otherDate, int otherAdjust)
     return day != 0 && day == RealDay(otherDate, otherAdjust);
 }
 
+int SameDayUnder(int intDate, int fromAdjust, int adjust)
+{
+    const long long day = RealDay(intDate, fromAdjust);
+    return day == 0 ? intDate : DateLike(day, intDate, adjust);
+}
+
 bool Days::contains(long long day) const
 {
     return day != 0 && (first == 0 || first <= day) && (last == 0 || day <= last);

@@ -35,6 +35,11 @@ int DateOf(long long realDay, bool hijri, int adjust);
 int DateLike(long long realDay, int likeDate, int adjust);
 // Whether two stored dates name the same real day (never for no day).
 bool SameDay(int date, int adjust, int otherDate, int otherAdjust);
+// A date written under `fromAdjust`, written again under `adjust` so that it
+// names the same real day (a Gregorian date stays as it is); a date that is
+// no day stays as it is. A row saved again under another adjustment keeps
+// its days so.
+int SameDayUnder(int intDate, int fromAdjust, int adjust);
 
 // A closed range of real days; 0 leaves a side open.
 struct Days

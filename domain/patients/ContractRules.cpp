@@ -96,12 +96,6 @@ bool ContractEnded(long long today, int stop, int adjust)
     return last == 0 || today >= last;
 }
 
-int SameDayUnder(int intDate, int fromAdjust, int adjust)
-{
-    const long long day = days::RealDay(intDate, fromAdjust);
-    return day == 0 ? intDate : days::DateLike(day, intDate, adjust);
-}
-
 ContractPeriod ExtensionPeriod(QDate start, QDate stop)
 {
     if (!start.isValid() || !stop.isValid())

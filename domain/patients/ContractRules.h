@@ -76,11 +76,6 @@ int StopDateOnDay(long long today, int stop, int adjust);
 // (and while it has no stop day).
 bool ContractEnded(long long today, int stop, int adjust);
 
-// A date of a contract written under `fromAdjust`, written again under
-// `adjust` so that it names the same real day (a Gregorian date stays as it
-// is); a date that is no day stays as it is.
-int SameDayUnder(int intDate, int fromAdjust, int adjust);
-
 // The follow-on period of a contract that runs from `start` to `stop`: it
 // begins the day after the stop and lasts as many days beyond its first as
 // the source's stop lies beyond its start (T+1 to T+1+(T-S)). Invalid dates

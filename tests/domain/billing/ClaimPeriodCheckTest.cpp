@@ -4,6 +4,7 @@
 #include "domain/billing/ClaimPeriodCheck.h"
 #include "domain/billing/ClaimRequests.h"
 
+#include <QDate>
 #include <gtest/gtest.h>
 
 using namespace billing;
@@ -12,7 +13,7 @@ namespace {
 
 using F = ClaimPeriodFault;
 
-constexpr int today = 20261214;
+const long long today = QDate(2026, 12, 14).toJulianDay();
 constexpr int claimDate = 20261214;
 
 // Contract 7 runs through this year, contract 8 ran through 2025 and
@@ -77,12 +78,23 @@ const Case cases[] = {
      "Incorrect period date of claim."},
     {"ending before it starts", start7, stop7, {0, 7, claimDate, 20260430, 20260401}, F::StartAfterEnd,
      "Claim date start greater than date end."},
+    // Days of either calendar, each read with its adjustment: 1 Ramadan 1447
+    // is 17 February 2026 in the tabular calendar, 13 Ramadan 1 March.
+    {"a Hijri period in a Gregorian contract", start7, stop7, {0, 7, 14480707, 14480601, 14480629, 0}, F::None, ""},
+    {"Hijri days up to the day before claim 1", start7, stop7, {0, 7, claimDate, 14470901, 14470913, 1}, F::None,
+     ""},
+    {"Hijri days up to claim 1's first day", start7, stop7, {0, 7, claimDate, 14470901, 14470913, 0}, F::Overlap,
+     "there is overlap with other claim period."},
+    {"a Hijri period ending today", start7, stop7, {0, 7, claimDate, 14480701, 14480705, 0}, F::EndsToday,
+     "Incorrect period date of claim."},
+    {"a Hijri period before the contract", start7, stop7, {0, 7, claimDate, 14470701, 14470710, 0},
+     F::FromOutsideContract, "claim is out of contract period."},
 };
 
 TEST(ClaimPeriodCheck, Periods)
 {
     for (const Case &c : cases) {
-        const ClaimPeriodCheck check(today, c.contractStart, c.contractStop, stored);
+        const ClaimPeriodCheck check(today, c.contractStart, c.contractStop, 0, stored);
         const F fault = check.check(c.claim);
         EXPECT_EQ(fault, c.fault) << c.what;
         EXPECT_EQ(ClaimPeriodCheck::message(fault, false), QString::fromUtf8(c.english)) << c.what;

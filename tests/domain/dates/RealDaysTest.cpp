@@ -40,6 +40,11 @@ TEST(RealDays, ARealDayWrittenInEitherCalendar)
     EXPECT_EQ(DateOf(day(2100, 1, 1), false, 0), 0);
     EXPECT_EQ(DateOf(day(2080, 1, 1), true, 0), 0) << "after 1499";
     EXPECT_EQ(DateOf(0, false, 0), 0);
+    // Dates written again under another adjustment name the same days.
+    EXPECT_EQ(SameDayUnder(14480706, 0, 1), 14480707);
+    EXPECT_EQ(SameDayUnder(14480701, 1, 0), 14480629) << "29 Jumada II";
+    EXPECT_EQ(SameDayUnder(20261215, 0, 2), 20261215);
+    EXPECT_EQ(SameDayUnder(14480830, 0, 1), 14480830) << "no day stays";
     for (int adjust = MinAdjust; adjust <= MaxAdjust; ++adjust)
         for (long long r = day(2026, 11, 1); r < day(2027, 3, 1); ++r) {
             ASSERT_EQ(RealDay(DateOf(r, true, adjust), adjust), r) << r << " " << adjust;

@@ -124,11 +124,6 @@ TEST(ContractRules, AContractStoppedTodayKeepsItsOwnCalendar)
     EXPECT_EQ(StopDateOnDay(day(2026, 12, 15), 20271231, 0), 20261215);
     EXPECT_EQ(StopDateOnDay(day(2026, 12, 15), 14481229, 0), 14480706);
     EXPECT_EQ(StopDateOnDay(day(2026, 12, 15), 14481229, 1), 14480707);
-    // Dates written again under another adjustment name the same days.
-    EXPECT_EQ(SameDayUnder(14480706, 0, 1), 14480707);
-    EXPECT_EQ(SameDayUnder(14480701, 1, 0), 14480629) << "29 Jumada II";
-    EXPECT_EQ(SameDayUnder(20261215, 0, 2), 20261215);
-    EXPECT_EQ(SameDayUnder(14480830, 0, 1), 14480830) << "no day stays";
 }
 
 TEST(ContractRules, AnExtensionStartsTheDayAfterTheStopAndLastsAsLong)
