@@ -125,7 +125,11 @@ TEST_P(CollectInEitherCalendar, ANewVoucherProposesTheDueRefusesTooMuchOrNothing
 
 TEST_P(CollectInEitherCalendar, EditsTakeTheOldEffectOutAndPostTheNewOne)
 {
+    // The date of a receipt may be typed, on the screen and at the server.
     SetupData.DateTime_allowed = true;
+    ASSERT_NO_FATAL_FAILURE(store({"Delete From Settings Where Setting_id = 144",
+                                   "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                                   "Values (144, 'DateTime_allowed', 'True', 0, 0)"}));
     const QDate next = nextMonth();
     struct Case
     {

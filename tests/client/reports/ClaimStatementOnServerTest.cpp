@@ -54,7 +54,7 @@ protected:
 
     void printClaim()
     {
-        PrintRep505(20240301, 20240331, 9, QStringLiteral("Al Noor Co"), QStringLiteral("شركة النور"), 71);
+        PrintRep505(20240301, 20240331, 0, 9, QStringLiteral("Al Noor Co"), QStringLiteral("شركة النور"), 71);
     }
 };
 
@@ -62,7 +62,7 @@ TEST_F(ClaimStatementOnServer, SumsTheClaimsInvoicesPerPatientInThreeCategories)
 {
     ClientDataSet statement;
     ClientDataSet *db = &statement;
-    OpenRemoteDataSet(db, QStringLiteral("Rep_505"), Rep505::Sql(20240301, 20240331, 71, 9, true));
+    OpenRemoteDataSet(db, QStringLiteral("Rep_505"), Rep505::Sql(20240301, 20240331, 0, 71, 9, true));
     ASSERT_TRUE(statement.Active());
     ASSERT_EQ(db->RecordCount(), 2);
     // Columns: 1 consultations, 2 other services (groups 5 and 90), 3 medicine.

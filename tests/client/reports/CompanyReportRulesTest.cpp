@@ -188,8 +188,13 @@ TEST(CompanyReportRules, ClaimsStatement458)
     // The claim statement's query over the company and period, whatever claim stamps its bills.
     for (const bool english : {false, true}) {
         const QString sql = Rep458::Sql({false, Week, QStringLiteral("3"), english});
-        EXPECT_EQ(sql, Rep505::Sql(20240301, 20240307, 3, std::nullopt, english));
-        EXPECT_TRUE(sql.contains(QStringLiteral("(a.Bill_date >= 20240301) And (a.Bill_date <= 20240307) And (a.Contract_id = 3)")));
+        EXPECT_EQ(sql, Rep505::Sql(20240301, 20240307, 0, 3, std::nullopt, english));
+        // The period's real days, its Gregorian dates and their Hijri twins.
+        EXPECT_TRUE(sql.contains(QStringLiteral("(a.Bill_date Between 20240301 And 20240307 Or ")));
+        EXPECT_TRUE(sql.contains(QStringLiteral("(a.Bill_date Between 14450820 And 14450826 And (a.iAdjust = 0 Or "
+                                                "a.iAdjust Is Null))")))
+            << sql.toStdString();
+        EXPECT_TRUE(sql.contains(QStringLiteral(") And (a.Contract_id = 3)")));
         EXPECT_FALSE(sql.contains(QStringLiteral("Claim_id")));
         // What is asked of the company is the gross less what the patients bear.
         EXPECT_TRUE(sql.contains(QStringLiteral("(Gross1 + Gross2 + Gross3) - ((Gross1 - Co_disc1) + (Gross2 - Co_disc2) + "
