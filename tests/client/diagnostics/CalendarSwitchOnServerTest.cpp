@@ -342,7 +342,9 @@ TEST_F(CalendarSwitchOnServer, AMonthInGregorianThenHijriWithEachAdjustmentThenG
         EXPECT_EQ(rep447.credits, clinics.credits) << period.first;
         EXPECT_EQ(rep447.debits, clinics.debits) << period.first;
     }
-    EXPECT_GT(independent(dayOf(20261101), dayOf(20261231), QStringLiteral("1 = 1")).count, 6);
+    // The deposits of 10 November, 1, 8 and 15 December, the cash receipt
+    // and the draw: the sums above are over rows of both calendars.
+    EXPECT_EQ(independent(dayOf(20261101), dayOf(20261231), QStringLiteral("1 = 1")).count, 6);
     for (const int gregorian : {20261110, 20261117, 20261201, 20261208, 20261215}) {
         for (const auto &[hijri, adjust] : {std::pair{false, 0}, std::pair{true, 0}, std::pair{true, 1}}) {
             ASSERT_NO_FATAL_FAILURE(workOn(20261216, hijri, adjust));
