@@ -18,6 +18,7 @@
 #include "common/ClientDates.h"
 #include "common/SetupData.h"
 #include "platform/dataset/Field.h"
+#include "support/WorkingCalendars.h"
 #include "toolkit/BringFormToFront.h"
 #include "toolkit/Guard.h"
 #include "toolkit/ToolkitStart.h"
@@ -313,6 +314,38 @@ TEST_F(CompanyClaim, TheDatesFollowTheHijriSetting)
     EXPECT_EQ(intField(*f, "Claim_Date"), TodayIntDate(hijri));
     EXPECT_GT(TodayIntDate(hijri) / 10000, 1400);
     f->btnCancel->click();
+}
+
+// After a switch to Hijri with the adjustment 1, a claim typed in Hijri on
+// the screen takes the Gregorian contract's invoices of the days it names,
+// and a second claim sharing one of those real days is refused.
+TEST_F(CompanyClaim, InHijriAGregorianContractIsClaimedByTheRealDaysOfItsInvoices)
+{
+    run(QStringLiteral("Delete From Settings Where Setting_id In (146, 147)"));
+    run(moneytest::CalendarSettingsSql({"", true, 1}));
+    SetupData.UseHijri = true;
+    SetupData.iHijriAdjust = 1;
+    const moneytest::Calendar hijri{"", true, 1};
+    auto f = open();
+    f->btnNew->click();
+    choose(f->cbContract, 71);
+    f->SetDate(QStringLiteral("Date_From"), moneytest::DayIn(hijri, 20240301));
+    f->SetDate(QStringLiteral("Date_To"), moneytest::DayIn(hijri, 20240315));
+    EXPECT_EQ(save(*f), QString());
+    ASSERT_EQ(f->db().State(), DataSetState::Browse);
+    EXPECT_EQ(value(QStringLiteral("Select Date_From || '/' || iAdjust From Company_Claims")).toString(),
+              QStringLiteral("%1/1").arg(moneytest::DayIn(hijri, 20240301)));
+    EXPECT_EQ(stamps(), QStringLiteral("1:1 2:1 3:0 4:0 5:0"));
+    EXPECT_EQ(f->lbCount->text(), QStringLiteral(" Record count inside claim= 2"));
+
+    f->btnNew->click();
+    choose(f->cbContract, 71);
+    f->SetDate(QStringLiteral("Date_From"), moneytest::DayIn(hijri, 20240315));
+    f->SetDate(QStringLiteral("Date_To"), moneytest::DayIn(hijri, 20240325));
+    EXPECT_EQ(save(*f), QStringLiteral("there is overlap with other claim period."));
+    f->SetDate(QStringLiteral("Date_From"), moneytest::DayIn(hijri, 20240316));
+    EXPECT_EQ(save(*f), QString());
+    EXPECT_EQ(stamps(), QStringLiteral("1:1 2:1 3:2 4:0 5:0"));
 }
 
 TEST_F(CompanyClaim, TheRightsOfCompanyClaimAndTheCommand)
