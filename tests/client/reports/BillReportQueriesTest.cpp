@@ -21,6 +21,8 @@
 #include "platform/base/SilentAbort.h"
 #include "toolkit/RecordingMessageService.h"
 
+#include "tests/client/reports/ReportDates.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -70,15 +72,34 @@ const QString Bills429 = QStringLiteral(
 TEST(BillReportQueries, BillsOfNormalAndCompanyPatients)
 {
     check({
-        {"409 one day, no class", [] { return Rep409::Sql({Day, QString()}); }, Bills409,
-         QStringLiteral("(Bill_date = 20240305) And (Bill_type=1)")},
-        {"409 a week of one class", [] { return Rep409::Sql({Week, QStringLiteral("3")}); }, Bills409,
-         QStringLiteral("(Bill_date Between 20240301 And 20240307) And (Bill_type=1) And (Customers.Class_id=3)")},
-        {"429 company and class", [] { return Rep429::Sql({Day, QStringLiteral("7"), QStringLiteral("2")}); }, Bills429,
-         QStringLiteral("(Bill_date = 20240305) And (Bill_type=2) And (Customer_Contracts.Contract_id=7) And "
-                        "(Customer_Contracts.Contract_Class_id=2)")},
-        {"429 a code that is no number is quoted", [] { return Rep429::Sql({Day, QStringLiteral("7'--"), QString()}); },
-         Bills429, QStringLiteral("(Bill_date = 20240305) And (Bill_type=2) And (Customer_Contracts.Contract_id='7''--')")},
+        {"409 one day, no class",
+         [] {
+             return Rep409::Sql({Day, QString()});
+         },
+         Bills409,
+         QStringLiteral("(") + onDays("Bill_date", 20240305, 20240305) + QStringLiteral(") And (Bill_type=1)")},
+        {"409 a week of one class",
+         [] {
+             return Rep409::Sql({Week, QStringLiteral("3")});
+         },
+         Bills409,
+         QStringLiteral("(") + onDays("Bill_date", 20240301, 20240307)
+             + QStringLiteral(") And (Bill_type=1) And (Customers.Class_id=3)")},
+        {"429 company and class",
+         [] {
+             return Rep429::Sql({Day, QStringLiteral("7"), QStringLiteral("2")});
+         },
+         Bills429,
+         QStringLiteral("(") + onDays("Bill_date", 20240305, 20240305)
+             + QStringLiteral(") And (Bill_type=2) And (Customer_Contracts.Contract_id=7) And "
+                              "(Customer_Contracts.Contract_Class_id=2)")},
+        {"429 a code that is no number is quoted",
+         [] {
+             return Rep429::Sql({Day, QStringLiteral("7'--"), QString()});
+         },
+         Bills429,
+         QStringLiteral("(") + onDays("Bill_date", 20240305, 20240305)
+             + QStringLiteral(") And (Bill_type=2) And (Customer_Contracts.Contract_id='7''--')")},
     });
 }
 
@@ -113,12 +134,14 @@ ReceiptsInputs receipts(std::function<void(ReceiptsInputs &)> change)
 
 TEST(BillReportQueries, ReceiptsOfNormalAndContractedPatients)
 {
-    const QString day = QStringLiteral("(Vouchers.Trans_date = 20240305)");
+    const QString day = QStringLiteral("(") + onDays("Vouchers.Trans_date", 20240305, 20240305) + QStringLiteral(")");
     const QString normal = QStringLiteral(" And ((Vouchers.Bill_type=1))");
     check({
-        {"412 no type checked: no type condition",
-         [] { return Rep412::Sql(receipts([](ReceiptsInputs &) {})); }, Receipts412, day + normal},
-        {"412 two types", [] { return Rep412::Sql(receipts([](ReceiptsInputs &i) { i.voucherTypes = {0, 2}; })); },
+        {"412 no type checked: no type condition", [] { return Rep412::Sql(receipts([](ReceiptsInputs &) {})); },
+         Receipts412, day + normal},
+        {"412 two types", [] { return Rep412::Sql(receipts([](ReceiptsInputs &i) {
+                                   i.voucherTypes = {0, 2};
+                               })); },
          Receipts412, day + QStringLiteral(" And (Vouchers.Trans_type In (0, 2))") + normal},
         {"412 a picked patient wins over the name in the box",
          [] {
@@ -151,7 +174,8 @@ TEST(BillReportQueries, ReceiptsOfNormalAndContractedPatients)
              }));
          },
          Receipts412,
-         day + QStringLiteral(" And (Customers.File_type=7) And ((Customers.File_id Between 1 And 5) Or "
+         day
+             + QStringLiteral(" And (Customers.File_type=7) And ((Customers.File_id Between 1 And 5) Or "
                               "(Customers.File_id = 7)) And (Customers.Class_id=3)")
              + normal},
         {"430 its three types, a company and a class",
@@ -165,9 +189,10 @@ TEST(BillReportQueries, ReceiptsOfNormalAndContractedPatients)
              }));
          },
          Receipts430,
-         QStringLiteral("(Vouchers.Trans_date Between 20240301 And 20240307) And (Vouchers.Trans_type In (0, 1, 2)) "
-                        "And (Customer_Contracts.Contract_id=7) And (Customer_Contracts.Contract_Class_id=2) And "
-                        "(Vouchers.Bill_type=2)")},
+         QStringLiteral("(") + onDays("Vouchers.Trans_date", 20240301, 20240307)
+             + QStringLiteral(") And (Vouchers.Trans_type In (0, 1, 2)) "
+                              "And (Customer_Contracts.Contract_id=7) And (Customer_Contracts.Contract_Class_id=2) And "
+                              "(Vouchers.Bill_type=2)")},
     });
 }
 
@@ -206,21 +231,44 @@ TEST(BillReportQueries, VoucherIncomeOfAUserADoctorAndAClinic)
 {
     const QString vouchers = QStringLiteral("(Vouchers.Trans_type In (0,1)) And (Vouchers.Deleted = 0)");
     check({
-        {"413", [] { return Rep413::Sql({Day, QStringLiteral("1")}); }, UserDaily413,
-         QStringLiteral("(Vouchers.Trans_type In (0,1,3,4)) And (Vouchers.Trans_date = 20240305) And "
-                        "(Vouchers.user_id=1) And (Vouchers.Deleted  = 0)")},
-        {"414 both kinds", [] { return Rep414::Sql({Day, PatientKind::All, QStringLiteral("43")}); }, VoucherIncome,
-         vouchers + QStringLiteral(" And (Vouchers.Trans_date Between 20240305 And 20240305) And (Vouchers.Doctor_id=43)")},
-        {"414 company patients", [] { return Rep414::Sql({Week, PatientKind::Company, QStringLiteral("43")}); },
+        {"413",
+         [] {
+             return Rep413::Sql({Day, QStringLiteral("1")});
+         },
+         UserDaily413,
+         QStringLiteral("(Vouchers.Trans_type In (0,1,3,4)) And (") + onDays("Vouchers.Trans_date", 20240305, 20240305)
+             + QStringLiteral(") And "
+                              "(Vouchers.user_id=1) And (Vouchers.Deleted  = 0)")},
+        {"414 both kinds",
+         [] {
+             return Rep414::Sql({Day, PatientKind::All, QStringLiteral("43")});
+         },
          VoucherIncome,
-         vouchers + QStringLiteral(" And (Vouchers.Trans_date Between 20240301 And 20240307) And "
-                                   "(Vouchers.Doctor_id=43) And (Vouchers.Bill_type=2)")},
+         vouchers + QStringLiteral(" And (") + onDays("Vouchers.Trans_date", 20240305, 20240305)
+             + QStringLiteral(") And (Vouchers.Doctor_id=43)")},
+        {"414 company patients",
+         [] {
+             return Rep414::Sql({Week, PatientKind::Company, QStringLiteral("43")});
+         },
+         VoucherIncome,
+         vouchers + QStringLiteral(" And (") + onDays("Vouchers.Trans_date", 20240301, 20240307)
+             + QStringLiteral(") And "
+                              "(Vouchers.Doctor_id=43) And (Vouchers.Bill_type=2)")},
         {"414 normal patients from a first date alone",
-         [] { return Rep414::Sql({{20240301, 0}, PatientKind::Normal, QStringLiteral("43")}); }, VoucherIncome,
-         vouchers + QStringLiteral(" And (Vouchers.Trans_date >= 20240301) And (Vouchers.Doctor_id=43) And "
-                                   "(Vouchers.Bill_type=1)")},
-        {"415", [] { return Rep415::Sql({Week, QStringLiteral("42")}); }, VoucherIncome,
-         vouchers + QStringLiteral(" And (Vouchers.Trans_date Between 20240301 And 20240307) And (Vouchers.Clinic_id=42)")},
+         [] {
+             return Rep414::Sql({{20240301, 0}, PatientKind::Normal, QStringLiteral("43")});
+         },
+         VoucherIncome,
+         vouchers + QStringLiteral(" And (") + onDays("Vouchers.Trans_date", 20240301, 0)
+             + QStringLiteral(") And (Vouchers.Doctor_id=43) And "
+                              "(Vouchers.Bill_type=1)")},
+        {"415",
+         [] {
+             return Rep415::Sql({Week, QStringLiteral("42")});
+         },
+         VoucherIncome,
+         vouchers + QStringLiteral(" And (") + onDays("Vouchers.Trans_date", 20240301, 20240307)
+             + QStringLiteral(") And (Vouchers.Clinic_id=42)")},
     });
 }
 
@@ -272,37 +320,75 @@ const QString Technician509 = QStringLiteral(
 
 TEST(BillReportQueries, VisitsAndIncomeOfClinicsDoctorsAndTechnicians)
 {
-    const QString notVoided = QStringLiteral("(Bills_a.Deleted = 0)  And (Bills_a.Bill_date Between 20240301 And 20240307)");
+    const QString notVoided = QStringLiteral("(Bills_a.Deleted = 0)  And (")
+        + onDays("Bills_a.Bill_date", 20240301, 20240307) + QStringLiteral(")");
     const QString clinics = billIncome(true, QStringLiteral("Bills_a.Clinic_id, Bills_a.Bill_type, Bills_a.Bill_date"));
     const QString doctors = billIncome(false, QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, Bills_a.Bill_date"));
     check({
-        {"435 clinic box on", [] { return Rep435::Sql({Day, true, QStringLiteral("42")}); }, Visits435,
-         QStringLiteral(" (Bills_a.Deleted = 0) And (Bills_a.Bill_date = 20240305) And (Bills_a.Clinic_id=42)")},
-        {"435 clinic box off with a clinic chosen", [] { return Rep435::Sql({Day, false, QStringLiteral("42")}); },
-         Visits435, QStringLiteral(" (Bills_a.Deleted = 0) And (Bills_a.Bill_date = 20240305)")},
-        {"436 one day: the stored-date shape", [] { return Rep436::Sql({Day, PatientKind::All, false, QString()}); },
-         clinics, QStringLiteral("(Bills_a.Deleted = 0)  And (Bills_a.Bill_date Between 20240305 And 20240305)")},
+        {"435 clinic box on",
+         [] {
+             return Rep435::Sql({Day, true, QStringLiteral("42")});
+         },
+         Visits435,
+         QStringLiteral(" (Bills_a.Deleted = 0) And (") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+             + QStringLiteral(") And (Bills_a.Clinic_id=42)")},
+        {"435 clinic box off with a clinic chosen",
+         [] {
+             return Rep435::Sql({Day, false, QStringLiteral("42")});
+         },
+         Visits435,
+         QStringLiteral(" (Bills_a.Deleted = 0) And (") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+             + QStringLiteral(")")},
+        {"436 one day: the stored-date shape",
+         [] {
+             return Rep436::Sql({Day, PatientKind::All, false, QString()});
+         },
+         clinics,
+         QStringLiteral("(Bills_a.Deleted = 0)  And (") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+             + QStringLiteral(")")},
         {"436 clinic box checked, normal patients",
-         [] { return Rep436::Sql({Week, PatientKind::Normal, true, QStringLiteral("42")}); }, clinics,
-         notVoided + QStringLiteral(" And (Bills_a.Clinic_id=42) And (Bills_a.Bill_type=1)")},
+         [] {
+             return Rep436::Sql({Week, PatientKind::Normal, true, QStringLiteral("42")});
+         },
+         clinics, notVoided + QStringLiteral(" And (Bills_a.Clinic_id=42) And (Bills_a.Bill_type=1)")},
         {"436 clinic box unchecked after choosing a clinic",
-         [] { return Rep436::Sql({Week, PatientKind::Company, false, QStringLiteral("42")}); }, clinics,
-         notVoided + QStringLiteral(" And (Bills_a.Bill_type=2)")},
-        {"459 all doctors, both kinds", [] { return Rep459::Sql({Week, PatientKind::All, QString()}); }, doctors,
-         notVoided},
+         [] {
+             return Rep436::Sql({Week, PatientKind::Company, false, QStringLiteral("42")});
+         },
+         clinics, notVoided + QStringLiteral(" And (Bills_a.Bill_type=2)")},
+        {"459 all doctors, both kinds",
+         [] {
+             return Rep459::Sql({Week, PatientKind::All, QString()});
+         },
+         doctors, notVoided},
         {"459 one doctor, company patients",
-         [] { return Rep459::Sql({Week, PatientKind::Company, QStringLiteral("43")}); }, doctors,
-         notVoided + QStringLiteral(" And (Bills_a.Doctor_id=43) And (Bills_a.Bill_type=2)")},
+         [] {
+             return Rep459::Sql({Week, PatientKind::Company, QStringLiteral("43")});
+         },
+         doctors, notVoided + QStringLiteral(" And (Bills_a.Doctor_id=43) And (Bills_a.Bill_type=2)")},
         {"459 normal patients up to a last date alone",
-         [] { return Rep459::Sql({{0, 20240307}, PatientKind::Normal, QString()}); }, doctors,
-         QStringLiteral("(Bills_a.Deleted = 0)  And (Bills_a.Bill_date <= 20240307) And (Bills_a.Bill_type=1)")},
-        {"509 all technicians", [] { return Rep509::Sql({Week, PatientKind::All, QString()}); }, Technician509,
-         notVoided + QStringLiteral(" And (Bills_b.Tech_id>0)")},
+         [] {
+             return Rep459::Sql({{0, 20240307}, PatientKind::Normal, QString()});
+         },
+         doctors,
+         QStringLiteral("(Bills_a.Deleted = 0)  And (") + onDays("Bills_a.Bill_date", 0, 20240307)
+             + QStringLiteral(") And (Bills_a.Bill_type=1)")},
+        {"509 all technicians",
+         [] {
+             return Rep509::Sql({Week, PatientKind::All, QString()});
+         },
+         Technician509, notVoided + QStringLiteral(" And (Bills_b.Tech_id>0)")},
         {"509 one technician, normal patients",
-         [] { return Rep509::Sql({Week, PatientKind::Normal, QStringLiteral("5")}); }, Technician509,
+         [] {
+             return Rep509::Sql({Week, PatientKind::Normal, QStringLiteral("5")});
+         },
+         Technician509,
          notVoided + QStringLiteral(" And (Bills_b.Tech_id=5) And (Bills_a.Bill_type=1) And (Bills_b.Tech_id>0)")},
-        {"509 company patients", [] { return Rep509::Sql({Week, PatientKind::Company, QString()}); }, Technician509,
-         notVoided + QStringLiteral(" And (Bills_a.Bill_type=2) And (Bills_b.Tech_id>0)")},
+        {"509 company patients",
+         [] {
+             return Rep509::Sql({Week, PatientKind::Company, QString()});
+         },
+         Technician509, notVoided + QStringLiteral(" And (Bills_a.Bill_type=2) And (Bills_b.Tech_id>0)")},
     });
 }
 
@@ -365,25 +451,60 @@ const QString Release451 = QStringLiteral(
 TEST(BillReportQueries, UserIncomeInBothLayoutsAndBillsRelease)
 {
     check({
-        {"443 company", [] { return Rep443::Sql({Day, QStringLiteral("1"), true}); }, UserCompany443,
-         QStringLiteral("(Deleted=0) And ((Bills_a.User_ID=1)) And (Bills_a.Bill_date = 20240305) And "
-                        "((Bills_a.Bill_type=2)and(Bills_a.Contract_id > 0))")},
-        {"443 normal", [] { return Rep443::Sql({Week, QStringLiteral("1"), false}); }, UserNormal443,
-         QStringLiteral("(Deleted=0) And ((Bills_a.User_ID=1)) And (Bills_a.Bill_date Between 20240301 And 20240307) "
-                        "And ((Bills_a.Bill_type=1))")},
-        {"445 company", [] { return Rep445::Sql({Day, QStringLiteral("1"), true}); }, UserCompany445,
-         QStringLiteral("(Vouchers.Deleted=0) And (Vouchers.trans_date = 20240305) And (Vouchers.user_id=1) And "
-                        "((Vouchers.Bill_type=2)and(a.Contract_id > 0))")},
-        {"445 normal", [] { return Rep445::Sql({Day, QStringLiteral("1"), false}); }, UserNormal445,
-         QStringLiteral("(Vouchers.Deleted=0) And (Vouchers.trans_date = 20240305) And (Vouchers.user_id=1) And "
-                        "((Vouchers.Bill_type=1))")},
-        {"451 both kinds", [] { return Rep451::Sql({Day, PatientKind::All}); }, Release451,
-         QStringLiteral("Bills_a.Deleted=0 And (Bills_a.Bill_date = 20240305)")},
-        {"451 company", [] { return Rep451::Sql({Week, PatientKind::Company}); }, Release451,
-         QStringLiteral("Bills_a.Deleted=0 And (Bills_a.Bill_date Between 20240301 And 20240307) And "
-                        "(Bills_a.Bill_type =2 )")},
-        {"451 normal", [] { return Rep451::Sql({Day, PatientKind::Normal}); }, Release451,
-         QStringLiteral("Bills_a.Deleted=0 And (Bills_a.Bill_date = 20240305) And (Bills_a.Bill_type =1 )")},
+        {"443 company",
+         [] {
+             return Rep443::Sql({Day, QStringLiteral("1"), true});
+         },
+         UserCompany443,
+         QStringLiteral("(Deleted=0) And ((Bills_a.User_ID=1)) And (") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+             + QStringLiteral(") And "
+                              "((Bills_a.Bill_type=2)and(Bills_a.Contract_id > 0))")},
+        {"443 normal",
+         [] {
+             return Rep443::Sql({Week, QStringLiteral("1"), false});
+         },
+         UserNormal443,
+         QStringLiteral("(Deleted=0) And ((Bills_a.User_ID=1)) And (") + onDays("Bills_a.Bill_date", 20240301, 20240307)
+             + QStringLiteral(") "
+                              "And ((Bills_a.Bill_type=1))")},
+        {"445 company",
+         [] {
+             return Rep445::Sql({Day, QStringLiteral("1"), true});
+         },
+         UserCompany445,
+         QStringLiteral("(Vouchers.Deleted=0) And (") + onDays("Vouchers.trans_date", 20240305, 20240305)
+             + QStringLiteral(") And (Vouchers.user_id=1) And "
+                              "((Vouchers.Bill_type=2)and(a.Contract_id > 0))")},
+        {"445 normal",
+         [] {
+             return Rep445::Sql({Day, QStringLiteral("1"), false});
+         },
+         UserNormal445,
+         QStringLiteral("(Vouchers.Deleted=0) And (") + onDays("Vouchers.trans_date", 20240305, 20240305)
+             + QStringLiteral(") And (Vouchers.user_id=1) And "
+                              "((Vouchers.Bill_type=1))")},
+        {"451 both kinds",
+         [] {
+             return Rep451::Sql({Day, PatientKind::All});
+         },
+         Release451,
+         QStringLiteral("Bills_a.Deleted=0 And (") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+             + QStringLiteral(")")},
+        {"451 company",
+         [] {
+             return Rep451::Sql({Week, PatientKind::Company});
+         },
+         Release451,
+         QStringLiteral("Bills_a.Deleted=0 And (") + onDays("Bills_a.Bill_date", 20240301, 20240307)
+             + QStringLiteral(") And "
+                              "(Bills_a.Bill_type =2 )")},
+        {"451 normal",
+         [] {
+             return Rep451::Sql({Day, PatientKind::Normal});
+         },
+         Release451,
+         QStringLiteral("Bills_a.Deleted=0 And (") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+             + QStringLiteral(") And (Bills_a.Bill_type =1 )")},
     });
     // Each layout reads and prints through its own provider, template and dataset.
     struct Layouts

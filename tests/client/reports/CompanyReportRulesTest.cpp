@@ -14,6 +14,9 @@
 #include "client/reports/Rep_458Rules.h"
 #include "client/reports/Rep_505.h"
 #include "client/reports/Rep_506Rules.h"
+#include "domain/dates/RealDays.h"
+
+#include "tests/client/reports/ReportDates.h"
 
 #include <gtest/gtest.h>
 
@@ -83,14 +86,21 @@ TEST(CompanyReportRules, CompanyBills450)
 TEST(CompanyReportRules, CompaniesIncome442)
 {
     const QString start = QStringLiteral("(Bills_a.Bill_type=2)and (Deleted=0) And ");
-    check<Rep442::Inputs>({
-                              {"both dates empty", {true, {}}, 3, {}},
-                              {"a day", {false, Day}, 0,
-                               start + QStringLiteral("(Bills_a.Bill_date Between 20240305 And 20240305) And ((Bills_a.Contract_id > 0))")},
-                              {"from a first date on", {false, {20240301, 0}}, 0,
-                               start + QStringLiteral("(Bills_a.Bill_date >= 20240301) And ((Bills_a.Contract_id > 0))")},
-                          },
-                          Rep442::Refusal, Rep442::Filter, Rep442::Sql);
+    check<Rep442::Inputs>(
+        {
+            {"both dates empty", {true, {}}, 3, {}},
+            {"a day",
+             {false, Day},
+             0,
+             start + QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+                 + QStringLiteral(") And ((Bills_a.Contract_id > 0))")},
+            {"from a first date on",
+             {false, {20240301, 0}},
+             0,
+             start + QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240301, 0)
+                 + QStringLiteral(") And ((Bills_a.Contract_id > 0))")},
+        },
+        Rep442::Refusal, Rep442::Filter, Rep442::Sql);
 }
 
 TEST(CompanyReportRules, CompanyStatement438)
@@ -99,19 +109,24 @@ TEST(CompanyReportRules, CompanyStatement438)
     const auto in = [](bool empty, const char *company, const char *cls, bool totals) {
         return Rep438::Inputs{empty, Week, QString::fromLatin1(company), QString::fromLatin1(cls), totals};
     };
-    const QString filter = start + QStringLiteral("(Bills_a.Bill_date Between 20240301 And 20240307) And "
-                                                  "(Bills_a.Contract_id = 3) And (Bills_a.Contract_Class_id = 2)");
-    check<Rep438::Inputs>({
-                              {"empty date box first", in(true, "", "", true), 3, {}},
-                              {"blank company", in(false, "", "2", true), 1, {}},
-                              {"blank class", in(false, "3", "", false), 2, {}},
-                              {"totals", in(false, "3", "2", true), 0, filter},
-                              {"detail", in(false, "3", "2", false), 0, filter},
-                              {"one day", {false, Day, QStringLiteral("3"), QStringLiteral("2"), true}, 0,
-                               start + QStringLiteral("(Bills_a.Bill_date = 20240305) And (Bills_a.Contract_id = 3) And "
-                                                      "(Bills_a.Contract_Class_id = 2)")},
-                          },
-                          Rep438::Refusal, Rep438::Filter, Rep438::Sql);
+    const QString filter = start + QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240301, 20240307)
+        + QStringLiteral(") And "
+                         "(Bills_a.Contract_id = 3) And (Bills_a.Contract_Class_id = 2)");
+    check<Rep438::Inputs>(
+        {
+            {"empty date box first", in(true, "", "", true), 3, {}},
+            {"blank company", in(false, "", "2", true), 1, {}},
+            {"blank class", in(false, "3", "", false), 2, {}},
+            {"totals", in(false, "3", "2", true), 0, filter},
+            {"detail", in(false, "3", "2", false), 0, filter},
+            {"one day",
+             {false, Day, QStringLiteral("3"), QStringLiteral("2"), true},
+             0,
+             start + QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+                 + QStringLiteral(") And (Bills_a.Contract_id = 3) And "
+                                  "(Bills_a.Contract_Class_id = 2)")},
+        },
+        Rep438::Refusal, Rep438::Filter, Rep438::Sql);
 
     // Totals read one row per bill into db, detail one row per line into db2.
     EXPECT_EQ(Rep438::Layout(true), (ReportLayout{QStringLiteral("Rep_438"), QStringLiteral("438"), QStringLiteral("db")}));
@@ -126,7 +141,8 @@ TEST(CompanyReportRules, CompanyStatement438)
 TEST(CompanyReportRules, InsuranceCompanyStatement441)
 {
     const QString start = QStringLiteral("(Bills_a.Bill_type=2)and (Deleted=0)And (Bills_A.co_disc>0) And "
-                                         "(Bills_a.Bill_date = 20240305) And ");
+                                         "(")
+        + onDays("Bills_a.Bill_date", 20240305, 20240305) + QStringLiteral(") And ");
     const auto in = [](bool empty, const char *insurance, bool checked, const char *company) {
         return Rep441::Inputs{empty, Day, QString::fromLatin1(insurance), checked, QString::fromLatin1(company)};
     };
@@ -147,7 +163,8 @@ TEST(CompanyReportRules, InsuranceCompanyStatement441)
 TEST(CompanyReportRules, BeneficiaryStatement440)
 {
     const QString start = QStringLiteral("(Bills_a.Bill_type=2)and (Deleted=0)And (Bills_A.co_disc>0) And "
-                                         "(Bills_a.Bill_date = 20240305) And (Bills_a.Contract_id = 3)");
+                                         "(")
+        + onDays("Bills_a.Bill_date", 20240305, 20240305) + QStringLiteral(") And (Bills_a.Contract_id = 3)");
     const auto in = [](bool empty, const char *insurance, const char *company, bool checked, const char *cls) {
         return Rep440::Inputs{empty, Day, QString::fromLatin1(insurance), QString::fromLatin1(company), checked,
                               QString::fromLatin1(cls)};
@@ -191,8 +208,11 @@ TEST(CompanyReportRules, ClaimsStatement458)
         EXPECT_EQ(sql, Rep505::Sql(20240301, 20240307, 0, 3, std::nullopt, english));
         // The period's real days, its Gregorian dates and their Hijri twins.
         EXPECT_TRUE(sql.contains(QStringLiteral("(a.Bill_date Between 20240301 And 20240307 Or ")));
-        EXPECT_TRUE(sql.contains(QStringLiteral("(a.Bill_date Between 14450820 And 14450826 And (a.iAdjust = 0 Or "
-                                                "a.iAdjust Is Null))")))
+        const auto hijri = [](int date) { return days::DateOf(days::RealDay(date, 0), true, 0); };
+        EXPECT_TRUE(
+            sql.contains(QStringLiteral("(a.Bill_date Between %1 And %2 And (a.iAdjust = 0 Or a.iAdjust Is Null))")
+                             .arg(hijri(20240301))
+                             .arg(hijri(20240307))))
             << sql.toStdString();
         EXPECT_TRUE(sql.contains(QStringLiteral(") And (a.Contract_id = 3)")));
         EXPECT_FALSE(sql.contains(QStringLiteral("Claim_id")));

@@ -5,6 +5,8 @@
 // answers "FF1" to "FF27" only.
 #include "client/reports/IncomeComparisonRules.h"
 
+#include "tests/client/reports/ReportDates.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -36,25 +38,49 @@ TEST(IncomeComparisonRules, ChartFiltersGroupTheCheckedItemsIncome)
     const QString doctorsGroup = QStringLiteral("GROUP BY Doctors.Doctor_id, Doctors.Name_a, Doctors.Name_e HAVING "
                                                 "Sum([Credits]-[Debits]) > 0");
     check({
-        {"417 one day", [] { return Rep417::Filter({Day, {1, 2}}); },
+        {"417 one day",
+         [] {
+             return Rep417::Filter({Day, {1, 2}});
+         },
          QStringLiteral("(Vouchers.Clinic_id In (1, 2)) And ((Vouchers.Trans_type In (0,1))and(Vouchers.Deleted = 0 )) "
-                        "And (Vouchers.Trans_date = 20240305)") + clinicsGroup},
-        {"417 a month of three clinics", [] { return Rep417::Filter({March, {1, 7, 28}}); },
-         QStringLiteral("(Vouchers.Clinic_id In (1, 7, 28)) And ((Vouchers.Trans_type In (0,1))and(Vouchers.Deleted = 0 )) "
-                        "And (Vouchers.Trans_date Between 20240301 And 20240331)") + clinicsGroup},
-        {"417 whole text", [] { return Rep417::Sql({Day, {1, 2}}); },
-         QStringLiteral("Select LClinic.Item_id, LClinic.Name_a, LClinic.Name_e, Sum(Vouchers.Credits - Vouchers.Debits) "
-                        "As Income From LClinic Left Join Vouchers On Vouchers.Clinic_id = LClinic.Item_id where ")
+                        "And (")
+             + onDays("Vouchers.Trans_date", 20240305, 20240305) + QStringLiteral(")") + clinicsGroup},
+        {"417 a month of three clinics",
+         [] {
+             return Rep417::Filter({March, {1, 7, 28}});
+         },
+         QStringLiteral(
+             "(Vouchers.Clinic_id In (1, 7, 28)) And ((Vouchers.Trans_type In (0,1))and(Vouchers.Deleted = 0 )) "
+             "And (")
+             + onDays("Vouchers.Trans_date", 20240301, 20240331) + QStringLiteral(")") + clinicsGroup},
+        {"417 whole text",
+         [] {
+             return Rep417::Sql({Day, {1, 2}});
+         },
+         QStringLiteral(
+             "Select LClinic.Item_id, LClinic.Name_a, LClinic.Name_e, Sum(Vouchers.Credits - Vouchers.Debits) "
+             "As Income From LClinic Left Join Vouchers On Vouchers.Clinic_id = LClinic.Item_id where ")
              + Rep417::Filter({Day, {1, 2}}) + QStringLiteral(" Order By LClinic.Item_id")},
-        {"416 a month", [] { return Rep416::Filter({March, {41, 42}}); },
+        {"416 a month",
+         [] {
+             return Rep416::Filter({March, {41, 42}});
+         },
          QStringLiteral("(Vouchers.Doctor_id In (41, 42)) And (Doctors.Is_active <> 0) And (Vouchers.Deleted = 0) And "
-                        "(Vouchers.Trans_date Between 20240301 And 20240331) And ((Vouchers.Trans_type In (0,1)))")
-             + doctorsGroup},
-        {"416 from a first date only", [] { return Rep416::Filter({{20240301, 0}, {41, 42}}); },
+                        "(")
+             + onDays("Vouchers.Trans_date", 20240301, 20240331)
+             + QStringLiteral(") And ((Vouchers.Trans_type In (0,1)))") + doctorsGroup},
+        {"416 from a first date only",
+         [] {
+             return Rep416::Filter({{20240301, 0}, {41, 42}});
+         },
          QStringLiteral("(Vouchers.Doctor_id In (41, 42)) And (Doctors.Is_active <> 0) And (Vouchers.Deleted = 0) And "
-                        "(Vouchers.Trans_date >= 20240301) And ((Vouchers.Trans_type In (0,1)))")
+                        "(")
+             + onDays("Vouchers.Trans_date", 20240301, 0) + QStringLiteral(") And ((Vouchers.Trans_type In (0,1)))")
              + doctorsGroup},
-        {"416 whole text", [] { return Rep416::Sql({Day, {41, 42}}); },
+        {"416 whole text",
+         [] {
+             return Rep416::Sql({Day, {41, 42}});
+         },
          QStringLiteral("Select Doctors.Doctor_id, Doctors.Name_a, Doctors.Name_e, Sum(Vouchers.Credits - "
                         "Vouchers.Debits) As Income From Doctors Left Join Vouchers On Vouchers.Doctor_id = "
                         "Doctors.Doctor_id where ")
@@ -74,11 +100,16 @@ TEST(IncomeComparisonRules, DoctorsClinicsQueries)
         {"heads never take another column", [] { return Rep426::HeadsSql(QStringLiteral("Name_e From Doctors --")); },
          QStringLiteral("Select Item_id, Name_e From LClinic Order By Item_id")},
         {"cells of a month in one grouped query", [] { return Rep426::CellsSql(March); },
-         QStringLiteral("Select Doctor_id, Clinic_id, Sum(Credits - Debits) As Income From Vouchers Where (Trans_date "
-                        "Between 20240301 And 20240331) And (Deleted = 0) And (Trans_type In (0,1)) Group By Doctor_id, "
-                        "Clinic_id")},
-        {"cells up to a last date", [] { return Rep426::CellsFilter({0, 20240331}); },
-         QStringLiteral("(Trans_date <= 20240331) And (Deleted = 0) And (Trans_type In (0,1))")},
+         QStringLiteral("Select Doctor_id, Clinic_id, Sum(Credits - Debits) As Income From Vouchers Where (")
+             + onDays("Trans_date", 20240301, 20240331)
+             + QStringLiteral(") And (Deleted = 0) And (Trans_type In (0,1)) Group By Doctor_id, "
+                              "Clinic_id")},
+        {"cells up to a last date",
+         [] {
+             return Rep426::CellsFilter({0, 20240331});
+         },
+         QStringLiteral("(") + onDays("Trans_date", 0, 20240331)
+             + QStringLiteral(") And (Deleted = 0) And (Trans_type In (0,1))")},
     });
 }
 
@@ -187,23 +218,45 @@ TEST(IncomeComparisonRules, StatisticsByClinicAndDoctor)
     const QString clinic2 = QStringLiteral("2");
     check({
         {"437 clinic box unchecked with a clinic chosen: no clinic condition",
-         [&] { return Rep437::VoucherFilter({March, PatientKind::All, false, clinic2}); },
-         QStringLiteral("(Vouchers.Trans_date Between 20240301 And 20240331)")},
-        {"437 unchecked bills", [&] { return Rep437::BillFilter({March, PatientKind::All, false, clinic2}); },
-         QStringLiteral("(Bills_a.Bill_date Between 20240301 And 20240331)")},
-        {"437 checked, normal patients", [&] { return Rep437::VoucherFilter({Day, PatientKind::Normal, true, clinic2}); },
-         QStringLiteral("(Vouchers.Trans_date Between 20240305 And 20240305) And (Vouchers.Clinic_id=2) And "
-                        "(Vouchers.Bill_type=1)")},
-        {"437 checked bills, company patients", [&] { return Rep437::BillFilter({Day, PatientKind::Company, true, clinic2}); },
-         QStringLiteral("(Bills_a.Bill_date Between 20240305 And 20240305) And (Bills_A.Clinic_id=2) And "
-                        "(Bills_a.Bill_type=2)")},
-        {"448 the doctor filter", [] { return Rep448::DoctorFilter({March, PatientKind::All, true, QStringLiteral("41")}); },
+         [&] {
+             return Rep437::VoucherFilter({March, PatientKind::All, false, clinic2});
+         },
+         QStringLiteral("(") + onDays("Vouchers.Trans_date", 20240301, 20240331) + QStringLiteral(")")},
+        {"437 unchecked bills",
+         [&] {
+             return Rep437::BillFilter({March, PatientKind::All, false, clinic2});
+         },
+         QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240301, 20240331) + QStringLiteral(")")},
+        {"437 checked, normal patients",
+         [&] {
+             return Rep437::VoucherFilter({Day, PatientKind::Normal, true, clinic2});
+         },
+         QStringLiteral("(") + onDays("Vouchers.Trans_date", 20240305, 20240305)
+             + QStringLiteral(") And (Vouchers.Clinic_id=2) And "
+                              "(Vouchers.Bill_type=1)")},
+        {"437 checked bills, company patients",
+         [&] {
+             return Rep437::BillFilter({Day, PatientKind::Company, true, clinic2});
+         },
+         QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240305, 20240305)
+             + QStringLiteral(") And (Bills_A.Clinic_id=2) And "
+                              "(Bills_a.Bill_type=2)")},
+        {"448 the doctor filter",
+         [] {
+             return Rep448::DoctorFilter({March, PatientKind::All, true, QStringLiteral("41")});
+         },
          QStringLiteral("(a.Doctor_id=41)")},
         {"448 unchecked: no doctor filter",
-         [] { return Rep448::DoctorFilter({March, PatientKind::All, false, QStringLiteral("41")}); }, QString()},
+         [] {
+             return Rep448::DoctorFilter({March, PatientKind::All, false, QStringLiteral("41")});
+         },
+         QString()},
         {"448 vouchers without the doctor",
-         [] { return Rep448::VoucherFilter({March, PatientKind::Company, true, QStringLiteral("41")}); },
-         QStringLiteral("(Vouchers.Trans_date Between 20240301 And 20240331) And (Vouchers.Bill_type=2)")},
+         [] {
+             return Rep448::VoucherFilter({March, PatientKind::Company, true, QStringLiteral("41")});
+         },
+         QStringLiteral("(") + onDays("Vouchers.Trans_date", 20240301, 20240331)
+             + QStringLiteral(") And (Vouchers.Bill_type=2)")},
     });
 
     // The whole texts: V in the voucher and adjustment sums, B in the bill
@@ -214,8 +267,10 @@ TEST(IncomeComparisonRules, StatisticsByClinicAndDoctor)
         QString sql;
         QString voucherSums, adjustmentSums, billSums, ending;
     };
-    const QString marchV = QStringLiteral(" And (Vouchers.Trans_date Between 20240301 And 20240331)");
-    const QString marchB = QStringLiteral(" And (Bills_a.Bill_date Between 20240301 And 20240331)");
+    const QString marchV =
+        QStringLiteral(" And (") + onDays("Vouchers.Trans_date", 20240301, 20240331) + QStringLiteral(")");
+    const QString marchB =
+        QStringLiteral(" And (") + onDays("Bills_a.Bill_date", 20240301, 20240331) + QStringLiteral(")");
     const QString voucherSums = QStringLiteral("Where (Vouchers.Deleted = 0) And (Vouchers.Trans_type In (0,1))");
     const QString adjustmentSums = QStringLiteral("Where (Vouchers.Deleted = 0) And (Vouchers.Trans_type = 2)");
     const QString billSums = QStringLiteral("Where (Bills_a.Deleted = 0)");
@@ -247,22 +302,36 @@ TEST(IncomeComparisonRules, StatisticsByClinicAndDoctor)
 TEST(IncomeComparisonRules, FundsIncomeByPatientKindGroupsEachBill)
 {
     check({
-        {"447 both kinds, one day", [] { return Rep447::Filter({Day, PatientKind::All}); },
-         QStringLiteral("(Vouchers.Deleted=0 ) And (Vouchers.trans_date = 20240305)")},
-        {"447 company patients", [] { return Rep447::Filter({March, PatientKind::Company}); },
-         QStringLiteral("(Vouchers.Deleted=0 ) And (Vouchers.trans_date Between 20240301 And 20240331) And "
-                        "(Vouchers.Bill_type=2)")},
-        {"447 normal patients", [] { return Rep447::Filter({March, PatientKind::Normal}); },
-         QStringLiteral("(Vouchers.Deleted=0 ) And (Vouchers.trans_date Between 20240301 And 20240331) And "
-                        "(Vouchers.Bill_type=1)")},
+        {"447 both kinds, one day",
+         [] {
+             return Rep447::Filter({Day, PatientKind::All});
+         },
+         QStringLiteral("(Vouchers.Deleted=0 ) And (") + onDays("Vouchers.trans_date", 20240305, 20240305)
+             + QStringLiteral(")")},
+        {"447 company patients",
+         [] {
+             return Rep447::Filter({March, PatientKind::Company});
+         },
+         QStringLiteral("(Vouchers.Deleted=0 ) And (") + onDays("Vouchers.trans_date", 20240301, 20240331)
+             + QStringLiteral(") And "
+                              "(Vouchers.Bill_type=2)")},
+        {"447 normal patients",
+         [] {
+             return Rep447::Filter({March, PatientKind::Normal});
+         },
+         QStringLiteral("(Vouchers.Deleted=0 ) And (") + onDays("Vouchers.trans_date", 20240301, 20240331)
+             + QStringLiteral(") And "
+                              "(Vouchers.Bill_type=1)")},
     });
     // The filter and the inner grouping, by the bill's key too, close the
     // inner query; the outer one sums per year and month.
     const QString sql = Rep447::Sql({Day, PatientKind::All});
-    EXPECT_TRUE(sql.endsWith(QStringLiteral("where (Vouchers.Deleted=0 ) And (Vouchers.trans_date = 20240305) Group by "
-                                            "Left(Vouchers.trans_date, 4) ,Right(Left(Vouchers.trans_date, 6), 2), "
-                                            "Vouchers.Bill_type, Vouchers.Bill_id, A.Total_Cost ,A.Discount,A.NetCost,"
-                                            "A.TotalAmount) as B  group by  Year_, Month_ order by Year_, Month_")))
+    EXPECT_TRUE(sql.endsWith(
+        QStringLiteral("where (Vouchers.Deleted=0 ) And (") + onDays("Vouchers.trans_date", 20240305, 20240305)
+        + QStringLiteral(") Group by "
+                         "Left(Vouchers.trans_date, 4) ,Right(Left(Vouchers.trans_date, 6), 2), "
+                         "Vouchers.Bill_type, Vouchers.Bill_id, A.Total_Cost ,A.Discount,A.NetCost,"
+                         "A.TotalAmount) as B  group by  Year_, Month_ order by Year_, Month_")))
         << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("From Vouchers Inner Join LClinic On LClinic.Item_id = Vouchers.Clinic_id "
                                             "Left Join (Select Bill_type, Bill_id, Total_Cost, Co_disc + Pat_disc As "

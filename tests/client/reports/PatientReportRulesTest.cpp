@@ -13,6 +13,8 @@
 #include "common/ClientDates.h"
 #include "toolkit/core/VelDates.h"
 
+#include "tests/client/reports/ReportDates.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -346,19 +348,24 @@ TEST(DoctorPeriodics, SqlOfTheDoctorAndThePeriod)
         const char *name;
         ReportPeriod period;
         QString doctor;
-        const char *where;
+        QString where;
     };
+    const QString order = QStringLiteral(") Order By A.Doctor_id, C.Bill_date, C.Bill_time");
     const Case cases[] = {
-        {"one day, a doctor", {20240305, 20240305}, QStringLiteral("43"),
-         " Where (A.Deleted = 0) And (A.doctor_id=43) And (C.Bill_date = 20240305) Order By A.Doctor_id, C.Bill_date, C.Bill_time"},
-        {"a range, every doctor", {20240301, 20240331}, QString(),
-         " Where (A.Deleted = 0) And (C.Bill_date Between 20240301 And 20240331) Order By A.Doctor_id, C.Bill_date, "
-         "C.Bill_time"},
+        {"one day, a doctor",
+         {20240305, 20240305},
+         QStringLiteral("43"),
+         QStringLiteral(" Where (A.Deleted = 0) And (A.doctor_id=43) And (") + onDays("C.Bill_date", 20240305, 20240305)
+             + order},
+        {"a range, every doctor",
+         {20240301, 20240331},
+         QString(),
+         QStringLiteral(" Where (A.Deleted = 0) And (") + onDays("C.Bill_date", 20240301, 20240331) + order},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString sql = Rep457::Sql(c.period, c.doctor);
-        EXPECT_TRUE(sql.endsWith(QString::fromLatin1(c.where))) << sql.toStdString();
+        EXPECT_TRUE(sql.endsWith(c.where)) << sql.toStdString();
         EXPECT_FALSE(sql.contains(QStringLiteral("Customers"))); // the names are read per patient
     }
 }

@@ -10,6 +10,7 @@
 #include "client/reports/ReportFilter.h"
 #include "client/reports/ReportTitles.h"
 #include "platform/report/Report.h"
+#include "tests/client/reports/ReportDates.h"
 
 #include <gtest/gtest.h>
 
@@ -82,10 +83,7 @@ TEST(ReportTitles, ABoxTextWithAnApostropheStaysOneTextOfTheReport)
 TEST(ReportFilters, StoredDateShapeKindsAndCodes)
 {
     const QString col = QStringLiteral("Bills_a.Bill_date");
-    EXPECT_EQ(StoredDateCondition(col, 20240301, 20240331), QStringLiteral("Bills_a.Bill_date Between 20240301 And 20240331"));
-    EXPECT_EQ(StoredDateCondition(col, 20240301, 20240301), QStringLiteral("Bills_a.Bill_date Between 20240301 And 20240301"));
-    EXPECT_EQ(StoredDateCondition(col, 20240301, 0), QStringLiteral("Bills_a.Bill_date >= 20240301"));
-    EXPECT_EQ(StoredDateCondition(col, 0, 20240331), QStringLiteral("Bills_a.Bill_date <= 20240331"));
+    // Which rows a date range takes: ReportDatesTest.
     EXPECT_EQ(StoredDateCondition(col, 0, 0), QString());
     EXPECT_EQ(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), PatientKind::All), QString());
     EXPECT_EQ(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), PatientKind::Company), QStringLiteral("Bills_a.Bill_type=2"));
@@ -94,8 +92,10 @@ TEST(ReportFilters, StoredDateShapeKindsAndCodes)
     ReportFilter filter(QStringLiteral("(Bills_a.Deleted = 0) "));
     filter.add(StoredDateCondition(col, 20240301, 20240331)).addCode(QStringLiteral("Bills_a.Clinic_id"), QStringLiteral(" 42 "));
     filter.add(QString()).addCode(QStringLiteral("Bills_a.Doctor_id"), QString());
-    EXPECT_EQ(filter.text(), QStringLiteral("(Bills_a.Deleted = 0)  And (Bills_a.Bill_date Between 20240301 And 20240331) "
-                                            "And (Bills_a.Clinic_id=42)"));
+    EXPECT_EQ(filter.text(),
+              QStringLiteral("(Bills_a.Deleted = 0)  And (") + onDays("Bills_a.Bill_date", 20240301, 20240331)
+                  + QStringLiteral(") "
+                                   "And (Bills_a.Clinic_id=42)"));
     // A code that is no number never reaches the text unquoted.
     EXPECT_EQ(ReportFilter().addCode(QStringLiteral("C"), QStringLiteral("1 Or 1=1")).text(), QStringLiteral("(C='1 Or 1=1')"));
     EXPECT_EQ(ReportFilter().addCode(QStringLiteral("C"), QStringLiteral("x'y")).text(), QStringLiteral("(C='x''y')"));
@@ -139,7 +139,7 @@ TEST(ReportDateInputs, DatesTypedIntoADatePair)
 TEST(VatReportQuery, FilterOverPatientKindAndClinicBox)
 {
     const ReportPeriod march{20240301, 20240331};
-    const QString dates = QStringLiteral("(Bills_a.Bill_date Between 20240301 And 20240331)");
+    const QString dates = QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240301, 20240331) + QStringLiteral(")");
     struct Case
     {
         PatientKind kind;
@@ -161,7 +161,7 @@ TEST(VatReportQuery, FilterOverPatientKindAndClinicBox)
     }
     // One date gives the day twice.
     EXPECT_EQ(RepVatTax::Filter({{20240305, 20240305}, false, {}, PatientKind::All}),
-              QStringLiteral("(Bills_a.Bill_date Between 20240305 And 20240305)"));
+              QStringLiteral("(") + onDays("Bills_a.Bill_date", 20240305, 20240305) + QStringLiteral(")"));
 }
 
 TEST(VatReportQuery, NetTotalCostFollowsTheFirstTaxSettingThatIsOn)
@@ -189,15 +189,17 @@ TEST(VatReportQuery, TheWholeSqlText)
         "Select Bills_a.Bill_type, Bills_a.Bill_Id, Bills_a.Cust_id, Bills_a.Bill_date, Bills_a.Bill_time, "
         "BillTypes.Name_a As BillTypeA, BillTypes.Name_e As BillTypeE, Customers.Cust_name, Customers.File_id, "
         "FileTypes.Name_a As FileTypeA, FileTypes.Name_e As FileTypeE, ");
-    const QString tail = QStringLiteral(
-        "Bills_a.VAT_B, Bills_a.Total_Cost, Bills_a.Bear_Amount, Bills_a.Pat_disc, Bills_a.Co_disc, "
-        "Bills_a.Total_cost - Bills_a.Co_disc - Bills_a.Pat_disc As NetCost, Bills_a.Deleted "
-        "From Bills_a Left Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id "
-        "Left Join DutyTypes On Bills_a.Duty_type = DutyTypes.Item_id "
-        "Left Join Customers On Bills_a.Cust_id = Customers.Cust_id "
-        "Left Join FileTypes On Customers.File_type = FileTypes.Item_id "
-        "Where (Bills_a.Bill_date Between 20240305 And 20240305) And (Bills_A.Clinic_id=42) And (Bills_a.Bill_type=1) "
-        "order by Bills_a.Bill_Date ,Bills_a.Bill_type  ");
+    const QString tail =
+        QStringLiteral("Bills_a.VAT_B, Bills_a.Total_Cost, Bills_a.Bear_Amount, Bills_a.Pat_disc, Bills_a.Co_disc, "
+                       "Bills_a.Total_cost - Bills_a.Co_disc - Bills_a.Pat_disc As NetCost, Bills_a.Deleted "
+                       "From Bills_a Left Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id "
+                       "Left Join DutyTypes On Bills_a.Duty_type = DutyTypes.Item_id "
+                       "Left Join Customers On Bills_a.Cust_id = Customers.Cust_id "
+                       "Left Join FileTypes On Customers.File_type = FileTypes.Item_id "
+                       "Where (")
+        + onDays("Bills_a.Bill_date", 20240305, 20240305)
+        + QStringLiteral(") And (Bills_A.Clinic_id=42) And (Bills_a.Bill_type=1) "
+                         "order by Bills_a.Bill_Date ,Bills_a.Bill_type  ");
     const VatQueryInputs inputs{{20240305, 20240305}, true, QStringLiteral("42"), PatientKind::Normal};
     EXPECT_EQ(RepVatTax::Sql(inputs, {}), head + tail);
     EXPECT_EQ(RepVatTax::Sql(inputs, {false, true, true}),
