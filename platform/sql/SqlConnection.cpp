@@ -3,6 +3,7 @@
 // and transactions.
 #include "SqlConnection.h"
 #include "WriteGate.h"
+#include "WriteQueue.h"
 
 #include "ClientSql.h"
 #include "SqlBatch.h"
@@ -22,6 +23,8 @@ namespace sql {
 
 namespace {
 
+// How long a writer waits for its turn (in the writers' queue, or for
+// another process in SQLite's busy handler) before "database is locked".
 constexpr int BusyTimeoutMs = 10000;
 constexpr int TranslationCacheLimit = 4000;
 constexpr int StatementCacheLimit = 64;
@@ -201,20 +204,28 @@ void SqlConnection::installProgressCheck()
                                  &SqlConnection::progress, this);
 }
 
+bool SqlConnection::stopRequested()
+{
+    if (m_stop && m_stop->load(std::memory_order_relaxed)) {
+        m_stopReason = QStringLiteral("The server is stopping: the statement was stopped");
+        return true;
+    }
+    // Nobody waits for the statement's answer any more: it stops (or leaves
+    // the writers' queue), and its transaction rolls back, so that no
+    // vanished workstation holds the lock or keeps a place in line.
+    if (m_source && (m_source->ended.load(std::memory_order_relaxed)
+                     || m_source->abandoned.load(std::memory_order_relaxed))) {
+        m_stopReason = QStringLiteral("The session ended: the statement was stopped");
+        return true;
+    }
+    return false;
+}
+
 int SqlConnection::progress(void *self)
 {
     auto *conn = static_cast<SqlConnection *>(self);
-    if (conn->m_stop && conn->m_stop->load(std::memory_order_relaxed)) {
-        conn->m_stopReason = QStringLiteral("The server is stopping: the statement was stopped");
+    if (conn->stopRequested())
         return 1;
-    }
-    // Nobody waits for the statement's answer any more: it stops, and its
-    // transaction rolls back, so that no vanished workstation holds the lock.
-    if (conn->m_source && (conn->m_source->ended.load(std::memory_order_relaxed)
-                           || conn->m_source->abandoned.load(std::memory_order_relaxed))) {
-        conn->m_stopReason = QStringLiteral("The session ended: the statement was stopped");
-        return 1;
-    }
     // The connection's own reads (its catalog, the schema version) are no
     // statement of a caller: the time limit does not stop them.
     if (conn->m_statementLimitMs > 0 && !conn->m_internal
@@ -298,8 +309,12 @@ void SqlConnection::closeHandle()
     sqlite3_finalize(m_versionStmt);
     m_versionStmt = nullptr;
     if (m_db)
-        sqlite3_close_v2(m_db);
+        sqlite3_close_v2(m_db); // rolls back a transaction left open
     m_db = nullptr;
+    if (m_writeTurn) {
+        m_writeTurn = false;
+        m_writers->release();
+    }
 }
 
 bool SqlConnection::attach(const QString &file, bool create, QString *error)
@@ -348,6 +363,7 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     m_db = db;
     installProgressCheck();
     m_file = master ? QString() : QFileInfo(file).absoluteFilePath();
+    m_writers = master ? nullptr : WriteQueue::forFile(m_file);
     schemaChanged();
     return true;
 }
@@ -762,7 +778,8 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     }
     if (!stmt)
         return SqlResult();
-    // Goes back to the cache (reset) however the statement ends.
+    // Goes back to the cache (reset) however the statement ends; then a
+    // turn to write taken for it alone ends.
     struct Return {
         SqlConnection *c;
         const QString &sql;
@@ -772,19 +789,20 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         {
             if (stmt)
                 c->giveBackStatement(sql, rules, stmt);
+            c->settleWriteTurn();
         }
     } back{this, sql, rules, stmt};
-    // A write cannot begin on the older snapshot a standing read holds.
-    if (!sqlite3_stmt_readonly(stmt))
+    const bool writes = !sqlite3_stmt_readonly(stmt);
+    if (writes) {
+        // A write cannot begin on the older snapshot a standing read holds.
         endCursors();
-    // Writes pass the gate of the file (WriteGate::forFile), if one lives.
-    if (!m_file.isEmpty() && !sqlite3_stmt_readonly(stmt)) {
-        if (const std::shared_ptr<const WriteGate> gate = WriteGate::find(m_file)) {
-            QString why;
-            if (!gate->admit(&why))
-                return fail(SQLITE_READONLY, why);
-            m_statementStart = steadyMs();
-        }
+        QString why;
+        int code = SQLITE_OK;
+        if (!passWriteGate(&why))
+            return fail(SQLITE_READONLY, why);
+        if (!takeWriteTurn(&why, &code))
+            return fail(code, why);
+        m_statementStart = steadyMs();
     }
     const int markers = sqlite3_bind_parameter_count(stmt);
     for (int i = 1; i <= markers; ++i) {
@@ -830,7 +848,7 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         while (step == SQLITE_ROW) {
             rows.row(row);
             step = sqlite3_step(stmt);
-            if (step == SQLITE_ROW && out.rest && rows.full()) {
+            if (step == SQLITE_ROW && out.rest && !writes && rows.full()) {
                 // The statement stays, standing on the next row.
                 out.rest->reset(new SqlCursor(*this, stmt, result.columns, std::move(kinds), std::move(scales)));
                 back.stmt = nullptr;
@@ -863,6 +881,15 @@ bool SqlConnection::beginTransaction(QString *error)
             *error = m_lastError;
         return false;
     }
+    QString why;
+    int code = SQLITE_OK;
+    if (m_db && (!passWriteGate(&why) || !takeWriteTurn(&why, &code))) {
+        m_lastError = why;
+        if (error)
+            *error = why;
+        return false;
+    }
+    // Its failure ends the turn again (settleWriteTurn).
     const SqlResult r = executeNative(QStringLiteral("BEGIN IMMEDIATE"));
     if (!r.ok && error)
         *error = r.error;
@@ -897,6 +924,53 @@ bool SqlConnection::inTransaction() const
 QString SqlConnection::lastError() const
 {
     return m_lastError;
+}
+
+bool SqlConnection::passWriteGate(QString *why)
+{
+    if (m_file.isEmpty())
+        return true;
+    const std::shared_ptr<const WriteGate> gate = WriteGate::find(m_file);
+    return !gate || gate->admit(why);
+}
+
+bool SqlConnection::takeWriteTurn(QString *error, int *code)
+{
+    if (m_writeTurn || !m_writers)
+        return true;
+    QString note;
+    switch (m_writers->acquire(BusyTimeoutMs, [this] { return stopRequested(); }, &note)) {
+    case WriteQueue::Turn::Granted:
+        m_writeTurn = true;
+        return true;
+    case WriteQueue::Turn::TimedOut:
+        *error = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)); // "database is locked", as SQLite says it
+        *code = SQLITE_BUSY;
+        return false;
+    case WriteQueue::Turn::Noted:
+        *error = note;
+        *code = SQLITE_BUSY;
+        return false;
+    case WriteQueue::Turn::Cancelled:
+        *error = m_stopReason;
+        *code = SQLITE_INTERRUPT;
+        return false;
+    }
+    return false;
+}
+
+void SqlConnection::settleWriteTurn()
+{
+    if (m_writeTurn && !inTransaction()) {
+        m_writeTurn = false;
+        m_writers->release();
+    }
+}
+
+void SqlConnection::noteForWaitingWriters(const QString &text, int waitMs)
+{
+    if (m_writeTurn)
+        m_writers->leaveNote(text, waitMs);
 }
 
 QString SqlConnection::fileName() const

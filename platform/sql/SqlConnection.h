@@ -29,6 +29,7 @@ namespace sql {
 
 class SqlRowSink;
 class SqlConnection;
+class WriteQueue;
 
 // A statement left standing on its rows between calls, so that they can be
 // handed over in parts (a provider's answer in several messages). It reads
@@ -155,11 +156,22 @@ public:
     // Runs SQLite's own SQL, bypassing the dialect layer (the safety settings still apply).
     SqlResult executeNative(const QString &sqliteSql, const QVariantList &params = {});
 
+    // Transactions begin IMMEDIATE: the connection first takes its turn in
+    // the file's writers' queue (WriteQueue.h) and holds it until the
+    // transaction ends; a write outside a transaction takes it for that
+    // statement alone. A writer that waits longer than the busy time-out is
+    // refused with "database is locked"; one that waits while the stop flag
+    // is set leaves the queue with the stop's error.
     bool beginTransaction(QString *error = nullptr);
     bool commit(QString *error = nullptr);
     void rollback();
     bool inTransaction() const;
     QString lastError() const;
+    // While this connection holds its turn to write: the writers waiting
+    // behind it wait at most `waitMs` more and are then refused with `text`
+    // (a long rebuild says so rather than keeping every save waiting). It
+    // lapses when the turn ends.
+    void noteForWaitingWriters(const QString &text, int waitMs);
     QString fileName() const;
     // Database name: the file's base name ("Clinic" for Data/Clinic.db); "master" for none.
     QString databaseName() const;
@@ -252,6 +264,15 @@ private:
     SqlResult rebuildColumn(const QString &table, const QString &column, const QString &definition);
     QString databaseFile(const QString &name, QString *error) const;
     SqlResult fail(int code, const QString &message);
+    // Waits while the file's integrity check holds writes; false and *why
+    // when the file was found damaged.
+    bool passWriteGate(QString *why);
+    // Takes the turn in the file's writers' queue (nothing when it is held
+    // already); false, *error and its engine *code when refused.
+    bool takeWriteTurn(QString *error, int *code);
+    // Ends the turn when no transaction keeps it.
+    void settleWriteTurn();
+    bool stopRequested();
     SqlResult sqliteFailure(int code);
     void schemaChanged();
     void loadCatalog();
@@ -298,6 +319,8 @@ private:
     qint64 m_statementStart = 0; // steady clock, ms
     QString m_stopReason;        // why the running statement was stopped
     QSet<SqlCursor *> m_cursors; // statements standing between parts of their rows
+    std::shared_ptr<WriteQueue> m_writers; // the file's writers' queue
+    bool m_writeTurn = false;              // this connection holds its turn in it
 
 };
 

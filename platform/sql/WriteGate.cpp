@@ -1,44 +1,27 @@
 // The gate writes pass while the database file's integrity is checked.
 #include "WriteGate.h"
-
-#include <QFileInfo>
-#include <QHash>
+#include "PerFile.h"
 
 namespace sql {
 
 namespace {
 
-std::mutex &registryMutex()
+PerFile<WriteGate> &gates()
 {
-    static std::mutex m;
-    return m;
-}
-
-QHash<QString, std::weak_ptr<WriteGate>> &registry()
-{
-    static QHash<QString, std::weak_ptr<WriteGate>> gates;
-    return gates;
+    static PerFile<WriteGate> all;
+    return all;
 }
 
 } // namespace
 
 std::shared_ptr<WriteGate> WriteGate::forFile(const QString &file)
 {
-    const QString path = QFileInfo(file).absoluteFilePath();
-    std::lock_guard lock(registryMutex());
-    if (std::shared_ptr<WriteGate> live = registry().value(path).lock())
-        return live;
-    auto gate = std::make_shared<WriteGate>();
-    registry().insert(path, gate);
-    return gate;
+    return gates().get(file);
 }
 
 std::shared_ptr<const WriteGate> WriteGate::find(const QString &file)
 {
-    std::lock_guard lock(registryMutex());
-    if (registry().isEmpty())
-        return nullptr;
-    return registry().value(QFileInfo(file).absoluteFilePath()).lock();
+    return gates().find(file);
 }
 
 void WriteGate::hold()

@@ -10,6 +10,7 @@
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/TlsIdentity.h"
+#include "platform/sql/SqlConnection.h"
 #include "server/BackUp_RestoreSQLServer.h"
 #include "server/ServerStartup.h"
 #include "platform/sql/SqlConnection.h"
@@ -27,6 +28,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <sys/stat.h>
@@ -686,6 +688,62 @@ TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
     EXPECT_TRUE(stopServer()) << "the server waited for its statements";
     for (auto &t : counting)
         t.join();
+}
+
+// Writes acknowledged to clients writing side by side, each waiting its turn
+// behind the others, are all in the file after the server's process is
+// killed (SIGKILL) among them.
+TEST_F(ServerProgram, AcknowledgedWritesSurviveTheServerKilledAmongThem)
+{
+    constexpr int Writers = 4;
+    std::atomic<bool> killed = false;
+    std::atomic<int> total = 0, loggedIn = 0;
+    std::vector<std::vector<int>> acknowledged(Writers);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < Writers; ++w)
+        writers.emplace_back([&, w] {
+            // One login at a time (the server takes logins from one address slowly).
+            while (loggedIn < w)
+                QThread::msleep(5);
+            auto c = connect(Transport::Tcp);
+            const bool in = call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool();
+            ++loggedIn;
+            if (!in)
+                return;
+            while (loggedIn < Writers)
+                QThread::msleep(5);
+            for (int i = 0; !killed; ++i) {
+                const int id = 1000 + w * 100000 + i;
+                const CallResult r = c->call(
+                    QStringLiteral("TMethodAdmin.Exec"),
+                    {urlLetters(QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, 'a', 'e')")
+                                    .arg(id))});
+                if (!r.ok || !r.result.toBool())
+                    return;
+                acknowledged[w].push_back(id);
+                ++total;
+            }
+        });
+    ASSERT_TRUE(testsupport::waitFor([&] { return total >= 400; }, 60000)) << total.load();
+    ::kill(pid_t(server.processId()), SIGKILL);
+    killed = true;
+    server.waitForFinished(20000);
+    for (auto &t : writers)
+        t.join();
+
+    QString error;
+    auto db = sql::SqlConnection::open(home.file("Data/Clinic.db"), &error);
+    ASSERT_TRUE(db) << error.toStdString();
+    const sql::SqlResult stored = db->execute(QStringLiteral("Select Item_id From FileTypes"));
+    ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+    QSet<int> ids;
+    for (const auto &row : stored.rows)
+        ids.insert(row[0].toInt());
+    int missing = 0;
+    for (const std::vector<int> &mine : acknowledged)
+        for (int id : mine)
+            missing += ids.contains(id) ? 0 : 1;
+    EXPECT_EQ(missing, 0) << "of " << total.load() << " acknowledged";
 }
 
 TEST_F(ServerProgram, AFloodOfConnectionsBeyondItsDescriptorsIsRefusedAndTheServerServesOn)

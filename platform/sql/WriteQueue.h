@@ -1,0 +1,68 @@
+// The queue the writers of one database file take turns in. SQLite lets one
+// writer at a time into a file and makes the others sleep in its busy handler,
+// waking now and then to try again: under many writers most of the wait is
+// sleep after the file is free, and who comes next is luck. Every connection
+// of the process to the file queues here instead, before its transaction (or
+// its write outside one) begins: first come, first served, and the next in
+// line is woken the moment the one before it lets go.
+//
+// A writer that waits longer than its time-out leaves the queue refused. A
+// long holder (the ledgers' rebuild) may leave a note: from then on writers
+// wait at most a short while and are refused with the note's text, rather
+// than waiting out the whole time-out behind it. A wait also ends as soon as
+// its `cancelled` check says so (its session ended, the server stops).
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace sql {
+
+class WriteQueue
+{
+public:
+    enum class Turn { Granted, TimedOut, Noted, Cancelled };
+
+    // Waits for the caller's turn, at most `timeoutMs`. Granted: the caller
+    // holds the file's writes until release(). Noted: refused because the
+    // holder left a note (*why is its text). `cancelled` (may be empty) is
+    // asked under the queue's lock at least every tenth of a second while
+    // waiting: Cancelled when it answers true.
+    Turn acquire(int timeoutMs, const std::function<bool()> &cancelled, QString *why);
+    // Hands the turn to the first writer waiting, if any.
+    void release();
+
+    // Of the holder: the text waiters are refused with after `waitMs`, from
+    // when they began waiting or from now, whichever is later; an empty text
+    // takes it back, and release() clears it.
+    void leaveNote(const QString &text, int waitMs);
+
+    // The writers waiting now (not the holder).
+    int waiting() const;
+
+    // The queue of the database file `file`: the same one for every caller
+    // while any of them keeps it.
+    static std::shared_ptr<WriteQueue> forFile(const QString &file);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    struct Waiter {
+        std::condition_variable wake;
+        bool granted = false;
+    };
+    Clock::time_point noteDeadline(Clock::time_point began) const;
+
+    mutable std::mutex m_mutex;
+    bool m_held = false;
+    std::deque<Waiter *> m_waiters;
+    QString m_note;
+    Clock::time_point m_noteSince;
+    std::chrono::milliseconds m_noteWait{0};
+};
+
+} // namespace sql

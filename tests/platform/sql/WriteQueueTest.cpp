@@ -1,0 +1,232 @@
+// The writers' queue of a database file: turns in the order the writers came,
+// handed on at once; waits that time out, are cancelled or are refused by a
+// holder's note leave the queue; every connection's transaction and every
+// write outside one take a turn.
+#include "platform/sql/SqlConnection.h"
+#include "platform/sql/WriteQueue.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+#include <atomic>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+using namespace sql;
+
+namespace {
+
+// Waits until `queue` has `n` writers waiting (bounded: a test never hangs).
+bool waitForWaiters(const WriteQueue &queue, int n)
+{
+    QElapsedTimer t;
+    t.start();
+    while (queue.waiting() < n) {
+        if (t.elapsed() > 10000)
+            return false;
+        QThread::msleep(1);
+    }
+    return true;
+}
+
+TEST(WriteQueueTest, WritersTakeTheirTurnsInTheOrderTheyCame)
+{
+    WriteQueue queue;
+    ASSERT_EQ(queue.acquire(1000, {}, nullptr), WriteQueue::Turn::Granted);
+    constexpr int Writers = 6;
+    std::mutex orderMutex;
+    std::vector<int> order;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Writers; ++i) {
+        threads.emplace_back([&, i] {
+            if (queue.acquire(20000, {}, nullptr) != WriteQueue::Turn::Granted)
+                return;
+            {
+                std::lock_guard lock(orderMutex);
+                order.push_back(i);
+            }
+            queue.release();
+        });
+        ASSERT_TRUE(waitForWaiters(queue, i + 1));
+    }
+    queue.release();
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Free again: the next writer needs no wait.
+    EXPECT_EQ(queue.acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
+}
+
+TEST(WriteQueueTest, AWaitThatEndsWithoutItsTurnLeavesTheQueue)
+{
+    struct Case {
+        const char *name;
+        int timeoutMs;
+        bool cancel;
+        const char *note;
+        WriteQueue::Turn expected;
+    };
+    const Case cases[] = {
+        {"time-out", 50, false, nullptr, WriteQueue::Turn::TimedOut},
+        {"cancelled", 20000, true, nullptr, WriteQueue::Turn::Cancelled},
+        {"holder's note", 20000, false, "The ledgers are being rebuilt", WriteQueue::Turn::Noted},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteQueue queue;
+        ASSERT_EQ(queue.acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
+        std::atomic<bool> cancelled = false;
+        QString why;
+        QElapsedTimer waited;
+        waited.start();
+        auto waiter = std::async(std::launch::async, [&] {
+            return queue.acquire(c.timeoutMs, [&] { return cancelled.load(); }, &why);
+        });
+        ASSERT_TRUE(waitForWaiters(queue, 1));
+        if (c.cancel)
+            cancelled = true;
+        if (c.note)
+            queue.leaveNote(QString::fromUtf8(c.note), 100);
+        EXPECT_EQ(waiter.get(), c.expected);
+        EXPECT_LT(waited.elapsed(), 5000) << "the wait ends long before its 20 s time-out";
+        if (c.note) {
+            EXPECT_EQ(why, QString::fromUtf8(c.note));
+        }
+        EXPECT_EQ(queue.waiting(), 0);
+        // The writer that left is not handed the turn: the queue is free after the holder.
+        queue.release();
+        EXPECT_EQ(queue.acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
+    }
+}
+
+class WriteQueueConnectionTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        db = SqlConnection::open(home.file("Data/Queue.db"), &error, true);
+        ASSERT_TRUE(db) << error.toStdString();
+        ASSERT_TRUE(db->execute("Create Table [Counter] ([Id] Int Not Null Primary Key, [N] Int Not Null)").ok);
+        ASSERT_TRUE(db->execute("Insert Into Counter (Id, N) Values (1, 0)").ok);
+    }
+    std::unique_ptr<SqlConnection> other()
+    {
+        QString error;
+        auto c = SqlConnection::open(db->fileName(), &error);
+        EXPECT_TRUE(c) << error.toStdString();
+        return c;
+    }
+    int counter() { return db->execute("Select N From Counter Where Id = 1").rows.value(0).value(0).toInt(); }
+    // A write of another connection on a thread of its own.
+    std::future<SqlResult> writeBeside(SqlConnection &c)
+    {
+        return std::async(std::launch::async, [&c] { return c.execute("Update Counter Set N = N + 1 Where Id = 1"); });
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<SqlConnection> db;
+};
+
+TEST_F(WriteQueueConnectionTest, ManyWritersReadAndWriteInTurnAndLoseNoUpdate)
+{
+    constexpr int Writers = 8;
+    constexpr int Rounds = 40;
+    std::atomic<int> failures = 0;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Writers; ++w) {
+        threads.emplace_back([&, w] {
+            QString error;
+            auto c = SqlConnection::open(db->fileName(), &error);
+            if (!c) {
+                failures += Rounds;
+                return;
+            }
+            for (int i = 0; i < Rounds; ++i) {
+                // A read and a write of what was read, in one transaction, and
+                // every other round a write outside any.
+                SqlTransaction tx(*c);
+                const SqlResult read = c->execute("Select N From Counter Where Id = 1");
+                const SqlResult write = c->execute("Update Counter Set N = ? Where Id = 1",
+                                                   {read.rows.value(0).value(0).toInt() + 1});
+                if (!tx.ok() || !read.ok || !write.ok || !tx.commit())
+                    ++failures;
+                if ((i + w) % 2 == 0 && !c->execute("Update Counter Set N = N + 1 Where Id = 1").ok)
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(failures.load(), 0);
+    EXPECT_EQ(counter(), Writers * Rounds + Writers * Rounds / 2);
+}
+
+TEST_F(WriteQueueConnectionTest, AWriterWaitsForTheTransactionAndStartsWhenItEnds)
+{
+    auto second = other();
+    ASSERT_TRUE(db->beginTransaction());
+    ASSERT_TRUE(db->execute("Update Counter Set N = 10 Where Id = 1").ok);
+    auto waiting = writeBeside(*second);
+    ASSERT_TRUE(waitForWaiters(*WriteQueue::forFile(db->fileName()), 1));
+    // Reads never wait for a turn.
+    EXPECT_EQ(other()->execute("Select N From Counter").rows.value(0).value(0).toInt(), 0);
+    ASSERT_TRUE(db->commit());
+    const SqlResult r = waiting.get();
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(counter(), 11);
+
+    // A connection closed in the middle of its transaction gives its turn up
+    // (and its work is rolled back).
+    auto leaving = other();
+    ASSERT_TRUE(leaving->beginTransaction());
+    ASSERT_TRUE(leaving->execute("Update Counter Set N = 100 Where Id = 1").ok);
+    auto next = writeBeside(*second);
+    ASSERT_TRUE(waitForWaiters(*WriteQueue::forFile(db->fileName()), 1));
+    leaving.reset();
+    EXPECT_TRUE(next.get().ok);
+    EXPECT_EQ(counter(), 12);
+}
+
+TEST_F(WriteQueueConnectionTest, AWaitingWriterIsRefusedByTheTimeOutTheHoldersNoteOrTheStop)
+{
+    auto second = other();
+    ASSERT_TRUE(db->beginTransaction());
+
+    // The holder's note: refused with its text after its short wait.
+    db->noteForWaitingWriters(QStringLiteral("The ledgers are being rebuilt"), 200);
+    QElapsedTimer t;
+    t.start();
+    SqlResult r = writeBeside(*second).get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("The ledgers are being rebuilt"));
+    EXPECT_LT(t.elapsed(), 5000);
+
+    // The stop flag set while it waits.
+    auto stop = std::make_shared<std::atomic<bool>>(false);
+    second->setStopFlag(stop);
+    db->noteForWaitingWriters(QString(), 0);
+    auto stopped = writeBeside(*second);
+    ASSERT_TRUE(waitForWaiters(*WriteQueue::forFile(db->fileName()), 1));
+    *stop = true;
+    r = stopped.get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("stopping")) << r.error.toStdString();
+    *stop = false;
+
+    // Otherwise the busy time-out, with SQLite's own words.
+    t.restart();
+    r = writeBeside(*second).get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("database is locked"));
+    EXPECT_GE(t.elapsed(), 9000);
+    ASSERT_TRUE(db->commit());
+    EXPECT_TRUE(second->execute("Update Counter Set N = N + 1 Where Id = 1").ok);
+    EXPECT_EQ(counter(), 1);
+}
+
+} // namespace
