@@ -6,12 +6,17 @@
 #include "domain/dates/RealDays.h"
 #include "platform/base/CheckedMoney.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/SqlRowSink.h"
 #include "server/MoneyBinding.h"
 #include "server/WriteTransaction.h"
 #include "platform/base/RealDates.h"
 #include "server/ServerCalendar.h"
 #include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -268,6 +273,110 @@ bool Ledgers::UpdateCashLedgerF(int transDate, Currency debits, Currency credits
     return UpdateCashLedger(useOldValues ? oldTransDate : transDate, debits, credits);
 }
 
+namespace {
+
+// Hands each row of a statement to `each` as its cells, as SQLite steps to
+// it: a rebuild reads every invoice and voucher once and keeps none of them.
+class RowsTo : public sql::SqlRowSink
+{
+public:
+    explicit RowsTo(std::function<void(const QVariant *)> each) : m_each(std::move(each)) {}
+    void start(const QVector<sql::SqlColumn> &columns) override { m_cells.resize(columns.size()); }
+    void row(const sql::SqlRow &row) override
+    {
+        for (int i = 0; i < m_cells.size(); ++i)
+            m_cells[i] = row.value(i);
+        m_each(m_cells.constData());
+    }
+
+private:
+    std::function<void(const QVariant *)> m_each;
+    QVector<QVariant> m_cells;
+};
+
+} // namespace
+
+void Ledgers::forEachRow(const QString &tsql, const QVariantList &params,
+                         const std::function<void(const QVariant *)> &each)
+{
+    RowsTo sink(each);
+    const sql::SqlResult r = m_conn.execute(tsql, params, sink);
+    if (!r.ok)
+        WriteTransaction::fail(r.error);
+    for (const auto &row : r.rows) // a result not handed over row by row
+        each(row.constData());
+}
+
+void Ledgers::addPosting(Postings &postings, qint64 owner, int intDate, Currency debits, Currency credits)
+{
+    const auto [year, month] = LedgerMonth(intDate);
+    Posting &p = postings[{owner, year * 100 + month}];
+    p.debits = checkedSum(p.debits, debits);
+    p.credits = checkedSum(p.credits, credits);
+}
+
+void Ledgers::writeLedger(bool cash, const Postings &postings)
+{
+    struct Month {
+        qint64 owner;
+        qint64 order;
+        int year, month;
+        Posting sums;
+    };
+    std::vector<Month> months;
+    months.reserve(postings.size());
+    for (auto it = postings.cbegin(); it != postings.cend(); ++it) {
+        const int year = it->first.second / 100, month = it->first.second % 100;
+        months.push_back({it->first.first, MonthOrder(year, month), year, month, it->second});
+    }
+    std::sort(months.begin(), months.end(),
+              [](const Month &a, const Month &b) { return std::tie(a.owner, a.order) < std::tie(b.owner, b.order); });
+
+    const QString table = cash ? QStringLiteral("Cash_ledger") : QStringLiteral("Cust_ledger");
+    const QString columns = cash ? QString() : QStringLiteral("Cust_id, ");
+    const int width = cash ? 8 : 9;
+    constexpr int RowsPerInsert = 100;
+    QVariantList params;
+    const auto flush = [&] {
+        if (params.isEmpty())
+            return;
+        QStringList rows(params.size() / width, "(?" + QStringLiteral(", ?").repeated(width - 1) + ')');
+        const sql::SqlResult r = m_conn.execute("Insert Into " + table + " (" + columns +
+                                                    "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, "
+                                                    "Trans_credits, End_debits, End_credits) Values " +
+                                                    rows.join(QStringLiteral(", ")),
+                                                params);
+        if (!r.ok)
+            WriteTransaction::fail(r.error);
+        params.clear();
+    };
+    // Each month starts with the balance the owner's month before it ended
+    // with and ends with it plus the month's movements, as the postings one
+    // at a time would have left it.
+    Currency broughtD, broughtC;
+    for (std::size_t i = 0; i < months.size(); ++i) {
+        const Month &m = months[i];
+        if (i == 0 || months[i - 1].owner != m.owner)
+            broughtD = broughtC = Currency();
+        const auto [startD, startC] = NetBalance(broughtD, broughtC);
+        const auto [endD, endC] =
+            NetBalance(checkedSum(startD, m.sums.debits), checkedSum(startC, m.sums.credits));
+        if (!cash)
+            params << m.owner;
+        params << m.year << m.month << bound(startD) << bound(startC) << bound(m.sums.debits)
+               << bound(m.sums.credits) << bound(endD) << bound(endC);
+        if (params.size() >= RowsPerInsert * width)
+            flush();
+        broughtD = endD;
+        broughtC = endC;
+        const bool lastOfOwner = i + 1 == months.size() || months[i + 1].owner != m.owner;
+        if (!cash && lastOfOwner)
+            RUN(QStringLiteral("Update Customers Set Debits = ?, Credits = ? Where Cust_id = ?"), bound(endD),
+                bound(endC), m.owner);
+    }
+    flush();
+}
+
 void Ledgers::rebuild(qint64 customCust, const Progress &progress)
 {
     const bool all = customCust <= 0;
@@ -279,6 +388,10 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
             WriteTransaction::fail(r.error);
         return r;
     };
+    const auto step = [&](const QString &text) {
+        if (progress)
+            progress(text);
+    };
     run("Delete From Cust_ledger" + where, one);
     run("Update Customers Set Credits = 0, Debits = 0" + where, one);
     run("Update Bills_a Set Amount = 0" + where, one);
@@ -287,61 +400,74 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
     run(QStringLiteral("Update Vouchers Set Debits = 0 Where Debits Is Null"), {});
     run(QStringLiteral("Update Vouchers Set Credits = 0 Where Credits Is Null"), {});
 
-    const sql::SqlResult bills =
-        run("Select Cust_id, Bill_date, Total_Cost, Co_disc, Pat_disc From Bills_a" + where +
-                " And (Deleted = 0) Order By Bill_date Asc, Bill_type Asc",
-            one);
-    if (progress)
-        progress(QStringLiteral("Reset:%1").arg(bills.rows.size()));
-    for (const auto &row : bills.rows) {
-        const qint64 cust = money(row.value(0)).units();
-        postMonth(false, cust, row.value(1).toInt(),
-                  InvoicePatientDebit(money(row.value(2)), money(row.value(3)), money(row.value(4))), Currency());
-        refreshTotals(cust);
-        if (progress)
-            progress(QStringLiteral("Update:1"));
-    }
+    // One pass over each table: the movements of every ledger month are
+    // summed first, then each ledger is written once in the order of its
+    // months.
+    Postings patients, cash;
+    const QString bills = " From Bills_a" + where + " And (Deleted = 0)";
+    step(QStringLiteral("Reset:%1").arg(run("Select Count(*)" + bills, one).rows.value(0).value(0).toLongLong()));
+    forEachRow("Select Cust_id, Bill_date, Total_Cost, Co_disc, Pat_disc" + bills, one, [&](const QVariant *row) {
+        addPosting(patients, money(row[0]).units(), row[1].toInt(),
+                   InvoicePatientDebit(money(row[2]), money(row[3]), money(row[4])), Currency());
+        step(QStringLiteral("Update:1"));
+    });
 
-    const sql::SqlResult vouchers =
-        run("Select Cust_id, Trans_date, Debits, Credits, Trans_type, Bill_type, Bill_id, Pay_method From Vouchers" +
-                where +
-                " And (Deleted = 0) Order By Trans_date Asc, Credits, Debits Asc",
-            one);
-    if (progress)
-        progress(QStringLiteral("Reset:%1").arg(vouchers.rows.size()));
-    for (const auto &row : vouchers.rows) {
-        const qint64 cust = money(row.value(0)).units();
-        const int date = row.value(1).toInt();
-        const Currency d = money(row.value(2));
-        const Currency c = money(row.value(3));
-        const int type = row.value(4).toInt();
-        if (type >= 0 && type <= 2) {
-            postMonth(false, cust, date, d, c);
-            refreshTotals(cust);
-        }
-        const bool cash = row.value(7).toInt() == 0;
-        if (all && cash && (type == 0 || type == 1 || type == 3 || type == 4))
-            postMonth(true, 0, date, c, d, false);
-        run(QStringLiteral("Update Bills_a Set Amount = Amount + ? - ? Where (Bill_type = ?) And (Bill_id = ?)"),
-            {bound(c), bound(d), row.value(5), row.value(6)});
-        if (progress)
-            progress(QStringLiteral("Update:1"));
-    }
+    const QString vouchers = " From Vouchers" + where + " And (Deleted = 0)";
+    step(QStringLiteral("Reset:%1").arg(run("Select Count(*)" + vouchers, one).rows.value(0).value(0).toLongLong()));
+    forEachRow("Select Cust_id, Trans_date, Debits, Credits, Trans_type, Pay_method" + vouchers, one,
+               [&](const QVariant *row) {
+                   const int date = row[1].toInt();
+                   const Currency d = money(row[2]);
+                   const Currency c = money(row[3]);
+                   const int type = row[4].toInt();
+                   if (type >= 0 && type <= 2)
+                       addPosting(patients, money(row[0]).units(), date, d, c);
+                   const bool inCash = row[5].toInt() == 0;
+                   if (all && inCash && (type == 0 || type == 1 || type == 3 || type == 4))
+                       addPosting(cash, 0, date, c, d);
+                   step(QStringLiteral("Update:1"));
+               });
+
+    // What is paid of each invoice: its vouchers' credits less their debits.
+    const QString paidBy = QStringLiteral("From Vouchers v Where (v.Bill_type = Bills_a.Bill_type) And "
+                                          "(v.Bill_id = Bills_a.Bill_id) And (v.Deleted = 0)") +
+                           (all ? QString() : QStringLiteral(" And (v.Cust_id = ?)"));
+    run("Update Bills_a Set Amount = Amount + (Select Sum(v.Credits) - Sum(v.Debits) " + paidBy +
+            ") Where Exists (Select 1 " + paidBy + ")",
+        one + one);
+
+    writeLedger(false, patients);
+    if (all)
+        writeLedger(true, cash);
+}
+
+QString Ledgers::RebuildRunning()
+{
+    return Vel::LangText(QStringLiteral("تجري الآن إعادة احتساب أرصدة المرضى، أعد المحاولة بعد انتهائها."),
+                         QStringLiteral("The patients' ledgers are being recalculated: try again when it has finished."));
 }
 
 bool Ledgers::RecalcCustLedger(qint64 customCust, const Progress &progress)
 {
+    // Saves that come meanwhile wait a little for the rebuild and are then
+    // told it is running, rather than waiting out the whole time-out.
     const bool ok = inTransaction([&] {
+        m_conn.noteForWaitingWriters(RebuildRunning(), RebuildWaitMs);
         rebuild(customCust, progress);
         return Outcome::Posted;
     });
-    const sql::SqlResult links = m_conn.execute(QStringLiteral(
-        "Update Vouchers Set Doctor_id = (Select b.Doctor_id From Bills_a b Where b.Bill_type = Vouchers.Bill_type "
-        "And b.Bill_id = Vouchers.Bill_id), Clinic_id = (Select b.Clinic_id From Bills_a b Where b.Bill_type = "
-        "Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id) Where Exists (Select 1 From Bills_a b Where "
-        "b.Bill_type = Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id)"));
-    if (!links.ok && m_error.isEmpty())
-        m_error = links.error;
+    const QString error = m_error;
+    inTransaction([&] {
+        m_conn.noteForWaitingWriters(RebuildRunning(), RebuildWaitMs);
+        RUN(QStringLiteral(
+            "Update Vouchers Set Doctor_id = (Select b.Doctor_id From Bills_a b Where b.Bill_type = "
+            "Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id), Clinic_id = (Select b.Clinic_id From Bills_a b "
+            "Where b.Bill_type = Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id) Where Exists (Select 1 From "
+            "Bills_a b Where b.Bill_type = Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id)"));
+        return Outcome::Posted;
+    });
+    if (!error.isEmpty())
+        m_error = error;
     return ok;
 }
 

@@ -2,7 +2,8 @@
 // the month's movements and the balance carried forward. A posting updates the
 // month of the transaction (creating it from the latest earlier month) and
 // carries the change into every later month; vouchers are deleted with the
-// reversal of their effects; the rebuild posts every invoice and voucher again.
+// reversal of their effects; the rebuild sums every invoice and voucher again,
+// one pass over each table, and writes each ledger whole.
 // Every public operation is one transaction on the connection: it completes or
 // leaves the database as it was. Refusals answer false with an empty error();
 // database failures answer false with the engine's message in error().
@@ -14,6 +15,8 @@
 #include <QVariant>
 #include <QVector>
 #include <functional>
+#include <map>
+#include <utility>
 
 namespace sql {
 class SqlConnection;
@@ -41,7 +44,11 @@ public:
     // vouchers paid in cash, as the daily postings do, and every one of them:
     // each was accepted when it was saved, so the cash floor is not applied
     // again to history read in another order.
+    // Saves that come while it runs wait at most RebuildWaitMs for it and are
+    // then refused with RebuildRunning().
     bool RecalcCustLedger(qint64 customCust, const Progress &progress = {});
+    static QString RebuildRunning();
+    static constexpr int RebuildWaitMs = 3000;
 
     // One month's balance (both given), the patient's totals (both 0), or 0.
     Currency CustBalance(qint64 custId, int year, int month);
@@ -107,6 +114,16 @@ private:
     Outcome postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits, bool floor = true);
     void refreshTotals(qint64 custId);
     void rebuild(qint64 customCust, const Progress &progress);
+    // A rebuild's sums of one ledger: (owner, year * 100 + month) -> movements.
+    struct Posting {
+        Currency debits, credits;
+    };
+    using Postings = std::map<std::pair<qint64, int>, Posting>;
+    static void addPosting(Postings &postings, qint64 owner, int intDate, Currency debits, Currency credits);
+    // Writes the rows of `postings` into the emptied ledger, with the patients'
+    // totals from their latest months.
+    void writeLedger(bool cash, const Postings &postings);
+    void forEachRow(const QString &tsql, const QVariantList &params, const std::function<void(const QVariant *)> &each);
     Outcome deleteVoucher(int transType, int transId);
 
     sql::SqlConnection &m_conn;

@@ -9,6 +9,12 @@
 #include "tests/support/TestSupport.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
+#include <QElapsedTimer>
+#include <atomic>
+#include <future>
+#include <random>
+#include <thread>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -380,6 +386,108 @@ TEST_F(LedgersTest, RebuildOfBothCalendarsGivesTheRowsOfThePostings)
     EXPECT_EQ(totals(1), std::make_pair(Currency(90), Currency()));
     EXPECT_EQ(cashRow(2026, 12), (Row{0, 0, 560, 0, 560, 0}));
     EXPECT_EQ(cashRow(1448, 8), (Row{590, 0, 0, 105, 485, 0}));
+}
+
+// Many patients, months of both calendars, dates that name no day, credit
+// balances, deleted rows and cheques, posted one at a time in a random order
+// as the money methods post them: the rebuild, which sums each table in one
+// pass, writes the same rows and totals, for all patients and for one.
+TEST_F(LedgersTest, RebuildEqualsThePostingsOneAtATimeWhateverTheirOrder)
+{
+    std::mt19937 random(72);
+    const int dates[] = {20261110, 20261205, 20261231, 14480705, 14480729, 14480812, 20270115, 20240231, 0, 14451001};
+    const auto pick = [&](int n) { return int(random() % unsigned(n)); };
+    for (int id : {3, 4, 5})
+        exec(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (?, 1, ?)"), {id, id});
+    // Cash enough that no posting meets the floor, in the earliest month (no date's).
+    voucher(3, 1000, 0, 0, 0, 1000000);
+    ASSERT_TRUE(ledgers.UpdateCashLedger(0, 1000000, 0));
+    for (int id = 1; id <= 120; ++id) {
+        const int cust = 1 + pick(5), date = dates[pick(10)], deleted = pick(8) == 0 ? 1 : 0;
+        if (pick(2) == 0) {
+            const int total = pick(900), coDisc = pick(50), patDisc = pick(30);
+            exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Co_disc, "
+                                "Pat_disc, Deleted) Values (1, ?, ?, ?, ?, ?, ?, ?)"),
+                 {id, date, cust, total, coDisc, patDisc, deleted});
+            if (!deleted) {
+                ASSERT_TRUE(ledgers.UpdateCustLedger(cust, date, total - coDisc - patDisc, 0));
+            }
+            continue;
+        }
+        const int type = pick(5), payMethod = pick(3) == 0 ? 1 : 0;
+        const int debits = type == 1 || type == 4 || pick(4) == 0 ? pick(500) : 0;
+        const int credits = debits == 0 ? pick(700) : 0;
+        const int owner = type >= 3 ? 0 : cust;
+        exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits, "
+                            "Pay_method, Bill_type, Bill_id, Deleted) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, ?)"),
+             {type, id, date, owner, debits, credits, payMethod, 1 + pick(120), deleted});
+        if (deleted)
+            continue;
+        if (type <= 2) {
+            ASSERT_TRUE(ledgers.UpdateCustLedger(owner, date, debits, credits));
+        }
+        if (payMethod == 0 && type != 2) {
+            ASSERT_TRUE(ledgers.UpdateCashLedger(date, credits, debits)) << ledgers.error().toStdString();
+        }
+    }
+    const auto everything = [&] {
+        return ledgerRows() + exec(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows;
+    };
+    const auto posted = everything();
+    ASSERT_GT(count(QStringLiteral("Cust_ledger")), 20);
+    exec(QStringLiteral("Update Customers Set Debits = 7"));
+    exec(QStringLiteral("Update Cust_ledger Set End_debits = 7"));
+    ASSERT_TRUE(ledgers.RecalcCustLedger(3)) << ledgers.error().toStdString();
+    const sql::SqlResult three = exec(QStringLiteral("Select * From Cust_ledger Where Cust_id = 3 Order By Year_id, Month_id"));
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
+    EXPECT_EQ(everything(), posted);
+    EXPECT_EQ(exec(QStringLiteral("Select * From Cust_ledger Where Cust_id = 3 Order By Year_id, Month_id")).rows,
+              three.rows)
+        << "one patient's rebuild writes that patient's rows as the whole rebuild does";
+}
+
+// A save that comes while the rebuild holds the database waits a little and
+// is then told the rebuild runs; after it, saves go through again.
+TEST_F(LedgersTest, ASaveDuringTheRebuildIsAnsweredSoonWithTheRebuildsMessage)
+{
+    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted) "
+                        "Values (1, 1, 20240310, 1, 500, 0)"));
+    QString error;
+    std::unique_ptr<sql::SqlConnection> clerk = sql::SqlConnection::open(db().fileName(), &error);
+    ASSERT_TRUE(clerk) << error.toStdString();
+    Ledgers clerkLedgers(*clerk);
+
+    std::atomic<bool> rebuilding = false;
+    std::promise<void> saveAnswered;
+    std::future<void> answered = saveAnswered.get_future();
+    bool saved = true;
+    QString saveError;
+    qint64 waitedMs = -1;
+    std::thread save;
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0, [&](const QString &step) {
+        if (step != QStringLiteral("Update:1") || rebuilding.exchange(true))
+            return;
+        save = std::thread([&] {
+            QElapsedTimer clock;
+            clock.start();
+            saved = clerkLedgers.UpdateCustLedger(2, 20240311, 10, 0);
+            saveError = clerkLedgers.error();
+            waitedMs = clock.elapsed();
+            saveAnswered.set_value();
+        });
+        // The rebuild goes on for longer than the save may wait.
+        EXPECT_EQ(answered.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    })) << ledgers.error().toStdString();
+    save.join();
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(saveError, Ledgers::RebuildRunning());
+    EXPECT_LT(waitedMs, 5000);
+    EXPECT_GE(waitedMs, Ledgers::RebuildWaitMs - 100) << "it waited for the rebuild to end first";
+    EXPECT_EQ(custRow(2, 2024, 3), row({})) << "the refused save wrote nothing";
+    EXPECT_EQ(custRow(1, 2024, 3), (Row{0, 0, 500, 0, 500, 0}));
+
+    ASSERT_TRUE(clerkLedgers.UpdateCustLedger(2, 20240311, 10, 0)) << clerkLedgers.error().toStdString();
+    EXPECT_EQ(custRow(2, 2024, 3), (Row{0, 0, 10, 0, 10, 0}));
 }
 
 // Cash collected in Gregorian December before the switch, then Hijri
