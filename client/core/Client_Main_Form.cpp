@@ -131,7 +131,8 @@ TClientMainForm::TClientMainForm(TDM &dm, QWidget *parent) : QMainWindow(parent)
 
     Timer = new QTimer(this);
     Timer->setObjectName(QStringLiteral("Timer"));
-    Timer->setInterval(1000);
+    // The start-up runs as soon as the event loop does.
+    Timer->setInterval(0);
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
     Timer->start();
 
@@ -521,6 +522,23 @@ void TClientMainForm::CloseAtOnce()
         endProgram(0);
 }
 
+TClientMainForm::StartupResult TClientMainForm::connectAndCheckVersion()
+{
+    setStatus(QStringLiteral("Connecting to Server"));
+    while (!m_dm.ServerConnect()) {
+        TSetupConnection setup(m_dm, this);
+        if (setup.exec() != QDialog::Accepted)
+            return StartupResult::Halted;
+    }
+    const QString version = m_dm.MethodAdminClient()->GetVersion();
+    if (!StartupRules::VersionMatches(version)) {
+        ShowError(Fx->GetBiString(6));
+        return StartupResult::Terminated;
+    }
+    setStatus(Fx->GetBiString(3));
+    return StartupResult::Ready;
+}
+
 void TClientMainForm::TimerTimer()
 {
     Timer->stop();
@@ -530,22 +548,23 @@ void TClientMainForm::TimerTimer()
 
 TClientMainForm::StartupResult TClientMainForm::runStartup()
 {
-    setStatus(QStringLiteral("Connecting to Server"));
-    while (!m_dm.ServerConnect()) {
-        TSetupConnection setup(m_dm, this);
-        if (setup.exec() != QDialog::Accepted) {
+    // The login window shows at once; the connection and the version check
+    // run while it is on the screen, and its Ok waits for them.
+    // Closed before the check ran, the window counts as a login given up.
+    StartupResult checked = StartupResult::Ready;
+    const bool loggedIn = ShowLogin(m_dm, this, [this, &checked] {
+        checked = StartupResult::Stopped; // unless the check ends
+        RunGuarded([this, &checked] { checked = connectAndCheckVersion(); });
+        return checked == StartupResult::Ready;
+    });
+    if (checked != StartupResult::Ready) {
+        if (checked == StartupResult::Halted)
             endProgram(1);
-            return StartupResult::Halted;
-        }
+        else if (checked == StartupResult::Terminated)
+            endProgram(0);
+        return checked;
     }
-    const QString version = m_dm.MethodAdminClient()->GetVersion();
-    if (!StartupRules::VersionMatches(version)) {
-        ShowError(Fx->GetBiString(6));
-        endProgram(0);
-        return StartupResult::Terminated;
-    }
-    setStatus(Fx->GetBiString(3));
-    if (!ShowLogin(m_dm, this)) {
+    if (!loggedIn) {
         endProgram(1);
         return StartupResult::Halted;
     }

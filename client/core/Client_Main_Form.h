@@ -122,6 +122,10 @@ private:
     void runReports();
     void setStatus(const QString &text);
     StartupResult runStartup();
+    // Ready once connected to a server of this version (the setup offered
+    // until one answers); Halted when the setup is cancelled, Terminated
+    // when the versions differ (after saying so).
+    StartupResult connectAndCheckVersion();
     void endProgram(int exitCode);
     void openFirstScreen();
     void applyHijriBox();

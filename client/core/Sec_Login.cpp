@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QFormLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,8 +84,31 @@ TSecLogin::TSecLogin(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     Fx->Loaded();
 }
 
+void TSecLogin::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_whenShown)
+        return;
+    btnOk->setEnabled(false);
+    // After the events that put the dialog on the screen.
+    QTimer::singleShot(0, this, [this] { runWhenShown(); });
+}
+
+void TSecLogin::runWhenShown()
+{
+    const Check check = std::exchange(m_whenShown, Check());
+    repaint(); // drawn before the check may keep the program busy
+    if (!check()) {
+        reject();
+        return;
+    }
+    btnOk->setEnabled(true);
+}
+
 void TSecLogin::btnOkClick()
 {
+    if (!btnOk->isEnabled())
+        return;
     const QString userName = XUserName->text();
     TUserSecurityClient *security = m_dm.UserSecurityClient();
     if (!security)
@@ -117,8 +141,9 @@ void TSecLogin::loggedIn(const QString &userName)
     accept();
 }
 
-bool ShowLogin(TDM &dm, QWidget *parent)
+bool ShowLogin(TDM &dm, QWidget *parent, TSecLogin::Check whenShown)
 {
     TSecLogin dialog(dm, parent);
+    dialog.setWhenShown(std::move(whenShown));
     return dialog.exec() == QDialog::Accepted;
 }

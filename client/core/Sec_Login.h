@@ -5,9 +5,14 @@
 // in section "Login" of the client's ini file for the next start. Three
 // refused attempts close it with Cancel; a failed call (the connection lost)
 // is shown and not counted.
+//
+// At the program's start the dialog shows at once and the connection is made
+// behind it (WhenShown): Ok waits until that check has passed, and the dialog
+// closes with Cancel when it fails.
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 class TDM;
 class TvelBitBtn;
@@ -32,13 +37,24 @@ public:
 
     int attemptsLeft() const { return m_attemptsLeft; }
 
+    // Run once the dialog is on the screen, Ok disabled meanwhile; false
+    // closes the dialog with Cancel.
+    using Check = std::function<bool()>;
+    void setWhenShown(Check check) { m_whenShown = std::move(check); }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void btnOkClick();
+    void runWhenShown();
     void loggedIn(const QString &userName);
 
     TDM &m_dm;
     int m_attemptsLeft = Attempts;
+    Check m_whenShown;
 };
 
 // Shows the login dialog modally; true exactly when a user logged in.
-bool ShowLogin(TDM &dm, QWidget *parent = nullptr);
+// `whenShown` (may be empty): see TSecLogin::setWhenShown.
+bool ShowLogin(TDM &dm, QWidget *parent = nullptr, TSecLogin::Check whenShown = {});

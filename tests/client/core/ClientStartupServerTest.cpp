@@ -72,6 +72,7 @@ public:
     QStringList loginNames; // the name each login dialog opened with
     QString aboutVersion;
     int unexpected = 0;
+    bool loginUnderSetup = false; // a setup was offered with the login window already shown
 
 private:
     void tick()
@@ -80,6 +81,8 @@ private:
         if (!modal || !modal->isVisible())
             return;
         if (auto *login = dynamic_cast<TSecLogin *>(modal)) {
+            if (!login->btnOk->isEnabled())
+                return; // the connection is still being made behind it
             if (m_logins.isEmpty())
                 return closeUnexpected(login);
             const Login step = m_logins.dequeue();
@@ -93,6 +96,8 @@ private:
                 return closeUnexpected(setup);
             const int port = m_setups.dequeue();
             seen << QStringLiteral("setup");
+            for (QWidget *window : QApplication::topLevelWidgets())
+                loginUnderSetup = loginUnderSetup || (qobject_cast<TSecLogin *>(window) && window->isVisible());
             if (port == 0) {
                 setup->btnCancel->click();
                 return;
@@ -344,6 +349,7 @@ TEST_F(StartupOnServer, TheConnectionSetupIsOfferedUntilTheServerAnswers)
     EXPECT_EQ(form->lastStartup(), Result::Halted);
     EXPECT_EQ(endCodes, QList<int>{1});
     EXPECT_EQ(driver.seen, QStringList{QStringLiteral("setup")});
+    EXPECT_TRUE(driver.loginUnderSetup) << "the login window shows while the connection is made";
     ASSERT_GE(messages.count(), 1);
     EXPECT_TRUE(messages.shown().first().text.startsWith(QStringLiteral("Connection to Halvoran System Server Fails")))
         << messages.shown().first().text.toStdString();
