@@ -394,7 +394,8 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
     };
     run("Delete From Cust_ledger" + where, one);
     run("Update Customers Set Credits = 0, Debits = 0" + where, one);
-    run("Update Bills_a Set Amount = 0" + where, one);
+    if (!all) // the whole rebuild sets every invoice's paid amount in one statement below
+        run("Update Bills_a Set Amount = 0" + where, one);
     if (all)
         run(QStringLiteral("Delete From Cash_ledger"), {});
     run(QStringLiteral("Update Vouchers Set Debits = 0 Where Debits Is Null"), {});
@@ -428,13 +429,18 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
                    step(QStringLiteral("Update:1"));
                });
 
-    // What is paid of each invoice: its vouchers' credits less their debits.
+    // What is paid of each invoice: its vouchers' credits less their debits
+    // (each invoice once, written only where that changes it).
     const QString paidBy = QStringLiteral("From Vouchers v Where (v.Bill_type = Bills_a.Bill_type) And "
                                           "(v.Bill_id = Bills_a.Bill_id) And (v.Deleted = 0)") +
                            (all ? QString() : QStringLiteral(" And (v.Cust_id = ?)"));
-    run("Update Bills_a Set Amount = Amount + (Select Sum(v.Credits) - Sum(v.Debits) " + paidBy +
-            ") Where Exists (Select 1 " + paidBy + ")",
-        one + one);
+    const QString paid = "IsNull((Select Sum(v.Credits) - Sum(v.Debits) " + paidBy + "), 0)";
+    if (all)
+        run("Update Bills_a Set Amount = " + paid + " Where (Amount Is Null) Or (Amount <> " + paid + ")", {});
+    else
+        run("Update Bills_a Set Amount = Amount + (Select Sum(v.Credits) - Sum(v.Debits) " + paidBy +
+                ") Where Exists (Select 1 " + paidBy + ")",
+            one + one);
 
     writeLedger(false, patients);
     if (all)
@@ -459,11 +465,14 @@ bool Ledgers::RecalcCustLedger(qint64 customCust, const Progress &progress)
     const QString error = m_error;
     inTransaction([&] {
         m_conn.noteForWaitingWriters(RebuildRunning(), RebuildWaitMs);
+        // Only the vouchers whose invoice names another doctor or clinic are written.
         RUN(QStringLiteral(
             "Update Vouchers Set Doctor_id = (Select b.Doctor_id From Bills_a b Where b.Bill_type = "
             "Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id), Clinic_id = (Select b.Clinic_id From Bills_a b "
             "Where b.Bill_type = Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id) Where Exists (Select 1 From "
-            "Bills_a b Where b.Bill_type = Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id)"));
+            "Bills_a b Where b.Bill_type = Vouchers.Bill_type And b.Bill_id = Vouchers.Bill_id And "
+            "(IsNull(b.Doctor_id, -99999) <> IsNull(Vouchers.Doctor_id, -99999) Or "
+            "IsNull(b.Clinic_id, -99999) <> IsNull(Vouchers.Clinic_id, -99999)))"));
         return Outcome::Posted;
     });
     if (!error.isEmpty())

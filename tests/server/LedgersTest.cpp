@@ -446,6 +446,44 @@ TEST_F(LedgersTest, RebuildEqualsThePostingsOneAtATimeWhateverTheirOrder)
         << "one patient's rebuild writes that patient's rows as the whole rebuild does";
 }
 
+TEST_F(LedgersTest, RebuildSetsPaidAmountsAndTheVouchersDoctorAndClinicFromTheirInvoices)
+{
+    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Doctor_id, Clinic_id, "
+                        "Amount, Deleted) Values (1, 1, 20240310, 1, 500, 4, 2, Null, 0), "
+                        "(1, 2, 20240310, 2, 80, 4, 2, 999, 0), (1, 3, 20240310, 1, 60, 4, 2, Null, 0), "
+                        "(1, 4, 20240310, 2, 70, 4, 2, 5, 0)"));
+    voucher(0, 1, 20240311, 1, 0, 200, 0, 1);
+    voucher(1, 2, 20240312, 1, 50, 0, 0, 1);
+    voucher(0, 3, 20240312, 2, 0, 70, 0, 4);
+    voucher(0, 4, 20240312, 2, 0, 30, 0, 77); // no such invoice
+    exec(QStringLiteral("Update Vouchers Set Deleted = 1 Where Trans_id = 3"));
+    exec(QStringLiteral("Update Vouchers Set Doctor_id = Null, Clinic_id = 2 Where Trans_id = 1"));
+    exec(QStringLiteral("Update Vouchers Set Doctor_id = 4, Clinic_id = 9 Where Trans_id = 2"));
+    exec(QStringLiteral("Update Vouchers Set Doctor_id = 5, Clinic_id = 5 Where Trans_id = 4"));
+    const auto amounts = [&] {
+        std::vector<Currency> out;
+        for (const auto &r : exec(QStringLiteral("Select Amount From Bills_a Order By Bill_id")).rows)
+            out.push_back(r[0].isNull() ? Currency(-1) : money(r[0]));
+        return out;
+    };
+    const auto links = [&] {
+        std::vector<std::pair<int, int>> out;
+        for (const auto &r : exec(QStringLiteral("Select Doctor_id, Clinic_id From Vouchers Order By Trans_id")).rows)
+            out.emplace_back(r[0].isNull() ? -1 : r[0].toInt(), r[1].isNull() ? -1 : r[1].toInt());
+        return out;
+    };
+
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
+    EXPECT_EQ(amounts(), (std::vector<Currency>{150, 0, 0, 0}));
+    const std::vector<std::pair<int, int>> linked{{4, 2}, {4, 2}, {4, 2}, {5, 5}};
+    EXPECT_EQ(links(), linked) << "each voucher takes its invoice's doctor and clinic; one without stays";
+
+    // One patient's rebuild sets the invoices its vouchers pay and that patient's.
+    exec(QStringLiteral("Update Bills_a Set Amount = 7"));
+    ASSERT_TRUE(ledgers.RecalcCustLedger(2)) << ledgers.error().toStdString();
+    EXPECT_EQ(amounts(), (std::vector<Currency>{7, 0, 7, 0}));
+}
+
 // A save that comes while the rebuild holds the database waits a little and
 // is then told the rebuild runs; after it, saves go through again.
 TEST_F(LedgersTest, ASaveDuringTheRebuildIsAnsweredSoonWithTheRebuildsMessage)
