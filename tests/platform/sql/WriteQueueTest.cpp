@@ -206,17 +206,32 @@ TEST_F(WriteQueueConnectionTest, AWaitingWriterIsRefusedByTheTimeOutTheHoldersNo
     EXPECT_EQ(r.error, QStringLiteral("The ledgers are being rebuilt"));
     EXPECT_LT(t.elapsed(), 5000);
 
-    // The stop flag set while it waits.
+    // While it waits: the server stops, its session ends (its workstation
+    // vanished), or its request can no longer be answered. It leaves the
+    // queue at once, with the reason.
     auto stop = std::make_shared<std::atomic<bool>>(false);
+    auto source = std::make_shared<StatementSource>();
+    source->client = false; // a save of the server's own, for that session
     second->setStopFlag(stop);
+    second->setStatementSource(source);
     db->noteForWaitingWriters(QString(), 0);
-    auto stopped = writeBeside(*second);
-    ASSERT_TRUE(waitForWaiters(*WriteQueue::forFile(db->fileName()), 1));
-    *stop = true;
-    r = stopped.get();
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.error.contains("stopping")) << r.error.toStdString();
-    *stop = false;
+    const struct {
+        std::atomic<bool> *flag;
+        const char *reason;
+    } stops[] = {{stop.get(), "stopping"}, {&source->ended, "session ended"}, {&source->abandoned, "session ended"}};
+    for (const auto &s : stops) {
+        SCOPED_TRACE(s.reason);
+        auto stopped = writeBeside(*second);
+        ASSERT_TRUE(waitForWaiters(*WriteQueue::forFile(db->fileName()), 1));
+        t.restart();
+        *s.flag = true;
+        r = stopped.get();
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_FALSE(r.ok);
+        EXPECT_TRUE(r.error.contains(s.reason)) << r.error.toStdString();
+        EXPECT_EQ(WriteQueue::forFile(db->fileName())->waiting(), 0);
+        *s.flag = false;
+    }
 
     // Otherwise the busy time-out, with SQLite's own words.
     t.restart();
@@ -226,6 +241,22 @@ TEST_F(WriteQueueConnectionTest, AWaitingWriterIsRefusedByTheTimeOutTheHoldersNo
     EXPECT_GE(t.elapsed(), 9000);
     ASSERT_TRUE(db->commit());
     EXPECT_TRUE(second->execute("Update Counter Set N = N + 1 Where Id = 1").ok);
+    EXPECT_EQ(counter(), 1);
+}
+
+// A statement's time limit counts its running, not its wait for a turn: a
+// writer that waited longer than the limit behind another still runs.
+TEST_F(WriteQueueConnectionTest, TheStatementLimitCountsFromTheGrantedTurn)
+{
+    auto second = other();
+    second->setStatementTimeLimit(200);
+    ASSERT_TRUE(db->beginTransaction());
+    auto waiting = writeBeside(*second);
+    ASSERT_TRUE(waitForWaiters(*WriteQueue::forFile(db->fileName()), 1));
+    QThread::msleep(600);
+    ASSERT_TRUE(db->commit());
+    const SqlResult r = waiting.get();
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(counter(), 1);
 }
 
