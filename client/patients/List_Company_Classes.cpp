@@ -1,5 +1,6 @@
 // The classes of one contract.
 #include "List_Company_Classes.h"
+#include "List_Company_ClassesRules.h"
 
 #include "Contract_Class_Cust.h"
 #include "client/core/CommonClient.h"
@@ -242,10 +243,9 @@ bool TListCompanyClasses::OpenScreen()
     lbContract->setCaption_e(
         RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_e"), where).toString());
     ClientDataSet *set = &m_services;
-    OpenRemoteDataSet(set, QStringLiteral("List_Company_ClassesdbservQ"),
-                      QStringLiteral("Select Proc_id, name_a, Name_e From Proc_b;"));
+    OpenRemoteDataSet(set, QStringLiteral("List_Company_ClassesdbservQ"), ClassServiceNamesSql());
     set = &m_groups;
-    OpenRemoteDataSet(set, QStringLiteral("List_Company_Classesdb1"), QStringLiteral("Select * From Proc_a;"));
+    OpenRemoteDataSet(set, QStringLiteral("List_Company_Classesdb1"), ClassGroupNamesSql());
     // The rows show the names of their groups and services.
     m_groupRows.Add<StringField>(QStringLiteral("GroupName_a"), 100)
         .SetLookup(&m_groups, QStringLiteral("Group_id"), QStringLiteral("Item_id"), QStringLiteral("Name_a"));
@@ -256,9 +256,7 @@ bool TListCompanyClasses::OpenScreen()
     m_serviceRows.Add<StringField>(QStringLiteral("ServiceName_e"), 100)
         .SetLookup(&m_services, QStringLiteral("Proc_id"), QStringLiteral("Proc_id"), QStringLiteral("Name_e"));
     set = &m_classes;
-    OpenRemoteDataSet(set, classesProvider,
-                      QStringLiteral("Select * From Contract_Classes Where (Contract_id = %1)  Order By Class_id; ")
-                          .arg(m_contractId));
+    OpenRemoteDataSet(set, classesProvider, ContractClassesSql(m_contractId));
     if (!m_classes.Active())
         return false;
     hideNotSet(m_classes, {"Day_Coverage", "Year_Coverage", "Max_Day_Bear"});
@@ -284,11 +282,7 @@ int TListCompanyClasses::currentClass() const
 void TListCompanyClasses::loadGroupRows()
 {
     ClientDataSet *set = &m_groupRows;
-    OpenRemoteDataSet(set, groupRowsProvider,
-                      QStringLiteral("Select * From Classes_Group_Info Where (Contract_id = %1) And (Class_id = %2) "
-                                     "Order By Group_id;")
-                          .arg(m_contractId)
-                          .arg(currentClass()));
+    OpenRemoteDataSet(set, groupRowsProvider, ClassGroupRowsSql(m_contractId, currentClass()));
     hideNotSet(m_groupRows, {"Discount", "Bear_Percent", "Bear_Amount", "Max_Day_Bear", "Coverage"});
     showGroup();
     loadServiceRows();
@@ -300,12 +294,7 @@ void TListCompanyClasses::loadServiceRows()
                           ? m_groupRows.FieldByName(QStringLiteral("Group_id")).AsInteger()
                           : 0;
     ClientDataSet *set = &m_serviceRows;
-    OpenRemoteDataSet(set, serviceRowsProvider,
-                      QStringLiteral("Select * From Classes_Service_Info Where (Contract_id = %1) And (Class_id = %2) "
-                                     "And (Group_id = %3) Order By Proc_id;")
-                          .arg(m_contractId)
-                          .arg(currentClass())
-                          .arg(group));
+    OpenRemoteDataSet(set, serviceRowsProvider, ClassServiceRowsSql(m_contractId, currentClass(), group));
     hideNotSet(m_serviceRows, {"Discount", "Bear_Percent", "Bear_Amount", "Coverage"});
     showService();
 }
