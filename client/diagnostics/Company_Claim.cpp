@@ -16,6 +16,7 @@
 #include "domain/dates/RealDays.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/Field.h"
+#include "platform/dataset/IntegerDateField.h"
 #include "platform/dataset/IntegerField.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
@@ -253,7 +254,7 @@ bool TCompanyClaimForm::Open()
         loadContracts();
         if (!m_db.FindField(QStringLiteral("Date_Start"))) {
             for (const char *name : {"Date_Start", "Date_Stop"})
-                m_db.Add<IntegerField>(field(name)).SetFieldKind(FieldKind::Calculated);
+                m_db.Add<IntegerDateField>(field(name)).SetFieldKind(FieldKind::Calculated);
             for (const char *name : {"CompanyName_a", "CompanyName_e"})
                 m_db.Add<StringField>(field(name), 100).SetFieldKind(FieldKind::Calculated);
         }
@@ -387,8 +388,14 @@ void TCompanyClaimForm::beforeDelete()
 void TCompanyClaimForm::calcFields()
 {
     const Contract contract = m_contracts.value(intField("Contract_id"));
-    m_db.FieldByName(QStringLiteral("Date_Start")).SetAsInteger(contract.start);
-    m_db.FieldByName(QStringLiteral("Date_Stop")).SetAsInteger(contract.stop);
+    // The contract's period in the working calendar, beside the claim's
+    // dates, whichever calendar the contract was written in.
+    const WorkingCalendar calendar = workingCalendar();
+    const auto shown = [&](int date) {
+        return days::DateOf(days::RealDay(date, contract.adjust), calendar.UseHijri, calendar.iHijriAdjust);
+    };
+    m_db.FieldByName(QStringLiteral("Date_Start")).SetAsInteger(shown(contract.start));
+    m_db.FieldByName(QStringLiteral("Date_Stop")).SetAsInteger(shown(contract.stop));
     m_db.FieldByName(QStringLiteral("CompanyName_a")).SetAsString(contract.companyA);
     m_db.FieldByName(QStringLiteral("CompanyName_e")).SetAsString(contract.companyE);
 }

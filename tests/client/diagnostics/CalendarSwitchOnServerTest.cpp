@@ -3,7 +3,9 @@
 // server on loopback and through its methods, the server's clock set for each
 // day: a month in Gregorian with company and cash invoices under a contract,
 // vouchers and a draw; then Hijri with the adjustment 0, then 1, then
-// Gregorian again. Every company invoice is claimed exactly once; the yearly
+// Gregorian again; one claim is made in the claims window, driven by the
+// mouse and the keyboard, its dates shown in the working calendar (screenshots
+// in English and Arabic). Every company invoice is claimed exactly once; the yearly
 // cover is used once across the switches; the contract stays in force on its
 // days in every calendar while an ended one goes; a doctor's slot is one on
 // its real day; reports 415 and 447 and the day journal hold what an
@@ -11,11 +13,13 @@
 #include "client/FreshServerClient.h"
 #include "client/billing/ReservationCalls.h"
 #include "client/diagnostics/CompanyClaimCalls.h"
+#include "client/diagnostics/Company_Claim.h"
 #include "client/finance/Daily_TransRules.h"
 #include "client/reports/IncomeComparisonRules.h"
 #include "client/reports/Rep_415Rules.h"
 #include "client/services/ContractCalls.h"
 #include "client/services/MoneyServiceClient.h"
+#include "common/ClientDates.h"
 #include "common/SetupData.h"
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/dates/RealDays.h"
@@ -23,7 +27,17 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "server/ServerCalendar.h"
+#include "support/TestSupport.h"
 #include "support/WorkingCalendars.h"
+#include "toolkit/ToolkitStart.h"
+#include "toolkit/TveldbEdit.h"
+#include "toolkit/TveldbFixedDropList.h"
+#include "toolkit/TveldbSpeedButton.h"
+#include "toolkit/core/VelLanguage.h"
+
+#include <QAbstractItemView>
+#include <QLabel>
+#include <QTest>
 
 using namespace billing;
 
@@ -57,11 +71,12 @@ protected:
             "(1002, 1, 2, 'B'), (1003, 1, 3, 'C')",
             "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost) Values (940, 2, 'أ', 'A', 200)",
             "Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (1, 'د. سالم', 'Dr Salem')",
-            "Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (1, 'ش', 'Co', 1), (2, 'ش2', 'Co2', 1)",
+            "Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (1, 'شركة النور', 'Al Noor Co', 1), "
+            "(2, 'شركة الخليج', 'Gulf Co', 1)",
             "Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, "
             "Responsible_Name_a, Responsible_Name_e, Date_Contract, Date_Start, Date_End, Date_Stop, iAdjust) Values "
-            "(3, 1, 'ع', 'C3', 'م', 'R', 20260101, 20260101, 20271231, 20271231, 0), "
-            "(5, 2, 'ع', 'C5', 'م', 'R', 20260101, 20260101, 20261130, 20261130, 0)",
+            "(3, 1, 'عقد النور', 'Noor contract', 'م', 'R', 20260101, 20260101, 20271231, 20271231, 0), "
+            "(5, 2, 'عقد الخليج', 'Gulf contract', 'م', 'R', 20260101, 20260101, 20261130, 20261130, 0)",
             "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
             "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'ف', 'K', -1, 300, -1, -1, 1), "
             "(4, 5, 'ف', 'K', -1, -1, -1, -1, 1)",
@@ -163,6 +178,85 @@ protected:
         ClaimSaveRequest r;
         r.claim = {0, 3, today(), inCalendar(from), inCalendar(to), m_adjust};
         return CompanyClaimCalls::SaveClaim(r);
+    }
+    // A claim of contract 3 made in the claims window as the accountant makes
+    // it: New and Save by the mouse, the contract picked from its list, the
+    // Gregorian days `from` to `to` typed as the working calendar shows them.
+    // The window shows the saved claim's dates and count in the working
+    // calendar, in English and in Arabic (screenshots); the number of
+    // invoices the claim took.
+    int claimOnScreen(int from, int to)
+    {
+        ToolkitStart::run();
+        const auto click = [](QWidget *w, QPoint at = {}) {
+            QTest::mouseClick(w, Qt::LeftButton, {}, at.isNull() ? w->rect().center() : at);
+        };
+        const auto type = [&click](TveldbEdit *box, const QString &text) {
+            click(box);
+            box->selectAll();
+            QTest::keyClicks(box, text);
+            QTest::keyClick(box, Qt::Key_Tab);
+        };
+        int claimId = 0;
+        for (const bool arabic : {false, true}) {
+            SCOPED_TRACE(arabic ? "Arabic" : "English");
+            Vel::SetAppRightToLeft(arabic);
+            TCompanyClaimForm form;
+            EXPECT_TRUE(form.Open()) << messages.lastText().toStdString();
+            form.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+            if (!arabic) {
+                messages.clear();
+                click(form.btnNew);
+                EXPECT_TRUE(form.cbContract->isEnabled());
+                form.cbContract->setFocus();
+                // Space opens the list; a click takes the first contract, 3.
+                QTest::keyClick(form.cbContract, Qt::Key_Space);
+                QAbstractItemView *list = form.cbContract->view();
+                EXPECT_TRUE(list->isVisible());
+                click(list->viewport(), list->visualRect(list->model()->index(0, 0)).center());
+                EXPECT_EQ(form.cbContract->currentText(), QStringLiteral("3: Noor contract"));
+                type(form.xDate_From, IntDateToSlashText(inCalendar(from)));
+                type(form.xDate_To, IntDateToSlashText(inCalendar(to)));
+                click(form.btnSave);
+                EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+                claimId = form.db().FieldByName(QStringLiteral("Claim_id")).AsInteger();
+            } else {
+                click(form.btnLast);
+            }
+            EXPECT_GT(claimId, 0);
+            EXPECT_EQ(form.db().FieldByName(QStringLiteral("Claim_id")).AsInteger(), claimId);
+            EXPECT_EQ(form.xCompanyName->text(), arabic ? QStringLiteral("شركة النور") : QStringLiteral("Al Noor Co"));
+            // The Gregorian contract's period in the working calendar too.
+            EXPECT_EQ(form.xDate_Start->text(), IntDateToSlashText(inCalendar(20260101)));
+            EXPECT_EQ(form.xDate_Stop->text(), IntDateToSlashText(inCalendar(20271231)));
+            EXPECT_EQ(form.xDate_From->text(), IntDateToSlashText(inCalendar(from)));
+            EXPECT_EQ(form.xDate_To->text(), IntDateToSlashText(inCalendar(to)));
+            // The claim is dated the workstation's today, shown in the working calendar.
+            EXPECT_EQ(form.xClaim_Date->text(),
+                      IntDateToSlashText(TodayIntDate({m_hijri, m_adjust, SetupData.TimeAM_PM})));
+            const int taken = db->execute(QStringLiteral("Select Count(*) From Bills_a Where Claim_id = ?"), {claimId})
+                                  .rows.value(0)
+                                  .value(0)
+                                  .toInt();
+            EXPECT_EQ(form.lbCount->text(),
+                      (arabic ? QStringLiteral(" عدد الفواتير داخل المطالبة= %1")
+                              : QStringLiteral(" Record count inside claim= %1"))
+                          .arg(taken));
+            EXPECT_TRUE(form.grab().toImage().save(
+                testsupport::screenshotFolder()
+                + QStringLiteral("/CalendarSwitch-Company_Claim-%1.png").arg(arabic ? "ar" : "en")));
+        }
+        Vel::SetAppRightToLeft(false);
+        const sql::SqlResult stored = db->execute(
+            QStringLiteral("Select Date_From, Date_To, iAdjust From Company_Claims Where Claim_id = ?"), {claimId});
+        EXPECT_EQ(stored.rows.value(0).value(0).toInt(), inCalendar(from));
+        EXPECT_EQ(stored.rows.value(0).value(1).toInt(), inCalendar(to));
+        EXPECT_EQ(stored.rows.value(0).value(2).toInt(), m_adjust);
+        return db->execute(QStringLiteral("Select Count(*) From Bills_a Where Claim_id = ?"), {claimId})
+            .rows.value(0)
+            .value(0)
+            .toInt();
     }
     // Whether contract `id` is listed among those in force today and is still
     // active after the picker's deactivation.
@@ -272,10 +366,10 @@ TEST_F(CalendarSwitchOnServer, AMonthInGregorianThenHijriWithEachAdjustmentThenG
         again.row = {0, 1, 1, date, 1000, 1001, 1, adjust};
         EXPECT_EQ(ReservationCalls::Save(again).refusal, ReservationRefusal::SlotTaken) << date;
     }
+    // Claim 3 through the claims window, typed in Hijri under the adjustment 1.
     ASSERT_NO_FATAL_FAILURE(workOn(20261209, true, 1));
-    const ClaimAnswer third = claim(20261202, 20261208);
-    ASSERT_TRUE(third.ok()) << ClaimAnswerText(third, false).toStdString();
-    EXPECT_EQ(third.invoiceCount, 1);
+    const int third = claimOnScreen(20261202, 20261208);
+    EXPECT_EQ(third, 1);
 
     // Gregorian again: December's visit takes nothing of the year's cover.
     ASSERT_NO_FATAL_FAILURE(workOn(20261215, false, 0));
@@ -294,7 +388,7 @@ TEST_F(CalendarSwitchOnServer, AMonthInGregorianThenHijriWithEachAdjustmentThenG
                   .rows[0][0]
                   .toInt(),
               0);
-    EXPECT_EQ(first.invoiceCount + second.invoiceCount + third.invoiceCount + fourth.invoiceCount,
+    EXPECT_EQ(first.invoiceCount + second.invoiceCount + third + fourth.invoiceCount,
               db->execute(QStringLiteral("Select Count(*) From Bills_a Where Bill_type = 2 And Contract_id = 3"))
                   .rows[0][0]
                   .toInt());
