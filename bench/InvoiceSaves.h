@@ -22,11 +22,10 @@
 
 namespace bench {
 
-// The patients 1 to `patients` and the two services; VAT before deduction,
-// rounding up.
-inline bool PrepareInvoiceRows(sql::SqlConnection &db, int patients)
+// The two services and the tax settings: VAT before deduction, rounding up.
+inline bool PrepareServicesAndTax(sql::SqlConnection &db)
 {
-    QStringList statements{
+    const QStringList statements{
         QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'a', 'A'), "
                        "(941, 2, 'b', 'B')"),
         QStringLiteral("Delete From Settings Where Setting_id In (156, 269, 270, 271, 272, 275, 277)"),
@@ -34,10 +33,19 @@ inline bool PrepareInvoiceRows(sql::SqlConnection &db, int patients)
                        "(156, 'RoundingNormalInvoice', '3', 0, 0), (270, 'Before', 'True', 0, 0), "
                        "(269, 'UseTax', 'True', 0, 0), (275, 'One_ratio_for_all_services', 'True', 0, 0), "
                        "(277, 'Tax_Ratio', '15', 0, 0)")};
-    for (int p = 1; p <= patients; ++p)
-        statements << QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (%1, 1, %1)").arg(p);
     for (const QString &s : statements)
         if (!db.execute(s).ok)
+            return false;
+    return true;
+}
+
+// The patients 1 to `patients`, the two services and the tax settings.
+inline bool PrepareInvoiceRows(sql::SqlConnection &db, int patients)
+{
+    if (!PrepareServicesAndTax(db))
+        return false;
+    for (int p = 1; p <= patients; ++p)
+        if (!db.execute(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (%1, 1, %1)").arg(p)).ok)
             return false;
     return true;
 }

@@ -19,25 +19,20 @@
 // check fails or a target is missed.
 #include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
-#include "domain/billing/InvoiceLines.h"
+#include "bench/InvoiceSaves.h"
 #include "domain/billing/InvoiceRequests.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
-#include "server/SaveRequests.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QUuid>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <future>
 #include <mutex>
-#include <random>
 #include <thread>
 #include <vector>
 
@@ -50,43 +45,13 @@ constexpr double P99TargetMs = 100.0;
 constexpr qint64 RebuildTargetMs = 60000;
 constexpr qint64 SaveDuringRebuildMs = 5000;
 
-billing::InvoiceSaveRequest invoice(std::mt19937 &random, int patients)
-{
-    billing::InvoiceSaveRequest r;
-    r.header.billDate = 20240300 + int(random() % 28) + 1;
-    r.header.billTime = 900;
-    r.header.doctorId = 1;
-    r.header.clinicId = 1;
-    r.header.custId = qint64(random() % unsigned(patients)) + 1;
-    billing::LineChange a, b;
-    a.line.procId = 940;
-    a.line.unitPrice = Currency::fromRaw(qint64(random() % 5000000) + 600000);
-    a.line.qty = int(random() % 3) + 1;
-    a.line.vatRatio = 15;
-    b.line.procId = 941;
-    b.line.unitPrice = Currency::fromRaw(qint64(random() % 2000000) + 10000);
-    b.line.vatRatio = 15;
-    r.lines = {a, b};
-    r.firstPayment = Currency(int(random() % 50) + 1);
-    r.payDate = r.header.billDate;
-    r.payTime = 905;
-    return r;
-}
-
 // Saves `r` over `c`; empty when saved, else why not.
 QString save(remote::RemoteConnection &c, const billing::InvoiceSaveRequest &r)
 {
-    QJsonObject request = billing::toJson(r);
-    request.insert(QLatin1String(SaveRequests::IdField), QUuid::createUuid().toString(QUuid::WithoutBraces));
-    const remote::CallResult call = c.call(QStringLiteral("TMoneyService.SaveInvoice"),
-                                           {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
-    if (!call.ok)
-        return call.error.isEmpty() ? QStringLiteral("the call failed") : call.error;
-    billing::InvoiceSaveAnswer a;
     QString error;
-    if (!billing::fromJson(QJsonDocument::fromJson(call.result.toString().toUtf8()).object(), &a, &error))
-        return error;
-    return a.ok() ? QString() : (a.message.isEmpty() ? QStringLiteral("refused") : a.message);
+    if (bench::SaveInvoiceOverWire(c, r, &error))
+        return QString();
+    return error.isEmpty() ? QStringLiteral("refused") : error;
 }
 
 // The services, the tax settings and `invoices` cash invoices of a tenth as
@@ -97,17 +62,8 @@ bool grow(sql::SqlConnection &db, int invoices)
     const int patients = std::max(40, invoices / 10);
     const QString numbers = QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) ");
     const QString day = QStringLiteral("(2015 + i % 10) * 10000 + (1 + (i / 10) % 12) * 100 + 1 + i % 28");
-    const QStringList dialect{
-        QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'a', 'A'), "
-                       "(941, 2, 'b', 'B')"),
-        QStringLiteral("Delete From Settings Where Setting_id In (156, 269, 270, 271, 272, 275, 277)"),
-        QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
-                       "(156, 'RoundingNormalInvoice', '3', 0, 0), (270, 'Before', 'True', 0, 0), "
-                       "(269, 'UseTax', 'True', 0, 0), (275, 'One_ratio_for_all_services', 'True', 0, 0), "
-                       "(277, 'Tax_Ratio', '15', 0, 0)")};
-    for (const QString &s : dialect)
-        if (!bench::Run(db, s))
-            return false;
+    if (!bench::PrepareServicesAndTax(db))
+        return false;
     const QStringList native{
         numbers.arg(patients) + QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Select i, 1, i From n"),
         numbers.arg(invoices) +
@@ -153,11 +109,11 @@ Run saveTogether(int port, int clients, int patients)
             failed += Saves / clients;
             return [] {};
         }
-        return [&, c, client] {
-            std::mt19937 random(unsigned(client) * 104729u + unsigned(clients));
+        auto invoices = std::make_shared<std::vector<billing::InvoiceSaveRequest>>(
+            bench::InvoicesOf(client + 100 * clients, Saves / clients, patients));
+        return [&, c, client, invoices] {
             std::vector<double> mine;
-            for (int i = 0; i < Saves / clients; ++i) {
-                const billing::InvoiceSaveRequest r = invoice(random, patients);
+            for (const billing::InvoiceSaveRequest &r : *invoices) {
                 QElapsedTimer clock;
                 clock.start();
                 const QString why = save(*c, r);
@@ -243,10 +199,10 @@ bool measure(int invoices)
         return admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {QVariant::fromValue(Currency()), QVariant()});
     });
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    std::mt19937 random(7);
+    const billing::InvoiceSaveRequest duringRebuild = bench::InvoicesOf(7, 1, patients).front();
     QElapsedTimer saveClock;
     saveClock.start();
-    const QString why = save(clerk, invoice(random, patients));
+    const QString why = save(clerk, duringRebuild);
     const qint64 saveMs = saveClock.elapsed();
     const remote::CallResult rebuild = rebuilt.get();
     const qint64 wireRebuildMs = clock.elapsed();
