@@ -42,12 +42,20 @@ cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_CXX_FLA
 cmake --build "$build" -j "$jobs" --target "${targets[@]}"
 
 # Every report stops the program; a leak fails it at its exit. The only
-# suppressions are those in scripts/sanitize.supp (leaks) and
+# suppressions are those in scripts/sanitize.supp (leaks),
+# scripts/sanitize-asan.supp (a system library's string reads) and
 # scripts/sanitize-ubsan.supp (undefined behaviour), each with its reason.
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:check_initialization_order=1
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_string_checks=1:check_initialization_order=1:suppressions=$top/scripts/sanitize-asan.supp
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize-ubsan.supp
 export LSAN_OPTIONS=suppressions=$top/scripts/sanitize.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 LC_ALL=C.UTF-8
+# Three tests bound the server's time or memory to the normal build's
+# figures (a login within a second beside endless statements, a call served
+# while sixteen delayed logins are checked on two threads, a peak under
+# 1 GB); the sanitizers' slowdown and their shadow memory are their own, so
+# those bounds are checked by scripts/test.sh only. A --gtest_filter given
+# to this script replaces the list.
+export GTEST_FILTER="-*VanishedClient.AUsersEndlessStatementsLeaveLoginsServed*:UserAccountMethods.LoginsWaitingOutTheirDelayHoldNoThread:ClientStatementsOnServer.AValueStopsAtTheLargestAMessageCarries"
 
 logs="$build/sanitize-logs"
 rm -rf "$logs" && mkdir -p "$logs"
