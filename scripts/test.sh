@@ -3,8 +3,9 @@
 # errors, as CI does; HALVORAN_WERROR=OFF leaves them warnings) and runs every
 # test: first each test in a process of its own (CTest, in parallel), then
 # each test program whole, so that a test that leans on another's leftovers
-# fails either way. Arguments go to CTest; with any given, the whole-program
-# runs are skipped.
+# fails either way, and last the server, platform and domain tests under the
+# sanitizers (scripts/sanitize.sh). Arguments go to CTest; with any given, the
+# whole-program and sanitizer runs are skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -33,3 +34,5 @@ run_whole() {
 export -f run_whole
 export logs
 xargs -P "$jobs" -I{} bash -c 'run_whole "$@"' _ {} <"$build/test-programs.txt"
+
+HALVORAN_TEST_JOBS=$jobs bash "$top/scripts/sanitize.sh"
