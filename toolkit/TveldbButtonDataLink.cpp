@@ -25,8 +25,7 @@ void TveldbButtonDataLink::UpdateEnabled()
 
 void TveldbButtonDataLink::Click(const std::function<void()> &userClick)
 {
-    if (m_button)
-        TakeFocusAway(m_button);
+    const FocusTakenAway focus(m_button);
     DataActions::Click(m_action, m_applyUpdates, DataSet(), userClick, [this] { closeOwnerForm(); });
 }
 

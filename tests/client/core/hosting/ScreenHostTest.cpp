@@ -11,12 +11,21 @@
 #include "client/core/ScreenHost.h"
 #include "client/core/StartupRules.h"
 #include "common/CurrentAccount.h"
+#include "client/patients/List_Proc_b.h"
+#include "platform/sql/SqlConnection.h"
+#include "toolkit/GridHelpers.h"
 #include "toolkit/PlacementIni.h"
+#include "toolkit/TqalDBGrid.h"
+#include "toolkit/TveldbSpeedButton.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/core/VelLanguage.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QDate>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -67,6 +76,9 @@ protected:
         StartServer();
         if (HasFatalFailure())
             return;
+        QString error;
+        db = sql::SqlConnection::open(databaseFile, &error);
+        ASSERT_TRUE(db) << error.toStdString();
         testsupport::ConnectAsAdmin(dm, server->tcpPort(), 20000, messages);
         if (HasFatalFailure())
             return;
@@ -110,9 +122,17 @@ protected:
         return mdi.subWindowList(QMdiArea::CreationOrder).last();
     }
 
+    // Runs a statement on the server's database as it stands on disk.
+    void store(const QString &statement)
+    {
+        const sql::SqlResult r = db->execute(statement);
+        ASSERT_TRUE(r.ok) << r.error.toStdString() << " in " << statement.toStdString();
+    }
+
     RecordingMessageService messages;
     TDM dm;
     std::unique_ptr<TClientMainForm> window;
+    std::unique_ptr<sql::SqlConnection> db;
     bool wasRightToLeft = false;
 };
 
@@ -273,6 +293,158 @@ TEST_F(HostedScreens, TheHighlightedSectionStaysReadableInBothLanguages)
         window->btnSetupData->click();
         EXPECT_TRUE(window->btnSetupData->isChecked());
         EXPECT_FALSE(section->isChecked());
+        window.reset();
+    }
+}
+
+// Keys typed as a keyboard sends them: each to whichever control holds the
+// focus when it is pressed (the main window when none does).
+void typeAtFocus(const QString &text)
+{
+    for (const QChar c : text) {
+        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+        ASSERT_NE(to, nullptr);
+        if (c.unicode() < 128) {
+            QTest::keyClick(to, char(c.unicode()));
+        } else {
+            QTest::sendKeyEvent(QTest::Press, to, Qt::Key_unknown, QString(c), {});
+            QTest::sendKeyEvent(QTest::Release, to, Qt::Key_unknown, QString(c), {});
+        }
+    }
+}
+
+void keyAtFocus(Qt::Key key)
+{
+    QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : QApplication::activeWindow();
+    ASSERT_NE(to, nullptr);
+    QTest::keyClick(to, key);
+}
+
+// Beside the front desk in the main window, Add in the services list keeps
+// the keyboard in the list: the name typed next goes into the new row, the
+// cost after it, and Save, clicked with the cost still being typed, saves the
+// row and leaves the keyboard in the list; the front desk sees none of it.
+TEST_F(HostedScreens, AfterAddTheTypingGoesIntoTheNewRow)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        const QString name = arabic ? QStringLiteral("تدليك") : QStringLiteral("Massage");
+        QMdiArea &mdi = openWindow(arabic);
+        QMdiSubWindow *deskFrame = open("ShowFrontDesk");
+        ASSERT_NE(deskFrame, nullptr);
+        QMdiSubWindow *frame = open("ShowListProcB");
+        ASSERT_NE(frame, nullptr);
+        auto *services = dynamic_cast<TListProc_b *>(frame->widget());
+        ASSERT_NE(services, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        ASSERT_EQ(mdi.activeSubWindow(), frame);
+        QApplication::processEvents();
+        const int rows = services->db().RecordCount();
+        ASSERT_GT(rows, 0);
+        const QRect cell = services->G->visualRect(services->G->model()->index(0, 1));
+        QTest::mouseClick(services->G->viewport(), Qt::LeftButton, {}, cell.center());
+
+        QTest::mouseClick(services->btnAdd, Qt::LeftButton);
+        ASSERT_EQ(services->db().State(), DataSetState::Insert) << messages.lastText().toStdString();
+        QWidget *focused = QApplication::focusWidget();
+        ASSERT_TRUE(focused && services->isAncestorOf(focused)) << "the keyboard stays in the list";
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(name));
+        ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Return));
+        const QString nameField = arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
+        EXPECT_EQ(services->db().FieldByName(nameField).AsString(), name);
+        // Return moves on, past the other language's name, to the cost.
+        const int costColumn = FindGridColumn(*services->G, QStringLiteral("Cost"));
+        if (services->G->currentIndex().column() < costColumn) {
+            ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Return));
+        }
+        ASSERT_EQ(services->G->currentIndex().column(), costColumn);
+        // Saved with the cost still in its editor.
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(QStringLiteral("40")));
+        EXPECT_EQ(mdi.activeSubWindow(), frame);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder()
+                                        + (arabic ? QStringLiteral("/ServiceAdded-ar.png")
+                                                  : QStringLiteral("/ServiceAdded-en.png"))));
+        QTest::mouseClick(services->btnSave, Qt::LeftButton);
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        const sql::SqlResult saved =
+            db->execute(QStringLiteral("Select Cost From Proc_b Where %1 = '%2'").arg(nameField, name));
+        ASSERT_TRUE(saved.ok && saved.rows.size() == 1) << saved.error.toStdString();
+        EXPECT_EQ(saved.rows.first().first().toInt(), 40);
+        // After the save the keyboard is still the list's, its editor gone.
+        EXPECT_EQ(QApplication::focusWidget(), services->G) << QApplication::focusWidget()->metaObject()->className() << " " << QApplication::focusWidget()->objectName().toStdString();
+        mdi.closeAllSubWindows();
+        ASSERT_TRUE(settled([&] { return mdi.subWindowList().isEmpty(); }));
+        window.reset();
+    }
+}
+
+// In a main window 1100 pixels wide the reservations screen opens inside the
+// work area with every button of its bar, its calendar and its editors whole;
+// narrowed by the user as far as it goes, its day list, then narrower than
+// its columns, scrolls sideways to the last column, and nothing else is cut.
+TEST_F(HostedScreens, TheReservationsFitANarrowWindowAndTheirListScrollsSideways)
+{
+    ASSERT_NO_FATAL_FAILURE(store(QStringLiteral(
+        "Insert Into Doctors (Doctor_id, Name_a, Name_e, Return_days) Values (4, 'د. سالم', 'Dr Salem', 7)")));
+    ASSERT_NO_FATAL_FAILURE(store(QStringLiteral(
+        "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Phone, Is_active) Values "
+        "(1001, 1, 10, 'أحمد علي', 'Ahmad Ali', '0551234', 1)")));
+    ASSERT_NO_FATAL_FAILURE(store(QStringLiteral(
+        "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
+        "Values (1, 1, 4, %1, 900, 1001, 1)").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        QMdiArea &mdi = openWindow(arabic);
+        ASSERT_EQ(window->width(), 1100);
+        QMdiSubWindow *frame = open("ShowReservationsDay");
+        ASSERT_NE(frame, nullptr);
+        QWidget *screen = frame->widget();
+        auto *list = screen->findChild<TqalDBGrid *>(QStringLiteral("G"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->model()->rowCount(), 1) << "today's booking is listed";
+        const QRect area = mdi.viewport()->rect();
+        // Every control of the day page lies whole inside the frame and the work area.
+        const auto nothingCut = [&] {
+            QApplication::processEvents();
+            EXPECT_TRUE(area.contains(frame->geometry()))
+                << "frame " << frame->geometry().x() << ".." << frame->geometry().right() << " in " << area.width();
+            for (QWidget *w : screen->findChildren<QWidget *>()) {
+                if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
+                    continue;
+                const QRect at(w->mapTo(mdi.viewport(), QPoint(0, 0)), w->size());
+                EXPECT_TRUE(area.contains(at)) << w->objectName().toStdString() << " at " << at.x() << ".." << at.right();
+                EXPECT_TRUE(screen->rect().contains(QRect(w->mapTo(screen, QPoint(0, 0)), w->size())))
+                    << w->objectName().toStdString();
+            }
+        };
+        nothingCut();
+        const QString suffix = arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png");
+        EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-1100") + suffix));
+
+        frame->resize(frame->minimumSizeHint().width(), frame->height());
+        nothingCut();
+        QHeaderView *header = list->horizontalHeader();
+        ASSERT_GT(header->length(), list->viewport()->width()) << "narrowed, the list is narrower than its columns";
+        QScrollBar *sideways = list->horizontalScrollBar();
+        EXPECT_TRUE(sideways->isVisible());
+        // Clicked on the bar's track beside its far arrow until it ends, the
+        // list shows its last column whole.
+        const int arrow = sideways->height();
+        const QPoint farEnd(arabic ? arrow + 2 : sideways->width() - arrow - 2, sideways->height() / 2);
+        for (int click = 0; click < 20 && sideways->value() < sideways->maximum(); ++click)
+            QTest::mouseClick(sideways, Qt::LeftButton, {}, farEnd);
+        EXPECT_EQ(sideways->value(), sideways->maximum());
+        QApplication::processEvents();
+        const int last = header->logicalIndex(header->count() - 1);
+        const QRect lastCell = list->visualRect(list->model()->index(0, last));
+        EXPECT_TRUE(list->viewport()->rect().contains(lastCell))
+            << lastCell.x() << ".." << lastCell.right() << " in " << list->viewport()->width();
+        EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-narrowed")
+                                        + suffix));
+        mdi.closeAllSubWindows();
+        ASSERT_TRUE(settled([&] { return mdi.subWindowList().isEmpty(); }));
         window.reset();
     }
 }
