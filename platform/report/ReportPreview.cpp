@@ -34,15 +34,18 @@ ReportPreview::ReportPreview(const PreparedReport &report, const QString &printe
     fitPageWidth(parent);
 }
 
-// Wide enough for a whole page where the window it opens over leaves room,
+// Wide enough for a whole page where the windows it opens over leave room,
 // so that a landscape report's last columns are not hidden behind the scroll
-// bar; never narrower than the plain size.
+// bar; never narrower than the plain size. A report asked for in a dialog
+// (the report browser) has the room of the main window the dialog stands over.
 void ReportPreview::fitPageWidth(QWidget *over)
 {
     const QSize plain(900, 700);
     const int chrome = 2 * m_scroll->frameWidth() + m_scroll->verticalScrollBar()->sizeHint().width() + 4;
     const int wanted = pageImageSize().width() + chrome;
-    const int room = over ? over->window()->width() : screen() ? screen()->availableGeometry().width() : wanted;
+    int room = over ? 0 : screen() ? screen()->availableGeometry().width() : wanted;
+    for (QWidget *w = over ? over->window() : nullptr; w; w = w->parentWidget() ? w->parentWidget()->window() : nullptr)
+        room = std::max(room, w->width());
     resize(std::max(plain.width(), std::min(wanted, room)), plain.height());
 }
 

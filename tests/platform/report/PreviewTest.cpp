@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -91,14 +92,26 @@ TEST(ReportPreview, OpensWideEnoughForALandscapePageWhereTheWindowBelowLeavesRoo
     for (const Case c : {Case{1280, true}, Case{1000, false}}) {
         QWidget window;
         window.resize(c.below, 800);
-        ReportPreview preview(rep.prepared(), QString(), &window);
-        preview.show();
-        QApplication::processEvents();
-        const auto *scroll = preview.findChild<QScrollArea *>();
-        ASSERT_NE(scroll, nullptr);
-        EXPECT_GT(preview.pageImageSize().width(), 900) << "a landscape page is wider than the plain preview";
-        EXPECT_EQ(!scroll->horizontalScrollBar()->isVisible(), c.wholePage) << c.below;
-        EXPECT_LE(preview.width(), c.below);
+        // Opened over the window itself, and over a small dialog standing over
+        // it (the report browser), the window's width is the room.
+        QDialog dialog(&window);
+        dialog.resize(600, 400);
+        for (QWidget *over : {&window, static_cast<QWidget *>(&dialog)}) {
+            SCOPED_TRACE(over == &window ? "over the window" : "over a dialog");
+            ReportPreview preview(rep.prepared(), QString(), over);
+            preview.show();
+            QApplication::processEvents();
+            const auto *scroll = preview.findChild<QScrollArea *>();
+            ASSERT_NE(scroll, nullptr);
+            EXPECT_GT(preview.pageImageSize().width(), 900) << "a landscape page is wider than the plain preview";
+            EXPECT_EQ(!scroll->horizontalScrollBar()->isVisible(), c.wholePage) << c.below;
+            EXPECT_LE(preview.width(), c.below);
+            if (!c.wholePage) {
+                // Narrower than its page, the preview scrolls to the page's far edge.
+                QScrollBar *sideways = scroll->horizontalScrollBar();
+                EXPECT_EQ(sideways->maximum(), preview.pageImageSize().width() - scroll->viewport()->width());
+            }
+        }
     }
 }
 
