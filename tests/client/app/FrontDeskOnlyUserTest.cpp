@@ -3,7 +3,8 @@
 // against the application server on loopback, with every screen of the
 // program registered: he lands on the front desk, and every menu of another
 // screen (the main window's panels, the front desk's bar) answers him with
-// the permission message, in either language; none refuses in silence.
+// the permission message, in either language; none refuses in silence. His
+// own per-user settings are written and the server's log holds no refusal.
 #include "client/app/ClientCommands.h"
 #include "client/billing/Front_Desk.h"
 #include "client/core/Client_Main_Form.h"
@@ -32,6 +33,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTest>
@@ -212,6 +214,15 @@ TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
         form.reset();
         dm.Disconnect();
     }
+    // His own per-user settings (grid layouts, printer) were written, and the
+    // server refused none of his writes.
+    const sql::SqlResult own = db->execute(
+        QStringLiteral("Select Count(*) From Settings Where User_ID = %1").arg(Receptionist));
+    ASSERT_TRUE(own.ok && !own.rows.isEmpty()) << own.error.toStdString();
+    EXPECT_GT(own.rows.first().first().toInt(), 0);
+    QFile log(ProgramHome::logFile());
+    const QString logged = log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+    EXPECT_FALSE(logged.contains(QStringLiteral("Update Error"))) << logged.toStdString();
 }
 
 } // namespace
