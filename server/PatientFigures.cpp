@@ -1,10 +1,7 @@
 // The triggers that keep a patient's money figures to the money methods.
 #include "server/PatientFigures.h"
 
-#include "common/ProgramLog.h"
-#include "platform/remote/ServerClass.h"
-#include "platform/remote/Session.h"
-#include "platform/sql/SqlConnection.h"
+#include "server/SessionTriggers.h"
 
 namespace PatientFigures {
 
@@ -54,35 +51,25 @@ bool Install(sql::SqlConnection &connection, QString *error)
     if (!connection.fieldExists(QStringLiteral("Customers"), QStringLiteral("Debits"))
         || !connection.fieldExists(QStringLiteral("Customers"), QStringLiteral("Credits")))
         return true;
-    const QString statements[] = {
-        trigger("hv_customers_new_figures", "Insert", nonZero("New"), NewRowText()),
-        trigger("hv_customers_taken_number", "Insert", numberTaken(), TakenNumberText()),
-        trigger("hv_customers_renumbered", "Update Of Cust_id",
-                QStringLiteral("New.Cust_id Is Not Old.Cust_id And ") + numberTaken(), TakenNumberText()),
-        trigger("hv_customers_deleted_figures", "Delete", nonZero("Old"), DeleteText()),
-    };
-    sql::SqlConnection::TrustedScope trusted(connection);
-    for (const QString &statement : statements) {
-        const sql::SqlResult r = connection.executeNative(statement);
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
-    }
-    return true;
+    return SessionTriggers::Install(
+        connection, {},
+        {
+            trigger("hv_customers_new_figures", "Insert", nonZero("New"), NewRowText()),
+            trigger("hv_customers_taken_number", "Insert", numberTaken(), TakenNumberText()),
+            trigger("hv_customers_renumbered", "Update Of Cust_id",
+                    QStringLiteral("New.Cust_id Is Not Old.Cust_id And ") + numberTaken(), TakenNumberText()),
+            trigger("hv_customers_deleted_figures", "Delete", nonZero("Old"), DeleteText()),
+        },
+        error);
 }
 
 void InstallOn(remote::ServerClassRegistry &registry)
 {
-    registry.addDatabaseSetup([](remote::Session &session, sql::SqlConnection &connection) {
-        QString error;
-        if (Install(connection, &error))
-            return;
-        // Without them a client's statement could write any figures: the
-        // session ends rather than run one.
-        AppendLog(QStringLiteral("The patients' figures triggers: ") + error);
-        session.close();
-    });
+    // Without them a client's statement could write any figures.
+    SessionTriggers::InstallOn(registry, QStringLiteral("The patients' figures triggers"),
+                               [](remote::Session &, sql::SqlConnection &connection, QString *error) {
+                                   return Install(connection, error);
+                               });
 }
 
 } // namespace PatientFigures

@@ -23,7 +23,8 @@ class SqlConnection;
 
 namespace PatientFigures {
 
-// Puts the triggers on every session's connection of the registry's server.
+// Puts the triggers on every session's connection of the registry's server;
+// a session whose connection cannot take them ends.
 void InstallOn(remote::ServerClassRegistry &registry);
 // Puts them on one connection (nothing when it has no patients' table);
 // false and *error when SQLite refuses them.

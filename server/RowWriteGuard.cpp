@@ -1,10 +1,9 @@
 // The row triggers of Settings and GridSettings and the functions they ask.
 #include "server/RowWriteGuard.h"
 
-#include "common/ProgramLog.h"
-#include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/SessionTriggers.h"
 #include "server/SettingWriters.h"
 #include "server/UserRights.h"
 
@@ -87,7 +86,7 @@ QString trigger(const char *name, const char *event, const char *table, const QS
              when.isEmpty() ? QString() : QStringLiteral("When ") + when + u' ', body);
 }
 
-QStringList triggers()
+QStringList settingsTriggers()
 {
     const QString exists = QStringLiteral(
         "Exists (Select 1 From main.Settings s Where s.Setting_id Is New.Setting_id And s.User_ID Is New.User_ID "
@@ -96,11 +95,7 @@ QStringList triggers()
         "New.Setting_id Is Not Old.Setting_id Or New.User_ID Is Not Old.User_ID Or New.Dept_ID Is Not Old.Dept_ID "
         "Or New.Setting_value Is Not Old.Setting_value Collate Binary "
         "Or New.Setting_name Is Not Old.Setting_name Collate Binary");
-    const QString layoutChanged =
-        QStringLiteral("New.User_id Is Not Old.User_id Or New.Form_name Is Not Old.Form_name Collate Binary "
-                       "Or New.Grid_name Is Not Old.Grid_name Collate Binary Or New.Col_Index Is Not Old.Col_Index "
-                       "Or New.Col_Width Is Not Old.Col_Width");
-    const QString s = QLatin1String(SettingFunction), l = QLatin1String(LayoutFunction);
+    const QString s = QLatin1String(SettingFunction);
     return {
         trigger("hv_settings_insert", "Insert", "Settings", {},
                 QStringLiteral("Select %1('Add', New.Setting_id, New.User_ID, New.Setting_value, %2)").arg(s, exists)),
@@ -110,8 +105,19 @@ QStringList triggers()
                     .arg(s)),
         trigger("hv_settings_delete", "Delete", "Settings", {},
                 QStringLiteral("Select %1('Delete', Old.Setting_id, Old.User_ID, Null, 1)").arg(s)),
+    };
+}
+
+QStringList layoutTriggers()
+{
+    const QString changed =
+        QStringLiteral("New.User_id Is Not Old.User_id Or New.Form_name Is Not Old.Form_name Collate Binary "
+                       "Or New.Grid_name Is Not Old.Grid_name Collate Binary Or New.Col_Index Is Not Old.Col_Index "
+                       "Or New.Col_Width Is Not Old.Col_Width");
+    const QString l = QLatin1String(LayoutFunction);
+    return {
         trigger("hv_layouts_insert", "Insert", "GridSettings", {}, QStringLiteral("Select %1(New.User_id)").arg(l)),
-        trigger("hv_layouts_update", "Update", "GridSettings", layoutChanged,
+        trigger("hv_layouts_update", "Update", "GridSettings", changed,
                 QStringLiteral("Select %1(Old.User_id), %1(New.User_id)").arg(l)),
         trigger("hv_layouts_delete", "Delete", "GridSettings", {}, QStringLiteral("Select %1(Old.User_id)").arg(l)),
     };
@@ -126,30 +132,23 @@ QString OthersLayoutText()
 
 bool Install(remote::Session &session, sql::SqlConnection &connection, QString *error)
 {
-    if (!connection.tableExists(QStringLiteral("Settings")) || !connection.tableExists(QStringLiteral("GridSettings")))
-        return true;
     const std::weak_ptr<remote::Session> weak = session.weak_from_this();
-    if (!connection.addFunction(QLatin1String(SettingFunction), 5, settingWrite(weak), error)
-        || !connection.addFunction(QLatin1String(LayoutFunction), 1, layoutWrite(weak), error))
-        return false;
-    sql::SqlConnection::TrustedScope trusted(connection);
-    for (const QString &statement : triggers()) {
-        const sql::SqlResult r = connection.executeNative(statement);
-        if (!r.ok) {
-            *error = r.error;
-            return false;
-        }
+    std::vector<SessionTriggers::RuleFunction> functions;
+    QStringList triggers;
+    if (connection.tableExists(QStringLiteral("Settings"))) {
+        functions.push_back({QLatin1String(SettingFunction), 5, settingWrite(weak)});
+        triggers << settingsTriggers();
     }
-    return true;
+    if (connection.tableExists(QStringLiteral("GridSettings"))) {
+        functions.push_back({QLatin1String(LayoutFunction), 1, layoutWrite(weak)});
+        triggers << layoutTriggers();
+    }
+    return SessionTriggers::Install(connection, functions, triggers, error);
 }
 
 void InstallOn(remote::ServerClassRegistry &registry)
 {
-    registry.addDatabaseSetup([](remote::Session &session, sql::SqlConnection &connection) {
-        QString error;
-        if (!Install(session, connection, &error))
-            AppendLog(QStringLiteral("The settings and grid layouts' row rules: ") + error);
-    });
+    SessionTriggers::InstallOn(registry, QStringLiteral("The settings and grid layouts' row rules"), Install);
 }
 
 } // namespace RowWriteGuard

@@ -19,10 +19,11 @@ class SqlConnection;
 
 namespace RowWriteGuard {
 
-// Puts the triggers and their functions on the connection of `session`;
-// false and *error when they cannot be made.
+// Puts the triggers and their functions on the connection of `session`, for
+// each of the two tables it has; false and *error when they cannot be made.
 bool Install(remote::Session &session, sql::SqlConnection &connection, QString *error);
-// Puts them on every session's connection of the registry's server.
+// Puts them on every session's connection of the registry's server; a
+// session whose connection cannot take them ends.
 void InstallOn(remote::ServerClassRegistry &registry);
 // The refusal of a write of another user's grid layout.
 QString OthersLayoutText();

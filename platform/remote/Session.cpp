@@ -118,6 +118,14 @@ sql::SqlConnection *Session::database(QString *error)
         }
         m_database->setStatementSource(m_statements);
         m_classes.setUpDatabase(*this, *m_database);
+        // A setup that could not put its rules on the connection ended the
+        // session: no statement of the call now running goes without them.
+        if (m_closed.load()) {
+            m_database.reset();
+            if (error)
+                *error = QStringLiteral("The session ended: its database connection could not be prepared");
+            return nullptr;
+        }
     }
     return m_database.get();
 }

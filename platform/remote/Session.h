@@ -91,7 +91,7 @@ public:
     ServerClass &instance(const ServerClassInfo &info);
     // The session's database connection, opened on first use (and then set
     // up by the classes' registry); nullptr and *error when it cannot be
-    // opened. Session thread only.
+    // opened, or when a setup step ended the session. Session thread only.
     sql::SqlConnection *database(QString *error);
     // The database connection when it is open, else nullptr (never opens it).
     sql::SqlConnection *openDatabase() const { return m_database.get(); }

@@ -19,6 +19,8 @@
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 using namespace remote;
@@ -283,6 +285,33 @@ TEST_F(SettingsOnTheServer, EachWritesWhatHisRightsAndHisOwnRowsAllow)
         << "a user's own row is his";
     EXPECT_FALSE(exec(QStringLiteral("Update GridSettings Set Col_Width = 1 Where User_ID = %1").arg(Other)));
     EXPECT_TRUE(errorMessage().contains(RowWriteGuard::OthersLayoutText())) << errorMessage().toStdString();
+}
+
+// A session whose connection cannot take the row rules ends before any of its
+// statements runs: here the layouts' table was made one SQLite cannot put a
+// trigger on. The administrator's login is answered with the failure and the
+// connection then ends, so his write of the storage folder, which the rules
+// would let through, does not happen either.
+TEST_F(SettingsOnTheServer, ASessionWhoseRowRulesCannotBeInstalledEndsAndWritesNothing)
+{
+    ASSERT_TRUE(db->execute(QStringLiteral("Drop Table GridSettings")).ok);
+    const sql::SqlResult virtualTable = db->executeNative(
+        QStringLiteral("Create Virtual Table GridSettings Using fts4(User_id, Form_name, Grid_name, Col_Index, "
+                       "Col_Width)"));
+    ASSERT_TRUE(virtualTable.ok) << virtualTable.error.toStdString();
+    const QString before = rows("Settings");
+    client = server.connect(QString(), 5000);
+    const CallResult login = call("TUserSecurity.Login_User", {urlLetters(QStringLiteral("Admin")), urlLetters("pw")});
+    EXPECT_TRUE(login.answered);
+    EXPECT_FALSE(login.result.toBool());
+    const CallResult write =
+        call("TMethodAdmin.Exec",
+             {urlLetters(QStringLiteral("Update Settings Set Setting_value = 'E:/Store' Where Setting_id = 2"))});
+    EXPECT_FALSE(write.answered) << "the connection ended after the login's answer";
+    EXPECT_EQ(rows("Settings"), before);
+    QFile log(QDir(home.path()).filePath(QStringLiteral("HalvoranSvr.LOG")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("The settings and grid layouts' row rules: ")));
 }
 
 } // namespace
