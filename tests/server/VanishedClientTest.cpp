@@ -10,7 +10,6 @@
 #include "support/TestTls.h"
 #include "support/TransportNames.h"
 
-#include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/core/UrlLetters.h"
@@ -128,16 +127,10 @@ protected:
     void SetUp() override
     {
         QString error;
-        ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error)) << error.toStdString();
-        ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
-        file = home.file(QStringLiteral("Data/HalvoranDB.db"));
-        db = sql::SqlConnection::open(file, &error);
-        ASSERT_TRUE(db) << error.toStdString();
+        int admin = 0;
+        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &admin, &error))
+            << error.toStdString();
         ASSERT_TRUE(db->execute(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (990, 'ع', 'C')")).ok);
-        const int admin = db->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
-                              .rows.value(0)
-                              .value(0)
-                              .toInt();
         remote::ServerOptions options = testsupport::TlsOptions();
         options.allowPlain = true; // the bare client speaks plain
         ASSERT_TRUE(server.start(file, [admin](const QString &) { return admin; }, &error, options))
