@@ -4,6 +4,7 @@
 #include "common/ProgramLog.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
+#include "platform/sql/ClientSql.h"
 
 namespace SessionTriggers {
 
@@ -13,6 +14,8 @@ bool Install(sql::SqlConnection &connection, const std::vector<RuleFunction> &fu
     for (const RuleFunction &f : functions) {
         if (!connection.addFunction(f.name, f.args, f.function, error))
             return false;
+        // A trigger's body is judged as part of the client's statement that fires it.
+        sql::clientsql::AllowRuleFunction(f.name);
     }
     sql::SqlConnection::TrustedScope trusted(connection);
     for (const QString &statement : triggers) {

@@ -28,8 +28,9 @@ struct RuleFunction {
     sql::SqlConnection::Function function;
 };
 
-// Adds `functions` to the connection and creates `triggers` as the server's
-// own statements; false and *error at the first that fails.
+// Adds `functions` to the connection, lets a client's statement call them
+// (clientsql::AllowRuleFunction), and creates `triggers` as the server's own
+// statements; false and *error at the first that fails.
 bool Install(sql::SqlConnection &connection, const std::vector<RuleFunction> &functions, const QStringList &triggers,
              QString *error);
 

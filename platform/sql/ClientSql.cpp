@@ -1,6 +1,8 @@
 // The allow-list a client's statements are prepared under.
 #include "ClientSql.h"
 
+#include <QReadWriteLock>
+
 #include <algorithm>
 #include <iterator>
 #include <sqlite3.h>
@@ -35,10 +37,19 @@ const char *const allowedFunctions[] = {
     "hv_money_total", "hv_money_avg", "getdate",
     // the database's routines (SqlRoutines.h)
     "sp_minindextotimestr", "sp_inttotimestr", "dayname", "datedayname", "datedayno", "inttodatestr",
-    // the server's row rules on Settings and GridSettings (RowWriteGuard), which
-    // its triggers call inside a client's write; each only judges the row
-    "hv_setting_write", "hv_layout_write",
 };
+
+// The application's rule functions (AllowRuleFunction), in lower case.
+struct RuleFunctions {
+    QReadWriteLock lock;
+    QSet<QByteArray> names;
+};
+
+RuleFunctions &ruleFunctions()
+{
+    static RuleFunctions functions;
+    return functions;
+}
 
 QString text(const char *s)
 {
@@ -79,8 +90,19 @@ bool FunctionAllowed(const char *name)
 {
     if (!name)
         return false;
-    return std::any_of(std::begin(allowedFunctions), std::end(allowedFunctions),
-                       [name](const char *f) { return sqlite3_stricmp(f, name) == 0; });
+    if (std::any_of(std::begin(allowedFunctions), std::end(allowedFunctions),
+                    [name](const char *f) { return sqlite3_stricmp(f, name) == 0; }))
+        return true;
+    RuleFunctions &rules = ruleFunctions();
+    const QReadLocker lock(&rules.lock);
+    return rules.names.contains(QByteArray(name).toLower());
+}
+
+void AllowRuleFunction(const QString &name)
+{
+    RuleFunctions &rules = ruleFunctions();
+    const QWriteLocker lock(&rules.lock);
+    rules.names.insert(name.toUtf8().toLower());
 }
 
 QStringList AllowedFunctions()

@@ -1,11 +1,12 @@
 // What SQL a client sent may do on a session's connection, whoever the user
 // (the administrator included): read and write the tables of the database
 // (each access then meets the connection's AccessGuard, the server's write
-// rule), call the functions listed in ClientSql.cpp, and begin, commit or
-// roll back a transaction. Anything else is refused while the statement is
-// prepared: creating, dropping or altering anything (temporary objects and
-// virtual tables included), ATTACH, DETACH, PRAGMA, VACUUM, ANALYZE,
-// REINDEX, savepoints, SQLite's own tables, and every function not listed.
+// rule), call the functions listed in ClientSql.cpp and those the application
+// allows for its triggers, and begin, commit or roll back a transaction.
+// Anything else is refused while the statement is prepared: creating,
+// dropping or altering anything (temporary objects and virtual tables
+// included), ATTACH, DETACH, PRAGMA, VACUUM, ANALYZE, REINDEX, savepoints,
+// SQLite's own tables, and every function not listed.
 // The server's own statements (its methods', its upgrade's, its backups')
 // are not judged by it.
 #pragma once
@@ -33,7 +34,14 @@ void LimitHeap();
 // Whether a client's statement may call the function `name` (compared
 // without regard to case).
 bool FunctionAllowed(const char *name);
-// The functions a client's statement may call, in lower case, sorted.
+// Lets a client's statement call `name` as well, from now on: a function the
+// application adds to its connections (SqlConnection::addFunction) for its
+// triggers to call, which only judges a row and changes nothing. A trigger's
+// body is judged as part of the client's statement that fires it, so without
+// this every write the trigger watches would be refused. Any thread may call it.
+void AllowRuleFunction(const QString &name);
+// The functions of the list a client's statement may call (the rule
+// functions apart), in lower case, sorted.
 QStringList AllowedFunctions();
 
 // The verdict on one action SQLite's authorizer reports for a client's

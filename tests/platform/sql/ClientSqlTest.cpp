@@ -187,9 +187,9 @@ TEST_F(ClientSqlTest, TheListHoldsEveryFunctionTheDialectLayerRegistersOrWrites)
     const QSet<QString> listed(allowed.begin(), allowed.end());
     for (const QString &name : ours)
         EXPECT_TRUE(listed.contains(name)) << name.toStdString();
-    // The server adds the functions its row triggers call (SqlConnection::addFunction).
-    const QSet<QString> servers{QStringLiteral("hv_setting_write"), QStringLiteral("hv_layout_write")};
-    for (const QString &name : listed - servers)
+    // Nothing else is listed: the functions of the application's triggers
+    // come from the application (AllowRuleFunction), not from this list.
+    for (const QString &name : listed)
         EXPECT_TRUE(registered.contains(name)) << name.toStdString() << " is listed but no connection has it";
 
     // What the translations write: mapped names, exact sums, normalisers, rounding.
@@ -210,6 +210,39 @@ TEST_F(ClientSqlTest, TheListHoldsEveryFunctionTheDialectLayerRegistersOrWrites)
         const SqlResult r = db->execute(QString::fromLatin1(c.statement), c.params);
         EXPECT_TRUE(r.ok) << c.statement << ": " << r.error.toStdString();
     }
+}
+
+// A function the application adds for its triggers is refused in a client's
+// statement, and so in every write its trigger watches, until the
+// application allows it; then both run, and the function's refusal is the
+// statement's.
+TEST_F(ClientSqlTest, ARuleFunctionRunsInAClientsWriteOnceTheApplicationAllowsIt)
+{
+    ASSERT_TRUE(db->addFunction(QStringLiteral("hv_test_rule"), 1, [](const QVariantList &args, QString *error) {
+        if (args.value(0).toString() != QLatin1String("Bad"))
+            return QVariant(1);
+        *error = QStringLiteral("Bad is no name");
+        return QVariant();
+    }));
+    {
+        const StatementsOwn own(*source);
+        ASSERT_TRUE(db->executeNative(QStringLiteral("Create Temp Trigger rule Before Insert On main.Customers "
+                                                     "Begin Select hv_test_rule(New.Cust_name); End"))
+                        .ok);
+    }
+    const QString insert = QStringLiteral("Insert Into Customers (Cust_id, Cust_name) Values (?, ?)");
+    EXPECT_FALSE(clientsql::FunctionAllowed("HV_TEST_RULE"));
+    EXPECT_FALSE(db->execute(insert, {2, QStringLiteral("Omar")}).ok);
+    EXPECT_FALSE(db->execute(QStringLiteral("Select hv_test_rule('x')")).ok);
+
+    clientsql::AllowRuleFunction(QStringLiteral("hv_test_rule"));
+    EXPECT_TRUE(clientsql::FunctionAllowed("HV_TEST_RULE"));
+    const SqlResult good = db->execute(insert, {2, QStringLiteral("Omar")});
+    EXPECT_TRUE(good.ok) << good.error.toStdString();
+    const SqlResult bad = db->execute(insert, {3, QStringLiteral("Bad")});
+    EXPECT_FALSE(bad.ok);
+    EXPECT_TRUE(bad.error.contains(QStringLiteral("Bad is no name"))) << bad.error.toStdString();
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Customers")).rows.value(0).value(0).toInt(), 2);
 }
 
 } // namespace
