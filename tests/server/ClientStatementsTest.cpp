@@ -6,8 +6,7 @@
 // user's small call is answered within a second meanwhile, and the database
 // (its rows, its schema and the files of its folder) is the same after.
 #include "support/DatabaseSnapshot.h"
-#include "support/RightsBoundServer.h"
-#include "support/SeededAppServer.h"
+#include "support/SeededRightsServer.h"
 #include "support/TestSupport.h"
 
 #include "platform/base/ProgramHome.h"
@@ -37,47 +36,29 @@ constexpr int Clerk = 52; // every right of every screen, no administrative righ
 QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
 QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
 
-class ClientStatementsOnServer : public ::testing::Test
+class ClientStatementsOnServer : public testsupport::SeededRightsServerTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &adminId, &error))
-            << error.toStdString();
-        ASSERT_GT(adminId, 0);
+        ASSERT_NO_FATAL_FAILURE(openDatabase());
         ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, "
                                                "Debits, Credits) Values (900, 1, 900, 'p', 50, 20)"))
                         .ok);
         QSet<QString> keys;
         for (const TableWriters::Row &row : TableWriters::All())
             keys.unite(QSet<QString>(row.keys.begin(), row.keys.end()));
-        int sec = 0;
         for (const QString &key : keys)
-            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) "
-                                                   "Values (?, ?, ?, 15)"),
-                                    {Clerk, ++sec, key})
-                            .ok);
-        const int admin = adminId;
-        ASSERT_TRUE(server.start(
-            file, [admin](const QString &name) { return name == QLatin1String("clerk") ? Clerk : admin; }, &error))
-            << error.toStdString();
+            ASSERT_NO_FATAL_FAILURE(grant(Clerk, key, 15));
+        ASSERT_NO_FATAL_FAILURE(startServer({{QStringLiteral("clerk"), Clerk}}));
         watcher = server.connect(QStringLiteral("Admin"));
     }
 
     void TearDown() override
     {
-        client.reset();
         watcher.reset();
-        server.stop();
+        SeededRightsServerTest::TearDown();
     }
-
-    CallResult call(const char *method, const QVariantList &params = {})
-    {
-        return client->call(QString::fromLatin1(method), params);
-    }
-    bool exec(const QString &statement) { return call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool(); }
-    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
 
     // Another user's small call is answered, within a second.
     void othersAreServed(const std::string &after)
@@ -91,12 +72,6 @@ protected:
         EXPECT_LT(clock.elapsed(), 1000) << after;
     }
 
-    testsupport::TempHome home;
-    QString file;
-    std::unique_ptr<sql::SqlConnection> db;
-    int adminId = 0;
-    testsupport::RightsBoundServer server;
-    std::unique_ptr<RemoteConnection> client;
     std::unique_ptr<RemoteConnection> watcher;
 };
 

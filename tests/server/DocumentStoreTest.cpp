@@ -9,8 +9,7 @@
 // rows that a delete the user may make removes from a table a right guards.
 #include "CreatedDatabaseServer.h"
 #include "platform/base/ProgramHome.h"
-#include "support/RightsBoundServer.h"
-#include "support/SeededAppServer.h"
+#include "support/SeededRightsServer.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
@@ -189,61 +188,35 @@ struct ServerFiles
     bool operator==(const ServerFiles &o) const { return bytes == o.bytes; }
 };
 
-class DocumentsUnderRights : public ::testing::Test
+class DocumentsUnderRights : public testsupport::SeededRightsServerTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &adminId, &error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(openDatabase());
         // The documents of the clinics: a table of the administrator's making.
         ASSERT_TRUE(
             db->execute(QStringLiteral("Create Table Clinic_Docs (Clinic_id Integer, Doc_file VarChar(40))")).ok);
         // Nobody holds nothing; the clerk the cash invoice's Open, Add and
         // Edit; the keeper every right of the clinics list.
-        int sec = 0;
-        const auto grant = [&](int user, const char *key, int features) {
-            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) "
-                                                   "Values (?, ?, ?, ?)"),
-                                    {user, ++sec, QString::fromLatin1(key), features})
-                            .ok);
-        };
         for (const char *key : {"Edit_Normal_Invoice", "List_Clinic", "Settings_General", "List_Doctors"}) {
-            grant(Nobody, key, 0);
-            grant(Clerk, key, QLatin1String(key) == QLatin1String("Edit_Normal_Invoice") ? 7 : 0);
-            grant(Keeper, key, QLatin1String(key) == QLatin1String("List_Clinic") ? 15 : 0);
+            const QString k = QString::fromLatin1(key);
+            ASSERT_NO_FATAL_FAILURE(grant(Nobody, k, 0));
+            ASSERT_NO_FATAL_FAILURE(grant(Clerk, k, k == QLatin1String("Edit_Normal_Invoice") ? 7 : 0));
+            ASSERT_NO_FATAL_FAILURE(grant(Keeper, k, k == QLatin1String("List_Clinic") ? 15 : 0));
         }
         QFile key(home.file(QStringLiteral("server.key")));
         ASSERT_TRUE(key.open(QIODevice::WriteOnly));
         key.write("-----BEGIN PRIVATE KEY-----\nsecret\n");
         key.close();
+        QString error;
         ASSERT_TRUE(IniFile(ProgramHome::iniFile())
                         .writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QStringLiteral("2013"), &error));
-        const int admin = adminId;
-        ASSERT_TRUE(server.start(
-            file,
-            [admin](const QString &name) {
-                return name == QLatin1String("nobody") ? Nobody
-                    : name == QLatin1String("clerk")   ? Clerk
-                    : name == QLatin1String("keeper")  ? Keeper
-                                                       : admin;
-            },
-            &error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(startServer({{QStringLiteral("nobody"), Nobody},
+                                             {QStringLiteral("clerk"), Clerk},
+                                             {QStringLiteral("keeper"), Keeper}}));
     }
 
-    void TearDown() override
-    {
-        client.reset();
-        server.stop();
-    }
-
-    void logIn(const char *user) { client = server.connect(QString::fromLatin1(user), 10000); }
-    remote::CallResult call(const char *method, const QVariantList &params = {})
-    {
-        return client->call(QString::fromLatin1(method), params);
-    }
     QString checkIn(const QByteArray &data)
     {
         return call("TMethodAdmin.DocCheckIn", {0, QString(), QString(), QString(), data, QVariant(), QString()})
@@ -266,7 +239,6 @@ protected:
                      QString()})
             .result.toBool();
     }
-    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
     QString storedFile(const QString &name) const { return home.file(QStringLiteral("Files/") + name); }
     void setStorage(const QString &folder)
     {
@@ -276,13 +248,6 @@ protected:
                         .ok);
     }
     QStringList serverFiles() const { return {home.file(QStringLiteral("server.key")), ProgramHome::iniFile(), file}; }
-
-    testsupport::TempHome home;
-    QString file;
-    std::unique_ptr<sql::SqlConnection> db;
-    int adminId = 0;
-    testsupport::RightsBoundServer server;
-    std::unique_ptr<remote::RemoteConnection> client;
 };
 
 TEST_F(DocumentsUnderRights, NoFileButAStoredDocumentIsReadOrRemovedWhereverTheFolderPoints)

@@ -4,9 +4,7 @@
 // right and the administrator writing Settings and GridSettings through
 // every generic path (statements, deletes, provider saves), with the table
 // compared before and after.
-#include "support/RightsBoundServer.h"
-#include "support/SeededAppServer.h"
-#include "support/TestSupport.h"
+#include "support/SeededRightsServer.h"
 
 #include "common/SetupData.h"
 #include "platform/base/ProgramHome.h"
@@ -108,25 +106,17 @@ QString urlLetters(const QString &text)
     return Vel::EncodeUrlLetters(text);
 }
 
-class SettingsOnTheServer : public ::testing::Test
+class SettingsOnTheServer : public testsupport::SeededRightsServerTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &adminId, &error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(openDatabase());
         // The clerk: Open, Add and Edit of the cash invoice only; nobody: no right.
-        int sec = 0;
         for (const char *key : {"Edit_Normal_Invoice", "Settings_General", "Front_Desk"}) {
-            for (const int user : {Nobody, Clerk}) {
-                const int features =
-                    user == Clerk && QLatin1String(key) == QLatin1String("Edit_Normal_Invoice") ? 7 : 0;
-                ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, "
-                                                       "Features) Values (?, ?, ?, ?)"),
-                                        {user, ++sec, QString::fromLatin1(key), features})
-                                .ok);
-            }
+            const bool invoice = QLatin1String(key) == QLatin1String("Edit_Normal_Invoice");
+            for (const int user : {Nobody, Clerk})
+                ASSERT_NO_FATAL_FAILURE(grant(user, QString::fromLatin1(key), user == Clerk && invoice ? 7 : 0));
         }
         for (const auto &[id, user, value] :
              {std::tuple{2, 0, "D:/Documents"}, std::tuple{209, 0, "sms.centre.example"},
@@ -138,29 +128,9 @@ protected:
         ASSERT_TRUE(
             db->execute(QStringLiteral("Insert Into GridSettings Values (?, 'Lab_Analysis', 'G', 0, 80)"), {int(Other)})
                 .ok);
-        const int admin = adminId;
-        ASSERT_TRUE(server.start(
-            file,
-            [admin](const QString &name) {
-                return name == QLatin1String("nobody") ? Nobody : name == QLatin1String("clerk") ? Clerk : admin;
-            },
-            &error))
-            << error.toStdString();
+        ASSERT_NO_FATAL_FAILURE(startServer({{QStringLiteral("nobody"), Nobody}, {QStringLiteral("clerk"), Clerk}}));
     }
 
-    void TearDown() override
-    {
-        client.reset();
-        server.stop();
-    }
-
-    void logIn(const char *user) { client = server.connect(QString::fromLatin1(user), 10000); }
-    CallResult call(const char *method, const QVariantList &params = {})
-    {
-        return client->call(QString::fromLatin1(method), params);
-    }
-    bool exec(const QString &statement) { return call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool(); }
-    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
     // The one error of a provider save of `change` on "Select * from Settings"; "" when it was written.
     QString save(const Change &change)
     {
@@ -196,13 +166,6 @@ protected:
             .value(0)
             .toString();
     }
-
-    testsupport::TempHome home;
-    QString file;
-    std::unique_ptr<sql::SqlConnection> db;
-    int adminId = 0;
-    testsupport::RightsBoundServer server;
-    std::unique_ptr<RemoteConnection> client;
 };
 
 TEST_F(SettingsOnTheServer, NeitherTheInvoiceClerkNorANobodyWritesAPathTheGatewayOrAnothersRow)

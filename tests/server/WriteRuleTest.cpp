@@ -3,12 +3,10 @@
 // real server on loopback, driven as a careless or hostile client would
 // drive it (generic statements, deletes, document deletes and provider
 // saves), with every table compared before and after.
-#include "support/RightsBoundServer.h"
-#include "support/SeededAppServer.h"
+#include "support/SeededRightsServer.h"
 #include "support/TestSupport.h"
 
 #include "platform/base/Currency.h"
-#include "platform/base/ProgramHome.h"
 #include "platform/remote/DataPacket.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
@@ -180,15 +178,12 @@ constexpr int Clerk = 52;      // every right of every screen, no administrative
 QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
 QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
 
-class WriteRuleOnServer : public ::testing::Test
+class WriteRuleOnServer : public testsupport::SeededRightsServerTest
 {
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &adminId, &error))
-            << error.toStdString();
-        ASSERT_GT(adminId, 0);
+        ASSERT_NO_FATAL_FAILURE(openDatabase());
         ASSERT_NO_FATAL_FAILURE(run(QStringLiteral(
             "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Debits, Credits) Values (900, 1, 900, 'p', "
             "50, 20);"
@@ -204,35 +199,17 @@ protected:
                               QStringLiteral("Reservations_Day")};
         for (const TableWriters::Row &row : TableWriters::All())
             keys.unite(QSet<QString>(row.keys.begin(), row.keys.end()));
-        int sec = 0;
         for (const QString &key : keys) {
             for (const int user : {Nobody, ClinicsAdd, Clerk}) {
                 const int features = user == Clerk ? 15
                     : user == ClinicsAdd && key == QLatin1String("List_Clinic") ? 3
                                                                                 : 0;
-                ASSERT_TRUE(db->execute(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, "
-                                                       "Features) Values (?, ?, ?, ?)"),
-                                        {user, ++sec, key, features})
-                                .ok);
+                ASSERT_NO_FATAL_FAILURE(grant(user, key, features));
             }
         }
-        const int admin = adminId;
-        ASSERT_TRUE(server.start(
-            file,
-            [admin](const QString &name) {
-                return name == QLatin1String("nobody")    ? Nobody
-                    : name == QLatin1String("clinics") ? ClinicsAdd
-                    : name == QLatin1String("clerk")   ? Clerk
-                                                       : admin;
-            },
-            &error))
-            << error.toStdString();
-    }
-
-    void TearDown() override
-    {
-        client.reset();
-        server.stop();
+        ASSERT_NO_FATAL_FAILURE(startServer({{QStringLiteral("nobody"), Nobody},
+                                             {QStringLiteral("clinics"), ClinicsAdd},
+                                             {QStringLiteral("clerk"), Clerk}}));
     }
 
     void run(const QString &batch)
@@ -240,15 +217,6 @@ protected:
         const sql::SqlResult r = db->executeBatch(batch);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     }
-
-    void logIn(const char *user) { client = server.connect(QString::fromLatin1(user), 10000); }
-
-    CallResult call(const char *method, const QVariantList &params = {})
-    {
-        return client->call(QString::fromLatin1(method), params);
-    }
-    bool exec(const QString &statement) { return call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool(); }
-    QString errorMessage() { return call("TMethodAdmin.ErrorMessage").result.toString(); }
 
     // Puts a provider of `sql` in service and opens it.
     void provide(const QString &name, const QString &sql)
@@ -283,13 +251,6 @@ protected:
         }
         return text;
     }
-
-    testsupport::TempHome home;
-    QString file;
-    std::unique_ptr<sql::SqlConnection> db;
-    int adminId = 0;
-    testsupport::RightsBoundServer server;
-    std::unique_ptr<RemoteConnection> client;
 };
 
 Change modify(QVariantMap original, QVariantMap changed)
