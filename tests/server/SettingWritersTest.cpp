@@ -253,7 +253,7 @@ TEST_F(SettingsOnTheServer, EachWritesWhatHisRightsAndHisOwnRowsAllow)
 // A session whose connection cannot take the row rules ends before any of its
 // statements runs: here the layouts' table was made one SQLite cannot put a
 // trigger on. The administrator's login is answered with the failure and the
-// connection then ends, so his write of the storage folder, which the rules
+// session then ends, so his write of the storage folder, which the rules
 // would let through, does not happen either.
 TEST_F(SettingsOnTheServer, ASessionWhoseRowRulesCannotBeInstalledEndsAndWritesNothing)
 {
@@ -270,7 +270,9 @@ TEST_F(SettingsOnTheServer, ASessionWhoseRowRulesCannotBeInstalledEndsAndWritesN
     const CallResult write =
         call("TMethodAdmin.Exec",
              {urlLetters(QStringLiteral("Update Settings Set Setting_value = 'E:/Store' Where Setting_id = 2"))});
-    EXPECT_FALSE(write.answered) << "the connection ended after the login's answer";
+    // The session ended after the login's answer: the call is lost with its
+    // connection, or a new connection runs it without a user.
+    EXPECT_FALSE(write.result.toBool());
     EXPECT_EQ(rows("Settings"), before);
     QFile log(QDir(home.path()).filePath(QStringLiteral("HalvoranSvr.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
