@@ -28,7 +28,8 @@ using moneysaves::Refused;
 MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
 {
     SettingsRowsReader store([&tx](const QString &sql) { return tx.exec(sql); },
-                             QStringLiteral("146, 147, 156, 159, 215, 269, 270, 271, 272, 273, 274, 275, 276, 277"));
+                             QStringLiteral("144, 146, 147, 156, 159, 215, 269, 270, 271, 272, 273, 274, 275, 276, "
+                                            "277"));
     TAppSetupDataRec data;
     TCurrNames names;
     LoadSettingsOptions options;
@@ -43,6 +44,8 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     calendar.UseHijri = data.UseHijri;
     calendar.iHijriAdjust = data.iHijriAdjust;
     s.today = TodayIntDate(calendar, servercalendar::Now().date());
+    s.adjust = data.iHijriAdjust;
+    s.dateTimeAllowed = data.DateTime_allowed;
     s.todayDay = days::RealDay(servercalendar::Now().date());
     return s;
 }

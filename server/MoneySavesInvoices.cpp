@@ -21,6 +21,7 @@
 #include "server/WriteTransaction.h"
 
 #include <QSet>
+#include <algorithm>
 
 using billing::InvoiceCloseAnswer;
 using billing::InvoiceCloseRequest;
@@ -156,7 +157,7 @@ void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidReq
 
 void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &request, InvoiceSaveAnswer &answer)
 {
-    const billing::InvoiceHeader &h = request.header;
+    billing::InvoiceHeader h = request.header;
     const int type = h.billType;
     const bool company = type == billing::CompanyBill;
     if (type != billing::CashBill && !company)
@@ -212,11 +213,20 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     if (h.custId < 1
         || !tx.value(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {key(h.custId)}).isValid())
         refuse(MoneyRefusal::RecordChanged);
-    if (!stored.exists && (!finance::IsValidIntDate(h.billDate) || !days::IsAdjust(h.iAdjust)))
-        refuse(MoneyRefusal::IncorrectDate);
-    if (!stored.exists)
-        requireTimeOfDay(h.billTime);
     const Settings settings = readSettings(tx);
+    if (!stored.exists) {
+        // A new invoice is dated the server's today unless the settings let
+        // dates be typed; a company invoice only on a day its contract covers.
+        const WhenWritten when = whenWritten(settings, h.billDate, h.billTime, h.iAdjust);
+        h.billDate = when.date;
+        h.billTime = when.time;
+        h.iAdjust = when.adjust;
+    }
+    const bool addsLines = std::any_of(request.lines.begin(), request.lines.end(),
+                                       [](const LineChange &c) { return c.kind == LineChange::Insert; });
+    if (company && (!stored.exists || addsLines))
+        requireContractInForce(tx, contractId, stored.exists ? stored.billDate : h.billDate,
+                               stored.exists ? stored.iAdjust : h.iAdjust);
     if (h.followupDate != 0 && !finance::IsValidIntDate(h.followupDate))
         refuse(MoneyRefusal::IncorrectDate);
     const MoneyRefusal numberUsed = company ? MoneyRefusal::DuplicatedInvoiceNo : MoneyRefusal::BillIdExists;
@@ -428,9 +438,8 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
             refuse(MoneyRefusal::PaymentTaken);
         if (!billing::FirstPaymentFits(request.firstPayment, billing::InvoiceDue(newNet, amount)))
             refuse(MoneyRefusal::AmountTooHigh);
-        if (!finance::IsValidIntDate(request.payDate))
-            refuse(MoneyRefusal::IncorrectDate);
-        requireTimeOfDay(request.payTime);
+        // The receipt is dated the server's now unless the settings let it be typed.
+        const WhenWritten paidOn = whenWritten(settings, request.payDate, request.payTime, h.iAdjust);
         receiptId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                QStringLiteral("Trans_type = ?"), {int(finance::Collecting)});
         StoredInvoice now;
@@ -438,11 +447,11 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         now.doctorId = h.doctorId;
         now.clinicId = h.clinicId;
         now.dutyType = h.dutyType;
-        insertInvoiceVoucher(tx, finance::Collecting, receiptId, request.payDate, request.payTime, h.iAdjust, type,
-                             billId, now, request.firstPayment, m_user.id);
+        insertInvoiceVoucher(tx, finance::Collecting, receiptId, paidOn.date, paidOn.time, paidOn.adjust, type, billId, now,
+                             request.firstPayment, m_user.id);
         WriteTransaction::checkpoint("SaveInvoice.voucher");
         post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId,
-             request.payDate);
+             paidOn.date);
         const std::optional<Currency> paid = CheckedAdd(amount, request.firstPayment);
         if (!paid || !finance::WithinMoneyBound(*paid))
             refuse(MoneyRefusal::BeyondBound);
@@ -517,18 +526,18 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         requireRight(screen, QStringLiteral("Delete"));
 
     if (outcome.refund > Currency()) {
-        if (!finance::IsValidIntDate(request.transDate))
-            refuse(MoneyRefusal::IncorrectDate);
-        requireTimeOfDay(request.transTime);
+        // The refund is dated the server's now unless the settings let it be typed.
+        const WhenWritten when =
+            whenWritten(readSettings(tx), request.transDate, request.transTime, request.iAdjust);
         answer.refundId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                      QStringLiteral("Trans_type = ?"), {int(finance::Outlay)});
-        insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, request.transDate, request.transTime,
-                             request.iAdjust, type, request.billId, stored, outcome.refund, m_user.id);
+        insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, when.date, when.time, when.adjust, type,
+                             request.billId, stored, outcome.refund, m_user.id);
         WriteTransaction::checkpoint("CloseInvoice.refund");
         // The money returned leaves the patient's credits and the cash box.
         Ledgers ledgers(tx.connection());
-        ledgers.PostCustInTransaction(stored.custId, request.transDate, {}, -outcome.refund);
-        if (!ledgers.PostCashInTransaction(request.transDate, {}, outcome.refund))
+        ledgers.PostCustInTransaction(stored.custId, when.date, {}, -outcome.refund);
+        if (!ledgers.PostCashInTransaction(when.date, {}, outcome.refund))
             refuse(MoneyRefusal::CashBoxRefused);
         tx.exec(QStringLiteral("Update Bills_a Set Amount = 0 Where (Bill_type = ?) And (Bill_id = ?)"),
                 {type, request.billId});

@@ -6,6 +6,7 @@
 #include "domain/finance/MoneyBounds.h"
 #include "platform/base/CheckedMoney.h"
 #include "domain/dates/RealDays.h"
+#include "domain/patients/ContractRules.h"
 #include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/Ledgers.h"
@@ -47,6 +48,27 @@ void requireTimeOfDay(int time)
 }
 
 // The server's time of day as an Integer time.
+WhenWritten whenWritten(const MoneySaves::Settings &settings, int date, int time, int adjust)
+{
+    if (!settings.dateTimeAllowed)
+        return {settings.today, nowTime(), settings.adjust};
+    if (!finance::IsValidIntDate(date) || !days::IsAdjust(adjust))
+        refuse(MoneyRefusal::IncorrectDate);
+    requireTimeOfDay(time);
+    return {date, time, adjust};
+}
+
+void requireContractInForce(WriteTransaction &tx, int contractId, int date, int adjust)
+{
+    const sql::SqlResult r = tx.exec(QStringLiteral("Select Date_Start, Date_Stop, IsNull(iAdjust, 0) From "
+                                                    "Company_Contracts Where Contract_id = ?"),
+                                     {contractId});
+    if (r.rows.isEmpty()
+        || !patients::ContractInForce(days::RealDay(date, adjust),
+                                      {r.rows[0].value(0).toInt(), r.rows[0].value(1).toInt(), r.rows[0].value(2).toInt()}))
+        refuse(MoneyRefusal::ContractNotInForce);
+}
+
 int nowTime()
 {
     const QTime t = servercalendar::Now().time();

@@ -30,7 +30,9 @@ struct MoneySaves::Settings
     billing::VatBase vatBase = billing::VatBase::Kept;
     billing::PricingSettings pricing;
     int today = 0;          // in the working calendar
+    int adjust = 0;         // its adjustment (iHijriAdjust)
     long long todayDay = 0; // today as a real day (domain/dates/RealDays.h)
+    bool dateTimeAllowed = false; // DateTime_allowed: a receipt's date and time may be typed
 };
 
 namespace moneysaves {
@@ -52,6 +54,24 @@ void requireTimeOfDay(int time);
 
 // The server's time of day as an Integer time.
 int nowTime();
+
+// The date, time and adjustment a save writes for a new invoice or receipt.
+struct WhenWritten
+{
+    int date = 0;
+    int time = 0;
+    int adjust = 0;
+};
+// With DateTime_allowed off, the server's own today and now in the working
+// calendar, whatever the request says; with it on, the request's, which must
+// name a day of its calendar (IncorrectDate), a time of day (BadRequest) and
+// an adjustment of the settings' range (IncorrectDate).
+WhenWritten whenWritten(const MoneySaves::Settings &settings, int date, int time, int adjust);
+
+// Refuses ContractNotInForce unless the company contract covers the real
+// day `date` (read with `adjust`) names: from its start to its stop, each
+// read with the contract's own adjustment.
+void requireContractInForce(WriteTransaction &tx, int contractId, int date, int adjust);
 
 // The number after the largest of `field`; NumberBeyondRange when none is left.
 int nextNumber(WriteTransaction &tx, const QString &table, const QString &field, const QString &where,

@@ -39,9 +39,13 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     if (!payMethod)
         refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown pay method %1").arg(v.payMethod));
     v.payMethod = *payMethod;
-    if (!finance::IsValidIntDate(v.transDate))
-        refuse(MoneyRefusal::IncorrectDate);
-    requireTimeOfDay(v.transTime);
+    // A new voucher is dated the server's now unless the settings let its
+    // date and time be typed; an edited one then keeps its own (below).
+    const Settings settings = readSettings(tx);
+    const WhenWritten when = whenWritten(settings, v.transDate, v.transTime, v.iAdjust);
+    v.transDate = when.date;
+    v.transTime = when.time;
+    v.iAdjust = when.adjust;
 
     // The stored voucher of an edit, and the invoice link.
     struct Link
@@ -54,8 +58,8 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
     if (edit) {
         const sql::SqlResult r = tx.exec(
             QStringLiteral("Select Trans_date, Cust_id, Debits, Credits, Pay_method, Deleted, Bill_type, Bill_id, "
-                           "Duty_type, Doctor_id, Clinic_id, Remarks, Check_id, Check_date, Check_bank, Card_type "
-                           "From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
+                           "Duty_type, Doctor_id, Clinic_id, Remarks, Check_id, Check_date, Check_bank, Card_type, "
+                           "Trans_time, IsNull(iAdjust, 0) From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
             {v.transType, v.transId});
         if (r.rows.isEmpty())
             refuse(MoneyRefusal::RecordChanged);
@@ -72,6 +76,11 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
         if (o.deleted)
             refuse(MoneyRefusal::RecordDeleted);
         oldDate = o.transDate;
+        if (!settings.dateTimeAllowed) {
+            v.transDate = s.value(0).toInt();
+            v.transTime = s.value(16).toInt();
+            v.iAdjust = s.value(17).toInt();
+        }
         oldEffect = finance::EffectOf(v.transType, o.debits, o.credits, o.payMethod);
         link = {s.value(6).toInt(), s.value(7).toInt(),  s.value(8).toInt(),
                 s.value(9).toInt(), s.value(10).toInt(), o.custId};
@@ -124,11 +133,11 @@ void MoneySaves::saveVoucher(WriteTransaction &tx, const VoucherSaveRequest &req
         post(tx, finance::Negated(oldEffect), link.custId, oldDate);
         addToAmount(tx, link.billType, link.billId, -oldEffect.billAmount);
         WriteTransaction::checkpoint("SaveVoucher.reversed");
-        tx.exec(QStringLiteral("Update Vouchers Set Trans_date = ?, Trans_time = ?, Debits = ?, Credits = ?, "
-                               "Pay_method = ?, Check_id = ?, Check_date = ?, Check_bank = ?, Card_type = ?, "
-                               "Remarks = ? Where (Trans_type = ?) And (Trans_id = ?)"),
-                {v.transDate, v.transTime, bound(v.debits), bound(v.credits), v.payMethod, v.checkId, v.checkDate,
-                 v.checkBank, v.cardType, v.remarks, v.transType, v.transId});
+        tx.exec(QStringLiteral("Update Vouchers Set Trans_date = ?, Trans_time = ?, iAdjust = ?, Debits = ?, "
+                               "Credits = ?, Pay_method = ?, Check_id = ?, Check_date = ?, Check_bank = ?, "
+                               "Card_type = ?, Remarks = ? Where (Trans_type = ?) And (Trans_id = ?)"),
+                {v.transDate, v.transTime, v.iAdjust, bound(v.debits), bound(v.credits), v.payMethod, v.checkId,
+                 v.checkDate, v.checkBank, v.cardType, v.remarks, v.transType, v.transId});
     } else {
         tx.exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Duty_type, "
                                "Doctor_id, Clinic_id, Cust_id, Bill_type, Bill_id, Debits, Credits, Pay_method, "

@@ -80,6 +80,8 @@ const Entry entries[] = {
      "هذا الرقم يتجاوز أكبر رقم يمكن حفظه."},
     {MoneyRefusal::InvoiceVoided, "InvoiceVoided", "This invoice is voided: nothing can be added to it.",
      "هذه الفاتورة ملغاة: لا يمكن إضافة شيء إليها."},
+    {MoneyRefusal::ContractNotInForce, "ContractNotInForce", "The contract is not in force on the invoice's date.",
+     "العقد غير سارٍ في تاريخ الفاتورة."},
 };
 
 const Entry *find(MoneyRefusal code)

@@ -48,6 +48,7 @@ enum class MoneyRefusal {
     BeyondBound,        // an amount, price or quantity beyond what a save takes (MoneyBounds.h)
     NumberBeyondRange,  // a typed number past the largest, or no number left after the largest
     InvoiceVoided,      // a voucher, line or payment on a voided invoice
+    ContractNotInForce, // a company invoice dated on a day its contract does not cover
 };
 
 // The message of a refusal: Arabic when `arabic`, else English. Failure and

@@ -19,6 +19,7 @@
 #include "server/WriteTransaction.h"
 #include "tests/support/SeededAppServer.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkingCalendars.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +114,15 @@ public: // the steps of the parameterised cases reach the helpers
         setTaxRatio(15);
         setTaxBase(270);
         setRounding(3);
+        allowTypedDates(true); // the cases date their rows in March 2024
+    }
+    // Setting DateTime_allowed: whether a receipt's date and time may be typed.
+    void allowTypedDates(bool allowed)
+    {
+        exec("Delete From Settings Where Setting_id = 144");
+        exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (144, "
+             "'DateTime_allowed', ?, 0, 0)",
+             {allowed ? QStringLiteral("True") : QStringLiteral("False")});
     }
     // The VAT ratio of every service (0: no VAT).
     void setTaxRatio(int ratio)
@@ -166,7 +176,8 @@ public: // the steps of the parameterised cases reach the helpers
         exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values (159, "
              "'RoundingInsuranceInvoice', '8', 0, 0)");
         exec("Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, "
-             "Responsible_Name_a, Responsible_Name_e) Values (3, 1, 'ع', 'C', 'م', 'R')");
+             "Responsible_Name_a, Responsible_Name_e, Date_Start, Date_End, Date_Stop) Values (3, 1, 'ع', 'C', 'م', "
+             "'R', 20240101, 20991231, 20991231)");
         exec("Delete From Contract_Classes Where Contract_id = 3");
         exec("Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
              "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'ف', 'K', ?, -1, -1, 50, ?)",
@@ -676,6 +687,138 @@ TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
     save(saved(1, {tooMuch}, CompanyBill));
     EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = 941")), Currency(90));
     EXPECT_EQ(money(value("Select Co_disc From Bills_b Where Proc_id = 941")), Currency(90));
+}
+
+// With DateTime_allowed off (the default: the screens do not let a receipt's
+// date or time be typed) the server dates what it writes by its own clock, in
+// the working calendar with its adjustment, whatever the request carries, a
+// date that is no day included: a new invoice, its first payment, a new
+// voucher; an edited voucher keeps its own date and time.
+TEST_F(MoneySavesTest, WithTypedDatesOffTheServerDatesInvoicesAndReceipts)
+{
+    for (const moneytest::Calendar &c : {moneytest::Calendar{"Gregorian", false, 0},
+                                         moneytest::Calendar{"HijriAdjusted", true, 1}}) {
+        SCOPED_TRACE(c.name);
+        resetDatabase();
+        allowTypedDates(false);
+        exec("Delete From Settings Where Setting_id In (146, 147)");
+        exec(moneytest::CalendarSettingsSql(c));
+        setToday(20240320);
+        const int today = days::DateOf(QDate(2024, 3, 20).toJulianDay(), c.hijri, c.adjust);
+        const auto when = [&](const char *tsql) {
+            const auto row = exec(tsql).rows.value(0);
+            return std::make_tuple(row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt());
+        };
+
+        InvoiceSaveRequest r = newCash();
+        r.header.billDate = 20240301;
+        r.header.billTime = 1515;
+        r.lines = {insert(ServiceA, 200, 1, 0, 0)};
+        r.firstPayment = 50;
+        r.payDate = 20240230; // no day
+        r.payTime = 2575;     // no time
+        const InvoiceSaveAnswer a = save(r);
+        ASSERT_TRUE(a.ok());
+        EXPECT_EQ(when("Select Bill_date, Bill_time, iAdjust From Bills_a"), std::make_tuple(today, 930, c.adjust));
+        EXPECT_EQ(when("Select Trans_date, Trans_time, iAdjust From Vouchers Where Trans_type = 0"),
+                  std::make_tuple(today, 930, c.adjust));
+
+        finance::VoucherRecord v;
+        v.transType = finance::Deposit;
+        v.transDate = 20231231;
+        v.transTime = 800;
+        v.credits = 70;
+        const finance::VoucherSaveAnswer deposit = saves().SaveVoucher({v, {}, Currency(-1)});
+        ASSERT_TRUE(deposit.ok()) << deposit.message.toStdString();
+        EXPECT_EQ(when("Select Trans_date, Trans_time, iAdjust From Vouchers Where Trans_type = 3"),
+                  std::make_tuple(today, 930, c.adjust));
+        // Edited a day later with another date: the voucher keeps its own.
+        setToday(20240321);
+        const auto stored = exec("Select Trans_date, Cust_id, Debits, Credits, Pay_method, Deleted From Vouchers "
+                                 "Where Trans_type = 3")
+                                .rows.value(0);
+        v.transId = deposit.transId;
+        v.transDate = 20240105;
+        v.credits = 80;
+        const finance::VoucherSaveAnswer edited = saves().SaveVoucher(
+            {v,
+             finance::VoucherStamp{stored.value(0).toInt(), money(stored.value(1)).units(), money(stored.value(2)),
+                                   money(stored.value(3)), stored.value(4).toInt(), stored.value(5).toBool(), {}},
+             Currency(-1)});
+        ASSERT_TRUE(edited.ok()) << edited.message.toStdString();
+        EXPECT_EQ(when("Select Trans_date, Trans_time, iAdjust From Vouchers Where Trans_type = 3"),
+                  std::make_tuple(today, 930, c.adjust));
+        EXPECT_EQ(money(value("Select Credits From Vouchers Where Trans_type = 3")), Currency(80));
+        expectLedgersAsRebuilt();
+    }
+}
+
+// With DateTime_allowed on the request's date and time are written, and a
+// date that is no day, an adjustment beyond the settings' or a time that is
+// no time of day is refused with nothing written.
+TEST_F(MoneySavesTest, WithTypedDatesOnTheRequestsAreCheckedAndKept)
+{
+    setToday(20240320);
+    finance::VoucherRecord v;
+    v.transType = finance::Deposit;
+    v.transDate = 20240301;
+    v.transTime = 1515;
+    v.credits = 70;
+    struct Bad
+    {
+        int date, time, adjust;
+        MoneyRefusal refusal;
+    };
+    for (const Bad &bad : {Bad{20240230, 1515, 0, MoneyRefusal::IncorrectDate},
+                           Bad{14450830, 1515, 0, MoneyRefusal::IncorrectDate},
+                           Bad{14450801, 1515, 3, MoneyRefusal::IncorrectDate},
+                           Bad{20240301, 2460, 0, MoneyRefusal::BadRequest}}) {
+        finance::VoucherRecord wrong = v;
+        wrong.transDate = bad.date;
+        wrong.transTime = bad.time;
+        wrong.iAdjust = bad.adjust;
+        EXPECT_EQ(saves().SaveVoucher({wrong, {}, Currency(-1)}).refusal, bad.refusal) << bad.date << " " << bad.time;
+    }
+    EXPECT_EQ(value("Select Count(*) From Vouchers").toInt(), 0);
+    ASSERT_TRUE(saves().SaveVoucher({v, {}, Currency(-1)}).ok());
+    EXPECT_EQ(value("Select Trans_date || ' ' || Trans_time From Vouchers").toString(), QStringLiteral("20240301 1515"));
+}
+
+// A company invoice is saved new, or takes a line, only on a day its contract
+// covers, read as real days in either calendar; one already saved keeps its
+// lines' changes.
+TEST_F(MoneySavesTest, ACompanyInvoiceOnlyOnADayItsContractCovers)
+{
+    contractTerms(true);
+    exec("Update company_Contracts Set Date_Stop = 20240315 Where Contract_id = 3");
+    const auto company = [&](int date, int adjust) {
+        InvoiceSaveRequest r = newCash();
+        r.header.billType = CompanyBill;
+        r.header.contractId = 3;
+        r.header.contractClassId = 4;
+        r.header.billDate = date;
+        r.header.iAdjust = adjust;
+        r.lines = {insert(ServiceA, 180)};
+        return saves().SaveInvoice(r);
+    };
+    const int march16 = days::DateOf(QDate(2024, 3, 16).toJulianDay(), true, 1);
+    const int march15 = days::DateOf(QDate(2024, 3, 15).toJulianDay(), true, 1);
+    for (const auto &[date, adjust] : {std::pair{20240316, 0}, std::pair{20231231, 0}, std::pair{march16, 1}}) {
+        const InvoiceSaveAnswer refused = company(date, adjust);
+        EXPECT_EQ(refused.refusal, MoneyRefusal::ContractNotInForce) << date;
+        EXPECT_EQ(refused.message, QStringLiteral("The contract is not in force on the invoice's date."));
+    }
+    EXPECT_EQ(value("Select Count(*) From Bills_a").toInt(), 0);
+    ASSERT_TRUE(company(march15, 1).ok());
+    ASSERT_TRUE(company(March10, 0).ok());
+    // Its last day passed, the invoice of the 10th still takes a line.
+    setToday(20240320);
+    save(saved(2, {insert(ServiceB, 90)}, CompanyBill));
+    EXPECT_EQ(value("Select Count(*) From Bills_b Where Bill_type = 2 And Bill_id = 2").toInt(), 2);
+    // With the dates the server's own, after the stop nothing is taken.
+    allowTypedDates(false);
+    EXPECT_EQ(company(March10, 0).refusal, MoneyRefusal::ContractNotInForce);
+    EXPECT_EQ(value("Select Count(*) From Bills_a").toInt(), 2);
 }
 
 TEST_F(MoneySavesTest, APeriodicLineWithACompletedSessionStays)

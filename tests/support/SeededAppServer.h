@@ -103,8 +103,14 @@ inline bool CreateSeededDatabase(const QString &home, QString *error, const QStr
     if (!db)
         return false;
     const QString backupPath = QDir(home).absoluteFilePath(QStringLiteral("BackUp")) + QLatin1Char('/');
-    const sql::SqlResult r =
+    sql::SqlResult r =
         db->execute(QStringLiteral("Update Settings Set Setting_value = ? Where Setting_id = 4"), {backupPath});
+    // The tests date invoices and receipts on days of their own (March 2024),
+    // which the server takes only while DateTime_allowed is on; a test of the
+    // server's own dates turns it off.
+    if (r.ok)
+        r = db->execute(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                       "User_ID) Values (144, 'DateTime_allowed', 'True', 0, 0)"));
     if (!r.ok)
         *error = r.error;
     return r.ok;

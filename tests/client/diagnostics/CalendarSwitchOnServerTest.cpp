@@ -9,7 +9,9 @@
 // cover is used once across the switches; the contract stays in force on its
 // days in every calendar while an ended one goes; a doctor's slot is one on
 // its real day; reports 415 and 447 and the day journal hold what an
-// independent sum over the same real days holds.
+// independent sum over the same real days holds; a receipt sent with a past
+// date while DateTime_allowed is off is stored with the server's date and
+// time; a company invoice after its contract's end is refused.
 #include "client/FreshServerClient.h"
 #include "client/billing/ReservationCalls.h"
 #include "client/diagnostics/CompanyClaimCalls.h"
@@ -335,7 +337,7 @@ TEST_F(CalendarSwitchOnServer, AMonthInGregorianThenHijriWithEachAdjustmentThenG
     EXPECT_EQ(first.invoiceCount, 1);
 
     // Hijri, adjustment 0: the yearly cover leaves 12; the Gregorian contract
-    // is in force, the one that ended on 30 November goes.
+    // is in force, the one that ended on 30 November goes and takes no invoice.
     ASSERT_NO_FATAL_FAILURE(workOn(20261124, true, 0));
     EXPECT_EQ(companyVisit().coDisc, Currency(12));
     EXPECT_TRUE(contractInForce(3));
@@ -343,7 +345,19 @@ TEST_F(CalendarSwitchOnServer, AMonthInGregorianThenHijriWithEachAdjustmentThenG
     EXPECT_EQ(companyVisit().coDisc, Currency());
     EXPECT_TRUE(contractInForce(3));
     EXPECT_FALSE(contractInForce(5));
-    ASSERT_TRUE(voucher(finance::Deposit, {}, 70).ok());
+    EXPECT_EQ(companyVisit(1003, 5).refusal, finance::MoneyRefusal::ContractNotInForce);
+    // A receipt sent for 20 November at 9:15 is stored on the server's day and time.
+    const int before = db->execute(QStringLiteral("Select Count(*) From Vouchers")).rows[0][0].toInt();
+    const finance::VoucherSaveAnswer past = voucher(finance::Deposit, {}, 70, inCalendar(20261120), 915);
+    ASSERT_TRUE(past.ok()) << past.message.toStdString();
+    const QVector<QVariant> stored =
+        db->execute(QStringLiteral("Select Trans_date, Trans_time, iAdjust From Vouchers Where Trans_type = 3 And "
+                                   "Trans_id = ?"),
+                    {past.transId})
+            .rows.value(0);
+    EXPECT_EQ(stored.value(0).toInt(), inCalendar(20261201));
+    EXPECT_EQ(stored.value(1).toInt(), 1000);
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Vouchers")).rows[0][0].toInt(), before + 1);
     ASSERT_NO_FATAL_FAILURE(workOn(20261202, true, 0));
     // Claim 1's days again, in Hijri: refused; the days after it: taken.
     EXPECT_EQ(claim(20261110, 20261116).fault, ClaimPeriodFault::Overlap);

@@ -287,7 +287,8 @@ TEST_P(MoneyChecksOnServer, EveryLineIsPricedFromTheStoredRows)
         "(277, 'Tax_Ratio', '15', 0, 0), (159, 'RoundingInsuranceInvoice', '8', 0, 0)",
         // Contract 3, class 4 of patient 1001: the group's discount 10 %, a bear of 20 %.
         "Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, "
-        "Responsible_Name_a, Responsible_Name_e) Values (3, 1, 'ع', 'C', 'م', 'R')",
+        "Responsible_Name_a, Responsible_Name_e, Date_Start, Date_End, Date_Stop) Values (3, 1, 'ع', 'C', 'م', "
+        "'R', 20240101, 20241231, 20241231)",
         "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
         "Chronic_Year_Coverage, Max_Day_Bear, IsMaxdayBear) Values (4, 3, 'ف', 'K', -1, -1, -1, -1, 1)",
         "Insert Into Classes_Group_Info (Class_id, Contract_id, Group_id, Discount, Bear_Percent, Bear_Amount, "
