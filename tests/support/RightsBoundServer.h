@@ -7,6 +7,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
 #include "server/AppServer.h"
+#include "server/LoginThrottle.h"
 #include "server/UserRights.h"
 #include "server/UserSecurity.h"
 #include "toolkit/core/UrlLetters.h"
@@ -41,6 +42,9 @@ public:
             QString bindError;
             return UserRights::Bind(*conn.Connection(), user, &bindError);
         });
+        // The throttle is the process's: failed logins of earlier tests'
+        // servers would hold this one's logins as a new server's never are.
+        LoginThrottle::instance().clear();
         m_server = MakeAppServer(databaseFile);
         return m_server->start(options, error);
     }
