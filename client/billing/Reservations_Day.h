@@ -16,6 +16,9 @@
 
 #include <QDateTime>
 #include <QWidget>
+
+class QHBoxLayout;
+class QVBoxLayout;
 #include <array>
 #include <functional>
 #include <optional>
@@ -120,6 +123,11 @@ public:
 
 private:
     QWidget *buildDayPage();
+    QHBoxLayout *buildDayBar();
+    QWidget *buildCalendar(QWidget *page);
+    QHBoxLayout *buildDateEdits(QWidget *calendar);
+    QWidget *buildMonthDays(QWidget *calendar);
+    QVBoxLayout *buildReservationEditors(QWidget *page);
     QWidget *buildSearchPage();
     void buildDayGrid();
     void buildSearchGrid();

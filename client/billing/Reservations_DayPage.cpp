@@ -55,7 +55,24 @@ QWidget *TResByDay::buildDayPage()
     auto *page = new QWidget(this);
     auto *layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buildDayBar());
 
+    // The calendar beside the day's list.
+    auto *body = new QHBoxLayout;
+    body->addWidget(buildCalendar(page));
+    auto *right = new QVBoxLayout;
+    G = new TqalDBGrid(page);
+    G->setObjectName(QStringLiteral("G"));
+    buildDayGrid();
+    right->addWidget(G, 1);
+    right->addLayout(buildReservationEditors(page));
+    body->addLayout(right, 1);
+    layout->addLayout(body, 1);
+    return page;
+}
+
+QHBoxLayout *TResByDay::buildDayBar()
+{
     // The data buttons, then the window's own.
     auto *bar = new QHBoxLayout;
     const auto dataButton = [&](TveldbSpeedButton *&b, const char *name, const char *english, const char *arabic,
@@ -91,10 +108,12 @@ QWidget *TResByDay::buildDayPage()
     tbCaption = new TvelLabel(this);
     tbCaption->setObjectName(QStringLiteral("tbCaption"));
     bar->addWidget(tbCaption);
-    layout->addLayout(bar);
+    return bar;
 
-    // The calendar beside the day's list.
-    auto *body = new QHBoxLayout;
+}
+
+QWidget *TResByDay::buildCalendar(QWidget *page)
+{
     auto *calendar = new QWidget(page);
     calendar->setObjectName(QStringLiteral("pnCalendar"));
     pnCalendar = calendar;
@@ -110,6 +129,24 @@ QWidget *TResByDay::buildDayPage()
     cal->addWidget(gr);
     connect(rbHijri, &QAbstractButton::toggled, this, [this](bool on) { RunGuarded([this, on] { SwitchCalendar(on); }); });
 
+    cal->addLayout(buildDateEdits(calendar));
+    cal->addWidget(buildMonthDays(calendar));
+    btnFindDay = Captioned<TvelSpeedButton>(calendar, field("btnFindDay"), QStringLiteral("Search in specific period"),
+                                            QStringLiteral("بحث في فترة محددة"));
+    btnFindDay->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    connect(btnFindDay, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { LoadDay(); }); });
+    cal->addWidget(btnFindDay);
+    LDate = new TvelLabel(calendar);
+    LDate->setObjectName(QStringLiteral("LDate"));
+    LDate->setWordWrap(true);
+    cal->addWidget(LDate);
+    cal->addStretch();
+    return calendar;
+}
+
+// The year, month and day typed or stepped by their arrows.
+QHBoxLayout *TResByDay::buildDateEdits(QWidget *calendar)
+{
     const auto edit = [&](TvelEdit *&e, const char *name, int width) {
         e = new TvelEdit(calendar);
         e->setObjectName(field(name));
@@ -151,7 +188,6 @@ QWidget *TResByDay::buildDayPage()
     edits->addWidget(Captioned<TvelLabel>(calendar, field("lbDay"), QStringLiteral("Day"), QStringLiteral("اليوم")));
     edits->addWidget(xDay);
     edits->addStretch();
-    cal->addLayout(edits);
     connect(udYearUp, &QToolButton::clicked, this, [this] { RunGuarded([this] { StepYears(1); }); });
     connect(udYearDown, &QToolButton::clicked, this, [this] { RunGuarded([this] { StepYears(-1); }); });
     connect(udMonthUp, &QToolButton::clicked, this, [this] { RunGuarded([this] { StepMonths(1); }); });
@@ -172,6 +208,11 @@ QWidget *TResByDay::buildDayPage()
     typed(xMonth, &ReservationCalendar::TypeMonth, xDay);
     typed(xYear, &ReservationCalendar::TypeYear, xMonth);
 
+    return edits;
+}
+
+QWidget *TResByDay::buildMonthDays(QWidget *calendar)
+{
     // Weeks in columns, week days in rows (Saturday first).
     auto *days = new QWidget(calendar);
     days->setObjectName(QStringLiteral("pnDays"));
@@ -198,25 +239,11 @@ QWidget *TResByDay::buildDayPage()
     Shape1->setStyleSheet(QStringLiteral("QFrame#Shape1 { border: 2px solid red; background: transparent; }"));
     Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
     days->installEventFilter(new LayoutWatcher([this] { placeFrame(); }, days));
-    cal->addWidget(days);
-    btnFindDay = Captioned<TvelSpeedButton>(calendar, field("btnFindDay"), QStringLiteral("Search in specific period"),
-                                            QStringLiteral("بحث في فترة محددة"));
-    btnFindDay->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    connect(btnFindDay, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { LoadDay(); }); });
-    cal->addWidget(btnFindDay);
-    LDate = new TvelLabel(calendar);
-    LDate->setObjectName(QStringLiteral("LDate"));
-    LDate->setWordWrap(true);
-    cal->addWidget(LDate);
-    cal->addStretch();
-    body->addWidget(calendar);
+    return days;
+}
 
-    auto *right = new QVBoxLayout;
-    G = new TqalDBGrid(page);
-    G->setObjectName(QStringLiteral("G"));
-    buildDayGrid();
-    right->addWidget(G, 1);
-
+QVBoxLayout *TResByDay::buildReservationEditors(QWidget *page)
+{
     // The current reservation's doctor, clinic, time and patient.
     auto *editors = new QVBoxLayout;
     const auto list = [&](TveldbFixedDropList *&l, const char *name, const char *column) {
@@ -265,14 +292,11 @@ QWidget *TResByDay::buildDayPage()
     second->addWidget(xCustName, 1);
     editors->addLayout(first);
     editors->addLayout(second);
-    right->addLayout(editors);
-    body->addLayout(right, 1);
-    layout->addLayout(body, 1);
     connect(TimePicker, &QTimeEdit::timeChanged, this, [this](QTime t) {
         if (!m_syncingTime)
             RunGuarded([this, t] { SetTime(Vel::QTimeToIntTime(t)); });
     });
-    return page;
+    return editors;
 }
 
 void TResByDay::buildDayGrid()
