@@ -11,6 +11,7 @@ packages=(
   openssl curl # the TLS tests speak to the server with them
   libxlsxwriter-dev # the report's workbook export writes .xlsx through it
   unrtf # the export tests read the rich text back with it
+  clang-format # scripts/format-check.sh checks the code's layout
   python3 # the TLS tests run the protocol document's Python examples against the server
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core

@@ -3,9 +3,10 @@
 # errors, as CI does; HALVORAN_WERROR=OFF leaves them warnings) and runs every
 # test: first each test in a process of its own (CTest, in parallel), then
 # each test program whole, so that a test that leans on another's leftovers
-# fails either way, and last the server, platform and domain tests under the
-# sanitizers (scripts/sanitize.sh). Arguments go to CTest; with any given, the
-# whole-program and sanitizer runs are skipped.
+# fails either way, then every C++ file is checked against .clang-format, and
+# last the server, platform and domain tests run under the sanitizers
+# (scripts/sanitize.sh). Arguments go to CTest; with any given, the
+# whole-program, layout and sanitizer runs are skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/scripts/setup.sh"
@@ -35,4 +36,5 @@ export -f run_whole
 export logs
 xargs -P "$jobs" -I{} bash -c 'run_whole "$@"' _ {} <"$build/test-programs.txt"
 
+bash "$top/scripts/format-check.sh"
 HALVORAN_TEST_JOBS=$jobs bash "$top/scripts/sanitize.sh"
