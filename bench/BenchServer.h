@@ -50,9 +50,9 @@ inline remote::ConnectionSettings Loopback(int port)
 inline bool LogInAdmin(remote::RemoteConnection &c, QString *error)
 {
     return c.open(error)
-        && c.call(QStringLiteral("TUserSecurity.Login_User"),
-                  {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
-               .result.toBool();
+           && c.call(QStringLiteral("TUserSecurity.Login_User"),
+                     {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+                  .result.toBool();
 }
 
 class BenchServer

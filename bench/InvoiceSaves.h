@@ -45,7 +45,8 @@ inline bool PrepareInvoiceRows(sql::SqlConnection &db, int patients)
     if (!PrepareServicesAndTax(db))
         return false;
     for (int p = 1; p <= patients; ++p)
-        if (!db.execute(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (%1, 1, %1)").arg(p)).ok)
+        if (!db.execute(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (%1, 1, %1)").arg(p))
+                 .ok)
             return false;
     return true;
 }
@@ -108,18 +109,20 @@ inline bool SaveInvoiceOverWire(remote::RemoteConnection &c, const billing::Invo
 inline int CheckInvoicesAndLedgers(sql::SqlConnection &db, const char *which, int invoices)
 {
     int bad = 0;
-    const auto count = [&](const char *tsql) { return db.execute(QString::fromUtf8(tsql)).rows.value(0).value(0).toInt(); };
-    if (count("Select Count(Distinct Bill_id) From Bills_a") != invoices ||
-        count("Select Max(Bill_id) From Bills_a") != invoices ||
-        count("Select Count(Distinct Trans_id) From Vouchers Where Trans_type = 0") != invoices ||
-        count("Select Count(*) From Bills_b") != 2 * invoices) {
+    const auto count = [&](const char *tsql) {
+        return db.execute(QString::fromUtf8(tsql)).rows.value(0).value(0).toInt();
+    };
+    if (count("Select Count(Distinct Bill_id) From Bills_a") != invoices
+        || count("Select Max(Bill_id) From Bills_a") != invoices
+        || count("Select Count(Distinct Trans_id) From Vouchers Where Trans_type = 0") != invoices
+        || count("Select Count(*) From Bills_b") != 2 * invoices) {
         std::fprintf(stderr, "%s: numbers taken twice or lost\n", which);
         ++bad;
     }
     const auto ledgers = [&] {
-        return db.execute(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows +
-               db.execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows +
-               db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows;
+        return db.execute(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows
+               + db.execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows
+               + db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows;
     };
     const auto saved = ledgers();
     Ledgers rebuild(db);

@@ -63,12 +63,18 @@ std::optional<AccountTexts> UserInfoToText(const TzSecUserInfo &user, const User
     if (!CanCarryInAccountText(user.User_name))
         return std::nullopt;
     const TzSecUsersPreviliges &r = user.secUser;
-    const QStringList userFields{
-        QString::number(user.User_id), QString::number(user.Doctor_id),
-        boolText(user.IS_Analyzes), boolText(user.IS_Radiology),
-        user.User_name, QString::number(user.Parent_ID),
-        boolText(r.CanAddGroup), boolText(r.CanDelGroup), boolText(r.CanAddUser),
-        boolText(r.CanDelUser), boolText(r.CanEditPerm), boolText(r.CanViewUserLog)};
+    const QStringList userFields{QString::number(user.User_id),
+                                 QString::number(user.Doctor_id),
+                                 boolText(user.IS_Analyzes),
+                                 boolText(user.IS_Radiology),
+                                 user.User_name,
+                                 QString::number(user.Parent_ID),
+                                 boolText(r.CanAddGroup),
+                                 boolText(r.CanDelGroup),
+                                 boolText(r.CanAddUser),
+                                 boolText(r.CanDelUser),
+                                 boolText(r.CanEditPerm),
+                                 boolText(r.CanViewUserLog)};
 
     QStringList rightsFields;
     rightsFields.reserve(privileges.size() * 5);
@@ -109,8 +115,8 @@ UserPrivilegeList ReadRightsText(QStringView rightsText, const ScreenRegistry &r
     return entries;
 }
 
-void LoadAccountInfo(QStringView userText, QStringView rightsText, const ScreenRegistry &registry,
-                     bool rightToLeft, TzSecUserInfo &user, UserPrivilegeList &privileges)
+void LoadAccountInfo(QStringView userText, QStringView rightsText, const ScreenRegistry &registry, bool rightToLeft,
+                     TzSecUserInfo &user, UserPrivilegeList &privileges)
 {
     user = ReadUserText(userText);
     if (!rightsText.isEmpty()) {
@@ -119,6 +125,6 @@ void LoadAccountInfo(QStringView userText, QStringView rightsText, const ScreenR
     }
     privileges.clear();
     for (const TScreen_List &screen : registry.entries())
-        privileges.append(TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE,
-                                                   true, true, true, true});
+        privileges.append(
+            TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE, true, true, true, true});
 }

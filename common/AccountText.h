@@ -43,5 +43,5 @@ UserPrivilegeList ReadRightsText(QStringView rightsText, const ScreenRegistry &r
 // An empty rights text gives one entry per registry entry, in registry order,
 // with its own two titles and all four rights, so such a user may do
 // everything.
-void LoadAccountInfo(QStringView userText, QStringView rightsText, const ScreenRegistry &registry,
-                     bool rightToLeft, TzSecUserInfo &user, UserPrivilegeList &privileges);
+void LoadAccountInfo(QStringView userText, QStringView rightsText, const ScreenRegistry &registry, bool rightToLeft,
+                     TzSecUserInfo &user, UserPrivilegeList &privileges);

@@ -4,12 +4,10 @@
 int PackAdminRights(const TzSecUserInfo &info)
 {
     const TzSecUsersPreviliges &r = info.secUser;
-    return (r.CanAddGroup ? AdminRightBits::CanAddGroup : 0)
-         | (r.CanDelGroup ? AdminRightBits::CanDelGroup : 0)
-         | (r.CanAddUser ? AdminRightBits::CanAddUser : 0)
-         | (r.CanDelUser ? AdminRightBits::CanDelUser : 0)
-         | (r.CanEditPerm ? AdminRightBits::CanEditPerm : 0)
-         | (r.CanViewUserLog ? AdminRightBits::CanViewUserLog : 0);
+    return (r.CanAddGroup ? AdminRightBits::CanAddGroup : 0) | (r.CanDelGroup ? AdminRightBits::CanDelGroup : 0)
+           | (r.CanAddUser ? AdminRightBits::CanAddUser : 0) | (r.CanDelUser ? AdminRightBits::CanDelUser : 0)
+           | (r.CanEditPerm ? AdminRightBits::CanEditPerm : 0)
+           | (r.CanViewUserLog ? AdminRightBits::CanViewUserLog : 0);
 }
 
 void UnpackAdminRights(int features, TzSecUserInfo &info)

@@ -16,7 +16,7 @@ constexpr int CanEditPerm = 16;
 constexpr int CanViewUserLog = 32;
 // Features value of a new group.
 constexpr int NewGroupFeatures = 0;
-}
+} // namespace AdminRightBits
 
 // The sum of the bits of the rights that are set in info.secUser.
 int PackAdminRights(const TzSecUserInfo &info);

@@ -110,8 +110,8 @@ QString LongDateText(int intDate, int shiftDays, bool withTime, const WorkingCal
         weekDay = arabic ? Vel::WeekDayName(position, true) : englishWeekDay(position);
     }
     const int month = intDate % 10000 / 100;
-    const QString monthName = Vel::IsHijriIntDate(intDate) ? Vel::HijriMonthName(month, arabic)
-                                                           : Vel::GregorianMonthName(month, arabic);
+    const QString monthName =
+        Vel::IsHijriIntDate(intDate) ? Vel::HijriMonthName(month, arabic) : Vel::GregorianMonthName(month, arabic);
     QString text = QStringLiteral("%1 %2 %3 %4").arg(weekDay).arg(intDate % 100).arg(monthName).arg(intDate / 10000);
     if (withTime)
         text += QStringLiteral(" (") + Vel::FormatTimeOfDay(x) + QLatin1Char(')');
@@ -121,19 +121,19 @@ QString LongDateText(int intDate, int shiftDays, bool withTime, const WorkingCal
 QString IntDateToSlashText(int intDate)
 {
     return pad(intDate % 100, 2) + QLatin1Char('/') + pad(intDate % 10000 / 100, 2) + QLatin1Char('/')
-         + pad(intDate / 10000, 4);
+           + pad(intDate / 10000, 4);
 }
 
 QString IntDateToDashText(int intDate)
 {
     return pad(intDate % 100, 2) + QLatin1Char('-') + pad(intDate % 10000 / 100, 2) + QLatin1Char('-')
-         + pad(intDate / 10000, 4);
+           + pad(intDate / 10000, 4);
 }
 
 QString IntDateToISOText(int intDate)
 {
     return pad(intDate / 10000, 4) + QLatin1Char('-') + pad(intDate % 10000 / 100, 2) + QLatin1Char('-')
-         + pad(intDate % 100, 2);
+           + pad(intDate % 100, 2);
 }
 
 QString IntTimeToText(int intTime, const WorkingCalendar &calendar)
@@ -144,7 +144,10 @@ QString IntTimeToText(int intTime, const WorkingCalendar &calendar)
     if (!calendar.TimeAM_PM)
         return QStringLiteral("%1:%2").arg(hour).arg(pad(minute, 2));
     const int hour12 = hour % 12 == 0 ? 12 : hour % 12;
-    return QStringLiteral("%1:%2 %3").arg(hour12).arg(pad(minute, 2)).arg(hour < 12 ? Vel::TimeAmSymbol() : Vel::TimePmSymbol());
+    return QStringLiteral("%1:%2 %3")
+        .arg(hour12)
+        .arg(pad(minute, 2))
+        .arg(hour < 12 ? Vel::TimeAmSymbol() : Vel::TimePmSymbol());
 }
 
 QString MinutesToTimeText(int minutes, bool twelveHour, const WorkingCalendar &calendar, bool arabic)
@@ -197,7 +200,8 @@ DateFilter DateRangeFilter(QStringView text, const QString &field)
         return DateFilter{field + QStringLiteral(" = ") + QString::number(range.from), {}, {}};
     return DateFilter{field + QStringLiteral(" Between ") + QString::number(range.from) + QStringLiteral(" And ")
                           + QString::number(range.to),
-                      {}, {}};
+                      {},
+                      {}};
 }
 
 DateRange ParseDateRangeOrAbort(QStringView text)

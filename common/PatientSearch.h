@@ -13,8 +13,7 @@
 // "<prefix>Cust_name Like '<name>%<family>'" in a right-to-left interface,
 // "<prefix>Cust_name_e Like ..." in a left-to-right one. With a blank family
 // the pattern is "<name>%" (names beginning with it); empty when both are blank.
-QString PatientNameCondition(QStringView name, QStringView family, bool rightToLeft,
-                             const QString &prefix = QString());
+QString PatientNameCondition(QStringView name, QStringView family, bool rightToLeft, const QString &prefix = QString());
 
 // "Phone Like '%<phone>%'" (phones containing the text) or, with
 // contains false, "Phone Like '<phone>'" (the phone itself unless the user

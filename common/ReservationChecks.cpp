@@ -75,20 +75,27 @@ QString ReservationChecks::Message(ReservationRefusal refusal, bool arabic)
         return arabic ? QString::fromUtf8(a) : QString::fromUtf8(e);
     };
     switch (refusal) {
-    case ReservationRefusal::Status: return pick("[الحالة] غير صحيحة.", "Incorrect [Status].");
-    case ReservationRefusal::Physician: return pick("بيانات [الطبيب] غير صحيحة.", "Incorrect [Physician] data.");
-    case ReservationRefusal::Patient: return pick("بيانات [المريض] غير صحيحة.", "Incorrect [Patient] data.");
+    case ReservationRefusal::Status:
+        return pick("[الحالة] غير صحيحة.", "Incorrect [Status].");
+    case ReservationRefusal::Physician:
+        return pick("بيانات [الطبيب] غير صحيحة.", "Incorrect [Physician] data.");
+    case ReservationRefusal::Patient:
+        return pick("بيانات [المريض] غير صحيحة.", "Incorrect [Patient] data.");
     case ReservationRefusal::SlotTaken:
-        return pick("يوجد حجز لنفس الطبيب فى نفس الوقت.", "There is a resrvation for the same doctor at the same time.");
-    case ReservationRefusal::Date: return pick("التاريخ غير صحيح", "Incorrect Date");
-    case ReservationRefusal::Time: return pick("الوفت  غير صحيح", "Incorrect Time");
+        return pick("يوجد حجز لنفس الطبيب فى نفس الوقت.",
+                    "There is a resrvation for the same doctor at the same time.");
+    case ReservationRefusal::Date:
+        return pick("التاريخ غير صحيح", "Incorrect Date");
+    case ReservationRefusal::Time:
+        return pick("الوفت  غير صحيح", "Incorrect Time");
     case ReservationRefusal::NoPermission:
         return pick("ليس لديك الصلاحية لعمل هذه الوظيفة", "You do not have permission to do this task");
     case ReservationRefusal::Missing:
         // The refusal of any save of a row another user changed meanwhile.
         return pick("تم تغيير السجل أو حذفه من قبل مستخدم آخر", "Record changed or deleted by another user");
     case ReservationRefusal::None:
-    case ReservationRefusal::Failure: break;
+    case ReservationRefusal::Failure:
+        break;
     }
     return {};
 }

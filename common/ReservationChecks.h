@@ -24,7 +24,7 @@ struct ReservationRow
     int transTime = 0; // HHMM
     qint64 custId = 0;
     int statusId = 0; // 1 reserved, 2 expired (invoiced), 3 missed
-    int iAdjust = 0;  // the adjustment transDate is read with
+    int iAdjust = 0; // the adjustment transDate is read with
 
     // The real day the row's date names (domain/dates/RealDays.h).
     long long day() const;

@@ -8,10 +8,11 @@ namespace {
 
 QJsonObject rowObject(const ReservationRow &r)
 {
-    return QJsonObject{{QStringLiteral("Booking_Id"), double(r.bookingId)}, {QStringLiteral("Clinic_id"), r.clinicId},
-                       {QStringLiteral("Doctor_id"), r.doctorId},          {QStringLiteral("Trans_date"), r.transDate},
-                       {QStringLiteral("Trans_time"), r.transTime},        {QStringLiteral("Cust_id"), double(r.custId)},
-                       {QStringLiteral("Status_id"), r.statusId},          {QStringLiteral("iAdjust"), r.iAdjust}};
+    return QJsonObject{
+        {QStringLiteral("Booking_Id"), double(r.bookingId)}, {QStringLiteral("Clinic_id"), r.clinicId},
+        {QStringLiteral("Doctor_id"), r.doctorId},           {QStringLiteral("Trans_date"), r.transDate},
+        {QStringLiteral("Trans_time"), r.transTime},         {QStringLiteral("Cust_id"), double(r.custId)},
+        {QStringLiteral("Status_id"), r.statusId},           {QStringLiteral("iAdjust"), r.iAdjust}};
 }
 
 std::optional<ReservationRow> rowOf(const QJsonValue &v)

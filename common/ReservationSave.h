@@ -18,8 +18,8 @@ struct ReservationAnswer
 {
     ReservationRefusal refusal = ReservationRefusal::None;
     qint64 bookingId = 0; // the saved row's booking number
-    int changed = 0;      // rows a conversion or a delete changed
-    QString message;      // the database's text of a Failure
+    int changed = 0; // rows a conversion or a delete changed
+    QString message; // the database's text of a Failure
 
     bool ok() const { return refusal == ReservationRefusal::None; }
     static ReservationAnswer refused(ReservationRefusal r, const QString &message = {})

@@ -22,7 +22,8 @@ enum class Scope { Shared = 0, User = 1, MinusOne = -1 };
 
 using Target = std::variant<QString *, int *, bool *, Currency *, double *>;
 
-struct Key {
+struct Key
+{
     int id;
     QString name;
     Target field;
@@ -38,7 +39,10 @@ constexpr int checkBirthDateKey = 138;
 // Always written as 1.
 constexpr int consultIdKey = 139;
 
-QString boolText(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+QString boolText(bool b)
+{
+    return b ? QStringLiteral("True") : QStringLiteral("False");
+}
 
 // The value of `text` for the field's type; false when it does not convert.
 bool assign(const Target &field, const QString &text)
@@ -100,11 +104,16 @@ QString textOf(const Target &field)
 QString typeName(const Target &field)
 {
     switch (field.index()) {
-    case 0: return QStringLiteral("text");
-    case 1: return QStringLiteral("integer");
-    case 2: return QStringLiteral("Boolean");
-    case 3: return QStringLiteral("currency");
-    default: return QStringLiteral("date-time");
+    case 0:
+        return QStringLiteral("text");
+    case 1:
+        return QStringLiteral("integer");
+    case 2:
+        return QStringLiteral("Boolean");
+    case 3:
+        return QStringLiteral("currency");
+    default:
+        return QStringLiteral("date-time");
     }
 }
 
@@ -302,9 +311,12 @@ std::vector<Key> keysOf(TAppSetupDataRec &d, TCurrNames &names, const LoadSettin
 int rowUser(Scope scope, int userId)
 {
     switch (scope) {
-    case Scope::User: return userId;
-    case Scope::MinusOne: return -1;
-    default: return 0;
+    case Scope::User:
+        return userId;
+    case Scope::MinusOne:
+        return -1;
+    default:
+        return 0;
     }
 }
 
@@ -316,11 +328,15 @@ QString logSafe(const Key &key, QString text, const QString &value)
     return text;
 }
 
-struct RowKey {
+struct RowKey
+{
     int id, user;
     bool operator==(const RowKey &o) const { return id == o.id && user == o.user; }
 };
-size_t qHash(const RowKey &k, size_t seed = 0) { return ::qHash(qint64(k.id) << 32 | quint32(k.user), seed); }
+size_t qHash(const RowKey &k, size_t seed = 0)
+{
+    return ::qHash(qint64(k.id) << 32 | quint32(k.user), seed);
+}
 
 } // namespace
 
@@ -358,7 +374,8 @@ bool LoadSettings(SettingsStore &store, int userId, TAppSetupDataRec &data, TCur
             assign(key.field, key.defaultText);
             const QString shown = key.secret ? QStringLiteral("a value") : QLatin1Char('\'') + text + QLatin1Char('\'');
             AppendLog(QStringLiteral("LoadSettings:Setting %1 (%2) holds %3, which is not a %4 value")
-                          .arg(key.id).arg(key.name, shown, typeName(key.field)));
+                          .arg(key.id)
+                          .arg(key.name, shown, typeName(key.field)));
         }
     }
     data.CheckBirthDate = false;

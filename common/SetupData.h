@@ -16,30 +16,43 @@
 #include <QVector>
 #include <array>
 
-struct TCreditFooter { QString Footer1, Footer2, Footer3, Footer4, Footer5; };
-struct TDebitsFooter { QString Footer1, Footer2, Footer3, Footer4, Footer5; };
+struct TCreditFooter
+{
+    QString Footer1, Footer2, Footer3, Footer4, Footer5;
+};
+struct TDebitsFooter
+{
+    QString Footer1, Footer2, Footer3, Footer4, Footer5;
+};
 
-struct TFirmInfo {
+struct TFirmInfo
+{
     QString FirmName, Address, Phone, Fax;
     TCreditFooter CRFooter;
     TDebitsFooter DebFoorer;
 };
 
 // The e-claims (Waseel) provider data.
-struct TWFirmInfo {
+struct TWFirmInfo
+{
     QString FirmName, Address, Address_2, City, PostalCode, Phone, Fax, SwitchFormatVer, PMAVer, SourceID, Password;
     int MOHNumber = 0, CCHINumber = 0, CRNumber = 0, MOHExpDate = 0, CCHIExpDate = 0, CRExpDate = 0;
     QString BankName, BankBranch, IBANNumber, RequestPackage;
 };
 
 // Place and size of one item of the barcode label.
-struct TBarcodeLabelItem { QString Hz, Ver, Width, Height; };
-struct TBarcodeLabel {
+struct TBarcodeLabelItem
+{
+    QString Hz, Ver, Width, Height;
+};
+struct TBarcodeLabel
+{
     QString LabelWidth, LabelHeight;
     TBarcodeLabelItem CenterName, DoctorName, PatientName, PatientHeader, Barcode, OrderNo;
 };
 
-struct TMail {
+struct TMail
+{
     QString SenderAdress, SenderPassword, Host;
     int Port = 0;
     QString BCC;
@@ -51,7 +64,8 @@ struct TMail {
     int LastSendDate = 0;
 };
 
-struct TAppSetupDataRec {
+struct TAppSetupDataRec
+{
     QString Version;
     TFirmInfo FirmInfo;
     TWFirmInfo WaseelInfo;
@@ -70,7 +84,7 @@ struct TAppSetupDataRec {
     bool BackupOnExit = false, BackupOnceDaily = false;
     int BackupLastDate = 0;
     QString LogoPath;
-    std::array<QString, 5> CurrNames;          // indexed 1 to 4; the global CurrNames is the one in use
+    std::array<QString, 5> CurrNames; // indexed 1 to 4; the global CurrNames is the one in use
     bool ShowTotalonFrontDesk = false, ShowPatientHistory = false;
     int RoundingNormalInvoice = 0, RoundingInsuranceInvoice = 0;
     QString MainFormBackground;
@@ -81,14 +95,14 @@ struct TAppSetupDataRec {
          VoucherID_allowed = false, DateTime_allowed = false, PreviewReceipt = false, ShowingPeriodics = false,
          UseHijri = false;
     int iHijriAdjust = 0, WarnDayInc = 0;
-    std::array<int, 5> Printer{};              // indexed 1 to 4
+    std::array<int, 5> Printer{}; // indexed 1 to 4
     bool RoundTotalCost = false, RoundToNearestTwoDecimalPoint = false;
     int Provider_id = 0;
-    std::array<int, 5> Cols{};                 // indexed 1 to 4
-    std::array<QString, 5> Short;              // indexed 1 to 4
+    std::array<int, 5> Cols{}; // indexed 1 to 4
+    std::array<QString, 5> Short; // indexed 1 to 4
     int Normal_Inv_width = 0, Normal_Inv_height = 0, Company_Inv_width = 0, Company_Inv_height = 0;
-    bool SMSAllow = false, SMSSendHeader = false, SMSSendPatient = false, SMSSendDoctor = false,
-         SMSSendClinic = false, SMSSendReservations = false, SMSSendFooter = false;
+    bool SMSAllow = false, SMSSendHeader = false, SMSSendPatient = false, SMSSendDoctor = false, SMSSendClinic = false,
+         SMSSendReservations = false, SMSSendFooter = false;
     QString SMSHeaderStr, SMSfooterStr, SMSDomainName, SMSUserName, SMSPassword;
     int SMSLang = 0;
     bool smsUniFormat = false;
@@ -116,7 +130,8 @@ using TCurrNames = std::array<QString, 5>;
 extern TAppSetupDataRec SetupData;
 extern TCurrNames CurrNames;
 
-struct LoadSettingsOptions {
+struct LoadSettingsOptions
+{
     // The program's folder with a trailing separator (the backup and picture defaults).
     QString appPath;
     // The index of the workstation's default printer (the printer keys' default).
@@ -126,7 +141,8 @@ struct LoadSettingsOptions {
 };
 
 // One row of table Settings.
-struct SettingRow {
+struct SettingRow
+{
     int id = 0;
     int user = 0;
     int dept = 0;
@@ -167,7 +183,8 @@ bool SaveSettings(WritableSettingsStore &store, int userId, const TAppSetupDataR
 
 // The keys of the settings table as the client reads them: id, name, scope
 // and the default the loader stores for a missing row.
-struct SettingKeyInfo {
+struct SettingKeyInfo
+{
     int id;
     QString name;
     // 0 shared, 1 the user's, -1 the row of user -1.

@@ -25,8 +25,7 @@ public:
     // Pattern `prefix` + escaped text + `suffix`, quoted: likeLiteral(u"a_b", u"", u"%")
     // gives 'a[_]b%', the literal of a "starts with" search. prefix and suffix
     // are the caller's own wildcards and are not escaped.
-    static QString likeLiteral(QStringView text, QStringView prefix, QStringView suffix,
-                               Star star = Star::Literal);
+    static QString likeLiteral(QStringView text, QStringView prefix, QStringView suffix, Star star = Star::Literal);
 
     // A whole number typed by a user: optional sign, ASCII or Arabic-Indic
     // digits, blanks around it ignored. nullopt for anything else, including

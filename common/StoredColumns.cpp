@@ -22,12 +22,35 @@ QSet<QString> keys(std::initializer_list<const char *> names)
 
 bool IsIntDateColumn(const QString &column)
 {
-    static const QSet<QString> names =
-        keys({"Trans_date", "Bill_date", "Check_date", "Followup_date", "Followup_Actual_date", "Date_Contract",
-              "Date_Start", "Date_End", "Date_Stop", "Date_From", "Date_To", "Claim_Date", "Date_Act", "Reg_date",
-              "Birth_date", "Expire_date", "Analysis_Date", "File_date", "Start_date", "End_date", "Visit_Date",
-              "LMPDate", "Log_date", "TStartDate", "TEndDate", "OriginalClaimDate", "LasteyeExam_date",
-              "LastXray_date", "LastBoneDensityTest_date"});
+    static const QSet<QString> names = keys({"Trans_date",
+                                             "Bill_date",
+                                             "Check_date",
+                                             "Followup_date",
+                                             "Followup_Actual_date",
+                                             "Date_Contract",
+                                             "Date_Start",
+                                             "Date_End",
+                                             "Date_Stop",
+                                             "Date_From",
+                                             "Date_To",
+                                             "Claim_Date",
+                                             "Date_Act",
+                                             "Reg_date",
+                                             "Birth_date",
+                                             "Expire_date",
+                                             "Analysis_Date",
+                                             "File_date",
+                                             "Start_date",
+                                             "End_date",
+                                             "Visit_Date",
+                                             "LMPDate",
+                                             "Log_date",
+                                             "TStartDate",
+                                             "TEndDate",
+                                             "OriginalClaimDate",
+                                             "LasteyeExam_date",
+                                             "LastXray_date",
+                                             "LastBoneDensityTest_date"});
     return names.contains(key(column));
 }
 

@@ -30,8 +30,8 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TCompanyClaimService::Publish(*classes);
     TEClaimService::Publish(*classes);
     TReservationService::Publish(*classes);
-    return std::make_unique<remote::RemoteServer>(
-        classes, [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-            return sql::SqlConnection::open(databaseFile, why);
-        });
+    return std::make_unique<remote::RemoteServer>(classes,
+                                                  [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+                                                      return sql::SqlConnection::open(databaseFile, why);
+                                                  });
 }

@@ -11,8 +11,9 @@ namespace ArchiveSelect {
 
 const QStringList &RequiredTables()
 {
-    static const QStringList tables = {"secUsersList", "secUsers", "secLog", "Settings", "Proc_a", "Proc_b", "Bills_b",
-                                       "Bills_A", "Bills_C", "Vouchers", "Reservations", "Classes", "Customers"};
+    static const QStringList tables = {"secUsersList", "secUsers", "secLog",   "Settings", "Proc_a",
+                                       "Proc_b",       "Bills_b",  "Bills_A",  "Bills_C",  "Vouchers",
+                                       "Reservations", "Classes",  "Customers"};
     return tables;
 }
 
@@ -59,7 +60,8 @@ int SelectExistingDatabase(TvelAdoConnection &conn, const NewDatabaseFields &fie
     if (name.isEmpty())
         return 1;
     // The name becomes a file name in the data folder: nothing may lead out of it.
-    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!valid.match(name).hasMatch() || name.contains(QLatin1String(".."))) {
         *error = QStringLiteral("Invalid database name '%1'").arg(name);
         return -1;
@@ -67,8 +69,9 @@ int SelectExistingDatabase(TvelAdoConnection &conn, const NewDatabaseFields &fie
     conn.Close();
     const QString file = QDir(serverHome).filePath(QStringLiteral("Data/") + name + QStringLiteral(".db"));
     if (!QFileInfo::exists(file) || !conn.Open(file)) {
-        *error = QFileInfo::exists(file) ? conn.ErrorMessage()
-                                         : QStringLiteral("Cannot open database \"%1\" requested by the login.").arg(name);
+        *error = QFileInfo::exists(file)
+                     ? conn.ErrorMessage()
+                     : QStringLiteral("Cannot open database \"%1\" requested by the login.").arg(name);
         conn.Close();
         return -1;
     }

@@ -119,7 +119,8 @@ QDateTime BackUpRestoreSQLServer::GetSQLServerDate(TvelAdoConnection &DBConn)
 bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QString &BackupFileName,
                                                TBackupType BackUpType, TvelAdoConnection &DBConn)
 {
-    const QString full = QStringLiteral("BACKUP DATABASE [%1] TO DISK = N'%2' ").arg(bracketed(DBName), literal(BackupFileName));
+    const QString full =
+        QStringLiteral("BACKUP DATABASE [%1] TO DISK = N'%2' ").arg(bracketed(DBName), literal(BackupFileName));
     const QString statement = BackUpType == TBackupType::btDIFF ? full + QStringLiteral(" WITH DIFFERENTIAL ") : full;
     ProgressScope progress(QStringLiteral("من فضلك انتظر حتى تتم عملية النسخ الاحتياطى "),
                            QStringLiteral("Please wait until process of backup complete "));
@@ -133,9 +134,11 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
         return false;
     // The month's file cannot take this set (it belongs to another database):
     // with the user's consent it is replaced by a new file with a full set.
-    const QString question = Vel::AppRightToLeft()
-        ? QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   ")
-        : QStringLiteral("There is another backup file belong to the another database in the same path will be deleted ");
+    const QString question =
+        Vel::AppRightToLeft()
+            ? QStringLiteral(" يوجد نسخة اخرى بنفس التاريخ تخص قاعدة بيانات اخرىفى نفس المسار سيتم حذفها   ")
+            : QStringLiteral(
+                "There is another backup file belong to the another database in the same path will be deleted ");
     if (!CoreNotice::ask(question, false, CoreNotice::Style::Vel))
         return false;
     if (!SetServerOption(DBConn, QStringLiteral("Ole Automation Procedures"), QStringLiteral("1")))
@@ -164,12 +167,14 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     case BackupRules::Decision::AlreadyDone:
         return true;
     case BackupRules::Decision::Backup: {
-        const TBackupType type = plan.type == BackupRules::BackupType::Differential ? TBackupType::btDIFF : TBackupType::btFULL;
+        const TBackupType type =
+            plan.type == BackupRules::BackupType::Differential ? TBackupType::btDIFF : TBackupType::btFULL;
         if (!SQLServerDBBackup(DDName, file, type, DBConn))
             return false;
         if (cutShort)
             m_report = Vel::LangText(
-                QStringLiteral("ملف النسخ الاحتياطى %1 لم يكن به نسخة كاملة تامة (نسخ توقف قبل تمامه): حلت محله نسخة كاملة جديدة")
+                QStringLiteral(
+                    "ملف النسخ الاحتياطى %1 لم يكن به نسخة كاملة تامة (نسخ توقف قبل تمامه): حلت محله نسخة كاملة جديدة")
                     .arg(file),
                 QStringLiteral("The backup file %1 held no complete backup (a backup was cut short): a full backup "
                                "was made in its place")
@@ -190,7 +195,8 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     if (!CoreNotice::canAsk()) {
         if (!SQLServerDBBackup(DDName, file, TBackupType::btFULL, DBConn))
             return false;
-        m_report = dates
+        m_report =
+            dates
             + Vel::LangText(QStringLiteral(": لم يكن هناك من يُسأل عن حذف النسخ ذات التواريخ اللاحقة فلم يحذف منها "
                                            "شيء، وعملت نسخة كاملة فى %1"),
                             QStringLiteral(": there was no one to ask whether to delete the backups of later dates, "
@@ -199,11 +205,15 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
         LastBackupDate = today;
         return true;
     }
-    const QString question = Vel::AppRightToLeft()
-        ? QStringLiteral("تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ الاحتياطية فى التواريخ المتقدمة ")
-        : QStringLiteral("System date has been changed, To make a new backup every backups with future dates will be deleted");
+    const QString question =
+        Vel::AppRightToLeft()
+            ? QStringLiteral(
+                "تم تعديل تاريخ النظام .لعمل نسخة إحتياطية جديدة  سيتم حذف النسخ الاحتياطية فى التواريخ المتقدمة ")
+            : QStringLiteral(
+                "System date has been changed, To make a new backup every backups with future dates will be deleted");
     if (!CoreNotice::ask(question, false, CoreNotice::Style::Vel)) {
-        m_report = dates
+        m_report =
+            dates
             + Vel::LangText(QStringLiteral(" ورُفض حذف النسخ ذات التواريخ اللاحقة: لم تعمل نسخة احتياطية اليوم"),
                             QStringLiteral(" and deleting the backups of later dates was declined: no backup was "
                                            "made today"));
@@ -218,12 +228,14 @@ bool BackUpRestoreSQLServer::BackUpSQLDataBase(const QString &DDName, const QStr
     }
     if (!SQLServerDBBackup(DDName, file, TBackupType::btFULL, DBConn))
         return false;
-    m_report = dates
+    m_report =
+        dates
         + (laterThere ? Vel::LangText(QStringLiteral(": حذف ملف النسخ %1 ذو التاريخ اللاحق بموافقة المستخدم"),
                                       QStringLiteral(": the backup file of later dates %1 was deleted as agreed"))
                             .arg(later)
                       : QString())
-        + Vel::LangText(QStringLiteral("، وعملت نسخة كاملة فى %1"), QStringLiteral(", and a full backup was made into %1"))
+        + Vel::LangText(QStringLiteral("، وعملت نسخة كاملة فى %1"),
+                        QStringLiteral(", and a full backup was made into %1"))
               .arg(file);
     LastBackupDate = today;
     return true;
@@ -309,9 +321,11 @@ bool BackUpRestoreSQLServer::SetServerOption(TvelAdoConnection &DBConn, const QS
             return true;
     }
     m_lastError = r.error;
-    CoreNotice::error(QStringLiteral("%1 : %2\nUnable to set Configuration %3on \nAsk your database adminstrator to set it on")
-                          .arg(r.errorCode).arg(r.error, option),
-                      CoreNotice::Style::Vel);
+    CoreNotice::error(
+        QStringLiteral("%1 : %2\nUnable to set Configuration %3on \nAsk your database adminstrator to set it on")
+            .arg(r.errorCode)
+            .arg(r.error, option),
+        CoreNotice::Style::Vel);
     return false;
 }
 
@@ -328,7 +342,8 @@ int BackUpRestoreSQLServer::basePosition(const QString &BackupFileName, TvelAdoC
                 return i;
         return -1;
     };
-    const int pos = col("Position"), type = col("BackupType"), guid = col("BackupSetGUID"), base = col("DifferentialBaseGUID");
+    const int pos = col("Position"), type = col("BackupType"), guid = col("BackupSetGUID"),
+              base = col("DifferentialBaseGUID");
     QString baseGuid;
     for (const auto &row : r.rows)
         if (row.value(pos).toInt() == position && row.value(type).toInt() == 5)

@@ -27,9 +27,8 @@ bool deleteExtraFiles(int maxCount, const QString &folder, const QString &patter
 {
     QDir dir(folder);
     QStringList names = dir.entryList({pattern}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System | QDir::Hidden);
-    std::sort(names.begin(), names.end(), [](const QString &a, const QString &b) {
-        return a.compare(b, Qt::CaseInsensitive) < 0;
-    });
+    std::sort(names.begin(), names.end(),
+              [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
     int left = std::max(maxCount, 0);
     if (!newest.isEmpty()) {
         const QString name = QFileInfo(newest).fileName();
@@ -40,8 +39,7 @@ bool deleteExtraFiles(int maxCount, const QString &folder, const QString &patter
     while (names.size() > left) {
         const QString path = dir.filePath(names.takeFirst());
         const QFileInfo info(path);
-        const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively()
-                                                               : QFile::remove(path);
+        const bool removed = info.isDir() && !info.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
         if (!removed) {
             if (error)
                 *error = QStringLiteral("Cannot delete %1").arg(QDir::toNativeSeparators(path));

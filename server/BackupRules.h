@@ -11,9 +11,9 @@ namespace BackupRules {
 enum class BackupType { Full, Differential };
 
 enum class Decision {
-    Backup,             // make a backup of `type` into the month's file
-    AlreadyDone,        // today's backup exists: nothing to write, success
-    DateMovedBack,      // today is before the last backup: ask before deleting the later file
+    Backup, // make a backup of `type` into the month's file
+    AlreadyDone, // today's backup exists: nothing to write, success
+    DateMovedBack, // today is before the last backup: ask before deleting the later file
 };
 
 struct Plan

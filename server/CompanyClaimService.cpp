@@ -41,8 +41,9 @@ public:
                     refuseWith(ClaimRefusal::RecordMissing);
                 const QVariantList &row = stored.rows.first();
                 const ClaimPeriod *read = request.original ? &*request.original : nullptr;
-                if (read && (row[1].toInt() != read->claimDate || row[2].toInt() != read->dateFrom
-                             || row[3].toInt() != read->dateTo))
+                if (read
+                    && (row[1].toInt() != read->claimDate || row[2].toInt() != read->dateFrom
+                        || row[3].toInt() != read->dateTo))
                     refuseWith(ClaimRefusal::RecordMissing);
                 claim.contractId = row[0].toInt();
                 const int storedAdjust = row[4].toInt();
@@ -73,7 +74,8 @@ public:
             refusePeriod(check.check(claim));
 
             if (claim.claimId == 0) {
-                claim.claimId = scalar(QStringLiteral("Select IsNull(Max(Claim_id), 0) + 1 From Company_Claims")).toInt();
+                claim.claimId =
+                    scalar(QStringLiteral("Select IsNull(Max(Claim_id), 0) + 1 From Company_Claims")).toInt();
                 run(QStringLiteral("Insert Into Company_Claims (Claim_id, Contract_id, Date_From, Date_To, Claim_Date, "
                                    "iAdjust) Values (?, ?, ?, ?, ?, ?)"),
                     {claim.claimId, claim.contractId, claim.dateFrom, claim.dateTo, claim.claimDate, adjust});
@@ -85,9 +87,9 @@ public:
             // Days the period no longer covers are released; the period's
             // invoices are stamped unless another claim holds them. Both go
             // by the real day each invoice names, in either calendar.
-            const QString period = days::DaysSql({QStringLiteral("Bill_date"), QStringLiteral("iAdjust")},
-                                                 {days::RealDay(claim.dateFrom, adjust),
-                                                  days::RealDay(claim.dateTo, adjust)});
+            const QString period =
+                days::DaysSql({QStringLiteral("Bill_date"), QStringLiteral("iAdjust")},
+                              {days::RealDay(claim.dateFrom, adjust), days::RealDay(claim.dateTo, adjust)});
             run(QStringLiteral("Update Bills_a Set Claim_id = 0 Where Claim_id = ? And Contract_id = ? And Not ")
                     + period,
                 {claim.claimId, claim.contractId});
@@ -96,7 +98,8 @@ public:
                 {claim.claimId, claim.contractId});
             m_answer.claimId = claim.claimId;
             m_answer.invoiceCount =
-                scalar(QStringLiteral("Select Count(*) From Bills_a Where Deleted = 0 And Claim_id = ?"), {claim.claimId})
+                scalar(QStringLiteral("Select Count(*) From Bills_a Where Deleted = 0 And Claim_id = ?"),
+                       {claim.claimId})
                     .toInt();
         });
     }
@@ -116,11 +119,16 @@ public:
     }
 
 private:
-    template <typename F> ClaimAnswer answer(F &&body) { return answer(std::nullopt, std::forward<F>(body)); }
+    template <typename F>
+    ClaimAnswer answer(F &&body)
+    {
+        return answer(std::nullopt, std::forward<F>(body));
+    }
     // Runs `body` in one transaction; a request id answered before is
     // answered from its record and nothing is written, one used for another
     // request is refused.
-    template <typename F> ClaimAnswer answer(const std::optional<SaveRequestKey> &key, F &&body)
+    template <typename F>
+    ClaimAnswer answer(const std::optional<SaveRequestKey> &key, F &&body)
     {
         m_answer = {};
         const auto json = [](const QString &text) { return QJsonDocument::fromJson(text.toUtf8()).object(); };
@@ -158,7 +166,8 @@ private:
 } // namespace
 
 // How the claim service answers what its guard refuses.
-template <> struct GuardedAnswer<ClaimAnswer>
+template <>
+struct GuardedAnswer<ClaimAnswer>
 {
     static ClaimAnswer noRight()
     {
@@ -196,8 +205,8 @@ void TCompanyClaimService::SaveClaim(Call &call)
     std::optional<SaveRequestKey> key;
     if (const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8()); document.isObject()) {
         QJsonObject body = document.object();
-        if (!SaveRequests::Take(&body, QStringLiteral("TCompanyClaimService.SaveClaim"), call.session().user().id,
-                                &key, &why)) {
+        if (!SaveRequests::Take(&body, QStringLiteral("TCompanyClaimService.SaveClaim"), call.session().user().id, &key,
+                                &why)) {
             call.fail(QStringLiteral("SaveClaim: ") + why);
             return;
         }

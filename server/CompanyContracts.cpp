@@ -41,7 +41,8 @@ int CompanyContracts::SaveCompany(int oldId, CompanyRow row)
         if (!isNew && !exists(QStringLiteral("Select 1 From Company Where Company_id = ?"), {oldId}))
             refuse(QStringLiteral("Company %1 no longer exists.").arg(oldId));
         if (row.id < 1)
-            row.id = isNew ? scalar(QStringLiteral("Select IsNull(Max(Company_id), 0) + 1 From Company")).toInt() : oldId;
+            row.id =
+                isNew ? scalar(QStringLiteral("Select IsNull(Max(Company_id), 0) + 1 From Company")).toInt() : oldId;
         if (row.id != oldId && exists(QStringLiteral("Select 1 From Company Where Company_id = ?"), {row.id}))
             refuse(CompanyIdExistsText());
         if (isNew) {
@@ -52,9 +53,11 @@ int CompanyContracts::SaveCompany(int oldId, CompanyRow row)
                                "Where Company_id = ?"),
                 {row.id, row.nameA, row.nameE, row.isActive, oldId});
             if (row.id != oldId)
-                run(QStringLiteral("Update Company_Contracts Set Company_id = ? Where Company_id = ?"), {row.id, oldId});
+                run(QStringLiteral("Update Company_Contracts Set Company_id = ? Where Company_id = ?"),
+                    {row.id, oldId});
         }
-        run(QStringLiteral("Update Company_Contracts Set Contract_Name_a = ?, Contract_Name_e = ? Where Company_id = ?"),
+        run(QStringLiteral(
+                "Update Company_Contracts Set Contract_Name_a = ?, Contract_Name_e = ? Where Company_id = ?"),
             {row.nameA, row.nameE, row.id});
         saved = row.id;
     });
@@ -72,8 +75,8 @@ void CompanyContracts::checkOverlap(int company, int contract, const patients::C
                                                      "Company_Contracts Where Company_id = ? And Contract_id <> ?"),
                                       {company, contract});
     for (const auto &other : others.rows)
-        if (patients::ContractPeriodsOverlap(period, {other.value(0).toInt(), other.value(1).toInt(),
-                                                      other.value(2).toInt()}))
+        if (patients::ContractPeriodsOverlap(period,
+                                             {other.value(0).toInt(), other.value(1).toInt(), other.value(2).toInt()}))
             refuse(OverlapText());
 }
 
@@ -132,18 +135,17 @@ int CompanyContracts::SaveContract(int oldId, ContractRow row, bool addServiceCo
             row.dateStop = patients::StopDateAtSave(true, 0, row.dateEnd, row.dateStop);
         }
         if (row.id < 1)
-            row.id = isNew ? scalar(QStringLiteral("Select IsNull(Max(Contract_id), 0) + 1 From Company_Contracts"))
-                                 .toInt()
-                           : oldId;
+            row.id =
+                isNew ? scalar(QStringLiteral("Select IsNull(Max(Contract_id), 0) + 1 From Company_Contracts")).toInt()
+                      : oldId;
         if (row.id != oldId
             && exists(QStringLiteral("Select 1 From Company_Contracts Where Contract_id = ?"), {row.id}))
             refuse(ContractIdExistsText());
         checkOverlap(row.companyId, isNew ? row.id : oldId, {row.dateStart, row.dateStop, adjust});
 
-        const QVariantList values{row.id,           row.companyId,  row.icId,         row.policyId,
-                                  nameA,            nameE,          row.responsibleA, row.responsibleE,
-                                  row.dateContract, row.dateStart,  row.dateEnd,      row.dateStop,
-                                  row.hasSpecialCost, row.notes,    adjust};
+        const QVariantList values{row.id,      row.companyId,    row.icId,           row.policyId,     nameA,
+                                  nameE,       row.responsibleA, row.responsibleE,   row.dateContract, row.dateStart,
+                                  row.dateEnd, row.dateStop,     row.hasSpecialCost, row.notes,        adjust};
         if (isNew) {
             run(QStringLiteral("Insert Into Company_Contracts (Contract_id, Company_id, IC_id, Policy_id, "
                                "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, "
@@ -152,16 +154,18 @@ int CompanyContracts::SaveContract(int oldId, ContractRow row, bool addServiceCo
                                "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1, 0, 0, 1, -1)"),
                 values);
         } else {
-            run(QStringLiteral("Update Company_Contracts Set Contract_id = ?, Company_id = ?, IC_id = ?, Policy_id = ?, "
-                               "Contract_Name_a = ?, Contract_Name_e = ?, Responsible_Name_a = ?, "
-                               "Responsible_Name_e = ?, Date_Contract = ?, Date_Start = ?, Date_End = ?, "
-                               "Date_Stop = ?, HasSpecialCost = ?, Notes = ?, iAdjust = ? Where Contract_id = ?"),
+            run(QStringLiteral(
+                    "Update Company_Contracts Set Contract_id = ?, Company_id = ?, IC_id = ?, Policy_id = ?, "
+                    "Contract_Name_a = ?, Contract_Name_e = ?, Responsible_Name_a = ?, "
+                    "Responsible_Name_e = ?, Date_Contract = ?, Date_Start = ?, Date_End = ?, "
+                    "Date_Stop = ?, HasSpecialCost = ?, Notes = ?, iAdjust = ? Where Contract_id = ?"),
                 values + QVariantList{oldId});
             if (row.id != oldId) {
                 for (const char *table : detailTables)
                     run(QStringLiteral("Update %1 Set Contract_id = ? Where Contract_id = ?").arg(QLatin1String(table)),
                         {row.id, oldId});
-                run(QStringLiteral("Update Company_Contracts Set ExtendedContract_id = ? Where ExtendedContract_id = ?"),
+                run(QStringLiteral(
+                        "Update Company_Contracts Set ExtendedContract_id = ? Where ExtendedContract_id = ?"),
                     {row.id, oldId});
             }
         }
@@ -188,8 +192,9 @@ void CompanyContracts::copyDetails(int source, int destination, bool withPatient
 {
     deleteDetails(destination);
     WriteTransaction::checkpoint("destination details deleted");
-    run(QStringLiteral("Update Company_Contracts Set HasSpecialCost = "
-                       "(Select s.HasSpecialCost From Company_Contracts s Where s.Contract_id = ?) Where Contract_id = ?"),
+    run(QStringLiteral(
+            "Update Company_Contracts Set HasSpecialCost = "
+            "(Select s.HasSpecialCost From Company_Contracts s Where s.Contract_id = ?) Where Contract_id = ?"),
         {source, destination});
     WriteTransaction::checkpoint("special cost mark copied");
     run(QStringLiteral("Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) "
@@ -249,14 +254,15 @@ int CompanyContracts::ExtendContract(int source, int today)
         const int signedOn = days::SameDayUnder(today, workingAdjust(), adjust);
         const int id = scalar(QStringLiteral("Select IsNull(Max(Contract_id), 0) + 1 From Company_Contracts")).toInt();
         checkOverlap(company, id, {dates.start, dates.end, adjust});
-        run(QStringLiteral("Insert Into Company_Contracts (Contract_id, Company_id, Is_active, IC_id, Policy_id, "
-                           "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Contract, "
-                           "Date_Start, Date_End, Date_Stop, Payment_type, Bear_Type, Notes, ExtendedContract_id, "
-                           "ShowWarning, HasSpecialCost, iAdjust) "
-                           "Select ?, s.Company_id, s.Is_active, s.IC_id, s.Policy_id, c.Name_a, c.Name_e, "
-                           "s.Responsible_Name_a, s.Responsible_Name_e, ?, ?, ?, ?, s.Payment_type, s.Bear_Type, "
-                           "s.Notes, -1, 1, 0, ? From Company_Contracts s Join Company c On c.Company_id = s.Company_id "
-                           "Where s.Contract_id = ?"),
+        run(QStringLiteral(
+                "Insert Into Company_Contracts (Contract_id, Company_id, Is_active, IC_id, Policy_id, "
+                "Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Contract, "
+                "Date_Start, Date_End, Date_Stop, Payment_type, Bear_Type, Notes, ExtendedContract_id, "
+                "ShowWarning, HasSpecialCost, iAdjust) "
+                "Select ?, s.Company_id, s.Is_active, s.IC_id, s.Policy_id, c.Name_a, c.Name_e, "
+                "s.Responsible_Name_a, s.Responsible_Name_e, ?, ?, ?, ?, s.Payment_type, s.Bear_Type, "
+                "s.Notes, -1, 1, 0, ? From Company_Contracts s Join Company c On c.Company_id = s.Company_id "
+                "Where s.Contract_id = ?"),
             {id, signedOn, dates.start, dates.end, dates.end, adjust, source});
         if (!exists(QStringLiteral("Select 1 From Company_Contracts Where Contract_id = ?"), {id}))
             refuse(QStringLiteral("Company %1 no longer exists.").arg(company));
@@ -264,7 +270,8 @@ int CompanyContracts::ExtendContract(int source, int today)
         copyDetails(source, id, true);
         // The follow-on contract starts without special costs of its own.
         run(QStringLiteral("Update Company_Contracts Set HasSpecialCost = 0 Where Contract_id = ?"), {id});
-        run(QStringLiteral("Update Company_Contracts Set ShowWarning = 0, ExtendedContract_id = ? Where Contract_id = ?"),
+        run(QStringLiteral(
+                "Update Company_Contracts Set ShowWarning = 0, ExtendedContract_id = ? Where Contract_id = ?"),
             {id, source});
         added = id;
     });

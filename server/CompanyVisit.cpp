@@ -25,13 +25,14 @@ const days::DateColumn billDate{QStringLiteral("a.Bill_date"), QStringLiteral("a
 std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId, int procId)
 {
     const sql::SqlResult r = tx.exec(
-        QStringLiteral("Select s.Is_Excepted, s.Group_id, g.Discount, g.Bear_Percent, g.Bear_Amount, g.Max_Day_Bear, "
-                       "g.Coverage, g.Bear_Type, s.Discount, s.Bear_Percent, s.Bear_Amount, s.Coverage, p.Cost, "
-                       "c.Cost, p.Group_id, s.Vat, g.VAT From ((Classes_Service_Info As s Left Join Classes_Group_Info As g On "
-                       "(g.Group_id = s.Group_id) And (g.Contract_id = s.Contract_id) And (g.Class_id = s.Class_id)) "
-                       "Left Join Proc_b As p On (p.Proc_id = s.Proc_id)) Left Join Contract_Service_Cost As c On "
-                       "(c.Proc_id = s.Proc_id) And (c.Contract_id = s.Contract_id) Where (s.Proc_id = ?) And "
-                       "(s.Class_id = ?) And (s.Contract_id = ?)"),
+        QStringLiteral(
+            "Select s.Is_Excepted, s.Group_id, g.Discount, g.Bear_Percent, g.Bear_Amount, g.Max_Day_Bear, "
+            "g.Coverage, g.Bear_Type, s.Discount, s.Bear_Percent, s.Bear_Amount, s.Coverage, p.Cost, "
+            "c.Cost, p.Group_id, s.Vat, g.VAT From ((Classes_Service_Info As s Left Join Classes_Group_Info As g On "
+            "(g.Group_id = s.Group_id) And (g.Contract_id = s.Contract_id) And (g.Class_id = s.Class_id)) "
+            "Left Join Proc_b As p On (p.Proc_id = s.Proc_id)) Left Join Contract_Service_Cost As c On "
+            "(c.Proc_id = s.Proc_id) And (c.Contract_id = s.Contract_id) Where (s.Proc_id = ?) And "
+            "(s.Class_id = ?) And (s.Contract_id = ?)"),
         {procId, classId, contractId});
     if (r.rows.isEmpty())
         return std::nullopt;
@@ -93,8 +94,8 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
     const sql::SqlResult lines = tx.exec(
         QStringLiteral("Select b.Bill_id, b.Row_id, b.Proc_id, b.Qty, b.Unit_price, b.Co_disc, b.VAT_Ratio, b.VAT_B, "
                        "p.Group_id From (Bills_b As b Inner Join Bills_a As a On (a.Bill_type = b.Bill_type) And "
-                       "(a.Bill_id = b.Bill_id)) Left Join Proc_b As p On (p.Proc_id = b.Proc_id) Where ") +
-            visitWhere + QStringLiteral(" Order By b.Bill_id, b.Row_id"),
+                       "(a.Bill_id = b.Bill_id)) Left Join Proc_b As p On (p.Proc_id = b.Proc_id) Where ")
+            + visitWhere + QStringLiteral(" Order By b.Bill_id, b.Row_id"),
         visitKey);
     QHash<int, std::optional<Terms>> terms;
     for (const auto &v : lines.rows) {
@@ -116,10 +117,10 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
         }
         in.lines.push_back(l);
     }
-    const sql::SqlResult headers = tx.exec(
-        QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Co_disc, a.VAT_B From Bills_a As a Where ") + visitWhere +
-            QStringLiteral(" Order By a.Bill_id"),
-        visitKey);
+    const sql::SqlResult headers =
+        tx.exec(QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Co_disc, a.VAT_B From Bills_a As a Where ")
+                    + visitWhere + QStringLiteral(" Order By a.Bill_id"),
+                visitKey);
     for (const auto &v : headers.rows)
         in.invoices.push_back({v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3))});
 

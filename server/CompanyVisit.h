@@ -15,21 +15,22 @@ namespace companyvisit {
 
 // The visit: patient, contract and the real day of its invoices, whichever
 // calendar and adjustment each invoice's date was written in.
-struct VisitKey {
+struct VisitKey
+{
     VisitKey(qint64 cust, int contract, int contractClass, int date, int adjust)
         : custId(cust), contractId(contract), contractClassId(contractClass), billDate(date), billAdjust(adjust)
-    {
-    }
+    {}
     qint64 custId = 0;
     int contractId = 0;
     int contractClassId = 0;
-    int billDate = 0;   // the edited invoice's date, with
+    int billDate = 0; // the edited invoice's date, with
     int billAdjust = 0; // the adjustment it was written under
 };
 
 // The terms of the service under the contract class and its group
 // (nullopt when the class does not list the service).
-struct Terms {
+struct Terms
+{
     billing::ServiceTerms terms;
     int groupId = 0;
     Currency serviceVat, groupVat; // the class's VAT percentages of the service and of its group
@@ -42,7 +43,8 @@ billing::ClassLimits ReadLimits(WriteTransaction &tx, int contractId, int classI
 // What the lines a save writes get from the header, and the day and time
 // (the server's) a complement line put on a periodic invoice has its one
 // session planned at.
-struct LineDefaults {
+struct LineDefaults
+{
     int followupDate = 0;
     int dutyType = 0, doctorId = 0, clinicId = 0;
     int procTime = 0;

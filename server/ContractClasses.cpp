@@ -9,7 +9,10 @@
 
 namespace {
 
-QVariant money(Currency value) { return QVariant::fromValue(value); }
+QVariant money(Currency value)
+{
+    return QVariant::fromValue(value);
+}
 
 } // namespace
 
@@ -22,8 +25,9 @@ int ContractClasses::SaveClass(int oldId, ContractClassRow row)
         if (!exists(QStringLiteral("Select 1 From Company_Contracts Where Contract_id = ?"), {row.contractId}))
             refuse(QStringLiteral("Contract %1 no longer exists.").arg(row.contractId));
         const bool isNew = oldId < 1;
-        if (!isNew && !exists(QStringLiteral("Select 1 From Contract_Classes Where Contract_id = ? And Class_id = ?"),
-                              {row.contractId, oldId}))
+        if (!isNew
+            && !exists(QStringLiteral("Select 1 From Contract_Classes Where Contract_id = ? And Class_id = ?"),
+                       {row.contractId, oldId}))
             refuse(QStringLiteral("Class %1 no longer exists.").arg(oldId));
         if (row.id < 1)
             row.id = isNew ? scalar(QStringLiteral("Select IsNull(Max(Class_id), 0) + 1 From Contract_Classes "
@@ -31,9 +35,10 @@ int ContractClasses::SaveClass(int oldId, ContractClassRow row)
                                     {row.contractId})
                                  .toInt()
                            : oldId;
-        if (row.id != oldId && exists(QStringLiteral("Select 1 From Contract_Classes Where Contract_id = ? And "
-                                                     "Class_id = ?"),
-                                      {row.contractId, row.id}))
+        if (row.id != oldId
+            && exists(QStringLiteral("Select 1 From Contract_Classes Where Contract_id = ? And "
+                                     "Class_id = ?"),
+                      {row.contractId, row.id}))
             refuse(ClassIdExistsText());
         patients::ClassTermsRow terms;
         patients::CheckClassTerms(patients::ShownClassTerms(row.terms), &terms);
@@ -104,11 +109,12 @@ bool ContractClasses::DeleteClassCascade(int contract, int classId)
 bool ContractClasses::CopyGroupTermsToAll(int contract, int classId, int groupId)
 {
     return inTransaction([&] {
-        const sql::SqlResult r = run(QStringLiteral("Select IsNull(Discount, -1), IsNull(Bear_Percent, -1), "
-                                                    "IsNull(Bear_Amount, -1), IsNull(Max_Day_Bear, -1), "
-                                                    "IsNull(Coverage, -1), IsNull(Bear_Type, 0) From Classes_Group_Info "
-                                                    "Where Contract_id = ? And Class_id = ? And Group_id = ?"),
-                                     {contract, classId, groupId});
+        const sql::SqlResult r =
+            run(QStringLiteral("Select IsNull(Discount, -1), IsNull(Bear_Percent, -1), "
+                               "IsNull(Bear_Amount, -1), IsNull(Max_Day_Bear, -1), "
+                               "IsNull(Coverage, -1), IsNull(Bear_Type, 0) From Classes_Group_Info "
+                               "Where Contract_id = ? And Class_id = ? And Group_id = ?"),
+                {contract, classId, groupId});
         if (r.rows.isEmpty())
             refuse(QStringLiteral("Group %1 of class %2 no longer exists.").arg(groupId).arg(classId));
         QVariantList values = r.rows[0];
@@ -152,7 +158,8 @@ bool ContractClasses::RemoveClassPatient(int contract, qint64 custId)
 {
     return inTransaction([&] {
         const QVariant cust = QVariant::fromValue(Currency::fromUnits(custId));
-        if (exists(QStringLiteral("Select Top 1 1 From Bills_a Where Contract_id = ? And Cust_id = ?"), {contract, cust}))
+        if (exists(QStringLiteral("Select Top 1 1 From Bills_a Where Contract_id = ? And Cust_id = ?"),
+                   {contract, cust}))
             refuse(PatientDeployedText());
         run(QStringLiteral("Delete From Customer_Contracts Where Contract_id = ? And Cust_id = ?"), {contract, cust});
     });

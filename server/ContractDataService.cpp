@@ -24,7 +24,10 @@ const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
 
-int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+int intArg(const Call &call, int index)
+{
+    return int(call.argInt(index));
+}
 
 Currency moneyArg(const Call &call, int index)
 {
@@ -35,7 +38,10 @@ Currency moneyArg(const Call &call, int index)
 }
 
 // New rows need the Add right, saved ones the Edit right.
-const QString &saveAction(int oldId) { return oldId < 1 ? add : edit; }
+const QString &saveAction(int oldId)
+{
+    return oldId < 1 ? add : edit;
+}
 
 template <typename F>
 void contracts(Call &call, const char *method, const QString &action, F &&body)
@@ -48,56 +54,61 @@ void contracts(Call &call, const char *method, const QString &action, F &&body)
 void TContractData::SaveCompany(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveCompany"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
-        contracts(call, "SaveCompany", saveAction(oldId), [&](CompanyContracts &op) {
-            CompanyRow row;
-            row.id = intArg(call, 1);
-            row.nameA = call.argText(2);
-            row.nameE = call.argText(3);
-            row.isActive = call.argBool(4);
-            call.setResult(op.SaveCompany(oldId, row));
-        });
-    });
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveCompany"), SaveOnce::IdIn::LastArgument, {companiesKey},
+                    [&] {
+                        contracts(call, "SaveCompany", saveAction(oldId), [&](CompanyContracts &op) {
+                            CompanyRow row;
+                            row.id = intArg(call, 1);
+                            row.nameA = call.argText(2);
+                            row.nameE = call.argText(3);
+                            row.isActive = call.argBool(4);
+                            call.setResult(op.SaveCompany(oldId, row));
+                        });
+                    });
 }
 
 void TContractData::SaveContract(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContract"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
-        contracts(call, "SaveContract", saveAction(oldId), [&](CompanyContracts &op) {
-            ContractRow row;
-            row.id = intArg(call, 1);
-            row.companyId = intArg(call, 2);
-            row.icId = intArg(call, 3);
-            row.policyId = call.argText(4);
-            row.responsibleA = call.argText(5);
-            row.responsibleE = call.argText(6);
-            row.dateContract = intArg(call, 7);
-            row.dateStart = intArg(call, 8);
-            row.dateEnd = intArg(call, 9);
-            row.dateStop = intArg(call, 10);
-            row.hasSpecialCost = call.argBool(11);
-            row.notes = call.argText(12);
-            call.setResult(op.SaveContract(oldId, row, call.argBool(13)));
-        });
-    });
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContract"), SaveOnce::IdIn::LastArgument, {companiesKey},
+                    [&] {
+                        contracts(call, "SaveContract", saveAction(oldId), [&](CompanyContracts &op) {
+                            ContractRow row;
+                            row.id = intArg(call, 1);
+                            row.companyId = intArg(call, 2);
+                            row.icId = intArg(call, 3);
+                            row.policyId = call.argText(4);
+                            row.responsibleA = call.argText(5);
+                            row.responsibleE = call.argText(6);
+                            row.dateContract = intArg(call, 7);
+                            row.dateStart = intArg(call, 8);
+                            row.dateEnd = intArg(call, 9);
+                            row.dateStop = intArg(call, 10);
+                            row.hasSpecialCost = call.argBool(11);
+                            row.notes = call.argText(12);
+                            call.setResult(op.SaveContract(oldId, row, call.argBool(13)));
+                        });
+                    });
 }
 
 void TContractData::CopyContractDetails(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TContractData.CopyContractDetails"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
-        contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
-            call.setResult(op.CopyContractDetails(intArg(call, 0), intArg(call, 1), call.argBool(2)));
-        });
-    });
+    SaveOnce::Serve(call, QStringLiteral("TContractData.CopyContractDetails"), SaveOnce::IdIn::LastArgument,
+                    {companiesKey}, [&] {
+                        contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
+                            call.setResult(op.CopyContractDetails(intArg(call, 0), intArg(call, 1), call.argBool(2)));
+                        });
+                    });
 }
 
 void TContractData::ExtendContract(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TContractData.ExtendContract"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
-        contracts(call, "ExtendContract", add,
-                  [&](CompanyContracts &op) { call.setResult(op.ExtendContract(intArg(call, 0), intArg(call, 1))); });
-    });
+    SaveOnce::Serve(call, QStringLiteral("TContractData.ExtendContract"), SaveOnce::IdIn::LastArgument, {companiesKey},
+                    [&] {
+                        contracts(call, "ExtendContract", add, [&](CompanyContracts &op) {
+                            call.setResult(op.ExtendContract(intArg(call, 0), intArg(call, 1)));
+                        });
+                    });
 }
 
 void TContractData::DeleteContractCascade(Call &call)
@@ -139,30 +150,30 @@ void TContractData::HideWarning(Call &call)
 void TContractData::SaveContractClass(Call &call)
 {
     const int oldId = intArg(call, 1);
-    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContractClass"), SaveOnce::IdIn::LastArgument, {classesKey}, [&] {
-        RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey, saveAction(oldId),
-                                             [&](ContractClasses &op) {
-                                                 ContractClassRow row;
-                                                 row.contractId = intArg(call, 0);
-                                                 row.id = intArg(call, 2);
-                                                 row.nameA = call.argText(3);
-                                                 row.nameE = call.argText(4);
-                                                 row.terms.dayCoverage = moneyArg(call, 5);
-                                                 row.terms.yearCoverage = moneyArg(call, 6);
-                                                 row.terms.maxDayBear = moneyArg(call, 7);
-                                                 row.mustPay = call.argBool(8);
-                                                 row.terms.isMaxDayBear = call.argBool(9);
-                                                 call.setResult(op.SaveClass(oldId, row));
-                                             });
-    });
+    SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContractClass"), SaveOnce::IdIn::LastArgument, {classesKey},
+                    [&] {
+                        RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey, saveAction(oldId),
+                                                             [&](ContractClasses &op) {
+                                                                 ContractClassRow row;
+                                                                 row.contractId = intArg(call, 0);
+                                                                 row.id = intArg(call, 2);
+                                                                 row.nameA = call.argText(3);
+                                                                 row.nameE = call.argText(4);
+                                                                 row.terms.dayCoverage = moneyArg(call, 5);
+                                                                 row.terms.yearCoverage = moneyArg(call, 6);
+                                                                 row.terms.maxDayBear = moneyArg(call, 7);
+                                                                 row.mustPay = call.argBool(8);
+                                                                 row.terms.isMaxDayBear = call.argBool(9);
+                                                                 call.setResult(op.SaveClass(oldId, row));
+                                                             });
+                    });
 }
 
 void TContractData::DeleteContractClassCascade(Call &call)
 {
-    RunGuardedOperation<ContractClasses>(call, "DeleteContractClassCascade", classesKey, deleteAction,
-                                         [&](ContractClasses &op) {
-                                             call.setResult(op.DeleteClassCascade(intArg(call, 0), intArg(call, 1)));
-                                         });
+    RunGuardedOperation<ContractClasses>(
+        call, "DeleteContractClassCascade", classesKey, deleteAction,
+        [&](ContractClasses &op) { call.setResult(op.DeleteClassCascade(intArg(call, 0), intArg(call, 1))); });
 }
 
 void TContractData::CopyGroupTermsToAll(Call &call)
@@ -174,11 +185,10 @@ void TContractData::CopyGroupTermsToAll(Call &call)
 
 void TContractData::RemoveClassPatient(Call &call)
 {
-    RunGuardedOperation<ContractClasses>(call, "RemoveClassPatient", classesKey, deleteAction,
-                                         [&](ContractClasses &op) {
-                                             call.setResult(
-                                                 op.RemoveClassPatient(intArg(call, 0), moneyArg(call, 1).units()));
-                                         });
+    RunGuardedOperation<ContractClasses>(
+        call, "RemoveClassPatient", classesKey, deleteAction, [&](ContractClasses &op) {
+            call.setResult(op.RemoveClassPatient(intArg(call, 0), moneyArg(call, 1).units()));
+        });
 }
 
 void TContractData::ApplyCostsToAllContracts(Call &call)
@@ -209,10 +219,10 @@ void TContractData::DeactivateEndedContracts(Call &call)
         else {
             // Each contract's dates are read with its own adjustment.
             const days::Days before{0, day - 1};
-            const sql::SqlResult r = db->execute(
-                QStringLiteral("Update company_Contracts Set Is_active = 0 Where ")
-                + patients::ContractDateSql({}, QStringLiteral("Date_End"), before) + QStringLiteral(" Or ")
-                + patients::ContractDateSql({}, QStringLiteral("Date_Stop"), before));
+            const sql::SqlResult r =
+                db->execute(QStringLiteral("Update company_Contracts Set Is_active = 0 Where ")
+                            + patients::ContractDateSql({}, QStringLiteral("Date_End"), before) + QStringLiteral(" Or ")
+                            + patients::ContractDateSql({}, QStringLiteral("Date_Stop"), before));
             if (!r.ok)
                 error = r.error;
         }

@@ -16,7 +16,8 @@
 
 namespace {
 
-struct Message {
+struct Message
+{
     int number;
     const char *arabic;
     const char *english;
@@ -28,7 +29,8 @@ const Message kMessages[] = {
     {4, "من فضلك أدخل اسم المستخدم.", "Please enter user name."},
     {5, "من فضلك أدخل كلمة المرور مع التأكيد.", "Please enter password with confirmation."},
     {6, "كلمتى المرور غير متطابقتين.", "Password mismatch. Please confirm password."},
-    {8, "تم إنشاء قاعدة البيانات بنجاح وجاهز للإستخدام.", "New Database has been created successfuly and ready for use."},
+    {8, "تم إنشاء قاعدة البيانات بنجاح وجاهز للإستخدام.",
+     "New Database has been created successfuly and ready for use."},
     {9, "تم اختيار قاعدة البيانات بنجاح.", "The database has been selected successfully."},
     {10, "من فضلك اختر قاعدة البيانات الصحيحة", "Incorrect archive structure.Please select correct database ."},
 };
@@ -66,7 +68,8 @@ bool writeConnectionSection(const NewDatabaseFields &f, const QString &iniPath, 
         return setError(error, password.error);
     IniFile ini(iniPath);
     const QString section = QStringLiteral("Connection");
-    const bool written = ini.writeText(section, QStringLiteral("Host"), f.host, error)
+    const bool written =
+        ini.writeText(section, QStringLiteral("Host"), f.host, error)
         && ini.writeText(section, QStringLiteral("Data source"), f.databaseName, error)
         && ini.writeText(section, QStringLiteral("User name"), user.text, error)
         && ini.writeText(section, QStringLiteral("Password"), password.text, error)
@@ -83,19 +86,19 @@ bool writeFirstAccounts(TvelAdoConnection &conn, const NewDatabaseFields &f)
     return conn.ExecStatement(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, Features) "
                                              "Values (1, 0, ?, 4095)"),
                               {f.adminGroup})
-        && conn.ExecStatement(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, "
-                                             "Features) Values (2, 1, ?, ?, 4095)"),
-                              {f.userName, PasswordHash::make(f.password)});
+           && conn.ExecStatement(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, "
+                                                "Features) Values (2, 1, ?, ?, 4095)"),
+                                 {f.userName, PasswordHash::make(f.password)});
 }
 
 bool writeServerSettings(TvelAdoConnection &conn, const QString &serverHome, QString *error)
 {
     const QString backupPath = QDir(serverHome).absoluteFilePath(QStringLiteral("BackUp")) + QLatin1Char('/');
     return conn.SaveSetting(1, QStringLiteral("Version"), SchemaScripts::version(), error)
-        && conn.SaveSetting(3, QStringLiteral("DoBackup"), QStringLiteral("False"), error)
-        && conn.SaveSetting(4, QStringLiteral("BackupPath"), backupPath, error)
-        && conn.SaveSetting(6, QStringLiteral("BackupCount"), QStringLiteral("1"), error)
-        && conn.SaveSetting(5, QStringLiteral("BackupLastDate"), QStringLiteral("0"), error);
+           && conn.SaveSetting(3, QStringLiteral("DoBackup"), QStringLiteral("False"), error)
+           && conn.SaveSetting(4, QStringLiteral("BackupPath"), backupPath, error)
+           && conn.SaveSetting(6, QStringLiteral("BackupCount"), QStringLiteral("1"), error)
+           && conn.SaveSetting(5, QStringLiteral("BackupLastDate"), QStringLiteral("0"), error);
 }
 
 // Takes a half-made database away again, so that the same name can be tried once more.
@@ -138,8 +141,8 @@ QString CreateNewDatabaseBatch(const NewDatabaseFields &f)
         if (!path.endsWith(QLatin1Char('/')) && !path.endsWith(QLatin1Char('\\')))
             path += QLatin1Char('/');
         batch += QStringLiteral("On Primary (Name=[") + f.databaseName + QStringLiteral("], Filename = '")
-            + QString(path + f.databaseName).replace(QLatin1Char('\''), QStringLiteral("''"))
-            + QStringLiteral(".mdf') ");
+                 + QString(path + f.databaseName).replace(QLatin1Char('\''), QStringLiteral("''"))
+                 + QStringLiteral(".mdf') ");
     }
     batch += QStringLiteral(" COLLATE Arabic_CI_AI; Use [") + f.databaseName + QStringLiteral("]; ");
     batch += StripSqlComments(SchemaScripts::tableScript() + SchemaScripts::routineScript());
@@ -170,7 +173,8 @@ bool CreateNewDatabase(TvelAdoConnection &conn, const NewDatabaseFields &fields,
         failure = conn.ErrorMessage();
     } else if (!writeServerSettings(conn, serverHome, &failure)) {
         // failure holds the settings table's error
-    } else if (!writeConnectionSection(fields, QDir(serverHome).filePath(QStringLiteral("HalvoranSvr.ini")), &failure)) {
+    } else if (!writeConnectionSection(fields, QDir(serverHome).filePath(QStringLiteral("HalvoranSvr.ini")),
+                                       &failure)) {
         // failure holds the settings file's error
     } else {
         return true;

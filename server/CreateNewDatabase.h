@@ -9,17 +9,18 @@
 class TvelAdoConnection;
 
 // What the wizard's "New Database" page collects.
-struct NewDatabaseFields {
+struct NewDatabaseFields
+{
     QString host = QStringLiteral("(local)");
-    QString loginName;                 // the embedded engine has no database logins
+    QString loginName; // the embedded engine has no database logins
     QString loginPassword;
     QString databaseName = QStringLiteral("HalvoranDB");
     QString adminGroup = QStringLiteral("Administrators الإدارة");
     QString userName = QStringLiteral("Admin");
     QString password;
     QString confirmation;
-    bool useDatabasePath = false;      // the check box beside the path field
-    QString databasePath;              // folder of the database file
+    bool useDatabasePath = false; // the check box beside the path field
+    QString databasePath; // folder of the database file
 };
 
 // The wizard's numbered message in Arabic or English ("" for an unknown number).

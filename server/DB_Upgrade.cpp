@@ -39,16 +39,18 @@ QString chainLayout(const QString &table, const QString &name, const QStringList
             kept << line;
     }
     QString text = kept.join(u'\n');
-    text.replace(QRegularExpression(QStringLiteral("^Create\\s+Table\\s+\\S+\\s*\\("), QRegularExpression::CaseInsensitiveOption),
+    text.replace(QRegularExpression(QStringLiteral("^Create\\s+Table\\s+\\S+\\s*\\("),
+                                    QRegularExpression::CaseInsensitiveOption),
                  QStringLiteral("Create Table %1 (").arg(name));
     for (const auto &[from, to] : replace)
         text.replace(QRegularExpression(from), to);
     return text;
 }
 
-const char *MSVCommon = "Trans_id Integer not null, Trans_Date Integer, Trans_Time Integer, DHSSW_Version VarChar(10), "
-                        "PMA_Version VarChar(30), Destination_Code VarChar(8), Cust_id Money not null, Clinic_id Smallint, "
-                        "Source_id VarChar(30), UserPassword VarChar(30), ";
+const char *MSVCommon =
+    "Trans_id Integer not null, Trans_Date Integer, Trans_Time Integer, DHSSW_Version VarChar(10), "
+    "PMA_Version VarChar(30), Destination_Code VarChar(8), Cust_id Money not null, Clinic_id Smallint, "
+    "Source_id VarChar(30), UserPassword VarChar(30), ";
 
 } // namespace
 
@@ -91,7 +93,8 @@ bool TDBUpgradeChain::WriteUpgradeLog(const QString &text, QString *error)
             *error = QStringLiteral("Cannot create the folder %1").arg(QDir::toNativeSeparators(folder));
         return false;
     }
-    QFile f(folder + QStringLiteral("/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt"));
+    QFile f(folder + QStringLiteral("/") + QDate::currentDate().toString(QStringLiteral("yyyyMMdd"))
+            + QStringLiteral(".txt"));
     if (!f.open(QIODevice::Append) || f.write((text + QStringLiteral("\r\n")).toUtf8()) < 0) {
         if (error)
             *error = QStringLiteral("Cannot write %1: %2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString());
@@ -216,7 +219,8 @@ void TDBUpgradeChain::steps1to8()
         m_version = QStringLiteral("5.0.9");
     if (at({"5.0.9", "5.0.10"})) {
         addColumn(QStringLiteral("secUsers"), QStringLiteral("Doctor_id"), QStringLiteral("Smallint default 0"));
-        addColumn(QStringLiteral("Cust_Med_History"), QStringLiteral("Doctor_id"), QStringLiteral("Smallint default 0"));
+        addColumn(QStringLiteral("Cust_Med_History"), QStringLiteral("Doctor_id"),
+                  QStringLiteral("Smallint default 0"));
         addColumn(QStringLiteral("Cust_Med_History"), QStringLiteral("User_id"), QStringLiteral("  integer default 0"));
         m_version = QStringLiteral("5.0.11");
     }
@@ -258,7 +262,8 @@ void TDBUpgradeChain::steps1to8()
             exec(pieces().createTable(QStringLiteral("Wait_List")));
         if (!UpgradeTableExists(QStringLiteral("Wait_Status"))) {
             exec(pieces().createTable(QStringLiteral("Wait_Status")));
-            ExecUpgradeScript(m_conn, pieces().inserts(QStringLiteral("Wait_Status")).join(QStringLiteral(";\n")), QString());
+            ExecUpgradeScript(m_conn, pieces().inserts(QStringLiteral("Wait_Status")).join(QStringLiteral(";\n")),
+                              QString());
             if (m_logFailed)
                 throw Failed{};
         }
@@ -276,11 +281,13 @@ void TDBUpgradeChain::rebuildReservations()
                                           "Status_id Smallint Default 0, iAdjust Smallint Default 0");
     if (UpgradeTableExists(QStringLiteral("Reservations2")))
         exec(QStringLiteral("Drop Table Reservations2"));
-    exec(QStringLiteral("Create Table Reservations2 (%1, Primary Key (Doctor_id, Trans_date, Trans_time))").arg(layout));
+    exec(
+        QStringLiteral("Create Table Reservations2 (%1, Primary Key (Doctor_id, Trans_date, Trans_time))").arg(layout));
     exec(QStringLiteral("Insert Into Reservations2 (%1) Select %1 From Reservations").arg(columns));
     exec(QStringLiteral("Drop Table Reservations"));
     exec(QStringLiteral("Create Table Reservations (Clinic_id Smallint Default 0, %1, "
-                        "Primary Key (Clinic_id, Doctor_id, Trans_date, Trans_time))").arg(layout));
+                        "Primary Key (Clinic_id, Doctor_id, Trans_date, Trans_time))")
+             .arg(layout));
     exec(QStringLiteral("Insert Into Reservations (Clinic_id, %1) Select 0, %1 From Reservations2").arg(columns));
     exec(QStringLiteral("Drop Table Reservations2"));
 }
@@ -289,9 +296,10 @@ void TDBUpgradeChain::step9Claims()
 {
     const QString customers = QStringLiteral("Customers");
     if (!UpgradeFieldExists(customers, QStringLiteral("Title")))
-        tolerant({QStringLiteral("alter table Customers add Title VarChar(5),Insurance_id VarChar(20) ,Address_2 VarChar(35) ,"
-                                 "City VarChar(35),Passport_id VarChar(15) ,Postal_Code Integer ,Mobile VarChar(12) ,"
-                                 "Parent_id Money ,Relation_id VarChar(3)")});
+        tolerant({QStringLiteral(
+            "alter table Customers add Title VarChar(5),Insurance_id VarChar(20) ,Address_2 VarChar(35) ,"
+            "City VarChar(35),Passport_id VarChar(15) ,Postal_Code Integer ,Mobile VarChar(12) ,"
+            "Parent_id Money ,Relation_id VarChar(3)")});
     addColumn(QStringLiteral("Bills_a"), QStringLiteral("MSVCheck"), QStringLiteral("Bit default 0"));
     addColumn(QStringLiteral("InsuranceCompany"), QStringLiteral("SwitchContracted"), QStringLiteral("Bit default 0"));
     if (!UpgradeTableExists(QStringLiteral("Relations"))) {
@@ -299,24 +307,29 @@ void TDBUpgradeChain::step9Claims()
     }
     refillRows(QStringLiteral("Relations"), QStringLiteral("Delete from Relations"));
 
-    createTable(QStringLiteral("MSVRequest"),
-                QStringLiteral("Create Table MSVRequest (%1MSVReqCount Smallint default 1, User_ID Smallint, Primary Key (Trans_Id))")
-                    .arg(QLatin1String(MSVCommon)),
-                {QStringLiteral("Create Index MSVRequest_Key_1 On MSVRequest (Trans_Id)"),
-                 QStringLiteral("Create Index MSVRequest_Key_2 On MSVRequest (Trans_date)")});
+    createTable(
+        QStringLiteral("MSVRequest"),
+        QStringLiteral(
+            "Create Table MSVRequest (%1MSVReqCount Smallint default 1, User_ID Smallint, Primary Key (Trans_Id))")
+            .arg(QLatin1String(MSVCommon)),
+        {QStringLiteral("Create Index MSVRequest_Key_1 On MSVRequest (Trans_Id)"),
+         QStringLiteral("Create Index MSVRequest_Key_2 On MSVRequest (Trans_date)")});
     createTable(QStringLiteral("MSVResponse"),
-                QStringLiteral("Create Table MSVResponse (%1Result_Code VarChar(30), StatusDescription Text, SW_Ref VarChar(30), "
-                               "User_Ref VarChar(30), ValidityCertificate Bit, User_ID Smallint, SpecialConditions Text, "
-                               "Comments Text, UniqueMFCode VarChar(30), Primary Key (Trans_Id))").arg(QLatin1String(MSVCommon)),
+                QStringLiteral(
+                    "Create Table MSVResponse (%1Result_Code VarChar(30), StatusDescription Text, SW_Ref VarChar(30), "
+                    "User_Ref VarChar(30), ValidityCertificate Bit, User_ID Smallint, SpecialConditions Text, "
+                    "Comments Text, UniqueMFCode VarChar(30), Primary Key (Trans_Id))")
+                    .arg(QLatin1String(MSVCommon)),
                 {QStringLiteral("Create Index MSVResponse_Key_1 On MSVResponse (Trans_Id)"),
                  QStringLiteral("Create Index MSVResponse_Key_2 On MSVResponse (Trans_date)")});
-    createTable(QStringLiteral("DHSActivator"),
-                QStringLiteral("Create Table DHSActivator (Item_id Smallint not null, IC_id Smallint not null, "
-                               "SDestination_Code VarChar(8), MSV Bit default 0, Approval Bit default 0, Claim Bit default 0, "
-                               "EachVisit Bit default 0, InitialVisitFollowup Bit default 0, FollowupDays Smallint default 0, "
-                               "User_ID Smallint, Primary Key (Item_id))"),
-                {QStringLiteral("Create Index DHSActivator_Key_1 On DHSActivator (Item_id)"),
-                 QStringLiteral("Create Index DHSActivator_Key_2 On DHSActivator (IC_id)")});
+    createTable(
+        QStringLiteral("DHSActivator"),
+        QStringLiteral("Create Table DHSActivator (Item_id Smallint not null, IC_id Smallint not null, "
+                       "SDestination_Code VarChar(8), MSV Bit default 0, Approval Bit default 0, Claim Bit default 0, "
+                       "EachVisit Bit default 0, InitialVisitFollowup Bit default 0, FollowupDays Smallint default 0, "
+                       "User_ID Smallint, Primary Key (Item_id))"),
+        {QStringLiteral("Create Index DHSActivator_Key_1 On DHSActivator (Item_id)"),
+         QStringLiteral("Create Index DHSActivator_Key_2 On DHSActivator (IC_id)")});
 
     addColumn(customers, QStringLiteral("Id_No"), QStringLiteral("Integer"));
     addColumn(customers, QStringLiteral("Has_Insurance"), QStringLiteral("Bit default 0"));
@@ -325,11 +338,11 @@ void TDBUpgradeChain::step9Claims()
     for (const char *c : {"TreatmentNumber", "TStartDate", "TStartTime", "TEndDate", "TEndTime"})
         addColumn(bills, QString::fromLatin1(c), QStringLiteral("Integer default 0"));
     const QPair<const char *, const char *> claimColumns[] = {
-        {"AuthorizNumber", "VarChar(20)"}, {"EpisodeNumber", "Smallint"}, {"PMAClaimNumber", "VarChar(10)"},
-        {"BenefitType_id", "Smallint"}, {"ReSubmission_Code", "Smallint"}, {"OriginalClaimNumber", "VarChar(10)"},
-        {"ToothSurface", "Varchar(7)"}, {"BToothNoLetter", "Varchar(2)"}, {"OriginalClaimTime", "Integer"},
-        {"OriginalClaimDate", "Integer"}, {"MedicineRegCode", "Varchar(16)"}, {"Description", "Varchar(50)"},
-        {"DailyDosage", "Integer"}, {"TherapyDays", "Integer"}};
+        {"AuthorizNumber", "VarChar(20)"}, {"EpisodeNumber", "Smallint"},      {"PMAClaimNumber", "VarChar(10)"},
+        {"BenefitType_id", "Smallint"},    {"ReSubmission_Code", "Smallint"},  {"OriginalClaimNumber", "VarChar(10)"},
+        {"ToothSurface", "Varchar(7)"},    {"BToothNoLetter", "Varchar(2)"},   {"OriginalClaimTime", "Integer"},
+        {"OriginalClaimDate", "Integer"},  {"MedicineRegCode", "Varchar(16)"}, {"Description", "Varchar(50)"},
+        {"DailyDosage", "Integer"},        {"TherapyDays", "Integer"}};
     for (const auto &[c, type] : claimColumns)
         addColumn(bills, QString::fromLatin1(c), QString::fromLatin1(type));
     addColumn(customers, QStringLiteral("Family_nameA"), QStringLiteral("VarChar(30)"));
@@ -349,7 +362,8 @@ void TDBUpgradeChain::step9Claims()
 
 void TDBUpgradeChain::step9Lists()
 {
-    const QList<QPair<QString, QString>> smallintKey = {{QStringLiteral("Item_id(\\s+)VarChar\\(5\\)"), QStringLiteral("Item_id\\1Smallint")}};
+    const QList<QPair<QString, QString>> smallintKey = {
+        {QStringLiteral("Item_id(\\s+)VarChar\\(5\\)"), QStringLiteral("Item_id\\1Smallint")}};
     if (!UpgradeTableExists(QStringLiteral("VisitTypes")))
         exec(pieces().createTable(QStringLiteral("VisitTypes")));
     for (const char *t : {"IllnessTypes", "TreatmentTypes"}) {
@@ -358,9 +372,10 @@ void TDBUpgradeChain::step9Lists()
             exec(chainLayout(table, table, {}, smallintKey));
         refillRows(table, QStringLiteral("Delete from %1").arg(table));
     }
-    createTable(QStringLiteral("DiagnosisCodeTypes"),
-                QStringLiteral("Create Table DiagnosisCodeTypes (Item_id Smallint not null, Name_a VarChar(50) not null, "
-                               "Diagnosis_Name VarChar(50), Name_e VarChar(50) not null)"));
+    createTable(
+        QStringLiteral("DiagnosisCodeTypes"),
+        QStringLiteral("Create Table DiagnosisCodeTypes (Item_id Smallint not null, Name_a VarChar(50) not null, "
+                       "Diagnosis_Name VarChar(50), Name_e VarChar(50) not null)"));
     createTable(QStringLiteral("DiagnosisCodes"),
                 QStringLiteral("Create Table DiagnosisCodes (Item_id Smallint not null, Name_a VarChar(70) not null, "
                                "DxCodeType_id VarChar(2), DxCode VarChar(10), Name_e VarChar(70))"));
@@ -369,7 +384,8 @@ void TDBUpgradeChain::step9Lists()
                                "Name_a VarChar(50) not null, Name_e VarChar(50) not null)"));
     {
         if (!UpgradeTableExists(QStringLiteral("LensSpecifications")))
-            exec(chainLayout(QStringLiteral("LensSpecifications"), QStringLiteral("LensSpecifications"), {}, smallintKey));
+            exec(chainLayout(QStringLiteral("LensSpecifications"), QStringLiteral("LensSpecifications"), {},
+                             smallintKey));
         QStringList rows = pieces().inserts(QStringLiteral("LensSpecifications"));
         rows.removeIf([](const QString &s) { return s.contains(QLatin1String("Values ('01'")); });
         tolerant(QStringList{QStringLiteral("Delete from LensSpecifications")} + rows);
@@ -386,34 +402,40 @@ void TDBUpgradeChain::step9Lists()
 void TDBUpgradeChain::step9Forms()
 {
     const QString forms = QStringLiteral("Forms_a");
-    createTable(forms,
-                chainLayout(QStringLiteral("Forms_A"), forms,
-                            {QStringLiteral("Row_ID"), QStringLiteral("Proc_id"), QStringLiteral("Diagnosis"),
-                             QStringLiteral("Right_eye_Distance_PD"), QStringLiteral("Left_eye_Distance_PD")},
-                            {{QStringLiteral("InPatient(\\s+)VarChar\\(2\\)"), QStringLiteral("InPatient\\1Bit Default 0")},
-                             {QStringLiteral("ExtendDxType(\\s+)VarChar\\(2\\)"), QStringLiteral("ExtendDxType\\1Smallint")},
-                             {QStringLiteral("IllnessType_id(\\s+)VarChar\\(2\\)"), QStringLiteral("IllnessType_id\\1Smallint")}}),
-                {QStringLiteral("Create Index Forms_a_Key_1 On Forms_a (Form_Id, Form_Type)")});
-    createTable(QStringLiteral("RequestMessages"),
-                QStringLiteral("Create Table RequestMessages (Trans_id Integer not null, Trans_Date Integer, Trans_Time Integer, "
-                               "Trans_Type Smallint, DHSSW_Version VarChar(10), PMA_Version VarChar(30), Destination_Code VarChar(8), "
-                               "Contract_id Smallint, Cust_id Money not null, Clinic_id Smallint, Source_id VarChar(30), "
-                               "UserPassword VarChar(30), User_ID Smallint, VisitType_id Smallint, PMARefNumber VarChar(12), "
-                               "BillingStart Integer, BillingEnd Integer, BatchRefNumber VarChar(20), UniqueMSVCode VarChar(30), "
-                               "AuthorizNumber VarChar(30), EpisodeCode Integer default 01, Form_id Smallint, Form_Type Smallint, "
-                               "Primary Key (Trans_Id))"),
-                {QStringLiteral("Create Index RequestMessages_Key_1 On RequestMessages (Trans_Id)"),
-                 QStringLiteral("Create Index RequestMessages_Key_2 On RequestMessages (Trans_date)")});
-    createTable(QStringLiteral("ResponseMessages"),
-                QStringLiteral("Create Table ResponseMessages (Trans_id Integer not null, Trans_Date Integer, Trans_Time Integer, "
-                               "Trans_Type Smallint, DHSSW_Version VarChar(10), PMA_Version VarChar(30), Destination_Code VarChar(8), "
-                               "Contract_id Smallint, Cust_id Money not null, Clinic_id Smallint, Result_Code VarChar(30), "
-                               "RespondingParty Smallint, SW_Ref VarChar(30), File_date Integer, Start_date Integer, End_date Integer, "
-                               "Max_Benefit Money, Used_Benefit Money, Available_Benefit Money, Source_id VarChar(30), "
-                               "UserPassword VarChar(30), StatusDescription Text, UniqueMSVCode VarChar(30), User_ID Smallint, "
-                               "Conditions Text, GeneralComments Text, Primary Key (Trans_Id))"),
-                {QStringLiteral("Create Index ResponseMessages_Key_1 On ResponseMessages (Trans_Id)"),
-                 QStringLiteral("Create Index ResponseMessages_Key_2 On ResponseMessages (Trans_date)")});
+    createTable(
+        forms,
+        chainLayout(
+            QStringLiteral("Forms_A"), forms,
+            {QStringLiteral("Row_ID"), QStringLiteral("Proc_id"), QStringLiteral("Diagnosis"),
+             QStringLiteral("Right_eye_Distance_PD"), QStringLiteral("Left_eye_Distance_PD")},
+            {{QStringLiteral("InPatient(\\s+)VarChar\\(2\\)"), QStringLiteral("InPatient\\1Bit Default 0")},
+             {QStringLiteral("ExtendDxType(\\s+)VarChar\\(2\\)"), QStringLiteral("ExtendDxType\\1Smallint")},
+             {QStringLiteral("IllnessType_id(\\s+)VarChar\\(2\\)"), QStringLiteral("IllnessType_id\\1Smallint")}}),
+        {QStringLiteral("Create Index Forms_a_Key_1 On Forms_a (Form_Id, Form_Type)")});
+    createTable(
+        QStringLiteral("RequestMessages"),
+        QStringLiteral(
+            "Create Table RequestMessages (Trans_id Integer not null, Trans_Date Integer, Trans_Time Integer, "
+            "Trans_Type Smallint, DHSSW_Version VarChar(10), PMA_Version VarChar(30), Destination_Code VarChar(8), "
+            "Contract_id Smallint, Cust_id Money not null, Clinic_id Smallint, Source_id VarChar(30), "
+            "UserPassword VarChar(30), User_ID Smallint, VisitType_id Smallint, PMARefNumber VarChar(12), "
+            "BillingStart Integer, BillingEnd Integer, BatchRefNumber VarChar(20), UniqueMSVCode VarChar(30), "
+            "AuthorizNumber VarChar(30), EpisodeCode Integer default 01, Form_id Smallint, Form_Type Smallint, "
+            "Primary Key (Trans_Id))"),
+        {QStringLiteral("Create Index RequestMessages_Key_1 On RequestMessages (Trans_Id)"),
+         QStringLiteral("Create Index RequestMessages_Key_2 On RequestMessages (Trans_date)")});
+    createTable(
+        QStringLiteral("ResponseMessages"),
+        QStringLiteral(
+            "Create Table ResponseMessages (Trans_id Integer not null, Trans_Date Integer, Trans_Time Integer, "
+            "Trans_Type Smallint, DHSSW_Version VarChar(10), PMA_Version VarChar(30), Destination_Code VarChar(8), "
+            "Contract_id Smallint, Cust_id Money not null, Clinic_id Smallint, Result_Code VarChar(30), "
+            "RespondingParty Smallint, SW_Ref VarChar(30), File_date Integer, Start_date Integer, End_date Integer, "
+            "Max_Benefit Money, Used_Benefit Money, Available_Benefit Money, Source_id VarChar(30), "
+            "UserPassword VarChar(30), StatusDescription Text, UniqueMSVCode VarChar(30), User_ID Smallint, "
+            "Conditions Text, GeneralComments Text, Primary Key (Trans_Id))"),
+        {QStringLiteral("Create Index ResponseMessages_Key_1 On ResponseMessages (Trans_Id)"),
+         QStringLiteral("Create Index ResponseMessages_Key_2 On ResponseMessages (Trans_date)")});
 
     if (UpgradeFieldExists(QStringLiteral("Customers"), QStringLiteral("Id_No")))
         exec(QStringLiteral("Alter Table Customers ALTER COLUMN Id_No VARCHAR(20) ;"));
@@ -423,10 +445,11 @@ void TDBUpgradeChain::step9Forms()
         if (UpgradeFieldExists(forms, QString::fromLatin1(c)))
             exec(QStringLiteral("Alter Table Forms_a ALTER COLUMN %1 varchar(5);").arg(QString::fromLatin1(c)));
     if (UpgradeTableExists(QStringLiteral("VisitTypes")))
-        tolerant(QStringList{QStringLiteral("Drop Table VisitTypes"), pieces().createTable(QStringLiteral("VisitTypes"))}
-                 + pieces().inserts(QStringLiteral("VisitTypes")));
-    for (const char *t : {"wsl_service_details", "wsl_invoices", "wsl_geninfo", "wsl_claim_diagnosis", "wsl_claim_illness",
-                          "wsl_lab_result", "wsl_lab_component"})
+        tolerant(
+            QStringList{QStringLiteral("Drop Table VisitTypes"), pieces().createTable(QStringLiteral("VisitTypes"))}
+            + pieces().inserts(QStringLiteral("VisitTypes")));
+    for (const char *t : {"wsl_service_details", "wsl_invoices", "wsl_geninfo", "wsl_claim_diagnosis",
+                          "wsl_claim_illness", "wsl_lab_result", "wsl_lab_component"})
         createFromScript(QString::fromLatin1(t));
 
     addColumn(QStringLiteral("Bills_a"), QStringLiteral("DIAGNOSISCODE"), QStringLiteral(" Varchar(30) "));
@@ -435,9 +458,11 @@ void TDBUpgradeChain::step9Forms()
         exec(QStringLiteral("Alter Table DiagnosisCodes ALTER COLUMN DxCodeType_id VarChar(2);"));
     addColumn(QStringLiteral("InsuranceCompany"), QStringLiteral("PAYERID"), QStringLiteral("Varchar(20)"));
     const QPair<const char *, const char *> vitals[] = {
-        {"MAINSYMPTOM", "Varchar(1000)"}, {"SIGNIFICANTSIGN", "Varchar(200)"}, {"OTHERCOND", "Varchar(1000)"},
-        {"DURATIONOFILLNESS", "Decimal(10,0)"}, {"UNITOFDURATION", "Varchar(20)"}, {"TEMPERATURE", "Decimal(4,1)"},
-        {"BLOODPRESSURE", "Varchar(10)"}, {"PULSE", "integer"}, {"RESPIRATORYRATE", "integer"}, {"WEIGH", "integer"},
+        {"MAINSYMPTOM", "Varchar(1000)"},     {"SIGNIFICANTSIGN", "Varchar(200)"},
+        {"OTHERCOND", "Varchar(1000)"},       {"DURATIONOFILLNESS", "Decimal(10,0)"},
+        {"UNITOFDURATION", "Varchar(20)"},    {"TEMPERATURE", "Decimal(4,1)"},
+        {"BLOODPRESSURE", "Varchar(10)"},     {"PULSE", "integer"},
+        {"RESPIRATORYRATE", "integer"},       {"WEIGH", "integer"},
         {"LASTMENSTRUATIONPERIOD", "integer"}};
     for (const auto &[c, type] : vitals)
         addColumn(QStringLiteral("Bills_a"), QString::fromLatin1(c), QString::fromLatin1(type));
@@ -457,9 +482,10 @@ void TDBUpgradeChain::step9Dental()
     createFromScript(QStringLiteral("DentalTeeth"));
     createFromScript(QStringLiteral("Technicians"));
     createFromScript(QStringLiteral("DentalLab"));
-    createTable(QStringLiteral("DentalLabTrans"),
-                chainLayout(QStringLiteral("DentalLabTrans"), QStringLiteral("DentalLabTrans"), {QStringLiteral("Cost")}),
-                pieces().createIndexes(QStringLiteral("DentalLabTrans")));
+    createTable(
+        QStringLiteral("DentalLabTrans"),
+        chainLayout(QStringLiteral("DentalLabTrans"), QStringLiteral("DentalLabTrans"), {QStringLiteral("Cost")}),
+        pieces().createIndexes(QStringLiteral("DentalLabTrans")));
     tolerant(pieces().inserts(QStringLiteral("DentalTeeth")));
     addColumn(QStringLiteral("DentalLabTrans"), QStringLiteral("Cost"), QStringLiteral("Money default 0"));
     addColumn(QStringLiteral("Customers"), QStringLiteral("Marital_Status"), QStringLiteral("Varchar(1)"));
@@ -493,10 +519,16 @@ void TDBUpgradeChain::step10()
 {
     if (!at({"5.0.21"}))
         return;
-    const QPair<const char *, const char *> columns[] = {
-        {"Classes_Service_Info", "VAT"}, {"Classes_Group_Info", "VAT"}, {"Classes_cost", "VAT"}, {"Classes_cost", "GrVAT"},
-        {"Contract_Service_Cost", "VAT"}, {"Proc_a", "VAT"}, {"Proc_b", "VAT"}, {"Bills_a", "VAT_B"},
-        {"Bills_b", "VAT_Ratio"}, {"Bills_b", "VAT_B"}};
+    const QPair<const char *, const char *> columns[] = {{"Classes_Service_Info", "VAT"},
+                                                         {"Classes_Group_Info", "VAT"},
+                                                         {"Classes_cost", "VAT"},
+                                                         {"Classes_cost", "GrVAT"},
+                                                         {"Contract_Service_Cost", "VAT"},
+                                                         {"Proc_a", "VAT"},
+                                                         {"Proc_b", "VAT"},
+                                                         {"Bills_a", "VAT_B"},
+                                                         {"Bills_b", "VAT_Ratio"},
+                                                         {"Bills_b", "VAT_B"}};
     for (const auto &[table, column] : columns)
         addZeroColumn(QString::fromLatin1(table), QString::fromLatin1(column), QStringLiteral("Money"));
     m_version = QStringLiteral("5.0.23");
@@ -518,7 +550,8 @@ bool TDBUpgradeChain::addLaterIndexes(QString *error)
     try {
         for (const auto &[table, column] : laterColumns)
             if (UpgradeTableExists(QString::fromLatin1(table)))
-                addColumn(QString::fromLatin1(table), QString::fromLatin1(column), QStringLiteral("Smallint Default 0"));
+                addColumn(QString::fromLatin1(table), QString::fromLatin1(column),
+                          QStringLiteral("Smallint Default 0"));
         for (const auto &[table, index] : laterTables)
             if (!UpgradeTableExists(QString::fromLatin1(table))
                 || !UpgradeIndexExists(QString::fromLatin1(table), QString::fromLatin1(index)))

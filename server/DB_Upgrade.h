@@ -56,7 +56,8 @@ public:
     static QString completionMessage();
 
 private:
-    struct Failed {};
+    struct Failed
+    {};
     void exec(const QString &statement);
     void tolerant(const QStringList &statements);
     void addColumn(const QString &table, const QString &column, const QString &definition);

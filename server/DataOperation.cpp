@@ -15,4 +15,7 @@ QVariant DataOperation::scalar(const QString &tsql, const QVariantList &params)
     return r.rows.isEmpty() || r.rows.first().isEmpty() ? QVariant() : r.rows.first().first();
 }
 
-bool DataOperation::exists(const QString &tsql, const QVariantList &params) { return !run(tsql, params).rows.isEmpty(); }
+bool DataOperation::exists(const QString &tsql, const QVariantList &params)
+{
+    return !run(tsql, params).rows.isEmpty();
+}

@@ -24,7 +24,8 @@ public:
         return answer([&] {
             refuseIf(DentalLabTransactionRefusal(t));
             // What the row names must exist, in the order of the checks.
-            const struct {
+            const struct
+            {
                 const char *table, *key;
                 QVariant value;
                 DiagnosticsRefusal missing;
@@ -51,13 +52,14 @@ public:
             } else {
                 id = nextNumber(QStringLiteral("DentalLabTrans"), QStringLiteral("Trans_Id"));
             }
-            const QVariantList values{t.transDate, t.transTime, QVariant::fromValue(Currency::fromUnits(t.custId)),
-                                      t.refDoctorId, t.labId, t.technId, t.toothId, t.remarks,
-                                      QVariant::fromValue(t.cost)};
+            const QVariantList values{t.transDate,   t.transTime, QVariant::fromValue(Currency::fromUnits(t.custId)),
+                                      t.refDoctorId, t.labId,     t.technId,
+                                      t.toothId,     t.remarks,   QVariant::fromValue(t.cost)};
             if (t.transId == 0) {
-                run(QStringLiteral("Insert Into DentalLabTrans (Trans_date, Trans_Time, Cust_ID, Ref_doctor_ID, Lab_ID, "
-                                   "Techn_Id, Tooth_id, Remarks, Cost, User_ID, Trans_Id) "
-                                   "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                run(QStringLiteral(
+                        "Insert Into DentalLabTrans (Trans_date, Trans_Time, Cust_ID, Ref_doctor_ID, Lab_ID, "
+                        "Techn_Id, Tooth_id, Remarks, Cost, User_ID, Trans_Id) "
+                        "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                     values + QVariantList{m_userId, id});
             } else {
                 run(QStringLiteral("Update DentalLabTrans Set Trans_date = ?, Trans_Time = ?, Cust_ID = ?, "

@@ -14,12 +14,12 @@
 class DiagnosticsOperation : public DataOperation
 {
 public:
-    DiagnosticsOperation(sql::SqlConnection &connection, qint64 userId)
-        : DataOperation(connection), m_userId(userId) {}
+    DiagnosticsOperation(sql::SqlConnection &connection, qint64 userId) : DataOperation(connection), m_userId(userId) {}
 
 protected:
     // Runs `body` in one write transaction; its value is the answer's number.
-    template <typename F> diagnostics::DiagnosticsAnswer answer(F &&body)
+    template <typename F>
+    diagnostics::DiagnosticsAnswer answer(F &&body)
     {
         m_refusal = diagnostics::DiagnosticsRefusal::None;
         diagnostics::DiagnosticsAnswer a;
@@ -44,8 +44,10 @@ protected:
 
 // How the diagnostics services answer what their guard refuses
 // (GuardedOperation.h): NoPermission, or Failure with the database's reason.
-template <typename Answer> struct GuardedAnswer;
-template <> struct GuardedAnswer<diagnostics::DiagnosticsAnswer>
+template <typename Answer>
+struct GuardedAnswer;
+template <>
+struct GuardedAnswer<diagnostics::DiagnosticsAnswer>
 {
     using Answer = diagnostics::DiagnosticsAnswer;
     static Answer noRight() { return Answer::refused(diagnostics::DiagnosticsRefusal::NoPermission); }

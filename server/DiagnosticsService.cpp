@@ -17,7 +17,10 @@ const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
 
-int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+int intArg(const Call &call, int index)
+{
+    return int(call.argInt(index));
+}
 
 // The screen whose right a report's save asks: that of its kind, or of
 // either kind when the report cannot be read (the save then fails alike).
@@ -35,7 +38,8 @@ QStringList analysisKeys()
 }
 
 // The request of argument 0, or the call fails with the reason.
-template <typename Request> bool readRequest(Call &call, const char *method, Request &request)
+template <typename Request>
+bool readRequest(Call &call, const char *method, Request &request)
 {
     QString why;
     if (FromJson(call.argText(0), request, &why))
@@ -44,7 +48,10 @@ template <typename Request> bool readRequest(Call &call, const char *method, Req
     return false;
 }
 
-QStringList saveActions(bool isNew) { return {isNew ? add : edit}; }
+QStringList saveActions(bool isNew)
+{
+    return {isNew ? add : edit};
+}
 
 } // namespace
 
@@ -107,19 +114,20 @@ void TDiagnosticsService::DeleteAllItems(Call &call)
 
 void TDiagnosticsService::SaveRadiologyReport(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveRadiologyReport"), SaveOnce::IdIn::Row, radiologyKeys(call), [&] {
-        QString why;
-        const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why);
-        if (!r) {
-            call.fail(QStringLiteral("SaveRadiologyReport: ") + why);
-            return;
-        }
-        QStringList actions = saveActions(r->transId == 0);
-        if (r->deleted)
-            actions << deleteAction;
-        AnswerGuardedOperation<RadiologyReports>(call, "SaveRadiologyReport", RadiologyScreenKey(r->kind), actions,
-                                                 [&](RadiologyReports &op) { return op.Save(*r); });
-    });
+    SaveOnce::Serve(
+        call, QStringLiteral("TDiagnosticsService.SaveRadiologyReport"), SaveOnce::IdIn::Row, radiologyKeys(call), [&] {
+            QString why;
+            const std::optional<RadiologyReport> r = RadiologyReportFromJson(call.argText(0), &why);
+            if (!r) {
+                call.fail(QStringLiteral("SaveRadiologyReport: ") + why);
+                return;
+            }
+            QStringList actions = saveActions(r->transId == 0);
+            if (r->deleted)
+                actions << deleteAction;
+            AnswerGuardedOperation<RadiologyReports>(call, "SaveRadiologyReport", RadiologyScreenKey(r->kind), actions,
+                                                     [&](RadiologyReports &op) { return op.Save(*r); });
+        });
 }
 
 namespace {
@@ -131,7 +139,7 @@ AnalysisType typeArg(const Call &call, int index)
 
 // Answers `body` over the analyses with the kinds whose screen allows every
 // action of `actions`; the operation asks the right of the stored kind.
-template<typename F>
+template <typename F>
 void serveAnalyses(Call &call, const char *method, const QStringList &actions, F &&body)
 {
     const AnalysisKindRights rights{UserMay(call, AnalysisScreenKey(AnalysisType::Ordinary), actions),
@@ -159,13 +167,14 @@ void TDiagnosticsService::SaveAnalysis(Call &call)
 
 void TDiagnosticsService::SaveAnalysisRow(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysisRow"), SaveOnce::IdIn::Row, analysisKeys(), [&] {
-        AnalysisRow r;
-        if (!readRequest(call, "SaveAnalysisRow", r))
-            return;
-        serveAnalyses(call, "SaveAnalysisRow", saveActions(r.oldTestId == 0 && r.oldItemId == 0),
-                      [&](LabAnalyses &op) { return op.SaveRow(r); });
-    });
+    SaveOnce::Serve(call, QStringLiteral("TDiagnosticsService.SaveAnalysisRow"), SaveOnce::IdIn::Row, analysisKeys(),
+                    [&] {
+                        AnalysisRow r;
+                        if (!readRequest(call, "SaveAnalysisRow", r))
+                            return;
+                        serveAnalyses(call, "SaveAnalysisRow", saveActions(r.oldTestId == 0 && r.oldItemId == 0),
+                                      [&](LabAnalyses &op) { return op.SaveRow(r); });
+                    });
 }
 
 void TDiagnosticsService::DeleteAnalysisRow(Call &call)
@@ -191,7 +200,8 @@ namespace {
 
 // The screen key and the void statement of a record kind; an empty key for
 // a kind there is not.
-struct VoidOf {
+struct VoidOf
+{
     QString screenKey;
     QString sql;
 };

@@ -7,8 +7,7 @@ using namespace MasterDataRules;
 
 namespace {
 
-const QString dutyColumns =
-    QStringLiteral("Clinic_id, Shift_id, Time_start, Time_end, Time_slot, IsHoliday");
+const QString dutyColumns = QStringLiteral("Clinic_id, Shift_id, Time_start, Time_end, Time_slot, IsHoliday");
 
 } // namespace
 
@@ -86,8 +85,9 @@ int DoctorsAndDuty::SaveDoctor(int oldId, DoctorRecord row)
             const int start = scalar(QStringLiteral("Select IsNull(Max(Doctor_id), 0) + 1 From Doctors")).toInt();
             row.id = FirstFreeDoctorNumber(start, [this](int n) { return keptByInvoices(n); });
         } else if (row.id != oldId) {
-            if (!isNew && (keptByInvoices(oldId)
-                           || exists(QStringLiteral("Select Top 1 1 From Vouchers Where Doctor_Id = ?"), {oldId})))
+            if (!isNew
+                && (keptByInvoices(oldId)
+                    || exists(QStringLiteral("Select Top 1 1 From Vouchers Where Doctor_Id = ?"), {oldId})))
                 refuse(DoctorIdUsedText());
             if (keptByInvoices(row.id) || exists(QStringLiteral("Select 1 From Doctors Where Doctor_id = ?"), {row.id}))
                 refuse(DoctorIdUsedText());
@@ -156,7 +156,8 @@ void DoctorsAndDuty::copyDuty(int fromDoctor, int toDoctor)
 {
     run(QStringLiteral("Delete From DoctorDuty Where Doctor_id = ?"), {toDoctor});
     run(QStringLiteral("Insert Into DoctorDuty (Doctor_id, Day_id, ") + dutyColumns
-            + QStringLiteral(") Select ?, Day_id, ") + dutyColumns + QStringLiteral(" From DoctorDuty Where Doctor_id = ?"),
+            + QStringLiteral(") Select ?, Day_id, ") + dutyColumns
+            + QStringLiteral(" From DoctorDuty Where Doctor_id = ?"),
         {toDoctor, fromDoctor});
 }
 

@@ -138,9 +138,9 @@ bool DocumentStore::Listed(const QString &table, const QString &field, const QSt
     const QString col = column(table, field, &from);
     if (col.isEmpty())
         return false;
-    const sql::SqlResult r =
-        m_conn.execute(QStringLiteral("Select Count(*) From ") + from + QStringLiteral(" Where ") + col + QStringLiteral(" = ?"),
-                       {name});
+    const sql::SqlResult r = m_conn.execute(QStringLiteral("Select Count(*) From ") + from + QStringLiteral(" Where ")
+                                                + col + QStringLiteral(" = ?"),
+                                            {name});
     if (!r.ok) {
         m_error = r.error;
         return false;
@@ -177,8 +177,8 @@ bool DocumentStore::Delete(const QString &table, const QString &field, const QSt
         m_error = m_conn.lastError();
         return false;
     }
-    const sql::SqlResult r =
-        m_conn.execute(QStringLiteral("Delete From ") + from + QStringLiteral(" Where ") + col + QStringLiteral(" = ?"), {name});
+    const sql::SqlResult r = m_conn.execute(
+        QStringLiteral("Delete From ") + from + QStringLiteral(" Where ") + col + QStringLiteral(" = ?"), {name});
     if (!r.ok) {
         m_error = r.error;
         return false;

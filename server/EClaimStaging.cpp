@@ -48,11 +48,11 @@ private:
     // from its stored rows as the navigator lists them.
     EClaim claimOf(int billId)
     {
-        const sql::SqlResult r = run(
-            EClaimLinesSql(QStringLiteral("(Bills_a.Bill_type = 2) And (Bills_a.Bill_id = ?) And "
-                                          "(Bills_a.Deleted = 0) And (Bills_a.Co_disc > 0)"),
-                           QStringLiteral("Bills_b.Row_id")),
-            {billId});
+        const sql::SqlResult r =
+            run(EClaimLinesSql(QStringLiteral("(Bills_a.Bill_type = 2) And (Bills_a.Bill_id = ?) And "
+                                              "(Bills_a.Deleted = 0) And (Bills_a.Co_disc > 0)"),
+                               QStringLiteral("Bills_b.Row_id")),
+                {billId});
         QHash<QString, int> column;
         for (int i = 0; i < r.columns.size(); ++i)
             column.insert(r.columns[i].name.toLower(), i);
@@ -251,7 +251,8 @@ private:
 
 // How the staging answers what its guard refuses: Refused without the right,
 // Failed when the database does not open.
-template <> struct GuardedAnswer<EClaimStageAnswer>
+template <>
+struct GuardedAnswer<EClaimStageAnswer>
 {
     static EClaimStageAnswer noRight()
     {

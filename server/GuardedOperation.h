@@ -33,7 +33,8 @@ inline bool UserMay(const remote::Call &call, const QString &screenKey, const QS
 
 // The operation of type Op on `db` for the call's user: constructed with the
 // user's number when Op records who wrote, else with the database alone.
-template <typename Op> Op OperationOn(sql::SqlConnection &db, const remote::Call &call)
+template <typename Op>
+Op OperationOn(sql::SqlConnection &db, const remote::Call &call)
 {
     if constexpr (std::is_constructible_v<Op, sql::SqlConnection &, qint64>)
         return Op(db, call.session().user().id);
@@ -72,10 +73,12 @@ void RunGuardedOperation(remote::Call &call, const char *method, const QString &
 //   static bool failed(const Answer &);           a failure, to be logged
 //   static QString reason(const Answer &);        its text for the log
 //   static QString toJson(const Answer &);        the call's result
-template <typename Answer> struct GuardedAnswer;
+template <typename Answer>
+struct GuardedAnswer;
 
 // Answers `body(db)` when `allowed`; `allowed` false answers noRight.
-template <typename F> void AnswerGuarded(remote::Call &call, const char *method, bool allowed, F &&body)
+template <typename F>
+void AnswerGuarded(remote::Call &call, const char *method, bool allowed, F &&body)
 {
     using Answer = std::invoke_result_t<F, sql::SqlConnection &>;
     using Form = GuardedAnswer<Answer>;

@@ -92,8 +92,8 @@ int RunHeadlessServer(QCoreApplication &app)
         app.quit();
     });
     ServerStartup startup(HeadlessServerHooks());
-    if (const std::optional<int> ended = StartListening(startup, QCoreApplication::arguments(), false,
-                                                        &ReportServerProblem, &ReportServerProblem))
+    if (const std::optional<int> ended =
+            StartListening(startup, QCoreApplication::arguments(), false, &ReportServerProblem, &ReportServerProblem))
         return *ended;
     startup.DailyBackupAtStart();
     AnnounceBackupStatus(startup);

@@ -18,9 +18,10 @@ struct Stored
 
 AnalysisType LabAnalyses::requireKindRight(int transId, AnalysisType declared)
 {
-    const std::optional<int> stored = transId == 0
-        ? std::nullopt
-        : intValue(QStringLiteral("Select IsNull(AnalysisType, 0) From Analysis_a Where Trans_ID = ?"), {transId});
+    const std::optional<int> stored =
+        transId == 0
+            ? std::nullopt
+            : intValue(QStringLiteral("Select IsNull(AnalysisType, 0) From Analysis_a Where Trans_ID = ?"), {transId});
     const AnalysisType kind = stored ? (*stored == 1 ? AnalysisType::Sensitivity : AnalysisType::Ordinary) : declared;
     if (!m_rights.allows(kind))
         refuseIf(DiagnosticsRefusal::NoPermission);

@@ -35,7 +35,8 @@ public:
     // A change to an analysis of a kind `rights` does not allow is refused
     // with NoPermission.
     LabAnalyses(sql::SqlConnection &connection, qint64 userId, AnalysisKindRights rights)
-        : DiagnosticsOperation(connection, userId), m_rights(rights) {}
+        : DiagnosticsOperation(connection, userId), m_rights(rights)
+    {}
 
     // The answer's number is the analysis's; a saved analysis keeps its kind.
     diagnostics::DiagnosticsAnswer SaveHeader(const diagnostics::AnalysisHeader &header);

@@ -49,7 +49,8 @@ DiagnosticsAnswer LabCatalogue::SaveTest(const TestSaveRequest &r)
         f.culture = r.culture;
         if (!r.isNew) {
             const sql::SqlResult stored =
-                run(QStringLiteral("Select IsNull(CultureSenstivityTest, 0) From Lab_Tests Where Test_ID = ? And Lab_ID = ?"),
+                run(QStringLiteral(
+                        "Select IsNull(CultureSenstivityTest, 0) From Lab_Tests Where Test_ID = ? And Lab_ID = ?"),
                     {r.oldId, r.labId});
             if (stored.rows.isEmpty())
                 refuseIf(DiagnosticsRefusal::RecordMissing);
@@ -93,18 +94,19 @@ DiagnosticsAnswer LabCatalogue::SaveItem(const ItemSaveRequest &r)
         f.testId = r.testId;
         f.id = r.id;
         f.nameE = r.nameE;
-        const sql::SqlResult test =
-            run(QStringLiteral("Select IsNull(CultureSenstivityTest, 0) From Lab_Tests Where Test_ID = ? And Lab_ID = ?"),
-                {r.testId, r.labId});
+        const sql::SqlResult test = run(
+            QStringLiteral("Select IsNull(CultureSenstivityTest, 0) From Lab_Tests Where Test_ID = ? And Lab_ID = ?"),
+            {r.testId, r.labId});
         if (test.rows.isEmpty())
             f.testId = 0; // no test of this laboratory: "Test Id is invalid."
         const bool cultureTest = !test.rows.isEmpty() && test.rows.first().first().toBool();
         bool storedSensitivity = false;
         if (!r.isNew) {
-            const sql::SqlResult stored = run(
-                QStringLiteral("Select NameE, IsNull(SenstivityItem, 0) From Test_Items Where Item_ID = ? And Lab_ID = ? "
-                               "And Test_ID = ?"),
-                {r.oldId, r.labId, r.testId});
+            const sql::SqlResult stored =
+                run(QStringLiteral(
+                        "Select NameE, IsNull(SenstivityItem, 0) From Test_Items Where Item_ID = ? And Lab_ID = ? "
+                        "And Test_ID = ?"),
+                    {r.oldId, r.labId, r.testId});
             if (stored.rows.isEmpty() && f.testId > 0)
                 refuseIf(DiagnosticsRefusal::RecordMissing);
             f.storedId = r.oldId;
@@ -135,8 +137,8 @@ DiagnosticsAnswer LabCatalogue::SaveItem(const ItemSaveRequest &r)
                                                     "And Item_ID <> ?"),
                                      {r.labId, r.testId, r.itemType, self});
         }
-        const QVariantList values{id,         CatalogueArabicName(r.nameE), r.nameE, r.itemType, r.normal, order,
-                                  r.sensitivity ? 1 : 0};
+        const QVariantList values{id,    CatalogueArabicName(r.nameE), r.nameE, r.itemType, r.normal,
+                                  order, r.sensitivity ? 1 : 0};
         if (r.isNew)
             run(QStringLiteral("Insert Into Test_Items (Item_ID, NameA, NameE, Item_Type, Normal, Item_Order, "
                                "SenstivityItem, Lab_ID, Test_ID) Values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -167,8 +169,9 @@ DiagnosticsAnswer LabCatalogue::DeleteItem(int labId, int testId, int itemId)
 DiagnosticsAnswer LabCatalogue::DeleteAllItems(int labId, int testId)
 {
     return answer([&] {
-        refuseIf(ItemDeleteRefusal(exists(
-            QStringLiteral("Select Top 1 1 From Analysis_Test_Items Where Lab_ID = ? And Test_ID = ?"), {labId, testId})));
+        refuseIf(ItemDeleteRefusal(
+            exists(QStringLiteral("Select Top 1 1 From Analysis_Test_Items Where Lab_ID = ? And Test_ID = ?"),
+                   {labId, testId})));
         return int(run(QStringLiteral("Delete From Test_Items Where Lab_ID = ? And Test_ID = ?"), {labId, testId})
                        .rowsAffected);
     });

@@ -74,7 +74,8 @@ template <typename F>
 bool Ledgers::inTransaction(F &&body)
 {
     m_error.clear();
-    return RunWriteTransaction(m_conn, [&](WriteTransaction &) { return body() == Outcome::Posted; }, &m_error);
+    return RunWriteTransaction(
+        m_conn, [&](WriteTransaction &) { return body() == Outcome::Posted; }, &m_error);
 }
 
 template <typename F>
@@ -91,7 +92,8 @@ Currency Ledgers::query(F &&body)
 
 namespace {
 
-struct Runner {
+struct Runner
+{
     sql::SqlConnection &conn;
     template <typename Fail>
     sql::SqlResult operator()(const QString &tsql, const QVariantList &params, Fail fail) const
@@ -105,7 +107,8 @@ struct Runner {
 
 } // namespace
 
-#define RUN(tsql, ...) Runner{m_conn}(tsql, QVariantList{__VA_ARGS__}, [](const QString &e) { WriteTransaction::fail(e); })
+#define RUN(tsql, ...)                                                                                                 \
+    Runner{m_conn}(tsql, QVariantList{__VA_ARGS__}, [](const QString &e) { WriteTransaction::fail(e); })
 
 Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Currency debits, Currency credits,
                                     bool floor)
@@ -127,10 +130,11 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
 
     // Months of both calendars stand in the order of their first days, so
     // the rows are read whole and ordered here.
-    const QVector<MonthRow> months = readMonths(run(
-        "Select Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
-        "End_credits From " + table + " Where " + owner,
-        {}));
+    const QVector<MonthRow> months = readMonths(
+        run("Select Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+            "End_credits From "
+                + table + " Where " + owner,
+            {}));
     const MonthRow *current = nullptr;
     const MonthRow *before = nullptr;
     for (const MonthRow &m : months) {
@@ -156,15 +160,16 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
         return Outcome::Refused;
 
     if (current) {
-        run("Update " + table + " Set Trans_debits = ?, Trans_credits = ?, End_debits = ?, End_credits = ? Where " +
-                owner + " And (Year_id = ?) And (Month_id = ?)",
+        run("Update " + table + " Set Trans_debits = ?, Trans_credits = ?, End_debits = ?, End_credits = ? Where "
+                + owner + " And (Year_id = ?) And (Month_id = ?)",
             {bound(transD), bound(transC), bound(endD), bound(endC), year, month}, 4);
     } else {
         const QString ownerColumn = cash ? QString() : QStringLiteral("Cust_id, ");
         const QString ownerMarker = cash ? QString() : QStringLiteral("?, ");
-        run("Insert Into " + table + " (" + ownerColumn +
-                "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
-                "End_credits) Values (" + ownerMarker + "?, ?, ?, ?, ?, ?, ?, ?)",
+        run("Insert Into " + table + " (" + ownerColumn
+                + "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                  "End_credits) Values ("
+                + ownerMarker + "?, ?, ?, ?, ?, ?, ?, ?)",
             {year, month, bound(startD), bound(startC), bound(transD), bound(transC), bound(endD), bound(endC)});
     }
 
@@ -173,8 +178,8 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
             continue;
         const auto [sD, sC] = NetBalance(checkedSum(m.startD, debits), checkedSum(m.startC, credits));
         const auto [eD, eC] = NetBalance(checkedSum(m.endD, debits), checkedSum(m.endC, credits));
-        run("Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where " +
-                owner + " And (Year_id = ?) And (Month_id = ?)",
+        run("Update " + table + " Set Start_debits = ?, Start_credits = ?, End_debits = ?, End_credits = ? Where "
+                + owner + " And (Year_id = ?) And (Month_id = ?)",
             {bound(sD), bound(sC), bound(eD), bound(eC), m.year, m.month}, 4);
     }
     return Outcome::Posted;
@@ -317,7 +322,8 @@ void Ledgers::addPosting(Postings &postings, qint64 owner, int intDate, Currency
 
 void Ledgers::writeLedger(bool cash, const Postings &postings)
 {
-    struct Month {
+    struct Month
+    {
         qint64 owner;
         qint64 order;
         int year, month;
@@ -341,10 +347,10 @@ void Ledgers::writeLedger(bool cash, const Postings &postings)
         if (params.isEmpty())
             return;
         QStringList rows(params.size() / width, "(?" + QStringLiteral(", ?").repeated(width - 1) + ')');
-        const sql::SqlResult r = m_conn.execute("Insert Into " + table + " (" + columns +
-                                                    "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, "
-                                                    "Trans_credits, End_debits, End_credits) Values " +
-                                                    rows.join(QStringLiteral(", ")),
+        const sql::SqlResult r = m_conn.execute("Insert Into " + table + " (" + columns
+                                                    + "Year_id, Month_id, Start_debits, Start_credits, Trans_debits, "
+                                                      "Trans_credits, End_debits, End_credits) Values "
+                                                    + rows.join(QStringLiteral(", ")),
                                                 params);
         if (!r.ok)
             WriteTransaction::fail(r.error);
@@ -359,12 +365,11 @@ void Ledgers::writeLedger(bool cash, const Postings &postings)
         if (i == 0 || months[i - 1].owner != m.owner)
             broughtD = broughtC = Currency();
         const auto [startD, startC] = NetBalance(broughtD, broughtC);
-        const auto [endD, endC] =
-            NetBalance(checkedSum(startD, m.sums.debits), checkedSum(startC, m.sums.credits));
+        const auto [endD, endC] = NetBalance(checkedSum(startD, m.sums.debits), checkedSum(startC, m.sums.credits));
         if (!cash)
             params << m.owner;
-        params << m.year << m.month << bound(startD) << bound(startC) << bound(m.sums.debits)
-               << bound(m.sums.credits) << bound(endD) << bound(endC);
+        params << m.year << m.month << bound(startD) << bound(startC) << bound(m.sums.debits) << bound(m.sums.credits)
+               << bound(endD) << bound(endC);
         if (params.size() >= RowsPerInsert * width)
             flush();
         broughtD = endD;
@@ -432,14 +437,14 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
     // What is paid of each invoice: its vouchers' credits less their debits
     // (each invoice once, written only where that changes it).
     const QString paidBy = QStringLiteral("From Vouchers v Where (v.Bill_type = Bills_a.Bill_type) And "
-                                          "(v.Bill_id = Bills_a.Bill_id) And (v.Deleted = 0)") +
-                           (all ? QString() : QStringLiteral(" And (v.Cust_id = ?)"));
+                                          "(v.Bill_id = Bills_a.Bill_id) And (v.Deleted = 0)")
+                           + (all ? QString() : QStringLiteral(" And (v.Cust_id = ?)"));
     const QString paid = "IsNull((Select Sum(v.Credits) - Sum(v.Debits) " + paidBy + "), 0)";
     if (all)
         run("Update Bills_a Set Amount = " + paid + " Where (Amount Is Null) Or (Amount <> " + paid + ")", {});
     else
-        run("Update Bills_a Set Amount = Amount + (Select Sum(v.Credits) - Sum(v.Debits) " + paidBy +
-                ") Where Exists (Select 1 " + paidBy + ")",
+        run("Update Bills_a Set Amount = Amount + (Select Sum(v.Credits) - Sum(v.Debits) " + paidBy
+                + ") Where Exists (Select 1 " + paidBy + ")",
             one + one);
 
     writeLedger(false, patients);
@@ -449,8 +454,9 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
 
 QString Ledgers::RebuildRunning()
 {
-    return Vel::LangText(QStringLiteral("تجري الآن إعادة احتساب أرصدة المرضى، أعد المحاولة بعد انتهائها."),
-                         QStringLiteral("The patients' ledgers are being recalculated: try again when it has finished."));
+    return Vel::LangText(
+        QStringLiteral("تجري الآن إعادة احتساب أرصدة المرضى، أعد المحاولة بعد انتهائها."),
+        QStringLiteral("The patients' ledgers are being recalculated: try again when it has finished."));
 }
 
 bool Ledgers::RecalcCustLedger(qint64 customCust, const Progress &progress)
@@ -482,10 +488,10 @@ bool Ledgers::RecalcCustLedger(qint64 customCust, const Progress &progress)
 
 Ledgers::Outcome Ledgers::deleteVoucher(int transType, int transId)
 {
-    const sql::SqlResult found = RUN(
-        QStringLiteral("Select Debits, Credits, Cust_id, Trans_date, Bill_type, Bill_id, Pay_method, Deleted "
-                       "From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
-        transType, transId);
+    const sql::SqlResult found =
+        RUN(QStringLiteral("Select Debits, Credits, Cust_id, Trans_date, Bill_type, Bill_id, Pay_method, Deleted "
+                           "From Vouchers Where (Trans_type = ?) And (Trans_id = ?)"),
+            transType, transId);
     m_voucherMissing = found.rows.isEmpty() || found.rows[0].value(7).toBool();
     if (m_voucherMissing)
         return Outcome::Refused;
@@ -504,8 +510,7 @@ Ledgers::Outcome Ledgers::deleteVoucher(int transType, int transId)
         RUN(QStringLiteral("Update Bills_a Set Amount = Amount + ? - ? Where (Bill_type = ?) And (Bill_id = ?)"),
             bound(d), bound(c), v.value(4), v.value(5));
     }
-    if (transType != 2 && v.value(6).toInt() == 0 &&
-        postMonth(true, 0, date, -c, -d) == Outcome::Refused)
+    if (transType != 2 && v.value(6).toInt() == 0 && postMonth(true, 0, date, -c, -d) == Outcome::Refused)
         return Outcome::Refused;
     RUN(QStringLiteral("Update Vouchers Set Deleted = 1 Where (Trans_type = ?) And (Trans_id = ?)"), transType,
         transId);
@@ -548,7 +553,8 @@ Currency Ledgers::CashAmountDate(int date, int adjust)
         const long long day = days::RealDay(date, adjust);
         if (day == 0)
             WriteTransaction::fail(QStringLiteral("%1 is no day of its calendar").arg(date));
-        const servercalendar::Condition upTo = servercalendar::RealDayCondition(QStringLiteral("Trans_date"), day, true);
+        const servercalendar::Condition upTo =
+            servercalendar::RealDayCondition(QStringLiteral("Trans_date"), day, true);
         const QString base = "From Vouchers Where " + upTo.where + " And (Pay_method = 0) And (Deleted = 0)";
         const auto sum = [&](const QString &tsql) {
             sql::SqlResult r = m_conn.execute(tsql, upTo.params);
@@ -556,19 +562,18 @@ Currency Ledgers::CashAmountDate(int date, int adjust)
                 WriteTransaction::fail(r.error);
             return sumColumn(r);
         };
-        return sum("Select Credits " + base + " And (Trans_type In (0, 3))") -
-               sum("Select Debits " + base + " And (Trans_type In (1, 4))");
+        return sum("Select Credits " + base + " And (Trans_type In (0, 3))")
+               - sum("Select Debits " + base + " And (Trans_type In (1, 4))");
     });
 }
 
 bool Ledgers::CheckReservations(int gregorianToday)
 {
     return inTransaction([&] {
-        const servercalendar::Condition past = servercalendar::RealDayCondition(
-            QStringLiteral("Trans_date"), days::RealDay(gregorianToday, 0), false);
-        const sql::SqlResult r =
-            m_conn.execute("Update Reservations Set Status_id = 3 Where " + past.where + " And (Status_id = 1)",
-                           past.params);
+        const servercalendar::Condition past =
+            servercalendar::RealDayCondition(QStringLiteral("Trans_date"), days::RealDay(gregorianToday, 0), false);
+        const sql::SqlResult r = m_conn.execute(
+            "Update Reservations Set Status_id = 3 Where " + past.where + " And (Status_id = 1)", past.params);
         if (!r.ok)
             WriteTransaction::fail(r.error);
         return Outcome::Posted;

@@ -21,7 +21,7 @@
 namespace sql {
 class SqlConnection;
 struct SqlResult;
-}
+} // namespace sql
 
 class Ledgers
 {
@@ -94,7 +94,8 @@ public:
 
 private:
     enum class Outcome { Posted, Refused };
-    struct MonthRow {
+    struct MonthRow
+    {
         int year = 0, month = 0;
         qint64 order = 0;
         Currency startD, startC, transD, transC, endD, endC;
@@ -115,7 +116,8 @@ private:
     void refreshTotals(qint64 custId);
     void rebuild(qint64 customCust, const Progress &progress);
     // A rebuild's sums of one ledger: (owner, year * 100 + month) -> movements.
-    struct Posting {
+    struct Posting
+    {
         Currency debits, credits;
     };
     using Postings = std::map<std::pair<qint64, int>, Posting>;

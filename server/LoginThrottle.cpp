@@ -74,7 +74,8 @@ int LoginThrottle::refusedForMs(const Check &check) const
     const Entry *pair = const_cast<LoginThrottle *>(this)->find(pairKey(check.address, check.userName), now);
     if (!pair || pair->failures < 1)
         return 0;
-    return pair->checking ? int(qMax<qint64>(pair->busyUntilMs - now, 1)) : int(qMax<qint64>(pair->busyUntilMs - now, 0));
+    return pair->checking ? int(qMax<qint64>(pair->busyUntilMs - now, 1))
+                          : int(qMax<qint64>(pair->busyUntilMs - now, 0));
 }
 
 void LoginThrottle::setDelays(int firstMs, int maxMs)
@@ -174,5 +175,6 @@ void LoginThrottle::forgetOldest()
     const size_t drop = order.size() - size_t(MaxEntries) * 3 / 4;
     std::nth_element(order.begin(), order.begin() + qsizetype(drop - 1), order.end());
     const quint64 cut = order[drop - 1];
-    std::erase_if(m_entries, [cut](const auto &item) { return !item.second.checking && item.second.lastFailure <= cut; });
+    std::erase_if(m_entries,
+                  [cut](const auto &item) { return !item.second.checking && item.second.lastFailure <= cut; });
 }

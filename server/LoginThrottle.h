@@ -45,13 +45,14 @@ public:
     static QString key(const QString &userName);
 
     // One login being checked.
-    struct Check {
+    struct Check
+    {
         QString address, userName;
     };
     enum class Refusal {
-        None,      // the check began
+        None, // the check began
         SameLogin, // a login of this name from this address is checked or its answer waits
-        Budget,    // the server checks as many logins from failing addresses as it may this second
+        Budget, // the server checks as many logins from failing addresses as it may this second
     };
 
     // How long the answer to a login of this name from this address waits:
@@ -75,12 +76,13 @@ public:
     void clear();
 
 private:
-    struct Entry {
+    struct Entry
+    {
         int failures = 0;
-        quint64 lastFailure = 0;  // the order of failures, not a time
+        quint64 lastFailure = 0; // the order of failures, not a time
         qint64 lastFailureMs = 0; // steady clock
         bool checking = false;
-        qint64 busyUntilMs = 0;   // steady clock: the answer of the last check waits until then
+        qint64 busyUntilMs = 0; // steady clock: the answer of the last check waits until then
     };
     int delayFor(int failures) const;
     // The live entry of `key`; a stale one is forgotten.

@@ -22,7 +22,10 @@ const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
 
-int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+int intArg(const Call &call, int index)
+{
+    return int(call.argInt(index));
+}
 
 Currency moneyArg(const Call &call, int index)
 {
@@ -33,7 +36,10 @@ Currency moneyArg(const Call &call, int index)
 }
 
 // New rows need the Add right, saved ones the Edit right.
-const QString &saveAction(int oldId) { return oldId < 1 ? add : edit; }
+const QString &saveAction(int oldId)
+{
+    return oldId < 1 ? add : edit;
+}
 
 QString numbersText(const QList<int> &numbers)
 {
@@ -122,17 +128,18 @@ void TMasterData::SetHoliday(Call &call)
 void TMasterData::SaveServiceGroup(Call &call)
 {
     const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveServiceGroup"), SaveOnce::IdIn::LastArgument, {groupsKey}, [&] {
-        guarded<PriceList>(call, "SaveServiceGroup", groupsKey, saveAction(oldId), [&](PriceList &op) {
-            ServiceGroupRow row;
-            row.id = intArg(call, 1);
-            row.nameA = call.argText(2);
-            row.nameE = call.argText(3);
-            row.clinicId = intArg(call, 4);
-            row.vat = moneyArg(call, 5);
-            call.setResult(op.SaveGroup(oldId, row));
-        });
-    });
+    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveServiceGroup"), SaveOnce::IdIn::LastArgument, {groupsKey},
+                    [&] {
+                        guarded<PriceList>(call, "SaveServiceGroup", groupsKey, saveAction(oldId), [&](PriceList &op) {
+                            ServiceGroupRow row;
+                            row.id = intArg(call, 1);
+                            row.nameA = call.argText(2);
+                            row.nameE = call.argText(3);
+                            row.clinicId = intArg(call, 4);
+                            row.vat = moneyArg(call, 5);
+                            call.setResult(op.SaveGroup(oldId, row));
+                        });
+                    });
 }
 
 void TMasterData::DeleteServiceGroup(Call &call)
@@ -187,11 +194,12 @@ void TMasterData::ApplyServiceVat(Call &call)
 void TMasterData::SaveNormalClass(Call &call)
 {
     const int classId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveNormalClass"), SaveOnce::IdIn::LastArgument, {classesKey}, [&] {
-        guarded<NormalClasses>(call, "SaveNormalClass", classesKey, saveAction(classId), [&](NormalClasses &op) {
-            call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2)));
+    SaveOnce::Serve(
+        call, QStringLiteral("TMasterData.SaveNormalClass"), SaveOnce::IdIn::LastArgument, {classesKey}, [&] {
+            guarded<NormalClasses>(call, "SaveNormalClass", classesKey, saveAction(classId), [&](NormalClasses &op) {
+                call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2)));
+            });
         });
-    });
 }
 
 void TMasterData::DeleteNormalClass(Call &call)

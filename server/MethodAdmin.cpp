@@ -32,7 +32,8 @@ QDateTime now()
 
 // The items every session's provider list starts with; none is in service
 // until a client gives it its SQL.
-struct StoredProvider {
+struct StoredProvider
+{
     const char *name;
     const char *commandText;
     const char *defaultValues;
@@ -395,8 +396,8 @@ void TMethodAdmin::SetProviderSQL(Call &call)
     TvelProviderItem &item = m_provs.GetProviderItem(index);
     item.SetCommandText(call.argText(1));
     const QString params = call.argText(2);
-    const QString text = params.isEmpty() ? item.CommandText()
-                                          : TvelProviderItem::SubstituteParams(item.OriginalCommandText(), params);
+    const QString text =
+        params.isEmpty() ? item.CommandText() : TvelProviderItem::SubstituteParams(item.OriginalCommandText(), params);
     call.setResult(updateProviderInService(name, text, !params.isEmpty()));
 }
 
@@ -452,9 +453,9 @@ void TMethodAdmin::onUpdateError(const QString &, const remote::UpdateError &err
 void TMethodAdmin::Publish(remote::ServerClassRegistry &registry)
 {
     using remote::Access;
-    using remote::Work;
     using remote::in;
     using remote::out;
+    using remote::Work;
     const auto T = ValueType::Text;
     auto spec = remote::ServerClassInfo::of<TMethodAdmin>(QStringLiteral("TMethodAdmin"));
     // The data-access and provider methods run the client's own SQL text

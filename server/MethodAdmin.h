@@ -30,7 +30,7 @@ namespace remote {
 class Session;
 class ServerClassRegistry;
 struct UpdateError;
-}
+} // namespace remote
 
 class TMethodAdmin : public remote::ServerClass
 {
@@ -134,7 +134,8 @@ private:
     int m_errorCode = 0;
     // The documents handed out in this session, in order; an entry's index
     // stays valid for the whole session.
-    struct TFileList {
+    struct TFileList
+    {
         int Doc_Id = 0;
         qint64 User_Id = 0; // -1 once freed
         bool open = false;

@@ -33,8 +33,9 @@ namespace {
 // The check-in key of the settings file; "" when none is set.
 QString checkInKey()
 {
-    const QString stored =
-        IniFile(ProgramHome::iniFile()).readText(QStringLiteral("Documents"), QStringLiteral("CheckInKey")).value_or(QString());
+    const QString stored = IniFile(ProgramHome::iniFile())
+                               .readText(QStringLiteral("Documents"), QStringLiteral("CheckInKey"))
+                               .value_or(QString());
     if (stored.isEmpty())
         return {};
     const TextResult decoded = Vel::DecodeLetters(stored);

@@ -93,16 +93,18 @@ void TMethodAdmin::DeleteVoucher(Call &call)
 
 void TMethodAdmin::CustBalance(Call &call)
 {
-    onLedgers(call, QStringLiteral("CustBalance"), QVariant::fromValue(Currency()), [&](Ledgers &l, sql::SqlConnection &) {
-        return QVariant::fromValue(l.CustBalance(keyArg(call, 0), int(call.argInt(1)), int(call.argInt(2))));
-    });
+    onLedgers(call, QStringLiteral("CustBalance"), QVariant::fromValue(Currency()),
+              [&](Ledgers &l, sql::SqlConnection &) {
+                  return QVariant::fromValue(l.CustBalance(keyArg(call, 0), int(call.argInt(1)), int(call.argInt(2))));
+              });
 }
 
 void TMethodAdmin::CustBalancef(Call &call)
 {
-    onLedgers(call, QStringLiteral("CustBalance"), QVariant::fromValue(Currency()), [&](Ledgers &l, sql::SqlConnection &) {
-        return QVariant::fromValue(l.CustBalancef(keyArg(call, 0), int(call.argInt(1))));
-    });
+    onLedgers(call, QStringLiteral("CustBalance"), QVariant::fromValue(Currency()),
+              [&](Ledgers &l, sql::SqlConnection &) {
+                  return QVariant::fromValue(l.CustBalancef(keyArg(call, 0), int(call.argInt(1))));
+              });
 }
 
 void TMethodAdmin::CashAmount(Call &call)

@@ -85,8 +85,7 @@ private:
     void voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidRequest &request);
     void saveVoucher(WriteTransaction &tx, const finance::VoucherSaveRequest &request,
                      finance::VoucherSaveAnswer &answer);
-    void completeSession(WriteTransaction &tx, const billing::SessionRequest &request,
-                         billing::SessionAnswer &answer);
+    void completeSession(WriteTransaction &tx, const billing::SessionRequest &request, billing::SessionAnswer &answer);
     void redateSession(WriteTransaction &tx, const billing::SessionRequest &request);
     void endCourse(WriteTransaction &tx, const billing::CourseEndRequest &request, billing::SessionAnswer &answer);
     // Total_Cost, Co_disc, Pat_disc and VAT_B of the invoice from its stored

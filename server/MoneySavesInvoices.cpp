@@ -193,8 +193,9 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         if (!UserRights::Allows(m_user, screen, QStringLiteral("Add"))
             && !UserRights::Allows(m_user, screen, QStringLiteral("Edit")))
             refuse(MoneyRefusal::NoPermission);
-        const bool headerChanged = renumbered || h.custId != stored.custId || h.doctorId != stored.doctorId
-            || h.clinicId != stored.clinicId || h.dutyType != stored.dutyType || h.followupDate != stored.followupDate
+        const bool headerChanged =
+            renumbered || h.custId != stored.custId || h.doctorId != stored.doctorId || h.clinicId != stored.clinicId
+            || h.dutyType != stored.dutyType || h.followupDate != stored.followupDate
             || h.approvalId != stored.approvalId || h.claimType != stored.claimType
             || (h.typedDiscount && *h.typedDiscount != stored.patDisc) || request.firstPayment > Currency();
         if (headerChanged)
@@ -325,10 +326,10 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         // A cash line carries no contract terms and no cost of a contract; a
         // company line those of its contract class.
         line = withoutMoney(line);
-        PricedLine priced = visit
-            ? priceVisitLine(tx, {contractId, contractClassId, patient.citizen, periodic, storedVat}, choice,
-                             settings.pricing, line)
-            : priceCashLine(tx, patient, choice, settings.pricing, periodic, storedVat, line.procId);
+        PricedLine priced =
+            visit ? priceVisitLine(tx, {contractId, contractClassId, patient.citizen, periodic, storedVat}, choice,
+                                   settings.pricing, line)
+                  : priceCashLine(tx, patient, choice, settings.pricing, periodic, storedVat, line.procId);
         LineMoney &m = priced.money; // CheckLine sets a missing quantity and clears what the type has not
         const int group = priced.groupId;
         const MoneyRefusal lineRefusal = billing::CheckLine(type, line.procId, m);
@@ -401,8 +402,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         rebuildVisit(tx, settings,
                      {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate,
                       stored.exists ? stored.iAdjust : h.iAdjust},
-                     billId,
-                     visitDeletes,
+                     billId, visitDeletes,
                      {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
     }
 
@@ -447,8 +447,8 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         now.doctorId = h.doctorId;
         now.clinicId = h.clinicId;
         now.dutyType = h.dutyType;
-        insertInvoiceVoucher(tx, finance::Collecting, receiptId, paidOn.date, paidOn.time, paidOn.adjust, type, billId, now,
-                             request.firstPayment, m_user.id);
+        insertInvoiceVoucher(tx, finance::Collecting, receiptId, paidOn.date, paidOn.time, paidOn.adjust, type, billId,
+                             now, request.firstPayment, m_user.id);
         WriteTransaction::checkpoint("SaveInvoice.voucher");
         post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId,
              paidOn.date);
@@ -527,8 +527,7 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
 
     if (outcome.refund > Currency()) {
         // The refund is dated the server's now unless the settings let it be typed.
-        const WhenWritten when =
-            whenWritten(readSettings(tx), request.transDate, request.transTime, request.iAdjust);
+        const WhenWritten when = whenWritten(readSettings(tx), request.transDate, request.transTime, request.iAdjust);
         answer.refundId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
                                      QStringLiteral("Trans_type = ?"), {int(finance::Outlay)});
         insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, when.date, when.time, when.adjust, type,

@@ -64,8 +64,9 @@ void requireContractInForce(WriteTransaction &tx, int contractId, int date, int 
                                                     "Company_Contracts Where Contract_id = ?"),
                                      {contractId});
     if (r.rows.isEmpty()
-        || !patients::ContractInForce(days::RealDay(date, adjust),
-                                      {r.rows[0].value(0).toInt(), r.rows[0].value(1).toInt(), r.rows[0].value(2).toInt()}))
+        || !patients::ContractInForce(
+            days::RealDay(date, adjust),
+            {r.rows[0].value(0).toInt(), r.rows[0].value(1).toInt(), r.rows[0].value(2).toInt()}))
         refuse(MoneyRefusal::ContractNotInForce);
 }
 
@@ -130,11 +131,11 @@ bool matches(const StoredInvoice &s, const billing::InvoiceStamp &stamp)
 {
     const auto &f = stamp.fields;
     return s.custId == stamp.custId && s.doctorId == stamp.doctorId && s.clinicId == stamp.clinicId
-        && s.totalCost == stamp.totalCost && s.coDisc == stamp.coDisc && s.patDisc == stamp.patDisc
-        && s.amount == stamp.amount && s.receiptId == stamp.receiptId && s.deleted == stamp.deleted
-        && (!f
-            || (s.dutyType == f->dutyType && s.approvalId == f->approvalId && s.followupDate == f->followupDate
-                && s.claimType == f->claimType));
+           && s.totalCost == stamp.totalCost && s.coDisc == stamp.coDisc && s.patDisc == stamp.patDisc
+           && s.amount == stamp.amount && s.receiptId == stamp.receiptId && s.deleted == stamp.deleted
+           && (!f
+               || (s.dutyType == f->dutyType && s.approvalId == f->approvalId && s.followupDate == f->followupDate
+                   && s.claimType == f->claimType));
 }
 
 int voucherCount(WriteTransaction &tx, int billType, int billId)

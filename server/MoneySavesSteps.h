@@ -29,8 +29,8 @@ struct MoneySaves::Settings
     int roundingInsurance = 5;
     billing::VatBase vatBase = billing::VatBase::Kept;
     billing::PricingSettings pricing;
-    int today = 0;          // in the working calendar
-    int adjust = 0;         // its adjustment (iHijriAdjust)
+    int today = 0; // in the working calendar
+    int adjust = 0; // its adjustment (iHijriAdjust)
     long long todayDay = 0; // today as a real day (domain/dates/RealDays.h)
     bool dateTimeAllowed = false; // DateTime_allowed: a receipt's date and time may be typed
 };

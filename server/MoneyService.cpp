@@ -49,8 +49,8 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
 
 void TMoneyService::SaveInvoice(Call &call)
 {
-    serve<billing::InvoiceSaveRequest>(call, "SaveInvoice",
-                                       [](MoneySaves &s, const billing::InvoiceSaveRequest &r) { return s.SaveInvoice(r); });
+    serve<billing::InvoiceSaveRequest>(
+        call, "SaveInvoice", [](MoneySaves &s, const billing::InvoiceSaveRequest &r) { return s.SaveInvoice(r); });
 }
 
 void TMoneyService::CloseInvoice(Call &call)
@@ -61,8 +61,8 @@ void TMoneyService::CloseInvoice(Call &call)
 
 void TMoneyService::SaveVoucher(Call &call)
 {
-    serve<finance::VoucherSaveRequest>(call, "SaveVoucher",
-                                       [](MoneySaves &s, const finance::VoucherSaveRequest &r) { return s.SaveVoucher(r); });
+    serve<finance::VoucherSaveRequest>(
+        call, "SaveVoucher", [](MoneySaves &s, const finance::VoucherSaveRequest &r) { return s.SaveVoucher(r); });
 }
 
 void TMoneyService::VoidInvoice(Call &call)
@@ -73,22 +73,20 @@ void TMoneyService::VoidInvoice(Call &call)
 
 void TMoneyService::CompleteSession(Call &call)
 {
-    serve<billing::SessionRequest>(call, "CompleteSession",
-                                           [](MoneySaves &s, const billing::SessionRequest &r) {
-                                               return s.CompleteSession(r);
-                                           });
+    serve<billing::SessionRequest>(
+        call, "CompleteSession", [](MoneySaves &s, const billing::SessionRequest &r) { return s.CompleteSession(r); });
 }
 
 void TMoneyService::RedateSession(Call &call)
 {
-    serve<billing::SessionRequest>(
-        call, "RedateSession", [](MoneySaves &s, const billing::SessionRequest &r) { return s.RedateSession(r); });
+    serve<billing::SessionRequest>(call, "RedateSession",
+                                   [](MoneySaves &s, const billing::SessionRequest &r) { return s.RedateSession(r); });
 }
 
 void TMoneyService::EndCourse(Call &call)
 {
-    serve<billing::CourseEndRequest>(
-        call, "EndCourse", [](MoneySaves &s, const billing::CourseEndRequest &r) { return s.EndCourse(r); });
+    serve<billing::CourseEndRequest>(call, "EndCourse",
+                                     [](MoneySaves &s, const billing::CourseEndRequest &r) { return s.EndCourse(r); });
 }
 
 void TMoneyService::MarkFollowupDone(Call &call)
@@ -103,9 +101,10 @@ void TMoneyService::MarkFollowupDone(Call &call)
     else if (!finance::IsRealIntDate(date))
         error = QStringLiteral("%1 is not a date").arg(date);
     else if ((db = call.session().database(&error))) {
-        const sql::SqlResult r = db->execute(QStringLiteral("Update Bills_b Set Followup_done = 1, Followup_Actual_date = ? "
-                                                            "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
-                                             {date, billType, billId, rowId});
+        const sql::SqlResult r =
+            db->execute(QStringLiteral("Update Bills_b Set Followup_done = 1, Followup_Actual_date = ? "
+                                       "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+                        {date, billType, billId, rowId});
         if (!r.ok)
             error = r.error;
         else if (r.rowsAffected != 1)

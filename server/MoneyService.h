@@ -24,7 +24,6 @@ class ServerClassRegistry;
 class TMoneyService : public remote::ServerClass
 {
 public:
-
     // Adds the class "TMoneyService" with its methods to the registry.
     static void Publish(remote::ServerClassRegistry &registry);
 

@@ -15,7 +15,8 @@ int NormalClasses::SaveClass(int classId, QString nameA, QString nameE)
             classId = scalar(QStringLiteral("Select IsNull(Max(Class_id), 0) + 1 From Classes")).toInt();
             run(QStringLiteral("Insert Into Classes (Class_id, Company_id, Name_a, Name_e) Values (?, 0, ?, ?)"),
                 {classId, nameA, nameE});
-        } else if (run(QStringLiteral("Update Classes Set Name_a = ?, Name_e = ? Where Class_id = ? And Company_id = 0"),
+        } else if (run(QStringLiteral(
+                           "Update Classes Set Name_a = ?, Name_e = ? Where Class_id = ? And Company_id = 0"),
                        {nameA, nameE, classId})
                        .rowsAffected
                    == 0) {
@@ -38,7 +39,8 @@ bool NormalClasses::DeleteClass(int classId)
         if (exists(QStringLiteral("Select Top 1 1 From Customers Where Class_id = ?"), {classId}))
             refuse(DeployedText());
         run(QStringLiteral("Delete From Classes_cost Where Class_id = ?"), {classId});
-        if (run(QStringLiteral("Delete From Classes Where Class_id = ? And Company_id = 0"), {classId}).rowsAffected == 0)
+        if (run(QStringLiteral("Delete From Classes Where Class_id = ? And Company_id = 0"), {classId}).rowsAffected
+            == 0)
             refuse(QStringLiteral("Class %1 no longer exists.").arg(classId));
     });
 }

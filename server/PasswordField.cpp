@@ -27,7 +27,8 @@ bool PrepareChange(const QString &baseTable, remote::Change &change, QString *wh
     if (!isUsersTable(baseTable))
         return true;
     for (auto it = change.changed.cbegin(); it != change.changed.cend(); ++it) {
-        if (it.key().compare(QLatin1String("User_pass"), Qt::CaseInsensitive) == 0 && !it.value().toString().isEmpty()) {
+        if (it.key().compare(QLatin1String("User_pass"), Qt::CaseInsensitive) == 0
+            && !it.value().toString().isEmpty()) {
             *why = RefusalText();
             return false;
         }

@@ -45,10 +45,9 @@ qint64 iterationsVerified()
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
 {
     QByteArray key(keyLength, '\0');
-    const int made = PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
-                                       reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()),
-                                       iterations, EVP_sha256(), keyLength,
-                                       reinterpret_cast<unsigned char *>(key.data()));
+    const int made = PKCS5_PBKDF2_HMAC(
+        password.constData(), int(password.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
+        int(salt.size()), iterations, EVP_sha256(), keyLength, reinterpret_cast<unsigned char *>(key.data()));
     // The library fails only out of memory; an empty key then matches no stored hash.
     return made == 1 ? key : QByteArray();
 }
@@ -59,7 +58,7 @@ QString make(const QString &password, int iterations)
     QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(salt.data()), kSaltBytes / 4);
     const QByteArray hash = pbkdf2Sha256(password.toUtf8(), salt, iterations);
     return kScheme + QLatin1Char('$') + QString::number(iterations) + QLatin1Char('$')
-        + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
+           + QString::fromLatin1(salt.toBase64()) + QLatin1Char('$') + QString::fromLatin1(hash.toBase64());
 }
 
 bool needsRehash(const QString &stored)
@@ -84,8 +83,7 @@ bool verify(const QString &password, const QString &stored)
     if (!salt || !hash || hash.decoded.isEmpty())
         return spendVerification(password);
     verifiedIterations += iterations;
-    return sameBytes(pbkdf2Sha256(password.toUtf8(), salt.decoded, iterations, int(hash.decoded.size())),
-                     hash.decoded);
+    return sameBytes(pbkdf2Sha256(password.toUtf8(), salt.decoded, iterations, int(hash.decoded.size())), hash.decoded);
 }
 
 } // namespace PasswordHash

@@ -29,7 +29,6 @@ bool needsRehash(const QString &stored);
 // Iterations of PBKDF2 run by verify() in this process so far (for tests).
 qint64 iterationsVerified();
 // The PBKDF2-HMAC-SHA256 key of `password` (its UTF-8 bytes) and `salt`.
-QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations,
-                        int keyLength = 32);
+QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength = 32);
 
 } // namespace PasswordHash

@@ -66,10 +66,9 @@ bool Install(sql::SqlConnection &connection, QString *error)
 void InstallOn(remote::ServerClassRegistry &registry)
 {
     // Without them a client's statement could write any figures.
-    SessionTriggers::InstallOn(registry, QStringLiteral("The patients' figures triggers"),
-                               [](remote::Session &, sql::SqlConnection &connection, QString *error) {
-                                   return Install(connection, error);
-                               });
+    SessionTriggers::InstallOn(
+        registry, QStringLiteral("The patients' figures triggers"),
+        [](remote::Session &, sql::SqlConnection &connection, QString *error) { return Install(connection, error); });
 }
 
 } // namespace PatientFigures

@@ -6,17 +6,20 @@
 
 namespace {
 
-QVariant money(qint64 units) { return QVariant::fromValue(Currency::fromUnits(units)); }
+QVariant money(qint64 units)
+{
+    return QVariant::fromValue(Currency::fromUnits(units));
+}
 
 } // namespace
 
 const QStringList &PatientFiles::ReferringTables()
 {
     static const QStringList tables{
-        QStringLiteral("Vouchers"),         QStringLiteral("Bills_a"),          QStringLiteral("Cust_ledger"),
-        QStringLiteral("Reservations"),     QStringLiteral("Analysis_a"),       QStringLiteral("Customer_Contracts"),
-        QStringLiteral("UltraSoundTrans"),  QStringLiteral("XRays"),            QStringLiteral("Cust_Med_History"),
-        QStringLiteral("DentalLabTrans"),   QStringLiteral("Wait_List"),        QStringLiteral("Forms_A"),
+        QStringLiteral("Vouchers"),        QStringLiteral("Bills_a"),    QStringLiteral("Cust_ledger"),
+        QStringLiteral("Reservations"),    QStringLiteral("Analysis_a"), QStringLiteral("Customer_Contracts"),
+        QStringLiteral("UltraSoundTrans"), QStringLiteral("XRays"),      QStringLiteral("Cust_Med_History"),
+        QStringLiteral("DentalLabTrans"),  QStringLiteral("Wait_List"),  QStringLiteral("Forms_A"),
         QStringLiteral("MessagesCenter")};
     return tables;
 }
@@ -38,8 +41,8 @@ void PatientFiles::checkCard(int contract, const QString &card, qint64 custId)
         refuse(patients::CardTakenText());
 }
 
-PatientStore::Saved PatientFiles::SaveCompanyPatient(const patients::PatientRecord &record, int contract,
-                                                     int classId, const QString &card, qint64 userId,
+PatientStore::Saved PatientFiles::SaveCompanyPatient(const patients::PatientRecord &record, int contract, int classId,
+                                                     const QString &card, qint64 userId,
                                                      const std::optional<SaveRequestKey> &key)
 {
     m_error.clear();

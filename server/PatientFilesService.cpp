@@ -15,7 +15,10 @@ const QString custNewKey = QStringLiteral("Cust_New");
 const QString companyPatientsKey = QStringLiteral("Company_Cust_New");
 const QString noPermission = QStringLiteral("You do not have permission to do this task");
 
-int intArg(const Call &call, int index) { return int(call.argInt(index)); }
+int intArg(const Call &call, int index)
+{
+    return int(call.argInt(index));
+}
 
 qint64 custArg(const Call &call, int index)
 {
@@ -54,28 +57,26 @@ void TPatientFiles::SaveCompanyPatient(Call &call)
     }
     const QString action = record->Cust_id > 0 ? QStringLiteral("Edit") : QStringLiteral("Add");
     RunGuardedOperation<PatientFiles>(call, "SaveCompanyPatient", companyPatientsKey, action, [&](PatientFiles &op) {
-                                          const PatientStore::Saved saved = op.SaveCompanyPatient(
-                                              *record, intArg(call, 1), intArg(call, 2), call.argText(3),
-                                              call.session().user().id, key);
-                                          call.setResult(QVariant::fromValue(Currency::fromUnits(saved.custId)));
-                                          call.setArg(4, saved.fileId);
-                                      });
+        const PatientStore::Saved saved = op.SaveCompanyPatient(*record, intArg(call, 1), intArg(call, 2),
+                                                                call.argText(3), call.session().user().id, key);
+        call.setResult(QVariant::fromValue(Currency::fromUnits(saved.custId)));
+        call.setArg(4, saved.fileId);
+    });
 }
 
 void TPatientFiles::LinkPatient(Call &call)
 {
-    RunGuardedOperation<PatientFiles>(call, "LinkPatient", companyPatientsKey, QStringLiteral("Add"),
-                                      [&](PatientFiles &op) {
-        call.setResult(op.LinkPatient(custArg(call, 0), intArg(call, 1), intArg(call, 2), call.argText(3)));
-    });
+    RunGuardedOperation<PatientFiles>(
+        call, "LinkPatient", companyPatientsKey, QStringLiteral("Add"), [&](PatientFiles &op) {
+            call.setResult(op.LinkPatient(custArg(call, 0), intArg(call, 1), intArg(call, 2), call.argText(3)));
+        });
 }
 
 void TPatientFiles::UnlinkPatient(Call &call)
 {
-    RunGuardedOperation<ContractClasses>(call, "UnlinkPatient", companyPatientsKey, QStringLiteral("Delete"),
-                                         [&](ContractClasses &op) {
-        call.setResult(op.RemoveClassPatient(intArg(call, 0), custArg(call, 1)));
-    });
+    RunGuardedOperation<ContractClasses>(
+        call, "UnlinkPatient", companyPatientsKey, QStringLiteral("Delete"),
+        [&](ContractClasses &op) { call.setResult(op.RemoveClassPatient(intArg(call, 0), custArg(call, 1))); });
 }
 
 void TPatientFiles::MovePatient(Call &call)

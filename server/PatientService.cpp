@@ -35,13 +35,15 @@ void TPatientService::SavePatient(Call &call)
     const std::optional<patients::PatientRecord> record = patients::PatientRecordFromJson(rowText, &why);
     if (!record)
         return fail(why);
-    if (numbering != int(patients::FileNumbering::WithinFileType) && numbering != int(patients::FileNumbering::OverAllPatients))
+    if (numbering != int(patients::FileNumbering::WithinFileType)
+        && numbering != int(patients::FileNumbering::OverAllPatients))
         return fail(QStringLiteral("Unknown file numbering %1").arg(numbering));
     // The forms' own rights, asked again here: the editor numbers within the
     // file type, the new-patient form over all patients.
     const QString screenKey = numbering == int(patients::FileNumbering::WithinFileType) ? QStringLiteral("Cust_Edit")
                                                                                         : QStringLiteral("Cust_New");
-    if (!UserRights::Allows(call.session().user(), screenKey, record->Cust_id > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
+    if (!UserRights::Allows(call.session().user(), screenKey,
+                            record->Cust_id > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
         return fail(QStringLiteral("You do not have permission to do this task"));
     sql::SqlConnection *db = call.session().database(&why);
     if (!db)
@@ -69,9 +71,10 @@ void TPatientService::NextNumbers(Call &call)
         return;
     }
     PatientStore store(*db);
-    const PatientStore::Saved next = store.NextNumbers(
-        int(call.argInt(0)), numbering == int(patients::FileNumbering::OverAllPatients) ? patients::FileNumbering::OverAllPatients
-                                                                             : patients::FileNumbering::WithinFileType);
+    const PatientStore::Saved next =
+        store.NextNumbers(int(call.argInt(0)), numbering == int(patients::FileNumbering::OverAllPatients)
+                                                   ? patients::FileNumbering::OverAllPatients
+                                                   : patients::FileNumbering::WithinFileType);
     if (next.custId == 0) {
         m_errorMsg = store.error();
         AppendLog(QStringLiteral("NextNumbers:") + m_errorMsg);
@@ -83,29 +86,31 @@ void TPatientService::NextNumbers(Call &call)
 
 void TPatientService::SaveMedHistory(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TPatientService.SaveMedHistory"), SaveOnce::IdIn::Row, {QStringLiteral("Pat_History")}, [&] {
-        m_errorMsg.clear();
-        call.setResult(0);
-        const auto fail = [&](const QString &reason) {
-            m_errorMsg = reason;
-            AppendLog(QStringLiteral("SaveMedHistory:") + reason);
-        };
-        QString why;
-        const std::optional<patients::MedHistoryRecord> record = patients::MedHistoryFromJson(call.argText(0), &why);
-        if (!record)
-            return fail(why);
-        if (!UserRights::Allows(call.session().user(), QStringLiteral("Pat_History"),
-                                record->rowId > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
-            return fail(QStringLiteral("You do not have permission to do this task"));
-        sql::SqlConnection *db = call.session().database(&why);
-        if (!db)
-            return fail(why);
-        MedHistoryStore store(*db);
-        const int rowId = store.Save(*record, call.session().user().id);
-        if (rowId == 0)
-            return fail(store.error());
-        call.setResult(rowId);
-    });
+    SaveOnce::Serve(call, QStringLiteral("TPatientService.SaveMedHistory"), SaveOnce::IdIn::Row,
+                    {QStringLiteral("Pat_History")}, [&] {
+                        m_errorMsg.clear();
+                        call.setResult(0);
+                        const auto fail = [&](const QString &reason) {
+                            m_errorMsg = reason;
+                            AppendLog(QStringLiteral("SaveMedHistory:") + reason);
+                        };
+                        QString why;
+                        const std::optional<patients::MedHistoryRecord> record =
+                            patients::MedHistoryFromJson(call.argText(0), &why);
+                        if (!record)
+                            return fail(why);
+                        if (!UserRights::Allows(call.session().user(), QStringLiteral("Pat_History"),
+                                                record->rowId > 0 ? QStringLiteral("Edit") : QStringLiteral("Add")))
+                            return fail(QStringLiteral("You do not have permission to do this task"));
+                        sql::SqlConnection *db = call.session().database(&why);
+                        if (!db)
+                            return fail(why);
+                        MedHistoryStore store(*db);
+                        const int rowId = store.Save(*record, call.session().user().id);
+                        if (rowId == 0)
+                            return fail(store.error());
+                        call.setResult(rowId);
+                    });
 }
 
 void TPatientService::ErrorMessage(Call &call)
@@ -120,8 +125,9 @@ void TPatientService::Publish(remote::ServerClassRegistry &registry)
     auto spec = remote::ServerClassInfo::of<TPatientService>(QStringLiteral("TPatientService"));
     spec.method(QStringLiteral("SavePatient"), {in(ValueType::Text), in(ValueType::Integer), out(ValueType::Integer)},
                 ValueType::Currency, &TPatientService::SavePatient)
-        .method(QStringLiteral("NextNumbers"), {in(ValueType::Integer), in(ValueType::Integer), out(ValueType::Integer)},
-                ValueType::Currency, &TPatientService::NextNumbers)
+        .method(QStringLiteral("NextNumbers"),
+                {in(ValueType::Integer), in(ValueType::Integer), out(ValueType::Integer)}, ValueType::Currency,
+                &TPatientService::NextNumbers)
         .method(QStringLiteral("SaveMedHistory"), {in(ValueType::Text)}, ValueType::Integer,
                 &TPatientService::SaveMedHistory)
         .method(QStringLiteral("ErrorMessage"), {}, ValueType::Text, &TPatientService::ErrorMessage,

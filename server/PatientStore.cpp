@@ -16,8 +16,8 @@ qint64 wholeNumber(const QVariant &cell)
 }
 
 const QString markName = QStringLiteral("LastCust_id");
-const QString markSql = QStringLiteral(
-    "Select Setting_value From Settings Where Setting_id = ? And Dept_ID = 0 And User_ID = 0");
+const QString markSql =
+    QStringLiteral("Select Setting_value From Settings Where Setting_id = ? And Dept_ID = 0 And User_ID = 0");
 
 } // namespace
 
@@ -42,10 +42,10 @@ qint64 PatientStore::nextCustId(const Reader &read)
 
 int PatientStore::nextFileId(const Reader &read, int fileType, patients::FileNumbering numbering)
 {
-    const QVariant largest = numbering == patients::FileNumbering::WithinFileType
-                                 ? read(QStringLiteral("Select Max(File_id) From Customers Where File_type = ?"),
-                                        {fileType})
-                                 : read(QStringLiteral("Select Max(File_id) From Customers"), {});
+    const QVariant largest =
+        numbering == patients::FileNumbering::WithinFileType
+            ? read(QStringLiteral("Select Max(File_id) From Customers Where File_type = ?"), {fileType})
+            : read(QStringLiteral("Select Max(File_id) From Customers"), {});
     return int(std::max<qint64>(wholeNumber(largest), 0) + 1);
 }
 
@@ -66,9 +66,8 @@ void PatientStore::RaiseMark(WriteTransaction &tx, qint64 custId)
 
 qint64 PatientStore::takeCustId(WriteTransaction &tx)
 {
-    const qint64 next = nextCustId([&tx](const QString &tsql, const QVariantList &params) {
-        return tx.value(tsql, params);
-    });
+    const qint64 next =
+        nextCustId([&tx](const QString &tsql, const QVariantList &params) { return tx.value(tsql, params); });
     RaiseMark(tx, next);
     return next;
 }
@@ -113,15 +112,16 @@ PatientStore::Saved PatientStore::SaveIn(WriteTransaction &tx, const patients::P
     if (fileId < 1) {
         fileId = nextFileId(reader, record.File_type, numbering);
     } else if (isNew || fileId != storedFileId) {
-        const qint64 holders = wholeNumber(tx.value(
-            QStringLiteral("Select Count(*) From Customers Where File_id = ? And Cust_id <> ?"), {fileId, record.Cust_id}));
+        const qint64 holders =
+            wholeNumber(tx.value(QStringLiteral("Select Count(*) From Customers Where File_id = ? And Cust_id <> ?"),
+                                 {fileId, record.Cust_id}));
         if (holders > 0)
             WriteTransaction::fail(QStringLiteral("File number already exists."));
     }
-    const QVariantList columns{record.File_type,   fileId,           record.Cust_name,  record.Cust_name_e,
-                               record.National_id, record.Birth_date, record.Cust_Age,   int(record.Female),
-                               record.Phone,       record.Class_id,  record.Card_id,    record.Address,
-                               record.Remarks,     int(record.Is_active)};
+    const QVariantList columns{
+        record.File_type,  fileId,          record.Cust_name,   record.Cust_name_e,   record.National_id,
+        record.Birth_date, record.Cust_Age, int(record.Female), record.Phone,         record.Class_id,
+        record.Card_id,    record.Address,  record.Remarks,     int(record.Is_active)};
     qint64 custId = record.Cust_id;
     if (isNew) {
         custId = takeCustId(tx);

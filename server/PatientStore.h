@@ -56,8 +56,8 @@ public:
     // The same save as a step of a caller's transaction (a new company
     // patient is written with his contract in one): throws
     // WriteTransaction::Failure with the reason when refused.
-    static Saved SaveIn(WriteTransaction &tx, const patients::PatientRecord &record,
-                        patients::FileNumbering numbering, qint64 userId);
+    static Saved SaveIn(WriteTransaction &tx, const patients::PatientRecord &record, patients::FileNumbering numbering,
+                        qint64 userId);
 
     // The numbers a save of a new patient of the file type would give now,
     // taking nothing: what the new-patient form shows until its save.

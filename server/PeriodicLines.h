@@ -9,7 +9,8 @@ class WriteTransaction;
 
 namespace periodiclines {
 
-struct LineKey {
+struct LineKey
+{
     int billType = 1;
     int billId = 0;
     int rowId = 0;
@@ -17,7 +18,8 @@ struct LineKey {
 
 // What the new sessions get from the save: the line's service, the header's
 // doctor, the server's today in the working calendar and its time now.
-struct NewSessions {
+struct NewSessions
+{
     int procId = 0;
     int doctorId = 0;
     int today = 0;

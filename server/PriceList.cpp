@@ -8,7 +8,10 @@ using namespace MasterDataRules;
 
 namespace {
 
-QVariant money(Currency value) { return QVariant::fromValue(value); }
+QVariant money(Currency value)
+{
+    return QVariant::fromValue(value);
+}
 
 Currency moneyOf(const QVariant &value)
 {
@@ -58,8 +61,7 @@ int PriceList::SaveGroup(int oldId, ServiceGroupRow row)
     int saved = 0;
     inTransaction([&] {
         const bool isNew = oldId < 1;
-        if (row.id > 0 && row.id != oldId
-            && exists(QStringLiteral("Select 1 From Proc_a Where Item_id = ?"), {row.id}))
+        if (row.id > 0 && row.id != oldId && exists(QStringLiteral("Select 1 From Proc_a Where Item_id = ?"), {row.id}))
             refuse(QStringLiteral("Group number exists."));
         if (row.id == billing::MedicineGroup || oldId == billing::MedicineGroup)
             refuse(DeployedText());
@@ -123,7 +125,8 @@ bool PriceList::ApplyGroupVat(int groupId)
         if (!exists(QStringLiteral("Select 1 From Proc_a Where Item_id = ?"), {groupId}))
             refuse(QStringLiteral("Group %1 no longer exists.").arg(groupId));
         // A VAT that cannot be read counts as 0.
-        const QVariant vat = money(moneyOf(scalar(QStringLiteral("Select VAT From Proc_a Where Item_id = ?"), {groupId})));
+        const QVariant vat =
+            money(moneyOf(scalar(QStringLiteral("Select VAT From Proc_a Where Item_id = ?"), {groupId})));
         run(QStringLiteral("Update Classes_cost Set VAT = ? Where ") + ofGroup, {vat, groupId});
         for (const char *table : {"Classes_Service_Info", "Contract_Service_Cost"})
             run(QStringLiteral("Update %1 Set VAT = ? Where Group_id = ? And ").arg(QLatin1String(table)) + ofGroup,
@@ -161,11 +164,12 @@ int PriceList::SaveService(int oldId, ServiceRecord row)
                         {row.id, oldId});
             }
         }
-        const QVariantList values{row.id,  row.groupId,  row.nameA,    row.nameE,
+        const QVariantList values{row.id,   row.groupId,   row.nameA,    row.nameE,
                                   row.cost, row.offerCost, row.isActive, money(row.vat)};
         if (isNew)
-            run(QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Offer_cost, Is_active, VAT) "
-                               "Values (?, ?, ?, ?, ?, ?, ?, ?)"),
+            run(QStringLiteral(
+                    "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, Offer_cost, Is_active, VAT) "
+                    "Values (?, ?, ?, ?, ?, ?, ?, ?)"),
                 values);
         else
             run(QStringLiteral("Update Proc_b Set Proc_id = ?, Group_id = ?, Name_a = ?, Name_e = ?, Cost = ?, "

@@ -55,7 +55,10 @@ public:
     // Gives the service's VAT to its class, coverage and contract cost rows.
     bool ApplyServiceVat(int serviceId);
 
-    static QString DeployedText() { return QStringLiteral("Can't delete or edit this record because it is already deployed."); }
+    static QString DeployedText()
+    {
+        return QStringLiteral("Can't delete or edit this record because it is already deployed.");
+    }
 
 private:
     void addGroupCoverage(int groupId);

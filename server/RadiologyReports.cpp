@@ -22,9 +22,10 @@ DiagnosticsAnswer RadiologyReports::Save(const RadiologyReport &r)
         } else {
             id = nextNumber(table, QStringLiteral("Trans_Id"));
         }
-        QStringList columns{QStringLiteral("Trans_date"), QStringLiteral("Trans_Time"), QStringLiteral("Cust_ID"),
-                            QStringLiteral("Ref_Doctor_ID"), QStringLiteral("Rad_Doctor_Id"), QStringLiteral("Deleted")};
-        QVariantList values{r.transDate, r.transTime, QVariant::fromValue(Currency::fromUnits(r.custId)),
+        QStringList columns{QStringLiteral("Trans_date"),    QStringLiteral("Trans_Time"),
+                            QStringLiteral("Cust_ID"),       QStringLiteral("Ref_Doctor_ID"),
+                            QStringLiteral("Rad_Doctor_Id"), QStringLiteral("Deleted")};
+        QVariantList values{r.transDate,   r.transTime,   QVariant::fromValue(Currency::fromUnits(r.custId)),
                             r.refDoctorId, r.radDoctorId, r.deleted ? 1 : 0};
         if (ultraSound) {
             for (int i = 0; i < UltraSoundTextCount; ++i) {
@@ -44,7 +45,8 @@ DiagnosticsAnswer RadiologyReports::Save(const RadiologyReport &r)
                 values);
         } else {
             values << id;
-            run(QStringLiteral("Update %1 Set %2 = ? Where Trans_Id = ?").arg(table, columns.join(QStringLiteral(" = ?, "))),
+            run(QStringLiteral("Update %1 Set %2 = ? Where Trans_Id = ?")
+                    .arg(table, columns.join(QStringLiteral(" = ?, "))),
                 values);
         }
         return id;

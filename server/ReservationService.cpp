@@ -40,18 +40,23 @@ public:
         return answer(key, [&](ReservationAnswer &a) {
             const ReservationRow &row = request.row;
             const ReservationLookups lookups{
-                [this](int doctor) { return exists(QStringLiteral("Select 1 From Doctors Where Doctor_id = ?"), {doctor}); },
-                [this](qint64 cust) { return exists(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {money(cust)}); },
+                [this](int doctor) {
+                    return exists(QStringLiteral("Select 1 From Doctors Where Doctor_id = ?"), {doctor});
+                },
+                [this](qint64 cust) {
+                    return exists(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {money(cust)});
+                },
                 [this](int doctor, long long day, int time) {
-                    return exists(QStringLiteral("Select 1 From Reservations Where ") + SlotCondition(doctor, day, time));
+                    return exists(QStringLiteral("Select 1 From Reservations Where ")
+                                  + SlotCondition(doctor, day, time));
                 },
             };
             refuseIf(ReservationChecks::CheckData(row, request.stored, lookups));
             // No day before the server's today nor time before its now, by
             // the real day the row's date names, as the screen refuses them.
             refuseIf(ReservationChecks::CheckWhen(row, request.stored, servercalendar::Now()));
-            const QVariantList values{row.clinicId, row.doctorId, row.transDate, row.transTime,
-                                      money(row.custId),  row.statusId, row.iAdjust};
+            const QVariantList values{row.clinicId,      row.doctorId, row.transDate, row.transTime,
+                                      money(row.custId), row.statusId, row.iAdjust};
             if (!request.stored) {
                 const QVariant top = scalar(QStringLiteral("Select Max(Booking_Id) From Reservations"));
                 a.bookingId = (top.isNull() ? 0 : WriteTransaction::MoneyOf(top).units()) + 1;
@@ -69,8 +74,9 @@ public:
                 if (!booking.isValid())
                     refuseIf(ReservationRefusal::Missing);
                 a.bookingId = WriteTransaction::MoneyOf(booking).units();
-                run(QStringLiteral("Update Reservations Set Clinic_id = ?, Doctor_id = ?, Trans_date = ?, Trans_time = ?, "
-                                   "Cust_id = ?, Status_id = ?, iAdjust = ? Where ")
+                run(QStringLiteral(
+                        "Update Reservations Set Clinic_id = ?, Doctor_id = ?, Trans_date = ?, Trans_time = ?, "
+                        "Cust_id = ?, Status_id = ?, iAdjust = ? Where ")
                         + keyWhere,
                     values + keyOf(*request.stored));
             }
@@ -96,8 +102,13 @@ public:
     }
 
 private:
-    template <typename F> ReservationAnswer answer(F &&body) { return answer(std::nullopt, std::forward<F>(body)); }
-    template <typename F> ReservationAnswer answer(const std::optional<SaveRequestKey> &key, F &&body)
+    template <typename F>
+    ReservationAnswer answer(F &&body)
+    {
+        return answer(std::nullopt, std::forward<F>(body));
+    }
+    template <typename F>
+    ReservationAnswer answer(const std::optional<SaveRequestKey> &key, F &&body)
     {
         m_refusal = ReservationRefusal::None;
         ReservationAnswer a;
@@ -126,7 +137,8 @@ private:
     ReservationRefusal m_refusal = ReservationRefusal::None;
 };
 
-template <typename F> void serve(Call &call, const char *method, const QString &action, F &&body)
+template <typename F>
+void serve(Call &call, const char *method, const QString &action, F &&body)
 {
     ReservationAnswer a;
     QString error;
@@ -162,8 +174,8 @@ void TReservationService::SaveReservation(Call &call)
     if (const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8()); document.isObject()) {
         QJsonObject body = document.object();
         QString why;
-        if (!SaveRequests::Take(&body, QStringLiteral("TReservationService.SaveReservation"),
-                                call.session().user().id, &key, &why)) {
+        if (!SaveRequests::Take(&body, QStringLiteral("TReservationService.SaveReservation"), call.session().user().id,
+                                &key, &why)) {
             call.fail(QStringLiteral("SaveReservation: ") + why);
             return;
         }

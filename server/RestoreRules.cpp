@@ -19,7 +19,8 @@ Choice backupFile(const QString &backupPath, const QString &programFolder, const
         if (!yearOk || y < 1420 || y > 2099)
             return {4, {}};
     }
-    const QString folder = backupPath.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("BackUp")) + u'/' : backupPath;
+    const QString folder =
+        backupPath.isEmpty() ? QDir(programFolder).filePath(QStringLiteral("BackUp")) + u'/' : backupPath;
     const QString file = folder + year + QStringLiteral("%1.bak").arg(month, 2, 10, QChar(u'0'));
     if (!QFileInfo(file).isFile())
         return {5, file};
@@ -28,7 +29,12 @@ Choice backupFile(const QString &backupPath, const QString &programFolder, const
 
 QString message(int number, bool arabic)
 {
-    struct Text { int number; const char *arabic; const char *english; };
+    struct Text
+    {
+        int number;
+        const char *arabic;
+        const char *english;
+    };
     static const Text texts[] = {
         {1, "سيتم اغلاق الاتصال الحالى لاسترجاع البيانات", "Current connection will be closed to restore database"},
         {2, "ستقوم باستبدال النسخة الحالية بهذه النسخة", "You will restore the current DB with this DB."},

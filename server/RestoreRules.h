@@ -11,7 +11,7 @@ namespace RestoreRules {
 
 struct Choice
 {
-    int message = 0;   // 0: `file` names an existing backup file
+    int message = 0; // 0: `file` names an existing backup file
     QString file;
 };
 

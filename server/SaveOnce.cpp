@@ -56,7 +56,8 @@ bool maySave(const Call &call, const QStringList &screenKeys)
 {
     const remote::SessionUser user = call.session().user();
     for (const QString &key : screenKeys) {
-        if (UserRights::Allows(user, key, QStringLiteral("Add")) || UserRights::Allows(user, key, QStringLiteral("Edit")))
+        if (UserRights::Allows(user, key, QStringLiteral("Add"))
+            || UserRights::Allows(user, key, QStringLiteral("Edit")))
             return true;
     }
     return false;

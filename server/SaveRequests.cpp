@@ -69,9 +69,9 @@ std::optional<QJsonObject> Stored(WriteTransaction &tx, const SaveRequestKey &ke
 {
     *reused = false;
     const sql::SqlConnection::TrustedScope trusted(tx.connection());
-    const sql::SqlResult r = tx.exec(
-        QStringLiteral("Select Method, User_id, Body_hash, Answer From Save_Requests Where Request_id = ?"),
-        {key.requestId});
+    const sql::SqlResult r =
+        tx.exec(QStringLiteral("Select Method, User_id, Body_hash, Answer From Save_Requests Where Request_id = ?"),
+                {key.requestId});
     if (r.rows.isEmpty())
         return std::nullopt;
     const auto &row = r.rows.first();

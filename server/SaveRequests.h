@@ -24,9 +24,10 @@ namespace sql {
 class SqlConnection;
 }
 
-struct SaveRequestKey {
-    QString requestId;   // the client's UUID text, in lower case without braces
-    QString method;      // "TMoneyService.SaveVoucher"
+struct SaveRequestKey
+{
+    QString requestId; // the client's UUID text, in lower case without braces
+    QString method; // "TMoneyService.SaveVoucher"
     qint64 userId = 0;
     QByteArray bodyHash; // SHA-256 (hex) of the request without its id
 };

@@ -46,7 +46,9 @@ SchemaPieces::SchemaPieces(const QString &script) : m_statements(splitStatements
 
 QString SchemaPieces::createTable(const QString &table) const
 {
-    return matching(m_statements, QStringLiteral("^Create\\s+Table\\s+\\[?%1\\]?\\s*\\(").arg(QRegularExpression::escape(table))).value(0);
+    return matching(m_statements,
+                    QStringLiteral("^Create\\s+Table\\s+\\[?%1\\]?\\s*\\(").arg(QRegularExpression::escape(table)))
+        .value(0);
 }
 
 QStringList SchemaPieces::createIndexes(const QString &table) const
@@ -57,7 +59,8 @@ QStringList SchemaPieces::createIndexes(const QString &table) const
 
 QStringList SchemaPieces::inserts(const QString &table) const
 {
-    return matching(m_statements, QStringLiteral("^Insert\\s+Into\\s+\\[?%1\\]?[\\s(]").arg(QRegularExpression::escape(table)));
+    return matching(m_statements,
+                    QStringLiteral("^Insert\\s+Into\\s+\\[?%1\\]?[\\s(]").arg(QRegularExpression::escape(table)));
 }
 
 QString SchemaPieces::tablesBatch(const QStringList &tables) const

@@ -29,7 +29,7 @@ namespace SchemaScripts {
 QString tableScript()
 {
     return readResource(QStringLiteral(":/schema/Tables.sql")) + QLatin1Char('\n')
-        + readResource(QStringLiteral(":/schema/SeedRows.sql"));
+           + readResource(QStringLiteral(":/schema/SeedRows.sql"));
 }
 
 QString routineScript()

@@ -16,7 +16,7 @@ namespace {
 bool isSecurityTable(const QString &table)
 {
     return table.compare(QLatin1String("secUsers"), Qt::CaseInsensitive) == 0
-        || table.compare(QLatin1String("secUsersList"), Qt::CaseInsensitive) == 0;
+           || table.compare(QLatin1String("secUsersList"), Qt::CaseInsensitive) == 0;
 }
 
 AccessVerdict deny(QString *why, const QString &text)
@@ -95,12 +95,13 @@ AccessVerdict SecurityTableGuard::Rule(const sql::TableAccess &access, bool mayE
             return deny(why, noPermission);
         return AccessVerdict::Allow;
     }
-    if (access.database.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0 || access.action == TableAction::Create)
+    if (access.database.compare(QLatin1String("temp"), Qt::CaseInsensitive) == 0
+        || access.action == TableAction::Create)
         return deny(why, QStringLiteral("The name %1 belongs to a security table").arg(access.table));
     if (access.trusted)
         return AccessVerdict::Allow;
     const bool password = access.column.compare(QLatin1String("User_pass"), Qt::CaseInsensitive) == 0
-        && access.table.compare(QLatin1String("secUsers"), Qt::CaseInsensitive) == 0;
+                          && access.table.compare(QLatin1String("secUsers"), Qt::CaseInsensitive) == 0;
     if (access.action == TableAction::Read)
         return password ? AccessVerdict::Blank : AccessVerdict::Allow;
     if (access.action == TableAction::Update && password)
@@ -122,7 +123,8 @@ AccessVerdict SecurityTableGuard::judgeWrite(const sql::TableAccess &access, QSt
 {
     const std::shared_ptr<const remote::Session> session = m_session.lock();
     if (!session) // no user: no right
-        return WriteRule::Judge(access, [](const QString &, const QString &) { return false; }, false, why);
+        return WriteRule::Judge(
+            access, [](const QString &, const QString &) { return false; }, false, why);
     if (session->runsOwnStatements())
         return AccessVerdict::Allow;
     const remote::SessionUser user = session->user();

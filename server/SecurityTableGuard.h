@@ -22,7 +22,7 @@
 namespace remote {
 class Session;
 class ServerClassRegistry;
-}
+} // namespace remote
 
 class SecurityTableGuard : public sql::AccessGuard
 {

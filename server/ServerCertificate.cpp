@@ -31,7 +31,8 @@ Settings Read()
     };
     s.certificateFile = file("Certificate", "server.crt");
     s.keyFile = file("Key", "server.key");
-    s.allowPlain = ini.readText(Section, QStringLiteral("AllowPlain")).value_or(QString()).trimmed() == QLatin1String("1");
+    s.allowPlain =
+        ini.readText(Section, QStringLiteral("AllowPlain")).value_or(QString()).trimmed() == QLatin1String("1");
     return s;
 }
 

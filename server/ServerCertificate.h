@@ -13,7 +13,8 @@
 
 namespace ServerCertificate {
 
-struct Settings {
+struct Settings
+{
     QString certificateFile;
     QString keyFile;
     bool allowPlain = false;

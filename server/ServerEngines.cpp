@@ -18,7 +18,7 @@ ServerStartup::Hooks ServerEngineHooks()
         if (!made && report->isEmpty())
             *report = Vel::LangText(QStringLiteral("لم تعمل نسخة اليوم الاحتياطية: "),
                                     QStringLiteral("The day's backup was not made: "))
-                + engine.lastError();
+                      + engine.lastError();
         return made;
     };
     return hooks;

@@ -31,7 +31,10 @@ namespace {
 // its parts one after the other goes on.
 constexpr int HeldRowsSparedMs = 500;
 
-IniFile settingsFile() { return IniFile(ProgramHome::iniFile()); }
+IniFile settingsFile()
+{
+    return IniFile(ProgramHome::iniFile());
+}
 
 int portValue(const std::optional<QString> &text)
 {
@@ -116,10 +119,10 @@ ServerConnection ServerStartup::ReadConnectionSettings()
 QString ServerStartup::ConnectionText(const ServerConnection &s)
 {
     QString text = QStringLiteral("Provider=SQLOLEDB.1;Initial Catalog=") + s.dataSource + QLatin1Char(';')
-        + QStringLiteral("Data Source=") + s.host + QLatin1Char(';');
+                   + QStringLiteral("Data Source=") + s.host + QLatin1Char(';');
     if (!s.user.isEmpty() || !s.password.isEmpty())
         text += QStringLiteral("Persist Security Info=True;User ID=") + s.user + QStringLiteral(";Password=")
-            + s.password + QLatin1Char(';');
+                + s.password + QLatin1Char(';');
     else
         text += QStringLiteral("Integrated Security=SSPI;Persist Security Info=False;");
     return text;
@@ -127,8 +130,8 @@ QString ServerStartup::ConnectionText(const ServerConnection &s)
 
 QString ServerStartup::DatabaseFileFor(const QString &home, const ServerConnection &settings)
 {
-    const QString folder = settings.databasePath.isEmpty() ? QDir(home).filePath(QStringLiteral("Data"))
-                                                           : settings.databasePath;
+    const QString folder =
+        settings.databasePath.isEmpty() ? QDir(home).filePath(QStringLiteral("Data")) : settings.databasePath;
     return QDir(folder).filePath(settings.dataSource + QStringLiteral(".db"));
 }
 
@@ -209,7 +212,7 @@ bool ServerStartup::CheckDatabaseTables(sql::SqlConnection &db, const QString &f
 }
 
 ServerStartup::FullCheckResult ServerStartup::FullCheck(const QString &file,
-                                                       std::shared_ptr<const std::atomic<bool>> stop, QString *error)
+                                                        std::shared_ptr<const std::atomic<bool>> stop, QString *error)
 {
     QString why;
     const std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(file, &why);
@@ -241,7 +244,8 @@ void ServerStartup::guardFile(const QString &file)
         m_check = std::make_unique<BackgroundFileCheck>(file, m_gate);
     QFile mark(marker);
     if (!mark.open(QIODevice::WriteOnly))
-        AppendLog(QStringLiteral("CheckDatabaseFile:Cannot write ") + marker + QStringLiteral(": ") + mark.errorString());
+        AppendLog(QStringLiteral("CheckDatabaseFile:Cannot write ") + marker + QStringLiteral(": ")
+                  + mark.errorString());
     m_markedFile = file;
 }
 
@@ -366,8 +370,7 @@ ServerStartup::Tls ServerStartup::makeTls(bool onlyInPlace)
 {
     Tls tls;
     tls.settings = ServerCertificate::Read();
-    if (onlyInPlace
-        && (!QFileInfo::exists(tls.settings.certificateFile) || !QFileInfo::exists(tls.settings.keyFile)))
+    if (onlyInPlace && (!QFileInfo::exists(tls.settings.certificateFile) || !QFileInfo::exists(tls.settings.keyFile)))
         return tls;
     tls.ready = true;
     remote::TlsIdentity identity;
@@ -431,8 +434,10 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     // A missing, unreadable or negative value keeps the default.
     const auto number = [&ini](const char *section, const char *key, int fallback, int scale = 1) {
         bool ok = false;
-        const int value = ini.readText(QString::fromLatin1(section), QString::fromLatin1(key)).value_or(QString())
-                              .trimmed().toInt(&ok);
+        const int value = ini.readText(QString::fromLatin1(section), QString::fromLatin1(key))
+                              .value_or(QString())
+                              .trimmed()
+                              .toInt(&ok);
         return ok && value >= 0 && value <= std::numeric_limits<int>::max() / scale ? value * scale : fallback;
     };
     o.maxConnections = number("Port", "MaxConnections", o.maxConnections);
@@ -499,8 +504,10 @@ void ServerStartup::DailyBackupAtStart()
 
 void ServerStartup::SaveBackupSettings()
 {
-    const std::pair<int, QString> names[] = {{3, QStringLiteral("DoBackup")}, {4, QStringLiteral("BackupPath")},
-                                             {5, QStringLiteral("BackupLastDate")}, {6, QStringLiteral("BackupCount")}};
+    const std::pair<int, QString> names[] = {{3, QStringLiteral("DoBackup")},
+                                             {4, QStringLiteral("BackupPath")},
+                                             {5, QStringLiteral("BackupLastDate")},
+                                             {6, QStringLiteral("BackupCount")}};
     const QString values[] = {m_setup.DoBackup ? QStringLiteral("True") : QStringLiteral("False"), m_setup.BackupPath,
                               QString::number(m_setup.BackupLastDate), QString::number(m_setup.BackupCount)};
     for (int i = 0; i < 4; ++i) {

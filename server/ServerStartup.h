@@ -30,24 +30,27 @@
 #include <future>
 #include <memory>
 
-struct ServerPorts {
+struct ServerPorts
+{
     int tcp = 0;
     int http = 0;
 };
 
 // Section Connection of the settings file, the database login decoded.
-struct ServerConnection {
+struct ServerConnection
+{
     QString host;
     QString dataSource;
     QString user;
     QString password;
-    QString databasePath;   // folder of the database file; "" is Data/ beside the program
+    QString databasePath; // folder of the database file; "" is Data/ beside the program
 };
 
 class ServerStartup
 {
 public:
-    struct Hooks {
+    struct Hooks
+    {
         // The port dialog: fills *ports and answers true on OK.
         std::function<bool(ServerPorts *ports)> askPorts;
         // The database creation wizard: true when it closed with OK.
@@ -162,7 +165,8 @@ public:
 private:
     // The TLS context of the settings; `ready` false when only a pair in
     // place was to be read and there is none.
-    struct Tls {
+    struct Tls
+    {
         bool ready = false;
         ServerCertificate::Settings settings;
         bool made = false;

@@ -30,17 +30,17 @@ bool Install(sql::SqlConnection &connection, const std::vector<RuleFunction> &fu
 
 void InstallOn(remote::ServerClassRegistry &registry, const QString &what, Installer install)
 {
-    registry.addDatabaseSetup([what, install = std::move(install)](remote::Session &session,
-                                                                     sql::SqlConnection &connection) {
-        QString error;
-        if (install(session, connection, &error))
-            return;
-        AppendLog(what + QStringLiteral(": ") + error + QStringLiteral(" (the session was ended)"));
-        // The call now running is answered with the failure, and then the
-        // session and its connection end.
-        session.closeAfterAnswer();
-        session.close();
-    });
+    registry.addDatabaseSetup(
+        [what, install = std::move(install)](remote::Session &session, sql::SqlConnection &connection) {
+            QString error;
+            if (install(session, connection, &error))
+                return;
+            AppendLog(what + QStringLiteral(": ") + error + QStringLiteral(" (the session was ended)"));
+            // The call now running is answered with the failure, and then the
+            // session and its connection end.
+            session.closeAfterAnswer();
+            session.close();
+        });
 }
 
 } // namespace SessionTriggers

@@ -22,7 +22,8 @@ namespace SessionTriggers {
 // A function a trigger calls inside a client's write: it only judges the row
 // (answers, or fails the statement with its refusal) and changes nothing, so
 // a client's statement may call it too.
-struct RuleFunction {
+struct RuleFunction
+{
     QString name;
     int args = 0;
     sql::SqlConnection::Function function;

@@ -115,7 +115,7 @@ bool storesTheDefault(const RowWrite &w, const KeyFacts &k)
 {
     const qint64 scopeUser = k.scope == -1 ? -1 : 0;
     return w.action == QLatin1String("Add") && !w.rowExists && k.scope != 1 && w.rowUser == scopeUser && k.fixedDefault
-        && !w.value.isNull() && w.value.toString() == k.defaultText;
+           && !w.value.isNull() && w.value.toString() == k.defaultText;
 }
 
 } // namespace

@@ -21,9 +21,10 @@ public:
 
     bool ReadAll(QVector<SettingRow> *rows, QString *) override
     {
-        const sql::SqlResult r = m_run(QStringLiteral("Select Setting_id, User_ID, Dept_ID, Setting_value From Settings "
-                                                      "Where (User_ID = 0) And (Setting_id In (")
-                                       + m_ids + QStringLiteral("))"));
+        const sql::SqlResult r =
+            m_run(QStringLiteral("Select Setting_id, User_ID, Dept_ID, Setting_value From Settings "
+                                 "Where (User_ID = 0) And (Setting_id In (")
+                  + m_ids + QStringLiteral("))"));
         rows->clear();
         for (const auto &row : r.rows)
             rows->push_back({row.value(0).toInt(), row.value(1).toInt(), row.value(2).toInt(), row.value(3)});

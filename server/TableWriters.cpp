@@ -107,9 +107,8 @@ QList<Row> makeRows()
         only("Forms_A", fixed),
         only("MessagesCenter", fixed),
         only("DHSActivator", fixed),
-        screens(
-            "Wait_List",
-            {"Front_Desk", "Doctor_Front_Desk", "Analysis_Front_Desk", "Doctor_Waiting_List", "Analysis_Waiting_List"}),
+        screens("Wait_List", {"Front_Desk", "Doctor_Front_Desk", "Analysis_Front_Desk", "Doctor_Waiting_List",
+                              "Analysis_Waiting_List"}),
         only("Wait_Status", fixed),
         only("Save_Requests", server),
         only("wsl_service_details", server),
@@ -144,21 +143,21 @@ const Row *Find(const QString &table)
 bool IsMoneyColumn(const QString &table, const QString &column)
 {
     return table.compare(QLatin1String("Customers"), Qt::CaseInsensitive) == 0
-        && (column.compare(QLatin1String("Debits"), Qt::CaseInsensitive) == 0
-            || column.compare(QLatin1String("Credits"), Qt::CaseInsensitive) == 0);
+           && (column.compare(QLatin1String("Debits"), Qt::CaseInsensitive) == 0
+               || column.compare(QLatin1String("Credits"), Qt::CaseInsensitive) == 0);
 }
 
 bool IsDeletedByServerOnly(const QString &table)
 {
     return table.compare(QLatin1String("Customers"), Qt::CaseInsensitive) == 0
-        || table.compare(QLatin1String("Doctors"), Qt::CaseInsensitive) == 0;
+           || table.compare(QLatin1String("Doctors"), Qt::CaseInsensitive) == 0;
 }
 
 bool IsNumberKeptByServer(const QString &table, const QString &column)
 {
     const auto is = [&](const char *t, const char *c) {
         return table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0
-            && column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+               && column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
     };
     return is("Doctors", "Doctor_id") || is("Customers", "Cust_id");
 }

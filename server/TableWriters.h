@@ -19,7 +19,8 @@ enum class Writer {
     SettingsMap, // each row by its setting: the settings map (SettingWriters, judged by RowWriteGuard)
 };
 
-struct Row {
+struct Row
+{
     QString table;
     Writer writer = Writer::NoScreen;
     QStringList keys; // Writer::Screens: the screen keys, in no order

@@ -26,12 +26,14 @@ std::optional<AccountTexts> UserAccounts::UserInfo(qint64 userId)
     return accountWhere(QStringLiteral("User_id = ?"), {userId}, false);
 }
 
-std::optional<AccountTexts> UserAccounts::accountWhere(const QString &condition, const QVariantList &values, bool withParent)
+std::optional<AccountTexts> UserAccounts::accountWhere(const QString &condition, const QVariantList &values,
+                                                       bool withParent)
 {
     m_error.clear();
     const sql::SqlResult user = m_conn.execute(
         QStringLiteral("Select User_id, User_name, Parent_id, Doctor_id, IS_Analyzes, IS_Radiology, Features "
-                       "From secUsers Where ") + condition,
+                       "From secUsers Where ")
+            + condition,
         values);
     if (!user.ok)
         m_error = user.error;
@@ -47,8 +49,9 @@ std::optional<AccountTexts> UserAccounts::accountWhere(const QString &condition,
     info.IS_Radiology = row.value(5).toBool();
     UnpackAdminRights(row.value(6).toInt(), info);
 
-    const sql::SqlResult rights = m_conn.execute(
-        QStringLiteral("Select Sec_name, Features From secUsersList Where User_id = ? Order By Sec_ID"), {info.User_id});
+    const sql::SqlResult rights =
+        m_conn.execute(QStringLiteral("Select Sec_name, Features From secUsersList Where User_id = ? Order By Sec_ID"),
+                       {info.User_id});
     if (!rights.ok) {
         m_error = rights.error;
         return std::nullopt;
@@ -71,7 +74,8 @@ bool UserAccounts::IsUserNameValid(qint64 userId, const QString &userName)
 {
     m_error.clear();
     return count(QStringLiteral("Select Count(*) From secUsers Where (User_id <> ?) And (User_name = ?)"),
-                 {userId, userName}) == 0;
+                 {userId, userName})
+           == 0;
 }
 
 bool UserAccounts::CanDeleteUser(qint64 userId, bool isRoot)
@@ -85,7 +89,8 @@ bool UserAccounts::CanDeleteUser(qint64 userId, bool isRoot)
 int UserAccounts::UserMainPerm(qint64 userId)
 {
     m_error.clear();
-    const sql::SqlResult r = m_conn.execute(QStringLiteral("Select Features From secUsers Where User_id = ?"), {userId});
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Select Features From secUsers Where User_id = ?"), {userId});
     if (!r.ok)
         m_error = r.error;
     return r.ok && !r.rows.isEmpty() ? r.rows[0].value(0).toInt() : 0;
@@ -120,7 +125,8 @@ bool UserAccounts::UpdateAccountInfo(qint64 userId, const QString &userText, con
         return false;
     }
     const bool withRights = !rightsText.trimmed().isEmpty();
-    const UserPrivilegeList rights = withRights ? ReadRightsText(rightsText, ScreenRegistry(), false) : UserPrivilegeList();
+    const UserPrivilegeList rights =
+        withRights ? ReadRightsText(rightsText, ScreenRegistry(), false) : UserPrivilegeList();
     sql::SqlTransaction transaction(m_conn);
     if (!transaction.ok()) {
         m_error = m_conn.lastError();
@@ -132,17 +138,19 @@ bool UserAccounts::UpdateAccountInfo(qint64 userId, const QString &userText, con
             m_error = r.error;
         return r;
     };
-    const QVariantList values{user.User_name, user.Doctor_id, int(user.IS_Analyzes), int(user.IS_Radiology),
-                              PackAdminRights(user), userId};
-    const sql::SqlResult updated = run(QStringLiteral("Update secUsers Set User_name = ?, Doctor_id = ?, IS_Analyzes = ?, "
-                                                      "IS_Radiology = ?, Features = ? Where User_id = ?"),
-                                       values);
+    const QVariantList values{user.User_name,         user.Doctor_id,        int(user.IS_Analyzes),
+                              int(user.IS_Radiology), PackAdminRights(user), userId};
+    const sql::SqlResult updated =
+        run(QStringLiteral("Update secUsers Set User_name = ?, Doctor_id = ?, IS_Analyzes = ?, "
+                           "IS_Radiology = ?, Features = ? Where User_id = ?"),
+            values);
     if (!updated.ok)
         return false;
     if (updated.rowsAffected == 0
         && !run(QStringLiteral("Insert Into secUsers (User_name, Doctor_id, IS_Analyzes, IS_Radiology, Features, "
                                "User_id) Values (?, ?, ?, ?, ?, ?)"),
-                values).ok)
+                values)
+                .ok)
         return false;
     if (withRights) {
         if (!run(QStringLiteral("Delete From secUsersList Where User_id = ?"), {userId}).ok)
@@ -154,7 +162,8 @@ bool UserAccounts::UpdateAccountInfo(qint64 userId, const QString &userText, con
                 return false;
             }
             const int features = int(p.CanOperate) + 2 * int(p.CanAdd) + 4 * int(p.CanEdit) + 8 * int(p.CanDel);
-            if (!run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (?, ?, ?, ?)"),
+            if (!run(QStringLiteral(
+                         "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (?, ?, ?, ?)"),
                      {userId, ++secId, p.ScreenKey, features})
                      .ok)
                 return false;
@@ -206,11 +215,11 @@ bool UserAccounts::CopyUserPermitions(qint64 sourceUserId, qint64 destUserId)
     m_error.clear();
     const QString source = QStringLiteral("From SecFolderDoc B Where (B.User_Id = ?) And (B.Folder_Id = "
                                           "SecFolderDoc.Folder_Id) And (B.Doc_Id = SecFolderDoc.Doc_Id)");
-    const sql::SqlResult r = m_conn.execute(
-        QStringLiteral("Update SecFolderDoc Set Folder_perm = (Select B.Folder_perm ") + source
-            + QStringLiteral("), Doc_Perm = (Select B.Doc_Perm ") + source
-            + QStringLiteral(") Where (User_Id = ?) And Exists (Select 1 ") + source + QLatin1Char(')'),
-        {sourceUserId, sourceUserId, destUserId, sourceUserId});
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Update SecFolderDoc Set Folder_perm = (Select B.Folder_perm ") + source
+                           + QStringLiteral("), Doc_Perm = (Select B.Doc_Perm ") + source
+                           + QStringLiteral(") Where (User_Id = ?) And Exists (Select 1 ") + source + QLatin1Char(')'),
+                       {sourceUserId, sourceUserId, destUserId, sourceUserId});
     if (!r.ok)
         m_error = r.error;
     return r.ok;

@@ -41,9 +41,8 @@ QString RecalcScreenKey()
 bool Load(sql::SqlConnection &conn, qint64 userId, UserPrivilegeList *rights, QString *error)
 {
     rights->clear();
-    const sql::SqlResult r =
-        conn.execute(QStringLiteral("Select Sec_name, Features From secUsersList Where User_id = ? Order By Sec_ID"),
-                     {userId});
+    const sql::SqlResult r = conn.execute(
+        QStringLiteral("Select Sec_name, Features From secUsersList Where User_id = ? Order By Sec_ID"), {userId});
     if (!r.ok) {
         *error = r.error;
         return false;

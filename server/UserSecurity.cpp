@@ -63,7 +63,8 @@ bool TUserSecurity::CheckStoredAccount(TvelAdoConnection &conn, const QString &n
             {PasswordHash::make(password), found.id, stored});
         if (!r.ok)
             AppendLog(QStringLiteral("Login_User: the password hash of user %1 stays as it was: %2")
-                          .arg(found.id).arg(r.error));
+                          .arg(found.id)
+                          .arg(r.error));
     }
     if (!UserRights::Bind(*conn.Connection(), &found, &error)) {
         AppendLog(QStringLiteral("Login_User:") + error);

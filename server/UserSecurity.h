@@ -37,8 +37,8 @@ class TUserSecurity : public remote::ServerClass
 public:
     // Answers true when the name and password are right and then fills *user
     // with the id, name and bound rights (UserRights::Bind) of the account.
-    using AccountCheck = std::function<bool(TvelAdoConnection &conn, const QString &name,
-                                            const QString &password, remote::SessionUser *user)>;
+    using AccountCheck = std::function<bool(TvelAdoConnection &conn, const QString &name, const QString &password,
+                                            remote::SessionUser *user)>;
 
     // Adds the class "TUserSecurity" with its methods to the registry.
     static void Publish(remote::ServerClassRegistry &registry);

@@ -65,9 +65,8 @@ void TUserSecurity::IsUserNameValid(Call &call)
 void TUserSecurity::CanDeleteUser(Call &call)
 {
     call.setResult(false);
-    onAccounts(call, [&](UserAccounts &accounts) {
-        call.setResult(accounts.CanDeleteUser(call.argInt(0), call.argBool(1)));
-    });
+    onAccounts(
+        call, [&](UserAccounts &accounts) { call.setResult(accounts.CanDeleteUser(call.argInt(0), call.argBool(1))); });
 }
 
 void TUserSecurity::GetUserMainPerm(Call &call)

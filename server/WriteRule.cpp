@@ -37,9 +37,12 @@ bool isEngineTable(const QString &table)
 const char *rightOf(TableAction action)
 {
     switch (action) {
-    case TableAction::Insert: return "Add";
-    case TableAction::Update: return "Edit";
-    default: return "Delete";
+    case TableAction::Insert:
+        return "Add";
+    case TableAction::Update:
+        return "Edit";
+    default:
+        return "Delete";
     }
 }
 
@@ -84,7 +87,8 @@ AccessVerdict judgeRowWrite(const sql::TableAccess &access, const TableWriters::
 
 QString DeletedByServerText(const QString &table)
 {
-    return QStringLiteral("Rows of %1 are deleted only by the server's own method, which checks the records naming them")
+    return QStringLiteral(
+               "Rows of %1 are deleted only by the server's own method, which checks the records naming them")
         .arg(table);
 }
 
@@ -145,7 +149,7 @@ bool ReplacesRows(const QString &sqliteText)
 bool Judges(const sql::TableAccess &access)
 {
     return access.action != TableAction::Read && access.action != TableAction::CreateDatabase
-        && access.action != TableAction::CreateTrigger;
+           && access.action != TableAction::CreateTrigger;
 }
 
 AccessVerdict Judge(const sql::TableAccess &access, const RightCheck &allows, bool mayEditUsers, QString *why)

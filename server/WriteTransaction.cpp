@@ -109,10 +109,10 @@ Currency WriteTransaction::MoneyOf(const QVariant &cell)
 }
 
 std::optional<int> WriteTransaction::numberAfterLargest(const QString &table, const QString &field,
-                                                       const QString &where, const QVariantList &params)
+                                                        const QString &where, const QVariantList &params)
 {
-    const QString text = QStringLiteral("Select Max(%1) From %2").arg(field, table) +
-                         (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where);
+    const QString text = QStringLiteral("Select Max(%1) From %2").arg(field, table)
+                         + (where.isEmpty() ? QString() : QStringLiteral(" Where ") + where);
     const QVariant largest = value(text, params);
     if (!largest.isValid())
         return 1;
@@ -150,8 +150,8 @@ bool WriteTransaction::commit(QString *error)
 {
     if (m_outer) {
         const sql::SqlResult r = m_savepointDone
-            ? sql::SqlResult::failure(QStringLiteral("The transaction was committed before"))
-            : m_db.executeNative(QStringLiteral("RELEASE ") + savepoint);
+                                     ? sql::SqlResult::failure(QStringLiteral("The transaction was committed before"))
+                                     : m_db.executeNative(QStringLiteral("RELEASE ") + savepoint);
         if (!r.ok) {
             if (error)
                 *error = r.error;

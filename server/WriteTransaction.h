@@ -45,14 +45,15 @@
 namespace sql {
 class SqlConnection;
 class SqlTransaction;
-}
+} // namespace sql
 
 class WriteTransaction
 {
 public:
     // Thrown by exec() on a failing statement and by fail(); `message` is
     // what the caller reports.
-    struct Failure {
+    struct Failure
+    {
         QString message;
     };
 

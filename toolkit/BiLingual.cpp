@@ -4,10 +4,8 @@
 #include <QWidget>
 
 BiLingual::BiLingual(QWidget *owner, Rule rule, CaptionSetter setCaption)
-    : m_owner(owner), m_rule(rule), m_setCaption(std::move(setCaption)), m_fontA(owner->font()),
-      m_fontE(owner->font())
-{
-}
+    : m_owner(owner), m_rule(rule), m_setCaption(std::move(setCaption)), m_fontA(owner->font()), m_fontE(owner->font())
+{}
 
 bool BiLingual::rightToLeft() const
 {
@@ -60,8 +58,8 @@ void BiLingual::applyDirection()
 {
     const bool rtl = rightToLeft();
     const QString &caption = rtl ? m_captionA : m_captionE;
-    const bool switches = m_rule == Rule::EachNonBlank ? !isBlank(caption)
-                                                       : !isBlank(m_captionA) && !isBlank(m_captionE);
+    const bool switches =
+        m_rule == Rule::EachNonBlank ? !isBlank(caption) : !isBlank(m_captionA) && !isBlank(m_captionE);
     if (switches)
         showLanguage(rtl);
     if (m_hasHints)

@@ -6,7 +6,8 @@
 #include <QString>
 #include <QWidget>
 
-template <class T> T *Captioned(QWidget *parent, const QString &english, const QString &arabic)
+template <class T>
+T *Captioned(QWidget *parent, const QString &english, const QString &arabic)
 {
     auto *w = new T(parent);
     w->setCaption_e(english);
@@ -14,7 +15,8 @@ template <class T> T *Captioned(QWidget *parent, const QString &english, const Q
     return w;
 }
 
-template <class T> T *Captioned(QWidget *parent, const QString &name, const QString &english, const QString &arabic)
+template <class T>
+T *Captioned(QWidget *parent, const QString &name, const QString &english, const QString &arabic)
 {
     T *w = Captioned<T>(parent, english, arabic);
     w->setObjectName(name);
@@ -23,7 +25,7 @@ template <class T> T *Captioned(QWidget *parent, const QString &name, const QStr
 
 // The same with the name in Latin-1 and the captions in UTF-8, as a screen's
 // source writes them.
-template<class T>
+template <class T>
 T *Captioned(QWidget *parent, const char *name, const char *english, const char *arabic)
 {
     return Captioned<T>(parent, QString::fromLatin1(name), QString::fromUtf8(english), QString::fromUtf8(arabic));

@@ -15,9 +15,15 @@ void install()
     installed = true;
     CoreNotice::setErrorHandler([](const QString &text, CoreNotice::Style style) {
         switch (style) {
-        case CoreNotice::Style::Vel: ShowError(text); break;
-        case CoreNotice::Style::Qal: QalErrorBox(text); break;
-        case CoreNotice::Style::Zep: ZepErrorBox(text); break;
+        case CoreNotice::Style::Vel:
+            ShowError(text);
+            break;
+        case CoreNotice::Style::Qal:
+            QalErrorBox(text);
+            break;
+        case CoreNotice::Style::Zep:
+            ZepErrorBox(text);
+            break;
         }
     });
     CoreNotice::setQuestionHandler([](const QString &text, bool defaultYes, CoreNotice::Style style) {

@@ -16,10 +16,14 @@ bool IsEnabled(TxEnabledWhenType when, const DataLink &link)
     const ClientDataSet *ds = link.DataSet();
     const bool editing = link.Editing();
     switch (when) {
-    case TxEnabledWhenType::txAllways: return true;
-    case TxEnabledWhenType::txEditing: return editing && !ds->ReadOnly();
-    case TxEnabledWhenType::txBrowsing: return !editing;
-    case TxEnabledWhenType::txBrowsingNotEmpty: return !editing && !ds->IsEmpty();
+    case TxEnabledWhenType::txAllways:
+        return true;
+    case TxEnabledWhenType::txEditing:
+        return editing && !ds->ReadOnly();
+    case TxEnabledWhenType::txBrowsing:
+        return !editing;
+    case TxEnabledWhenType::txBrowsingNotEmpty:
+        return !editing && !ds->IsEmpty();
     }
     return false;
 }
@@ -27,12 +31,17 @@ bool IsEnabled(TxEnabledWhenType when, const DataLink &link)
 TxEnabledWhenType RuleOfAction(TxActionType action, TxEnabledWhenType current)
 {
     switch (action) {
-    case TxActionType::atUserOnClick: return current;
+    case TxActionType::atUserOnClick:
+        return current;
     case TxActionType::atSave:
-    case TxActionType::atCancel: return TxEnabledWhenType::txEditing;
-    case TxActionType::atDelete: return TxEnabledWhenType::txBrowsingNotEmpty;
-    case TxActionType::atApplyUpdates: return TxEnabledWhenType::txAllways;
-    default: return TxEnabledWhenType::txBrowsing;
+    case TxActionType::atCancel:
+        return TxEnabledWhenType::txEditing;
+    case TxActionType::atDelete:
+        return TxEnabledWhenType::txBrowsingNotEmpty;
+    case TxActionType::atApplyUpdates:
+        return TxEnabledWhenType::txAllways;
+    default:
+        return TxEnabledWhenType::txBrowsing;
     }
 }
 
@@ -45,8 +54,10 @@ bool AppliesAfter(TxActionType action)
     case TxActionType::atFirst:
     case TxActionType::atPrior:
     case TxActionType::atNext:
-    case TxActionType::atLast: return true;
-    default: return false;
+    case TxActionType::atLast:
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -66,7 +77,9 @@ void Perform(TxActionType action, ClientDataSet *ds, const std::function<void()>
     if (!ds)
         return;
     switch (action) {
-    case TxActionType::atSave: ds->Post(); break;
+    case TxActionType::atSave:
+        ds->Post();
+        break;
     case TxActionType::atCancel:
         try {
             ds->Cancel();
@@ -74,16 +87,35 @@ void Perform(TxActionType action, ClientDataSet *ds, const std::function<void()>
         } catch (const std::exception &) {
         }
         break;
-    case TxActionType::atAdd: ds->Append(); break;
-    case TxActionType::atEdit: ds->Edit(); break;
-    case TxActionType::atDelete: ds->Delete(); break;
-    case TxActionType::atFirst: ds->First(); break;
-    case TxActionType::atPrior: ds->Prior(); break;
-    case TxActionType::atNext: ds->Next(); break;
-    case TxActionType::atLast: ds->Last(); break;
-    case TxActionType::atRefresh: ds->Refresh(); break;
-    case TxActionType::atApplyUpdates: ApplyStep(ds); break;
-    default: break;
+    case TxActionType::atAdd:
+        ds->Append();
+        break;
+    case TxActionType::atEdit:
+        ds->Edit();
+        break;
+    case TxActionType::atDelete:
+        ds->Delete();
+        break;
+    case TxActionType::atFirst:
+        ds->First();
+        break;
+    case TxActionType::atPrior:
+        ds->Prior();
+        break;
+    case TxActionType::atNext:
+        ds->Next();
+        break;
+    case TxActionType::atLast:
+        ds->Last();
+        break;
+    case TxActionType::atRefresh:
+        ds->Refresh();
+        break;
+    case TxActionType::atApplyUpdates:
+        ApplyStep(ds);
+        break;
+    default:
+        break;
     }
 }
 

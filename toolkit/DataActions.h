@@ -13,8 +13,19 @@ class DataLink;
 enum class TxEnabledWhenType { txAllways, txEditing, txBrowsing, txBrowsingNotEmpty };
 
 enum class TxActionType {
-    atUserOnClick, atSave, atCancel, atAdd, atEdit, atDelete, atCloseForm,
-    atFirst, atPrior, atNext, atLast, atRefresh, atApplyUpdates
+    atUserOnClick,
+    atSave,
+    atCancel,
+    atAdd,
+    atEdit,
+    atDelete,
+    atCloseForm,
+    atFirst,
+    atPrior,
+    atNext,
+    atLast,
+    atRefresh,
+    atApplyUpdates
 };
 
 namespace DataActions {

@@ -17,7 +17,7 @@ struct NodeRecord
 
 struct TreePlace
 {
-    int row = 0;    // index into the rows given
+    int row = 0; // index into the rows given
     int parent = -1; // index into the places of the parent's place, -1 at the top
 };
 

@@ -6,8 +6,8 @@
 
 namespace {
 
-TvelBitBtn *newButton(QWidget *parent, const char *name, const char *arabic, const char *english,
-                      const char *hint, Qt::Key key)
+TvelBitBtn *newButton(QWidget *parent, const char *name, const char *arabic, const char *english, const char *hint,
+                      Qt::Key key)
 {
     auto *button = new TvelBitBtn(parent);
     button->setObjectName(QLatin1String(name));

@@ -36,8 +36,7 @@ void EditEmbeddedButton::click(const std::function<void()> &raiseClick)
 
 bool EditEmbeddedButton::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_edit
-        && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
+    if (watched == m_edit && (event->type() == QEvent::Resize || event->type() == QEvent::LayoutDirectionChange))
         place();
     return QObject::eventFilter(watched, event);
 }

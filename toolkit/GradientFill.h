@@ -30,5 +30,4 @@ enum class TxGradDir {
 // Colour of band i (0..254) running from `first` to `last`.
 QColor GradientBandColor(const QColor &first, const QColor &last, int band);
 
-void GradientFill(QPainter &painter, int width, int height, TxGradDir direction, const QColor &from,
-                  const QColor &to);
+void GradientFill(QPainter &painter, int width, int height, TxGradDir direction, const QColor &from, const QColor &to);

@@ -49,9 +49,9 @@ public:
     // A Boolean column drawn as marks: "P" (a check mark in the symbol font)
     // for True, "O" (a cross) for False, whatever texts its field gives.
     bool CheckMarks = false;
-    std::optional<QColor> Color;      // unset: the grid's colour rule
+    std::optional<QColor> Color; // unset: the grid's colour rule
     std::optional<QColor> TitleColor; // unset: the grid's title rule
-    std::optional<QColor> FontColor;  // unset: the grid's text colour
+    std::optional<QColor> FontColor; // unset: the grid's text colour
     QStringList PickList;
     int DropDownRows = 7;
     TColumnButtonStyle ButtonStyle = TColumnButtonStyle::cbsAuto;

@@ -71,11 +71,16 @@ QVariant GridColumnModel::headerData(int section, Qt::Orientation orientation, i
         return QVariant();
     const GridColumn &column = *m_columns[section];
     switch (role) {
-    case Qt::DisplayRole: return titleText(column.EffectiveCaption());
-    case Qt::FontRole: return column.TitleFont;
-    case Qt::TextAlignmentRole: return int(column.TitleAlignment);
-    case Qt::BackgroundRole: return column.TitleColor ? QVariant(*column.TitleColor) : QVariant();
-    default: return QVariant();
+    case Qt::DisplayRole:
+        return titleText(column.EffectiveCaption());
+    case Qt::FontRole:
+        return column.TitleFont;
+    case Qt::TextAlignmentRole:
+        return int(column.TitleAlignment);
+    case Qt::BackgroundRole:
+        return column.TitleColor ? QVariant(*column.TitleColor) : QVariant();
+    default:
+        return QVariant();
     }
 }
 

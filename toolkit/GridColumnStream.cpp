@@ -32,7 +32,8 @@ struct Property
     const char *name(GridColumnNames names) const { return names == GridColumnNames::Vel ? velName : qalName; }
 };
 
-template<class T> bool holds(const QVariant &value)
+template <class T>
+bool holds(const QVariant &value)
 {
     return value.metaType() == QMetaType::fromType<T>();
 }
@@ -45,9 +46,11 @@ std::optional<int> number(const QVariant &value, int low, int high)
     return value.toInt();
 }
 
-template<class T> Property plain(const char *qal, const char *vel, T GridColumn::*member)
+template <class T>
+Property plain(const char *qal, const char *vel, T GridColumn::*member)
 {
-    return {qal, vel, [member](const GridColumn &c) -> std::optional<QVariant> { return QVariant::fromValue(c.*member); },
+    return {qal, vel,
+            [member](const GridColumn &c) -> std::optional<QVariant> { return QVariant::fromValue(c.*member); },
             [member](GridColumn &c, const QVariant &v) {
                 if (!holds<T>(v))
                     return false;
@@ -93,9 +96,12 @@ TextAlignment textAlignmentOf(Qt::Alignment alignment)
 Qt::Alignment titleAlignmentOf(TextAlignment alignment)
 {
     switch (alignment) {
-    case TextAlignment::RightJustify: return Qt::AlignRight | Qt::AlignVCenter;
-    case TextAlignment::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
-    default: return Qt::AlignLeft | Qt::AlignVCenter;
+    case TextAlignment::RightJustify:
+        return Qt::AlignRight | Qt::AlignVCenter;
+    case TextAlignment::Center:
+        return Qt::AlignHCenter | Qt::AlignVCenter;
+    default:
+        return Qt::AlignLeft | Qt::AlignVCenter;
     }
 }
 
@@ -146,8 +152,7 @@ const std::vector<Property> &properties()
         alignment("BiDiField.Align_e", "_BiDiField.Align_e", &GridColumn::Align_e),
         plain("BiDiField.Font_a", "_BiDiField.Font_a", &GridColumn::Font_a),
         plain("BiDiField.Font_e", "_BiDiField.Font_e", &GridColumn::Font_e),
-        {nullptr, "_BiDiField.Keyboard",
-         [](const GridColumn &c) -> std::optional<QVariant> { return int(c.Keyboard); },
+        {nullptr, "_BiDiField.Keyboard", [](const GridColumn &c) -> std::optional<QVariant> { return int(c.Keyboard); },
          [](GridColumn &c, const QVariant &v) {
              const auto value = number(v, 0, 3);
              if (value)

@@ -26,8 +26,7 @@ void GridDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, 
     m_grid.paintCell(painter, option.rect, index, highlighted);
 }
 
-QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                    const QModelIndex &index) const
+QWidget *GridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const GridColumn &column = m_grid.Columns(index.column());
     Field *field = m_grid.columnModel().fieldOf(index.column());

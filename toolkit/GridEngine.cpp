@@ -489,8 +489,8 @@ void GridEngine::deleteRecords()
     if (m_options & dgConfirmDelete) {
         MessageRequest request;
         request.icon = MessageIcon::Question;
-        request.text = m_selected.size() > 1 ? QStringLiteral("Delete all selected records?")
-                                             : QStringLiteral("Delete record?");
+        request.text =
+            m_selected.size() > 1 ? QStringLiteral("Delete all selected records?") : QStringLiteral("Delete record?");
         request.buttons = {MessageButton::Ok, MessageButton::Cancel};
         if (MessageService::current().show(request) == MessageButton::Cancel)
             return;
@@ -662,10 +662,18 @@ void GridEngine::recordScrollAction(int action)
         case QAbstractSlider::SliderSingleStepAdd:
             ds->MoveBy(top + page - ds->CurrentRow());
             break;
-        case QAbstractSlider::SliderPageStepSub: ds->MoveBy(-page); break;
-        case QAbstractSlider::SliderPageStepAdd: ds->MoveBy(page); break;
-        case QAbstractSlider::SliderToMinimum: ds->First(); break;
-        case QAbstractSlider::SliderToMaximum: ds->Last(); break;
+        case QAbstractSlider::SliderPageStepSub:
+            ds->MoveBy(-page);
+            break;
+        case QAbstractSlider::SliderPageStepAdd:
+            ds->MoveBy(page);
+            break;
+        case QAbstractSlider::SliderToMinimum:
+            ds->First();
+            break;
+        case QAbstractSlider::SliderToMaximum:
+            ds->Last();
+            break;
         case QAbstractSlider::SliderMove: {
             const int position = m_recordBar->sliderPosition();
             if (position <= 1)
@@ -676,7 +684,8 @@ void GridEngine::recordScrollAction(int action)
                 ds->SetRecNo(position);
             break;
         }
-        default: break;
+        default:
+            break;
         }
     } catch (const std::exception &e) {
         showError(e);
@@ -758,8 +767,13 @@ void GridEngine::ClearSelection()
 bool GridEngine::isNumericType(FieldType type)
 {
     switch (type) {
-    case FieldType::Smallint: case FieldType::Integer: case FieldType::Word: case FieldType::Largeint:
-    case FieldType::Float: case FieldType::Currency: case FieldType::BCD:
+    case FieldType::Smallint:
+    case FieldType::Integer:
+    case FieldType::Word:
+    case FieldType::Largeint:
+    case FieldType::Float:
+    case FieldType::Currency:
+    case FieldType::BCD:
         return true;
     default:
         return false;

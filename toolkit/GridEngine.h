@@ -24,10 +24,21 @@ class DataSetTableModel;
 class GridColumnModel;
 
 enum GridOption : unsigned {
-    dgEditing = 1u << 0, dgAlwaysShowEditor = 1u << 1, dgTitles = 1u << 2, dgIndicator = 1u << 3,
-    dgColumnResize = 1u << 4, dgColLines = 1u << 5, dgRowLines = 1u << 6, dgTabs = 1u << 7,
-    dgRowSelect = 1u << 8, dgAlwaysShowSelection = 1u << 9, dgConfirmDelete = 1u << 10,
-    dgCancelOnExit = 1u << 11, dgMultiSelect = 1u << 12, dgTitleClick = 1u << 13, dgTitleHotTrack = 1u << 14
+    dgEditing = 1u << 0,
+    dgAlwaysShowEditor = 1u << 1,
+    dgTitles = 1u << 2,
+    dgIndicator = 1u << 3,
+    dgColumnResize = 1u << 4,
+    dgColLines = 1u << 5,
+    dgRowLines = 1u << 6,
+    dgTabs = 1u << 7,
+    dgRowSelect = 1u << 8,
+    dgAlwaysShowSelection = 1u << 9,
+    dgConfirmDelete = 1u << 10,
+    dgCancelOnExit = 1u << 11,
+    dgMultiSelect = 1u << 12,
+    dgTitleClick = 1u << 13,
+    dgTitleHotTrack = 1u << 14
 };
 
 // The state of a cell for the drawing events.
@@ -48,8 +59,8 @@ public:
     // painted row meanwhile.
     using DrawColumnCellEvent = std::function<void(GridEngine &sender, QPainter &painter, const QRect &rect,
                                                    int dataCol, GridColumn &column, GridDrawState state)>;
-    using DrawDataCellEvent =
-        std::function<void(GridEngine &sender, QPainter &painter, const QRect &rect, Field *field, GridDrawState state)>;
+    using DrawDataCellEvent = std::function<void(GridEngine &sender, QPainter &painter, const QRect &rect, Field *field,
+                                                 GridDrawState state)>;
     // Answers whether the screen handled the wheel's turn itself.
     using WheelEvent = std::function<bool(GridEngine &sender, Qt::KeyboardModifiers shift, const QPoint &mousePos)>;
 
@@ -180,7 +191,11 @@ protected:
     virtual void columnLeft(int column) { Q_UNUSED(column); }
     virtual void linkActiveChanged(bool active) { Q_UNUSED(active); }
     virtual void dataEvent(DataEvent event) { Q_UNUSED(event); }
-    virtual void columnMoved(int fromIndex, int toIndex) { Q_UNUSED(fromIndex); Q_UNUSED(toIndex); }
+    virtual void columnMoved(int fromIndex, int toIndex)
+    {
+        Q_UNUSED(fromIndex);
+        Q_UNUSED(toIndex);
+    }
     virtual void columnsReplaced() {}
     // Gives a new column its title font and alignment.
     virtual void initColumn(GridColumn &column) const;

@@ -116,7 +116,8 @@ void GridIndicatorHeader::paintSection(QPainter *painter, const QRect &rect, int
         return;
     const QImage image = GridIndicatorImage(kind);
     const int left = m_grid.RightToLeft() ? rect.right() - IndicatorWidth + 1 : rect.left();
-    painter->drawImage(QPoint(left + IndicatorWidth - image.width() - 1, rect.center().y() - image.height() / 2), image);
+    painter->drawImage(QPoint(left + IndicatorWidth - image.width() - 1, rect.center().y() - image.height() / 2),
+                       image);
 }
 
 QSize GridIndicatorHeader::sectionSizeFromContents(int logicalIndex) const

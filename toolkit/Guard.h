@@ -13,8 +13,7 @@ bool RunGuarded(const std::function<void()> &operation) noexcept;
 
 // Connects a signal to a function that runs under the guard.
 template <typename Sender, typename Signal, typename Function>
-QMetaObject::Connection ConnectGuarded(const Sender *sender, Signal signal, const QObject *context,
-                                       Function function)
+QMetaObject::Connection ConnectGuarded(const Sender *sender, Signal signal, const QObject *context, Function function)
 {
     return QObject::connect(sender, signal, context, [function = std::move(function)](auto &&...args) {
         RunGuarded([&] { function(std::forward<decltype(args)>(args)...); });

@@ -11,8 +11,8 @@ namespace MessageBoxGeometry {
 
 constexpr int FormWidth = 348;
 constexpr int FormHeight = 106;
-constexpr int InfoWidth = 252;  // the message label of the designed form
-constexpr int InfoHeight = 64;  // as high as the icon
+constexpr int InfoWidth = 252; // the message label of the designed form
+constexpr int InfoHeight = 64; // as high as the icon
 constexpr int BarHeight = 34;
 constexpr int ButtonWidth = 80;
 constexpr int ButtonHeight = 32;

@@ -15,9 +15,12 @@ bool hasTable(const QString &family)
 QChar wingdings2Twin(QChar c)
 {
     switch (c.unicode()) {
-    case u'P': return QChar(0x2714); // heavy check mark
-    case u'O': return QChar(0x2718); // heavy ballot x
-    default: return c;
+    case u'P':
+        return QChar(0x2714); // heavy check mark
+    case u'O':
+        return QChar(0x2718); // heavy ballot x
+    default:
+        return c;
     }
 }
 

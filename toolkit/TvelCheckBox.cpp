@@ -130,8 +130,8 @@ void TvelCheckBox::paintEvent(QPaintEvent *)
     const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
     painter.drawPixmap(PictureRect().topLeft(), Picture(m_style, isChecked()));
     const QRect area = TextRect();
-    const int flags = int(Qt::AlignVCenter | Qt::TextWordWrap | Qt::AlignAbsolute
-                          | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
+    const int flags =
+        int(Qt::AlignVCenter | Qt::TextWordWrap | Qt::AlignAbsolute | (rightToLeft ? Qt::AlignRight : Qt::AlignLeft));
     painter.setFont(font());
     painter.setLayoutDirection(layoutDirection());
     DrawStyledText(painter, area, flags, text(), m_textStyle, palette().color(QPalette::WindowText), m_shade,
@@ -151,7 +151,9 @@ bool TvelCheckBox::hitButton(const QPoint &pos) const
 
 QString TvelCheckBox::PictureName(TxCheckBoxStyles style, bool checked)
 {
-    return QStringLiteral("CheckBox%1%2").arg(int(style) + 1).arg(checked ? QStringLiteral("_ON") : QStringLiteral("_OFF"));
+    return QStringLiteral("CheckBox%1%2")
+        .arg(int(style) + 1)
+        .arg(checked ? QStringLiteral("_ON") : QStringLiteral("_OFF"));
 }
 
 void TvelCheckBox::changeEvent(QEvent *event)

@@ -122,9 +122,12 @@ bool TvelEdit::passesExitCheck() const
     if (trimmed.isEmpty())
         return true;
     switch (m_dataEntry) {
-    case TxDataEntry::DeInteger: return NumberText::toInt64(trimmed).has_value();
-    case TxDataEntry::DeFloat: return NumberText::toDouble(trimmed).has_value();
-    case TxDataEntry::DeAnything: break;
+    case TxDataEntry::DeInteger:
+        return NumberText::toInt64(trimmed).has_value();
+    case TxDataEntry::DeFloat:
+        return NumberText::toDouble(trimmed).has_value();
+    case TxDataEntry::DeAnything:
+        break;
     }
     return true;
 }
@@ -175,7 +178,8 @@ void TvelEdit::refuseExit()
     m_refusing = true;
     QTimer::singleShot(0, this, [this] {
         setFocus(Qt::OtherFocusReason);
-        RunGuarded([] { ShowError(Vel::LangText(QStringLiteral("الرقم غير صحيح."), QStringLiteral("Incorrect number."))); });
+        RunGuarded(
+            [] { ShowError(Vel::LangText(QStringLiteral("الرقم غير صحيح."), QStringLiteral("Incorrect number."))); });
         setFocus(Qt::OtherFocusReason);
         m_refusing = false;
     });

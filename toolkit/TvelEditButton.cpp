@@ -6,8 +6,7 @@
 
 TvelEditButton::TvelEditButton(QWidget *parent)
     : TvelEdit(parent), m_button(new EditEmbeddedButton(this, [this] { ButtonClick(); }))
-{
-}
+{}
 
 TvelBitBtn *TvelEditButton::button() const
 {

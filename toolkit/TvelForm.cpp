@@ -44,8 +44,8 @@ bool layoutHolds(const QLayout *layout, const QWidget *widget)
 bool isMirrorContainer(const QWidget *widget)
 {
     const QMetaObject *meta = widget->metaObject();
-    return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject
-           || widget->inherits("QGroupBox") || widget->inherits("TvelPanel") || widget->inherits("TvelTabSheet");
+    return meta == &QWidget::staticMetaObject || meta == &QFrame::staticMetaObject || widget->inherits("QGroupBox")
+           || widget->inherits("TvelPanel") || widget->inherits("TvelTabSheet");
 }
 
 // A client dataset that the form's data-aware controls show.
@@ -101,8 +101,7 @@ private:
 
 } // namespace
 
-TvelForm::TvelForm(QWidget *form, const QString &name)
-    : QObject(form), m_form(form), m_menuItems(form)
+TvelForm::TvelForm(QWidget *form, const QString &name) : QObject(form), m_form(form), m_menuItems(form)
 {
     if (!form)
         ShowErrorAbort(QStringLiteral(".Create: Only Allowed for TForm classes."));
@@ -378,7 +377,12 @@ void TvelForm::FormShow()
     }
     QPointer<QWidget> form = m_form;
     QMetaObject::invokeMethod(
-        m_form, [form] { if (form) form->close(); }, Qt::QueuedConnection);
+        m_form,
+        [form] {
+            if (form)
+                form->close();
+        },
+        Qt::QueuedConnection);
     while (QApplication::overrideCursor())
         QApplication::restoreOverrideCursor();
 }
@@ -425,9 +429,8 @@ bool TvelForm::FormCloseQuery()
         for (FormDataSet *dataSet : dataSets.items()) {
             if (!dataSet->hasUnsavedChanges())
                 continue;
-            const QString message = isRightToLeft()
-                                        ? QStringLiteral("من فضلك قم بحفظ أو إهمال التعديلات أولاً.")
-                                        : QStringLiteral("Please save or cancel changes first.");
+            const QString message = isRightToLeft() ? QStringLiteral("من فضلك قم بحفظ أو إهمال التعديلات أولاً.")
+                                                    : QStringLiteral("Please save or cancel changes first.");
             RunGuarded([&] { ShowErrorAbort(dataSet->dataSetName() + QStringLiteral("\r\n") + message); });
             return false;
         }

@@ -5,8 +5,7 @@
 
 TvelGroupBox::TvelGroupBox(QWidget *parent)
     : QGroupBox(parent), m_bi(this, BiLingual::Rule::EachNonBlank, [this](const QString &c) { setTitle(c); })
-{
-}
+{}
 
 void TvelGroupBox::changeEvent(QEvent *event)
 {

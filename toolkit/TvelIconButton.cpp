@@ -53,7 +53,8 @@ void TvelIconButton::setDown(bool down)
     setChecked(down);
     if (!down || !parentWidget())
         return;
-    for (TvelIconButton *other : parentWidget()->findChildren<TvelIconButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+    for (TvelIconButton *other :
+         parentWidget()->findChildren<TvelIconButton *>(QString(), Qt::FindDirectChildrenOnly)) {
         if (other != this && other->m_groupIndex == m_groupIndex)
             other->setChecked(false);
     }

@@ -11,8 +11,7 @@
 #include <QWindow>
 
 void DrawStyledText(QPainter &painter, const QRect &area, int flags, const QString &text, TxTextStyle style,
-                    const QColor &fontColor, const QColor &shade, int shadowPos, bool enabled,
-                    const QPalette &palette)
+                    const QColor &fontColor, const QColor &shade, int shadowPos, bool enabled, const QPalette &palette)
 {
     auto drawAt = [&](int dx, int dy, const QColor &color) {
         painter.setPen(color);
@@ -38,11 +37,12 @@ void DrawStyledText(QPainter &painter, const QRect &area, int flags, const QStri
 }
 
 TvelLabel::TvelLabel(QWidget *parent)
-    : QLabel(parent), m_bi(this, BiLingual::Rule::EachNonBlank, [this](const QString &c) {
-          setText(c);
-          if (m_autoSize)
-              adjustToText();
-      }),
+    : QLabel(parent), m_bi(this, BiLingual::Rule::EachNonBlank,
+                           [this](const QString &c) {
+                               setText(c);
+                               if (m_autoSize)
+                                   adjustToText();
+                           }),
       m_shade(VelColor::fromWin(VelColor::clGray))
 {
     resize(101, 21);
@@ -167,7 +167,8 @@ void TvelLabel::paintEvent(QPaintEvent *)
     const int flags = textFlags();
     const Qt::Alignment vertical = alignment() & Qt::AlignVertical_Mask;
     if (vertical & (Qt::AlignVCenter | Qt::AlignBottom)) {
-        const int textHeight = painter.fontMetrics().boundingRect(area, flags, shown.isEmpty() ? QStringLiteral(" ") : shown).height();
+        const int textHeight =
+            painter.fontMetrics().boundingRect(area, flags, shown.isEmpty() ? QStringLiteral(" ") : shown).height();
         area.translate(0, vertical & Qt::AlignBottom ? area.height() - textHeight : (area.height() - textHeight) / 2);
         area.setHeight(textHeight);
     }

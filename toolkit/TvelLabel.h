@@ -12,8 +12,7 @@ enum class TxTextStyle { TxNormal, Tx3D, TxShadow };
 // Draws a text in the toolkit's text styles; a disabled control's text is
 // drawn embossed whatever its style.
 void DrawStyledText(QPainter &painter, const QRect &area, int flags, const QString &text, TxTextStyle style,
-                    const QColor &fontColor, const QColor &shade, int shadowPos, bool enabled,
-                    const QPalette &palette);
+                    const QColor &fontColor, const QColor &shade, int shadowPos, bool enabled, const QPalette &palette);
 
 class TvelLabel : public QLabel
 {

@@ -87,7 +87,8 @@ bool TvelPageControl::SelectNextPage(bool forward)
 
 void TvelPageControl::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab) && (event->modifiers() & Qt::ControlModifier)) {
+    if ((event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab)
+        && (event->modifiers() & Qt::ControlModifier)) {
         const bool forward = event->key() == Qt::Key_Tab && !(event->modifiers() & Qt::ShiftModifier);
         SelectNextPage(forward);
         event->accept();

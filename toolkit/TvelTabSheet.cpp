@@ -62,8 +62,9 @@ void TvelTabSheet::setHighlighted(bool highlighted)
     if (!m_pageControl)
         throw std::logic_error("PageControl must first be assigned");
     m_highlighted = highlighted;
-    m_pageControl->tabBar()->setTabTextColor(PageIndex(), highlighted ? m_pageControl->palette().color(QPalette::Highlight)
-                                                                       : m_pageControl->palette().color(QPalette::WindowText));
+    m_pageControl->tabBar()->setTabTextColor(PageIndex(), highlighted
+                                                              ? m_pageControl->palette().color(QPalette::Highlight)
+                                                              : m_pageControl->palette().color(QPalette::WindowText));
 }
 
 void TvelTabSheet::changeEvent(QEvent *event)

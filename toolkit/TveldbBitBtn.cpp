@@ -3,7 +3,6 @@
 
 #include "Guard.h"
 
-
 TveldbBitBtn::TveldbBitBtn(QWidget *parent) : TvelBitBtn(parent), m_link(this)
 {
     // The click goes through the data action; the ordinary click event is

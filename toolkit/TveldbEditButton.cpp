@@ -6,8 +6,7 @@
 
 TveldbEditButton::TveldbEditButton(QWidget *parent)
     : TveldbEdit(parent), m_button(new EditEmbeddedButton(this, [this] { ButtonClick(); }))
-{
-}
+{}
 
 TvelBitBtn *TveldbEditButton::button() const
 {

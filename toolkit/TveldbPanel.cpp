@@ -27,10 +27,14 @@ void TveldbPanel::setEnabledWhen(TxEnabledWhenType when)
 bool TveldbPanel::EnabledIn(TxEnabledWhenType when, DataSetState state, bool hasRecords)
 {
     switch (when) {
-    case TxEnabledWhenType::txAllways: return true;
-    case TxEnabledWhenType::txEditing: return state == DataSetState::Edit || state == DataSetState::Insert;
-    case TxEnabledWhenType::txBrowsing: return state == DataSetState::Browse;
-    case TxEnabledWhenType::txBrowsingNotEmpty: return state == DataSetState::Browse && hasRecords;
+    case TxEnabledWhenType::txAllways:
+        return true;
+    case TxEnabledWhenType::txEditing:
+        return state == DataSetState::Edit || state == DataSetState::Insert;
+    case TxEnabledWhenType::txBrowsing:
+        return state == DataSetState::Browse;
+    case TxEnabledWhenType::txBrowsingNotEmpty:
+        return state == DataSetState::Browse && hasRecords;
     }
     return false;
 }

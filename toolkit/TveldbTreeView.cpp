@@ -5,7 +5,6 @@
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 
-
 TveldbTreeView::TveldbTreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setHeaderHidden(true);

@@ -9,8 +9,7 @@
 
 VelButtonHotKey::VelButtonHotKey(QWidget *button, HotKeyTarget *target, bool joinWithoutKey)
     : m_button(button), m_target(target), m_joinWithoutKey(joinWithoutKey)
-{
-}
+{}
 
 void VelButtonHotKey::setKey(QKeyCombination key)
 {

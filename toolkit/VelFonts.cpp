@@ -18,15 +18,15 @@ void installSubstitutions()
     const QStringList mono = {QStringLiteral("Noto Sans Mono"), QStringLiteral("DejaVu Sans Mono")};
     const QStringList arabic = {QStringLiteral("Noto Naskh Arabic"), QStringLiteral("Noto Sans Arabic"),
                                 QStringLiteral("DejaVu Sans")};
-    for (const char *name : {"Tahoma", "Arial", "Microsoft Sans Serif", "MS Sans Serif", "Segoe UI",
-                             "Verdana", "MS Shell Dlg", "MS Shell Dlg 2"})
+    for (const char *name : {"Tahoma", "Arial", "Microsoft Sans Serif", "MS Sans Serif", "Segoe UI", "Verdana",
+                             "MS Shell Dlg", "MS Shell Dlg 2"})
         QFont::insertSubstitutions(QString::fromLatin1(name), sans);
     for (const char *name : {"Times New Roman", "MS Serif"})
         QFont::insertSubstitutions(QString::fromLatin1(name), serif);
     for (const char *name : {"Courier New", "Courier", "Lucida Console"})
         QFont::insertSubstitutions(QString::fromLatin1(name), mono);
-    for (const char *name : {"Simplified Arabic", "Traditional Arabic", "Arabic Transparent",
-                             "Andalus", "Arabic Typesetting"})
+    for (const char *name :
+         {"Simplified Arabic", "Traditional Arabic", "Arabic Transparent", "Andalus", "Arabic Typesetting"})
         QFont::insertSubstitutions(QString::fromLatin1(name), arabic);
 }
 

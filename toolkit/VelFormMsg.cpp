@@ -67,11 +67,16 @@ VelFormMsg::VelFormMsg(const MessageRequest &request, QWidget *parent)
 QString VelFormMsg::buttonCaption(MessageButton which, bool rightToLeft)
 {
     switch (which) {
-    case MessageButton::Ok: return rightToLeft ? QStringLiteral("موافق") : QStringLiteral("Ok");
-    case MessageButton::Cancel: return rightToLeft ? QStringLiteral("إهمال") : QStringLiteral("Cancel");
-    case MessageButton::Yes: return rightToLeft ? QStringLiteral("نعم") : QStringLiteral("Yes");
-    case MessageButton::No: return rightToLeft ? QStringLiteral("لا") : QStringLiteral("No");
-    case MessageButton::None: break;
+    case MessageButton::Ok:
+        return rightToLeft ? QStringLiteral("موافق") : QStringLiteral("Ok");
+    case MessageButton::Cancel:
+        return rightToLeft ? QStringLiteral("إهمال") : QStringLiteral("Cancel");
+    case MessageButton::Yes:
+        return rightToLeft ? QStringLiteral("نعم") : QStringLiteral("Yes");
+    case MessageButton::No:
+        return rightToLeft ? QStringLiteral("لا") : QStringLiteral("No");
+    case MessageButton::None:
+        break;
     }
     return QString();
 }

@@ -32,10 +32,10 @@ MessageButton WidgetMessageService::showSystemBox(const MessageRequest &request)
     box.setWindowModality(Qt::ApplicationModal);
     QHash<QAbstractButton *, MessageButton> answers;
     for (MessageButton which : request.buttons) {
-        QPushButton *button = box.addButton(VelFormMsg::buttonCaption(which, request.rightToLeft),
-                                            which == MessageButton::Yes || which == MessageButton::Ok
-                                                ? QMessageBox::AcceptRole
-                                                : QMessageBox::RejectRole);
+        QPushButton *button =
+            box.addButton(VelFormMsg::buttonCaption(which, request.rightToLeft),
+                          which == MessageButton::Yes || which == MessageButton::Ok ? QMessageBox::AcceptRole
+                                                                                    : QMessageBox::RejectRole);
         answers.insert(button, which);
         if (which == request.defaultButton)
             box.setDefaultButton(button);

@@ -21,13 +21,15 @@ bool makeDatabase(const QString &file, int megabytes)
     sqlite3 *db = nullptr;
     if (sqlite3_open(file.toUtf8().constData(), &db) != SQLITE_OK)
         return false;
-    const int rows = megabytes * 1024 / 4;  // about 4 KB a row
-    const QByteArray sql = QStringLiteral(
-        "PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
-        "CREATE TABLE Docs (Id INTEGER PRIMARY KEY, Name TEXT, Body BLOB);"
-        "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
-        "INSERT INTO Docs SELECT x, 'Document ' || x, randomblob(3900) FROM c;"
-        "PRAGMA wal_checkpoint(TRUNCATE);").arg(rows).toUtf8();
+    const int rows = megabytes * 1024 / 4; // about 4 KB a row
+    const QByteArray sql =
+        QStringLiteral("PRAGMA journal_mode=WAL; PRAGMA synchronous=OFF;"
+                       "CREATE TABLE Docs (Id INTEGER PRIMARY KEY, Name TEXT, Body BLOB);"
+                       "WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM c WHERE x < %1) "
+                       "INSERT INTO Docs SELECT x, 'Document ' || x, randomblob(3900) FROM c;"
+                       "PRAGMA wal_checkpoint(TRUNCATE);")
+            .arg(rows)
+            .toUtf8();
     const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
@@ -37,7 +39,8 @@ bool changeOneRow(const QString &file)
 {
     sqlite3 *db = nullptr;
     sqlite3_open(file.toUtf8().constData(), &db);
-    const bool ok = sqlite3_exec(db, "UPDATE Docs SET Name = 'changed' WHERE Id = 1000", nullptr, nullptr, nullptr) == SQLITE_OK;
+    const bool ok =
+        sqlite3_exec(db, "UPDATE Docs SET Name = 'changed' WHERE Id = 1000", nullptr, nullptr, nullptr) == SQLITE_OK;
     sqlite3_close(db);
     return ok;
 }

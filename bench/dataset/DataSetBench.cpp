@@ -55,7 +55,7 @@ remote::DataPacket makePacket()
         return c;
     };
     p.columns = {col("Bill_type", "INT"), col("Bill_id", "INT"), col("Name", "VARCHAR", 40),
-                 col("Total", "MONEY"), col("Paid", "BIT"), col("Bill_date", "INT")};
+                 col("Total", "MONEY"),   col("Paid", "BIT"),    col("Bill_date", "INT")};
     p.rows.reserve(Rows);
     for (int i = 0; i < Rows; ++i)
         p.rows.push_back({qlonglong(i % 3), qlonglong(i), QStringLiteral("Patient number %1").arg(i),
@@ -135,7 +135,8 @@ struct Measure
 
 // Times one walk (opening included) and counts the heap the holder keeps
 // once the packet it was built from is gone.
-template<class Holder, class Walk> void measureOnce(Walk walk, Measure &m)
+template <class Holder, class Walk>
+void measureOnce(Walk walk, Measure &m)
 {
     Holder holder;
     const size_t before = heapInUse();
@@ -166,15 +167,14 @@ int main()
         measureOnce<std::vector<Row>>(walkVector, vector);
         measureOnce<ClientDataSet>(walkDataSet, dataSet);
     }
-    std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "std::vector",
-                vector.bestTime * 1000, vector.bestCpu * 1000, vector.bytesPerRow);
+    std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "std::vector", vector.bestTime * 1000,
+                vector.bestCpu * 1000, vector.bytesPerRow);
     std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "dataset", dataSet.bestTime * 1000,
                 dataSet.bestCpu * 1000, dataSet.bytesPerRow);
     if (std::getenv("BENCH_DETAIL")) {
         std::printf("apart, best of each: std::vector built %.2f ms, walked %.2f ms; dataset opened %.2f ms, "
                     "walked %.2f ms\n",
-                    vector.bestOpen * 1000, vector.bestWalk * 1000, dataSet.bestOpen * 1000,
-                    dataSet.bestWalk * 1000);
+                    vector.bestOpen * 1000, vector.bestWalk * 1000, dataSet.bestOpen * 1000, dataSet.bestWalk * 1000);
     }
     if (!(vector.totals == dataSet.totals)) {
         std::printf("the two walks disagree\n");

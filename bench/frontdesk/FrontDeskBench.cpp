@@ -150,8 +150,9 @@ int main(int argc, char **argv)
                   && desk.db().FieldByName(QStringLiteral("Bill_id")).AsInteger() == id;
         desk.Timer1->stop();
 
-        std::printf("round %d: query on the database %.3f s (%d rows); front desk opened %.3f s; timer refresh %.3f s\n",
-                    round + 1, query, int(r.rows.size()), open, refresh);
+        std::printf(
+            "round %d: query on the database %.3f s (%d rows); front desk opened %.3f s; timer refresh %.3f s\n",
+            round + 1, query, int(r.rows.size()), open, refresh);
         bestQuery = std::min(bestQuery, query);
         bestOpen = std::min(bestOpen, open);
         bestRefresh = std::min(bestRefresh, refresh);

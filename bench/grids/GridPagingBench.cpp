@@ -50,7 +50,7 @@ struct Result
     double openMs = 0;
     double perPageMs = 0;
     int pages = 0;
-    int wrongPages = 0;  // pages that did not show the current record
+    int wrongPages = 0; // pages that did not show the current record
 };
 
 // True when the grid's visible rows hold the dataset's current record, its Id

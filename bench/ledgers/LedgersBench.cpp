@@ -59,7 +59,8 @@ constexpr int InvoiceDate = 20230101;
 // invoice p). Every invoice is far above what its collections can reach, so
 // no save meets the amount still due and the order of the saves cannot
 // change the outcome.
-struct Voucher {
+struct Voucher
+{
     int kind, date;
     qint64 cust;
     Currency debits, credits;
@@ -185,10 +186,12 @@ qint64 runClients(const std::function<bench::Work(int)> &prepare)
 // invoice editor saves them; false when any of it fails.
 bool prepare(sql::SqlConnection &db)
 {
-    if (!bench::Run(db, QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'a', 'A')")))
+    if (!bench::Run(db,
+                    QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (940, 2, 'a', 'A')")))
         return false;
     for (int p = 1; p <= Patients; ++p)
-        if (!bench::Run(db, QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (?, 1, ?)"), {p, p}))
+        if (!bench::Run(db, QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Values (?, 1, ?)"),
+                        {p, p}))
             return false;
     MoneySaves saves(db, everyRight());
     for (int p = 1; p <= Patients; ++p) {
@@ -240,7 +243,8 @@ int mismatches(sql::SqlConnection &db, const QHash<qint64, Currency> &opening, c
         const auto latest = db.execute(QStringLiteral("Select Top 1 End_debits, End_credits From Cust_ledger Where "
                                                       "Cust_id = ? Order By Year_id Desc, Month_id Desc"),
                                        {it.key()});
-        const auto totals = db.execute(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), {it.key()});
+        const auto totals =
+            db.execute(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), {it.key()});
         const auto amount = db.execute(QStringLiteral("Select Amount From Bills_a Where Bill_type = ? And Bill_id = ?"),
                                        {int(billing::CashBill), it.key()});
         const Currency ledger = moneyOf(latest.rows.value(0).value(0)) - moneyOf(latest.rows.value(0).value(1));
@@ -260,10 +264,13 @@ int mismatches(sql::SqlConnection &db, const QHash<qint64, Currency> &opening, c
                      qPrintable(ledgers.CashAmount().toPlainString()));
         ++bad;
     }
-    const auto count = [&](const char *tsql) { return db.execute(QString::fromUtf8(tsql)).rows.value(0).value(0).toInt(); };
+    const auto count = [&](const char *tsql) {
+        return db.execute(QString::fromUtf8(tsql)).rows.value(0).value(0).toInt();
+    };
     const int numbers = count("Select Count(*) From (Select Distinct Trans_type, Trans_id From Vouchers) As n");
     if (count("Select Count(*) From Vouchers") != Vouchers || numbers != Vouchers) {
-        std::fprintf(stderr, "%s: %d vouchers under %d numbers\n", which, count("Select Count(*) From Vouchers"), numbers);
+        std::fprintf(stderr, "%s: %d vouchers under %d numbers\n", which, count("Select Count(*) From Vouchers"),
+                     numbers);
         ++bad;
     }
     return bad;
@@ -272,9 +279,10 @@ int mismatches(sql::SqlConnection &db, const QHash<qint64, Currency> &opening, c
 QVector<QVector<QVariant>> snapshot(sql::SqlConnection &db)
 {
     return db.execute(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows
-        + db.execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows
-        + db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows
-        + db.execute(QStringLiteral("Select Bill_type, Bill_id, Amount From Bills_a Order By Bill_type, Bill_id")).rows;
+           + db.execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows
+           + db.execute(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows
+           + db.execute(QStringLiteral("Select Bill_type, Bill_id, Amount From Bills_a Order By Bill_type, Bill_id"))
+                 .rows;
 }
 
 } // namespace
@@ -321,9 +329,10 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     remote::RemoteConnection admin(bench::Loopback(port));
-    const remote::CallResult rebuilt = bench::LogInAdmin(admin, &error)
-        ? admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {QVariant::fromValue(Currency()), QVariant()})
-        : remote::CallResult{};
+    const remote::CallResult rebuilt =
+        bench::LogInAdmin(admin, &error)
+            ? admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {QVariant::fromValue(Currency()), QVariant()})
+            : remote::CallResult{};
     const qint64 rebuildMs = timer.elapsed();
     const bool unchanged = rebuilt.ok && rebuilt.result.toBool() && snapshot(*db) == before;
     served.server().stop();

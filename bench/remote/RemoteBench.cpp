@@ -159,14 +159,15 @@ bool fillDatabase(const QString &file)
     if (!db)
         return false;
     if (!db->execute(QStringLiteral("CREATE TABLE Big (ID INT NOT NULL PRIMARY KEY, Name VARCHAR(60) NULL,"
-                                     " Amount MONEY NULL, Active BIT NULL, Visits INT NULL, Note VARCHAR(100) NULL)")).ok)
+                                    " Amount MONEY NULL, Active BIT NULL, Visits INT NULL, Note VARCHAR(100) NULL)"))
+             .ok)
         return false;
     db->beginTransaction();
     for (int i = 1; i <= 10000; ++i) {
-        const sql::SqlResult r = db->execute(
-            QStringLiteral("INSERT INTO Big VALUES (?, ?, ?, ?, ?, ?)"),
-            {i, QStringLiteral("مريض رقم %1").arg(i), QVariant::fromValue(Currency::fromRaw(i * 12345LL)),
-             i % 2 == 0, i % 17, i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(i))});
+        const sql::SqlResult r =
+            db->execute(QStringLiteral("INSERT INTO Big VALUES (?, ?, ?, ?, ?, ?)"),
+                        {i, QStringLiteral("مريض رقم %1").arg(i), QVariant::fromValue(Currency::fromRaw(i * 12345LL)),
+                         i % 2 == 0, i % 17, i % 3 == 0 ? QVariant() : QVariant(QStringLiteral("note %1").arg(i))});
         if (!r.ok) {
             std::printf("insert failed: %s\n", qPrintable(r.error));
             return false;
@@ -176,7 +177,8 @@ bool fillDatabase(const QString &file)
         return false;
     // The same 50,000 moments twice: as date-times and as integers.
     if (!db->executeBatch(QStringLiteral("CREATE TABLE Stamps (ID INT NOT NULL PRIMARY KEY, Stamp DATETIME NULL);"
-                                         "CREATE TABLE Counts (ID INT NOT NULL PRIMARY KEY, Stamp INT NULL)")).ok)
+                                         "CREATE TABLE Counts (ID INT NOT NULL PRIMARY KEY, Stamp INT NULL)"))
+             .ok)
         return false;
     db->beginTransaction();
     const QDateTime start(QDate(2024, 1, 1), QTime(8, 0), Qt::UTC);
@@ -205,7 +207,8 @@ bool dateTimeFigures(RemoteConnection &client, sql::SqlConnection &direct, QStri
     Timings dateTimes, integerTimes;
     for (int i = 0; i < Rounds; ++i) {
         timeOnce(dateTimes, [&] { opened = providers.open(QStringLiteral("Dates"), &datePacket, error) && opened; });
-        timeOnce(integerTimes, [&] { opened = providers.open(QStringLiteral("Integers"), &integerPacket, error) && opened; });
+        timeOnce(integerTimes,
+                 [&] { opened = providers.open(QStringLiteral("Integers"), &integerPacket, error) && opened; });
     }
     if (!opened || datePacket.rows != direct.execute(dates).rows || integerPacket.rows != direct.execute(integers).rows
         || datePacket.rows.size() != StampRows || datePacket.rows[0][1].metaType().id() != QMetaType::QDateTime)
@@ -313,8 +316,8 @@ int main(int argc, char **argv)
     std::printf("10,000-row provider, best and median of %d alternating runs:\n", Rounds);
     std::printf("  direct query   : %8.2f ms, median %8.2f ms (%lld rows)\n", engineTimes.best(), engineTimes.median(),
                 qlonglong(result.rows.size()));
-    std::printf("  provider open  : %8.2f ms, median %8.2f ms (%lld rows)\n", providerTimes.best(), providerTimes.median(),
-                qlonglong(packet.rows.size()));
+    std::printf("  provider open  : %8.2f ms, median %8.2f ms (%lld rows)\n", providerTimes.best(),
+                providerTimes.median(), qlonglong(packet.rows.size()));
     // The target judges the open into a client dataset: the screens open
     // providers only that way (ClientDataSet::Open through the link's
     // openInto), so it is the time a user waits. The open into a packet of

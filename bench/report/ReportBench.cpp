@@ -55,13 +55,13 @@ const std::vector<MemoryDataSource::Field> Fields = {
 
 bool fill(sql::SqlConnection &db, int bills)
 {
-    const QString tables = SchemaPieces().tablesBatch(
-        {QStringLiteral("Bills_a"), QStringLiteral("Customers"), QStringLiteral("BillTypes"), QStringLiteral("LClinic")});
+    const QString tables = SchemaPieces().tablesBatch({QStringLiteral("Bills_a"), QStringLiteral("Customers"),
+                                                       QStringLiteral("BillTypes"), QStringLiteral("LClinic")});
     if (tables.isEmpty() || !db.executeBatch(tables).ok)
         return false;
     sql::SqlTransaction t(db);
     bool ok = db.execute(QStringLiteral("Insert Into BillTypes Values (1, 'نقدي', 'Cash')")).ok
-        && db.execute(QStringLiteral("Insert Into BillTypes Values (2, 'شركات', 'Company')")).ok;
+              && db.execute(QStringLiteral("Insert Into BillTypes Values (2, 'شركات', 'Company')")).ok;
     for (int c = 0; ok && c < Clinics; ++c)
         ok = db.execute(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (?, ?, ?)"),
                         {c, QStringLiteral("عيادة %1").arg(c), QStringLiteral("Clinic %1").arg(c)})
@@ -71,11 +71,11 @@ bool fill(sql::SqlConnection &db, int bills)
                                        "Values (?, 1, ?, ?, ?)"),
                         {i, i, QStringLiteral("مريض %1").arg(i), QStringLiteral("Patient %1").arg(i)})
                  .ok
-            && db.execute(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Clinic_id, Cust_id, "
-                                         "Total_Cost, Pat_disc, Amount) Values (?, ?, ?, ?, ?, ?, 0, 50)"),
-                          {1 + i % 2, i, 20240301 + i % 28, (i - 1) * Clinics / bills, i,
-                           QVariant::fromValue(Currency::fromRaw(1000000 + i * 25))})
-                   .ok;
+             && db.execute(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Clinic_id, Cust_id, "
+                                          "Total_Cost, Pat_disc, Amount) Values (?, ?, ?, ?, ?, ?, 0, 50)"),
+                           {1 + i % 2, i, 20240301 + i % 28, (i - 1) * Clinics / bills, i,
+                            QVariant::fromValue(Currency::fromRaw(1000000 + i * 25))})
+                    .ok;
     }
     return ok && t.commit();
 }
@@ -114,7 +114,8 @@ bool query(sql::SqlConnection &db, int bills, MemoryDataSource &rows)
 bool report(MemoryDataSource &rows, const QString &pdf, int *pages)
 {
     Report rep;
-    if (!rep.loadFromFile(QDir(QStringLiteral(HALVORAN_SOURCE_DIR)).filePath(QStringLiteral("tests/platform/report/ClinicsIncomeTable.json")),
+    if (!rep.loadFromFile(QDir(QStringLiteral(HALVORAN_SOURCE_DIR))
+                              .filePath(QStringLiteral("tests/platform/report/ClinicsIncomeTable.json")),
                           ReportLanguage::English))
         return std::fprintf(stderr, "%s\n", qPrintable(rep.errorText())), false;
     rep.setDataset(QStringLiteral("db"), &rows);

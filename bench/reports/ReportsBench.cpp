@@ -64,8 +64,8 @@ bool fill(sql::SqlConnection &db)
     for (int c = 101; ok && c <= 100 + Clinics; ++c)
         ok = bench::Run(db, QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (?, ?, ?)"),
                         {c, QStringLiteral("عيادة %1").arg(c), QStringLiteral("Clinic %1").arg(c)})
-            && bench::Run(db, QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (?, ?, ?)"),
-                          {c, QStringLiteral("طبيب %1").arg(c), QStringLiteral("Doctor %1").arg(c)});
+             && bench::Run(db, QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (?, ?, ?)"),
+                           {c, QStringLiteral("طبيب %1").arg(c), QStringLiteral("Doctor %1").arg(c)});
     for (int p = 1; ok && p <= Patients; ++p)
         ok = bench::Run(db,
                         QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e) "
@@ -112,21 +112,23 @@ bool fill(sql::SqlConnection &db)
 // paid, adjustment, cash, other, and the number of bills.
 std::vector<Currency> directSums(sql::SqlConnection &db)
 {
-    const QString bills = QStringLiteral(" From Bills_a Where Deleted = 0 And Bill_date Between %1 And %2").arg(First).arg(Last);
-    const QString vouchers = QStringLiteral(" From Vouchers v Join Bills_a b On b.Bill_type = v.Bill_type And b.Bill_id = "
-                                            "v.Bill_id Where v.Deleted = 0 And b.Deleted = 0 And b.Bill_date Between %1 And %2")
-                                 .arg(First)
-                                 .arg(Last);
+    const QString bills =
+        QStringLiteral(" From Bills_a Where Deleted = 0 And Bill_date Between %1 And %2").arg(First).arg(Last);
+    const QString vouchers =
+        QStringLiteral(" From Vouchers v Join Bills_a b On b.Bill_type = v.Bill_type And b.Bill_id = "
+                       "v.Bill_id Where v.Deleted = 0 And b.Deleted = 0 And b.Bill_date Between %1 And %2")
+            .arg(First)
+            .arg(Last);
     std::vector<Currency> out;
-    for (const QString &sum : {QStringLiteral("Select Sum(Total_Cost)") + bills,
-                               QStringLiteral("Select Sum(Total_Cost - Pat_disc)") + bills,
-                               QStringLiteral("Select Sum(Co_disc)") + bills, QStringLiteral("Select Sum(Amount)") + bills,
-                               QStringLiteral("Select Sum(v.Credits - v.Debits)") + vouchers + QStringLiteral(" And v.Trans_type = 2"),
-                               QStringLiteral("Select Sum(v.Credits - v.Debits)") + vouchers
-                                   + QStringLiteral(" And v.Trans_type In (0, 1) And v.Pay_method = 0"),
-                               QStringLiteral("Select Sum(v.Credits - v.Debits)") + vouchers
-                                   + QStringLiteral(" And v.Trans_type In (0, 1) And v.Pay_method <> 0"),
-                               QStringLiteral("Select Count(*)") + bills}) {
+    for (const QString &sum :
+         {QStringLiteral("Select Sum(Total_Cost)") + bills, QStringLiteral("Select Sum(Total_Cost - Pat_disc)") + bills,
+          QStringLiteral("Select Sum(Co_disc)") + bills, QStringLiteral("Select Sum(Amount)") + bills,
+          QStringLiteral("Select Sum(v.Credits - v.Debits)") + vouchers + QStringLiteral(" And v.Trans_type = 2"),
+          QStringLiteral("Select Sum(v.Credits - v.Debits)") + vouchers
+              + QStringLiteral(" And v.Trans_type In (0, 1) And v.Pay_method = 0"),
+          QStringLiteral("Select Sum(v.Credits - v.Debits)") + vouchers
+              + QStringLiteral(" And v.Trans_type In (0, 1) And v.Pay_method <> 0"),
+          QStringLiteral("Select Count(*)") + bills}) {
         const sql::SqlResult r = db.execute(sum);
         out.push_back(r.ok && !r.rows.isEmpty() ? money(r.rows[0].value(0)) : Currency(-1));
     }
@@ -236,8 +238,7 @@ int main(int argc, char **argv)
             std::fprintf(stderr, "no preview: %s\n", qPrintable(messages.lastText()));
             return 1;
         }
-        std::printf("Ok to the last page %.2f s (%d pages); the layout alone %.2f s\n", laidOut,
-                    pageCount, layout);
+        std::printf("Ok to the last page %.2f s (%d pages); the layout alone %.2f s\n", laidOut, pageCount, layout);
         if (layout < 0) {
             std::fprintf(stderr, "the report could not be prepared again\n");
             return 1;
@@ -253,7 +254,8 @@ int main(int argc, char **argv)
     const char *names[] = {"total", "income", "company share", "paid", "adjustment", "cash", "other", "bills"};
     for (size_t i = 0; i < direct.size(); ++i)
         std::printf("%-14s printed %s, summed %s\n", names[i],
-                    i < printed.size() ? qPrintable(printed[i].toPlainString()) : "-", qPrintable(direct[i].toPlainString()));
+                    i < printed.size() ? qPrintable(printed[i].toPlainString()) : "-",
+                    qPrintable(direct[i].toPlainString()));
     const double ratio = bestReport / bestQuery;
     std::printf("figures against the direct sums: %s\n", figures ? "equal" : "DIFFERENT");
     std::printf("Ok to the last page / the query on the engine: %.2f (at most %.1f: %s)\n", ratio, Target,

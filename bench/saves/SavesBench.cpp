@@ -60,24 +60,26 @@ QString save(remote::RemoteConnection &c, const billing::InvoiceSaveRequest &r)
 bool grow(sql::SqlConnection &db, int invoices)
 {
     const int patients = std::max(40, invoices / 10);
-    const QString numbers = QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) ");
+    const QString numbers =
+        QStringLiteral("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < %1) ");
     const QString day = QStringLiteral("(2015 + i % 10) * 10000 + (1 + (i / 10) % 12) * 100 + 1 + i % 28");
     if (!bench::PrepareServicesAndTax(db))
         return false;
     const QStringList native{
-        numbers.arg(patients) + QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Select i, 1, i From n"),
-        numbers.arg(invoices) +
-            QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, "
-                           "Clinic_id, Total_Cost, Co_disc, Pat_disc, Amount, Deleted) Select 1, i, %1, 900, "
-                           "1 + i % %2, 1, 1, 100 + i % 900, 0, 0, 0, 0 From n")
-                .arg(day)
-                .arg(patients),
-        numbers.arg(invoices) +
-            QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, "
-                           "Bill_id, Debits, Credits, Pay_method, Doctor_id, Clinic_id, Deleted) Select 0, i, %1, "
-                           "905, 1 + i % %2, 1, i, 0, 50, 0, 1, 1, 0 From n")
-                .arg(day)
-                .arg(patients)};
+        numbers.arg(patients)
+            + QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id) Select i, 1, i From n"),
+        numbers.arg(invoices)
+            + QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, "
+                             "Clinic_id, Total_Cost, Co_disc, Pat_disc, Amount, Deleted) Select 1, i, %1, 900, "
+                             "1 + i % %2, 1, 1, 100 + i % 900, 0, 0, 0, 0 From n")
+                  .arg(day)
+                  .arg(patients),
+        numbers.arg(invoices)
+            + QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, "
+                             "Bill_id, Debits, Credits, Pay_method, Doctor_id, Clinic_id, Deleted) Select 0, i, %1, "
+                             "905, 1 + i % %2, 1, i, 0, 50, 0, 1, 1, 0 From n")
+                  .arg(day)
+                  .arg(patients)};
     for (const QString &s : native) {
         const sql::SqlResult r = db.executeNative(s);
         if (!r.ok) {
@@ -88,7 +90,8 @@ bool grow(sql::SqlConnection &db, int invoices)
     return true;
 }
 
-struct Run {
+struct Run
+{
     int clients = 0;
     double perSecond = 0, p50 = 0, p99 = 0, worst = 0;
     int failed = 0;
@@ -177,8 +180,8 @@ bool measure(int invoices)
         ok = ok && r.failed == 0;
     }
     const double speedUp = runs.front().perSecond > 0 ? runs.back().perSecond / runs.front().perSecond : 0.0;
-    std::printf("  16 clients / 1 client: %.2f (target at least %.1f); p99 of 16 %s %.0f ms\n", speedUp,
-                SpeedUpTarget, runs.back().p99 < P99TargetMs ? "under" : "NOT under", P99TargetMs);
+    std::printf("  16 clients / 1 client: %.2f (target at least %.1f); p99 of 16 %s %.0f ms\n", speedUp, SpeedUpTarget,
+                runs.back().p99 < P99TargetMs ? "under" : "NOT under", P99TargetMs);
     ok = ok && speedUp >= SpeedUpTarget && runs.back().p99 < P99TargetMs;
 
     // The rebuild over the wire with a save a second into it.
@@ -196,7 +199,8 @@ bool measure(int invoices)
         QString why;
         if (!bench::LogInAdmin(admin, &why))
             return remote::CallResult{};
-        return admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"), {QVariant::fromValue(Currency()), QVariant()});
+        return admin.call(QStringLiteral("TMethodAdmin.RecalcCustLedger"),
+                          {QVariant::fromValue(Currency()), QVariant()});
     });
     std::this_thread::sleep_for(std::chrono::seconds(1));
     const billing::InvoiceSaveRequest duringRebuild = bench::InvoicesOf(7, 1, patients).front();

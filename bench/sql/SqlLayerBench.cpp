@@ -28,9 +28,12 @@ QString insertBatch(int base)
 {
     QString batch;
     for (int i = 0; i < Inserts; ++i)
-        batch += QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted, Remarks) "
-                                "Values (2, %1, 20261205, %2, %3.25, 0, 'visit %1');\n")
-                     .arg(base + i).arg(i % 97).arg(i % 500);
+        batch +=
+            QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted, Remarks) "
+                           "Values (2, %1, 20261205, %2, %3.25, 0, 'visit %1');\n")
+                .arg(base + i)
+                .arg(i % 97)
+                .arg(i % 500);
     return batch;
 }
 
@@ -76,13 +79,18 @@ qint64 directRun(sqlite3 *db, const QByteArray &sql)
             QVector<QVariant> row(n);
             for (int i = 0; i < n; ++i) {
                 switch (sqlite3_column_type(stmt, i)) {
-                case SQLITE_INTEGER: row[i] = qlonglong(sqlite3_column_int64(stmt, i)); break;
-                case SQLITE_FLOAT: row[i] = sqlite3_column_double(stmt, i); break;
+                case SQLITE_INTEGER:
+                    row[i] = qlonglong(sqlite3_column_int64(stmt, i));
+                    break;
+                case SQLITE_FLOAT:
+                    row[i] = sqlite3_column_double(stmt, i);
+                    break;
                 case SQLITE_TEXT:
                     row[i] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
                                                sqlite3_column_bytes(stmt, i));
                     break;
-                default: break;
+                default:
+                    break;
                 }
             }
             rows.append(std::move(row));
@@ -109,8 +117,9 @@ int main(int argc, char *argv[])
     layer->execute(createTable);
     layer->beginTransaction();
     for (int i = 0; i < Rows; ++i)
-        layer->execute("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Remarks) Values (1, ?, ?, ?, ?, ?)",
-                       {i, 20260101 + i % 28, i % 97, double(i % 1000) + 0.25, QStringLiteral("visit %1").arg(i)});
+        layer->execute(
+            "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Remarks) Values (1, ?, ?, ?, ?, ?)",
+            {i, 20260101 + i % 28, i % 97, double(i % 1000) + 0.25, QStringLiteral("visit %1").arg(i)});
     layer->commit();
 
     sqlite3 *direct = nullptr;
@@ -123,30 +132,39 @@ int main(int argc, char *argv[])
                                  return c ? c : n1 - n2;
                              });
 
-    const QString select = QStringLiteral("Select Bill_id, Bill_date, Cust_id, Total_Cost, Deleted, Remarks From Bills_a Where Bill_type = 1");
+    const QString select = QStringLiteral(
+        "Select Bill_id, Bill_date, Cust_id, Total_Cost, Deleted, Remarks From Bills_a Where Bill_type = 1");
     const QString selectSqlite = layer->translated(select);
     const auto [layerSelect, directSelect] =
         bestMs([&] { layer->execute(select); }, [&] { directRun(direct, selectSqlite.toUtf8()); });
 
     int base = 0;
-    const auto [layerInsert, directInsert] = bestMs([&] {
-        const QString batch = insertBatch(base += Inserts * 2);
-        layer->beginTransaction();
-        layer->executeBatch(batch);
-        layer->commit();
-    }, [&] {
-        // The same text: plain SQLite takes these statements as they are.
-        const QString batch = insertBatch(base += Inserts * 2);
-        sqlite3_exec(direct, "BEGIN", nullptr, nullptr, nullptr);
-        directRun(direct, batch.toUtf8());
-        sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
-    });
+    const auto [layerInsert, directInsert] = bestMs(
+        [&] {
+            const QString batch = insertBatch(base += Inserts * 2);
+            layer->beginTransaction();
+            layer->executeBatch(batch);
+            layer->commit();
+        },
+        [&] {
+            // The same text: plain SQLite takes these statements as they are.
+            const QString batch = insertBatch(base += Inserts * 2);
+            sqlite3_exec(direct, "BEGIN", nullptr, nullptr, nullptr);
+            directRun(direct, batch.toUtf8());
+            sqlite3_exec(direct, "COMMIT", nullptr, nullptr, nullptr);
+        });
     sqlite3_close_v2(direct);
 
     out << QStringLiteral("select %1 rows: layer %2 ms, direct %3 ms, ratio %4 (target <= 1.20)\n")
-               .arg(Rows).arg(layerSelect, 0, 'f', 2).arg(directSelect, 0, 'f', 2).arg(layerSelect / directSelect, 0, 'f', 2);
+               .arg(Rows)
+               .arg(layerSelect, 0, 'f', 2)
+               .arg(directSelect, 0, 'f', 2)
+               .arg(layerSelect / directSelect, 0, 'f', 2);
     const bool met = layerSelect / directSelect <= 1.20 && layerInsert / directInsert <= 1.15;
     out << QStringLiteral("insert batch of %1: layer %2 ms, direct %3 ms, ratio %4 (target <= 1.15)\n")
-               .arg(Inserts).arg(layerInsert, 0, 'f', 2).arg(directInsert, 0, 'f', 2).arg(layerInsert / directInsert, 0, 'f', 2);
+               .arg(Inserts)
+               .arg(layerInsert, 0, 'f', 2)
+               .arg(directInsert, 0, 'f', 2)
+               .arg(layerInsert / directInsert, 0, 'f', 2);
     return met ? 0 : 1;
 }

@@ -57,11 +57,13 @@ bool grow(const QString &file, qint64 megabytes)
     qint64 next = 1000000;
     bool ok = true;
     while (ok && QFileInfo(file).size() < target) {
-        const QByteArray sql = QStringLiteral(
-            "BEGIN; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
-            "INSERT INTO Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Clinic_id, MAINSYMPTOM) "
-            "SELECT 1, %1 + i, 20260101 + i % 28, i % 1440, i % 7, printf('%.200c', 'x') FROM n; COMMIT;")
-            .arg(next).toUtf8();
+        const QByteArray sql =
+            QStringLiteral(
+                "BEGIN; WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 19999) "
+                "INSERT INTO Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Clinic_id, MAINSYMPTOM) "
+                "SELECT 1, %1 + i, 20260101 + i % 28, i % 1440, i % 7, printf('%.200c', 'x') FROM n; COMMIT;")
+                .arg(next)
+                .toUtf8();
         char *message = nullptr;
         ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &message) == SQLITE_OK;
         if (!ok)
@@ -175,8 +177,7 @@ int main(int argc, char *argv[])
         if (!grow(file, mb) || !ini.writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(port))
             || !ini.writeText(QStringLiteral("Port"), QStringLiteral("HTTP"), QStringLiteral("0"))
             || !ini.writeText(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("(local)"))
-            || !ini.writeText(QStringLiteral("Connection"), QStringLiteral("Data source"), QStringLiteral("Clinic")))
-        {
+            || !ini.writeText(QStringLiteral("Connection"), QStringLiteral("Data source"), QStringLiteral("Clinic"))) {
             fail(QStringLiteral("cannot prepare %1 MB").arg(mb));
             return 1;
         }

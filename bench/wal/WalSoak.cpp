@@ -155,8 +155,9 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_process.setProcessEnvironment(env);
         m_process.setStandardErrorFile(QProcess::nullDevice());
-        m_process.start(QStringLiteral(HALVORAN_SERVER_PROGRAM),
-                        {QStringLiteral("--home"), m_home.path(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
+        m_process.start(
+            QStringLiteral(HALVORAN_SERVER_PROGRAM),
+            {QStringLiteral("--home"), m_home.path(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
@@ -221,7 +222,10 @@ int save(remote::RemoteConnection &c, int client, int count)
     return failed;
 }
 
-const char *verdict(bool met) { return met ? "met" : "NOT met"; }
+const char *verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
 
 // The figures of the log common to both runs; whether they are met.
 bool report(const LogWatch &watch, qint64 settleMs)

@@ -31,9 +31,9 @@ AdminRightsBoxes::AdminRightsBoxes(QWidget *parent)
                                       QStringLiteral("صلاحيات الادارة"));
     auto *layout = new QVBoxLayout(m_panel);
     for (int i = 0; i < 6; ++i) {
-        boxes[i] = Captioned<TvelCheckBox>(m_panel, QString::fromLatin1(rightBoxes[i].name),
-                                           QString::fromUtf8(rightBoxes[i].english),
-                                           QString::fromUtf8(rightBoxes[i].arabic));
+        boxes[i] =
+            Captioned<TvelCheckBox>(m_panel, QString::fromLatin1(rightBoxes[i].name),
+                                    QString::fromUtf8(rightBoxes[i].english), QString::fromUtf8(rightBoxes[i].arabic));
         layout->addWidget(boxes[i]);
     }
 }

@@ -66,7 +66,8 @@ TGroupDetails::TGroupDetails(int groupId, QWidget *parent)
     layout->addWidget(rights->panel());
 
     btnSave = Captioned<TvelBitBtn>(this, QStringLiteral("btnSave"), QStringLiteral("OK"), QStringLiteral("موافق"));
-    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
+    btnCancel =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     layout->addLayout(TrailingButtons({btnSave, btnCancel}));
 

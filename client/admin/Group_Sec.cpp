@@ -40,8 +40,10 @@ const TxBiStrings &secStrings()
          QStringLiteral("You don't have permission to do this task")},
         {4, QStringLiteral("لا يمكن حذف هذا السجل لوجود بيانات مرتبطة به"),
          QStringLiteral("You can't delete this record it has related data")},
-        {5, QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا."), QStringLiteral("Please select user or group first.")},
-        {6, QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"), QStringLiteral("You have no premission to do this task")},
+        {5, QStringLiteral("من فضلك اختر مجموعة او مستخدم أولا."),
+         QStringLiteral("Please select user or group first.")},
+        {6, QStringLiteral("ليس لديك الصلاحية لتنفيذ هذا الامر"),
+         QStringLiteral("You have no premission to do this task")},
     };
     return strings;
 }
@@ -79,7 +81,8 @@ TGroupsUsersSec::TGroupsUsersSec(QWidget *parent)
 
     btnTask = Captioned<TvelBitBtn>(this, QStringLiteral("btnTask"), QStringLiteral("Task"), QStringLiteral("مهام"));
     btnTask->setHotKey(QKeyCombination(Qt::Key_Return));
-    btnClose = Captioned<TvelBitBtn>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
+    btnClose =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
     btnClose->setHint_e(QStringLiteral("Esc"));
     btnClose->setHint_a(QStringLiteral("Esc"));
     btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
@@ -203,8 +206,8 @@ void TGroupsUsersSec::ModifyNode()
         ShowErrorAbort(Fx->GetBiString(6));
     const int id = selectedId();
     const bool changed = selectedIsUser()
-        ? ShowUserDetails(id, m_dbGr->FieldByName(QStringLiteral("Parent_id")).AsInteger(), 0)
-        : ShowGroupDetails(id);
+                             ? ShowUserDetails(id, m_dbGr->FieldByName(QStringLiteral("Parent_id")).AsInteger(), 0)
+                             : ShowGroupDetails(id);
     if (changed)
         Reload();
 }

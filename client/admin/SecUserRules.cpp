@@ -39,7 +39,8 @@ UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenR
         return rights;
     UserPrivilegeList all;
     for (const TScreen_List &screen : registry.entries())
-        all.append(TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE, true, true, true, true});
+        all.append(
+            TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE, true, true, true, true});
     return all;
 }
 
@@ -78,5 +79,5 @@ QString UserLogSearchSql(int userId, int from, int to)
     return QStringLiteral("Select [secLog].[Log_date], [secLog].[Log_time], [secLog].[User_id], [secLog].[OP_Remarks], "
                           "[secLog].[Sec_ID], [secUsers].[User_name] From [secLog] Inner Join secUsers On "
                           "(secLog.User_id = secUsers.User_id) Where ")
-        + where + QStringLiteral(" Order By [secLog].[Log_date], [secLog].[Log_time]");
+           + where + QStringLiteral(" Order By [secLog].[Log_date], [secLog].[Log_time]");
 }

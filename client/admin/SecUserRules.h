@@ -16,9 +16,9 @@
 #include <QString>
 
 enum class PasswordEntry {
-    Keep,     // both boxes empty on an existing user: the stored password stays
-    Set,      // a new password, confirmed
-    Missing,  // a new user without a password, or a password of blanks only
+    Keep, // both boxes empty on an existing user: the stored password stays
+    Set, // a new password, confirmed
+    Missing, // a new user without a password, or a password of blanks only
     Mismatch, // the confirmation differs
 };
 
@@ -26,7 +26,7 @@ PasswordEntry CheckPasswordEntry(bool newUser, const QString &password, const QS
 
 enum class AccountName {
     Valid,
-    Blank,          // empty or blanks only
+    Blank, // empty or blanks only
     HoldsSeparator, // holds "|", which the account texts cannot carry
 };
 

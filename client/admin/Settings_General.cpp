@@ -63,9 +63,9 @@ TSettingsGeneral::TSettingsGeneral(QWidget *parent) : QWidget(parent)
     setObjectName(QStringLiteral("SettingsGeneral"));
     PickDate = [](bool hijri) { return PickDateToday(hijri); };
     ChoosePicture = [this] {
-        return QFileDialog::getOpenFileName(this, Vel::LangText(QStringLiteral("اختيار صورة"),
-                                                                QStringLiteral("Select picture")),
-                                            QString(), QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
+        return QFileDialog::getOpenFileName(
+            this, Vel::LangText(QStringLiteral("اختيار صورة"), QStringLiteral("Select picture")), QString(),
+            QStringLiteral("Pictures (*.png *.jpg *.jpeg *.bmp *.gif)"));
     };
 
     auto *layout = new QVBoxLayout(this);
@@ -233,17 +233,22 @@ bool TSettingsGeneral::ReadControls(TAppSetupDataRec &data, TCurrNames &names, Q
     TAppSetupDataRec d = data;
     TCurrNames n = names;
     // Every number first, so a wrong box changes nothing.
-    struct Number {
+    struct Number
+    {
         TvelEdit *box;
         int *field;
     };
     if (int days = 0; intOf(WarnDayInc, &days) && days < 0)
         WarnDayInc->setText(QStringLiteral("0"));
     TWFirmInfo &w = d.WaseelInfo;
-    const Number numbers[] = {{MOHNumber, &w.MOHNumber},         {CCHINumber, &w.CCHINumber},
-                              {CRNumber, &w.CRNumber},           {WarnDayInc, &d.WarnDayInc},
-                              {xInv_width, &d.Normal_Inv_width}, {xInv_hieght, &d.Normal_Inv_height},
-                              {xCompInvWidth, &d.Company_Inv_width}, {xCompInvHieght, &d.Company_Inv_height}};
+    const Number numbers[] = {{MOHNumber, &w.MOHNumber},
+                              {CCHINumber, &w.CCHINumber},
+                              {CRNumber, &w.CRNumber},
+                              {WarnDayInc, &d.WarnDayInc},
+                              {xInv_width, &d.Normal_Inv_width},
+                              {xInv_hieght, &d.Normal_Inv_height},
+                              {xCompInvWidth, &d.Company_Inv_width},
+                              {xCompInvHieght, &d.Company_Inv_height}};
     for (const Number &number : numbers) {
         if (!intOf(number.box, number.field)) {
             *error = notANumber(number.box->text());
@@ -405,9 +410,9 @@ void TSettingsGeneral::btnPhotoClick()
 void TSettingsGeneral::btnDeletePhotoClick()
 {
     if (!Vel::IniReadValue(logoSection, logoKey, QString()).toString().isEmpty()
-        && !SelectYes(Vel::LangText(QStringLiteral("هل تريد إلغاء شعار المنشأة؟"),
-                                    QStringLiteral("Remove the company logo?")),
-                      false))
+        && !SelectYes(
+            Vel::LangText(QStringLiteral("هل تريد إلغاء شعار المنشأة؟"), QStringLiteral("Remove the company logo?")),
+            false))
         return;
     setLogo(QString());
 }

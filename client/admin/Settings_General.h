@@ -36,8 +36,8 @@ public:
     // General.
     TvelEdit *FirmName, *Address, *Phone, *Fax, *CurrName1, *CurrName2, *CurrName3, *CurrName4, *Provider_id;
     TqalCheckBox *ChUseZakateRestriction, *ChAddTaxNoForCustomer;
-    TvelEdit *xCommCertificate, *xVatNumber, *xBuild_No, *xstreet_Name, *xDistrict, *xCity, *xCountry,
-        *xPostal_code, *xAditional_No;
+    TvelEdit *xCommCertificate, *xVatNumber, *xBuild_No, *xstreet_Name, *xDistrict, *xCity, *xCountry, *xPostal_code,
+        *xAditional_No;
     QLabel *Img;
     TvelBitBtn *btnPhoto, *btnDeletePhoto;
 
@@ -64,9 +64,9 @@ public:
     // Waseel.
     TqalCheckBox *chWaseelSwitchActive;
     TvelGroupBox *WaseelGroup;
-    TvelEdit *FirmName2, *SwitchFormatVer, *PMAVer, *SourceID, *Password, *Address2, *Address_2, *City, *Phone2,
-        *Fax2, *PostalCode, *MOHNumber, *CCHINumber, *CRNumber, *MohExpDate, *CCHIExpDate, *CRExpDate, *BankName,
-        *BankBranch, *IBANNumber;
+    TvelEdit *FirmName2, *SwitchFormatVer, *PMAVer, *SourceID, *Password, *Address2, *Address_2, *City, *Phone2, *Fax2,
+        *PostalCode, *MOHNumber, *CCHINumber, *CRNumber, *MohExpDate, *CCHIExpDate, *CRExpDate, *BankName, *BankBranch,
+        *IBANNumber;
     TvelBitBtn *btnMohExpDate, *btnCCHIExpDate, *btnCRExpDate;
 
     // Tax.

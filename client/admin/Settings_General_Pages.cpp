@@ -133,8 +133,8 @@ void TSettingsGeneral::buildGeneralPage()
     Provider_id->hide();
     grid->addWidget(firm, 0, 0, 2, 1);
 
-    TvelGroupBox *currency = newGroup(page, "GroupCurrency", QStringLiteral("  Currency  "),
-                                      QStringLiteral(" بيانات العملة  "));
+    TvelGroupBox *currency =
+        newGroup(page, "GroupCurrency", QStringLiteral("  Currency  "), QStringLiteral(" بيانات العملة  "));
     QFormLayout *words = newForm(currency);
     addRow(words, QStringLiteral("Single :"), QStringLiteral("المفرد :"), CurrName1 = newEdit(currency, "CurrName1"));
     addRow(words, QStringLiteral("Double :"), QStringLiteral("المثنى :"), CurrName2 = newEdit(currency, "CurrName2"));
@@ -166,10 +166,10 @@ void TSettingsGeneral::buildGeneralPage()
     auto *zakat = new QWidget(page);
     auto *zakatLayout = new QVBoxLayout(zakat);
     zakatLayout->setContentsMargins(0, 0, 0, 0);
-    ChUseZakateRestriction = newCheck(
-        zakat, "ChUseZakateRestriction",
-        QStringLiteral("Compliance with the requirements of the Zakat, Tax and Customs Authority "),
-        QStringLiteral("الالتزام بمتطلبات هيئة الزكاه و الضريبة  والجمارك"));
+    ChUseZakateRestriction =
+        newCheck(zakat, "ChUseZakateRestriction",
+                 QStringLiteral("Compliance with the requirements of the Zakat, Tax and Customs Authority "),
+                 QStringLiteral("الالتزام بمتطلبات هيئة الزكاه و الضريبة  والجمارك"));
     auto *note = Captioned<TvelLabel>(
         zakat, QStringLiteral("lblZakatNote"),
         QStringLiteral("This option must be activated for customers of the Kingdom of Saudi Arabia, and this option "
@@ -177,8 +177,9 @@ void TSettingsGeneral::buildGeneralPage()
         QStringLiteral("يجب تفعيل هذا الخيار لعملاء الممكلة العربية السعودية ولا يمكن الغاء تفعيل هذا الاختيار اذا "
                        "تم تفعيله"));
     note->setWordWrap(true);
-    ChAddTaxNoForCustomer = newCheck(zakat, "ChAddTaxNoForCustomer", QStringLiteral("Registering the customer's tax number "),
-                                     QStringLiteral("تسجيل الرقم الضريبى للعميل"));
+    ChAddTaxNoForCustomer =
+        newCheck(zakat, "ChAddTaxNoForCustomer", QStringLiteral("Registering the customer's tax number "),
+                 QStringLiteral("تسجيل الرقم الضريبى للعميل"));
     zakatLayout->addWidget(ChUseZakateRestriction);
     zakatLayout->addWidget(note);
     zakatLayout->addWidget(ChAddTaxNoForCustomer);
@@ -203,16 +204,16 @@ void TSettingsGeneral::buildTransactionsPage()
     InvoiceVoucherID_allowed = check("InvoiceVoucherID_allowed", "Allow entering company invoices serial number",
                                      "إتاحة إدخال مسلسل فواتير الشركات");
     TimeAM_PM = check("TimeAM_PM", "Use Time Fromat (AM/PM)", "استخدام نظام التوقيت - صباحا ومساءا");
-    DateTime_allowed = check("DateTime_allowed", "Allow entering date/time in receipts",
-                             "إتاحة إدخال التاريخ والوقت في السندات");
+    DateTime_allowed =
+        check("DateTime_allowed", "Allow entering date/time in receipts", "إتاحة إدخال التاريخ والوقت في السندات");
     UseHijriCalender = check("UseHijriCalender", "Use Hijri Date ", "");
     UseHijriCalender->hide();
     UseHijriCalender->setEnabled(false);
     Roundtonearesttwodecimalpoint = check("Roundtonearesttwodecimalpoint", "Round to nearest two decimal point", "");
     Roundtonearesttwodecimalpoint->hide();
     ShowingPeriodics = check("ShowingPeriodics", "Allow showing periodics bills for patients", "إظهار جلسات المرضى");
-    showtotalfrontdesk = check("showtotalfrontdesk", "Show total cost in front desk",
-                               "اظهار اجمالى التكلفة فى شاشة الاستقبال");
+    showtotalfrontdesk =
+        check("showtotalfrontdesk", "Show total cost in front desk", "اظهار اجمالى التكلفة فى شاشة الاستقبال");
     ShowPatientHistory = check("ShowPatientHistory", "Show patient history screen", "اظهار شاشة الملف الطبي للمريض");
     chForceChangeServiceCostinNoraml = check("chForceChangeServiceCostinNoraml", "Change service  price  in invoice",
                                              "تعديل سعر الخدمة   فى  الفاتورة");
@@ -239,7 +240,8 @@ void TSettingsGeneral::buildPrintingPage()
                          TvelEdit *&height, const char *widthName, const char *heightName) {
         TvelGroupBox *group = newGroup(page, name, english, arabic);
         QFormLayout *form = newForm(group);
-        addRow(form, QStringLiteral("Width (mm) :"), QStringLiteral("العرض (مم):"), width = newNumberEdit(group, widthName));
+        addRow(form, QStringLiteral("Width (mm) :"), QStringLiteral("العرض (مم):"),
+               width = newNumberEdit(group, widthName));
         addRow(form, QStringLiteral("Height (mm) :"), QStringLiteral("الارتفاع (مم):"),
                height = newNumberEdit(group, heightName));
         layout->addWidget(group);
@@ -302,13 +304,14 @@ void TSettingsGeneral::buildSmsPage()
     auto *layout = new QVBoxLayout(page);
     ChSendSMS = newCheck(page, "ChSendSMS", QStringLiteral("Send SMS"), QStringLiteral("ارسال رسائل قصيرة"));
     layout->addWidget(ChSendSMS);
-    SmsGroup = newGroup(page, "SmsGroup", QStringLiteral("SMS Configuration"),
-                        QStringLiteral("اعدادات الرسائل القصيرة"));
+    SmsGroup =
+        newGroup(page, "SmsGroup", QStringLiteral("SMS Configuration"), QStringLiteral("اعدادات الرسائل القصيرة"));
     layout->addWidget(SmsGroup);
     auto *grid = new QGridLayout(SmsGroup);
     chHeader = newCheck(SmsGroup, "chHeader", QStringLiteral("Header SMS"), QStringLiteral("أول الرسالة"));
     txtHeader = newEdit(SmsGroup, "txtHeader");
-    chPatient = newCheck(SmsGroup, "chPatient", QStringLiteral("Send patient name"), QStringLiteral("ارسال اسم المريض"));
+    chPatient =
+        newCheck(SmsGroup, "chPatient", QStringLiteral("Send patient name"), QStringLiteral("ارسال اسم المريض"));
     chDoctor = newCheck(SmsGroup, "chDoctor", QStringLiteral("Send doctor name"), QStringLiteral("ارسال اسم الطبيب "));
     chClinic = newCheck(SmsGroup, "chClinic", QStringLiteral("Send clinic"), QStringLiteral("ارسال اسم العيادة"));
     chRes = newCheck(SmsGroup, "chRes", QStringLiteral("Send reservation time"), QStringLiteral("ارسال وقت الحجز"));
@@ -323,11 +326,12 @@ void TSettingsGeneral::buildSmsPage()
     grid->addWidget(ChFooter, 5, 0);
     grid->addWidget(txtfooter, 5, 1);
 
-    TvelGroupBox *server = newGroup(SmsGroup, "GroupSmsServer", QStringLiteral("Server Configuration"),
-                                    QStringLiteral("اعدادات السيرفر"));
+    TvelGroupBox *server =
+        newGroup(SmsGroup, "GroupSmsServer", QStringLiteral("Server Configuration"), QStringLiteral("اعدادات السيرفر"));
     QFormLayout *form = newForm(server);
     addRow(form, QStringLiteral(" Domain"), QStringLiteral("السيرفر"), txtDomain = newEdit(server, "txtDomain"));
-    addRow(form, QStringLiteral("Username"), QStringLiteral("اسم المستخدم"), txtUserName = newEdit(server, "txtUserName"));
+    addRow(form, QStringLiteral("Username"), QStringLiteral("اسم المستخدم"),
+           txtUserName = newEdit(server, "txtUserName"));
     addRow(form, QStringLiteral("Password"), QStringLiteral("كلمة السر"), txtPassword = newEdit(server, "txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
     auto *language = new QHBoxLayout;
@@ -351,8 +355,8 @@ void TSettingsGeneral::buildWaseelPage()
 {
     QWidget *page = newPage(QStringLiteral("Waseel Settings"), QStringLiteral("اعدادات وسيل "));
     auto *layout = new QVBoxLayout(page);
-    chWaseelSwitchActive = newCheck(page, "chWaseelSwitchActive", QStringLiteral("Allow Waseel "),
-                                    QStringLiteral("اتاحة وسيل "));
+    chWaseelSwitchActive =
+        newCheck(page, "chWaseelSwitchActive", QStringLiteral("Allow Waseel "), QStringLiteral("اتاحة وسيل "));
     layout->addWidget(chWaseelSwitchActive);
     WaseelGroup = newGroup(page, "WaseelGroup", QStringLiteral("Provider data"), QStringLiteral("بيانات المنشأة"));
     layout->addWidget(WaseelGroup);
@@ -389,8 +393,7 @@ void TSettingsGeneral::buildWaseelPage()
         button->setFixedWidth(32);
         line->addWidget(box);
         line->addWidget(button);
-        right->addRow(Captioned<TvelLabel>(g, QString(), QString::fromUtf8(caption), QString::fromUtf8(caption)),
-                      line);
+        right->addRow(Captioned<TvelLabel>(g, QString(), QString::fromUtf8(caption), QString::fromUtf8(caption)), line);
     };
     dateRow("MOH Exp.Date:", MohExpDate, "MohExpDate", btnMohExpDate, "btnMohExpDate");
     dateRow("CCHI Exp.Date:", CCHIExpDate, "CCHIExpDate", btnCCHIExpDate, "btnCCHIExpDate");
@@ -412,8 +415,8 @@ void TSettingsGeneral::buildTaxPage()
     layout->addWidget(TaxGroup);
     auto *tax = new QVBoxLayout(TaxGroup);
 
-    TvelGroupBox *calculate = newGroup(TaxGroup, "GroupCalculateTax", QStringLiteral("Calculate tax"),
-                                       QStringLiteral("احتساب الضريبة "));
+    TvelGroupBox *calculate =
+        newGroup(TaxGroup, "GroupCalculateTax", QStringLiteral("Calculate tax"), QStringLiteral("احتساب الضريبة "));
     auto *c = new QVBoxLayout(calculate);
     rb_Calculate_the_tax_on_the_price_before_deduction =
         newRadio(calculate, QStringLiteral("rb_Calculate_the_tax_on_the_price_before_deduction"),
@@ -439,9 +442,9 @@ void TSettingsGeneral::buildTaxPage()
     rbEach_group_is_subject_to_its_own_ratio =
         newRadio(affect, QStringLiteral("rbEach_group_is_subject_to_its_own_ratio"),
                  QStringLiteral("Each group is subject to its own ratio"), QString());
-    rb_One_ratio_for_all_services = newRadio(affect, QStringLiteral("rb_One_ratio_for_all_services"),
-                                             QStringLiteral(" One ratio for all services"),
-                                             QStringLiteral("نسبة موحدة لكل الخدمات "));
+    rb_One_ratio_for_all_services =
+        newRadio(affect, QStringLiteral("rb_One_ratio_for_all_services"), QStringLiteral(" One ratio for all services"),
+                 QStringLiteral("نسبة موحدة لكل الخدمات "));
     rbEach_Service_has_its_own_ratio->hide();
     rbEach_group_is_subject_to_its_own_ratio->hide();
     a->addWidget(rbEach_Service_has_its_own_ratio);
@@ -453,13 +456,14 @@ void TSettingsGeneral::buildTaxPage()
     txtTax_Ratio = newEdit(TaxGroup, "txtTax_Ratio", 20);
     txtTax_Ratio->setDataEntry(TxDataEntry::DeFloat);
     txtTax_Ratio->setMaximumWidth(100);
-    rate->addWidget(Captioned<TvelLabel>(TaxGroup, QString(), QStringLiteral("Tax rate"), QStringLiteral("نسبة الضريبة ")));
+    rate->addWidget(
+        Captioned<TvelLabel>(TaxGroup, QString(), QStringLiteral("Tax rate"), QStringLiteral("نسبة الضريبة ")));
     rate->addWidget(txtTax_Ratio);
     rate->addWidget(Captioned<TvelLabel>(TaxGroup, QString(), QStringLiteral("%"), QStringLiteral("%")));
     rate->addStretch();
     tax->addLayout(rate);
-    chAvoid_Saudian_of_tax = newCheck(TaxGroup, "chAvoid_Saudian_of_tax", QStringLiteral("Avoid Saudian of tax"),
-                                      QString());
+    chAvoid_Saudian_of_tax =
+        newCheck(TaxGroup, "chAvoid_Saudian_of_tax", QStringLiteral("Avoid Saudian of tax"), QString());
     chAvoid_Saudian_of_tax->hide();
     tax->addWidget(chAvoid_Saudian_of_tax);
     layout->addStretch();

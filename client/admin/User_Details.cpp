@@ -79,9 +79,9 @@ Account readAccount(int id)
 } // namespace
 
 TUserDetails::TUserDetails(int userId, int groupId, int groupFeatures, QWidget *parent)
-    : QDialog(parent), m_userId(userId), m_groupId(groupId), m_groupFeatures(groupFeatures),
-      m_hasPassword(userId != 0), m_dbUser(std::make_unique<ClientDataSet>()),
-      m_scrPerm(std::make_unique<ClientDataSet>()), m_scrSource(std::make_unique<DataSource>(m_scrPerm.get()))
+    : QDialog(parent), m_userId(userId), m_groupId(groupId), m_groupFeatures(groupFeatures), m_hasPassword(userId != 0),
+      m_dbUser(std::make_unique<ClientDataSet>()), m_scrPerm(std::make_unique<ClientDataSet>()),
+      m_scrSource(std::make_unique<DataSource>(m_scrPerm.get()))
 {
     setObjectName(QStringLiteral("UserDetails"));
     setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
@@ -121,7 +121,8 @@ TUserDetails::TUserDetails(int userId, int groupId, int groupFeatures, QWidget *
     layout->addWidget(screens, 1);
 
     btnSave = Captioned<TvelBitBtn>(this, QStringLiteral("btnSave"), QStringLiteral("Save"), QStringLiteral("حفظ"));
-    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
+    btnCancel =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     Btn_OK = Captioned<TvelBitBtn>(this, QStringLiteral("Btn_OK"), QStringLiteral("OK"), QStringLiteral("موافق"));
     layout->addLayout(TrailingButtons({btnSave, Btn_OK, btnCancel}));
@@ -174,15 +175,15 @@ void TUserDetails::buildUserPanel(QGridLayout *grid)
     xUser_pass->setEchoMode(QLineEdit::Password);
     xpass->setEchoMode(QLineEdit::Password);
 
-    grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbGroup"), QStringLiteral("Group :"),
-                                         QStringLiteral("المجموعة :")),
-                    row, 0);
+    grid->addWidget(
+        Captioned<TvelLabel>(this, QStringLiteral("lbGroup"), QStringLiteral("Group :"), QStringLiteral("المجموعة :")),
+        row, 0);
     lbgroupName = new TvelLabel(this);
     lbgroupName->setObjectName(QStringLiteral("lbgroupName"));
     grid->addWidget(lbgroupName, row++, 1);
-    grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbDoctor"), QStringLiteral("Doctor :"),
-                                         QStringLiteral("الطبيب :")),
-                    row, 0);
+    grid->addWidget(
+        Captioned<TvelLabel>(this, QStringLiteral("lbDoctor"), QStringLiteral("Doctor :"), QStringLiteral("الطبيب :")),
+        row, 0);
     cmDoctor = new QComboBox(this);
     cmDoctor->setObjectName(QStringLiteral("cmDoctor"));
     grid->addWidget(cmDoctor, row++, 1);

@@ -78,8 +78,8 @@ TUserLog::TUserLog(int userId, QWidget *parent)
                    3);
     top->addWidget(To->edit(), 1, 4);
     top->addWidget(To->button(), 1, 5);
-    btnSearch = Captioned<TvelBitBtn>(this, QStringLiteral("btnSearch"), QStringLiteral("Search"),
-                                      QStringLiteral("بحث"));
+    btnSearch =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnSearch"), QStringLiteral("Search"), QStringLiteral("بحث"));
     btnSearch->setHint_e(QStringLiteral("Search in specific period "));
     btnSearch->setHint_a(QStringLiteral("بحث فى فترة زمنية محددة"));
     top->addWidget(btnSearch, 1, 6);
@@ -94,7 +94,8 @@ TUserLog::TUserLog(int userId, QWidget *parent)
     btnOk->setHotKey(QKeyCombination(Qt::Key_Escape));
     btnClearLog = Captioned<TvelBitBtn>(this, QStringLiteral("btnClearLog"), QStringLiteral("Clear Log"),
                                         QStringLiteral("حذف سجل مستخدم"));
-    btnPRint = Captioned<TvelBitBtn>(this, QStringLiteral("btnPRint"), QStringLiteral("Print"), QStringLiteral("طباعة"));
+    btnPRint =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnPRint"), QStringLiteral("Print"), QStringLiteral("طباعة"));
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(btnClearLog);
     buttons->addWidget(btnPRint);
@@ -153,7 +154,9 @@ void TUserLog::buildGrid()
 void TUserLog::formatColumns()
 {
     if (Field *date = m_db->FindField(QStringLiteral("Log_date")))
-        date->OnGetText = [](Field &f, QString &text, bool) { text = DateBoxText(f.AsInteger(), Vel::AppRightToLeft()); };
+        date->OnGetText = [](Field &f, QString &text, bool) {
+            text = DateBoxText(f.AsInteger(), Vel::AppRightToLeft());
+        };
     if (Field *time = m_db->FindField(QStringLiteral("Log_time")))
         time->OnGetText = [](Field &f, QString &text, bool) {
             const int t = f.AsInteger();

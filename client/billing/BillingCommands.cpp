@@ -60,7 +60,8 @@ void RegisterBillingCommands()
                     CommandTextProc([](const QString &a) { ShowFollowupTodayForDoctor(CommandIntArgument(a, 0)); }));
     AddScreen(QStringLiteral("Doctor_Waiting_List"), QStringLiteral("Doctor  Waiting List"),
               QStringLiteral("قائمة الانتظار  الطبيب"));
-    AddScreen(QStringLiteral("Doctor_Front_Desk"), QStringLiteral("Doctors operations"), QStringLiteral("اجراءات الاطباء"));
+    AddScreen(QStringLiteral("Doctor_Front_Desk"), QStringLiteral("Doctors operations"),
+              QStringLiteral("اجراءات الاطباء"));
     AddScreen(QStringLiteral("Doctor_Duty"), QStringLiteral("Doctor Duty"), QStringLiteral("أوقات دوام طبيب"));
     RegisterCommand(QStringLiteral("ShowDoctorWaitingList"), CommandProc(&ShowDoctorWaitingList));
     AddScreen(QStringLiteral("Reservations_Day"), QStringLiteral("Daily reservations"),

@@ -79,11 +79,11 @@ protected:
     virtual QString listSql(int day) const = 0;
     // After each read, between the day's label and the count: labels of the
     // screen's own.
-    virtual void showDayFigures() { }
+    virtual void showDayFigures() {}
     // After each read, once the labels are shown; then rowChanged().
-    virtual void afterRefresh() { }
+    virtual void afterRefresh() {}
     // The grid's current row moved (and after each read).
-    virtual void rowChanged() { }
+    virtual void rowChanged() {}
 
     // Colours the grids, shows today and starts the timer; false, having
     // said why, when the list cannot be read.

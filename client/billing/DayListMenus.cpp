@@ -68,8 +68,8 @@ bool FillWaitStateMenu(QMenu *menu, const QString &sql, std::function<void(int s
     const bool rtl = Vel::AppRightToLeft();
     for (states.First(); !states.Eof(); states.Next()) {
         const int state = states.FieldByName(QStringLiteral("status_ID")).AsInteger();
-        QAction *action = menu->addAction(
-            states.FieldByName(rtl ? QStringLiteral("Name_a") : QStringLiteral("Name_e")).AsString());
+        QAction *action =
+            menu->addAction(states.FieldByName(rtl ? QStringLiteral("Name_a") : QStringLiteral("Name_e")).AsString());
         action->setData(state);
         QObject::connect(action, &QAction::triggered, menu, [pick, state] { RunGuarded([&] { pick(state); }); });
     }

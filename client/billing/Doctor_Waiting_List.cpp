@@ -50,7 +50,8 @@ TDoctorWaitingList::TDoctorWaitingList(QWidget *parent)
                        QStringLiteral("0|") + doctorArgument() + QStringLiteral("|0"));
     });
     btnfollowup = NewBarButton(this, "btnfollowup", "Followup", "المراجعات", QKeyCombination(Qt::Key_Space), [] {
-        RunDayListOpen(QStringLiteral("Followup_Today"), QStringLiteral("ShowFollowupTodayForDoctor"), doctorArgument());
+        RunDayListOpen(QStringLiteral("Followup_Today"), QStringLiteral("ShowFollowupTodayForDoctor"),
+                       doctorArgument());
     });
     btnPeriodicFollowUp =
         NewBarButton(this, "btnPeriodicFollowUp", "Periodic Followup", "متابعة الدورى",
@@ -63,10 +64,8 @@ TDoctorWaitingList::TDoctorWaitingList(QWidget *parent)
             RunCommand(QStringLiteral("ShowReservationsDayForDoctor"), doctorArgument());
     });
     const std::pair<TvelSpeedButton *, const char *> commands[] = {
-        {btnNormalPat, "ShowEditNormalInvoice"},
-        {btnHistory, "ShowPatHistoryFor"},
-        {btnfollowup, "ShowFollowupTodayForDoctor"},
-        {btnPeriodicFollowUp, "ShowFollowUpPeriodicProcsForDoctor"},
+        {btnNormalPat, "ShowEditNormalInvoice"},     {btnHistory, "ShowPatHistoryFor"},
+        {btnfollowup, "ShowFollowupTodayForDoctor"}, {btnPeriodicFollowUp, "ShowFollowUpPeriodicProcsForDoctor"},
         {btnRes, "ShowReservationsDayForDoctor"},
     };
     for (const auto &[b, command] : commands)

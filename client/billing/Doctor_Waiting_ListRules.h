@@ -23,7 +23,10 @@ QString WaitingListSql(const QString &filter);
 QString WaitingListFilter(int gregorianDay, const QString &states, int doctorId = -1);
 
 // The doctors' list shows states 2, 7 and 8 of the user's own doctor.
-inline QString DoctorWaitingStates() { return QStringLiteral("2,7,8"); }
+inline QString DoctorWaitingStates()
+{
+    return QStringLiteral("2,7,8");
+}
 // The analysis waiting list: "3,4" for a laboratory and radiology user, "4"
 // for a laboratory user, "3" for a radiology user, "-1" (nothing) for others.
 QString AnalysisWaitingStates(bool laboratory, bool radiology);

@@ -18,14 +18,10 @@ InvoiceEditorFrame InsurPeriodicInvoiceFrame()
     f.captionA = QStringLiteral("فاتورة تأمين دورية");
     f.periodic = true;
     f.columns = {
-        {"Proc_id", "Proc_id", "No.", "الرقم", 50},
-        {"ProcNameE", "ProcNamea", "Service", "الخدمة", 220},
-        {"Unit_price", "Unit_price", "Cost", "التكلفة", 75},
-        {"Qty", "Qty", "Quantity ", "الكمية", 60},
-        {"Gross", "Gross", "Total", "الإجمالي", 80},
-        {"Bear", "Bear", "Bear", "التحمل", 80},
-        {"LineVAT", "LineVAT", "VAT", "الضريبة", 65},
-        {"techNameE", "TechNameA", "Technical", "الفني", 120},
+        {"Proc_id", "Proc_id", "No.", "الرقم", 50},          {"ProcNameE", "ProcNamea", "Service", "الخدمة", 220},
+        {"Unit_price", "Unit_price", "Cost", "التكلفة", 75}, {"Qty", "Qty", "Quantity ", "الكمية", 60},
+        {"Gross", "Gross", "Total", "الإجمالي", 80},         {"Bear", "Bear", "Bear", "التحمل", 80},
+        {"LineVAT", "LineVAT", "VAT", "الضريبة", 65},        {"techNameE", "TechNameA", "Technical", "الفني", 120},
     };
     return f;
 }
@@ -36,8 +32,8 @@ TEditInsurPeriodicInvoice::TEditInsurPeriodicInvoice(int billId, int contractId,
                    cardId, custId, parent)
 {
     build();
-    btnEditPatient = NewBarButton(this, "btnEditPatient", "Edit patient record", "تعديل بيانات المريض", QKeyCombination(),
-                                  [this] { EditPatientRecord(); });
+    btnEditPatient = NewBarButton(this, "btnEditPatient", "Edit patient record", "تعديل بيانات المريض",
+                                  QKeyCombination(), [this] { EditPatientRecord(); });
     btnEditPatient->setEnabled(CommandRegistered(QStringLiteral("EditCompanyCust")));
     ToolBar->insertWidget(ToolBar->indexOf(btnExit), btnEditPatient);
 }
@@ -48,13 +44,15 @@ void TEditInsurPeriodicInvoice::EditPatientRecord()
     const qint64 patient = m_state.headerStored ? m_state.storedHeader.custId : m_custId.units();
     if (patient <= 0)
         return;
-    RunCommandQuery(QStringLiteral("EditCompanyCust"), QStringLiteral("%1|%2|%3").arg(contractId()).arg(classId()).arg(patient));
+    RunCommandQuery(QStringLiteral("EditCompanyCust"),
+                    QStringLiteral("%1|%2|%3").arg(contractId()).arg(classId()).arg(patient));
     readPatient();
 }
 
 void TEditInsurPeriodicInvoice::printSavedReceipt(int receipt)
 {
-    runCommand(QStringLiteral("PrintRep503Voucher"), QStringLiteral("%1|%2|0|0").arg(m_state.voucherCount).arg(receipt));
+    runCommand(QStringLiteral("PrintRep503Voucher"),
+               QStringLiteral("%1|%2|0|0").arg(m_state.voucherCount).arg(receipt));
     runCommand(QStringLiteral("PrintRep503Voucher"),
                QStringLiteral("%1|%2|%3|0").arg(m_printedVoucherCount).arg(receipt).arg(contractId()));
 }

@@ -161,8 +161,8 @@ void TEditInvoice::addCalculatedFields()
 
 void TEditInvoice::initNewHeader(ClientDataSet &set)
 {
-    set.FieldByName(QStringLiteral("Contract_id")).SetAsInteger(m_contract.Contract_id ? m_contract.Contract_id
-                                                                                       : m_contractId);
+    set.FieldByName(QStringLiteral("Contract_id"))
+        .SetAsInteger(m_contract.Contract_id ? m_contract.Contract_id : m_contractId);
     set.FieldByName(QStringLiteral("Contract_class_id"))
         .SetAsInteger(m_contract.Contract_Class_id ? m_contract.Contract_Class_id : m_classId);
     set.FieldByName(QStringLiteral("Approval_id")).SetAsString(QString());
@@ -199,7 +199,7 @@ void TEditInvoice::showPatient()
     xBalance->setText(m_contract.BalanceText);
     if (xContract)
         xContract->setText(rtl || m_contract.Contract_Name_e.isEmpty() ? m_contract.Contract_Name_A
-                                                                         : m_contract.Contract_Name_e);
+                                                                       : m_contract.Contract_Name_e);
     if (xCompany) {
         QString company;
         try {

@@ -51,7 +51,7 @@ public:
     TCompanyInvoiceState(const NormalInvoiceSettings &settings, const NormalInvoiceRights &rights,
                          bool periodic = false)
         : TNormalInvoiceState(billing::CompanyBill, QStringLiteral("PrintRep503Company"), settings, rights, periodic)
-    { }
+    {}
 
     // Today in the working calendar and its adjustment: only today's
     // invoice gives up lines, whichever calendar its date was written in.
@@ -59,10 +59,7 @@ public:
     int todayAdjust = 0;
     bool hasSpecialCost = false; // the contract prices by its special costs
 
-    bool IsToday() const
-    {
-        return !headerStored || days::SameDay(header.billDate, header.iAdjust, today, todayAdjust);
-    }
+    bool IsToday() const { return !headerStored || days::SameDay(header.billDate, header.iAdjust, today, todayAdjust); }
 
     // The line after the service `procId` was put in: quantity 1, the
     // contract's price (`terms.Proc_id` 0: no terms, the line is cleared

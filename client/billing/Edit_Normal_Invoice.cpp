@@ -137,8 +137,7 @@ TEditNormalInvoiceForm::TEditNormalInvoiceForm(const InvoiceEditorFrame &frame,
                                                Currency custId, QWidget *parent)
     : QWidget(parent), m_frame(frame), m_statePtr(std::move(state)), m_state(*m_statePtr), m_billId(billId),
       m_doctorId(doctorId), m_custId(custId), m_ds1(&m_db1), m_ds2(&m_db2)
-{
-}
+{}
 
 TEditNormalInvoiceForm::~TEditNormalInvoiceForm()
 {
@@ -243,12 +242,11 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
     m_state.headerStored = m_db1.Active() && !m_db1.IsEmpty();
     m_state.storedHeader = m_state.headerStored ? readHeader() : NormalInvoiceHeader();
     m_state.discountTyped = false;
-    m_state.voucherCount = m_state.headerStored
-        ? RemoteDCount(QStringLiteral("Vouchers"),
-                       QStringLiteral("(Bill_type=%1) And (Bill_id=%2)")
-                           .arg(m_frame.billType)
-                           .arg(m_state.storedHeader.billId))
-        : 0;
+    m_state.voucherCount =
+        m_state.headerStored ? RemoteDCount(
+            QStringLiteral("Vouchers"),
+            QStringLiteral("(Bill_type=%1) And (Bill_id=%2)").arg(m_frame.billType).arg(m_state.storedHeader.billId))
+                             : 0;
     if (m_state.headerStored)
         m_billId = m_state.storedHeader.billId;
     afterScroll();
@@ -287,8 +285,8 @@ void TEditNormalInvoiceForm::showHeaderTexts()
     const int date = m_db1.FieldByName(QStringLiteral("Bill_date")).AsInteger();
     const int time = m_db1.FieldByName(QStringLiteral("Bill_time")).AsInteger();
     const int adjust = m_db1.FieldByName(QStringLiteral("iAdjust")).AsInteger();
-    xBillDateTime->setText(LongDateText(date, adjust, false, SettingsCalendar(), Vel::AppRightToLeft()) + QStringLiteral("  ")
-                           + IntTimeToText(time, SettingsCalendar()));
+    xBillDateTime->setText(LongDateText(date, adjust, false, SettingsCalendar(), Vel::AppRightToLeft())
+                           + QStringLiteral("  ") + IntTimeToText(time, SettingsCalendar()));
     xDuty->setText(nameOf(m_dutyNames, m_db1.FieldByName(QStringLiteral("Duty_type")).AsInteger()));
     const int followup = m_db1.FieldByName(QStringLiteral("Followup_date")).AsInteger();
     xFollowup->setText(followup > 0 ? IntDateToSlashText(followup) : QString());
@@ -366,9 +364,8 @@ void TEditNormalInvoiceForm::updateControls()
         return;
     syncState();
     QSet<QString> registered;
-    for (const char *name :
-         {"ShowVoucherCollect", "ShowVoucherOutlay", "PrintRep418b", "PrintRep503Normal", "PrintRep503Company",
-          "PrintRep503Voucher"}) {
+    for (const char *name : {"ShowVoucherCollect", "ShowVoucherOutlay", "PrintRep418b", "PrintRep503Normal",
+                             "PrintRep503Company", "PrintRep503Voucher"}) {
         const QString n = QString::fromLatin1(name);
         if (CommandRegistered(n))
             registered.insert(n);
@@ -529,11 +526,10 @@ void TEditNormalInvoiceForm::VisitCard()
     if (!ConfirmPendingChanges(false))
         return;
     syncState();
-    runCommand(QStringLiteral("PrintRep418b"),
-               QStringLiteral("%1|%2|%3")
-                   .arg(m_state.header.doctorId)
-                   .arg(m_state.header.clinicId)
-                   .arg(m_state.header.custId));
+    runCommand(QStringLiteral("PrintRep418b"), QStringLiteral("%1|%2|%3")
+                                                   .arg(m_state.header.doctorId)
+                                                   .arg(m_state.header.clinicId)
+                                                   .arg(m_state.header.custId));
 }
 
 void TEditNormalInvoiceForm::Print()
@@ -547,9 +543,9 @@ void TEditNormalInvoiceForm::Print()
     syncState();
     if (!m_state.headerStored)
         return;
-    const int count = RemoteDCount(QStringLiteral("Vouchers"), QStringLiteral("(Bill_type=%1) And (Bill_id=%2)")
-                                                                   .arg(m_frame.billType)
-                                                                   .arg(m_state.storedHeader.billId));
+    const int count = RemoteDCount(
+        QStringLiteral("Vouchers"),
+        QStringLiteral("(Bill_type=%1) And (Bill_id=%2)").arg(m_frame.billType).arg(m_state.storedHeader.billId));
     m_state.voucherCount = count;
     m_printedVoucherCount = count;
     if (m_state.storedHeader.receiptId >= 1)
@@ -656,7 +652,6 @@ void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency Cust
 
 void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId)
 {
-    ShowNormalInvoiceEditor(CashInvoiceFrame().screenKey, BillId, CustId, [&](Currency custId) {
-        return new TEditNormalInvoiceForm(BillId, DoctorId, custId);
-    });
+    ShowNormalInvoiceEditor(CashInvoiceFrame().screenKey, BillId, CustId,
+                            [&](Currency custId) { return new TEditNormalInvoiceForm(BillId, DoctorId, custId); });
 }

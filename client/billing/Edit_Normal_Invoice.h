@@ -37,7 +37,6 @@ class TvelSpeedButton;
 class TveldbEdit;
 class TveldbFixedDropList;
 
-
 class TEditNormalInvoiceForm : public QWidget, public TPeriodicSessionsHost
 {
 public:

@@ -215,12 +215,17 @@ void TEditNormalInvoiceForm::build()
 void TEditNormalInvoiceForm::buildToolbar(QBoxLayout *layout)
 {
     btnSave = NewBarButton(this, "btnSave", "Save", "حفظ", QKeyCombination(Qt::Key_F12), [this] { Save(); });
-    btnCancel = NewBarButton(this, "btnCancel", "Cancel", "إلغاء", QKeyCombination(Qt::ControlModifier, Qt::Key_F12), [this] { CancelEdit(); });
-    btnCollect = NewBarButton(this, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
+    btnCancel = NewBarButton(this, "btnCancel", "Cancel", "إلغاء", QKeyCombination(Qt::ControlModifier, Qt::Key_F12),
+                             [this] { CancelEdit(); });
+    btnCollect =
+        NewBarButton(this, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
     btnOutlay = NewBarButton(this, "btnOutlay", "Outlay", "صرف", QKeyCombination(Qt::Key_F11), [this] { Outlay(); });
-    btnVisitCard = NewBarButton(this, "btnVisitCard", "Visit card", "بطاقة الزيارة", m_frame.visitCardKey, [this] { VisitCard(); });
-    btnCollectAll = NewBarButton(this, "btnCollectAll", "Collect All", "تحصيل الكل", QKeyCombination(Qt::Key_F9), [this] { CollectAll(); });
-    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5), [this] { Refresh(); });
+    btnVisitCard = NewBarButton(this, "btnVisitCard", "Visit card", "بطاقة الزيارة", m_frame.visitCardKey,
+                                [this] { VisitCard(); });
+    btnCollectAll = NewBarButton(this, "btnCollectAll", "Collect All", "تحصيل الكل", QKeyCombination(Qt::Key_F9),
+                                 [this] { CollectAll(); });
+    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
+                              [this] { Refresh(); });
     btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
     btnExit = NewBarButton(this, "btnExit", "Exit", "خروج", QKeyCombination(Qt::Key_Escape), [this] { close(); });
 

@@ -70,8 +70,8 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
         if (key == Qt::Key_Delete && (shift & Qt::ControlModifier)) {
             key = 0;
             // The company periodic editor ignores Ctrl+Shift+Delete.
-            const bool ignored = (shift & Qt::ShiftModifier) && m_frame.periodic
-                && m_frame.billType == billing::CompanyBill;
+            const bool ignored =
+                (shift & Qt::ShiftModifier) && m_frame.periodic && m_frame.billType == billing::CompanyBill;
             if (!ignored)
                 DeleteLine();
             return;
@@ -91,10 +91,10 @@ void TEditNormalInvoiceForm::buildGrid(QBoxLayout *layout)
     connect(btnDelete, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { DeleteLine(); }); });
     // How a line is added, said where the lines are, the same on every invoice editor.
     lbLineKeys = captionLabel(this, "lbLineKeys",
-                       "Space in the service column adds a service; Space in the technician column picks a "
-                       "technician; Ctrl+Delete deletes the line.",
-                       "مسافة في عمود الخدمة تضيف خدمة، ومسافة في عمود الفني تختار فنياً، و Ctrl+Delete "
-                       "تحذف البند.");
+                              "Space in the service column adds a service; Space in the technician column picks a "
+                              "technician; Ctrl+Delete deletes the line.",
+                              "مسافة في عمود الخدمة تضيف خدمة، ومسافة في عمود الفني تختار فنياً، و Ctrl+Delete "
+                              "تحذف البند.");
     lbLineKeys->setAutoSize(false);
     lbLineKeys->setWordWrap(true);
     lbLineKeys->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);

@@ -242,10 +242,11 @@ bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l)
         return true;
     case ColPrice:
         return l.procId > 0
-            && billing::PriceIsTyped(billing::CashBill, m_periodic, l.groupId, m_settings.pricing.typedOnConsultations);
+               && billing::PriceIsTyped(billing::CashBill, m_periodic, l.groupId,
+                                        m_settings.pricing.typedOnConsultations);
     case ColQty:
         return l.procId > 0
-            && billing::QuantityIsTyped(billing::CashBill, l.groupId, m_settings.pricing.typedOnConsultations);
+               && billing::QuantityIsTyped(billing::CashBill, l.groupId, m_settings.pricing.typedOnConsultations);
     case ColDiscount:
         return l.procId > 0 && !patientHasClass;
     default:
@@ -256,7 +257,7 @@ bool TNormalInvoiceState::ColumnEditable(int column, const NormalInvoiceLine &l)
 bool TNormalInvoiceState::SpaceOpens(int column)
 {
     return column == ColProcId || column == ColProcName || column == ColDiscount || column == ColDiscountPercent
-        || column == ColTech;
+           || column == ColTech;
 }
 
 bool TNormalInvoiceState::KeyAccepted(int column, QChar c)
@@ -368,11 +369,11 @@ NormalInvoiceButtons TNormalInvoiceState::Buttons(const QSet<QString> &registere
     b.visitCard = browsed && registered.contains(QStringLiteral("PrintRep418b"));
     b.collectAll = browsed && !header.deleted && !cashPeriodic();
     b.print = (headerStored || headerState != EditState::Browse)
-        && (registered.contains(m_printCommand)
-            || registered.contains(QStringLiteral("PrintRep503Voucher")));
+              && (registered.contains(m_printCommand) || registered.contains(QStringLiteral("PrintRep503Voucher")));
     // A cash periodic invoice prints only its receipt.
     if (cashPeriodic())
-        b.print = headerStored && storedHeader.receiptId > 0 && registered.contains(QStringLiteral("PrintRep503Voucher"));
+        b.print =
+            headerStored && storedHeader.receiptId > 0 && registered.contains(QStringLiteral("PrintRep503Voucher"));
     b.deleteLine = lineState == EditState::Browse && !lines.isEmpty() && GridEnabled();
     return b;
 }

@@ -163,10 +163,9 @@ public:
     // `periodic`: the cash periodic editor's invoice (IsPeriodic), whose lines
     // need the Edit right and are typed only while being inserted, whose
     // discount is the lines' own, without Collect All, printing only its receipt.
-    TNormalInvoiceState(const NormalInvoiceSettings &settings, const NormalInvoiceRights &rights,
-                        bool periodic = false)
+    TNormalInvoiceState(const NormalInvoiceSettings &settings, const NormalInvoiceRights &rights, bool periodic = false)
         : m_settings(settings), m_rights(rights), m_periodic(periodic)
-    { }
+    {}
     virtual ~TNormalInvoiceState() = default;
 
     int billType() const { return m_billType; }
@@ -305,7 +304,7 @@ protected:
                         const NormalInvoiceRights &rights, bool periodic)
         : m_settings(settings), m_rights(rights), m_periodic(periodic), m_billType(billType),
           m_printCommand(printCommand)
-    { }
+    {}
     billing::InvoiceHeader requestHeader() const;
     // The VAT of a unit the server keeps on `l` when no tax base is set: the
     // stored line's (by its Row_id), none for a new line.

@@ -32,7 +32,6 @@ TEditNormalPeriodicProcs::TEditNormalPeriodicProcs(int billId, int doctorId, Cur
 
 void ShowEditNormalPeriodicProcs(int BillId, int DoctorId, Currency CustId)
 {
-    ShowNormalInvoiceEditor(PeriodicInvoiceFrame().screenKey, BillId, CustId, [&](Currency custId) {
-        return new TEditNormalPeriodicProcs(BillId, DoctorId, custId);
-    });
+    ShowNormalInvoiceEditor(PeriodicInvoiceFrame().screenKey, BillId, CustId,
+                            [&](Currency custId) { return new TEditNormalPeriodicProcs(BillId, DoctorId, custId); });
 }

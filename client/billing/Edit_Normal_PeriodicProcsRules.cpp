@@ -1,7 +1,6 @@
 // The periodic editors' session decisions.
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 
-
 QString PeriodicSessionsSql(int billType, int billId, int procRowId)
 {
     return QStringLiteral("Select * From Bills_C Where (Bill_type=%1) And (Bill_id=%2) And (Proc_Row_id=%3) "

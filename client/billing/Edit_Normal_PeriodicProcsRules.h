@@ -22,7 +22,10 @@ bool SessionPanelShown(bool hasLine, int qty, bool isCompleted);
 // with its panel and the session is still planned.
 bool MayCompleteInEditor(bool hasLine, int qty, bool isCompleted, int sessionStatus);
 // A planned session may be re-dated; a completed or deleted one never.
-inline bool MayRedateSession(int status) { return status == billing::SessionPlanned; }
+inline bool MayRedateSession(int status)
+{
+    return status == billing::SessionPlanned;
+}
 // The date a session shows: its completion date once completed, else its
 // planned date.
 inline int ShownSessionDate(int status, int plannedDate, int dateAct)

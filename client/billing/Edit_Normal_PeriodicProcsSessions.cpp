@@ -57,7 +57,8 @@ TPeriodicSessionsPanel::TPeriodicSessionsPanel(QWidget *parent, TPeriodicSession
         const int shown = ShownSessionDate(status, planned, set.FieldByName(QStringLiteral("Date_Act")).AsInteger());
         set.FieldByName(QStringLiteral("Showed_date")).SetAsString(shown > 0 ? IntDateToSlashText(shown) : QString());
         set.FieldByName(QStringLiteral("StatusName"))
-            .SetAsString(billing::SessionShownText(billing::SessionShownOf(status, planned, TodayIntDate()), Vel::AppRightToLeft()));
+            .SetAsString(billing::SessionShownText(billing::SessionShownOf(status, planned, TodayIntDate()),
+                                                   Vel::AppRightToLeft()));
     };
     // Sessions change only through the money service.
     m_db3.BeforeEdit = [](ClientDataSet &) { throw SilentAbort(); };
@@ -121,9 +122,9 @@ void TPeriodicSessionsPanel::loadSessions(int rowId)
 {
     const TNormalInvoiceState &state = m_form.State();
     ClientDataSet *set = &m_db3;
-    OpenRemoteDataSet(set, m_form.Frame().providerPrefix + QStringLiteral("db3"),
-                      PeriodicSessionsSql(billType(), state.headerStored ? state.storedHeader.billId : 0,
-                                          currentLineInt("Row_id")));
+    OpenRemoteDataSet(
+        set, m_form.Frame().providerPrefix + QStringLiteral("db3"),
+        PeriodicSessionsSql(billType(), state.headerStored ? state.storedHeader.billId : 0, currentLineInt("Row_id")));
     if (rowId > 0 && m_db3.Active())
         m_db3.Locate(QStringLiteral("Row_id"), rowId);
 }
@@ -132,8 +133,8 @@ void TPeriodicSessionsPanel::LinesScrolled()
 {
     loadSessions();
     ServiceName->setText(m_form.ServiceNameOf(currentLineInt("Proc_id")));
-    ShowPanel->setVisible(SessionPanelShown(currentLineInt("Row_id") > 0, currentLineInt("Qty"),
-                                            currentLineCompleted()));
+    ShowPanel->setVisible(
+        SessionPanelShown(currentLineInt("Row_id") > 0, currentLineInt("Qty"), currentLineCompleted()));
 }
 
 bool TPeriodicSessionsPanel::ConfirmLineDelete()

@@ -163,24 +163,25 @@ void TFollowUpPeriodicProcs::buildLines(QBoxLayout *layout)
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
     AddReadOnlyColumns(*G, {
-                      {"Bill_id", "Bill_id", "Bill ID", "رقم الفاتورة", 60},
-                      {"BillDate", "BillDate", "Bill Date", "تاريخ الفاتورة", 85},
-                      {"DoctorNameA", "DoctorNameE", "Doctor", "الطبيب", 120},
-                      {"File_id", "File_id", "File ID", "رقم الملف", 60},
-                      {"CustNameA", "CustNameE", "Patient", "المريض", 150},
-                      {"ProcNamea", "ProcNameE", "Proc", "الإجراء", 150},
-                      {"Unit_price", "Unit_price", "Unit price", "سعر الوحدة", 70},
-                      {"StatusName", "StatusName", "Status", "الحالة", 70},
-                      {"Qty", "Qty", "Qty", "الكمية", 40},
-                      {"Completed_Num", "Completed_Num", "Completed", "المنفذ", 65},
-                      {"Amount", "Amount", "Amount", "المدفوع", 70},
-                      {"Due", "Due", "Due", "المستحق", 70},
-                  });
+                               {"Bill_id", "Bill_id", "Bill ID", "رقم الفاتورة", 60},
+                               {"BillDate", "BillDate", "Bill Date", "تاريخ الفاتورة", 85},
+                               {"DoctorNameA", "DoctorNameE", "Doctor", "الطبيب", 120},
+                               {"File_id", "File_id", "File ID", "رقم الملف", 60},
+                               {"CustNameA", "CustNameE", "Patient", "المريض", 150},
+                               {"ProcNamea", "ProcNameE", "Proc", "الإجراء", 150},
+                               {"Unit_price", "Unit_price", "Unit price", "سعر الوحدة", 70},
+                               {"StatusName", "StatusName", "Status", "الحالة", 70},
+                               {"Qty", "Qty", "Qty", "الكمية", 40},
+                               {"Completed_Num", "Completed_Num", "Completed", "المنفذ", 65},
+                               {"Amount", "Amount", "Amount", "المدفوع", 70},
+                               {"Due", "Due", "Due", "المستحق", 70},
+                           });
     G->SetDataSource(&m_ds2);
     btnCancelRemainProcs =
         NewBarButton(this, "btnCancelRemainProcs", "Cancel", "إلغاء", {}, [this] { CancelRemainProcs(); });
     btnOpenBill = NewBarButton(this, "btnOpenBill", "Open Bill", "فتح الفاتورة", {}, [this] { OpenBill(); });
-    btnCollect = NewBarButton(this, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
+    btnCollect =
+        NewBarButton(this, "btnCollect", "Collect", "تحصيل", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
     auto *row = new QHBoxLayout;
     row->addWidget(G, 1);
     auto *buttons = new QVBoxLayout;
@@ -199,9 +200,9 @@ void TFollowUpPeriodicProcs::buildSessions(QBoxLayout *layout)
     ServiceName = new TvelLabel(this);
     ServiceName->setObjectName(QStringLiteral("ServiceName"));
     title->addWidget(ServiceName, 1);
-    cbShowCompleted = Captioned<TvelCheckBox>(this, QStringLiteral("cbShowCompleted"),
-                                              QStringLiteral("Show Completed procedure"),
-                                              QStringLiteral("إظهار الجلسات المنفذة"));
+    cbShowCompleted =
+        Captioned<TvelCheckBox>(this, QStringLiteral("cbShowCompleted"), QStringLiteral("Show Completed procedure"),
+                                QStringLiteral("إظهار الجلسات المنفذة"));
     // A click reloads; setting the box from code does not.
     connect(cbShowCompleted, &QAbstractButton::clicked, this, [this] { RunGuarded([this] { Find(); }); });
     title->addWidget(cbShowCompleted);
@@ -210,11 +211,11 @@ void TFollowUpPeriodicProcs::buildSessions(QBoxLayout *layout)
     G2 = new TqalDBGrid(this);
     G2->setObjectName(QStringLiteral("G2"));
     AddReadOnlyColumns(*G2, {
-                       {"Row_id", "Row_id", "#", "#", 40},
-                       {"Bill_date", "Bill_date", "Estimated Date", "التاريخ المتوقع", 110},
-                       {"Showed_date", "Showed_date", "Actual Date", "التاريخ الفعلي", 110},
-                       {"StatusName", "StatusName", "Status", "الحالة", 90},
-                   });
+                                {"Row_id", "Row_id", "#", "#", 40},
+                                {"Bill_date", "Bill_date", "Estimated Date", "التاريخ المتوقع", 110},
+                                {"Showed_date", "Showed_date", "Actual Date", "التاريخ الفعلي", 110},
+                                {"StatusName", "StatusName", "Status", "الحالة", 90},
+                            });
     G2->SetDataSource(&m_ds3);
     btnCompleteProc = NewBarButton(this, "btnCompleteProc", "Completed", "تمت", {}, [this] { CompleteSession(); });
     auto *row = new QHBoxLayout;
@@ -232,7 +233,8 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
         m_db2.Add<StringField>(QString::fromLatin1(name), 100).SetFieldKind(FieldKind::Calculated);
     m_db2.OnCalcFields = [this](ClientDataSet &set) {
         set.FieldByName(QStringLiteral("StatusName"))
-            .SetAsString(billing::LineStatusText(set.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(), Vel::AppRightToLeft()));
+            .SetAsString(billing::LineStatusText(set.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(),
+                                                 Vel::AppRightToLeft()));
         set.FieldByName(QStringLiteral("BillDate"))
             .SetAsString(IntDateToSlashText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
         const auto proc = m_procNames.value(set.FieldByName(QStringLiteral("Proc_id")).AsInteger());
@@ -285,9 +287,9 @@ void TFollowUpPeriodicProcs::loadProcNames()
     if (!ds.Active())
         return;
     for (ds.First(); !ds.Eof(); ds.Next())
-        m_procNames.insert(ds.FieldByName(QStringLiteral("Proc_id")).AsInteger(),
-                           {ds.FieldByName(QStringLiteral("Name_a")).AsString(),
-                            ds.FieldByName(QStringLiteral("Name_e")).AsString()});
+        m_procNames.insert(
+            ds.FieldByName(QStringLiteral("Proc_id")).AsInteger(),
+            {ds.FieldByName(QStringLiteral("Name_a")).AsString(), ds.FieldByName(QStringLiteral("Name_e")).AsString()});
 }
 
 FollowUpFilter TFollowUpPeriodicProcs::Filter() const
@@ -342,16 +344,18 @@ int TFollowUpPeriodicProcs::lineInt(const char *field) const
 void TFollowUpPeriodicProcs::loadSessions()
 {
     ClientDataSet *set = &m_db3;
-    OpenRemoteDataSet(set, providerSessions,
-                      FollowUpSessionsSql(lineInt("Bill_type"), lineInt("Bill_id"), lineInt("Row_id"),
-                                          cbShowCompleted->isChecked()));
+    OpenRemoteDataSet(
+        set, providerSessions,
+        FollowUpSessionsSql(lineInt("Bill_type"), lineInt("Bill_id"), lineInt("Row_id"), cbShowCompleted->isChecked()));
 }
 
 void TFollowUpPeriodicProcs::lineScrolled()
 {
     loadSessions();
     const auto proc = m_procNames.value(lineInt("Proc_id"));
-    ServiceName->setText(!hasLine() ? QString() : Vel::AppRightToLeft() || proc.second.isEmpty() ? proc.first : proc.second);
+    ServiceName->setText(!hasLine()                                       ? QString()
+                         : Vel::AppRightToLeft() || proc.second.isEmpty() ? proc.first
+                                                                          : proc.second);
     updateButtons();
 }
 
@@ -400,8 +404,8 @@ void TFollowUpPeriodicProcs::PickDate()
 
 void TFollowUpPeriodicProcs::CompleteSession()
 {
-    if (!hasLine() || m_db2.FieldByName(QStringLiteral("IsCompleted")).AsBoolean() || !m_db3.Active()
-        || m_db3.IsEmpty() || m_db3.FieldByName(QStringLiteral("Status")).AsInteger() != billing::SessionPlanned)
+    if (!hasLine() || m_db2.FieldByName(QStringLiteral("IsCompleted")).AsBoolean() || !m_db3.Active() || m_db3.IsEmpty()
+        || m_db3.FieldByName(QStringLiteral("Status")).AsInteger() != billing::SessionPlanned)
         return;
     const int type = lineInt("Bill_type"), bill = lineInt("Bill_id"), proc = lineInt("Proc_id"),
               row = lineInt("Row_id");

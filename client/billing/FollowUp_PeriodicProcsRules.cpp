@@ -32,8 +32,8 @@ QString FollowUpLinesSql(const FollowUpFilter &filter)
                "From ((Bills_b Left Join Bills_a On (Bills_b.Bill_type = Bills_a.Bill_type) And "
                "(Bills_b.Bill_id = Bills_a.Bill_id)) Left Join Customers On (Bills_a.Cust_id = Customers.Cust_id)) "
                "Left Join Doctors On (Bills_a.Doctor_id = Doctors.Doctor_id) Where ")
-        + where.join(QStringLiteral(" And "))
-        + QStringLiteral(" Order By Bills_b.Bill_type, Bills_b.Bill_id, Bills_b.Row_id");
+           + where.join(QStringLiteral(" And "))
+           + QStringLiteral(" Order By Bills_b.Bill_type, Bills_b.Bill_id, Bills_b.Row_id");
 }
 
 QString FollowUpSessionsSql(int billType, int billId, int rowId, bool showCompleted)

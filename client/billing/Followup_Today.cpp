@@ -87,16 +87,15 @@ TFollowupToday::~TFollowupToday()
 
 void TFollowupToday::buildGrid()
 {
-    AddReadOnlyColumns(*G,
-                       {
-                           {"Bill_id", "Bill_id", "Bill Id", "رقم الفاتورة", 75},
-                           {"bill_date", "bill_date", "Conslt.date", "تاريخ الكشف", 85},
-                           {"BillTypeNamea", "BillTypeNamee", "Bill Type", "نوع الفاتورة", 110},
-                           {"cust_name", "cust_name_e", "Patient's Name", "اسم المريض", 165},
-                           {"File_id", "File_id", "File No.", "رقم الملف", 65},
-                           {"FileTypeA", "FileTypeE", "File Type", "نوع الملف", 85},
-                           {"DoctorA", "DoctorE", "Attendant physician", "الطبيب المعالج", 150},
-                       });
+    AddReadOnlyColumns(*G, {
+                               {"Bill_id", "Bill_id", "Bill Id", "رقم الفاتورة", 75},
+                               {"bill_date", "bill_date", "Conslt.date", "تاريخ الكشف", 85},
+                               {"BillTypeNamea", "BillTypeNamee", "Bill Type", "نوع الفاتورة", 110},
+                               {"cust_name", "cust_name_e", "Patient's Name", "اسم المريض", 165},
+                               {"File_id", "File_id", "File No.", "رقم الملف", 65},
+                               {"FileTypeA", "FileTypeE", "File Type", "نوع الملف", 85},
+                               {"DoctorA", "DoctorE", "Attendant physician", "الطبيب المعالج", 150},
+                           });
     G->SetDataSource(&m_source);
 }
 

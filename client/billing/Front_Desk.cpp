@@ -101,22 +101,23 @@ void TfrxontDesk::buildToolbar()
         return [this, key, command] { runOpen(QString::fromLatin1(key), QString::fromLatin1(command)); };
     };
     btnNormalPat = NewBarButton(this, "btnNormalPat", "Normal", "عادى", QKeyCombination(Qt::Key_F4),
-           opener("Edit_Normal_Invoice", "ShowEditNormalInvoice"));
+                                opener("Edit_Normal_Invoice", "ShowEditNormalInvoice"));
     btnPeriodicPat = NewBarButton(this, "btnPeriodicPat", "Periodic", "دورى", QKeyCombination(Qt::Key_F5),
-           opener("Edit_Normal_PeriodicProcs", "ShowEditNormalPeriodicProcs"));
+                                  opener("Edit_Normal_PeriodicProcs", "ShowEditNormalPeriodicProcs"));
     btnInvoice = NewBarButton(this, "btnInvoice", "Company ", "شركات", QKeyCombination(Qt::Key_F6),
-           opener("Edit_Invoice", "ShowEditInvoice"));
-    btnInsurPeriodicInvoice = NewBarButton(this, "btnInsurPeriodicInvoice", "Periodic Com", "دورى شركات",
-           QKeyCombination(Qt::Key_F7), opener("Edit_InsurPeriodic_Invoice", "ShowEditInsurPeriodicInvoice"));
+                              opener("Edit_Invoice", "ShowEditInvoice"));
+    btnInsurPeriodicInvoice =
+        NewBarButton(this, "btnInsurPeriodicInvoice", "Periodic Com", "دورى شركات", QKeyCombination(Qt::Key_F7),
+                     opener("Edit_InsurPeriodic_Invoice", "ShowEditInsurPeriodicInvoice"));
     btnfollowup = NewBarButton(this, "btnfollowup", "Followup", "المراجعات", QKeyCombination(Qt::Key_Space),
-           opener("Followup_Today", "ShowFollowupToday"));
+                               opener("Followup_Today", "ShowFollowupToday"));
     btnPeriodicFollowUp = NewBarButton(this, "btnPeriodicFollowUp", "Periodic Followup", "متابعة الدورى",
-           QKeyCombination(Qt::ControlModifier, Qt::Key_Space),
-           opener("FollowUp_PeriodicProcs", "ShowFollowUpPeriodicProcs"));
+                                       QKeyCombination(Qt::ControlModifier, Qt::Key_Space),
+                                       opener("FollowUp_PeriodicProcs", "ShowFollowUpPeriodicProcs"));
     btnEdit = NewBarButton(this, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
-           [this] { EditInvoice(); });
+                           [this] { EditInvoice(); });
     btnDel = NewBarButton(this, "btnDel", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
-           [this] { DeleteInvoice(); });
+                          [this] { DeleteInvoice(); });
     makeDayButtons(QKeyCombination(Qt::Key_F9), QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
     btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
     btnRes = NewBarButton(this, "btnRes", "Reservations", "الحجز", QKeyCombination(Qt::Key_F11),
@@ -155,21 +156,20 @@ void TfrxontDesk::buildToolbar()
 
 void TfrxontDesk::buildGrid()
 {
-    AddReadOnlyColumns(*G,
-                       {
-                           {"BillTimeStr", "BillTimeStr", "Time", "الوقت", 70},
-                           {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
-                           {"Bill_id", "Bill_id", "Serial", "الرقم", 60},
-                           {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 170},
-                           {"File_id", "File_id", "File no.", "رقم الملف", 65},
-                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 80},
-                           {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 130},
-                           {"StatusA", "StatusE", "State", "الحالة", 120},
-                           {"NetCost", "NetCost", "Cost", "التكلفة", 75},
-                           {"credit", "credit", "Credit", "دائن", 75},
-                           {"debit", "debit", "Debit", "مدين", 75},
-                           {"IsPeriodic", "IsPeriodic", "Periodic", "دورى", 55},
-                       });
+    AddReadOnlyColumns(*G, {
+                               {"BillTimeStr", "BillTimeStr", "Time", "الوقت", 70},
+                               {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
+                               {"Bill_id", "Bill_id", "Serial", "الرقم", 60},
+                               {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 170},
+                               {"File_id", "File_id", "File no.", "رقم الملف", 65},
+                               {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 80},
+                               {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 130},
+                               {"StatusA", "StatusE", "State", "الحالة", 120},
+                               {"NetCost", "NetCost", "Cost", "التكلفة", 75},
+                               {"credit", "credit", "Credit", "دائن", 75},
+                               {"debit", "debit", "Debit", "مدين", 75},
+                               {"IsPeriodic", "IsPeriodic", "Periodic", "دورى", 55},
+                           });
     bindTimedGrid();
     G->_OnCellColor = [this](GridEngine &, int, QColor &font, QColor &cell) {
         if (!m_db.Active() || m_db.IsEmpty() || !m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean())

@@ -18,11 +18,14 @@ QString FrontDeskTotalCriteria(int day);
 // but 5 (the list as the system has always written it, 3 twice).
 QString FrontDeskStateMenuSql();
 // The net of an invoice as the list and the total compute it.
-inline QString FrontDeskNetExpression() { return QStringLiteral(" [Total_cost]-[Co_disc]-[Pat_disc] "); }
+inline QString FrontDeskNetExpression()
+{
+    return QStringLiteral(" [Total_cost]-[Co_disc]-[Pat_disc] ");
+}
 
 struct FrontDeskRowMoney
 {
-    Currency debit;  // still unpaid
+    Currency debit; // still unpaid
     Currency credit; // paid, at most the net
 };
 // debit = net - paid, credit = net - debit, each at least 0.

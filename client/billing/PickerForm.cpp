@@ -44,7 +44,8 @@ TPickerForm::TPickerForm(const QString &objectName, const QString &providerName,
     QAction *byId = SortMenu->addAction(Vel::LangText(QStringLiteral("الرقم"), QStringLiteral("ID")));
     QAction *byName = SortMenu->addAction(Vel::LangText(QStringLiteral("الاسم"), QStringLiteral("Name")));
     btnSort->setPopupMenu(SortMenu);
-    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
+    btnCancel =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Ok"), QStringLiteral("موافق"));
     btnOk->setHotKey(QKeyCombination(Qt::Key_F12));
@@ -82,7 +83,10 @@ TPickerForm::TPickerForm(const QString &objectName, const QString &providerName,
     resize(460, 420);
 }
 
-TPickerForm::~TPickerForm() { G->SetDataSource(nullptr); }
+TPickerForm::~TPickerForm()
+{
+    G->SetDataSource(nullptr);
+}
 
 void TPickerForm::addColumn(const QString &fieldE, const QString &fieldA, const QString &english, const QString &arabic,
                             int width)
@@ -121,7 +125,10 @@ bool TPickerForm::OpenPicker()
     return true;
 }
 
-void TPickerForm::Search() { open(xSearch->text(), PickerRules::Sort::None); }
+void TPickerForm::Search()
+{
+    open(xSearch->text(), PickerRules::Sort::None);
+}
 
 void TPickerForm::SortBy(PickerRules::Sort sort)
 {

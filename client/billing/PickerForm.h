@@ -51,7 +51,8 @@ protected:
     virtual QString listSql(const QString &search, PickerRules::Sort sort) const = 0;
     virtual QString keyField() const = 0;
     // Adds a grid column over the field of each language.
-    void addColumn(const QString &fieldE, const QString &fieldA, const QString &english, const QString &arabic, int width);
+    void addColumn(const QString &fieldE, const QString &fieldA, const QString &english, const QString &arabic,
+                   int width);
     QVBoxLayout *layout() const { return m_layout; }
 
 private:

@@ -28,8 +28,7 @@ int parsed(const QString &text, bool *ok)
 
 ReservationCalendar::ReservationCalendar(bool workingHijri, int day, int hijriAdjust)
     : m_day(day), m_hijriAdjust(hijriAdjust), m_workingHijri(workingHijri), m_showHijri(workingHijri)
-{
-}
+{}
 
 int ReservationCalendar::ShownDay() const
 {

@@ -42,8 +42,8 @@ public:
     // What a typed value in the year, month or day edit does.
     struct EditOutcome
     {
-        bool accepted = false;  // it became that part of the day
-        QString replaceWith;    // not null: the edit shows this instead
+        bool accepted = false; // it became that part of the day
+        QString replaceWith; // not null: the edit shows this instead
         bool moveFocus = false; // the edit is full: on to the next edit
     };
     EditOutcome TypeDay(const QString &text);

@@ -47,8 +47,8 @@ ReservationSearchText Build(const ReservationSearchInput &in, bool arabic)
     };
     if (in.recordNo) {
         const QString from = number(in.recordFrom), to = number(in.recordTo);
-        addCondition(out.where, QStringLiteral(" ([Reservations].[Booking_Id] between ") + from + QStringLiteral(" and ")
-                                    + to + QStringLiteral(" )"));
+        addCondition(out.where, QStringLiteral(" ([Reservations].[Booking_Id] between ") + from
+                                    + QStringLiteral(" and ") + to + QStringLiteral(" )"));
         out.title = QStringLiteral(" ") + pick("سجل رقم :", "Record no:") + from + QStringLiteral(" _ ")
                     + pick("الى:", "To:") + to;
     }
@@ -69,8 +69,8 @@ ReservationSearchText Build(const ReservationSearchInput &in, bool arabic)
     const QString timeFrom = QString::number(Vel::TextToIntTime(in.timeFrom.trimmed()));
     const QString timeTo = QString::number(Vel::TextToIntTime(in.timeTo.trimmed()));
     if (in.timeRange && hasFrom && hasTo)
-        addCondition(out.where, QStringLiteral("Reservations.Trans_time Between ") + timeFrom + QStringLiteral(" And ")
-                                    + timeTo);
+        addCondition(out.where,
+                     QStringLiteral("Reservations.Trans_time Between ") + timeFrom + QStringLiteral(" And ") + timeTo);
     else if (hasFrom && !hasTo)
         addCondition(out.where, QStringLiteral("Reservations.Trans_time = ") + timeFrom);
     else if (hasTo && !hasFrom)
@@ -83,8 +83,9 @@ ReservationSearchText Build(const ReservationSearchInput &in, bool arabic)
     if (in.pickedPatient > 0)
         addCondition(out.where, QStringLiteral("Reservations.Cust_id = ") + QString::number(in.pickedPatient));
     else if (!name.isEmpty() && name != QLatin1String("0"))
-        addCondition(out.where, (arabic ? QStringLiteral("Customers.Cust_name") : QStringLiteral("Customers.Cust_name_e"))
-                                    + QStringLiteral(" Like ") + SqlText::likeLiteral(name, u"%", u"%"));
+        addCondition(out.where,
+                     (arabic ? QStringLiteral("Customers.Cust_name") : QStringLiteral("Customers.Cust_name_e"))
+                         + QStringLiteral(" Like ") + SqlText::likeLiteral(name, u"%", u"%"));
     return out;
 }
 

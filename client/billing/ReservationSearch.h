@@ -15,10 +15,10 @@ struct ReservationSearchInput
     QString dateFromText, dateToText;
     bool timeRange = false;
     QString timeFrom, timeTo; // typed "h:mm" or "h.mm"
-    int clinicId = -1;        // -1: none chosen
+    int clinicId = -1; // -1: none chosen
     int doctorId = -1;
     qint64 pickedPatient = 0; // chosen with the picker, 0 for none
-    QString typedName;        // the patient box's text otherwise
+    QString typedName; // the patient box's text otherwise
 };
 
 struct ReservationSearchText

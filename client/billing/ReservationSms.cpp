@@ -21,7 +21,7 @@ const QString passwordMask = QStringLiteral("*****");
 QString query(const SmsSettings &s, bool masked, const QString &mobile, const QString &message)
 {
     const std::pair<const char *, QString> parts[] = {
-        {"username", s.userName}, {"password", s.password},  {"language", QString::number(s.lang)},
+        {"username", s.userName}, {"password", s.password}, {"language", QString::number(s.lang)},
         {"sender", s.sender},     {"mobile", mobile},       {"message", message},
     };
     QString q;

@@ -35,7 +35,7 @@ struct SmsReservation
     // language (SMSLang 1 English, else Arabic).
     int dutyClinic = 0;
     QString dutyClinicName;
-    int day = 0;              // the reservation's day
+    int day = 0; // the reservation's day
     QString timeText;
 };
 

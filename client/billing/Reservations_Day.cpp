@@ -57,9 +57,9 @@ const TxBiStrings &strings()
 {
     static const TxBiStrings table = [] {
         TxBiStrings t;
-        for (ReservationRefusal r : {ReservationRefusal::Status, ReservationRefusal::Physician,
-                                     ReservationRefusal::Patient, ReservationRefusal::SlotTaken,
-                                     ReservationRefusal::Date, ReservationRefusal::Time}) {
+        for (ReservationRefusal r :
+             {ReservationRefusal::Status, ReservationRefusal::Physician, ReservationRefusal::Patient,
+              ReservationRefusal::SlotTaken, ReservationRefusal::Date, ReservationRefusal::Time}) {
             const int n = r == ReservationRefusal::Date ? 7 : r == ReservationRefusal::Time ? 8 : int(r);
             t.Add(n, ReservationChecks::Message(r, true), ReservationChecks::Message(r, false));
         }
@@ -246,11 +246,12 @@ bool TResByDay::LoadDay()
         OpenRemoteDataSet(set, QStringLiteral("Reservations_Daydoctor"),
                           QStringLiteral("Select Doctor_id, Name_a, Name_e From Doctors;"));
         set = &qCust_;
-        OpenRemoteDataSet(set, QStringLiteral("Reservations_DayCust"),
-                          QStringLiteral("Select Customers.Cust_id, Customers.Cust_name, Customers.Cust_name_e, "
-                                         "Customers.File_type, Customers.File_id, Customers.Phone, "
-                                         "FileTypes.Name_a As FileNameA, FileTypes.Name_e As FileNameE "
-                                         "From Customers Inner Join FileTypes On Customers.File_type = FileTypes.Item_id"));
+        OpenRemoteDataSet(
+            set, QStringLiteral("Reservations_DayCust"),
+            QStringLiteral("Select Customers.Cust_id, Customers.Cust_name, Customers.Cust_name_e, "
+                           "Customers.File_type, Customers.File_id, Customers.Phone, "
+                           "FileTypes.Name_a As FileNameA, FileTypes.Name_e As FileNameE "
+                           "From Customers Inner Join FileTypes On Customers.File_type = FileTypes.Item_id"));
         set = &qStatus_;
         OpenRemoteDataSet(set, QStringLiteral("Reservations_DayStatus"), QStringLiteral("Select * From StatusTypes;"));
         QString sql = QStringLiteral("Select * From Reservations Where ")
@@ -262,8 +263,8 @@ bool TResByDay::LoadDay()
         OpenRemoteDataSet(set, provider, sql);
         if (!db_.Active())
             return false;
-        LDate->setText(LongDateText(m_calendar.Day(), SetupData.iHijriAdjust, false, SettingsCalendar(),
-                                    Vel::AppRightToLeft()));
+        LDate->setText(
+            LongDateText(m_calendar.Day(), SetupData.iHijriAdjust, false, SettingsCalendar(), Vel::AppRightToLeft()));
     } catch (const SilentAbort &) {
         return false;
     } catch (const std::exception &e) {
@@ -434,7 +435,8 @@ void TResByDay::beforePost()
         m_stored.reset();
     const ReservationLookups lookups{
         [](int doctor) {
-            return RemoteDCount(QStringLiteral("Doctors"), QStringLiteral("Doctor_id = ") + QString::number(doctor)) > 0;
+            return RemoteDCount(QStringLiteral("Doctors"), QStringLiteral("Doctor_id = ") + QString::number(doctor))
+                   > 0;
         },
         [](qint64 cust) {
             return RemoteDCount(QStringLiteral("Customers"), QStringLiteral("Cust_id = ") + QString::number(cust)) > 0;
@@ -445,11 +447,16 @@ void TResByDay::beforePost()
     };
     const ReservationRefusal refusal = ReservationChecks::Check(row, m_stored, lookups, Now());
     switch (refusal) {
-    case ReservationRefusal::None: break;
-    case ReservationRefusal::Physician: refuse(refusal, cbDoctor);
-    case ReservationRefusal::Patient: refuse(refusal, btnPatient);
-    case ReservationRefusal::Time: refuse(refusal, TimePicker);
-    default: refuse(refusal);
+    case ReservationRefusal::None:
+        break;
+    case ReservationRefusal::Physician:
+        refuse(refusal, cbDoctor);
+    case ReservationRefusal::Patient:
+        refuse(refusal, btnPatient);
+    case ReservationRefusal::Time:
+        refuse(refusal, TimePicker);
+    default:
+        refuse(refusal);
     }
     ReservationAnswer answer;
     try {
@@ -534,7 +541,8 @@ void TResByDay::ToInvoice()
     }
     btnToInvoice->setEnabled(false);
     LoadDay();
-    db_.Locate(QStringLiteral("Clinic_id;Doctor_id;Trans_time"), QVariantList{row.clinicId, row.doctorId, row.transTime});
+    db_.Locate(QStringLiteral("Clinic_id;Doctor_id;Trans_time"),
+               QVariantList{row.clinicId, row.doctorId, row.transTime});
 }
 
 void TResByDay::PrintDay()

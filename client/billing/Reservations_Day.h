@@ -66,7 +66,7 @@ public:
     void StepMonths(int months);
     void StepYears(int years);
     void SetPatient(qint64 custId); // the picker's choice for the current row
-    void SetTime(int intTime);      // the time picker's value for the current row
+    void SetTime(int intTime); // the time picker's value for the current row
     void PickPatient();
     void ToInvoice();
     void PrintDay();

@@ -109,7 +109,6 @@ QHBoxLayout *TResByDay::buildDayBar()
     tbCaption->setObjectName(QStringLiteral("tbCaption"));
     bar->addWidget(tbCaption);
     return bar;
-
 }
 
 QWidget *TResByDay::buildCalendar(QWidget *page)
@@ -120,14 +119,16 @@ QWidget *TResByDay::buildCalendar(QWidget *page)
     auto *cal = new QVBoxLayout(calendar);
     cal->setContentsMargins(0, 0, 0, 0);
     auto *gr = Captioned<TvelGroupBox>(calendar, field("gr"), QStringLiteral(" Calendar type "),
-                                        QStringLiteral(" نوع التقويم "));
+                                       QStringLiteral(" نوع التقويم "));
     auto *grLayout = new QHBoxLayout(gr);
-    rbGregorian = Captioned<TvelRadioButton>(gr, field("rbGregorian"), QStringLiteral("Gregorian"), QStringLiteral("ميلادي"));
+    rbGregorian =
+        Captioned<TvelRadioButton>(gr, field("rbGregorian"), QStringLiteral("Gregorian"), QStringLiteral("ميلادي"));
     rbHijri = Captioned<TvelRadioButton>(gr, field("rbHijri"), QStringLiteral("Hijri"), QStringLiteral("هجري"));
     grLayout->addWidget(rbGregorian);
     grLayout->addWidget(rbHijri);
     cal->addWidget(gr);
-    connect(rbHijri, &QAbstractButton::toggled, this, [this](bool on) { RunGuarded([this, on] { SwitchCalendar(on); }); });
+    connect(rbHijri, &QAbstractButton::toggled, this,
+            [this](bool on) { RunGuarded([this, on] { SwitchCalendar(on); }); });
 
     cal->addLayout(buildDateEdits(calendar));
     cal->addWidget(buildMonthDays(calendar));
@@ -182,7 +183,8 @@ QHBoxLayout *TResByDay::buildDateEdits(QWidget *calendar)
     edits->addWidget(Captioned<TvelLabel>(calendar, field("lbYear"), QStringLiteral("Year"), QStringLiteral("السنة")));
     edits->addWidget(xYear);
     edits->addLayout(stacked(udYearUp, udYearDown));
-    edits->addWidget(Captioned<TvelLabel>(calendar, field("lbMonth"), QStringLiteral("Month"), QStringLiteral("الشهر")));
+    edits->addWidget(
+        Captioned<TvelLabel>(calendar, field("lbMonth"), QStringLiteral("Month"), QStringLiteral("الشهر")));
     edits->addWidget(xMonth);
     edits->addLayout(stacked(udMonthUp, udMonthDown));
     edits->addWidget(Captioned<TvelLabel>(calendar, field("lbDay"), QStringLiteral("Day"), QStringLiteral("اليوم")));
@@ -192,7 +194,8 @@ QHBoxLayout *TResByDay::buildDateEdits(QWidget *calendar)
     connect(udYearDown, &QToolButton::clicked, this, [this] { RunGuarded([this] { StepYears(-1); }); });
     connect(udMonthUp, &QToolButton::clicked, this, [this] { RunGuarded([this] { StepMonths(1); }); });
     connect(udMonthDown, &QToolButton::clicked, this, [this] { RunGuarded([this] { StepMonths(-1); }); });
-    const auto typed = [this](TvelEdit *e, ReservationCalendar::EditOutcome (ReservationCalendar::*type)(const QString &),
+    const auto typed = [this](TvelEdit *e,
+                              ReservationCalendar::EditOutcome (ReservationCalendar::*type)(const QString &),
                               TvelEdit *next) {
         connect(e, &QLineEdit::textEdited, this, [this, e, type, next](const QString &text) {
             const ReservationCalendar::EditOutcome out = (m_calendar.*type)(text);

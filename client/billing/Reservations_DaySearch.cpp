@@ -85,8 +85,8 @@ QWidget *TResByDay::buildSearchPage()
             extraA->setParent(panel);
             row->addWidget(extraA);
         }
-        row->addWidget(Captioned<TvelLabel>(panel, QString::fromLatin1(name) + QStringLiteral("To"), QStringLiteral("To"),
-                                            QStringLiteral("إلى")));
+        row->addWidget(Captioned<TvelLabel>(panel, QString::fromLatin1(name) + QStringLiteral("To"),
+                                            QStringLiteral("To"), QStringLiteral("إلى")));
         row->addWidget(b);
         if (extraB) {
             extraB->setParent(panel);
@@ -290,9 +290,11 @@ void TResByDay::SearchPickDate(bool from, int intDate)
 {
     int year = 0, month = 0, day = 0;
     Vel::SplitIntDate(intDate, year, month, day);
-    const QString text = Vel::AppRightToLeft()
-                             ? QStringLiteral("%1/%2/%3").arg(year, 4, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')).arg(day, 2, 10, QLatin1Char('0'))
-                             : IntDateToSlashText(intDate);
+    const QString text = Vel::AppRightToLeft() ? QStringLiteral("%1/%2/%3")
+                                                     .arg(year, 4, 10, QLatin1Char('0'))
+                                                     .arg(month, 2, 10, QLatin1Char('0'))
+                                                     .arg(day, 2, 10, QLatin1Char('0'))
+                                               : IntDateToSlashText(intDate);
     (from ? m_searchDateFrom : m_searchDateTo) = intDate;
     (from ? xDateFrom : xDateTo)->setText(text);
 }

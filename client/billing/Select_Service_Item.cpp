@@ -52,7 +52,10 @@ TFormSelectService::TFormSelectService(int clinicId, bool showOffer, QWidget *pa
     layout()->insertWidget(layout()->count() - 1, xUseOffer);
 }
 
-bool TFormSelectService::UseOfferPrice() const { return xUseOffer->isChecked(); }
+bool TFormSelectService::UseOfferPrice() const
+{
+    return xUseOffer->isChecked();
+}
 
 QString TFormSelectService::listSql(const QString &search, PickerRules::Sort sort) const
 {

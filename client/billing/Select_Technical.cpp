@@ -13,8 +13,8 @@ TFormSelectTechnical::TFormSelectTechnical(int clinicId, QWidget *parent)
     Fx->setCaption_e(QStringLiteral("Technicians"));
     Fx->setCaption_a(QStringLiteral("الفنيين"));
     addColumn(QStringLiteral("Tech_id"), QStringLiteral("Tech_id"), QStringLiteral("#"), QStringLiteral("#"), 50);
-    addColumn(QStringLiteral("TechName_e"), QStringLiteral("TechName_a"), QStringLiteral("Name"), QStringLiteral("الاسم"),
-              220);
+    addColumn(QStringLiteral("TechName_e"), QStringLiteral("TechName_a"), QStringLiteral("Name"),
+              QStringLiteral("الاسم"), 220);
     addColumn(QStringLiteral("Job"), QStringLiteral("Job"), QStringLiteral("Job"), QStringLiteral("الوظيفة"), 140);
 }
 

@@ -19,7 +19,8 @@ const TxBiStrings &strings()
 {
     static const TxBiStrings table{
         {1, QStringLiteral("جاري الإرسال..."), QStringLiteral("Sending...")},
-        {2, QStringLiteral("لم يرد مزود الرسائل في الوقت المحدد."), QStringLiteral("The SMS gateway did not answer in time.")},
+        {2, QStringLiteral("لم يرد مزود الرسائل في الوقت المحدد."),
+         QStringLiteral("The SMS gateway did not answer in time.")},
         {3, QStringLiteral("تعذر الاتصال بمزود الرسائل: "), QStringLiteral("The SMS gateway could not be reached: ")},
     };
     return table;

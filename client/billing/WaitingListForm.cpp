@@ -69,17 +69,16 @@ void TWaitingListForm::makeDayButtons(QKeyCombination dateKey)
 
 void TWaitingListForm::buildGrid()
 {
-    AddReadOnlyColumns(*G,
-                       {
-                           {"BillTimeStr", "BillTimeStr", "Time", "الوقت", 70},
-                           {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
-                           {"Bill_id", "Bill_id", "Serial", "الرقم", 60},
-                           {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 180},
-                           {"File_id", "File_id", "File no.", "رقم الملف", 65},
-                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 80},
-                           {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 130},
-                           {"StatusA", "StatusE", "Status", "الحالة", 200},
-                       });
+    AddReadOnlyColumns(*G, {
+                               {"BillTimeStr", "BillTimeStr", "Time", "الوقت", 70},
+                               {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
+                               {"Bill_id", "Bill_id", "Serial", "الرقم", 60},
+                               {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 180},
+                               {"File_id", "File_id", "File no.", "رقم الملف", 65},
+                               {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 80},
+                               {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 130},
+                               {"StatusA", "StatusE", "Status", "الحالة", 200},
+                           });
     bindTimedGrid();
     G->_OnCellColor = [this](GridEngine &, int, QColor &, QColor &cell) {
         if (HasRow())

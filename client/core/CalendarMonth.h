@@ -13,7 +13,7 @@ struct CalendarMonth
     static constexpr int Cells = Columns * Rows;
 
     int firstRow = 0; // 1..7, the row of the month's first day
-    int days = 0;     // days in the month
+    int days = 0; // days in the month
     // Day number of each cell (0 = empty), cell index = (column - 1) * 7 + (row - 1).
     std::array<int, Cells> cells{};
 

@@ -64,7 +64,8 @@ const TxBiStrings &mainFormStrings()
         {10, QStringLiteral("سيتم اعاده حساب رصيد عميل (عملاء)."),
          QStringLiteral("Customer(s) ledger will be recalculated.")},
         // Not in the old table: the answer to a recalculation the server refused.
-        {11, QStringLiteral("لم يتم اعادة حساب رصيد العميل."), QStringLiteral("The customer's ledger was not recalculated.")},
+        {11, QStringLiteral("لم يتم اعادة حساب رصيد العميل."),
+         QStringLiteral("The customer's ledger was not recalculated.")},
     };
     return strings;
 }
@@ -191,11 +192,11 @@ void TClientMainForm::buildTopBar()
         // White captions on the bar's blue; the section under the mouse, pressed
         // or open is a darker blue, so its caption stays readable.
         button->setCheckable(true);
-        button->setStyleSheet(QStringLiteral(
-            "QToolButton { color: white; padding: 4px 12px; background: transparent;"
-            " border: 1px solid transparent; border-radius: 3px; }"
-            "QToolButton:hover, QToolButton:pressed, QToolButton:checked, QToolButton:focus"
-            " { background-color: #1B3F63; border-color: #D6E6F5; }"));
+        button->setStyleSheet(
+            QStringLiteral("QToolButton { color: white; padding: 4px 12px; background: transparent;"
+                           " border: 1px solid transparent; border-radius: 3px; }"
+                           "QToolButton:hover, QToolButton:pressed, QToolButton:checked, QToolButton:focus"
+                           " { background-color: #1B3F63; border-color: #D6E6F5; }"));
         bar->addWidget(button);
     };
     section(btnSetupData, "btnSetupData", QStringLiteral("Setup data"), QStringLiteral("التجهيز"));
@@ -306,31 +307,37 @@ void TClientMainForm::buildPanels()
     pnlSystem = newPanel(QStringLiteral("pnlSystem"));
 
     const PanelButton setup[] = {
-        {"btnClinics", QStringLiteral("Clinics"), QStringLiteral("العيادات"), QStringLiteral("ShowListClinic"), "List_Clinic"},
-        {"btnDoctors", QStringLiteral("Doctors"), QStringLiteral("الاطباء"), QStringLiteral("ShowListDoctors"), "List_Doctors"},
+        {"btnClinics", QStringLiteral("Clinics"), QStringLiteral("العيادات"), QStringLiteral("ShowListClinic"),
+         "List_Clinic"},
+        {"btnDoctors", QStringLiteral("Doctors"), QStringLiteral("الاطباء"), QStringLiteral("ShowListDoctors"),
+         "List_Doctors"},
         {"btnProcA", QStringLiteral("Master Medical Service"), QStringLiteral("الخدمات العلاجية الرئيسية"),
          QStringLiteral("ShowListProcA"), "List_Proc_a"},
         {"btnProcB", QStringLiteral("Detail Medical service"), QStringLiteral("الخدمات العلاجية الفرعية"),
          QStringLiteral("ShowListProcB"), "List_Proc_b"},
         {"btnFileTypes", QStringLiteral("Files Categories"), QStringLiteral("تصنيف الملفات"),
          QStringLiteral("ShowListFileTypes"), "List_File_Types"},
-        {"btnCustList", QStringLiteral("Patients Files"), QStringLiteral("ملفات المرضى"), QStringLiteral("ShowCustList"), "Cust_New"},
+        {"btnCustList", QStringLiteral("Patients Files"), QStringLiteral("ملفات المرضى"),
+         QStringLiteral("ShowCustList"), "Cust_New"},
         {"btnTestItemType", QStringLiteral("Test Item Type"), QStringLiteral("انواع الاختبارات"),
          QStringLiteral("ShowTestItemType"), "Test_Item_Type"},
         {"btnLabsTestsItems", QStringLiteral("Clinical analysis Details"), QStringLiteral("بيانات التحاليل"),
          QStringLiteral("ShowLabsTestsItemsDetails"), "Labs_Tests_items_Details"},
-        {"btnListIC", QStringLiteral("Insurance Companies"), QStringLiteral("شركات التأمين"), QStringLiteral("ShowListIC"), "List_IC"},
+        {"btnListIC", QStringLiteral("Insurance Companies"), QStringLiteral("شركات التأمين"),
+         QStringLiteral("ShowListIC"), "List_IC"},
         {"btnListCompany", QStringLiteral("Contracted Companies"), QStringLiteral("الشركات المتعاقد معها"),
          QStringLiteral("ShowListCompany"), "List_Company"},
         {"btnNormalClasses", QStringLiteral("Normal classes"), QStringLiteral("الفئات العلاجية العادية"),
          QStringLiteral("ShowListNormalClasses"), "List_Normal_Classes"},
         {"btnCreditCards", QStringLiteral("Credits cards"), QStringLiteral("بطاقات الائتمان"),
          QStringLiteral("ShowListCreditCard"), "List_Credit_Card"},
-        {"btnNationals", QStringLiteral("Nationals list"), QStringLiteral("الجنسيات"), QStringLiteral("ShowListNational"), "List_National"},
+        {"btnNationals", QStringLiteral("Nationals list"), QStringLiteral("الجنسيات"),
+         QStringLiteral("ShowListNational"), "List_National"},
         {"btnTechnical", QStringLiteral("Technical list"), QStringLiteral("قائمة الفنين "),
          QStringLiteral("ShowListTechnical"), "List_technical"},
         {"btnTeeth", QStringLiteral("Teeth "), QStringLiteral("الاسنان"), QStringLiteral("TeethList"), "Teeth_List"},
-        {"btnTeethLab", QStringLiteral("Teeth  lab"), QStringLiteral("معمل الاسنان "), QStringLiteral("ListDetalLab"), "Dental_Lab_list"},
+        {"btnTeethLab", QStringLiteral("Teeth  lab"), QStringLiteral("معمل الاسنان "), QStringLiteral("ListDetalLab"),
+         "Dental_Lab_list"},
         {"btnDiagnosisCode", QStringLiteral("Diagnosis Code"), QStringLiteral("اكواد الامراض"),
          QStringLiteral("ListDiagnosisCode"), "List_DiagnosisCodes", true},
         {"btnTeethTechnicals", QStringLiteral("Teeth Technicals"), QStringLiteral("فنيى الاسنان"),
@@ -340,9 +347,11 @@ void TClientMainForm::buildPanels()
         addButton(pnlSetup, def);
 
     const PanelButton trans[] = {
-        {"btnFrontDesk", QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"), QStringLiteral("ShowFrontDesk"), "Front_Desk"},
+        {"btnFrontDesk", QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"),
+         QStringLiteral("ShowFrontDesk"), "Front_Desk"},
         {"btnAnalysisFrontDesk", QStringLiteral("Analysis - X-Ray - Ultrasound Front Desk"),
-         QStringLiteral("التحاليل - الاشعة السينية -  رنين مغناطيسى"), QStringLiteral("ShowAnalysisFrontDesk"), "Analysis_Front_Desk"},
+         QStringLiteral("التحاليل - الاشعة السينية -  رنين مغناطيسى"), QStringLiteral("ShowAnalysisFrontDesk"),
+         "Analysis_Front_Desk"},
         {"btnDoctorWaitingList", QStringLiteral("Doctors operations"), QStringLiteral("اجراءات الاطباء"),
          QStringLiteral("ShowDoctorWaitingList"), "Doctor_Waiting_List"},
         {"btnAnalysisWaitingList", QStringLiteral("Rad And Lab List"), QStringLiteral("قائمة التحاليل والاشعة "),
@@ -355,13 +364,14 @@ void TClientMainForm::buildPanels()
          QStringLiteral("ShowFollowupToday"), "Followup_Today"},
         {"btnPatHistory", QStringLiteral("Patient history"), QStringLiteral("الملف الإلكتروني"),
          QStringLiteral("ShowPatHistory"), "Pat_History"},
-        {"btnDental", QStringLiteral("Dental"), QStringLiteral("الاسنان "), QStringLiteral("LoadTeethTransactions"), "Dental_Trans"},
+        {"btnDental", QStringLiteral("Dental"), QStringLiteral("الاسنان "), QStringLiteral("LoadTeethTransactions"),
+         "Dental_Trans"},
     };
     for (const PanelButton &def : trans)
         addButton(pnlTrans, def);
 
-    btnCompanyClaim = addButton(pnlFinance, {"btnCompanyClaim", QStringLiteral("Company Claim"),
-                                             QStringLiteral("مطالبة شركة"), QString()});
+    btnCompanyClaim = addButton(
+        pnlFinance, {"btnCompanyClaim", QStringLiteral("Company Claim"), QStringLiteral("مطالبة شركة"), QString()});
     connect(btnCompanyClaim, &TqalColorButton::Click, this, [this] {
         hidePanel(pnlSetup);
         CompanyClaim();
@@ -383,8 +393,9 @@ void TClientMainForm::buildPanels()
     for (const PanelButton &def : finance)
         addButton(pnlFinance, def);
 
-    addButton(pnlSystem, {"btnUsersAndSecurity", QStringLiteral("Users and security"),
-                          QStringLiteral("المستخدمين والصلاحيات"), QStringLiteral("ShowUsersAndSecurity"), "Group_Sec"});
+    addButton(pnlSystem,
+              {"btnUsersAndSecurity", QStringLiteral("Users and security"), QStringLiteral("المستخدمين والصلاحيات"),
+               QStringLiteral("ShowUsersAndSecurity"), "Group_Sec"});
     btnChangeUser = addButton(pnlSystem, {"btnChangeUser", QStringLiteral("Change Current User"),
                                           QStringLiteral("تغيير المستخدم الحالى"), QString()});
     btnDrugDatabase = addButton(pnlSystem, {"btnDrugDatabase", QStringLiteral("Drug Database"),
@@ -393,7 +404,8 @@ void TClientMainForm::buildPanels()
                                            QStringLiteral("اعادة حساب أرصدة العملاء"), QString(), "", true});
     addButton(pnlSystem, {"btnOptions", QStringLiteral("Options"), QStringLiteral("الاعدادات"),
                           QStringLiteral("ShowSettingsGeneral"), "Settings_General"});
-    btnAbout = addButton(pnlSystem, {"btnAbout", QStringLiteral("About Program"), QStringLiteral("عن البرنامج"), QString()});
+    btnAbout =
+        addButton(pnlSystem, {"btnAbout", QStringLiteral("About Program"), QStringLiteral("عن البرنامج"), QString()});
     btnLanguage = addButton(pnlSystem, {"btnLanguage", QStringLiteral("عربى"), QStringLiteral("English"), QString()});
     auto own = [this](TqalColorButton *button, void (TClientMainForm::*action)()) {
         connect(button, &TqalColorButton::Click, this, [this, action] {
@@ -460,9 +472,11 @@ void TClientMainForm::showPanel(TvelPanel *panel)
 
 void TClientMainForm::markSection(TvelPanel *panel)
 {
-    const std::pair<TvelSpeedButton *, TvelPanel *> sections[] = {
-        {btnSetupData, pnlSetup}, {btnTransactions, pnlTrans}, {btnFinancials, pnlFinance},
-        {btnReports, nullptr}, {btnSystemControl, pnlSystem}};
+    const std::pair<TvelSpeedButton *, TvelPanel *> sections[] = {{btnSetupData, pnlSetup},
+                                                                  {btnTransactions, pnlTrans},
+                                                                  {btnFinancials, pnlFinance},
+                                                                  {btnReports, nullptr},
+                                                                  {btnSystemControl, pnlSystem}};
     for (const auto &[button, owned] : sections)
         button->setChecked(panel && owned == panel);
 }
@@ -497,7 +511,10 @@ void TClientMainForm::setStatus(const QString &text)
     stat1[0]->repaint();
 }
 
-QString TClientMainForm::statusText() const { return stat1[0]->text(); }
+QString TClientMainForm::statusText() const
+{
+    return stat1[0]->text();
+}
 
 void TClientMainForm::endProgram(int exitCode)
 {

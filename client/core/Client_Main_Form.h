@@ -40,10 +40,10 @@ public:
     // How the last run of the start-up sequence ended.
     enum class StartupResult {
         NotRun,
-        Ready,      // a user is logged in (the first screen may have refused)
-        Stopped,    // a step failed or aborted after telling why; the window stays
+        Ready, // a user is logged in (the first screen may have refused)
+        Stopped, // a step failed or aborted after telling why; the window stays
         Terminated, // the versions differ: the program is asked to end
-        Halted      // connection setup cancelled or login failed: the program ends at once
+        Halted // connection setup cancelled or login failed: the program ends at once
     };
     StartupResult lastStartup() const { return m_lastStartup; }
 

@@ -32,7 +32,10 @@ const ProcListItemRec *find(const QString &name)
 
 } // namespace
 
-void RegisterCommand(const QString &name, CommandProc proc) { registry().push_back({name, std::move(proc), {}, {}}); }
+void RegisterCommand(const QString &name, CommandProc proc)
+{
+    registry().push_back({name, std::move(proc), {}, {}});
+}
 
 void RegisterCommand(const QString &name, CommandTextProc proc)
 {
@@ -44,7 +47,10 @@ void RegisterQueryCommand(const QString &name, CommandQueryProc proc)
     registry().push_back({name, {}, {}, std::move(proc)});
 }
 
-bool CommandRegistered(const QString &name) { return find(name) != nullptr; }
+bool CommandRegistered(const QString &name)
+{
+    return find(name) != nullptr;
+}
 
 QStringList RegisteredCommandNames()
 {
@@ -54,9 +60,15 @@ QStringList RegisteredCommandNames()
     return names;
 }
 
-void RunCommand(const QString &name) { RunCommand(name, QString()); }
+void RunCommand(const QString &name)
+{
+    RunCommand(name, QString());
+}
 
-void RunCommand(const QString &name, const QString &argument) { RunCommandQuery(name, argument); }
+void RunCommand(const QString &name, const QString &argument)
+{
+    RunCommandQuery(name, argument);
+}
 
 QString RunCommandQuery(const QString &name, const QString &argument)
 {

@@ -31,7 +31,10 @@ QString letters(const QString &text)
     return r.text;
 }
 
-QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+QString urlLetters(const QString &text)
+{
+    return Vel::EncodeUrlLetters(text);
+}
 
 // Datasets made for callers that had none; they live until the program ends.
 std::vector<std::unique_ptr<ClientDataSet>> &applicationDataSets()
@@ -85,8 +88,7 @@ bool RemoteExec(const QString &statement)
     }
 }
 
-void OpenRemoteDataSet(ClientDataSet *&dataSet, const QString &providerName, const QString &sql,
-                       const QString &)
+void OpenRemoteDataSet(ClientDataSet *&dataSet, const QString &providerName, const QString &sql, const QString &)
 {
     if (!dataSet) {
         applicationDataSets().push_back(std::make_unique<ClientDataSet>());

@@ -45,7 +45,7 @@ bool ConnectionSetup::Accept(TDM &dm, const ConnectionSetupFields &f, QString *e
     // The server trusted so far stays trusted while the settings still lead
     // to it; another one is shown to the user and trusted only on a Yes.
     const bool sameServer = before.type == ini.type && before.host == ini.host && before.tcpPort == ini.tcpPort
-        && before.httpPort == ini.httpPort && before.path == ini.path;
+                            && before.httpPort == ini.httpPort && before.path == ini.path;
     ini.caFile = before.caFile;
     settings.trust.caFile = before.caFile;
     settings.trust.fingerprint = sameServer ? before.fingerprint : QString();

@@ -10,13 +10,13 @@
 
 struct ConnectionSetupFields
 {
-    int kind = coLocal;       // the checked option
-    int tcpLocal = 0;         // xTCP1
-    int tcpNetwork = 0;       // xTCP2
-    QString hostNetwork;      // xHost2
-    int httpWeb = 0;          // xHTTP
-    QString hostWeb;          // xHost3
-    QString path;             // xPath
+    int kind = coLocal; // the checked option
+    int tcpLocal = 0; // xTCP1
+    int tcpNetwork = 0; // xTCP2
+    QString hostNetwork; // xHost2
+    int httpWeb = 0; // xHTTP
+    QString hostWeb; // xHost3
+    QString path; // xPath
 };
 
 class ConnectionSetup

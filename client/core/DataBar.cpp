@@ -38,12 +38,12 @@ DataBar NewDataBar(QWidget *parent, DataSource *source, const QString &prefix, b
     };
     DataBar bar;
     bar.save = make("Save", "Save", "حفظ", TxActionType::atSave, QKeyCombination(Qt::Key_F12));
-    bar.cancel = make("Cancel", "Cancel", "إلغاء", TxActionType::atCancel,
-                      QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
+    bar.cancel =
+        make("Cancel", "Cancel", "إلغاء", TxActionType::atCancel, QKeyCombination(Qt::ControlModifier, Qt::Key_F12));
     bar.add = make("Add", "Add", "إضافة", TxActionType::atAdd, QKeyCombination(Qt::Key_F4));
     bar.add->setEnabledWhen(TxEnabledWhenType::txBrowsing);
-    bar.remove = make("Delete", "Delete", "حذف", TxActionType::atDelete,
-                      QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
+    bar.remove =
+        make("Delete", "Delete", "حذف", TxActionType::atDelete, QKeyCombination(Qt::ControlModifier, Qt::Key_Delete));
     bar.remove->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     if (withClose) {
         bar.close = make("Close", "Close", "إغلاق", TxActionType::atCloseForm, QKeyCombination(Qt::Key_Escape));
@@ -62,8 +62,8 @@ NavigationBar NewNavigationBar(QWidget *parent, DataSource *source, const QStrin
     };
     NavigationBar bar;
     bar.first = make("First", "First", "الأول", TxActionType::atFirst, QKeyCombination(Qt::Key_PageUp));
-    bar.prior = make("Prior", "Prior", "السابق", TxActionType::atPrior,
-                     QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus));
+    bar.prior =
+        make("Prior", "Prior", "السابق", TxActionType::atPrior, QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus));
     bar.next = make("Next", "Next", "التالي", TxActionType::atNext, QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus));
     bar.last = make("Last", "Last", "الأخير", TxActionType::atLast, QKeyCombination(Qt::Key_PageDown));
     return bar;

@@ -23,7 +23,10 @@ int iniInt(const QString &key, int defaultValue)
     return ok ? value : defaultValue;
 }
 
-QString iniText(const QString &key) { return Vel::IniReadValue(section, key, QString()).toString(); }
+QString iniText(const QString &key)
+{
+    return Vel::IniReadValue(section, key, QString()).toString();
+}
 
 QString kindName(int kind)
 {
@@ -151,11 +154,10 @@ TDM::~TDM()
         DM = nullptr;
 }
 
-QStringList TDM::BuildConnectionParams(int kind, const QString &path, const QString &host, int tcpPort,
-                                       int httpPort)
+QStringList TDM::BuildConnectionParams(int kind, const QString &path, const QString &host, int tcpPort, int httpPort)
 {
-    Vel::TraceIn(QStringLiteral("TDM.BuildConnectionParams (TStrings, %1, '%2', '%3')")
-                     .arg(kindName(kind), host, path));
+    Vel::TraceIn(
+        QStringLiteral("TDM.BuildConnectionParams (TStrings, %1, '%2', '%3')").arg(kindName(kind), host, path));
     QStringList params;
     const QStringList tcp{QStringLiteral("CommunicationProtocol=tcp/ip"), QStringLiteral("Port=%1").arg(tcpPort)};
     const QStringList http{QStringLiteral("CommunicationProtocol=http"), QStringLiteral("Port=%1").arg(httpPort)};
@@ -294,6 +296,12 @@ bool TDM::RestoreSession()
     }
 }
 
-ProviderLink &TDM::ProviderConnection() { return *m_providers; }
+ProviderLink &TDM::ProviderConnection()
+{
+    return *m_providers;
+}
 
-bool TDM::Connected() const { return m_conn && m_conn->isOpen(); }
+bool TDM::Connected() const
+{
+    return m_conn && m_conn->isOpen();
+}

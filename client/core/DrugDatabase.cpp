@@ -32,9 +32,8 @@ void showNotInstalled()
 
 QString DrugDatabaseProgram()
 {
-    const QString folder = Vel::IniReadValue(QStringLiteral("Greenrain"), QStringLiteral("App_Path"), QString())
-                               .toString()
-                               .trimmed();
+    const QString folder =
+        Vel::IniReadValue(QStringLiteral("Greenrain"), QStringLiteral("App_Path"), QString()).toString().trimmed();
     if (folder.isEmpty())
         return QString();
     return QDir(folder).filePath(programFile);

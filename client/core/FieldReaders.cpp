@@ -51,9 +51,8 @@ bool FieldAsBoolSafe(const Field *field)
 
 QString FieldTextOrZero(const Field *field)
 {
-    return orFallback(QStringLiteral("0"), [&] {
-        return !field || field->IsNull() ? QStringLiteral("0") : field->AsString();
-    });
+    return orFallback(QStringLiteral("0"),
+                      [&] { return !field || field->IsNull() ? QStringLiteral("0") : field->AsString(); });
 }
 
 QString VarTextOrZero(const QString &text)

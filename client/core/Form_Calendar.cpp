@@ -92,7 +92,7 @@ void TTFormCalendar::setCurrentDate(int intDate)
 
 void TTFormCalendar::buildGrid()
 {
-    static const char16_t *const english[7] = {u"Saturday", u"Sunday",   u"Monday", u"Tuesday",
+    static const char16_t *const english[7] = {u"Saturday",  u"Sunday",   u"Monday", u"Tuesday",
                                                u"Wednesday", u"Thursday", u"Friday"};
     static const char16_t *const arabic[7] = {u"السبت",    u"الأحد",  u"الإثنين", u"الثلاثاء",
                                               u"الأربعاء", u"الخميس", u"الجمعة"};
@@ -110,8 +110,8 @@ void TTFormCalendar::buildGrid()
             const int cell = CalendarMonth::cellIndex(column, row);
             auto *button = new QPushButton(this);
             button->setObjectName(QStringLiteral("W%1%2").arg(column).arg(row));
-            button->setGeometry(GridLeft + (column - 1) * CellWidth, GridTop + (row - 1) * CellHeight,
-                                CellWidth - 2, CellHeight - 2);
+            button->setGeometry(GridLeft + (column - 1) * CellWidth, GridTop + (row - 1) * CellHeight, CellWidth - 2,
+                                CellHeight - 2);
             button->setAutoDefault(false);
             button->installEventFilter(this);
             ConnectGuarded(button, &QPushButton::clicked, this, [this, cell](bool) { DayClick(cell); });

@@ -38,10 +38,7 @@ public:
     void setHijriAdjust(int days) { m_hijriAdjust = days; }
 
     // The button of week column 1..6 and week-day row 1..7 ("W<column><row>").
-    QPushButton *dayButton(int column, int row) const
-    {
-        return m_days[CalendarMonth::cellIndex(column, row)];
-    }
+    QPushButton *dayButton(int column, int row) const { return m_days[CalendarMonth::cellIndex(column, row)]; }
 
     TvelForm *Fx = nullptr;
     std::array<TvelLabel *, 7> LD{};

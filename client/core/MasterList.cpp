@@ -145,8 +145,7 @@ void TMasterList::hookEvents()
 
 bool TMasterList::OpenList()
 {
-    if (m_spec.openCheck == OpenRightCheck::ByWindow && m_spec.checkRights
-        && !HasPermission(m_spec.unitName, u"Open"))
+    if (m_spec.openCheck == OpenRightCheck::ByWindow && m_spec.checkRights && !HasPermission(m_spec.unitName, u"Open"))
         return false;
     try {
         ColorFormGrids(this);
@@ -174,16 +173,25 @@ void TMasterList::requireRight(const QString &action) const
         ShowErrorAbort(NoPermissionText());
 }
 
-int TMasterList::nameColumn() const { return Vel::AppRightToLeft() ? 1 : 2; }
+int TMasterList::nameColumn() const
+{
+    return Vel::AppRightToLeft() ? 1 : 2;
+}
 
 bool TMasterList::isNewKey(qint64 key) const
 {
     return m_spec.newKey == NewKeyRule::Zero ? key == 0 : key <= 0;
 }
 
-int TMasterList::nextKey() const { return RemoteNextId(m_spec.table, m_spec.keyField, QString()).toInt(); }
+int TMasterList::nextKey() const
+{
+    return RemoteNextId(m_spec.table, m_spec.keyField, QString()).toInt();
+}
 
-void TMasterList::newRecord() { m_db.FieldByName(m_spec.keyField).SetAsInteger(0); }
+void TMasterList::newRecord()
+{
+    m_db.FieldByName(m_spec.keyField).SetAsInteger(0);
+}
 
 void TMasterList::checkRow()
 {
@@ -257,7 +265,10 @@ void TMasterList::beforeDelete()
         throw SilentAbort();
 }
 
-void TMasterList::afterDelete() { ApplyAndRefresh(m_db, ProviderName()); }
+void TMasterList::afterDelete()
+{
+    ApplyAndRefresh(m_db, ProviderName());
+}
 
 bool TMasterList::rowInUse()
 {
@@ -418,8 +429,7 @@ std::vector<MasterListColumn> KeyAndNameColumns(const QString &keyField)
 
 bool OpenMasterList(const MasterListSpec &spec, const std::function<TMasterList *()> &make)
 {
-    if (spec.openCheck == OpenRightCheck::ByOpenProcedure && spec.checkRights
-        && !HasPermission(spec.unitName, u"Open"))
+    if (spec.openCheck == OpenRightCheck::ByOpenProcedure && spec.checkRights && !HasPermission(spec.unitName, u"Open"))
         ShowErrorAbort(NoPermissionText());
     const auto build = [&]() -> QWidget * {
         TMasterList *list = make();

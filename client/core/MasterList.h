@@ -30,8 +30,8 @@ class TveldbSpeedButton;
 
 // Where the Open right of a list is checked.
 enum class OpenRightCheck {
-    None,          // not at all
-    ByWindow,      // by the window; refused: it does not open, no message
+    None, // not at all
+    ByWindow, // by the window; refused: it does not open, no message
     ByOpenProcedure, // by the open procedure; refused: "You do not have permission to do this task"
 };
 
@@ -57,8 +57,8 @@ struct MasterListColumn
 
 struct MasterListSpec
 {
-    QString unitName;   // screen key, and provider name unless one is given
-    QString provider;   // the list's provider when it is not the unit name
+    QString unitName; // screen key, and provider name unless one is given
+    QString provider; // the list's provider when it is not the unit name
     QString objectName; // the window's component name
     QString caption_e, caption_a;
     QString table, keyField;

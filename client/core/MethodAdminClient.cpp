@@ -6,7 +6,10 @@
 
 namespace {
 
-QVariant money(Currency value) { return QVariant::fromValue(value); }
+QVariant money(Currency value)
+{
+    return QVariant::fromValue(value);
+}
 
 Currency moneyOf(const QVariant &value)
 {
@@ -42,11 +45,20 @@ Currency TMethodAdminClient::DSum(const QString &tableName, const QString &field
     return moneyOf(call("DSum", {tableName, fieldName, criteria}));
 }
 
-bool TMethodAdminClient::Exec(const QString &ps) { return call("Exec", {ps}).toBool(); }
+bool TMethodAdminClient::Exec(const QString &ps)
+{
+    return call("Exec", {ps}).toBool();
+}
 
-QString TMethodAdminClient::ErrorMessage() { return call("ErrorMessage").toString(); }
+QString TMethodAdminClient::ErrorMessage()
+{
+    return call("ErrorMessage").toString();
+}
 
-QString TMethodAdminClient::GetVersion() { return call("GetVersion").toString(); }
+QString TMethodAdminClient::GetVersion()
+{
+    return call("GetVersion").toString();
+}
 
 bool TMethodAdminClient::SetProviderSQLEncr(const QString &providerName, const QString &sql, const QString &cri)
 {
@@ -63,13 +75,22 @@ bool TMethodAdminClient::RecalcCustLedger(Currency customCust)
     return call("RecalcCustLedger", {money(customCust), QVariant()}).toBool();
 }
 
-Currency TMethodAdminClient::CashAmount() { return moneyOf(call("CashAmount")); }
+Currency TMethodAdminClient::CashAmount()
+{
+    return moneyOf(call("CashAmount"));
+}
 
-Currency TMethodAdminClient::CashAmountDate(int aDate) { return moneyOf(call("CashAmountDate", {aDate})); }
+Currency TMethodAdminClient::CashAmountDate(int aDate)
+{
+    return moneyOf(call("CashAmountDate", {aDate}));
+}
 
 bool TMethodAdminClient::DeleteVoucher(int transType, int transId)
 {
     return call("DeleteVoucher", {transType, transId}).toBool();
 }
 
-void TMethodAdminClient::CheckReservations() { call("CheckReservations"); }
+void TMethodAdminClient::CheckReservations()
+{
+    call("CheckReservations");
+}

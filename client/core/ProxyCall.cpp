@@ -20,7 +20,8 @@ namespace {
 // The saves whose answers were lost twice, by method: the parameters as the
 // caller gave them, the key that knows the same save again (empty: the
 // parameters) and the id they went under.
-struct Unanswered {
+struct Unanswered
+{
     QVariantList params;
     QByteArray sameSave;
     QString id;
@@ -44,8 +45,7 @@ remote::CallResult attempt(remote::RemoteConnection &connection, const QString &
 
 } // namespace
 
-remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method,
-                          const QVariantList &params)
+remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method, const QVariantList &params)
 {
     remote::CallResult r = attempt(connection, method, params);
     if (!r.ok)

@@ -7,8 +7,7 @@
 
 namespace proxy {
 
-remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method,
-                          const QVariantList &params = {});
+remote::CallResult invoke(remote::RemoteConnection &connection, const QString &method, const QVariantList &params = {});
 
 // Where a save's request id travels.
 enum class RequestIdIn {

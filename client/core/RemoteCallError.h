@@ -9,10 +9,7 @@
 class RemoteCallError : public std::runtime_error
 {
 public:
-    explicit RemoteCallError(const QString &message)
-        : std::runtime_error(message.toStdString()), m_message(message)
-    {
-    }
+    explicit RemoteCallError(const QString &message) : std::runtime_error(message.toStdString()), m_message(message) {}
 
     QString message() const { return m_message; }
 

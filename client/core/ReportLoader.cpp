@@ -24,7 +24,8 @@ bool englishVariant(int kind, bool arabic)
 
 QString loadErrorText(const ReportEnvironment &env, const QString &reportName, bool arabic)
 {
-    const QString head = arabic ? QStringLiteral("لم يمكن تحميل ملف التقرير.") : QStringLiteral("Can't load report file.");
+    const QString head =
+        arabic ? QStringLiteral("لم يمكن تحميل ملف التقرير.") : QStringLiteral("Can't load report file.");
     return head + u'\n' + env.reportsPath + reportName;
 }
 
@@ -37,7 +38,8 @@ void report(const ReportEnvironment &env, const QString &text, QString *error)
 }
 
 // Loads the template and reports a failure; true when it loaded.
-bool loadTemplate(Report &rep, const QString &reportName, int kind, bool withPaper, QString *error, const ReportEnvironment &env)
+bool loadTemplate(Report &rep, const QString &reportName, int kind, bool withPaper, QString *error,
+                  const ReportEnvironment &env)
 {
     const bool arabic = env.arabic();
     const ReportLanguage language = englishVariant(kind, arabic) ? ReportLanguage::English : ReportLanguage::Arabic;
@@ -113,7 +115,8 @@ QString ReportTemplatePath(const ReportEnvironment &env, const QString &reportNa
     return env.reportsPath + reportName + Extension;
 }
 
-bool LoadReport(Report &rep, const QString &reportName, int printerIndex, int kind, QString *error, const ReportEnvironment &env)
+bool LoadReport(Report &rep, const QString &reportName, int printerIndex, int kind, QString *error,
+                const ReportEnvironment &env)
 {
     if (!loadTemplate(rep, reportName, kind, false, error, env))
         return false;
@@ -206,7 +209,10 @@ bool LoadUserLogReport(Report &rep, const ReportEnvironment &env)
 
 QString ReportLogoFile()
 {
-    return IniFile(ProgramHome::iniFile()).readText(QStringLiteral("Logo"), QStringLiteral("LogoPath")).value_or(QString()).trimmed();
+    return IniFile(ProgramHome::iniFile())
+        .readText(QStringLiteral("Logo"), QStringLiteral("LogoPath"))
+        .value_or(QString())
+        .trimmed();
 }
 
 void ApplyReportLogo(Report &rep)

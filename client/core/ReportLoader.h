@@ -50,12 +50,12 @@ ReportFirmData ReportFirmDataOf(const TAppSetupDataRec &settings);
 // system clock and printers, and the toolkit's error box.
 struct ReportEnvironment
 {
-    QString reportsPath;                     // ends with "/"
-    std::function<bool()> arabic;            // the interface language
+    QString reportsPath; // ends with "/"
+    std::function<bool()> arabic; // the interface language
     ReportFirmData firm;
-    QString appName;                         // the program's file name without folder and extension
+    QString appName; // the program's file name without folder and extension
     std::function<QDateTime()> now;
-    std::function<QStringList()> printers;   // the workstation's printer list
+    std::function<QStringList()> printers; // the workstation's printer list
     std::function<void(const QString &)> showError;
 
     static ReportEnvironment defaults();

@@ -187,7 +187,12 @@ private:
             if (!std::exchange(m_away, false))
                 return;
             QMetaObject::invokeMethod(
-                this, [this] { if (m_action) m_action(); }, Qt::QueuedConnection);
+                this,
+                [this] {
+                    if (m_action)
+                        m_action();
+                },
+                Qt::QueuedConnection);
         });
     }
 
@@ -266,9 +271,15 @@ void FitScreenFrame(QMdiSubWindow *frame)
         frame->setGeometry(at);
 }
 
-void SetScreenArea(QMdiArea *mdiArea) { area() = mdiArea; }
+void SetScreenArea(QMdiArea *mdiArea)
+{
+    area() = mdiArea;
+}
 
-QMdiArea *ScreenArea() { return area().data(); }
+QMdiArea *ScreenArea()
+{
+    return area().data();
+}
 
 void ShowNewScreen(QWidget *form)
 {

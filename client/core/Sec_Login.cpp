@@ -72,7 +72,8 @@ TSecLogin::TSecLogin(TDM &dm, QWidget *parent) : QDialog(parent), m_dm(dm)
     Fx = new TvelForm(this);
     Fx->setOptions(TvelForm::FoAutoCenter);
     Fx->setBiStrings(TxBiStrings{
-        {1, QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة."), QStringLiteral("Incorrect user name or password.")},
+        {1, QStringLiteral("اسم المستخدم  أو كلمة المرور غير صحيحة."),
+         QStringLiteral("Incorrect user name or password.")},
     });
     connect(btnOk, &TvelBitBtn::Click, this, [this] { btnOkClick(); });
     connect(btnCancel, &TvelBitBtn::Click, this, &QDialog::reject);
@@ -112,7 +113,8 @@ void TSecLogin::btnOkClick()
     const QString userName = XUserName->text();
     TUserSecurityClient *security = m_dm.UserSecurityClient();
     if (!security)
-        ShowErrorAbort(QStringLiteral("Connection to Halvoran System Server Fails,Please make sure that Server is running"));
+        ShowErrorAbort(
+            QStringLiteral("Connection to Halvoran System Server Fails,Please make sure that Server is running"));
     // A failed call raises past this point: it is shown and not counted.
     const QString name = Vel::EncodeUrlLetters(userName);
     const QString password = Vel::EncodeUrlLetters(XPassword->text());

@@ -14,7 +14,10 @@ const QString GuiKey = QStringLiteral("GUI");
 
 } // namespace
 
-bool VersionMatches(const QString &serverVersion) { return serverVersion == QLatin1String(ClientVersion); }
+bool VersionMatches(const QString &serverVersion)
+{
+    return serverVersion == QLatin1String(ClientVersion);
+}
 
 bool IniWantsArabic()
 {

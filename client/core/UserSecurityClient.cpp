@@ -31,8 +31,9 @@ bool TUserSecurityClient::IsUserNameValid(int userId, const QString &userName)
 
 void TUserSecurityClient::GetAccountInfo(const QString &userName, QString *userGrPerm, QString *userScrPerm)
 {
-    readTwoOuts(proxy::invoke(m_connection, prefix + QStringLiteral("GetAccountInfo"), {userName, QVariant(), QVariant()}),
-                userGrPerm, userScrPerm);
+    readTwoOuts(
+        proxy::invoke(m_connection, prefix + QStringLiteral("GetAccountInfo"), {userName, QVariant(), QVariant()}),
+        userGrPerm, userScrPerm);
 }
 
 void TUserSecurityClient::GetUserInfo(int userId, QString *userGrPerm, QString *userScrPerm)
@@ -51,7 +52,10 @@ bool TUserSecurityClient::SetUserPassword(int userId, const QString &newPassword
     return callBool("SetUserPassword", {userId, newPassword});
 }
 
-bool TUserSecurityClient::CanDeleteUser(int userId, bool isRoot) { return callBool("CanDeleteUser", {userId, isRoot}); }
+bool TUserSecurityClient::CanDeleteUser(int userId, bool isRoot)
+{
+    return callBool("CanDeleteUser", {userId, isRoot});
+}
 
 bool TUserSecurityClient::CLearUserLog(int userId, int dateStart, int dateEnd)
 {

@@ -62,7 +62,7 @@ TxBilingualItem refusal(int id, DiagnosticsRefusal r)
 class GridEntry : public QObject
 {
 public:
-    GridEntry(QObject *parent, std::function<void()> entered) : QObject(parent), m_entered(std::move(entered)) { }
+    GridEntry(QObject *parent, std::function<void()> entered) : QObject(parent), m_entered(std::move(entered)) {}
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override

@@ -107,12 +107,12 @@ protected:
     // Whether Space in the grid's column opens the item picker.
     virtual bool picksIn(const QString &field) const = 0;
     // Adds the form's calculated row fields before the rows open.
-    virtual void addRowFields() { }
+    virtual void addRowFields() {}
     // After a row was picked or Test Copy ended: the result is typed next.
-    virtual void focusResultEditor() { }
+    virtual void focusResultEditor() {}
     // After a row was saved, or the current row changed.
-    virtual void rowSaved() { }
-    virtual void currentRowChanged() { }
+    virtual void rowSaved() {}
+    virtual void currentRowChanged() {}
     // Test Copy is running: the form keeps its editors as they are.
     bool copying() const { return m_copying; }
     // Reads the rows again, returning to the test and item when they are there.

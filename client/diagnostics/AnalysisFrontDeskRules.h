@@ -10,4 +10,7 @@
 
 // The key fields that find a row of a union list again after a refresh: its
 // kind and number, since the kinds number their records apart.
-inline QString DiagnosticsRowKey() { return QStringLiteral("T_type;Trans_ID"); }
+inline QString DiagnosticsRowKey()
+{
+    return QStringLiteral("T_type;Trans_ID");
+}

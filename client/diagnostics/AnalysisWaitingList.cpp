@@ -133,5 +133,6 @@ void TAnalysisWaitingList::ShowLastVisit()
 
 void ShowAnalysisWaitingList()
 {
-    ShowScreenOnce<TAnalysisWaitingList>(QStringLiteral("Analysis_Waiting_List"), QStringLiteral("AnalysisWaitingList"));
+    ShowScreenOnce<TAnalysisWaitingList>(QStringLiteral("Analysis_Waiting_List"),
+                                         QStringLiteral("AnalysisWaitingList"));
 }

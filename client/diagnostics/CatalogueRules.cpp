@@ -23,7 +23,10 @@ QString PickerItemsSql(int lab, int test, bool arabic)
         .arg(arabic ? QStringLiteral("NameA") : QStringLiteral("NameE"));
 }
 
-QString LabsSql() { return QStringLiteral("Select * From Labs Order By Lab_Id"); }
+QString LabsSql()
+{
+    return QStringLiteral("Select * From Labs Order By Lab_Id");
+}
 
 QString TestsSql(int lab)
 {
@@ -32,10 +35,15 @@ QString TestsSql(int lab)
 
 QString ItemsSql(int lab, int test)
 {
-    return QStringLiteral("Select * From Test_Items Where Lab_ID = %1 And Test_ID = %2 Order By Item_ID").arg(lab).arg(test);
+    return QStringLiteral("Select * From Test_Items Where Lab_ID = %1 And Test_ID = %2 Order By Item_ID")
+        .arg(lab)
+        .arg(test);
 }
 
-QString ItemTypesSql() { return QStringLiteral("Select * From Test_Item_Type Order By Type_Id"); }
+QString ItemTypesSql()
+{
+    return QStringLiteral("Select * From Test_Item_Type Order By Type_Id");
+}
 
 ItemColumnWidths ItemColumnsFor(bool cultureTest)
 {

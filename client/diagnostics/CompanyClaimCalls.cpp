@@ -26,10 +26,9 @@ ClaimAnswer SaveClaim(const ClaimSaveRequest &request)
 {
     if (!DM || !DM->Conn())
         throw RemoteCallError(QStringLiteral("Not connected to the server"));
-    return ClaimAnswerFromJson(
-        proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TCompanyClaimService.SaveClaim"),
-                              {ClaimSaveRequestToJson(request)})
-            .result.toString());
+    return ClaimAnswerFromJson(proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TCompanyClaimService.SaveClaim"),
+                                                     {ClaimSaveRequestToJson(request)})
+                                   .result.toString());
 }
 
 ClaimAnswer DeleteClaim(int claimId)

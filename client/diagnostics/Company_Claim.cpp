@@ -326,13 +326,13 @@ void TCompanyClaimForm::beforePost()
     ClaimSaveRequest request;
     // The period as typed, in the working calendar; the server writes it
     // under the adjustment in force.
-    request.claim = {intField("Claim_id"), intField("Contract_id"), intField("Claim_Date"), intField("Date_From"),
-                     intField("Date_To"), SetupData.iHijriAdjust};
+    request.claim = {intField("Claim_id"),  intField("Contract_id"), intField("Claim_Date"),
+                     intField("Date_From"), intField("Date_To"),     SetupData.iHijriAdjust};
     if (request.claim.claimId != 0) {
         // The dates as read: the server refuses the save when another user changed them meanwhile.
         const auto old = [&](const char *name) { return m_db.FieldByName(field(name)).OldValue().toInt(); };
-        request.original = ClaimPeriod{request.claim.claimId, old("Contract_id"), old("Claim_Date"), old("Date_From"),
-                                       old("Date_To")};
+        request.original =
+            ClaimPeriod{request.claim.claimId, old("Contract_id"), old("Claim_Date"), old("Date_From"), old("Date_To")};
     }
     // The server checks again against its own today.
     const long long today = days::RealDay(TodayIntDate(workingCalendar()), SetupData.iHijriAdjust);
@@ -349,8 +349,8 @@ void TCompanyClaimForm::beforePost()
             throw SilentAbort();
         for (others.First(); !others.Eof(); others.Next()) {
             const auto value = [&](const char *name) { return others.FieldByName(field(name)).AsInteger(); };
-            stored << ClaimPeriod{value("Claim_id"), value("Contract_id"), value("Claim_Date"), value("Date_From"),
-                                  value("Date_To"), value("iAdjust")};
+            stored << ClaimPeriod{value("Claim_id"),  value("Contract_id"), value("Claim_Date"),
+                                  value("Date_From"), value("Date_To"),     value("iAdjust")};
         }
     }
     const Contract contract = m_contracts.value(request.claim.contractId);

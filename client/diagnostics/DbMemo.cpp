@@ -75,7 +75,8 @@ void TDbMemo::keyPressEvent(QKeyEvent *event)
     const bool changes = event == QKeySequence::Paste || event == QKeySequence::Cut || event == QKeySequence::Undo
                          || event == QKeySequence::Redo || event->key() == Qt::Key_Backspace
                          || event->key() == Qt::Key_Delete || event->key() == Qt::Key_Return
-                         || event->key() == Qt::Key_Enter || (event->text().size() == 1 && event->text()[0].unicode() >= 32);
+                         || event->key() == Qt::Key_Enter
+                         || (event->text().size() == 1 && event->text()[0].unicode() >= 32);
     if (!changes || !m_link.Field()) {
         QPlainTextEdit::keyPressEvent(event);
         return;

@@ -25,9 +25,9 @@ MasterListSpec DentalNameListSpec(const QString &unitName, const QString &object
 MasterListSpec TDentalLabList::ListSpec()
 {
     return DentalNameListSpec(QStringLiteral("Dental_Lab_list"), QStringLiteral("DentalLabList"),
-                              QStringLiteral("Dental Labs"), QStringLiteral("معامل الاسنان"), QStringLiteral("DentalLab"),
-                              QStringLiteral("Lab_id"), QStringLiteral("Select * From DentalLab Order By [Lab_id]"),
-                              QStringLiteral("Lab_ID"));
+                              QStringLiteral("Dental Labs"), QStringLiteral("معامل الاسنان"),
+                              QStringLiteral("DentalLab"), QStringLiteral("Lab_id"),
+                              QStringLiteral("Select * From DentalLab Order By [Lab_id]"), QStringLiteral("Lab_ID"));
 }
 
 void ShowDentalLabList()

@@ -5,10 +5,10 @@
 
 MasterListSpec TDentalTechnical::ListSpec()
 {
-    return DentalNameListSpec(QStringLiteral("Dental_Technical"), QStringLiteral("DentalTechnical"),
-                              QStringLiteral("Dental Labs Technicals"), QStringLiteral("فنيين معامل الاسنان"),
-                              QStringLiteral("Technicians"), QStringLiteral("Techn_id"),
-                              QStringLiteral("Select * From [Technicians] Order By [Techn_id]"), QStringLiteral("Techn_Id"));
+    return DentalNameListSpec(
+        QStringLiteral("Dental_Technical"), QStringLiteral("DentalTechnical"), QStringLiteral("Dental Labs Technicals"),
+        QStringLiteral("فنيين معامل الاسنان"), QStringLiteral("Technicians"), QStringLiteral("Techn_id"),
+        QStringLiteral("Select * From [Technicians] Order By [Techn_id]"), QStringLiteral("Techn_Id"));
 }
 
 void ShowDentalTechnical()

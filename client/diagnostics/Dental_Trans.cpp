@@ -63,7 +63,10 @@ private:
     KeyFilter m_filter;
 };
 
-QString field(const char *name) { return QString::fromLatin1(name); }
+QString field(const char *name)
+{
+    return QString::fromLatin1(name);
+}
 
 } // namespace
 
@@ -241,23 +244,25 @@ bool TTeethTransactions::Open()
     try {
         // The language first: the lists then show their items of it.
         Fx->Loaded();
-        FillDropListFromProvider(*cbLab,
-                                 QStringLiteral("Select [DentalLab].[Name_a] , [DentalLab].[Lab_id] , [DentalLab].[Name_e]    "
-                                                "From     [DentalLab] order by  [DentalLab].[Lab_id] "),
-                                 QStringLiteral("Lab_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-        FillDropListFromProvider(*cbDoctor,
-                                 QStringLiteral("Select [Doctors].[Doctor_id] , [Doctors].[Name_a] , [Doctors].[Name_e] "
-                                                "From     Doctors"),
-                                 QStringLiteral("Doctor_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+        FillDropListFromProvider(
+            *cbLab,
+            QStringLiteral("Select [DentalLab].[Name_a] , [DentalLab].[Lab_id] , [DentalLab].[Name_e]    "
+                           "From     [DentalLab] order by  [DentalLab].[Lab_id] "),
+            QStringLiteral("Lab_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+        FillDropListFromProvider(
+            *cbDoctor,
+            QStringLiteral("Select [Doctors].[Doctor_id] , [Doctors].[Name_a] , [Doctors].[Name_e] "
+                           "From     Doctors"),
+            QStringLiteral("Doctor_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
         FillDropListFromProvider(*cbTechn,
                                  QStringLiteral("Select [Technicians].[Techn_id] , [Technicians].[Name_a] , "
                                                 "[Technicians].[Name_e]  From     Technicians"),
                                  QStringLiteral("Techn_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-        FillDropListFromProviderEx(*cbTooth,
-                                   QStringLiteral("Select [DentalTeeth].[Tooth_id] , [DentalTeeth].[Image_Path] From     "
-                                                  "DentalTeeth"),
-                                   QStringLiteral("Tooth_id"), false, false, QStringLiteral("Tooth_id"),
-                                   QStringLiteral("Tooth_id"));
+        FillDropListFromProviderEx(
+            *cbTooth,
+            QStringLiteral("Select [DentalTeeth].[Tooth_id] , [DentalTeeth].[Image_Path] From     "
+                           "DentalTeeth"),
+            QStringLiteral("Tooth_id"), false, false, QStringLiteral("Tooth_id"), QStringLiteral("Tooth_id"));
         if (!m_db.FindField(QStringLiteral("CustName")))
             m_db.Add<StringField>(QStringLiteral("CustName"), 250).SetFieldKind(FieldKind::Calculated);
         ClientDataSet *set = &m_db;
@@ -322,13 +327,20 @@ void TTeethTransactions::beforePost()
     t.remarks = m_db.FieldByName(QStringLiteral("Remarks")).AsString();
     t.cost = m_db.FieldByName(QStringLiteral("Cost")).AsCurrency();
     switch (DentalLabTransactionRefusal(t)) {
-    case DiagnosticsRefusal::None: break;
-    case DiagnosticsRefusal::DentalToothMissing: ShowErrorAbort(Fx->GetBiString(MsgToothMissing), cbTooth);
-    case DiagnosticsRefusal::DentalPatientMissing: ShowErrorAbort(Fx->GetBiString(MsgPatientMissing), btnPatient);
-    case DiagnosticsRefusal::DentalLabMissing: ShowErrorAbort(Fx->GetBiString(MsgLabMissing), cbLab);
-    case DiagnosticsRefusal::DentalDoctorMissing: ShowErrorAbort(Fx->GetBiString(MsgDoctorMissing), cbDoctor);
-    case DiagnosticsRefusal::DentalTechnicianMissing: ShowErrorAbort(Fx->GetBiString(MsgTechnicianMissing), cbTechn);
-    default: ShowErrorAbort(DiagnosticsRefusalText(DentalLabTransactionRefusal(t), Vel::AppRightToLeft()), xCost);
+    case DiagnosticsRefusal::None:
+        break;
+    case DiagnosticsRefusal::DentalToothMissing:
+        ShowErrorAbort(Fx->GetBiString(MsgToothMissing), cbTooth);
+    case DiagnosticsRefusal::DentalPatientMissing:
+        ShowErrorAbort(Fx->GetBiString(MsgPatientMissing), btnPatient);
+    case DiagnosticsRefusal::DentalLabMissing:
+        ShowErrorAbort(Fx->GetBiString(MsgLabMissing), cbLab);
+    case DiagnosticsRefusal::DentalDoctorMissing:
+        ShowErrorAbort(Fx->GetBiString(MsgDoctorMissing), cbDoctor);
+    case DiagnosticsRefusal::DentalTechnicianMissing:
+        ShowErrorAbort(Fx->GetBiString(MsgTechnicianMissing), cbTechn);
+    default:
+        ShowErrorAbort(DiagnosticsRefusalText(DentalLabTransactionRefusal(t), Vel::AppRightToLeft()), xCost);
     }
     DiagnosticsAnswer answer;
     try {

@@ -44,23 +44,35 @@ DiagnosticsAnswer SaveLab(const LabSaveRequest &request)
     return save("SaveLab", {ToJson(request)});
 }
 
-DiagnosticsAnswer DeleteLab(int labId) { return call("DeleteLab", {labId}); }
+DiagnosticsAnswer DeleteLab(int labId)
+{
+    return call("DeleteLab", {labId});
+}
 
 DiagnosticsAnswer SaveTest(const TestSaveRequest &request)
 {
     return save("SaveTest", {ToJson(request)});
 }
 
-DiagnosticsAnswer DeleteTest(int labId, int testId) { return call("DeleteTest", {labId, testId}); }
+DiagnosticsAnswer DeleteTest(int labId, int testId)
+{
+    return call("DeleteTest", {labId, testId});
+}
 
 DiagnosticsAnswer SaveItem(const ItemSaveRequest &request)
 {
     return save("SaveItem", {ToJson(request)});
 }
 
-DiagnosticsAnswer DeleteItem(int labId, int testId, int itemId) { return call("DeleteItem", {labId, testId, itemId}); }
+DiagnosticsAnswer DeleteItem(int labId, int testId, int itemId)
+{
+    return call("DeleteItem", {labId, testId, itemId});
+}
 
-DiagnosticsAnswer DeleteAllItems(int labId, int testId) { return call("DeleteAllItems", {labId, testId}); }
+DiagnosticsAnswer DeleteAllItems(int labId, int testId)
+{
+    return call("DeleteAllItems", {labId, testId});
+}
 
 DiagnosticsAnswer SaveRadiologyReport(const RadiologyReport &report)
 {
@@ -92,6 +104,9 @@ DiagnosticsAnswer CloseEmptyAnalysis(AnalysisType type, int transId)
     return call("CloseEmptyAnalysis", {int(type), transId});
 }
 
-DiagnosticsAnswer VoidRecord(DiagnosticKind kind, int transId) { return call("VoidRecord", {int(kind), transId}); }
+DiagnosticsAnswer VoidRecord(DiagnosticKind kind, int transId)
+{
+    return call("VoidRecord", {int(kind), transId});
+}
 
 } // namespace DiagnosticsCalls

@@ -35,8 +35,10 @@ void RegisterDiagnosticsCommands()
 {
     AddScreen(QStringLiteral("X_Rays"), QStringLiteral("X-Rays"), QStringLiteral("الاشعة السينية"));
     AddScreen(QStringLiteral("UltraSound"), QStringLiteral("Ultrasound"), QStringLiteral("الرنين المغناطيسى"));
-    AddScreen(QStringLiteral("Rep_433"), QStringLiteral("X-Ray report print"), QStringLiteral("طباعة تقرير الاشعة السينية"));
-    AddScreen(QStringLiteral("Rep_439"), QStringLiteral("Ultrasound report print"), QStringLiteral("طباعة تقرير الرنين المغناطيسى"));
+    AddScreen(QStringLiteral("Rep_433"), QStringLiteral("X-Ray report print"),
+              QStringLiteral("طباعة تقرير الاشعة السينية"));
+    AddScreen(QStringLiteral("Rep_439"), QStringLiteral("Ultrasound report print"),
+              QStringLiteral("طباعة تقرير الرنين المغناطيسى"));
 
     AddScreen(QStringLiteral("Labs_Tests_items_Details"), QStringLiteral("Analysis details"),
               QStringLiteral("بيانات التحاليل"));
@@ -44,11 +46,14 @@ void RegisterDiagnosticsCommands()
     AddScreen(QStringLiteral("Rep_425"), QStringLiteral("Laboratories and its tests details"),
               QStringLiteral("بيانات المختبرات والتحاليل"));
 
-    AddScreen(QStringLiteral("Lab_Analysis"), QStringLiteral("Laboratory analysis"), QStringLiteral("التحاليل المخبرية"));
+    AddScreen(QStringLiteral("Lab_Analysis"), QStringLiteral("Laboratory analysis"),
+              QStringLiteral("التحاليل المخبرية"));
     AddScreen(QStringLiteral("Lab_Analysis_Sen"), QStringLiteral("Analysis Senstivity"),
               QStringLiteral("تحليل المزرعة والحساسية"));
-    AddScreen(QStringLiteral("Rep_431"), QStringLiteral("Analysis result print"), QStringLiteral("طباعة نتيجة التحليل"));
-    AddScreen(QStringLiteral("Rep_431b"), QStringLiteral("Sensitivity result print"), QStringLiteral("طباعة نتيجة المزرعة والحساسية"));
+    AddScreen(QStringLiteral("Rep_431"), QStringLiteral("Analysis result print"),
+              QStringLiteral("طباعة نتيجة التحليل"));
+    AddScreen(QStringLiteral("Rep_431b"), QStringLiteral("Sensitivity result print"),
+              QStringLiteral("طباعة نتيجة المزرعة والحساسية"));
 
     RegisterCommand(QStringLiteral("ShowLabsTestsItemsDetails"), &ShowLabsTestsItemsDetails);
     RegisterCommand(QStringLiteral("ShowTestItemType"), &ShowTestItemType);
@@ -79,9 +84,11 @@ void RegisterDiagnosticsCommands()
 
     AddScreen(QStringLiteral("Analysis_Front_Desk"), QStringLiteral("Analysis Front Desk"),
               QStringLiteral(" إستقبال المرضى تحاليل "));
-    AddScreen(QStringLiteral("Analysis_Waiting_List"), QStringLiteral("Waiting list  (Analysis - X-Ray - Ultrasound ) "),
+    AddScreen(QStringLiteral("Analysis_Waiting_List"),
+              QStringLiteral("Waiting list  (Analysis - X-Ray - Ultrasound ) "),
               QStringLiteral(" قائمة الانتظار ( تحاليل - اشعة سينية - رنين مغناطيسى )"));
-    AddScreen(QStringLiteral("Rep_424"), QStringLiteral("Analysis for a specific day"), QStringLiteral("التحاليل ليوم معين"));
+    AddScreen(QStringLiteral("Rep_424"), QStringLiteral("Analysis for a specific day"),
+              QStringLiteral("التحاليل ليوم معين"));
     RegisterCommand(QStringLiteral("ShowAnalysisFrontDesk"), &ShowAnalysisFrontDesk);
     RegisterCommand(QStringLiteral("ShowAnalysisWaitingList"), &ShowAnalysisWaitingList);
 

@@ -34,7 +34,8 @@ void SetUpDiagnosticsGrid(TqalDBGrid *grid, ClientDataSet &set, DataSource *sour
         ds.FieldByName(QStringLiteral("TimeStr"))
             .SetAsString(IntTimeToText(ds.FieldByName(QStringLiteral("T_Time")).AsInteger(), SettingsCalendar()));
         ds.FieldByName(QStringLiteral("Trans_Type"))
-            .SetAsString(DiagnosticsKindLabel(ds.FieldByName(QStringLiteral("T_type")).AsInteger(), Vel::AppRightToLeft()));
+            .SetAsString(
+                DiagnosticsKindLabel(ds.FieldByName(QStringLiteral("T_type")).AsInteger(), Vel::AppRightToLeft()));
     };
     grid->SetReadOnly(true);
     grid->SetOptions(grid->Options() | dgRowSelect | dgAlwaysShowSelection);

@@ -10,7 +10,10 @@
 
 namespace {
 
-QString builtInPath(const QString &name) { return QStringLiteral(":/diagnostics/reports/%1.json").arg(name); }
+QString builtInPath(const QString &name)
+{
+    return QStringLiteral(":/diagnostics/reports/%1.json").arg(name);
+}
 
 } // namespace
 

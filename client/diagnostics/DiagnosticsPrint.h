@@ -35,5 +35,6 @@ protected:
     // Female and Birth_date: the voided state `deletedField`, `Sex` (in the
     // interface language with `sexInLanguage`, else in English) and the age
     // at today `ageField` (empty without a birth date).
-    void addPatientTexts(ClientDataSet &dataSet, const QString &deletedField, const QString &ageField, bool sexInLanguage);
+    void addPatientTexts(ClientDataSet &dataSet, const QString &deletedField, const QString &ageField,
+                         bool sexInLanguage);
 };

@@ -13,8 +13,8 @@ billing::EClaimStageAnswer StageClaim(int billId)
 {
     if (!DM || !DM->Conn())
         throw RemoteCallError(QStringLiteral("Not connected to the server"));
-    const QString request =
-        QString::fromUtf8(QJsonDocument(billing::toJson(billing::EClaimRequest{billId})).toJson(QJsonDocument::Compact));
+    const QString request = QString::fromUtf8(
+        QJsonDocument(billing::toJson(billing::EClaimRequest{billId})).toJson(QJsonDocument::Compact));
     const remote::CallResult r =
         proxy::invokeSaveOnce(*DM->Conn(), QStringLiteral("TEClaimService.StageClaim"), {request});
     return billing::EClaimStageAnswerFromJson(r.result.toString());

@@ -111,8 +111,8 @@ TveldbSpeedButton *NewDataActionButton(QWidget *form, DataSource &source, const 
                                        const char *arabic, TxActionType action, TxEnabledWhenType when,
                                        QKeyCombination key, int minimumWidth)
 {
-    TveldbSpeedButton *b = NewDataButton(form, &source, QString::fromLatin1(name), QString::fromUtf8(english),
-                                         QString::fromUtf8(arabic));
+    TveldbSpeedButton *b =
+        NewDataButton(form, &source, QString::fromLatin1(name), QString::fromUtf8(english), QString::fromUtf8(arabic));
     b->setMinimumWidth(minimumWidth);
     b->setDataAction(action);
     b->setEnabledWhen(when);
@@ -123,8 +123,8 @@ TveldbSpeedButton *NewDataActionButton(QWidget *form, DataSource &source, const 
 
 TvelSpeedButton *NewCloseButton(QWidget *form, int minimumWidth)
 {
-    auto *b = Captioned<TvelSpeedButton>(form, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                                         QStringLiteral("إغلاق"));
+    auto *b =
+        Captioned<TvelSpeedButton>(form, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
     b->setMinimumWidth(minimumWidth);
     b->setHotKey(QKeyCombination(Qt::Key_Escape));

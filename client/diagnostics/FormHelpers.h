@@ -103,8 +103,10 @@ bool CloseOverEditAsked(QCloseEvent *event, ClientDataSet &record, const QString
 // when its Open() lets it.
 void ShowScreenOnce(const QString &screenKey, const QString &objectName, const std::function<QWidget *()> &make,
                     const std::function<bool(QWidget *)> &open);
-template <class Form> void ShowScreenOnce(const QString &screenKey, const QString &objectName)
+template <class Form>
+void ShowScreenOnce(const QString &screenKey, const QString &objectName)
 {
-    ShowScreenOnce(screenKey, objectName, [] { return new Form; },
-                   [](QWidget *form) { return static_cast<Form *>(form)->Open(); });
+    ShowScreenOnce(
+        screenKey, objectName, [] { return new Form; },
+        [](QWidget *form) { return static_cast<Form *>(form)->Open(); });
 }

@@ -52,9 +52,12 @@ const TxBiStrings &strings()
 {
     using M = TLabsTestsitemsDetails;
     static const TxBiStrings table{
-        {M::MsgNoAddRight, QStringLiteral("ليس لديك صلاحية الإضافة."), QStringLiteral("You don't have the permition to add.")},
-        {M::MsgNoEditRight, QStringLiteral("ليس لديك صلاحية التعديل."), QStringLiteral("You don't have permition to edit.")},
-        {M::MsgNoDeleteRight, QStringLiteral("ليس لديك صلاحية الحذف."), QStringLiteral("You don't have permition to delete.")},
+        {M::MsgNoAddRight, QStringLiteral("ليس لديك صلاحية الإضافة."),
+         QStringLiteral("You don't have the permition to add.")},
+        {M::MsgNoEditRight, QStringLiteral("ليس لديك صلاحية التعديل."),
+         QStringLiteral("You don't have permition to edit.")},
+        {M::MsgNoDeleteRight, QStringLiteral("ليس لديك صلاحية الحذف."),
+         QStringLiteral("You don't have permition to delete.")},
         {M::MsgDeleteAll, QStringLiteral("سيتم حذف جميع العناصر."), QStringLiteral("All items will be deleted.")},
         {M::MsgCopying, copyingA, copyingE},
     };
@@ -133,7 +136,8 @@ TveldbSpeedButton *TLabsTestsitemsDetails::button(QWidget *bar, DataSource &sour
 
 void TLabsTestsitemsDetails::buildLabPanel(QVBoxLayout *layout)
 {
-    auto *box = Captioned<TvelGroupBox>(this, QStringLiteral("gbLab"), QStringLiteral("Laboratory"), QStringLiteral("المختبر"));
+    auto *box =
+        Captioned<TvelGroupBox>(this, QStringLiteral("gbLab"), QStringLiteral("Laboratory"), QStringLiteral("المختبر"));
     auto *grid = new QGridLayout(box);
     const auto bound = [&](TveldbEdit *&e, const char *name, const char *field) {
         e = new TveldbEdit(box);
@@ -198,8 +202,8 @@ void TLabsTestsitemsDetails::buildTests(QVBoxLayout *layout)
     auto *bar = new QWidget(this);
     bar->setLayout(new QHBoxLayout);
     bar->layout()->setContentsMargins(0, 0, 0, 0);
-    bar->layout()->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbTests"), QStringLiteral("Tests"),
-                                                  QStringLiteral("التحاليل")));
+    bar->layout()->addWidget(
+        Captioned<TvelLabel>(this, QStringLiteral("lbTests"), QStringLiteral("Tests"), QStringLiteral("التحاليل")));
     static_cast<QHBoxLayout *>(bar->layout())->addStretch();
     btnTestAdd = button(bar, m_testSource, "btnTestAdd", "Add", "إضافة");
     btnTestAdd->setDataAction(TxActionType::atAdd);
@@ -222,8 +226,8 @@ void TLabsTestsitemsDetails::buildTests(QVBoxLayout *layout)
     addColumn(GTests, QStringLiteral("NameA"), {}, QStringLiteral("NameA"), QStringLiteral("NameA"), 0);
     GTests->Columns(2).Visible = false;
     addColumn(GTests, QStringLiteral("Price"), {}, QStringLiteral("Price"), QStringLiteral("السعر"), 90);
-    addColumn(GTests, QStringLiteral("CultureSenstivityTest"), {}, QStringLiteral("Senstivity"), QStringLiteral("حساسية"),
-              70, true);
+    addColumn(GTests, QStringLiteral("CultureSenstivityTest"), {}, QStringLiteral("Senstivity"),
+              QStringLiteral("حساسية"), 70, true);
     GTests->ColumnsChanged();
     GTests->SetDataSource(&m_testSource);
     SetCheckColumns(*GTests, QStringLiteral("CultureSenstivityTest"));
@@ -266,7 +270,8 @@ void TLabsTestsitemsDetails::buildItems(QVBoxLayout *layout)
     addColumn(GItems, QStringLiteral("Normal"), {}, QStringLiteral("Normal"), QStringLiteral("الطبيعي"), 149);
     addColumn(GItems, QStringLiteral("TypeNameE"), QStringLiteral("TypeNameA"), QStringLiteral("Test Type"),
               QStringLiteral("نوع الفحص"), 150);
-    addColumn(GItems, QStringLiteral("Item_Order"), {}, QStringLiteral("Display order"), QStringLiteral("ترتيب العرض"), 90);
+    addColumn(GItems, QStringLiteral("Item_Order"), {}, QStringLiteral("Display order"), QStringLiteral("ترتيب العرض"),
+              90);
     addColumn(GItems, QStringLiteral("SenstivityItem"), {}, QStringLiteral("Senstivity"), QStringLiteral("حساسية"), 0,
               true);
     GItems->ColumnsChanged();

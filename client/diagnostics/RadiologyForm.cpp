@@ -47,8 +47,10 @@ const QString doctorsSql = QStringLiteral("Select Doctor_id,name_a As NameA,name
 const TxBiStrings &TRadiologyForm::Strings()
 {
     static const TxBiStrings strings{
-        {MsgNoDeleteRight, QStringLiteral("ليس لديك صلاحية الحذف."), QStringLiteral("You don't have permition to delete.")},
-        {MsgNoEditRight, QStringLiteral("ليس لديك صلاحية التعديل."), QStringLiteral("You don't have permition to edit.")},
+        {MsgNoDeleteRight, QStringLiteral("ليس لديك صلاحية الحذف."),
+         QStringLiteral("You don't have permition to delete.")},
+        {MsgNoEditRight, QStringLiteral("ليس لديك صلاحية التعديل."),
+         QStringLiteral("You don't have permition to edit.")},
         {MsgVoided, DiagnosticsRefusalText(DiagnosticsRefusal::RecordDeleted, true),
          DiagnosticsRefusalText(DiagnosticsRefusal::RecordDeleted, false)},
         {MsgReferenceDoctor, DiagnosticsRefusalText(DiagnosticsRefusal::ReferenceDoctor, true),
@@ -241,10 +243,14 @@ void TRadiologyForm::beforeEdit()
 {
     const bool voided = m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
     switch (EditRefusalOf(m_kind, HasPermission(RadiologyScreenKey(m_kind), u"Edit"), voided)) {
-    case EditRefusal::None: return;
-    case EditRefusal::NoPermission: ShowErrorAbort(NoPermissionText());
-    case EditRefusal::Voided: ShowErrorAbort(Fx->GetBiString(MsgVoided));
-    case EditRefusal::NoEditRight: ShowErrorAbort(Fx->GetBiString(MsgNoEditRight));
+    case EditRefusal::None:
+        return;
+    case EditRefusal::NoPermission:
+        ShowErrorAbort(NoPermissionText());
+    case EditRefusal::Voided:
+        ShowErrorAbort(Fx->GetBiString(MsgVoided));
+    case EditRefusal::NoEditRight:
+        ShowErrorAbort(Fx->GetBiString(MsgNoEditRight));
     }
 }
 
@@ -271,7 +277,8 @@ void TRadiologyForm::beforePost()
 void TRadiologyForm::calcFields()
 {
     const bool voided = m_db.FieldByName(QStringLiteral("Deleted")).AsBoolean();
-    m_db.FieldByName(QStringLiteral("DeletedStatus")).SetAsString(voided ? Fx->GetBiString(MsgDeletedStatus) : QString());
+    m_db.FieldByName(QStringLiteral("DeletedStatus"))
+        .SetAsString(voided ? Fx->GetBiString(MsgDeletedStatus) : QString());
     const qint64 custId = m_db.FieldByName(QStringLiteral("Cust_ID")).AsCurrency().units();
     m_db.FieldByName(QStringLiteral("CustName")).SetAsString(m_names.nameOf(custId));
     m_db.FieldByName(QStringLiteral("TimeStr")).SetAsString(TimeFieldText(m_db.FieldByName(timeField())));

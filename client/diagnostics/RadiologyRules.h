@@ -12,8 +12,8 @@ namespace RadiologyRules {
 enum class EditRefusal {
     None,
     NoPermission, // "You do not have permission to do this task"
-    Voided,       // message 13
-    NoEditRight,  // message 5
+    Voided, // message 13
+    NoEditRight, // message 5
 };
 
 EditRefusal EditRefusalOf(diagnostics::DiagnosticKind kind, bool mayEdit, bool voided);

@@ -21,7 +21,8 @@ public:
             ds.FieldByName(QStringLiteral("TimeStr"))
                 .SetAsString(IntTimeToText(ds.FieldByName(QStringLiteral("T_Time")).AsInteger(), calendar()));
             ds.FieldByName(QStringLiteral("Trans_Type"))
-                .SetAsString(DiagnosticsKindLabel(ds.FieldByName(QStringLiteral("T_type")).AsInteger(), arabic(), true));
+                .SetAsString(
+                    DiagnosticsKindLabel(ds.FieldByName(QStringLiteral("T_type")).AsInteger(), arabic(), true));
         };
         bind(QStringLiteral("db"), db);
     }

@@ -97,7 +97,7 @@ public:
             if (!text.isEmpty())
                 text += u'\n';
             text += db_b_Cult.FieldByName(QStringLiteral("ItemNameE")).AsString() + QStringLiteral(": ")
-                + db_b_Cult.FieldByName(QStringLiteral("Test_Result_Memo")).AsString();
+                    + db_b_Cult.FieldByName(QStringLiteral("Test_Result_Memo")).AsString();
         }
         for (db_b_Sen.First(); !db_b_Sen.Eof(); db_b_Sen.Next())
             m_sensitivityTests.insert(db_b_Sen.FieldByName(QStringLiteral("Test_ID")).AsInteger());

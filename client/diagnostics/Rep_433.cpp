@@ -3,4 +3,7 @@
 
 #include "client/diagnostics/RadiologyPrint.h"
 
-void PrintRep433(int record) { PrintRadiologyReport(diagnostics::DiagnosticKind::XRay, record); }
+void PrintRep433(int record)
+{
+    PrintRadiologyReport(diagnostics::DiagnosticKind::XRay, record);
+}

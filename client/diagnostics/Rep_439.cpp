@@ -3,4 +3,7 @@
 
 #include "client/diagnostics/RadiologyPrint.h"
 
-void PrintRep439(int record) { PrintRadiologyReport(diagnostics::DiagnosticKind::UltraSound, record); }
+void PrintRep439(int record)
+{
+    PrintRadiologyReport(diagnostics::DiagnosticKind::UltraSound, record);
+}

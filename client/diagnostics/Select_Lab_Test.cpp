@@ -21,7 +21,8 @@ TSelectLabTestForm::TSelectLabTestForm(int lab, int kind, QWidget *parent) : QDi
     List = new QListWidget(this);
     List->setObjectName(QStringLiteral("List"));
     layout->addWidget(List, 1);
-    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
+    btnCancel =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Ok"), QStringLiteral("موافق"));
     btnOk->setDefault(true);

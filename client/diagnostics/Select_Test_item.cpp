@@ -60,7 +60,8 @@ TSelectTestItemForm::TSelectTestItemForm(int lab, int kind, QWidget *parent) : Q
     lists->addLayout(items, 1);
     layout->addLayout(lists, 1);
 
-    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
+    btnCancel =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("إلغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Ok"), QStringLiteral("موافق"));
     auto *bar = new QHBoxLayout;

@@ -319,9 +319,9 @@ void TTeethList::checkUsage()
     m_inUse = false;
     if (m_db.Active() && !m_db.IsEmpty() && m_db.State() != DataSetState::Insert) {
         try {
-            m_inUse = RemoteDCount(QStringLiteral("DentalLabTrans"),
-                                   QStringLiteral("Tooth_id=") + QString::number(tooth()))
-                      > 0;
+            m_inUse =
+                RemoteDCount(QStringLiteral("DentalLabTrans"), QStringLiteral("Tooth_id=") + QString::number(tooth()))
+                > 0;
         } catch (const std::exception &) {
             m_inUse = true; // a check that cannot run allows no delete
         }

@@ -60,7 +60,8 @@ void TTestItemType::checkRow()
                         != 0;
     const DiagnosticsRefusal refusal = TypeSaveRefusal(facts);
     if (refusal != DiagnosticsRefusal::None)
-        ShowErrorAbort(DiagnosticsRefusalText(refusal, Vel::AppRightToLeft()), refusal == DiagnosticsRefusal::TypeNamesMissing ? G : nullptr);
+        ShowErrorAbort(DiagnosticsRefusalText(refusal, Vel::AppRightToLeft()),
+                       refusal == DiagnosticsRefusal::TypeNamesMissing ? G : nullptr);
     // The names completed from each other, and a new type numbered.
     TMasterList::checkRow();
 }

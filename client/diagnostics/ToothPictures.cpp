@@ -25,7 +25,7 @@ bool insideFolder(const QString &file)
     const QString folder = QFileInfo(Folder()).canonicalFilePath();
     const QString real = QFileInfo(file).canonicalFilePath();
     return !folder.isEmpty() && !real.isEmpty() && real.startsWith(folder + QLatin1Char('/'))
-        && !real.mid(folder.size() + 1).contains(QLatin1Char('/'));
+           && !real.mid(folder.size() + 1).contains(QLatin1Char('/'));
 }
 
 } // namespace
@@ -39,8 +39,8 @@ bool IsBareName(const QString &imagePath)
 {
     const QString name = imagePath.trimmed();
     return !name.isEmpty() && name == imagePath && name != QLatin1String(".") && name != QLatin1String("..")
-        && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'))
-        && !name.contains(QChar(0));
+           && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char(':'))
+           && !name.contains(QChar(0));
 }
 
 QString FileOf(const QString &imagePath)

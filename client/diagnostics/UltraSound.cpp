@@ -23,9 +23,14 @@ struct MemoCaption
 };
 
 const MemoCaption captions[UltraSoundTextCount] = {
-    {"Liver :", "الكبد :"},        {"Gall Bladder :", "المرارة :"}, {"LF.Kidney :", "الكلية اليسرى :"},
-    {"Rt.Kidney :", "الكلية اليمنى :"}, {"Pancreas :", "البنكرياس :"}, {"Spleen :", "الطحال :"},
-    {"Others :", "أخرى :"},        {"Conclusion :", "الخلاصة :"},
+    {"Liver :", "الكبد :"},
+    {"Gall Bladder :", "المرارة :"},
+    {"LF.Kidney :", "الكلية اليسرى :"},
+    {"Rt.Kidney :", "الكلية اليمنى :"},
+    {"Pancreas :", "البنكرياس :"},
+    {"Spleen :", "الطحال :"},
+    {"Others :", "أخرى :"},
+    {"Conclusion :", "الخلاصة :"},
 };
 
 } // namespace
@@ -61,7 +66,10 @@ bool TUltraSoundForm::mayOpen() const
     return HasPermission(QStringLiteral("UltraSound"), u"Open");
 }
 
-void TUltraSoundForm::print(int number) { PrintRep439(number); }
+void TUltraSoundForm::print(int number)
+{
+    PrintRep439(number);
+}
 
 void ShowUltraSound(int record, Currency patient)
 {

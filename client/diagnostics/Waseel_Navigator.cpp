@@ -216,7 +216,7 @@ void TWaseelNavigator::buildGrid(QVBoxLayout *layout)
     SetCheckColumns(*G, QStringLiteral("Checked"));
     const auto inCheckColumn = [this] {
         return m_grid.Active() && !m_grid.IsEmpty() && G->SelectedField()
-            && G->SelectedField()->FieldName().compare(QLatin1String("Checked"), Qt::CaseInsensitive) == 0;
+               && G->SelectedField()->FieldName().compare(QLatin1String("Checked"), Qt::CaseInsensitive) == 0;
     };
     G->OnKeyDown = [this, inCheckColumn](GridEngine &, int &key, Qt::KeyboardModifiers) {
         if (key == Qt::Key_Tab || key == Qt::Key_Backtab || key == 0 || !inCheckColumn())
@@ -273,7 +273,7 @@ void TWaseelNavigator::SearchClaimBills()
     const SearchConditions conditions = SearchWhere(typedSearch(), Vel::AppRightToLeft());
     if (conditions.fault != SearchFault::None) {
         QWidget *focus = conditions.fault == SearchFault::NoInsuranceCompany ? static_cast<QWidget *>(cbInsurance)
-            : conditions.fault == SearchFault::BadFileNumber                 ? static_cast<QWidget *>(xFileNo)
+                         : conditions.fault == SearchFault::BadFileNumber    ? static_cast<QWidget *>(xFileNo)
                                                                              : static_cast<QWidget *>(xDateFrom);
         m_searchOk = false;
         ShowErrorAbort(SearchFaultText(conditions.fault, Vel::AppRightToLeft()), focus);

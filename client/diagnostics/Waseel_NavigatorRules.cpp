@@ -111,9 +111,9 @@ QString RunText(const RunSummary &run, bool arabic)
             out += u'\n' + f;
         if (run.notSent > 0)
             out += u'\n'
-                + (arabic ? QStringLiteral("لم ترسل %1 مطالبة بعدها.")
-                          : QStringLiteral("%1 claim(s) after it not sent."))
-                      .arg(run.notSent);
+                   + (arabic ? QStringLiteral("لم ترسل %1 مطالبة بعدها.")
+                             : QStringLiteral("%1 claim(s) after it not sent."))
+                         .arg(run.notSent);
         return out;
     }
     if (run.staged + run.completed == 0)

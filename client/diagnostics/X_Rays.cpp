@@ -32,7 +32,10 @@ void TvelRaysForm::fillTexts(diagnostics::RadiologyReport &report)
     report.report = db().FieldByName(QStringLiteral("Report")).AsString();
 }
 
-void TvelRaysForm::print(int number) { PrintRep433(number); }
+void TvelRaysForm::print(int number)
+{
+    PrintRep433(number);
+}
 
 void ShowXRays(int record, Currency patient)
 {

@@ -116,14 +116,19 @@ TDailyTrans::~TDailyTrans()
 
 void TDailyTrans::buildToolbar(QBoxLayout *layout)
 {
-    btnPrior = NewBarButton(this, "btnPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus), [this] { Prior(); });
-    btnNext = NewBarButton(this, "btnNext", "Next", "التالي", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus), [this] { Next(); });
+    btnPrior = NewBarButton(this, "btnPrior", "Prior", "السابق", QKeyCombination(Qt::KeypadModifier, Qt::Key_Minus),
+                            [this] { Prior(); });
+    btnNext = NewBarButton(this, "btnNext", "Next", "التالي", QKeyCombination(Qt::KeypadModifier, Qt::Key_Plus),
+                           [this] { Next(); });
     btnDate = NewBarButton(this, "btnDate", "Date", "التاريخ", QKeyCombination(Qt::Key_F5), [this] { PickDate(); });
     btnAdd = NewBarButton(this, "btnAdd", "Add", "إضافة", QKeyCombination(Qt::Key_F4));
-    btnEdit = NewBarButton(this, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E), [this] { EditVoucher(); });
-    btnDelete = NewBarButton(this, "btnDelete", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete), [this] { DeleteVoucher(); });
+    btnEdit = NewBarButton(this, "btnEdit", "Edit", "تعديل", QKeyCombination(Qt::ControlModifier, Qt::Key_E),
+                           [this] { EditVoucher(); });
+    btnDelete = NewBarButton(this, "btnDelete", "Delete", "حذف", QKeyCombination(Qt::ControlModifier, Qt::Key_Delete),
+                             [this] { DeleteVoucher(); });
     btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
-    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5), [this] { LoadDay(); });
+    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
+                              [this] { LoadDay(); });
     btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
 
     // The Add button pops its menu up under itself.
@@ -148,17 +153,16 @@ void TDailyTrans::buildToolbar(QBoxLayout *layout)
 
 void TDailyTrans::buildGrid()
 {
-    AddReadOnlyColumns(*G,
-                       {
-                           {"TransTimeStr", "TransTimeStr", "Time", "الوقت", 70},
-                           {"TransTypeA", "TransTypeE", "Voucher", "السند", 100},
-                           {"Trans_id", "Trans_id", "Serial", "الرقم", 60},
-                           {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 180},
-                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
-                           {"File_id", "File_id", "File no.", "رقم الملف", 70},
-                           {"Debits", "Debits", "Debits", "مدين", 80},
-                           {"Credits", "Credits", "Credits", "دائن", 80},
-                       });
+    AddReadOnlyColumns(*G, {
+                               {"TransTimeStr", "TransTimeStr", "Time", "الوقت", 70},
+                               {"TransTypeA", "TransTypeE", "Voucher", "السند", 100},
+                               {"Trans_id", "Trans_id", "Serial", "الرقم", 60},
+                               {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 180},
+                               {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
+                               {"File_id", "File_id", "File no.", "رقم الملف", 70},
+                               {"Debits", "Debits", "Debits", "مدين", 80},
+                               {"Credits", "Credits", "Credits", "دائن", 80},
+                           });
     G->SetDataSource(&m_source);
     // Deleted vouchers: grey text on the row's colour a shade darker.
     G->_OnCellColor = [this](GridEngine &, int, QColor &font, QColor &cell) {

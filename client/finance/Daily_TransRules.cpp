@@ -17,7 +17,8 @@ QString DailyTransSql(int date, int adjust)
                "FileTypeA, FileTypes.Name_e AS FileTypeE\r\nFrom Vouchers Left Join VoucherTypes On "
                "Vouchers.Trans_type = VoucherTypes.Item_id Left Join Customers On Vouchers.Cust_id = "
                "Customers.Cust_id Left Join FileTypes On Customers.File_type = FileTypes.Item_id\r\nWhere\r\n    ")
-           + VouchersOfDay(QStringLiteral("Vouchers."), date, adjust) + QStringLiteral("\r\nOrder By Vouchers.Trans_Time DESC");
+           + VouchersOfDay(QStringLiteral("Vouchers."), date, adjust)
+           + QStringLiteral("\r\nOrder By Vouchers.Trans_Time DESC");
 }
 
 QString VouchersOfDay(const QString &prefix, int date, int adjust)

@@ -116,12 +116,14 @@ TRemainingReceivables::~TRemainingReceivables()
 void TRemainingReceivables::buildToolbar(QBoxLayout *layout)
 {
     btnCollect = NewBarButton(this, "btnCollect", "Collect", "قبض", QKeyCombination(Qt::Key_F8), [this] { Collect(); });
-    btnAdjust = NewBarButton(this, "btnAdjust", "Adjust", "تسوية", QKeyCombination(Qt::ShiftModifier, Qt::Key_F8), [this] { Adjust(); });
+    btnAdjust = NewBarButton(this, "btnAdjust", "Adjust", "تسوية", QKeyCombination(Qt::ShiftModifier, Qt::Key_F8),
+                             [this] { Adjust(); });
     btnOutlay = NewBarButton(this, "btnOutlay", "Outlay", "صرف", QKeyCombination(Qt::Key_F11), [this] { Outlay(); });
     btnFind = NewBarButton(this, "btnFind", "Find", "بحث", QKeyCombination(Qt::Key_F3), [this] { Find(); });
     btnSort = NewBarButton(this, "btnSort", "Sort", "ترتيب", QKeyCombination(Qt::Key_F9));
     btnPrint = NewBarButton(this, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::Key_F10), [this] { Print(); });
-    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5), [this] { LoadReceivables(); });
+    btnRefresh = NewBarButton(this, "btnRefresh", "Refresh", "تحديث", QKeyCombination(Qt::ControlModifier, Qt::Key_F5),
+                              [this] { LoadReceivables(); });
     btnClose = NewBarButton(this, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape));
     connect(btnClose, &TvelSpeedButton::Click, this, [this] { close(); });
 
@@ -146,14 +148,13 @@ void TRemainingReceivables::buildToolbar(QBoxLayout *layout)
 
 void TRemainingReceivables::buildGrid()
 {
-    AddReadOnlyColumns(*G,
-                       {
-                           {"Cust_name", "Cust_name_e", "Patient name", "اسم المريض", 220},
-                           {"FileTypeNameA", "FileTypeNameE", "File type", "نوع الملف", 110},
-                           {"File_id", "File_id", "File no.", "رقم الملف", 80},
-                           {"Credits", "Credits", "Credit", "دائن", 100},
-                           {"Debits", "Debits", "Debit", "مدين", 100},
-                       });
+    AddReadOnlyColumns(*G, {
+                               {"Cust_name", "Cust_name_e", "Patient name", "اسم المريض", 220},
+                               {"FileTypeNameA", "FileTypeNameE", "File type", "نوع الملف", 110},
+                               {"File_id", "File_id", "File no.", "رقم الملف", 80},
+                               {"Credits", "Credits", "Credit", "دائن", 100},
+                               {"Debits", "Debits", "Debit", "مدين", 100},
+                           });
     G->SetDataSource(&m_source);
 }
 

@@ -10,7 +10,7 @@ QString ReceivablesSql(const QString &order)
                           "FileTypes.Name_e AS FileTypeNameE, Customers.File_id, [Debits]-[Credits] AS Due, "
                           "Customers.Cust_id From Customers Inner Join FileTypes On Customers.File_type = "
                           "FileTypes.Item_id where \r\n not( (  Debits =0) and (Credits=0)) order by   ")
-        + order;
+           + order;
 }
 
 const QList<ReceivablesOrder> &ReceivablesOrders()

@@ -15,10 +15,10 @@ QString ReceivablesSql(const QString &order);
 
 struct ReceivablesOrder
 {
-    QString name;     // the menu item
+    QString name; // the menu item
     QString english;
     QString arabic;
-    QString order;    // the order text
+    QString order; // the order text
 };
 // By name (the first, the list's opening order), by file, by dues
 // ascending, by dues descending.

@@ -41,14 +41,13 @@ TSelectBill::TSelectBill(QWidget *parent) : QDialog(parent)
     auto *layout = new QVBoxLayout(this);
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
-    AddReadOnlyColumns(*G,
-                       {
-                           {"Bill_date", "Bill_date", "Date", "التاريخ", 90},
-                           {"BillTypeNameA", "BillTypeNameE", "Bill type", "نوع الفاتورة", 130},
-                           {"Bill_id", "Bill_id", "Bill no.", "رقم الفاتورة", 80},
-                           {"Credits", "Credits", "Credits", "دائن", 90},
-                           {"Debits", "Debits", "Debits", "مدين", 90},
-                       });
+    AddReadOnlyColumns(*G, {
+                               {"Bill_date", "Bill_date", "Date", "التاريخ", 90},
+                               {"BillTypeNameA", "BillTypeNameE", "Bill type", "نوع الفاتورة", 130},
+                               {"Bill_id", "Bill_id", "Bill no.", "رقم الفاتورة", 80},
+                               {"Credits", "Credits", "Credits", "دائن", 90},
+                               {"Debits", "Debits", "Debits", "مدين", 90},
+                           });
     G->SetDataSource(&ds);
     layout->addWidget(G);
 

@@ -3,11 +3,11 @@
 
 QString SelectBillSql(int mode, Currency custId)
 {
-    QString sql = QStringLiteral(
-                      "Select Bills_a.Bill_type, Bills_a.Bill_id, Bills_a.Bill_date, (Total_cost - Co_disc - Pat_disc "
-                      "- Amount) As Dues, BillTypes.Name_a As BillTypeNameA, BillTypes.Name_e As BillTypeNameE From\t"
-                      "Bills_a Inner Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id Where (Cust_id = ")
-                  + QString::number(custId.units()) + QStringLiteral(") And\t(Deleted = 0) ");
+    QString sql =
+        QStringLiteral("Select Bills_a.Bill_type, Bills_a.Bill_id, Bills_a.Bill_date, (Total_cost - Co_disc - Pat_disc "
+                       "- Amount) As Dues, BillTypes.Name_a As BillTypeNameA, BillTypes.Name_e As BillTypeNameE From\t"
+                       "Bills_a Inner Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id Where (Cust_id = ")
+        + QString::number(custId.units()) + QStringLiteral(") And\t(Deleted = 0) ");
     if (mode == BillsOverpaid)
         sql += QStringLiteral("And (Total_cost - Co_disc - Pat_disc  < Amount) ");
     else if (mode == BillsDue)

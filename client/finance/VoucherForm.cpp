@@ -134,8 +134,8 @@ void TVoucherForm::buildToolbar(QBoxLayout *layout)
     btnPrint->setHotKey(QKeyCombination(Qt::Key_F10));
     button(btnRefresh, "btnRefresh", "Refresh", "تحديث", TxEnabledWhenType::txBrowsingNotEmpty);
     btnRefresh->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
-    btnClose = Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"),
-                                          QStringLiteral("إغلاق"));
+    btnClose =
+        Captioned<TvelSpeedButton>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
     btnClose->setToolButtonStyle(Qt::ToolButtonTextOnly);
     btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
     connect(btnSave, &TveldbSpeedButton::Click, this, [this] { RunGuarded([this] { Save(); }); });
@@ -219,8 +219,7 @@ void TVoucherForm::buildVoucher(QGridLayout *grid)
     int row = grid->rowCount();
     xTrans_id = dataEdit("xTrans_id", "Trans_id");
     xTrans_date = dateEdit("xTrans_date", "Trans_date");
-    connect(xTrans_date, &TveldbEditButton::OnButtonClick, this,
-            [this] { RunGuarded([this] { PickTransDate(); }); });
+    connect(xTrans_date, &TveldbEditButton::OnButtonClick, this, [this] { RunGuarded([this] { PickTransDate(); }); });
     xTrans_time = dataEdit("xTrans_time", "Trans_time");
     xDeletedStatus = shownOnly(this, "xDeletedStatus");
     xDeletedStatus->setFrame(false);
@@ -374,15 +373,17 @@ bool TVoucherForm::Open()
                 throw SilentAbort();
             if (m_voucherNumber != 0) {
                 if (m_db.IsEmpty())
-                    ShowErrorAbort(finance::MoneyRefusalText(finance::MoneyRefusal::RecordChanged, Vel::AppRightToLeft()));
+                    ShowErrorAbort(
+                        finance::MoneyRefusalText(finance::MoneyRefusal::RecordChanged, Vel::AppRightToLeft()));
                 m_billType = m_db.FieldByName(fBillType).AsInteger();
                 m_billId = m_db.FieldByName(fBillId).AsInteger();
             }
             if (m_screen.patient) {
                 OpenBill(m_billType, m_billId);
                 if (m_voucherNumber == 0 && m_bill.IsEmpty())
-                    ShowErrorAbort(QStringLiteral(": ")
-                                   + finance::MoneyRefusalText(finance::MoneyRefusal::SourceMissing, Vel::AppRightToLeft()));
+                    ShowErrorAbort(
+                        QStringLiteral(": ")
+                        + finance::MoneyRefusalText(finance::MoneyRefusal::SourceMissing, Vel::AppRightToLeft()));
             }
             if (m_voucherNumber == 0)
                 m_db.Append();
@@ -432,8 +433,7 @@ void TVoucherForm::ShowPatientInfo()
     GetCustomerInfo(m_cust, 0, custId);
     xCustName->setText(Vel::AppRightToLeft() || m_cust.Cust_name_e.isEmpty() ? m_cust.Cust_name : m_cust.Cust_name_e);
     xCompany->clear();
-    xFileType->setText(m_cust.FileTypeName + QStringLiteral(" (") + QString::number(m_cust.File_id)
-                       + QLatin1Char(')'));
+    xFileType->setText(m_cust.FileTypeName + QStringLiteral(" (") + QString::number(m_cust.File_id) + QLatin1Char(')'));
     xClass->setText(m_cust.ClassName);
     xBalance->setText(m_cust.BalanceText);
 }
@@ -536,15 +536,24 @@ void TVoucherForm::dbBeforeEdit()
 QWidget *TVoucherForm::boxOf(VoucherBox box) const
 {
     switch (box) {
-    case VoucherBox::Amount: return xAmount ? xAmount : xDebits;
-    case VoucherBox::Debits: return xDebits;
-    case VoucherBox::Credits: return xCredits;
-    case VoucherBox::ChequeId: return xCheck_id;
-    case VoucherBox::ChequeDate: return xCheck_date;
-    case VoucherBox::ChequeBank: return xCheck_bank;
-    case VoucherBox::Date: return xTrans_date;
-    case VoucherBox::Number: return xTrans_id;
-    default: return nullptr;
+    case VoucherBox::Amount:
+        return xAmount ? xAmount : xDebits;
+    case VoucherBox::Debits:
+        return xDebits;
+    case VoucherBox::Credits:
+        return xCredits;
+    case VoucherBox::ChequeId:
+        return xCheck_id;
+    case VoucherBox::ChequeDate:
+        return xCheck_date;
+    case VoucherBox::ChequeBank:
+        return xCheck_bank;
+    case VoucherBox::Date:
+        return xTrans_date;
+    case VoucherBox::Number:
+        return xTrans_id;
+    default:
+        return nullptr;
     }
 }
 
@@ -580,7 +589,7 @@ void TVoucherForm::dbBeforePost(ClientDataSet &set)
 
     // The checks of the form, on what the invoice and the cash box hold now.
     VoucherFormInput input;
-    input.fields = {m_screen.kind, record.debits, record.credits, record.payMethod,
+    input.fields = {m_screen.kind,  record.debits,    record.credits,  record.payMethod,
                     record.checkId, record.checkDate, record.checkBank};
     input.date = record.transDate;
     input.saved = saved;
@@ -669,10 +678,18 @@ void TVoucherForm::Print()
         command = QStringLiteral("PrintRep503Voucher");
         argument = QStringLiteral("1|%1|0|0").arg(id);
         break;
-    case finance::Outlay: command = QStringLiteral("PrintRep405"); break;
-    case finance::Adjustment: command = QStringLiteral("PrintRep406"); break;
-    case finance::Deposit: command = QStringLiteral("PrintRep407"); break;
-    default: command = QStringLiteral("PrintRep408"); break;
+    case finance::Outlay:
+        command = QStringLiteral("PrintRep405");
+        break;
+    case finance::Adjustment:
+        command = QStringLiteral("PrintRep406");
+        break;
+    case finance::Deposit:
+        command = QStringLiteral("PrintRep407");
+        break;
+    default:
+        command = QStringLiteral("PrintRep408");
+        break;
     }
     if (CommandRegistered(command))
         RunCommand(command, argument);

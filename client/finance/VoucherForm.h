@@ -141,7 +141,7 @@ private:
     Currency m_cash;
     QHash<int, QString> m_billTypeNames;
 
-    int m_savedId = 0;          // the number the last save answered
+    int m_savedId = 0; // the number the last save answered
     bool m_opening = false;
 };
 

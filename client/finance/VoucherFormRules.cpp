@@ -5,8 +5,8 @@ using finance::MoneyRefusal;
 
 namespace {
 
-VoucherScreen screen(int kind, const char *key, const char *billProvider, const char *captionE,
-                     const char *captionA, const char *titleE, const char *titleA)
+VoucherScreen screen(int kind, const char *key, const char *billProvider, const char *captionE, const char *captionA,
+                     const char *titleE, const char *titleA)
 {
     VoucherScreen s;
     s.kind = kind;
@@ -32,9 +32,9 @@ const VoucherScreen *screens()
             return s;
         }(),
         [] {
-            VoucherScreen s = screen(finance::Adjustment, "Voucher_Adjust", "Voucher_AdjustBills",
-                                     "  Adjustment voucher", "  سند تسوية", "Client Balance adjustment",
-                                     "سند تسوية لعميل");
+            VoucherScreen s =
+                screen(finance::Adjustment, "Voucher_Adjust", "Voucher_AdjustBills", "  Adjustment voucher",
+                       "  سند تسوية", "Client Balance adjustment", "سند تسوية لعميل");
             s.rightsOnDataset = true;
             s.reloadOnActivate = false;
             return s;
@@ -103,35 +103,55 @@ int VoucherMessageNumber(int kind, VoucherMessage message)
     case finance::Collecting:
     case finance::Outlay:
         switch (message) {
-        case MsgNameColumn: return 1;
-        case MsgIncorrectAmount: return 2;
-        case MsgChequeInfo: return 3;
-        case MsgCardInfo: return 4;
-        case MsgDeleted: return 5;
-        case MsgTooHigh: return 6;
-        default: return 0;
+        case MsgNameColumn:
+            return 1;
+        case MsgIncorrectAmount:
+            return 2;
+        case MsgChequeInfo:
+            return 3;
+        case MsgCardInfo:
+            return 4;
+        case MsgDeleted:
+            return 5;
+        case MsgTooHigh:
+            return 6;
+        default:
+            return 0;
         }
     case finance::Adjustment:
         switch (message) {
-        case MsgNameColumn: return 1;
-        case MsgDebitsOrCredits: return 2;
-        case MsgChequeInfo: return 3;
-        case MsgCardInfo: return 4;
-        case MsgDeleted: return 5;
-        default: return 0;
+        case MsgNameColumn:
+            return 1;
+        case MsgDebitsOrCredits:
+            return 2;
+        case MsgChequeInfo:
+            return 3;
+        case MsgCardInfo:
+            return 4;
+        case MsgDeleted:
+            return 5;
+        default:
+            return 0;
         }
     case finance::Deposit:
         switch (message) {
-        case MsgIncorrectAmount: return 2;
-        case MsgDeleted: return 3;
-        default: return 0;
+        case MsgIncorrectAmount:
+            return 2;
+        case MsgDeleted:
+            return 3;
+        default:
+            return 0;
         }
     default: // draw
         switch (message) {
-        case MsgNotEnoughCash: return 1;
-        case MsgIncorrectAmount: return 2;
-        case MsgDeleted: return 3;
-        default: return 0;
+        case MsgNotEnoughCash:
+            return 1;
+        case MsgIncorrectAmount:
+            return 2;
+        case MsgDeleted:
+            return 3;
+        default:
+            return 0;
         }
     }
 }
@@ -174,9 +194,10 @@ finance::VoucherLimits VoucherFormLimits(const VoucherFormInput &input)
     case finance::Outlay: {
         // The outlay's summary reads what was paid beyond the net.
         const Currency due = kind == finance::Collecting ? input.billDues : -input.billDues;
-        const Currency own = input.saved
-            ? finance::EffectOf(kind, input.storedDebits, input.storedCredits, input.fields.payMethod).billAmount
-            : Currency();
+        const Currency own =
+            input.saved
+                ? finance::EffectOf(kind, input.storedDebits, input.storedCredits, input.fields.payMethod).billAmount
+                : Currency();
         finance::SetInvoiceLimits(limits, due, own);
         break;
     }

@@ -19,11 +19,11 @@
 struct VoucherScreen
 {
     int kind = finance::Collecting;
-    QString screenKey;    // "Voucher_Collect"; also the voucher's provider name
+    QString screenKey; // "Voucher_Collect"; also the voucher's provider name
     QString billProvider; // the invoice summary's provider; empty for deposits and draws
     QString captionE, captionA; // window title
-    QString titleE, titleA;     // the screen registry's titles
-    bool patient = true;        // belongs to a patient and an invoice
+    QString titleE, titleA; // the screen registry's titles
+    bool patient = true; // belongs to a patient and an invoice
     bool reloadOnActivate = true; // reads its voucher again when activated while browsing
     // Adjustment, deposit and draw: a missing Add, Edit or Delete right of its
     // key on the dataset is refused with "You do not have permission to do
@@ -44,7 +44,7 @@ QString VoucherBillSql(int kind, int billType, int billId);
 
 // Numbered messages of a kind's form, in both languages.
 enum VoucherMessage {
-    MsgNameColumn,   // "Name_a" / "Name_e": the name column of the interface language
+    MsgNameColumn, // "Name_a" / "Name_e": the name column of the interface language
     MsgIncorrectAmount,
     MsgChequeInfo,
     MsgCardInfo,
@@ -68,9 +68,9 @@ enum class VoucherBox { None, Amount, Debits, Credits, ChequeId, ChequeDate, Che
 struct VoucherFormInput
 {
     finance::VoucherFields fields;
-    int date = 0;             // Trans_date
-    bool saved = false;       // the row existed before this edit
-    Currency storedDebits;    // its stored amounts (saved rows)
+    int date = 0; // Trans_date
+    bool saved = false; // the row existed before this edit
+    Currency storedDebits; // its stored amounts (saved rows)
     Currency storedCredits;
     int storedDate = 0;
     // Collecting: Dues of the invoice as read now (this voucher's stored
@@ -85,7 +85,7 @@ struct VoucherFormInput
 struct VoucherCheck
 {
     finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
-    int message = 0;   // the number in the kind's table
+    int message = 0; // the number in the kind's table
     VoucherBox box = VoucherBox::None;
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };

@@ -11,8 +11,7 @@ class TVoucherAdjust : public TVoucherForm
 public:
     TVoucherAdjust(int billType, int billId, int voucherNumber, QWidget *parent = nullptr)
         : TVoucherForm(finance::Adjustment, voucherNumber, billType, billId, Currency(-1), parent)
-    {
-    }
+    {}
 };
 
 // Opens the adjustment voucher `voucherNumber`, or a new one for the

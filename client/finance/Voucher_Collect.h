@@ -13,8 +13,7 @@ public:
     // proposed), else at most what is due (and that proposed).
     TVoucherCollect(int billType, int billId, int voucherNumber, Currency cap, QWidget *parent = nullptr)
         : TVoucherForm(finance::Collecting, voucherNumber, billType, billId, cap, parent)
-    {
-    }
+    {}
 };
 
 // Opens the collecting voucher `voucherNumber`, or a new one for the invoice

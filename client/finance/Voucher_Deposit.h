@@ -12,8 +12,7 @@ class TVoucherDeposit : public TVoucherForm
 public:
     explicit TVoucherDeposit(int voucherNumber, QWidget *parent = nullptr)
         : TVoucherForm(finance::Deposit, voucherNumber, 0, 0, Currency(-1), parent)
-    {
-    }
+    {}
 };
 
 // Opens the voucher of that number, 0 for a new one; each call a new

@@ -13,8 +13,7 @@ class TVoucherDraw : public TVoucherForm
 public:
     explicit TVoucherDraw(int voucherNumber, QWidget *parent = nullptr)
         : TVoucherForm(finance::Draw, voucherNumber, 0, 0, Currency(-1), parent)
-    {
-    }
+    {}
 };
 
 // Opens the voucher of that number, 0 for a new one; each call a new

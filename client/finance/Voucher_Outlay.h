@@ -14,8 +14,7 @@ public:
     // invoice proposing what was paid beyond its net.
     TVoucherOutlay(int billType, int billId, int voucherNumber, QWidget *parent = nullptr)
         : TVoucherForm(finance::Outlay, voucherNumber, billType, billId, Currency(-1), parent)
-    {
-    }
+    {}
 };
 
 // Opens the outlay voucher `voucherNumber`, or a new one for the invoice;

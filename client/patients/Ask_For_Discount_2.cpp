@@ -19,15 +19,16 @@ TAskForDiscount2::TAskForDiscount2(QWidget *parent) : QDialog(parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     auto *layout = new QVBoxLayout(this);
     auto *grid = new QGridLayout;
-    grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbDiscount"), QStringLiteral("Discount"),
-                                         QStringLiteral("الخصم")),
-                    0, 0);
+    grid->addWidget(
+        Captioned<TvelLabel>(this, QStringLiteral("lbDiscount"), QStringLiteral("Discount"), QStringLiteral("الخصم")),
+        0, 0);
     xDiscount = new TvelEdit(this);
     xDiscount->setObjectName(QStringLiteral("xDiscount"));
     xDiscount->setDataEntry(TxDataEntry::DeFloat);
     grid->addWidget(xDiscount, 0, 1);
-    xAllServices = Captioned<TvelCheckBox>(this, QStringLiteral("xAllServices"), QStringLiteral("Apply to all services"),
-                                           QStringLiteral("تطبيق على جميع الخدمات"));
+    xAllServices =
+        Captioned<TvelCheckBox>(this, QStringLiteral("xAllServices"), QStringLiteral("Apply to all services"),
+                                QStringLiteral("تطبيق على جميع الخدمات"));
     grid->addWidget(xAllServices, 1, 1);
     layout->addLayout(grid);
     btnOk = NewOkButton(this);
@@ -50,7 +51,10 @@ Currency TAskForDiscount2::Discount() const
     return value && *value > Currency(0) ? *value : Currency(0);
 }
 
-bool TAskForDiscount2::AllServices() const { return xAllServices->isChecked(); }
+bool TAskForDiscount2::AllServices() const
+{
+    return xAllServices->isChecked();
+}
 
 bool AskForDiscount2(Currency &discount, bool &allServices)
 {

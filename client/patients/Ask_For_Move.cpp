@@ -23,7 +23,8 @@ namespace {
 const TxBiStrings &strings()
 {
     static const TxBiStrings table{
-        {TAskForMove::MsgNoFileType, QStringLiteral("من فضلك حدد نوع الملف."), QStringLiteral("Please specify file type.")},
+        {TAskForMove::MsgNoFileType, QStringLiteral("من فضلك حدد نوع الملف."),
+         QStringLiteral("Please specify file type.")},
         {TAskForMove::MsgBadNumber, QStringLiteral("رقم الملف غير صحيح."), QStringLiteral("Incorrect file number.")},
         {TAskForMove::MsgPlaceTaken, QStringLiteral("يوجد مريض بنفس نوع ورقم الملف."),
          QStringLiteral("A patient already has this file type and file number.")},

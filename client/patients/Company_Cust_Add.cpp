@@ -90,7 +90,10 @@ TCompanyCustAdd::TCompanyCustAdd(int contractId, int classId, bool single, QWidg
     resize(680, 520);
 }
 
-TCompanyCustAdd::~TCompanyCustAdd() { G->SetDataSource(nullptr); }
+TCompanyCustAdd::~TCompanyCustAdd()
+{
+    G->SetDataSource(nullptr);
+}
 
 void TCompanyCustAdd::open(const QString &sql)
 {

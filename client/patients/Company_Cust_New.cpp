@@ -132,9 +132,15 @@ TCompanyCustNewForm::TCompanyCustNewForm(int contractId, int classId, QWidget *p
 
 TCompanyCustNewForm::~TCompanyCustNewForm() = default;
 
-ClientDataSet &TCompanyCustNewForm::db() const { return m_file->db(); }
+ClientDataSet &TCompanyCustNewForm::db() const
+{
+    return m_file->db();
+}
 
-qint64 TCompanyCustNewForm::SavedCustId() const { return m_file->SavedCustId(); }
+qint64 TCompanyCustNewForm::SavedCustId() const
+{
+    return m_file->SavedCustId();
+}
 
 void TCompanyCustNewForm::prepare()
 {
@@ -205,7 +211,10 @@ void TCompanyCustNewForm::CancelPatient()
         reject();
 }
 
-void TCompanyCustNewForm::ClosePatient() { m_file->CloseNewPatientForm(*this); }
+void TCompanyCustNewForm::ClosePatient()
+{
+    m_file->CloseNewPatientForm(*this);
+}
 
 bool EditCompanyCust(int contractId, int classId, qint64 custId)
 {

@@ -125,14 +125,18 @@ TCompanyCustSelectForm::TCompanyCustSelectForm(QWidget *parent)
     resize(760, 540);
 }
 
-TCompanyCustSelectForm::~TCompanyCustSelectForm() { G->SetDataSource(nullptr); }
+TCompanyCustSelectForm::~TCompanyCustSelectForm()
+{
+    G->SetDataSource(nullptr);
+}
 
 void TCompanyCustSelectForm::Load()
 {
     m_result = {};
     ColorFormGrids(this);
-    FillComboFromProvider(*cbContract, PatientConditions::ContractsInForceSql(WorkingRealDay(Today())), QStringLiteral("Contract_id"),
-                          QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
+    FillComboFromProvider(*cbContract, PatientConditions::ContractsInForceSql(WorkingRealDay(Today())),
+                          QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"),
+                          QStringLiteral("Contract_Name_a"));
     cbContract->setData(QStringLiteral("-1"));
     load(); // with no contract and class: the deactivation, an empty list
     ContractChanged();
@@ -173,7 +177,7 @@ void TCompanyCustSelectForm::classState()
     const bool chosen = !cbClass->DataIsBlank() && !cbContract->DataIsBlank();
     clearBoxes();
     for (QWidget *w : std::initializer_list<QWidget *>{xName, xFamily, xPhone, xFileNo, btnFind, btnClear, btnNew,
-                                                        btnAdd, btnDelete, btnSelect, G})
+                                                       btnAdd, btnDelete, btnSelect, G})
         w->setEnabled(chosen);
     if (!chosen) {
         m_contractId = 0;

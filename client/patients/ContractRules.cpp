@@ -5,11 +5,15 @@
 
 namespace ContractRules {
 
-QString CompaniesSql() { return QStringLiteral("Select * From Company Order By Company_id;"); }
+QString CompaniesSql()
+{
+    return QStringLiteral("Select * From Company Order By Company_id;");
+}
 
 QString CompanyContractsSql(int companyId)
 {
-    return QStringLiteral("Select * From Company_Contracts Where (Company_id =%1) Order By Contract_id;").arg(companyId);
+    return QStringLiteral("Select * From Company_Contracts Where (Company_id =%1) Order By Contract_id;")
+        .arg(companyId);
 }
 
 QString InsuranceCompaniesSql()
@@ -24,7 +28,10 @@ QString ActiveContractsSql(const QString &condition)
     return QStringLiteral("SELECT * FROM company_Contracts where ") + where + QStringLiteral(" ; ");
 }
 
-QString OtherContractsCondition(int contractId) { return QStringLiteral("Contract_id <>%1").arg(contractId); }
+QString OtherContractsCondition(int contractId)
+{
+    return QStringLiteral("Contract_id <>%1").arg(contractId);
+}
 
 QString CompanyFindCondition(const QString &typed, bool arabic)
 {
@@ -37,18 +44,12 @@ QString CompanyFindCondition(const QString &typed, bool arabic)
 QList<QPair<QString, QVariant>> NewContractValues(const NewContract &c)
 {
     return {
-        {QStringLiteral("Company_id"), c.companyId},
-        {QStringLiteral("Contract_id"), 0},
-        {QStringLiteral("Date_Contract"), c.today},
-        {QStringLiteral("Date_Start"), c.today},
-        {QStringLiteral("Contract_Name_a"), c.nameA},
-        {QStringLiteral("Contract_Name_e"), c.nameE},
-        {QStringLiteral("Payment_type"), 0},
-        {QStringLiteral("Bear_Type"), 0},
-        {QStringLiteral("HasSpecialCost"), false},
-        {QStringLiteral("ShowWarning"), true},
-        {QStringLiteral("ExtendedContract_id"), -1},
-        {QStringLiteral("Is_active"), true},
+        {QStringLiteral("Company_id"), c.companyId},  {QStringLiteral("Contract_id"), 0},
+        {QStringLiteral("Date_Contract"), c.today},   {QStringLiteral("Date_Start"), c.today},
+        {QStringLiteral("Contract_Name_a"), c.nameA}, {QStringLiteral("Contract_Name_e"), c.nameE},
+        {QStringLiteral("Payment_type"), 0},          {QStringLiteral("Bear_Type"), 0},
+        {QStringLiteral("HasSpecialCost"), false},    {QStringLiteral("ShowWarning"), true},
+        {QStringLiteral("ExtendedContract_id"), -1},  {QStringLiteral("Is_active"), true},
     };
 }
 

@@ -151,9 +151,15 @@ void TContractClassCustForm::runCompanyCommand(const QString &name)
     G->setFocus();
 }
 
-void TContractClassCustForm::NewPatient() { runCompanyCommand(QStringLiteral("NewCompanyCust")); }
+void TContractClassCustForm::NewPatient()
+{
+    runCompanyCommand(QStringLiteral("NewCompanyCust"));
+}
 
-void TContractClassCustForm::AddPatients() { runCompanyCommand(QStringLiteral("AddCompanyCust")); }
+void TContractClassCustForm::AddPatients()
+{
+    runCompanyCommand(QStringLiteral("AddCompanyCust"));
+}
 
 void TContractClassCustForm::DeletePatient()
 {

@@ -29,12 +29,16 @@ namespace {
 const TxBiStrings &strings()
 {
     static const TxBiStrings table{
-        {TCustFilter::MsgNoFileType, QStringLiteral("من فضلك حدد نوع الملف."), QStringLiteral("Please specify file type.")},
+        {TCustFilter::MsgNoFileType, QStringLiteral("من فضلك حدد نوع الملف."),
+         QStringLiteral("Please specify file type.")},
     };
     return table;
 }
 
-int codeOf(const TqalLookupCombo *combo) { return combo->DataIsBlank() ? 0 : combo->Data().toInt(); }
+int codeOf(const TqalLookupCombo *combo)
+{
+    return combo->DataIsBlank() ? 0 : combo->Data().toInt();
+}
 
 } // namespace
 
@@ -122,7 +126,10 @@ void TCustFilter::PickDate()
         xRegDate->setText(DateRangeAfterPick(xRegDate->text(), picked));
 }
 
-int TCustFilter::FileType() const { return codeOf(cbFileType); }
+int TCustFilter::FileType() const
+{
+    return codeOf(cbFileType);
+}
 
 void TCustFilter::Ok()
 {

@@ -52,8 +52,8 @@ TCustFind::TCustFind(QWidget *parent) : QDialog(parent)
     btnOk->setHotKey(QKeyCombination(Qt::Key_Return));
     btnNew = Captioned<TvelBitBtn>(this, QStringLiteral("btnNew"), QStringLiteral("New"), QStringLiteral("جديد"));
     btnNew->setHotKey(QKeyCombination(Qt::Key_F4));
-    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
-                                      QStringLiteral("الغاء"));
+    btnCancel =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     connect(btnOk, &TvelBitBtn::Click, this, [this] { Ok(); });
     connect(btnNew, &TvelBitBtn::Click, this, [this] { NewPatient(); });

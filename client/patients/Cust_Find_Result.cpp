@@ -62,13 +62,14 @@ TCustFindResult::TCustFindResult(const QString &condition, QWidget *parent)
             cell = darker(cell);
     };
     layout->addWidget(G, 1);
-    QWidget *strip = PatientDetailStrip(this, *m_source, {"ClassNameA", "ClassNameE"}, {"NationalityA", "NationalityE"});
+    QWidget *strip =
+        PatientDetailStrip(this, *m_source, {"ClassNameA", "ClassNameE"}, {"NationalityA", "NationalityE"});
     layout->addWidget(strip);
 
     btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Ok"), QStringLiteral("موافق"));
     btnOk->setHotKey(QKeyCombination(Qt::Key_Return));
-    btnCancel = Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"),
-                                      QStringLiteral("الغاء"));
+    btnCancel =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnCancel"), QStringLiteral("Cancel"), QStringLiteral("الغاء"));
     btnCancel->setHotKey(QKeyCombination(Qt::Key_Escape));
     connect(btnOk, &TvelBitBtn::Click, this, [this] { Pick(); });
     connect(btnCancel, &TvelBitBtn::Click, this, &QDialog::reject);

@@ -53,7 +53,8 @@ ReturnMark &returnMark()
 const TxBiStrings &strings()
 {
     static const TxBiStrings table{
-        {TCustList::MsgNoFileTypes, QStringLiteral("لا توجد أنواع ملفات. من فضلك عرف أنواع الملفات قبل استدعاء هذه الوظيفة."),
+        {TCustList::MsgNoFileTypes,
+         QStringLiteral("لا توجد أنواع ملفات. من فضلك عرف أنواع الملفات قبل استدعاء هذه الوظيفة."),
          QStringLiteral("No records for file types. Please define file types before calling this function.")},
         {TCustList::MsgInUse, QStringLiteral("لا يمكن حذف السجل لارتباطه ببيانات أخرى."),
          QStringLiteral("Can't delete record because it appears in another related data.")},
@@ -63,14 +64,19 @@ const TxBiStrings &strings()
     return table;
 }
 
-bool allowed(const char *action) { return HasPermission(rightsKey, QString::fromLatin1(action)); }
+bool allowed(const char *action)
+{
+    return HasPermission(rightsKey, QString::fromLatin1(action));
+}
 
-QVariant money(qint64 units) { return QVariant::fromValue(Currency::fromUnits(units)); }
+QVariant money(qint64 units)
+{
+    return QVariant::fromValue(Currency::fromUnits(units));
+}
 
 } // namespace
 
-TCustList::TCustList(QWidget *parent)
-    : QWidget(parent), m_typesSource(&m_types), m_patientsSource(&m_patients)
+TCustList::TCustList(QWidget *parent) : QWidget(parent), m_typesSource(&m_types), m_patientsSource(&m_patients)
 {
     setObjectName(QStringLiteral("ShowCustList"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -157,7 +163,7 @@ void TCustList::buildToolbar(QBoxLayout *layout)
     connect(btnRefresh, &TvelSpeedButton::Click, this, [this] { Refresh(); });
     auto *bar = new QHBoxLayout;
     for (QWidget *b : std::initializer_list<QWidget *>{btnAdd, btnNew, btnEdit, btnDelete, btnMove, btnFilter, btnFind,
-                                                        btnPrint, btnRefresh, btnClose})
+                                                       btnPrint, btnRefresh, btnClose})
         bar->addWidget(b);
     bar->addStretch();
     layout->addLayout(bar);
@@ -342,7 +348,10 @@ void TCustList::Find()
     G->setFocus();
 }
 
-void TCustList::Print() { PrintCustList432(); }
+void TCustList::Print()
+{
+    PrintCustList432();
+}
 
 void ShowCustList()
 {

@@ -101,7 +101,10 @@ bool TCustNew::Open()
     return true;
 }
 
-void TCustNew::newRecord(ClientDataSet &ds) { StartNewPatientNumbers(*m_file, ds); }
+void TCustNew::newRecord(ClientDataSet &ds)
+{
+    StartNewPatientNumbers(*m_file, ds);
+}
 
 int AddNewPatientNumberBoxes(QWidget *form, PatientFile &file, QGridLayout *grid, int row,
                              TveldbFixedDropList *&fileType, TveldbText *&custId)
@@ -146,9 +149,9 @@ void TCustNew::lockUsedPatient()
     // A patient with invoices or vouchers keeps his file number and name.
     const Field &custId = db().FieldByName(QStringLiteral("Cust_id"));
     const QString where = QStringLiteral("Cust_id=") + QString::number(custId.AsCurrency().units());
-    const bool used = db().FieldByName(QStringLiteral("File_id")).AsInteger() != 0
-                      && (RemoteDCount(QStringLiteral("Bills_a"), where) > 0
-                          || RemoteDCount(QStringLiteral("Vouchers"), where) > 0);
+    const bool used =
+        db().FieldByName(QStringLiteral("File_id")).AsInteger() != 0
+        && (RemoteDCount(QStringLiteral("Bills_a"), where) > 0 || RemoteDCount(QStringLiteral("Vouchers"), where) > 0);
     SetControlsEditable({m_file->xFile_id, m_file->xCust_name}, !used);
 }
 
@@ -165,7 +168,10 @@ void TCustNew::CancelPatient()
         reject();
 }
 
-void TCustNew::ClosePatient() { m_file->CloseNewPatientForm(*this); }
+void TCustNew::ClosePatient()
+{
+    m_file->CloseNewPatientForm(*this);
+}
 
 Currency ShowCustNew()
 {

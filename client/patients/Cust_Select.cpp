@@ -69,9 +69,9 @@ void TCustSelectForm::buildSearch(QGridLayout *grid)
     xPhone = PatientSearchBox(this, *grid, "Phone", "Phone number :", "رقم الهاتف :", 1, 0);
     xFileNo = PatientSearchBox(this, *grid, "FileNo", "File number :", "رقم الملف :", 1, 2);
     xFileNo->setDataEntry(TxDataEntry::DeInteger);
-    grid->addWidget(Captioned<TvelLabel>(this, QStringLiteral("lbClass"), QStringLiteral("Class :"),
-                                         QStringLiteral("الفئة :")),
-                    2, 0);
+    grid->addWidget(
+        Captioned<TvelLabel>(this, QStringLiteral("lbClass"), QStringLiteral("Class :"), QStringLiteral("الفئة :")), 2,
+        0);
     cbClass = new TqalLookupCombo(this);
     cbClass->setObjectName(QStringLiteral("cbClass"));
     grid->addWidget(cbClass, 2, 1);
@@ -114,8 +114,8 @@ void TCustSelectForm::open(const QString &sql)
 void TCustSelectForm::Load()
 {
     ColorFormGrids(this);
-    FillComboFromProvider(*cbClass, QString::fromLatin1(classSql), QStringLiteral("Class_id"),
-                          QStringLiteral("NameE"), QStringLiteral("NameA"));
+    FillComboFromProvider(*cbClass, QString::fromLatin1(classSql), QStringLiteral("Class_id"), QStringLiteral("NameE"),
+                          QStringLiteral("NameA"));
     if (cbClass->count() > 0)
         cbClass->setCurrentIndex(0);
     open(PatientSearch::PickerFirstLoadSql());

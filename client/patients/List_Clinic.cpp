@@ -56,7 +56,8 @@ void TListClinic::openLookups()
     OpenRemoteDataSet(set, QStringLiteral("List_ClinicQFormTypes"),
                       QStringLiteral("Select * From FormTypes where Item_ID<>2"));
     set = &m_dhsDepartments;
-    OpenRemoteDataSet(set, QStringLiteral("List_ClinicxDeptQuery"), QStringLiteral("Select * From DHSDepartmentCodes "));
+    OpenRemoteDataSet(set, QStringLiteral("List_ClinicxDeptQuery"),
+                      QStringLiteral("Select * From DHSDepartmentCodes "));
     set = &m_waseelDepartments;
     OpenRemoteDataSet(set, QStringLiteral("List_ClinicxwasDeptQuery"),
                       QStringLiteral("Select * From DHSDepartmentCodes "));

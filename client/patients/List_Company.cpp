@@ -54,7 +54,8 @@ const QString contractsProvider = QStringLiteral("List_Company1");
 const TxBiStrings &companyStrings()
 {
     static const TxBiStrings strings{
-        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."), QStringLiteral("Please enter Arabic or English name.")},
+        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."),
+         QStringLiteral("Please enter Arabic or English name.")},
         {2, QStringLiteral("يجب إدخال تاريخ بداية ونهاية العقد."),
          QStringLiteral("You must enter the start and end dates of contract.")},
         {3, QStringLiteral("\"تاريخ النهاية\" غير صحيح. يجب أن يكون بعد \"تاريخ البداية\"."),
@@ -73,7 +74,8 @@ const TxBiStrings &companyStrings()
          QStringLiteral("Contract will be deleted and all classes related to it.")},
         {23, QStringLiteral("سيكون اليوم آخر يوم في العقد، وسيتوقف العقد غداً."),
          QStringLiteral("Today will be the last day in the contract. The Contract will stop tomorro.")},
-        {24, QStringLiteral("لا يمكن تعديل العقد لأنه مستخدم."), QStringLiteral("Can't edit contract because it is used.")},
+        {24, QStringLiteral("لا يمكن تعديل العقد لأنه مستخدم."),
+         QStringLiteral("Can't edit contract because it is used.")},
         {25, QStringLiteral("سيتم حذف تفاصيل العقد واستبدالها بتفاصيل العقد المختار"),
          QStringLiteral("Contract Details will be deleted and replaced by the new selected contract details")},
         {26, QStringLiteral("تم نسخ العقد."), QStringLiteral("Contract has been Copied.")},
@@ -276,7 +278,10 @@ int TListCompany::CurrentContract() const
     return m_contracts.FieldByName(QStringLiteral("Contract_id")).AsInteger();
 }
 
-bool TListCompany::contractsEmpty() const { return !m_contracts.Active() || m_contracts.IsEmpty(); }
+bool TListCompany::contractsEmpty() const
+{
+    return !m_contracts.Active() || m_contracts.IsEmpty();
+}
 
 int TListCompany::contractStop() const
 {
@@ -289,7 +294,10 @@ int TListCompany::contractAdjust() const
     return adjust ? adjust->AsInteger() : 0;
 }
 
-long long TListCompany::todayRealDay() const { return WorkingRealDay(Today()); }
+long long TListCompany::todayRealDay() const
+{
+    return WorkingRealDay(Today());
+}
 
 void TListCompany::LoadContracts(int contractId)
 {
@@ -349,7 +357,7 @@ void TListCompany::decideCompanyUsed()
 {
     const int company = CurrentCompany();
     m_companyUsed = company > 0 && m_companies.State() != DataSetState::Insert
-        && usedOnServer([company] { return ContractCalls::CompanyUsed(company); });
+                    && usedOnServer([company] { return ContractCalls::CompanyUsed(company); });
     updateDeleteButtons();
 }
 
@@ -357,7 +365,7 @@ void TListCompany::decideContractUsed()
 {
     const int contract = CurrentContract();
     m_contractUsed = contract > 0 && m_contracts.State() != DataSetState::Insert
-        && usedOnServer([contract] { return ContractCalls::ContractUsed(contract); });
+                     && usedOnServer([contract] { return ContractCalls::ContractUsed(contract); });
     updateDeleteButtons();
 }
 
@@ -376,10 +384,10 @@ void TListCompany::showContractState()
     const bool hasRow = !contractsEmpty();
     const bool edited = m_contracts.Active() && IsEditing(m_contracts);
     if (!edited) {
-        const bool inForce =
-            hasRow && patients::ContractInForce(todayRealDay(),
-                                                {m_contracts.FieldByName(QStringLiteral("Date_Start")).AsInteger(),
-                                                 contractStop(), contractAdjust()});
+        const bool inForce = hasRow
+                             && patients::ContractInForce(
+                                 todayRealDay(), {m_contracts.FieldByName(QStringLiteral("Date_Start")).AsInteger(),
+                                                  contractStop(), contractAdjust()});
         lbActive->setVisible(inForce);
     }
     const bool special = (hasRow || edited) && m_contracts.FieldByName(QStringLiteral("HasSpecialCost")).AsBoolean();
@@ -438,7 +446,9 @@ void TListCompany::beforeContractPost()
     const auto integer = [this](const char *name) {
         return m_contracts.FieldByName(QString::fromLatin1(name)).AsInteger();
     };
-    const auto text = [this](const char *name) { return m_contracts.FieldByName(QString::fromLatin1(name)).AsString(); };
+    const auto text = [this](const char *name) {
+        return m_contracts.FieldByName(QString::fromLatin1(name)).AsString();
+    };
     ContractCalls::Contract c;
     c.id = number.IsNull() ? 0 : number.AsInteger();
     c.companyId = integer("Company_id");
@@ -527,9 +537,10 @@ void TListCompany::Find()
     if (!AskFindText || !AskFindText(typed))
         return;
     const QString condition = ContractRules::CompanyFindCondition(typed, Vel::AppRightToLeft());
-    const int found = condition.isEmpty()
-                          ? 0
-                          : RemoteDLookup(QStringLiteral("Company"), QStringLiteral("Min(Company_id)"), condition).toInt();
+    const int found =
+        condition.isEmpty()
+            ? 0
+            : RemoteDLookup(QStringLiteral("Company"), QStringLiteral("Min(Company_id)"), condition).toInt();
     if (found < 1 || !m_companies.Locate(QStringLiteral("Company_id"), found))
         ShowError(Fx->GetBiString(7), xName_a);
 }

@@ -47,7 +47,8 @@ const QString serviceRowsProvider = QStringLiteral("List_Company_Classesdbserv")
 const TxBiStrings &classStrings()
 {
     static const TxBiStrings strings{
-        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."), QStringLiteral("Please enter Arabic or English name.")},
+        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."),
+         QStringLiteral("Please enter Arabic or English name.")},
         {3, QStringLiteral("رقم الفئة موجود."), QStringLiteral("Class id exists.")},
         {4, QStringLiteral("تغطية الزيارة غير صحيحة."), QStringLiteral("Incorrect visit coverage.")},
         {5, QStringLiteral("التغطية السنوية غير صحيحة."), QStringLiteral("Incorrect yearly coverage.")},
@@ -453,7 +454,10 @@ void TListCompanyClasses::ToggleServiceBox(TvelCheckBox *box, bool on)
                         : box == cbSAmount  ? "Bear_Amount"
                                             : "Coverage";
     setValue(m_serviceRows, field, std::nullopt);
-    (box == cbSDiscount ? xSDiscount : box == cbSPercent ? xSPercent : box == cbSAmount ? xSAmount : xSCoverage)
+    (box == cbSDiscount  ? xSDiscount
+     : box == cbSPercent ? xSPercent
+     : box == cbSAmount  ? xSAmount
+                         : xSCoverage)
         ->setEnabled(on);
 }
 
@@ -473,8 +477,9 @@ void TListCompanyClasses::beforeClassPost()
     s.isMaxDayBear = m_classes.FieldByName(QStringLiteral("IsMaxDayBear")).AsBoolean();
     const int message = CheckClassTerms(s, &c.terms);
     if (message)
-        ShowErrorAbort(Fx->GetBiString(message),
-                       message == 4 ? xDay_Coverage : message == 5 ? xYear_Coverage : xMax_Day_Bear);
+        ShowErrorAbort(Fx->GetBiString(message), message == 4   ? xDay_Coverage
+                                                 : message == 5 ? xYear_Coverage
+                                                                : xMax_Day_Bear);
     c.mustPay = m_classes.FieldByName(QStringLiteral("Must_pay")).AsBoolean();
     const int oldId = isNew ? 0 : number.OldValue().toInt();
     c.id = isNew ? 0 : number.AsInteger();
@@ -521,9 +526,9 @@ void TListCompanyClasses::beforeGroupPost()
     GroupTermsRow row;
     const int message = CheckGroupTerms(groupState(), &row);
     if (message) {
-        QWidget *focus = message == 8    ? xDiscount
-                         : message == 10 ? xGroupMaxBear
-                         : message == 11 ? xCoverage
+        QWidget *focus = message == 8                      ? xDiscount
+                         : message == 10                   ? xGroupMaxBear
+                         : message == 11                   ? xCoverage
                          : rbBear[BearAmount]->isChecked() ? xBear_Amount
                                                            : xBear_Percent;
         ShowErrorAbort(Fx->GetBiString(message), focus);

@@ -2,7 +2,8 @@
 
 QString ContractClassesSql(int contractId)
 {
-    return QStringLiteral("Select * From Contract_Classes Where (Contract_id = %1)  Order By Class_id; ").arg(contractId);
+    return QStringLiteral("Select * From Contract_Classes Where (Contract_id = %1)  Order By Class_id; ")
+        .arg(contractId);
 }
 
 QString ClassGroupRowsSql(int contractId, int classId)

@@ -94,7 +94,8 @@ QWidget *TListCompanyClasses::setupClassPart()
     cbVisit = box("cbVisit", "Visit coverage", "تغطية الزيارة");
     xDay_Coverage = moneyEdit(info, &m_classesSource, QStringLiteral("xDay_Coverage"), QStringLiteral("Day_Coverage"));
     cbYear = box("cbYear", "Yearly coverage", "التغطية السنوية");
-    xYear_Coverage = moneyEdit(info, &m_classesSource, QStringLiteral("xYear_Coverage"), QStringLiteral("Year_Coverage"));
+    xYear_Coverage =
+        moneyEdit(info, &m_classesSource, QStringLiteral("xYear_Coverage"), QStringLiteral("Year_Coverage"));
     cbMaxBear = box("cbMaxBear", "Bear value for visit", "قيمة التحمل للزيارة");
     xMax_Day_Bear = moneyEdit(info, &m_classesSource, QStringLiteral("xMax_Day_Bear"), QStringLiteral("Max_Day_Bear"));
     xIsMaxDayBear = NewBoundCheckBox(info, &m_classesSource, QStringLiteral("IsMaxDayBear"),
@@ -143,12 +144,15 @@ QWidget *TListCompanyClasses::setupGroupPart()
                                                QString::fromUtf8(radios[i][1]), QString::fromUtf8(radios[i][2]));
         ConnectGuarded(rbBear[i], &QRadioButton::clicked, this, [this, i](bool) { ChooseBear(i); });
     }
-    xBear_Percent = moneyEdit(bearBox, &m_groupRowsSource, QStringLiteral("xBear_Percent"), QStringLiteral("Bear_Percent"));
+    xBear_Percent =
+        moneyEdit(bearBox, &m_groupRowsSource, QStringLiteral("xBear_Percent"), QStringLiteral("Bear_Percent"));
     cbLimits = Captioned<TvelCheckBox>(bearBox, QStringLiteral("cbLimits"), QStringLiteral("Bear limits"),
                                        QStringLiteral("حدود التحمل"));
     ConnectGuarded(cbLimits, &QCheckBox::clicked, this, [this](bool on) { ToggleGroupBox(cbLimits, on); });
-    xGroupMaxBear = moneyEdit(bearBox, &m_groupRowsSource, QStringLiteral("xGroupMaxBear"), QStringLiteral("Max_Day_Bear"));
-    xBear_Amount = moneyEdit(bearBox, &m_groupRowsSource, QStringLiteral("xBear_Amount"), QStringLiteral("Bear_Amount"));
+    xGroupMaxBear =
+        moneyEdit(bearBox, &m_groupRowsSource, QStringLiteral("xGroupMaxBear"), QStringLiteral("Max_Day_Bear"));
+    xBear_Amount =
+        moneyEdit(bearBox, &m_groupRowsSource, QStringLiteral("xBear_Amount"), QStringLiteral("Bear_Amount"));
     bearGrid->addWidget(rbBear[FullBear], 0, 0);
     bearGrid->addWidget(rbBear[NoBear], 0, 1);
     bearGrid->addWidget(rbBear[BearPercent], 1, 0);

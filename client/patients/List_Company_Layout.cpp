@@ -48,14 +48,14 @@ QWidget *TListCompany::setupCompanyPart()
     const DataBar companyBar = NewDataBar(part, &m_companiesSource, QStringLiteral("btn"));
     companyBar.handTo(btnSave, btnCancel, btnAdd, btnDelete, &btnClose);
     btnFind = NewDataButton(part, &m_companiesSource, QStringLiteral("btnFind"), QStringLiteral("Find"),
-                         QStringLiteral("بحث"));
+                            QStringLiteral("بحث"));
     btnFind->setEnabledWhen(TxEnabledWhenType::txBrowsing);
     btnFind->setHotKey(QKeyCombination(Qt::Key_F3));
     btnFind->hide();
     connect(btnFind, &TvelSpeedButton::Click, this, [this] { RunGuarded([this] { Find(); }); });
     // Inert, as the screen has always had it.
     btnRefresh = NewDataButton(part, &m_companiesSource, QStringLiteral("btnRefresh"), QStringLiteral("Refresh"),
-                            QStringLiteral("تحديث"));
+                               QStringLiteral("تحديث"));
     btnRefresh->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_F5));
     btnRefresh->hide();
     for (auto *b : {btnSave, btnCancel, btnAdd, btnDelete, btnClose})
@@ -100,8 +100,8 @@ QWidget *TListCompany::setupContractPart()
     btnPrior = moves.prior;
     btnNext = moves.next;
     btnLast = moves.last;
-    for (auto *b : {btnContractSave, btnContractCancel, btnFirst, btnPrior, btnNext, btnLast, btnContractAdd,
-                    btnContractDelete})
+    for (auto *b :
+         {btnContractSave, btnContractCancel, btnFirst, btnPrior, btnNext, btnLast, btnContractAdd, btnContractDelete})
         bar->addWidget(b);
     bar->addStretch();
     layout->addLayout(bar);
@@ -149,8 +149,8 @@ QWidget *TListCompany::setupContractPart()
     xContract_id->setReadOnly(true);
     xContract_id->setFixedSizeIndex(1);
     grid->addWidget(xContract_id, 6, 1);
-    lbActive = Captioned<TvelLabel>(gbContracts, QStringLiteral("lbActive"), QStringLiteral("Active"),
-                                    QStringLiteral("ساري"));
+    lbActive =
+        Captioned<TvelLabel>(gbContracts, QStringLiteral("lbActive"), QStringLiteral("Active"), QStringLiteral("ساري"));
     lbActive->setStyleSheet(QStringLiteral("color: green; font-weight: bold;"));
     grid->addWidget(lbActive, 6, 2);
     xHasSpecialCost = NewBoundCheckBox(gbContracts, &m_contractsSource, QStringLiteral("HasSpecialCost"),
@@ -164,21 +164,21 @@ QWidget *TListCompany::setupContractPart()
 
     auto *actions = new QHBoxLayout;
     btnClasses = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnClasses"), QStringLiteral("Classes"),
-                            QStringLiteral("الفئات"));
+                               QStringLiteral("الفئات"));
     btnClasses->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     btnClasses->setHotKey(QKeyCombination(Qt::Key_F9));
     btnStopContract = NewDataButton(gbContracts, &m_contractsSource, QStringLiteral("btnStopContract"),
-                                 QStringLiteral("Stop contract"), QStringLiteral("إيقاف العقد"));
+                                    QStringLiteral("Stop contract"), QStringLiteral("إيقاف العقد"));
     btnStopContract->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     btnStopContract->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_S));
-    btnExtendContract = plainButton(gbContracts, QStringLiteral("btnExtendContract"),
-                                    QStringLiteral("Extend Contract"), QStringLiteral("تمديد العقد"));
+    btnExtendContract = plainButton(gbContracts, QStringLiteral("btnExtendContract"), QStringLiteral("Extend Contract"),
+                                    QStringLiteral("تمديد العقد"));
     btnExtendContract->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_E));
     btnCopyContract = plainButton(gbContracts, QStringLiteral("btnCopyContract"), QStringLiteral("Copy Contract"),
                                   QStringLiteral("نسخ العقد"));
     btnCopyContract->setHotKey(QKeyCombination(Qt::ControlModifier, Qt::Key_C));
-    for (TvelSpeedButton *b : std::initializer_list<TvelSpeedButton *>{btnClasses, btnStopContract, btnExtendContract,
-                                                                        btnCopyContract}) {
+    for (TvelSpeedButton *b :
+         std::initializer_list<TvelSpeedButton *>{btnClasses, btnStopContract, btnExtendContract, btnCopyContract}) {
         b->setMinimumWidth(110);
         actions->addWidget(b);
     }

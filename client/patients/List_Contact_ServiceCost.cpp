@@ -100,8 +100,10 @@ TListContractServiceCostForm::TListContractServiceCostForm(int contractId, QWidg
 void TListContractServiceCostForm::showContractName()
 {
     const QString where = QStringLiteral("Contract_id=%1").arg(m_contractId);
-    const QString nameA = RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_a"), where).toString();
-    const QString nameE = RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_e"), where).toString();
+    const QString nameA =
+        RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_a"), where).toString();
+    const QString nameE =
+        RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_e"), where).toString();
     pnCaption->setCaption_a(QStringLiteral("  أسعار الخدمات لعقد %1: %2").arg(m_contractId).arg(nameA));
     pnCaption->setCaption_e(QStringLiteral("  Contract service costs %1: %2").arg(m_contractId).arg(nameE));
 }

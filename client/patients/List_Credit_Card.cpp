@@ -3,8 +3,9 @@
 
 MasterListSpec TListCreditCard::ListSpec()
 {
-    return NameListSpec(QStringLiteral("List_Credit_Card"), QStringLiteral("ListCreditCard"), QStringLiteral("Credit cards"),
-                        QStringLiteral("بطاقات الإئتمان"), QStringLiteral("LCreditCard"), OpenRightCheck::ByOpenProcedure,
+    return NameListSpec(QStringLiteral("List_Credit_Card"), QStringLiteral("ListCreditCard"),
+                        QStringLiteral("Credit cards"), QStringLiteral("بطاقات الإئتمان"),
+                        QStringLiteral("LCreditCard"), OpenRightCheck::ByOpenProcedure,
                         {{QStringLiteral("Vouchers"), QStringLiteral("Card_type=")}});
 }
 

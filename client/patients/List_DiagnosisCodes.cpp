@@ -33,8 +33,11 @@ MasterListSpec TListDignosisCodes::ListSpec()
     spec.columns = {
         {QStringLiteral("Item_id"), {}, QStringLiteral("#"), QStringLiteral("#"), 50, true},
         {QStringLiteral("DxCode"), {}, QStringLiteral("Diagnosis Code"), QStringLiteral("كود المرض"), 100},
-        {QStringLiteral("Diagnosis_Description"), {}, QStringLiteral("Diagnosis description"),
-         QStringLiteral("وصف المرض"), 300},
+        {QStringLiteral("Diagnosis_Description"),
+         {},
+         QStringLiteral("Diagnosis description"),
+         QStringLiteral("وصف المرض"),
+         300},
         {typeColumn, {}, QStringLiteral("Diagnosis code type"), QStringLiteral("نوع الكود"), 160},
     };
     return spec;
@@ -61,7 +64,10 @@ void TListDignosisCodes::openLookups()
                        QStringLiteral("Diagnosis_Name"));
 }
 
-void TListDignosisCodes::newRecord() { m_db.FieldByName(m_spec.keyField).SetAsInteger(nextKey()); }
+void TListDignosisCodes::newRecord()
+{
+    m_db.FieldByName(m_spec.keyField).SetAsInteger(nextKey());
+}
 
 void TListDignosisCodes::checkRow()
 {

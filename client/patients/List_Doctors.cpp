@@ -50,7 +50,8 @@ const QString clinicsProvider = QStringLiteral("List_DoctorsQ");
 const TxBiStrings &doctorStrings()
 {
     static const TxBiStrings strings{
-        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."), QStringLiteral("Please enter Arabic or English name.")},
+        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."),
+         QStringLiteral("Please enter Arabic or English name.")},
         {3, QStringLiteral("بيانات العيادة غير صحيحة."), QStringLiteral("Incorrect clinic information.")},
         {4, QStringLiteral("من فضلك حدد اليوم."), QStringLiteral("Please specify the day.")},
         {5, QStringLiteral("رقم الطبيب مستخدم؛"), QStringLiteral("Doctor ID is used;")},
@@ -67,7 +68,7 @@ const TxBiStrings &doctorStrings()
 const struct
 {
     const char *english, *arabic;
-} dayNames[7] = {{"Saturday", "السبت"},   {"Sunday", "الأحد"},   {"Monday", "الإثنين"}, {"Tuesday", "الثلاثاء"},
+} dayNames[7] = {{"Saturday", "السبت"},     {"Sunday", "الأحد"},    {"Monday", "الإثنين"}, {"Tuesday", "الثلاثاء"},
                  {"Wednesday", "الأربعاء"}, {"Thursday", "الخميس"}, {"Friday", "الجمعة"}};
 
 // Duty times are shown "h:nn" and typed "h:nn", "h.nn" or as digits alone
@@ -98,7 +99,8 @@ void timeField(ClientDataSet &set, const QString &name)
 
 QString DoctorDutySql(int doctorId, int day)
 {
-    return QStringLiteral("Select * From DoctorDuty\nWhere Doctor_id = %1 and \nDay_id = %2\nOrder By Day_id, Shift_id;")
+    return QStringLiteral(
+               "Select * From DoctorDuty\nWhere Doctor_id = %1 and \nDay_id = %2\nOrder By Day_id, Shift_id;")
         .arg(doctorId)
         .arg(day);
 }
@@ -219,10 +221,11 @@ QWidget *TListDoctors::setupDetailsPage()
     xReturn_days = edit(QStringLiteral("Return_days"), 1);
     xReturn_days->setDataEntry(TxDataEntry::DeInteger);
     xReturn_days->setMaxLength(3);
-    xIs_active = Captioned<TveldbCheckBox>(page, QStringLiteral("xIs_active"), QStringLiteral("Active"),
-                                           QStringLiteral("نشط"));
-    xHas_res = Captioned<TveldbCheckBox>(page, QStringLiteral("xHas_res"), QStringLiteral("Allow reservation for doctor"),
-                                         QStringLiteral("السماح بالحجز للطبيب"));
+    xIs_active =
+        Captioned<TveldbCheckBox>(page, QStringLiteral("xIs_active"), QStringLiteral("Active"), QStringLiteral("نشط"));
+    xHas_res =
+        Captioned<TveldbCheckBox>(page, QStringLiteral("xHas_res"), QStringLiteral("Allow reservation for doctor"),
+                                  QStringLiteral("السماح بالحجز للطبيب"));
     for (TveldbCheckBox *box : {xIs_active, xHas_res}) {
         box->setDataSource(&m_doctorsSource);
         grid->addWidget(box, row++, 1);
@@ -266,9 +269,9 @@ QWidget *TListDoctors::setupDutyPage()
     m_dayButtons = new QButtonGroup(this);
     m_dayButtons->setExclusive(true);
     for (int i = 0; i < 7; ++i) {
-        btnDays[i] = Captioned<TvelSpeedButton>(page, QStringLiteral("btnDay%1").arg(i + 1),
-                                                QString::fromUtf8(dayNames[i].english),
-                                                QString::fromUtf8(dayNames[i].arabic));
+        btnDays[i] =
+            Captioned<TvelSpeedButton>(page, QStringLiteral("btnDay%1").arg(i + 1),
+                                       QString::fromUtf8(dayNames[i].english), QString::fromUtf8(dayNames[i].arabic));
         btnDays[i]->setCheckable(true);
         btnDays[i]->setToolButtonStyle(Qt::ToolButtonTextOnly);
         btnDays[i]->setMinimumWidth(62);
@@ -399,14 +402,12 @@ bool TListDoctors::OpenScreen()
     if (!HasPermission(screenKey, u"Open"))
         return false;
     ColorFormGrids(this);
-    FillDropListFromProviderEx(*xNational_id,
-                               QStringLiteral("Select Item_id,name_a,name_e   From LNational Order By Item_id "),
-                               QStringLiteral("Item_id"), false, false, QStringLiteral("name_e"),
-                               QStringLiteral("name_a"));
-    FillDropListFromProviderEx(*xType_id,
-                               QStringLiteral("Select Item_id,name_a,name_e   From DoctorTypes Order By Item_id "),
-                               QStringLiteral("Item_id"), false, false, QStringLiteral("name_e"),
-                               QStringLiteral("name_a"));
+    FillDropListFromProviderEx(
+        *xNational_id, QStringLiteral("Select Item_id,name_a,name_e   From LNational Order By Item_id "),
+        QStringLiteral("Item_id"), false, false, QStringLiteral("name_e"), QStringLiteral("name_a"));
+    FillDropListFromProviderEx(
+        *xType_id, QStringLiteral("Select Item_id,name_a,name_e   From DoctorTypes Order By Item_id "),
+        QStringLiteral("Item_id"), false, false, QStringLiteral("name_e"), QStringLiteral("name_a"));
     m_loading = true;
     ClientDataSet *set = &m_doctors;
     OpenRemoteDataSet(set, doctorsProvider, QStringLiteral("Select * From Doctors Order By Doctor_id;"));

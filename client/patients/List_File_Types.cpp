@@ -3,9 +3,9 @@
 
 MasterListSpec TListFileTypes::ListSpec()
 {
-    return NameListSpec(QStringLiteral("List_File_Types"), QStringLiteral("ListFileTypes"), QStringLiteral("File types"),
-                        QStringLiteral("تصنيف الملفات"), QStringLiteral("FileTypes"), OpenRightCheck::ByWindow,
-                        {{QStringLiteral("Customers"), QStringLiteral("File_type=")}});
+    return NameListSpec(QStringLiteral("List_File_Types"), QStringLiteral("ListFileTypes"),
+                        QStringLiteral("File types"), QStringLiteral("تصنيف الملفات"), QStringLiteral("FileTypes"),
+                        OpenRightCheck::ByWindow, {{QStringLiteral("Customers"), QStringLiteral("File_type=")}});
 }
 
 void ShowListFileTypes()

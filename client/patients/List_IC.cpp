@@ -30,10 +30,16 @@ MasterListSpec TListIC::ListSpec()
     spec.columns = KeyAndNameColumns(spec.keyField);
     spec.columns.push_back(
         {QStringLiteral("Billing_Period"), {}, QStringLiteral("Billing period"), QStringLiteral("فترة الفوترة"), 90});
-    spec.columns.push_back({QStringLiteral("SwitchContracted"), {}, QStringLiteral("Switch Contracted"),
-                            QStringLiteral("متعاقد عبر الوسيط"), 90, true});
-    spec.columns.push_back({QStringLiteral("PAYERID"), {}, QStringLiteral("Payer ID"), QStringLiteral("رقم الدافع"), 110});
-    spec.columns.push_back({claimColumn, {}, QStringLiteral("Claim type"), QStringLiteral("نوع المطالبة"), 90, false, false});
+    spec.columns.push_back({QStringLiteral("SwitchContracted"),
+                            {},
+                            QStringLiteral("Switch Contracted"),
+                            QStringLiteral("متعاقد عبر الوسيط"),
+                            90,
+                            true});
+    spec.columns.push_back(
+        {QStringLiteral("PAYERID"), {}, QStringLiteral("Payer ID"), QStringLiteral("رقم الدافع"), 110});
+    spec.columns.push_back(
+        {claimColumn, {}, QStringLiteral("Claim type"), QStringLiteral("نوع المطالبة"), 90, false, false});
     return spec;
 }
 
@@ -44,7 +50,8 @@ TListIC::TListIC(QWidget *parent) : TMasterList(ListSpec(), parent)
     const bool payer = SetupData.WaseelSwitchActive && !dhs;
     for (int i = 0; i < G->ColumnCount(); ++i) {
         GridColumn &column = G->Columns(i);
-        if (column.FieldName_e == QLatin1String("Billing_Period") || column.FieldName_e == QLatin1String("SwitchContracted"))
+        if (column.FieldName_e == QLatin1String("Billing_Period")
+            || column.FieldName_e == QLatin1String("SwitchContracted"))
             column.Visible = dhs;
         else if (column.FieldName_e == QLatin1String("PAYERID"))
             column.Visible = payer;
@@ -59,7 +66,8 @@ void TListIC::openLookups()
     OpenRemoteDataSet(set, QStringLiteral("List_ICclaimT"), QStringLiteral(" Select * from TCliamType "));
     if (!m_db.FindField(claimColumn))
         m_db.Add<StringField>(claimColumn, 50)
-            .SetLookup(&m_claimTypes, QStringLiteral("Claim_Type"), QStringLiteral("Item_id"), QStringLiteral("Name_e"));
+            .SetLookup(&m_claimTypes, QStringLiteral("Claim_Type"), QStringLiteral("Item_id"),
+                       QStringLiteral("Name_e"));
 }
 
 void ShowListIC()

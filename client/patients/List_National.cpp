@@ -3,8 +3,9 @@
 
 MasterListSpec TListNational::ListSpec()
 {
-    return NameListSpec(QStringLiteral("List_National"), QStringLiteral("ListNational"), QStringLiteral("Nationalities"),
-                        QStringLiteral("الجنسيات"), QStringLiteral("LNational"), OpenRightCheck::None,
+    return NameListSpec(QStringLiteral("List_National"), QStringLiteral("ListNational"),
+                        QStringLiteral("Nationalities"), QStringLiteral("الجنسيات"), QStringLiteral("LNational"),
+                        OpenRightCheck::None,
                         {{QStringLiteral("Doctors"), QStringLiteral("National_id=")},
                          {QStringLiteral("Customers"), QStringLiteral("National_id=")}});
 }

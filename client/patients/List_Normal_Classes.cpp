@@ -17,7 +17,8 @@ namespace {
 const TxBiStrings &classStrings()
 {
     static const TxBiStrings strings{
-        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."), QStringLiteral("Please enter Arabic or English name.")},
+        {1, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."),
+         QStringLiteral("Please enter Arabic or English name.")},
         {5, QStringLiteral("لا يمكن حذف هذا السجل لأنه مستخدم."),
          QStringLiteral("Can't delete this record because it is already deployed.")},
     };
@@ -76,7 +77,10 @@ void TListNormalClasses::checkRow()
 }
 
 // The server holds the class and its discount rows already.
-void TListNormalClasses::saveRow() { m_db.MergeChangeLog(); }
+void TListNormalClasses::saveRow()
+{
+    m_db.MergeChangeLog();
+}
 
 void TListNormalClasses::beforeDelete()
 {
@@ -91,7 +95,10 @@ void TListNormalClasses::beforeDelete()
     }
 }
 
-void TListNormalClasses::afterDelete() { m_db.MergeChangeLog(); }
+void TListNormalClasses::afterDelete()
+{
+    m_db.MergeChangeLog();
+}
 
 void TListNormalClasses::Reload()
 {

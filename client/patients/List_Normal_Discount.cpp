@@ -28,7 +28,8 @@ MasterDetailSpec groupsSpec(int classId)
     master.caption_a = QStringLiteral("التصنيف");
     master.linkField = QStringLiteral("Group_id");
     master.detailSql = [classId](int group) {
-        return QStringLiteral("Select * From Classes_cost  Where (Group_id = %1) and  (Class_id = %2)  Order By Proc_id; ")
+        return QStringLiteral(
+                   "Select * From Classes_cost  Where (Group_id = %1) and  (Class_id = %2)  Order By Proc_id; ")
             .arg(group)
             .arg(classId);
     };
@@ -112,8 +113,8 @@ void TListNormalDiscount::BulkDiscount()
 void TListNormalDiscount::ApplyBulkDiscount(Currency percent, bool allServices)
 {
     requireRight(QStringLiteral("Edit"));
-    const int group = m_db.Active() && !m_db.IsEmpty() ? m_db.FieldByName(QStringLiteral("Group_id")).AsInteger()
-                                                       : MasterKey();
+    const int group =
+        m_db.Active() && !m_db.IsEmpty() ? m_db.FieldByName(QStringLiteral("Group_id")).AsInteger() : MasterKey();
     try {
         MasterDataCalls::SetClassDiscount(m_classId, group, allServices, percent);
     } catch (const RemoteCallError &e) {

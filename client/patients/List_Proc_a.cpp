@@ -22,7 +22,8 @@ const TxBiStrings &groupStrings()
 {
     static const TxBiStrings strings{
         {1, QStringLiteral("رقم المجموعة موجود."), QStringLiteral("Group number exists.")},
-        {4, QStringLiteral("من فضلك أدخل الاسم العربي والانجليزي."), QStringLiteral("Please enter Arabic and English names.")},
+        {4, QStringLiteral("من فضلك أدخل الاسم العربي والانجليزي."),
+         QStringLiteral("Please enter Arabic and English names.")},
         {5, QStringLiteral("لا يمكن حذف أو تعديل هذا السجل لأنه مستخدم."),
          QStringLiteral("Can't delete or edit this record because it is already deployed.")},
         {6, QStringLiteral("سيتم حذف هذا السجل."), QStringLiteral("This record will be deleted.")},
@@ -61,7 +62,8 @@ TListProc_a::TListProc_a(QWidget *parent) : TMasterList(ListSpec(), parent)
     Fx->setBiStrings(groupStrings());
     btnDeleteAndProcs = addToolButton(QStringLiteral("btnDeleteAndProcs"), QStringLiteral("Delete and procs"),
                                       QStringLiteral("حذف مع الخدمات"));
-    btnApplyVat = addToolButton(QStringLiteral("btnApplyVat"), QStringLiteral("Apply VAT"), QStringLiteral("تطبيق الضريبة"));
+    btnApplyVat =
+        addToolButton(QStringLiteral("btnApplyVat"), QStringLiteral("Apply VAT"), QStringLiteral("تطبيق الضريبة"));
     for (TveldbSpeedButton *b : {btnDeleteAndProcs, btnApplyVat})
         b->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     connect(btnDeleteAndProcs, &TvelSpeedButton::Click, this, [this] { RunGuarded([&] { DeleteWithServices(); }); });
@@ -108,7 +110,10 @@ void TListProc_a::checkRow()
 }
 
 // The server holds the row and its coverage rows already.
-void TListProc_a::saveRow() { m_db.MergeChangeLog(); }
+void TListProc_a::saveRow()
+{
+    m_db.MergeChangeLog();
+}
 
 void TListProc_a::beforeDelete()
 {
@@ -125,7 +130,10 @@ void TListProc_a::beforeDelete()
     }
 }
 
-void TListProc_a::afterDelete() { m_db.MergeChangeLog(); }
+void TListProc_a::afterDelete()
+{
+    m_db.MergeChangeLog();
+}
 
 void TListProc_a::reload()
 {
@@ -145,7 +153,7 @@ void TListProc_a::DeleteWithServices()
         || RemoteDCount(
                QStringLiteral("bills_b"),
                QStringLiteral("(Proc_id in (select Proc_b.Proc_id from Proc_b where Proc_b.Group_id=%1))").arg(id))
-            > 0)
+               > 0)
         ShowErrorAbort(Fx->GetBiString(5));
     if (!Sure(Fx->GetBiString(7), false))
         return;

@@ -20,14 +20,17 @@ namespace {
 const TxBiStrings &serviceStrings()
 {
     static const TxBiStrings strings{
-        {2, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."), QStringLiteral("Please enter Arabic or English name.")},
+        {2, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."),
+         QStringLiteral("Please enter Arabic or English name.")},
         {4, QStringLiteral("خطأ أثناء حفظ البيانات."), QStringLiteral("Error While Saving data.")},
         {5, QStringLiteral("من فضلك أدخل تكلفة الخدمة"), QStringLiteral("Please enter Service cost")},
-        {7, QStringLiteral("لا يمكن تعديل رقم الخدمة لأنه مستخدم."), QStringLiteral("Can't edit proc number because it is used.")},
+        {7, QStringLiteral("لا يمكن تعديل رقم الخدمة لأنه مستخدم."),
+         QStringLiteral("Can't edit proc number because it is used.")},
         {8, QStringLiteral("رقم الخدمة موجود."), QStringLiteral("Service number exists.")},
         {9, QStringLiteral("سيتم حذف هذا السجل."), QStringLiteral("This record will be deleted.")},
         {10, QStringLiteral("تطبيق الضريبة على الخدمة "), QStringLiteral("Affet vat ratio to this procedure")},
-        {11, QStringLiteral("السعر رقم صحيح من 0 إلى 32767."), QStringLiteral("A cost is a whole number from 0 to 32767.")},
+        {11, QStringLiteral("السعر رقم صحيح من 0 إلى 32767."),
+         QStringLiteral("A cost is a whole number from 0 to 32767.")},
     };
     return strings;
 }
@@ -53,7 +56,8 @@ MasterListSpec TListProc_b::ListSpec()
     spec.columns.push_back({QStringLiteral("Cost"), {}, QStringLiteral("Cost"), QStringLiteral("التكلفة"), 70});
     spec.columns.push_back({QStringLiteral("Offer_cost"), {}, QStringLiteral("Offer"), QStringLiteral("العرض"), 70});
     spec.columns.push_back({QStringLiteral("VAT"), {}, QStringLiteral("VAT"), QStringLiteral("الضريبة"), 60});
-    spec.columns.push_back({QStringLiteral("Is_active"), {}, QStringLiteral("Active"), QStringLiteral("نشط"), 50, true});
+    spec.columns.push_back(
+        {QStringLiteral("Is_active"), {}, QStringLiteral("Active"), QStringLiteral("نشط"), 50, true});
     return spec;
 }
 
@@ -69,7 +73,8 @@ MasterDetailSpec TListProc_b::GroupsSpec()
     master.detailSql = [](int group) {
         return QStringLiteral("Select * From Proc_b Where Group_id = %1 Order By Proc_id").arg(group);
     };
-    master.emptyMessage_e = QStringLiteral("No records for services' categories. Please run [Services' categories] function.");
+    master.emptyMessage_e =
+        QStringLiteral("No records for services' categories. Please run [Services' categories] function.");
     master.emptyMessage_a = QStringLiteral("لا توجد تصنيفات للخدمات. من فضلك أدخل [تصنيفات الخدمات] أولا.");
     return master;
 }
@@ -78,7 +83,8 @@ TListProc_b::TListProc_b(QWidget *parent) : TMasterDetailList(ListSpec(), Groups
 {
     Fx->setBiStrings(serviceStrings());
     SetCheckColumns(*G, QStringLiteral("Is_active"));
-    btnApplyVat = addToolButton(QStringLiteral("btnApplyVat"), QStringLiteral("Apply VAT"), QStringLiteral("تطبيق الضريبة"));
+    btnApplyVat =
+        addToolButton(QStringLiteral("btnApplyVat"), QStringLiteral("Apply VAT"), QStringLiteral("تطبيق الضريبة"));
     btnApplyVat->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     connect(btnApplyVat, &TvelSpeedButton::Click, this, [this] { RunGuarded([&] { ApplyVat(); }); });
     flipOnSpace(QStringLiteral("Is_active"));
@@ -143,7 +149,10 @@ void TListProc_b::refuseSave(const QString &reason)
 }
 
 // The server holds the service and its dependent rows already.
-void TListProc_b::saveRow() { m_db.MergeChangeLog(); }
+void TListProc_b::saveRow()
+{
+    m_db.MergeChangeLog();
+}
 
 bool TListProc_b::rowInUse()
 {
@@ -162,7 +171,10 @@ void TListProc_b::beforeDelete()
     }
 }
 
-void TListProc_b::afterDelete() { m_db.MergeChangeLog(); }
+void TListProc_b::afterDelete()
+{
+    m_db.MergeChangeLog();
+}
 
 void TListProc_b::ApplyVat()
 {

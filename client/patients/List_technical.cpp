@@ -13,7 +13,8 @@ namespace {
 const TxBiStrings &technicianStrings()
 {
     static const TxBiStrings strings{
-        {2, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."), QStringLiteral("Please enter Arabic or English name.")},
+        {2, QStringLiteral("من فضلك أدخل الاسم العربي أو الانجليزي."),
+         QStringLiteral("Please enter Arabic or English name.")},
         {7, QStringLiteral("لا يمكن تعديل رقم الفني لأنه مستخدم."),
          QStringLiteral("Can't edit technical number because it is used.")},
         {8, QStringLiteral("رقم الفني موجود."), QStringLiteral("Technical number exists.")},

@@ -30,6 +30,9 @@ QList<bool> TextToTicks(const QString &text, int count);
 // One "0" or "1" per tick, in order.
 QString TicksToText(const QList<bool> &ticks);
 // `count` zeros: nothing ticked.
-inline QString NoTicks(int count) { return QString(count, u'0'); }
+inline QString NoTicks(int count)
+{
+    return QString(count, u'0');
+}
 
 } // namespace MedHistoryCodec

@@ -102,25 +102,27 @@ TPatHistory::TPatHistory(QWidget *parent)
             b->setHotKey(key);
         connect(b, &TvelSpeedButton::Click, this, [action] { RunGuarded(action); });
     };
-    button(btnFirst, "btnFirst", "First", "الأول", QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp), [this] { First(); });
+    button(btnFirst, "btnFirst", "First", "الأول", QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp),
+           [this] { First(); });
     button(btnPrior, "btnPrior", "Prior", "السابق", QKeyCombination(Qt::Key_PageUp), [this] { Prior(); });
     button(btnNext, "btnNext", "Next", "التالى", QKeyCombination(Qt::Key_PageDown), [this] { Next(); });
-    button(btnLast, "btnLast", "Last", "الأخير", QKeyCombination(Qt::ControlModifier, Qt::Key_PageDown), [this] { Last(); });
+    button(btnLast, "btnLast", "Last", "الأخير", QKeyCombination(Qt::ControlModifier, Qt::Key_PageDown),
+           [this] { Last(); });
     button(btnAdd, "btnAdd", "Add", "إضافة", QKeyCombination(Qt::Key_F4), [this] { Add(); });
     button(btnSave, "btnSave", "Save", "حفظ", QKeyCombination(Qt::Key_F12), [this] { Save(); });
     button(btnCancel, "btnCancel", "Cancel", "إلغاء", QKeyCombination(Qt::ControlModifier, Qt::Key_F12),
            [this] { Cancel(); });
-    button(btnPatient, "btnPatient", "Patient", "المريض", QKeyCombination(Qt::Key_F10), [this] {
-        SwitchPatient(SelectPatient().units());
-    });
-    button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { Print(); });
+    button(btnPatient, "btnPatient", "Patient", "المريض", QKeyCombination(Qt::Key_F10),
+           [this] { SwitchPatient(SelectPatient().units()); });
+    button(btnPrint, "btnPrint", "Print", "طباعة", QKeyCombination(Qt::ControlModifier, Qt::Key_P),
+           [this] { Print(); });
     button(btnDesign, "btnDesign", "Design", "تصميم", QKeyCombination(Qt::Key_F7), [this] { Design(); });
     button(btnClose, "btnClose", "Close", "إغلاق", QKeyCombination(Qt::Key_Escape), [this] { close(); });
     btnPrint->setEnabled(CommandRegistered(QStringLiteral("PrintRep507")));
     btnDesign->setEnabled(btnPrint->isEnabled());
     auto *bar = new QHBoxLayout;
     for (QWidget *w : std::initializer_list<QWidget *>{btnFirst, btnPrior, btnNext, btnLast, btnAdd, btnSave, btnCancel,
-                                                        btnPatient, btnPrint, btnDesign, btnClose})
+                                                       btnPatient, btnPrint, btnDesign, btnClose})
         bar->addWidget(w);
     lbCounter = new TvelLabel(this);
     lbCounter->setObjectName(QStringLiteral("lbCounter"));
@@ -235,7 +237,8 @@ QWidget *TPatHistory::buildRecordPage()
     grid->addLayout(listRow, 3, 0, 1, 4);
     dateRow(4, 0, edEyeExam, "edEyeExam", 1, "Date of last eye exam :", "تاريخ آخر فحص للعين :");
     dateRow(4, 2, edXray, "edXray", 2, "Date of last chest x-ray :", "تاريخ آخر أشعة للصدر :");
-    dateRow(5, 0, edBoneDensity, "edBoneDensity", 3, "Date of last bone density test :", "تاريخ آخر فحص لكثافة العظام :");
+    dateRow(5, 0, edBoneDensity, "edBoneDensity", 3,
+            "Date of last bone density test :", "تاريخ آخر فحص لكثافة العظام :");
 
     auto *mental = new TvelGroupBox(page);
     mental->setObjectName(QStringLiteral("gbMental"));
@@ -285,17 +288,18 @@ void TPatHistory::buildInvoicesPage()
                                                     set.FieldByName(QStringLiteral("Amount")).AsCurrency());
         set.FieldByName(QStringLiteral("debit")).SetAsCurrency(m.debit);
         set.FieldByName(QStringLiteral("credit")).SetAsCurrency(m.credit);
-        set.FieldByName(QStringLiteral("DateStr")).SetAsString(dateText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
+        set.FieldByName(QStringLiteral("DateStr"))
+            .SetAsString(dateText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
     };
     AddReadOnlyColumns(*gInvoices, {{"DateStr", "DateStr", "Date", "التاريخ", 90},
-                           {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
-                           {"Bill_id", "Bill_id", "Serial", "الرقم", 90},
-                           {"File_id", "File_id", "File no.", "رقم الملف", 90},
-                           {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
-                           {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 90},
-                           {"NetCost", "NetCost", "Cost", "التكلفة", 90},
-                           {"credit", "credit", "Credit", "دائن", 90},
-                           {"debit", "debit", "Debit", "مدين", 90}});
+                                    {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
+                                    {"Bill_id", "Bill_id", "Serial", "الرقم", 90},
+                                    {"File_id", "File_id", "File no.", "رقم الملف", 90},
+                                    {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
+                                    {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 90},
+                                    {"NetCost", "NetCost", "Cost", "التكلفة", 90},
+                                    {"credit", "credit", "Credit", "دائن", 90},
+                                    {"debit", "debit", "Debit", "مدين", 90}});
     gInvoices->SetDataSource(&m_invoiceSource);
     gInvoices->_OnCellColor = [this](GridEngine &, int, QColor &font, QColor &) {
         if (!m_invoices.IsEmpty() && m_invoices.FieldByName(QStringLiteral("Deleted")).AsBoolean())
@@ -308,16 +312,17 @@ void TPatHistory::buildInvoicesPage()
                 return;
             }
             ClientDataSet *lines = &m_lines;
-            OpenRemoteDataSet(lines, QStringLiteral("Pat_Historydb2"),
-                              PatientSearch::LastVisitLinesSql(set.FieldByName(QStringLiteral("Bill_id")).AsInteger(),
-                                                               set.FieldByName(QStringLiteral("Bill_type")).AsInteger()));
+            OpenRemoteDataSet(
+                lines, QStringLiteral("Pat_Historydb2"),
+                PatientSearch::LastVisitLinesSql(set.FieldByName(QStringLiteral("Bill_id")).AsInteger(),
+                                                 set.FieldByName(QStringLiteral("Bill_type")).AsInteger()));
         });
     };
     gLines = new TqalDBGrid(tsInvoices);
     gLines->setObjectName(QStringLiteral("gLines"));
     AddReadOnlyColumns(*gLines, {{"Row_id", "Row_id", "#", "#", 90},
-                        {"name_a", "Name_e", "Consult\\Procedure", "الكشف\\الاجراء", 90},
-                        {"TechName_a", "TechName_e", "Technical", "الفنى", 90}});
+                                 {"name_a", "Name_e", "Consult\\Procedure", "الكشف\\الاجراء", 90},
+                                 {"TechName_a", "TechName_e", "Technical", "الفنى", 90}});
     gLines->SetDataSource(&m_lineSource);
     layout->addWidget(gInvoices, 2);
     layout->addWidget(gLines, 1);
@@ -331,16 +336,18 @@ void TPatHistory::buildDiagnosticsPage()
     m_diagnostics.Add<StringField>(QStringLiteral("DateStr"), 12).SetFieldKind(FieldKind::Calculated);
     m_diagnostics.Add<StringField>(QStringLiteral("Trans_Type"), 30).SetFieldKind(FieldKind::Calculated);
     m_diagnostics.OnCalcFields = [](ClientDataSet &set) {
-        set.FieldByName(QStringLiteral("DateStr")).SetAsString(dateText(set.FieldByName(QStringLiteral("T_Date")).AsInteger()));
+        set.FieldByName(QStringLiteral("DateStr"))
+            .SetAsString(dateText(set.FieldByName(QStringLiteral("T_Date")).AsInteger()));
         set.FieldByName(QStringLiteral("Trans_Type"))
-            .SetAsString(DiagnosticsKindLabel(set.FieldByName(QStringLiteral("T_type")).AsInteger(), Vel::AppRightToLeft()));
+            .SetAsString(
+                DiagnosticsKindLabel(set.FieldByName(QStringLiteral("T_type")).AsInteger(), Vel::AppRightToLeft()));
     };
     AddReadOnlyColumns(*gDiagnostics, {{"DateStr", "DateStr", "Date", "التاريخ", 90},
-                              {"Trans_ID", "Trans_ID", "Serial", "الرقم", 90},
-                              {"File_id", "File_id", "File no.", "رقم الملف", 90},
-                              {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
-                              {"RefDoctorNameA", "RefDoctorNameE", "Ref. Doctor", "الطبيب المحول", 90},
-                              {"Trans_Type", "Trans_Type", "Type", "النوع", 90}});
+                                       {"Trans_ID", "Trans_ID", "Serial", "الرقم", 90},
+                                       {"File_id", "File_id", "File no.", "رقم الملف", 90},
+                                       {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
+                                       {"RefDoctorNameA", "RefDoctorNameE", "Ref. Doctor", "الطبيب المحول", 90},
+                                       {"Trans_Type", "Trans_Type", "Type", "النوع", 90}});
     gDiagnostics->SetDataSource(&m_diagnosticSource);
     connect(gDiagnostics, &QAbstractItemView::doubleClicked, this, [this] {
         RunGuarded([this] {
@@ -384,9 +391,10 @@ void TPatHistory::loadRecords()
 {
     ClientDataSet *set = &m_records;
     OpenRemoteDataSet(set, QStringLiteral("Pat_Historydbmain"), PatHistoryRecordsSql(m_custId));
-    const QVariant name = RemoteDLookup(QStringLiteral("Customers"),
-                                        Vel::AppRightToLeft() ? QStringLiteral("Cust_name") : QStringLiteral("Cust_name_e"),
-                                        QStringLiteral("Cust_id=%1").arg(m_custId));
+    const QVariant name =
+        RemoteDLookup(QStringLiteral("Customers"),
+                      Vel::AppRightToLeft() ? QStringLiteral("Cust_name") : QStringLiteral("Cust_name_e"),
+                      QStringLiteral("Cust_id=%1").arg(m_custId));
     lbPatient->setText(QStringLiteral(" ") + name.toString());
     if (m_records.Active())
         m_records.Last();
@@ -434,8 +442,8 @@ void TPatHistory::showRecord()
     edMDT->setText(text("MDT"));
     edRemarks->setText(text("Remarks"));
     for (int l = 0; l < 4; ++l) {
-        const QList<bool> ticks = MedHistoryCodec::TextToTicks(text(patients::MedHistoryListColumn(l).toLatin1().constData()),
-                                                                patients::MedHistoryListSizes[l]);
+        const QList<bool> ticks = MedHistoryCodec::TextToTicks(
+            text(patients::MedHistoryListColumn(l).toLatin1().constData()), patients::MedHistoryListSizes[l]);
         for (int i = 0; i < lists[l]->count(); ++i)
             lists[l]->item(i)->setCheckState(ticks.value(i) ? Qt::Checked : Qt::Unchecked);
     }

@@ -77,9 +77,9 @@ public:
              *edRemarks = nullptr, *edEyeExam = nullptr, *edXray = nullptr, *edBoneDensity = nullptr;
     std::array<QListWidget *, 4> lists{};
     TqalDBGrid *gInvoices = nullptr, *gLines = nullptr, *gDiagnostics = nullptr;
-    TvelSpeedButton *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr,
-                    *btnAdd = nullptr, *btnSave = nullptr, *btnCancel = nullptr, *btnPatient = nullptr,
-                    *btnPrint = nullptr, *btnDesign = nullptr, *btnClose = nullptr;
+    TvelSpeedButton *btnFirst = nullptr, *btnPrior = nullptr, *btnNext = nullptr, *btnLast = nullptr, *btnAdd = nullptr,
+                    *btnSave = nullptr, *btnCancel = nullptr, *btnPatient = nullptr, *btnPrint = nullptr,
+                    *btnDesign = nullptr, *btnClose = nullptr;
 
 private:
     QWidget *buildRecordPage();

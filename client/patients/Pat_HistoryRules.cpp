@@ -1,7 +1,6 @@
 // The patient history's queries and invoice money.
 #include "client/patients/Pat_HistoryRules.h"
 
-
 QString PatHistoryRecordsSql(qint64 custId)
 {
     return QStringLiteral("Select * From Cust_Med_History where  Cust_id=%1 Order By Row_id").arg(custId);

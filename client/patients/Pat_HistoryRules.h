@@ -14,7 +14,7 @@ QString PatHistoryInvoicesSql(qint64 custId);
 
 struct PatHistoryMoney
 {
-    Currency debit;  // net - paid, at least 0
+    Currency debit; // net - paid, at least 0
     Currency credit; // net - debit, at least 0
 };
 PatHistoryMoney PatHistoryMoneyOf(Currency netCost, Currency amount);

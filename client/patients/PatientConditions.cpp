@@ -13,7 +13,10 @@ namespace PatientConditions {
 
 namespace {
 
-QString num(qint64 n) { return QString::number(n); }
+QString num(qint64 n)
+{
+    return QString::number(n);
+}
 
 // The search parts of the pickers' boxes, on the patients' alias `a`.
 void addSearchParts(const PickerSearch &boxes, bool rightToLeft, QString &where)
@@ -30,7 +33,8 @@ QString ContractPickerSql(const QString &typed, bool rightToLeft)
     const QString column = rightToLeft ? QStringLiteral("Contract_Name_a") : QStringLiteral("Contract_Name_e");
     QString where;
     if (!typed.trimmed().isEmpty())
-        AddCondition(column + QStringLiteral(" Like ") + SqlText::likeLiteral(typed, u"%", u"%", SqlText::Star::AnyText),
+        AddCondition(column + QStringLiteral(" Like ")
+                         + SqlText::likeLiteral(typed, u"%", u"%", SqlText::Star::AnyText),
                      where, true);
     AddCondition(QStringLiteral("Is_Active=1"), where, true);
     return QStringLiteral("Select Contract_id, Contract_Name_a, Contract_Name_e From company_Contracts  where ") + where
@@ -61,8 +65,7 @@ QString ContractedPatientsCondition(int contract, int classId, long long today, 
     return where;
 }
 
-QString ContractedPatientsSql(int contract, int classId, long long today, const PickerSearch &boxes,
-                              bool rightToLeft)
+QString ContractedPatientsSql(int contract, int classId, long long today, const PickerSearch &boxes, bool rightToLeft)
 {
     return QStringLiteral(
                " Select z.Contract_id,z.Contract_class_ID,z.Contract_Card_ID,a.*,  b.name_e as TypeName_e,b.name_a "

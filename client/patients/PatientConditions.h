@@ -28,8 +28,7 @@ QString ContractClassesSql(int contract);
 // (name and family, phone containing the text, file number).
 QString ContractedPatientsCondition(int contract, int classId, long long today, const PickerSearch &boxes,
                                     bool rightToLeft);
-QString ContractedPatientsSql(int contract, int classId, long long today, const PickerSearch &boxes,
-                              bool rightToLeft);
+QString ContractedPatientsSql(int contract, int classId, long long today, const PickerSearch &boxes, bool rightToLeft);
 
 // The link dialog's list: active patients not yet linked to the contract,
 // narrowed by the search parts of the filled boxes, ordered by name.
@@ -38,11 +37,11 @@ QString LinkCandidatesSql(int contract, const PickerSearch &boxes, bool rightToL
 // The patient files browser's filter dialog.
 struct CustFilterInput
 {
-    int fileType = 0;       // 0: none chosen
-    QString fileNumbers;    // "1-5, 7"
-    QString regDates;       // one date or two separated by blanks
+    int fileType = 0; // 0: none chosen
+    QString fileNumbers; // "1-5, 7"
+    QString regDates; // one date or two separated by blanks
     QString name;
-    int nationality = 0;    // 0: none chosen
+    int nationality = 0; // 0: none chosen
     int company = 0;
     int classId = 0;
 };

@@ -47,8 +47,7 @@ const TxBiStrings &PatientFile::Strings()
         {PatientRules::MsgIncorrectName, QStringLiteral("الاسم غير صحيح. من فضلك ادخل الاسم الاول والاخير على الاقل."),
          QStringLiteral("Incorrect name. Please enter the first and last name at least.")},
         {PatientRules::MsgNameColumn, QStringLiteral("Name_a"), QStringLiteral("Name_e")},
-        {PatientRules::MsgSameName,
-         QStringLiteral("اسم المريض موجود مسبقا في (@1 / @2). هل تريد متابعة حفظ السجل ؟"),
+        {PatientRules::MsgSameName, QStringLiteral("اسم المريض موجود مسبقا في (@1 / @2). هل تريد متابعة حفظ السجل ؟"),
          QStringLiteral("The patient's name already exists in (@1 / @2). Do you want continue saving the record ?")},
         {PatientRules::MsgNoBirthDate, QStringLiteral("لم تقم بادخال تاريخ الميلاد."),
          QStringLiteral("You did not enter birth date.")},
@@ -228,14 +227,15 @@ int PatientFile::AddDetails(QGridLayout *grid, int row)
     xCust_Age = boundEdit("xCust_Age", "Cust_Age");
     xCust_Age->setDataEntry(TxDataEntry::DeInteger);
     xCust_Age->setMaxLength(3);
-    xCust_Age->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), xCust_Age));
+    xCust_Age->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), xCust_Age));
     grid->addWidget(label("lbBirth_date", "Birth date :", "تاريخ الميلاد :"), row, 0);
     grid->addWidget(xBirth_date, row, 1);
     grid->addWidget(label("lbCust_Age", "Age :", "العمر :"), row, 2);
     grid->addWidget(xCust_Age, row++, 3);
 
-    xFemale = Captioned<TqalDBCheckBox>(m_form, QStringLiteral("xFemale"), QStringLiteral("Female"),
-                                         QStringLiteral("أنثى"));
+    xFemale =
+        Captioned<TqalDBCheckBox>(m_form, QStringLiteral("xFemale"), QStringLiteral("Female"), QStringLiteral("أنثى"));
     xFemale->setDataSource(m_source.get());
     xFemale->setDataField(QStringLiteral("Female"));
     xMale = Captioned<TvelCheckBox>(m_form, QStringLiteral("xMale"), QStringLiteral("Male"), QStringLiteral("ذكر"));
@@ -264,7 +264,7 @@ int PatientFile::AddDetails(QGridLayout *grid, int row)
     xClass_id->setDataField(QStringLiteral("Class_id"));
     xClass_id->setFixedSizeIndex(2);
     xIs_active = Captioned<TqalDBCheckBox>(m_form, QStringLiteral("xIs_active"), QStringLiteral("Active"),
-                                            QStringLiteral("نشط"));
+                                           QStringLiteral("نشط"));
     xIs_active->setDataSource(m_source.get());
     xIs_active->setDataField(QStringLiteral("Is_active"));
     grid->addWidget(label("lbClass_id", "Class :", "الفئة :"), row, 0);
@@ -394,8 +394,8 @@ PatientEntry PatientFile::entryOfRow() const
     if (m_db->State() != DataSetState::Insert)
         e.storedFileId = field("File_id").OldValue().toInt();
     e.provisionalFileId = m_provisionalFileId > 0 && e.fileId == m_provisionalFileId;
-    e.askAboutName = m_kind == PatientForm::Editor ? m_openedNew && !SavedOnce()
-                                                   : m_db->State() == DataSetState::Insert;
+    e.askAboutName =
+        m_kind == PatientForm::Editor ? m_openedNew && !SavedOnce() : m_db->State() == DataSetState::Insert;
     e.birthDate = field("Birth_date").AsInteger();
     e.phone = field("Phone").AsString();
     e.age = field("Cust_Age").AsInteger();
@@ -429,10 +429,14 @@ patients::PatientRecord PatientFile::recordOfRow() const
 QWidget *PatientFile::focusOf(PatientFocus focus) const
 {
     switch (focus) {
-    case PatientFocus::ArabicName: return xCust_name;
-    case PatientFocus::BirthDate: return xBirth_date;
-    case PatientFocus::FileType: return m_fileTypeBox;
-    case PatientFocus::None: break;
+    case PatientFocus::ArabicName:
+        return xCust_name;
+    case PatientFocus::BirthDate:
+        return xBirth_date;
+    case PatientFocus::FileType:
+        return m_fileTypeBox;
+    case PatientFocus::None:
+        break;
     }
     return nullptr;
 }
@@ -459,13 +463,13 @@ void PatientFile::beforePost()
         record.Cust_id = 0; // a new patient; the number shown was only a proposal
     if (entry.provisionalFileId)
         record.File_id = 0; // the server takes the next free number
-    const patients::FileNumbering numbering =
-        m_kind == PatientForm::Editor ? patients::FileNumbering::WithinFileType : patients::FileNumbering::OverAllPatients;
+    const patients::FileNumbering numbering = m_kind == PatientForm::Editor ? patients::FileNumbering::WithinFileType
+                                                                            : patients::FileNumbering::OverAllPatients;
     const PatientSaveAnswer answer =
         SaveOnServer ? SaveOnServer(record, numbering) : SavePatientOnServer(record, numbering);
     if (!answer.ok())
         ShowErrorAbort(ServerRefusalText(answer.error) != answer.error ? ServerRefusalText(answer.error)
-                                                                        : QStringLiteral("Error: ") + answer.error);
+                                                                       : QStringLiteral("Error: ") + answer.error);
     field("Cust_id").SetAsCurrency(Currency::fromUnits(answer.custId));
     field("File_id").SetAsInteger(answer.fileId);
     m_savedCustId = answer.custId;

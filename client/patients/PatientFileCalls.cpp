@@ -15,7 +15,10 @@ remote::CallResult call(const char *method, const QVariantList &params)
     return proxy::invoke(*DM->Conn(), QStringLiteral("TPatientFiles.") + QLatin1String(method), params);
 }
 
-QVariant money(qint64 units) { return QVariant::fromValue(Currency::fromUnits(units)); }
+QVariant money(qint64 units)
+{
+    return QVariant::fromValue(Currency::fromUnits(units));
+}
 
 } // namespace
 
@@ -37,10 +40,19 @@ void LinkPatient(qint64 custId, int contract, int classId, const QString &card)
     call("LinkPatient", {money(custId), contract, classId, card});
 }
 
-void UnlinkPatient(int contract, qint64 custId) { call("UnlinkPatient", {contract, money(custId)}); }
+void UnlinkPatient(int contract, qint64 custId)
+{
+    call("UnlinkPatient", {contract, money(custId)});
+}
 
-void MovePatient(qint64 custId, int fileType, int fileId) { call("MovePatient", {money(custId), fileType, fileId}); }
+void MovePatient(qint64 custId, int fileType, int fileId)
+{
+    call("MovePatient", {money(custId), fileType, fileId});
+}
 
-void DeletePatient(qint64 custId) { call("DeletePatient", {money(custId)}); }
+void DeletePatient(qint64 custId)
+{
+    call("DeletePatient", {money(custId)});
+}
 
 } // namespace PatientFileCalls

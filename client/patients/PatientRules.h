@@ -26,7 +26,7 @@ struct PatientEntry
 {
     QString nameA;
     QString nameE;
-    int fileId = 0;                // the number in the file number box
+    int fileId = 0; // the number in the file number box
     std::optional<int> storedFileId; // its stored value; none for a new row
     // The new form still shows the number it proposed: the server takes the
     // next free one at the save instead, and nothing needs checking.

@@ -41,8 +41,8 @@ PatientSaveAnswer callService(const QString &method, const QVariantList &params,
 
 PatientSaveAnswer SavePatientOnServer(const patients::PatientRecord &record, patients::FileNumbering numbering)
 {
-    return callService(QStringLiteral("SavePatient"), {patients::PatientRecordToJson(record), int(numbering), QVariant()},
-                       true);
+    return callService(QStringLiteral("SavePatient"),
+                       {patients::PatientRecordToJson(record), int(numbering), QVariant()}, true);
 }
 
 PatientSaveAnswer PatientNextNumbers(int fileType, patients::FileNumbering numbering)

@@ -12,7 +12,7 @@ struct PatientSaveAnswer
 {
     qint64 custId = 0; // 0: refused, see error
     int fileId = 0;
-    QString error;     // the server's reason, or the failed call's
+    QString error; // the server's reason, or the failed call's
 
     bool ok() const { return custId > 0; }
 };

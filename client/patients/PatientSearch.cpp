@@ -6,13 +6,12 @@
 
 QString PatientSearch::PickerQuery()
 {
-    return QStringLiteral(
-        "Select a.*, FileTypes.Name_e As TypeName_e, FileTypes.Name_a As TypeName_a, "
-        "LNational.Name_e As NatName_e, LNational.Name_a As NatName_a, "
-        "Classes.Name_e As ClassName_e, Classes.Name_a As ClassName_a "
-        "From ((Customers a Left Outer Join FileTypes On a.File_Type = FileTypes.Item_id) "
-        "Left Outer Join LNational On a.National_id = LNational.Item_id) "
-        "Left Outer Join Classes On a.Class_id = Classes.Class_id");
+    return QStringLiteral("Select a.*, FileTypes.Name_e As TypeName_e, FileTypes.Name_a As TypeName_a, "
+                          "LNational.Name_e As NatName_e, LNational.Name_a As NatName_a, "
+                          "Classes.Name_e As ClassName_e, Classes.Name_a As ClassName_a "
+                          "From ((Customers a Left Outer Join FileTypes On a.File_Type = FileTypes.Item_id) "
+                          "Left Outer Join LNational On a.National_id = LNational.Item_id) "
+                          "Left Outer Join Classes On a.Class_id = Classes.Class_id");
 }
 
 QString PatientSearch::PickerFirstLoadSql()
@@ -23,8 +22,7 @@ QString PatientSearch::PickerFirstLoadSql()
 QString PatientSearch::PickerCondition(const PickerSearch &boxes, bool rightToLeft)
 {
     QString condition = QStringLiteral("(a.Is_Active<>0)");
-    AppendCondition(PatientNameCondition(boxes.name, boxes.family, rightToLeft, QStringLiteral("A.")), condition,
-                    true);
+    AppendCondition(PatientNameCondition(boxes.name, boxes.family, rightToLeft, QStringLiteral("A.")), condition, true);
     AppendCondition(PhoneCondition(boxes.phone, true), condition, true);
     AppendCondition(FileNumberCondition(boxes.fileNumber, QStringLiteral("A.File_id")), condition, true);
     if (boxes.classId)
@@ -49,14 +47,14 @@ QString PatientSearch::FindCondition(const FindSearch &boxes, bool rightToLeft)
 
 QString PatientSearch::FindResultSql(const QString &condition)
 {
-    QString sql = QStringLiteral(
-        "Select Customers.Cust_id, FileTypes.Name_a AS FileTypeA, FileTypes.Name_e AS FileTypeE, "
-        "Customers.File_id, Customers.Cust_name, Customers.Cust_name_e, Customers.Reg_date, "
-        "LNational.Name_a AS NationalityA, LNational.Name_e AS NationalityE, Customers.Birth_date, "
-        "Classes.Name_a AS ClassNameA, Classes.Name_e AS ClassNameE "
-        "From ((Customers Left Join Classes On Customers.Class_id = Classes.Class_id) "
-        "Inner Join FileTypes On Customers.File_type = FileTypes.Item_id) "
-        "Left Join LNational On Customers.National_id = LNational.Item_id");
+    QString sql =
+        QStringLiteral("Select Customers.Cust_id, FileTypes.Name_a AS FileTypeA, FileTypes.Name_e AS FileTypeE, "
+                       "Customers.File_id, Customers.Cust_name, Customers.Cust_name_e, Customers.Reg_date, "
+                       "LNational.Name_a AS NationalityA, LNational.Name_e AS NationalityE, Customers.Birth_date, "
+                       "Classes.Name_a AS ClassNameA, Classes.Name_e AS ClassNameE "
+                       "From ((Customers Left Join Classes On Customers.Class_id = Classes.Class_id) "
+                       "Inner Join FileTypes On Customers.File_type = FileTypes.Item_id) "
+                       "Left Join LNational On Customers.National_id = LNational.Item_id");
     if (!condition.trimmed().isEmpty())
         sql += QStringLiteral(" where ") + condition;
     return sql + QStringLiteral(" order by Cust_name ");

@@ -34,10 +34,13 @@ void registerMasterLists()
     AddScreen(QStringLiteral("List_National"), QStringLiteral("Nationals list"), QStringLiteral("الجنسيات "));
     AddScreen(QStringLiteral("List_IC"), QStringLiteral("Insurance Companies"), QStringLiteral("شركات التأمين"));
     AddScreen(QStringLiteral("List_Credit_Card"), QStringLiteral("Credits cards"), QStringLiteral("بطاقات الإئتمان"));
-    AddScreen(QStringLiteral("List_DiagnosisCodes"), QStringLiteral("Diagnosis Codes"), QStringLiteral("اكواد الأمراض"));
+    AddScreen(QStringLiteral("List_DiagnosisCodes"), QStringLiteral("Diagnosis Codes"),
+              QStringLiteral("اكواد الأمراض"));
     AddScreen(QStringLiteral("List_Doctors"), QStringLiteral("Doctors"), QStringLiteral("بيانات الأطباء"));
-    AddScreen(QStringLiteral("List_Proc_a"), QStringLiteral("Master Medical Service"), QStringLiteral("تصنيف الإجراءات"));
-    AddScreen(QStringLiteral("List_Proc_b"), QStringLiteral("Detail medical services"), QStringLiteral("الخدمات والإجراءات العلاجية"));
+    AddScreen(QStringLiteral("List_Proc_a"), QStringLiteral("Master Medical Service"),
+              QStringLiteral("تصنيف الإجراءات"));
+    AddScreen(QStringLiteral("List_Proc_b"), QStringLiteral("Detail medical services"),
+              QStringLiteral("الخدمات والإجراءات العلاجية"));
     AddScreen(QStringLiteral("List_technical"), QStringLiteral("Technical list"), QStringLiteral("قائمة الفنيين"));
     // One key guards the classes and their discounts.
     AddScreen(QStringLiteral("List_Normal_Classes"), QStringLiteral("Normal classes"),
@@ -61,7 +64,8 @@ void registerMasterLists()
 // The contracted companies and their contracts.
 void registerCompanies()
 {
-    AddScreen(QStringLiteral("List_Company"), QStringLiteral("Contracted Companies"), QStringLiteral("الشركات المتعاقد معها"));
+    AddScreen(QStringLiteral("List_Company"), QStringLiteral("Contracted Companies"),
+              QStringLiteral("الشركات المتعاقد معها"));
     AddScreen(QStringLiteral("List_Company_Classes"), QStringLiteral("Contract classes"),
               QStringLiteral("الفئات العلاجية لشركة محددة"));
     AddScreen(QStringLiteral("List_Contact_ServiceCost"), QStringLiteral("Contract service costs"),
@@ -128,7 +132,8 @@ void RegisterPatientsCommands()
     // The new-patient form's key; its rights also guard the patient browser's
     // buttons. The editor's key, Cust_Edit, is checked but not registered.
     AddScreen(QStringLiteral("Cust_New"), QStringLiteral("Patient details"), QStringLiteral("بيانات مريض"));
-    AddScreen(QStringLiteral("Pat_History"), QStringLiteral("Patient history file"), QStringLiteral("الملف الإلكتروني"));
+    AddScreen(QStringLiteral("Pat_History"), QStringLiteral("Patient history file"),
+              QStringLiteral("الملف الإلكتروني"));
     RegisterCommand(QStringLiteral("ShowPatHistory"), CommandProc(&ShowPatHistory));
     RegisterCommand(QStringLiteral("ShowPatHistoryFor"),
                     CommandTextProc([](const QString &a) { ShowPatHistoryFor(Currency(CommandIntArgument(a, 0))); }));

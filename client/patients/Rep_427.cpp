@@ -45,11 +45,12 @@ namespace Rep427 {
 
 QString CardSql(qint64 custId)
 {
-    return QStringLiteral("Select customers.cust_id, customers.cust_name, customers.cust_name_e, customers.file_id, "
-                          "customers.Address, customers.phone, customers.National_id, filetypes.item_id, "
-                          "filetypes.name_a, filetypes.name_e, LNational.Name_a As NatName_a, LNational.Name_e As "
-                          "NatName_e From (customers Inner Join filetypes On customers.file_type = filetypes.item_id) "
-                          "Left Join LNational On customers.National_id = LNational.Item_id Where customers.Cust_id = %1")
+    return QStringLiteral(
+               "Select customers.cust_id, customers.cust_name, customers.cust_name_e, customers.file_id, "
+               "customers.Address, customers.phone, customers.National_id, filetypes.item_id, "
+               "filetypes.name_a, filetypes.name_e, LNational.Name_a As NatName_a, LNational.Name_e As "
+               "NatName_e From (customers Inner Join filetypes On customers.file_type = filetypes.item_id) "
+               "Left Join LNational On customers.National_id = LNational.Item_id Where customers.Cust_id = %1")
         .arg(custId);
 }
 

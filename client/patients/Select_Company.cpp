@@ -65,7 +65,10 @@ TFormSelectCompany::TFormSelectCompany(QWidget *parent)
     setFixedSize(400, 360);
 }
 
-TFormSelectCompany::~TFormSelectCompany() { G->SetDataSource(nullptr); }
+TFormSelectCompany::~TFormSelectCompany()
+{
+    G->SetDataSource(nullptr);
+}
 
 void TFormSelectCompany::Reload()
 {

@@ -46,7 +46,8 @@ TSelectContractForm::TSelectContractForm(Kind kind, QWidget *parent) : QDialog(p
     m_source.SetDataSet(&m_db);
     auto *layout = new QVBoxLayout(this);
     auto *search = new QHBoxLayout;
-    lbSearch = Captioned<TvelLabel>(this, QStringLiteral("lbSearch"), QStringLiteral("Company"), QStringLiteral("الشركة"));
+    lbSearch =
+        Captioned<TvelLabel>(this, QStringLiteral("lbSearch"), QStringLiteral("Company"), QStringLiteral("الشركة"));
     xSearch = new TvelEdit(this);
     xSearch->setObjectName(QStringLiteral("xSearch"));
     search->addWidget(lbSearch);
@@ -56,22 +57,23 @@ TSelectContractForm::TSelectContractForm(Kind kind, QWidget *parent) : QDialog(p
     G = new TqalDBGrid(this);
     G->setObjectName(QStringLiteral("G"));
     AddReadOnlyColumns(*G, {
-                           {"Contract_id", "Contract_id", "Contract Id", "رقم العقد", 80},
-                           {"Contract_Name_a", "Contract_Name_e", "Company", "الشركة", 230},
-                           {"Date_Start", "Date_Start", "Start Date", "تاريخ البداية", 95},
-                           {"Date_Stop", "Date_Stop", "Stop Date", "تاريخ الإيقاف", 95},
-                       });
+                               {"Contract_id", "Contract_id", "Contract Id", "رقم العقد", 80},
+                               {"Contract_Name_a", "Contract_Name_e", "Company", "الشركة", 230},
+                               {"Date_Start", "Date_Start", "Start Date", "تاريخ البداية", 95},
+                               {"Date_Stop", "Date_Stop", "Stop Date", "تاريخ الإيقاف", 95},
+                           });
     G->SetDataSource(&m_source);
     layout->addWidget(G, 1);
 
-    cbCopyPatients = Captioned<TvelCheckBox>(this, QStringLiteral("cbCopyPatients"), QStringLiteral("Copy Patient Files"),
-                                             QStringLiteral("نسخ ملفات المرضى"));
+    cbCopyPatients = Captioned<TvelCheckBox>(this, QStringLiteral("cbCopyPatients"),
+                                             QStringLiteral("Copy Patient Files"), QStringLiteral("نسخ ملفات المرضى"));
     layout->addWidget(cbCopyPatients);
     btnOk = NewOkButton(this);
     btnCancel = NewCancelButton(this);
     btnShow = Captioned<TvelBitBtn>(this, QStringLiteral("btnShow"), QStringLiteral("Show"), QStringLiteral("عرض"));
     btnShow->setHotKey(QKeyCombination(Qt::Key_Return));
-    btnClose = Captioned<TvelBitBtn>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
+    btnClose =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnClose"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
     btnClose->setHotKey(QKeyCombination(Qt::Key_Escape));
     layout->addLayout(TrailingButtons({btnOk, btnCancel, btnShow, btnClose}));
 

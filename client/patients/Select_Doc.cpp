@@ -45,7 +45,8 @@ TSelectDoc::TSelectDoc(QWidget *parent) : QDialog(parent)
 bool TSelectDoc::LoadDoctors()
 {
     ClientDataSet *set = &m_doctors;
-    OpenRemoteDataSet(set, QStringLiteral("Select_Doc"), QStringLiteral("select   Doctor_id,Name_a,Name_e from Doctors "));
+    OpenRemoteDataSet(set, QStringLiteral("Select_Doc"),
+                      QStringLiteral("select   Doctor_id,Name_a,Name_e from Doctors "));
     if (!m_doctors.Active())
         return false;
     const QString name = Vel::AppRightToLeft() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
@@ -64,7 +65,10 @@ void TSelectDoc::AddDoctor(QListWidgetItem *item)
         xIds->setText(MasterDataRules::AppendDoctorId(xIds->text(), item->data(Qt::UserRole).toInt()));
 }
 
-QString TSelectDoc::Ids() const { return xIds->text().trimmed(); }
+QString TSelectDoc::Ids() const
+{
+    return xIds->text().trimmed();
+}
 
 bool SelectDoctors(QString &ids)
 {

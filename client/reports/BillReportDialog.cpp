@@ -45,7 +45,8 @@ void TBillReportDialog::addTimeText(const QString &name, const QString &timeFiel
     db.OnCalcFields = [this](ClientDataSet &set) { calculate(set); };
     m_calcs.push_back([name, timeField](ClientDataSet &set) {
         const Field &time = set.FieldByName(timeField);
-        set.FieldByName(name).SetAsString(time.IsNull() ? QString() : IntTimeToText(time.AsInteger(), workingCalendar()));
+        set.FieldByName(name).SetAsString(time.IsNull() ? QString()
+                                                        : IntTimeToText(time.AsInteger(), workingCalendar()));
     });
 }
 
@@ -76,7 +77,8 @@ TqalLookupCombo *TBillReportDialog::addUserList(const QString &sql)
                      QStringLiteral("User_id"), QStringLiteral("User_name"), QStringLiteral("User_name"));
 }
 
-void TBillReportDialog::refillClassesOnChange(TqalLookupCombo *contracts, TqalLookupCombo *classes, const QString &sqlPrefix)
+void TBillReportDialog::refillClassesOnChange(TqalLookupCombo *contracts, TqalLookupCombo *classes,
+                                              const QString &sqlPrefix)
 {
     connect(contracts, &LookupComboBase::Change, classes, [contracts, classes, sqlPrefix] {
         const QString code = contracts->Data().trimmed();
@@ -96,7 +98,8 @@ TvelCheckBox *TBillReportDialog::addShowDeleted(const QString &variable)
 void TBillReportDialog::setVariables(Report &report, const ReportPeriod &)
 {
     if (m_showDeleted)
-        report.setVariable(m_showDeletedVariable, m_showDeleted->Checked() ? QStringLiteral("true") : QStringLiteral("false"));
+        report.setVariable(m_showDeletedVariable,
+                           m_showDeleted->Checked() ? QStringLiteral("true") : QStringLiteral("false"));
 }
 
 void TBillReportDialog::addLayoutRadios()

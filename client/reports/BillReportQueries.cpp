@@ -18,7 +18,8 @@ QString PatientNameCondition(const QString &typedName, bool rightToLeft)
 {
     if (typedName.trimmed().isEmpty())
         return {};
-    const QString column = rightToLeft ? QStringLiteral("Customers.Cust_name") : QStringLiteral("Customers.Cust_name_e");
+    const QString column =
+        rightToLeft ? QStringLiteral("Customers.Cust_name") : QStringLiteral("Customers.Cust_name_e");
     return column + QStringLiteral(" Like ") + SqlText::likeLiteral(typedName, u"", u"", SqlText::Star::AnyText);
 }
 
@@ -83,27 +84,27 @@ QString BillIncomeRowsSql(const QString &filter, bool withClinic, const QString 
         " From Vouchers Where Deleted = 0 Group By Bill_type, Bill_id) v"
         " On v.Bill_type = Bills_a.Bill_type And v.Bill_id = Bills_a.Bill_id");
     return QStringLiteral("Select Bills_a.Bill_type, Bills_a.Bill_id, Bills_a.Bill_date, Bills_a.Bill_time, ")
-         + (withClinic ? QStringLiteral("Bills_a.Clinic_ID, ") : QString())
-         + QStringLiteral("Bills_a.Deleted, Bills_a.Total_cost, Bills_a.Total_cost - Bills_a.Pat_disc As Income, "
-                          "Bills_a.Co_disc, Bills_a.Amount, Bills_a.Cust_id, IsNull(v.adjust, 0) As adjust, "
-                          "IsNull(v.Cash, 0) As Cash, IsNull(v.span, 0) As span, Customers.Cust_name, "
-                          "Customers.Cust_name_e, Customers.File_id, ")
-         + FileTypeNames() + QStringLiteral(", Bills_a.Doctor_id, ") + DoctorNames() + QStringLiteral(", ")
-         + BillTypeNames()
-         + (withClinic ? QStringLiteral(", LClinic.Name_a As ClinicNameA, LClinic.Name_e As ClinicNameE") : QString())
-         + QStringLiteral(" From Bills_a") + vouchers + PatientJoin(QStringLiteral("Bills_a")) + FileTypesJoin()
-         + DoctorsJoin(QStringLiteral("Bills_a")) + BillTypesJoin(QStringLiteral("Bills_a"))
-         + (withClinic ? ClinicJoin(QStringLiteral("Bills_a")) : QString()) + QStringLiteral(" Where ") + filter
-         + QStringLiteral(" Order By ") + orderBy;
+           + (withClinic ? QStringLiteral("Bills_a.Clinic_ID, ") : QString())
+           + QStringLiteral("Bills_a.Deleted, Bills_a.Total_cost, Bills_a.Total_cost - Bills_a.Pat_disc As Income, "
+                            "Bills_a.Co_disc, Bills_a.Amount, Bills_a.Cust_id, IsNull(v.adjust, 0) As adjust, "
+                            "IsNull(v.Cash, 0) As Cash, IsNull(v.span, 0) As span, Customers.Cust_name, "
+                            "Customers.Cust_name_e, Customers.File_id, ")
+           + FileTypeNames() + QStringLiteral(", Bills_a.Doctor_id, ") + DoctorNames() + QStringLiteral(", ")
+           + BillTypeNames()
+           + (withClinic ? QStringLiteral(", LClinic.Name_a As ClinicNameA, LClinic.Name_e As ClinicNameE") : QString())
+           + QStringLiteral(" From Bills_a") + vouchers + PatientJoin(QStringLiteral("Bills_a")) + FileTypesJoin()
+           + DoctorsJoin(QStringLiteral("Bills_a")) + BillTypesJoin(QStringLiteral("Bills_a"))
+           + (withClinic ? ClinicJoin(QStringLiteral("Bills_a")) : QString()) + QStringLiteral(" Where ") + filter
+           + QStringLiteral(" Order By ") + orderBy;
 }
 
 QString VoucherIncomeRowsSql(const QString &filter)
 {
     return QStringLiteral("Select Vouchers.Trans_date, Vouchers.Trans_time, ") + BillTypeNames()
-         + QStringLiteral(", Vouchers.Bill_id, Customers.Cust_name, Customers.Cust_name_e, ") + FileTypeNames()
-         + QStringLiteral(", Customers.File_id, Vouchers.Debits, Vouchers.Credits From Vouchers")
-         + PatientJoin(QStringLiteral("Vouchers")) + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin()
-         + QStringLiteral(" Where ") + filter + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_time");
+           + QStringLiteral(", Vouchers.Bill_id, Customers.Cust_name, Customers.Cust_name_e, ") + FileTypeNames()
+           + QStringLiteral(", Customers.File_id, Vouchers.Debits, Vouchers.Credits From Vouchers")
+           + PatientJoin(QStringLiteral("Vouchers")) + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin()
+           + QStringLiteral(" Where ") + filter + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_time");
 }
 
 } // namespace BillReportQueries

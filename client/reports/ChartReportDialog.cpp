@@ -24,8 +24,7 @@ ReportDialogSetup ChartDialogSetup(const QString &number, const QString &caption
 
 TChartReportDialog::TChartReportDialog(ReportDialogSetup setup, QString listProvider, QString listSql, QWidget *parent)
     : TReportDialog(std::move(setup), parent), m_listProvider(std::move(listProvider)), m_listSql(std::move(listSql))
-{
-}
+{}
 
 void TChartReportDialog::addCheckList(const QString &captionE, const QString &captionA)
 {
@@ -65,8 +64,8 @@ void TChartReportDialog::beforeOpen(bool &cancel)
     const QString nameColumn = message(3);
     for (m_list.First(); !m_list.Eof(); m_list.Next()) {
         const Field *code = m_list.Fields(0);
-        auto *item = new QListWidgetItem(code->AsString() + QStringLiteral(": ") + m_list.FieldByName(nameColumn).AsString(),
-                                         CheckList);
+        auto *item = new QListWidgetItem(
+            code->AsString() + QStringLiteral(": ") + m_list.FieldByName(nameColumn).AsString(), CheckList);
         item->setData(Qt::UserRole, code->AsInteger());
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemIsSelectable);
         item->setCheckState(Qt::Checked);

@@ -17,7 +17,8 @@
 // the interface language and 4 `empty` (no rows in the list), each given
 // as Arabic and English.
 ReportDialogSetup ChartDialogSetup(const QString &number, const QString &captionA, QSize size,
-                                   const std::pair<QString, QString> &refusal, const std::pair<QString, QString> &empty);
+                                   const std::pair<QString, QString> &refusal,
+                                   const std::pair<QString, QString> &empty);
 
 class TChartReportDialog : public TReportDialog
 {

@@ -60,15 +60,16 @@ bool AnyListDropped(const QList<TqalLookupCombo *> &lists)
 
 TqalLookupCombo *TCompanyReportDialog::addCompanyList()
 {
-    return addLookup(QStringLiteral("Company_id"), QStringLiteral("Company"), QStringLiteral("الشركة"), CompanyListSql(),
-                     QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
+    return addLookup(QStringLiteral("Company_id"), QStringLiteral("Company"), QStringLiteral("الشركة"),
+                     CompanyListSql(), QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"),
+                     QStringLiteral("Contract_Name_a"));
 }
 
 TqalLookupCombo *TCompanyReportDialog::addClassList(TqalLookupCombo *companies)
 {
-    TqalLookupCombo *classes = addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"),
-                                         QString(), QStringLiteral("Class_id"), QStringLiteral("Name_e"),
-                                         QStringLiteral("Name_a"));
+    TqalLookupCombo *classes =
+        addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"), QString(),
+                  QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     refillClassesOnChange(companies, classes, ClassListSqlPrefix());
     return classes;
 }
@@ -94,7 +95,7 @@ void TCompanyReportDialog::companiesFollowInsurance(TqalLookupCombo *insurance, 
 }
 
 TvelCheckBox *TCompanyReportDialog::addBoxFor(QWidget *control, const QString &name, const QString &captionE,
-                                             const QString &captionA)
+                                              const QString &captionA)
 {
     TvelCheckBox *box = addCheckBox(name, captionE, captionA, control);
     box->setChecked(false);
@@ -102,9 +103,9 @@ TvelCheckBox *TCompanyReportDialog::addBoxFor(QWidget *control, const QString &n
     return box;
 }
 
-std::pair<TvelRadioButton *, TvelRadioButton *> TCompanyReportDialog::addRadioPair(
-    const QString &firstName, const QString &firstE, const QString &firstA, const QString &secondName,
-    const QString &secondE, const QString &secondA)
+std::pair<TvelRadioButton *, TvelRadioButton *>
+TCompanyReportDialog::addRadioPair(const QString &firstName, const QString &firstE, const QString &firstA,
+                                   const QString &secondName, const QString &secondE, const QString &secondA)
 {
     auto *row = new QWidget(this);
     row->setObjectName(QStringLiteral("Layout"));

@@ -34,8 +34,8 @@ protected:
     TvelCheckBox *addBoxFor(QWidget *control, const QString &name, const QString &captionE, const QString &captionA);
     // Two radios on one row, the first checked.
     std::pair<TvelRadioButton *, TvelRadioButton *> addRadioPair(const QString &firstName, const QString &firstE,
-                                                                const QString &firstA, const QString &secondName,
-                                                                const QString &secondE, const QString &secondA);
+                                                                 const QString &firstA, const QString &secondName,
+                                                                 const QString &secondE, const QString &secondA);
     // A check: `refusal` answers the number of the message the inputs are
     // refused with (0: accepted); the message is shown with the focus on its
     // control in `focus` (none when the number is not there).

@@ -15,9 +15,9 @@ namespace CompanyReportQueries {
 
 // The messages these dialogs share, by their numbers.
 enum Message {
-    InvalidCompany = 1,   // "Invalid company."
-    InvalidClass = 2,     // "Invalid company class name."
-    DateOrRange = 3,      // "Please enter date or date range."
+    InvalidCompany = 1, // "Invalid company."
+    InvalidClass = 2, // "Invalid company class name."
+    DateOrRange = 3, // "Please enter date or date range."
     InvalidInsurance = 4, // "Invalid Insurance Company."
 };
 
@@ -48,7 +48,7 @@ QString ClassCondition(const QString &classCode);
 // What a row of the bill shapes carries beside the bill.
 struct BillColumns
 {
-    bool billDate = false;  // Bills_a.Bill_date
+    bool billDate = false; // Bills_a.Bill_date
     bool insurance = false; // the contract's IC_id and its insurance company's names
     QString insuranceNames; // the names' prefix: "InsuranceName" or "InsuranceCompName"
 };

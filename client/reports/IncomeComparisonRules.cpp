@@ -21,17 +21,18 @@ QString codesText(const std::vector<int> &codes)
 QString chartGroup(const QString &table, const QString &key)
 {
     return QStringLiteral("GROUP BY %1.%2, %1.Name_a, %1.Name_e ").arg(table, key)
-         + QStringLiteral("HAVING Sum([Credits]-[Debits]) > 0");
+           + QStringLiteral("HAVING Sum([Credits]-[Debits]) > 0");
 }
 
 // A chart's rows: each row of `table` left-joined to its vouchers on
 // `voucherKey`, with its income, under `filter`.
 QString chartSql(const QString &table, const QString &key, const QString &voucherKey, const QString &filter)
 {
-    return QStringLiteral("Select %1.%2, %1.Name_a, %1.Name_e, Sum(Vouchers.Credits - Vouchers.Debits) As Income From %1 "
-                          "Left Join Vouchers On Vouchers.%3 = %1.%2 where ")
+    return QStringLiteral(
+               "Select %1.%2, %1.Name_a, %1.Name_e, Sum(Vouchers.Credits - Vouchers.Debits) As Income From %1 "
+               "Left Join Vouchers On Vouchers.%3 = %1.%2 where ")
                .arg(table, key, voucherKey)
-         + filter + QStringLiteral(" Order By %1.%2").arg(table, key);
+           + filter + QStringLiteral(" Order By %1.%2").arg(table, key);
 }
 
 // The year ("2024") and month ("03") of an integer date column.
@@ -98,7 +99,8 @@ QString Filter(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    return chartSql(QStringLiteral("Doctors"), QStringLiteral("Doctor_id"), QStringLiteral("Doctor_id"), Filter(inputs));
+    return chartSql(QStringLiteral("Doctors"), QStringLiteral("Doctor_id"), QStringLiteral("Doctor_id"),
+                    Filter(inputs));
 }
 
 QString ListSql()
@@ -206,23 +208,25 @@ QString Query(const Shape &s)
     const auto sameRow = [&](const QString &alias) {
         return QStringLiteral("%1.CYear = a.CYear And %1.CMonth = a.CMonth And %1.%2 = a.%2").arg(alias, s.key);
     };
-    return QStringLiteral("Select a.CYear, a.CMonth, a.%1 As %2, %3.Name_a As %4, %3.Name_e As %5, a.Credits, a.debits, "
-                          "b.adjCredits, b.adjdebits, c.Amount, c.Co_disc, c.Pat_disc, c.Total_Cost From ")
+    return QStringLiteral(
+               "Select a.CYear, a.CMonth, a.%1 As %2, %3.Name_a As %4, %3.Name_e As %5, a.Credits, a.debits, "
+               "b.adjCredits, b.adjdebits, c.Amount, c.Co_disc, c.Pat_disc, c.Total_Cost From ")
                .arg(s.key, s.keyAlias, s.namesTable, s.nameAliasA, s.nameAliasE)
-         + sums(QStringLiteral("Vouchers"), QStringLiteral("Vouchers.Trans_date"),
-                QStringLiteral("Sum(Vouchers.Credits) As Credits, Sum(Vouchers.Debits) As debits"),
-                QStringLiteral("(Vouchers.Deleted = 0) And (Vouchers.Trans_type In (0,1))"), QStringLiteral("@1"))
-         + QStringLiteral(" a Left Join ")
-         + sums(QStringLiteral("Vouchers"), QStringLiteral("Vouchers.Trans_date"),
-                QStringLiteral("Sum(Vouchers.Credits) As adjCredits, Sum(Vouchers.Debits) As adjdebits"),
-                QStringLiteral("(Vouchers.Deleted = 0) And (Vouchers.Trans_type = 2)"), QStringLiteral("@2"))
-         + QStringLiteral(" b On ") + sameRow(QStringLiteral("b")) + QStringLiteral(" Left Join ")
-         + sums(QStringLiteral("Bills_a"), QStringLiteral("Bills_a.Bill_date"),
-                QStringLiteral("Sum(Bills_a.Amount) As Amount, Sum(Bills_a.Co_disc) As Co_disc, Sum(Bills_a.Pat_disc) "
-                               "As Pat_disc, Sum(Bills_a.Total_Cost) As Total_Cost"),
-                QStringLiteral("(Bills_a.Deleted = 0)"), QStringLiteral("@3"))
-         + QStringLiteral(" c On ") + sameRow(QStringLiteral("c"))
-         + QStringLiteral(" Left Join %1 On %1.%2 = a.%3").arg(s.namesTable, s.namesKey, s.key);
+           + sums(QStringLiteral("Vouchers"), QStringLiteral("Vouchers.Trans_date"),
+                  QStringLiteral("Sum(Vouchers.Credits) As Credits, Sum(Vouchers.Debits) As debits"),
+                  QStringLiteral("(Vouchers.Deleted = 0) And (Vouchers.Trans_type In (0,1))"), QStringLiteral("@1"))
+           + QStringLiteral(" a Left Join ")
+           + sums(QStringLiteral("Vouchers"), QStringLiteral("Vouchers.Trans_date"),
+                  QStringLiteral("Sum(Vouchers.Credits) As adjCredits, Sum(Vouchers.Debits) As adjdebits"),
+                  QStringLiteral("(Vouchers.Deleted = 0) And (Vouchers.Trans_type = 2)"), QStringLiteral("@2"))
+           + QStringLiteral(" b On ") + sameRow(QStringLiteral("b")) + QStringLiteral(" Left Join ")
+           + sums(
+               QStringLiteral("Bills_a"), QStringLiteral("Bills_a.Bill_date"),
+               QStringLiteral("Sum(Bills_a.Amount) As Amount, Sum(Bills_a.Co_disc) As Co_disc, Sum(Bills_a.Pat_disc) "
+                              "As Pat_disc, Sum(Bills_a.Total_Cost) As Total_Cost"),
+               QStringLiteral("(Bills_a.Deleted = 0)"), QStringLiteral("@3"))
+           + QStringLiteral(" c On ") + sameRow(QStringLiteral("c"))
+           + QStringLiteral(" Left Join %1 On %1.%2 = a.%3").arg(s.namesTable, s.namesKey, s.key);
 }
 
 } // namespace IncomeStatistics
@@ -251,11 +255,11 @@ QString BillFilter(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    static const IncomeStatistics::Shape clinics{QStringLiteral("Clinic_id"), QStringLiteral("Clinic_id"),
-                                                 QStringLiteral("LClinic"), QStringLiteral("Item_id"),
+    static const IncomeStatistics::Shape clinics{QStringLiteral("Clinic_id"),   QStringLiteral("Clinic_id"),
+                                                 QStringLiteral("LClinic"),     QStringLiteral("Item_id"),
                                                  QStringLiteral("ClinicNameA"), QStringLiteral("ClinicNameE")};
     return statisticsSql(clinics, VoucherFilter(inputs), BillFilter(inputs))
-         + QStringLiteral("  order by a.Clinic_Id ,a.CYear,a.CMonth ");
+           + QStringLiteral("  order by a.Clinic_Id ,a.CYear,a.CMonth ");
 }
 
 } // namespace Rep437
@@ -282,13 +286,13 @@ QString DoctorFilter(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    static const IncomeStatistics::Shape doctors{QStringLiteral("Doctor_id"), QStringLiteral("Doctor_ID"),
-                                                 QStringLiteral("Doctors"), QStringLiteral("Doctor_id"),
+    static const IncomeStatistics::Shape doctors{QStringLiteral("Doctor_id"),   QStringLiteral("Doctor_ID"),
+                                                 QStringLiteral("Doctors"),     QStringLiteral("Doctor_id"),
                                                  QStringLiteral("DoctorNameA"), QStringLiteral("DoctorNameE")};
     const QString doctor = DoctorFilter(inputs);
     const QString order = QStringLiteral(" order by a.Doctor_Id ,a.CYear,a.CMonth ");
     return statisticsSql(doctors, VoucherFilter(inputs), BillFilter(inputs))
-         + (doctor.trimmed().isEmpty() ? QStringLiteral(" ") + order : QStringLiteral(" Where ") + doctor + order);
+           + (doctor.trimmed().isEmpty() ? QStringLiteral(" ") + order : QStringLiteral(" Where ") + doctor + order);
 }
 
 } // namespace Rep448
@@ -310,19 +314,19 @@ QString Sql(const Inputs &inputs)
     // are two rows and both count in the outer sums.
     const QString year = yearOf(QStringLiteral("Vouchers.trans_date"));
     const QString month = monthOf(QStringLiteral("Vouchers.trans_date"));
-    return QStringLiteral("Select B.Year_, B.Month_, Sum(B.Credit) As Credit, Sum(B.Debit) As Debit, Sum(B.Total_Cost) As "
-                          "TotalCost, Sum(B.Discount) As Discount, Sum(B.NetCost) As NetCost, Sum(B.TotalAmount) As "
-                          "TotalAmount From (Select %1 As Year_, %2 As Month_, Sum(Vouchers.Credits) As Credit, "
-                          "Sum(Vouchers.Debits) As Debit, A.Total_Cost, A.Discount, A.NetCost, A.TotalAmount From "
-                          "Vouchers Inner Join LClinic On LClinic.Item_id = Vouchers.Clinic_id Left Join (Select "
-                          "Bill_type, Bill_id, Total_Cost, Co_disc + Pat_disc As Discount, Total_Cost - Co_disc - "
-                          "Pat_disc As NetCost, Amount As TotalAmount From Bills_a Where Deleted = 0) A On "
-                          "A.Bill_type = Vouchers.Bill_type And A.Bill_id = Vouchers.Bill_id where ")
+    return QStringLiteral(
+               "Select B.Year_, B.Month_, Sum(B.Credit) As Credit, Sum(B.Debit) As Debit, Sum(B.Total_Cost) As "
+               "TotalCost, Sum(B.Discount) As Discount, Sum(B.NetCost) As NetCost, Sum(B.TotalAmount) As "
+               "TotalAmount From (Select %1 As Year_, %2 As Month_, Sum(Vouchers.Credits) As Credit, "
+               "Sum(Vouchers.Debits) As Debit, A.Total_Cost, A.Discount, A.NetCost, A.TotalAmount From "
+               "Vouchers Inner Join LClinic On LClinic.Item_id = Vouchers.Clinic_id Left Join (Select "
+               "Bill_type, Bill_id, Total_Cost, Co_disc + Pat_disc As Discount, Total_Cost - Co_disc - "
+               "Pat_disc As NetCost, Amount As TotalAmount From Bills_a Where Deleted = 0) A On "
+               "A.Bill_type = Vouchers.Bill_type And A.Bill_id = Vouchers.Bill_id where ")
                .arg(year, month)
-         + Filter(inputs)
-         + QStringLiteral(" Group by %1 ,%2, Vouchers.Bill_type, Vouchers.Bill_id,").arg(year, month)
-         + QStringLiteral(" A.Total_Cost ,A.Discount,A.NetCost,A.TotalAmount) as B ")
-         + QStringLiteral(" group by  Year_, Month_ order by Year_, Month_");
+           + Filter(inputs) + QStringLiteral(" Group by %1 ,%2, Vouchers.Bill_type, Vouchers.Bill_id,").arg(year, month)
+           + QStringLiteral(" A.Total_Cost ,A.Discount,A.NetCost,A.TotalAmount) as B ")
+           + QStringLiteral(" group by  Year_, Month_ order by Year_, Month_");
 }
 
 } // namespace Rep447

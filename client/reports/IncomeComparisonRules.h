@@ -133,15 +133,15 @@ struct Inputs
     ReportPeriod period;
     PatientKind kind = PatientKind::All;
     bool checked = false; // the clinic or doctor box
-    QString code;         // the chosen clinic or doctor
+    QString code; // the chosen clinic or doctor
 };
 
 struct Shape
 {
-    QString key;        // the voucher's and bill's column: "Clinic_id"
-    QString keyAlias;   // as the dataset names it: "Clinic_id", "Doctor_ID"
+    QString key; // the voucher's and bill's column: "Clinic_id"
+    QString keyAlias; // as the dataset names it: "Clinic_id", "Doctor_ID"
     QString namesTable; // "LClinic"
-    QString namesKey;   // "Item_id"
+    QString namesKey; // "Item_id"
     QString nameAliasA; // "ClinicNameA"
     QString nameAliasE; // "ClinicNameE"
 };

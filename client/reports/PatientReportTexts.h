@@ -32,7 +32,7 @@ QString StatusIsCompName(bool isCompleted, bool arabic);
 // Which session list words a planned session.
 enum class SessionList {
     Patient, // report 456: "Active" from its day on, "Expired" before
-    Doctor,  // report 457: nothing
+    Doctor, // report 457: nothing
 };
 
 // `StatusName` of a session: 1 "ملغاه" / "Deleted", 2 "تمت" / "Completed";

@@ -19,7 +19,8 @@ PrintOutput PrintOutput::defaults()
     out.preview = [](Report &report) { report.showPreview(QApplication::activeWindow()); };
     out.print = [](Report &report) { return report.print(); };
     out.design = [](Report &report) {
-        DesignReport(report, report.fileName(), Vel::AppRightToLeft() ? ReportLanguage::Arabic : ReportLanguage::English,
+        DesignReport(report, report.fileName(),
+                     Vel::AppRightToLeft() ? ReportLanguage::Arabic : ReportLanguage::English,
                      QApplication::activeWindow());
     };
     return out;
@@ -114,7 +115,8 @@ std::optional<int> TPrintUnit::intOrNull(const Field &field)
 
 QString TPrintUnit::voucherTimeText(const ClientDataSet &dataSet)
 {
-    return PrintRules::TransTimeStr(intOrNull(dataSet.FieldByName(QStringLiteral("Trans_time"))), std::nullopt, calendar());
+    return PrintRules::TransTimeStr(intOrNull(dataSet.FieldByName(QStringLiteral("Trans_time"))), std::nullopt,
+                                    calendar());
 }
 
 bool TPrintUnit::arabic()

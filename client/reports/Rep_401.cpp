@@ -8,10 +8,11 @@
 
 QString Rep401::Sql(const QString &order)
 {
-    return QStringLiteral("SELECT Customers.Cust_name, FileTypes.Name_a AS FileTypeNameA, FileTypes.Name_e AS FileTypeNameE, "
-                          "Customers.File_id, [Debits]-[Credits] AS Due, Customers.Cust_id\r\n"
-                          "FROM Customers INNER JOIN FileTypes ON Customers.File_type = FileTypes.Item_id\r\n"
-                          "where (Debits > Credits) @1\r\norder by @2")
+    return QStringLiteral(
+               "SELECT Customers.Cust_name, FileTypes.Name_a AS FileTypeNameA, FileTypes.Name_e AS FileTypeNameE, "
+               "Customers.File_id, [Debits]-[Credits] AS Due, Customers.Cust_id\r\n"
+               "FROM Customers INNER JOIN FileTypes ON Customers.File_type = FileTypes.Item_id\r\n"
+               "where (Debits > Credits) @1\r\norder by @2")
         .replace(QStringLiteral("@1"), QString())
         .replace(QStringLiteral("@2"), order);
 }
@@ -26,7 +27,8 @@ public:
         addCalcMoney(db, QStringLiteral("Debits"));
         addCalcMoney(db, QStringLiteral("Credits"));
         db.OnCalcFields = [](ClientDataSet &ds) {
-            const PrintRules::DebitCredit sides = PrintRules::DueSides(ds.FieldByName(QStringLiteral("Due")).AsCurrency());
+            const PrintRules::DebitCredit sides =
+                PrintRules::DueSides(ds.FieldByName(QStringLiteral("Due")).AsCurrency());
             if (sides.debits)
                 ds.FieldByName(QStringLiteral("Debits")).SetAsCurrency(*sides.debits);
             if (sides.credits)
@@ -37,7 +39,8 @@ public:
 
     void run(const QString &order)
     {
-        if (open(db, QStringLiteral("Rep_401"), Rep401::Sql(order)) && load(QStringLiteral("401"), printerOf(3)) && prepare())
+        if (open(db, QStringLiteral("Rep_401"), Rep401::Sql(order)) && load(QStringLiteral("401"), printerOf(3))
+            && prepare())
             preview();
     }
 

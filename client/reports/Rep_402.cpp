@@ -33,7 +33,8 @@ public:
             return;
         const int date = db.IsEmpty() ? 0 : db.FieldByName(QStringLiteral("Bill_date")).AsInteger();
         m_report.setTextVariable(QStringLiteral("DateName"),
-                                 date == 0 ? QString() : LongDateText(date, SetupData.iHijriAdjust, false, calendar(), arabic()));
+                                 date == 0 ? QString()
+                                           : LongDateText(date, SetupData.iHijriAdjust, false, calendar(), arabic()));
         if (prepare())
             preview();
     }

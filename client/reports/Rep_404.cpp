@@ -34,9 +34,10 @@ public:
         addCalcMoney(db, QStringLiteral("Cr"));
         db.OnCalcFields = [](ClientDataSet &ds) {
             ds.FieldByName(QStringLiteral("TransTimeStr")).SetAsString(voucherTimeText(ds));
-            const PrintRules::DebitCredit dc = PrintRules::VoucherDbCr(
-                ds.FieldByName(QStringLiteral("Deleted")).AsBoolean(), ds.FieldByName(QStringLiteral("Debits")).AsCurrency(),
-                ds.FieldByName(QStringLiteral("Credits")).AsCurrency());
+            const PrintRules::DebitCredit dc =
+                PrintRules::VoucherDbCr(ds.FieldByName(QStringLiteral("Deleted")).AsBoolean(),
+                                        ds.FieldByName(QStringLiteral("Debits")).AsCurrency(),
+                                        ds.FieldByName(QStringLiteral("Credits")).AsCurrency());
             if (dc.debits)
                 ds.FieldByName(QStringLiteral("Db")).SetAsCurrency(*dc.debits);
             if (dc.credits)
@@ -47,7 +48,8 @@ public:
 
     void run(int date)
     {
-        if (!open(db, QStringLiteral("Rep_404"), Rep404::Sql(date, SetupData.iHijriAdjust)) || !load(QStringLiteral("404"), -1))
+        if (!open(db, QStringLiteral("Rep_404"), Rep404::Sql(date, SetupData.iHijriAdjust))
+            || !load(QStringLiteral("404"), -1))
             return;
         m_report.setTextVariable(QStringLiteral("_Title"),
                                  LongDateText(date, SetupData.iHijriAdjust, false, calendar(), arabic()));

@@ -12,4 +12,4 @@ namespace Rep404 {
 // The vouchers dated on the real day `date` names (read with `adjust`), in
 // either calendar, each read with its own iAdjust.
 QString Sql(int date, int adjust);
-}
+} // namespace Rep404

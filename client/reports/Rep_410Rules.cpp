@@ -31,8 +31,9 @@ QString Sql(const Inputs &inputs)
                " Left Join Contract_Classes On Customer_Contracts.Contract_id = Contract_Classes.Contract_id"
                " And Customer_Contracts.Contract_Class_id = Contract_Classes.Class_id"
                " Left Join FileTypes On Customers.File_type = FileTypes.Item_id Where ")
-         + Filter(inputs)
-         + QStringLiteral(" Order By Customer_Contracts.Contract_id, Customer_Contracts.Contract_Class_id, Customers.File_id");
+           + Filter(inputs)
+           + QStringLiteral(
+               " Order By Customer_Contracts.Contract_id, Customer_Contracts.Contract_Class_id, Customers.File_id");
 }
 
 } // namespace Rep410

@@ -10,7 +10,7 @@ namespace Rep410 {
 struct Inputs
 {
     QString companyCode; // the company list's code, blank when none is chosen
-    QString classCode;   // the class list's code
+    QString classCode; // the class list's code
 };
 
 // "(Customer_Contracts.Contract_id > 0)" without a company; the company's

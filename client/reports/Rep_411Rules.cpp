@@ -10,24 +10,26 @@ namespace Rep411 {
 QString BillsSql(Currency patient)
 {
     return QStringLiteral("Select ") + BillTypeNames()
-         + QStringLiteral(", Bills_a.Bill_id, Bills_a.Bill_date, "
-                          "Bills_a.Total_Cost - Bills_a.Co_disc - Bills_a.Pat_disc As NetCost From Bills_a")
-         + BillTypesJoin(QStringLiteral("Bills_a")) + QStringLiteral(" Where (Bills_a.Cust_id = ")
-         + patient.toPlainString()
-         + QStringLiteral(") And (Bills_a.Deleted = 0) Order By Bills_a.Bill_date, Bills_a.Bill_time, Bills_a.Bill_type, "
-                          "Bills_a.Bill_id");
+           + QStringLiteral(", Bills_a.Bill_id, Bills_a.Bill_date, "
+                            "Bills_a.Total_Cost - Bills_a.Co_disc - Bills_a.Pat_disc As NetCost From Bills_a")
+           + BillTypesJoin(QStringLiteral("Bills_a")) + QStringLiteral(" Where (Bills_a.Cust_id = ")
+           + patient.toPlainString()
+           + QStringLiteral(
+               ") And (Bills_a.Deleted = 0) Order By Bills_a.Bill_date, Bills_a.Bill_time, Bills_a.Bill_type, "
+               "Bills_a.Bill_id");
 }
 
 QString VouchersSql(Currency patient)
 {
     return QStringLiteral("Select VoucherTypes.Name_a As VoucherTypeA, VoucherTypes.Name_e As VoucherTypeE, "
                           "Vouchers.Trans_date, Vouchers.Trans_id, Vouchers.Remarks, Vouchers.Bill_id, ")
-         + BillTypeNames()
-         + QStringLiteral(", Vouchers.Debits, Vouchers.Credits From Vouchers "
-                          "Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
-         + BillTypesJoin(QStringLiteral("Vouchers")) + QStringLiteral(" Where (Vouchers.Cust_id = ") + patient.toPlainString()
-         + QStringLiteral(") And (Vouchers.Deleted = 0) Order By Vouchers.Trans_date, Vouchers.Trans_time, "
-                          "Vouchers.Trans_type, Vouchers.Trans_id");
+           + BillTypeNames()
+           + QStringLiteral(", Vouchers.Debits, Vouchers.Credits From Vouchers "
+                            "Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
+           + BillTypesJoin(QStringLiteral("Vouchers")) + QStringLiteral(" Where (Vouchers.Cust_id = ")
+           + patient.toPlainString()
+           + QStringLiteral(") And (Vouchers.Deleted = 0) Order By Vouchers.Trans_date, Vouchers.Trans_time, "
+                            "Vouchers.Trans_type, Vouchers.Trans_id");
 }
 
 std::vector<StatementRow> Statement(const std::vector<Document> &bills, const std::vector<Document> &vouchers)

@@ -38,12 +38,12 @@ QString Sql(const ReceiptsInputs &inputs)
 {
     return QStringLiteral("Select Vouchers.Trans_date, VoucherTypes.Name_a As VoucherTypeA, "
                           "VoucherTypes.Name_e As VoucherTypeE, Vouchers.Trans_id, Customers.Cust_name, ")
-         + FileTypeNames() + QStringLiteral(", Customers.File_id, ") + BillTypeNames()
-         + QStringLiteral(", Vouchers.Bill_id, Vouchers.Debits, Vouchers.Credits, Vouchers.Deleted From Vouchers")
-         + PatientJoin(QStringLiteral("Vouchers"))
-         + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
-         + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin() + QStringLiteral(" Where ") + Filter(inputs)
-         + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
+           + FileTypeNames() + QStringLiteral(", Customers.File_id, ") + BillTypeNames()
+           + QStringLiteral(", Vouchers.Bill_id, Vouchers.Debits, Vouchers.Credits, Vouchers.Deleted From Vouchers")
+           + PatientJoin(QStringLiteral("Vouchers"))
+           + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
+           + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin() + QStringLiteral(" Where ") + Filter(inputs)
+           + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
 }
 
 } // namespace Rep412

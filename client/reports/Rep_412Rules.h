@@ -18,14 +18,14 @@
 struct ReceiptsInputs
 {
     ReportPeriod period;
-    QList<int> voucherTypes;  // the checked voucher types
-    Currency patient;         // a picked patient's number; 0 for none
-    QString patientName;      // a typed name, used when no patient is picked
+    QList<int> voucherTypes; // the checked voucher types
+    Currency patient; // a picked patient's number; 0 for none
+    QString patientName; // a typed name, used when no patient is picked
     bool rightToLeft = false; // the interface's direction: which name is searched
-    QString fileType;         // the file type list's code
-    QString fileNumbers;      // the file numbers typed
-    QString classCode;        // 412: the normal class list's code
-    QString companyCode;      // 430: the contract list's code
+    QString fileType; // the file type list's code
+    QString fileNumbers; // the file numbers typed
+    QString classCode; // 412: the normal class list's code
+    QString companyCode; // 430: the contract list's code
     QString contractClassCode; // 430: the contract class list's code
 };
 

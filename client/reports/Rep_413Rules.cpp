@@ -21,14 +21,15 @@ QString Sql(const Inputs &inputs)
 {
     return QStringLiteral("Select VoucherTypes.Name_a As VoucherTypeA, VoucherTypes.Name_e As VoucherTypeE, "
                           "Vouchers.Trans_id, Customers.Cust_name, Customers.Cust_name_e, ")
-         + FileTypeNames()
-         + QStringLiteral(", Customers.File_id, Vouchers.Credits, Vouchers.Debits, Vouchers.Trans_date, "
-                          "Vouchers.Trans_time, Vouchers.Pay_method, Vouchers.Deleted, PayMethods.Name_a As PaynameA, "
-                          "PayMethods.Name_e As PayNameE From Vouchers")
-         + PatientJoin(QStringLiteral("Vouchers"))
-         + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id") + FileTypesJoin()
-         + QStringLiteral(" Left Join PayMethods On Vouchers.Pay_method = PayMethods.Item_id Where ") + Filter(inputs)
-         + QStringLiteral(" Order By Vouchers.Pay_method, Vouchers.Trans_date");
+           + FileTypeNames()
+           + QStringLiteral(
+               ", Customers.File_id, Vouchers.Credits, Vouchers.Debits, Vouchers.Trans_date, "
+               "Vouchers.Trans_time, Vouchers.Pay_method, Vouchers.Deleted, PayMethods.Name_a As PaynameA, "
+               "PayMethods.Name_e As PayNameE From Vouchers")
+           + PatientJoin(QStringLiteral("Vouchers"))
+           + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id") + FileTypesJoin()
+           + QStringLiteral(" Left Join PayMethods On Vouchers.Pay_method = PayMethods.Item_id Where ") + Filter(inputs)
+           + QStringLiteral(" Order By Vouchers.Pay_method, Vouchers.Trans_date");
 }
 
 } // namespace Rep413

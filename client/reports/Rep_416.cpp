@@ -8,7 +8,8 @@ namespace {
 ReportDialogSetup setup416()
 {
     return ChartDialogSetup(QStringLiteral("416"), QStringLiteral("مقارنة إيرادات الأطباء"), QSize(440, 360),
-                            {QStringLiteral("من فضلك اختر أكثر من طبيب للمقارنة."), QStringLiteral("Please select more than one doctor to compare.")},
+                            {QStringLiteral("من فضلك اختر أكثر من طبيب للمقارنة."),
+                             QStringLiteral("Please select more than one doctor to compare.")},
                             {QStringLiteral("لا توجد سجلات للأطباء."), QStringLiteral("No records for doctors.")});
 }
 

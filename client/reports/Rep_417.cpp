@@ -8,7 +8,8 @@ namespace {
 ReportDialogSetup setup417()
 {
     return ChartDialogSetup(QStringLiteral("417"), QStringLiteral("مقارنة إيرادات العيادات"), QSize(440, 340),
-                            {QStringLiteral("من فضلك اختر أكثر من عيادة للمقارنة."), QStringLiteral("Please select more than one clinic to compare.")},
+                            {QStringLiteral("من فضلك اختر أكثر من عيادة للمقارنة."),
+                             QStringLiteral("Please select more than one clinic to compare.")},
                             {QStringLiteral("لا توجد سجلات للعيادات."), QStringLiteral("No records for clinics.")});
 }
 

@@ -121,14 +121,14 @@ QString TRep418::buildSql(const ReportPeriod &)
 void TRep418::setVariables(Report &report, const ReportPeriod &)
 {
     const QString name = message(3);
-    report.setTextVariable(QStringLiteral("_DoctorName"),
-                           RemoteDLookup(QStringLiteral("Doctors"), name,
-                                         QStringLiteral("Doctor_id=") + ReportCodeText(Doctor_id->Data()))
-                               .toString());
-    report.setTextVariable(QStringLiteral("_ClinicName"),
-                           RemoteDLookup(QStringLiteral("LClinic"), name,
-                                         QStringLiteral("Item_id=") + ReportCodeText(Clinic_id->Data()))
-                               .toString());
+    report.setTextVariable(
+        QStringLiteral("_DoctorName"),
+        RemoteDLookup(QStringLiteral("Doctors"), name, QStringLiteral("Doctor_id=") + ReportCodeText(Doctor_id->Data()))
+            .toString());
+    report.setTextVariable(
+        QStringLiteral("_ClinicName"),
+        RemoteDLookup(QStringLiteral("LClinic"), name, QStringLiteral("Item_id=") + ReportCodeText(Clinic_id->Data()))
+            .toString());
 }
 
 void PrintRep418(TvelTabSheet *page)

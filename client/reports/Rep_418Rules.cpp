@@ -11,7 +11,7 @@ QString Sql(Currency patient)
                           "LNational.Name_a As NationalNameA, LNational.Name_e As NationalNameE, Customers.Phone "
                           "From Customers Left Join LNational On Customers.National_id = LNational.Item_id "
                           "Where Customers.Cust_id = ")
-         + patient.toPlainString();
+           + patient.toPlainString();
 }
 
 QString ClinicsSql(const QString &doctorCode)
@@ -20,7 +20,7 @@ QString ClinicsSql(const QString &doctorCode)
     // A doctor's duty has a row per day and shift; each clinic is listed once.
     return QStringLiteral("Select Distinct LClinic.Item_id, LClinic.Name_a, LClinic.Name_e From DoctorDuty "
                           "Inner Join LClinic On DoctorDuty.Clinic_id = LClinic.Item_id Where DoctorDuty.Doctor_id = ")
-         + code;
+           + code;
 }
 
 } // namespace Rep418

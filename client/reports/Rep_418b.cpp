@@ -29,8 +29,10 @@ public:
             const int birth = ds.FieldByName(QStringLiteral("Birth_date")).AsInteger();
             if (birth == 0)
                 return;
-            ds.FieldByName(QStringLiteral("OnePhone")).SetAsString(PatientReportTexts::OnePhone(ds.FieldByName(QStringLiteral("Phone")).AsString()));
-            ds.FieldByName(QStringLiteral("AgeName")).SetAsString(PatientReportTexts::AgeName(birth, QDate::currentDate()));
+            ds.FieldByName(QStringLiteral("OnePhone"))
+                .SetAsString(PatientReportTexts::OnePhone(ds.FieldByName(QStringLiteral("Phone")).AsString()));
+            ds.FieldByName(QStringLiteral("AgeName"))
+                .SetAsString(PatientReportTexts::AgeName(birth, QDate::currentDate()));
         };
         bind(QStringLiteral("db"), db);
     }
@@ -40,10 +42,12 @@ public:
         if (!open(db, QStringLiteral("Rep_418b"), Rep418b::Sql(patient)) || !load(QStringLiteral("418"), printerOf(3)))
             return;
         const QString name = arabic() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
-        m_report.setTextVariable(QStringLiteral("_DoctorName"),
-                                 RemoteDLookup(QStringLiteral("Doctors"), name, QStringLiteral("Doctor_id=%1").arg(doctor)).toString());
-        m_report.setTextVariable(QStringLiteral("_ClinicName"),
-                                 RemoteDLookup(QStringLiteral("LClinic"), name, QStringLiteral("Item_id=%1").arg(clinic)).toString());
+        m_report.setTextVariable(
+            QStringLiteral("_DoctorName"),
+            RemoteDLookup(QStringLiteral("Doctors"), name, QStringLiteral("Doctor_id=%1").arg(doctor)).toString());
+        m_report.setTextVariable(
+            QStringLiteral("_ClinicName"),
+            RemoteDLookup(QStringLiteral("LClinic"), name, QStringLiteral("Item_id=%1").arg(clinic)).toString());
         if (prepare())
             preview();
     }

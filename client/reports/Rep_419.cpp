@@ -5,7 +5,8 @@
 
 QString Rep419::DueBillsWhere()
 {
-    return QStringLiteral("(Bills_a.Deleted = 0) And (Bills_a.Total_Cost - Bills_a.Co_disc - Bills_a.Pat_disc > Bills_a.Amount)");
+    return QStringLiteral(
+        "(Bills_a.Deleted = 0) And (Bills_a.Total_Cost - Bills_a.Co_disc - Bills_a.Pat_disc > Bills_a.Amount)");
 }
 
 QString Rep419::Sql()
@@ -20,7 +21,7 @@ QString Rep419::Sql()
                           "Inner Join Customers On Bills_a.Cust_id = Customers.Cust_id\r\n"
                           "Inner Join FileTypes On Customers.File_type = FileTypes.Item_id\r\n"
                           "Where ")
-         + DueBillsWhere() + QStringLiteral("\r\nOrder By Bills_a.Doctor_id, Bills_a.Bill_date, Bills_a.Bill_time");
+           + DueBillsWhere() + QStringLiteral("\r\nOrder By Bills_a.Doctor_id, Bills_a.Bill_date, Bills_a.Bill_time");
 }
 
 void PrintRep419()

@@ -13,4 +13,4 @@ namespace Rep419 {
 // The condition both reports select their bills by.
 QString DueBillsWhere();
 QString Sql();
-}
+} // namespace Rep419

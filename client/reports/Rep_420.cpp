@@ -11,8 +11,9 @@ QString Rep420::Sql()
                           "Sum(Bills_a.Amount) As TotalAmount\r\n"
                           "From Bills_a Inner Join Doctors On Bills_a.Doctor_id = Doctors.Doctor_id\r\n"
                           "Where ")
-         + Rep419::DueBillsWhere()
-         + QStringLiteral("\r\nGroup By Bills_a.Doctor_id, Doctors.Name_a, Doctors.Name_e\r\nOrder By Bills_a.Doctor_id");
+           + Rep419::DueBillsWhere()
+           + QStringLiteral(
+               "\r\nGroup By Bills_a.Doctor_id, Doctors.Name_a, Doctors.Name_e\r\nOrder By Bills_a.Doctor_id");
 }
 
 void PrintRep420()

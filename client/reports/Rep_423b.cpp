@@ -19,10 +19,10 @@ ReportDialogSetup setup423b()
     s.number = QStringLiteral("423b");
     s.captionA = QStringLiteral("الحجوزات اليومية");
     s.size = QSize(440, 300);
-    s.messages = TxBiStrings{
-        {1, QStringLiteral("من فضلك حدد معياراً واحداً على الأقل."), QStringLiteral("Please specify at least one criteria.")},
-        {2, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Incorrect date.")},
-        {3, QStringLiteral("الوقت غير صحيح."), QStringLiteral("Incorrect time.")}};
+    s.messages = TxBiStrings{{1, QStringLiteral("من فضلك حدد معياراً واحداً على الأقل."),
+                              QStringLiteral("Please specify at least one criteria.")},
+                             {2, QStringLiteral("التاريخ غير صحيح."), QStringLiteral("Incorrect date.")},
+                             {3, QStringLiteral("الوقت غير صحيح."), QStringLiteral("Incorrect time.")}};
     return s;
 }
 

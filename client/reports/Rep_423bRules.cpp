@@ -17,7 +17,8 @@ namespace {
 QString pairCondition(const QString &column, std::optional<int> first, std::optional<int> last)
 {
     if (first && last)
-        return column + QStringLiteral(" Between ") + QString::number(*first) + QStringLiteral(" And ") + QString::number(*last);
+        return column + QStringLiteral(" Between ") + QString::number(*first) + QStringLiteral(" And ")
+               + QString::number(*last);
     if (first)
         return column + QStringLiteral(" = ") + QString::number(*first);
     if (last)
@@ -56,12 +57,12 @@ QString Filter(const Inputs &inputs)
 QString Sql(const QString &filter)
 {
     return QStringLiteral("Select Reservations.Trans_date, Reservations.Trans_time, ") + DoctorNames()
-         + QStringLiteral(", Customers.Cust_name, Customers.Cust_name_e, ") + FileTypeNames()
-         + QStringLiteral(", Customers.File_id, Customers.Phone, Customers.Remarks, StatusTypes.Name_a As StatusA, "
-                          "StatusTypes.Name_e As StatusE From Reservations")
-         + DoctorsJoin(QStringLiteral("Reservations")) + PatientJoin(QStringLiteral("Reservations")) + FileTypesJoin()
-         + QStringLiteral(" Left Join StatusTypes On Reservations.Status_id = StatusTypes.Item_id Where ") + filter
-         + QStringLiteral(" Order By Reservations.Trans_date, Reservations.Trans_time");
+           + QStringLiteral(", Customers.Cust_name, Customers.Cust_name_e, ") + FileTypeNames()
+           + QStringLiteral(", Customers.File_id, Customers.Phone, Customers.Remarks, StatusTypes.Name_a As StatusA, "
+                            "StatusTypes.Name_e As StatusE From Reservations")
+           + DoctorsJoin(QStringLiteral("Reservations")) + PatientJoin(QStringLiteral("Reservations")) + FileTypesJoin()
+           + QStringLiteral(" Left Join StatusTypes On Reservations.Status_id = StatusTypes.Item_id Where ") + filter
+           + QStringLiteral(" Order By Reservations.Trans_date, Reservations.Trans_time");
 }
 
 std::optional<QChar> TimeKey(const QString &text, QChar key)

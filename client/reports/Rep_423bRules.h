@@ -23,7 +23,7 @@ struct Inputs
     std::optional<int> firstTime;
     std::optional<int> lastTime;
     QString doctorCode; // blank: any doctor
-    Currency patient;   // 0: any patient
+    Currency patient; // 0: any patient
 };
 
 // The conditions of the filled inputs, " And " between them: both dates

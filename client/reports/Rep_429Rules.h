@@ -15,7 +15,7 @@ struct Inputs
 {
     ReportPeriod period;
     QString companyCode; // the contract list's code, blank when none is chosen
-    QString classCode;   // the contract class list's code
+    QString classCode; // the contract class list's code
 };
 
 QString Filter(const Inputs &inputs);

@@ -26,10 +26,10 @@ TRep430::TRep430(QWidget *parent)
                       parent)
 {
     PatientName->nameField = QStringLiteral("Cust_name");
-    Contract_id = addLookup(QStringLiteral("Contract_id"), QStringLiteral("Company"), QStringLiteral("الشركة"),
-                            QStringLiteral("Select Contract_id,Contract_Name_a,Contract_Name_e From company_Contracts "),
-                            QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"),
-                            QStringLiteral("Contract_Name_a"));
+    Contract_id =
+        addLookup(QStringLiteral("Contract_id"), QStringLiteral("Company"), QStringLiteral("الشركة"),
+                  QStringLiteral("Select Contract_id,Contract_Name_a,Contract_Name_e From company_Contracts "),
+                  QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
     Class_id = addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"), QString(),
                          QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     refillClassesOnChange(Contract_id, Class_id,

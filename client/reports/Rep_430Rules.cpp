@@ -22,16 +22,16 @@ QString Sql(const ReceiptsInputs &inputs)
     return QStringLiteral("Select Vouchers.Trans_date, VoucherTypes.Name_a As VoucherTypeA, "
                           "VoucherTypes.Name_e As VoucherTypeE, Vouchers.Trans_id, Customers.Cust_name, "
                           "Customers.Cust_name_e, ")
-         + FileTypeNames() + QStringLiteral(", Customers.File_id, ") + BillTypeNames()
-         + QStringLiteral(", Vouchers.Bill_id, Vouchers.Debits, Vouchers.Credits, Vouchers.Deleted From Vouchers"
-                          " Left Join Bills_a On Vouchers.Bill_type = Bills_a.Bill_type"
-                          " And Vouchers.Bill_id = Bills_a.Bill_id"
-                          " Left Join Customer_Contracts On Vouchers.Cust_id = Customer_Contracts.Cust_id"
-                          " And Bills_a.Contract_id = Customer_Contracts.Contract_id")
-         + PatientJoin(QStringLiteral("Vouchers"))
-         + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
-         + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin() + QStringLiteral(" Where ") + Filter(inputs)
-         + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
+           + FileTypeNames() + QStringLiteral(", Customers.File_id, ") + BillTypeNames()
+           + QStringLiteral(", Vouchers.Bill_id, Vouchers.Debits, Vouchers.Credits, Vouchers.Deleted From Vouchers"
+                            " Left Join Bills_a On Vouchers.Bill_type = Bills_a.Bill_type"
+                            " And Vouchers.Bill_id = Bills_a.Bill_id"
+                            " Left Join Customer_Contracts On Vouchers.Cust_id = Customer_Contracts.Cust_id"
+                            " And Bills_a.Contract_id = Customer_Contracts.Contract_id")
+           + PatientJoin(QStringLiteral("Vouchers"))
+           + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
+           + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin() + QStringLiteral(" Where ") + Filter(inputs)
+           + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
 }
 
 } // namespace Rep430

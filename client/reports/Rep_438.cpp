@@ -27,11 +27,14 @@ TRep438::TRep438(QWidget *parent) : TCompanyReportDialog(setup438(), parent)
     addDateRange();
     Company_id = addCompanyList();
     Class_id = addClassList(Company_id);
-    std::tie(rbTotals, rbDetail) = addRadioPair(QStringLiteral("rbTotals"), QStringLiteral("Totals"),
-                                                QStringLiteral("إجمالي"), QStringLiteral("rbDetail"),
-                                                QStringLiteral("Detail"), QStringLiteral("تفصيلي"));
-    checkRefusal([this] { return Rep438::Refusal({dateBoxEmpty(), {}, Company_id->Data(), Class_id->Data()}); },
-                 {{DateOrRange, DateRange}, {InvalidCompany, Company_id}, {InvalidClass, Class_id}});
+    std::tie(rbTotals, rbDetail) =
+        addRadioPair(QStringLiteral("rbTotals"), QStringLiteral("Totals"), QStringLiteral("إجمالي"),
+                     QStringLiteral("rbDetail"), QStringLiteral("Detail"), QStringLiteral("تفصيلي"));
+    checkRefusal(
+        [this] {
+            return Rep438::Refusal({dateBoxEmpty(), {}, Company_id->Data(), Class_id->Data()});
+        },
+        {{DateOrRange, DateRange}, {InvalidCompany, Company_id}, {InvalidClass, Class_id}});
     ignoreOkWhileDropped({Company_id, Class_id});
     ignoreCancelWhileDropped({Company_id, Class_id});
     focusOnOkPress(Class_id);

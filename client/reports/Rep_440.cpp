@@ -30,9 +30,9 @@ TRep440::TRep440(QWidget *parent) : TCompanyReportDialog(setup440(), parent)
     companiesFollowInsurance(IC_id, Company_id);
     Class_id = addClassList(Company_id);
     cbClass = addBoxFor(Class_id, QStringLiteral("cbClass"), QStringLiteral("Class"), QStringLiteral("الفئة"));
-    checkRefusal([this] { return Rep440::Refusal(inputs({})); },
-                 {{DateOrRange, DateRange}, {InvalidInsurance, IC_id}, {InvalidCompany, Company_id},
-                  {InvalidClass, Class_id}});
+    checkRefusal(
+        [this] { return Rep440::Refusal(inputs({})); },
+        {{DateOrRange, DateRange}, {InvalidInsurance, IC_id}, {InvalidCompany, Company_id}, {InvalidClass, Class_id}});
     ignoreOkWhileDropped({Company_id, Class_id});
     ignoreCancelWhileDropped({Company_id, Class_id});
     setFocusAfterOk(Company_id);

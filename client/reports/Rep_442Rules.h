@@ -12,7 +12,7 @@ namespace Rep442 {
 struct Inputs
 {
     bool bothDatesEmpty = false; // both edits of the date pair are empty
-    ReportPeriod period;         // the stored dates
+    ReportPeriod period; // the stored dates
 };
 
 // The message the inputs are refused with (3 with both dates empty); 0 when

@@ -32,21 +32,23 @@ QString Sql(const Inputs &inputs)
                                         "Customers.File_id, Customers.Cust_name As CustName, ");
     if (!inputs.company)
         return bill
-             + QStringLiteral("Bills_a.Claim_id, Bills_a.Total_Cost, Bills_a.Co_disc, Bills_a.Pat_disc From Bills_a")
-             + PatientJoin(QStringLiteral("Bills_a")) + QStringLiteral(" Where ") + Filter(inputs)
-             + QStringLiteral(" Order By Bills_a.Bill_date, Bills_a.Cust_id, Bills_a.Bill_id");
+               + QStringLiteral("Bills_a.Claim_id, Bills_a.Total_Cost, Bills_a.Co_disc, Bills_a.Pat_disc From Bills_a")
+               + PatientJoin(QStringLiteral("Bills_a")) + QStringLiteral(" Where ") + Filter(inputs)
+               + QStringLiteral(" Order By Bills_a.Bill_date, Bills_a.Cust_id, Bills_a.Bill_id");
     return bill
-         + QStringLiteral("Bills_a.Contract_id, Bills_a.Contract_class_id, Contract_Classes.Name_a As ClassnameA, "
-                          "Contract_Classes.Name_e As ClassnameE, Bills_a.Claim_id, Bills_a.Total_Cost, Bills_a.Co_disc, "
-                          "Bills_a.Pat_disc, company_Contracts.Company_id, company_Contracts.Contract_Name_a, "
-                          "company_Contracts.Contract_Name_e From Bills_a"
-                          " Left Join company_Contracts On Bills_a.Contract_id = company_Contracts.Contract_id")
-         + PatientJoin(QStringLiteral("Bills_a"))
-         + QStringLiteral(" Left Join Contract_Classes On Bills_a.Contract_id = Contract_Classes.Contract_id"
-                          " And Bills_a.Contract_class_id = Contract_Classes.Class_id Where (Bills_a.Co_disc > 0) And ")
-         + Filter(inputs)
-         + QStringLiteral(" Order By company_Contracts.Company_id, Bills_a.Contract_class_id, Bills_a.Bill_date, "
-                          "Bills_a.Cust_id, Bills_a.Bill_id");
+           + QStringLiteral(
+               "Bills_a.Contract_id, Bills_a.Contract_class_id, Contract_Classes.Name_a As ClassnameA, "
+               "Contract_Classes.Name_e As ClassnameE, Bills_a.Claim_id, Bills_a.Total_Cost, Bills_a.Co_disc, "
+               "Bills_a.Pat_disc, company_Contracts.Company_id, company_Contracts.Contract_Name_a, "
+               "company_Contracts.Contract_Name_e From Bills_a"
+               " Left Join company_Contracts On Bills_a.Contract_id = company_Contracts.Contract_id")
+           + PatientJoin(QStringLiteral("Bills_a"))
+           + QStringLiteral(
+               " Left Join Contract_Classes On Bills_a.Contract_id = Contract_Classes.Contract_id"
+               " And Bills_a.Contract_class_id = Contract_Classes.Class_id Where (Bills_a.Co_disc > 0) And ")
+           + Filter(inputs)
+           + QStringLiteral(" Order By company_Contracts.Company_id, Bills_a.Contract_class_id, Bills_a.Bill_date, "
+                            "Bills_a.Cust_id, Bills_a.Bill_id");
 }
 
 } // namespace Rep443

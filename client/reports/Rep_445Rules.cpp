@@ -41,26 +41,27 @@ QString Sql(const Inputs &inputs)
                                         "a.Amount, a.Bill_date, a.Cust_id, ");
     if (!inputs.company)
         return sums + QStringLiteral("a.Total_Cost, ") + discount
-             + QStringLiteral("a.Amount, a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name As CustName")
-             + from + PatientJoin(QStringLiteral("a")) + QStringLiteral(" Where ") + Filter(inputs)
-             + QStringLiteral(" Group By ") + bill + QStringLiteral("Customers.File_id, Customers.Cust_name")
-             + QStringLiteral(" Order By a.Bill_date, a.Cust_id, Vouchers.Bill_id");
+               + QStringLiteral("a.Amount, a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name As CustName")
+               + from + PatientJoin(QStringLiteral("a")) + QStringLiteral(" Where ") + Filter(inputs)
+               + QStringLiteral(" Group By ") + bill + QStringLiteral("Customers.File_id, Customers.Cust_name")
+               + QStringLiteral(" Order By a.Bill_date, a.Cust_id, Vouchers.Bill_id");
     return sums + QStringLiteral("a.Total_Cost As TotalCost, ") + discount
-         + QStringLiteral("a.Amount As TotalAmount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, "
-                          "company_Contracts.Company_id, company_Contracts.Contract_Name_a, "
-                          "company_Contracts.Contract_Name_e, Contract_Classes.Name_a As ClassnameA, "
-                          "Contract_Classes.Name_e As ClassnameE, Customers.File_id, Customers.Cust_name As CustName")
-         + from
-         + QStringLiteral(" Left Join company_Contracts On a.Contract_id = company_Contracts.Contract_id"
-                          " Left Join Contract_Classes On a.Contract_id = Contract_Classes.Contract_id"
-                          " And a.Contract_class_id = Contract_Classes.Class_id")
-         + PatientJoin(QStringLiteral("a")) + QStringLiteral(" Where ") + Filter(inputs) + QStringLiteral(" Group By ")
-         + bill
-         + QStringLiteral("a.Contract_id, a.Contract_class_id, company_Contracts.Company_id, "
-                          "company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, Contract_Classes.Name_a, "
-                          "Contract_Classes.Name_e, Customers.File_id, Customers.Cust_name")
-         + QStringLiteral(" Order By company_Contracts.Company_id, a.Contract_class_id, a.Bill_date, a.Cust_id, "
-                          "Vouchers.Bill_id");
+           + QStringLiteral("a.Amount As TotalAmount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, "
+                            "company_Contracts.Company_id, company_Contracts.Contract_Name_a, "
+                            "company_Contracts.Contract_Name_e, Contract_Classes.Name_a As ClassnameA, "
+                            "Contract_Classes.Name_e As ClassnameE, Customers.File_id, Customers.Cust_name As CustName")
+           + from
+           + QStringLiteral(" Left Join company_Contracts On a.Contract_id = company_Contracts.Contract_id"
+                            " Left Join Contract_Classes On a.Contract_id = Contract_Classes.Contract_id"
+                            " And a.Contract_class_id = Contract_Classes.Class_id")
+           + PatientJoin(QStringLiteral("a")) + QStringLiteral(" Where ") + Filter(inputs)
+           + QStringLiteral(" Group By ") + bill
+           + QStringLiteral(
+               "a.Contract_id, a.Contract_class_id, company_Contracts.Company_id, "
+               "company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, Contract_Classes.Name_a, "
+               "Contract_Classes.Name_e, Customers.File_id, Customers.Cust_name")
+           + QStringLiteral(" Order By company_Contracts.Company_id, a.Contract_class_id, a.Bill_date, a.Cust_id, "
+                            "Vouchers.Bill_id");
 }
 
 } // namespace Rep445

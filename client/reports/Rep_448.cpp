@@ -29,7 +29,8 @@ TRep448::TRep448(QWidget *parent) : TReportDialog(setup448(), parent)
     Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
                           QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"), QStringLiteral("Doctor_id"),
                           QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    cbDoctor = addLookupCheckBox(QStringLiteral("cbDoctor"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"), Doctor_id, 2);
+    cbDoctor =
+        addLookupCheckBox(QStringLiteral("cbDoctor"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"), Doctor_id, 2);
 }
 
 QString TRep448::buildSql(const ReportPeriod &period)

@@ -27,8 +27,9 @@ QString Sql(const Inputs &inputs)
                " Left Join company_Contracts On Bills_a.Contract_id = company_Contracts.Contract_id"
                " Left Join Contract_Classes On Bills_a.Contract_id = Contract_Classes.Contract_id"
                " And Bills_a.Contract_class_id = Contract_Classes.Class_id Where ")
-         + Filter(inputs)
-         + QStringLiteral(" Order By Bills_a.Contract_id, Bills_a.Contract_class_id, Customers.File_id, Bills_a.Bill_id");
+           + Filter(inputs)
+           + QStringLiteral(
+               " Order By Bills_a.Contract_id, Bills_a.Contract_class_id, Customers.File_id, Bills_a.Bill_id");
 }
 
 } // namespace Rep450

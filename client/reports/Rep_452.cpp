@@ -17,8 +17,9 @@ ReportDialogSetup setup452()
     s.number = QStringLiteral("452");
     s.captionA = QStringLiteral("ملف الأسنان");
     s.size = QSize(440, 200);
-    s.messages = TxBiStrings{{2, QStringLiteral("يجب إدخال اسم المريض."), QStringLiteral("You must enter patient name.")},
-                             {3, QStringLiteral("يجب اختيار اسم الطبيب."), QStringLiteral("You must select doctor name.")}};
+    s.messages =
+        TxBiStrings{{2, QStringLiteral("يجب إدخال اسم المريض."), QStringLiteral("You must enter patient name.")},
+                    {3, QStringLiteral("يجب اختيار اسم الطبيب."), QStringLiteral("You must select doctor name.")}};
     return s;
 }
 
@@ -48,7 +49,8 @@ TRep452::TRep452(QWidget *parent) : TReportDialog(setup452(), parent)
             return;
         set.FieldByName(QStringLiteral("OnePhone"))
             .SetAsString(PatientReportTexts::OnePhone(set.FieldByName(QStringLiteral("Phone")).AsString()));
-        set.FieldByName(QStringLiteral("AgeName")).SetAsString(PatientReportTexts::AgeName(birth, QDate::currentDate()));
+        set.FieldByName(QStringLiteral("AgeName"))
+            .SetAsString(PatientReportTexts::AgeName(birth, QDate::currentDate()));
     };
 }
 

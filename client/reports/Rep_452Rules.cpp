@@ -11,7 +11,7 @@ QString Sql(Currency patient)
                           "Classes.Name_e As Class_NameE From Customers "
                           "Left Join LNational On Customers.National_id = LNational.Item_id "
                           "Left Join Classes On Customers.Class_id = Classes.Class_id where (Customers.Cust_ID =")
-         + patient.toPlainString() + u')';
+           + patient.toPlainString() + u')';
 }
 
 } // namespace Rep452

@@ -49,7 +49,8 @@ void setText(ClientDataSet &set, const char *name, const QString &text)
 
 } // namespace
 
-void AddSessionTexts(ClientDataSet &set, PatientReportTexts::SessionList list, std::function<void(ClientDataSet &)> more)
+void AddSessionTexts(ClientDataSet &set, PatientReportTexts::SessionList list,
+                     std::function<void(ClientDataSet &)> more)
 {
     for (const char *name : {"StatusName", "StatusIsCompName", "ProcTimeStr", "ProcActTimeStr", "BillTimeStr",
                              "ProcActdate", "StrBillDate", "StrProcDate", "Showed_date"})
@@ -59,15 +60,18 @@ void AddSessionTexts(ClientDataSet &set, PatientReportTexts::SessionList list, s
         const bool arabic = Vel::AppRightToLeft();
         const auto time = [&](int t) { return IntTimeToText(t, calendar); };
         const auto date = [](int d) { return d == 0 ? QString() : IntDateToSlashText(d); };
-        setText(row, "StatusIsCompName",
-                PatientReportTexts::StatusIsCompName(row.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(), arabic));
+        setText(
+            row, "StatusIsCompName",
+            PatientReportTexts::StatusIsCompName(row.FieldByName(QStringLiteral("IsCompleted")).AsBoolean(), arabic));
         // The session rows name the bill's date BillDate, the bill lines Bill_date.
-        setText(row, "StrBillDate", textOf(row, row.FindField(QStringLiteral("BillDate")) ? "BillDate" : "Bill_date", date));
+        setText(row, "StrBillDate",
+                textOf(row, row.FindField(QStringLiteral("BillDate")) ? "BillDate" : "Bill_date", date));
         if (const Field *status = row.FindField(QStringLiteral("Status")); status && !status->IsNull()) {
             const QDate today = PatientReportTexts::DayOf(TodayIntDate(calendar));
             setText(row, "StatusName",
-                    PatientReportTexts::StatusName(status->AsInteger(), row.FieldByName(QStringLiteral("ProcDate")).AsInteger(),
-                                                   today, list, arabic));
+                    PatientReportTexts::StatusName(status->AsInteger(),
+                                                   row.FieldByName(QStringLiteral("ProcDate")).AsInteger(), today, list,
+                                                   arabic));
         }
         setText(row, "ProcTimeStr", textOf(row, "ProcTime", time));
         // A session not done yet (no Date_Act) has no time of its doing either.

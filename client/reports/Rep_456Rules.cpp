@@ -29,11 +29,11 @@ QString SessionRowsSelect(bool withPatient)
         "C.Bill_time As ProcTime, C.Date_Act, C.Time_Act, C.Status");
     if (withPatient)
         sql += QStringLiteral(", Cu.File_id, Cu.Cust_name As CustNameA, Cu.Cust_name_e As CustNameE");
-    sql += QStringLiteral(
-        " From Bills_c C Left Join Bills_b B On (C.Bill_id = B.Bill_id) And (C.Bill_type = B.Bill_type) "
-        "And (C.Proc_id = B.Proc_id) And (C.Proc_Row_id = B.Row_id) "
-        "Left Join Bills_a A On (C.Bill_id = A.Bill_id) And (C.Bill_type = A.Bill_type) "
-        "Left Join Doctors D On A.Doctor_id = D.Doctor_id Left Join Proc_b P On C.Proc_id = P.Proc_id");
+    sql +=
+        QStringLiteral(" From Bills_c C Left Join Bills_b B On (C.Bill_id = B.Bill_id) And (C.Bill_type = B.Bill_type) "
+                       "And (C.Proc_id = B.Proc_id) And (C.Proc_Row_id = B.Row_id) "
+                       "Left Join Bills_a A On (C.Bill_id = A.Bill_id) And (C.Bill_type = A.Bill_type) "
+                       "Left Join Doctors D On A.Doctor_id = D.Doctor_id Left Join Proc_b P On C.Proc_id = P.Proc_id");
     if (withPatient)
         sql += QStringLiteral(" Left Join Customers Cu On A.Cust_id = Cu.Cust_id");
     return sql;
@@ -48,13 +48,13 @@ QString narrowing(const Inputs &inputs, const QString &bills, const QString &lin
     QString sql;
     if (inputs.patient > Currency() && !inputs.patientBoxBlank)
         sql += QStringLiteral("and (") + bills + QStringLiteral(".Cust_id=") + inputs.patient.toPlainString()
-             + QStringLiteral(") ");
+               + QStringLiteral(") ");
     if (inputs.bill)
         sql += QStringLiteral("and (") + lines + QStringLiteral(".Bill_id=") + QString::number(*inputs.bill)
-             + QStringLiteral(") ");
+               + QStringLiteral(") ");
     if (PeriodApplies(inputs))
         sql += QStringLiteral("and (") + bills + QStringLiteral(".Bill_date between ") + QString::number(inputs.first)
-             + QStringLiteral(" and ") + QString::number(inputs.last) + QStringLiteral(" ) ");
+               + QStringLiteral(" and ") + QString::number(inputs.last) + QStringLiteral(" ) ");
     return sql;
 }
 
@@ -63,8 +63,9 @@ QString narrowing(const Inputs &inputs, const QString &bills, const QString &lin
 QString DetailsSql(const Inputs &inputs)
 {
     QString sql = SessionRowsSelect(true) + QStringLiteral(" Where (1=1) ");
-    sql += inputs.showCompleted ? QStringLiteral("and (A.IsPeriodic<>0) ")
-                                : QStringLiteral("and ((B.IsCompleted = 0) And (A.IsPeriodic<>0) And (C.Status <> 2)) ");
+    sql += inputs.showCompleted
+               ? QStringLiteral("and (A.IsPeriodic<>0) ")
+               : QStringLiteral("and ((B.IsCompleted = 0) And (A.IsPeriodic<>0) And (C.Status <> 2)) ");
     sql += QStringLiteral("and (A.Deleted = 0) ");
     sql += narrowing(inputs, QStringLiteral("A"), QStringLiteral("B"));
     return sql + QStringLiteral("Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, C.Row_Id");

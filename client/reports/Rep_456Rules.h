@@ -23,13 +23,13 @@ BillNumber ReadBillNumber(const QString &text);
 
 struct Inputs
 {
-    bool details = false;       // "Details Report", else "General summary"
+    bool details = false; // "Details Report", else "General summary"
     bool showCompleted = false; // "Show completed Procedure"
-    Currency patient;           // the kept number
+    Currency patient; // the kept number
     bool patientBoxBlank = true;
     std::optional<qint64> bill;
     bool period = false; // "Period" checked
-    int first = 0;       // the period's dates; 0 for an empty edit
+    int first = 0; // the period's dates; 0 for an empty edit
     int last = 0;
 };
 

@@ -36,9 +36,10 @@ TRep457::TRep457(QWidget *parent) : TReportDialog(setup457(), parent)
         auto found = m_names.find(patient.units());
         if (found == m_names.end()) {
             const QString where = QStringLiteral("Cust_id=") + patient.toPlainString();
-            found = m_names.insert(patient.units(),
-                                   {RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), where).toString(),
-                                    RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name_e"), where).toString()});
+            found = m_names.insert(
+                patient.units(),
+                {RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), where).toString(),
+                 RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name_e"), where).toString()});
         }
         row.FieldByName(QStringLiteral("CustNameA")).SetAsString(found->first);
         row.FieldByName(QStringLiteral("CustNameE")).SetAsString(found->second);

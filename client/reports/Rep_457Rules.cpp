@@ -13,7 +13,7 @@ QString Sql(const ReportPeriod &period, const QString &doctorCode)
     filter.addCode(QStringLiteral("A.doctor_id"), doctorCode);
     filter.add(BillReportQueries::BoxDateCondition(QStringLiteral("C.Bill_date"), period));
     return Rep456::SessionRowsSelect(false) + QStringLiteral(" Where ") + filter.text()
-         + QStringLiteral(" Order By A.Doctor_id, C.Bill_date, C.Bill_time");
+           + QStringLiteral(" Order By A.Doctor_id, C.Bill_date, C.Bill_time");
 }
 
 } // namespace Rep457

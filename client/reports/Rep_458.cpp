@@ -16,7 +16,8 @@ ReportDialogSetup setup458()
     s.number = QStringLiteral("458");
     s.captionA = QStringLiteral("كشف حساب مطالبات شركة");
     s.size = QSize(440, 200);
-    s.messages = TxBiStrings{CompanyReportMessage(CompanyReportQueries::InvalidCompany), ReportMessages::DateOrRange(2)};
+    s.messages =
+        TxBiStrings{CompanyReportMessage(CompanyReportQueries::InvalidCompany), ReportMessages::DateOrRange(2)};
     return s;
 }
 

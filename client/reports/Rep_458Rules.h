@@ -17,7 +17,7 @@ namespace Rep458 {
 struct Inputs
 {
     bool dateMissing = false; // either edit of the date pair is empty
-    ReportPeriod period;      // the stored dates
+    ReportPeriod period; // the stored dates
     QString companyCode;
     bool english = false; // the patients' names in English
 };
@@ -29,9 +29,9 @@ QString Sql(const Inputs &inputs);
 
 struct ClaimNames
 {
-    QString companyA, companyE;     // the names of the contract's company
+    QString companyA, companyE; // the names of the contract's company
     QString insuranceA, insuranceE; // the names of its insurance company
-    std::array<QString, 5> audit;   // the five audit lines of the settings
+    std::array<QString, 5> audit; // the five audit lines of the settings
 };
 
 // The claim statement's variables, name and expression, texts quoted:

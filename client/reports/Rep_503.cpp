@@ -21,17 +21,19 @@ const QString LinesProvider = QStringLiteral("Rep_503db2");
 // the company and contract names (`companyNames`), the user, doctor and clinic.
 QString receiptColumns(const QString &companyNames)
 {
-    return QStringLiteral(", Bills_a.VAT_B, Customers.Cust_name, Customers.Cust_name_e, Customers.File_id, ") + companyNames
-           + QStringLiteral(", Bills_a.Total_Cost, Bills_a.Co_disc, Bills_a.Pat_disc, Bills_a.Amount, Bills_a.Followup_date, "
-                            "Bills_a.Bill_time, Bills_a.Bill_date, secUsers.User_name, Doctors.Name_e AS DoctorNameE, "
-                            "Doctors.Name_a AS DoctorNameA, LClinic.Name_a AS ClinicNameA, LClinic.Name_e AS ClinicNameE ");
+    return QStringLiteral(", Bills_a.VAT_B, Customers.Cust_name, Customers.Cust_name_e, Customers.File_id, ")
+           + companyNames
+           + QStringLiteral(
+               ", Bills_a.Total_Cost, Bills_a.Co_disc, Bills_a.Pat_disc, Bills_a.Amount, Bills_a.Followup_date, "
+               "Bills_a.Bill_time, Bills_a.Bill_date, secUsers.User_name, Doctors.Name_e AS DoctorNameE, "
+               "Doctors.Name_a AS DoctorNameA, LClinic.Name_a AS ClinicNameA, LClinic.Name_e AS ClinicNameE ");
 }
 
-const QString NoCompanyNames = QStringLiteral(
-    "'' AS CompanyNameA, '' AS CompanyNameE, '' AS Contract_Name_a, '' AS Contract_Name_e");
-const QString CompanyNames = QStringLiteral(
-    "Company.Name_a AS CompanyNameA, Company.Name_e AS CompanyNameE, company_Contracts.Contract_Name_a, "
-    "company_Contracts.Contract_Name_e");
+const QString NoCompanyNames =
+    QStringLiteral("'' AS CompanyNameA, '' AS CompanyNameE, '' AS Contract_Name_a, '' AS Contract_Name_e");
+const QString CompanyNames =
+    QStringLiteral("Company.Name_a AS CompanyNameA, Company.Name_e AS CompanyNameE, company_Contracts.Contract_Name_a, "
+                   "company_Contracts.Contract_Name_e");
 
 // The voucher's columns when the invoice leads: the invoice gives the key,
 // the patient and the invoice link even when no voucher joins.
@@ -49,17 +51,17 @@ const QString InvoiceVouchersJoin = QStringLiteral(
 // The patient's row of the invoice's own contract and class.
 QString contractRowJoin(const QString &custId)
 {
-    return QStringLiteral(" LEFT JOIN Customer_Contracts ON (Customer_Contracts.Cust_id = %1) "
-                          "AND (Customer_Contracts.Contract_id = Bills_a.Contract_id) "
-                          "AND (Customer_Contracts.Contract_Class_id = Bills_a.Contract_Class_id))"
-                          " LEFT JOIN company_Contracts ON Customer_Contracts.Contract_id = company_Contracts.Contract_id)"
-                          " LEFT JOIN Company ON company_Contracts.Company_id = Company.Company_id)")
+    return QStringLiteral(
+               " LEFT JOIN Customer_Contracts ON (Customer_Contracts.Cust_id = %1) "
+               "AND (Customer_Contracts.Contract_id = Bills_a.Contract_id) "
+               "AND (Customer_Contracts.Contract_Class_id = Bills_a.Contract_Class_id))"
+               " LEFT JOIN company_Contracts ON Customer_Contracts.Contract_id = company_Contracts.Contract_id)"
+               " LEFT JOIN Company ON company_Contracts.Company_id = Company.Company_id)")
         .arg(custId);
 }
 
-const QString InvoiceStaffJoins = QStringLiteral(
-    " LEFT JOIN Doctors ON Bills_a.Doctor_id = Doctors.Doctor_id)"
-    " LEFT JOIN LClinic ON Bills_a.Clinic_id = LClinic.Item_id ");
+const QString InvoiceStaffJoins = QStringLiteral(" LEFT JOIN Doctors ON Bills_a.Doctor_id = Doctors.Doctor_id)"
+                                                 " LEFT JOIN LClinic ON Bills_a.Clinic_id = LClinic.Item_id ");
 
 QString noInvoiceText()
 {
@@ -104,9 +106,10 @@ QString TRep503::CompanyInvoiceSql(int billId)
 QString TRep503::VoucherSql(int voucherId)
 {
     return QStringLiteral("SELECT Vouchers.*") + receiptColumns(NoCompanyNames)
-           + QStringLiteral("FROM ((((Vouchers INNER JOIN Customers ON Vouchers.Cust_id = Customers.Cust_id)"
-                            " LEFT JOIN Bills_a ON (Vouchers.Bill_type = Bills_a.Bill_type) AND (Vouchers.Bill_id = Bills_a.Bill_id))"
-                            " LEFT JOIN secUsers ON Vouchers.User_id = secUsers.User_id)")
+           + QStringLiteral(
+               "FROM ((((Vouchers INNER JOIN Customers ON Vouchers.Cust_id = Customers.Cust_id)"
+               " LEFT JOIN Bills_a ON (Vouchers.Bill_type = Bills_a.Bill_type) AND (Vouchers.Bill_id = Bills_a.Bill_id))"
+               " LEFT JOIN secUsers ON Vouchers.User_id = secUsers.User_id)")
            + InvoiceStaffJoins
            + QStringLiteral("WHERE (Vouchers.Trans_type = 0) and (Vouchers.Trans_id = %1) and "
                             "((Bills_a.Bill_Type=1) or ((Bills_a.Bill_Type=2))) ")
@@ -116,12 +119,14 @@ QString TRep503::VoucherSql(int voucherId)
 QString TRep503::ContractVoucherSql(int voucherId)
 {
     return QStringLiteral("SELECT Vouchers.*") + receiptColumns(CompanyNames)
-           + QStringLiteral("FROM (((((((Vouchers INNER JOIN Customers ON Vouchers.Cust_id = Customers.Cust_id)"
-                            " LEFT JOIN Bills_a ON (Vouchers.Bill_type = Bills_a.Bill_type) AND (Vouchers.Bill_id = Bills_a.Bill_id))")
+           + QStringLiteral(
+               "FROM (((((((Vouchers INNER JOIN Customers ON Vouchers.Cust_id = Customers.Cust_id)"
+               " LEFT JOIN Bills_a ON (Vouchers.Bill_type = Bills_a.Bill_type) AND (Vouchers.Bill_id = Bills_a.Bill_id))")
            + contractRowJoin(QStringLiteral("Vouchers.Cust_id"))
            + QStringLiteral(" LEFT JOIN secUsers ON Vouchers.User_id = secUsers.User_id)") + InvoiceStaffJoins
-           + QStringLiteral("WHERE (Vouchers.Trans_type = 0) and (Vouchers.Trans_id = %1) and ((Bills_a.Bill_Type=1) or "
-                            "((Bills_a.Bill_Type=2) and (Customer_Contracts.Contract_id = Bills_a.Contract_id))) ")
+           + QStringLiteral(
+                 "WHERE (Vouchers.Trans_type = 0) and (Vouchers.Trans_id = %1) and ((Bills_a.Bill_Type=1) or "
+                 "((Bills_a.Bill_Type=2) and (Customer_Contracts.Contract_id = Bills_a.Contract_id))) ")
                  .arg(voucherId);
 }
 
@@ -171,15 +176,17 @@ void TRep503::openLines()
 
 bool TRep503::openReceipt(const QString &sql)
 {
-    m_payMethods = loadNames(QStringLiteral("Rep_503db3"),
-                             QStringLiteral("Select Item_id, Name_a, Name_e From PayMethods"));
+    m_payMethods =
+        loadNames(QStringLiteral("Rep_503db3"), QStringLiteral("Select Item_id, Name_a, Name_e From PayMethods"));
     if (m_contract != 0) {
         const QString ic = RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("IC_id"),
                                          QStringLiteral("Contract_id=%1").arg(m_contract))
                                .toString();
         const QString criteria = QStringLiteral("IC_id=%1").arg(ic.toInt());
-        const QString nameA = RemoteDLookup(QStringLiteral("InsuranceCompany"), QStringLiteral("Name_a"), criteria).toString();
-        const QString nameE = RemoteDLookup(QStringLiteral("InsuranceCompany"), QStringLiteral("Name_E"), criteria).toString();
+        const QString nameA =
+            RemoteDLookup(QStringLiteral("InsuranceCompany"), QStringLiteral("Name_a"), criteria).toString();
+        const QString nameE =
+            RemoteDLookup(QStringLiteral("InsuranceCompany"), QStringLiteral("Name_E"), criteria).toString();
         if (ic.toInt() != 0 && RemoteDCount(QStringLiteral("InsuranceCompany"), criteria) > 0)
             m_insurance = {nameA, nameE};
     }
@@ -195,12 +202,12 @@ bool TRep503::openReceipt(const QString &sql)
 
 bool TRep503::loadReceipt(const QString &templateName, int voucherCount)
 {
-    const PrintRules::ReceiptPaper paper = PrintRules::ChooseReceiptPaper(
-        m_contract, SetupData.Normal_Inv_width, SetupData.Normal_Inv_height, SetupData.Company_Inv_width,
-        SetupData.Company_Inv_height);
-    const bool loaded = paper.custom ? LoadReportWithPaper(m_report, templateName, 0, paper.width, paper.height,
-                                                           printerOf(1), 0)
-                                     : LoadReport(m_report, templateName, printerOf(1), 0);
+    const PrintRules::ReceiptPaper paper =
+        PrintRules::ChooseReceiptPaper(m_contract, SetupData.Normal_Inv_width, SetupData.Normal_Inv_height,
+                                       SetupData.Company_Inv_width, SetupData.Company_Inv_height);
+    const bool loaded = paper.custom
+                            ? LoadReportWithPaper(m_report, templateName, 0, paper.width, paper.height, printerOf(1), 0)
+                            : LoadReport(m_report, templateName, printerOf(1), 0);
     if (!loaded)
         return false;
     m_report.setVariable(QStringLiteral("RecordCount"), QString::number(db2.RecordCount()));
@@ -278,23 +285,50 @@ void designReceipt(const QString &templateName)
 {
     using FT = ReportDataSource::FieldType;
     MemoryDataSource db1, db2;
-    const std::pair<const char *, ReportValue> row[] = {
-        {"Trans_type", qint64(0)}, {"Trans_id", qint64(1)}, {"Trans_date", qint64(20240305)}, {"Trans_time", qint64(1430)},
-        {"Cust_id", Currency(1)}, {"Bill_type", qint64(1)}, {"Bill_id", qint64(1)}, {"Debits", Currency()},
-        {"Credits", Currency(100)}, {"Pay_method", qint64(0)}, {"Deleted", false}, {"VAT_B", Currency(15)},
-        {"Cust_name", "اسم المريض"}, {"Cust_name_e", "Patient name"}, {"File_id", qint64(1)},
-        {"CompanyNameA", "الشركة"}, {"CompanyNameE", "Company"}, {"Contract_Name_a", "العقد"},
-        {"Contract_Name_e", "Contract"}, {"Total_Cost", Currency(115)}, {"Co_disc", Currency()},
-        {"Pat_disc", Currency()}, {"Amount", Currency(100)}, {"Followup_date", qint64(0)}, {"Bill_time", qint64(1430)},
-        {"Bill_date", qint64(20240305)}, {"User_name", "User"}, {"DoctorNameE", "Doctor"}, {"DoctorNameA", "الطبيب"},
-        {"ClinicNameA", "العيادة"}, {"ClinicNameE", "Clinic"}, {"TransTimeStr", "14:30"}, {"StrDate", "05/03/2024"},
-        {"PayMethodNameA", "نقدي"}, {"PayMethodNameE", "Cash"}, {"InsurCompanyNameA", "شركة التأمين"},
-        {"InsurCompanyNameE", "Insurance company"}, {"FollowUpDayName", ""}};
+    const std::pair<const char *, ReportValue> row[] = {{"Trans_type", qint64(0)},
+                                                        {"Trans_id", qint64(1)},
+                                                        {"Trans_date", qint64(20240305)},
+                                                        {"Trans_time", qint64(1430)},
+                                                        {"Cust_id", Currency(1)},
+                                                        {"Bill_type", qint64(1)},
+                                                        {"Bill_id", qint64(1)},
+                                                        {"Debits", Currency()},
+                                                        {"Credits", Currency(100)},
+                                                        {"Pay_method", qint64(0)},
+                                                        {"Deleted", false},
+                                                        {"VAT_B", Currency(15)},
+                                                        {"Cust_name", "اسم المريض"},
+                                                        {"Cust_name_e", "Patient name"},
+                                                        {"File_id", qint64(1)},
+                                                        {"CompanyNameA", "الشركة"},
+                                                        {"CompanyNameE", "Company"},
+                                                        {"Contract_Name_a", "العقد"},
+                                                        {"Contract_Name_e", "Contract"},
+                                                        {"Total_Cost", Currency(115)},
+                                                        {"Co_disc", Currency()},
+                                                        {"Pat_disc", Currency()},
+                                                        {"Amount", Currency(100)},
+                                                        {"Followup_date", qint64(0)},
+                                                        {"Bill_time", qint64(1430)},
+                                                        {"Bill_date", qint64(20240305)},
+                                                        {"User_name", "User"},
+                                                        {"DoctorNameE", "Doctor"},
+                                                        {"DoctorNameA", "الطبيب"},
+                                                        {"ClinicNameA", "العيادة"},
+                                                        {"ClinicNameE", "Clinic"},
+                                                        {"TransTimeStr", "14:30"},
+                                                        {"StrDate", "05/03/2024"},
+                                                        {"PayMethodNameA", "نقدي"},
+                                                        {"PayMethodNameE", "Cash"},
+                                                        {"InsurCompanyNameA", "شركة التأمين"},
+                                                        {"InsurCompanyNameE", "Insurance company"},
+                                                        {"FollowUpDayName", ""}};
     std::vector<ReportValue> values;
     for (const auto &[name, value] : row) {
-        const FT type = value.isText() ? FT::Text : value.type() == ReportValue::Type::Money ? FT::Money
-                      : value.type() == ReportValue::Type::Bool                               ? FT::Boolean
-                                                                                               : FT::Integer;
+        const FT type = value.isText()                             ? FT::Text
+                        : value.type() == ReportValue::Type::Money ? FT::Money
+                        : value.type() == ReportValue::Type::Bool  ? FT::Boolean
+                                                                   : FT::Integer;
         db1.addField(QString::fromLatin1(name), type);
         values.push_back(value);
     }
@@ -308,7 +342,8 @@ void designReceipt(const QString &templateName)
         db2.addField(QString::fromLatin1(name), FT::Money);
     db2.addRow({QStringLiteral("الخدمة"), QStringLiteral("Service"), QStringLiteral("الطبيب"), QStringLiteral("Doctor"),
                 QStringLiteral("العيادة"), QStringLiteral("Clinic"), qint64(1), qint64(1), qint64(1), Currency(100),
-                Currency(100), Currency(100), Currency(), Currency(), Currency(), Currency(15), Currency(15), Currency(100)});
+                Currency(100), Currency(100), Currency(), Currency(), Currency(), Currency(15), Currency(15),
+                Currency(100)});
 
     Report report;
     if (!LoadReport(report, templateName, -1, 0))

@@ -23,7 +23,8 @@ public:
     {
         for (const auto &[field, result] : {std::pair{"CompanyNameA", "Name_a"}, std::pair{"CompanyNameE", "Name_e"}}) {
             Field &f = db.Add<StringField>(QString::fromLatin1(field), 100);
-            f.SetLookup(&companies, QStringLiteral("Company_id"), QStringLiteral("Company_id"), QString::fromLatin1(result));
+            f.SetLookup(&companies, QStringLiteral("Company_id"), QStringLiteral("Company_id"),
+                        QString::fromLatin1(result));
         }
         bind(QStringLiteral("db"), db);
     }

@@ -13,4 +13,4 @@ namespace Rep504 {
 // The contracts' SQL text for today (a real day, domain/dates/RealDays.h),
 // each contract's end read as the day it names in either calendar.
 QString Sql(long long today, int warnDays);
-}
+} // namespace Rep504

@@ -33,10 +33,10 @@ QString Rep505::Sql(int dateFrom, int dateTo, int adjust, int contractId, std::o
                               "(Gross3 - Co_disc3)) As ReqFrComp");
     const QString first = english ? QStringLiteral("c.Cust_name_e") : QStringLiteral("c.Cust_name");
     const QString second = english ? QStringLiteral("c.Cust_name") : QStringLiteral("c.Cust_name_e");
-    QString where = QStringLiteral("(a.Bill_type = 2) And (a.Deleted = 0) And ")
-                    + StoredDaysCondition({QStringLiteral("a.Bill_date"), QStringLiteral("a.iAdjust")}, dateFrom,
-                                          dateTo, adjust)
-                    + QStringLiteral(" And (a.Contract_id = %1)").arg(contractId);
+    QString where =
+        QStringLiteral("(a.Bill_type = 2) And (a.Deleted = 0) And ")
+        + StoredDaysCondition({QStringLiteral("a.Bill_date"), QStringLiteral("a.iAdjust")}, dateFrom, dateTo, adjust)
+        + QStringLiteral(" And (a.Contract_id = %1)").arg(contractId);
     if (claimId)
         where += QStringLiteral(" And (a.Claim_id = %1)").arg(*claimId);
     return QStringLiteral("Select %1\r\nFrom (Select a.Cust_id, Max(Case When IsNull(%2, '') = '' Then IsNull(%3, '') "
@@ -58,8 +58,7 @@ public:
     void run(int dateFrom, int dateTo, int adjust, int claimId, const QString &companyNameE,
              const QString &companyNameA, int contractId)
     {
-        if (!open(db, QStringLiteral("Rep_505"),
-                  Rep505::Sql(dateFrom, dateTo, adjust, contractId, claimId, !arabic())))
+        if (!open(db, QStringLiteral("Rep_505"), Rep505::Sql(dateFrom, dateTo, adjust, contractId, claimId, !arabic())))
             return;
         const QString contract = QStringLiteral("Contract_id=%1").arg(contractId);
         const int companyId =

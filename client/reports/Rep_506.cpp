@@ -33,7 +33,8 @@ TRep506::TRep506(QWidget *parent) : TCompanyReportDialog(setup506(), parent)
     std::tie(rbClasses, rbPrices) = addRadioPair(QStringLiteral("rbClasses"), QStringLiteral("Show company classes"),
                                                  QStringLiteral("عرض فئات الشركة"), QStringLiteral("rbPrices"),
                                                  QStringLiteral("Show prices "), QStringLiteral("عرض الأسعار"));
-    checkRefusal([this] { return Rep506::Refusal(inputs()); }, {{InvalidInsurance, IC_id}, {InvalidCompany, Company_id}});
+    checkRefusal([this] { return Rep506::Refusal(inputs()); },
+                 {{InvalidInsurance, IC_id}, {InvalidCompany, Company_id}});
     ignoreCancelWhileDropped({Company_id});
 }
 

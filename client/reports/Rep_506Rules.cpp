@@ -27,7 +27,8 @@ QString Filter(const Inputs &inputs)
 
 ReportLayout Layout(bool classes)
 {
-    return {QStringLiteral("Rep_506"), classes ? QStringLiteral("506_1") : QStringLiteral("506_2"), QStringLiteral("db2")};
+    return {QStringLiteral("Rep_506"), classes ? QStringLiteral("506_1") : QStringLiteral("506_2"),
+            QStringLiteral("db2")};
 }
 
 namespace {
@@ -52,26 +53,28 @@ QString Sql(const Inputs &inputs)
 {
     if (inputs.classes)
         return Contracts
-             + QStringLiteral(", [Contract_Classes].[Class_id], [Contract_Classes].[Name_a] As ClassNameA, "
-                              "[Contract_Classes].[Name_e] As ClassNameE, [Contract_Classes].[Day_Coverage], "
-                              "[Contract_Classes].[Max_Day_Bear], [Contract_Classes].[IsMaxDayBear], "
-                              "[Contract_Classes].[Must_pay], [Contract_Classes].[Year_Coverage], "
-                              "[Contract_Classes].[Chronic_Year_Coverage]")
-             + ContractJoins
-             + QStringLiteral(" Left Join [Contract_Classes] On [company_Contracts].[Contract_id] = "
-                              "[Contract_Classes].[Contract_id]")
-             + QStringLiteral("  Where ") + Filter(inputs) + Order + QStringLiteral(",[Contract_Classes].[Class_id]");
+               + QStringLiteral(", [Contract_Classes].[Class_id], [Contract_Classes].[Name_a] As ClassNameA, "
+                                "[Contract_Classes].[Name_e] As ClassNameE, [Contract_Classes].[Day_Coverage], "
+                                "[Contract_Classes].[Max_Day_Bear], [Contract_Classes].[IsMaxDayBear], "
+                                "[Contract_Classes].[Must_pay], [Contract_Classes].[Year_Coverage], "
+                                "[Contract_Classes].[Chronic_Year_Coverage]")
+               + ContractJoins
+               + QStringLiteral(" Left Join [Contract_Classes] On [company_Contracts].[Contract_id] = "
+                                "[Contract_Classes].[Contract_id]")
+               + QStringLiteral("  Where ") + Filter(inputs) + Order + QStringLiteral(",[Contract_Classes].[Class_id]");
     return Contracts
-         + QStringLiteral(", [Contract_Service_Cost].[Group_id], [Contract_Service_Cost].[Proc_id], "
-                          "[Contract_Service_Cost].[Cost], [Proc_a].[Name_a] As GroupNameA, [Proc_a].[Name_e] As "
-                          "GroupNameE, [Proc_b].[Name_a] As ProcNameA, [Proc_b].[Name_e] As ProcNAmeE, [Proc_b].[Cost] "
-                          "As ProcCost")
-         + ContractJoins
-         + QStringLiteral(" Left Join [Contract_Service_Cost] On [company_Contracts].[Contract_id] = "
-                          "[Contract_Service_Cost].[Contract_id] Left Join [Proc_a] On [Contract_Service_Cost].[Group_id] "
-                          "= [Proc_a].[Item_id] Left Join [Proc_b] On [Contract_Service_Cost].[Proc_id] = [Proc_b].[Proc_id]")
-         + QStringLiteral("  Where ") + Filter(inputs) + Order
-         + QStringLiteral(",[Contract_Service_Cost].[Group_id],[Contract_Service_Cost].[Proc_id]");
+           + QStringLiteral(
+               ", [Contract_Service_Cost].[Group_id], [Contract_Service_Cost].[Proc_id], "
+               "[Contract_Service_Cost].[Cost], [Proc_a].[Name_a] As GroupNameA, [Proc_a].[Name_e] As "
+               "GroupNameE, [Proc_b].[Name_a] As ProcNameA, [Proc_b].[Name_e] As ProcNAmeE, [Proc_b].[Cost] "
+               "As ProcCost")
+           + ContractJoins
+           + QStringLiteral(
+               " Left Join [Contract_Service_Cost] On [company_Contracts].[Contract_id] = "
+               "[Contract_Service_Cost].[Contract_id] Left Join [Proc_a] On [Contract_Service_Cost].[Group_id] "
+               "= [Proc_a].[Item_id] Left Join [Proc_b] On [Contract_Service_Cost].[Proc_id] = [Proc_b].[Proc_id]")
+           + QStringLiteral("  Where ") + Filter(inputs) + Order
+           + QStringLiteral(",[Contract_Service_Cost].[Group_id],[Contract_Service_Cost].[Proc_id]");
 }
 
 } // namespace Rep506

@@ -71,7 +71,9 @@ public:
         m_nameA = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), criteria).toString();
         m_nameE = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name_e"), criteria).toString();
         if (!open(db, QStringLiteral("Pat_Historydb"),
-                  QStringLiteral("Select * From Cust_Med_History where Cust_id= %1 and Row_id= %2").arg(custId).arg(rowId))
+                  QStringLiteral("Select * From Cust_Med_History where Cust_id= %1 and Row_id= %2")
+                      .arg(custId)
+                      .arg(rowId))
             || !load(QStringLiteral("507"), printerOf(3)) || !prepare())
             return;
         if (designIt)

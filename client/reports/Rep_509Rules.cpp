@@ -22,15 +22,17 @@ QString Sql(const Inputs &inputs)
     return QStringLiteral("Select Bills_a.Bill_type, Bills_a.Bill_id, Bills_a.Bill_date, Bills_a.Bill_time, "
                           "Bills_a.Deleted, Bills_a.Cust_id, Customers.Cust_name, Customers.Cust_name_e, "
                           "Customers.File_id, ")
-         + FileTypeNames() + QStringLiteral(", Bills_a.Doctor_id, ") + DoctorNames() + QStringLiteral(", ")
-         + BillTypeNames()
-         + QStringLiteral(", Bills_b.Proc_id, Bills_b.Qty, Bills_b.Unit_price, Bills_b.Tech_id, technical_b.TechName_a, "
-                          "technical_b.TechName_e From Bills_a")
-         + DoctorsJoin(QStringLiteral("Bills_a")) + BillTypesJoin(QStringLiteral("Bills_a"))
-         + PatientJoin(QStringLiteral("Bills_a")) + FileTypesJoin()
-         + QStringLiteral(" Left Join Bills_b On Bills_a.Bill_type = Bills_b.Bill_type And Bills_a.Bill_id = Bills_b.Bill_id"
-                          " Left Join technical_b On Bills_b.Tech_id = technical_b.Tech_id Where ")
-         + Filter(inputs) + QStringLiteral(" Order By Bills_b.Tech_id, Bills_a.Bill_type, Bills_a.Bill_date");
+           + FileTypeNames() + QStringLiteral(", Bills_a.Doctor_id, ") + DoctorNames() + QStringLiteral(", ")
+           + BillTypeNames()
+           + QStringLiteral(
+               ", Bills_b.Proc_id, Bills_b.Qty, Bills_b.Unit_price, Bills_b.Tech_id, technical_b.TechName_a, "
+               "technical_b.TechName_e From Bills_a")
+           + DoctorsJoin(QStringLiteral("Bills_a")) + BillTypesJoin(QStringLiteral("Bills_a"))
+           + PatientJoin(QStringLiteral("Bills_a")) + FileTypesJoin()
+           + QStringLiteral(
+               " Left Join Bills_b On Bills_a.Bill_type = Bills_b.Bill_type And Bills_a.Bill_id = Bills_b.Bill_id"
+               " Left Join technical_b On Bills_b.Tech_id = technical_b.Tech_id Where ")
+           + Filter(inputs) + QStringLiteral(" Order By Bills_b.Tech_id, Bills_a.Bill_type, Bills_a.Bill_date");
 }
 
 } // namespace Rep509

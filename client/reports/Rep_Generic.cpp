@@ -35,7 +35,8 @@ TRepGenric::TRepGenric(const QString &pendingKey, QWidget *parent) : QDialog(par
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
-    FormCap = static_cast<TvelPanel *>(CaptionPanel(this, QStringLiteral("Generic Report"), QStringLiteral("تقرير عام ")));
+    FormCap =
+        static_cast<TvelPanel *>(CaptionPanel(this, QStringLiteral("Generic Report"), QStringLiteral("تقرير عام ")));
     FormCap->setObjectName(QStringLiteral("FormCap"));
     layout->addWidget(FormCap);
 
@@ -62,8 +63,10 @@ TRepGenric::TRepGenric(const QString &pendingKey, QWidget *parent) : QDialog(par
     splitter->setSizes({320, 720});
     layout->addWidget(splitter, 1);
 
-    btnPrint = Captioned<TvelBitBtn>(this, QStringLiteral("btnPrint"), QStringLiteral("Print"), QStringLiteral("طباعة"));
-    btnDesign = Captioned<TvelBitBtn>(this, QStringLiteral("btnDesign"), QStringLiteral("Design"), QStringLiteral("تصميم"));
+    btnPrint =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnPrint"), QStringLiteral("Print"), QStringLiteral("طباعة"));
+    btnDesign =
+        Captioned<TvelBitBtn>(this, QStringLiteral("btnDesign"), QStringLiteral("Design"), QStringLiteral("تصميم"));
     btnOk = Captioned<TvelBitBtn>(this, QStringLiteral("btnOk"), QStringLiteral("Close"), QStringLiteral("إغلاق"));
     btnOk->setHotKey(QKeyCombination(Qt::Key_Return));
     btnOk->setAutoDefault(false);

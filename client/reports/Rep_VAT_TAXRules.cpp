@@ -26,18 +26,20 @@ QString Filter(const VatQueryInputs &inputs)
 
 QString Sql(const VatQueryInputs &inputs, const TaxBaseSettings &settings)
 {
-    return QStringLiteral("Select Bills_a.Bill_type, Bills_a.Bill_Id, Bills_a.Cust_id, Bills_a.Bill_date, Bills_a.Bill_time, "
-                          "BillTypes.Name_a As BillTypeA, BillTypes.Name_e As BillTypeE, Customers.Cust_name, "
-                          "Customers.File_id, FileTypes.Name_a As FileTypeA, FileTypes.Name_e As FileTypeE, ")
-         + NetTotalCostItem(settings)
-         + QStringLiteral("Bills_a.VAT_B, Bills_a.Total_Cost, Bills_a.Bear_Amount, Bills_a.Pat_disc, Bills_a.Co_disc, "
-                          "Bills_a.Total_cost - Bills_a.Co_disc - Bills_a.Pat_disc As NetCost, Bills_a.Deleted "
-                          "From Bills_a Left Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id "
-                          "Left Join DutyTypes On Bills_a.Duty_type = DutyTypes.Item_id "
-                          "Left Join Customers On Bills_a.Cust_id = Customers.Cust_id "
-                          "Left Join FileTypes On Customers.File_type = FileTypes.Item_id"
-                          " Where ")
-         + Filter(inputs) + QStringLiteral(" order by Bills_a.Bill_Date ,Bills_a.Bill_type  ");
+    return QStringLiteral(
+               "Select Bills_a.Bill_type, Bills_a.Bill_Id, Bills_a.Cust_id, Bills_a.Bill_date, Bills_a.Bill_time, "
+               "BillTypes.Name_a As BillTypeA, BillTypes.Name_e As BillTypeE, Customers.Cust_name, "
+               "Customers.File_id, FileTypes.Name_a As FileTypeA, FileTypes.Name_e As FileTypeE, ")
+           + NetTotalCostItem(settings)
+           + QStringLiteral(
+               "Bills_a.VAT_B, Bills_a.Total_Cost, Bills_a.Bear_Amount, Bills_a.Pat_disc, Bills_a.Co_disc, "
+               "Bills_a.Total_cost - Bills_a.Co_disc - Bills_a.Pat_disc As NetCost, Bills_a.Deleted "
+               "From Bills_a Left Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id "
+               "Left Join DutyTypes On Bills_a.Duty_type = DutyTypes.Item_id "
+               "Left Join Customers On Bills_a.Cust_id = Customers.Cust_id "
+               "Left Join FileTypes On Customers.File_type = FileTypes.Item_id"
+               " Where ")
+           + Filter(inputs) + QStringLiteral(" order by Bills_a.Bill_Date ,Bills_a.Bill_type  ");
 }
 
 } // namespace RepVatTax

@@ -13,17 +13,17 @@
 
 struct VatQueryInputs
 {
-    ReportPeriod period;       // both dates set (one date gives it twice)
+    ReportPeriod period; // both dates set (one date gives it twice)
     bool clinicChecked = false;
-    QString clinicCode;        // the clinic list's code, blank when none is chosen
+    QString clinicCode; // the clinic list's code, blank when none is chosen
     PatientKind kind = PatientKind::All;
 };
 
 struct TaxBaseSettings
 {
     bool beforeDeduction = false; // 270 Calculate_the_tax_on_the_price_before_deduction
-    bool afterDeduction = false;  // 271 Calculate_the_tax_on_the_price_after_deduction
-    bool onBear = false;          // 272 Calculating_the_tax_on_bear
+    bool afterDeduction = false; // 271 Calculate_the_tax_on_the_price_after_deduction
+    bool onBear = false; // 272 Calculating_the_tax_on_bear
 };
 
 namespace RepVatTax {

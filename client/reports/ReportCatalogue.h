@@ -41,9 +41,9 @@ struct ReportDataset
 
 struct Member
 {
-    QString number;   // "436", "423b"
-    QString title;    // the dialog's English caption; the screen title of a report without dialog
-    bool opensPage;   // a dialog on the browser's page; false: printed at once
+    QString number; // "436", "423b"
+    QString title; // the dialog's English caption; the screen title of a report without dialog
+    bool opensPage; // a dialog on the browser's page; false: printed at once
     QStringList templates;
     std::vector<ReportDataset> datasets;
     QString titleVariable; // "_Title", "DateName" ...; empty when none

@@ -71,7 +71,8 @@ TxBilingualItem DateRange(int id)
 
 TxBilingualItem DateOrRange(int id)
 {
-    return {id, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."), QStringLiteral("Please enter date or date range.")};
+    return {id, QStringLiteral("من فضلك أدخل التاريخ أو فترة التاريخ."),
+            QStringLiteral("Please enter date or date range.")};
 }
 
 TxBilingualItem User(int id)
@@ -96,7 +97,8 @@ TxBilingualItem InvalidUser(int id)
 
 } // namespace ReportMessages
 
-TReportDialog::TReportDialog(ReportDialogSetup setup, QWidget *parent) : QWidget(parent), m_setup(completed(std::move(setup)))
+TReportDialog::TReportDialog(ReportDialogSetup setup, QWidget *parent)
+    : QWidget(parent), m_setup(completed(std::move(setup)))
 {
     setObjectName(QStringLiteral("Rep_") + m_setup.number);
     setWindowFlags(Qt::Widget);
@@ -175,7 +177,8 @@ TReportDateRange *TReportDialog::addDateRange(const QString &captionE, const QSt
 {
     DateRange = new TReportDateRange(this);
     // Wide enough for two dates.
-    DateRange->setMinimumWidth(DateRange->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000  00/00/0000")) + 48);
+    DateRange->setMinimumWidth(DateRange->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000  00/00/0000"))
+                               + 48);
     addRow(Captioned<TvelLabel>(this, captionE, captionA), DateRange);
     m_firstInput = DateRange;
     return DateRange;
@@ -367,7 +370,6 @@ void TReportDialog::runOk()
         m_firstInput->setFocus();
 }
 
-
 namespace {
 
 // A dialog on a page stands at the page's right edge in a right-to-left
@@ -384,7 +386,10 @@ void placeAtEdge(QWidget *dialog)
 class PageEdgeKeeper : public QObject
 {
 public:
-    PageEdgeKeeper(QWidget *page, QWidget *dialog) : QObject(dialog), m_dialog(dialog) { page->installEventFilter(this); }
+    PageEdgeKeeper(QWidget *page, QWidget *dialog) : QObject(dialog), m_dialog(dialog)
+    {
+        page->installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override

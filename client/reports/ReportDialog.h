@@ -45,7 +45,7 @@ class TvelForm;
 
 struct ReportDialogSetup
 {
-    QString number;     // the report's number ("436") or name ("VAT_TAX")
+    QString number; // the report's number ("436") or name ("VAT_TAX")
     QString captionE;
     QString captionA;
     QSize size{440, 260};
@@ -66,11 +66,11 @@ struct ReportDialogSetup
 // The numbered messages the dialogs share, each under the number a dialog
 // gives it, with its Arabic twin.
 namespace ReportMessages {
-TxBilingualItem DateRange(int id);   // "Please enter date range."
+TxBilingualItem DateRange(int id); // "Please enter date range."
 TxBilingualItem DateOrRange(int id); // "Please enter date or date range."
-TxBilingualItem User(int id);        // "Please specify user."
-TxBilingualItem Doctor(int id);      // "Please specify doctor."
-TxBilingualItem Clinic(int id);      // "Please specify the clinic."
+TxBilingualItem User(int id); // "Please specify user."
+TxBilingualItem Doctor(int id); // "Please specify doctor."
+TxBilingualItem Clinic(int id); // "Please specify the clinic."
 TxBilingualItem InvalidUser(int id); // "Invalid User Name"
 } // namespace ReportMessages
 

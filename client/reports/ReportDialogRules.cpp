@@ -10,7 +10,10 @@
 
 namespace ReportDialogRules {
 
-QString DateRangeAfterPick(const QString &boxText, int picked) { return ::DateRangeAfterPick(boxText, picked); }
+QString DateRangeAfterPick(const QString &boxText, int picked)
+{
+    return ::DateRangeAfterPick(boxText, picked);
+}
 
 std::optional<int> TypedDate(const QString &text)
 {

@@ -13,8 +13,8 @@
 class TvelTabSheet;
 
 enum class ReportEntryKind {
-    Dialog,     // gets a new page of the browser and shows its dialog there
-    AtOnce,     // prints at once without a page
+    Dialog, // gets a new page of the browser and shows its dialog there
+    AtOnce, // prints at once without a page
     AtOnceOnPage, // prints at once; a new page owns its short-lived report form
 };
 

@@ -32,7 +32,8 @@ namespace {
 QString plainDateCondition(const QString &column, int first, int last)
 {
     if (first > 0 && last > 0)
-        return column + QStringLiteral(" Between ") + QString::number(first) + QStringLiteral(" And ") + QString::number(last);
+        return column + QStringLiteral(" Between ") + QString::number(first) + QStringLiteral(" And ")
+               + QString::number(last);
     if (first > 0)
         return column + QStringLiteral(" >= ") + QString::number(first);
     if (last > 0)

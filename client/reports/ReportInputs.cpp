@@ -170,12 +170,12 @@ void TReportPatientBox::ButtonClick()
     const Currency chosen = SelectPatient();
     if (chosen.isZero())
         return;
-    const QString field = !nameField.isEmpty() ? nameField
+    const QString field = !nameField.isEmpty()    ? nameField
                           : Vel::AppRightToLeft() ? QStringLiteral("Cust_name")
                                                   : QStringLiteral("Cust_name_e");
-    const QString name = RemoteDLookup(QStringLiteral("Customers"), field,
-                                       QStringLiteral("Cust_id=") + QString::number(chosen.units()))
-                             .toString();
+    const QString name =
+        RemoteDLookup(QStringLiteral("Customers"), field, QStringLiteral("Cust_id=") + QString::number(chosen.units()))
+            .toString();
     setPatient(chosen, name);
 }
 

@@ -10,14 +10,14 @@
 #include <QString>
 
 enum class TitleForm {
-    None,  // the dialog sets no title
+    None, // the dialog sets no title
     Empty, // the title variable is set to the empty text
-    T1,    // " " day | "(" first "  --  " last ")"
-    T2,    // day | as T1
-    T3,    // day | " (" first "  --  " last ")"
-    T4,    // "(" box ") " day | box CR LF "(" first "  --  " last ")"
-    T5,    // box CR LF day | box CR LF "(" first "  --  " last ")"
-    T6,    // day | "(" first "  --  " last ")"
+    T1, // " " day | "(" first "  --  " last ")"
+    T2, // day | as T1
+    T3, // day | " (" first "  --  " last ")"
+    T4, // "(" box ") " day | box CR LF "(" first "  --  " last ")"
+    T5, // box CR LF day | box CR LF "(" first "  --  " last ")"
+    T6, // day | "(" first "  --  " last ")"
 };
 
 struct ReportPeriod

@@ -65,12 +65,18 @@ void RegisterReportsCommands()
     AddScreen(QStringLiteral("Rep_503"), QStringLiteral("Collecting Voucher"),
               QStringLiteral("سند قبض لكشفية أو إحالة أو فاتورة شركة"));
     AddScreen(QStringLiteral("Rep_405"), QStringLiteral("Print outlay receipt"), QStringLiteral("طباعة سند صرف"));
-    AddScreen(QStringLiteral("Rep_406"), QStringLiteral("Print adjustment transaction"), QStringLiteral("طباعة سند تسوية"));
-    AddScreen(QStringLiteral("Rep_407"), QStringLiteral("Cash deposit transaction"), QStringLiteral("سند إيداع نقدي بالصندوق"));
-    AddScreen(QStringLiteral("Rep_408"), QStringLiteral("Cash draw transaction"), QStringLiteral("سند سحب نقدي من الصندوق"));
-    AddScreen(QStringLiteral("Rep_404"), QStringLiteral("Daily transactions"), QStringLiteral("السندات المالية ليوم محدد"));
-    AddScreen(QStringLiteral("Rep_401"), QStringLiteral("Patient receivables report"), QStringLiteral("تقرير مستحقات مريض"));
-    AddScreen(QStringLiteral("Rep_402"), QStringLiteral("Bills for a specific day"), QStringLiteral("المعاملات ليوم محدد"));
+    AddScreen(QStringLiteral("Rep_406"), QStringLiteral("Print adjustment transaction"),
+              QStringLiteral("طباعة سند تسوية"));
+    AddScreen(QStringLiteral("Rep_407"), QStringLiteral("Cash deposit transaction"),
+              QStringLiteral("سند إيداع نقدي بالصندوق"));
+    AddScreen(QStringLiteral("Rep_408"), QStringLiteral("Cash draw transaction"),
+              QStringLiteral("سند سحب نقدي من الصندوق"));
+    AddScreen(QStringLiteral("Rep_404"), QStringLiteral("Daily transactions"),
+              QStringLiteral("السندات المالية ليوم محدد"));
+    AddScreen(QStringLiteral("Rep_401"), QStringLiteral("Patient receivables report"),
+              QStringLiteral("تقرير مستحقات مريض"));
+    AddScreen(QStringLiteral("Rep_402"), QStringLiteral("Bills for a specific day"),
+              QStringLiteral("المعاملات ليوم محدد"));
     AddScreen(QStringLiteral("Rep_504"), QStringLiteral("Print ContractCompany Status"),
               QStringLiteral("طباعة حالة تعاقد الشركات "));
     RegisterCommand(QStringLiteral("PrintRep504"), CommandProc(&PrintRep504));
@@ -95,8 +101,8 @@ void RegisterReportsCommands()
                     }));
     // "count|bill|contract|design".
     RegisterCommand(QStringLiteral("PrintRep503Company"), CommandTextProc([](const QString &a) {
-                        PrintRep503Company(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
-                                           CommandIntArgument(a, 2), CommandIntArgument(a, 3) != 0);
+                        PrintRep503Company(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2),
+                                           CommandIntArgument(a, 3) != 0);
                     }));
     RegisterCommand(QStringLiteral("PrintRep418b"), CommandTextProc([](const QString &a) {
                         PrintRep418b(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
@@ -107,8 +113,8 @@ void RegisterReportsCommands()
     // contract|design", a voucher number, a date, an order of the
     // receivables list.
     RegisterCommand(QStringLiteral("PrintRep503Voucher"), CommandTextProc([](const QString &a) {
-                        PrintRep503Voucher(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
-                                           CommandIntArgument(a, 2), CommandIntArgument(a, 3) != 0);
+                        PrintRep503Voucher(CommandIntArgument(a, 0), CommandIntArgument(a, 1), CommandIntArgument(a, 2),
+                                           CommandIntArgument(a, 3) != 0);
                     }));
     const auto byNumber = [](void (*print)(int)) {
         return CommandTextProc([print](const QString &a) { print(CommandIntArgument(a, 0)); });

@@ -38,7 +38,8 @@ TVoucherPrint::TVoucherPrint(bool debitWords) : m_debitWords(debitWords)
         if (m_debitWords) {
             const auto names = CurrencyWordsOf(CurrNames);
             ds.FieldByName(QStringLiteral("DebitsToWords"))
-                .SetAsString(PrintRules::AmountWords(ds.FieldByName(QStringLiteral("Debits")).AsCurrency(), arabic(), names));
+                .SetAsString(
+                    PrintRules::AmountWords(ds.FieldByName(QStringLiteral("Debits")).AsCurrency(), arabic(), names));
         }
     };
     bind(QStringLiteral("db"), db);

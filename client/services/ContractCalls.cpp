@@ -51,13 +51,25 @@ int ExtendContract(int source, int today)
     return save("ExtendContract", {source, today}).result.toInt();
 }
 
-void DeleteContractCascade(int contract) { call("DeleteContractCascade", {contract}); }
+void DeleteContractCascade(int contract)
+{
+    call("DeleteContractCascade", {contract});
+}
 
-void DeleteCompanyCascade(int company) { call("DeleteCompanyCascade", {company}); }
+void DeleteCompanyCascade(int company)
+{
+    call("DeleteCompanyCascade", {company});
+}
 
-bool StopContract(int contract, int today) { return call("StopContract", {contract, today}).result.toBool(); }
+bool StopContract(int contract, int today)
+{
+    return call("StopContract", {contract, today}).result.toBool();
+}
 
-void HideWarning(int contract) { call("HideWarning", {contract}); }
+void HideWarning(int contract)
+{
+    call("HideWarning", {contract});
+}
 
 bool ContractUsed(int contract)
 {
@@ -78,7 +90,10 @@ int SaveContractClass(int contract, int oldId, const ContractClass &c)
         .result.toInt();
 }
 
-void DeleteContractClassCascade(int contract, int classId) { call("DeleteContractClassCascade", {contract, classId}); }
+void DeleteContractClassCascade(int contract, int classId)
+{
+    call("DeleteContractClassCascade", {contract, classId});
+}
 
 void CopyGroupTermsToAll(int contract, int classId, int groupId)
 {
@@ -95,6 +110,9 @@ int ApplyCostsToAllContracts(int contract, int today)
     return call("ApplyCostsToAllContracts", {contract, today}).result.toInt();
 }
 
-bool DeactivateEndedContracts(int today) { return call("DeactivateEndedContracts", {today}).result.toBool(); }
+bool DeactivateEndedContracts(int today)
+{
+    return call("DeactivateEndedContracts", {today}).result.toBool();
+}
 
 } // namespace ContractCalls

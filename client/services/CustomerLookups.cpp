@@ -87,8 +87,8 @@ QString customerSql(Currency custId)
 
 void missingPatient()
 {
-    ShowError(Vel::LangText(QStringLiteral("سجل المريض غير موجود."),
-                            QStringLiteral("The required record doesnt exists.")));
+    ShowError(
+        Vel::LangText(QStringLiteral("سجل المريض غير موجود."), QStringLiteral("The required record doesnt exists.")));
 }
 
 void inactivePatient()
@@ -267,8 +267,8 @@ void GetContractedProcInfo(const ContractedCustInfoRec &cust, int procId, Contra
              "on (A.Group_Id= B.Group_Id) and (A.Contract_ID = B.Contract_id)and (A.Class_ID = B.Class_id)) Left "
              "outer join  Proc_b  as C   on (A.proc_Id= C.proc_Id)) left Outer join Contract_Service_Cost as D   on "
              "(A.proc_Id= D.proc_Id)and (A.Contract_ID = D.Contract_id))  where A.proc_Id=")
-             + num(procId) + QStringLiteral(" and A.Class_id=") + num(cust.Contract_Class_id)
-             + QStringLiteral(" and ") + QStringLiteral("A.Contract_Id=") + num(cust.Contract_id));
+             + num(procId) + QStringLiteral(" and A.Class_id=") + num(cust.Contract_Class_id) + QStringLiteral(" and ")
+             + QStringLiteral("A.Contract_Id=") + num(cust.Contract_id));
     if (!hasRow(ds))
         return;
     rec.Proc_id = procId;
@@ -278,8 +278,8 @@ void GetContractedProcInfo(const ContractedCustInfoRec &cust, int procId, Contra
         rec.Is_Excepted = false;
         rec.Group_id = -1;
         rec.Proc_Cost = rec.Gr_Discount = rec.Gr_Bear_Percent = rec.Gr_Bear_Amount = rec.Gr_Max_Day_Bear =
-            rec.Gr_Coverage = rec.Serv_Discount = rec.Serv_Bear_Percent = rec.Serv_Bear_Amount =
-                rec.Serv_Coverage = rec.Serv_Cost = rec.Discount = rec.NetCost = rec.VAT = rec.GrVAT = Currency();
+            rec.Gr_Coverage = rec.Serv_Discount = rec.Serv_Bear_Percent = rec.Serv_Bear_Amount = rec.Serv_Coverage =
+                rec.Serv_Cost = rec.Discount = rec.NetCost = rec.VAT = rec.GrVAT = Currency();
         rec.Gr_Bear_Type = 0;
         return;
     }

@@ -28,8 +28,8 @@ struct CustInfoRec
     Currency Credits;
     QString BalanceText;
     bool Is_active = false;
-    QString ClassName;    // in the interface language
-    QString CompanyName;  // the screens' own; the read leaves it empty
+    QString ClassName; // in the interface language
+    QString CompanyName; // the screens' own; the read leaves it empty
     bool IsNational = false; // National_id is 1
 };
 
@@ -73,12 +73,12 @@ struct ProcInfoRec
     int Proc_id = 0;
     Currency Cust_id; // the patient it was read for
     bool UseOfferCost = false; // read with the offer price asked for
-    Currency Cost;      // the unit price
+    Currency Cost; // the unit price
     Currency PlainCost; // the unit price for a patient without a class, else 0
-    Currency Pat_disc;  // the class's discount percentage of the service
+    Currency Pat_disc; // the class's discount percentage of the service
     bool NoClass = false;
-    Currency Discount;  // the screens' own; the read sets 0
-    Currency NetCost;   // the screens' own; the read sets 0
+    Currency Discount; // the screens' own; the read sets 0
+    Currency NetCost; // the screens' own; the read sets 0
     Currency VAT;
     Currency GrVAT;
     // The service's stored row as the server prices a cash line from it

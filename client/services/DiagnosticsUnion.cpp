@@ -45,7 +45,8 @@ QString selectOf(const KindSource &s, std::optional<int> day, std::optional<qint
                             "Left Join Customers On %1.Cust_ID = Customers.Cust_id "
                             "Left Join FileTypes On Customers.File_type = FileTypes.Item_id")
                  .arg(t, QLatin1String(s.refDoctor))
-           + (conditions.isEmpty() ? QString() : QStringLiteral("\r\nWhere ") + conditions.join(QStringLiteral(" and ")));
+           + (conditions.isEmpty() ? QString()
+                                   : QStringLiteral("\r\nWhere ") + conditions.join(QStringLiteral(" and ")));
 }
 
 } // namespace
@@ -59,8 +60,9 @@ QString DiagnosticsUnionSql(std::optional<int> day, std::optional<qint64> patien
             sql += forPrint ? QStringLiteral("\r\nunion\r\n") : QStringLiteral("\r\nUnion  ALL\r\n");
         sql += selectOf(s, day, patient, forPrint);
     }
-    return sql + (order == DiagnosticsOrder::ByKind ? QStringLiteral("\r\nOrder By 1 DESC, 6 DESC, 7 DESC, 2 DESC")
-                                                    : QStringLiteral("\r\nOrder By 6 DESC, 7 DESC, 1 DESC, 2 DESC"));
+    return sql
+           + (order == DiagnosticsOrder::ByKind ? QStringLiteral("\r\nOrder By 1 DESC, 6 DESC, 7 DESC, 2 DESC")
+                                                : QStringLiteral("\r\nOrder By 6 DESC, 7 DESC, 1 DESC, 2 DESC"));
 }
 
 QString DiagnosticsKindLabel(int tType, bool arabic, bool forPrint)

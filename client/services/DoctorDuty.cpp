@@ -45,7 +45,8 @@ int GetDutyType(int doctorId, int intDate, int dayAdjust, int time)
     ClientDataSet ds;
     ClientDataSet *set = &ds;
     OpenRemoteDataSet(set, QStringLiteral("GetDutyType"),
-                      QStringLiteral("Select * From DoctorDuty Where ") + dayCriteria(doctorId, DutyDayId(intDate, dayAdjust)));
+                      QStringLiteral("Select * From DoctorDuty Where ")
+                          + dayCriteria(doctorId, DutyDayId(intDate, dayAdjust)));
     QList<DutyPeriod> periods;
     if (ds.Active()) {
         const Field &start = ds.FieldByName(QStringLiteral("Time_start"));

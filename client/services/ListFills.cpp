@@ -81,8 +81,8 @@ void FillDropListFromProvider(TveldbFixedDropList &list, const QString &sql, con
     fillDropList(list, readRows(sql, codeField, nameFieldE, nameFieldA), false, true);
 }
 
-void FillDropListFromProviderEx(TveldbFixedDropList &list, const QString &sql, const QString &codeField,
-                                bool addEmpty, bool showCode, const QString &nameFieldE, const QString &nameFieldA)
+void FillDropListFromProviderEx(TveldbFixedDropList &list, const QString &sql, const QString &codeField, bool addEmpty,
+                                bool showCode, const QString &nameFieldE, const QString &nameFieldA)
 {
     fillDropList(list, readRows(sql, codeField, nameFieldE, nameFieldA), addEmpty, showCode);
 }

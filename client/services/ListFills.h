@@ -17,5 +17,5 @@ void FillDropListFromProvider(TveldbFixedDropList &list, const QString &sql, con
                               const QString &nameFieldE, const QString &nameFieldA);
 // With addEmpty an empty item of value "0" comes first; without showCode the
 // item texts are the names alone.
-void FillDropListFromProviderEx(TveldbFixedDropList &list, const QString &sql, const QString &codeField,
-                                bool addEmpty, bool showCode, const QString &nameFieldE, const QString &nameFieldA);
+void FillDropListFromProviderEx(TveldbFixedDropList &list, const QString &sql, const QString &codeField, bool addEmpty,
+                                bool showCode, const QString &nameFieldE, const QString &nameFieldA);

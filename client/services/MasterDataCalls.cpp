@@ -23,7 +23,10 @@ remote::CallResult save(const char *method, const QVariantList &params)
                                  proxy::RequestIdIn::LastParameter);
 }
 
-QVariant money(Currency value) { return QVariant::fromValue(value); }
+QVariant money(Currency value)
+{
+    return QVariant::fromValue(value);
+}
 
 } // namespace
 
@@ -31,22 +34,30 @@ namespace MasterDataCalls {
 
 int SaveDoctor(int oldId, const DoctorRecord &d)
 {
-    return save(
-               "SaveDoctor",
-               {oldId, d.id, d.nameA, d.nameE, d.nationalId, d.typeId, d.licenseId, d.returnDays, d.isActive, d.hasRes})
+    return save("SaveDoctor", {oldId, d.id, d.nameA, d.nameE, d.nationalId, d.typeId, d.licenseId, d.returnDays,
+                               d.isActive, d.hasRes})
         .result.toInt();
 }
 
-void DeleteDoctor(int doctorId) { call("DeleteDoctor", {doctorId}); }
+void DeleteDoctor(int doctorId)
+{
+    call("DeleteDoctor", {doctorId});
+}
 
-bool DoctorReferred(int doctorId) { return call("DoctorReferred", {doctorId}).result.toBool(); }
+bool DoctorReferred(int doctorId)
+{
+    return call("DoctorReferred", {doctorId}).result.toBool();
+}
 
 bool DoctorUsed(int doctorId)
 {
     return call("DoctorUsed", {doctorId}).result.toBool();
 }
 
-void RepeatDuty(int doctorId, int day) { call("RepeatDuty", {doctorId, day}); }
+void RepeatDuty(int doctorId, int day)
+{
+    call("RepeatDuty", {doctorId, day});
+}
 
 int CopyDuty(int doctorId, const QString &idText, QString *unknown)
 {
@@ -56,20 +67,35 @@ int CopyDuty(int doctorId, const QString &idText, QString *unknown)
     return r.result.toInt();
 }
 
-void DeleteAllDuty(int doctorId) { call("DeleteAllDuty", {doctorId}); }
+void DeleteAllDuty(int doctorId)
+{
+    call("DeleteAllDuty", {doctorId});
+}
 
-void SetHoliday(int doctorId, int day) { call("SetHoliday", {doctorId, day}); }
+void SetHoliday(int doctorId, int day)
+{
+    call("SetHoliday", {doctorId, day});
+}
 
 int SaveServiceGroup(int oldId, int id, const QString &nameA, const QString &nameE, int clinicId, Currency vat)
 {
     return save("SaveServiceGroup", {oldId, id, nameA, nameE, clinicId, money(vat)}).result.toInt();
 }
 
-void DeleteServiceGroup(int groupId) { call("DeleteServiceGroup", {groupId}); }
+void DeleteServiceGroup(int groupId)
+{
+    call("DeleteServiceGroup", {groupId});
+}
 
-void DeleteServiceGroupAndServices(int groupId) { call("DeleteServiceGroupAndServices", {groupId}); }
+void DeleteServiceGroupAndServices(int groupId)
+{
+    call("DeleteServiceGroupAndServices", {groupId});
+}
 
-void ApplyGroupVat(int groupId) { call("ApplyGroupVat", {groupId}); }
+void ApplyGroupVat(int groupId)
+{
+    call("ApplyGroupVat", {groupId});
+}
 
 int SaveService(int oldId, const ServiceRecord &s)
 {
@@ -78,16 +104,25 @@ int SaveService(int oldId, const ServiceRecord &s)
         .result.toInt();
 }
 
-void DeleteService(int serviceId) { call("DeleteService", {serviceId}); }
+void DeleteService(int serviceId)
+{
+    call("DeleteService", {serviceId});
+}
 
-void ApplyServiceVat(int serviceId) { call("ApplyServiceVat", {serviceId}); }
+void ApplyServiceVat(int serviceId)
+{
+    call("ApplyServiceVat", {serviceId});
+}
 
 int SaveNormalClass(int classId, const QString &nameA, const QString &nameE)
 {
     return save("SaveNormalClass", {classId, nameA, nameE}).result.toInt();
 }
 
-void DeleteNormalClass(int classId) { call("DeleteNormalClass", {classId}); }
+void DeleteNormalClass(int classId)
+{
+    call("DeleteNormalClass", {classId});
+}
 
 void SetClassDiscount(int classId, int groupId, bool allServices, Currency percent)
 {

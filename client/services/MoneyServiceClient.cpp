@@ -78,37 +78,45 @@ QJsonObject TMoneyServiceClient::send(const char *method, QJsonObject request, c
     return answerObject(proxy::invoke(m_connection, name, {QString::fromUtf8(compact(request))}), name);
 }
 
-billing::InvoiceSaveAnswer TMoneyServiceClient::SaveInvoice(const billing::InvoiceSaveRequest &request, const QString &requestId)
+billing::InvoiceSaveAnswer TMoneyServiceClient::SaveInvoice(const billing::InvoiceSaveRequest &request,
+                                                            const QString &requestId)
 {
     return read<billing::InvoiceSaveAnswer>(send("SaveInvoice", billing::toJson(request), requestId), "SaveInvoice");
 }
 
-billing::InvoiceCloseAnswer TMoneyServiceClient::CloseInvoice(const billing::InvoiceCloseRequest &request, const QString &requestId)
+billing::InvoiceCloseAnswer TMoneyServiceClient::CloseInvoice(const billing::InvoiceCloseRequest &request,
+                                                              const QString &requestId)
 {
     return read<billing::InvoiceCloseAnswer>(send("CloseInvoice", billing::toJson(request), requestId), "CloseInvoice");
 }
 
-finance::VoucherSaveAnswer TMoneyServiceClient::SaveVoucher(const finance::VoucherSaveRequest &request, const QString &requestId)
+finance::VoucherSaveAnswer TMoneyServiceClient::SaveVoucher(const finance::VoucherSaveRequest &request,
+                                                            const QString &requestId)
 {
     return read<finance::VoucherSaveAnswer>(send("SaveVoucher", finance::toJson(request), requestId), "SaveVoucher");
 }
 
-billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::InvoiceVoidRequest &request, const QString &requestId)
+billing::InvoiceVoidAnswer TMoneyServiceClient::VoidInvoice(const billing::InvoiceVoidRequest &request,
+                                                            const QString &requestId)
 {
     return read<billing::InvoiceVoidAnswer>(send("VoidInvoice", billing::toJson(request), requestId), "VoidInvoice");
 }
 
-billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionRequest &request, const QString &requestId)
+billing::SessionAnswer TMoneyServiceClient::CompleteSession(const billing::SessionRequest &request,
+                                                            const QString &requestId)
 {
-    return read<billing::SessionAnswer>(send("CompleteSession", billing::toJson(request), requestId), "CompleteSession");
+    return read<billing::SessionAnswer>(send("CompleteSession", billing::toJson(request), requestId),
+                                        "CompleteSession");
 }
 
-billing::SessionAnswer TMoneyServiceClient::RedateSession(const billing::SessionRequest &request, const QString &requestId)
+billing::SessionAnswer TMoneyServiceClient::RedateSession(const billing::SessionRequest &request,
+                                                          const QString &requestId)
 {
     return read<billing::SessionAnswer>(send("RedateSession", billing::toJson(request), requestId), "RedateSession");
 }
 
-billing::SessionAnswer TMoneyServiceClient::EndCourse(const billing::CourseEndRequest &request, const QString &requestId)
+billing::SessionAnswer TMoneyServiceClient::EndCourse(const billing::CourseEndRequest &request,
+                                                      const QString &requestId)
 {
     return read<billing::SessionAnswer>(send("EndCourse", billing::toJson(request), requestId), "EndCourse");
 }

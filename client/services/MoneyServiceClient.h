@@ -51,7 +51,6 @@ public:
     QJsonObject send(const char *method, QJsonObject request, const QString &requestId);
 
 private:
-
     remote::RemoteConnection &m_connection;
 };
 

@@ -36,11 +36,11 @@ QString WaitListInsertSql(const WaitListEntry &e, Currency waitingId, int counte
                           "  Values (")
            + waitingId.toPlainString() + QStringLiteral(" ,") + num(e.doctorId) + QStringLiteral(" , ")
            + num(e.clinicId) + QStringLiteral(" ,") + e.custId.toPlainString() + QStringLiteral(" ,") + num(counter)
-           + QStringLiteral(" , 0 , ") + digit(e.isRad) + QStringLiteral(" ,") + digit(e.isLab)
-           + QStringLiteral(" ,") + digit(e.isDoc) + QStringLiteral(" , ") + num(e.billId) + QStringLiteral(" ,0 , ")
-           + num(e.state) + QStringLiteral(" , ") + SqlText::quoted(e.moreData) + QStringLiteral(" , 0 , ")
-           + num(insertTime) + QStringLiteral(", ") + num(insertDate) + QStringLiteral(" , ") + num(userId)
-           + u',' + num(e.billType) + u')';
+           + QStringLiteral(" , 0 , ") + digit(e.isRad) + QStringLiteral(" ,") + digit(e.isLab) + QStringLiteral(" ,")
+           + digit(e.isDoc) + QStringLiteral(" , ") + num(e.billId) + QStringLiteral(" ,0 , ") + num(e.state)
+           + QStringLiteral(" , ") + SqlText::quoted(e.moreData) + QStringLiteral(" , 0 , ") + num(insertTime)
+           + QStringLiteral(", ") + num(insertDate) + QStringLiteral(" , ") + num(userId) + u',' + num(e.billType)
+           + u')';
 }
 
 Currency AddToWaitingList(const WaitListEntry &entry)
@@ -49,18 +49,19 @@ Currency AddToWaitingList(const WaitListEntry &entry)
     // waiting lists turn their shown day into that day.
     const int today = Vel::QDateToIntDate(QDate::currentDate());
     const QString todays = QStringLiteral("InsertDate=") + num(today);
-    const Currency existing = currencyOf(RemoteDLookup(
-        QStringLiteral("Wait_List"), QStringLiteral("WaitingId"),
-        todays + QStringLiteral(" and Cust_ID=") + entry.custId.toPlainString()));
+    const Currency existing =
+        currencyOf(RemoteDLookup(QStringLiteral("Wait_List"), QStringLiteral("WaitingId"),
+                                 todays + QStringLiteral(" and Cust_ID=") + entry.custId.toPlainString()));
     if (existing > Currency()) {
         SetWaitingState(existing, entry.state, CurrentUser.User_id);
         return existing;
     }
     const int counter = RemoteNextId(QStringLiteral("Wait_List"), QStringLiteral("Counter"), todays).toInt();
-    const Currency waitingId = currencyOf(RemoteNextId(QStringLiteral("Wait_List"), QStringLiteral("WaitingId"), QString()));
+    const Currency waitingId =
+        currencyOf(RemoteNextId(QStringLiteral("Wait_List"), QStringLiteral("WaitingId"), QString()));
     const QTime now = QTime::currentTime();
-    const QString insert = WaitListInsertSql(entry, waitingId, counter, Vel::QTimeToIntTime(now),
-                                             today, CurrentUser.User_id);
+    const QString insert =
+        WaitListInsertSql(entry, waitingId, counter, Vel::QTimeToIntTime(now), today, CurrentUser.User_id);
     return RemoteExec(insert) ? waitingId : Currency();
 }
 

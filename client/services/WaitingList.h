@@ -26,8 +26,8 @@ struct WaitListEntry
 // The statement that inserts `entry` as entry `waitingId` with day counter
 // `counter`, stamped with `insertDate`, `insertTime` and the handling user.
 // The more-data text enters as a quoted literal.
-QString WaitListInsertSql(const WaitListEntry &entry, Currency waitingId, int counter, int insertTime,
-                          int insertDate, int userId);
+QString WaitListInsertSql(const WaitListEntry &entry, Currency waitingId, int counter, int insertTime, int insertDate,
+                          int userId);
 
 // Puts the patient on today's list (today's Gregorian date, whatever the
 // working calendar): an entry he already has gets

@@ -10,12 +10,9 @@ namespace billing {
 
 ClaimPeriodCheck::ClaimPeriodCheck(long long today, int contractStart, int contractStop, int contractAdjust,
                                    QList<ClaimPeriod> stored)
-    : m_today(today)
-    , m_contractStart(days::RealDay(contractStart, contractAdjust))
-    , m_contractStop(days::RealDay(contractStop, contractAdjust))
-    , m_stored(std::move(stored))
-{
-}
+    : m_today(today), m_contractStart(days::RealDay(contractStart, contractAdjust)),
+      m_contractStop(days::RealDay(contractStop, contractAdjust)), m_stored(std::move(stored))
+{}
 
 ClaimPeriodFault ClaimPeriodCheck::check(const ClaimPeriod &claim) const
 {

@@ -18,15 +18,15 @@ namespace billing {
 // Why a claim may not be saved, in the order the check finds it.
 enum class ClaimPeriodFault {
     None,
-    ContractMissing,     // "Incorrect contract id."
-    ClaimDateMissing,    // 0 or no day of its calendar: "Incorrect claim date."
-    PeriodMissing,       // a period date is 0 or no day: "Incorrect period date of claim."
-    StartAfterEnd,       // "Claim date start greater than date end."
+    ContractMissing, // "Incorrect contract id."
+    ClaimDateMissing, // 0 or no day of its calendar: "Incorrect claim date."
+    PeriodMissing, // a period date is 0 or no day: "Incorrect period date of claim."
+    StartAfterEnd, // "Claim date start greater than date end."
     FromOutsideContract, // the from date: "claim is out of contract period."
-    ToOutsideContract,   // the to date: the same message, the to date in focus
-    FutureDates,         // "Claim Period must be for old dates."
-    EndsToday,           // a period day is today: "Incorrect period date of claim."
-    Overlap,             // "there is overlap with other claim period."
+    ToOutsideContract, // the to date: the same message, the to date in focus
+    FutureDates, // "Claim Period must be for old dates."
+    EndsToday, // a period day is today: "Incorrect period date of claim."
+    Overlap, // "there is overlap with other claim period."
 };
 
 // A claim as the check sees it: a new claim has no number yet (0).

@@ -49,7 +49,10 @@ bool periodOf(const QJsonObject &o, ClaimPeriod *period, QString *why)
     return true;
 }
 
-QString text(const QJsonObject &o) { return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact)); }
+QString text(const QJsonObject &o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
 
 } // namespace
 

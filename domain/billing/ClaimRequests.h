@@ -26,10 +26,10 @@ std::optional<ClaimSaveRequest> ClaimSaveRequestFromJson(const QString &json, QS
 
 enum class ClaimRefusal {
     None,
-    Period,        // the period check refused: the answer's fault says why
-    NoPermission,  // the user lacks the right of Company_Claim
+    Period, // the period check refused: the answer's fault says why
+    NoPermission, // the user lacks the right of Company_Claim
     RecordMissing, // the claim is no longer there, or another user changed it since it was read
-    Failure,       // the database failed: the message says how
+    Failure, // the database failed: the message says how
 };
 
 struct ClaimAnswer

@@ -13,7 +13,8 @@ namespace {
 // What the visit's earlier lines used, kept as the lines are rewritten. The
 // visit's bear is what the invoices leave to the patient, Total_Cost −
 // Co_disc, VAT included; the service's and group's bears are without VAT.
-struct DayUse {
+struct DayUse
+{
     Currency bear, coShare;
     QHash<int, Currency> serviceBear, groupBear, serviceCoShare, groupCoShare;
 
@@ -54,8 +55,7 @@ DayLine RewriteTodayLine(DayLine line, const ClassLimits &limits, const UsedAmou
 }
 
 QVector<InvoiceRecompute> RecomputeDayInvoices(const QVector<DayLine> &lines, const QVector<DayInvoice> &invoices,
-                                               int roundingInsuranceInvoice, Currency *ledgerDifference,
-                                               bool *overflow)
+                                               int roundingInsuranceInvoice, Currency *ledgerDifference, bool *overflow)
 {
     QVector<InvoiceRecompute> out;
     CheckedMoneySum difference;
@@ -121,8 +121,8 @@ DayRebuild RebuildDay(const DayInput &input, int editedBillId)
             const auto it = std::find_if(input.lines.begin(), input.lines.end(), [&](const DayLine &l) {
                 return l.billId == key.first && l.rowId == key.second;
             });
-            if (key.first == out.complementBillId && it->qty == 1 && it->unitPrice == complement &&
-                it->coDisc.isZero()) {
+            if (key.first == out.complementBillId && it->qty == 1 && it->unitPrice == complement
+                && it->coDisc.isZero()) {
                 kept.push_back(*it);
                 out.removedComplements.removeAt(i);
                 out.complementBillId = 0;

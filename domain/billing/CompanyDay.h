@@ -33,16 +33,17 @@
 namespace billing {
 
 // One stored line of the visit with the terms of its service.
-struct DayLine {
+struct DayLine
+{
     int billId = 0;
     int rowId = 0;
-    int procId = 0;  // -1 (below 0) on the complement line
+    int procId = 0; // -1 (below 0) on the complement line
     int groupId = 0; // the service's group
     int qty = 1;
     Currency unitPrice;
-    Currency coDisc;   // the company's share of the whole line
+    Currency coDisc; // the company's share of the whole line
     Currency vatRatio;
-    Currency vatB;     // VAT of one unit
+    Currency vatB; // VAT of one unit
     ServiceTerms terms; // hasTerms false: the line keeps its share
 
     bool isComplement() const { return procId < 0; }
@@ -50,7 +51,8 @@ struct DayLine {
 };
 
 // A stored header of the visit.
-struct DayInvoice {
+struct DayInvoice
+{
     int billId = 0;
     Currency totalCost, coDisc, vat;
 };
@@ -58,13 +60,15 @@ struct DayInvoice {
 // What the patient used under the contract outside this visit: the year's
 // company share on other days, and the company share of each service and
 // group on other days.
-struct DayOutside {
+struct DayOutside
+{
     Currency yearCoShare;
     QHash<int, Currency> serviceCoShare; // Proc_id: Σ Co_disc
-    QHash<int, Currency> groupCoShare;   // Group_id: Σ Co_disc
+    QHash<int, Currency> groupCoShare; // Group_id: Σ Co_disc
 };
 
-struct DayInput {
+struct DayInput
+{
     QVector<DayLine> lines; // ordered by invoice and line number
     QVector<DayInvoice> invoices;
     ClassLimits limits;
@@ -74,7 +78,8 @@ struct DayInput {
 };
 
 // A kept line's new company share and VAT of one unit.
-struct LineRewrite {
+struct LineRewrite
+{
     int billId = 0;
     int rowId = 0;
     Currency coDisc, vatB;
@@ -82,21 +87,23 @@ struct LineRewrite {
 
 // An invoice's header money after the rebuild, with its patient debit
 // before and after.
-struct InvoiceRecompute {
+struct InvoiceRecompute
+{
     int billId = 0;
     Currency totalCost, coDisc, vat;
     Currency oldNet, newNet;
 };
 
-struct DayRebuild {
-    QVector<LineRewrite> rewrites;      // only lines whose share or VAT changes
-    QVector<QPair<int, int>> deleted;   // (Bill_id, Row_id) of lines deleted by the caller's request
+struct DayRebuild
+{
+    QVector<LineRewrite> rewrites; // only lines whose share or VAT changes
+    QVector<QPair<int, int>> deleted; // (Bill_id, Row_id) of lines deleted by the caller's request
     QVector<QPair<int, int>> removedComplements; // (Bill_id, Row_id)
-    int complementBillId = 0;           // 0: no complement line is added
+    int complementBillId = 0; // 0: no complement line is added
     Currency complementPrice;
     QVector<InvoiceRecompute> invoices; // every invoice of the visit
-    Currency ledgerDifference;          // Σ new nets − Σ old nets of the visit
-    bool overflow = false;              // a total went past what Currency holds: nothing may be written
+    Currency ledgerDifference; // Σ new nets − Σ old nets of the visit
+    bool overflow = false; // a total went past what Currency holds: nothing may be written
 };
 
 // One line written again after `used` was used by the visit's earlier

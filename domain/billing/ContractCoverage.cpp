@@ -39,7 +39,9 @@ Currency ContractedPrice(const ServiceTerms &terms, bool hasSpecialCost, int rou
 Currency PatientBear(const ServiceTerms &terms, int qty, Currency price, int roundingInsuranceInvoice)
 {
     const Currency whole = price * qty;
-    const auto percent = [&](Currency p) { return RoundInsuranceAmount(PercentOf(whole, p), roundingInsuranceInvoice); };
+    const auto percent = [&](Currency p) {
+        return RoundInsuranceAmount(PercentOf(whole, p), roundingInsuranceInvoice);
+    };
     if (terms.isExcepted)
         return terms.servBearPercent > Currency() ? percent(terms.servBearPercent) : whole;
     switch (terms.grBearType) {
@@ -95,8 +97,7 @@ LineSplit SplitLine(const ServiceTerms &terms, const ClassLimits &limits, const 
                     Currency price, int roundingInsuranceInvoice)
 {
     const Currency whole = price * qty;
-    const Currency bear =
-        CapPatientBear(PatientBear(terms, qty, price, roundingInsuranceInvoice), terms, limits, used);
+    const Currency bear = CapPatientBear(PatientBear(terms, qty, price, roundingInsuranceInvoice), terms, limits, used);
     const Currency share = CapCompanyShare(whole - bear, terms, limits, used);
     return {whole - share, share};
 }

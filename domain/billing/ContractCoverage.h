@@ -21,7 +21,8 @@ enum BearType { FullBear = 0, BearPercent = 1, BearAmount = 2, NoBear = 3 };
 
 // The terms of one service under the patient's contract and class: the
 // group's (Gr_*) and, for an excepted service, the service's own (Serv_*).
-struct ServiceTerms {
+struct ServiceTerms
+{
     bool hasTerms = false; // the class lists the service (Proc_ID above 0)
     bool isExcepted = false;
     int grBearType = FullBear;
@@ -32,22 +33,24 @@ struct ServiceTerms {
 };
 
 // The class's limits (copied onto every company line).
-struct ClassLimits {
-    Currency dayCoverage = Currency(-1);  // company share of a visit
+struct ClassLimits
+{
+    Currency dayCoverage = Currency(-1); // company share of a visit
     Currency yearCoverage = Currency(-1); // company share of a year under the contract
-    Currency maxDayBear = Currency(-1);   // the patient's share of a visit
-    bool isMaxDayBear = true;             // maxDayBear is a maximum (on) or what the visit costs the patient (off)
+    Currency maxDayBear = Currency(-1); // the patient's share of a visit
+    bool isMaxDayBear = true; // maxDayBear is a maximum (on) or what the visit costs the patient (off)
 };
 
 // What the patient has used already, each for the limit it feeds.
-struct UsedAmounts {
-    Currency dayBear;       // the visit's Total_Cost − Co_disc so far
-    Currency dayCoShare;    // the visit's Co_disc so far
+struct UsedAmounts
+{
+    Currency dayBear; // the visit's Total_Cost − Co_disc so far
+    Currency dayCoShare; // the visit's Co_disc so far
     Currency serviceDayBear; // Σ Qty × Unit_price − Co_disc of the visit's lines of this service
-    Currency groupDayBear;  // the same over the visit's lines of the service's group
-    Currency yearCoShare;   // Σ Co_disc of the year's company invoices under the contract
+    Currency groupDayBear; // the same over the visit's lines of the service's group
+    Currency yearCoShare; // Σ Co_disc of the year's company invoices under the contract
     Currency serviceCoShare; // Σ Co_disc of this service's lines under the contract
-    Currency groupCoShare;  // the same over the group's services
+    Currency groupCoShare; // the same over the group's services
 };
 
 // b limited by L after A was used (see above); L below 0 leaves b.
@@ -62,15 +65,14 @@ Currency ContractedPrice(const ServiceTerms &terms, bool hasSpecialCost, int rou
 // The patient's share of `qty` units at `price` before any limit.
 Currency PatientBear(const ServiceTerms &terms, int qty, Currency price, int roundingInsuranceInvoice);
 // The share limited by the visit's bear and the service's or group's limit.
-Currency CapPatientBear(Currency bear, const ServiceTerms &terms, const ClassLimits &limits,
-                        const UsedAmounts &used);
+Currency CapPatientBear(Currency bear, const ServiceTerms &terms, const ClassLimits &limits, const UsedAmounts &used);
 // The company share limited by the visit's, the year's and the service's or
 // group's coverage (0 when any of them leaves nothing).
-Currency CapCompanyShare(Currency share, const ServiceTerms &terms, const ClassLimits &limits,
-                         const UsedAmounts &used);
+Currency CapCompanyShare(Currency share, const ServiceTerms &terms, const ClassLimits &limits, const UsedAmounts &used);
 
-struct LineSplit {
-    Currency bear;         // the patient's share of the line before VAT
+struct LineSplit
+{
+    Currency bear; // the patient's share of the line before VAT
     Currency companyShare; // Co_disc of the line
 };
 // The two shares of a line of `qty` units at `price`: the patient's bear,

@@ -25,7 +25,7 @@ QVariant day(const QDate &value)
 {
     return value.isValid() ? QVariant(value) : QVariant();
 }
-template<typename T>
+template <typename T>
 QVariant optional(const std::optional<T> &value)
 {
     return value ? QVariant::fromValue(*value) : QVariant();
@@ -71,7 +71,7 @@ QJsonObject objectOf(const EClaimColumns &columns)
 class Reader
 {
 public:
-    Reader(const QJsonObject &o, QString *why) : m_o(o), m_why(why) { }
+    Reader(const QJsonObject &o, QString *why) : m_o(o), m_why(why) {}
 
     QString text(const char *name)
     {

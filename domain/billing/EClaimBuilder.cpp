@@ -49,7 +49,6 @@ const char *const searchSelect =
 // The navigator's numbered text 2.
 const char *const searchOrder = "Bills_a.Bill_date, Bills_a.Bill_id, Customers.Cust_name, Bills_b.Row_id";
 
-
 // A free text cut to the width of its staging column.
 QString cut(const QString &text, int width)
 {
@@ -87,7 +86,7 @@ QString EClaimLinesOrder()
     return QLatin1String(searchOrder);
 }
 
-EClaimBuilder::EClaimBuilder(QString firmName, QDate today) : m_firmName(std::move(firmName)), m_today(today) { }
+EClaimBuilder::EClaimBuilder(QString firmName, QDate today) : m_firmName(std::move(firmName)), m_today(today) {}
 
 QString EClaimBuilder::faultText(EClaimBuildFault fault, bool arabic)
 {

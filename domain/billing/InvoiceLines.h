@@ -20,20 +20,21 @@ Currency PercentOf(Currency amount, Currency percent);
 // one that is on; with none of them on a line keeps the VAT it has.
 enum class VatBase {
     BeforeDeduction, // Calculate_the_tax_on_the_price_before_deduction: the unit price
-    AfterDeduction,  // Calculate_the_tax_on_the_price_after_deduction: the unit price less its share of Pat_disc
-    OnBear,          // Calculating_the_tax_on_bear: the unit price less its share of Co_disc
-    Kept,            // none of the three
+    AfterDeduction, // Calculate_the_tax_on_the_price_after_deduction: the unit price less its share of Pat_disc
+    OnBear, // Calculating_the_tax_on_bear: the unit price less its share of Co_disc
+    Kept, // none of the three
 };
 VatBase VatBaseOf(bool beforeDeduction, bool afterDeduction, bool onBear);
 
 // The line as its money rules see it.
-struct LineMoney {
+struct LineMoney
+{
     int qty = 1;
     Currency unitPrice;
-    Currency patDisc;  // discount of the whole line (cash lines)
-    Currency coDisc;   // company's share of the whole line (company lines)
+    Currency patDisc; // discount of the whole line (cash lines)
+    Currency coDisc; // company's share of the whole line (company lines)
     Currency vatRatio; // VAT percentage of the line
-    Currency vatB;     // VAT of one unit
+    Currency vatB; // VAT of one unit
 };
 
 // Qty × Unit_price.

@@ -21,11 +21,12 @@ namespace billing {
 
 // The header fields a screen sets. On a saved invoice Bill_date, Bill_time,
 // Bill_type and User_id stay as stored.
-struct InvoiceHeader {
-    int billType = 1;     // 1 cash, 2 company
-    int billId = 0;       // the stored number; 0 for a new invoice
-    int newBillId = 0;    // a number typed by the user (new or renumbered); 0 for none
-    int billDate = 0;     // new invoices: today in the working calendar
+struct InvoiceHeader
+{
+    int billType = 1; // 1 cash, 2 company
+    int billId = 0; // the stored number; 0 for a new invoice
+    int newBillId = 0; // a number typed by the user (new or renumbered); 0 for none
+    int billDate = 0; // new invoices: today in the working calendar
     int billTime = 0;
     int dutyType = -1;
     int doctorId = 0;
@@ -45,7 +46,8 @@ struct InvoiceHeader {
 
 // The header fields a screen lets the user change besides the money, as the
 // screen read them.
-struct InvoiceFieldsStamp {
+struct InvoiceFieldsStamp
+{
     int dutyType = 0;
     QString approvalId;
     int followupDate = 0;
@@ -54,7 +56,8 @@ struct InvoiceFieldsStamp {
 
 // What the screen read of a saved header; the save fails when the stored row
 // differs in any of these (in `fields` too when it is given).
-struct InvoiceStamp {
+struct InvoiceStamp
+{
     qint64 custId = 0;
     int doctorId = 0;
     int clinicId = 0;
@@ -72,16 +75,17 @@ struct InvoiceStamp {
 // (billing::PriceCashLine, PriceCompanyLine); it sets Bill_type, Bill_id,
 // Row_id of a new line, Followup_date and Followup_done (from the header and
 // the service's group) and Proc_Type.
-struct InvoiceLine {
+struct InvoiceLine
+{
     int rowId = 0;
     int procId = 0;
     int qty = 1;
     Currency unitPrice;
     Currency curProcCost;
-    Currency coDisc;  // company lines: the company's share of the whole line
+    Currency coDisc; // company lines: the company's share of the whole line
     Currency patDisc; // cash lines: the discount of the whole line
     Currency vatRatio;
-    Currency vatB;    // kept when no tax base is set
+    Currency vatB; // kept when no tax base is set
     int techId = 0;
     int procTime = 0;
     int dutyType = 0; // company lines
@@ -94,24 +98,27 @@ struct InvoiceLine {
     // The contract terms copied onto a company line.
     bool isExcepted = false;
     Currency discount, bearPercent = Currency(100), bearAmount, coverage, dayCoverage, yearCoverage,
-        chronicYearCoverage, maxDayBear;
+                       chronicYearCoverage, maxDayBear;
 };
 
 // What the screen read of a saved line.
-struct LineStamp {
+struct LineStamp
+{
     int procId = 0;
     int qty = 0;
     Currency unitPrice, coDisc, patDisc, vatB;
 };
 
-struct LineChange {
+struct LineChange
+{
     enum Kind { Insert, Update, Delete };
     Kind kind = Insert;
-    InvoiceLine line;        // Update and Delete name the line by line.rowId
-    LineStamp original;      // Update and Delete
+    InvoiceLine line; // Update and Delete name the line by line.rowId
+    LineStamp original; // Update and Delete
 };
 
-struct InvoiceSaveRequest {
+struct InvoiceSaveRequest
+{
     InvoiceHeader header;
     std::optional<InvoiceStamp> original; // for a saved invoice
     QVector<LineChange> lines;
@@ -122,18 +129,20 @@ struct InvoiceSaveRequest {
     int payTime = 0;
 };
 
-struct InvoiceSaveAnswer {
+struct InvoiceSaveAnswer
+{
     finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
-    QString message;      // the refusal's English text, or the database's
-    int billId = 0;       // the invoice's number after the save
-    int receiptId = 0;    // the first payment's voucher number; 0 for none
+    QString message; // the refusal's English text, or the database's
+    int billId = 0; // the invoice's number after the save
+    int receiptId = 0; // the first payment's voucher number; 0 for none
     QVector<int> newRowIds; // Row_id of each inserted line, in order
     Currency totalCost, coDisc, patDisc, vat, amount;
     int voucherCount = 0; // vouchers of the invoice after the save
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };
 
-struct InvoiceCloseRequest {
+struct InvoiceCloseRequest
+{
     int billType = 1;
     int billId = 0;
     InvoiceStamp original;
@@ -142,7 +151,8 @@ struct InvoiceCloseRequest {
     int iAdjust = 0;
 };
 
-struct InvoiceCloseAnswer {
+struct InvoiceCloseAnswer
+{
     finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
     QString message;
     enum Action { Kept = 0, Removed = 1, Voided = 2 };
@@ -153,12 +163,14 @@ struct InvoiceCloseAnswer {
 
 // The front desk's void of an unpaid, unclaimed invoice: Deleted set and its
 // net taken out of the patient's ledger month of the invoice date.
-struct InvoiceVoidRequest {
+struct InvoiceVoidRequest
+{
     int billType = 1;
     int billId = 0;
 };
 
-struct InvoiceVoidAnswer {
+struct InvoiceVoidAnswer
+{
     finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
     QString message;
     bool ok() const { return refusal == finance::MoneyRefusal::None; }

@@ -8,7 +8,8 @@ namespace billing {
 
 namespace {
 
-struct Sums {
+struct Sums
+{
     Currency gross, patDisc, coDisc, vat, total;
     bool overflow = false;
 };
@@ -80,8 +81,7 @@ bool FirstPaymentFits(Currency payment, Currency due)
     return payment <= due;
 }
 
-CloseOutcome CloseRule(bool exists, bool hasLines, bool voided, Currency amount, bool hasVoucher,
-                       bool isLastOfItsType)
+CloseOutcome CloseRule(bool exists, bool hasLines, bool voided, Currency amount, bool hasVoucher, bool isLastOfItsType)
 {
     CloseOutcome out;
     if (!exists || hasLines || voided)

@@ -17,18 +17,20 @@ namespace billing {
 
 enum BillType { CashBill = 1, CompanyBill = 2 };
 
-struct CashTotals {
+struct CashTotals
+{
     Currency totalCost; // gross + VAT, rounded
-    Currency patDisc;   // the lines' discounts, rounded; 0 when they exceed the gross
-    Currency vat;       // VAT_B of the header: Σ VAT_B × Qty
+    Currency patDisc; // the lines' discounts, rounded; 0 when they exceed the gross
+    Currency vat; // VAT_B of the header: Σ VAT_B × Qty
     bool overflow = false; // a sum went past what Currency holds: the figures mean nothing
 };
 // Total_Cost, Pat_disc and VAT_B of a cash invoice whose lines are `lines`.
 CashTotals CashInvoiceTotals(const QVector<LineMoney> &lines, int roundingNormalInvoice);
 
-struct CompanyTotals {
+struct CompanyTotals
+{
     Currency totalCost; // gross + VAT, rounded
-    Currency coDisc;    // the lines' company shares
+    Currency coDisc; // the lines' company shares
     Currency vat;
     bool overflow = false; // a sum went past what Currency holds: the figures mean nothing
 };
@@ -54,7 +56,8 @@ Currency InvoiceDue(Currency net, Currency amount);
 bool FirstPaymentFits(Currency payment, Currency due);
 
 // What closing an invoice editor does with its invoice (the close rule).
-struct CloseOutcome {
+struct CloseOutcome
+{
     enum Action { Keep, Remove, Void };
     Action action = Keep;
     Currency refund; // returned by an outlay voucher first; 0 for none
@@ -63,7 +66,6 @@ struct CloseOutcome {
 // one first returns what was received (`amount` above 0) by an outlay
 // voucher; then it is removed when no voucher refers to it (counting that
 // refund) and no later invoice of its bill type exists, and voided otherwise.
-CloseOutcome CloseRule(bool exists, bool hasLines, bool voided, Currency amount, bool hasVoucher,
-                       bool isLastOfItsType);
+CloseOutcome CloseRule(bool exists, bool hasLines, bool voided, Currency amount, bool hasVoucher, bool isLastOfItsType);
 
 } // namespace billing

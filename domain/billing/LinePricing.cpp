@@ -45,11 +45,11 @@ LineMoney PriceCashLine(const ServiceFacts &service, const CashPatientFacts &pat
                         const PricingSettings &settings, bool periodic, Currency keptVat)
 {
     LineMoney m;
-    m.qty = choice.qty < 1 || !QuantityIsTyped(CashBill, service.groupId, settings.typedOnConsultations) ? 1
-                                                                                                          : choice.qty;
+    m.qty =
+        choice.qty < 1 || !QuantityIsTyped(CashBill, service.groupId, settings.typedOnConsultations) ? 1 : choice.qty;
     m.unitPrice = PriceIsTyped(CashBill, periodic, service.groupId, settings.typedOnConsultations)
-        ? choice.typedPrice
-        : CashListPrice(service, choice.useOfferCost, settings.roundingNormal);
+                      ? choice.typedPrice
+                      : CashListPrice(service, choice.useOfferCost, settings.roundingNormal);
     m.patDisc = CashLineDiscount(patient, m.unitPrice, m.qty, choice.typedDiscount);
     m.vatRatio = ServiceVatRates(settings.tax, service.serviceVat, service.groupVat, patient.citizen).vat;
     m.vatB = unitVat(m, settings.vatBase, keptVat);

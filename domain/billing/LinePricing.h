@@ -17,10 +17,11 @@
 namespace billing {
 
 // The settings that price a line.
-struct PricingSettings {
+struct PricingSettings
+{
     TaxSettings tax;
     VatBase vatBase = VatBase::Kept;
-    int roundingNormal = 0;    // RoundingNormalInvoice
+    int roundingNormal = 0; // RoundingNormalInvoice
     int roundingInsurance = 5; // RoundingInsuranceInvoice
     bool typedOnConsultations = true; // ForceChangeServiceCostinNoraml: a consultation's price and quantity are typed
 };
@@ -36,25 +37,28 @@ bool PriceIsTyped(int billType, bool periodic, int groupId, bool typedOnConsulta
 bool QuantityIsTyped(int billType, int groupId, bool typedOnConsultations);
 
 // What the stored rows hold of a service (Proc_b and its group in Proc_a).
-struct ServiceFacts {
+struct ServiceFacts
+{
     int groupId = 0;
     Currency listCost, offerCost;
     Currency serviceVat, groupVat;
 };
 
 // What the stored rows hold of a cash patient.
-struct CashPatientFacts {
+struct CashPatientFacts
+{
     bool hasClass = false; // a normal class (Customers.Class_id not 0)
     Currency classPercent; // the class's discount of the service (Classes_cost.Pat_disc), 0 without a row
-    bool citizen = false;  // National_id 1
+    bool citizen = false; // National_id 1
 };
 
 // What the user chose on a line.
-struct LineChoice {
+struct LineChoice
+{
     int qty = 1;
-    Currency typedPrice;       // taken only where PriceIsTyped
+    Currency typedPrice; // taken only where PriceIsTyped
     bool useOfferCost = false; // "Use Offer Price" in the service picker
-    Currency typedDiscount;    // taken only for a patient without a class
+    Currency typedDiscount; // taken only for a patient without a class
 };
 
 // A cash service's price when the user does not type one: the offer price
@@ -75,16 +79,18 @@ LineMoney PriceCashLine(const ServiceFacts &service, const CashPatientFacts &pat
                         const PricingSettings &settings, bool periodic, Currency keptVat);
 
 // What the stored rows hold of a service under a contract class.
-struct ContractServiceFacts {
+struct ContractServiceFacts
+{
     ServiceTerms terms;
     int groupId = 0;
     Currency serviceVat, groupVat; // the class's VAT of the service and of its group
-    bool hasSpecialCost = false;   // the contract's HasSpecialCost
+    bool hasSpecialCost = false; // the contract's HasSpecialCost
     bool citizen = false;
 };
 
-struct CompanyLinePrice {
-    LineMoney money;      // the company share is left 0: the visit's rebuild gives it
+struct CompanyLinePrice
+{
+    LineMoney money; // the company share is left 0: the visit's rebuild gives it
     Currency curProcCost; // the cost the contract price comes from
 };
 // The unit price of a company service (ContractedPrice) and the cost it

@@ -126,8 +126,9 @@ std::optional<LineMoney> EndOfCourse(const LineMoney &line, int completed, const
     LineMoney after = line;
     after.qty = completed;
     if (terms.patientHasClass)
-        after.patDisc = terms.classPercent > Currency() ? ClassLineDiscount(line.unitPrice, terms.classPercent, completed)
-                                                        : Currency();
+        after.patDisc = terms.classPercent > Currency()
+                            ? ClassLineDiscount(line.unitPrice, terms.classPercent, completed)
+                            : Currency();
     else
         after.patDisc = (line.patDisc * completed).dividedBy(line.qty).value_or(Currency());
     after.vatB = completed > 0 ? LineVat(after, terms.vatBase) : line.vatB;

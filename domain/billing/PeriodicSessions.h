@@ -42,7 +42,8 @@ QVector<int> PlannedSessionDates(int start, int count);
 // What a line's counters become after a recount: `completed` sessions done of
 // a stored quantity `qty`. Completed_Num is the count capped at the
 // quantity; the line is completed once that count reaches the quantity.
-struct SessionRecount {
+struct SessionRecount
+{
     int completedNum = 0;
     bool isCompleted = false;
 };
@@ -57,14 +58,16 @@ SessionRecount RecountSessions(int completed, int qty);
 // whose quantity is raised opens again and a line is completed exactly when
 // it has no planned session left. A quantity below C is refused: those
 // sessions were given.
-struct StoredSession {
+struct StoredSession
+{
     int rowId = 0;
     int status = 0; // SessionStatus
 };
-struct LineSessionPlan {
+struct LineSessionPlan
+{
     bool belowCompleted = false; // refused: nothing else is set
-    QVector<int> removed;              // Row_id of planned sessions that go
-    QVector<QPair<int, int>> added;    // Row_id and planned date of new ones
+    QVector<int> removed; // Row_id of planned sessions that go
+    QVector<QPair<int, int>> added; // Row_id and planned date of new ones
     SessionRecount recount;
 };
 LineSessionPlan PlanLineSessions(const QVector<StoredSession> &stored, int qty, int today);
@@ -84,7 +87,8 @@ QString LineStatusText(bool isCompleted, bool arabic);
 // discount typed on the line pro rata (Pat_disc × C / Q, exact to the
 // currency's precision). The VAT of a unit is taken again by the tax base.
 // Nothing when the course has no session left to end (C not below Q).
-struct CourseEndTerms {
+struct CourseEndTerms
+{
     bool patientHasClass = false;
     Currency classPercent; // the class's discount % of the service
     VatBase vatBase = VatBase::Kept;
@@ -99,12 +103,13 @@ std::optional<LineMoney> EndOfCourse(const LineMoney &line, int completed, const
 // right. Re-dating it (RedateSession, the periodic editors with their Edit
 // right) makes `date` its planned date. Either acts only on a session still
 // planned.
-struct SessionRequest {
+struct SessionRequest
+{
     int billType = 1;
     int billId = 0;
     int procRowId = 0; // Row_id of the line
-    int rowId = 0;     // number of the session within the line
-    int date = 0;      // in the working calendar
+    int rowId = 0; // number of the session within the line
+    int date = 0; // in the working calendar
     int time = 0;
     QString screenKey;
 };
@@ -113,24 +118,26 @@ struct SessionRequest {
 // deleted, the line keeps the completed ones, the header is computed again
 // from its lines, and the change of its net goes to the patient's ledger
 // month of the invoice date. `original` is the line as the screen read it.
-struct CourseEndRequest {
+struct CourseEndRequest
+{
     int billType = 1;
     int billId = 0;
     int rowId = 0; // the line
-    int qty = 0;   // the line's quantity as the screen read it
+    int qty = 0; // the line's quantity as the screen read it
 };
 
-struct SessionAnswer {
+struct SessionAnswer
+{
     finance::MoneyRefusal refusal = finance::MoneyRefusal::None;
     QString message;
     int completedNum = 0; // the line's counters after the save
     bool isCompleted = false;
     int qty = 0;
-    Currency patDisc;        // the line's discount after the save
+    Currency patDisc; // the line's discount after the save
     Currency totalCost, vat; // the header after the save
     Currency headerPatDisc;
     Currency ledgerDelta; // what was posted to the patient's ledger
-    bool changed = false;  // false: nothing was left to do (the line completed meanwhile)
+    bool changed = false; // false: nothing was left to do (the line completed meanwhile)
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };
 

@@ -19,7 +19,7 @@ struct TaxSettings
 
 struct VatRates
 {
-    Currency vat;   // applied to the service
+    Currency vat; // applied to the service
     Currency grVat; // of its service group
 };
 // The percentages of a service whose own rate is `serviceVat` and whose

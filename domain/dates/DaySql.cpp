@@ -61,9 +61,9 @@ QString DaysSql(const DateColumn &column, const Days &range)
         const QString term = datesTerm(column.date, calendar, from, to);
         if (term.isEmpty())
             return;
-        terms << (adjustCondition.isEmpty() ? term
-                                            : QStringLiteral("(") + term + QStringLiteral(" And ") + adjustCondition
-                                                  + QStringLiteral(")"));
+        terms << (adjustCondition.isEmpty()
+                      ? term
+                      : QStringLiteral("(") + term + QStringLiteral(" And ") + adjustCondition + QStringLiteral(")"));
     };
     add(gregorian(), 0, {});
     if (column.adjust.isEmpty())

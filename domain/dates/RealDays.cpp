@@ -15,7 +15,10 @@ bool isHijri(int intDate)
 
 } // namespace
 
-bool IsAdjust(int adjust) { return adjust >= MinAdjust && adjust <= MaxAdjust; }
+bool IsAdjust(int adjust)
+{
+    return adjust >= MinAdjust && adjust <= MaxAdjust;
+}
 
 long long RealDay(int intDate, int adjust)
 {
@@ -25,7 +28,10 @@ long long RealDay(int intDate, int adjust)
     return isHijri(intDate) ? day - adjust : day;
 }
 
-long long RealDay(QDate date) { return date.isValid() ? date.toJulianDay() : 0; }
+long long RealDay(QDate date)
+{
+    return date.isValid() ? date.toJulianDay() : 0;
+}
 
 int DateOf(long long realDay, bool hijri, int adjust)
 {
@@ -34,7 +40,10 @@ int DateOf(long long realDay, bool hijri, int adjust)
     return hijri ? dates::IntDateOfDayNumber(realDay + adjust, true) : dates::IntDateOfDayNumber(realDay, false);
 }
 
-int DateLike(long long realDay, int likeDate, int adjust) { return DateOf(realDay, isHijri(likeDate), adjust); }
+int DateLike(long long realDay, int likeDate, int adjust)
+{
+    return DateOf(realDay, isHijri(likeDate), adjust);
+}
 
 bool SameDay(int date, int adjust, int otherDate, int otherAdjust)
 {

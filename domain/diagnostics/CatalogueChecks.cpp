@@ -12,11 +12,17 @@ using R = DiagnosticsRefusal;
 // The length of the catalogue's name and normal-value columns.
 constexpr int nameLength = 200;
 
-bool renumbered(const std::optional<int> &stored, int id) { return !stored || *stored != id; }
+bool renumbered(const std::optional<int> &stored, int id)
+{
+    return !stored || *stored != id;
+}
 
 } // namespace
 
-bool IsBlankText(const QString &text) { return text.trimmed().isEmpty(); }
+bool IsBlankText(const QString &text)
+{
+    return text.trimmed().isEmpty();
+}
 
 DiagnosticsRefusal LabSaveRefusal(const LabSaveFacts &f)
 {
@@ -31,7 +37,10 @@ DiagnosticsRefusal LabSaveRefusal(const LabSaveFacts &f)
     return R::None;
 }
 
-DiagnosticsRefusal LabDeleteRefusal(bool hasTests) { return hasTests ? R::RecordUsed : R::None; }
+DiagnosticsRefusal LabDeleteRefusal(bool hasTests)
+{
+    return hasTests ? R::RecordUsed : R::None;
+}
 
 DiagnosticsRefusal TestSaveRefusal(const TestSaveFacts &f)
 {
@@ -51,7 +60,10 @@ DiagnosticsRefusal TestSaveRefusal(const TestSaveFacts &f)
     return R::None;
 }
 
-DiagnosticsRefusal TestDeleteRefusal(bool hasItems) { return hasItems ? R::TestHasItems : R::None; }
+DiagnosticsRefusal TestDeleteRefusal(bool hasItems)
+{
+    return hasItems ? R::TestHasItems : R::None;
+}
 
 DiagnosticsRefusal ItemSaveRefusal(const ItemSaveFacts &f)
 {
@@ -70,7 +82,10 @@ DiagnosticsRefusal ItemSaveRefusal(const ItemSaveFacts &f)
     return R::None;
 }
 
-DiagnosticsRefusal ItemDeleteRefusal(bool usedByAnalyses) { return usedByAnalyses ? R::RecordUsedByRecords : R::None; }
+DiagnosticsRefusal ItemDeleteRefusal(bool usedByAnalyses)
+{
+    return usedByAnalyses ? R::RecordUsedByRecords : R::None;
+}
 
 DiagnosticsRefusal TypeSaveRefusal(const TypeSaveFacts &f)
 {
@@ -81,7 +96,10 @@ DiagnosticsRefusal TypeSaveRefusal(const TypeSaveFacts &f)
     return R::None;
 }
 
-DiagnosticsRefusal TypeDeleteRefusal(bool usedByItems) { return usedByItems ? R::TypeDeployed : R::None; }
+DiagnosticsRefusal TypeDeleteRefusal(bool usedByItems)
+{
+    return usedByItems ? R::TypeDeployed : R::None;
+}
 
 bool ItemTakesNextOrder(const ItemOrderInput &in)
 {
@@ -126,7 +144,8 @@ QString ToJson(const ItemSaveRequest &r)
 
 namespace {
 
-template <typename T> bool finish(const JsonRequest &in, T &out, const T &read, QString *why)
+template <typename T>
+bool finish(const JsonRequest &in, T &out, const T &read, QString *why)
 {
     if (!in.ok()) {
         if (why)

@@ -20,7 +20,10 @@ namespace diagnostics {
 // True when the text is empty or blanks only.
 bool IsBlankText(const QString &text);
 // The Arabic name a laboratory, test or item is saved with: its English one.
-inline QString CatalogueArabicName(const QString &nameE) { return nameE; }
+inline QString CatalogueArabicName(const QString &nameE)
+{
+    return nameE;
+}
 
 // A laboratory being saved. `storedId` is the number it has in the database,
 // none for a new one; `id` the number typed, 0 for the next free one.
@@ -30,7 +33,7 @@ struct LabSaveFacts
     int id = 0;
     QString nameE;
     bool storedHasTests = false; // Lab_Tests rows of the stored number
-    bool idTaken = false;        // another laboratory has `id`
+    bool idTaken = false; // another laboratory has `id`
 };
 DiagnosticsRefusal LabSaveRefusal(const LabSaveFacts &facts);
 // A laboratory with tests stays.
@@ -45,7 +48,7 @@ struct TestSaveFacts
     bool culture = false;
     std::optional<bool> storedCulture;
     bool storedHasItems = false; // Test_Items rows of the stored number in this laboratory
-    bool idTaken = false;        // a Lab_Tests row of any laboratory has `id`
+    bool idTaken = false; // a Lab_Tests row of any laboratory has `id`
 };
 DiagnosticsRefusal TestSaveRefusal(const TestSaveFacts &facts);
 DiagnosticsRefusal TestDeleteRefusal(bool hasItems);
@@ -57,8 +60,8 @@ struct ItemSaveFacts
     int id = 0;
     QString nameE;
     QString storedNameE;
-    bool storedUsed = false;      // Analysis_Test_Items rows of (laboratory, test, stored number)
-    bool idTaken = false;         // a Test_Items row of any test has `id`
+    bool storedUsed = false; // Analysis_Test_Items rows of (laboratory, test, stored number)
+    bool idTaken = false; // a Test_Items row of any test has `id`
     bool nameTakenInTest = false; // another item of the laboratory and test is called `nameE`
 };
 DiagnosticsRefusal ItemSaveRefusal(const ItemSaveFacts &facts);
@@ -82,8 +85,8 @@ DiagnosticsRefusal TypeDeleteRefusal(bool usedByItems);
 struct ItemOrderInput
 {
     bool cultureTest = false;
-    int order = 0;                   // as typed; 0: none
-    bool existing = false;           // an item saved before
+    int order = 0; // as typed; 0: none
+    bool existing = false; // an item saved before
     bool sensitivityChanged = false; // an existing item switched between culture and sensitivity
 };
 // True when the item takes the next order of its group (largest + 1): an

@@ -45,7 +45,10 @@ private:
 };
 
 // Money as the requests carry it.
-inline QString MoneyText(Currency value) { return value.toPlainString(); }
+inline QString MoneyText(Currency value)
+{
+    return value.toPlainString();
+}
 
 QString JsonText(const QJsonObject &object);
 

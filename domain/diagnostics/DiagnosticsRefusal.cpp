@@ -9,7 +9,8 @@ namespace diagnostics {
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     DiagnosticsRefusal code;
     const char *name;
     const char *english;
@@ -36,8 +37,7 @@ const Entry entries[] = {
     {R::DentalPatientMissing, "DentalPatientMissing", "Please choose the patient.", "من فضلك اختر المريض."},
     {R::DentalLabMissing, "DentalLabMissing", "Please choose the dental laboratory.", "من فضلك اختر معمل الاسنان."},
     {R::DentalDoctorMissing, "DentalDoctorMissing", "Please choose the doctor.", "من فضلك اختر الطبيب."},
-    {R::DentalTechnicianMissing, "DentalTechnicianMissing", "Please choose the technician.",
-     "من فضلك اختر الفني."},
+    {R::DentalTechnicianMissing, "DentalTechnicianMissing", "Please choose the technician.", "من فضلك اختر الفني."},
     {R::DentalCostInvalid, "DentalCostInvalid", "The cost cannot be below 0.", "لا يمكن أن تكون التكلفة أقل من صفر."},
     {R::LabNameMissing, "LabNameMissing", "Laboratory name must be entered. ", "يجب إدخال اسم المختبر."},
     {R::RecordUsed, "RecordUsed", "This record used in another data.", "هذا السجل مستخدم في بيانات أخرى."},

@@ -11,51 +11,51 @@ namespace diagnostics {
 
 enum class DiagnosticsRefusal {
     None = 0,
-    Failure,              // the database failed: the answer's message says how
-    BadRequest,           // the request itself is malformed: the message says how
-    NoPermission,         // the user may not do this on the screen's key
-    RecordDeleted,        // the report or analysis is voided
-    RecordMissing,        // the row is no longer there
+    Failure, // the database failed: the answer's message says how
+    BadRequest, // the request itself is malformed: the message says how
+    NoPermission, // the user may not do this on the screen's key
+    RecordDeleted, // the report or analysis is voided
+    RecordMissing, // the row is no longer there
     // X-ray and ultrasound reports.
-    ReferenceDoctor,      // no referring doctor
-    Radiologist,          // no radiologist
-    TextTooLong,          // an ultrasound text past its 200 characters
+    ReferenceDoctor, // no referring doctor
+    Radiologist, // no radiologist
+    TextTooLong, // an ultrasound text past its 200 characters
     // Dental laboratory transactions, checked in this order.
     DentalToothMissing,
     DentalPatientMissing,
     DentalLabMissing,
     DentalDoctorMissing,
     DentalTechnicianMissing,
-    DentalCostInvalid,    // a cost below 0
+    DentalCostInvalid, // a cost below 0
     // The laboratory catalogue.
     LabNameMissing,
-    RecordUsed,           // "This record used in another data."
+    RecordUsed, // "This record used in another data."
     LabNumberExists,
     TestNameMissing,
     TestNumberExists,
     TestPriceInvalid,
-    TestTypeLocked,       // a test's kind changed after it has items
-    TestHasItems,         // a test with items cannot be deleted
-    TestIdInvalid,        // an item without a test
+    TestTypeLocked, // a test's kind changed after it has items
+    TestHasItems, // a test with items cannot be deleted
+    TestIdInvalid, // an item without a test
     ItemNameMissing,
-    ItemIdUsed,           // a renumbered item that analyses use
+    ItemIdUsed, // a renumbered item that analyses use
     ItemIdExists,
-    ItemNameExists,       // a renamed item whose new name the test has already
-    RecordUsedByRecords,  // "This record used by another records."
+    ItemNameExists, // a renamed item whose new name the test has already
+    RecordUsedByRecords, // "This record used by another records."
     TypeIdExists,
     TypeNamesMissing,
-    TypeDeployed,         // an item type that items use
+    TypeDeployed, // an item type that items use
     // Laboratory analyses.
     AnalysisReferenceDoctor,
     Pathologist,
     LaboratoryMissing,
-    LaboratoryLocked,     // the laboratory of an analysis that has rows
-    RowTestMissing,       // a result row without a test
-    RowItemMissing,       // a result row without an item
-    RowTestInvalid,       // not a test of this kind of the row's laboratory
-    RowItemInvalid,       // not an item of that laboratory and test
-    RowItemExists,        // the analysis has that item already
-    AnalysisNotSaved,     // rows of an analysis that has no number yet
+    LaboratoryLocked, // the laboratory of an analysis that has rows
+    RowTestMissing, // a result row without a test
+    RowItemMissing, // a result row without an item
+    RowTestInvalid, // not a test of this kind of the row's laboratory
+    RowItemInvalid, // not an item of that laboratory and test
+    RowItemExists, // the analysis has that item already
+    AnalysisNotSaved, // rows of an analysis that has no number yet
 };
 
 // The message of a refusal: Arabic when `arabic`, else English. Failure and

@@ -25,14 +25,14 @@ extern const std::array<const char *, UltraSoundTextCount> UltraSoundTextColumns
 struct RadiologyReport
 {
     DiagnosticKind kind = DiagnosticKind::XRay; // XRay or UltraSound
-    int transId = 0;                            // 0: a new report
+    int transId = 0; // 0: a new report
     int transDate = 0;
     int transTime = 0;
     qint64 custId = 0;
     int refDoctorId = 0;
     int radDoctorId = 0;
     bool deleted = false;
-    QString report;                                   // the X-ray's text
+    QString report; // the X-ray's text
     std::array<QString, UltraSoundTextCount> texts{}; // the ultrasound's texts
 
     bool operator==(const RadiologyReport &) const = default;

@@ -41,23 +41,47 @@ std::optional<std::array<Group, 4>> groupsOf(Currency amount)
 
 // ---- Arabic ----
 
-const QString arabicUnits[10] = {
-    {}, QStringLiteral("واحد"), QStringLiteral("إثنان"), QStringLiteral("ثلاثة"), QStringLiteral("أربعة"),
-    QStringLiteral("خمسة"), QStringLiteral("ستة"), QStringLiteral("سبعة"), QStringLiteral("ثمانية"),
-    QStringLiteral("تسعة")};
-const QString arabicTeenFirst[10] = {
-    {}, QStringLiteral("أحد"), QStringLiteral("إثنا"), QStringLiteral("ثلاثة"), QStringLiteral("أربعة"),
-    QStringLiteral("خمسة"), QStringLiteral("ستة"), QStringLiteral("سبعة"), QStringLiteral("ثمانية"),
-    QStringLiteral("تسعة")};
-const QString arabicTens[10] = {
-    {}, {}, QStringLiteral("عشرون"), QStringLiteral("ثلاثون"), QStringLiteral("أربعون"),
-    QStringLiteral("خمسون"), QStringLiteral("ستون"), QStringLiteral("سبعون"), QStringLiteral("ثمانون"),
-    QStringLiteral("تسعون")};
-const QString arabicHundreds[10] = {
-    {}, QStringLiteral("مائة"), QStringLiteral("مائتان"), QStringLiteral("ثلاثمائة"),
-    QStringLiteral("أربعمائة"), QStringLiteral("خمسمائة"), QStringLiteral("ستمائة"),
-    QStringLiteral("سبعمائة"), QStringLiteral("ثمانمائة"), QStringLiteral("تسعمائة")};
-const QString arabicTwo = QStringLiteral("اثنان");  // after "and", with the joining alef
+const QString arabicUnits[10] = {{},
+                                 QStringLiteral("واحد"),
+                                 QStringLiteral("إثنان"),
+                                 QStringLiteral("ثلاثة"),
+                                 QStringLiteral("أربعة"),
+                                 QStringLiteral("خمسة"),
+                                 QStringLiteral("ستة"),
+                                 QStringLiteral("سبعة"),
+                                 QStringLiteral("ثمانية"),
+                                 QStringLiteral("تسعة")};
+const QString arabicTeenFirst[10] = {{},
+                                     QStringLiteral("أحد"),
+                                     QStringLiteral("إثنا"),
+                                     QStringLiteral("ثلاثة"),
+                                     QStringLiteral("أربعة"),
+                                     QStringLiteral("خمسة"),
+                                     QStringLiteral("ستة"),
+                                     QStringLiteral("سبعة"),
+                                     QStringLiteral("ثمانية"),
+                                     QStringLiteral("تسعة")};
+const QString arabicTens[10] = {{},
+                                {},
+                                QStringLiteral("عشرون"),
+                                QStringLiteral("ثلاثون"),
+                                QStringLiteral("أربعون"),
+                                QStringLiteral("خمسون"),
+                                QStringLiteral("ستون"),
+                                QStringLiteral("سبعون"),
+                                QStringLiteral("ثمانون"),
+                                QStringLiteral("تسعون")};
+const QString arabicHundreds[10] = {{},
+                                    QStringLiteral("مائة"),
+                                    QStringLiteral("مائتان"),
+                                    QStringLiteral("ثلاثمائة"),
+                                    QStringLiteral("أربعمائة"),
+                                    QStringLiteral("خمسمائة"),
+                                    QStringLiteral("ستمائة"),
+                                    QStringLiteral("سبعمائة"),
+                                    QStringLiteral("ثمانمائة"),
+                                    QStringLiteral("تسعمائة")};
+const QString arabicTwo = QStringLiteral("اثنان"); // after "and", with the joining alef
 const QString arabicTen = QStringLiteral("عشرة");
 const QString arabicTeen = QStringLiteral("عشر");
 const QString arabicAnd = QStringLiteral("و");
@@ -76,8 +100,7 @@ ScaleWords scaleWords(int scale, const AmountInWords::CurrencyNames &names)
     case 1:
         return {QStringLiteral("ألف"), QStringLiteral("ألفان"), QStringLiteral("آلاف"), QStringLiteral("ألفاً")};
     case 2:
-        return {QStringLiteral("مليون"), QStringLiteral("مليونان"), QStringLiteral("ملايين"),
-                QStringLiteral("مليوناً")};
+        return {QStringLiteral("مليون"), QStringLiteral("مليونان"), QStringLiteral("ملايين"), QStringLiteral("مليوناً")};
     case 3:
         return {QStringLiteral("مليار"), QStringLiteral("ملياران"), QStringLiteral("مليارات"),
                 QStringLiteral("ملياراً")};
@@ -128,8 +151,8 @@ QString arabicGroup(const Group &g, int scale, const AmountInWords::CurrencyName
     // is written as a number before its scale word: "a hundred and one
     // thousand", where the lone scale word would read as a thousand added.
     if (scale > 0 && (g.tail() == 1 || g.tail() == 2))
-        return hundreds + QLatin1Char(' ') + arabicAnd + (g.tail() == 1 ? arabicUnits[1] : arabicTwo)
-               + QLatin1Char(' ') + scaleWords(scale, names).single;
+        return hundreds + QLatin1Char(' ') + arabicAnd + (g.tail() == 1 ? arabicUnits[1] : arabicTwo) + QLatin1Char(' ')
+               + scaleWords(scale, names).single;
     if (!tail.isEmpty())
         return hundreds + QLatin1Char(' ') + arabicAnd + tail;
     return hundreds + QLatin1Char(' ') + scaleWords(scale, names).single;
@@ -137,11 +160,11 @@ QString arabicGroup(const Group &g, int scale, const AmountInWords::CurrencyName
 
 // ---- English ----
 
-const char *const englishUnits[20] = {
-    "", "One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine", "Ten",
-    "Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
-const char *const englishTens[10] = {
-    "", "", "Twenty", "Thirty", "Forty", "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
+const char *const englishUnits[20] = {"",         "One",     "Two",     "Three",     "Four",     "Five",    "Six",
+                                      "Seven",    "Eight",   "Nine",    "Ten",       "Eleven",   "Twelve",  "Thirteen",
+                                      "Fourteen", "Fifteen", "Sixteen", "Seventeen", "Eighteen", "Nineteen"};
+const char *const englishTens[10] = {"",      "",      "Twenty",  "Thirty", "Forty",
+                                     "Fifty", "Sixty", "Seventy", "Eighty", "Ninety"};
 const char *const englishScales[4] = {"", "Thousand", "Million", "Billion"};
 
 // Appends a blank unless the text so far is blank, then the word, even an empty one.

@@ -36,8 +36,8 @@ QString InvoiceQRText(const TQrReq &req, const QString &decimalPoint)
     return lines.join(QStringLiteral("\r\n"));
 }
 
-QString InvoiceQRText(const QString &seller, const QString &vatNo, int32_t docDate, Currency total,
-                      Currency vatAmount, Currency docNo)
+QString InvoiceQRText(const QString &seller, const QString &vatNo, int32_t docDate, Currency total, Currency vatAmount,
+                      Currency docNo)
 {
     TQrReq req;
     req.Seller = seller;

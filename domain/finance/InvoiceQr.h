@@ -24,5 +24,5 @@ struct TQrReq
 QString InvoiceQRText(const TQrReq &req, const QString &decimalPoint = QStringLiteral("."));
 
 // The same six values given one by one.
-QString InvoiceQRText(const QString &seller, const QString &vatNo, int32_t docDate, Currency total,
-                      Currency vatAmount, Currency docNo);
+QString InvoiceQRText(const QString &seller, const QString &vatNo, int32_t docDate, Currency total, Currency vatAmount,
+                      Currency docNo);

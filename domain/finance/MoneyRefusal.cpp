@@ -7,7 +7,8 @@ namespace finance {
 
 namespace {
 
-struct Entry {
+struct Entry
+{
     MoneyRefusal code;
     const char *name;
     const char *english;
@@ -49,13 +50,11 @@ const Entry entries[] = {
     {MoneyRefusal::IncorrectAmount, "IncorrectAmount", "Incorrect amount of money.", "المبلغ غير صحيح."},
     {MoneyRefusal::ChequeInfo, "ChequeInfo", "Please enter all cheque information correctly.",
      "من فضلك أدخل جميع بيانات الشيك بشكل صحيح."},
-    {MoneyRefusal::DebitsOrCredits, "DebitsOrCredits",
-     "Please enter debits or credits correctly but not both of them.",
+    {MoneyRefusal::DebitsOrCredits, "DebitsOrCredits", "Please enter debits or credits correctly but not both of them.",
      "من فضلك أدخل المدين أو الدائن بشكل صحيح وليس كليهما."},
     {MoneyRefusal::NotEnoughCash, "NotEnoughCash", "Not enough cash to draw.", "لا يوجد نقد كافٍ للسحب."},
     {MoneyRefusal::SourceMissing, "SourceMissing", "Source must be specified.", "يجب تحديد المصدر."},
-    {MoneyRefusal::VoucherIdExists, "VoucherIdExists", "This voucher number already exists.",
-     "رقم السند موجود مسبقاً."},
+    {MoneyRefusal::VoucherIdExists, "VoucherIdExists", "This voucher number already exists.", "رقم السند موجود مسبقاً."},
     {MoneyRefusal::IncorrectDate, "IncorrectDate", "Incorrect date.", "التاريخ غير صحيح."},
     {MoneyRefusal::CashBoxRefused, "CashBoxRefused",
      "The cash box cannot take this: its cash for the month would fall below zero.",
@@ -71,8 +70,7 @@ const Entry entries[] = {
      "لا يمكن تعديل بند محفوظ في فاتورة شركة: احذفه وأدخله من جديد."},
     {MoneyRefusal::EarlierDayLine, "EarlierDayLine", "Lines of an invoice of an earlier day cannot be deleted.",
      "لا يمكن حذف بنود فاتورة يوم سابق."},
-    {MoneyRefusal::NoServiceTerms, "NoServiceTerms",
-     "This service has no terms under the patient's contract class.",
+    {MoneyRefusal::NoServiceTerms, "NoServiceTerms", "This service has no terms under the patient's contract class.",
      "لا توجد شروط لهذه الخدمة في فئة عقد المريض."},
     {MoneyRefusal::BeyondBound, "BeyondBound", "An amount, a price or a quantity is beyond what can be saved.",
      "مبلغ أو سعر أو كمية تتجاوز ما يمكن حفظه."},

@@ -17,12 +17,13 @@
 
 namespace finance {
 
-struct VoucherRecord {
+struct VoucherRecord
+{
     int transType = Collecting;
-    int transId = 0;   // 0: the next number of the kind; above 0 on a new voucher: the typed number
+    int transId = 0; // 0: the next number of the kind; above 0 on a new voucher: the typed number
     int transDate = 0;
     int transTime = 0;
-    int billType = 0;  // patient vouchers (kinds 0 to 2) of a new voucher
+    int billType = 0; // patient vouchers (kinds 0 to 2) of a new voucher
     int billId = 0;
     Currency debits, credits;
     int payMethod = Cash;
@@ -36,7 +37,8 @@ struct VoucherRecord {
 
 // The fields a voucher screen lets the user change besides the money, as
 // the screen read them.
-struct VoucherFieldsStamp {
+struct VoucherFieldsStamp
+{
     QString remarks;
     QString checkId;
     int checkDate = 0;
@@ -46,7 +48,8 @@ struct VoucherFieldsStamp {
 
 // What the screen read of a saved voucher; the save fails when the stored
 // row differs in any of these (in `fields` too when it is given).
-struct VoucherStamp {
+struct VoucherStamp
+{
     int transDate = 0;
     qint64 custId = 0;
     Currency debits, credits;
@@ -55,17 +58,19 @@ struct VoucherStamp {
     std::optional<VoucherFieldsStamp> fields;
 };
 
-struct VoucherSaveRequest {
+struct VoucherSaveRequest
+{
     VoucherRecord voucher;
     std::optional<VoucherStamp> original; // for a saved voucher
-    Currency cap = Currency(-1);          // collecting: an upper limit; below 0 for none
+    Currency cap = Currency(-1); // collecting: an upper limit; below 0 for none
 };
 
-struct VoucherSaveAnswer {
+struct VoucherSaveAnswer
+{
     MoneyRefusal refusal = MoneyRefusal::None;
     QString message;
-    int transId = 0;    // the voucher's number after the save
-    qint64 custId = 0;  // its patient (0 for deposits and draws)
+    int transId = 0; // the voucher's number after the save
+    qint64 custId = 0; // its patient (0 for deposits and draws)
     bool ok() const { return refusal == MoneyRefusal::None; }
 };
 

@@ -76,8 +76,7 @@ VoucherEffect Negated(const VoucherEffect &effect)
     return e;
 }
 
-Currency DrawCashLimit(Currency cashOfDate, bool edit, int storedDate, Currency storedDebits, int date,
-                       Currency debits)
+Currency DrawCashLimit(Currency cashOfDate, bool edit, int storedDate, Currency storedDebits, int date, Currency debits)
 {
     if (edit && date == storedDate && debits <= storedDebits && debits > cashOfDate)
         return debits;

@@ -35,10 +35,11 @@ bool IsPatientVoucher(int kind);
 // was asked.
 std::optional<int> PayMethodOfKind(int kind, int requested);
 
-struct VoucherEffect {
+struct VoucherEffect
+{
     Currency custDebits, custCredits; // patient ledger
     Currency cashDebits, cashCredits; // cash ledger
-    Currency billAmount;              // change of the invoice's Amount
+    Currency billAmount; // change of the invoice's Amount
     bool touchesCust = false;
     bool touchesCash = false;
 };
@@ -48,7 +49,8 @@ VoucherEffect EffectOf(int kind, Currency debits, Currency credits, int payMetho
 VoucherEffect Negated(const VoucherEffect &effect);
 
 // What a voucher's checks need to know besides the voucher itself.
-struct VoucherLimits {
+struct VoucherLimits
+{
     // Collecting: what is still due on the invoice, not counting this
     // voucher's own saved amount. Outlay: what was paid beyond the net,
     // likewise.
@@ -60,7 +62,8 @@ struct VoucherLimits {
     Currency cashOfDate;
 };
 
-struct VoucherFields {
+struct VoucherFields
+{
     int kind = Collecting;
     Currency debits, credits;
     int payMethod = Cash;

@@ -22,11 +22,20 @@ Term ShownTerm(Currency stored)
     return {};
 }
 
-Currency StoredTerm(const Term &term) { return term.on && term.value ? *term.value : notSet; }
+Currency StoredTerm(const Term &term)
+{
+    return term.on && term.value ? *term.value : notSet;
+}
 
-bool PercentAccepted(Currency value) { return value > Currency() && value <= Currency(100); }
+bool PercentAccepted(Currency value)
+{
+    return value > Currency() && value <= Currency(100);
+}
 
-bool AmountAccepted(Currency value) { return value > Currency(); }
+bool AmountAccepted(Currency value)
+{
+    return value > Currency();
+}
 
 ClassTermsState ShownClassTerms(const ClassTermsRow &row)
 {
@@ -114,7 +123,10 @@ GroupTermsState ChooseBear(GroupTermsState s, int bearType)
     return s;
 }
 
-Term ToggleTerm(Term, bool on) { return {on, std::nullopt}; }
+Term ToggleTerm(Term, bool on)
+{
+    return {on, std::nullopt};
+}
 
 int CheckGroupTerms(const GroupTermsState &s, GroupTermsRow *row)
 {

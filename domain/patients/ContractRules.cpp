@@ -88,7 +88,10 @@ bool CanStopContract(long long today, int stop, int adjust)
     return today != 0 && last != 0 && today < last;
 }
 
-int StopDateOnDay(long long today, int stop, int adjust) { return days::DateLike(today, stop, adjust); }
+int StopDateOnDay(long long today, int stop, int adjust)
+{
+    return days::DateLike(today, stop, adjust);
+}
 
 bool ContractEnded(long long today, int stop, int adjust)
 {

@@ -55,9 +55,9 @@ int StopDateAtSave(bool isNew, int oldEnd, int newEnd, int stop);
 // Why the dates of a contract may not be saved.
 enum class ContractDatesFault {
     None,
-    Missing,          // a start or end date is empty (0)
+    Missing, // a start or end date is empty (0)
     EndNotAfterStart, // the end is on or before the start
-    NotADay,          // a date that is no day of its calendar (30 February)
+    NotADay, // a date that is no day of its calendar (30 February)
 };
 ContractDatesFault CheckContractDates(int start, int end);
 // The same with the contract's date and stop date, each of which may be

@@ -20,9 +20,15 @@ bool CompleteNames(QString &nameA, QString &nameE)
     return true;
 }
 
-int ClampReturnDays(int days) { return std::clamp(days, MinReturnDays, MaxReturnDays); }
+int ClampReturnDays(int days)
+{
+    return std::clamp(days, MinReturnDays, MaxReturnDays);
+}
 
-int ChosenOrZero(int id) { return id < 1 ? 0 : id; }
+int ChosenOrZero(int id)
+{
+    return id < 1 ? 0 : id;
+}
 
 int FirstFreeDoctorNumber(int start, const std::function<bool(int)> &keptByInvoices)
 {
@@ -32,7 +38,10 @@ int FirstFreeDoctorNumber(int start, const std::function<bool(int)> &keptByInvoi
     return number;
 }
 
-bool IsDay(int day) { return day >= FirstDay && day <= LastDay; }
+bool IsDay(int day)
+{
+    return day >= FirstDay && day <= LastDay;
+}
 
 DutyPeriod HolidayPeriod()
 {
@@ -68,9 +77,8 @@ DoctorIdList ParseDoctorIdList(QStringView text)
         item = item.trimmed();
         if (item.isEmpty())
             continue;
-        const bool digits = item.size() <= 5 && std::all_of(item.begin(), item.end(), [](QChar c) {
-            return c >= u'0' && c <= u'9';
-        });
+        const bool digits =
+            item.size() <= 5 && std::all_of(item.begin(), item.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
         if (!digits) {
             list.badItem = item.toString();
             list.ids.clear();
@@ -88,8 +96,14 @@ QString AppendDoctorId(const QString &text, int id)
     return text.isEmpty() ? QString::number(id) : text + QLatin1Char(',') + QString::number(id);
 }
 
-Currency ClampDiscountPercent(Currency percent) { return std::clamp(percent, Currency(0), Currency(100)); }
+Currency ClampDiscountPercent(Currency percent)
+{
+    return std::clamp(percent, Currency(0), Currency(100));
+}
 
-bool PriceFits(qint64 units) { return units >= 0 && units <= MaxPrice; }
+bool PriceFits(qint64 units)
+{
+    return units >= 0 && units <= MaxPrice;
+}
 
 } // namespace MasterDataRules

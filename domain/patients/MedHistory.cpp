@@ -100,12 +100,15 @@ QString MedHistoryRefusal(const MedHistoryRecord &r)
         return QStringLiteral("The history record's number is below 0");
     for (int i = 0; i < 4; ++i)
         if (!isTicks(r.lists[i], MedHistoryListSizes[i]))
-            return QStringLiteral("The check list %1 is not %2 ticks").arg(MedHistoryListColumn(i)).arg(MedHistoryListSizes[i]);
+            return QStringLiteral("The check list %1 is not %2 ticks")
+                .arg(MedHistoryListColumn(i))
+                .arg(MedHistoryListSizes[i]);
     if (!isTicks(r.mentalState, MentalStateBoxes))
         return QStringLiteral("The mental status is not %1 ticks").arg(MentalStateBoxes);
     for (const QString *text : {&r.diagnose, &r.ct, &r.cdt, &r.mdt, &r.remarks})
         if (text->size() > MedHistoryTextLength)
-            return QStringLiteral("A text of the history record is longer than %1 characters").arg(MedHistoryTextLength);
+            return QStringLiteral("A text of the history record is longer than %1 characters")
+                .arg(MedHistoryTextLength);
     return QString();
 }
 

@@ -35,10 +35,10 @@ constexpr TextColumn textColumns[] = {
     {"Address", &PatientRecord::Address, 0},      {"Remarks", &PatientRecord::Remarks, 0},
 };
 constexpr IntColumn intColumns[] = {
-    {"File_type", &PatientRecord::File_type}, {"File_id", &PatientRecord::File_id},
-    {"Reg_date", &PatientRecord::Reg_date},   {"National_id", &PatientRecord::National_id},
+    {"File_type", &PatientRecord::File_type},   {"File_id", &PatientRecord::File_id},
+    {"Reg_date", &PatientRecord::Reg_date},     {"National_id", &PatientRecord::National_id},
     {"Birth_date", &PatientRecord::Birth_date}, {"Cust_Age", &PatientRecord::Cust_Age},
-    {"Class_id", &PatientRecord::Class_id},   {"iAdjust", &PatientRecord::iAdjust},
+    {"Class_id", &PatientRecord::Class_id},     {"iAdjust", &PatientRecord::iAdjust},
 };
 constexpr FlagColumn flagColumns[] = {
     {"Female", &PatientRecord::Female},
@@ -107,9 +107,8 @@ std::optional<PatientRecord> PatientRecordFromJson(const QString &json, QString 
                 return refuse(wrong);
             const QString text = value.toString();
             if (c.maxLength > 0 && text.size() > c.maxLength)
-                return refuse(QStringLiteral("The patient's column %1 takes at most %2 characters")
-                                  .arg(key)
-                                  .arg(c.maxLength));
+                return refuse(
+                    QStringLiteral("The patient's column %1 takes at most %2 characters").arg(key).arg(c.maxLength));
             record.*c.member = text;
         }
         for (const IntColumn &c : intColumns) {

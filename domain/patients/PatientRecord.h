@@ -15,7 +15,7 @@ struct PatientRecord
 {
     qint64 Cust_id = 0; // 0: a new patient
     int File_type = 0;
-    int File_id = 0;    // below 1: the server takes the next one
+    int File_id = 0; // below 1: the server takes the next one
     QString Cust_name;
     QString Cust_name_e;
     int Reg_date = 0;

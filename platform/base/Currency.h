@@ -18,7 +18,12 @@ public:
 
     constexpr Currency() = default;
     constexpr Currency(int units) : m_raw(int64_t(units) * Scale) {}
-    static constexpr Currency fromRaw(int64_t tenThousandths) { Currency c; c.m_raw = tenThousandths; return c; }
+    static constexpr Currency fromRaw(int64_t tenThousandths)
+    {
+        Currency c;
+        c.m_raw = tenThousandths;
+        return c;
+    }
     static constexpr Currency fromUnits(int64_t units) { return fromRaw(units * Scale); }
     // Nearest value with four decimals (half away from zero).
     static Currency fromDouble(double value);
@@ -45,8 +50,16 @@ public:
     constexpr Currency truncated() const { return fromRaw(m_raw - m_raw % Scale); }
 
     constexpr Currency operator-() const { return fromRaw(-m_raw); }
-    constexpr Currency &operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    constexpr Currency &operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    constexpr Currency &operator+=(Currency o)
+    {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    constexpr Currency &operator-=(Currency o)
+    {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     friend constexpr Currency operator+(Currency a, Currency b) { return a += b; }
     friend constexpr Currency operator-(Currency a, Currency b) { return a -= b; }
     friend constexpr Currency operator*(Currency a, int64_t n) { return fromRaw(a.m_raw * n); }

@@ -41,8 +41,14 @@ namespace {
 constexpr long long hijriEpoch = 1948438;
 
 // Days of the Hijri years before `year`, and of the months before `month`.
-long long hijriYearsBefore(long long year) { return (10631 * (year - 1) + 14) / 30; }
-long long hijriMonthsBefore(long long month) { return (59 * (month - 1) + 1) / 2; }
+long long hijriYearsBefore(long long year)
+{
+    return (10631 * (year - 1) + 14) / 30;
+}
+long long hijriMonthsBefore(long long month)
+{
+    return (59 * (month - 1) + 1) / 2;
+}
 
 } // namespace
 

@@ -13,4 +13,7 @@ public:
 };
 
 // Ends the current operation silently.
-[[noreturn]] inline void Abort() { throw SilentAbort(); }
+[[noreturn]] inline void Abort()
+{
+    throw SilentAbort();
+}

@@ -64,8 +64,8 @@ template <class Text>
 QDateTime parseText(const Text &s, qsizetype size)
 {
     int y, mo, d, h, mi, sec, ms;
-    if (size != 23 || s[4] != '-' || s[7] != '-' || (s[10] != ' ' && s[10] != 'T') || s[13] != ':'
-        || s[16] != ':' || s[19] != '.' || !digits(s, 0, 4, &y) || !digits(s, 5, 2, &mo) || !digits(s, 8, 2, &d)
+    if (size != 23 || s[4] != '-' || s[7] != '-' || (s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':'
+        || s[19] != '.' || !digits(s, 0, 4, &y) || !digits(s, 5, 2, &mo) || !digits(s, 8, 2, &d)
         || !digits(s, 11, 2, &h) || !digits(s, 14, 2, &mi) || !digits(s, 17, 2, &sec) || !digits(s, 20, 3, &ms))
         return {};
     return wallClockDateTime(QDate(y, mo, d), QTime(h, mi, sec, ms));

@@ -3,10 +3,7 @@
 #include "ClientDataSet.h"
 #include "DatabaseError.h"
 
-BooleanField::BooleanField(const QString &name)
-    : Field(name, FieldType::Boolean, StorageKind::Int32)
-{
-}
+BooleanField::BooleanField(const QString &name) : Field(name, FieldType::Boolean, StorageKind::Int32) {}
 
 bool BooleanField::booleanRule() const
 {

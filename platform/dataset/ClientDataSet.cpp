@@ -16,7 +16,8 @@ namespace {
 }
 
 // Restores a value when the scope ends, whatever way it ends.
-template<class T> class Restore
+template <class T>
+class Restore
 {
 public:
     Restore(T &target, T value) : m_target(target), m_saved(target) { target = value; }
@@ -33,9 +34,12 @@ bool sameStored(const QVariant &a, const QVariant &b, StorageKind kind)
         return a.isValid() == b.isValid();
     switch (kind) {
     case StorageKind::Int32:
-    case StorageKind::Int64: return a.toLongLong() == b.toLongLong();
-    case StorageKind::Double: return a.toDouble() == b.toDouble();
-    case StorageKind::Text: return a.toString() == b.toString();
+    case StorageKind::Int64:
+        return a.toLongLong() == b.toLongLong();
+    case StorageKind::Double:
+        return a.toDouble() == b.toDouble();
+    case StorageKind::Text:
+        return a.toString() == b.toString();
     }
     return false;
 }
@@ -247,8 +251,8 @@ void ClientDataSet::calculate() const
         for (Field *k : GetFieldList(f->KeyFields()))
             keys << k->AsVariant();
         const QVariant key = keys.size() == 1 ? keys.first() : QVariant(keys);
-        m_calcValues[f->m_slot] = f->toStored(
-            f->LookupDataSet()->Lookup(f->LookupKeyFields(), key, f->LookupResultField()));
+        m_calcValues[f->m_slot] =
+            f->toStored(f->LookupDataSet()->Lookup(f->LookupKeyFields(), key, f->LookupResultField()));
     }
     if (OnCalcFields) {
         Restore<DataSetState> state(self->m_state, DataSetState::CalcFields);
@@ -398,8 +402,7 @@ void ClientDataSet::CreateDataSet()
     m_store = emptyStore();
     resetRows();
     m_localPacket = remote::DataPacket();
-    for (Field *f : m_dataFields)
-    {
+    for (Field *f : m_dataFields) {
         remote::PacketColumn column;
         column.name = f->FieldName();
         column.size = f->Size();
@@ -652,7 +655,8 @@ bool ClientDataSet::matches(uint32_t record, const std::vector<Field *> &fields,
     return true;
 }
 
-int ClientDataSet::findRow(const std::vector<Field *> &fields, const std::vector<QVariant> &stored, LocateOptions options)
+int ClientDataSet::findRow(const std::vector<Field *> &fields, const std::vector<QVariant> &stored,
+                           LocateOptions options)
 {
     const auto &v = view();
     for (size_t row = 0; row < v.size(); ++row)

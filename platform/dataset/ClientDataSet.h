@@ -25,8 +25,15 @@ class FilterExpression;
 enum class DataSetState { Inactive, Browse, Edit, Insert, CalcFields, Filter };
 
 enum class DataEvent {
-    ActiveChanged, StateChanged, DataSetChanged, Scrolled, RecordChanged, FieldChanged,
-    RowInserted, RowRemoved, UpdateRecord
+    ActiveChanged,
+    StateChanged,
+    DataSetChanged,
+    Scrolled,
+    RecordChanged,
+    FieldChanged,
+    RowInserted,
+    RowRemoved,
+    UpdateRecord
 };
 
 enum class LocateOption { CaseInsensitive = 1, PartialKey = 2 };
@@ -55,7 +62,8 @@ public:
     // without defined data fields creates one field per packet column, ahead
     // of any calculated and lookup fields; closing removes those again.
     Field &AddField(std::unique_ptr<Field> field);
-    template<class F, class... Args> F &Add(Args &&...args)
+    template <class F, class... Args>
+    F &Add(Args &&...args)
     {
         return static_cast<F &>(AddField(std::make_unique<F>(std::forward<Args>(args)...)));
     }
@@ -324,9 +332,9 @@ private:
     std::optional<remote::DataPacket> m_localPacket;
 
     RecordStore m_store;
-    std::vector<uint32_t> m_all;   // live records in order
-    std::vector<uint32_t> m_view;  // those passing the filter, while one is in force
-    std::vector<uint32_t> m_base;  // the order as last fetched or applied
+    std::vector<uint32_t> m_all; // live records in order
+    std::vector<uint32_t> m_view; // those passing the filter, while one is in force
+    std::vector<uint32_t> m_base; // the order as last fetched or applied
     std::vector<Status> m_status;
     std::unordered_map<uint32_t, std::vector<QVariant>> m_originals;
     std::vector<uint32_t> m_log;
@@ -334,7 +342,7 @@ private:
 
     DataSetState m_state = DataSetState::Inactive;
     bool m_readOnly = false;
-    int m_cur = -1;          // the current row of view(); only setCursor changes it
+    int m_cur = -1; // the current row of view(); only setCursor changes it
     qint64 m_curRecord = -1; // the record at that row, -1 for none
     bool m_bof = true;
     bool m_eof = true;

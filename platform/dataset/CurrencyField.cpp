@@ -3,13 +3,9 @@
 #include "ClientDataSet.h"
 #include "NumberFormat.h"
 
-CurrencyField::CurrencyField(const QString &name)
-    : CurrencyField(name, FieldType::Currency)
-{
-}
+CurrencyField::CurrencyField(const QString &name) : CurrencyField(name, FieldType::Currency) {}
 
-CurrencyField::CurrencyField(const QString &name, FieldType type)
-    : Field(name, type, StorageKind::Int64)
+CurrencyField::CurrencyField(const QString &name, FieldType type) : Field(name, type, StorageKind::Int64)
 {
     SetAlignment(TextAlignment::RightJustify);
 }
@@ -86,7 +82,4 @@ QString CurrencyField::textOf(bool display) const
     return text.size() - point - 1 < 2 ? text + QString(2 - (text.size() - point - 1), u'0') : text;
 }
 
-BCDField::BCDField(const QString &name, int precision)
-    : CurrencyField(name, FieldType::BCD), m_precision(precision)
-{
-}
+BCDField::BCDField(const QString &name, int precision) : CurrencyField(name, FieldType::BCD), m_precision(precision) {}

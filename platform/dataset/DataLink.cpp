@@ -48,13 +48,27 @@ bool DataLink::Edit()
 void DataLink::dataEvent(DataEvent event, Field *field, int row)
 {
     switch (event) {
-    case DataEvent::ActiveChanged: activeChanged(); break;
-    case DataEvent::StateChanged: editingChanged(); break;
-    case DataEvent::Scrolled: dataSetScrolled(row); break;
-    case DataEvent::FieldChanged: recordChanged(field); break;
-    case DataEvent::UpdateRecord: updateData(); break;
-    case DataEvent::RecordChanged: recordChanged(nullptr); break;
-    default: dataSetChanged(); break;
+    case DataEvent::ActiveChanged:
+        activeChanged();
+        break;
+    case DataEvent::StateChanged:
+        editingChanged();
+        break;
+    case DataEvent::Scrolled:
+        dataSetScrolled(row);
+        break;
+    case DataEvent::FieldChanged:
+        recordChanged(field);
+        break;
+    case DataEvent::UpdateRecord:
+        updateData();
+        break;
+    case DataEvent::RecordChanged:
+        recordChanged(nullptr);
+        break;
+    default:
+        dataSetChanged();
+        break;
     }
 }
 

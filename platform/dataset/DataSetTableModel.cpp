@@ -19,8 +19,7 @@ private:
 
 DataSetTableModel::DataSetTableModel(QObject *parent)
     : QAbstractTableModel(parent), m_link(std::make_unique<Link>(*this))
-{
-}
+{}
 
 DataSetTableModel::~DataSetTableModel() = default;
 
@@ -153,18 +152,26 @@ QVariant DataSetTableModel::data(const QModelIndex &index, int role) const
     try {
         ClientDataSet::ActiveRecordScope scope(*DataSet(), row);
         switch (role) {
-        case Qt::DisplayRole: return field->DisplayText();
-        case Qt::EditRole: return field->Text();
-        case ValueRole: return field->AsVariant();
-        case FieldNameRole: return field->FieldName();
+        case Qt::DisplayRole:
+            return field->DisplayText();
+        case Qt::EditRole:
+            return field->Text();
+        case ValueRole:
+            return field->AsVariant();
+        case FieldNameRole:
+            return field->FieldName();
         case Qt::TextAlignmentRole:
             switch (field->Alignment()) {
-            case TextAlignment::LeftJustify: return int(Qt::AlignLeft | Qt::AlignVCenter);
-            case TextAlignment::RightJustify: return int(Qt::AlignRight | Qt::AlignVCenter);
-            case TextAlignment::Center: return int(Qt::AlignCenter);
+            case TextAlignment::LeftJustify:
+                return int(Qt::AlignLeft | Qt::AlignVCenter);
+            case TextAlignment::RightJustify:
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            case TextAlignment::Center:
+                return int(Qt::AlignCenter);
             }
             return QVariant();
-        default: return QVariant();
+        default:
+            return QVariant();
         }
     } catch (...) {
         // A failing text or calculation handler must not cross into the view.

@@ -14,8 +14,7 @@ std::function<bool()> &languageSource()
 
 DatabaseError::DatabaseError(const QString &message, int code)
     : std::runtime_error(message.toStdString()), m_message(message), m_code(code)
-{
-}
+{}
 
 QString DatabaseError::bilingual(const QString &english, const QString &arabic)
 {

@@ -38,10 +38,7 @@ QString qtFormat(const QString &picture)
 }
 } // namespace
 
-DateTimeField::DateTimeField(const QString &name)
-    : Field(name, FieldType::DateTime, StorageKind::Int64)
-{
-}
+DateTimeField::DateTimeField(const QString &name) : Field(name, FieldType::DateTime, StorageKind::Int64) {}
 
 qint64 DateTimeField::encode(const QDateTime &value)
 {
@@ -90,8 +87,10 @@ QVariant DateTimeField::toStored(const QVariant &value) const
     if (!value.isValid() || value.isNull())
         return QVariant();
     switch (value.typeId()) {
-    case QMetaType::QDateTime: return encode(value.toDateTime());
-    case QMetaType::QDate: return encode(QDateTime(value.toDate(), QTime(0, 0)));
+    case QMetaType::QDateTime:
+        return encode(value.toDateTime());
+    case QMetaType::QDate:
+        return encode(QDateTime(value.toDate(), QTime(0, 0)));
     case QMetaType::Double: {
         const double days = value.toDouble();
         const double whole = std::floor(days);

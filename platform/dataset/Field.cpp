@@ -7,13 +7,12 @@
 
 Field::Field(const QString &name, FieldType type, StorageKind storage, int size)
     : m_name(name), m_type(type), m_storage(storage), m_size(size)
-{
-}
+{}
 
 Field::~Field() = default;
 
-void Field::SetLookup(ClientDataSet *lookupDataSet, const QString &keyFields,
-                      const QString &lookupKeyFields, const QString &resultField)
+void Field::SetLookup(ClientDataSet *lookupDataSet, const QString &keyFields, const QString &lookupKeyFields,
+                      const QString &resultField)
 {
     m_kind = FieldKind::Lookup;
     m_direct = DirectRead::None;

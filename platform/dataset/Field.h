@@ -15,8 +15,19 @@
 class ClientDataSet;
 
 enum class FieldType {
-    String, Smallint, Integer, Word, Largeint, Float, Currency, BCD, Boolean, Memo,
-    DateTime, IntegerDate, IntegerTime
+    String,
+    Smallint,
+    Integer,
+    Word,
+    Largeint,
+    Float,
+    Currency,
+    BCD,
+    Boolean,
+    Memo,
+    DateTime,
+    IntegerDate,
+    IntegerTime
 };
 
 enum class FieldKind { Data, Calculated, Lookup };
@@ -73,8 +84,8 @@ public:
     bool Lookup() const { return m_kind == FieldKind::Lookup; }
     // Makes this a lookup field: the record of `lookupDataSet` whose
     // `lookupKeyFields` equal this dataset's `keyFields` gives `resultField`.
-    void SetLookup(ClientDataSet *lookupDataSet, const QString &keyFields,
-                   const QString &lookupKeyFields, const QString &resultField);
+    void SetLookup(ClientDataSet *lookupDataSet, const QString &keyFields, const QString &lookupKeyFields,
+                   const QString &resultField);
     ClientDataSet *LookupDataSet() const { return m_lookupDataSet; }
     QString KeyFields() const { return m_keyFields; }
     QString LookupKeyFields() const { return m_lookupKeyFields; }
@@ -100,15 +111,15 @@ public:
     QString AsString() const { return m_direct == DirectRead::Text ? directText() : stringRule(); }
     int AsInteger() const
     {
-        return m_direct == DirectRead::Int32 ? directInt32()
+        return m_direct == DirectRead::Int32   ? directInt32()
                : m_direct == DirectRead::Int64 ? int(directInt64())
-                                                : integerRule();
+                                               : integerRule();
     }
     qint64 AsLargeInt() const
     {
-        return m_direct == DirectRead::Int32 ? directInt32()
+        return m_direct == DirectRead::Int32   ? directInt32()
                : m_direct == DirectRead::Int64 ? directInt64()
-                                                : largeIntRule();
+                                               : largeIntRule();
     }
     Currency AsCurrency() const
     {

@@ -21,13 +21,19 @@ std::function<IntegerLook(const QString &)> &integerLooks()
 std::unique_ptr<Field> byKind(const QString &name, remote::FieldKind kind, int size)
 {
     switch (kind) {
-    case remote::FieldKind::Integer: return std::make_unique<LargeintField>(name);
-    case remote::FieldKind::Boolean: return std::make_unique<BooleanField>(name);
-    case remote::FieldKind::Currency: return std::make_unique<BCDField>(name);
-    case remote::FieldKind::Float: return std::make_unique<FloatField>(name);
-    case remote::FieldKind::DateTime: return std::make_unique<DateTimeField>(name);
+    case remote::FieldKind::Integer:
+        return std::make_unique<LargeintField>(name);
+    case remote::FieldKind::Boolean:
+        return std::make_unique<BooleanField>(name);
+    case remote::FieldKind::Currency:
+        return std::make_unique<BCDField>(name);
+    case remote::FieldKind::Float:
+        return std::make_unique<FloatField>(name);
+    case remote::FieldKind::DateTime:
+        return std::make_unique<DateTimeField>(name);
     case remote::FieldKind::Text:
-    case remote::FieldKind::Bytes: break;
+    case remote::FieldKind::Bytes:
+        break;
     }
     if (size > 0)
         return std::make_unique<StringField>(name, size);
@@ -45,8 +51,9 @@ std::function<bool(const QString &)> &wholeMoney()
 std::unique_ptr<Field> FieldFactory::create(const remote::PacketColumn &column)
 {
     // The type may come bare ("VARCHAR", size apart) or declared ("VARCHAR(60)").
-    static const QRegularExpression declared(QStringLiteral(R"(^\s*(\w+)\s*(?:\(\s*(\d+|max)\s*(?:,\s*\d+\s*)?\))?\s*$)"),
-                                             QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression declared(
+        QStringLiteral(R"(^\s*(\w+)\s*(?:\(\s*(\d+|max)\s*(?:,\s*\d+\s*)?\))?\s*$)"),
+        QRegularExpression::CaseInsensitiveOption);
     const auto m = declared.match(column.type);
     const QString base = m.hasMatch() ? m.captured(1).toUpper() : column.type.trimmed().toUpper();
     const int size = column.size > 0 ? column.size : (m.hasMatch() ? m.captured(2).toInt() : 0);
@@ -77,7 +84,8 @@ std::unique_ptr<Field> FieldFactory::create(const remote::PacketColumn &column)
         field = byKind(name, column.kind, size);
     field->SetReadOnly(column.readOnly);
     field->SetIsKey(column.key);
-    if (auto *number = dynamic_cast<IntegerField *>(field.get()); number && integerLooks()
+    if (auto *number = dynamic_cast<IntegerField *>(field.get());
+        number && integerLooks()
         && (field->DataType() == FieldType::Integer || field->DataType() == FieldType::Smallint))
         number->SetLook(integerLooks()(name));
     if (field->DataType() == FieldType::Currency && wholeMoney() && wholeMoney()(name))

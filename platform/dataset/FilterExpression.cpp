@@ -38,9 +38,11 @@ public:
             return t;
         }
         if (c.isDigit() || ((c == u'-' || c == u'.') && m_pos + 1 < m_text.size() && m_text[m_pos + 1].isDigit()))
-            return run(Token::Number, [](QChar ch) { return ch.isDigit() || ch == u'.'; }, 1);
+            return run(
+                Token::Number, [](QChar ch) { return ch.isDigit() || ch == u'.'; }, 1);
         if (c.isLetter() || c == u'_')
-            return run(Token::Name, [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_' || ch == u'.'; }, 0);
+            return run(
+                Token::Name, [](QChar ch) { return ch.isLetterOrNumber() || ch == u'_' || ch == u'.'; }, 0);
         for (const char *op : {"<>", "<=", ">=", "=", "<", ">", "(", ")"}) {
             const QString s = QString::fromLatin1(op);
             if (m_text.mid(m_pos, s.size()) == s) {
@@ -77,7 +79,8 @@ private:
         fail();
     }
 
-    template<class Pred> Token run(Token::Kind kind, Pred pred, int first)
+    template <class Pred>
+    Token run(Token::Kind kind, Pred pred, int first)
     {
         const int start = m_pos;
         m_pos += first;
@@ -96,7 +99,7 @@ struct FilterExpression::Node
 {
     Op op = Op::Eq;
     Field *field = nullptr;
-    QVariant stored;                 // the literal in the field's stored form
+    QVariant stored; // the literal in the field's stored form
     QRegularExpression like;
     std::unique_ptr<Node> left, right;
 };
@@ -196,16 +199,17 @@ private:
             n->op = Op::Like;
             QString pattern;
             for (QChar c : m_token.text)
-                pattern += c == u'%' ? QStringLiteral(".*") : c == u'_' ? QStringLiteral(".")
-                                                                        : QRegularExpression::escape(QString(c));
+                pattern += c == u'%'   ? QStringLiteral(".*")
+                           : c == u'_' ? QStringLiteral(".")
+                                       : QRegularExpression::escape(QString(c));
             n->like = QRegularExpression(QRegularExpression::anchoredPattern(pattern),
                                          QRegularExpression::CaseInsensitiveOption
                                              | QRegularExpression::DotMatchesEverythingOption);
             advance();
             return n;
         }
-        static const std::pair<const char16_t *, Op> ops[] = {
-            {u"=", Op::Eq}, {u"<>", Op::Ne}, {u"<", Op::Lt}, {u">", Op::Gt}, {u"<=", Op::Le}, {u">=", Op::Ge}};
+        static const std::pair<const char16_t *, Op> ops[] = {{u"=", Op::Eq}, {u"<>", Op::Ne}, {u"<", Op::Lt},
+                                                              {u">", Op::Gt}, {u"<=", Op::Le}, {u">=", Op::Ge}};
         bool found = false;
         for (const auto &[text, op] : ops)
             if (m_token.kind == Token::Symbol && m_token.text == QString::fromUtf16(text)) {
@@ -244,7 +248,8 @@ int compareStored(const QVariant &a, const QVariant &b, StorageKind kind)
         const double x = a.toDouble(), y = b.toDouble();
         return x < y ? -1 : x > y ? 1 : 0;
     }
-    case StorageKind::Text: return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
+    case StorageKind::Text:
+        return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     }
     return 0;
 }
@@ -252,12 +257,18 @@ int compareStored(const QVariant &a, const QVariant &b, StorageKind kind)
 bool evaluate(const FilterExpression::Node &n)
 {
     switch (n.op) {
-    case Op::And: return evaluate(*n.left) && evaluate(*n.right);
-    case Op::Or: return evaluate(*n.left) || evaluate(*n.right);
-    case Op::Not: return !evaluate(*n.left);
-    case Op::IsNull: return n.field->IsNull();
-    case Op::IsNotNull: return !n.field->IsNull();
-    default: break;
+    case Op::And:
+        return evaluate(*n.left) && evaluate(*n.right);
+    case Op::Or:
+        return evaluate(*n.left) || evaluate(*n.right);
+    case Op::Not:
+        return !evaluate(*n.left);
+    case Op::IsNull:
+        return n.field->IsNull();
+    case Op::IsNotNull:
+        return !n.field->IsNull();
+    default:
+        break;
     }
     if (n.field->IsNull())
         return false;
@@ -267,13 +278,20 @@ bool evaluate(const FilterExpression::Node &n)
                                                                       : n.field->toStored(n.field->AsVariant());
     const int c = compareStored(have, n.stored, n.field->storageKind());
     switch (n.op) {
-    case Op::Eq: return c == 0;
-    case Op::Ne: return c != 0;
-    case Op::Lt: return c < 0;
-    case Op::Gt: return c > 0;
-    case Op::Le: return c <= 0;
-    case Op::Ge: return c >= 0;
-    default: return false;
+    case Op::Eq:
+        return c == 0;
+    case Op::Ne:
+        return c != 0;
+    case Op::Lt:
+        return c < 0;
+    case Op::Gt:
+        return c > 0;
+    case Op::Le:
+        return c <= 0;
+    case Op::Ge:
+        return c >= 0;
+    default:
+        return false;
     }
 }
 
@@ -281,8 +299,7 @@ bool evaluate(const FilterExpression::Node &n)
 
 FilterExpression::FilterExpression(const QString &text, const ClientDataSet &dataSet)
     : m_root(Parser(text, dataSet).parse())
-{
-}
+{}
 
 FilterExpression::~FilterExpression() = default;
 

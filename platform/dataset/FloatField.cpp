@@ -3,8 +3,7 @@
 #include "ClientDataSet.h"
 #include "NumberFormat.h"
 
-FloatField::FloatField(const QString &name)
-    : Field(name, FieldType::Float, StorageKind::Double)
+FloatField::FloatField(const QString &name) : Field(name, FieldType::Float, StorageKind::Double)
 {
     SetAlignment(TextAlignment::RightJustify);
 }

@@ -43,8 +43,8 @@ int toNumber(const QString &piece)
 } // namespace
 
 IntegerDateField::IntegerDateField(const QString &name)
-    : IntegerField(name, FieldType::IntegerDate, StorageKind::Int32,
-                   std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())
+    : IntegerField(name, FieldType::IntegerDate, StorageKind::Int32, std::numeric_limits<int32_t>::min(),
+                   std::numeric_limits<int32_t>::max())
 {
     SetAlignment(TextAlignment::LeftJustify);
 }

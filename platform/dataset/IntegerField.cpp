@@ -10,10 +10,9 @@
 #include <limits>
 
 IntegerField::IntegerField(const QString &name)
-    : IntegerField(name, FieldType::Integer, StorageKind::Int32,
-                   std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max())
-{
-}
+    : IntegerField(name, FieldType::Integer, StorageKind::Int32, std::numeric_limits<int32_t>::min(),
+                   std::numeric_limits<int32_t>::max())
+{}
 
 IntegerField::IntegerField(const QString &name, FieldType type, StorageKind storage, qint64 min, qint64 max)
     : Field(name, type, storage), m_min(min), m_max(max)
@@ -45,11 +44,16 @@ QVariant IntegerField::toStored(const QVariant &value) const
     if (!FieldConvert::toInt64(value, n))
         raiseConversion(value, QStringLiteral("integer"));
     if (n < m_min || n > m_max)
-        raiseDatabaseError(
-            QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
-                .arg(n).arg(DisplayName()).arg(m_min).arg(m_max),
-            QStringLiteral("%1 ليست قيمة صحيحة للحقل '%2'. المدى المسموح من %3 إلى %4")
-                .arg(n).arg(DisplayName()).arg(m_min).arg(m_max));
+        raiseDatabaseError(QStringLiteral("%1 is not a valid value for field '%2'. The allowed range is %3 to %4")
+                               .arg(n)
+                               .arg(DisplayName())
+                               .arg(m_min)
+                               .arg(m_max),
+                           QStringLiteral("%1 ليست قيمة صحيحة للحقل '%2'. المدى المسموح من %3 إلى %4")
+                               .arg(n)
+                               .arg(DisplayName())
+                               .arg(m_min)
+                               .arg(m_max));
     if (storageKind() == StorageKind::Int64)
         return QVariant(qlonglong(n));
     return QVariant(int(n));
@@ -58,9 +62,12 @@ QVariant IntegerField::toStored(const QVariant &value) const
 bool IntegerField::IsValidChar(QChar c) const
 {
     switch (m_look) {
-    case IntegerLook::Date: return c.isDigit() || IntegerDateField::isSeparator(c);
-    case IntegerLook::Time: return c.isDigit() || c == u':' || c == u'.';
-    case IntegerLook::Number: break;
+    case IntegerLook::Date:
+        return c.isDigit() || IntegerDateField::isSeparator(c);
+    case IntegerLook::Time:
+        return c.isDigit() || c == u':' || c == u'.';
+    case IntegerLook::Number:
+        break;
     }
     return c.isDigit() || c == u'+' || c == u'-';
 }
@@ -97,16 +104,11 @@ void IntegerField::setTextRule(const QString &text)
 
 SmallintField::SmallintField(const QString &name)
     : IntegerField(name, FieldType::Smallint, StorageKind::Int32, -32768, 32767)
-{
-}
+{}
 
-WordField::WordField(const QString &name)
-    : IntegerField(name, FieldType::Word, StorageKind::Int32, 0, 65535)
-{
-}
+WordField::WordField(const QString &name) : IntegerField(name, FieldType::Word, StorageKind::Int32, 0, 65535) {}
 
 LargeintField::LargeintField(const QString &name)
-    : IntegerField(name, FieldType::Largeint, StorageKind::Int64,
-                   std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max())
-{
-}
+    : IntegerField(name, FieldType::Largeint, StorageKind::Int64, std::numeric_limits<qint64>::min(),
+                   std::numeric_limits<qint64>::max())
+{}

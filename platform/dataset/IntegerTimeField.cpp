@@ -28,9 +28,12 @@ enum class Designator { None, Am, Pm };
 // Splits a trailing am/pm word off the text.
 Designator takeDesignator(QString &text)
 {
-    static const struct { const char16_t *word; Designator d; } words[] = {
-        {u"am", Designator::Am}, {u"pm", Designator::Pm}, {u"a", Designator::Am},
-        {u"p", Designator::Pm}, {u"ص", Designator::Am}, {u"م", Designator::Pm}};
+    static const struct
+    {
+        const char16_t *word;
+        Designator d;
+    } words[] = {{u"am", Designator::Am}, {u"pm", Designator::Pm}, {u"a", Designator::Am},
+                 {u"p", Designator::Pm},  {u"ص", Designator::Am},  {u"م", Designator::Pm}};
     for (const auto &w : words) {
         const QString word = QString::fromUtf16(w.word);
         if (text.endsWith(word, Qt::CaseInsensitive)) {

@@ -24,9 +24,9 @@ struct CellLoader
 {
     enum class Read : uint8_t { Text, Int32, Int64, Money, Flag, Convert };
     Read read = Read::Convert;
-    int source = 0;    // the cell's place in a packet row
+    int source = 0; // the cell's place in a packet row
     int maxLength = 0; // Text: longer texts take the conversion (which cuts them)
-    qint64 min = 0;    // Int32, Int64: the field's range
+    qint64 min = 0; // Int32, Int64: the field's range
     qint64 max = 0;
     const Field *field = nullptr;
     void *values = nullptr; // the values of the store's column
@@ -47,7 +47,9 @@ CellLoader::Read directRead(const Field &field)
     case FieldType::IntegerDate:
     case FieldType::IntegerTime:
     case FieldType::Largeint:
-        return storage == StorageKind::Int32 ? Read::Int32 : storage == StorageKind::Int64 ? Read::Int64 : Read::Convert;
+        return storage == StorageKind::Int32   ? Read::Int32
+               : storage == StorageKind::Int64 ? Read::Int64
+                                               : Read::Convert;
     case FieldType::Currency:
     case FieldType::BCD:
         return storage == StorageKind::Int64 ? Read::Money : Read::Convert;
@@ -266,10 +268,17 @@ private:
         for (int slot = 0; slot < int(m_loaders.size()); ++slot) {
             CellLoader &l = m_loaders[slot];
             switch (m_store.kind(slot)) {
-            case StorageKind::Int32: l.values = m_store.int32Data(slot); break;
-            case StorageKind::Int64: l.values = m_store.int64Data(slot); break;
-            case StorageKind::Text: l.values = m_store.textData(slot); break;
-            case StorageKind::Double: break; // never read directly
+            case StorageKind::Int32:
+                l.values = m_store.int32Data(slot);
+                break;
+            case StorageKind::Int64:
+                l.values = m_store.int64Data(slot);
+                break;
+            case StorageKind::Text:
+                l.values = m_store.textData(slot);
+                break;
+            case StorageKind::Double:
+                break; // never read directly
             }
         }
     }

@@ -29,10 +29,18 @@ void RecordStore::truncate(uint32_t count)
     for (Column &c : m_columns) {
         c.null.truncate(count);
         switch (c.kind) {
-        case StorageKind::Int32: c.i32.resize(count); break;
-        case StorageKind::Int64: c.i64.resize(count); break;
-        case StorageKind::Double: c.f64.resize(count); break;
-        case StorageKind::Text: c.str.resize(count); break;
+        case StorageKind::Int32:
+            c.i32.resize(count);
+            break;
+        case StorageKind::Int64:
+            c.i64.resize(count);
+            break;
+        case StorageKind::Double:
+            c.f64.resize(count);
+            break;
+        case StorageKind::Text:
+            c.str.resize(count);
+            break;
         }
     }
 }
@@ -49,10 +57,18 @@ void RecordStore::addColumn(StorageKind kind)
     c.kind = kind;
     c.null.resize(m_records, true);
     switch (kind) {
-    case StorageKind::Int32: c.i32.assign(m_records, 0); break;
-    case StorageKind::Int64: c.i64.assign(m_records, 0); break;
-    case StorageKind::Double: c.f64.assign(m_records, 0.0); break;
-    case StorageKind::Text: c.str.resize(m_records); break;
+    case StorageKind::Int32:
+        c.i32.assign(m_records, 0);
+        break;
+    case StorageKind::Int64:
+        c.i64.assign(m_records, 0);
+        break;
+    case StorageKind::Double:
+        c.f64.assign(m_records, 0.0);
+        break;
+    case StorageKind::Text:
+        c.str.resize(m_records);
+        break;
     }
     m_columns.push_back(std::move(c));
 }
@@ -62,10 +78,18 @@ uint32_t RecordStore::appendRecord()
     for (Column &c : m_columns) {
         c.null.resize(m_records + 1, true);
         switch (c.kind) {
-        case StorageKind::Int32: c.i32.push_back(0); break;
-        case StorageKind::Int64: c.i64.push_back(0); break;
-        case StorageKind::Double: c.f64.push_back(0.0); break;
-        case StorageKind::Text: c.str.emplace_back(); break;
+        case StorageKind::Int32:
+            c.i32.push_back(0);
+            break;
+        case StorageKind::Int64:
+            c.i64.push_back(0);
+            break;
+        case StorageKind::Double:
+            c.f64.push_back(0.0);
+            break;
+        case StorageKind::Text:
+            c.str.emplace_back();
+            break;
         }
     }
     return m_records++;
@@ -78,10 +102,18 @@ uint32_t RecordStore::appendRecords(uint32_t count, bool null)
     for (Column &c : m_columns) {
         c.null.resize(m_records, null);
         switch (c.kind) {
-        case StorageKind::Int32: null ? c.i32.resize(m_records, 0) : c.i32.resize(m_records); break;
-        case StorageKind::Int64: null ? c.i64.resize(m_records, 0) : c.i64.resize(m_records); break;
-        case StorageKind::Double: null ? c.f64.resize(m_records, 0.0) : c.f64.resize(m_records); break;
-        case StorageKind::Text: c.str.resize(m_records); break;
+        case StorageKind::Int32:
+            null ? c.i32.resize(m_records, 0) : c.i32.resize(m_records);
+            break;
+        case StorageKind::Int64:
+            null ? c.i64.resize(m_records, 0) : c.i64.resize(m_records);
+            break;
+        case StorageKind::Double:
+            null ? c.f64.resize(m_records, 0.0) : c.f64.resize(m_records);
+            break;
+        case StorageKind::Text:
+            c.str.resize(m_records);
+            break;
         }
     }
     return first;
@@ -92,10 +124,18 @@ void RecordStore::reserve(uint32_t records)
     for (Column &c : m_columns) {
         c.null.reserve(records);
         switch (c.kind) {
-        case StorageKind::Int32: c.i32.reserve(records); break;
-        case StorageKind::Int64: c.i64.reserve(records); break;
-        case StorageKind::Double: c.f64.reserve(records); break;
-        case StorageKind::Text: c.str.reserve(records); break;
+        case StorageKind::Int32:
+            c.i32.reserve(records);
+            break;
+        case StorageKind::Int64:
+            c.i64.reserve(records);
+            break;
+        case StorageKind::Double:
+            c.f64.reserve(records);
+            break;
+        case StorageKind::Text:
+            c.str.reserve(records);
+            break;
         }
     }
 }
@@ -105,10 +145,18 @@ void RecordStore::setNull(int column, uint32_t record)
     Column &c = m_columns[column];
     c.null.set(record);
     switch (c.kind) {
-    case StorageKind::Int32: c.i32[record] = 0; break;
-    case StorageKind::Int64: c.i64[record] = 0; break;
-    case StorageKind::Double: c.f64[record] = 0.0; break;
-    case StorageKind::Text: c.str[record] = QString(); break;
+    case StorageKind::Int32:
+        c.i32[record] = 0;
+        break;
+    case StorageKind::Int64:
+        c.i64[record] = 0;
+        break;
+    case StorageKind::Double:
+        c.f64[record] = 0.0;
+        break;
+    case StorageKind::Text:
+        c.str[record] = QString();
+        break;
     }
 }
 
@@ -118,10 +166,14 @@ QVariant RecordStore::value(int column, uint32_t record) const
     if (c.null.test(record))
         return QVariant();
     switch (c.kind) {
-    case StorageKind::Int32: return QVariant(int(c.i32[record]));
-    case StorageKind::Int64: return QVariant(qlonglong(c.i64[record]));
-    case StorageKind::Double: return QVariant(c.f64[record]);
-    case StorageKind::Text: return QVariant(c.str[record]);
+    case StorageKind::Int32:
+        return QVariant(int(c.i32[record]));
+    case StorageKind::Int64:
+        return QVariant(qlonglong(c.i64[record]));
+    case StorageKind::Double:
+        return QVariant(c.f64[record]);
+    case StorageKind::Text:
+        return QVariant(c.str[record]);
     }
     return QVariant();
 }
@@ -133,10 +185,18 @@ void RecordStore::setValue(int column, uint32_t record, const QVariant &stored)
         return;
     }
     switch (m_columns[column].kind) {
-    case StorageKind::Int32: setInt32(column, record, stored.toInt()); break;
-    case StorageKind::Int64: setInt64(column, record, stored.toLongLong()); break;
-    case StorageKind::Double: setReal(column, record, stored.toDouble()); break;
-    case StorageKind::Text: setText(column, record, stored.toString()); break;
+    case StorageKind::Int32:
+        setInt32(column, record, stored.toInt());
+        break;
+    case StorageKind::Int64:
+        setInt64(column, record, stored.toLongLong());
+        break;
+    case StorageKind::Double:
+        setReal(column, record, stored.toDouble());
+        break;
+    case StorageKind::Text:
+        setText(column, record, stored.toString());
+        break;
     }
 }
 

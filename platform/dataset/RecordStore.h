@@ -16,11 +16,21 @@
 
 // Leaves numbers it makes without a value unset, so that a column can grow
 // by many records that are written at once without being zeroed first.
-template<class T> struct UnsetAllocator : std::allocator<T>
+template <class T>
+struct UnsetAllocator : std::allocator<T>
 {
-    template<class U> struct rebind { using other = UnsetAllocator<U>; };
-    template<class U> void construct(U *p) noexcept { ::new (static_cast<void *>(p)) U; }
-    template<class U, class... Args> void construct(U *p, Args &&...args)
+    template <class U>
+    struct rebind
+    {
+        using other = UnsetAllocator<U>;
+    };
+    template <class U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
     {
         ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
     }

@@ -2,15 +2,9 @@
 
 #include "ClientDataSet.h"
 
-StringField::StringField(const QString &name, int size)
-    : StringField(name, FieldType::String, size)
-{
-}
+StringField::StringField(const QString &name, int size) : StringField(name, FieldType::String, size) {}
 
-StringField::StringField(const QString &name, FieldType type, int size)
-    : Field(name, type, StorageKind::Text, size)
-{
-}
+StringField::StringField(const QString &name, FieldType type, int size) : Field(name, type, StorageKind::Text, size) {}
 
 QString StringField::stringRule() const
 {
@@ -33,7 +27,4 @@ QVariant StringField::toStored(const QVariant &value) const
     return text;
 }
 
-MemoField::MemoField(const QString &name)
-    : StringField(name, FieldType::Memo, 0)
-{
-}
+MemoField::MemoField(const QString &name) : StringField(name, FieldType::Memo, 0) {}

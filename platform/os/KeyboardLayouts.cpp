@@ -16,9 +16,12 @@ KeyboardLayouts::Language KeyboardLayouts::languageOf(const QString &layoutName)
     if (!ok)
         return Language::Unknown;
     switch (id & 0x3FF) { // the primary language of the layout's language identifier
-    case 0x01: return Language::Arabic;
-    case 0x09: return Language::English;
-    default: return Language::Unknown;
+    case 0x01:
+        return Language::Arabic;
+    case 0x09:
+        return Language::English;
+    default:
+        return Language::Unknown;
     }
 }
 

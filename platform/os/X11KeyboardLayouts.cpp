@@ -21,8 +21,7 @@ int X11KeyboardLayouts::groupOf(const QStringList &groupNames, Language language
 
 X11KeyboardLayouts::X11KeyboardLayouts(void *display, int arabicGroup, int englishGroup)
     : m_display(display), m_arabicGroup(arabicGroup), m_englishGroup(englishGroup)
-{
-}
+{}
 
 #ifdef HALVORAN_HAVE_XKB
 

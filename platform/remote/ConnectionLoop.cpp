@@ -51,7 +51,8 @@ bool readRequest(const QByteArray &message, QJsonObject *request)
 } // namespace
 
 // The way back to the loop from the pool's threads; it goes dead with the loop.
-struct LoopLink {
+struct LoopLink
+{
     QMutex mutex;
     ConnectionLoop *loop = nullptr;
     QObject *object = nullptr;
@@ -62,16 +63,17 @@ struct LoopLink {
         if (!loop)
             return;
         ConnectionLoop *l = loop;
-        QMetaObject::invokeMethod(object, [l, f = std::move(f)] { f(*l); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            object, [l, f = std::move(f)] { f(*l); }, Qt::QueuedConnection);
     }
 };
 
 // What the pool's threads share with the loop of one connection.
-struct ConnectionLoop::Shared {
+struct ConnectionLoop::Shared
+{
     Shared(quint64 id, std::shared_ptr<LoopLink> link, int descriptor, std::atomic<quint64> *allDone)
         : id(id), link(std::move(link)), out(descriptor), allDone(allDone)
-    {
-    }
+    {}
 
     // Hands an answer to the outbox; false when the connection is gone.
     bool send(std::initializer_list<QByteArray> pieces)
@@ -108,14 +110,15 @@ struct ConnectionLoop::Shared {
     const std::shared_ptr<LoopLink> link;
     Outbox out;
     std::atomic<quint64> *const allDone;
-    std::atomic<int> requests{0};          // handed to the session, answer not yet out
-    std::atomic<qint64> requestBytes{0};   // their size
+    std::atomic<int> requests{0}; // handed to the session, answer not yet out
+    std::atomic<qint64> requestBytes{0}; // their size
     std::atomic<quint64> completions{0};
     std::atomic<qint64> lastDoneMs{0};
-    std::atomic<bool> loopWaiting{false};  // the loop waits for a request to end
+    std::atomic<bool> loopWaiting{false}; // the loop waits for a request to end
 };
 
-struct ConnectionLoop::Connection {
+struct ConnectionLoop::Connection
+{
     quint64 id = 0;
     WireProtocol protocol = WireProtocol::Frames;
     Stage stage = Stage::Open;
@@ -154,10 +157,13 @@ ConnectionLoop::ConnectionLoop(const LoopContext &context)
 ConnectionLoop::~ConnectionLoop()
 {
     shutdown();
-    QMetaObject::invokeMethod(m_object, [this] { // a timer stops on its own thread
-        delete m_sweeper;
-        m_sweeper = nullptr;
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_object,
+        [this] { // a timer stops on its own thread
+            delete m_sweeper;
+            m_sweeper = nullptr;
+        },
+        Qt::BlockingQueuedConnection);
     {
         QMutexLocker lock(&m_link->mutex);
         m_link->loop = nullptr;
@@ -182,21 +188,27 @@ void ConnectionLoop::shutdown()
 {
     if (!m_thread->isRunning())
         return;
-    QMetaObject::invokeMethod(m_object, [this] {
-        while (!m_connections.empty())
-            close(m_connections.begin()->first);
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_object,
+        [this] {
+            while (!m_connections.empty())
+                close(m_connections.begin()->first);
+        },
+        Qt::BlockingQueuedConnection);
 }
 
 qint64 ConnectionLoop::heldBytes()
 {
     qint64 total = 0;
-    QMetaObject::invokeMethod(m_object, [this, &total] {
-        for (const auto &[id, c] : m_connections) {
-            total += (c->protocol == WireProtocol::Frames ? c->frames.buffered() : c->http.buffered())
-                + c->shared->requestBytes.load() + c->shared->out.queuedBytes();
-        }
-    }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_object,
+        [this, &total] {
+            for (const auto &[id, c] : m_connections) {
+                total += (c->protocol == WireProtocol::Frames ? c->frames.buffered() : c->http.buffered())
+                         + c->shared->requestBytes.load() + c->shared->out.queuedBytes();
+            }
+        },
+        Qt::BlockingQueuedConnection);
     return total;
 }
 
@@ -360,8 +372,8 @@ void ConnectionLoop::process(Connection &c)
             watchWrites(c);
         const qsizetype buffered = c.protocol == WireProtocol::Frames ? c.frames.buffered() : c.http.buffered();
         const bool overBudget = c.shared->requestBytes.load() + c.shared->out.queuedBytes() > maxQueued;
-        const bool read = parsed != Parsed::Closing && !overBudget
-            && (parsed == Parsed::Free || buffered < ReadAheadBytes);
+        const bool read =
+            parsed != Parsed::Closing && !overBudget && (parsed == Parsed::Free || buffered < ReadAheadBytes);
         c.reader->setEnabled(read);
         // Bytes a TLS stream read ahead of what was taken raise no notice of the socket.
         if (read && c.shared->out.isTls() && c.shared->out.hasPendingReceive())
@@ -425,17 +437,21 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message)
     QJsonObject request;
     if (size <= QuickRequestBytes && session->isIdle() && readRequest(message, &request)) {
         if (!(isQuickCall(*session, request) && session->runHere(*m_context.pool, [&] { answer(request); })))
-            session->post(*m_context.pool, [answer, request] { answer(request); }, dropped);
+            session->post(
+                *m_context.pool, [answer, request] { answer(request); }, dropped);
         return;
     }
-    session->post(*m_context.pool, [answer, shared, message, size] {
-        QJsonObject request;
-        if (!readRequest(message, &request)) {
-            shared->requestDone(size, true);
-            return;
-        }
-        answer(request);
-    }, dropped);
+    session->post(
+        *m_context.pool,
+        [answer, shared, message, size] {
+            QJsonObject request;
+            if (!readRequest(message, &request)) {
+                shared->requestDone(size, true);
+                return;
+            }
+            answer(request);
+        },
+        dropped);
 }
 
 ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
@@ -452,8 +468,9 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
             return Parsed::Free;
         case HttpRequestReader::Status::Broken:
             answerHere(c,
-                       httpErrorAnswer(c.http.status(), c.http.status() == 431 ? QStringLiteral("Request head too large")
-                                                                               : QStringLiteral("Malformed request"),
+                       httpErrorAnswer(c.http.status(),
+                                       c.http.status() == 431 ? QStringLiteral("Request head too large")
+                                                              : QStringLiteral("Malformed request"),
                                        true),
                        true);
             return Parsed::Closing;
@@ -461,8 +478,8 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
             const HttpRequest &r = c.http.request();
             const QString token = QString::fromLatin1(r.header(QByteArray(SessionHeader).toLower()));
             const qint64 limit = !token.isEmpty() && m_context.httpSessions->isLoggedIn(token)
-                ? o.maxMessageBytes
-                : qMin(o.maxLoginMessageBytes, o.maxMessageBytes);
+                                     ? o.maxMessageBytes
+                                     : qMin(o.maxLoginMessageBytes, o.maxMessageBytes);
             int status = 0;
             QString refusal;
             if (r.path != o.httpPath.toUtf8()) {
@@ -480,8 +497,9 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
             } else if (r.contentLength > limit) {
                 status = 413;
                 refusal = limit < o.maxMessageBytes
-                    ? QStringLiteral("Message too large: before login a message may have at most %1 bytes").arg(limit)
-                    : QStringLiteral("Message too large");
+                              ? QStringLiteral("Message too large: before login a message may have at most %1 bytes")
+                                    .arg(limit)
+                              : QStringLiteral("Message too large");
             }
             if (status != 0) {
                 answerHere(c, httpErrorAnswer(status, refusal, true), true);
@@ -542,8 +560,8 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
         s->deliver([shared, s, table, answer = std::move(answer), token, created, keepAlive, size, succeeded] {
             // A session made for a request that failed, or for a refused
             // login, is not kept: its answer carries no token.
-            const bool keep = !s->closeRequested()
-                && (!created || s->isLoggedIn() || (succeeded && !s->discardRequested()));
+            const bool keep =
+                !s->closeRequested() && (!created || s->isLoggedIn() || (succeeded && !s->discardRequested()));
             table->release(token, !keep);
             QList<std::pair<QByteArray, QByteArray>> headers{{"Content-Type", "application/json"}};
             if (keep)

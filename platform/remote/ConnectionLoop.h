@@ -47,7 +47,8 @@ class Session;
 struct LoopLink;
 
 // What the loops share with the server.
-struct LoopContext {
+struct LoopContext
+{
     QThreadPool *pool = nullptr;
     ServerOptions options;
     std::function<std::shared_ptr<Session>()> newSession;

@@ -19,22 +19,28 @@ constexpr qlonglong MaxExactInteger = 9007199254740992LL; // 2^53, exact in a JS
 const char *kindName(FieldKind kind)
 {
     switch (kind) {
-    case FieldKind::Integer: return "integer";
-    case FieldKind::Boolean: return "boolean";
-    case FieldKind::Currency: return "currency";
-    case FieldKind::Float: return "float";
-    case FieldKind::Text: return "text";
-    case FieldKind::DateTime: return "datetime";
-    case FieldKind::Bytes: return "bytes";
+    case FieldKind::Integer:
+        return "integer";
+    case FieldKind::Boolean:
+        return "boolean";
+    case FieldKind::Currency:
+        return "currency";
+    case FieldKind::Float:
+        return "float";
+    case FieldKind::Text:
+        return "text";
+    case FieldKind::DateTime:
+        return "datetime";
+    case FieldKind::Bytes:
+        return "bytes";
     }
     return "text";
 }
 
 bool kindFromName(const QString &name, FieldKind *kind)
 {
-    static const FieldKind all[] = {FieldKind::Integer, FieldKind::Boolean, FieldKind::Currency,
-                                    FieldKind::Float, FieldKind::Text, FieldKind::DateTime,
-                                    FieldKind::Bytes};
+    static const FieldKind all[] = {FieldKind::Integer, FieldKind::Boolean,  FieldKind::Currency, FieldKind::Float,
+                                    FieldKind::Text,    FieldKind::DateTime, FieldKind::Bytes};
     for (FieldKind k : all) {
         if (name == QLatin1String(kindName(k))) {
             *kind = k;
@@ -63,15 +69,20 @@ QJsonValue cellToJson(const QVariant &v, FieldKind kind)
             return double(n);
         return QString::number(n);
     }
-    case FieldKind::Boolean: return v.toBool();
+    case FieldKind::Boolean:
+        return v.toBool();
     case FieldKind::Currency:
         if (v.metaType() == QMetaType::fromType<Currency>())
             return v.value<Currency>().toString(4);
         return Currency::fromDouble(v.toDouble()).toString(4);
-    case FieldKind::Float: return v.toDouble();
-    case FieldKind::Text: return v.toString();
-    case FieldKind::DateTime: return wallClockText(v.toDateTime());
-    case FieldKind::Bytes: return QString::fromLatin1(v.toByteArray().toBase64());
+    case FieldKind::Float:
+        return v.toDouble();
+    case FieldKind::Text:
+        return v.toString();
+    case FieldKind::DateTime:
+        return wallClockText(v.toDateTime());
+    case FieldKind::Bytes:
+        return QString::fromLatin1(v.toByteArray().toBase64());
     }
     return QJsonValue::Null;
 }
@@ -190,16 +201,16 @@ FieldKind fieldKindOf(const QString &declaredType)
     if (t == QLatin1String("INT") || t == QLatin1String("INTEGER") || t == QLatin1String("SMALLINT")
         || t == QLatin1String("TINYINT") || t == QLatin1String("BIGINT"))
         return FieldKind::Integer;
-    if (t == QLatin1String("MONEY") || t == QLatin1String("SMALLMONEY")
-        || t == QLatin1String("DECIMAL") || t == QLatin1String("NUMERIC"))
+    if (t == QLatin1String("MONEY") || t == QLatin1String("SMALLMONEY") || t == QLatin1String("DECIMAL")
+        || t == QLatin1String("NUMERIC"))
         return FieldKind::Currency;
     if (t == QLatin1String("FLOAT") || t == QLatin1String("REAL") || t == QLatin1String("DOUBLE"))
         return FieldKind::Float;
-    if (t == QLatin1String("DATETIME") || t == QLatin1String("SMALLDATETIME")
-        || t == QLatin1String("DATE") || t == QLatin1String("DATETIME2"))
+    if (t == QLatin1String("DATETIME") || t == QLatin1String("SMALLDATETIME") || t == QLatin1String("DATE")
+        || t == QLatin1String("DATETIME2"))
         return FieldKind::DateTime;
-    if (t == QLatin1String("IMAGE") || t == QLatin1String("VARBINARY")
-        || t == QLatin1String("BINARY") || t == QLatin1String("BLOB"))
+    if (t == QLatin1String("IMAGE") || t == QLatin1String("VARBINARY") || t == QLatin1String("BINARY")
+        || t == QLatin1String("BLOB"))
         return FieldKind::Bytes;
     return FieldKind::Text;
 }
@@ -248,13 +259,12 @@ bool packetFromJson(const QJsonObject &json, DataPacket *packet, QString *error)
     for (const QJsonValue &r : rows) {
         const QJsonArray cells = r.toArray();
         if (cells.size() != n)
-            return fail(error, QStringLiteral("Data packet row with %1 cells for %2 columns")
-                                   .arg(cells.size()).arg(n));
+            return fail(error, QStringLiteral("Data packet row with %1 cells for %2 columns").arg(cells.size()).arg(n));
         QVector<QVariant> row(n);
         for (int i = 0; i < n; ++i) {
             if (!cellFromJson(cells.at(i), packet->columns[i].kind, &row[i]))
-                return fail(error, QStringLiteral("Bad value in column %1 of the data packet")
-                                       .arg(packet->columns[i].name));
+                return fail(error,
+                            QStringLiteral("Bad value in column %1 of the data packet").arg(packet->columns[i].name));
         }
         packet->rows.append(std::move(row));
     }
@@ -327,8 +337,7 @@ bool applyResultFromJson(const QJsonObject &json, ApplyResult *result, QString *
     result->errors.clear();
     for (const QJsonValue &v : json.value(QLatin1String("errors")).toArray()) {
         const QJsonObject o = v.toObject();
-        result->errors.append({o.value(QLatin1String("index")).toInt(-1),
-                               o.value(QLatin1String("message")).toString(),
+        result->errors.append({o.value(QLatin1String("index")).toInt(-1), o.value(QLatin1String("message")).toString(),
                                o.value(QLatin1String("code")).toInt()});
     }
     return true;

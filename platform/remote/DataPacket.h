@@ -22,21 +22,23 @@ enum class FieldKind { Integer, Boolean, Currency, Float, Text, DateTime, Bytes 
 // unknown or empty names give Text.
 FieldKind fieldKindOf(const QString &declaredType);
 
-struct PacketColumn {
+struct PacketColumn
+{
     QString name;
-    QString type;          // declared type, upper case ("INT", "MONEY", "VARCHAR", ...)
+    QString type; // declared type, upper case ("INT", "MONEY", "VARCHAR", ...)
     FieldKind kind = FieldKind::Text;
-    int size = 0;          // n of VARCHAR(n)/CHAR(n), 0 otherwise
+    int size = 0; // n of VARCHAR(n)/CHAR(n), 0 otherwise
     bool nullable = true;
     bool readOnly = false; // an expression: no table column behind it
-    bool key = false;      // part of the primary key of its table
-    QString originTable;   // "" for expressions
+    bool key = false; // part of the primary key of its table
+    QString originTable; // "" for expressions
     QString originColumn;
 
     friend bool operator==(const PacketColumn &, const PacketColumn &) = default;
 };
 
-struct DataPacket {
+struct DataPacket
+{
     QVector<PacketColumn> columns;
     QVector<QVector<QVariant>> rows;
 
@@ -50,7 +52,8 @@ enum class ChangeKind { Insert, Modify, Delete };
 // fetched (for Modify and Delete: every column of the packet); `changed` holds
 // only the fields the client assigned (Insert) or altered (Modify). Both are
 // keyed by column name; a present key with an invalid QVariant means null.
-struct Change {
+struct Change
+{
     ChangeKind kind = ChangeKind::Modify;
     QVariantMap original;
     QVariantMap changed;
@@ -58,14 +61,16 @@ struct Change {
 
 using ChangeLog = QVector<Change>;
 
-struct UpdateError {
-    int index = -1;   // position of the change in the log
-    QString message;  // the database's message, or "Record changed or deleted by another user"
-    int code = 0;     // the database's error code; 0 when the row was not found
+struct UpdateError
+{
+    int index = -1; // position of the change in the log
+    QString message; // the database's message, or "Record changed or deleted by another user"
+    int code = 0; // the database's error code; 0 when the row was not found
 };
 
 // Answer of ApplyUpdates. When errors exceed the limit nothing is committed.
-struct ApplyResult {
+struct ApplyResult
+{
     int errorCount = 0;
     QVector<UpdateError> errors;
     bool committed = false;

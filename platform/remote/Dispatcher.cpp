@@ -57,7 +57,7 @@ public:
         QList<qint64> &starts = running()[m_user];
         const qint64 longSince = m_startMs - LongClientCallMs;
         m_taken = std::count_if(starts.cbegin(), starts.cend(), [=](qint64 t) { return t < longSince; })
-            < MostLongClientCallsPerUser;
+                  < MostLongClientCallsPerUser;
         if (m_taken)
             starts.append(m_startMs);
     }
@@ -113,17 +113,20 @@ int lastInParam(const MethodInfo &m)
 
 // Decodes and checks the arguments against the method's parameters; trailing
 // out and optional parameters may be left out.
-bool readArgs(const MethodInfo &m, const QString &fullName, const QJsonArray &params,
-              QVariantList *args, QString *error)
+bool readArgs(const MethodInfo &m, const QString &fullName, const QJsonArray &params, QVariantList *args,
+              QString *error)
 {
     const int minCount = lastInParam(m) + 1;
     const int maxCount = int(m.params.size());
     if (params.size() < minCount || params.size() > maxCount) {
-        *error = minCount == maxCount
-                     ? QStringLiteral("%1 expects %2 parameters, %3 given")
-                           .arg(fullName).arg(maxCount).arg(params.size())
-                     : QStringLiteral("%1 expects %2 to %3 parameters, %4 given")
-                           .arg(fullName).arg(minCount).arg(maxCount).arg(params.size());
+        *error =
+            minCount == maxCount
+                ? QStringLiteral("%1 expects %2 parameters, %3 given").arg(fullName).arg(maxCount).arg(params.size())
+                : QStringLiteral("%1 expects %2 to %3 parameters, %4 given")
+                      .arg(fullName)
+                      .arg(minCount)
+                      .arg(maxCount)
+                      .arg(params.size());
         return false;
     }
     args->reserve(maxCount);
@@ -155,8 +158,8 @@ bool runGuarded(const std::function<void()> &work, QString *error)
 }
 
 // The class and method a call names; nullptr and *error when there is none.
-const MethodInfo *findMethod(const ServerClassRegistry &classes, const QString &fullName,
-                             const ServerClassInfo **info, QString *error)
+const MethodInfo *findMethod(const ServerClassRegistry &classes, const QString &fullName, const ServerClassInfo **info,
+                             QString *error)
 {
     const int dot = fullName.indexOf(QLatin1Char('.'));
     if (dot <= 0 || dot == fullName.size() - 1) {
@@ -174,8 +177,7 @@ const MethodInfo *findMethod(const ServerClassRegistry &classes, const QString &
     return method;
 }
 
-QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fullName,
-                       const QJsonArray &params)
+QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fullName, const QJsonArray &params)
 {
     const ServerClassInfo *info = nullptr;
     QString error;
@@ -183,8 +185,8 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     if (!method)
         return failure(id, error);
     if (method->access == Access::AfterLogin && !session.isLoggedIn())
-        return failure(id, QStringLiteral("Login required: %1 may not be called before a user has logged in")
-                               .arg(fullName));
+        return failure(
+            id, QStringLiteral("Login required: %1 may not be called before a user has logged in").arg(fullName));
 
     QVariantList args;
     if (!readArgs(*method, fullName, params, &args, &error))
@@ -217,8 +219,8 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
             continue;
         QVariant v = call.args().at(i);
         if (!coerceValue(&v, method->params[i].type, &error))
-            return failure(id, QStringLiteral("%1 answered a bad out parameter %2: %3")
-                                   .arg(fullName).arg(i + 1).arg(error));
+            return failure(
+                id, QStringLiteral("%1 answered a bad out parameter %2: %3").arg(fullName).arg(i + 1).arg(error));
         outs.append(encodeValue(v, method->params[i].type));
     }
     answer.insert(QLatin1String("out"), outs);
@@ -228,7 +230,8 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
 // An answer sent as text whose packet is written apart from the answer
 // object: its rows straight from the query into the text where the engine
 // hands them over, else kept in `packet`.
-struct PacketAnswer {
+struct PacketAnswer
+{
     int headroom = 0;
     QByteArray head; // the answer object's text without the packet
     std::unique_ptr<PacketTextWriter> writer;
@@ -272,12 +275,12 @@ private:
 
 // A packet, when the answer carries one, goes to *big when given rather
 // than into the answer object.
-QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString &name,
-                           const QJsonObject &request, PacketAnswer *big)
+QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString &name, const QJsonObject &request,
+                           PacketAnswer *big)
 {
     if (!session.isLoggedIn())
-        return failure(id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in")
-                               .arg(name));
+        return failure(
+            id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in").arg(name));
     const ClientCallSlot slot(session.user().id);
     if (!slot.taken())
         return failure(id, ClientCallSlot::refusal());
@@ -289,41 +292,43 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     QString error;
     QJsonObject answer = success(id);
     bool ok = false;
-    const bool ran = runGuarded([&] {
-        ProviderRegistry &providers = session.providers();
-        if ((op == QLatin1String("open") || fetch) && big) {
-            big->head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
-            big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom, providers.partBytes());
-            ok = fetch ? providers.fetch(name, *big->writer, &big->packet, &big->more, &error)
-                       : providers.open(name, *big->writer, &big->packet, &big->more, &error);
-            big->has = ok;
-        } else if (fetch) {
-            DataPacket packet;
-            PacketRows rows(&packet);
-            bool more = false;
-            ok = providers.fetch(name, rows, &packet, &more, &error);
-            if (ok) {
-                answer.insert(QLatin1String("packet"), packetToJson(packet));
-                if (more)
-                    answer.insert(QLatin1String("more"), true);
+    const bool ran = runGuarded(
+        [&] {
+            ProviderRegistry &providers = session.providers();
+            if ((op == QLatin1String("open") || fetch) && big) {
+                big->head = QJsonDocument(answer).toJson(QJsonDocument::Compact);
+                big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom, providers.partBytes());
+                ok = fetch ? providers.fetch(name, *big->writer, &big->packet, &big->more, &error)
+                           : providers.open(name, *big->writer, &big->packet, &big->more, &error);
+                big->has = ok;
+            } else if (fetch) {
+                DataPacket packet;
+                PacketRows rows(&packet);
+                bool more = false;
+                ok = providers.fetch(name, rows, &packet, &more, &error);
+                if (ok) {
+                    answer.insert(QLatin1String("packet"), packetToJson(packet));
+                    if (more)
+                        answer.insert(QLatin1String("more"), true);
+                }
+            } else if (op == QLatin1String("open")) {
+                DataPacket packet;
+                ok = session.providers().open(name, &packet, &error);
+                if (ok)
+                    answer.insert(QLatin1String("packet"), packetToJson(packet));
+            } else if (op == QLatin1String("applyUpdates")) {
+                ChangeLog log;
+                ApplyResult result;
+                ok = changeLogFromJson(request.value(QLatin1String("changes")).toArray(), &log, &error)
+                     && session.providers().applyUpdates(name, log, request.value(QLatin1String("maxErrors")).toInt(0),
+                                                         &result, &error);
+                if (ok)
+                    answer.insert(QLatin1String("apply"), applyResultToJson(result));
+            } else {
+                error = QStringLiteral("Unknown provider operation \"%1\"").arg(op);
             }
-        } else if (op == QLatin1String("open")) {
-            DataPacket packet;
-            ok = session.providers().open(name, &packet, &error);
-            if (ok)
-                answer.insert(QLatin1String("packet"), packetToJson(packet));
-        } else if (op == QLatin1String("applyUpdates")) {
-            ChangeLog log;
-            ApplyResult result;
-            ok = changeLogFromJson(request.value(QLatin1String("changes")).toArray(), &log, &error)
-                 && session.providers().applyUpdates(
-                     name, log, request.value(QLatin1String("maxErrors")).toInt(0), &result, &error);
-            if (ok)
-                answer.insert(QLatin1String("apply"), applyResultToJson(result));
-        } else {
-            error = QStringLiteral("Unknown provider operation \"%1\"").arg(op);
-        }
-    }, &error);
+        },
+        &error);
     if (!ran || !ok) {
         if (big)
             big->has = big->more = false;
@@ -391,10 +396,11 @@ QByteArray withHeadroom(const QJsonObject &answer, int headroom)
 // answer for a broken stream; it is told instead what went wrong.
 QJsonObject tooLarge(const QJsonObject &request, qint64 bytes)
 {
-    return failure(request.value(QLatin1String("id")),
-                   QStringLiteral("The answer has %1 bytes, more than a message may hold (%2 bytes): ask for fewer rows")
-                       .arg(bytes)
-                       .arg(DefaultMaxMessageBytes));
+    return failure(
+        request.value(QLatin1String("id")),
+        QStringLiteral("The answer has %1 bytes, more than a message may hold (%2 bytes): ask for fewer rows")
+            .arg(bytes)
+            .arg(DefaultMaxMessageBytes));
 }
 
 } // namespace

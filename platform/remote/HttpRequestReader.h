@@ -17,7 +17,8 @@
 
 namespace remote {
 
-struct HttpRequest {
+struct HttpRequest
+{
     QByteArray method;
     QByteArray path; // without a query
     bool http10 = false;
@@ -38,9 +39,9 @@ public:
 
     enum class Status {
         NeedMore, // nothing whole yet
-        Head,     // the head is whole (see request()); call bodyAllowed() or refuse
-        Request,  // the body is whole too: request() holds it all
-        Broken,   // the head is malformed or too large (status() says which)
+        Head, // the head is whole (see request()); call bodyAllowed() or refuse
+        Request, // the body is whole too: request() holds it all
+        Broken, // the head is malformed or too large (status() says which)
     };
 
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }

@@ -29,10 +29,10 @@ class Outbox
 {
 public:
     enum class Result {
-        Sent,           // all of it left
-        Waiting,        // part of it waits behind bytes that already waited
+        Sent, // all of it left
+        Waiting, // part of it waits behind bytes that already waited
         StartedWaiting, // part of it waits, and nothing did before: the networking thread must watch the socket
-        Closed,         // the connection is closed or broken; nothing was sent
+        Closed, // the connection is closed or broken; nothing was sent
     };
 
     explicit Outbox(int descriptor);

@@ -97,8 +97,9 @@ public:
     {
         skipSpace();
         const char *start = p;
-        while (p < end && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-' || *p == '+'
-                           || *p == '.' || *p == 'e' || *p == 'E'))
+        while (p < end
+               && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-' || *p == '+' || *p == '.' || *p == 'e'
+                   || *p == 'E'))
             ++p;
         *raw = QByteArrayView(start, p - start);
         return p > start;
@@ -147,8 +148,8 @@ public:
             if (depth != 0)
                 return false;
         } else {
-            while (p < end && *p != ',' && *p != '}' && *p != ']' && *p != ' ' && *p != '\n'
-                   && *p != '\r' && *p != '\t')
+            while (p < end && *p != ',' && *p != '}' && *p != ']' && *p != ' ' && *p != '\n' && *p != '\r'
+                   && *p != '\t')
                 ++p;
             if (p == start)
                 return false;
@@ -236,8 +237,7 @@ private:
             } else if (c >= 0xf0 && c < 0xf5) {
                 if (e - p < 4 || !more(p + 1) || !more(p + 2) || !more(p + 3))
                     return false;
-                const char32_t u = ((c & 0x07) << 18) | ((p[1] & 0x3f) << 12) | ((p[2] & 0x3f) << 6)
-                                   | (p[3] & 0x3f);
+                const char32_t u = ((c & 0x07) << 18) | ((p[1] & 0x3f) << 12) | ((p[2] & 0x3f) << 6) | (p[3] & 0x3f);
                 if (u < 0x10000 || u > 0x10ffff)
                     return false;
                 *o++ = QChar::highSurrogate(u);
@@ -289,14 +289,30 @@ private:
             if (++q == e)
                 return false;
             switch (*q) {
-            case '"': s += u'"'; break;
-            case '\\': s += u'\\'; break;
-            case '/': s += u'/'; break;
-            case 'b': s += u'\b'; break;
-            case 'f': s += u'\f'; break;
-            case 'n': s += u'\n'; break;
-            case 'r': s += u'\r'; break;
-            case 't': s += u'\t'; break;
+            case '"':
+                s += u'"';
+                break;
+            case '\\':
+                s += u'\\';
+                break;
+            case '/':
+                s += u'/';
+                break;
+            case 'b':
+                s += u'\b';
+                break;
+            case 'f':
+                s += u'\f';
+                break;
+            case 'n':
+                s += u'\n';
+                break;
+            case 'r':
+                s += u'\r';
+                break;
+            case 't':
+                s += u'\t';
+                break;
             case 'u': {
                 char16_t unit;
                 if (e - q < 5 || !hex4(q + 1, &unit))
@@ -339,8 +355,7 @@ bool parseCurrency(QByteArrayView raw, qint64 *out)
     qint64 units = 0;
     qint64 fraction = 0;
     const bool negative = raw.startsWith('-');
-    if (dot > 0 && raw.size() - dot == 5
-        && parseNumber(raw.sliced(negative ? 1 : 0, dot - (negative ? 1 : 0)), &units)
+    if (dot > 0 && raw.size() - dot == 5 && parseNumber(raw.sliced(negative ? 1 : 0, dot - (negative ? 1 : 0)), &units)
         && parseNumber(raw.sliced(dot + 1), &fraction) && units >= 0
         && units <= std::numeric_limits<qint64>::max() / Currency::Scale - 1) {
         const qint64 rawValue = units * Currency::Scale + fraction;
@@ -577,8 +592,7 @@ bool readPacketAnswer(QByteArrayView text, QJsonObject *members, PacketSink &sin
     return true;
 }
 
-bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found,
-                      QString *error)
+bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found, QString *error)
 {
     PacketBuilder builder(packet);
     if (readPacketAnswer(text, members, builder, found, error))

@@ -22,8 +22,7 @@ bool packetFromJsonText(QByteArrayView text, DataPacket *packet, QString *error)
 // "packet": the packet is read where it stands into *packet (*found tells
 // whether there was one), every other member into *members. False and
 // *error on malformed text.
-bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found,
-                      QString *error);
+bool readPacketAnswer(QByteArrayView text, QJsonObject *members, DataPacket *packet, bool *found, QString *error);
 // The same, the packet's rows handed to `sink` as they are read.
 bool readPacketAnswer(QByteArrayView text, QJsonObject *members, PacketSink &sink, bool *found, QString *error);
 

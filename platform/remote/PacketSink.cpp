@@ -9,13 +9,20 @@ namespace remote {
 QVariant PacketCell::toVariant() const
 {
     switch (type) {
-    case Type::Null: return QVariant();
-    case Type::Integer: return QVariant(qlonglong(integer));
-    case Type::Boolean: return QVariant(integer != 0);
-    case Type::Currency: return QVariant::fromValue(Currency::fromRaw(integer));
-    case Type::Float: return QVariant(real);
-    case Type::Text: return QVariant(text);
-    case Type::Other: return other;
+    case Type::Null:
+        return QVariant();
+    case Type::Integer:
+        return QVariant(qlonglong(integer));
+    case Type::Boolean:
+        return QVariant(integer != 0);
+    case Type::Currency:
+        return QVariant::fromValue(Currency::fromRaw(integer));
+    case Type::Float:
+        return QVariant(real);
+    case Type::Text:
+        return QVariant(text);
+    case Type::Other:
+        return other;
     }
     return QVariant();
 }

@@ -16,13 +16,14 @@ namespace remote {
 // One cell in the form the reader met it. Texts are given to be taken
 // (moved out); a cell of any other form (date-times, bytes, or a held
 // packet's value of another type) is kept whole in `other`.
-struct PacketCell {
+struct PacketCell
+{
     enum class Type : quint8 { Null, Integer, Boolean, Currency, Float, Text, Other };
     Type type = Type::Null;
     qint64 integer = 0; // Integer; Boolean 0 or 1; Currency its raw ten-thousandths
-    double real = 0;    // Float
-    QString text;       // Text
-    QVariant other;     // Other
+    double real = 0; // Float
+    QString text; // Text
+    QVariant other; // Other
 
     // The cell as a packet's row holds it (DataPacket.h's convention).
     QVariant toVariant() const;

@@ -43,14 +43,21 @@ public:
     void advance(char *to) { m_at = to; }
     qsizetype size() const { return m_at - m_buffer.constData(); }
 
-    void put(char c) { *room(1) = c; ++m_at; }
+    void put(char c)
+    {
+        *room(1) = c;
+        ++m_at;
+    }
     void put(const char *text, qsizetype n)
     {
         std::memcpy(room(n), text, size_t(n));
         m_at += n;
     }
     template <qsizetype N>
-    void put(const char (&literal)[N]) { put(literal, N - 1); }
+    void put(const char (&literal)[N])
+    {
+        put(literal, N - 1);
+    }
 
     QByteArray take()
     {
@@ -92,13 +99,27 @@ inline char *putAscii(char *o, unsigned c)
     }
     *o++ = '\\';
     switch (c) {
-    case '"': *o++ = '"'; break;
-    case '\\': *o++ = '\\'; break;
-    case '\n': *o++ = 'n'; break;
-    case '\r': *o++ = 'r'; break;
-    case '\t': *o++ = 't'; break;
-    case '\b': *o++ = 'b'; break;
-    case '\f': *o++ = 'f'; break;
+    case '"':
+        *o++ = '"';
+        break;
+    case '\\':
+        *o++ = '\\';
+        break;
+    case '\n':
+        *o++ = 'n';
+        break;
+    case '\r':
+        *o++ = 'r';
+        break;
+    case '\t':
+        *o++ = 't';
+        break;
+    case '\b':
+        *o++ = 'b';
+        break;
+    case '\f':
+        *o++ = 'f';
+        break;
     default:
         *o++ = 'u';
         *o++ = '0';
@@ -193,14 +214,22 @@ void putConverted(TextOut &out, const QVariant &v, FieldKind kind)
         return;
     }
     switch (kind) {
-    case FieldKind::Integer: putInteger(out, v.toLongLong()); return;
-    case FieldKind::Boolean: out.put(v.toBool() ? "true" : "false", v.toBool() ? 4 : 5); return;
+    case FieldKind::Integer:
+        putInteger(out, v.toLongLong());
+        return;
+    case FieldKind::Boolean:
+        out.put(v.toBool() ? "true" : "false", v.toBool() ? 4 : 5);
+        return;
     case FieldKind::Currency:
         putCurrency(out, v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
                                                                          : Currency::fromDouble(v.toDouble()));
         return;
-    case FieldKind::Float: putFloat(out, v.toDouble()); return;
-    case FieldKind::Text: putString(out, v.toString()); return;
+    case FieldKind::Float:
+        putFloat(out, v.toDouble());
+        return;
+    case FieldKind::Text:
+        putString(out, v.toString());
+        return;
     case FieldKind::DateTime: {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid()) {
@@ -381,8 +410,8 @@ bool steadyOffsetOn(QDate date)
     thread_local bool lastSteady = false;
     const qint64 day = date.toJulianDay();
     if (day != lastDay) {
-        lastSteady = QDateTime(date, QTime(0, 0)).offsetFromUtc()
-                     == QDateTime(date, QTime(23, 59, 59, 999)).offsetFromUtc();
+        lastSteady =
+            QDateTime(date, QTime(0, 0)).offsetFromUtc() == QDateTime(date, QTime(23, 59, 59, 999)).offsetFromUtc();
         lastDay = day;
     }
     return lastSteady;
@@ -395,8 +424,8 @@ bool steadyOffsetOn(QDate date)
 // among them), which then goes the long way.
 bool putKeptDateTime(TextOut &out, QByteArrayView s)
 {
-    if (s.size() != 23 || s[4] != '-' || s[7] != '-' || (s[10] != ' ' && s[10] != 'T') || s[13] != ':'
-        || s[16] != ':' || s[19] != '.')
+    if (s.size() != 23 || s[4] != '-' || s[7] != '-' || (s[10] != ' ' && s[10] != 'T') || s[13] != ':' || s[16] != ':'
+        || s[19] != '.')
         return false;
     static constexpr int at[] = {0, 5, 8, 11, 14, 17, 20};
     static constexpr int width[] = {4, 2, 2, 2, 2, 2, 3};

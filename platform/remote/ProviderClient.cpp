@@ -59,8 +59,8 @@ bool ProviderClient::open(const QString &provider, PacketSink &sink, QString *er
         req.insert(QLatin1String("op"), op);
         QJsonObject answer;
         bool found = false;
-        const bool answered = m_connection.request(
-            req, &answer, error, [&](QByteArrayView text, QJsonObject *members, QString *why) {
+        const bool answered =
+            m_connection.request(req, &answer, error, [&](QByteArrayView text, QJsonObject *members, QString *why) {
                 return readPacketAnswer(text, members, parts, &found, why);
             });
         if (!answered)
@@ -76,8 +76,8 @@ bool ProviderClient::open(const QString &provider, PacketSink &sink, QString *er
     }
 }
 
-bool ProviderClient::applyUpdates(const QString &provider, const ChangeLog &log, int maxErrors,
-                                  ApplyResult *result, QString *error)
+bool ProviderClient::applyUpdates(const QString &provider, const ChangeLog &log, int maxErrors, ApplyResult *result,
+                                  QString *error)
 {
     QJsonObject req;
     req.insert(QLatin1String("provider"), provider);

@@ -25,8 +25,8 @@ public:
     bool open(const QString &provider, PacketSink &sink, QString *error);
     // Applies the change log (see ProviderRegistry::applyUpdates); false and
     // *error when nothing could be tried. Refused changes come back in *result.
-    bool applyUpdates(const QString &provider, const ChangeLog &log, int maxErrors,
-                      ApplyResult *result, QString *error);
+    bool applyUpdates(const QString &provider, const ChangeLog &log, int maxErrors, ApplyResult *result,
+                      QString *error);
 
 private:
     RemoteConnection &m_connection;

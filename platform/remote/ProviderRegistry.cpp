@@ -152,8 +152,7 @@ bool ProviderRegistry::open(const QString &name, sql::SqlRowSink &rows, DataPack
     return true;
 }
 
-bool ProviderRegistry::open(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more,
-                            QString *error)
+bool ProviderRegistry::open(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more, QString *error)
 {
     *more = false;
     Provider *p = find(name, error);
@@ -197,8 +196,7 @@ void ProviderRegistry::bookIdleLook(int ms)
         m_session.runLater(ms, [](Session &s) { s.providers().dropIdleWaiting(); });
 }
 
-bool ProviderRegistry::fetch(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more,
-                             QString *error)
+bool ProviderRegistry::fetch(const QString &name, sql::SqlRowSink &rows, DataPacket *packet, bool *more, QString *error)
 {
     *more = false;
     Provider *p = find(name, error);
@@ -213,8 +211,7 @@ bool ProviderRegistry::fetch(const QString &name, sql::SqlRowSink &rows, DataPac
     std::unique_ptr<Waiting> waiting = std::move(p->waiting);
     if (waiting->statement) {
         if (!waiting->statement->live()) {
-            *error = noneWaiting(p->name)
-                     + QStringLiteral(" (a write on the session's connection gave its rows up)");
+            *error = noneWaiting(p->name) + QStringLiteral(" (a write on the session's connection gave its rows up)");
             return false;
         }
         rows.start(waiting->statement->columns());
@@ -319,8 +316,8 @@ bool ProviderRegistry::close(const QString &name)
     return true;
 }
 
-bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, int maxErrors,
-                                    ApplyResult *result, QString *error)
+bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, int maxErrors, ApplyResult *result,
+                                    QString *error)
 {
     *result = ApplyResult();
     Provider *p = find(name, error);
@@ -355,8 +352,7 @@ bool ProviderRegistry::applyUpdates(const QString &name, const ChangeLog &log, i
             else if (st.mustMatchRow && r.rowsAffected == 0)
                 failure = {i, recordChangedMessage(), 0};
             else if (st.mustMatchRow && r.rowsAffected > 1)
-                failure = {i, QStringLiteral("More than one record matched the change (%1)")
-                                  .arg(r.rowsAffected), 0};
+                failure = {i, QStringLiteral("More than one record matched the change (%1)").arg(r.rowsAffected), 0};
         }
         if (failure.index < 0)
             continue;

@@ -26,7 +26,7 @@
 namespace sql {
 class SqlCursor;
 class SqlRowSink;
-}
+} // namespace sql
 
 namespace remote {
 
@@ -95,8 +95,7 @@ public:
     // delete that finds no row (changed or deleted by another user) rolls
     // everything back whatever the limit. False and *error
     // only when nothing could be tried (unknown name, no database, bad SQL).
-    bool applyUpdates(const QString &name, const ChangeLog &log, int maxErrors,
-                      ApplyResult *result, QString *error);
+    bool applyUpdates(const QString &name, const ChangeLog &log, int maxErrors, ApplyResult *result, QString *error);
 
     // Called whenever an open or a fetch leaves rows waiting (the server keeps
     // a list of the sessions that may hold some).
@@ -108,13 +107,15 @@ public:
 private:
     // Rows an open left for fetch: the statement standing on them, or the
     // rest of those the query held (a column typed only by its values).
-    struct Waiting {
+    struct Waiting
+    {
         std::unique_ptr<sql::SqlCursor> statement;
         QVector<QVector<QVariant>> held;
         qsizetype nextHeld = 0;
         qint64 lastAskedMs = 0;
     };
-    struct Provider {
+    struct Provider
+    {
         Provider();
         ~Provider();
         Provider(Provider &&) noexcept;

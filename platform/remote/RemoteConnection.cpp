@@ -16,9 +16,10 @@
 namespace remote {
 
 // What the connection trusts, and what the server showed.
-struct TrustState {
+struct TrustState
+{
     ServerTrust trust;
-    QString seen;         // the fingerprint the server last showed
+    QString seen; // the fingerprint the server last showed
     bool changed = false; // it was not the one trusted
 };
 
@@ -36,13 +37,13 @@ bool fail(QString *error, const QString &text)
 bool trusted(TrustState &state, QString *error)
 {
     const ServerTrust &t = state.trust;
-    const QString given = !t.fingerprint.trimmed().isEmpty()
-        ? t.fingerprint
-        : QString::fromLocal8Bit(qgetenv(FingerprintVariable));
+    const QString given =
+        !t.fingerprint.trimmed().isEmpty() ? t.fingerprint : QString::fromLocal8Bit(qgetenv(FingerprintVariable));
     if (!given.trimmed().isEmpty()) {
         const QByteArray pinned = fingerprintBytes(given);
         if (pinned.isEmpty())
-            return fail(error, QStringLiteral("The trusted fingerprint \"%1\" is not a SHA-256 fingerprint").arg(given));
+            return fail(error,
+                        QStringLiteral("The trusted fingerprint \"%1\" is not a SHA-256 fingerprint").arg(given));
         if (pinned == fingerprintBytes(state.seen))
             return true;
         state.changed = true;
@@ -69,8 +70,8 @@ bool connectSocket(QSslSocket &socket, const Endpoint &e, int timeoutMs, TrustSt
     if (state.trust.plain) {
         socket.connectToHost(e.host, quint16(e.port));
         if (!socket.waitForConnected(timeoutMs))
-            return fail(error, QStringLiteral("Cannot connect to %1:%2: %3")
-                                   .arg(e.host).arg(e.port).arg(socket.errorString()));
+            return fail(
+                error, QStringLiteral("Cannot connect to %1:%2: %3").arg(e.host).arg(e.port).arg(socket.errorString()));
         socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
         return true;
     }
@@ -138,8 +139,14 @@ Endpoint endpointFor(const ConnectionSettings &s)
 {
     Endpoint e;
     e.sourceAddress = s.sourceAddress;
-    const auto useTcp = [&] { e.transport = Transport::Tcp; e.port = s.tcpPort; };
-    const auto useHttp = [&] { e.transport = Transport::Http; e.port = s.httpPort; };
+    const auto useTcp = [&] {
+        e.transport = Transport::Tcp;
+        e.port = s.tcpPort;
+    };
+    const auto useHttp = [&] {
+        e.transport = Transport::Http;
+        e.port = s.httpPort;
+    };
     switch (s.kind) {
     case ConnectionKind::Local:
         e.host = QHostAddress(QHostAddress::LocalHost).toString();
@@ -167,8 +174,7 @@ Endpoint endpointFor(const ConnectionSettings &s)
             prefix.remove(0, 1);
         while (prefix.endsWith(QLatin1Char('/')))
             prefix.chop(1);
-        e.urlPath = (prefix.isEmpty() ? QString() : QLatin1Char('/') + prefix)
-                    + QLatin1String(DefaultHttpPath);
+        e.urlPath = (prefix.isEmpty() ? QString() : QLatin1Char('/') + prefix) + QLatin1String(DefaultHttpPath);
     }
     return e;
 }
@@ -217,7 +223,7 @@ public:
             }
             socket.write(frameMessage(request));
         } // else the server said something first (it refused the connection): read that
-        
+
         const QDeadlineTimer deadline(timeoutMs);
         for (;;) {
             switch (reader.next(answer)) {
@@ -261,9 +267,8 @@ public:
         if (socket.bytesAvailable() == 0 && !connectSocket(socket, endpoint, timeoutMs, trust, error))
             return false;
         opened = true;
-        QByteArray head = "POST " + endpoint.urlPath.toUtf8() + " HTTP/1.1\r\nHost: "
-                          + endpoint.host.toUtf8() + ':' + QByteArray::number(endpoint.port)
-                          + "\r\nContent-Type: application/json\r\nContent-Length: "
+        QByteArray head = "POST " + endpoint.urlPath.toUtf8() + " HTTP/1.1\r\nHost: " + endpoint.host.toUtf8() + ':'
+                          + QByteArray::number(endpoint.port) + "\r\nContent-Type: application/json\r\nContent-Length: "
                           + QByteArray::number(request.size()) + "\r\n";
         if (!token.isEmpty())
             head += QByteArray(SessionHeader) + ": " + token + "\r\n";
@@ -373,8 +378,8 @@ private:
             *body = buffer.left(length);
             buffer.remove(0, length);
         } else {
-            while (socket.state() == QAbstractSocket::ConnectedState && socket.waitForReadyRead(
-                       int(qMax<qint64>(1, deadline.remainingTime()))))
+            while (socket.state() == QAbstractSocket::ConnectedState
+                   && socket.waitForReadyRead(int(qMax<qint64>(1, deadline.remainingTime()))))
                 buffer += socket.readAll();
             *body = buffer;
             buffer.clear();
@@ -449,8 +454,7 @@ bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString
     return this->request(std::move(request), answer, error, AnswerReader());
 }
 
-bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error,
-                               const AnswerReader &read)
+bool RemoteConnection::request(QJsonObject request, QJsonObject *answer, QString *error, const AnswerReader &read)
 {
     if (!m_channel)
         return fail(error, QStringLiteral("The connection to the server is not open"));

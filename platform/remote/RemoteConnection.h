@@ -35,19 +35,21 @@ inline constexpr char FingerprintVariable[] = "HALVORAN_SERVER_FINGERPRINT";
 // names in FingerprintVariable; with neither, `askTrust` is asked whether to
 // trust the certificate of the fingerprint it is given (and keeps the answer
 // where it likes), and without it the connection is refused.
-struct ServerTrust {
+struct ServerTrust
+{
     bool plain = false; // no TLS at all: only for a server that allows plain connections
     QString fingerprint;
     QString caFile;
     std::function<bool(const QString &fingerprint)> askTrust;
 };
 
-struct ConnectionSettings {
+struct ConnectionSettings
+{
     ConnectionKind kind = ConnectionKind::Local;
-    QString host;          // network and web kinds
+    QString host; // network and web kinds
     int tcpPort = DefaultTcpPort;
     int httpPort = 8081;
-    QString path;          // web kind: URL path in front of the server's own path
+    QString path; // web kind: URL path in front of the server's own path
     int timeoutMs = 60000;
     ServerTrust trust;
     // The local address the connections leave from; "" lets the system choose.
@@ -55,7 +57,8 @@ struct ConnectionSettings {
 };
 
 // The transport, host, port and URL path a kind and its ports lead to.
-struct Endpoint {
+struct Endpoint
+{
     Transport transport = Transport::None;
     QString host;
     int port = 0;
@@ -64,11 +67,12 @@ struct Endpoint {
 };
 Endpoint endpointFor(const ConnectionSettings &settings);
 
-struct CallResult {
+struct CallResult
+{
     bool ok = false;
     QString error;
-    QVariant result;       // null for a method without result
-    QVariantList out;      // the out and var parameters, in order
+    QVariant result; // null for a method without result
+    QVariantList out; // the out and var parameters, in order
     bool answered = false; // the server's answer came back (a refusal too); false when the transport lost it
 };
 

@@ -46,7 +46,7 @@ void fitToDescriptors(ServerOptions *o)
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0)
         return;
     const rlim_t wanted = rlim_t(qMax(0, o->maxConnections)) * DescriptorsPerConnection
-        + rlim_t(qMax(0, o->maxHttpSessions)) * DescriptorsPerHttpSession + DescriptorsSpare;
+                          + rlim_t(qMax(0, o->maxHttpSessions)) * DescriptorsPerHttpSession + DescriptorsSpare;
     if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
         limit.rlim_cur = limit.rlim_max == RLIM_INFINITY ? wanted : qMin(wanted, limit.rlim_max);
         ::setrlimit(RLIMIT_NOFILE, &limit);
@@ -55,7 +55,7 @@ void fitToDescriptors(ServerOptions *o)
     if (limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= wanted)
         return;
     const double share = double(qMax<rlim_t>(limit.rlim_cur, 2 * DescriptorsSpare) - DescriptorsSpare)
-        / double(wanted - DescriptorsSpare);
+                         / double(wanted - DescriptorsSpare);
     o->maxConnections = qMax(1, int(o->maxConnections * share));
     o->maxHttpSessions = qMax(1, int(o->maxHttpSessions * share));
 }
@@ -151,10 +151,7 @@ public:
             waiting[s.get()] = session;
     }
     int giveUpWaitingRows(int sparedMs, const QString &why);
-    void post(std::function<void()> f)
-    {
-        QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection);
-    }
+    void post(std::function<void()> f) { QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection); }
     void runInIo(const std::function<void()> &f)
     {
         QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
@@ -206,7 +203,8 @@ bool ServerCore::listen(QString *error)
     if (options.http) {
         http = new Listener([this](qintptr d) { accepted(d, WireProtocol::Http); }, context);
         if (!http->listen(options.address, options.httpPort)) {
-            *error = QStringLiteral("Could not listen on HTTP port %1: %2").arg(options.httpPort).arg(http->errorString());
+            *error =
+                QStringLiteral("Could not listen on HTTP port %1: %2").arg(options.httpPort).arg(http->errorString());
             return false;
         }
         httpPort = http->serverPort();
@@ -315,11 +313,9 @@ void ServerCore::closeListeners()
     poolWatch = nullptr;
 }
 
-RemoteServer::RemoteServer(std::shared_ptr<const ServerClassRegistry> classes,
-                           Session::DatabaseFactory database)
+RemoteServer::RemoteServer(std::shared_ptr<const ServerClassRegistry> classes, Session::DatabaseFactory database)
     : m_classes(std::move(classes)), m_database(std::move(database))
-{
-}
+{}
 
 RemoteServer::~RemoteServer()
 {
@@ -333,7 +329,8 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     fitToDescriptors(&options);
     if (options.tls) {
         // TLS writes to a peer that went away must fail, not end the process.
-        struct sigaction current {};
+        struct sigaction current
+        {};
         if (::sigaction(SIGPIPE, nullptr, &current) == 0 && current.sa_handler == SIG_DFL)
             ::signal(SIGPIPE, SIG_IGN);
     }

@@ -43,12 +43,13 @@ class TlsServerContext;
 inline constexpr char SessionHeader[] = "Halvoran-Session";
 inline constexpr char DefaultHttpPath[] = "/halvoran";
 
-struct ServerOptions {
+struct ServerOptions
+{
     QHostAddress address = QHostAddress::LocalHost;
     bool tcp = true;
-    quint16 tcpPort = 0;   // 0: any free port
+    quint16 tcpPort = 0; // 0: any free port
     bool http = true;
-    quint16 httpPort = 0;  // 0: any free port
+    quint16 httpPort = 0; // 0: any free port
     QString httpPath = QString::fromLatin1(DefaultHttpPath);
     // TLS on both ports with this certificate; none: plain connections only.
     std::shared_ptr<const TlsServerContext> tls;
@@ -104,8 +105,7 @@ struct ServerOptions {
 class RemoteServer
 {
 public:
-    RemoteServer(std::shared_ptr<const ServerClassRegistry> classes,
-                 Session::DatabaseFactory database = {});
+    RemoteServer(std::shared_ptr<const ServerClassRegistry> classes, Session::DatabaseFactory database = {});
     ~RemoteServer();
     RemoteServer(const RemoteServer &) = delete;
     RemoteServer &operator=(const RemoteServer &) = delete;

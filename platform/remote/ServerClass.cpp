@@ -2,10 +2,8 @@
 
 namespace remote {
 
-ServerClassInfo::ServerClassInfo(QString name, Factory factory)
-    : m_name(std::move(name)), m_factory(std::move(factory))
-{
-}
+ServerClassInfo::ServerClassInfo(QString name, Factory factory) : m_name(std::move(name)), m_factory(std::move(factory))
+{}
 
 ServerClassInfo &ServerClassInfo::add(MethodInfo method)
 {

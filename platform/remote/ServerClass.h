@@ -30,7 +30,8 @@ public:
 
 enum class ParamMode { In, Out, InOut };
 
-struct ParamInfo {
+struct ParamInfo
+{
     ValueType type = ValueType::Variant;
     ParamMode mode = ParamMode::In;
     // An in parameter a caller may leave out, with every one after it; the
@@ -38,13 +39,22 @@ struct ParamInfo {
     bool optional = false;
 };
 
-inline ParamInfo in(ValueType t) { return {t, ParamMode::In}; }
+inline ParamInfo in(ValueType t)
+{
+    return {t, ParamMode::In};
+}
 inline ParamInfo optionalIn(ValueType t)
 {
     return {t, ParamMode::In, true};
 }
-inline ParamInfo out(ValueType t) { return {t, ParamMode::Out}; }
-inline ParamInfo inOut(ValueType t) { return {t, ParamMode::InOut}; }
+inline ParamInfo out(ValueType t)
+{
+    return {t, ParamMode::Out};
+}
+inline ParamInfo inOut(ValueType t)
+{
+    return {t, ParamMode::InOut};
+}
 
 // Whether a method may run in a session that no user is bound to yet.
 enum class Access { AfterLogin, BeforeLogin };
@@ -62,7 +72,8 @@ enum class Work { Any, Quick };
 // server puts on a client's SQL (Session::runsOwnStatements is false).
 enum class Statements { Own, Client };
 
-struct MethodInfo {
+struct MethodInfo
+{
     QString name;
     QVector<ParamInfo> params;
     ValueType result = ValueType::None;
@@ -95,12 +106,11 @@ public:
     // Adds a method implemented by a member function of T (T derives from
     // ServerClass and is what the factory makes).
     template <class T>
-    ServerClassInfo &method(const QString &name, QVector<ParamInfo> params, ValueType result,
-                      void (T::*fn)(Call &), Access access = Access::AfterLogin, Work work = Work::Any)
+    ServerClassInfo &method(const QString &name, QVector<ParamInfo> params, ValueType result, void (T::*fn)(Call &),
+                            Access access = Access::AfterLogin, Work work = Work::Any)
     {
         return add({name, std::move(params), result, access,
-                    [fn](ServerClass &self, Call &call) { (static_cast<T &>(self).*fn)(call); },
-                    m_statements, work});
+                    [fn](ServerClass &self, Call &call) { (static_cast<T &>(self).*fn)(call); }, m_statements, work});
     }
 
     ServerClassInfo &add(MethodInfo method);

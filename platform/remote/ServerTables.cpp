@@ -25,7 +25,8 @@ bool ConnectionCounter::add(const QString &address, QString *why)
     int &mine = m_perAddress[address];
     if (m_maxPerAddress > 0 && mine >= m_maxPerAddress) {
         *why = QStringLiteral("The server is busy: %1 has as many connections as one address may have (%2)")
-                   .arg(address).arg(m_maxPerAddress);
+                   .arg(address)
+                   .arg(m_maxPerAddress);
         if (mine == 0)
             m_perAddress.remove(address);
         return false;
@@ -178,8 +179,8 @@ void HttpSessionTable::release(const QString &token, bool drop)
             // One user's sessions beyond his share end, idlest first.
             const qint64 user = it->second.session->user().id;
             const auto his = [&](const Entry &e) { return userOf(*e.session) == user; };
-            auto held = std::count_if(m_sessions.begin(), m_sessions.end(),
-                                      [&](const auto &item) { return his(item.second); });
+            auto held =
+                std::count_if(m_sessions.begin(), m_sessions.end(), [&](const auto &item) { return his(item.second); });
             while (held > m_maxPerUser) {
                 const auto victim = oldestIdle([&](const Entry &e) { return his(e) && e.session->id() != token; });
                 if (victim == m_sessions.end())

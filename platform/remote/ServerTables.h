@@ -38,8 +38,7 @@ class HttpSessionTable
 public:
     // Sessions in all, per user and per address (0: no limit), and how long
     // an idle session with and without a user lives.
-    void setLimits(int maxSessions, int perUser, int perAddress, qint64 loggedInTimeoutMs,
-                   qint64 anonymousTimeoutMs);
+    void setLimits(int maxSessions, int perUser, int perAddress, qint64 loggedInTimeoutMs, qint64 anonymousTimeoutMs);
 
     // The session of `token`, marked busy until release(); nullptr when unknown.
     std::shared_ptr<Session> acquire(const QString &token);
@@ -65,7 +64,8 @@ public:
     int size() const;
 
 private:
-    struct Entry {
+    struct Entry
+    {
         std::shared_ptr<Session> session;
         QString address; // of the request that made it
         qint64 lastUseMs = 0;

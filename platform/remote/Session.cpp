@@ -23,10 +23,9 @@ QString newToken()
 
 Session::Session(const ServerClassRegistry &classes, DatabaseFactory database, Scheduler scheduler)
     : m_id(newToken()), m_classes(classes), m_databaseFactory(std::move(database)),
-      m_providers(std::make_unique<ProviderRegistry>(*this)),
-      m_statements(std::make_shared<sql::StatementSource>()), m_scheduler(std::move(scheduler))
-{
-}
+      m_providers(std::make_unique<ProviderRegistry>(*this)), m_statements(std::make_shared<sql::StatementSource>()),
+      m_scheduler(std::move(scheduler))
+{}
 
 Session::~Session()
 {

@@ -20,7 +20,7 @@ class QThreadPool;
 namespace sql {
 class SqlConnection;
 struct StatementSource;
-}
+} // namespace sql
 
 namespace remote {
 
@@ -29,7 +29,8 @@ class ProviderRegistry;
 class ServerClass;
 class ServerClassRegistry;
 
-struct SessionUser {
+struct SessionUser
+{
     qint64 id = 0;
     QString name;
     QVariantMap attributes; // rights, administrative flags: whatever the login binds
@@ -137,7 +138,8 @@ public:
     bool closeRequested() const;
 
 private:
-    struct Task {
+    struct Task
+    {
         std::function<void()> run;
         std::function<void()> dropped;
     };

@@ -24,7 +24,8 @@ namespace remote {
 namespace {
 
 template <typename T, void (*Free)(T *)>
-struct Freer {
+struct Freer
+{
     void operator()(T *p) const { Free(p); }
 };
 using KeyPtr = std::unique_ptr<EVP_PKEY, Freer<EVP_PKEY, EVP_PKEY_free>>;
@@ -32,7 +33,8 @@ using CertPtr = std::unique_ptr<X509, Freer<X509, X509_free>>;
 using BigNumPtr = std::unique_ptr<BIGNUM, Freer<BIGNUM, BN_free>>;
 using ExtensionPtr = std::unique_ptr<X509_EXTENSION, Freer<X509_EXTENSION, X509_EXTENSION_free>>;
 
-struct BioFree {
+struct BioFree
+{
     void operator()(BIO *b) const { BIO_free_all(b); }
 };
 using BioPtr = std::unique_ptr<BIO, BioFree>;
@@ -125,10 +127,10 @@ bool makeSelfSignedIdentity(const QStringList &names, const QList<QHostAddress> 
     CertPtr cert(X509_new());
     const QByteArray common = (names.isEmpty() ? QStringLiteral("Halvoran server") : names.first()).toUtf8().left(64);
     X509_NAME *subject = X509_get_subject_name(cert.get());
-    const bool made = cert && X509_set_version(cert.get(), 2) == 1 && randomSerial(cert.get())
+    const bool made =
+        cert && X509_set_version(cert.get(), 2) == 1 && randomSerial(cert.get())
         && X509_gmtime_adj(X509_getm_notBefore(cert.get()), -24 * 60 * 60)
-        && X509_gmtime_adj(X509_getm_notAfter(cert.get()), ValidSeconds)
-        && X509_set_pubkey(cert.get(), key.get()) == 1
+        && X509_gmtime_adj(X509_getm_notAfter(cert.get()), ValidSeconds) && X509_set_pubkey(cert.get(), key.get()) == 1
         && X509_NAME_add_entry_by_txt(subject, "O", MBSTRING_UTF8,
                                       reinterpret_cast<const unsigned char *>("Halvoran server"), -1, -1, 0)
         && X509_NAME_add_entry_by_txt(subject, "CN", MBSTRING_UTF8,
@@ -171,13 +173,13 @@ bool readIdentity(const QString &certificateFile, const QString &keyFile, TlsIde
     if (!key)
         return fail(error, QStringLiteral("%1 holds no private key (or one protected by a pass phrase)").arg(keyFile));
     if (X509_check_private_key(cert.get(), key.get()) != 1)
-        return fail(error, QStringLiteral("The key of %1 is not the key of the certificate %2").arg(keyFile, certificateFile));
+        return fail(error,
+                    QStringLiteral("The key of %1 is not the key of the certificate %2").arg(keyFile, certificateFile));
     *identity = read;
     return true;
 }
 
-bool writeIdentity(const TlsIdentity &identity, const QString &certificateFile, const QString &keyFile,
-                   QString *error)
+bool writeIdentity(const TlsIdentity &identity, const QString &certificateFile, const QString &keyFile, QString *error)
 {
     // The key is written to a new file made for its owner alone, then put in place.
     const QByteArray keyPath = QFile::encodeName(keyFile);

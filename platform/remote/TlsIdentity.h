@@ -15,7 +15,8 @@
 
 namespace remote {
 
-struct TlsIdentity {
+struct TlsIdentity
+{
     QByteArray certificatePem; // the server's certificate, then any of its chain
     QByteArray keyPem;
 
@@ -36,8 +37,7 @@ void thisMachine(QStringList *names, QList<QHostAddress> *addresses);
 bool readIdentity(const QString &certificateFile, const QString &keyFile, TlsIdentity *identity, QString *error);
 // Writes the two files, the key readable and writable by its owner only
 // (made so before any byte of it is written); false and *error otherwise.
-bool writeIdentity(const TlsIdentity &identity, const QString &certificateFile, const QString &keyFile,
-                   QString *error);
+bool writeIdentity(const TlsIdentity &identity, const QString &certificateFile, const QString &keyFile, QString *error);
 
 // The fingerprint of the first certificate of `certificatePem`; empty when
 // it holds none.

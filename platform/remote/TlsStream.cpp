@@ -10,7 +10,8 @@ namespace remote {
 
 namespace {
 
-struct BioFree {
+struct BioFree
+{
     void operator()(BIO *b) const { BIO_free_all(b); }
 };
 
@@ -28,8 +29,8 @@ QString lastError(const QString &text)
 // Loads the certificate, its chain and the key into `context`.
 bool load(SSL_CTX *context, const TlsIdentity &identity)
 {
-    std::unique_ptr<BIO, BioFree> certs(BIO_new_mem_buf(identity.certificatePem.constData(),
-                                                       int(identity.certificatePem.size())));
+    std::unique_ptr<BIO, BioFree> certs(
+        BIO_new_mem_buf(identity.certificatePem.constData(), int(identity.certificatePem.size())));
     X509 *leaf = PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr);
     if (!leaf)
         return false;

@@ -90,8 +90,7 @@ const PacketColumn *columnNamed(const QVector<PacketColumn> &columns, const QStr
 
 bool writable(const PacketColumn &c, const QString &baseTable)
 {
-    return !c.readOnly && !c.originColumn.isEmpty()
-           && c.originTable.compare(baseTable, Qt::CaseInsensitive) == 0;
+    return !c.readOnly && !c.originColumn.isEmpty() && c.originTable.compare(baseTable, Qt::CaseInsensitive) == 0;
 }
 
 bool fail(QString *error, const QString &text)
@@ -102,8 +101,8 @@ bool fail(QString *error, const QString &text)
 
 // The fields of `values` that go to the base table, in packet order; unknown
 // names are an error.
-bool writtenFields(const QVariantMap &values, const QVector<PacketColumn> &columns,
-                   const QString &baseTable, QVector<const PacketColumn *> *fields, QString *error)
+bool writtenFields(const QVariantMap &values, const QVector<PacketColumn> &columns, const QString &baseTable,
+                   QVector<const PacketColumn *> *fields, QString *error)
 {
     for (auto it = values.begin(); it != values.end(); ++it) {
         if (!columnNamed(columns, it.key()))
@@ -223,8 +222,8 @@ QString baseTableOf(const QString &sqlText)
     return QString();
 }
 
-bool resolveChange(const Change &change, const QVector<PacketColumn> &columns,
-                   const QString &baseTable, ResolvedStatement *statement, QString *error)
+bool resolveChange(const Change &change, const QVector<PacketColumn> &columns, const QString &baseTable,
+                   ResolvedStatement *statement, QString *error)
 {
     *statement = ResolvedStatement();
     if (baseTable.isEmpty())
@@ -255,9 +254,8 @@ bool resolveChange(const Change &change, const QVector<PacketColumn> &columns,
             marks << QStringLiteral("?");
             statement->params.append(valueOf(change.changed, *c));
         }
-        statement->sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (")
-                         + names.join(QLatin1String(", ")) + QLatin1String(") VALUES (")
-                         + marks.join(QLatin1String(", ")) + QLatin1Char(')');
+        statement->sql = QLatin1String("INSERT INTO ") + table + QLatin1String(" (") + names.join(QLatin1String(", "))
+                         + QLatin1String(") VALUES (") + marks.join(QLatin1String(", ")) + QLatin1Char(')');
         return true;
     }
 
@@ -271,8 +269,8 @@ bool resolveChange(const Change &change, const QVector<PacketColumn> &columns,
     QString where;
     if (!whereClause(change, columns, baseTable, fields, &where, &statement->params, error))
         return false;
-    statement->sql = QLatin1String("UPDATE ") + table + QLatin1String(" SET ")
-                     + sets.join(QLatin1String(", ")) + QLatin1String(" WHERE ") + where;
+    statement->sql = QLatin1String("UPDATE ") + table + QLatin1String(" SET ") + sets.join(QLatin1String(", "))
+                     + QLatin1String(" WHERE ") + where;
     statement->mustMatchRow = true;
     return true;
 }

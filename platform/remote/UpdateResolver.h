@@ -16,9 +16,10 @@
 
 namespace remote {
 
-struct ResolvedStatement {
-    QString sql;          // empty when the change writes nothing (a modify of joined columns only)
-    QVariantList params;  // bound to the "?" markers in order
+struct ResolvedStatement
+{
+    QString sql; // empty when the change writes nothing (a modify of joined columns only)
+    QVariantList params; // bound to the "?" markers in order
     bool mustMatchRow = false; // an update or delete: no row matched is an error
 };
 
@@ -28,8 +29,8 @@ QString baseTableOf(const QString &sqlText);
 
 // Builds the statement of `change`; false and *error when it cannot be built
 // (no base table, a key value missing).
-bool resolveChange(const Change &change, const QVector<PacketColumn> &columns,
-                   const QString &baseTable, ResolvedStatement *statement, QString *error);
+bool resolveChange(const Change &change, const QVector<PacketColumn> &columns, const QString &baseTable,
+                   ResolvedStatement *statement, QString *error);
 
 // The message of an update or delete that found no row.
 QString recordChangedMessage();

@@ -34,10 +34,17 @@ bool isCurrency(const QVariant &v)
 bool isIntegral(const QVariant &v)
 {
     switch (v.metaType().id()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong:
-    case QMetaType::ULongLong: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Long: case QMetaType::ULong: case QMetaType::Char:
-    case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return true;
     default:
         return false;
@@ -113,8 +120,7 @@ bool decodeTyped(const QString &key, const QJsonValue &v, QVariant *value, QStri
     if (key == QLatin1String("bytes")) {
         if (!v.isString())
             return fail(error, QStringLiteral("Bad bytes value"));
-        auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(),
-                                                QByteArray::AbortOnBase64DecodingErrors);
+        auto r = QByteArray::fromBase64Encoding(v.toString().toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
         if (!r)
             return fail(error, QStringLiteral("Bad bytes value"));
         *value = r.decoded;
@@ -128,16 +134,26 @@ bool decodeTyped(const QString &key, const QJsonValue &v, QVariant *value, QStri
 QString valueTypeName(ValueType type)
 {
     switch (type) {
-    case ValueType::Variant: return QStringLiteral("variant");
-    case ValueType::Integer: return QStringLiteral("int");
-    case ValueType::Int64: return QStringLiteral("int64");
-    case ValueType::Currency: return QStringLiteral("currency");
-    case ValueType::Boolean: return QStringLiteral("bool");
-    case ValueType::Text: return QStringLiteral("text");
-    case ValueType::Float: return QStringLiteral("float");
-    case ValueType::DateTime: return QStringLiteral("datetime");
-    case ValueType::Bytes: return QStringLiteral("bytes");
-    case ValueType::None: return QStringLiteral("none");
+    case ValueType::Variant:
+        return QStringLiteral("variant");
+    case ValueType::Integer:
+        return QStringLiteral("int");
+    case ValueType::Int64:
+        return QStringLiteral("int64");
+    case ValueType::Currency:
+        return QStringLiteral("currency");
+    case ValueType::Boolean:
+        return QStringLiteral("bool");
+    case ValueType::Text:
+        return QStringLiteral("text");
+    case ValueType::Float:
+        return QStringLiteral("float");
+    case ValueType::DateTime:
+        return QStringLiteral("datetime");
+    case ValueType::Bytes:
+        return QStringLiteral("bytes");
+    case ValueType::None:
+        return QStringLiteral("none");
     }
     return QString();
 }
@@ -149,17 +165,31 @@ ValueType naturalType(const QVariant &value)
     if (isCurrency(value))
         return ValueType::Currency;
     switch (value.metaType().id()) {
-    case QMetaType::Bool: return ValueType::Boolean;
-    case QMetaType::Int: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Bool:
+        return ValueType::Boolean;
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return ValueType::Integer;
-    case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Long: case QMetaType::ULong:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
         return ValueType::Int64;
-    case QMetaType::Double: case QMetaType::Float: return ValueType::Float;
-    case QMetaType::QDateTime: case QMetaType::QDate: return ValueType::DateTime;
-    case QMetaType::QByteArray: return ValueType::Bytes;
-    default: return ValueType::Text;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return ValueType::Float;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+        return ValueType::DateTime;
+    case QMetaType::QByteArray:
+        return ValueType::Bytes;
+    default:
+        return ValueType::Text;
     }
 }
 
@@ -170,20 +200,24 @@ QJsonValue encodeValue(const QVariant &value, ValueType type)
     if (type == ValueType::Variant || type == ValueType::None)
         type = naturalType(value);
     switch (type) {
-    case ValueType::Integer: return typed("int", value.toInt());
-    case ValueType::Int64: return typed("int64", QString::number(value.toLongLong()));
+    case ValueType::Integer:
+        return typed("int", value.toInt());
+    case ValueType::Int64:
+        return typed("int64", QString::number(value.toLongLong()));
     case ValueType::Currency: {
-        const Currency c = isCurrency(value) ? value.value<Currency>()
-                                             : Currency::fromUnits(value.toLongLong());
+        const Currency c = isCurrency(value) ? value.value<Currency>() : Currency::fromUnits(value.toLongLong());
         return typed("currency", c.toString(4));
     }
-    case ValueType::Boolean: return typed("bool", value.toBool());
-    case ValueType::Float: return typed("float", value.toDouble());
+    case ValueType::Boolean:
+        return typed("bool", value.toBool());
+    case ValueType::Float:
+        return typed("float", value.toDouble());
     case ValueType::DateTime:
         return typed("datetime", value.toDateTime().toString(Qt::ISODateWithMs));
     case ValueType::Bytes:
         return typed("bytes", QString::fromLatin1(value.toByteArray().toBase64()));
-    default: return typed("text", value.toString());
+    default:
+        return typed("text", value.toString());
     }
 }
 
@@ -225,8 +259,7 @@ bool coerceValue(QVariant *value, ValueType type, QString *error)
     if (have == type)
         return true;
     const auto mismatch = [&] {
-        return fail(error, QStringLiteral("%1 expected, %2 given")
-                               .arg(valueTypeName(type), valueTypeName(have)));
+        return fail(error, QStringLiteral("%1 expected, %2 given").arg(valueTypeName(type), valueTypeName(have)));
     };
     switch (type) {
     case ValueType::Integer:

@@ -15,8 +15,8 @@
 namespace remote {
 
 enum class ValueType {
-    Variant,  // any of the types below, as the value itself says
-    Integer,  // 32-bit signed
+    Variant, // any of the types below, as the value itself says
+    Integer, // 32-bit signed
     Int64,
     Currency, // exact, four decimals
     Boolean,
@@ -24,7 +24,7 @@ enum class ValueType {
     Float,
     DateTime,
     Bytes,
-    None      // no value (a method without result)
+    None // no value (a method without result)
 };
 
 QString valueTypeName(ValueType type);

@@ -242,7 +242,8 @@ void BandPrinter::printPicture(const ReportObject &o, const QRectF &r, const QSt
     if (file.isEmpty())
         return;
     const QString path = QFileInfo(file).isRelative() && !m_state.ctx.baseFolder.isEmpty()
-        ? QDir(m_state.ctx.baseFolder).filePath(file) : file;
+                             ? QDir(m_state.ctx.baseFolder).filePath(file)
+                             : file;
     auto it = m_pictures.find(path);
     if (it == m_pictures.end())
         it = m_pictures.insert(path, QImage(path));
@@ -262,7 +263,11 @@ bool BandPrinter::printChart(const ReportObject &o, const QRectF &r, PreparedPag
     const ReportDataSource *src = m_state.source(o.dataset);
     if (!src)
         return m_state.fail(QStringLiteral("Chart %1: dataset \"%2\" is not bound").arg(o.name, o.dataset));
-    struct Bar { QString label; double value; };
+    struct Bar
+    {
+        QString label;
+        double value;
+    };
     std::vector<Bar> bars;
     const int savedRow = m_state.currentRow(o.dataset);
     for (int row = 0; row < src->rowCount(); ++row) {

@@ -23,13 +23,19 @@ ReportDataSource::FieldType ClientDataSetSource::fieldType(int field) const
     case ::FieldType::Word:
     case ::FieldType::Largeint:
     case ::FieldType::IntegerDate:
-    case ::FieldType::IntegerTime: return FieldType::Integer;
-    case ::FieldType::Float: return FieldType::Float;
+    case ::FieldType::IntegerTime:
+        return FieldType::Integer;
+    case ::FieldType::Float:
+        return FieldType::Float;
     case ::FieldType::Currency:
-    case ::FieldType::BCD: return FieldType::Money;
-    case ::FieldType::Boolean: return FieldType::Boolean;
-    case ::FieldType::DateTime: return FieldType::DateTime;
-    default: return FieldType::Text;
+    case ::FieldType::BCD:
+        return FieldType::Money;
+    case ::FieldType::Boolean:
+        return FieldType::Boolean;
+    case ::FieldType::DateTime:
+        return FieldType::DateTime;
+    default:
+        return FieldType::Text;
     }
 }
 

@@ -2,8 +2,7 @@
 
 EngineState::EngineState(const ReportTemplate &t, const ReportContext &c, bool final, int total)
     : tmpl(t), ctx(c), finalPass(final), totalPages(total)
-{
-}
+{}
 
 bool EngineState::fail(const QString &message)
 {

@@ -23,6 +23,7 @@ double startOf(const PageItem &item, const PreparedPage &page, bool rightToLeft)
 double endOf(const PageItem &item, const PreparedPage &page, bool rightToLeft);
 
 // The lines of the items `keep` accepts (all when it is empty).
-std::vector<Line> lines(const PreparedPage &page, bool rightToLeft, const std::function<bool(const PageItem &)> &keep = {});
+std::vector<Line> lines(const PreparedPage &page, bool rightToLeft,
+                        const std::function<bool(const PageItem &)> &keep = {});
 
 } // namespace PageLines

@@ -21,10 +21,14 @@ void drawBorders(QPainter &p, const PageItem &item, const QRectF &r, double k)
     QPen pen(item.style->lineColor);
     pen.setWidthF(std::max(item.style->lineWidth * k, 0.5));
     p.setPen(pen);
-    if (item.style->border[0]) p.drawLine(r.topLeft(), r.bottomLeft());
-    if (item.style->border[1]) p.drawLine(r.topLeft(), r.topRight());
-    if (item.style->border[2]) p.drawLine(r.topRight(), r.bottomRight());
-    if (item.style->border[3]) p.drawLine(r.bottomLeft(), r.bottomRight());
+    if (item.style->border[0])
+        p.drawLine(r.topLeft(), r.bottomLeft());
+    if (item.style->border[1])
+        p.drawLine(r.topLeft(), r.topRight());
+    if (item.style->border[2])
+        p.drawLine(r.topRight(), r.bottomRight());
+    if (item.style->border[3])
+        p.drawLine(r.bottomLeft(), r.bottomRight());
 }
 
 void drawText(QPainter &p, const PageItem &item, const QRectF &r, double k)
@@ -37,10 +41,12 @@ void drawText(QPainter &p, const PageItem &item, const QRectF &r, double k)
     font.setPixelSize(std::max(1, int(item.style->font.size * 25.4 / 72.0 * k + 0.5)));
     p.setFont(font);
     p.setPen(item.style->color);
-    Qt::Alignment align = item.style->align == ReportObject::HAlign::Center ? Qt::AlignHCenter
-                        : item.style->align == ReportObject::HAlign::Right ? Qt::AlignRight : Qt::AlignLeft;
-    align |= item.style->valign == ReportObject::VAlign::Top ? Qt::AlignTop
-           : item.style->valign == ReportObject::VAlign::Bottom ? Qt::AlignBottom : Qt::AlignVCenter;
+    Qt::Alignment align = item.style->align == ReportObject::HAlign::Center  ? Qt::AlignHCenter
+                          : item.style->align == ReportObject::HAlign::Right ? Qt::AlignRight
+                                                                             : Qt::AlignLeft;
+    align |= item.style->valign == ReportObject::VAlign::Top      ? Qt::AlignTop
+             : item.style->valign == ReportObject::VAlign::Bottom ? Qt::AlignBottom
+                                                                  : Qt::AlignVCenter;
     QTextOption option(align | Qt::AlignAbsolute);
     option.setTextDirection(item.style->rightToLeft ? Qt::RightToLeft : Qt::LeftToRight);
     option.setWrapMode(item.style->wordWrap ? QTextOption::WordWrap : QTextOption::NoWrap);

@@ -18,7 +18,8 @@ QImage render(const QString &text, int margin, int pixelSize, int level, QString
     }
     const QByteArray bytes = text.toUtf8();
     std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0, QRecLevel(level)),
+        QRcode_encodeData(int(bytes.size()), reinterpret_cast<const unsigned char *>(bytes.constData()), 0,
+                          QRecLevel(level)),
         &QRcode_free);
     if (!code) {
         error = QStringLiteral("The text cannot be encoded as a QR code (%1 bytes)").arg(bytes.size());

@@ -59,9 +59,9 @@ public:
     // Each writes the prepared pages to `path` whole or not at all; false
     // with errorText() saying why.
     bool exportPdf(const QString &path);
-    bool exportWorkbook(const QString &path);    // .xlsx
+    bool exportWorkbook(const QString &path); // .xlsx
     bool exportSpreadsheet(const QString &path); // comma-separated values
-    bool exportRichText(const QString &path);    // .rtf
+    bool exportRichText(const QString &path); // .rtf
     // Prints the prepared pages on the report's printer (the system's default
     // when none is set): one copy, not collated, all pages.
     bool print();

@@ -169,8 +169,9 @@ bool ReportDesigner::save()
 void ReportDesigner::done(int result)
 {
     if (isModified()) {
-        const auto answer = QMessageBox::question(this, windowTitle(), tr2("Save the changes?", "هل تريد حفظ التغييرات؟"),
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        const auto answer =
+            QMessageBox::question(this, windowTitle(), tr2("Save the changes?", "هل تريد حفظ التغييرات؟"),
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
         if (answer == QMessageBox::Cancel)
             return;
         if (answer == QMessageBox::Yes && !save()) {

@@ -10,7 +10,8 @@ class Run : public EngineState
 {
 public:
     Run(const ReportTemplate &t, const ReportContext &c, bool finalPass, int totalPages)
-        : EngineState(t, c, finalPass, totalPages), m_printer(*this) {}
+        : EngineState(t, c, finalPass, totalPages), m_printer(*this)
+    {}
 
     bool execute(PreparedReport &out, QString &error);
 
@@ -126,7 +127,8 @@ bool Run::printDetails(int masterRow)
     const int masterField = band.masterField.isEmpty() ? -1 : master->fieldIndex(band.masterField);
     const int detailField = band.detailField.isEmpty() ? -1 : detail->fieldIndex(band.detailField);
     if ((!band.masterField.isEmpty() && masterField < 0) || (!band.detailField.isEmpty() && detailField < 0))
-        return fail(QStringLiteral("The detail link %1 = %2 names an unknown field").arg(band.masterField, band.detailField));
+        return fail(
+            QStringLiteral("The detail link %1 = %2 names an unknown field").arg(band.masterField, band.detailField));
     const ReportValue key = masterField >= 0 ? master->value(masterRow, masterField) : ReportValue();
     for (int d = 0; d < detail->rowCount(); ++d) {
         if (masterField >= 0 && detailField >= 0 && ReportValue::compare(detail->value(d, detailField), key) != 0)

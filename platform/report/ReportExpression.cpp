@@ -115,7 +115,7 @@ private:
     bool isWord(const char *w) const
     {
         return m_tok.type == Token::Type::Ident && !m_tok.quotedIdent
-            && m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
+               && m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
     }
 
     static std::unique_ptr<Node> binary(const QString &op, std::unique_ptr<Node> l, std::unique_ptr<Node> r)
@@ -334,7 +334,11 @@ private:
 
     std::unique_ptr<Node> checkCall(std::unique_ptr<Node> n)
     {
-        struct Arity { const char *name; int count; };
+        struct Arity
+        {
+            const char *name;
+            int count;
+        };
         static const Arity known[] = {{"IIF", 3}, {"SUM", 1}, {"COUNT", 0}, {"FORMATFLOAT", 2}, {"FORMATDATE", 2}};
         for (const Arity &k : known) {
             if (n->a == QLatin1String(k.name)) {
@@ -363,9 +367,12 @@ public:
     std::optional<ReportValue> eval(const Node &n)
     {
         switch (n.kind) {
-        case Node::Kind::Literal: return n.literal;
-        case Node::Kind::Field: return m_scope.field(n.a, n.b, m_error);
-        case Node::Kind::Name: return m_scope.name(n.a, m_error);
+        case Node::Kind::Literal:
+            return n.literal;
+        case Node::Kind::Field:
+            return m_scope.field(n.a, n.b, m_error);
+        case Node::Kind::Name:
+            return m_scope.name(n.a, m_error);
         case Node::Kind::Not: {
             auto v = eval(*n.args[0]);
             return v ? std::optional<ReportValue>(ReportValue(!v->toBool())) : std::nullopt;
@@ -374,8 +381,10 @@ public:
             auto v = eval(*n.args[0]);
             return v ? ReportValue::subtract(ReportValue(qint64(0)), *v, m_error) : std::nullopt;
         }
-        case Node::Kind::Binary: return binary(n);
-        case Node::Kind::Call: return call(n);
+        case Node::Kind::Binary:
+            return binary(n);
+        case Node::Kind::Call:
+            return call(n);
         }
         return std::nullopt;
     }

@@ -75,7 +75,8 @@ qsizetype moneyDigits(Currency amount, int decimals, char16_t (&buffer)[32])
 // a cell costs no conversion to and from the system's clock. The day is kept
 // as its own year, month and day: an integer date of a Hijri year prints in
 // its calendar, where the 30th of a month may have no Gregorian twin.
-struct DayAndTime {
+struct DayAndTime
+{
     int year = 0;
     int month = 0;
     int day = 0;
@@ -110,7 +111,8 @@ std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, const QString &
         const qint64 v = value.toInt();
         if (v >= 10000101 && v <= 99991231)
             return integerDayOf(v);
-        const bool timeOnly = !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
+        const bool timeOnly =
+            !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
         if (timeOnly && v >= 0 && v < 2400) {
             const QTime time(int(v / 100), int(v % 100));
             return dayOf(QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0));
@@ -146,8 +148,16 @@ bool isDatePattern(const QString &pattern)
         if (c == u'0' || c == u'#')
             return false;
         switch (c.unicode() | 0x20) { // ASCII letters to lower case
-        case u'd': case u'm': case u'y': case u'h': case u'n': case u's': letter = true; break;
-        default: break;
+        case u'd':
+        case u'm':
+        case u'y':
+        case u'h':
+        case u'n':
+        case u's':
+            letter = true;
+            break;
+        default:
+            break;
         }
     }
     return letter;
@@ -163,7 +173,8 @@ QDateTime dateTimeOf(const ReportValue &value, const QString &pattern)
                 return {};
             return QDate(int(v / 10000), int(v / 100 % 100), int(v % 100)).startOfDay();
         }
-        const bool timeOnly = !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
+        const bool timeOnly =
+            !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
         if (timeOnly && v >= 0 && v < 2400)
             return QDateTime(QDate(1899, 12, 30), QTime(int(v / 100), int(v % 100)));
         return {};
@@ -230,20 +241,49 @@ QString date(const QString &pattern, const ReportValue &value)
             i = end < 0 ? pattern.size() : end + 1;
             continue;
         }
-        if (at(QLatin1String("yyyy"))) { out += QString::number(d.year).rightJustified(4, u'0'); i += 4; }
-        else if (at(QLatin1String("yy"))) { out += twoDigits(d.year % 100); i += 2; }
-        else if (at(QLatin1String("dd"))) { out += twoDigits(d.day); i += 2; }
-        else if (at(QLatin1String("d"))) { out += QString::number(d.day); i += 1; }
-        else if (at(QLatin1String("mm"))) { out += twoDigits(d.month); i += 2; }
-        else if (at(QLatin1String("m"))) { out += QString::number(d.month); i += 1; }
-        else if (at(QLatin1String("hh"))) { out += twoDigits(hour); i += 2; }
-        else if (at(QLatin1String("h"))) { out += QString::number(hour); i += 1; }
-        else if (at(QLatin1String("nn"))) { out += twoDigits(t.minute()); i += 2; }
-        else if (at(QLatin1String("n"))) { out += QString::number(t.minute()); i += 1; }
-        else if (at(QLatin1String("ss"))) { out += twoDigits(t.second()); i += 2; }
-        else if (at(QLatin1String("s"))) { out += QString::number(t.second()); i += 1; }
-        else if (at(QLatin1String("ampm"))) { out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm"); i += 4; }
-        else { out += c; ++i; }
+        if (at(QLatin1String("yyyy"))) {
+            out += QString::number(d.year).rightJustified(4, u'0');
+            i += 4;
+        } else if (at(QLatin1String("yy"))) {
+            out += twoDigits(d.year % 100);
+            i += 2;
+        } else if (at(QLatin1String("dd"))) {
+            out += twoDigits(d.day);
+            i += 2;
+        } else if (at(QLatin1String("d"))) {
+            out += QString::number(d.day);
+            i += 1;
+        } else if (at(QLatin1String("mm"))) {
+            out += twoDigits(d.month);
+            i += 2;
+        } else if (at(QLatin1String("m"))) {
+            out += QString::number(d.month);
+            i += 1;
+        } else if (at(QLatin1String("hh"))) {
+            out += twoDigits(hour);
+            i += 2;
+        } else if (at(QLatin1String("h"))) {
+            out += QString::number(hour);
+            i += 1;
+        } else if (at(QLatin1String("nn"))) {
+            out += twoDigits(t.minute());
+            i += 2;
+        } else if (at(QLatin1String("n"))) {
+            out += QString::number(t.minute());
+            i += 1;
+        } else if (at(QLatin1String("ss"))) {
+            out += twoDigits(t.second());
+            i += 2;
+        } else if (at(QLatin1String("s"))) {
+            out += QString::number(t.second());
+            i += 1;
+        } else if (at(QLatin1String("ampm"))) {
+            out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
+            i += 4;
+        } else {
+            out += c;
+            ++i;
+        }
     }
     return out;
 }

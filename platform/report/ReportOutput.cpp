@@ -22,8 +22,9 @@ QPageLayout layoutFor(const PreparedPage &page)
 {
     const bool landscape = page.size.width() > page.size.height();
     const QSizeF portrait = landscape ? page.size.transposed() : page.size;
-    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
 }
 
 QString csvField(const QString &text)
@@ -56,8 +57,10 @@ bool saveFile(const QString &path, const QByteArray &data, QString &error)
     const qint64 written = file.write(data);
     if (written != data.size()) {
         const QString reason = file.error() != QFileDevice::NoError
-            ? file.errorString()
-            : QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)").arg(std::max<qint64>(0, written)).arg(data.size());
+                                   ? file.errorString()
+                                   : QStringLiteral("only %1 of %2 bytes could be written (is the disk full?)")
+                                         .arg(std::max<qint64>(0, written))
+                                         .arg(data.size());
         file.cancelWriting();
         error = QStringLiteral("Cannot write %1: %2").arg(shown, reason);
         return false;

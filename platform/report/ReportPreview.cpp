@@ -170,7 +170,8 @@ void ReportPreview::exportPdf()
 void ReportPreview::exportSpreadsheet()
 {
     QString filter;
-    const QString path = askFile(tr2("Export to a spreadsheet", "تصدير إلى جدول بيانات"), {WorkbookFilter, CsvFilter}, &filter);
+    const QString path =
+        askFile(tr2("Export to a spreadsheet", "تصدير إلى جدول بيانات"), {WorkbookFilter, CsvFilter}, &filter);
     if (path.isEmpty())
         return;
     QString error;

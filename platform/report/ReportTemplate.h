@@ -51,12 +51,12 @@ struct ReportObject
     QColor lineColor = Qt::black;
     QColor fill; // invalid: no fill
 
-    bool keepAspect = true;                             // picture
-    std::shared_ptr<const ReportExpression> checked;    // check box
-    std::shared_ptr<const ReportExpression> visible;    // any object; printed when true
-    int qrMargin = 4, qrPixelSize = 3, qrLevel = 0;     // QR code
-    QString dataset, dataField;                         // QR code bound to a field
-    std::shared_ptr<const ReportExpression> category;   // bar chart over `dataset`
+    bool keepAspect = true; // picture
+    std::shared_ptr<const ReportExpression> checked; // check box
+    std::shared_ptr<const ReportExpression> visible; // any object; printed when true
+    int qrMargin = 4, qrPixelSize = 3, qrLevel = 0; // QR code
+    QString dataset, dataField; // QR code bound to a field
+    std::shared_ptr<const ReportExpression> category; // bar chart over `dataset`
     std::shared_ptr<const ReportExpression> value;
     QColor barColor = QColor(0x4a, 0x7e, 0xbb);
 };
@@ -66,7 +66,7 @@ struct ReportBand
     enum class Type { ReportTitle, PageHeader, GroupHeader, MasterData, DetailData, GroupFooter, Summary, PageFooter };
     Type type = Type::MasterData;
     double height = 0; // millimetres
-    QString dataset;   // data bands
+    QString dataset; // data bands
     // Detail bands: a detail row belongs to the master row whose `masterField`
     // equals its `detailField`; without them every detail row is printed.
     QString masterField, detailField;

@@ -9,10 +9,14 @@ int rank(ReportValue::Type t)
 {
     switch (t) {
     case ReportValue::Type::Bool:
-    case ReportValue::Type::Int: return 1;
-    case ReportValue::Type::Money: return 2;
-    case ReportValue::Type::Float: return 3;
-    default: return 0;
+    case ReportValue::Type::Int:
+        return 1;
+    case ReportValue::Type::Money:
+        return 2;
+    case ReportValue::Type::Float:
+        return 3;
+    default:
+        return 0;
     }
 }
 
@@ -30,18 +34,24 @@ ReportValue ReportValue::fromVariant(const QVariant &v)
     if (v.metaType() == QMetaType::fromType<Currency>())
         return v.value<Currency>();
     switch (v.metaType().id()) {
-    case QMetaType::Bool: return v.toBool();
+    case QMetaType::Bool:
+        return v.toBool();
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Short:
     case QMetaType::UShort:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong: return qint64(v.toLongLong());
+    case QMetaType::ULongLong:
+        return qint64(v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float: return v.toDouble();
-    case QMetaType::QDate: return v.toDate();
-    case QMetaType::QDateTime: return v.toDateTime();
-    default: return v.toString();
+    case QMetaType::Float:
+        return v.toDouble();
+    case QMetaType::QDate:
+        return v.toDate();
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    default:
+        return v.toString();
     }
 }
 
@@ -53,27 +63,37 @@ bool ReportValue::isNumber() const
 bool ReportValue::toBool() const
 {
     switch (type()) {
-    case Type::Null: return false;
-    case Type::Bool: return std::get<bool>(m_v);
+    case Type::Null:
+        return false;
+    case Type::Bool:
+        return std::get<bool>(m_v);
     case Type::Text: {
         const QString t = std::get<QString>(m_v).trimmed();
         return !t.isEmpty() && t.compare(QLatin1String("false"), Qt::CaseInsensitive) != 0 && t != QLatin1String("0");
     }
     case Type::Date:
-    case Type::DateTime: return true;
-    default: return toDouble() != 0.0;
+    case Type::DateTime:
+        return true;
+    default:
+        return toDouble() != 0.0;
     }
 }
 
 qint64 ReportValue::toInt() const
 {
     switch (type()) {
-    case Type::Bool: return std::get<bool>(m_v) ? 1 : 0;
-    case Type::Int: return std::get<qint64>(m_v);
-    case Type::Money: return std::get<Currency>(m_v).units();
-    case Type::Float: return qint64(std::get<double>(m_v));
-    case Type::Text: return std::get<QString>(m_v).trimmed().toLongLong();
-    default: return 0;
+    case Type::Bool:
+        return std::get<bool>(m_v) ? 1 : 0;
+    case Type::Int:
+        return std::get<qint64>(m_v);
+    case Type::Money:
+        return std::get<Currency>(m_v).units();
+    case Type::Float:
+        return qint64(std::get<double>(m_v));
+    case Type::Text:
+        return std::get<QString>(m_v).trimmed().toLongLong();
+    default:
+        return 0;
     }
 }
 
@@ -81,11 +101,16 @@ double ReportValue::toDouble() const
 {
     switch (type()) {
     case Type::Bool:
-    case Type::Int: return double(toInt());
-    case Type::Money: return std::get<Currency>(m_v).toDouble();
-    case Type::Float: return std::get<double>(m_v);
-    case Type::Text: return std::get<QString>(m_v).trimmed().toDouble();
-    default: return 0.0;
+    case Type::Int:
+        return double(toInt());
+    case Type::Money:
+        return std::get<Currency>(m_v).toDouble();
+    case Type::Float:
+        return std::get<double>(m_v);
+    case Type::Text:
+        return std::get<QString>(m_v).trimmed().toDouble();
+    default:
+        return 0.0;
     }
 }
 
@@ -93,11 +118,16 @@ Currency ReportValue::toMoney() const
 {
     switch (type()) {
     case Type::Bool:
-    case Type::Int: return Currency::fromUnits(toInt());
-    case Type::Money: return std::get<Currency>(m_v);
-    case Type::Float: return Currency::fromDouble(std::get<double>(m_v));
-    case Type::Text: return Currency::parse(std::get<QString>(m_v)).value_or(Currency());
-    default: return {};
+    case Type::Int:
+        return Currency::fromUnits(toInt());
+    case Type::Money:
+        return std::get<Currency>(m_v);
+    case Type::Float:
+        return Currency::fromDouble(std::get<double>(m_v));
+    case Type::Text:
+        return Currency::parse(std::get<QString>(m_v)).value_or(Currency());
+    default:
+        return {};
     }
 }
 
@@ -126,14 +156,22 @@ QDateTime ReportValue::toDateTime() const
 QString ReportValue::toText() const
 {
     switch (type()) {
-    case Type::Null: return {};
-    case Type::Bool: return std::get<bool>(m_v) ? QStringLiteral("True") : QStringLiteral("False");
-    case Type::Int: return QString::number(std::get<qint64>(m_v));
-    case Type::Float: return QString::number(std::get<double>(m_v), 'g', 15);
-    case Type::Money: return std::get<Currency>(m_v).toPlainString();
-    case Type::Text: return std::get<QString>(m_v);
-    case Type::Date: return std::get<QDate>(m_v).toString(Qt::ISODate);
-    case Type::DateTime: return std::get<QDateTime>(m_v).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    case Type::Null:
+        return {};
+    case Type::Bool:
+        return std::get<bool>(m_v) ? QStringLiteral("True") : QStringLiteral("False");
+    case Type::Int:
+        return QString::number(std::get<qint64>(m_v));
+    case Type::Float:
+        return QString::number(std::get<double>(m_v), 'g', 15);
+    case Type::Money:
+        return std::get<Currency>(m_v).toPlainString();
+    case Type::Text:
+        return std::get<QString>(m_v);
+    case Type::Date:
+        return std::get<QDate>(m_v).toString(Qt::ISODate);
+    case Type::DateTime:
+        return std::get<QDateTime>(m_v).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     }
     return {};
 }

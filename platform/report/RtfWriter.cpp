@@ -12,8 +12,8 @@ namespace RtfWriter {
 namespace {
 
 constexpr double TwipsPerMm = 1440 / 25.4;
-constexpr double EmuPerMm = 36000;       // drawing objects' line widths
-constexpr double ChartPixelsPerMm = 8;   // about 200 dots an inch
+constexpr double EmuPerMm = 36000; // drawing objects' line widths
+constexpr double ChartPixelsPerMm = 8; // about 200 dots an inch
 
 int twips(double mm)
 {
@@ -89,9 +89,15 @@ QByteArray paragraphStart(const PageItem &item, bool inTable)
         out += "\\intbl";
     out += item.style->rightToLeft ? "\\rtlpar" : "\\ltrpar";
     switch (item.style->align) {
-    case ReportObject::HAlign::Left: out += "\\ql"; break;
-    case ReportObject::HAlign::Right: out += "\\qr"; break;
-    case ReportObject::HAlign::Center: out += "\\qc"; break;
+    case ReportObject::HAlign::Left:
+        out += "\\ql";
+        break;
+    case ReportObject::HAlign::Right:
+        out += "\\qr";
+        break;
+    case ReportObject::HAlign::Center:
+        out += "\\qc";
+        break;
     }
     return out;
 }
@@ -180,9 +186,9 @@ struct Shape
     Type type = Line;
     QRectF rect;
     bool flipH = false; // a line from the bottom left to the top right
-    QColor line;        // invalid: not stroked
+    QColor line; // invalid: not stroked
     double lineWidth = 0.2;
-    QColor fill;        // invalid: not filled
+    QColor fill; // invalid: not filled
 };
 
 std::vector<Shape> shapesOf(const PageItem &item)
@@ -214,8 +220,10 @@ std::vector<Shape> shapesOf(const PageItem &item)
     }
     if (!all) {
         // Some sides only: each a line.
-        const QLineF sides[4] = {{r.topLeft(), r.bottomLeft()}, {r.topLeft(), r.topRight()},
-                                 {r.topRight(), r.bottomRight()}, {r.bottomLeft(), r.bottomRight()}};
+        const QLineF sides[4] = {{r.topLeft(), r.bottomLeft()},
+                                 {r.topLeft(), r.topRight()},
+                                 {r.topRight(), r.bottomRight()},
+                                 {r.bottomLeft(), r.bottomRight()}};
         for (int i = 0; i < 4; ++i) {
             if (!item.style->border[i])
                 continue;
@@ -278,12 +286,13 @@ private:
         const double Margin = m_margin;
         if (first) {
             const bool landscape = pg.size.width() > pg.size.height();
-            m_sectionFormat = "\\paperw" + number(twips(pg.size.width())) + "\\paperh" + number(twips(pg.size.height()));
+            m_sectionFormat =
+                "\\paperw" + number(twips(pg.size.width())) + "\\paperh" + number(twips(pg.size.height()));
             // Half the bottom margin: room for a word processor whose lines run
             // a little taller, so a page's last line (its page number) does not
             // spill onto a page of its own.
-            m_sectionFormat += "\\margl" + number(twips(Margin)) + "\\margr" + number(twips(Margin)) + "\\margt" +
-                number(twips(Margin)) + "\\margb" + number(twips(Margin / 2));
+            m_sectionFormat += "\\margl" + number(twips(Margin)) + "\\margr" + number(twips(Margin)) + "\\margt"
+                               + number(twips(Margin)) + "\\margb" + number(twips(Margin / 2));
             if (landscape)
                 m_sectionFormat += "\\landscape";
             m_sectionFormat += rtl() ? "\\rtlsect\n" : "\\ltrsect\n";
@@ -291,10 +300,14 @@ private:
         const PreparedPage flat = withChartsAsPictures(pg);
         const auto keep = [](const PageItem &i) {
             switch (i.kind) {
-            case PageItem::Kind::Text: return !i.text.isEmpty();
-            case PageItem::Kind::Image: return !i.image.isNull();
-            case PageItem::Kind::CheckBox: return true;
-            default: return false;
+            case PageItem::Kind::Text:
+                return !i.text.isEmpty();
+            case PageItem::Kind::Image:
+                return !i.image.isNull();
+            case PageItem::Kind::CheckBox:
+                return true;
+            default:
+                return false;
             }
         };
         const std::vector<PageLines::Line> lines = PageLines::lines(flat, rtl(), keep);
@@ -334,10 +347,11 @@ private:
         m_body += "\\pard\\plain\\sl-" + number(std::max(height, 20)) + "\\slmult0\\fs2 ";
         for (const Shape &s : shapes) {
             const int y = twips(s.rect.top() - top);
-            m_body += "{\\shp{\\*\\shpinst\\shpleft" + number(twips(s.rect.left())) + "\\shptop" + number(y) +
-                "\\shpright" + number(twips(s.rect.right())) + "\\shpbottom" + number(y + twips(s.rect.height())) +
-                "\\shpfhdr0\\shpbxpage\\shpbypara\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" + number(m_shapes) +
-                "\\shplid" + number(1025 + m_shapes);
+            m_body += "{\\shp{\\*\\shpinst\\shpleft" + number(twips(s.rect.left())) + "\\shptop" + number(y)
+                      + "\\shpright" + number(twips(s.rect.right())) + "\\shpbottom"
+                      + number(y + twips(s.rect.height()))
+                      + "\\shpfhdr0\\shpbxpage\\shpbypara\\shpwr3\\shpwrk0\\shpfblwtxt1\\shpz" + number(m_shapes)
+                      + "\\shplid" + number(1025 + m_shapes);
             ++m_shapes;
             m_body += property("shapeType", number(s.type));
             m_body += property("posrelh", "1") + property("posrelv", "2");
@@ -360,9 +374,12 @@ private:
     QByteArray content(const PageItem &item)
     {
         switch (item.kind) {
-        case PageItem::Kind::Image: return picture(item);
-        case PageItem::Kind::CheckBox: return checkBox(item);
-        default: return run(item, m_tables);
+        case PageItem::Kind::Image:
+            return picture(item);
+        case PageItem::Kind::CheckBox:
+            return checkBox(item);
+        default:
+            return run(item, m_tables);
         }
     }
 
@@ -374,8 +391,8 @@ private:
             left->align = ReportObject::HAlign::Left; // a picture or box from its left edge
             placed.style = std::move(left);
         }
-        m_body += paragraphStart(placed, false) + indents(placed, pg) + lineHeight(item) + "\\sb" + number(spaceBefore) + ' ' +
-            content(item) + "\\par\n";
+        m_body += paragraphStart(placed, false) + indents(placed, pg) + lineHeight(item) + "\\sb" + number(spaceBefore)
+                  + ' ' + content(item) + "\\par\n";
     }
 
     // A text of one line is as high as its box (at least as its font), so a
@@ -399,8 +416,12 @@ private:
         const double right = std::max(0.0, pg.size.width() - m_margin - r.right());
         double li = 0, ri = 0;
         switch (item.style->align) {
-        case ReportObject::HAlign::Left: li = left; break;
-        case ReportObject::HAlign::Right: ri = right; break;
+        case ReportObject::HAlign::Left:
+            li = left;
+            break;
+        case ReportObject::HAlign::Right:
+            ri = right;
+            break;
         case ReportObject::HAlign::Center:
             li = std::max(0.0, left - right);
             ri = std::max(0.0, right - left);
@@ -422,7 +443,8 @@ private:
             m_body += "\\pard\\plain\\sl-" + number(spaceBefore) + "\\slmult0\\fs2\\par\n";
         // The row as high as the report printed it, so the page holds as many
         // rows as the report's page did.
-        QByteArray definition = "\\trowd\\trgaph28\\trleft0\\trrh-" + number(std::max(twips(line.bottom - line.top), 20));
+        QByteArray definition =
+            "\\trowd\\trgaph28\\trleft0\\trrh-" + number(std::max(twips(line.bottom - line.top), 20));
         definition += rtl() ? "\\rtlrow" : "\\ltrrow";
         QByteArray cells;
         double at = Margin; // reading position, millimetres from the reading edge

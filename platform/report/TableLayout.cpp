@@ -32,19 +32,28 @@ struct Builder
             return v.toString();
         const QJsonObject o = v.toObject();
         const QString mine = lang == ReportLanguage::Arabic ? QStringLiteral("a") : QStringLiteral("e");
-        return o.contains(mine) ? o.value(mine).toString() : o.value(mine == QLatin1String("a") ? QStringLiteral("e") : QStringLiteral("a")).toString();
+        return o.contains(mine)
+                   ? o.value(mine).toString()
+                   : o.value(mine == QLatin1String("a") ? QStringLiteral("e") : QStringLiteral("a")).toString();
     }
 
-    QJsonObject text(double x, double y, double w, double h, const QJsonValue &content, const QString &align = QStringLiteral("start")) const
+    QJsonObject text(double x, double y, double w, double h, const QJsonValue &content,
+                     const QString &align = QStringLiteral("start")) const
     {
-        return QJsonObject{{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("x"), x}, {QStringLiteral("y"), y},
-                           {QStringLiteral("w"), w}, {QStringLiteral("h"), h}, {QStringLiteral("text"), content},
-                           {QStringLiteral("align"), align}, {QStringLiteral("font"), font}};
+        return QJsonObject{{QStringLiteral("type"), QStringLiteral("text")},
+                           {QStringLiteral("x"), x},
+                           {QStringLiteral("y"), y},
+                           {QStringLiteral("w"), w},
+                           {QStringLiteral("h"), h},
+                           {QStringLiteral("text"), content},
+                           {QStringLiteral("align"), align},
+                           {QStringLiteral("font"), font}};
     }
 
     static QJsonObject band(const QString &type, double height, const QJsonArray &objects)
     {
-        return QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("height"), height}, {QStringLiteral("objects"), objects}};
+        return QJsonObject{
+            {QStringLiteral("type"), type}, {QStringLiteral("height"), height}, {QStringLiteral("objects"), objects}};
     }
 
     QJsonObject withFont(QJsonObject o, double size, bool bold) const
@@ -79,14 +88,16 @@ Builder builderOf(const QJsonObject &table, ReportLanguage language)
     Builder b;
     b.lang = language;
     const QJsonValue rtlValue = table.value(QStringLiteral("rightToLeft"));
-    b.rtl = rtlValue.isUndefined() ? language == ReportLanguage::Arabic : (b.pick(rtlValue) == QLatin1String("true") || rtlValue.toBool());
+    b.rtl = rtlValue.isUndefined() ? language == ReportLanguage::Arabic
+                                   : (b.pick(rtlValue) == QLatin1String("true") || rtlValue.toBool());
     b.font = table.value(QStringLiteral("font")).toObject();
     if (!b.font.contains(QStringLiteral("size")))
         b.font[QStringLiteral("size")] = 9;
     b.rowHeight = table.value(QStringLiteral("rowHeight")).toDouble(6);
     const QJsonObject page = table.value(QStringLiteral("page")).toObject();
     const bool landscape = page.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape");
-    const double paperW = page.value(landscape ? QStringLiteral("height") : QStringLiteral("width")).toDouble(landscape ? 297 : 210);
+    const double paperW =
+        page.value(landscape ? QStringLiteral("height") : QStringLiteral("width")).toDouble(landscape ? 297 : 210);
     const QJsonArray margins = page.value(QStringLiteral("margins")).toArray();
     const double left = margins.size() > 0 ? margins[0].toDouble() : 10;
     const double right = margins.size() > 2 ? margins[2].toDouble() : 10;
@@ -108,7 +119,8 @@ std::vector<Column> columnsOf(const QJsonObject &table, const Builder &b, const 
             continue;
         Column c;
         c.caption = o.value(QStringLiteral("caption"));
-        c.expression = cellExpression(dataset, b.pick(o.value(QStringLiteral("field"))), b.pick(o.value(QStringLiteral("expression"))));
+        c.expression = cellExpression(dataset, b.pick(o.value(QStringLiteral("field"))),
+                                      b.pick(o.value(QStringLiteral("expression"))));
         c.format = o.value(QStringLiteral("format")).toString();
         c.align = o.value(QStringLiteral("align")).toString(QStringLiteral("start"));
         c.total = o.value(QStringLiteral("total")).toString();
@@ -129,11 +141,13 @@ std::vector<Column> columnsOf(const QJsonObject &table, const Builder &b, const 
 QJsonObject titleBand(const QJsonObject &table, const Builder &b)
 {
     QJsonArray titleObjects;
-    titleObjects.append(b.withFont(b.text(0, 0, b.width, 10, table.value(QStringLiteral("title")), QStringLiteral("center")), 14, true));
+    titleObjects.append(b.withFont(
+        b.text(0, 0, b.width, 10, table.value(QStringLiteral("title")), QStringLiteral("center")), 14, true));
     double titleHeight = 12;
     if (table.contains(QStringLiteral("subtitle"))) {
         // A subtitle of several lines (a name above the period) grows its band.
-        QJsonObject subtitle = b.text(0, 11, b.width, 6, table.value(QStringLiteral("subtitle")), QStringLiteral("center"));
+        QJsonObject subtitle =
+            b.text(0, 11, b.width, 6, table.value(QStringLiteral("subtitle")), QStringLiteral("center"));
         subtitle[QStringLiteral("wrap")] = true;
         subtitle[QStringLiteral("stretch")] = true;
         titleObjects.append(subtitle);
@@ -147,7 +161,8 @@ QJsonObject captionsBand(const std::vector<Column> &columns, const Builder &b)
 {
     QJsonArray header;
     for (const Column &c : columns) {
-        QJsonObject cell = b.withFont(b.text(c.x, 0, c.w, b.rowHeight, c.caption, c.align), b.font.value(QStringLiteral("size")).toDouble(), true);
+        QJsonObject cell = b.withFont(b.text(c.x, 0, c.w, b.rowHeight, c.caption, c.align),
+                                      b.font.value(QStringLiteral("size")).toDouble(), true);
         cell[QStringLiteral("frame")] = QStringLiteral("all");
         cell[QStringLiteral("fill")] = QStringLiteral("#e6e6e6");
         header.append(cell);
@@ -156,7 +171,8 @@ QJsonObject captionsBand(const std::vector<Column> &columns, const Builder &b)
 }
 
 // A band of the columns' totals, the caption over the columns before the first total.
-QJsonObject totalsBand(const QString &type, const QJsonValue &caption, const std::vector<Column> &columns, const Builder &b)
+QJsonObject totalsBand(const QString &type, const QJsonValue &caption, const std::vector<Column> &columns,
+                       const Builder &b)
 {
     QJsonArray objects;
     double captionWidth = 0;
@@ -166,11 +182,13 @@ QJsonObject totalsBand(const QString &type, const QJsonValue &caption, const std
         captionWidth += c.w;
     }
     if (captionWidth > 0)
-        objects.append(b.withFont(b.text(b.rtl ? b.width - captionWidth : 0, 0, captionWidth, b.rowHeight, caption), b.font.value(QStringLiteral("size")).toDouble(), true));
+        objects.append(b.withFont(b.text(b.rtl ? b.width - captionWidth : 0, 0, captionWidth, b.rowHeight, caption),
+                                  b.font.value(QStringLiteral("size")).toDouble(), true));
     for (const Column &c : columns) {
         if (c.total.isEmpty())
             continue;
-        QJsonObject cell = b.withFont(b.text(c.x, 0, c.w, b.rowHeight, totalText(c), c.align), b.font.value(QStringLiteral("size")).toDouble(), true);
+        QJsonObject cell = b.withFont(b.text(c.x, 0, c.w, b.rowHeight, totalText(c), c.align),
+                                      b.font.value(QStringLiteral("size")).toDouble(), true);
         cell[QStringLiteral("format")] = c.total == QLatin1String("count") ? QString() : c.format;
         cell[QStringLiteral("frame")] = QStringLiteral("t");
         objects.append(cell);
@@ -181,21 +199,26 @@ QJsonObject totalsBand(const QString &type, const QJsonValue &caption, const std
 QJsonObject groupHeaderBand(const QJsonObject &group, const Builder &b)
 {
     const QString expr = b.pick(group.value(QStringLiteral("expression")));
-    QJsonObject band = Builder::band(QStringLiteral("groupHeader"), b.rowHeight + 1,
-        QJsonArray{b.withFont(b.text(0, 0.5, b.width, b.rowHeight, b.pick(group.value(QStringLiteral("caption"))) + QStringLiteral("[") + expr + QStringLiteral("]")),
-                              b.font.value(QStringLiteral("size")).toDouble(), true)});
+    QJsonObject band =
+        Builder::band(QStringLiteral("groupHeader"), b.rowHeight + 1,
+                      QJsonArray{b.withFont(b.text(0, 0.5, b.width, b.rowHeight,
+                                                   b.pick(group.value(QStringLiteral("caption"))) + QStringLiteral("[")
+                                                       + expr + QStringLiteral("]")),
+                                            b.font.value(QStringLiteral("size")).toDouble(), true)});
     band[QStringLiteral("condition")] = expr;
     return band;
 }
 
 // The row band over the dataset. A row for which "greyWhen" holds prints its
 // cells in grey; only the rows for which "rowFilter" holds are printed and totalled.
-QJsonObject rowsBand(const QJsonObject &table, const std::vector<Column> &columns, const Builder &b, const QString &dataset)
+QJsonObject rowsBand(const QJsonObject &table, const std::vector<Column> &columns, const Builder &b,
+                     const QString &dataset)
 {
     const QString grey = b.pick(table.value(QStringLiteral("greyWhen")));
     QJsonArray cells;
     for (const Column &c : columns) {
-        QJsonObject cell = b.text(c.x, 0, c.w, b.rowHeight, QStringLiteral("[") + c.expression + QStringLiteral("]"), c.align);
+        QJsonObject cell =
+            b.text(c.x, 0, c.w, b.rowHeight, QStringLiteral("[") + c.expression + QStringLiteral("]"), c.align);
         cell[QStringLiteral("format")] = c.format;
         cell[QStringLiteral("frame")] = QStringLiteral("b");
         cell[QStringLiteral("lineColor")] = QStringLiteral("#b0b0b0");
@@ -221,7 +244,8 @@ QJsonObject pageNumbersBand(const Builder &b)
 {
     const QJsonObject words{{QStringLiteral("a"), QStringLiteral("صفحة [Page] من [TotalPages]")},
                             {QStringLiteral("e"), QStringLiteral("Page [Page] of [TotalPages]")}};
-    return Builder::band(QStringLiteral("pageFooter"), 8, QJsonArray{b.text(0, 2, b.width, 5, words, QStringLiteral("center"))});
+    return Builder::band(QStringLiteral("pageFooter"), 8,
+                         QJsonArray{b.text(0, 2, b.width, 5, words, QStringLiteral("center"))});
 }
 
 } // namespace
@@ -237,7 +261,8 @@ bool dependsOnFields(const QJsonObject &table)
     return false;
 }
 
-bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &bands, QString &error, const FieldCheck &hasField)
+bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &bands, QString &error,
+            const FieldCheck &hasField)
 {
     const QString dataset = table.value(QStringLiteral("dataset")).toString();
     if (dataset.isEmpty() || table.value(QStringLiteral("columns")).toArray().isEmpty()) {
@@ -256,10 +281,12 @@ bool expand(const QJsonObject &table, ReportLanguage language, QJsonObject &band
     out.append(rowsBand(table, columns, b, dataset));
     for (qsizetype i = groups.size() - 1; i >= 0; --i) {
         const QJsonObject go = groups[i].toObject();
-        const QJsonValue caption = go.contains(QStringLiteral("totalCaption")) ? go.value(QStringLiteral("totalCaption")) : totalCaption;
+        const QJsonValue caption =
+            go.contains(QStringLiteral("totalCaption")) ? go.value(QStringLiteral("totalCaption")) : totalCaption;
         out.append(totalsBand(QStringLiteral("groupFooter"), caption, columns, b));
     }
-    const bool anyTotal = std::any_of(columns.cbegin(), columns.cend(), [](const Column &c) { return !c.total.isEmpty(); });
+    const bool anyTotal =
+        std::any_of(columns.cbegin(), columns.cend(), [](const Column &c) { return !c.total.isEmpty(); });
     if (anyTotal)
         out.append(totalsBand(QStringLiteral("summary"), totalCaption, columns, b));
     const bool pageNumbers = table.value(QStringLiteral("pageNumbers")).toBool(true);

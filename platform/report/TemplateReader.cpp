@@ -41,7 +41,9 @@ private:
     bool flag(const QJsonValue &v, bool fallback) const
     {
         if (v.isObject())
-            return v.toObject().value(m_lang == ReportLanguage::Arabic ? QStringLiteral("a") : QStringLiteral("e")).toBool(fallback);
+            return v.toObject()
+                .value(m_lang == ReportLanguage::Arabic ? QStringLiteral("a") : QStringLiteral("e"))
+                .toBool(fallback);
         return v.toBool(fallback);
     }
 
@@ -96,13 +98,27 @@ bool Reader::read(const QJsonObject &root, ReportTemplate &t)
         };
         bool ok = true;
         switch (band.type) {
-        case ReportBand::Type::ReportTitle: ok = single(t.title); break;
-        case ReportBand::Type::PageHeader: ok = single(t.pageHeader); break;
-        case ReportBand::Type::MasterData: ok = single(t.masterData); break;
-        case ReportBand::Type::DetailData: ok = single(t.detailData); break;
-        case ReportBand::Type::Summary: ok = single(t.summary); break;
-        case ReportBand::Type::PageFooter: ok = single(t.pageFooter); break;
-        case ReportBand::Type::GroupFooter: footers.push_back(std::move(band)); break;
+        case ReportBand::Type::ReportTitle:
+            ok = single(t.title);
+            break;
+        case ReportBand::Type::PageHeader:
+            ok = single(t.pageHeader);
+            break;
+        case ReportBand::Type::MasterData:
+            ok = single(t.masterData);
+            break;
+        case ReportBand::Type::DetailData:
+            ok = single(t.detailData);
+            break;
+        case ReportBand::Type::Summary:
+            ok = single(t.summary);
+            break;
+        case ReportBand::Type::PageFooter:
+            ok = single(t.pageFooter);
+            break;
+        case ReportBand::Type::GroupFooter:
+            footers.push_back(std::move(band));
+            break;
         case ReportBand::Type::GroupHeader: {
             ReportGroup g;
             g.condition = expression(bo.value(QStringLiteral("condition")), where);
@@ -127,7 +143,8 @@ bool Reader::read(const QJsonObject &root, ReportTemplate &t)
 
 bool Reader::readPage(const QJsonObject &o, ReportPageSetup &page)
 {
-    page.paper = QSizeF(o.value(QStringLiteral("width")).toDouble(210), o.value(QStringLiteral("height")).toDouble(297));
+    page.paper =
+        QSizeF(o.value(QStringLiteral("width")).toDouble(210), o.value(QStringLiteral("height")).toDouble(297));
     page.landscape = o.value(QStringLiteral("orientation")).toString() == QLatin1String("landscape");
     const QJsonArray m = o.value(QStringLiteral("margins")).toArray();
     for (int i = 0; i < 4 && i < m.size(); ++i)
@@ -142,8 +159,8 @@ bool Reader::readBand(const QJsonObject &o, const QString &where, ReportBand &ba
     static const std::pair<const char *, ReportBand::Type> types[] = {
         {"reportTitle", ReportBand::Type::ReportTitle}, {"pageHeader", ReportBand::Type::PageHeader},
         {"groupHeader", ReportBand::Type::GroupHeader}, {"masterData", ReportBand::Type::MasterData},
-        {"detailData", ReportBand::Type::DetailData}, {"groupFooter", ReportBand::Type::GroupFooter},
-        {"summary", ReportBand::Type::Summary}, {"pageFooter", ReportBand::Type::PageFooter}};
+        {"detailData", ReportBand::Type::DetailData},   {"groupFooter", ReportBand::Type::GroupFooter},
+        {"summary", ReportBand::Type::Summary},         {"pageFooter", ReportBand::Type::PageFooter}};
     const QString type = o.value(QStringLiteral("type")).toString();
     bool known = false;
     for (const auto &[name, t] : types) {
@@ -161,7 +178,8 @@ bool Reader::readBand(const QJsonObject &o, const QString &where, ReportBand &ba
     band.masterField = o.value(QStringLiteral("masterField")).toString();
     band.detailField = o.value(QStringLiteral("detailField")).toString();
     band.filter = expression(o.value(QStringLiteral("filter")), where);
-    if ((band.type == ReportBand::Type::MasterData || band.type == ReportBand::Type::DetailData) && band.dataset.isEmpty())
+    if ((band.type == ReportBand::Type::MasterData || band.type == ReportBand::Type::DetailData)
+        && band.dataset.isEmpty())
         return fail(where, QStringLiteral("a data band needs a dataset"));
     const QJsonArray objects = o.value(QStringLiteral("objects")).toArray();
     for (int i = 0; i < objects.size(); ++i) {
@@ -182,9 +200,10 @@ QColor colorOf(const QJsonValue &v, const QColor &fallback)
 bool Reader::readObject(const QJsonObject &o, const QString &where, ReportObject &obj)
 {
     static const std::pair<const char *, ReportObject::Type> types[] = {
-        {"text", ReportObject::Type::Text}, {"line", ReportObject::Type::Line}, {"frame", ReportObject::Type::Frame},
-        {"picture", ReportObject::Type::Picture}, {"checkbox", ReportObject::Type::CheckBox},
-        {"qrcode", ReportObject::Type::QrCode}, {"barchart", ReportObject::Type::BarChart}};
+        {"text", ReportObject::Type::Text},         {"line", ReportObject::Type::Line},
+        {"frame", ReportObject::Type::Frame},       {"picture", ReportObject::Type::Picture},
+        {"checkbox", ReportObject::Type::CheckBox}, {"qrcode", ReportObject::Type::QrCode},
+        {"barchart", ReportObject::Type::BarChart}};
     const QString type = o.value(QStringLiteral("type")).toString(QStringLiteral("text"));
     bool known = false;
     for (const auto &[name, t] : types) {
@@ -244,7 +263,8 @@ bool Reader::readObject(const QJsonObject &o, const QString &where, ReportObject
 
 bool Reader::readTextStyle(const QJsonObject &o, const QString &where, ReportObject &obj)
 {
-    const QJsonValue source = obj.type == ReportObject::Type::Picture ? o.value(QStringLiteral("file")) : o.value(QStringLiteral("text"));
+    const QJsonValue source =
+        obj.type == ReportObject::Type::Picture ? o.value(QStringLiteral("file")) : o.value(QStringLiteral("text"));
     QString e;
     if (!obj.text.compile(text(source), e))
         return fail(where, e);
@@ -266,12 +286,14 @@ bool Reader::readTextStyle(const QJsonObject &o, const QString &where, ReportObj
     else if (align == QLatin1String("left") || align == QLatin1String("right"))
         obj.align = align == QLatin1String("left") ? ReportObject::HAlign::Left : ReportObject::HAlign::Right;
     else if (align == QLatin1String("start") || align == QLatin1String("end"))
-        obj.align = (align == QLatin1String("start")) != obj.rightToLeft ? ReportObject::HAlign::Left : ReportObject::HAlign::Right;
+        obj.align = (align == QLatin1String("start")) != obj.rightToLeft ? ReportObject::HAlign::Left
+                                                                         : ReportObject::HAlign::Right;
     else
         return fail(where, QStringLiteral("unknown alignment \"%1\"").arg(align));
     const QString valign = o.value(QStringLiteral("valign")).toString(QStringLiteral("center"));
-    obj.valign = valign == QLatin1String("top") ? ReportObject::VAlign::Top
-               : valign == QLatin1String("bottom") ? ReportObject::VAlign::Bottom : ReportObject::VAlign::Center;
+    obj.valign = valign == QLatin1String("top")      ? ReportObject::VAlign::Top
+                 : valign == QLatin1String("bottom") ? ReportObject::VAlign::Bottom
+                                                     : ReportObject::VAlign::Center;
     return true;
 }
 
@@ -283,7 +305,7 @@ bool dependsOnFields(const QByteArray &json)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(json);
     return doc.isObject() && doc.object().value(QStringLiteral("kind")).toString() == QLatin1String("table")
-        && TableLayout::dependsOnFields(doc.object());
+           && TableLayout::dependsOnFields(doc.object());
 }
 
 bool read(const QByteArray &json, ReportLanguage language, ReportTemplate &out, QString &error,
@@ -293,8 +315,10 @@ bool read(const QByteArray &json, ReportLanguage language, ReportTemplate &out, 
     const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
     if (!doc.isObject()) {
         error = parseError.error != QJsonParseError::NoError
-            ? QStringLiteral("Not a valid template: %1 at offset %2").arg(parseError.errorString()).arg(parseError.offset)
-            : QStringLiteral("Not a valid template: the top level must be an object");
+                    ? QStringLiteral("Not a valid template: %1 at offset %2")
+                          .arg(parseError.errorString())
+                          .arg(parseError.offset)
+                    : QStringLiteral("Not a valid template: the top level must be an object");
         return false;
     }
     QJsonObject root = doc.object();

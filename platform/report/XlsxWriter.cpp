@@ -102,7 +102,9 @@ bool writeSheet(lxw_workbook *wb, const ReportSheet::Sheet &sheet, QString &erro
         worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), sheet.columnWidths[c] / 1.9 + 1, nullptr);
     }
     if (sheet.rows.size() > LXW_ROW_MAX) {
-        error = QStringLiteral("the report has %1 lines; a workbook sheet holds %2").arg(sheet.rows.size()).arg(LXW_ROW_MAX);
+        error = QStringLiteral("the report has %1 lines; a workbook sheet holds %2")
+                    .arg(sheet.rows.size())
+                    .arg(LXW_ROW_MAX);
         return false;
     }
     Formats formats(wb);
@@ -116,8 +118,9 @@ bool writeSheet(lxw_workbook *wb, const ReportSheet::Sheet &sheet, QString &erro
             if (cell.span > 1)
                 e = worksheet_merge_range(ws, row, column, row, lxw_col_t(cell.column + cell.span - 1), "", format);
             if (e == LXW_NO_ERROR) {
-                e = content.number ? worksheet_write_number(ws, row, column, *content.number, format)
-                                   : worksheet_write_string(ws, row, column, xmlSafe(cell.text).toUtf8().constData(), format);
+                e = content.number
+                        ? worksheet_write_number(ws, row, column, *content.number, format)
+                        : worksheet_write_string(ws, row, column, xmlSafe(cell.text).toUtf8().constData(), format);
             }
             if (e != LXW_NO_ERROR) {
                 error = QStringLiteral("line %1, column %2: %3").arg(r + 1).arg(cell.column + 1).arg(libraryError(e));
@@ -158,7 +161,9 @@ QString dateFormat(const QString &reportPattern)
     QString out;
     qsizetype i = 0;
     const QString &p = reportPattern;
-    auto at = [&](const char *tok) { return p.mid(i, qsizetype(qstrlen(tok))).compare(QLatin1String(tok), Qt::CaseInsensitive) == 0; };
+    auto at = [&](const char *tok) {
+        return p.mid(i, qsizetype(qstrlen(tok))).compare(QLatin1String(tok), Qt::CaseInsensitive) == 0;
+    };
     while (i < p.size()) {
         const QChar c = p[i];
         if (c == u'\'' || c == u'"') {
@@ -169,9 +174,21 @@ QString dateFormat(const QString &reportPattern)
             i = end < 0 ? p.size() : end + 1;
             continue;
         }
-        if (at("ampm")) { out += QStringLiteral("AM/PM"); i += 4; continue; }
-        if (at("nn")) { out += QStringLiteral("mm"); i += 2; continue; }
-        if (at("n")) { out += u'm'; i += 1; continue; }
+        if (at("ampm")) {
+            out += QStringLiteral("AM/PM");
+            i += 4;
+            continue;
+        }
+        if (at("nn")) {
+            out += QStringLiteral("mm");
+            i += 2;
+            continue;
+        }
+        if (at("n")) {
+            out += u'm';
+            i += 1;
+            continue;
+        }
         const QChar lower = c.toLower();
         if (QStringLiteral("dmyhs").contains(lower))
             out += lower;

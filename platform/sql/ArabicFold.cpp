@@ -14,7 +14,10 @@ QChar arabicFoldChar(QChar c)
     if ((u >= 0x064B && u <= 0x065F) || u == 0x0670 || u == 0x0640)
         return QChar();
     switch (u) {
-    case 0x0622: case 0x0623: case 0x0625: case 0x0671:
+    case 0x0622:
+    case 0x0623:
+    case 0x0625:
+    case 0x0671:
         return QChar(0x0627);
     default:
         break;
@@ -50,8 +53,10 @@ int arabicCompare(QStringView a, QStringView b)
     qsizetype i = 0, j = 0;
     for (;;) {
         QChar x, y;
-        while (i < a.size() && (x = arabicFoldChar(a[i])).isNull()) ++i;
-        while (j < b.size() && (y = arabicFoldChar(b[j])).isNull()) ++j;
+        while (i < a.size() && (x = arabicFoldChar(a[i])).isNull())
+            ++i;
+        while (j < b.size() && (y = arabicFoldChar(b[j])).isNull())
+            ++j;
         const bool endA = i >= a.size(), endB = j >= b.size();
         if (endA || endB) {
             // Trailing blanks do not count, as with padded comparisons.
@@ -70,25 +75,29 @@ int arabicCompare(QStringView a, QStringView b)
 
 namespace {
 
-struct PatternItem {
+struct PatternItem
+{
     enum Kind { Literal, AnyOne, AnyRun, Class } kind = Literal;
     QChar ch;
-    QString set;        // Class: single characters
-    QString ranges;     // Class: pairs low, high
+    QString set; // Class: single characters
+    QString ranges; // Class: pairs low, high
     bool negated = false;
 
     bool matches(QChar c) const
     {
         switch (kind) {
-        case Literal: return c == ch;
-        case AnyOne: return true;
+        case Literal:
+            return c == ch;
+        case AnyOne:
+            return true;
         case Class: {
             bool in = set.contains(c);
             for (qsizetype k = 0; !in && k + 1 < ranges.size(); k += 2)
                 in = c >= ranges[k] && c <= ranges[k + 1];
             return in != negated;
         }
-        case AnyRun: return true;
+        case AnyRun:
+            return true;
         }
         return false;
     }
@@ -123,7 +132,10 @@ QVector<PatternItem> compile(QStringView p, QChar escape)
             if (close > i) {
                 it.kind = PatternItem::Class;
                 qsizetype k = i + 1;
-                if (p[k] == u'^') { it.negated = true; ++k; }
+                if (p[k] == u'^') {
+                    it.negated = true;
+                    ++k;
+                }
                 for (; k < close; ++k) {
                     const QChar lo = arabicFoldChar(p[k]);
                     if (k + 2 < close && p[k + 1] == u'-') {

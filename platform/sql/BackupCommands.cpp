@@ -104,7 +104,8 @@ QStringList withOptions(const QStringList &w, int *file)
 
 QString databaseFile(SqlConnection &c, const QString &name, QString *error)
 {
-    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!valid.match(name).hasMatch() || name.contains(QLatin1String(".."))) {
         *error = QStringLiteral("Invalid database name '%1'").arg(name);
         return {};
@@ -160,9 +161,8 @@ SqlResult headerOnly(const QStringList &w)
     for (const BackupSetHeader &h : sets) {
         const bool full = h.backupType == BackupSetHeader::Full;
         r.rows.append({h.backupName, QVariant(), qlonglong(h.backupType), QVariant(), false, qlonglong(h.position),
-                       qlonglong(2), QVariant(), h.machineName, h.databaseName, qlonglong(h.backupSize()),
-                       h.startDate, h.finishDate, h.machineName,
-                       full ? QVariant() : QVariant(h.baseGuid),
+                       qlonglong(2), QVariant(), h.machineName, h.databaseName, qlonglong(h.backupSize()), h.startDate,
+                       h.finishDate, h.machineName, full ? QVariant() : QVariant(h.baseGuid),
                        full ? QStringLiteral("Database") : QStringLiteral("Database Differential"), h.setGuid});
     }
     return r;
@@ -187,14 +187,16 @@ SqlResult restoreDatabase(SqlConnection &c, const QStringList &w, CommandState &
     if (!continuing)
         QFile::remove(image);
     BackupSetHeader applied;
-    BackupOutcome o = BackupSetFile::writeImage(file, position, image, continuing ? state.pending.baseGuid : QString(), &applied);
+    BackupOutcome o =
+        BackupSetFile::writeImage(file, position, image, continuing ? state.pending.baseGuid : QString(), &applied);
     if (!o.ok) {
         QFile::remove(image);
         state.pending = {};
         return outcome(o);
     }
     if (!recovery) {
-        state.pending = {dbFile, image, applied.backupType == BackupSetHeader::Full ? applied.setGuid : applied.baseGuid};
+        state.pending = {dbFile, image,
+                         applied.backupType == BackupSetHeader::Full ? applied.setGuid : applied.baseGuid};
         return SqlResult();
     }
     state.pending = {};
@@ -246,7 +248,8 @@ SqlResult configure(const QStringList &w)
         return refused(QStringLiteral("sp_configure needs the name of an option."));
     ServerOptionEntry *e = findOption(args[0]);
     if (!e || (e->advanced && !advancedShown))
-        return refused(QStringLiteral("The configuration option '%1' does not exist, or it may be an advanced option.").arg(args[0]));
+        return refused(QStringLiteral("The configuration option '%1' does not exist, or it may be an advanced option.")
+                           .arg(args[0]));
     if (args.size() >= 2) {
         bool ok = false;
         const int v = args[1].toInt(&ok);

@@ -45,8 +45,16 @@ private:
     quint64 m_h = 0xCBF29CE484222325ULL;
 };
 
-void putU64(char *p, quint64 v) { std::memcpy(p, &v, 8); }
-quint64 getU64(const char *p) { quint64 v; std::memcpy(&v, p, 8); return v; }
+void putU64(char *p, quint64 v)
+{
+    std::memcpy(p, &v, 8);
+}
+quint64 getU64(const char *p)
+{
+    quint64 v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
 
 bool syncFile(QFile &f)
 {
@@ -169,8 +177,8 @@ public:
     BackupOutcome open(const QString &databaseFile, const QString &scratchFolder)
     {
         if (!QFileInfo(databaseFile).isFile())
-            return BackupOutcome::refused(QStringLiteral("The database file '%1' does not exist.")
-                                              .arg(QDir::toNativeSeparators(databaseFile)));
+            return BackupOutcome::refused(
+                QStringLiteral("The database file '%1' does not exist.").arg(QDir::toNativeSeparators(databaseFile)));
         if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
             return BackupOutcome::io(QStringLiteral("Cannot open the database: %1").arg(sqliteMessage(m_db)));
         // A long reader keeps the checkpoint from finishing: wait briefly, then copy instead.
@@ -226,9 +234,11 @@ private:
 
     BackupOutcome privateCopy(const QString &scratchFolder)
     {
-        m_copy = QDir(scratchFolder).filePath(QStringLiteral("snapshot-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
+        m_copy = QDir(scratchFolder)
+                     .filePath(QStringLiteral("snapshot-%1.tmp").arg(QUuid::createUuid().toString(QUuid::Id128)));
         sqlite3 *dest = nullptr;
-        if (sqlite3_open_v2(m_copy.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(m_copy.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+            != SQLITE_OK) {
             const QString msg = sqliteMessage(dest);
             sqlite3_close_v2(dest);
             return BackupOutcome::io(QStringLiteral("Cannot make the snapshot copy: %1").arg(msg));
@@ -297,8 +307,8 @@ BackupOutcome copyFullSet(QFile &db, const Snapshot &snap, SetWriter &w, qint64 
     return {};
 }
 
-BackupOutcome copyChangedPages(QFile &db, QFile &bak, const BackupSetHeader &base, const Snapshot &snap,
-                               SetWriter &w, qint64 *stored)
+BackupOutcome copyChangedPages(QFile &db, QFile &bak, const BackupSetHeader &base, const Snapshot &snap, SetWriter &w,
+                               qint64 *stored)
 {
     const int ps = snap.pageSize();
     const qint64 chunkBytes = ChunkPages * ps;
@@ -362,14 +372,14 @@ BackupOutcome BackupSetFile::readHeaders(const QString &file, QVector<BackupSetH
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        return BackupOutcome::io(QStringLiteral("Cannot open backup device '%1'. %2")
-                                     .arg(QDir::toNativeSeparators(file), f.errorString()));
+        return BackupOutcome::io(
+            QStringLiteral("Cannot open backup device '%1'. %2").arg(QDir::toNativeSeparators(file), f.errorString()));
     qint64 end = 0;
     return scan(f, sets, &end);
 }
 
-BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &databaseName,
-                                    const QString &backupFile, bool differential, BackupSetHeader *written)
+BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &databaseName, const QString &backupFile,
+                                    bool differential, BackupSetHeader *written)
 {
     BackupSetHeader h;
     h.backupType = differential ? BackupSetHeader::Differential : BackupSetHeader::Full;
@@ -383,8 +393,9 @@ BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &
     QVector<BackupSetHeader> sets;
     qint64 validEnd = 0;
     if (!QFileInfo::exists(backupFile) && differential)
-        return BackupOutcome::refused(QStringLiteral("Cannot perform a differential backup: the file '%1' holds no full backup.")
-                                          .arg(QDir::toNativeSeparators(backupFile)));
+        return BackupOutcome::refused(
+            QStringLiteral("Cannot perform a differential backup: the file '%1' holds no full backup.")
+                .arg(QDir::toNativeSeparators(backupFile)));
     const bool created = !QFileInfo::exists(backupFile);
     // A failed backup leaves the file as it was (and no new file behind).
     auto undo = [&](const BackupOutcome &failure) {
@@ -401,14 +412,16 @@ BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &
     const BackupSetHeader *base = differential ? lastFullSet(sets) : nullptr;
     if (differential && (!base || base->databaseName.compare(databaseName, Qt::CaseInsensitive) != 0))
         return BackupOutcome::refused(QStringLiteral("Cannot perform a differential backup for database '%1': "
-                                                     "the backup file holds no full backup of it.").arg(databaseName));
+                                                     "the backup file holds no full backup of it.")
+                                          .arg(databaseName));
 
     Snapshot snap;
     r = snap.open(databaseFile, QFileInfo(backupFile).absolutePath());
     if (!r.ok)
         return undo(r);
     if (base && base->pageSize != snap.pageSize())
-        return BackupOutcome::refused(QStringLiteral("Cannot perform a differential backup: the page size changed since the full backup."));
+        return BackupOutcome::refused(
+            QStringLiteral("Cannot perform a differential backup: the page size changed since the full backup."));
     QFile db(snap.file());
     if (!db.open(QIODevice::ReadOnly))
         return undo(BackupOutcome::io(QStringLiteral("Cannot read the database file: %1").arg(db.errorString())));

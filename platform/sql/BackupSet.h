@@ -24,7 +24,7 @@ struct BackupSetHeader
 {
     enum Type { Full = 1, Differential = 5 };
 
-    int position = 0;            // 1-based number of the set in its file
+    int position = 0; // 1-based number of the set in its file
     int backupType = Full;
     QString backupName;
     QString databaseName;
@@ -32,11 +32,11 @@ struct BackupSetHeader
     QDateTime startDate;
     QDateTime finishDate;
     int pageSize = 0;
-    qint64 pageCount = 0;        // pages of the database when the set was taken
-    qint64 storedPages = 0;      // pages held by the set
+    qint64 pageCount = 0; // pages of the database when the set was taken
+    qint64 storedPages = 0; // pages held by the set
     QString setGuid;
-    QString baseGuid;            // differential: the full set it builds on
-    qint64 dataOffset = 0;       // where the set's data starts in the file
+    QString baseGuid; // differential: the full set it builds on
+    qint64 dataOffset = 0; // where the set's data starts in the file
     qint64 dataBytes = 0;
     quint64 checksum = 0;
 
@@ -66,16 +66,14 @@ public:
     // Appends a set of the database file `databaseFile` (named `databaseName`)
     // to `backupFile`, creating it when missing. A differential set needs a
     // full set of the same database in the file.
-    static BackupOutcome backup(const QString &databaseFile, const QString &databaseName,
-                                const QString &backupFile, bool differential,
-                                BackupSetHeader *written = nullptr);
+    static BackupOutcome backup(const QString &databaseFile, const QString &databaseName, const QString &backupFile,
+                                bool differential, BackupSetHeader *written = nullptr);
 
     // Writes the database image of set `position` into `imageFile` (a full set;
     // or for a differential set, applied on top of the image already there,
     // which must come from the set's base full set).
     static BackupOutcome writeImage(const QString &backupFile, int position, const QString &imageFile,
-                                    const QString &baseGuidOfImage = QString(),
-                                    BackupSetHeader *applied = nullptr);
+                                    const QString &baseGuidOfImage = QString(), BackupSetHeader *applied = nullptr);
 
     // Checks `imageFile` and replaces the contents of `databaseFile` with it in
     // one transaction (or moves it into place when there is no database yet).

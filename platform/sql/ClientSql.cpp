@@ -21,26 +21,94 @@ namespace {
 // characters), and SQLite's questions about itself.
 const char *const allowedFunctions[] = {
     // SQLite's scalars
-    "abs", "char", "coalesce", "format", "glob", "hex", "ifnull", "iif", "instr", "length", "likelihood", "likely",
-    "lower", "ltrim", "max", "min", "nullif", "printf", "quote", "replace", "round", "rtrim", "sign", "substr",
-    "substring", "trim", "typeof", "unicode", "unlikely", "upper",
+    "abs",
+    "char",
+    "coalesce",
+    "format",
+    "glob",
+    "hex",
+    "ifnull",
+    "iif",
+    "instr",
+    "length",
+    "likelihood",
+    "likely",
+    "lower",
+    "ltrim",
+    "max",
+    "min",
+    "nullif",
+    "printf",
+    "quote",
+    "replace",
+    "round",
+    "rtrim",
+    "sign",
+    "substr",
+    "substring",
+    "trim",
+    "typeof",
+    "unicode",
+    "unlikely",
+    "upper",
     // SQLite's numbers
-    "ceil", "ceiling", "floor", "mod", "pow", "power", "sqrt", "trunc",
+    "ceil",
+    "ceiling",
+    "floor",
+    "mod",
+    "pow",
+    "power",
+    "sqrt",
+    "trunc",
     // SQLite's dates and times
-    "current_date", "current_time", "current_timestamp", "date", "datetime", "julianday", "strftime", "time",
+    "current_date",
+    "current_time",
+    "current_timestamp",
+    "date",
+    "datetime",
+    "julianday",
+    "strftime",
+    "time",
     "unixepoch",
     // SQLite's aggregates and window functions
-    "avg", "count", "group_concat", "sum", "total", "row_number", "rank", "dense_rank", "ntile", "lag", "lead",
-    "first_value", "last_value",
+    "avg",
+    "count",
+    "group_concat",
+    "sum",
+    "total",
+    "row_number",
+    "rank",
+    "dense_rank",
+    "ntile",
+    "lag",
+    "lead",
+    "first_value",
+    "last_value",
     // the dialect layer's own (SqlFunctions.cpp)
-    "like", "hv_money", "hv_bit", "hv_int", "hv_datetime", "hv_right", "hv_left", "hv_len", "hv_money_sum",
-    "hv_money_total", "hv_money_avg", "getdate",
+    "like",
+    "hv_money",
+    "hv_bit",
+    "hv_int",
+    "hv_datetime",
+    "hv_right",
+    "hv_left",
+    "hv_len",
+    "hv_money_sum",
+    "hv_money_total",
+    "hv_money_avg",
+    "getdate",
     // the database's routines (SqlRoutines.h)
-    "sp_minindextotimestr", "sp_inttotimestr", "dayname", "datedayname", "datedayno", "inttodatestr",
+    "sp_minindextotimestr",
+    "sp_inttotimestr",
+    "dayname",
+    "datedayname",
+    "datedayno",
+    "inttodatestr",
 };
 
 // The application's rule functions (AllowRuleFunction), in lower case.
-struct RuleFunctions {
+struct RuleFunctions
+{
     QReadWriteLock lock;
     QSet<QByteArray> names;
 };
@@ -74,13 +142,20 @@ bool isSchemaTable(const char *table)
 const char *what(int action)
 {
     switch (action) {
-    case SQLITE_ATTACH: return "ATTACH DATABASE";
-    case SQLITE_DETACH: return "DETACH DATABASE";
-    case SQLITE_PRAGMA: return "PRAGMA";
-    case SQLITE_ANALYZE: return "ANALYZE";
-    case SQLITE_REINDEX: return "REINDEX";
-    case SQLITE_SAVEPOINT: return "SAVEPOINT";
-    default: return nullptr;
+    case SQLITE_ATTACH:
+        return "ATTACH DATABASE";
+    case SQLITE_DETACH:
+        return "DETACH DATABASE";
+    case SQLITE_PRAGMA:
+        return "PRAGMA";
+    case SQLITE_ANALYZE:
+        return "ANALYZE";
+    case SQLITE_REINDEX:
+        return "REINDEX";
+    case SQLITE_SAVEPOINT:
+        return "SAVEPOINT";
+    default:
+        return nullptr;
     }
 }
 

@@ -46,13 +46,17 @@ QStringList splitBatch(const QString &s)
             ++i;
             while (i < n) {
                 if (s[i] == close) {
-                    if (i + 1 < n && s[i + 1] == close) { i += 2; continue; }
+                    if (i + 1 < n && s[i + 1] == close) {
+                        i += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++i;
             }
         } else if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i + 1 < n && s[i + 1] != u'\n') ++i;
+            while (i + 1 < n && s[i + 1] != u'\n')
+                ++i;
         } else if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
             const int end = s.indexOf(QLatin1String("*/"), i + 2);
             i = end < 0 ? n : end + 1;

@@ -8,26 +8,22 @@ namespace sql {
 ValueKind kindOfType(const QString &t)
 {
     static const QHash<QString, ValueKind> kinds = {
-        {"INT", ValueKind::Integer}, {"INTEGER", ValueKind::Integer}, {"SMALLINT", ValueKind::Integer},
-        {"TINYINT", ValueKind::Integer}, {"BIGINT", ValueKind::Integer},
-        {"BIT", ValueKind::Bit},
-        {"MONEY", ValueKind::Money}, {"SMALLMONEY", ValueKind::Money},
-        {"DECIMAL", ValueKind::Decimal}, {"NUMERIC", ValueKind::Decimal},
-        {"FLOAT", ValueKind::Float}, {"REAL", ValueKind::Float}, {"DOUBLE", ValueKind::Float},
-        {"VARCHAR", ValueKind::Text}, {"NVARCHAR", ValueKind::Text}, {"CHAR", ValueKind::Text},
-        {"NCHAR", ValueKind::Text}, {"TEXT", ValueKind::Text}, {"NTEXT", ValueKind::Text},
-        {"DATETIME", ValueKind::DateTime}, {"SMALLDATETIME", ValueKind::DateTime},
-        {"DATE", ValueKind::DateTime}, {"DATETIME2", ValueKind::DateTime},
-        {"IMAGE", ValueKind::Binary}, {"VARBINARY", ValueKind::Binary}, {"BINARY", ValueKind::Binary},
-        {"BLOB", ValueKind::Binary},
+        {"INT", ValueKind::Integer},      {"INTEGER", ValueKind::Integer},    {"SMALLINT", ValueKind::Integer},
+        {"TINYINT", ValueKind::Integer},  {"BIGINT", ValueKind::Integer},     {"BIT", ValueKind::Bit},
+        {"MONEY", ValueKind::Money},      {"SMALLMONEY", ValueKind::Money},   {"DECIMAL", ValueKind::Decimal},
+        {"NUMERIC", ValueKind::Decimal},  {"FLOAT", ValueKind::Float},        {"REAL", ValueKind::Float},
+        {"DOUBLE", ValueKind::Float},     {"VARCHAR", ValueKind::Text},       {"NVARCHAR", ValueKind::Text},
+        {"CHAR", ValueKind::Text},        {"NCHAR", ValueKind::Text},         {"TEXT", ValueKind::Text},
+        {"NTEXT", ValueKind::Text},       {"DATETIME", ValueKind::DateTime},  {"SMALLDATETIME", ValueKind::DateTime},
+        {"DATE", ValueKind::DateTime},    {"DATETIME2", ValueKind::DateTime}, {"IMAGE", ValueKind::Binary},
+        {"VARBINARY", ValueKind::Binary}, {"BINARY", ValueKind::Binary},      {"BLOB", ValueKind::Binary},
     };
     return kinds.value(t, ValueKind::Unknown);
 }
 
 ColumnType parseDeclaredType(const QString &declared)
 {
-    static const QRegularExpression re(
-        R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)");
+    static const QRegularExpression re(R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)");
     ColumnType t;
     const auto m = re.match(declared);
     if (!m.hasMatch()) {

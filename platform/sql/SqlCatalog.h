@@ -14,12 +14,13 @@ namespace sql {
 // Kind of value a declared column type holds.
 enum class ValueKind { Unknown, Integer, Bit, Money, Decimal, Float, Text, DateTime, Binary };
 
-struct ColumnType {
-    QString name;          // as declared in the table
-    QString typeName;      // upper case base name: "VARCHAR", "MONEY"
-    int size = 0;          // n of VARCHAR(n)/CHAR(n)
-    int precision = 0;     // p of DECIMAL(p,s)
-    int scale = 0;         // s of DECIMAL(p,s); 4 for money
+struct ColumnType
+{
+    QString name; // as declared in the table
+    QString typeName; // upper case base name: "VARCHAR", "MONEY"
+    int size = 0; // n of VARCHAR(n)/CHAR(n)
+    int precision = 0; // p of DECIMAL(p,s)
+    int scale = 0; // s of DECIMAL(p,s); 4 for money
     bool notNull = false;
     bool primaryKey = false;
     ValueKind kind = ValueKind::Unknown;
@@ -32,13 +33,19 @@ ValueKind kindOfType(const QString &upperBaseName);
 class SqlCatalog
 {
 public:
-    struct Table {
+    struct Table
+    {
         QString name;
         QVector<ColumnType> columns;
         const ColumnType *column(const QString &name) const;
     };
 
-    void clear() { m_tables.clear(); m_anyColumn.clear(); m_byExactName.clear(); }
+    void clear()
+    {
+        m_tables.clear();
+        m_anyColumn.clear();
+        m_byExactName.clear();
+    }
     void addTable(const Table &table);
     const Table *table(const QString &name) const;
     QStringList tableNames() const;

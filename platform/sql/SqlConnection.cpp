@@ -33,8 +33,8 @@ constexpr int StatementCacheLimit = 64;
 // itself runs quick_check when a checked column is added).
 bool pragmaAllowed(const char *name, const char *value)
 {
-    static const char *const allowed[] = {"table_info", "table_xinfo", "index_list", "index_info", "index_xinfo",
-                                          "quick_check"};
+    static const char *const allowed[] = {"table_info", "table_xinfo", "index_list",
+                                          "index_info", "index_xinfo", "quick_check"};
     if (!name)
         return false;
     for (const char *a : allowed)
@@ -213,8 +213,8 @@ bool SqlConnection::stopRequested()
     // Nobody waits for the statement's answer any more: it stops (or leaves
     // the writers' queue), and its transaction rolls back, so that no
     // vanished workstation holds the lock or keeps a place in line.
-    if (m_source && (m_source->ended.load(std::memory_order_relaxed)
-                     || m_source->abandoned.load(std::memory_order_relaxed))) {
+    if (m_source
+        && (m_source->ended.load(std::memory_order_relaxed) || m_source->abandoned.load(std::memory_order_relaxed))) {
         m_stopReason = QStringLiteral("The session ended: the statement was stopped");
         return true;
     }
@@ -484,7 +484,8 @@ void SqlConnection::loadCatalog()
                     m_catalog.addTable(table);
                 table = SqlCatalog::Table{tableName, {}};
             }
-            ColumnType c = parseDeclaredType(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2))));
+            ColumnType c =
+                parseDeclaredType(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 2))));
             c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
             c.notNull = sqlite3_column_int(stmt, 3) != 0;
             c.primaryKey = sqlite3_column_int(stmt, 4) != 0;
@@ -500,7 +501,8 @@ void SqlConnection::loadCatalog()
         m_clientTables.insert(name.toLower());
     stmt = nullptr;
     if (rc == SQLITE_DONE
-        && sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'view'", -1, &stmt, nullptr) == SQLITE_OK) {
+        && sqlite3_prepare_v2(m_db, "SELECT name FROM sqlite_master WHERE type = 'view'", -1, &stmt, nullptr)
+               == SQLITE_OK) {
         while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
             m_clientTables.insert(
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))).toLower());
@@ -700,8 +702,9 @@ SqlColumn SqlConnection::describeColumn(sqlite3_stmt *stmt, int i, const QString
         int notNull = 0, pk = 0, autoinc = 0;
         const bool wasInternal = m_internal;
         m_internal = true;
-        if (sqlite3_table_column_metadata(m_db, sqlite3_column_database_name(stmt, i), table, origin, nullptr,
-                                          nullptr, &notNull, &pk, &autoinc) == SQLITE_OK) {
+        if (sqlite3_table_column_metadata(m_db, sqlite3_column_database_name(stmt, i), table, origin, nullptr, nullptr,
+                                          &notNull, &pk, &autoinc)
+            == SQLITE_OK) {
             col.nullable = !notNull && !pk;
             col.primaryKey = pk;
         }
@@ -780,7 +783,8 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         return SqlResult();
     // Goes back to the cache (reset) however the statement ends; then a
     // turn to write taken for it alone ends.
-    struct Return {
+    struct Return
+    {
         SqlConnection *c;
         const QString &sql;
         int rules;
@@ -808,11 +812,13 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     for (int i = 1; i <= markers; ++i) {
         const char *name = sqlite3_bind_parameter_name(stmt, i);
         if (!markerAllowed(name))
-            return fail(SQLITE_RANGE, QStringLiteral("Parameter marker %1 is not supported").arg(QString::fromUtf8(name)));
+            return fail(SQLITE_RANGE,
+                        QStringLiteral("Parameter marker %1 is not supported").arg(QString::fromUtf8(name)));
     }
     if (markers != params.size())
         return fail(SQLITE_RANGE, QStringLiteral("The statement has %1 parameter(s) but %2 value(s) were given")
-                                      .arg(markers).arg(params.size()));
+                                      .arg(markers)
+                                      .arg(params.size()));
     for (int i = 0; i < markers; ++i)
         if (!bindValue(stmt, i + 1, params[i]))
             return fail(SQLITE_MISMATCH, QStringLiteral("Parameter %1 has a value of an unsupported type").arg(i + 1));
@@ -939,7 +945,8 @@ bool SqlConnection::takeWriteTurn(QString *error, int *code)
     if (m_writeTurn || !m_writers)
         return true;
     QString note;
-    switch (m_writers->acquire(BusyTimeoutMs, [this] { return stopRequested(); }, &note)) {
+    switch (m_writers->acquire(
+        BusyTimeoutMs, [this] { return stopRequested(); }, &note)) {
     case WriteQueue::Turn::Granted:
         m_writeTurn = true;
         return true;

@@ -56,8 +56,8 @@ public:
 
 private:
     friend class SqlConnection;
-    SqlCursor(SqlConnection &connection, sqlite3_stmt *stmt, QVector<SqlColumn> columns,
-              QVector<ValueKind> kinds, QVector<int> scales);
+    SqlCursor(SqlConnection &connection, sqlite3_stmt *stmt, QVector<SqlColumn> columns, QVector<ValueKind> kinds,
+              QVector<int> scales);
     void end();
 
     SqlConnection *m_connection;
@@ -69,30 +69,41 @@ private:
 
 // Where a statement's rows go instead of its result, and where it is left
 // standing when the sink is full (nowhere: it runs to its last row).
-struct SqlRowsOut {
+struct SqlRowsOut
+{
     SqlRowSink *sink = nullptr;
     std::unique_ptr<SqlCursor> *rest = nullptr;
 };
 
 // What a statement does to a table, as an access guard is asked about it.
 enum class TableAction {
-    Read, Insert, Update, Delete, Create, Drop, Alter, CreateTrigger,
-    CreateIndex, DropIndex, DropTrigger, // `table`: the table they are on
-    CreateDatabase,                      // `table`: the database's name
+    Read,
+    Insert,
+    Update,
+    Delete,
+    Create,
+    Drop,
+    Alter,
+    CreateTrigger,
+    CreateIndex,
+    DropIndex,
+    DropTrigger, // `table`: the table they are on
+    CreateDatabase, // `table`: the database's name
 };
 // A guard's answer: Blank lets a read go on but gives NULL for the column;
 // for any other action it counts as Deny.
 enum class AccessVerdict { Allow, Blank, Deny };
 
-struct TableAccess {
+struct TableAccess
+{
     TableAction action = TableAction::Read;
-    QString table;    // for CreateTrigger, the table the trigger is on
-    QString column;   // reads and updates; "" otherwise
+    QString table; // for CreateTrigger, the table the trigger is on
+    QString column; // reads and updates; "" otherwise
     QString database; // "main", "temp"; "" when SQLite does not say
     bool viaTriggerOrView = false; // made by a trigger or view, not by the statement itself
-    bool trusted = false;          // made directly by a statement run in a TrustedScope
-    bool view = false;             // Create: the object is a view
-    QString statement;             // Create of a view, Insert, Update: the SQLite text being prepared
+    bool trusted = false; // made directly by a statement run in a TrustedScope
+    bool view = false; // Create: the object is a view
+    QString statement; // Create of a view, Insert, Update: the SQLite text being prepared
 };
 
 // Rules on what the statements of a connection may touch. SQLite's authorizer
@@ -114,7 +125,8 @@ public:
 // a criteria, a provider's text or save), which meets the rules of
 // ClientSql.h, or the server's own (a method's statements; those run inside a
 // TrustedScope are always the server's own).
-struct StatementSource {
+struct StatementSource
+{
     std::atomic<bool> client{true};
     // Set when the session ends (its connection closed, its HTTP session
     // over): its running statement is stopped, and no client statement runs.
@@ -286,7 +298,7 @@ private:
     QString m_file;
     QString m_dataFolder;
     QString m_lastError;
-    QString m_denied;       // why the authorizer refused the statement being prepared
+    QString m_denied; // why the authorizer refused the statement being prepared
     bool m_unknownTable = false; // ... and whether it met a table the catalog does not know
     const QString *m_preparing = nullptr; // the SQLite text being prepared
     bool m_internal = false; // statements of the engine itself pass the pragma check
@@ -297,7 +309,8 @@ private:
     qint64 m_schemaVersion = -1;
     sqlite3_stmt *m_versionStmt = nullptr;
     QHash<QString, SqlTranslation> m_cache;
-    struct CachedStatement {
+    struct CachedStatement
+    {
         sqlite3_stmt *stmt = nullptr;
         int rules = 0; // currentRules() when it was prepared
     };
@@ -317,11 +330,10 @@ private:
     int m_statementLimitMs = 0;
     std::shared_ptr<const std::atomic<bool>> m_stop;
     qint64 m_statementStart = 0; // steady clock, ms
-    QString m_stopReason;        // why the running statement was stopped
+    QString m_stopReason; // why the running statement was stopped
     QSet<SqlCursor *> m_cursors; // statements standing between parts of their rows
     std::shared_ptr<WriteQueue> m_writers; // the file's writers' queue
-    bool m_writeTurn = false;              // this connection holds its turn in it
-
+    bool m_writeTurn = false; // this connection holds its turn in it
 };
 
 // RAII guard: rolls back unless commit() was called.
@@ -330,7 +342,7 @@ class SqlTransaction
 public:
     explicit SqlTransaction(SqlConnection &c);
     ~SqlTransaction();
-    bool ok() const { return m_ok; }  // begin succeeded
+    bool ok() const { return m_ok; } // begin succeeded
     bool commit(QString *error = nullptr);
 
 private:

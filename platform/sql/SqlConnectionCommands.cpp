@@ -40,13 +40,16 @@ SqlResult SqlConnection::runCommand(const SqlTranslation &t)
         // The database commands are the server's own: its creation, upgrade,
         // backup and restore run them on connections of their own.
         switch (t.kind) {
-        case K::CreateDatabase: return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("CREATE DATABASE")));
+        case K::CreateDatabase:
+            return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("CREATE DATABASE")));
         case K::UseDatabase:
             if (!isThisDatabase(t.args.value(0)))
                 return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("USE of another database")));
             return SqlResult();
-        case K::ListDatabases: return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("sp_databases")));
-        case K::RebuildColumn: return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("ALTER TABLE")));
+        case K::ListDatabases:
+            return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("sp_databases")));
+        case K::RebuildColumn:
+            return fail(SQLITE_AUTH, clientsql::CommandRefusal(QStringLiteral("ALTER TABLE")));
         case K::Backup:
         case K::Restore:
             return fail(SQLITE_AUTH, clientsql::CommandRefusal(t.args.value(0).toUpper()));
@@ -55,11 +58,16 @@ SqlResult SqlConnection::runCommand(const SqlTranslation &t)
         }
     }
     switch (t.kind) {
-    case K::NoOp: return SqlResult();
-    case K::CreateDatabase: return createDatabase(t.args.value(0));
-    case K::UseDatabase: return useDatabase(t.args.value(0));
-    case K::ListDatabases: return listDatabases();
-    case K::RebuildColumn: return rebuildColumn(t.args.value(0), t.args.value(1), t.args.value(2));
+    case K::NoOp:
+        return SqlResult();
+    case K::CreateDatabase:
+        return createDatabase(t.args.value(0));
+    case K::UseDatabase:
+        return useDatabase(t.args.value(0));
+    case K::ListDatabases:
+        return listDatabases();
+    case K::RebuildColumn:
+        return rebuildColumn(t.args.value(0), t.args.value(1), t.args.value(2));
     case K::Begin: {
         QString error;
         return beginTransaction(&error) ? SqlResult() : fail(SQLITE_ERROR, error);
@@ -88,7 +96,8 @@ QString SqlConnection::databaseFile(const QString &name, QString *error) const
         *error = QStringLiteral("'master' is the server's own database");
         return {};
     }
-    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!valid.match(name).hasMatch() || name.contains(QLatin1String(".."))) {
         *error = QStringLiteral("Invalid database name '%1'").arg(name);
         return {};
@@ -117,7 +126,8 @@ SqlResult SqlConnection::createDatabase(const QString &name)
     if (file.isEmpty())
         return fail(SQLITE_ERROR, error);
     if (QFileInfo::exists(file))
-        return fail(SQLITE_ERROR, QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
+        return fail(SQLITE_ERROR,
+                    QStringLiteral("Database '%1' already exists. Choose a different database name.").arg(name));
     QDir().mkpath(m_dataFolder);
     sqlite3 *db = nullptr;
     const int rc = sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -148,7 +158,9 @@ SqlResult SqlConnection::useDatabase(const QString &name)
     if (inTransaction())
         return fail(SQLITE_ERROR, QStringLiteral("USE cannot change the database inside a transaction"));
     if (!QFileInfo::exists(file))
-        return fail(SQLITE_CANTOPEN, QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
+        return fail(
+            SQLITE_CANTOPEN,
+            QStringLiteral("Database '%1' does not exist. Make sure that the name is entered correctly.").arg(name));
     if (!attach(file, false, &error))
         return fail(SQLITE_CANTOPEN, error);
     return SqlResult();
@@ -170,7 +182,8 @@ SqlResult SqlConnection::listDatabases()
     remarks.declaredType = QStringLiteral("VARCHAR");
     remarks.size = 254;
     r.columns = {name, size, remarks};
-    const QFileInfoList files = QDir(m_dataFolder).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
+    const QFileInfoList files =
+        QDir(m_dataFolder).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo &f : files)
         r.rows.append({f.completeBaseName(), qlonglong(f.size() / 1024), QVariant()});
     return r;
@@ -178,9 +191,10 @@ SqlResult SqlConnection::listDatabases()
 
 SqlResult SqlConnection::rebuildColumn(const QString &table, const QString &column, const QString &definition)
 {
-    const SqlResult master = executeNative(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE"
-                                                         " AND sql IS NOT NULL ORDER BY type DESC"),
-                                           {table});
+    const SqlResult master =
+        executeNative(QStringLiteral("SELECT name, sql FROM sqlite_master WHERE tbl_name = ? COLLATE NOCASE"
+                                     " AND sql IS NOT NULL ORDER BY type DESC"),
+                      {table});
     if (!master.ok)
         return master;
     QString tableSql, realName;
@@ -210,8 +224,10 @@ SqlResult SqlConnection::rebuildColumn(const QString &table, const QString &colu
     out[2] = makeToken(TokenType::Quoted, realName + QStringLiteral("$rebuild"));
     for (int i = open + 1; i < t.size(); ++i) {
         const bool atEnd = depth == 0 && t[i].type == TokenType::RParen;
-        if (t[i].type == TokenType::LParen) ++depth;
-        else if (t[i].type == TokenType::RParen && !atEnd) --depth;
+        if (t[i].type == TokenType::LParen)
+            ++depth;
+        else if (t[i].type == TokenType::RParen && !atEnd)
+            --depth;
         if (atEnd || (depth == 0 && t[i].type == TokenType::Comma)) {
             Tokens item = t.mid(start, i - start);
             if (!item.isEmpty() && item[0].isName() && item[0].text.compare(column, Qt::CaseInsensitive) == 0) {
@@ -261,9 +277,11 @@ SqlResult SqlConnection::rebuildColumn(const QString &table, const QString &colu
     }
     if (select.isEmpty())
         select << QStringLiteral("*");
-    QStringList steps = {render(out), QStringLiteral("INSERT INTO %1 SELECT %3 FROM %2").arg(quotedNew, quotedOld, select.join(QStringLiteral(", "))),
-                         QStringLiteral("DROP TABLE %1").arg(quotedOld),
-                         QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedNew, quotedOld)};
+    QStringList steps = {
+        render(out),
+        QStringLiteral("INSERT INTO %1 SELECT %3 FROM %2").arg(quotedNew, quotedOld, select.join(QStringLiteral(", "))),
+        QStringLiteral("DROP TABLE %1").arg(quotedOld),
+        QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(quotedNew, quotedOld)};
     steps += indexSql;
     for (const QString &step : steps) {
         r = executeNative(step);
@@ -296,9 +314,10 @@ QStringList SqlConnection::fieldNames(const QString &table)
 QStringList SqlConnection::indexNames(const QString &table)
 {
     QStringList names;
-    const SqlResult r = executeNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
-                                                     "COLLATE NOCASE AND sql IS NOT NULL ORDER BY name"),
-                                      {table});
+    const SqlResult r =
+        executeNative(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND tbl_name = ? "
+                                     "COLLATE NOCASE AND sql IS NOT NULL ORDER BY name"),
+                      {table});
     for (const auto &row : r.rows)
         names << givenIndexName(table, row[0].toString());
     return names;

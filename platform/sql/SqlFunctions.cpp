@@ -71,8 +71,12 @@ int collate(void *, int n1, const void *p1, int n2, const void *p2)
             if (x != y)
                 return x - y;
         }
-        for (int k = i; k < n1; ++k) if (a[k] != ' ') return 1;
-        for (int k = i; k < n2; ++k) if (b[k] != ' ') return -1;
+        for (int k = i; k < n1; ++k)
+            if (a[k] != ' ')
+                return 1;
+        for (int k = i; k < n2; ++k)
+            if (b[k] != ' ')
+                return -1;
         return 0;
     }
     return arabicCompare(QString::fromUtf8(a, n1), QString::fromUtf8(b, n2));
@@ -102,8 +106,10 @@ void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 std::optional<int64_t> rawMoney(sqlite3_value *v)
 {
     switch (sqlite3_value_type(v)) {
-    case SQLITE_INTEGER: return sqlite3_value_int64(v) * Currency::Scale;
-    case SQLITE_FLOAT: return Currency::fromDouble(sqlite3_value_double(v)).raw();
+    case SQLITE_INTEGER:
+        return sqlite3_value_int64(v) * Currency::Scale;
+    case SQLITE_FLOAT:
+        return Currency::fromDouble(sqlite3_value_double(v)).raw();
     default: {
         const QString t = argText(v).trimmed();
         if (t.isEmpty())
@@ -127,7 +133,8 @@ void resultMoney(sqlite3_context *ctx, int64_t raw)
         sqlite3_result_double(ctx, double(raw) / Currency::Scale);
 }
 
-struct MoneySum {
+struct MoneySum
+{
     int64_t raw;
     int64_t count;
     bool any;
@@ -190,7 +197,8 @@ void toMoney(sqlite3_context *ctx, int argc, sqlite3_value **argv)
     }
     const auto raw = rawMoney(argv[0]);
     if (!raw) {
-        const QByteArray m = "Error converting data type varchar to money: '" + argText(argv[0]).left(40).toUtf8() + "'";
+        const QByteArray m =
+            "Error converting data type varchar to money: '" + argText(argv[0]).left(40).toUtf8() + "'";
         sqlite3_result_error(ctx, m.constData(), -1);
         return;
     }
@@ -206,14 +214,27 @@ void toMoney(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 void toBit(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL: sqlite3_result_null(ctx); return;
-    case SQLITE_INTEGER: sqlite3_result_int(ctx, sqlite3_value_int64(argv[0]) != 0); return;
-    case SQLITE_FLOAT: sqlite3_result_int(ctx, sqlite3_value_double(argv[0]) != 0); return;
-    default: break;
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        sqlite3_result_int(ctx, sqlite3_value_int64(argv[0]) != 0);
+        return;
+    case SQLITE_FLOAT:
+        sqlite3_result_int(ctx, sqlite3_value_double(argv[0]) != 0);
+        return;
+    default:
+        break;
     }
     const QString t = argText(argv[0]).trimmed();
-    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) { sqlite3_result_int(ctx, 1); return; }
-    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t.isEmpty()) { sqlite3_result_int(ctx, 0); return; }
+    if (t.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0) {
+        sqlite3_result_int(ctx, 1);
+        return;
+    }
+    if (t.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0 || t.isEmpty()) {
+        sqlite3_result_int(ctx, 0);
+        return;
+    }
     bool ok = false;
     const double d = t.toDouble(&ok);
     if (!ok) {
@@ -227,9 +248,14 @@ void toBit(sqlite3_context *ctx, int, sqlite3_value **argv)
 void toInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     switch (sqlite3_value_type(argv[0])) {
-    case SQLITE_NULL: sqlite3_result_null(ctx); return;
-    case SQLITE_INTEGER: sqlite3_result_value(ctx, argv[0]); return;
-    default: break;
+    case SQLITE_NULL:
+        sqlite3_result_null(ctx);
+        return;
+    case SQLITE_INTEGER:
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    default:
+        break;
     }
     double d = 0;
     if (sqlite3_value_type(argv[0]) == SQLITE_FLOAT) {
@@ -246,7 +272,8 @@ void toInteger(sqlite3_context *ctx, int, sqlite3_value **argv)
             d = t.toDouble(&ok);
         }
         if (!ok) {
-            const QByteArray m = "Conversion failed when converting the value '" + t.left(40).toUtf8() + "' to data type int";
+            const QByteArray m =
+                "Conversion failed when converting the value '" + t.left(40).toUtf8() + "' to data type int";
             sqlite3_result_error(ctx, m.constData(), -1);
             return;
         }
@@ -269,13 +296,14 @@ void toDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
         return;
     }
     const QString column = argc > 1 ? argText(argv[1]) : QString();
-    const DatePrecision precision = argc > 2 ? datePrecisionOf(argText(argv[2]).toUpper()) : DatePrecision::Milliseconds;
+    const DatePrecision precision =
+        argc > 2 ? datePrecisionOf(argText(argv[2]).toUpper()) : DatePrecision::Milliseconds;
     const QString kept = type == SQLITE_TEXT ? keptDateTime(argText(argv[0]), precision) : QString();
     if (kept.isEmpty()) {
         const QString shown = type == SQLITE_BLOB ? QStringLiteral("(binary)") : argText(argv[0]).left(40);
         const QString where = column.isEmpty() ? QString() : QStringLiteral(" for column '%1'").arg(column);
-        const QByteArray m = QStringLiteral("Conversion failed when converting date and/or time from '%1'%2")
-                                 .arg(shown, where).toUtf8();
+        const QByteArray m =
+            QStringLiteral("Conversion failed when converting date and/or time from '%1'%2").arg(shown, where).toUtf8();
         sqlite3_result_error(ctx, m.constData(), -1);
         return;
     }
@@ -286,7 +314,10 @@ void toDateTime(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void rightFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const QString s = argText(argv[0]);
     const qint64 n = sqlite3_value_int64(argv[1]);
     resultText(ctx, n <= 0 ? QString() : s.right(n));
@@ -294,7 +325,10 @@ void rightFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void leftFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     const QString s = argText(argv[0]);
     const qint64 n = sqlite3_value_int64(argv[1]);
     resultText(ctx, n <= 0 ? QString() : s.left(n));
@@ -302,7 +336,10 @@ void leftFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 
 void lenFunction(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) { sqlite3_result_null(ctx); return; }
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     QString s = argText(argv[0]);
     while (s.endsWith(u' '))
         s.chop(1);
@@ -318,46 +355,65 @@ void getDate(sqlite3_context *ctx, int, sqlite3_value **)
 
 void minIndexToTimeStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultVariant(ctx, routines::minIndexToTimeStr(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]),
                                                    sqlite3_value_int64(argv[2])));
 }
 
 void intToTimeStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultVariant(ctx, routines::intToTimeStr(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]),
                                               sqlite3_value_int64(argv[2])));
 }
 
 void dayName(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultText(ctx, routines::dayName(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])));
 }
 
 void dateDayName(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultVariant(ctx, routines::dateDayName(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1]),
                                              sqlite3_value_int64(argv[2])));
 }
 
 void dateDayNo(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultVariant(ctx, routines::dateDayNo(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])));
 }
 
 void intToDateStr(sqlite3_context *ctx, int argc, sqlite3_value **argv)
 {
-    if (anyNull(argc, argv)) { sqlite3_result_null(ctx); return; }
+    if (anyNull(argc, argv)) {
+        sqlite3_result_null(ctx);
+        return;
+    }
     resultText(ctx, routines::intToDateStr(sqlite3_value_int64(argv[0]), sqlite3_value_int64(argv[1])));
 }
 
 using Scalar = void (*)(sqlite3_context *, int, sqlite3_value **);
 
-struct ScalarEntry {
+struct ScalarEntry
+{
     const char *name;
     int args;
     Scalar fn;
@@ -391,8 +447,8 @@ void registerFunctions(sqlite3 *db)
 {
     sqlite3_create_collation_v2(db, "ARABIC_CI_AI", SQLITE_UTF8, nullptr, collate, nullptr);
     for (const ScalarEntry &e : scalars)
-        sqlite3_create_function_v2(db, e.name, e.args, e.pure ? Pure : (SQLITE_UTF8 | SQLITE_INNOCUOUS), nullptr,
-                                   e.fn, nullptr, nullptr, nullptr);
+        sqlite3_create_function_v2(db, e.name, e.args, e.pure ? Pure : (SQLITE_UTF8 | SQLITE_INNOCUOUS), nullptr, e.fn,
+                                   nullptr, nullptr, nullptr);
     sqlite3_create_function_v2(db, "hv_money_sum", 1, Pure, nullptr, nullptr, moneyStep, moneySumFinal, nullptr);
     sqlite3_create_function_v2(db, "hv_money_total", 1, Pure, nullptr, nullptr, moneyStep, moneyTotalFinal, nullptr);
     sqlite3_create_function_v2(db, "hv_money_avg", 1, Pure, nullptr, nullptr, moneyStep, moneyAvgFinal, nullptr);

@@ -58,9 +58,12 @@ bool insertShape(const QString &text, QString *shape, QVariantList *values)
         // Items of one row: a literal item becomes a marker, anything else stays.
         for (;;) {
             int end = i, depth = 0;
-            while (end < t.size() && !(depth == 0 && (t[end].type == TokenType::Comma || t[end].type == TokenType::RParen))) {
-                if (t[end].type == TokenType::LParen) ++depth;
-                if (t[end].type == TokenType::RParen) --depth;
+            while (end < t.size()
+                   && !(depth == 0 && (t[end].type == TokenType::Comma || t[end].type == TokenType::RParen))) {
+                if (t[end].type == TokenType::LParen)
+                    ++depth;
+                if (t[end].type == TokenType::RParen)
+                    --depth;
                 ++end;
             }
             if (end >= t.size())
@@ -68,7 +71,8 @@ bool insertShape(const QString &text, QString *shape, QVariantList *values)
             QVariant literal;
             if (end - i == 1 && t[i].type == TokenType::String)
                 literal = t[i].text;
-            else if (end - i == 1 && t[i].type == TokenType::Number && !t[i].text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            else if (end - i == 1 && t[i].type == TokenType::Number
+                     && !t[i].text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
                 literal = numberValue(t[i].text, false);
             else if (end - i == 2 && t[i].isOp("-") && t[i + 1].type == TokenType::Number)
                 literal = numberValue(t[i + 1].text, true);

@@ -46,7 +46,8 @@ QVariant intToTimeStr(qint64 value, qint64 showAm, qint64 rightLeft)
 QString dayName(qint64 dayNo, qint64 rightLeft)
 {
     static const char *const english[] = {"Saturday", "Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday"};
-    static const char16_t *const arabic[] = {u"\u0627\u0644\u0633\u0628\u062A", u"\u0627\u0644\u0627\u062D\u062F",
+    static const char16_t *const arabic[] = {u"\u0627\u0644\u0633\u0628\u062A",
+                                             u"\u0627\u0644\u0627\u062D\u062F",
                                              u"\u0627\u0644\u0627\u062B\u0646\u064A\u0646",
                                              u"\u0627\u0644\u062B\u0644\u0627\u062B\u0627\u0621",
                                              u"\u0627\u0644\u0627\u0631\u0628\u0639\u0627\u0621",

@@ -26,8 +26,7 @@ public:
 
     SqlRow(sqlite3_stmt *stmt, const QVector<ValueKind> &kinds, const QVector<int> &scales)
         : m_stmt(stmt), m_kinds(kinds), m_scales(scales)
-    {
-    }
+    {}
 
     // The kind of column i's declared type.
     ValueKind kind(int i) const { return m_kinds[i]; }

@@ -13,7 +13,8 @@ SqlServer::SqlServer(const QString &dataFolder) : m_dataFolder(QDir(dataFolder).
 
 QString SqlServer::databaseFile(const QString &name) const
 {
-    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"), QRegularExpression::UseUnicodePropertiesOption);
+    static const QRegularExpression valid(QStringLiteral("^[\\w][\\w .-]{0,127}$"),
+                                          QRegularExpression::UseUnicodePropertiesOption);
     if (!valid.match(name).hasMatch() || name.contains(QLatin1String("..")))
         return {};
     return QDir(m_dataFolder).filePath(name + QStringLiteral(".db"));
@@ -28,7 +29,8 @@ bool SqlServer::databaseExists(const QString &name) const
 QStringList SqlServer::databases() const
 {
     QStringList names;
-    for (const QFileInfo &f : QDir(m_dataFolder).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
+    for (const QFileInfo &f :
+         QDir(m_dataFolder).entryInfoList({QStringLiteral("*.db")}, QDir::Files, QDir::Name | QDir::IgnoreCase))
         names << f.completeBaseName();
     return names;
 }

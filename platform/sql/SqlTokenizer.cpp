@@ -63,10 +63,11 @@ bool reservedWord(const QString &w)
 {
     // Sorted, so a word is found by binary search on its lower-case Latin-1 form.
     static const char *const words[] = {
-        "all", "and", "as", "asc", "between", "by", "case", "collate", "cross", "delete", "desc", "distinct",
-        "else", "end", "escape", "except", "exists", "from", "full", "group", "having", "in", "inner", "insert",
-        "intersect", "into", "is", "join", "left", "like", "limit", "not", "null", "on", "or", "order", "outer",
-        "percent", "right", "select", "set", "then", "top", "union", "update", "values", "when", "where", "with"};
+        "all",    "and",      "as",    "asc",    "between",   "by",     "case",   "collate", "cross", "delete",
+        "desc",   "distinct", "else",  "end",    "escape",    "except", "exists", "from",    "full",  "group",
+        "having", "in",       "inner", "insert", "intersect", "into",   "is",     "join",    "left",  "like",
+        "limit",  "not",      "null",  "on",     "or",        "order",  "outer",  "percent", "right", "select",
+        "set",    "then",     "top",   "union",  "update",    "values", "when",   "where",   "with"};
     const qsizetype n = w.size();
     if (n < 2 || n > 9)
         return false;
@@ -133,22 +134,31 @@ bool tokenize(const QString &s, Tokens *out, QString *error)
     };
     while (i < n) {
         const QChar c = s[i];
-        if (c.isSpace()) { space = true; ++i; continue; }
+        if (c.isSpace()) {
+            space = true;
+            ++i;
+            continue;
+        }
         if (c == u'-' && i + 1 < n && s[i + 1] == u'-') {
-            while (i < n && s[i] != u'\n') ++i;
+            while (i < n && s[i] != u'\n')
+                ++i;
             space = true;
             continue;
         }
         if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
             const int end = s.indexOf(QLatin1String("*/"), i + 2);
-            if (end < 0) { *error = QStringLiteral("Unterminated comment"); return false; }
+            if (end < 0) {
+                *error = QStringLiteral("Unterminated comment");
+                return false;
+            }
             i = end + 2;
             space = true;
             continue;
         }
         QString value;
         if (c == u'\'' || ((c == u'N' || c == u'n') && i + 1 < n && s[i + 1] == u'\'')) {
-            if (c != u'\'') ++i;
+            if (c != u'\'')
+                ++i;
             if (!readQuoted(s, i, u'\'', &value)) {
                 *error = QStringLiteral("Unclosed quotation mark after the character string '%1'").arg(value.left(40));
                 return false;
@@ -169,15 +179,19 @@ bool tokenize(const QString &s, Tokens *out, QString *error)
             const int start = i;
             if (c == u'0' && i + 1 < n && (s[i + 1] == u'x' || s[i + 1] == u'X')) {
                 i += 2;
-                while (i < n && isxdigit(s[i].toLatin1())) ++i;
+                while (i < n && isxdigit(s[i].toLatin1()))
+                    ++i;
             } else {
-                while (i < n && (s[i].isDigit() || s[i] == u'.')) ++i;
+                while (i < n && (s[i].isDigit() || s[i] == u'.'))
+                    ++i;
                 if (i < n && (s[i] == u'e' || s[i] == u'E')) {
                     int j = i + 1;
-                    if (j < n && (s[j] == u'+' || s[j] == u'-')) ++j;
+                    if (j < n && (s[j] == u'+' || s[j] == u'-'))
+                        ++j;
                     if (j < n && s[j].isDigit()) {
                         i = j;
-                        while (i < n && s[i].isDigit()) ++i;
+                        while (i < n && s[i].isDigit())
+                            ++i;
                     }
                 }
             }
@@ -186,30 +200,51 @@ bool tokenize(const QString &s, Tokens *out, QString *error)
         }
         if (isWordStart(c)) {
             const int start = i;
-            while (i < n && isWordChar(s[i])) ++i;
+            while (i < n && isWordChar(s[i]))
+                ++i;
             push(TokenType::Word, s.mid(start, i - start));
             out->last().keyword = reservedWord(out->last().text);
             continue;
         }
         if (c == u'?' || c == u':' || c == u'@' || c == u'$') {
             const int start = i++;
-            while (i < n && isWordChar(s[i])) ++i;
+            while (i < n && isWordChar(s[i]))
+                ++i;
             push(TokenType::Param, s.mid(start, i - start));
             continue;
         }
         switch (c.unicode()) {
-        case u'(': push(TokenType::LParen, QStringLiteral("(")); ++i; continue;
-        case u')': push(TokenType::RParen, QStringLiteral(")")); ++i; continue;
-        case u',': push(TokenType::Comma, QStringLiteral(",")); ++i; continue;
-        case u';': push(TokenType::Semicolon, QStringLiteral(";")); ++i; continue;
-        case u'.': push(TokenType::Dot, QStringLiteral(".")); ++i; continue;
-        default: break;
+        case u'(':
+            push(TokenType::LParen, QStringLiteral("("));
+            ++i;
+            continue;
+        case u')':
+            push(TokenType::RParen, QStringLiteral(")"));
+            ++i;
+            continue;
+        case u',':
+            push(TokenType::Comma, QStringLiteral(","));
+            ++i;
+            continue;
+        case u';':
+            push(TokenType::Semicolon, QStringLiteral(";"));
+            ++i;
+            continue;
+        case u'.':
+            push(TokenType::Dot, QStringLiteral("."));
+            ++i;
+            continue;
+        default:
+            break;
         }
         bool two = false;
         if (i + 1 < n) {
             const QString pair = s.mid(i, 2);
             for (const char *op : twoCharOps)
-                if (pair == QLatin1String(op)) { two = true; break; }
+                if (pair == QLatin1String(op)) {
+                    two = true;
+                    break;
+                }
         }
         if (two) {
             push(TokenType::Operator, s.mid(i, 2));
@@ -246,11 +281,21 @@ void appendQuoted(QString &out, const QString &text, QChar quote)
 void appendToken(QString &out, const Token &t)
 {
     switch (t.type) {
-    case TokenType::Quoted: appendQuoted(out, t.text, QLatin1Char('"')); return;
-    case TokenType::String: appendQuoted(out, t.text, QLatin1Char('\'')); return;
+    case TokenType::Quoted:
+        appendQuoted(out, t.text, QLatin1Char('"'));
+        return;
+    case TokenType::String:
+        appendQuoted(out, t.text, QLatin1Char('\''));
+        return;
     case TokenType::Operator:
-        if (t.text == QLatin1String("!<")) { out += QLatin1String(">="); return; }
-        if (t.text == QLatin1String("!>")) { out += QLatin1String("<="); return; }
+        if (t.text == QLatin1String("!<")) {
+            out += QLatin1String(">=");
+            return;
+        }
+        if (t.text == QLatin1String("!>")) {
+            out += QLatin1String("<=");
+            return;
+        }
         out += t.text;
         return;
     default:
@@ -269,8 +314,10 @@ QString renderToken(const Token &t)
     case TokenType::String:
         return QLatin1Char('\'') + QString(t.text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\'');
     case TokenType::Operator:
-        if (t.text == QLatin1String("!<")) return QStringLiteral(">=");
-        if (t.text == QLatin1String("!>")) return QStringLiteral("<=");
+        if (t.text == QLatin1String("!<"))
+            return QStringLiteral(">=");
+        if (t.text == QLatin1String("!>"))
+            return QStringLiteral("<=");
         return t.text;
     default:
         return t.text;
@@ -283,7 +330,7 @@ QString render(const Tokens &tokens, int from, int to)
         to = tokens.size();
     auto wordish = [](TokenType t) {
         return t == TokenType::Word || t == TokenType::Number || t == TokenType::Param || t == TokenType::Quoted
-            || t == TokenType::String;
+               || t == TokenType::String;
     };
     QString out;
     qsizetype length = 0;
@@ -295,8 +342,8 @@ QString render(const Tokens &tokens, int from, int to)
         if (i > from) {
             const TokenType prev = tokens[i - 1].type;
             const bool tight = prev == TokenType::Dot || t.type == TokenType::Dot;
-            const bool needed = (wordish(prev) && wordish(t.type))
-                || (prev == TokenType::Operator && t.type == TokenType::Operator);
+            const bool needed =
+                (wordish(prev) && wordish(t.type)) || (prev == TokenType::Operator && t.type == TokenType::Operator);
             if (!tight && (t.spaceBefore || needed))
                 out += QLatin1Char(' ');
         }

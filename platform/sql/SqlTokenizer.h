@@ -11,13 +11,14 @@ namespace sql {
 
 enum class TokenType { Word, Quoted, String, Number, Param, Operator, LParen, RParen, Comma, Semicolon, Dot };
 
-struct Token {
+struct Token
+{
     TokenType type = TokenType::Word;
-    QString text;   // Word/Number/Param/Operator: as written; Quoted/String: the value unquoted
+    QString text; // Word/Number/Param/Operator: as written; Quoted/String: the value unquoted
     bool spaceBefore = false;
     bool keyword = false; // a Word the dialect reserves (SELECT, FROM, JOIN, ...)
 
-    bool isWord(const char *upperWord) const;  // case-insensitive keyword test
+    bool isWord(const char *upperWord) const; // case-insensitive keyword test
     bool isOp(const char *op) const { return type == TokenType::Operator && text == QLatin1String(op); }
     bool isName() const { return type == TokenType::Word || type == TokenType::Quoted; }
 };

@@ -14,26 +14,27 @@
 namespace sql {
 
 // Kind of value each written value is normalised to, per bound target column.
-struct SqlTranslation {
+struct SqlTranslation
+{
     enum class Kind {
-        Statements,      // run `statements` in order; the last one's rows are the result
-        NoOp,            // accepted, nothing to do (SET options, built-in routines)
-        CreateDatabase,  // args: name
-        UseDatabase,     // args: name
-        ListDatabases,   // sp_databases
-        RebuildColumn,   // args: table, column, new column definition
+        Statements, // run `statements` in order; the last one's rows are the result
+        NoOp, // accepted, nothing to do (SET options, built-in routines)
+        CreateDatabase, // args: name
+        UseDatabase, // args: name
+        ListDatabases, // sp_databases
+        RebuildColumn, // args: table, column, new column definition
         Begin,
         Commit,
         Rollback,
-        Backup,          // args: the statement's words; handled by a backup hook
+        Backup, // args: the statement's words; handled by a backup hook
         Restore,
     };
     Kind kind = Kind::Statements;
     QStringList statements;
     QStringList args;
-    QString error;                // non-empty: the text is refused with this message
+    QString error; // non-empty: the text is refused with this message
     QVector<QString> columnTypes; // declared type of expression columns, "" when unknown
-    bool changesSchema = false;   // the catalog must be read again afterwards
+    bool changesSchema = false; // the catalog must be read again afterwards
 };
 
 class SqlTranslator

@@ -15,25 +15,27 @@
 namespace sql {
 
 // One column of a result.
-struct SqlColumn {
-    QString name;          // as the select list names it
-    QString declaredType;  // upper case as declared ("MONEY", "VARCHAR", ...); "" for an expression
-    int size = 0;          // n of VARCHAR(n)/CHAR(n); 0 otherwise
+struct SqlColumn
+{
+    QString name; // as the select list names it
+    QString declaredType; // upper case as declared ("MONEY", "VARCHAR", ...); "" for an expression
+    int size = 0; // n of VARCHAR(n)/CHAR(n); 0 otherwise
     bool nullable = true;
     bool primaryKey = false;
-    QString originTable;   // base table the column comes from; "" for expressions
-    QString originColumn;  // column name in that table; "" for expressions
-    int precision = 0;     // p of DECIMAL(p,s)/NUMERIC(p,s); 0 otherwise
-    int scale = 0;         // s of DECIMAL(p,s)/NUMERIC(p,s); 4 for MONEY
+    QString originTable; // base table the column comes from; "" for expressions
+    QString originColumn; // column name in that table; "" for expressions
+    int precision = 0; // p of DECIMAL(p,s)/NUMERIC(p,s); 0 otherwise
+    int scale = 0; // s of DECIMAL(p,s)/NUMERIC(p,s); 4 for MONEY
 };
 
-struct SqlResult {
+struct SqlResult
+{
     bool ok = true;
-    QString error;            // the engine's message when !ok
-    int errorCode = 0;        // SQLite extended result code when !ok
+    QString error; // the engine's message when !ok
+    int errorCode = 0; // SQLite extended result code when !ok
     QVector<SqlColumn> columns;
     QVector<QVector<QVariant>> rows;
-    qint64 rowsAffected = 0;  // for INSERT/UPDATE/DELETE
+    qint64 rowsAffected = 0; // for INSERT/UPDATE/DELETE
 
     static SqlResult failure(const QString &message, int code = 1)
     {

@@ -18,7 +18,8 @@ QString dateTimeText(const QDateTime &dt)
 
 namespace {
 
-struct DateParts {
+struct DateParts
+{
     int year = 1900, month = 1, day = 1, hour = 0, minute = 0, second = 0, msec = 0;
 };
 
@@ -119,9 +120,15 @@ QString keptDateTime(QStringView text, DatePrecision precision)
         const bool up = p.second * 1000 + p.msec >= 29999;
         p.second = p.msec = 0;
         if (up) {
-            const QDateTime next = QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute), Qt::UTC)
-                                       .addSecs(60);
-            p = {next.date().year(), next.date().month(), next.date().day(), next.time().hour(), next.time().minute(), 0, 0};
+            const QDateTime next =
+                QDateTime(QDate(p.year, p.month, p.day), QTime(p.hour, p.minute), Qt::UTC).addSecs(60);
+            p = {next.date().year(),
+                 next.date().month(),
+                 next.date().day(),
+                 next.time().hour(),
+                 next.time().minute(),
+                 0,
+                 0};
         }
     }
     if (p.year < 1753 && precision != DatePrecision::Days)
@@ -153,20 +160,31 @@ bool bindValue(sqlite3_stmt *stmt, int index, const QVariant &v)
     switch (v.metaType().id()) {
     case QMetaType::Bool:
         return sqlite3_bind_int(stmt, index, v.toBool() ? 1 : 0) == SQLITE_OK;
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
         return sqlite3_bind_int64(stmt, index, v.toLongLong()) == SQLITE_OK;
-    case QMetaType::Double: case QMetaType::Float:
+    case QMetaType::Double:
+    case QMetaType::Float:
         return sqlite3_bind_double(stmt, index, v.toDouble()) == SQLITE_OK;
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob64(stmt, index, b.constData(), b.size(), SQLITE_TRANSIENT) == SQLITE_OK;
     }
     case QMetaType::QDateTime:
-        return sqlite3_bind_text16(stmt, index, dateTimeText(v.toDateTime()).utf16(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+        return sqlite3_bind_text16(stmt, index, dateTimeText(v.toDateTime()).utf16(), -1, SQLITE_TRANSIENT)
+               == SQLITE_OK;
     case QMetaType::QDate:
-        return sqlite3_bind_text16(stmt, index, v.toDate().toString(Qt::ISODate).utf16(), -1, SQLITE_TRANSIENT) == SQLITE_OK;
+        return sqlite3_bind_text16(stmt, index, v.toDate().toString(Qt::ISODate).utf16(), -1, SQLITE_TRANSIENT)
+               == SQLITE_OK;
     default:
         break;
     }
@@ -215,11 +233,15 @@ int moneyScale(ValueKind kind, int scale)
 QVariant byStorage(sqlite3_stmt *stmt, int column, int type)
 {
     switch (type) {
-    case SQLITE_INTEGER: return qlonglong(sqlite3_column_int64(stmt, column));
-    case SQLITE_FLOAT: return sqlite3_column_double(stmt, column);
+    case SQLITE_INTEGER:
+        return qlonglong(sqlite3_column_int64(stmt, column));
+    case SQLITE_FLOAT:
+        return sqlite3_column_double(stmt, column);
     case SQLITE_BLOB:
-        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)), sqlite3_column_bytes(stmt, column));
-    default: return textOf(stmt, column);
+        return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
+    default:
+        return textOf(stmt, column);
     }
 }
 
@@ -230,11 +252,20 @@ QString settleUntypedColumn(QVector<QVector<QVariant>> &rows, int column)
     bool integers = false, doubles = false, texts = false, binary = false;
     for (const auto &row : rows) {
         switch (row[column].metaType().id()) {
-        case QMetaType::LongLong: integers = true; break;
-        case QMetaType::Double: doubles = true; break;
-        case QMetaType::QByteArray: binary = true; break;
-        case QMetaType::UnknownType: break;
-        default: texts = true; break;
+        case QMetaType::LongLong:
+            integers = true;
+            break;
+        case QMetaType::Double:
+            doubles = true;
+            break;
+        case QMetaType::QByteArray:
+            binary = true;
+            break;
+        case QMetaType::UnknownType:
+            break;
+        default:
+            texts = true;
+            break;
         }
     }
     if (binary && !integers && !doubles && !texts)
@@ -298,7 +329,8 @@ QVariant readValue(sqlite3_stmt *stmt, int column, ValueKind kind, int scale)
     case ValueKind::Binary:
         if (type == SQLITE_BLOB)
             return byStorage(stmt, column, type);
-        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)), sqlite3_column_bytes(stmt, column));
+        return QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(stmt, column)),
+                          sqlite3_column_bytes(stmt, column));
     case ValueKind::Unknown:
         break;
     }

@@ -18,8 +18,10 @@ int closingOf(const Tokens &t, int open)
 {
     int depth = 0;
     for (int i = open; i < t.size(); ++i) {
-        if (t[i].type == TokenType::LParen) ++depth;
-        else if (t[i].type == TokenType::RParen && --depth == 0) return i;
+        if (t[i].type == TokenType::LParen)
+            ++depth;
+        else if (t[i].type == TokenType::RParen && --depth == 0)
+            return i;
     }
     return t.size() - 1;
 }
@@ -29,8 +31,10 @@ QVector<Tokens> splitItems(const Tokens &t, int from, int to)
     QVector<Tokens> items;
     int depth = 0, start = from;
     for (int i = from; i < to; ++i) {
-        if (t[i].type == TokenType::LParen) ++depth;
-        else if (t[i].type == TokenType::RParen) --depth;
+        if (t[i].type == TokenType::LParen)
+            ++depth;
+        else if (t[i].type == TokenType::RParen)
+            --depth;
         else if (depth == 0 && t[i].type == TokenType::Comma) {
             items.append(t.mid(start, i - start));
             start = i + 1;
@@ -76,8 +80,9 @@ Token quotedName(const QString &name)
 
 bool isTableConstraint(const Tokens &item)
 {
-    return !item.isEmpty() && (item[0].isWord("CONSTRAINT") || item[0].isWord("PRIMARY") || item[0].isWord("UNIQUE")
-                               || item[0].isWord("FOREIGN") || item[0].isWord("CHECK"));
+    return !item.isEmpty()
+           && (item[0].isWord("CONSTRAINT") || item[0].isWord("PRIMARY") || item[0].isWord("UNIQUE")
+               || item[0].isWord("FOREIGN") || item[0].isWord("CHECK"));
 }
 
 QString createTable(const Tokens &t, QString *error)
@@ -107,7 +112,8 @@ QString createTable(const Tokens &t, QString *error)
         if (!extra.isEmpty())
             constraints << render(extra);
     }
-    return QStringLiteral("CREATE TABLE %1 (%2)").arg(renderToken(quotedName(table)), (parts + constraints).join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE TABLE %1 (%2)")
+        .arg(renderToken(quotedName(table)), (parts + constraints).join(QStringLiteral(", ")));
 }
 
 SqlTranslation createIndex(const Tokens &t)
@@ -115,7 +121,8 @@ SqlTranslation createIndex(const Tokens &t)
     // CREATE [UNIQUE] INDEX name ON table ( columns )
     int i = 1;
     const bool unique = t[i].isWord("UNIQUE");
-    if (unique) ++i;
+    if (unique)
+        ++i;
     if (!t[i].isWord("INDEX"))
         return refused(QStringLiteral("Incorrect syntax near 'Create'"));
     ++i;
@@ -129,8 +136,8 @@ SqlTranslation createIndex(const Tokens &t)
     out.changesSchema = true;
     out.statements << QStringLiteral("CREATE %1INDEX %2 ON %3 %4")
                           .arg(unique ? QStringLiteral("UNIQUE ") : QString(),
-                               renderToken(quotedName(storedIndexName(table, index))),
-                               renderToken(quotedName(table)), render(t, i + 3, close + 1));
+                               renderToken(quotedName(storedIndexName(table, index))), renderToken(quotedName(table)),
+                               render(t, i + 3, close + 1));
     return out;
 }
 
@@ -166,7 +173,8 @@ SqlTranslation alterTable(const Tokens &t)
     out.changesSchema = true;
     if (t[3].isWord("ADD")) {
         int from = 4;
-        if (t[from].isWord("COLUMN")) ++from;
+        if (t[from].isWord("COLUMN"))
+            ++from;
         for (const Tokens &item : splitItems(t, from, t.size())) {
             if (isTableConstraint(item))
                 return refused(QStringLiteral("Adding a constraint to an existing table is not supported"));
@@ -187,7 +195,8 @@ SqlTranslation alterTable(const Tokens &t)
         for (const Tokens &item : splitItems(t, 5, t.size())) {
             if (item.size() != 1 || !item[0].isName())
                 return refused(QStringLiteral("Incorrect syntax near 'Drop Column'"));
-            out.statements << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoted, renderToken(quotedName(item[0].text)));
+            out.statements
+                << QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(quoted, renderToken(quotedName(item[0].text)));
         }
         return out;
     }
@@ -253,8 +262,10 @@ QString columnDefinition(const QString &table, const Tokens &in, Tokens *tableCo
         if ((tok.isWord("PRIMARY") || named) && tableConstraint) {
             int p = named ? k + 2 : k;
             int q = p + 1;
-            if (q < def.size() && def[q].isWord("KEY")) ++q;
-            while (q < def.size() && (def[q].isWord("CLUSTERED") || def[q].isWord("NONCLUSTERED"))) ++q;
+            if (q < def.size() && def[q].isWord("KEY"))
+                ++q;
+            while (q < def.size() && (def[q].isWord("CLUSTERED") || def[q].isWord("NONCLUSTERED")))
+                ++q;
             if (q < def.size() && def[q].type == TokenType::LParen) {
                 const int close = closingOf(def, q);
                 *tableConstraint = def.mid(k, close + 1 - k);
@@ -262,8 +273,8 @@ QString columnDefinition(const QString &table, const Tokens &in, Tokens *tableCo
                 continue;
             }
         }
-        if (tok.isWord("DEFAULT") && k + 1 < def.size() && def[k + 1].type == TokenType::Word
-            && k + 2 < def.size() && def[k + 2].type == TokenType::LParen) {
+        if (tok.isWord("DEFAULT") && k + 1 < def.size() && def[k + 1].type == TokenType::Word && k + 2 < def.size()
+            && def[k + 2].type == TokenType::LParen) {
             // DEFAULT getdate() needs parentheses in SQLite.
             const int close = closingOf(def, k + 2);
             rest << tok << makeToken(TokenType::LParen, QStringLiteral("("));

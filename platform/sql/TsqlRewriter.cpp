@@ -58,8 +58,7 @@ void TsqlRewriter::dropSchemaPrefixes()
     Tokens out;
     out.reserve(m_t.size());
     for (int i = 0; i < m_t.size(); ++i) {
-        if (i + 2 < m_t.size() && m_t[i].isName()
-            && m_t[i].text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
+        if (i + 2 < m_t.size() && m_t[i].isName() && m_t[i].text.compare(QLatin1String("dbo"), Qt::CaseInsensitive) == 0
             && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()
             && !(!out.isEmpty() && out.last().type == TokenType::Dot)) {
             out << m_t[i + 2];
@@ -119,8 +118,10 @@ int TsqlRewriter::operandStart(int op) const
         if (m_t[i].type == TokenType::RParen) {
             int depth = 0;
             for (; i >= 0; --i) {
-                if (m_t[i].type == TokenType::RParen) ++depth;
-                else if (m_t[i].type == TokenType::LParen && --depth == 0) break;
+                if (m_t[i].type == TokenType::RParen)
+                    ++depth;
+                else if (m_t[i].type == TokenType::LParen && --depth == 0)
+                    break;
             }
             if (i > 0 && m_t[i - 1].type == TokenType::Word && !isKeyword(i - 1))
                 --i;
@@ -129,8 +130,10 @@ int TsqlRewriter::operandStart(int op) const
         } else if (m_t[i].isWord("END")) {
             int depth = 0;
             for (; i >= 0; --i) {
-                if (m_t[i].isWord("END")) ++depth;
-                else if (m_t[i].isWord("CASE") && --depth == 0) break;
+                if (m_t[i].isWord("END"))
+                    ++depth;
+                else if (m_t[i].isWord("CASE") && --depth == 0)
+                    break;
             }
         } else if (m_t[i].isName() && !isKeyword(i)) {
             while (i >= 2 && m_t[i - 1].type == TokenType::Dot && m_t[i - 2].isName())
@@ -161,8 +164,10 @@ int TsqlRewriter::operandEnd(int op) const
         } else if (m_t[i].isWord("CASE")) {
             int depth = 0;
             for (; i < m_t.size(); ++i) {
-                if (m_t[i].isWord("CASE")) ++depth;
-                else if (m_t[i].isWord("END") && --depth == 0) break;
+                if (m_t[i].isWord("CASE"))
+                    ++depth;
+                else if (m_t[i].isWord("END") && --depth == 0)
+                    break;
             }
             ++i;
         } else if (m_t[i].isName() && (!isKeyword(i) || m_t[i].isWord("LEFT") || m_t[i].isWord("RIGHT"))) {
@@ -196,9 +201,11 @@ void TsqlRewriter::wrap(int from, int to, const QString &function, const QString
     }
     tail << makeToken(TokenType::RParen, QStringLiteral(")"), false);
     m_insertions.append({to, 0, -from, tail});
-    m_insertions.append({from, 1, -to,
-                         {makeToken(TokenType::Word, function, false),
-                          makeToken(TokenType::LParen, QStringLiteral("("), false)}});
+    m_insertions.append(
+        {from,
+         1,
+         -to,
+         {makeToken(TokenType::Word, function, false), makeToken(TokenType::LParen, QStringLiteral("("), false)}});
 }
 
 void TsqlRewriter::insertBefore(int at, const Tokens &tokens)
@@ -267,7 +274,7 @@ void TsqlRewriter::mapFunctions()
 void TsqlRewriter::mapFunctionsIn(int from, int to, const QVector<int> &closes, Tokens *out) const
 {
     static const QHash<QString, QString> renamed = {
-        {"isnull", "ifnull"}, {"left", "hv_left"}, {"right", "hv_right"}, {"len", "hv_len"},
+        {"isnull", "ifnull"},     {"left", "hv_left"},     {"right", "hv_right"},  {"len", "hv_len"},
         {"datalength", "length"}, {"substring", "substr"}, {"count_big", "count"}, {"ceiling", "ceil"}};
     const auto appendText = [out](const QString &text) {
         Tokens t;
@@ -276,7 +283,7 @@ void TsqlRewriter::mapFunctionsIn(int from, int to, const QVector<int> &closes, 
     };
     for (int i = from; i < to; ++i) {
         const bool call = m_t[i].type == TokenType::Word && i + 1 < to && m_t[i + 1].type == TokenType::LParen
-            && !(i > 0 && m_t[i - 1].type == TokenType::Dot);
+                          && !(i > 0 && m_t[i - 1].type == TokenType::Dot);
         if (!call) {
             *out << m_t[i];
             continue;
@@ -293,7 +300,9 @@ void TsqlRewriter::mapFunctionsIn(int from, int to, const QVector<int> &closes, 
         const int close = qMin(closes[i + 1], to - 1);
         const bool spaced = m_t[i].spaceBefore;
         if (name == QLatin1String("year") || name == QLatin1String("month") || name == QLatin1String("day")) {
-            const QString format = name == QLatin1String("year") ? "'%Y'" : name == QLatin1String("month") ? "'%m'" : "'%d'";
+            const QString format = name == QLatin1String("year")    ? "'%Y'"
+                                   : name == QLatin1String("month") ? "'%m'"
+                                                                    : "'%d'";
             appendText(QStringLiteral("CAST(strftime(%1,").arg(format));
             mapFunctionsIn(i + 2, close, closes, out);
             appendText(QStringLiteral(") AS INTEGER)"));
@@ -308,7 +317,8 @@ void TsqlRewriter::mapFunctionsIn(int from, int to, const QVector<int> &closes, 
                 continue;
             }
             const int valueEnd = sql::topLevelComma(m_t, comma + 1, close);
-            *out << makeWord(QStringLiteral("CAST"), spaced) << makeToken(TokenType::LParen, QStringLiteral("("), false);
+            *out << makeWord(QStringLiteral("CAST"), spaced)
+                 << makeToken(TokenType::LParen, QStringLiteral("("), false);
             mapFunctionsIn(comma + 1, valueEnd, closes, out);
             *out << makeWord(QStringLiteral("AS"));
             mapFunctionsIn(i + 2, comma, closes, out);
@@ -323,7 +333,8 @@ void TsqlRewriter::mapFunctionsIn(int from, int to, const QVector<int> &closes, 
                 *out << m_t[i];
                 continue;
             }
-            *out << makeWord(QStringLiteral("instr"), spaced) << makeToken(TokenType::LParen, QStringLiteral("("), false);
+            *out << makeWord(QStringLiteral("instr"), spaced)
+                 << makeToken(TokenType::LParen, QStringLiteral("("), false);
             mapFunctionsIn(comma + 1, close, closes, out);
             *out << makeToken(TokenType::Comma, QStringLiteral(","), false);
             mapFunctionsIn(i + 2, comma, closes, out);
@@ -364,7 +375,8 @@ bool TsqlRewriter::rewriteTop(QString *error)
         // with the wrong rows.
         const bool allRows = percent && count.size() == 1 && count.first().text.trimmed() == QLatin1String("100");
         if ((percent && !allRows)
-            || (after < m_t.size() && m_t[after].isWord("WITH") && after + 1 < m_t.size() && m_t[after + 1].isWord("TIES"))) {
+            || (after < m_t.size() && m_t[after].isWord("WITH") && after + 1 < m_t.size()
+                && m_t[after + 1].isWord("TIES"))) {
             *error = QStringLiteral("TOP with PERCENT (other than 100) or WITH TIES is not supported");
             m_insertions.clear();
             m_removals.clear();
@@ -376,9 +388,12 @@ bool TsqlRewriter::rewriteTop(QString *error)
         int depth = 0;
         int end = after;
         for (; end < m_t.size(); ++end) {
-            if (m_t[end].type == TokenType::LParen) ++depth;
-            else if (m_t[end].type == TokenType::RParen && --depth < 0) break;
-            else if (depth == 0 && (m_t[end].isWord("UNION") || m_t[end].isWord("EXCEPT") || m_t[end].isWord("INTERSECT")))
+            if (m_t[end].type == TokenType::LParen)
+                ++depth;
+            else if (m_t[end].type == TokenType::RParen && --depth < 0)
+                break;
+            else if (depth == 0
+                     && (m_t[end].isWord("UNION") || m_t[end].isWord("EXCEPT") || m_t[end].isWord("INTERSECT")))
                 break;
         }
         Tokens limit;
@@ -387,8 +402,9 @@ bool TsqlRewriter::rewriteTop(QString *error)
         limit.first().spaceBefore = true;
         // In one branch of a compound select the limit is that branch's own.
         const bool beforeCompound = end < m_t.size() && m_t[end].type == TokenType::Word;
-        const bool afterCompound = s > 0 && (m_t[s - 1].isWord("UNION") || m_t[s - 1].isWord("ALL")
-                                             || m_t[s - 1].isWord("EXCEPT") || m_t[s - 1].isWord("INTERSECT"));
+        const bool afterCompound = s > 0
+                                   && (m_t[s - 1].isWord("UNION") || m_t[s - 1].isWord("ALL")
+                                       || m_t[s - 1].isWord("EXCEPT") || m_t[s - 1].isWord("INTERSECT"));
         if (beforeCompound || afterCompound)
             limit << makeToken(TokenType::RParen, QStringLiteral(")"), false);
         // Where several selects end at one place, the first's limit goes first.
@@ -531,8 +547,9 @@ bool TsqlRewriter::rewriteDateComparisons(QString *error)
             if (t.type == TokenType::String) {
                 const QString kept = keptDateTime(t.text, datePrecisionOf(column->typeName));
                 if (kept.isEmpty()) {
-                    *error = QStringLiteral("Conversion failed when converting date and/or time from character string '%1'")
-                                 .arg(t.text.left(40));
+                    *error =
+                        QStringLiteral("Conversion failed when converting date and/or time from character string '%1'")
+                            .arg(t.text.left(40));
                     m_insertions.clear();
                     return false;
                 }
@@ -571,11 +588,16 @@ bool TsqlRewriter::alreadyNormal(const Token &t, const ColumnType &c)
     const qsizetype dot = t.text.indexOf(u'.');
     const qsizetype decimals = dot < 0 ? 0 : t.text.size() - dot - 1;
     switch (c.kind) {
-    case ValueKind::Integer: return dot < 0 && t.text.size() < 16;
-    case ValueKind::Bit: return t.text == QLatin1String("0") || t.text == QLatin1String("1");
-    case ValueKind::Money: return decimals <= 4 && t.text.size() < 15;
-    case ValueKind::Decimal: return decimals <= c.scale && t.text.size() < 15;
-    default: return false;
+    case ValueKind::Integer:
+        return dot < 0 && t.text.size() < 16;
+    case ValueKind::Bit:
+        return t.text == QLatin1String("0") || t.text == QLatin1String("1");
+    case ValueKind::Money:
+        return decimals <= 4 && t.text.size() < 15;
+    case ValueKind::Decimal:
+        return decimals <= c.scale && t.text.size() < 15;
+    default:
+        return false;
     }
 }
 
@@ -585,14 +607,20 @@ QString TsqlRewriter::normaliser(const ColumnType &c, QString *extraArgs)
 {
     extraArgs->clear();
     switch (c.kind) {
-    case ValueKind::Money: return QStringLiteral("hv_money");
-    case ValueKind::Decimal: *extraArgs = QString::number(c.scale); return QStringLiteral("hv_money");
-    case ValueKind::Bit: return QStringLiteral("hv_bit");
-    case ValueKind::Integer: return QStringLiteral("hv_int");
+    case ValueKind::Money:
+        return QStringLiteral("hv_money");
+    case ValueKind::Decimal:
+        *extraArgs = QString::number(c.scale);
+        return QStringLiteral("hv_money");
+    case ValueKind::Bit:
+        return QStringLiteral("hv_bit");
+    case ValueKind::Integer:
+        return QStringLiteral("hv_int");
     case ValueKind::DateTime:
         *extraArgs = QStringLiteral("'%1', '%2'").arg(QString(c.name).replace(u'\'', QLatin1String("''")), c.typeName);
         return QStringLiteral("hv_datetime");
-    default: return {};
+    default:
+        return {};
     }
 }
 
@@ -602,15 +630,25 @@ void TsqlRewriter::normaliseWrites()
     if (!table)
         return;
     // (column, first token, end token) of every written value, wrapped last to first.
-    struct Slot { const ColumnType *column; int from; int to; };
+    struct Slot
+    {
+        const ColumnType *column;
+        int from;
+        int to;
+    };
     QVector<Slot> targets;
     auto splitList = [&](int from, int to) {
         QVector<QPair<int, int>> items;
         int depth = 0, start = from;
         for (int i = from; i < to; ++i) {
-            if (m_t[i].type == TokenType::LParen) ++depth;
-            else if (m_t[i].type == TokenType::RParen) --depth;
-            else if (depth == 0 && m_t[i].type == TokenType::Comma) { items.append({start, i}); start = i + 1; }
+            if (m_t[i].type == TokenType::LParen)
+                ++depth;
+            else if (m_t[i].type == TokenType::RParen)
+                --depth;
+            else if (depth == 0 && m_t[i].type == TokenType::Comma) {
+                items.append({start, i});
+                start = i + 1;
+            }
         }
         items.append({start, to});
         return items;
@@ -644,10 +682,13 @@ void TsqlRewriter::normaliseWrites()
                 ++from;
             int end = from, depth = 0;
             for (; end < m_t.size(); ++end) {
-                if (m_t[end].type == TokenType::LParen) ++depth;
-                else if (m_t[end].type == TokenType::RParen) --depth;
-                else if (depth == 0 && (m_t[end].isWord("FROM") || m_t[end].isWord("UNION") || m_t[end].isWord("WHERE")
-                                        || m_t[end].isWord("LIMIT") || m_t[end].isWord("ORDER")))
+                if (m_t[end].type == TokenType::LParen)
+                    ++depth;
+                else if (m_t[end].type == TokenType::RParen)
+                    --depth;
+                else if (depth == 0
+                         && (m_t[end].isWord("FROM") || m_t[end].isWord("UNION") || m_t[end].isWord("WHERE")
+                             || m_t[end].isWord("LIMIT") || m_t[end].isWord("ORDER")))
                     break;
             }
             const auto items = splitList(from, end);
@@ -663,10 +704,16 @@ void TsqlRewriter::normaliseWrites()
     } else if (m_t[0].isWord("UPDATE")) {
         int set = -1, end = m_t.size(), depth = 0;
         for (int i = 1; i < m_t.size(); ++i) {
-            if (m_t[i].type == TokenType::LParen) ++depth;
-            else if (m_t[i].type == TokenType::RParen) --depth;
-            else if (depth == 0 && m_t[i].isWord("SET") && set < 0) set = i;
-            else if (depth == 0 && set >= 0 && (m_t[i].isWord("FROM") || m_t[i].isWord("WHERE"))) { end = i; break; }
+            if (m_t[i].type == TokenType::LParen)
+                ++depth;
+            else if (m_t[i].type == TokenType::RParen)
+                --depth;
+            else if (depth == 0 && m_t[i].isWord("SET") && set < 0)
+                set = i;
+            else if (depth == 0 && set >= 0 && (m_t[i].isWord("FROM") || m_t[i].isWord("WHERE"))) {
+                end = i;
+                break;
+            }
         }
         if (set < 0)
             return;
@@ -701,7 +748,7 @@ namespace {
 bool isJoinWord(const Token &t)
 {
     return t.isWord("INNER") || t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("OUTER") || t.isWord("FULL")
-        || t.isWord("CROSS");
+           || t.isWord("CROSS");
 }
 
 } // namespace
@@ -714,11 +761,16 @@ TsqlRewriter::UpdateClauses TsqlRewriter::updateClauses() const
         return c;
     int depth = 0;
     for (int i = 1; i < m_t.size(); ++i) {
-        if (m_t[i].type == TokenType::LParen) ++depth;
-        else if (m_t[i].type == TokenType::RParen) --depth;
-        else if (depth == 0 && m_t[i].isWord("SET") && c.set < 0) c.set = i;
-        else if (depth == 0 && c.set >= 0 && c.from < 0 && c.where < 0 && m_t[i].isWord("FROM")) c.from = i;
-        else if (depth == 0 && c.set >= 0 && m_t[i].isWord("WHERE")) c.where = i;
+        if (m_t[i].type == TokenType::LParen)
+            ++depth;
+        else if (m_t[i].type == TokenType::RParen)
+            --depth;
+        else if (depth == 0 && m_t[i].isWord("SET") && c.set < 0)
+            c.set = i;
+        else if (depth == 0 && c.set >= 0 && c.from < 0 && c.where < 0 && m_t[i].isWord("FROM"))
+            c.from = i;
+        else if (depth == 0 && c.set >= 0 && m_t[i].isWord("WHERE"))
+            c.where = i;
     }
     return c;
 }
@@ -732,8 +784,10 @@ void TsqlRewriter::unqualifySetTargets(UpdateClauses *c)
     int removed = 0, depth = 0;
     for (int i = 0; i < m_t.size(); ++i) {
         if (i > c->set && i + 2 < setEnd) {
-            if (m_t[i].type == TokenType::LParen) ++depth;
-            else if (m_t[i].type == TokenType::RParen) --depth;
+            if (m_t[i].type == TokenType::LParen)
+                ++depth;
+            else if (m_t[i].type == TokenType::RParen)
+                --depth;
             const bool itemStart = out.last().isWord("SET") || (depth == 0 && out.last().type == TokenType::Comma);
             if (itemStart && m_t[i].isName() && m_t[i + 1].type == TokenType::Dot && m_t[i + 2].isName()) {
                 out << m_t[i + 2];
@@ -746,8 +800,10 @@ void TsqlRewriter::unqualifySetTargets(UpdateClauses *c)
         out << m_t[i];
     }
     m_t = std::move(out);
-    if (c->from >= 0) c->from -= removed;
-    if (c->where >= 0) c->where -= removed;
+    if (c->from >= 0)
+        c->from -= removed;
+    if (c->where >= 0)
+        c->where -= removed;
 }
 
 // The target's table reference in the FROM clause [from + 1, fromEnd): by its
@@ -765,8 +821,13 @@ bool TsqlRewriter::findTargetReference(int from, int fromEnd, TableReference *re
             continue;
         int j = i + 1;
         QString alias;
-        if (j < fromEnd && m_t[j].isWord("AS")) ++j;
-        if (j < fromEnd && m_t[j].isName() && !isKeyword(j)) { alias = m_t[j].text; ++j; } else j = i + 1;
+        if (j < fromEnd && m_t[j].isWord("AS"))
+            ++j;
+        if (j < fromEnd && m_t[j].isName() && !isKeyword(j)) {
+            alias = m_t[j].text;
+            ++j;
+        } else
+            j = i + 1;
         const bool byName = m_t[i].text.compare(target, Qt::CaseInsensitive) == 0;
         const bool byAlias = !alias.isEmpty() && alias.compare(target, Qt::CaseInsensitive) == 0;
         if (byName || byAlias) {
@@ -783,16 +844,20 @@ int TsqlRewriter::conditionEnd(int on, int fromEnd) const
 {
     int depth = 0, k = on + 1;
     for (; k < fromEnd; ++k) {
-        if (m_t[k].type == TokenType::LParen) ++depth;
-        else if (m_t[k].type == TokenType::RParen && --depth < 0) break;
-        else if (depth == 0 && (m_t[k].isWord("JOIN") || isJoinWord(m_t[k]) || m_t[k].type == TokenType::Comma)) break;
+        if (m_t[k].type == TokenType::LParen)
+            ++depth;
+        else if (m_t[k].type == TokenType::RParen && --depth < 0)
+            break;
+        else if (depth == 0 && (m_t[k].isWord("JOIN") || isJoinWord(m_t[k]) || m_t[k].type == TokenType::Comma))
+            break;
     }
     return k;
 }
 
 // Takes the target's reference out of the FROM clause; the ON condition that
 // joined it is returned in *conditions for the WHERE clause.
-bool TsqlRewriter::cutTargetReference(int from, int fromEnd, const TableReference &ref, Tokens *conditions, QString *error)
+bool TsqlRewriter::cutTargetReference(int from, int fromEnd, const TableReference &ref, Tokens *conditions,
+                                      QString *error)
 {
     auto outerJoin = [&](int a, int b, const char *preserved) {
         for (int k = a; k < b; ++k)
@@ -842,8 +907,10 @@ bool TsqlRewriter::cutTargetReference(int from, int fromEnd, const TableReferenc
                 afterRef = closing(afterRef) + 1;
             } else {
                 ++afterRef;
-                if (afterRef < fromEnd && m_t[afterRef].isWord("AS")) ++afterRef;
-                if (afterRef < fromEnd && m_t[afterRef].isName() && !isKeyword(afterRef)) ++afterRef;
+                if (afterRef < fromEnd && m_t[afterRef].isWord("AS"))
+                    ++afterRef;
+                if (afterRef < fromEnd && m_t[afterRef].isName() && !isKeyword(afterRef))
+                    ++afterRef;
             }
             if (afterRef < fromEnd && m_t[afterRef].isWord("ON")) {
                 const int ce = conditionEnd(afterRef, fromEnd);
@@ -868,9 +935,14 @@ int TsqlRewriter::dropEmptyFrom(int from)
 {
     int where = -1, depth = 0;
     for (int i = from + 1; i < m_t.size(); ++i) {
-        if (m_t[i].type == TokenType::LParen) ++depth;
-        else if (m_t[i].type == TokenType::RParen) --depth;
-        else if (depth == 0 && m_t[i].isWord("WHERE")) { where = i; break; }
+        if (m_t[i].type == TokenType::LParen)
+            ++depth;
+        else if (m_t[i].type == TokenType::RParen)
+            --depth;
+        else if (depth == 0 && m_t[i].isWord("WHERE")) {
+            where = i;
+            break;
+        }
     }
     const int clauseEnd = where >= 0 ? where : m_t.size();
     for (int i = from + 1; i < clauseEnd; ++i)
@@ -948,10 +1020,18 @@ void TsqlRewriter::nameExpressionColumns()
     int depth = 0, start = i;
     for (; i <= m_t.size(); ++i) {
         const bool end = i == m_t.size();
-        if (!end && m_t[i].type == TokenType::LParen) { ++depth; continue; }
-        if (!end && m_t[i].type == TokenType::RParen) { --depth; continue; }
-        if (end || (depth == 0 && (m_t[i].type == TokenType::Comma || m_t[i].isWord("FROM") || m_t[i].isWord("UNION")
-                                   || m_t[i].isWord("ORDER") || m_t[i].isWord("INTO")))) {
+        if (!end && m_t[i].type == TokenType::LParen) {
+            ++depth;
+            continue;
+        }
+        if (!end && m_t[i].type == TokenType::RParen) {
+            --depth;
+            continue;
+        }
+        if (end
+            || (depth == 0
+                && (m_t[i].type == TokenType::Comma || m_t[i].isWord("FROM") || m_t[i].isWord("UNION")
+                    || m_t[i].isWord("ORDER") || m_t[i].isWord("INTO")))) {
             items.append({start, i});
             start = i + 1;
             if (end || m_t[i].type != TokenType::Comma)
@@ -967,7 +1047,8 @@ void TsqlRewriter::nameExpressionColumns()
             continue; // a column, "*", "t.*", or an alias given
         // A column in parentheses, as in "Distinct(Grid_name)", keeps the column's name.
         if (m_t[a].type == TokenType::LParen && closing(a) == b - 1
-            && ((n == 3 && m_t[a + 1].isName()) || (n == 5 && m_t[a + 2].type == TokenType::Dot && m_t[a + 3].isName())))
+            && ((n == 3 && m_t[a + 1].isName())
+                || (n == 5 && m_t[a + 2].type == TokenType::Dot && m_t[a + 3].isName())))
             continue;
         insertBefore(b, {makeWord(QStringLiteral("AS")), makeToken(TokenType::Quoted, render(m_t, a, b))});
     }

@@ -28,7 +28,7 @@ public:
     SqlTranslation run();
 
 private:
-    int closing(int open) const;  // index of the ")" matching "(" at `open`
+    int closing(int open) const; // index of the ")" matching "(" at `open`
     int topLevelComma(int from, int end) const; // first "," in [from, end) outside parentheses, else `end`
     bool isKeyword(int i) const;
     void collectTables();
@@ -39,13 +39,24 @@ private:
     bool rewriteTop(QString *error);
     void rewriteConcatenation();
     void rewriteMoneySums();
-    struct UpdateClauses { int set = -1; int from = -1; int where = -1; };
+    struct UpdateClauses
+    {
+        int set = -1;
+        int from = -1;
+        int where = -1;
+    };
     UpdateClauses updateClauses() const;
     bool assigns(int op, const UpdateClauses &clauses) const;
     void rewriteMoneyComparisons();
     bool rewriteDateComparisons(QString *error);
     bool rewriteUpdateFrom(QString *error);
-    struct TableReference { int start = -1; int end = -1; QString table; QString alias; };
+    struct TableReference
+    {
+        int start = -1;
+        int end = -1;
+        QString table;
+        QString alias;
+    };
     void unqualifySetTargets(UpdateClauses *clauses);
     bool findTargetReference(int from, int fromEnd, TableReference *ref) const;
     int conditionEnd(int on, int fromEnd) const;
@@ -71,18 +82,19 @@ private:
 
     // Tokens to go before a position. At one position the ends of wraps come
     // first, inner before outer, then their starts, outer before inner.
-    struct Insertion {
+    struct Insertion
+    {
         int at = 0;
         int group = 0; // 0: ends and plain insertions, 1: starts
-        int key = 0;   // inner ends and outer starts have the lower key
+        int key = 0; // inner ends and outer starts have the lower key
         Tokens tokens;
     };
 
     Tokens m_t;
     const SqlCatalog &m_catalog;
-    QStringList m_tables;               // tables the statement names
-    QSet<QString> m_tableKeys;          // the same, in lower case
-    QHash<QString, QString> m_aliases;  // lower-case alias -> table
+    QStringList m_tables; // tables the statement names
+    QSet<QString> m_tableKeys; // the same, in lower case
+    QHash<QString, QString> m_aliases; // lower-case alias -> table
     QVector<Insertion> m_insertions;
     QVector<QPair<int, int>> m_removals; // token ranges [from, to) to leave out
 };

@@ -40,7 +40,8 @@ bool isRoutineDdl(const Tokens &t)
     // routines' own CREATE statements: the routines are built into the engine.
     if (t.size() >= 2 && t[0].isWord("IF") && t[1].isWord("EXISTS")) {
         for (int i = 2; i + 1 < t.size(); ++i)
-            if (t[i].isWord("DROP") && (t[i + 1].isWord("PROCEDURE") || t[i + 1].isWord("PROC") || t[i + 1].isWord("FUNCTION")))
+            if (t[i].isWord("DROP")
+                && (t[i + 1].isWord("PROCEDURE") || t[i + 1].isWord("PROC") || t[i + 1].isWord("FUNCTION")))
                 return true;
     }
     if (t.size() >= 2 && (t[0].isWord("CREATE") || t[0].isWord("ALTER") || t[0].isWord("DROP"))
@@ -122,7 +123,8 @@ SqlTranslation TsqlTranslator::translate(const QString &text, const SqlCatalog &
     if (first.isWord("PRAGMA"))
         return refused(QStringLiteral("PRAGMA is not allowed on this connection"));
     for (const Token &tok : t)
-        if (tok.type == TokenType::Param && !(tok.text == QLatin1String("?") || (tok.text.startsWith(u':') && tok.text.size() > 1)))
+        if (tok.type == TokenType::Param
+            && !(tok.text == QLatin1String("?") || (tok.text.startsWith(u':') && tok.text.size() > 1)))
             return refused(QStringLiteral("Parameter marker %1 is not supported").arg(tok.text));
 
     if (first.isWord("CREATE") || first.isWord("ALTER") || first.isWord("DROP"))

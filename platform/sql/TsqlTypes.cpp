@@ -19,19 +19,19 @@ bool endsCore(const Token &t)
 bool endsItems(const Token &t)
 {
     return t.isWord("FROM") || t.isWord("WHERE") || t.isWord("GROUP") || t.isWord("HAVING") || t.isWord("ORDER")
-        || t.isWord("LIMIT") || t.isWord("INTO") || endsCore(t);
+           || t.isWord("LIMIT") || t.isWord("INTO") || endsCore(t);
 }
 
 bool endsFrom(const Token &t)
 {
     return t.isWord("WHERE") || t.isWord("GROUP") || t.isWord("HAVING") || t.isWord("ORDER") || t.isWord("LIMIT")
-        || endsCore(t);
+           || endsCore(t);
 }
 
 bool isJoinWord(const Token &t)
 {
     return t.isWord("JOIN") || t.isWord("INNER") || t.isWord("LEFT") || t.isWord("RIGHT") || t.isWord("OUTER")
-        || t.isWord("FULL") || t.isWord("CROSS");
+           || t.isWord("FULL") || t.isWord("CROSS");
 }
 
 ExprType typed(ValueKind kind, const char *name, int scale = 0)
@@ -43,7 +43,10 @@ ExprType typed(ValueKind kind, const char *name, int scale = 0)
     return e;
 }
 
-ExprType money() { return typed(ValueKind::Money, "MONEY", 4); }
+ExprType money()
+{
+    return typed(ValueKind::Money, "MONEY", 4);
+}
 
 bool isMoney(ValueKind k)
 {
@@ -57,25 +60,45 @@ bool isNumber(ValueKind k)
 
 const QSet<QString> &textFunctions()
 {
-    static const QSet<QString> f = {"hv_left", "hv_right", "substr", "ltrim", "rtrim", "trim", "upper", "lower",
-                                    "replace", "char", "inttodatestr", "sp_inttotimestr", "sp_minindextotimestr",
-                                    "dayname", "datedayname", "quote", "printf", "space", "replicate", "strftime",
-                                    "str", "format", "hex", "typeof"};
+    static const QSet<QString> f = {"hv_left",
+                                    "hv_right",
+                                    "substr",
+                                    "ltrim",
+                                    "rtrim",
+                                    "trim",
+                                    "upper",
+                                    "lower",
+                                    "replace",
+                                    "char",
+                                    "inttodatestr",
+                                    "sp_inttotimestr",
+                                    "sp_minindextotimestr",
+                                    "dayname",
+                                    "datedayname",
+                                    "quote",
+                                    "printf",
+                                    "space",
+                                    "replicate",
+                                    "strftime",
+                                    "str",
+                                    "format",
+                                    "hex",
+                                    "typeof"};
     return f;
 }
 
 const QSet<QString> &integerFunctions()
 {
-    static const QSet<QString> f = {"count", "hv_len", "length", "instr", "datedayno", "datediff", "datepart",
-                                    "unicode", "ascii", "sign", "changes", "hv_int"};
+    static const QSet<QString> f = {"count",    "hv_len",  "length", "instr", "datedayno", "datediff",
+                                    "datepart", "unicode", "ascii",  "sign",  "changes",   "hv_int"};
     return f;
 }
 
 // Functions whose value has the type of their first argument.
 const QSet<QString> &firstArgumentFunctions()
 {
-    static const QSet<QString> f = {"ifnull", "isnull", "nullif", "round", "abs", "ceil", "ceiling", "floor",
-                                    "min", "max", "sum", "avg", "total"};
+    static const QSet<QString> f = {"ifnull", "isnull", "nullif", "round", "abs", "ceil", "ceiling",
+                                    "floor",  "min",    "max",    "sum",   "avg", "total"};
     return f;
 }
 
@@ -100,18 +123,31 @@ ExprType combineBranches(const QVector<ExprType> &types)
             if (textName.isEmpty())
                 textName = c.typeName;
             continue;
-        case ValueKind::Binary: binary = true; break;
-        case ValueKind::DateTime: dateTime = true; break;
-        case ValueKind::Float: (t.looseNumber ? loose : floats) = true; break;
-        case ValueKind::Money: moneyAny = true; break;
+        case ValueKind::Binary:
+            binary = true;
+            break;
+        case ValueKind::DateTime:
+            dateTime = true;
+            break;
+        case ValueKind::Float:
+            (t.looseNumber ? loose : floats) = true;
+            break;
+        case ValueKind::Money:
+            moneyAny = true;
+            break;
         case ValueKind::Decimal:
             decimals = true;
             precision = qMax(precision, c.precision);
             scale = qMax(scale, c.scale);
             break;
-        case ValueKind::Integer: integers = true; break;
-        case ValueKind::Bit: bits = true; break;
-        case ValueKind::Unknown: break;
+        case ValueKind::Integer:
+            integers = true;
+            break;
+        case ValueKind::Bit:
+            bits = true;
+            break;
+        case ValueKind::Unknown:
+            break;
         }
         text = false;
     }
@@ -179,7 +215,11 @@ void TsqlTypes::findCores()
 {
     const int n = int(m_t.size());
     m_coreOf.fill(-1, n);
-    struct Frame { int depth; int core; };
+    struct Frame
+    {
+        int depth;
+        int core;
+    };
     QVector<Frame> stack;
     int depth = 0;
     for (int i = 0; i < n; ++i) {
@@ -222,18 +262,24 @@ void TsqlTypes::findCores()
         c.itemsFrom = i;
         int d = 0;
         for (; i < n; ++i) {
-            if (m_t[i].type == TokenType::LParen) ++d;
-            else if (m_t[i].type == TokenType::RParen && --d < 0) break;
-            else if (d == 0 && endsItems(m_t[i])) break;
+            if (m_t[i].type == TokenType::LParen)
+                ++d;
+            else if (m_t[i].type == TokenType::RParen && --d < 0)
+                break;
+            else if (d == 0 && endsItems(m_t[i]))
+                break;
         }
         c.itemsTo = i;
         if (i >= n || !m_t[i].isWord("FROM"))
             continue;
         c.from = i + 1;
         for (d = 0, ++i; i < n; ++i) {
-            if (m_t[i].type == TokenType::LParen) ++d;
-            else if (m_t[i].type == TokenType::RParen && --d < 0) break;
-            else if (d == 0 && endsFrom(m_t[i])) break;
+            if (m_t[i].type == TokenType::LParen)
+                ++d;
+            else if (m_t[i].type == TokenType::RParen && --d < 0)
+                break;
+            else if (d == 0 && endsFrom(m_t[i]))
+                break;
         }
         c.fromTo = i;
     }
@@ -315,9 +361,12 @@ QVector<TsqlTypes::Source> TsqlTypes::readSources(const Core &c) const
         } else if (t.isWord("ON")) {
             int d = 0, k = i + 1;
             for (; k < c.fromTo; ++k) {
-                if (m_t[k].type == TokenType::LParen) ++d;
-                else if (m_t[k].type == TokenType::RParen && --d < 0) break;
-                else if (d == 0 && (isJoinWord(m_t[k]) || m_t[k].type == TokenType::Comma)) break;
+                if (m_t[k].type == TokenType::LParen)
+                    ++d;
+                else if (m_t[k].type == TokenType::RParen && --d < 0)
+                    break;
+                else if (d == 0 && (isJoinWord(m_t[k]) || m_t[k].type == TokenType::Comma))
+                    break;
             }
             i = k;
         } else {
@@ -341,7 +390,8 @@ const QVector<TsqlTypes::Source> &TsqlTypes::scope(int core) const
     return m_scopes.insert(core, sources).value();
 }
 
-const TsqlTypes::Column *TsqlTypes::resolve(int core, const QString &qualifier, const QString &name, bool *ofTable) const
+const TsqlTypes::Column *TsqlTypes::resolve(int core, const QString &qualifier, const QString &name,
+                                            bool *ofTable) const
 {
     for (int c = core; c >= 0; c = m_cores.value(c).parent) {
         const QVector<Source> &sources = scope(c);
@@ -449,7 +499,8 @@ ExprType TsqlTypes::typeOf(int from, int to) const
     const Token &first = m_t[from];
     if (to - from == 1) {
         switch (first.type) {
-        case TokenType::String: return typed(ValueKind::Text, "VARCHAR");
+        case TokenType::String:
+            return typed(ValueKind::Text, "VARCHAR");
         case TokenType::Number: {
             if (first.text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
                 return typed(ValueKind::Binary, "VARBINARY");
@@ -474,10 +525,14 @@ ExprType TsqlTypes::typeOf(int from, int to) const
     if (first.isWord("CASE")) {
         int depth = 0, d = 0, k = from;
         for (; k < to; ++k) {
-            if (m_t[k].type == TokenType::LParen) ++d;
-            else if (m_t[k].type == TokenType::RParen) --d;
-            else if (d == 0 && m_t[k].isWord("CASE")) ++depth;
-            else if (d == 0 && m_t[k].isWord("END") && --depth == 0) break;
+            if (m_t[k].type == TokenType::LParen)
+                ++d;
+            else if (m_t[k].type == TokenType::RParen)
+                --d;
+            else if (d == 0 && m_t[k].isWord("CASE"))
+                ++depth;
+            else if (d == 0 && m_t[k].isWord("END") && --depth == 0)
+                break;
         }
         if (k == to - 1)
             return caseType(from, to);
@@ -500,8 +555,14 @@ ExprType TsqlTypes::caseType(int from, int to) const
     int d = 0, depth = 0, start = -1;
     for (int k = from; k < to; ++k) {
         const Token &t = m_t[k];
-        if (t.type == TokenType::LParen) { ++d; continue; }
-        if (t.type == TokenType::RParen) { --d; continue; }
+        if (t.type == TokenType::LParen) {
+            ++d;
+            continue;
+        }
+        if (t.type == TokenType::RParen) {
+            --d;
+            continue;
+        }
         if (d != 0)
             continue;
         if (t.isWord("CASE")) {
@@ -537,8 +598,10 @@ ExprType TsqlTypes::functionType(int from, int to) const
     if (name == QLatin1String("cast")) {
         int d = 0;
         for (int k = argFrom; k < argsTo; ++k) {
-            if (m_t[k].type == TokenType::LParen) ++d;
-            else if (m_t[k].type == TokenType::RParen) --d;
+            if (m_t[k].type == TokenType::LParen)
+                ++d;
+            else if (m_t[k].type == TokenType::RParen)
+                --d;
             else if (d == 0 && m_t[k].isWord("AS")) {
                 QString declared;
                 for (int j = k + 1; j < argsTo; ++j)
@@ -598,10 +661,14 @@ ExprType TsqlTypes::arithmeticType(int from, int to, bool *isArithmetic) const
     };
     for (int i = from; i < to; ++i) {
         const Token &t = m_t[i];
-        if (t.type == TokenType::LParen) ++d;
-        else if (t.type == TokenType::RParen) --d;
-        else if (d == 0 && t.isWord("CASE")) ++cases;
-        else if (d == 0 && t.isWord("END")) --cases;
+        if (t.type == TokenType::LParen)
+            ++d;
+        else if (t.type == TokenType::RParen)
+            --d;
+        else if (d == 0 && t.isWord("CASE"))
+            ++cases;
+        else if (d == 0 && t.isWord("END"))
+            --cases;
         else if (d == 0 && cases == 0 && isArithmeticOp(t)) {
             concat |= t.isOp("||");
             take(start, i);
@@ -679,7 +746,8 @@ std::shared_ptr<TsqlTypes::Shape> TsqlTypes::coreShape(int select) const
     bool placed = true;
     for (int a = c.itemsFrom; a < c.itemsTo;) {
         const int b = topLevelComma(a, c.itemsTo);
-        const bool star = (b == a + 1 && m_t[a].isOp("*"))
+        const bool star =
+            (b == a + 1 && m_t[a].isOp("*"))
             || (b == a + 3 && m_t[a].isName() && m_t[a + 1].type == TokenType::Dot && m_t[a + 2].isOp("*"));
         if (star) {
             if (!expandStar(c.select, a, b, shape.get()) && placed) {
@@ -763,15 +831,32 @@ QString TsqlTypes::declaredText(const ColumnType &t)
     QString name = t.typeName;
     if (name.isEmpty()) {
         switch (t.kind) {
-        case ValueKind::Integer: name = QStringLiteral("INT"); break;
-        case ValueKind::Bit: name = QStringLiteral("BIT"); break;
-        case ValueKind::Money: name = QStringLiteral("MONEY"); break;
-        case ValueKind::Decimal: name = QStringLiteral("DECIMAL"); break;
-        case ValueKind::Float: name = QStringLiteral("FLOAT"); break;
-        case ValueKind::Text: name = QStringLiteral("VARCHAR"); break;
-        case ValueKind::DateTime: name = QStringLiteral("DATETIME"); break;
-        case ValueKind::Binary: name = QStringLiteral("VARBINARY"); break;
-        case ValueKind::Unknown: return {};
+        case ValueKind::Integer:
+            name = QStringLiteral("INT");
+            break;
+        case ValueKind::Bit:
+            name = QStringLiteral("BIT");
+            break;
+        case ValueKind::Money:
+            name = QStringLiteral("MONEY");
+            break;
+        case ValueKind::Decimal:
+            name = QStringLiteral("DECIMAL");
+            break;
+        case ValueKind::Float:
+            name = QStringLiteral("FLOAT");
+            break;
+        case ValueKind::Text:
+            name = QStringLiteral("VARCHAR");
+            break;
+        case ValueKind::DateTime:
+            name = QStringLiteral("DATETIME");
+            break;
+        case ValueKind::Binary:
+            name = QStringLiteral("VARBINARY");
+            break;
+        case ValueKind::Unknown:
+            return {};
         }
     }
     if (t.kind == ValueKind::Decimal)

@@ -24,12 +24,13 @@
 
 namespace sql {
 
-struct ExprType {
-    ColumnType type;          // kind Unknown when not known
+struct ExprType
+{
+    ColumnType type; // kind Unknown when not known
     bool nullLiteral = false; // the NULL literal: takes the type of the other branches
     bool looseNumber = false; // a number literal with a decimal point: yields to money
     bool tableColumn = false; // a column of a table in its own scope: the engine knows its type as well
-    bool guessed = false;     // a column no scope knows, typed by its name alone
+    bool guessed = false; // a column no scope knows, typed by its name alone
 };
 
 class TsqlTypes
@@ -60,23 +61,27 @@ public:
     static QString declaredText(const ColumnType &type);
 
 private:
-    struct Column {
+    struct Column
+    {
         QString name;
         ExprType type;
     };
-    struct Shape {
+    struct Shape
+    {
         QVector<Column> columns;
         int placed = 0; // leading columns whose position is certain ("*" of an unknown table stops it)
     };
-    struct Source {
-        QString name;                 // alias, or the table's name
-        QString table;                // the table's name; "" for a derived table
+    struct Source
+    {
+        QString name; // alias, or the table's name
+        QString table; // the table's name; "" for a derived table
         std::shared_ptr<Shape> shape; // null when unknown
     };
-    struct Core {
-        int select = -1;      // the SELECT token
-        int parent = -1;      // SELECT of the enclosing query, -1 at the top
-        int nextBranch = -1;  // SELECT of the next UNION / EXCEPT / INTERSECT branch
+    struct Core
+    {
+        int select = -1; // the SELECT token
+        int parent = -1; // SELECT of the enclosing query, -1 at the top
+        int nextBranch = -1; // SELECT of the next UNION / EXCEPT / INTERSECT branch
         int itemsFrom = -1, itemsTo = -1;
         int from = -1, fromTo = -1; // FROM clause, after the FROM word
     };
@@ -102,8 +107,8 @@ private:
     const SqlCatalog &m_catalog;
     const QStringList &m_tables;
     const QHash<QString, QString> &m_aliases;
-    QVector<int> m_coreOf;        // per token: SELECT of the innermost query holding it, -1 for none
-    QHash<int, Core> m_cores;     // by SELECT token
+    QVector<int> m_coreOf; // per token: SELECT of the innermost query holding it, -1 for none
+    QHash<int, Core> m_cores; // by SELECT token
     mutable QHash<int, QVector<Source>> m_scopes;
     mutable QHash<int, std::shared_ptr<Shape>> m_shapes; // query shapes by first SELECT
     mutable QHash<QString, std::shared_ptr<Shape>> m_tableShapes;

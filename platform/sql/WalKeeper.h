@@ -27,7 +27,8 @@ namespace sql {
 class WalKeeper
 {
 public:
-    struct Limits {
+    struct Limits
+    {
         qint64 truncateBytes = 4 * 1024 * 1024;
         qint64 limitBytes = 16 * 1024 * 1024;
         int intervalMs = 100;
@@ -39,11 +40,12 @@ public:
     using HeldBack = std::function<void(qint64 logBytes)>;
 
     // What one look found and did.
-    struct Look {
-        qint64 logBytes = 0;    // the log's size before
-        bool copied = false;    // all of the log is in the database (as it was when looked at)
+    struct Look
+    {
+        qint64 logBytes = 0; // the log's size before
+        bool copied = false; // all of the log is in the database (as it was when looked at)
         bool truncated = false;
-        bool heldBack = false;  // readers held it past the limit
+        bool heldBack = false; // readers held it past the limit
     };
 
     // Starts looking at the log of `databaseFile` every limits.intervalMs

@@ -51,7 +51,8 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    struct Waiter {
+    struct Waiter
+    {
         std::condition_variable wake;
         bool granted = false;
     };

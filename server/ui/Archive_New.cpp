@@ -211,7 +211,8 @@ void TArchiveNew::FillDatabaseList()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QStringList names;
     QString error;
-    const bool ok = ArchiveSelect::FillDatabaseList(m_conn, QDir(m_home).filePath(QStringLiteral("Data")), &names, &error);
+    const bool ok =
+        ArchiveSelect::FillDatabaseList(m_conn, QDir(m_home).filePath(QStringLiteral("Data")), &names, &error);
     QApplication::restoreOverrideCursor();
     ExistingSQLDbName->clear();
     if (!ok) {

@@ -26,13 +26,15 @@ TDBUpgrade::TDBUpgrade()
     m_manager->setOptions(TvelForm::FoAutoCenter);
     m_manager->setCaption_a(QStringLiteral("تحديث  البرنامج"));
     m_manager->setCaption_e(QStringLiteral("Program upgrade"));
-    m_manager->BiStrings().Add(1, QStringLiteral("تم تحديث البرنامج الى الاصدار :"), QStringLiteral("Program upgrade completed to Version:"));
+    m_manager->BiStrings().Add(1, QStringLiteral("تم تحديث البرنامج الى الاصدار :"),
+                               QStringLiteral("Program upgrade completed to Version:"));
     m_manager->BiStrings().Add(2, QStringLiteral("فشل فى التحديث."), QStringLiteral("Upgrade Fail."));
 }
 
 void TDBUpgrade::install()
 {
-    TDBUpgradeChain::setWindowFactory([]() -> std::unique_ptr<UpgradeWindow> { return std::make_unique<TDBUpgrade>(); });
+    TDBUpgradeChain::setWindowFactory(
+        []() -> std::unique_ptr<UpgradeWindow> { return std::make_unique<TDBUpgrade>(); });
 }
 
 void TDBUpgrade::showWindow()

@@ -34,10 +34,12 @@ TBackupOptions::TBackupOptions(const BackupSettings &settings, Saver save, QWidg
     pathRow->addWidget(PathButton);
     BackupCount = new QLineEdit(PathPanel);
     BackupCount->setValidator(new QIntValidator(0, 9999, BackupCount));
-    form->addRow(Captioned<TvelLabel>(PathPanel, QStringLiteral("Backup path"), QStringLiteral("مسار النسخة الاحتياطية")),
-                 pathRow);
-    form->addRow(Captioned<TvelLabel>(PathPanel, QStringLiteral("Backup count"), QStringLiteral("عدد النسخ الاحتياطية")),
-                 BackupCount);
+    form->addRow(
+        Captioned<TvelLabel>(PathPanel, QStringLiteral("Backup path"), QStringLiteral("مسار النسخة الاحتياطية")),
+        pathRow);
+    form->addRow(
+        Captioned<TvelLabel>(PathPanel, QStringLiteral("Backup count"), QStringLiteral("عدد النسخ الاحتياطية")),
+        BackupCount);
     layout->addWidget(DoBackup);
     layout->addWidget(PathPanel);
     OkButton = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));

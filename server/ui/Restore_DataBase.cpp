@@ -88,10 +88,12 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
 
 QString TRestoreDataBase::chosenFile(bool showMessages)
 {
-    const RestoreRules::Choice choice = RestoreRules::backupFile(m_backupPath, m_programFolder, Month->currentText(), Year->text());
+    const RestoreRules::Choice choice =
+        RestoreRules::backupFile(m_backupPath, m_programFolder, Month->currentText(), Year->text());
     if (choice.message != 0) {
         if (showMessages)
-            ShowError(m_manager->GetBiString(choice.message), choice.message == 4 ? static_cast<QObject *>(Year) : Month);
+            ShowError(m_manager->GetBiString(choice.message),
+                      choice.message == 4 ? static_cast<QObject *>(Year) : Month);
         return {};
     }
     return choice.file;
@@ -117,7 +119,8 @@ void TRestoreDataBase::ListBackups()
         const int i = Grid->rowCount();
         Grid->insertRow(i);
         Grid->setItem(i, 0, new QTableWidgetItem(row.value(position).toString()));
-        Grid->setItem(i, 1, new QTableWidgetItem(row.value(finished).toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"))));
+        Grid->setItem(
+            i, 1, new QTableWidgetItem(row.value(finished).toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"))));
     }
     if (Grid->rowCount() > 0)
         Grid->setCurrentCell(0, 0);

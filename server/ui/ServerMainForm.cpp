@@ -26,8 +26,8 @@ TServerMainForm::TServerMainForm(QWidget *parent) : QWidget(parent)
     Menu->addSeparator();
     mBackupOptions = item("mBackupOptions", QStringLiteral("خيارات عامة "), QStringLiteral("General Options"));
     mRestoreDB = item("mRestoreDB", QStringLiteral("استعادة قاعدة البيانات "), QStringLiteral("Restore Database"));
-    mCertificate = item("mCertificate", QStringLiteral("بصمة شهادة الأمان ..."),
-                        QStringLiteral("Certificate Fingerprint ..."));
+    mCertificate =
+        item("mCertificate", QStringLiteral("بصمة شهادة الأمان ..."), QStringLiteral("Certificate Fingerprint ..."));
     mAbout = item("mAbout", QStringLiteral("معلومات ..."), QStringLiteral("About ..."));
     Fx->BiMenuItems().ResolveMenuItems();
     Fx->UpdateAllMenus();
@@ -56,8 +56,8 @@ void TServerMainForm::ShowStatus(const QString &status)
 
 bool TServerMainForm::FormCloseQuery()
 {
-    const QString name = Fx->isRightToLeft() ? QStringLiteral("نظام حسابات المرضى والعيادات")
-                                             : QStringLiteral("Halvoran System");
+    const QString name =
+        Fx->isRightToLeft() ? QStringLiteral("نظام حسابات المرضى والعيادات") : QStringLiteral("Halvoran System");
     return Sure(Fx->GetBiString(1) + QLatin1Char(' ') + name, false);
 }
 
@@ -69,8 +69,9 @@ void TServerMainForm::Button_Click(QAction *item)
     } else if (item == mAbout) {
         TAppAbout::ShowAppAbout(readVersion ? readVersion() : QString());
     } else if (item == mCertificate) {
-        ShowMsg((Fx->isRightToLeft() ? QStringLiteral("بصمة شهادة الأمان التى يقدمها الخادم (SHA-256):\n")
-                                     : QStringLiteral("The fingerprint (SHA-256) of the certificate the server shows:\n"))
+        ShowMsg((Fx->isRightToLeft()
+                     ? QStringLiteral("بصمة شهادة الأمان التى يقدمها الخادم (SHA-256):\n")
+                     : QStringLiteral("The fingerprint (SHA-256) of the certificate the server shows:\n"))
                 + (readFingerprint ? readFingerprint() : QString()));
     } else if (item == mRestoreDB) {
         if (openRestore)

@@ -73,8 +73,9 @@ int RunServerProgram(QApplication &app)
     // The tray window once the server listens: the first answer does not wait for it.
     TServerMainForm form;
     if (!form.SysTray->IconShown())
-        ReportServerProblem(QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
-                                           "without it"));
+        ReportServerProblem(
+            QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
+                           "without it"));
     startup.DailyBackupAtStart();
     AnnounceBackupStatus(startup);
     form.ShowStatus(startup.BackupStatus());

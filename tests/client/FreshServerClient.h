@@ -41,7 +41,8 @@ protected:
 
     // Posts to the ledgers on the test's database file, as the money methods
     // post inside their saves.
-    template <typename Posting> void post(Posting &&posting)
+    template <typename Posting>
+    void post(Posting &&posting)
     {
         QString error;
         const std::unique_ptr<sql::SqlConnection> db = sql::SqlConnection::open(databaseFile, &error);

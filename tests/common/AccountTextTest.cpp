@@ -153,8 +153,8 @@ TEST(AccountText, LoadWithoutRightsRowsGrantsEveryRegisteredScreen)
     const ScreenRegistry registry = smallRegistry();
     TzSecUserInfo user = sara();
     UserPrivilegeList privileges{rights(u"Old"_s, false, false, false, false)};
-    LoadAccountInfo(u"9|0|FALSE|FALSE|Omar|1|FALSE|FALSE|FALSE|FALSE|FALSE|FALSE", u"", registry, true,
-                    user, privileges);
+    LoadAccountInfo(u"9|0|FALSE|FALSE|Omar|1|FALSE|FALSE|FALSE|FALSE|FALSE|FALSE", u"", registry, true, user,
+                    privileges);
 
     EXPECT_EQ(user.User_id, 9);
     EXPECT_EQ(user.User_name, u"Omar"_s);
@@ -162,8 +162,8 @@ TEST(AccountText, LoadWithoutRightsRowsGrantsEveryRegisteredScreen)
     ASSERT_EQ(privileges.size(), registry.count());
     for (qsizetype i = 0; i < privileges.size(); ++i) {
         const TScreen_List &screen = registry.entries()[i];
-        EXPECT_EQ(privileges[i], (TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE,
-                                                            true, true, true, true}));
+        EXPECT_EQ(privileges[i], (TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE, true,
+                                                           true, true, true}));
     }
     for (const char16_t *action : {u"Open", u"Add", u"Edit", u"Delete"})
         EXPECT_TRUE(HasPermission(privileges, u"Rep_503", QStringView(action)));

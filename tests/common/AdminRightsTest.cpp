@@ -14,16 +14,11 @@ struct FeaturesCase
 TEST(AdminRights, UnpackReadsOnlyBitsZeroToFive)
 {
     const FeaturesCase cases[] = {
-        {0, {false, false, false, false, false, false}},
-        {1, {true, false, false, false, false, false}},
-        {2, {false, true, false, false, false, false}},
-        {4, {false, false, true, false, false, false}},
-        {8, {false, false, false, true, false, false}},
-        {16, {false, false, false, false, true, false}},
-        {32, {false, false, false, false, false, true}},
-        {36, {false, false, true, false, false, true}},
-        {63, {true, true, true, true, true, true}},
-        {64, {false, false, false, false, false, false}},
+        {0, {false, false, false, false, false, false}}, {1, {true, false, false, false, false, false}},
+        {2, {false, true, false, false, false, false}},  {4, {false, false, true, false, false, false}},
+        {8, {false, false, false, true, false, false}},  {16, {false, false, false, false, true, false}},
+        {32, {false, false, false, false, false, true}}, {36, {false, false, true, false, false, true}},
+        {63, {true, true, true, true, true, true}},      {64, {false, false, false, false, false, false}},
         {4095, {true, true, true, true, true, true}},
     };
     for (const FeaturesCase &c : cases) {

@@ -38,10 +38,18 @@ struct ParseCase
 TEST(ClientDates, ParseIntDate)
 {
     const ParseCase cases[] = {
-        {u"5-3-2024", 20240305}, {u"5/3/2024", 20240305}, {u"5 3 2024", 20240305},
-        {u"05.03.2024", 20240305}, {u"5:3:2024", 20240305}, {u"5\\3\\2024", 20240305},
-        {u"/5/3/2024", 20240305}, {u"5/3", 305}, {u"x/3/2024", 20240300},
-        {u"31/2/2023", 20230231}, {u"", 0}, {u"1/1/99999999", 0},
+        {u"5-3-2024", 20240305},
+        {u"5/3/2024", 20240305},
+        {u"5 3 2024", 20240305},
+        {u"05.03.2024", 20240305},
+        {u"5:3:2024", 20240305},
+        {u"5\\3\\2024", 20240305},
+        {u"/5/3/2024", 20240305},
+        {u"5/3", 305},
+        {u"x/3/2024", 20240300},
+        {u"31/2/2023", 20230231},
+        {u"", 0},
+        {u"1/1/99999999", 0},
     };
     for (const ParseCase &c : cases)
         EXPECT_EQ(ParseIntDate(QStringView(c.text)), c.date) << QString::fromUtf16(c.text).toStdString();
@@ -60,8 +68,8 @@ TEST(ClientDates, ConversionsTakeEitherCalendar)
     for (int noDay : {0, 20230231, 14411301, 14410500, -5})
         EXPECT_EQ(AnyIntDateToDate(noDay), 0) << noDay;
 
-    const std::pair<int, int> swaps[] = {{20200101, 14410506}, {14410506, 20200101},
-                                         {13000101, 18821111}, {20761127, 15000101}};
+    const std::pair<int, int> swaps[] = {
+        {20200101, 14410506}, {14410506, 20200101}, {13000101, 18821111}, {20761127, 15000101}};
     for (auto [from, to] : swaps)
         EXPECT_EQ(SwapIntDateCalendar(from), to) << from;
     for (int noDay : {0, 20230231, 20241301, 14411301, 14410500, 14410531})
@@ -116,7 +124,7 @@ TEST(ClientDates, IntTimeToText)
 {
     const ClockCase cases[] = {
         {1305, true, "1:05 م"}, {30, true, "12:30 ص"}, {1200, true, "12:00 م"}, {0, true, "12:00 ص"},
-        {1305, false, "13:05"}, {905, false, "9:05"}, {0, false, "0:00"}, {2460, false, "0:00"},
+        {1305, false, "13:05"}, {905, false, "9:05"},  {0, false, "0:00"},      {2460, false, "0:00"},
     };
     for (const ClockCase &c : cases)
         EXPECT_EQ(IntTimeToText(c.value, WorkingCalendar{false, 0, c.amPm}).toStdString(), std::string(c.text))
@@ -210,8 +218,9 @@ TEST(ClientDates, TheScreensFormsShowTheRefusalInTheInterfaceLanguageAndAbort)
     EXPECT_THROW(ParseDateRangeOrAbort(u"1 2 3"), SilentAbort);
     Vel::SetAppRightToLeft(false);
     CoreNotice::setErrorHandler(previous);
-    EXPECT_EQ(shown, (QStringList{u"No date(s) enetered."_s,
-                                  u"مجال التاريخ غير صحيح. يمكن فقط كتابة تاريخ واحد أو تاريخين يفصل بينهما مسافة."_s}));
+    EXPECT_EQ(shown,
+              (QStringList{u"No date(s) enetered."_s,
+                           u"مجال التاريخ غير صحيح. يمكن فقط كتابة تاريخ واحد أو تاريخين يفصل بينهما مسافة."_s}));
 }
 
 } // namespace

@@ -18,10 +18,15 @@ TEST(DutyAndBalance, DutyDayCountsFromSaturdayAfterTheAdjustment)
         int date, adjust, day;
     };
     const Case cases[] = {
-        {saturday, 0, 1},          {20240107, 0, 2}, {20240112, 0, 7}, // Sunday, Friday
-        {20240107, 1, 1},          {saturday, 1, 7}, // the day before
-        {hijriSaturday, 0, 1},     {SwapIntDateCalendar(20240107), 1, 1},
-        {0, 0, 0},                 {20240231, 0, 0}, // no real day
+        {saturday, 0, 1},
+        {20240107, 0, 2},
+        {20240112, 0, 7}, // Sunday, Friday
+        {20240107, 1, 1},
+        {saturday, 1, 7}, // the day before
+        {hijriSaturday, 0, 1},
+        {SwapIntDateCalendar(20240107), 1, 1},
+        {0, 0, 0},
+        {20240231, 0, 0}, // no real day
     };
     for (const Case &c : cases)
         EXPECT_EQ(DutyDayId(c.date, c.adjust), c.day) << c.date << " adjust " << c.adjust;

@@ -55,10 +55,7 @@ protected:
         QFile f(ProgramHome::logFile());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
-    bool load(int user = 5)
-    {
-        return LoadSettings(store, user, data, names, {QStringLiteral("/srv/halvoran/"), 2});
-    }
+    bool load(int user = 5) { return LoadSettings(store, user, data, names, {QStringLiteral("/srv/halvoran/"), 2}); }
 
     testsupport::TempHome home;
     MemoryStore store;
@@ -71,7 +68,8 @@ protected:
 TEST_F(SetupDataLoad, AnEmptyTableGetsEveryRowWithItsDefault)
 {
     ASSERT_TRUE(load());
-    struct Case {
+    struct Case
+    {
         int id;
         int user;
         const char *name;
@@ -120,14 +118,14 @@ TEST_F(SetupDataLoad, AnEmptyTableGetsEveryRowWithItsDefault)
 
 TEST_F(SetupDataLoad, StoredValuesConvertByTypeAndScope)
 {
-    store.rows = {{157, 0, 0, QStringLiteral("1")},        // a number read as a Boolean
+    store.rows = {{157, 0, 0, QStringLiteral("1")}, // a number read as a Boolean
                   {150, 0, 0, QStringLiteral("true")},
-                  {148, 5, 0, QStringLiteral("30")},       // this user's row
-                  {148, 0, 0, QStringLiteral("99")},       // the shared row is not this user's
-                  {145, 5, 0, QString()},                  // empty: the default, row kept empty
-                  {100, 0, 0, QVariant()},                 // null: the default
+                  {148, 5, 0, QStringLiteral("30")}, // this user's row
+                  {148, 0, 0, QStringLiteral("99")}, // the shared row is not this user's
+                  {145, 5, 0, QString()}, // empty: the default, row kept empty
+                  {100, 0, 0, QVariant()}, // null: the default
                   {101, 0, 3, QStringLiteral("other department")},
-                  {138, 0, 0, QStringLiteral("True")},     // never read
+                  {138, 0, 0, QStringLiteral("True")}, // never read
                   {5, 0, 0, QStringLiteral("20240303")}};
     ASSERT_TRUE(load());
     EXPECT_TRUE(data.ShowTotalonFrontDesk);
@@ -143,8 +141,10 @@ TEST_F(SetupDataLoad, StoredValuesConvertByTypeAndScope)
 
 TEST_F(SetupDataLoad, AValueThatDoesNotConvertGivesTheDefaultAndLoadingGoesOn)
 {
-    store.rows = {{6, 0, 0, QStringLiteral("ten")}, {124, 0, 0, QStringLiteral("maybe")},
-                  {147, 0, 0, QStringLiteral("3")}, {3, 0, 0, QStringLiteral("True")},
+    store.rows = {{6, 0, 0, QStringLiteral("ten")},
+                  {124, 0, 0, QStringLiteral("maybe")},
+                  {147, 0, 0, QStringLiteral("3")},
+                  {3, 0, 0, QStringLiteral("True")},
                   {4, 0, 0, QStringLiteral("  ")}};
     ASSERT_TRUE(load());
     EXPECT_EQ(data.BackupCount, 10);
@@ -237,13 +237,14 @@ TEST_F(ClientSettings, TheClientReadsEveryKeyUnderItsScope)
     EXPECT_EQ(data.Mail.Port, 587);
     EXPECT_EQ(data.Printer[2], -1);
 
-    struct Case {
+    struct Case
+    {
         int id, user;
         QString text;
     };
     const Case cases[] = {{277, 0, QStringLiteral("15.25")}, {251, 0, QStringLiteral("46000.75")},
                           {278, -1, QStringLiteral("True")}, {278, 0, QStringLiteral("False")},
-                          {232, 0, QStringLiteral("x12")}, {233, 0, QStringLiteral("20250101")},
+                          {232, 0, QStringLiteral("x12")},   {233, 0, QStringLiteral("20250101")},
                           {211, 0, QStringLiteral("pa'ss")}};
     for (const Case &c : cases)
         store.Write(c.id, c.user, QString(), c.text, nullptr);
@@ -265,8 +266,8 @@ TEST_F(ClientSettings, SavingWritesEveryKeyAndTheNextLoadGivesTheValuesBack)
     data.Tax_Ratio = *Currency::parse(u"0.15");
     data.UseZakateRestriction = true;
     data.SMSPassword = QStringLiteral("gateway-secret");
-    data.ConsultID = 9;          // always stored as 1
-    data.CheckBirthDate = true;  // stored, but never read back
+    data.ConsultID = 9; // always stored as 1
+    data.CheckBirthDate = true; // stored, but never read back
     names[3] = QStringLiteral("دراهم");
     ASSERT_TRUE(SaveSettings(store, 7, data, names));
     EXPECT_EQ(store.inner.find(139, 0)->value.toString(), QStringLiteral("1"));

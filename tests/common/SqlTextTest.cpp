@@ -82,8 +82,7 @@ TEST(SqlTextReference, LikeFollowsTSqlRules)
 
 TEST(SqlText, QuotedLiteralReadsBackAsTheTypedText)
 {
-    const QString texts[] = {u"O'Brien"_s, u"'"_s, u"''"_s, u"x'; DROP TABLE Customers; --"_s,
-                             u"عبد الله"_s, u""_s};
+    const QString texts[] = {u"O'Brien"_s, u"'"_s, u"''"_s, u"x'; DROP TABLE Customers; --"_s, u"عبد الله"_s, u""_s};
     for (const QString &text : texts) {
         const QString literal = SqlText::quoted(text);
         EXPECT_EQ(unquote(literal), text) << literal.toStdString();
@@ -104,7 +103,10 @@ TEST(SqlText, LikePatternMatchesOnlyTheTypedText)
 {
     using S = SqlText::Star;
     const LikeCase cases[] = {
-        {u"O'Brien_50%", S::Literal, u"O'Brien[_]50[%]", {u"O'Brien_50%"},
+        {u"O'Brien_50%",
+         S::Literal,
+         u"O'Brien[_]50[%]",
+         {u"O'Brien_50%"},
          {u"O'BrienX50%", u"O'Brien_50", u"O'Brien_50%x", u"O'Brien_5000"}},
         {u"a_b", S::Literal, u"a[_]b", {u"a_b"}, {u"axb", u"ab"}},
         {u"100%", S::Literal, u"100[%]", {u"100%"}, {u"100", u"1000", u"100 %"}},

@@ -80,7 +80,7 @@ TEST_F(BackUpRestoreTest, FirstDayOfTheMonthIsFullLaterDaysDifferentialAndRestor
     add(2, "Huda");
     ASSERT_TRUE(backupOn(QDate(2026, 12, 2)));
     add(3, "Omar");
-    ASSERT_TRUE(backupOn(QDate(2026, 12, 2)));  // today's backup exists: nothing written
+    ASSERT_TRUE(backupOn(QDate(2026, 12, 2))); // today's backup exists: nothing written
     ASSERT_TRUE(backupOn(QDate(2026, 12, 5)));
     add(4, "Late");
 
@@ -106,7 +106,7 @@ TEST_F(BackUpRestoreTest, FirstDayOfTheMonthIsFullLaterDaysDifferentialAndRestor
 TEST_F(BackUpRestoreTest, ExistingMonthFileWithNoLastDateTakesADifferentialSet)
 {
     ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
-    lastDate = 0;  // the options dialog was confirmed
+    lastDate = 0; // the options dialog was confirmed
     ASSERT_TRUE(backupOn(QDate(2026, 12, 1)));
     const auto list = sets(folder + "202612.bak");
     ASSERT_EQ(list.size(), 2);
@@ -214,14 +214,19 @@ TEST_F(BackUpRestoreTest, EverySetOfAFileWithTwoFullSetsRestoresItsOwnDay)
     ASSERT_EQ(list[2].backupType, 5);
     EXPECT_EQ(list[2].baseGuid, list[1].setGuid);
 
-    const struct { int type, position; QStringList rows; } cases[] = {
+    const struct
+    {
+        int type, position;
+        QStringList rows;
+    } cases[] = {
         {1, 2, {"Day1", "Day20"}},
         {5, 3, {"Day1", "Day20", "Day21"}},
         {1, 1, {"Day1"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.position);
-        ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, c.type, c.position)) << engine.lastError().toStdString();
+        ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, c.type, c.position))
+            << engine.lastError().toStdString();
         EXPECT_EQ(names(), c.rows);
     }
     // A differential set asked for as a position that holds no such set.
@@ -238,7 +243,10 @@ TEST_F(BackUpRestoreTest, MonthFileOfAnotherDatabaseIsReplacedOnlyWhenTheUserAgr
         ASSERT_TRUE(other);
         other->execute("Create Table [T] ([A] Integer)");
         sql::BackupCommandScope scope(*other);
-        ASSERT_TRUE(other->execute(QStringLiteral("BACKUP DATABASE [OtherDB] TO DISK = N'%1'").arg(QString(folder + "202612.bak").replace("'", "''"))).ok);
+        ASSERT_TRUE(other
+                        ->execute(QStringLiteral("BACKUP DATABASE [OtherDB] TO DISK = N'%1'")
+                                      .arg(QString(folder + "202612.bak").replace("'", "''")))
+                        .ok);
     }
     const QString file = folder + "202612.bak";
     ASSERT_FALSE(engine.SQLServerDBBackup("HalvoranDB", file, TBackupType::btDIFF, conn));
@@ -275,9 +283,10 @@ void cutShortLastSet(const QString &file, const QVector<sql::BackupSetHeader> &s
 TEST_F(BackUpRestoreTest, ABackupCutShortNeverBlocksTheNextOne)
 {
     const QString file = folder + "202612.bak";
-    struct Case {
+    struct Case
+    {
         const char *what;
-        int lastBefore;  // the last backup date that stayed when the backup was cut short
+        int lastBefore; // the last backup date that stayed when the backup was cut short
     };
     for (const Case &c : {Case{"first backup ever", 0}, Case{"first of the month", 20261130},
                           Case{"again on the same day", 20261201}}) {
@@ -317,9 +326,9 @@ TEST_F(BackUpRestoreTest, ABackupCutShortNeverBlocksTheNextOne)
     ASSERT_TRUE(engine.RestoreSQLDataBase("HalvoranDB", file, conn, 5, 2)) << engine.lastError().toStdString();
     EXPECT_EQ(names(), atFull + QStringList{"Day2"});
     sqlite3 *check = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(home.file("Data/HalvoranDB.db").toUtf8().constData(), &check, SQLITE_OPEN_READONLY,
-                              nullptr),
-              SQLITE_OK);
+    ASSERT_EQ(
+        sqlite3_open_v2(home.file("Data/HalvoranDB.db").toUtf8().constData(), &check, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
     sqlite3_stmt *verdict = nullptr;
     ASSERT_EQ(sqlite3_prepare_v2(check, "PRAGMA integrity_check", -1, &verdict, nullptr), SQLITE_OK);
     ASSERT_EQ(sqlite3_step(verdict), SQLITE_ROW);

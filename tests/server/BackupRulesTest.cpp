@@ -10,17 +10,24 @@ namespace {
 using BackupRules::BackupType;
 using BackupRules::Decision;
 
-struct DecideCase { int today; int last; bool exists; Decision decision; BackupType type; };
+struct DecideCase
+{
+    int today;
+    int last;
+    bool exists;
+    Decision decision;
+    BackupType type;
+};
 
 TEST(BackupRules, DecidesWhatTheDailyCheckDoes)
 {
     const DecideCase cases[] = {
-        {20261201, 0, false, Decision::Backup, BackupType::Full},            // first ever
+        {20261201, 0, false, Decision::Backup, BackupType::Full}, // first ever
         {20261202, 20261201, true, Decision::Backup, BackupType::Differential}, // next day appends
-        {20261214, 0, true, Decision::Backup, BackupType::Differential},     // options reset the date
-        {20270101, 20261231, false, Decision::Backup, BackupType::Full},     // new month, new file
+        {20261214, 0, true, Decision::Backup, BackupType::Differential}, // options reset the date
+        {20270101, 20261231, false, Decision::Backup, BackupType::Full}, // new month, new file
         {20261214, 20261214, true, Decision::AlreadyDone, BackupType::Differential},
-        {20261214, 20261214, false, Decision::Backup, BackupType::Full},     // file lost: make it again
+        {20261214, 20261214, false, Decision::Backup, BackupType::Full}, // file lost: make it again
         {20261210, 20261214, true, Decision::DateMovedBack, BackupType::Full},
     };
     for (const auto &c : cases) {

@@ -33,8 +33,14 @@ namespace {
 
 constexpr int Clerk = 52; // every right of every screen, no administrative right
 
-QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
-QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+QString letters(const QString &text)
+{
+    return Vel::EncodeLetters(text).text;
+}
+QString urlLetters(const QString &text)
+{
+    return Vel::EncodeUrlLetters(text);
+}
 
 class ClientStatementsOnServer : public testsupport::SeededRightsServerTest
 {
@@ -65,8 +71,8 @@ protected:
     {
         QElapsedTimer clock;
         clock.start();
-        const CallResult r = watcher->call(QStringLiteral("TMethodAdmin.DCount"),
-                                           {letters(QStringLiteral("Customers")), QString()});
+        const CallResult r =
+            watcher->call(QStringLiteral("TMethodAdmin.DCount"), {letters(QStringLiteral("Customers")), QString()});
         EXPECT_TRUE(r.ok) << after << ": " << r.error.toStdString();
         EXPECT_GE(r.result.toInt(), 1) << after;
         EXPECT_LT(clock.elapsed(), 1000) << after;
@@ -123,12 +129,12 @@ TEST_F(ClientStatementsOnServer, EveryPathRefusesWhatIsNoBusinessOfAClientsSql)
             othersAreServed(text);
         }
         // The look-ups' fields and criteria, and a delete's criteria.
-        const CallResult lookup = call("TMethodAdmin.DLookup", {letters(QStringLiteral("Customers")),
-                                                                 letters(QStringLiteral("hex(fts3_tokenizer('simple'))")),
-                                                                 QString()});
+        const CallResult lookup =
+            call("TMethodAdmin.DLookup", {letters(QStringLiteral("Customers")),
+                                          letters(QStringLiteral("hex(fts3_tokenizer('simple'))")), QString()});
         EXPECT_EQ(lookup.result.toString(), QString()) << "no address answered";
         EXPECT_EQ(call("TMethodAdmin.DCount", {letters(QStringLiteral("Customers")),
-                                                urlLetters(QStringLiteral("length(zeroblob(450000000)) > 0"))})
+                                               urlLetters(QStringLiteral("length(zeroblob(450000000)) > 0"))})
                       .result.toInt(),
                   0);
         EXPECT_TRUE(errorMessage().contains(QStringLiteral("zeroblob"))) << errorMessage().toStdString();
@@ -169,9 +175,9 @@ TEST_F(ClientStatementsOnServer, AHugeCriteriaIsAnsweredWithinSeconds)
 TEST_F(ClientStatementsOnServer, AValueStopsAtTheLargestAMessageCarries)
 {
     client = server.connect(QStringLiteral("clerk"));
-    const CallResult r = call("TMethodAdmin.DLookup", {letters(QStringLiteral("Customers")),
-                                                        letters(QStringLiteral("length(printf('%.*c', 450000000, 'x'))")),
-                                                        QString()});
+    const CallResult r =
+        call("TMethodAdmin.DLookup", {letters(QStringLiteral("Customers")),
+                                      letters(QStringLiteral("length(printf('%.*c', 450000000, 'x'))")), QString()});
     EXPECT_LE(r.result.toLongLong(), sql::clientsql::ValueLimitBytes) << errorMessage().toStdString();
     othersAreServed("a long printf");
     // The test program holds the server: its peak memory is the server's.
@@ -194,13 +200,13 @@ TEST_F(ClientStatementsOnServer, APatientsFiguresKeepTheirTriggersForTheWholeSes
     for (const char *user : {"clerk", "Admin"}) {
         SCOPED_TRACE(user);
         client = server.connect(QString::fromLatin1(user));
-        for (const char *s : {"Drop Trigger temp.hv_customers_new_figures", "Drop Trigger hv_customers_taken_number",
-                              "Use master"}) {
+        for (const char *s :
+             {"Drop Trigger temp.hv_customers_new_figures", "Drop Trigger hv_customers_taken_number", "Use master"}) {
             EXPECT_FALSE(exec(QString::fromLatin1(s))) << s;
         }
         EXPECT_TRUE(exec(QStringLiteral("Use HalvoranDB"))) << "its own database: nothing to do";
-        EXPECT_FALSE(exec(QStringLiteral(
-            "Insert Into Customers (Cust_id, File_type, File_id, Debits) Values (901, 1, 901, 5000)")));
+        EXPECT_FALSE(exec(
+            QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Debits) Values (901, 1, 901, 5000)")));
         EXPECT_TRUE(errorMessage().contains(PatientFigures::NewRowText())) << errorMessage().toStdString();
         EXPECT_FALSE(exec(QStringLiteral("Replace Into Customers (Cust_id, File_type, File_id) Values (900, 1, 900)")));
     }

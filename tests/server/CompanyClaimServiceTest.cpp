@@ -175,7 +175,8 @@ TEST_F(CompanyClaimService, ARequestSentAgainUnderItsIdIsSavedOnce)
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     const auto request = [&](int to, const QString &requestId) {
         QJsonObject body =
-            QJsonDocument::fromJson(ClaimSaveRequestToJson(ClaimSaveRequest{{0, 7, today, 20260301, to}, std::nullopt}).toUtf8())
+            QJsonDocument::fromJson(
+                ClaimSaveRequestToJson(ClaimSaveRequest{{0, 7, today, 20260301, to}, std::nullopt}).toUtf8())
                 .object();
         body.insert(QStringLiteral("requestId"), requestId);
         return QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
@@ -192,7 +193,8 @@ TEST_F(CompanyClaimService, ARequestSentAgainUnderItsIdIsSavedOnce)
     const QString saved = stamps();
     EXPECT_EQ(saved, QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"));
 
-    const struct {
+    const struct
+    {
         const char *what;
         remote::RemoteConnection *by;
         QString text;
@@ -205,8 +207,8 @@ TEST_F(CompanyClaimService, ARequestSentAgainUnderItsIdIsSavedOnce)
         ASSERT_TRUE(a.ok) << r.what << ": " << a.error.toStdString();
         const ClaimAnswer answer = ClaimAnswerFromJson(a.result.toString());
         EXPECT_EQ(answer.refusal, ClaimRefusal::Failure) << r.what;
-        EXPECT_TRUE(answer.message.contains(QLatin1String("already used"))) << r.what << ": "
-                                                                             << answer.message.toStdString();
+        EXPECT_TRUE(answer.message.contains(QLatin1String("already used")))
+            << r.what << ": " << answer.message.toStdString();
     }
     const remote::CallResult notAnId = send(*admin, request(20260305, QStringLiteral("12")));
     EXPECT_FALSE(notAnId.ok);
@@ -222,10 +224,10 @@ TEST_F(CompanyClaimService, ARequestSentAgainUnderItsIdIsSavedOnce)
 TEST_F(CompanyClaimService, TheServersTodayJudgesThePeriodNotTheClients)
 {
     auto c = connect(u"Admin");
-    const remote::CallResult told = c->call(
-        QStringLiteral("TCompanyClaimService.SaveClaim"),
-        {QStringLiteral(R"({"Claim_id":0,"Contract_id":7,"Claim_Date":20261214,"Date_From":20261201,)"
-                        R"("Date_To":20261214,"Today":20270101})")});
+    const remote::CallResult told =
+        c->call(QStringLiteral("TCompanyClaimService.SaveClaim"),
+                {QStringLiteral(R"({"Claim_id":0,"Contract_id":7,"Claim_Date":20261214,"Date_From":20261201,)"
+                                R"("Date_To":20261214,"Today":20270101})")});
     ASSERT_TRUE(told.ok) << told.error.toStdString();
     const ClaimAnswer refused = ClaimAnswerFromJson(told.result.toString());
     EXPECT_EQ(refused.refusal, ClaimRefusal::Period);
@@ -307,14 +309,21 @@ TEST_F(CompanyClaimService, OfTwoUsersSavingOneClaimTheSecondIsRefusedAndTheFirs
         return ClaimAnswerFromJson(r.result.toString());
     };
     const ClaimPeriod stored{1, 7, 20261201, 20260301, 20260310};
-    const struct {
+    const struct
+    {
         const char *what;
         ClaimPeriod firstSaves;
         const char *stampsKept;
     } cases[] = {
-        {"the first shortens the period", {1, 7, 20261201, 20260301, 20260305}, "1/1=0 2/1=1 2/2=1 2/3=0 2/4=0 2/5=0 2/6=0"},
-        {"the first moves its start", {1, 7, 20261201, 20260302, 20260310}, "1/1=0 2/1=0 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"},
-        {"the first changes the claim's date", {1, 7, 20261202, 20260301, 20260310}, "1/1=0 2/1=1 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"},
+        {"the first shortens the period",
+         {1, 7, 20261201, 20260301, 20260305},
+         "1/1=0 2/1=1 2/2=1 2/3=0 2/4=0 2/5=0 2/6=0"},
+        {"the first moves its start",
+         {1, 7, 20261201, 20260302, 20260310},
+         "1/1=0 2/1=0 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"},
+        {"the first changes the claim's date",
+         {1, 7, 20261202, 20260301, 20260310},
+         "1/1=0 2/1=1 2/2=1 2/3=1 2/4=0 2/5=0 2/6=0"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);

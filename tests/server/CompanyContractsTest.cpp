@@ -54,7 +54,10 @@ protected:
             cells << cell.toString();
         return cells.join(QLatin1Char('/'));
     }
-    void addDetails(int contract, int classId, int patient) { run(testsupport::ContractDetailsSql(contract, classId, patient)); }
+    void addDetails(int contract, int classId, int patient)
+    {
+        run(testsupport::ContractDetailsSql(contract, classId, patient));
+    }
     // Every detail row of the contract, as comparable texts (the contract number left out).
     QStringList details(int contract)
     {
@@ -83,9 +86,10 @@ protected:
     QStringList patientsOf(int contract)
     {
         QStringList rows;
-        const sql::SqlResult r = db->execute(QStringLiteral("Select Cast(Cust_id As Integer), Contract_Class_id, Contract_Card_id From "
-                                                            "Customer_Contracts Where Contract_id = ? Order By Cust_id"),
-                                             {contract});
+        const sql::SqlResult r =
+            db->execute(QStringLiteral("Select Cast(Cust_id As Integer), Contract_Class_id, Contract_Card_id From "
+                                       "Customer_Contracts Where Contract_id = ? Order By Cust_id"),
+                        {contract});
         for (const auto &row : r.rows)
             rows << QStringLiteral("%1/%2/%3").arg(row[0].toInt()).arg(row[1].toInt()).arg(row[2].toString());
         return rows;
@@ -128,8 +132,9 @@ TEST_F(Contracts, ACompanysNameIsItsContractsNameWhateverItHolds)
     row.id = 2;
     row.nameE = QStringLiteral("Al-Noor's Clinic");
     ASSERT_EQ(op.SaveCompany(2, row), 2) << op.error().toStdString();
-    EXPECT_EQ(count("Company_Contracts", "Contract_Name_e = 'Al-Noor''s Clinic' And Contract_Name_a = 'Al-Noor''s Clinic'"),
-              2);
+    EXPECT_EQ(
+        count("Company_Contracts", "Contract_Name_e = 'Al-Noor''s Clinic' And Contract_Name_a = 'Al-Noor''s Clinic'"),
+        2);
     EXPECT_EQ(value("Select Name_a From Company Where Company_id = 2").toString(), QStringLiteral("Al-Noor's Clinic"));
 
     row = CompanyRow{};
@@ -352,7 +357,8 @@ TEST_F(Contracts, ARowOfAnyTableNamingContractsKeepsTheContractAndItsCompany)
         {"Bills_a", "Insert Into Bills_a (Bill_type, Bill_id, Contract_id) Values (2, 901, 9)"},
         {"Company_Claims", "Insert Into Company_Claims (Claim_id, Contract_id) Values (1, 9)"},
         {"Forms_A", "Insert Into Forms_A (Form_Id, Form_Type, Row_ID, Proc_id, Contract_Id) Values (1, 1, 1, 1, 9)"},
-        {"MessagesCenter", "Insert Into MessagesCenter (Trans_id, Trans_Type, Cust_id, Contract_id) Values (1, 601, 12, 9)"},
+        {"MessagesCenter",
+         "Insert Into MessagesCenter (Trans_id, Trans_Type, Cust_id, Contract_id) Values (1, 601, 12, 9)"},
     };
     QStringList tables;
     for (const auto &row : rows) {
@@ -486,10 +492,7 @@ protected:
             file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 8; }, &error))
             << error.toStdString();
     }
-    void TearDown() override
-    {
-        server.stop();
-    }
+    void TearDown() override { server.stop(); }
     std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
     {
         return server.connect(QString::fromUtf16(user));
@@ -502,12 +505,11 @@ TEST_F(ContractsOnServer, StoppingAndHidingTheWarningNeedTheEditRight)
 {
     usedAndUnused();
     const auto clerk = connect(u"clerk");
-    for (const auto &[method, params] :
-         {std::pair{"TContractData.StopContract", QVariantList{7, 20250301}},
-          std::pair{"TContractData.HideWarning", QVariantList{7}},
-          std::pair{"TContractData.CopyContractDetails", QVariantList{3, 7, true}},
-          std::pair{"TContractData.DeleteContractCascade", QVariantList{7}},
-          std::pair{"TContractData.DeleteCompanyCascade", QVariantList{3}}}) {
+    for (const auto &[method, params] : {std::pair{"TContractData.StopContract", QVariantList{7, 20250301}},
+                                         std::pair{"TContractData.HideWarning", QVariantList{7}},
+                                         std::pair{"TContractData.CopyContractDetails", QVariantList{3, 7, true}},
+                                         std::pair{"TContractData.DeleteContractCascade", QVariantList{7}},
+                                         std::pair{"TContractData.DeleteCompanyCascade", QVariantList{3}}}) {
         const remote::CallResult refused = clerk->call(QString::fromLatin1(method), params);
         EXPECT_FALSE(refused.ok) << method;
         EXPECT_TRUE(refused.error.contains(QStringLiteral("You do not have permission to do this task")))
@@ -545,7 +547,8 @@ TEST_F(ContractsOnServer, EndedContractsGoInactiveOnlyForADayUpToTheServersTomor
     addContract(3, 1, 14480101, 14480729, false, 1);
     addContract(7, 1, 14480801, 14481229, false, 1);
     const auto clerk = connect(u"clerk");
-    const struct {
+    const struct
+    {
         int day;
         bool taken;
         int activeAfter;

@@ -77,7 +77,8 @@ protected:
         const sql::SqlResult names = exec("Select * From Bills_b Where 1 = 0");
         for (auto &row : rows)
             for (int i = names.columns.size() - 1; i >= 0; --i)
-                if (names.columns[i].name == QLatin1String("Co_disc") || names.columns[i].name == QLatin1String("VAT_B"))
+                if (names.columns[i].name == QLatin1String("Co_disc")
+                    || names.columns[i].name == QLatin1String("VAT_B"))
                     row.removeAt(i);
         return rows;
     }
@@ -89,10 +90,9 @@ TEST_F(CompanyVisitSaves, CheckFiveOverTheMoneyService)
     InvoiceSaveAnswer a = add(0, ServiceA, 180);
     EXPECT_EQ(a.totalCost, Currency(194));
     EXPECT_EQ(a.coDisc, Currency(144));
-    EXPECT_EQ(lines(), (QVector<QVector<QVariant>>{{1, 1, 940, QVariant::fromValue(Currency(180)),
-                                                    QVariant::fromValue(Currency(144))},
-                                                   {1, 2, -1, QVariant::fromValue(Currency(14)),
-                                                    QVariant::fromValue(Currency())}}));
+    EXPECT_EQ(lines(), (QVector<QVector<QVariant>>{
+                           {1, 1, 940, QVariant::fromValue(Currency(180)), QVariant::fromValue(Currency(144))},
+                           {1, 2, -1, QVariant::fromValue(Currency(14)), QVariant::fromValue(Currency())}}));
     EXPECT_EQ(monthDebits(), Currency(50));
     EXPECT_EQ(patientDebits(), Currency(50));
     EXPECT_EQ(value("Select Proc_Type From Bills_b Where Proc_id = -1").toInt(), -1);
@@ -122,15 +122,16 @@ TEST_F(CompanyVisitSaves, CheckFiveOverTheMoneyService)
 TEST_F(CompanyVisitSaves, TwoInvoicesOfADayStayOneUnit)
 {
     contractTerms(false);
-    add(0, ServiceA, 180);          // invoice 1: 180 (144) and the complement 14
-    add(0, 942, 10);                // invoice 2: 10 (8); the complement 12 moves here
+    add(0, ServiceA, 180); // invoice 1: 180 (144) and the complement 14
+    add(0, 942, 10); // invoice 2: 10 (8); the complement 12 moves here
     EXPECT_EQ(value("Select Bill_id From Bills_b Where Proc_id = -1").toInt(), 2);
     EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(12));
     // Columns the rewrite must keep, set as another screen would.
     exec("Update Bills_b Set Approval_id = 'AP-7', Cur_Proc_Cost = 200, Followup_done = 0, Completed_Num = 2, "
          "IsCompleted = 1, Doctor_id = 6, Clinic_id = 5, Duty_type = 1, Followup_date = 20991231 Where Proc_id > 0");
 
-    struct Step {
+    struct Step
+    {
         const char *what;
         std::function<void()> run;
     };
@@ -153,8 +154,8 @@ TEST_F(CompanyVisitSaves, TwoInvoicesOfADayStayOneUnit)
         const auto after = keyed();
         for (auto it = after.begin(); it != after.end(); ++it) {
             if (before.contains(it.key())) {
-                EXPECT_EQ(it.value(), before.value(it.key())) << step.what << ", line " << it.key().first << "/"
-                                                               << it.key().second;
+                EXPECT_EQ(it.value(), before.value(it.key()))
+                    << step.what << ", line " << it.key().first << "/" << it.key().second;
             }
         }
         EXPECT_EQ(visitNet(), Currency(50)) << step.what;
@@ -217,8 +218,8 @@ TEST_F(CompanyVisitSaves, LinesAreEnteredNeverChangedAndOnlyTodaysDeleted)
     EXPECT_EQ(noTerms.refusal, MoneyRefusal::NoServiceTerms);
     EXPECT_EQ(noTerms.message.toStdString(), "This service has no terms under the patient's contract class.");
 
-    exec("Update Bills_a Set Bill_date = ? Where Bill_id = 1", {QDate::currentDate().addDays(-1).toString(
-                                                                     QStringLiteral("yyyyMMdd")).toInt()});
+    exec("Update Bills_a Set Bill_date = ? Where Bill_id = 1",
+         {QDate::currentDate().addDays(-1).toString(QStringLiteral("yyyyMMdd")).toInt()});
     const auto before = snapshot();
     EXPECT_EQ(saves().SaveInvoice(saved(1, {change(LineChange::Delete, CompanyBill, 1, 1)}, CompanyBill)).refusal,
               MoneyRefusal::EarlierDayLine);
@@ -274,7 +275,8 @@ TEST_F(CompanyVisitSaves, TheYearlyCoverIsUsedOnceAcrossASwitchOfCalendar)
 // whichever invoice goes, the visit still costs the patient its bear of 50.
 TEST_F(CompanyVisitSaves, VoidingAnInvoiceWritesTheRestOfItsVisitAgain)
 {
-    const struct {
+    const struct
+    {
         const char *what;
         int voided, kept;
     } cases[] = {
@@ -364,8 +366,8 @@ TEST_F(CompanyVisitSaves, TwoClientsAddingToOneDayLoseNothing)
                                              "And Bill_id = ?",
                                              {client + 1})
                                    .rows.value(0);
-                r.original = InvoiceStamp{Patient, 1, 1, money(v.value(0)), money(v.value(1)), {},
-                                          money(v.value(2)), 0, false, {}};
+                r.original = InvoiceStamp{Patient, 1, 1, money(v.value(0)), money(v.value(1)), {}, money(v.value(2)), 0,
+                                          false,   {}};
                 r.lines = {service(ServiceB, 90)};
                 InvoiceSaveAnswer a = own.SaveInvoice(r);
                 if (a.refusal == MoneyRefusal::RecordChanged) { // the other client changed the visit: read again
@@ -391,10 +393,7 @@ class CompanyPeriodicSaves : public CompanyVisitSaves
 {
 protected:
     // Today and the days after it.
-    static int day(int k)
-    {
-        return QDate::currentDate().addDays(k).toString(QStringLiteral("yyyyMMdd")).toInt();
-    }
+    static int day(int k) { return QDate::currentDate().addDays(k).toString(QStringLiteral("yyyyMMdd")).toInt(); }
     // A periodic line of `qty` sessions planned from today, on a new
     // periodic invoice (`bill` 0) or on `bill`.
     InvoiceSaveRequest periodicRequest(int bill, int proc, Currency price, int qty)
@@ -429,7 +428,8 @@ protected:
     }
 };
 
-struct ComplementCase {
+struct ComplementCase
+{
     bool isMaxDayBear;
     int complements; // lines of service -1
     const char *totalCost, *coDisc, *patientDay;
@@ -453,10 +453,9 @@ TEST_F(CompanyPeriodicSaves, ALineIsSavedWithItsSessionsAndTheComplementFollowsT
         EXPECT_EQ(a.totalCost, m(c.totalCost));
         EXPECT_EQ(a.coDisc, m(c.coDisc));
         EXPECT_EQ(value("Select IsPeriodic From Bills_a Where Bill_type = 2").toInt(), 1);
-        EXPECT_EQ(sessionsOf(a.billId, 1),
-                  (QVector<QVector<QVariant>>{{1, day(0), SessionPlanned, ServiceA},
-                                              {2, day(1), SessionPlanned, ServiceA},
-                                              {3, day(2), SessionPlanned, ServiceA}}));
+        EXPECT_EQ(sessionsOf(a.billId, 1), (QVector<QVector<QVariant>>{{1, day(0), SessionPlanned, ServiceA},
+                                                                       {2, day(1), SessionPlanned, ServiceA},
+                                                                       {3, day(2), SessionPlanned, ServiceA}}));
         EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id = -1").toInt(), c.complements);
         if (c.complements > 0) {
             EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(14));
@@ -472,10 +471,10 @@ TEST_F(CompanyPeriodicSaves, ALineIsSavedWithItsSessionsAndTheComplementFollowsT
 TEST_F(CompanyPeriodicSaves, ADeletedLineTakesItsSessionsAndTheDayKeepsEveryOtherColumn)
 {
     contractTerms(false);
-    add(0, ServiceB, 90);                       // invoice 1: 90 (72), complement 32
+    add(0, ServiceB, 90); // invoice 1: 90 (72), complement 32
     const int bill = addPeriodic(0, ServiceA, 60, 3).billId; // invoice 2: 180 (144); the complement goes
     ASSERT_EQ(bill, 2);
-    addPeriodic(bill, 942, 5, 2);               // a second periodic line of 10 (8)
+    addPeriodic(bill, 942, 5, 2); // a second periodic line of 10 (8)
     ASSERT_EQ(sessionsOf(bill, 2).size(), 2);
     // Columns a rebuild must keep, set as other screens would.
     exec("Update Bills_b Set Approval_id = 'AP-7', Cur_Proc_Cost = 200, Followup_done = 0, Completed_Num = 1, "
@@ -495,7 +494,8 @@ TEST_F(CompanyPeriodicSaves, ADeletedLineTakesItsSessionsAndTheDayKeepsEveryOthe
     EXPECT_EQ(sessionsOf(bill, 2), otherSessions);
     auto keptAfter = keptColumns();
     auto expected = keptBefore;
-    expected.removeIf([&](const QVector<QVariant> &row) { return row.value(1).toInt() == bill && row.value(2).toInt() == 1; });
+    expected.removeIf(
+        [&](const QVector<QVariant> &row) { return row.value(1).toInt() == bill && row.value(2).toInt() == 1; });
     EXPECT_EQ(keptAfter, expected) << "every other column of the day's lines as before";
     EXPECT_EQ(visitNet(), Currency(50));
     EXPECT_EQ(monthDebits(), Currency(50));
@@ -547,7 +547,8 @@ TEST_F(CompanyPeriodicSaves, AFailureInASaveOrARebuildChangesNothing)
     }
 }
 
-struct RightCase {
+struct RightCase
+{
     const char *what;
     bool add, edit, del;
     int action; // 0 a new invoice, 1 a line on a saved one, 2 a line deleted, 3 a session completed
@@ -584,8 +585,8 @@ TEST_F(CompanyPeriodicSaves, EachChangeNeedsItsRightOfTheScreenKey)
             break;
         default:
             refusal = saves()
-                          .CompleteSession({CompanyBill, bill, 1, 1, today(), 1015,
-                                            QStringLiteral("Edit_InsurPeriodic_Invoice")})
+                          .CompleteSession(
+                              {CompanyBill, bill, 1, 1, today(), 1015, QStringLiteral("Edit_InsurPeriodic_Invoice")})
                           .refusal;
             break;
         }
@@ -593,6 +594,5 @@ TEST_F(CompanyPeriodicSaves, EachChangeNeedsItsRightOfTheScreenKey)
         EXPECT_EQ(snapshot(), before);
     }
 }
-
 
 } // namespace

@@ -19,9 +19,9 @@ protected:
     void SetUp() override
     {
         CopyDatabase(QStringLiteral("HalvoranSvr"));
-        run(testsupport::CompanySql(1, QStringLiteral("A")) + QLatin1Char(';') +
-            testsupport::ContractSql(3, 1, 20250101, 20251231) + QLatin1Char(';') +
-            testsupport::ContractSql(4, 1, 20260101, 20261231));
+        run(testsupport::CompanySql(1, QStringLiteral("A")) + QLatin1Char(';')
+            + testsupport::ContractSql(3, 1, 20250101, 20251231) + QLatin1Char(';')
+            + testsupport::ContractSql(4, 1, 20260101, 20261231));
     }
     ContractClassRow newClass(int contract, const char *name)
     {
@@ -29,9 +29,9 @@ protected:
         row.contractId = contract;
         row.nameE = QString::fromLatin1(name);
         row.terms.dayCoverage = Currency(100);
-        row.terms.yearCoverage = Currency(0);   // not above 0: not set
+        row.terms.yearCoverage = Currency(0); // not above 0: not set
         row.terms.maxDayBear = Currency(-1);
-        row.terms.isMaxDayBear = true;           // dropped with the cleared bear
+        row.terms.isMaxDayBear = true; // dropped with the cleared bear
         return row;
     }
     qint64 whole(const QString &sql)
@@ -49,8 +49,9 @@ TEST_F(Classes, ANewClassIsNumberedWithinItsContractAndGetsEveryGroupAndServiceR
     EXPECT_EQ(op.SaveClass(0, newClass(3, "Gold")), 4) << op.error().toStdString();
     EXPECT_EQ(op.SaveClass(0, newClass(4, "Silver")), 1) << op.error().toStdString();
     EXPECT_EQ(count("Classes_Group_Info", "Contract_id = 3 And Class_id = 4"), count("Proc_a"));
-    EXPECT_EQ(count("Classes_Group_Info", "Contract_id = 3 And Class_id = 4 And Discount = -1 And Bear_Percent = -1 "
-                                          "And Bear_Amount = -1 And Max_Day_Bear = -1 And Coverage = -1 And Bear_Type = 0"),
+    EXPECT_EQ(count("Classes_Group_Info",
+                    "Contract_id = 3 And Class_id = 4 And Discount = -1 And Bear_Percent = -1 "
+                    "And Bear_Amount = -1 And Max_Day_Bear = -1 And Coverage = -1 And Bear_Type = 0"),
               count("Proc_a"));
     EXPECT_EQ(count("Classes_Service_Info", "Contract_id = 3 And Class_id = 4"), count("Proc_b"));
     EXPECT_EQ(count("Classes_Service_Info", "Contract_id = 3 And Class_id = 4 And Is_Excepted = 0 And Discount = -1 "
@@ -82,8 +83,9 @@ TEST_F(Classes, ANewClassIsNumberedWithinItsContractAndGetsEveryGroupAndServiceR
 
 TEST_F(Classes, AClassAnInvoiceNamesStaysAndAnotherGoesWithItsRowsAndLinks)
 {
-    run(testsupport::ContractDetailsSql(3, 1, 11) + QLatin1Char(';') + testsupport::ContractDetailsSql(4, 1, 12) +
-        QStringLiteral(";Insert Into Bills_a (Bill_type, Bill_id, Contract_id, Contract_class_id) Values (2, 1, 4, 1)"));
+    run(testsupport::ContractDetailsSql(3, 1, 11) + QLatin1Char(';') + testsupport::ContractDetailsSql(4, 1, 12)
+        + QStringLiteral(
+            ";Insert Into Bills_a (Bill_type, Bill_id, Contract_id, Contract_class_id) Values (2, 1, 4, 1)"));
     ContractClasses op(*db);
     EXPECT_FALSE(op.DeleteClassCascade(4, 1));
     EXPECT_EQ(op.error(), ContractClasses::DeployedText());
@@ -110,8 +112,9 @@ TEST_F(Classes, OneGroupsTermsGoToEveryGroupOfItsClassOnly)
     run("Update Classes_Group_Info Set Discount = 10, Bear_Percent = 20, Bear_Amount = -1, Max_Day_Bear = Null, "
         "Coverage = 300, Bear_Type = 1 Where Contract_id = 3 And Class_id = 1 And Group_id = 2");
     ASSERT_TRUE(op.CopyGroupTermsToAll(3, 1, 2)) << op.error().toStdString();
-    const QString copied = QStringLiteral("Contract_id = 3 And Class_id = 1 And Discount = 10 And Bear_Percent = 20 And "
-                                          "Bear_Amount = -1 And Max_Day_Bear = -1 And Coverage = 300 And Bear_Type = 1");
+    const QString copied =
+        QStringLiteral("Contract_id = 3 And Class_id = 1 And Discount = 10 And Bear_Percent = 20 And "
+                       "Bear_Amount = -1 And Max_Day_Bear = -1 And Coverage = 300 And Bear_Type = 1");
     EXPECT_EQ(count("Classes_Group_Info", copied), count("Proc_a"));
     EXPECT_EQ(count("Classes_Group_Info", "Max_Day_Bear Is Null"), 0) << "nothing is written null";
     EXPECT_EQ(count("Classes_Group_Info", "Class_id = 2 And Discount = -1 And Bear_Type = 0"), count("Proc_a"));
@@ -120,15 +123,16 @@ TEST_F(Classes, OneGroupsTermsGoToEveryGroupOfItsClassOnly)
 
 TEST_F(Classes, CostsGoOnlyToContractsInForceAndOnlyForServicesBothHave)
 {
-    run(testsupport::ContractSql(5, 1, 20200101, 20201231) + QLatin1Char(';') +
-        testsupport::ContractSql(6, 1, 20270101, 20271231) +
-        QStringLiteral(";Update company_Contracts Set Is_active = 0 Where Contract_id = 6;"
-                       "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (3, 2, 9, 70);"
-                       "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (3, 2, 10, 25);"
-                       "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (4, 2, 9, 60);"
-                       "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (4, 2, 11, 15);"
-                       "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (5, 2, 9, 60);"
-                       "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (6, 2, 9, 60)"));
+    run(testsupport::ContractSql(5, 1, 20200101, 20201231) + QLatin1Char(';')
+        + testsupport::ContractSql(6, 1, 20270101, 20271231)
+        + QStringLiteral(
+            ";Update company_Contracts Set Is_active = 0 Where Contract_id = 6;"
+            "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (3, 2, 9, 70);"
+            "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (3, 2, 10, 25);"
+            "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (4, 2, 9, 60);"
+            "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (4, 2, 11, 15);"
+            "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (5, 2, 9, 60);"
+            "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (6, 2, 9, 60)"));
     ContractClasses op(*db);
     EXPECT_EQ(op.ApplyCostsToAllContracts(3, 20250615), 1) << op.error().toStdString();
     const auto cost = [&](int contract, int service) {

@@ -10,7 +10,8 @@
 
 namespace {
 
-struct ProgramRun {
+struct ProgramRun
+{
     int status = -1;
     QString out;
     QString err;
@@ -44,20 +45,25 @@ ProgramRun runProgram(const QString &program, const QStringList &arguments, cons
 TEST(CreateDatabaseProgram, CreatesTheDatabaseWithoutADisplay)
 {
     testsupport::TempHome home;
-    const QStringList create = {QStringLiteral("--home"), home.path(), QStringLiteral("--create-database"),
-                                QStringLiteral("HalvoranDB"), QStringLiteral("--admin-group"),
-                                QStringLiteral("Administrators"), QStringLiteral("--admin-user"), QStringLiteral("Admin")};
+    const QStringList create = {QStringLiteral("--home"),
+                                home.path(),
+                                QStringLiteral("--create-database"),
+                                QStringLiteral("HalvoranDB"),
+                                QStringLiteral("--admin-group"),
+                                QStringLiteral("Administrators"),
+                                QStringLiteral("--admin-user"),
+                                QStringLiteral("Admin")};
     const ProgramRun made = runProgram(QStringLiteral(HALVORAN_SVR_EXE), create, "Secret1\n");
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     EXPECT_TRUE(made.err.contains(QStringLiteral("New Database has been created successfuly and ready for use.")));
     // Readable by the server's owner only.
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-        | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_EQ(QFile::permissions(home.file(QStringLiteral("Data/HalvoranDB.db"))) & others, QFileDevice::Permissions());
 
     const ProgramRun query = runProgram(QStringLiteral(HALVORAN_SQL_EXE),
-                                 {home.file(QStringLiteral("Data/HalvoranDB.db")), QStringLiteral("-c"),
-                                  QStringLiteral("Select Top 1 * From Settings Order By Setting_id")});
+                                        {home.file(QStringLiteral("Data/HalvoranDB.db")), QStringLiteral("-c"),
+                                         QStringLiteral("Select Top 1 * From Settings Order By Setting_id")});
     ASSERT_EQ(query.status, 0) << query.err.toStdString();
     const QStringList lines = query.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), 2) << query.out.toStdString();

@@ -72,20 +72,90 @@ TvelAdoConnection *CreatedDatabaseTest::conn = nullptr;
 bool CreatedDatabaseTest::created = false;
 QString CreatedDatabaseTest::createError;
 
-const char *const kTables[] = {
-    "secUsers", "secUsersList", "secLog", "Settings", "List_Names", "Lists", "GridSettings", "LDays",
-    "VoucherTypes", "PayMethods", "BillTypes", "DutyTypes", "DoctorTypes", "StatusTypes", "LMonth",
-    "LCreditCard", "LNational", "FileTypes", "Contract_Payment_Type", "Contract_Bear_Type", "Cust_ledger",
-    "Cash_ledger", "Bills_a", "Bills_b", "Bills_C", "Vouchers", "Reservations", "Wait_List", "Wait_Status", "Save_Requests",
-    "Classes", "Classes_cost", "Customers", "Customer_Contracts", "InsuranceCompany", "Company", "TCliamType",
-    "company_Contracts", "Company_Claims", "Contract_Classes", "Classes_Group_Info", "Classes_Service_Info",
-    "Contract_Service_Cost", "Relations", "Cust_Med_History", "DHSDepartmentCodes", "LClinic", "Doctors",
-    "DoctorDuty", "Proc_a", "Proc_b", "technical_b", "Test_Item_Type", "Labs", "Lab_Tests", "Test_Items",
-    "Analysis_a", "Analysis_Test_Items", "UltraSoundTrans", "XRays", "Teeth", "DentalTeeth", "Technicians",
-    "DentalLab", "DentalLabTrans", "VisitTypes", "IllnessTypes", "TreatmentTypes", "DiagnosisCodeTypes",
-    "DiagnosisCodes", "ResponseResultCodes", "LensSpecifications", "LensTypes", "FormTypes", "Forms_A",
-    "MessagesCenter", "DHSActivator", "wsl_service_details", "wsl_invoices", "wsl_geninfo",
-    "wsl_claim_diagnosis", "wsl_claim_illness", "wsl_lab_result", "wsl_lab_component"};
+const char *const kTables[] = {"secUsers",
+                               "secUsersList",
+                               "secLog",
+                               "Settings",
+                               "List_Names",
+                               "Lists",
+                               "GridSettings",
+                               "LDays",
+                               "VoucherTypes",
+                               "PayMethods",
+                               "BillTypes",
+                               "DutyTypes",
+                               "DoctorTypes",
+                               "StatusTypes",
+                               "LMonth",
+                               "LCreditCard",
+                               "LNational",
+                               "FileTypes",
+                               "Contract_Payment_Type",
+                               "Contract_Bear_Type",
+                               "Cust_ledger",
+                               "Cash_ledger",
+                               "Bills_a",
+                               "Bills_b",
+                               "Bills_C",
+                               "Vouchers",
+                               "Reservations",
+                               "Wait_List",
+                               "Wait_Status",
+                               "Save_Requests",
+                               "Classes",
+                               "Classes_cost",
+                               "Customers",
+                               "Customer_Contracts",
+                               "InsuranceCompany",
+                               "Company",
+                               "TCliamType",
+                               "company_Contracts",
+                               "Company_Claims",
+                               "Contract_Classes",
+                               "Classes_Group_Info",
+                               "Classes_Service_Info",
+                               "Contract_Service_Cost",
+                               "Relations",
+                               "Cust_Med_History",
+                               "DHSDepartmentCodes",
+                               "LClinic",
+                               "Doctors",
+                               "DoctorDuty",
+                               "Proc_a",
+                               "Proc_b",
+                               "technical_b",
+                               "Test_Item_Type",
+                               "Labs",
+                               "Lab_Tests",
+                               "Test_Items",
+                               "Analysis_a",
+                               "Analysis_Test_Items",
+                               "UltraSoundTrans",
+                               "XRays",
+                               "Teeth",
+                               "DentalTeeth",
+                               "Technicians",
+                               "DentalLab",
+                               "DentalLabTrans",
+                               "VisitTypes",
+                               "IllnessTypes",
+                               "TreatmentTypes",
+                               "DiagnosisCodeTypes",
+                               "DiagnosisCodes",
+                               "ResponseResultCodes",
+                               "LensSpecifications",
+                               "LensTypes",
+                               "FormTypes",
+                               "Forms_A",
+                               "MessagesCenter",
+                               "DHSActivator",
+                               "wsl_service_details",
+                               "wsl_invoices",
+                               "wsl_geninfo",
+                               "wsl_claim_diagnosis",
+                               "wsl_claim_illness",
+                               "wsl_lab_result",
+                               "wsl_lab_component"};
 
 TEST_F(CreatedDatabaseTest, HoldsEveryTableAndIndexOfTheSchema)
 {
@@ -102,13 +172,14 @@ TEST_F(CreatedDatabaseTest, HoldsEveryTableAndIndexOfTheSchema)
     EXPECT_EQ(actual, expected);
     for (const char *t : kTables)
         EXPECT_TRUE(conn->TableExists(QString::fromLatin1(t))) << t;
-    const sql::SqlResult indexes = conn->Connection()->executeNative(
-        QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex%'"));
+    const sql::SqlResult indexes = conn->Connection()->executeNative(QStringLiteral(
+        "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex%'"));
     ASSERT_TRUE(indexes.ok) << indexes.error.toStdString();
     EXPECT_EQ(indexes.rows.value(0).value(0).toInt(), 124);
 }
 
-struct ColumnCase {
+struct ColumnCase
+{
     const char *table;
     const char *column;
     const char *type;
@@ -162,28 +233,35 @@ TEST_F(CreatedDatabaseTest, SampleColumnsHaveTheirTypesSizesNullsAndKeys)
     }
 }
 
-struct DefaultCase {
+struct DefaultCase
+{
     const char *column;
     const char *expected;
 };
 
 TEST_F(CreatedDatabaseTest, NewRowsTakeTheDefaults)
 {
-    struct RowCase {
+    struct RowCase
+    {
         const char *insert;
         const char *select;
         std::vector<DefaultCase> defaults;
     };
     const RowCase rows[] = {
-        {"Insert Into Bills_a (Bill_type, Bill_id) Values (1, 900)", "From Bills_a Where Bill_id = 900",
+        {"Insert Into Bills_a (Bill_type, Bill_id) Values (1, 900)",
+         "From Bills_a Where Bill_id = 900",
          {{"Bear_Percent", "100"}, {"Total_Cost", "0"}, {"Deleted", "False"}, {"Claim_Type", "0"}}},
         {"Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (1, 900, 1, 1)",
-         "From Bills_b Where Bill_id = 900", {{"Qty", "1"}, {"Allow_Disc", "True"}, {"Proc_Type", "1"}}},
-        {"Insert Into Customers (Cust_id, File_type, File_id) Values (900, 1, 1)", "From Customers Where Cust_id = 900",
+         "From Bills_b Where Bill_id = 900",
+         {{"Qty", "1"}, {"Allow_Disc", "True"}, {"Proc_Type", "1"}}},
+        {"Insert Into Customers (Cust_id, File_type, File_id) Values (900, 1, 1)",
+         "From Customers Where Cust_id = 900",
          {{"Is_active", "True"}, {"Female", "False"}, {"Has_Insurance", "False"}, {"CardRevision", "1"}}},
         {"Insert Into MessagesCenter (Trans_id, Trans_Type, Cust_id) Values (900, 601, 1)",
-         "From MessagesCenter Where Trans_id = 900", {{"IS_Request", "True"}, {"EpisodeCode", "1"}}},
-        {"Insert Into secUsers (User_id, User_name) Values (900, 'probe')", "From secUsers Where User_id = 900",
+         "From MessagesCenter Where Trans_id = 900",
+         {{"IS_Request", "True"}, {"EpisodeCode", "1"}}},
+        {"Insert Into secUsers (User_id, User_name) Values (900, 'probe')",
+         "From secUsers Where User_id = 900",
          {{"Parent_id", "0"}, {"Features", "4095"}, {"Expires", "0"}, {"Doctor_id", "0"}}},
     };
     for (const RowCase &row : rows) {
@@ -191,7 +269,8 @@ TEST_F(CreatedDatabaseTest, NewRowsTakeTheDefaults)
         for (const DefaultCase &d : row.defaults) {
             const QVariant v = value(QStringLiteral("Select ") + QString::fromLatin1(d.column) + QLatin1Char(' ')
                                      + QString::fromLatin1(row.select));
-            EXPECT_EQ(TvelAdoConnection::VariantText(v), QString::fromLatin1(d.expected)) << row.insert << " " << d.column;
+            EXPECT_EQ(TvelAdoConnection::VariantText(v), QString::fromLatin1(d.expected))
+                << row.insert << " " << d.column;
         }
     }
     EXPECT_EQ(value(QStringLiteral("Select WaseelDepartmentCode_id From LClinic Where Item_id = 1")).toString(),
@@ -223,23 +302,52 @@ TEST_F(CreatedDatabaseTest, KeysRefuseDuplicates)
 
 TEST_F(CreatedDatabaseTest, SeedRows)
 {
-    struct CountCase {
+    struct CountCase
+    {
         const char *table;
         int rows;
     };
-    const CountCase counts[] = {
-        {"Wait_Status", 9}, {"LDays", 7}, {"VoucherTypes", 5}, {"PayMethods", 3}, {"BillTypes", 2},
-        {"DutyTypes", 3}, {"DoctorTypes", 3}, {"StatusTypes", 3}, {"Contract_Payment_Type", 2},
-        {"Contract_Bear_Type", 2}, {"LCreditCard", 2}, {"LNational", 6}, {"FileTypes", 5}, {"LMonth", 0},
-        {"Relations", 7}, {"DHSDepartmentCodes", 49}, {"LClinic", 14}, {"Proc_a", 15}, {"Proc_b", 407},
-        {"Test_Item_Type", 3}, {"Labs", 10}, {"Lab_Tests", 176}, {"Test_Items", 196}, {"Teeth", 51},
-        {"DentalTeeth", 32}, {"VisitTypes", 4}, {"IllnessTypes", 12}, {"TreatmentTypes", 5},
-        {"DiagnosisCodeTypes", 5}, {"LensTypes", 3}, {"LensSpecifications", 15}, {"FormTypes", 3},
-        {"ResponseResultCodes", 17}, {"TCliamType", 0}, {"Cust_ledger", 0}, {"secUsersList", 0}};
+    const CountCase counts[] = {{"Wait_Status", 9},
+                                {"LDays", 7},
+                                {"VoucherTypes", 5},
+                                {"PayMethods", 3},
+                                {"BillTypes", 2},
+                                {"DutyTypes", 3},
+                                {"DoctorTypes", 3},
+                                {"StatusTypes", 3},
+                                {"Contract_Payment_Type", 2},
+                                {"Contract_Bear_Type", 2},
+                                {"LCreditCard", 2},
+                                {"LNational", 6},
+                                {"FileTypes", 5},
+                                {"LMonth", 0},
+                                {"Relations", 7},
+                                {"DHSDepartmentCodes", 49},
+                                {"LClinic", 14},
+                                {"Proc_a", 15},
+                                {"Proc_b", 407},
+                                {"Test_Item_Type", 3},
+                                {"Labs", 10},
+                                {"Lab_Tests", 176},
+                                {"Test_Items", 196},
+                                {"Teeth", 51},
+                                {"DentalTeeth", 32},
+                                {"VisitTypes", 4},
+                                {"IllnessTypes", 12},
+                                {"TreatmentTypes", 5},
+                                {"DiagnosisCodeTypes", 5},
+                                {"LensTypes", 3},
+                                {"LensSpecifications", 15},
+                                {"FormTypes", 3},
+                                {"ResponseResultCodes", 17},
+                                {"TCliamType", 0},
+                                {"Cust_ledger", 0},
+                                {"secUsersList", 0}};
     for (const CountCase &c : counts)
         EXPECT_EQ(conn->DCount(QString::fromLatin1(c.table), QString()), c.rows) << c.table;
 
-    struct ValueCase {
+    struct ValueCase
+    {
         const char *select;
         const char *expected;
     };
@@ -275,10 +383,12 @@ TEST_F(CreatedDatabaseTest, SeedRows)
 
 TEST_F(CreatedDatabaseTest, FirstGroupUserAndServerSettings)
 {
-    EXPECT_EQ(value(QStringLiteral("Select User_name From secUsers Where User_id = 1 And Parent_id = 0 And Features = 4095")),
-              QVariant(QStringLiteral("Administrators")));
-    EXPECT_EQ(value(QStringLiteral("Select User_name From secUsers Where User_id = 2 And Parent_id = 1 And Features = 4095")),
-              QVariant(QStringLiteral("Admin")));
+    EXPECT_EQ(
+        value(QStringLiteral("Select User_name From secUsers Where User_id = 1 And Parent_id = 0 And Features = 4095")),
+        QVariant(QStringLiteral("Administrators")));
+    EXPECT_EQ(
+        value(QStringLiteral("Select User_name From secUsers Where User_id = 2 And Parent_id = 1 And Features = 4095")),
+        QVariant(QStringLiteral("Admin")));
     const QString stored = value(QStringLiteral("Select User_pass From secUsers Where User_id = 2")).toString();
     EXPECT_FALSE(stored.contains(QLatin1String("s3cret")));
     EXPECT_TRUE(PasswordHash::verify(QStringLiteral("s3cret"), stored));
@@ -288,10 +398,9 @@ TEST_F(CreatedDatabaseTest, FirstGroupUserAndServerSettings)
         "Select Setting_id, Setting_name, Setting_value, Dept_ID, User_ID From Settings Order By Setting_id"));
     ASSERT_TRUE(settings.ok);
     const QString backupPath = QDir(home->path()).absoluteFilePath(QStringLiteral("BackUp")) + QLatin1Char('/');
-    const QStringList expected = {
-        QStringLiteral("1|Version|5.0.23|0|0"), QStringLiteral("3|DoBackup|False|0|0"),
-        QStringLiteral("4|BackupPath|") + backupPath + QStringLiteral("|0|0"),
-        QStringLiteral("5|BackupLastDate|0|0|0"), QStringLiteral("6|BackupCount|1|0|0")};
+    const QStringList expected = {QStringLiteral("1|Version|5.0.23|0|0"), QStringLiteral("3|DoBackup|False|0|0"),
+                                  QStringLiteral("4|BackupPath|") + backupPath + QStringLiteral("|0|0"),
+                                  QStringLiteral("5|BackupLastDate|0|0|0"), QStringLiteral("6|BackupCount|1|0|0")};
     QStringList actual;
     for (const auto &row : settings.rows) {
         QStringList cells;
@@ -306,9 +415,10 @@ TEST_F(CreatedDatabaseTest, FirstGroupUserAndServerSettings)
     EXPECT_EQ(ini.readText(QStringLiteral("Connection"), QStringLiteral("Host")), QStringLiteral("(local)"));
     EXPECT_EQ(ini.readText(QStringLiteral("Connection"), QStringLiteral("Data source")), QStringLiteral("HalvoranDB"));
     EXPECT_EQ(ini.readText(QStringLiteral("Connection"), QStringLiteral("User name")), QString());
-    EXPECT_EQ(QFileInfo(iniPath).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther
-                                                  | QFileDevice::WriteGroup | QFileDevice::WriteOther),
-              QFileDevice::Permissions());
+    EXPECT_EQ(
+        QFileInfo(iniPath).permissions()
+            & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup | QFileDevice::WriteOther),
+        QFileDevice::Permissions());
     EXPECT_TRUE(QFileInfo::exists(QDir(home->path()).filePath(QStringLiteral("Data/HalvoranDB.db"))));
     // The data folder holds the new database and nothing else of the creation.
     EXPECT_EQ(QDir(QDir(home->path()).filePath(QStringLiteral("Data"))).entryList({QStringLiteral("*.db")}),
@@ -317,7 +427,8 @@ TEST_F(CreatedDatabaseTest, FirstGroupUserAndServerSettings)
 
 TEST_F(CreatedDatabaseTest, StoredFunctions)
 {
-    struct Case {
+    struct Case
+    {
         const char *call;
         const char *expected;
     };
@@ -340,7 +451,8 @@ TEST_F(CreatedDatabaseTest, StoredFunctions)
 
 TEST(CreateNewDatabase, WizardChecksComeFirst)
 {
-    struct Case {
+    struct Case
+    {
         void (*change)(NewDatabaseFields &);
         int message;
     };
@@ -348,7 +460,11 @@ TEST(CreateNewDatabase, WizardChecksComeFirst)
         {[](NewDatabaseFields &f) { f.databaseName = QStringLiteral("  "); }, 1},
         {[](NewDatabaseFields &f) { f.adminGroup.clear(); }, 3},
         {[](NewDatabaseFields &f) { f.userName.clear(); }, 4},
-        {[](NewDatabaseFields &f) { f.password.clear(); f.confirmation.clear(); }, 5},
+        {[](NewDatabaseFields &f) {
+             f.password.clear();
+             f.confirmation.clear();
+         },
+         5},
         {[](NewDatabaseFields &f) { f.confirmation = QStringLiteral("other"); }, 6},
         {[](NewDatabaseFields &) {}, 0},
     };
@@ -390,9 +506,10 @@ TEST(CreateNewDatabase, NamesKeepApostrophesAndSemicolonsAndAFailureLeavesNoData
               QVariant(QStringLiteral("O'Brien; staff")));
     EXPECT_EQ(conn.DLookup(QStringLiteral("secUsers"), QStringLiteral("User_name"), QStringLiteral("User_id = 2")),
               QVariant(QStringLiteral("d'Arcy;1")));
-    EXPECT_TRUE(PasswordHash::verify(QStringLiteral("pa;ss'"),
-                                     conn.DLookup(QStringLiteral("secUsers"), QStringLiteral("User_pass"),
-                                                  QStringLiteral("User_id = 2")).toString()));
+    EXPECT_TRUE(PasswordHash::verify(
+        QStringLiteral("pa;ss'"),
+        conn.DLookup(QStringLiteral("secUsers"), QStringLiteral("User_pass"), QStringLiteral("User_id = 2"))
+            .toString()));
 
     // The same name again fails at the creation and keeps the first database.
     TvelAdoConnection again;
@@ -406,7 +523,8 @@ TEST(CreateNewDatabase, NamesKeepApostrophesAndSemicolonsAndAFailureLeavesNoData
 
 TEST(CreateDatabaseCommand, ReadsThePasswordFromInputAndReportsOnErrors)
 {
-    struct Case {
+    struct Case
+    {
         QStringList arguments;
         QString input;
         int status;
@@ -414,17 +532,26 @@ TEST(CreateDatabaseCommand, ReadsThePasswordFromInputAndReportsOnErrors)
     };
     const QString created = NewDatabaseMessage(8, false);
     const Case cases[] = {
-        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-user"), QStringLiteral("Admin")},
-         QStringLiteral("pw\n"), 1, NewDatabaseMessage(3, false)},
-        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-group"), QStringLiteral("G"),
-          QStringLiteral("--admin-user"), QStringLiteral("Admin")},
-         QString(), 1, NewDatabaseMessage(5, false)},
-        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-group"), QStringLiteral("G"),
-          QStringLiteral("--admin-user"), QStringLiteral("Admin")},
-         QStringLiteral("pw\nwp\n"), 1, NewDatabaseMessage(6, false)},
-        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-group"), QStringLiteral("G"),
-          QStringLiteral("--admin-user"), QStringLiteral("Admin")},
-         QStringLiteral("pw\r\n"), 0, created},
+        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-user"),
+          QStringLiteral("Admin")},
+         QStringLiteral("pw\n"),
+         1,
+         NewDatabaseMessage(3, false)},
+        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-group"),
+          QStringLiteral("G"), QStringLiteral("--admin-user"), QStringLiteral("Admin")},
+         QString(),
+         1,
+         NewDatabaseMessage(5, false)},
+        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-group"),
+          QStringLiteral("G"), QStringLiteral("--admin-user"), QStringLiteral("Admin")},
+         QStringLiteral("pw\nwp\n"),
+         1,
+         NewDatabaseMessage(6, false)},
+        {{QStringLiteral("--create-database"), QStringLiteral("Db1"), QStringLiteral("--admin-group"),
+          QStringLiteral("G"), QStringLiteral("--admin-user"), QStringLiteral("Admin")},
+         QStringLiteral("pw\r\n"),
+         0,
+         created},
     };
     testsupport::TempHome home;
     ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));

@@ -12,7 +12,8 @@ void CreatedDatabaseServer::SetUp()
 {
     ProgramHome::set(home.path(), QStringLiteral("HalvoranSvr"));
     QString error;
-    ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error, QStringLiteral("Accounts"))) << error.toStdString();
+    ASSERT_TRUE(testsupport::CreateSeededDatabase(home.path(), &error, QStringLiteral("Accounts")))
+        << error.toStdString();
     const QString file = home.file(QStringLiteral("Data/Accounts.db"));
     db = sql::SqlConnection::open(file, &error);
     ASSERT_TRUE(db) << error.toStdString();

@@ -23,7 +23,6 @@ QStringList sorted(QStringList names)
     return names;
 }
 
-
 class RecordingWindow : public UpgradeWindow
 {
 public:
@@ -79,10 +78,7 @@ protected:
         ASSERT_TRUE(conn.Exec("Insert Into Proc_b (Proc_id, Item_id) Values (1, 1)"));
         ASSERT_TRUE(conn.SaveSetting(1, "Version", version));
     }
-    bool has(const char *table, const char *column)
-    {
-        return conn.Connection()->fieldNames(table).contains(column);
-    }
+    bool has(const char *table, const char *column) { return conn.Connection()->fieldNames(table).contains(column); }
     int count(const char *table) { return conn.DCount(table, ""); }
     QString storedVersion() { return conn.ReadSetting(1, "none").toString(); }
 
@@ -100,17 +96,39 @@ TEST_F(DBUpgradeTest, DatabaseAt5_0_14RunsEveryLaterStepInOneStart)
     EXPECT_EQ(storedVersion(), "5.0.23");
     EXPECT_EQ(events, (QStringList{"shown", "Program upgrade completed to Version:5.0.23"}));
 
-    struct Column { const char *table, *column; };
+    struct Column
+    {
+        const char *table, *column;
+    };
     const Column added[] = {
-        {"Proc_b", "Offer_cost"}, {"secUsers", "IS_Analyzes"}, {"secUsers", "IS_Radiology"},
-        {"Reservations", "Clinic_id"}, {"Reservations", "Booking_Id"}, {"Customers", "Title"},
-        {"Customers", "Relation_id"}, {"Customers", "Id_No"}, {"Customers", "CardRevision"},
-        {"Customers", "Marital_Status"}, {"Bills_b", "BToothNoLetter"}, {"Bills_b", "TOOTHNO"},
-        {"Bills_b", "VAT_Ratio"}, {"Bills_b", "VAT_B"}, {"Bills_a", "MSVCheck"}, {"Bills_a", "DIAGNOSISCODE"},
-        {"Bills_a", "LASTMENSTRUATIONPERIOD"}, {"Bills_a", "VAT_B"}, {"Bills_A", "Claim_Type"},
-        {"InsuranceCompany", "TPACompany_id"}, {"LClinic", "DHSDepartmentCode_id"}, {"LClinic", "Form_type"},
-        {"Classes_cost", "GrVAT"}, {"Contract_Service_Cost", "VAT"}, {"Proc_a", "VAT"}, {"DentalLabTrans", "Cost"},
-        {"DiagnosisCodes", "Diagnosis_Description"}, {"DiagnosisCodeTypes", "Diagnosis_Name"},
+        {"Proc_b", "Offer_cost"},
+        {"secUsers", "IS_Analyzes"},
+        {"secUsers", "IS_Radiology"},
+        {"Reservations", "Clinic_id"},
+        {"Reservations", "Booking_Id"},
+        {"Customers", "Title"},
+        {"Customers", "Relation_id"},
+        {"Customers", "Id_No"},
+        {"Customers", "CardRevision"},
+        {"Customers", "Marital_Status"},
+        {"Bills_b", "BToothNoLetter"},
+        {"Bills_b", "TOOTHNO"},
+        {"Bills_b", "VAT_Ratio"},
+        {"Bills_b", "VAT_B"},
+        {"Bills_a", "MSVCheck"},
+        {"Bills_a", "DIAGNOSISCODE"},
+        {"Bills_a", "LASTMENSTRUATIONPERIOD"},
+        {"Bills_a", "VAT_B"},
+        {"Bills_A", "Claim_Type"},
+        {"InsuranceCompany", "TPACompany_id"},
+        {"LClinic", "DHSDepartmentCode_id"},
+        {"LClinic", "Form_type"},
+        {"Classes_cost", "GrVAT"},
+        {"Contract_Service_Cost", "VAT"},
+        {"Proc_a", "VAT"},
+        {"DentalLabTrans", "Cost"},
+        {"DiagnosisCodes", "Diagnosis_Description"},
+        {"DiagnosisCodeTypes", "Diagnosis_Name"},
     };
     for (const Column &c : added)
         EXPECT_TRUE(has(c.table, c.column)) << c.table << "." << c.column;
@@ -120,16 +138,24 @@ TEST_F(DBUpgradeTest, DatabaseAt5_0_14RunsEveryLaterStepInOneStart)
     EXPECT_FALSE(has("Forms_a", "Row_ID"));
     EXPECT_EQ(conn.Connection()->fieldNames("Reservations").first(), "Clinic_id");
 
-    struct Rows { const char *table; int rows; };
-    const Rows filled[] = {{"Wait_Status", 9}, {"Relations", 7}, {"DentalTeeth", 32}, {"FormTypes", 3}, {"TCliamType", 3},
-                           {"TreatmentTypes", 5}, {"IllnessTypes", 12}, {"LensSpecifications", 14}, {"LensTypes", 2},
-                           {"VisitTypes", 4}, {"Reservations", 2}, {"MSVRequest", 0}, {"wsl_lab_component", 0}};
+    struct Rows
+    {
+        const char *table;
+        int rows;
+    };
+    const Rows filled[] = {
+        {"Wait_Status", 9},    {"Relations", 7},     {"DentalTeeth", 32},        {"FormTypes", 3}, {"TCliamType", 3},
+        {"TreatmentTypes", 5}, {"IllnessTypes", 12}, {"LensSpecifications", 14}, {"LensTypes", 2}, {"VisitTypes", 4},
+        {"Reservations", 2},   {"MSVRequest", 0},    {"wsl_lab_component", 0}};
     for (const Rows &r : filled)
         EXPECT_EQ(count(r.table), r.rows) << r.table;
     EXPECT_EQ(conn.DCount("Reservations", "Clinic_id = 0 And Doctor_id = 4 And Cust_id = 78"), 1);
     EXPECT_EQ(conn.DCount("Proc_b", "Offer_cost = 0"), 1);
 
-    struct Index { const char *table, *index; };
+    struct Index
+    {
+        const char *table, *index;
+    };
     const Index indexes[] = {{"MSVRequest", "MSVRequest_Key_2"},
                              {"ResponseMessages", "ResponseMessages_Key_1"},
                              {"DHSActivator", "DHSActivator_Key_2"},
@@ -160,13 +186,18 @@ TEST_F(DBUpgradeTest, DatabaseAt5_0_20GetsItsListsRefilled)
     ASSERT_TRUE(RunDatabaseUpgrade(file, &error)) << error.toStdString();
     EXPECT_EQ(count("Relations"), 7);
     EXPECT_EQ(conn.DCount("Relations", "Item_id = 9"), 0);
-    EXPECT_FALSE(has("Proc_b", "Offer_cost"));  // an earlier step's change
+    EXPECT_FALSE(has("Proc_b", "Offer_cost")); // an earlier step's change
     EXPECT_EQ(storedVersion(), "5.0.23");
 }
 
 TEST_F(DBUpgradeTest, CurrentAndUnknownVersionsAreLeftAsTheyAre)
 {
-    struct Case { const char *stored; const char *after; bool window; };
+    struct Case
+    {
+        const char *stored;
+        const char *after;
+        bool window;
+    };
     // An empty stored version counts as the current one and stays empty ("none" is the test's default).
     const Case cases[] = {{"5.0.23", "5.0.23", false}, {"", "none", false}, {"4.0", "4.0", true}};
     for (const Case &c : cases) {

@@ -29,7 +29,8 @@ protected:
         QString error;
         db = sql::SqlConnection::open(dir.filePath(QStringLiteral("days.db")), &error, true);
         ASSERT_TRUE(db) << error.toStdString();
-        ASSERT_TRUE(db->execute(QStringLiteral("Create Table Dated (Id Integer, Trans_date Integer, iAdjust Smallint)")).ok);
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("Create Table Dated (Id Integer, Trans_date Integer, iAdjust Smallint)")).ok);
         ASSERT_TRUE(db->execute(QStringLiteral("Create Index Dated_Key_1 On Dated (Trans_date)")).ok);
         // Every day from 20 November 2026 to 20 January 2027 in Gregorian and
         // in Hijri under each adjustment, a row without a date, one whose
@@ -48,7 +49,8 @@ protected:
 
     void add(const Row &row)
     {
-        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Dated Values (?, ?, ?)"), {row.id, row.date, row.adjust}).ok);
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("Insert Into Dated Values (?, ?, ?)"), {row.id, row.date, row.adjust}).ok);
         rows.append(row);
     }
 
@@ -77,17 +79,24 @@ protected:
     QList<Row> rows;
 };
 
-long long day(int y, int m, int d) { return QDate(y, m, d).toJulianDay(); }
+long long day(int y, int m, int d)
+{
+    return QDate(y, m, d).toJulianDay();
+}
 
 } // namespace
 
 TEST_F(DatedRows, ARangePicksTheRowsOfItsDaysInEveryCalendarAndAdjustment)
 {
     const Days ranges[] = {
-        {day(2026, 12, 1), day(2026, 12, 31)}, {day(2026, 12, 10), day(2026, 12, 10)},
-        {day(2026, 11, 1), day(2026, 11, 22)}, {day(2027, 1, 19), day(2027, 3, 1)},
-        {0, day(2026, 12, 5)},                 {day(2027, 1, 1), 0},
-        {day(2030, 1, 1), day(2030, 1, 2)},    {0, 0},
+        {day(2026, 12, 1), day(2026, 12, 31)},
+        {day(2026, 12, 10), day(2026, 12, 10)},
+        {day(2026, 11, 1), day(2026, 11, 22)},
+        {day(2027, 1, 19), day(2027, 3, 1)},
+        {0, day(2026, 12, 5)},
+        {day(2027, 1, 1), 0},
+        {day(2030, 1, 1), day(2030, 1, 2)},
+        {0, 0},
     };
     const DateColumn withAdjust{QStringLiteral("Trans_date"), QStringLiteral("iAdjust")};
     const DateColumn without{QStringLiteral("Trans_date"), {}};

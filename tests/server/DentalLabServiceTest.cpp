@@ -42,10 +42,7 @@ protected:
             file, [](const QString &name) { return name == QLatin1String("clerk") ? 7 : 2; }, &error))
             << error.toStdString();
     }
-    void TearDown() override
-    {
-        server.stop();
-    }
+    void TearDown() override { server.stop(); }
     std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
     {
         return server.connect(QString::fromUtf16(user));
@@ -93,15 +90,31 @@ TEST_F(DentalLabService, ASaveIsCheckedInTheScreensOrderAndRefusedWithTheFirstMi
         R refusal;
         const char *english;
     } cases[] = {
-        {"nothing chosen", [](DentalLabTransaction &t) { t = DentalLabTransaction(); t.transDate = 14480829; },
+        {"nothing chosen",
+         [](DentalLabTransaction &t) {
+             t = DentalLabTransaction();
+             t.transDate = 14480829;
+         },
          R::DentalToothMissing, "Please choose the tooth."},
         {"no tooth", [](DentalLabTransaction &t) { t.toothId = 0; }, R::DentalToothMissing, "Please choose the tooth."},
-        {"no patient", [](DentalLabTransaction &t) { t.custId = 0; t.labId = 0; }, R::DentalPatientMissing,
-         "Please choose the patient."},
-        {"no laboratory", [](DentalLabTransaction &t) { t.labId = 0; t.refDoctorId = 0; }, R::DentalLabMissing,
-         "Please choose the dental laboratory."},
-        {"no doctor", [](DentalLabTransaction &t) { t.refDoctorId = 0; t.technId = 0; }, R::DentalDoctorMissing,
-         "Please choose the doctor."},
+        {"no patient",
+         [](DentalLabTransaction &t) {
+             t.custId = 0;
+             t.labId = 0;
+         },
+         R::DentalPatientMissing, "Please choose the patient."},
+        {"no laboratory",
+         [](DentalLabTransaction &t) {
+             t.labId = 0;
+             t.refDoctorId = 0;
+         },
+         R::DentalLabMissing, "Please choose the dental laboratory."},
+        {"no doctor",
+         [](DentalLabTransaction &t) {
+             t.refDoctorId = 0;
+             t.technId = 0;
+         },
+         R::DentalDoctorMissing, "Please choose the doctor."},
         {"no technician", [](DentalLabTransaction &t) { t.technId = 0; }, R::DentalTechnicianMissing,
          "Please choose the technician."},
         {"a tooth that is not in the list", [](DentalLabTransaction &t) { t.toothId = 99; }, R::DentalToothMissing,
@@ -126,9 +139,10 @@ TEST_F(DentalLabService, ASaveIsCheckedInTheScreensOrderAndRefusedWithTheFirstMi
     }
     // A day that is not in its calendar or a time that is no time of day
     // fails the call, naming the value.
-    for (const auto &[date, time, named] : {std::tuple{20260230, 1045, "Trans_date"}, std::tuple{14480830, 1045, "Trans_date"},
-                                            std::tuple{0, 1045, "Trans_date"}, std::tuple{20260315, -5, "Trans_Time"},
-                                            std::tuple{20260315, 1260, "Trans_Time"}}) {
+    for (const auto &[date, time, named] :
+         {std::tuple{20260230, 1045, "Trans_date"}, std::tuple{14480830, 1045, "Trans_date"},
+          std::tuple{0, 1045, "Trans_date"}, std::tuple{20260315, -5, "Trans_Time"},
+          std::tuple{20260315, 1260, "Trans_Time"}}) {
         DentalLabTransaction t = complete();
         t.transDate = date;
         t.transTime = time;

@@ -65,7 +65,8 @@ protected:
             return QStringLiteral("<none>");
         QStringList cells;
         for (const QVariant &v : r.rows.first())
-            cells << (v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().toPlainString() : v.toString());
+            cells << (v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().toPlainString()
+                                                                      : v.toString());
         return cells.join(u'|');
     }
     // The whole catalogue, to show that a refusal changed nothing.
@@ -146,8 +147,9 @@ TEST_F(Diagnostics, CatalogueSavesAnswerTheirRefusalOrStoreTheRow)
          DiagnosticsRefusal::RecordUsed, nullptr, nullptr},
         {"an item without a test", [](LabCatalogue &c) { return c.SaveItem(item(true, 0, 1, 0, 0, "X")); },
          DiagnosticsRefusal::TestIdInvalid, nullptr, nullptr},
-        {"an item of a test of another laboratory", [](LabCatalogue &c) { return c.SaveItem(item(true, 0, 2, 10, 0, "X")); },
-         DiagnosticsRefusal::TestIdInvalid, nullptr, nullptr},
+        {"an item of a test of another laboratory",
+         [](LabCatalogue &c) { return c.SaveItem(item(true, 0, 2, 10, 0, "X")); }, DiagnosticsRefusal::TestIdInvalid,
+         nullptr, nullptr},
         {"an item without a name", [](LabCatalogue &c) { return c.SaveItem(item(true, 0, 1, 10, 0, " ")); },
          DiagnosticsRefusal::ItemNameMissing, nullptr, nullptr},
         {"an Item_ID used by another test", [](LabCatalogue &c) { return c.SaveItem(item(true, 0, 2, 20, 110, "X")); },
@@ -158,9 +160,12 @@ TEST_F(Diagnostics, CatalogueSavesAnswerTheirRefusalOrStoreTheRow)
         {"renaming an item to another item's name",
          [](LabCatalogue &c) { return c.SaveItem(item(false, 101, 1, 10, 101, "fasting", 2)); },
          DiagnosticsRefusal::ItemNameExists, nullptr, nullptr},
-        {"a new item may repeat a name", [](LabCatalogue &c) { return c.SaveItem(item(true, 0, 1, 10, 0, "Fasting", 0, false, 1)); },
-         DiagnosticsRefusal::None, "Select Item_ID, NameA, Item_Order From Test_Items Where Item_ID = 111", "111|Fasting|3"},
-        {"renumbering an unused item", [](LabCatalogue &c) { return c.SaveItem(item(false, 101, 1, 10, 300, "Random", 2)); },
+        {"a new item may repeat a name",
+         [](LabCatalogue &c) { return c.SaveItem(item(true, 0, 1, 10, 0, "Fasting", 0, false, 1)); },
+         DiagnosticsRefusal::None, "Select Item_ID, NameA, Item_Order From Test_Items Where Item_ID = 111",
+         "111|Fasting|3"},
+        {"renumbering an unused item",
+         [](LabCatalogue &c) { return c.SaveItem(item(false, 101, 1, 10, 300, "Random", 2)); },
          DiagnosticsRefusal::None, "Select Item_ID, Item_Order From Test_Items Where NameE = 'Random'", "300|2"},
     };
     for (const Case &c : cases) {
@@ -267,7 +272,8 @@ TEST_F(Diagnostics, ReportsAreNumberedInTheInsertAndAVoidedOneNeverChanges)
     const DiagnosticsAnswer ultra = op.Save(report(DiagnosticKind::UltraSound, 0));
     ASSERT_TRUE(ultra.ok()) << ultra.message.toStdString();
     EXPECT_EQ(ultra.id, 1) << "each kind has its own numbering";
-    EXPECT_EQ(row("Select Liver, Conclutions From UltraSoundTrans Where Trans_Id = 1"), QStringLiteral("text 0|text 7"));
+    EXPECT_EQ(row("Select Liver, Conclutions From UltraSoundTrans Where Trans_Id = 1"),
+              QStringLiteral("text 0|text 7"));
 
     EXPECT_EQ(op.Save(report(DiagnosticKind::XRay, 0, 0)).refusal, DiagnosticsRefusal::ReferenceDoctor);
     EXPECT_EQ(op.Save(report(DiagnosticKind::XRay, 0, 5, 0)).refusal, DiagnosticsRefusal::Radiologist);
@@ -313,10 +319,7 @@ protected:
             &error))
             << error.toStdString();
     }
-    void TearDown() override
-    {
-        server.stop();
-    }
+    void TearDown() override { server.stop(); }
     std::unique_ptr<remote::RemoteConnection> connect(const char16_t *user)
     {
         return server.connect(QString::fromUtf16(user));
@@ -419,13 +422,21 @@ TEST_F(DiagnosticsOnServer, AnAnalysisChangeAsksTheRightOfTheStoredKind)
         DiagnosticsRefusal refusal;
     };
     const Case refused[] = {
-        {"editing the culture header", m + "SaveAnalysis", {ToJson(analysis(51, O, "changed"))},
+        {"editing the culture header",
+         m + "SaveAnalysis",
+         {ToJson(analysis(51, O, "changed"))},
          DiagnosticsRefusal::NoPermission},
-        {"voiding the culture header", m + "SaveAnalysis", {ToJson(analysis(51, O, "kept", true))},
+        {"voiding the culture header",
+         m + "SaveAnalysis",
+         {ToJson(analysis(51, O, "kept", true))},
          DiagnosticsRefusal::NoPermission},
-        {"editing a culture row", m + "SaveAnalysisRow", {ToJson(analysisRow(51, O, 11, 110, 11, 110))},
+        {"editing a culture row",
+         m + "SaveAnalysisRow",
+         {ToJson(analysisRow(51, O, 11, 110, 11, 110))},
          DiagnosticsRefusal::NoPermission},
-        {"adding a row to the culture analysis", m + "SaveAnalysisRow", {ToJson(analysisRow(51, O, 0, 0, 10, 100))},
+        {"adding a row to the culture analysis",
+         m + "SaveAnalysisRow",
+         {ToJson(analysisRow(51, O, 0, 0, 10, 100))},
          DiagnosticsRefusal::NoPermission},
         {"deleting a culture row", m + "DeleteAnalysisRow", {0, 51, 11, 110}, DiagnosticsRefusal::NoPermission},
         {"deleting all culture rows", m + "DeleteAllAnalysisRows", {0, 51}, DiagnosticsRefusal::NoPermission},
@@ -441,12 +452,18 @@ TEST_F(DiagnosticsOnServer, AnAnalysisChangeAsksTheRightOfTheStoredKind)
 
     // Its own kind, whatever the request declares.
     const Case allowed[] = {
-        {"editing the ordinary header declared as culture", m + "SaveAnalysis",
-         {ToJson(analysis(50, S, "changed"))}, DiagnosticsRefusal::None},
-        {"editing an ordinary row declared as culture", m + "SaveAnalysisRow",
-         {ToJson(analysisRow(50, S, 10, 100, 10, 100))}, DiagnosticsRefusal::None},
+        {"editing the ordinary header declared as culture",
+         m + "SaveAnalysis",
+         {ToJson(analysis(50, S, "changed"))},
+         DiagnosticsRefusal::None},
+        {"editing an ordinary row declared as culture",
+         m + "SaveAnalysisRow",
+         {ToJson(analysisRow(50, S, 10, 100, 10, 100))},
+         DiagnosticsRefusal::None},
         {"a new ordinary analysis", m + "SaveAnalysis", {ToJson(analysis(0, O, "new"))}, DiagnosticsRefusal::None},
-        {"a new culture analysis", m + "SaveAnalysis", {ToJson(analysis(0, S, "new"))},
+        {"a new culture analysis",
+         m + "SaveAnalysis",
+         {ToJson(analysis(0, S, "new"))},
          DiagnosticsRefusal::NoPermission},
     };
     for (const Case &c : allowed) {

@@ -23,7 +23,10 @@ using namespace remote;
 
 namespace {
 
-QString urlLetters(const char *text) { return Vel::EncodeUrlLetters(QString::fromUtf8(text)); }
+QString urlLetters(const char *text)
+{
+    return Vel::EncodeUrlLetters(QString::fromUtf8(text));
+}
 
 class DocumentStoreMethods : public CreatedDatabaseServer
 {
@@ -62,7 +65,10 @@ TEST_F(DocumentStoreMethods, NothingBeforeLogin)
                                       {2, QString(), QString(), QString(), QByteArray("x"), QVariant(), QString()});
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Login required"))) << r.error.toStdString();
-    EXPECT_FALSE(client->call(QStringLiteral("TMethodAdmin.DocCopyOutForPreview_2"), {2, QStringLiteral("secret.txt"), QVariant()}).ok);
+    EXPECT_FALSE(
+        client
+            ->call(QStringLiteral("TMethodAdmin.DocCopyOutForPreview_2"), {2, QStringLiteral("secret.txt"), QVariant()})
+            .ok);
     EXPECT_FALSE(QDir(home.file(QStringLiteral("Files"))).exists());
 }
 
@@ -76,8 +82,10 @@ TEST_F(DocumentStoreMethods, CheckInStoresUnderANewNameAndCopyOutHandsItBack)
     QFile stored(home.file(QStringLiteral("Files/") + name));
     ASSERT_TRUE(stored.open(QIODevice::ReadOnly));
     EXPECT_EQ(stored.readAll(), data);
-    const QString setting =
-        db->execute(QStringLiteral("Select Setting_value From Settings Where Setting_id = 2")).rows.value(0).value(0).toString();
+    const QString setting = db->execute(QStringLiteral("Select Setting_value From Settings Where Setting_id = 2"))
+                                .rows.value(0)
+                                .value(0)
+                                .toString();
     EXPECT_EQ(QDir::cleanPath(QDir::fromNativeSeparators(setting)), QDir::cleanPath(home.file(QStringLiteral("Files"))))
         << "the folder used becomes the storage path";
     EXPECT_NE(checkIn(data), name) << "every check-in gets a name of its own";
@@ -99,15 +107,15 @@ TEST_F(DocumentStoreMethods, NamesThatLeaveTheStorageFolderAreRefused)
     const QString name = checkIn("document");
     ASSERT_FALSE(name.isEmpty());
     ASSERT_TRUE(QFile::link(home.file(QStringLiteral("secret.txt")), home.file(QStringLiteral("Files/LINKED"))));
-    for (const char *path : {"../secret.txt", "..\\secret.txt", "..", "/etc/passwd", "LINKED", "C:secret.txt",
-                             "MISSING"}) {
+    for (const char *path :
+         {"../secret.txt", "..\\secret.txt", "..", "/etc/passwd", "LINKED", "C:secret.txt", "MISSING"}) {
         const auto [bytes, index] = copyOut(QString::fromUtf8(path));
         EXPECT_TRUE(bytes.isNull()) << path;
         EXPECT_FALSE(errorMessage().isEmpty()) << path;
     }
     for (const char *path : {"../secret.txt", "LINKED"}) {
-        EXPECT_FALSE(call("TMethodAdmin.DocDelete", {2, urlLetters("Patient_Docs"), urlLetters("Doc_file"), urlLetters(path),
-                                                     QVariant(), QVariant(), QString()})
+        EXPECT_FALSE(call("TMethodAdmin.DocDelete", {2, urlLetters("Patient_Docs"), urlLetters("Doc_file"),
+                                                     urlLetters(path), QVariant(), QVariant(), QString()})
                          .result.toBool())
             << path;
     }
@@ -131,13 +139,15 @@ TEST_F(DocumentStoreMethods, RowsAreFoundByAnExistingColumnAndTheBoundName)
     EXPECT_TRUE(preview("Patient_Docs", "Doc_file", name).isNull());
     EXPECT_TRUE(errorMessage().contains(QStringLiteral("not found in database"))) << errorMessage().toStdString();
     ASSERT_TRUE(exec("Insert Into Patient_Docs Values (1, ?)", {name}));
-    for (const auto &[table, field] : {std::pair{"Patient_Docs; Drop Table Patient_Docs", "Doc_file"},
-                                       std::pair{"Patient_Docs", "Doc_file = Doc_file Or 1"}, std::pair{"secUsers", "User_pass"}})
+    for (const auto &[table, field] :
+         {std::pair{"Patient_Docs; Drop Table Patient_Docs", "Doc_file"},
+          std::pair{"Patient_Docs", "Doc_file = Doc_file Or 1"}, std::pair{"secUsers", "User_pass"}})
         EXPECT_TRUE(preview(table, field, name).isNull()) << table << " " << field;
 
-    EXPECT_TRUE(call("TMethodAdmin.DocDelete", {2, urlLetters("Patient_Docs"), urlLetters("Doc_file"),
-                                                Vel::EncodeUrlLetters(name), QVariant(), QVariant(), urlLetters("Docs")})
-                    .result.toBool());
+    EXPECT_TRUE(
+        call("TMethodAdmin.DocDelete", {2, urlLetters("Patient_Docs"), urlLetters("Doc_file"),
+                                        Vel::EncodeUrlLetters(name), QVariant(), QVariant(), urlLetters("Docs")})
+            .result.toBool());
     EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Patient_Docs")).rows[0][0].toInt(), 1);
     EXPECT_FALSE(QFile::exists(home.file(QStringLiteral("Files/") + name)));
     EXPECT_TRUE(QFile::exists(home.file(QStringLiteral("Files/") + other)));
@@ -153,8 +163,9 @@ TEST_F(DocumentStoreMethods, SecondCheckInNeedsTheKeyOfTheSettingsFile)
     EXPECT_TRUE(checkIn2(QString()).isEmpty()) << "without a key in the settings file nothing is accepted";
     EXPECT_EQ(errorMessage().toStdString(), "Incorrect Login");
     QString error;
-    ASSERT_TRUE(IniFile(ProgramHome::iniFile())
-                    .writeText(QStringLiteral("Documents"), QStringLiteral("CheckInKey"), Vel::EncodeLetters(key).text, &error))
+    ASSERT_TRUE(
+        IniFile(ProgramHome::iniFile())
+            .writeText(QStringLiteral("Documents"), QStringLiteral("CheckInKey"), Vel::EncodeLetters(key).text, &error))
         << error.toStdString();
     EXPECT_TRUE(checkIn2(QStringLiteral("0123456789abcdefghij:")).isEmpty());
     EXPECT_EQ(errorMessage().toStdString(), "Incorrect Login");
@@ -234,9 +245,8 @@ protected:
     }
     bool docDelete(const char *table, const char *field, const QString &name)
     {
-        return call("TMethodAdmin.DocDelete",
-                    {0, urlLetters(table), urlLetters(field), Vel::EncodeUrlLetters(name), QVariant(), QVariant(),
-                     QString()})
+        return call("TMethodAdmin.DocDelete", {0, urlLetters(table), urlLetters(field), Vel::EncodeUrlLetters(name),
+                                               QVariant(), QVariant(), QString()})
             .result.toBool();
     }
     QString storedFile(const QString &name) const { return home.file(QStringLiteral("Files/") + name); }

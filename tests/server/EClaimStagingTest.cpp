@@ -182,7 +182,8 @@ TEST_F(EClaimStaging, HijriDatesGoAsTheRealDaysTheyName)
                        "6001"));
     const EClaimStageAnswer a = stage(71);
     ASSERT_EQ(a.outcome, EClaimStaged::Staged) << a.message.toStdString();
-    const struct {
+    const struct
+    {
         const char *sql;
         QDate day;
     } cases[] = {

@@ -47,8 +47,14 @@ using namespace remote;
 
 namespace {
 
-QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
-QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+QString letters(const QString &text)
+{
+    return Vel::EncodeLetters(text).text;
+}
+QString urlLetters(const QString &text)
+{
+    return Vel::EncodeUrlLetters(text);
+}
 
 // Two ports free on the loopback address at this moment.
 std::pair<int, int> freePorts()
@@ -123,15 +129,17 @@ protected:
 
     bool servesItsPorts()
     {
-        const QByteArray serving = "serving TCP port " + QByteArray::number(tcpPort) + " and HTTP port "
-            + QByteArray::number(httpPort) + ' ';
+        const QByteArray serving =
+            "serving TCP port " + QByteArray::number(tcpPort) + " and HTTP port " + QByteArray::number(httpPort) + ' ';
         QByteArray &said = programSaid;
         said.clear();
-        (void)testsupport::waitFor([&] {
-            server.waitForReadyRead(50);
-            said += server.readAllStandardError();
-            return said.contains(serving) || server.state() == QProcess::NotRunning;
-        }, 60000);
+        (void)testsupport::waitFor(
+            [&] {
+                server.waitForReadyRead(50);
+                said += server.readAllStandardError();
+                return said.contains(serving) || server.state() == QProcess::NotRunning;
+            },
+            60000);
         std::fputs(said.constData(), stderr);
         return said.contains(serving);
     }
@@ -228,7 +236,8 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
     ASSERT_FALSE(servedFingerprint().isEmpty());
     EXPECT_TRUE(logText().contains(servedFingerprint())) << "the log shows the fingerprint";
     for (const char *file : {"server.key", "Data/Clinic.db"}) {
-        struct stat info {};
+        struct stat info
+        {};
         ASSERT_EQ(::stat(QFile::encodeName(home.file(file)).constData(), &info), 0) << file;
         EXPECT_EQ(info.st_mode & 0777, 0600u) << file;
     }
@@ -240,7 +249,8 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
         EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
         const CallResult refused = c->call("TMethodAdmin.DCount", {letters("FileTypes"), QString()});
         EXPECT_FALSE(refused.ok);
-        EXPECT_TRUE(refused.error.startsWith("Login required")) << "port " << tcpPort << "/" << httpPort << ": " << refused.error.toStdString();
+        EXPECT_TRUE(refused.error.startsWith("Login required"))
+            << "port " << tcpPort << "/" << httpPort << ": " << refused.error.toStdString();
         EXPECT_FALSE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50")}).toBool());
         ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
 
@@ -249,21 +259,27 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
         ++apples;
         const QString batch = QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, 'ملف', "
                                              "'Apple');Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%2, "
-                                             "'عام', 'General')").arg(a).arg(b);
+                                             "'عام', 'General')")
+                                  .arg(a)
+                                  .arg(b);
         EXPECT_TRUE(call(*c, "TMethodAdmin.Exec", {urlLetters(batch)}).toBool());
         EXPECT_EQ(call(*c, "TMethodAdmin.DLookup",
                        {letters("FileTypes"), letters("Name_a"), urlLetters(QStringLiteral("Item_id = %1").arg(b))}),
                   QVariant(QStringLiteral("عام")));
-        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e like 'A%'")}), QVariant(apples));
+        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e like 'A%'")}),
+                  QVariant(apples));
         EXPECT_EQ(call(*c, "TMethodAdmin.Get_Next_ID", {letters("FileTypes"), letters("Item_id"), QString()}),
                   QVariant(b + 1));
         // Money sums exactly: the discounts of a class (a list the
         // administrator's screens save; the ledgers take no generic write).
-        EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
-                         {urlLetters(QStringLiteral("Insert Into Classes_cost (Class_id, Proc_id, Group_id, VAT) Values "
-                                                    "(%1, 1, 1, 0.1);Insert Into Classes_cost (Class_id, Proc_id, "
-                                                    "Group_id, VAT) Values (%2, 1, 1, 1234567890123.2)")
-                                        .arg(a).arg(b))}).toBool());
+        EXPECT_TRUE(
+            call(*c, "TMethodAdmin.Exec",
+                 {urlLetters(QStringLiteral("Insert Into Classes_cost (Class_id, Proc_id, Group_id, VAT) Values "
+                                            "(%1, 1, 1, 0.1);Insert Into Classes_cost (Class_id, Proc_id, "
+                                            "Group_id, VAT) Values (%2, 1, 1, 1234567890123.2)")
+                                 .arg(a)
+                                 .arg(b))})
+                .toBool());
         EXPECT_EQ(call(*c, "TMethodAdmin.DSum",
                        {letters("Classes_cost"), letters("VAT"),
                         urlLetters(QStringLiteral("Class_id in (%1, %2)").arg(a).arg(b))}),
@@ -283,27 +299,32 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
         EXPECT_EQ(packet.rows[0][packet.indexOf("Name_e")], QVariant(QStringLiteral("Apple")));
         Change insert;
         insert.kind = ChangeKind::Insert;
-        insert.changed = {{"Item_id", 100 + a}, {"Name_a", QStringLiteral("أسنان")}, {"Name_e", QStringLiteral("Dental")}};
+        insert.changed = {
+            {"Item_id", 100 + a}, {"Name_a", QStringLiteral("أسنان")}, {"Name_e", QStringLiteral("Dental")}};
         ApplyResult applied;
         ASSERT_TRUE(providers.applyUpdates("Types_List", {insert}, 0, &applied, &error)) << error.toStdString();
         EXPECT_EQ(applied.errorCount, 0);
         EXPECT_TRUE(call(*c, "TMethodAdmin.RefreshProvider", {letters("Types_List")}).toBool());
-        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e = 'Dental'")}), QVariant(1));
+        EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters("Name_e = 'Dental'")}),
+                  QVariant(1));
         EXPECT_EQ(logText(), logBefore) << "successes write nothing to the log";
 
         EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("NoSuchTable"), QString()}), QVariant(0));
         const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
         EXPECT_TRUE(reason.contains("no such table")) << reason.toStdString();
-        EXPECT_TRUE(logText().contains(QStringLiteral("DCount:") + reason.section(" :", -1))) << logText().toStdString();
-        EXPECT_TRUE(call(*c, "TMethodAdmin.Exec", {urlLetters("Delete From FileTypes Where Name_e = 'Dental'")}).toBool());
+        EXPECT_TRUE(logText().contains(QStringLiteral("DCount:") + reason.section(" :", -1)))
+            << logText().toStdString();
+        EXPECT_TRUE(
+            call(*c, "TMethodAdmin.Exec", {urlLetters("Delete From FileTypes Where Name_e = 'Dental'")}).toBool());
     }
 
     const QString curl = QStandardPaths::findExecutable("curl");
     if (!curl.isEmpty()) {
         QProcess p;
-        p.start(curl, {"-s", "--cacert", home.file("server.crt"), QStringLiteral("https://127.0.0.1:%1/halvoran").arg(httpPort), "-H",
-                       "Content-Type: application/json", "-d",
-                       R"({"id":1,"call":"TMethodAdmin.GetVersion","params":[]})"});
+        p.start(curl,
+                {"-s", "--cacert", home.file("server.crt"),
+                 QStringLiteral("https://127.0.0.1:%1/halvoran").arg(httpPort), "-H", "Content-Type: application/json",
+                 "-d", R"({"id":1,"call":"TMethodAdmin.GetVersion","params":[]})"});
         ASSERT_TRUE(p.waitForFinished(20000));
         const QJsonObject answer = QJsonDocument::fromJson(p.readAllStandardOutput()).object();
         EXPECT_TRUE(answer.value("ok").toBool());
@@ -389,7 +410,8 @@ TEST_F(ServerProgram, EachBackupSetOfAFileWithTwoFullSetsRestoresItsOwnDayForThe
         BackUpRestoreSQLServer engine;
         QDate today;
         engine.setServerClock([&today] { return QDateTime(today, QTime(9, 0)); });
-        const auto answer = CoreNotice::setQuestionHandler([](const QString &, bool, CoreNotice::Style) { return true; });
+        const auto answer =
+            CoreNotice::setQuestionHandler([](const QString &, bool, CoreNotice::Style) { return true; });
         int last = 0;
         const auto dayRow = [&conn](int id, const char *name) {
             return conn.ExecStatement("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (?, ?, ?)",
@@ -410,8 +432,11 @@ TEST_F(ServerProgram, EachBackupSetOfAFileWithTwoFullSetsRestoresItsOwnDayForThe
         ASSERT_TRUE(engine.BackUpSQLDataBase("Clinic", folder, conn, last));
         CoreNotice::setQuestionHandler(answer);
     }
-    const struct { int type, position; const char *rows; } sets[] = {
-        {1, 2, "Day1 Day20"}, {5, 3, "Day1 Day20 Day21"}, {1, 1, "Day1"}};
+    const struct
+    {
+        int type, position;
+        const char *rows;
+    } sets[] = {{1, 2, "Day1 Day20"}, {5, 3, "Day1 Day20 Day21"}, {1, 1, "Day1"}};
     for (const auto &set : sets) {
         SCOPED_TRACE(set.position);
         {
@@ -426,8 +451,10 @@ TEST_F(ServerProgram, EachBackupSetOfAFileWithTwoFullSetsRestoresItsOwnDayForThe
         ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
         QStringList names;
         for (const char *day : {"Day1", "Day20", "Day21"})
-            if (call(*c, "TMethodAdmin.DCount", {letters("FileTypes"), urlLetters(QStringLiteral("Name_e = '%1'").arg(day))})
-                    .toInt() == 1)
+            if (call(*c, "TMethodAdmin.DCount",
+                     {letters("FileTypes"), urlLetters(QStringLiteral("Name_e = '%1'").arg(day))})
+                    .toInt()
+                == 1)
                 names << QString::fromLatin1(day);
         EXPECT_EQ(names.join(u' '), QString::fromLatin1(set.rows));
         ASSERT_TRUE(stopServer());
@@ -459,7 +486,10 @@ QStringList backupSettings(const QString &folder, int last)
                 .arg(last)};
 }
 
-int intDate(const QDate &d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
+int intDate(const QDate &d)
+{
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
 
 } // namespace
 
@@ -497,7 +527,8 @@ TEST_F(ServerProgram, ABackupKilledWhileItWritesIsMadeWholeAtTheNextStart)
         QString why;
         const auto db = sql::SqlConnection::open(file, &why);
         return db ? db->executeNative("Select Count(*), Sum(Length(Remarks)), Sum(Cust_id), Max(Remarks) From "
-                                      "Customers").rows
+                                      "Customers")
+                        .rows
                   : QVector<QVector<QVariant>>();
     };
     // Set `position` restored into a copy, on top of the full set when it is a differential one.
@@ -566,11 +597,11 @@ TEST_F(ServerProgram, StartedWithTheClockBehindTheLastBackupItMakesTheDaysBackup
     storeInto(home.file("Data/Clinic.db"), backupSettings(folder, intDate(last)));
 
     startServer();
-    const QString said = QStringLiteral("Today's date (%1) is before the last backup's (%2): there was no one to ask "
-                                        "whether to delete the backups of later dates, so none was deleted, and a full "
-                                        "backup was made into %3")
-                             .arg(today.toString(Qt::ISODate), last.toString(Qt::ISODate),
-                                  folder + today.toString("yyyyMM") + ".bak");
+    const QString said =
+        QStringLiteral("Today's date (%1) is before the last backup's (%2): there was no one to ask "
+                       "whether to delete the backups of later dates, so none was deleted, and a full "
+                       "backup was made into %3")
+            .arg(today.toString(Qt::ISODate), last.toString(Qt::ISODate), folder + today.toString("yyyyMM") + ".bak");
     EXPECT_TRUE(logText().contains("DailyBackupAtStart:" + said)) << logText().toStdString();
     EXPECT_TRUE(QString::fromUtf8(programSaid).contains("HalvoranSvr: " + said)) << programSaid.toStdString();
     QVector<sql::BackupSetHeader> sets;
@@ -582,8 +613,9 @@ TEST_F(ServerProgram, StartedWithTheClockBehindTheLastBackupItMakesTheDaysBackup
     EXPECT_EQ(f.readAll(), QByteArray("the backups of later dates"));
     auto c = connect(Transport::Tcp);
     ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
-    EXPECT_EQ(call(*c, "TMethodAdmin.DLookup", {letters("Settings"), letters("Setting_value"),
-                                               urlLetters("Setting_id = 5 And Dept_ID = 0 And User_ID = 0")}),
+    EXPECT_EQ(call(*c, "TMethodAdmin.DLookup",
+                   {letters("Settings"), letters("Setting_value"),
+                    urlLetters("Setting_id = 5 And Dept_ID = 0 And User_ID = 0")}),
               QVariant(QString::number(intDate(today))));
 }
 
@@ -657,8 +689,8 @@ TEST_F(ServerProgram, StartedOnAFullDiskItNamesTheFullDisk)
 TEST_F(ServerProgram, SigtermStopsRunningStatementsAndTheServerPromptly)
 {
     // The file made by the test is readable by others; the server takes that away.
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-        | QFileDevice::WriteOther;
+    const QFileDevice::Permissions others =
+        QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
     EXPECT_EQ(QFile::permissions(home.file("Data/Clinic.db")) & others, QFileDevice::Permissions());
 
     // Two clients count a cross join of the settings with themselves twenty times over.
@@ -764,7 +796,9 @@ TEST_F(ServerProgram, AFloodOfConnectionsBeyondItsDescriptorsIsRefusedAndTheServ
     });
     startServer();
     const auto openFiles = [this] {
-        return QDir(QStringLiteral("/proc/%1/fd").arg(server.processId())).entryList(QDir::NoDotAndDotDot | QDir::System).size();
+        return QDir(QStringLiteral("/proc/%1/fd").arg(server.processId()))
+            .entryList(QDir::NoDotAndDotDot | QDir::System)
+            .size();
     };
     auto good = connect(Transport::Tcp);
     ASSERT_TRUE(call(*good, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
@@ -835,11 +869,14 @@ protected:
             GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
         x.start(xvfb, {"-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "800x600x24"});
         ASSERT_TRUE(x.waitForStarted(10000));
-        ASSERT_TRUE(testsupport::waitFor([this] {
-            x.waitForReadyRead(50);
-            number += x.readAllStandardOutput();
-            return number.endsWith('\n') || x.state() == QProcess::NotRunning;
-        }, 20000)) << "Xvfb names no display";
+        ASSERT_TRUE(testsupport::waitFor(
+            [this] {
+                x.waitForReadyRead(50);
+                number += x.readAllStandardOutput();
+                return number.endsWith('\n') || x.state() == QProcess::NotRunning;
+            },
+            20000))
+            << "Xvfb names no display";
         display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
         ServerProgram::SetUp();
     }
@@ -908,7 +945,8 @@ TEST_F(ServerProgramOnADesktop, WithoutItsWindowPartItSaysSoAndServesWithoutWind
     ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
     EXPECT_FALSE(mapped("HalvoranSvrWindow.so"));
     EXPECT_FALSE(mapped("libQt6Widgets.so"));
-    EXPECT_TRUE(logText().contains(QStringLiteral("The windows cannot be loaded from ") + home.file("bin/HalvoranSvrWindow.so")))
+    EXPECT_TRUE(logText().contains(QStringLiteral("The windows cannot be loaded from ")
+                                   + home.file("bin/HalvoranSvrWindow.so")))
         << logText().toStdString();
     EXPECT_TRUE(stopServer());
 }

@@ -7,7 +7,8 @@
 
 TEST(ServerHasDisplay, ThePlatformAskedForAndTheDisplayVariablesDecide)
 {
-    const struct {
+    const struct
+    {
         QStringList arguments;
         QMap<QString, QString> environment;
         bool display;

@@ -19,7 +19,8 @@
 
 namespace {
 
-struct Row {
+struct Row
+{
     Currency startD, startC, transD, transC, endD, endC;
     bool operator==(const Row &) const = default;
 };
@@ -76,9 +77,10 @@ protected:
     }
     static Row custRow(int cust, int year, int month)
     {
-        return row(exec(QStringLiteral("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
-                                       "End_credits From Cust_ledger Where Cust_id = ? And Year_id = ? And Month_id = ?"),
-                        {cust, year, month}));
+        return row(
+            exec(QStringLiteral("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                                "End_credits From Cust_ledger Where Cust_id = ? And Year_id = ? And Month_id = ?"),
+                 {cust, year, month}));
     }
     static Row cashRow(int year, int month)
     {
@@ -95,7 +97,8 @@ protected:
     }
     static std::pair<Currency, Currency> totals(int cust)
     {
-        const sql::SqlResult r = exec(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), {cust});
+        const sql::SqlResult r =
+            exec(QStringLiteral("Select Debits, Credits From Customers Where Cust_id = ?"), {cust});
         return {money(r.rows.value(0).value(0)), money(r.rows.value(0).value(1))};
     }
     static int count(const QString &table)
@@ -105,14 +108,15 @@ protected:
     static void voucher(int type, int id, int date, int cust, int debits, int credits, int payMethod = 0,
                         int billId = 0, int adjust = 0)
     {
-        exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits, "
-                            "Pay_method, Bill_type, Bill_id, Deleted, iAdjust) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
+        exec(QStringLiteral(
+                 "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Debits, Credits, "
+                 "Pay_method, Bill_type, Bill_id, Deleted, iAdjust) Values (?, ?, ?, ?, ?, ?, ?, 1, ?, 0, ?)"),
              {type, id, date, cust, debits, credits, payMethod, billId, adjust});
     }
     static QVector<QVector<QVariant>> ledgerRows()
     {
-        return exec(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows +
-               exec(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
+        return exec(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows
+               + exec(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
     }
 
     static inline testsupport::TempHome *home = nullptr;
@@ -123,7 +127,8 @@ protected:
 };
 
 // Each step posts to patient 1 and states the months and totals that follow.
-struct PostingStep {
+struct PostingStep
+{
     const char *what;
     int date;
     int debits, credits;
@@ -175,7 +180,8 @@ TEST_F(LedgersTest, OldValuesPostToTheOldPatientAndRefreshBothPatients)
 
 TEST_F(LedgersTest, CashMonthBelowZeroIsRefusedAndChangesNothing)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int date, debits, credits;
         bool accepted;
@@ -199,17 +205,17 @@ TEST_F(LedgersTest, CashMonthBelowZeroIsRefusedAndChangesNothing)
 
 TEST_F(LedgersTest, CashAmountDateCountsCashVouchersNotDeletedUpToTheDay)
 {
-    voucher(0, 1, 20240301, 1, 0, 100);       // collected in cash
-    voucher(3, 2, 20240302, 0, 0, 50);        // deposit
-    voucher(1, 3, 20240303, 1, 30, 0);        // outlay
-    voucher(4, 4, 20240304, 0, 20, 0);        // draw
-    voucher(0, 5, 20240302, 1, 0, 70, 1);     // by cheque: not cash
-    voucher(2, 6, 20240302, 1, 0, 40);        // adjustment: not cash
-    voucher(0, 7, 20240305, 1, 0, 1000);      // after the days asked
+    voucher(0, 1, 20240301, 1, 0, 100); // collected in cash
+    voucher(3, 2, 20240302, 0, 0, 50); // deposit
+    voucher(1, 3, 20240303, 1, 30, 0); // outlay
+    voucher(4, 4, 20240304, 0, 20, 0); // draw
+    voucher(0, 5, 20240302, 1, 0, 70, 1); // by cheque: not cash
+    voucher(2, 6, 20240302, 1, 0, 40); // adjustment: not cash
+    voucher(0, 7, 20240305, 1, 0, 1000); // after the days asked
     exec(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Credits, Pay_method, Deleted) "
                         "Values (0, 8, 20240301, 9, 0, 1)"));
-    const std::pair<int, int> cases[] = {{20240229, 0}, {20240301, 100}, {20240302, 150}, {20240303, 120},
-                                         {20240304, 100}, {20240305, 1100}};
+    const std::pair<int, int> cases[] = {{20240229, 0},   {20240301, 100}, {20240302, 150},
+                                         {20240303, 120}, {20240304, 100}, {20240305, 1100}};
     for (const auto &[date, amount] : cases)
         EXPECT_EQ(ledgers.CashAmountDate(date), Currency(amount)) << date;
 }
@@ -282,8 +288,8 @@ TEST_F(LedgersTest, RebuildGivesTheLedgersOfThePostingsAndChangesNothingTwice)
     EXPECT_EQ(money(exec(QStringLiteral("Select Amount From Bills_a Where Bill_id = 1")).rows[0][0]), Currency(300));
 
     const auto snapshot = [&] {
-        return exec(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows +
-               exec(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
+        return exec(QStringLiteral("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id")).rows
+               + exec(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
     };
     const auto before = snapshot();
     ASSERT_TRUE(ledgers.RecalcCustLedger(1));
@@ -357,7 +363,12 @@ TEST_F(LedgersTest, ASwitchToHijriKeepsTheGregorianHistory)
 
 TEST_F(LedgersTest, RebuildOfBothCalendarsGivesTheRowsOfThePostings)
 {
-    struct Posting { int billId; int date; int total; };
+    struct Posting
+    {
+        int billId;
+        int date;
+        int total;
+    };
     const Posting bills[] = {{1, 20261110, 100}, {2, 14480705, 30}, {3, 14480812, 45}};
     for (const Posting &b : bills) {
         exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted) "
@@ -365,9 +376,18 @@ TEST_F(LedgersTest, RebuildOfBothCalendarsGivesTheRowsOfThePostings)
              {b.billId, b.date, b.total});
         ASSERT_TRUE(ledgers.UpdateCustLedger(1, b.date, b.total, 0));
     }
-    struct Paid { int type; int id; int date; int cust; int debits; int credits; int bill; };
+    struct Paid
+    {
+        int type;
+        int id;
+        int date;
+        int cust;
+        int debits;
+        int credits;
+        int bill;
+    };
     const Paid vouchers[] = {
-        {0, 1, 20261205, 1, 0, 60, 1}, {3, 2, 20261206, 0, 0, 500, 0}, {0, 3, 14480729, 1, 0, 30, 2},
+        {0, 1, 20261205, 1, 0, 60, 1},  {3, 2, 20261206, 0, 0, 500, 0}, {0, 3, 14480729, 1, 0, 30, 2},
         {4, 4, 14480801, 0, 100, 0, 0}, {1, 5, 14480815, 1, 5, 0, 1},
     };
     for (const Paid &v : vouchers) {
@@ -431,14 +451,16 @@ TEST_F(LedgersTest, RebuildEqualsThePostingsOneAtATimeWhateverTheirOrder)
         }
     }
     const auto everything = [&] {
-        return ledgerRows() + exec(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows;
+        return ledgerRows()
+               + exec(QStringLiteral("Select Cust_id, Debits, Credits From Customers Order By Cust_id")).rows;
     };
     const auto posted = everything();
     ASSERT_GT(count(QStringLiteral("Cust_ledger")), 20);
     exec(QStringLiteral("Update Customers Set Debits = 7"));
     exec(QStringLiteral("Update Cust_ledger Set End_debits = 7"));
     ASSERT_TRUE(ledgers.RecalcCustLedger(3)) << ledgers.error().toStdString();
-    const sql::SqlResult three = exec(QStringLiteral("Select * From Cust_ledger Where Cust_id = 3 Order By Year_id, Month_id"));
+    const sql::SqlResult three =
+        exec(QStringLiteral("Select * From Cust_ledger Where Cust_id = 3 Order By Year_id, Month_id"));
     ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
     EXPECT_EQ(everything(), posted);
     EXPECT_EQ(exec(QStringLiteral("Select * From Cust_ledger Where Cust_id = 3 Order By Year_id, Month_id")).rows,
@@ -448,10 +470,11 @@ TEST_F(LedgersTest, RebuildEqualsThePostingsOneAtATimeWhateverTheirOrder)
 
 TEST_F(LedgersTest, RebuildSetsPaidAmountsAndTheVouchersDoctorAndClinicFromTheirInvoices)
 {
-    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Doctor_id, Clinic_id, "
-                        "Amount, Deleted) Values (1, 1, 20240310, 1, 500, 4, 2, Null, 0), "
-                        "(1, 2, 20240310, 2, 80, 4, 2, 999, 0), (1, 3, 20240310, 1, 60, 4, 2, Null, 0), "
-                        "(1, 4, 20240310, 2, 70, 4, 2, 5, 0)"));
+    exec(
+        QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Doctor_id, Clinic_id, "
+                       "Amount, Deleted) Values (1, 1, 20240310, 1, 500, 4, 2, Null, 0), "
+                       "(1, 2, 20240310, 2, 80, 4, 2, 999, 0), (1, 3, 20240310, 1, 60, 4, 2, Null, 0), "
+                       "(1, 4, 20240310, 2, 70, 4, 2, 5, 0)"));
     voucher(0, 1, 20240311, 1, 0, 200, 0, 1);
     voucher(1, 2, 20240312, 1, 50, 0, 0, 1);
     voucher(0, 3, 20240312, 2, 0, 70, 0, 4);
@@ -536,7 +559,12 @@ TEST_F(LedgersTest, CashOfADayCountsVouchersOfBothCalendarsByTheirRealDays)
     voucher(4, 2, 14480705, 0, 300, 0);
     voucher(3, 3, 14480720, 0, 0, 50, 0, 0, 1);
     voucher(0, 4, 20270110, 1, 0, 7);
-    struct Case { int date; int adjust; int amount; };
+    struct Case
+    {
+        int date;
+        int adjust;
+        int amount;
+    };
     const Case cases[] = {
         {20261204, 0, 0},   {20261205, 0, 1000}, {14480705, 0, 700}, {14480706, 0, 700}, {14480719, 1, 700},
         {14480720, 1, 750}, {20261228, 0, 750},  {14480720, 0, 750}, {20270110, 0, 757}, {14480801, 0, 750},

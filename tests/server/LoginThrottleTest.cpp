@@ -36,9 +36,13 @@ TEST(LoginThrottle, WaitGrowsWithFailuresOfOneNameFromOneAddressAndEndsWithASucc
 
 TEST(LoginThrottle, NamesTheCollationMatchesShareOneCount)
 {
-    const QString same[] = {QStringLiteral("Clerk"), QStringLiteral("CLERK "), QStringLiteral("Cl\u0640erk"),
-                            QStringLiteral("C\u064Elerk"), QStringLiteral("Cl\u00E9rk"),
-                            QStringLiteral("\u0623\u062D\u0645\u062F"), QStringLiteral("\u0627\u062D\u0645\u064E\u062F")};
+    const QString same[] = {QStringLiteral("Clerk"),
+                            QStringLiteral("CLERK "),
+                            QStringLiteral("Cl\u0640erk"),
+                            QStringLiteral("C\u064Elerk"),
+                            QStringLiteral("Cl\u00E9rk"),
+                            QStringLiteral("\u0623\u062D\u0645\u062F"),
+                            QStringLiteral("\u0627\u062D\u0645\u064E\u062F")};
     EXPECT_EQ(LoginThrottle::key(same[0]), LoginThrottle::key(same[1]));
     EXPECT_EQ(LoginThrottle::key(same[0]), LoginThrottle::key(same[2]));
     EXPECT_EQ(LoginThrottle::key(same[0]), LoginThrottle::key(same[3]));
@@ -89,7 +93,8 @@ TEST(LoginThrottle, LoginsFromFailingAddressesShareOneBudgetAndOthersNeverWait)
     int checked = 0;
     for (int i = 0; i < 20; ++i) {
         const QString name = QStringLiteral("Name %1").arg(i);
-        const LoginThrottle::Refusal r = throttle.begin({i % 2 ? here : QStringLiteral("10.0.0.6"), name}, &delay, &retry);
+        const LoginThrottle::Refusal r =
+            throttle.begin({i % 2 ? here : QStringLiteral("10.0.0.6"), name}, &delay, &retry);
         if (i % 2 == 0) {
             EXPECT_EQ(r, R::None) << "an address without failures is never held by the budget";
             continue;

@@ -26,10 +26,7 @@ namespace {
 class MasterData : public testsupport::SeededDatabaseCopy<MasterData>
 {
 protected:
-    void SetUp() override
-    {
-        CopyDatabase(QStringLiteral("HalvoranSvr"));
-    }
+    void SetUp() override { CopyDatabase(QStringLiteral("HalvoranSvr")); }
 
     // Every duty row as "doctor/day/clinic/shift/start-end/slot/holiday", in key order.
     QStringList duty()
@@ -143,16 +140,19 @@ TEST_F(MasterData, ADoctorAnyRowNamesIsNotDeleted)
     } rows[] = {
         {"Vouchers", "Doctor_id", "Insert Into Vouchers (Trans_type, Trans_id, Doctor_id) Values (0, 1, 5)"},
         {"Bills_a", "Doctor_id", "Insert Into Bills_a (Bill_type, Bill_id, Doctor_id) Values (1, 1, 5)"},
-        {"Bills_b", "Doctor_id", "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Doctor_id) Values (1, 1, 1, 1, 5)"},
+        {"Bills_b", "Doctor_id",
+         "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Doctor_id) Values (1, 1, 1, 1, 5)"},
         {"Bills_C", "Doctor_id",
          "Insert Into Bills_C (Bill_type, Bill_id, Proc_Row_id, Proc_id, Row_id, Doctor_id) Values (1, 1, 1, 1, 1, 5)"},
-        {"Reservations", "Doctor_id", "Insert Into Reservations (Booking_Id, Trans_date, Doctor_id) Values (1, 20250312, 5)"},
+        {"Reservations", "Doctor_id",
+         "Insert Into Reservations (Booking_Id, Trans_date, Doctor_id) Values (1, 20250312, 5)"},
         {"Wait_List", "Doctor_id", "Insert Into Wait_List (WaitingId, Doctor_id) Values (1, 5)"},
         {"Cust_Med_History", "Doctor_id",
          "Insert Into Cust_Med_History (Cust_id, TheDate, Row_id, Arthritis, PastMedical_1, PastMedical_2, PastMedical_3, "
          "ResultLastTBTest, Symp_wor_1, Symp_wor_2, Mental_state, Doctor_id) Values (1, 20250312, 1, '0', '0', '0', '0', "
          "'0', '0', '0', '0', 5)"},
-        {"Forms_A", "Doctor_Id", "Insert Into Forms_A (Form_Id, Form_Type, Row_ID, Proc_id, Doctor_Id) Values (1, 1, 1, 1, 5)"},
+        {"Forms_A", "Doctor_Id",
+         "Insert Into Forms_A (Form_Id, Form_Type, Row_ID, Proc_id, Doctor_Id) Values (1, 1, 1, 1, 5)"},
         {"Analysis_a", "Ref_Doctor_ID", "Insert Into Analysis_a (Trans_ID, Ref_Doctor_ID) Values (1, 5)"},
         {"Analysis_a", "Pathologist_ID", "Insert Into Analysis_a (Trans_ID, Pathologist_ID) Values (1, 5)"},
         {"XRays", "Ref_doctor_ID", "Insert Into XRays (Trans_Id, Ref_doctor_ID) Values (1, 5)"},
@@ -448,7 +448,8 @@ TEST_F(MasterData, ANormalClassHasOneDiscountRowPerService)
     const int services = count("Proc_b");
     const int id = op.SaveClass(0, QString(), QStringLiteral("Gold"));
     ASSERT_GT(id, 0) << op.error().toStdString();
-    EXPECT_EQ(count("Classes_cost", QStringLiteral("Class_id = %1 And Pat_disc = 0 And Co_disc = 0").arg(id)), services);
+    EXPECT_EQ(count("Classes_cost", QStringLiteral("Class_id = %1 And Pat_disc = 0 And Co_disc = 0").arg(id)),
+              services);
     EXPECT_EQ(value("Select Name_a From Classes Where Class_id = ?", {id}).toString(), QStringLiteral("Gold"));
     run("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (500, 2, 'x', 'x');"
         "Update Classes_cost Set Pat_disc = 10");
@@ -486,7 +487,9 @@ protected:
         run("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'List_Doctors', 5);"
             "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 2, 'List_Proc_a', 0)");
         QString error;
-        ASSERT_TRUE(server.start(file, [](const QString &) { return 7; }, &error)) << error.toStdString();
+        ASSERT_TRUE(server.start(
+            file, [](const QString &) { return 7; }, &error))
+            << error.toStdString();
         client = server.connect({}, 10000);
     }
     void TearDown() override
@@ -529,11 +532,12 @@ TEST_F(MasterDataOnServer, EachMethodAsksTheRightsOfTheUserLoggedIn)
     EXPECT_FALSE(malformed.ok);
     EXPECT_TRUE(malformed.error.contains(QStringLiteral("3);--"))) << malformed.error.toStdString();
 
-    const remote::CallResult saved = call("TMasterData.SaveDoctor", {2, 2, QStringLiteral("د"), QString(), 1, 1,
-                                                                     QString(), 400, true, true});
+    const remote::CallResult saved =
+        call("TMasterData.SaveDoctor", {2, 2, QStringLiteral("د"), QString(), 1, 1, QString(), 400, true, true});
     ASSERT_TRUE(saved.ok) << saved.error.toStdString();
     EXPECT_EQ(value("Select Return_days From Doctors Where Doctor_id = 2").toInt(), 365);
-    EXPECT_FALSE(call("TMasterData.SaveDoctor", {0, 0, QStringLiteral("x"), QString(), 0, 0, QString(), 7, true, false}).ok)
+    EXPECT_FALSE(
+        call("TMasterData.SaveDoctor", {0, 0, QStringLiteral("x"), QString(), 0, 0, QString(), 7, true, false}).ok)
         << "user 7 may not add doctors";
 }
 

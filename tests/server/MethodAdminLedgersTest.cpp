@@ -21,8 +21,8 @@ using namespace remote;
 
 namespace {
 
-const QStringList ledgerTables = {"Customers", "Bills_a", "Vouchers", "Cust_ledger", "Cash_ledger", "secUsers",
-                                  "secUsersList", "Reservations", "Settings"};
+const QStringList ledgerTables = {"Customers", "Bills_a",      "Vouchers",     "Cust_ledger", "Cash_ledger",
+                                  "secUsers",  "secUsersList", "Reservations", "Settings"};
 const char rows[] = R"(
 Insert Into Customers (Cust_id, File_type, File_id) Values (1, 1, 1);
 Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (7, 1, 'Voucher_Collect', 7);
@@ -44,7 +44,9 @@ protected:
         ASSERT_TRUE(db->executeBatch(tables).ok);
         ASSERT_TRUE(db->executeBatch(QString::fromUtf8(rows)).ok);
 
-        ASSERT_TRUE(server.start(file, [](const QString &) { return 7; }, &error)) << error.toStdString();
+        ASSERT_TRUE(server.start(
+            file, [](const QString &) { return 7; }, &error))
+            << error.toStdString();
         client = server.connect({}, 10000);
         ASSERT_TRUE(login());
     }
@@ -83,8 +85,8 @@ protected:
     static QVariant cash(int units) { return QVariant::fromValue(Currency(units)); }
     bool deleted(int type, int id)
     {
-        return db->execute(QStringLiteral("Select Deleted From Vouchers Where Trans_type = ? And Trans_id = ?"),
-                           {type, id})
+        return db
+            ->execute(QStringLiteral("Select Deleted From Vouchers Where Trans_type = ? And Trans_id = ?"), {type, id})
             .rows.value(0)
             .value(0)
             .toBool();
@@ -109,7 +111,8 @@ TEST_F(LedgerMethods, BalancesTravelAsExactMoney)
 // posted an amount a client named are no longer published.
 TEST_F(LedgerMethods, NoMethodPostsAnAmountAClientNames)
 {
-    const struct {
+    const struct
+    {
         const char *method;
         QVariantList params;
     } retired[] = {
@@ -140,7 +143,8 @@ TEST_F(LedgerMethods, DeletingAVoucherNeedsTheDeleteRightOfItsScreen)
     EXPECT_EQ(call("TMethodAdmin.ErrorMessage").toString().toStdString(), "You do not have permission to do this task");
     EXPECT_EQ(money(call("TMethodAdmin.CashAmount")), Currency(25));
 
-    ASSERT_TRUE(db->execute(QStringLiteral("Update secUsersList Set Features = 15 Where Sec_name = 'Voucher_Collect'")).ok);
+    ASSERT_TRUE(
+        db->execute(QStringLiteral("Update secUsersList Set Features = 15 Where Sec_name = 'Voucher_Collect'")).ok);
     EXPECT_FALSE(call("TMethodAdmin.DeleteVoucher", {0, 5}).toBool()) << "the rights bound at login still decide";
     ASSERT_TRUE(login()) << "a second login binds the new rights";
     EXPECT_TRUE(call("TMethodAdmin.DeleteVoucher", {0, 5}).toBool());
@@ -153,14 +157,16 @@ TEST_F(LedgerMethods, DeletingAVoucherNeedsTheDeleteRightOfItsScreen)
 
 TEST_F(LedgerMethods, DeletingAVoucherThatDoesNotExistSaysSoInTheLogAndErrorMessage)
 {
-    ASSERT_TRUE(db->execute(QStringLiteral("Update secUsersList Set Features = 15 Where Sec_name = 'Voucher_Collect'")).ok);
+    ASSERT_TRUE(
+        db->execute(QStringLiteral("Update secUsersList Set Features = 15 Where Sec_name = 'Voucher_Collect'")).ok);
     ASSERT_TRUE(login());
     QFile::remove(ProgramHome::logFile());
     EXPECT_FALSE(call("TMethodAdmin.DeleteVoucher", {0, 404}).toBool());
     EXPECT_EQ(call("TMethodAdmin.ErrorMessage").toString().toStdString(), "Incorrect voucher information.");
     QFile log(ProgramHome::logFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed().toStdString(), "DeleteVoucher\r\nIncorrect voucher information.");
+    EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed().toStdString(),
+              "DeleteVoucher\r\nIncorrect voucher information.");
 }
 
 TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
@@ -168,10 +174,13 @@ TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
     ASSERT_NO_FATAL_FAILURE(post(1, 20240315, Currency(9), Currency()));
     EXPECT_FALSE(call("TMethodAdmin.RecalcCustLedger", {cash(0), QVariant()}).toBool());
     EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(9)) << "nothing was rebuilt";
-    ASSERT_TRUE(db->execute(QStringLiteral("Update secUsersList Set Features = 5 Where Sec_name = 'Recalculatecustomerledger'")).ok);
+    ASSERT_TRUE(
+        db->execute(QStringLiteral("Update secUsersList Set Features = 5 Where Sec_name = 'Recalculatecustomerledger'"))
+            .ok);
     ASSERT_TRUE(login());
     EXPECT_TRUE(call("TMethodAdmin.RecalcCustLedger", {cash(0), QVariant()}).toBool());
-    EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(0)) << "no invoice or voucher stands behind the posting";
+    EXPECT_EQ(money(call("TMethodAdmin.CustBalance", {cash(1), 0, 0})), Currency(0))
+        << "no invoice or voucher stands behind the posting";
 }
 
 // The clock stands at Thursday 7 January 2027, which is 29 Rajab 1448, or
@@ -180,34 +189,55 @@ TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
 TEST_F(LedgerMethods, ReservationsExpireBeforeTodayOfTheWorkingCalendar)
 {
     TMethodAdmin::SetClock([] { return QDateTime(QDate(2027, 1, 7), QTime(9, 30)); });
-    struct Booking { int date; int adjust; bool missed; };
-    struct Case { int settingAdjust; std::vector<Booking> bookings; };
+    struct Booking
+    {
+        int date;
+        int adjust;
+        bool missed;
+    };
+    struct Case
+    {
+        int settingAdjust;
+        std::vector<Booking> bookings;
+    };
     const Case cases[] = {
         {1,
-         {{14480730, 1, false}, {14480801, 1, false}, {14480729, 1, true}, {14480730, 0, false},
-          {20270106, 0, true}, {20270107, 0, false}, {20270110, 0, false}}},
+         {{14480730, 1, false},
+          {14480801, 1, false},
+          {14480729, 1, true},
+          {14480730, 0, false},
+          {20270106, 0, true},
+          {20270107, 0, false},
+          {20270110, 0, false}}},
         {0,
-         {{14480729, 0, false}, {14480730, 0, false}, {14480728, 0, true}, {14480729, 1, true},
-          {20270106, 0, true}, {20270107, 0, false}}},
+         {{14480729, 0, false},
+          {14480730, 0, false},
+          {14480728, 0, true},
+          {14480729, 1, true},
+          {20270106, 0, true},
+          {20270107, 0, false}}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.settingAdjust);
         ASSERT_TRUE(db->execute(QStringLiteral("Delete From Reservations")).ok);
         ASSERT_TRUE(db->execute(QStringLiteral("Delete From Settings")).ok);
-        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
-                                               "User_ID) Values (146, 'UseHijri', 'True', 0, 0), (147, "
-                                               "'iHijriAdjust', ?, 0, 0)"),
-                                {QString::number(c.settingAdjust)})
-                        .ok);
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                       "User_ID) Values (146, 'UseHijri', 'True', 0, 0), (147, "
+                                       "'iHijriAdjust', ?, 0, 0)"),
+                        {QString::number(c.settingAdjust)})
+                .ok);
         int time = 900;
         for (const Booking &b : c.bookings)
-            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, "
-                                                   "Trans_time, Cust_id, Status_id, iAdjust) Values (1, 1, ?, ?, 1, 1, ?)"),
-                                    {b.date, time++, b.adjust})
-                            .ok);
-        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, Trans_time, "
-                                               "Cust_id, Status_id) Values (1, 1, 14480701, 800, 1, 2)"))
-                        .ok);
+            ASSERT_TRUE(
+                db->execute(QStringLiteral("Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, "
+                                           "Trans_time, Cust_id, Status_id, iAdjust) Values (1, 1, ?, ?, 1, 1, ?)"),
+                            {b.date, time++, b.adjust})
+                    .ok);
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, Trans_time, "
+                                       "Cust_id, Status_id) Values (1, 1, 14480701, 800, 1, 2)"))
+                .ok);
         call("TMethodAdmin.CheckReservations");
         for (const Booking &b : c.bookings) {
             const int status = db->execute(QStringLiteral("Select Status_id From Reservations Where Trans_date = ? "

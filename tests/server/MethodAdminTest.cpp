@@ -31,8 +31,14 @@ using namespace remote;
 
 namespace {
 
-QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
-QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+QString letters(const QString &text)
+{
+    return Vel::EncodeLetters(text).text;
+}
+QString urlLetters(const QString &text)
+{
+    return Vel::EncodeUrlLetters(text);
+}
 
 const char schema[] = R"(
 Create Table Customers (Cust_id Money Not Null Primary Key, Cust_name VarChar(60), Balance Money);
@@ -56,15 +62,15 @@ protected:
         ASSERT_TRUE(db->executeBatch(QString::fromUtf8(schema)).ok);
         db.reset();
 
-        TUserSecurity::SetAccountCheck([](TvelAdoConnection &, const QString &name, const QString &password,
-                                          SessionUser *user) {
-            user->id = 7;
-            user->name = name;
-            // The administrator: every screen and the right to edit users,
-            // so the write rule lets him write this small schema's tables.
-            UserRights::BindValues(user, AdminRightBits::CanEditPerm, {});
-            return name == QStringLiteral("tester") && password == QStringLiteral("كلمة 50%");
-        });
+        TUserSecurity::SetAccountCheck(
+            [](TvelAdoConnection &, const QString &name, const QString &password, SessionUser *user) {
+                user->id = 7;
+                user->name = name;
+                // The administrator: every screen and the right to edit users,
+                // so the write rule lets him write this small schema's tables.
+                UserRights::BindValues(user, AdminRightBits::CanEditPerm, {});
+                return name == QStringLiteral("tester") && password == QStringLiteral("كلمة 50%");
+            });
         server = MakeAppServer(databaseFile);
         ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
     }
@@ -88,8 +94,8 @@ protected:
         QString error;
         EXPECT_TRUE(c->open(&error)) << error.toStdString();
         if (login) {
-            const CallResult r = c->call("TUserSecurity.Login_User",
-                                         {urlLetters("tester"), urlLetters(QStringLiteral("كلمة 50%"))});
+            const CallResult r =
+                c->call("TUserSecurity.Login_User", {urlLetters("tester"), urlLetters(QStringLiteral("كلمة 50%"))});
             EXPECT_TRUE(r.result.toBool()) << r.error.toStdString();
         }
         return c;
@@ -146,8 +152,8 @@ TEST_P(SessionClasses, OnlyVersionLoginAndErrorTextBeforeLogin)
         EXPECT_FALSE(call(*c, "TUserSecurity.Login_User", params).toBool());
     EXPECT_FALSE(c->call("TMethodAdmin.DCount", {letters("Customers"), QString()}).ok);
 
-    EXPECT_TRUE(call(*c, "TUserSecurity.Login_User",
-                     {urlLetters("tester"), urlLetters(QStringLiteral("كلمة 50%"))}).toBool());
+    EXPECT_TRUE(
+        call(*c, "TUserSecurity.Login_User", {urlLetters("tester"), urlLetters(QStringLiteral("كلمة 50%"))}).toBool());
     EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Customers"), QString()}), QVariant(3));
 }
 
@@ -155,26 +161,33 @@ TEST_P(SessionClasses, LookupsCountsSumsAndNewNumbers)
 {
     auto c = connect();
     const QString before = logText();
-    struct Case {
+    struct Case
+    {
         const char *method;
         QVariantList params;
         QVariant expected;
     };
     const Case cases[] = {
-        {"TMethodAdmin.DLookup", {letters("Customers"), letters("Cust_name"), urlLetters("Cust_id = 2")},
+        {"TMethodAdmin.DLookup",
+         {letters("Customers"), letters("Cust_name"), urlLetters("Cust_id = 2")},
          QStringLiteral("Amal")},
-        {"TMethodAdmin.DLookup", {letters("Customers"), letters("Cust_name"), urlLetters("Cust_id = 99")},
+        {"TMethodAdmin.DLookup",
+         {letters("Customers"), letters("Cust_name"), urlLetters("Cust_id = 99")},
          QStringLiteral("0")},
         // "%41" in the criteria text reaches the database as the letter A.
-        {"TMethodAdmin.DLookup", {letters("Customers"), letters("Cust_id"), letters("Cust_name = '%41mal'")},
+        {"TMethodAdmin.DLookup",
+         {letters("Customers"), letters("Cust_id"), letters("Cust_name = '%41mal'")},
          QStringLiteral("2")},
         {"TMethodAdmin.DCount", {letters("Customers"), urlLetters("Cust_name like 'A%'")}, 2},
         {"TMethodAdmin.DCount", {letters("Customers"), QString()}, 3},
-        {"TMethodAdmin.DSum", {letters("Customers"), letters("Balance"), urlLetters("Cust_id < 3")},
+        {"TMethodAdmin.DSum",
+         {letters("Customers"), letters("Balance"), urlLetters("Cust_id < 3")},
          QVariant::fromValue(*Currency::parse(u"0.3"))},
-        {"TMethodAdmin.DSum", {letters("Customers"), letters("Balance"), QString()},
+        {"TMethodAdmin.DSum",
+         {letters("Customers"), letters("Balance"), QString()},
          QVariant::fromValue(*Currency::parse(u"12345678901.5345"))},
-        {"TMethodAdmin.DSum", {letters("Customers"), letters("Balance"), urlLetters("Cust_id > 10")},
+        {"TMethodAdmin.DSum",
+         {letters("Customers"), letters("Balance"), urlLetters("Cust_id > 10")},
          QVariant::fromValue(Currency())},
         {"TMethodAdmin.DMax", {letters("Customers"), letters("Cust_name"), QString()}, QStringLiteral("Badr")},
         {"TMethodAdmin.DMin", {letters("Customers"), letters("Cust_name"), QString()}, QStringLiteral("Ahmad")},
@@ -193,7 +206,8 @@ TEST_P(SessionClasses, LookupsCountsSumsAndNewNumbers)
 TEST_P(SessionClasses, FailuresAnswerEmptyKeepTheReasonAndLogIt)
 {
     auto c = connect();
-    struct Case {
+    struct Case
+    {
         const char *method;
         const char *logName;
         QVariantList params;
@@ -202,19 +216,33 @@ TEST_P(SessionClasses, FailuresAnswerEmptyKeepTheReasonAndLogIt)
     };
     const Case cases[] = {
         {"TMethodAdmin.DCount", "DCount", {letters("NoSuchTable"), QString()}, 0, "no such table"},
-        {"TMethodAdmin.DLookup", "DLookup", {letters("Customers"), letters("Nothing"), QString()}, QString(),
+        {"TMethodAdmin.DLookup",
+         "DLookup",
+         {letters("Customers"), letters("Nothing"), QString()},
+         QString(),
          "Nothing"},
         // The statement fails at its first step: its own error, not that of
         // a later look at its columns.
-        {"TMethodAdmin.DLookup", "DLookup",
-         {letters("Customers"), letters("Cust_name"), urlLetters("Abs(-9223372036854775807 - 1) > 0")}, QString(),
+        {"TMethodAdmin.DLookup",
+         "DLookup",
+         {letters("Customers"), letters("Cust_name"), urlLetters("Abs(-9223372036854775807 - 1) > 0")},
+         QString(),
          "integer overflow"},
-        {"TMethodAdmin.DSum", "DSum", {QStringLiteral("not letters"), letters("Balance"), QString()},
-         QVariant::fromValue(Currency()), "Parameter 1"},
-        {"TMethodAdmin.Get_Next_ID", "GetNextID", {letters("Codes"), letters("Code"), QString()}, 0,
+        {"TMethodAdmin.DSum",
+         "DSum",
+         {QStringLiteral("not letters"), letters("Balance"), QString()},
+         QVariant::fromValue(Currency()),
+         "Parameter 1"},
+        {"TMethodAdmin.Get_Next_ID",
+         "GetNextID",
+         {letters("Codes"), letters("Code"), QString()},
+         0,
          "not a valid integer"},
-        {"TMethodAdmin.Exec", "Exec", {urlLetters("Insert Into Codes Values ('C1');Insert Into Codes Values ('B9')")},
-         false, "UNIQUE"},
+        {"TMethodAdmin.Exec",
+         "Exec",
+         {urlLetters("Insert Into Codes Values ('C1');Insert Into Codes Values ('B9')")},
+         false,
+         "UNIQUE"},
         {"TMethodAdmin.DeleteRecord", "DeleteRecord", {letters("Customers"), letters("%zz")}, false, "Parameter 2"},
     };
     for (const Case &k : cases) {
@@ -222,10 +250,10 @@ TEST_P(SessionClasses, FailuresAnswerEmptyKeepTheReasonAndLogIt)
         EXPECT_EQ(result, k.expected) << k.method;
         const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
         EXPECT_TRUE(reason.contains(QLatin1String(k.reason))) << k.method << ": " << reason.toStdString();
-        const QString message = reason.contains(QStringLiteral(" :")) ? reason.section(QStringLiteral(" :"), -1)
-                                                                       : reason;
-        const QString line = QString::fromLatin1(k.logName) + QLatin1Char(':') + message + QStringLiteral(" :")
-            + message;
+        const QString message =
+            reason.contains(QStringLiteral(" :")) ? reason.section(QStringLiteral(" :"), -1) : reason;
+        const QString line =
+            QString::fromLatin1(k.logName) + QLatin1Char(':') + message + QStringLiteral(" :") + message;
         EXPECT_TRUE(logText().contains(line)) << line.toStdString();
     }
     // A batch stops at its failing statement; what ran before it stays.
@@ -274,24 +302,27 @@ TEST_P(SessionClasses, ProvidersPutInServiceOpenedAndSaved)
     EXPECT_EQ(error, QStringLiteral("Provider not exported: GeneralSearch"));
 
     EXPECT_TRUE(call(*c, "TMethodAdmin.SetProviderSQLEncr",
-                     {letters("GeneralSearch"), urlLetters("Select * From Codes"), QString()}).toBool());
+                     {letters("GeneralSearch"), urlLetters("Select * From Codes"), QString()})
+                    .toBool());
     ASSERT_TRUE(providers.open(QStringLiteral("GeneralSearch"), &packet, &error)) << error.toStdString();
     EXPECT_EQ(packet.rows.size(), 1);
 
     // The same name twice: one provider, the second text in force; criteria
     // follow after two blanks and "where", "*" read as "%".
     EXPECT_TRUE(call(*c, "TMethodAdmin.SetProviderSQLEncr",
-                     {letters("Cust_List"), urlLetters("Select * From Codes"), QString()}).toBool());
+                     {letters("Cust_List"), urlLetters("Select * From Codes"), QString()})
+                    .toBool());
     EXPECT_TRUE(call(*c, "TMethodAdmin.SetProviderSQLEncr",
-                     {letters("cust_list"), urlLetters("Select * From Customers"),
-                      urlLetters("Cust_name like 'A*'")}).toBool());
+                     {letters("cust_list"), urlLetters("Select * From Customers"), urlLetters("Cust_name like 'A*'")})
+                    .toBool());
     ASSERT_TRUE(providers.open(QStringLiteral("Cust_List"), &packet, &error)) << error.toStdString();
     ASSERT_EQ(packet.rows.size(), 2);
     EXPECT_EQ(packet.rows[0][packet.indexOf("Cust_name")], QVariant(QStringLiteral("Ahmad")));
 
     Change insert;
     insert.kind = ChangeKind::Insert;
-    insert.changed = {{"Cust_id", QVariant::fromValue(Currency(9))}, {"Cust_name", QStringLiteral("Aziz")},
+    insert.changed = {{"Cust_id", QVariant::fromValue(Currency(9))},
+                      {"Cust_name", QStringLiteral("Aziz")},
                       {"Balance", QVariant::fromValue(*Currency::parse(u"7.25"))}};
     ApplyResult applied;
     ASSERT_TRUE(providers.applyUpdates(QStringLiteral("Cust_List"), {insert}, 0, &applied, &error))
@@ -314,17 +345,19 @@ TEST_P(SessionClasses, ProvidersPutInServiceOpenedAndSaved)
 TEST_P(SessionClasses, PlainProviderMethodsAndUnknownNames)
 {
     auto c = connect();
-    EXPECT_FALSE(call(*c, "TMethodAdmin.SetProviderSQL", {QStringLiteral("Nobody"), QStringLiteral("x"), QString()})
-                     .toBool());
+    EXPECT_FALSE(
+        call(*c, "TMethodAdmin.SetProviderSQL", {QStringLiteral("Nobody"), QStringLiteral("x"), QString()}).toBool());
     EXPECT_TRUE(logText().contains(QStringLiteral("SetParams: Provider name (Nobody) not found.")));
     EXPECT_FALSE(call(*c, "TMethodAdmin.CloseProvider", {QStringLiteral("Ghost")}).toBool());
     EXPECT_TRUE(logText().contains(QStringLiteral("SetParams: Provider name (Ghost) not found.")));
 
     EXPECT_TRUE(call(*c, "TMethodAdmin.SetProviderSQLEncr",
-                     {letters("Lists"), urlLetters("Select * From Customers"), QString()}).toBool());
+                     {letters("Lists"), urlLetters("Select * From Customers"), QString()})
+                    .toBool());
     EXPECT_TRUE(call(*c, "TMethodAdmin.SetProviderSQL",
                      {QStringLiteral("Lists"), QStringLiteral("Select * From Customers Where Cust_id = :P1"),
-                      QStringLiteral("2")}).toBool());
+                      QStringLiteral("2")})
+                    .toBool());
     ProviderClient providers(*c);
     DataPacket packet;
     QString error;
@@ -343,7 +376,8 @@ TEST_P(SessionClasses, ATransactionLeftOpenEndsWithItsCall)
     auto c = connect();
     auto other = connect();
     const auto codes = [&](const char *code) {
-        return call(*other, "TMethodAdmin.DCount", {letters("Codes"), urlLetters(QStringLiteral("Code = '%1'").arg(code))});
+        return call(*other, "TMethodAdmin.DCount",
+                    {letters("Codes"), urlLetters(QStringLiteral("Code = '%1'").arg(code))});
     };
     EXPECT_FALSE(call(*c, "TMethodAdmin.Exec", {urlLetters("Begin Tran; Insert Into Codes Values ('T1')")}).toBool());
     const QString reason = call(*c, "TMethodAdmin.ErrorMessage").toString();
@@ -354,13 +388,14 @@ TEST_P(SessionClasses, ATransactionLeftOpenEndsWithItsCall)
     EXPECT_EQ(codes("T2"), QVariant(1));
 
     // A transaction that ends in its own call is the client's to make.
-    EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
-                     {urlLetters("Begin Tran; Insert Into Codes Values ('T3'); Commit Tran")}).toBool());
+    EXPECT_TRUE(call(*c, "TMethodAdmin.Exec", {urlLetters("Begin Tran; Insert Into Codes Values ('T3'); Commit Tran")})
+                    .toBool());
     EXPECT_EQ(codes("T3"), QVariant(1));
 
     // Any other request that leaves one open fails, saying so.
-    ASSERT_TRUE(call(*c, "TMethodAdmin.SetProviderSQLEncr",
-                     {letters("Holder"), urlLetters("Begin Transaction"), QString()}).toBool());
+    ASSERT_TRUE(
+        call(*c, "TMethodAdmin.SetProviderSQLEncr", {letters("Holder"), urlLetters("Begin Transaction"), QString()})
+            .toBool());
     DataPacket packet;
     QString error;
     EXPECT_FALSE(ProviderClient(*c).open(QStringLiteral("Holder"), &packet, &error));
@@ -405,7 +440,8 @@ TEST_P(SessionClasses, AHugeFailingCriteriaLeavesShortLogLines)
     const QString daily = AdoErrorLogFile(QDate::currentDate());
     const qint64 logBefore = size(ProgramHome::logFile());
     const qint64 dailyBefore = size(daily);
-    const QString flood = QStringLiteral("Cust_id = ") + QString(2 * 1024 * 1024, QLatin1Char('9')) + QStringLiteral(" !");
+    const QString flood =
+        QStringLiteral("Cust_id = ") + QString(2 * 1024 * 1024, QLatin1Char('9')) + QStringLiteral(" !");
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(call(*c, "TMethodAdmin.DCount", {letters("Customers"), urlLetters(flood)}), QVariant(0));
     EXPECT_LT(size(ProgramHome::logFile()) - logBefore, 3 * 16 * 1024);

@@ -47,8 +47,8 @@ constexpr int ServiceA = 940;
 constexpr int ServiceB = 941;
 constexpr int ServiceC = 942;
 
-const QStringList moneyTables = {"Bills_a", "Bills_b", "Bills_C", "Vouchers", "Cust_ledger",
-                                 "Cash_ledger", "Customers", "Wait_List"};
+const QStringList moneyTables = {"Bills_a",     "Bills_b",     "Bills_C",   "Vouchers",
+                                 "Cust_ledger", "Cash_ledger", "Customers", "Wait_List"};
 
 class MoneySavesTest : public ::testing::Test
 {
@@ -226,8 +226,9 @@ public: // the steps of the parameterised cases reach the helpers
                             "Receipt_id, Deleted From Bills_a Where Bill_type = ? And Bill_id = ?",
                             {type, id});
         const auto &v = r.rows.value(0);
-        return {money(v.value(0)).units(), v.value(1).toInt(), v.value(2).toInt(), money(v.value(3)),
-                money(v.value(4)), money(v.value(5)), money(v.value(6)), v.value(7).toInt(), v.value(8).toBool(), {}};
+        return {
+            money(v.value(0)).units(), v.value(1).toInt(), v.value(2).toInt(), money(v.value(3)),   money(v.value(4)),
+            money(v.value(5)),         money(v.value(6)),  v.value(7).toInt(), v.value(8).toBool(), {}};
     }
     // A change of a saved line, stamped with what is stored.
     LineChange change(LineChange::Kind kind, int type, int id, int row)
@@ -238,8 +239,8 @@ public: // the steps of the parameterised cases reach the helpers
         const auto &v = r.rows.value(0);
         LineChange c;
         c.kind = kind;
-        c.original = {v.value(0).toInt(), v.value(1).toInt(), money(v.value(2)), money(v.value(3)),
-                      money(v.value(4)), money(v.value(5))};
+        c.original = {v.value(0).toInt(), v.value(1).toInt(), money(v.value(2)),
+                      money(v.value(3)),  money(v.value(4)),  money(v.value(5))};
         c.line.rowId = row;
         c.line.procId = c.original.procId;
         c.line.qty = c.original.qty;
@@ -295,11 +296,11 @@ public: // the steps of the parameterised cases reach the helpers
         const auto ledgers = [&] {
             return exec("Select Cust_id, Year_id, Month_id, End_debits, End_credits From Cust_ledger Where "
                         "End_debits <> 0 Or End_credits <> 0 Order By 1, 2, 3")
-                       .rows +
-                   exec("Select Year_id, Month_id, End_debits, End_credits From Cash_ledger Where End_debits <> 0 Or "
-                        "End_credits <> 0 Order By 1, 2")
-                       .rows +
-                   exec("Select Cust_id, Debits, Credits From Customers Order By 1").rows;
+                       .rows
+                   + exec("Select Year_id, Month_id, End_debits, End_credits From Cash_ledger Where End_debits <> 0 Or "
+                          "End_credits <> 0 Order By 1, 2")
+                         .rows
+                   + exec("Select Cust_id, Debits, Credits From Customers Order By 1").rows;
         };
         const auto before = ledgers();
         Ledgers rebuild(*db);
@@ -310,7 +311,8 @@ public: // the steps of the parameterised cases reach the helpers
     // A save run whole, then again failing at each of its checkpoints in
     // turn: every failure leaves the money tables as they were. Answers the
     // checkpoints passed.
-    struct FailureScenario {
+    struct FailureScenario
+    {
         const char *what;
         std::function<void()> setUp;
         std::function<bool()> run;
@@ -348,6 +350,5 @@ public: // the steps of the parameterised cases reach the helpers
     std::unique_ptr<sql::SqlConnection> db;
     remote::SessionUser user;
 };
-
 
 } // namespace moneysavestest

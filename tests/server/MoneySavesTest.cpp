@@ -10,7 +10,8 @@ using finance::MoneyRefusal;
 
 namespace {
 
-struct TaxCase {
+struct TaxCase
+{
     const char *what;
     int baseSetting;
     qint64 patient; // 1002 is a citizen, exempt from tax
@@ -18,8 +19,7 @@ struct TaxCase {
 };
 
 class CheckTwo : public MoneySavesTest, public ::testing::WithParamInterface<TaxCase>
-{
-};
+{};
 
 TEST_P(CheckTwo, HeaderFromTheStoredLines)
 {
@@ -45,14 +45,14 @@ INSTANTIATE_TEST_SUITE_P(Table, CheckTwo,
 
 // Line-edit sequences that all end in the lines A and B of check 2.
 using Sequence = std::function<void(MoneySavesTest &, int billId)>;
-struct SequenceCase {
+struct SequenceCase
+{
     const char *what;
     QVector<Sequence> steps; // the first step creates invoice 1
 };
 
 class LineEdits : public MoneySavesTest, public ::testing::WithParamInterface<int>
-{
-};
+{};
 
 TEST_P(LineEdits, LeaveTheMonthAndTheTotalsAsARebuild)
 {
@@ -92,9 +92,8 @@ TEST_P(LineEdits, LeaveTheMonthAndTheTotalsAsARebuild)
                }),
           add({checkTwoLines()[1]})}},
         {"a wrong line deleted", {add({insert(ServiceC, 50)}), add(checkTwoLines()), remove(1)}},
-        {"a price corrected", {add({checkTwoLines()[0], insert(ServiceB, 40)}), edit(2, [](LineChange &c) {
-                                   c.line.unitPrice = 35;
-                               })}},
+        {"a price corrected",
+         {add({checkTwoLines()[0], insert(ServiceB, 40)}), edit(2, [](LineChange &c) { c.line.unitPrice = 35; })}},
     };
     const SequenceCase &c = cases[GetParam()];
     for (int i = 0; i < c.steps.size(); ++i)
@@ -170,8 +169,8 @@ TEST_F(MoneySavesTest, ClosingAnEmptiedPaidInvoiceRefundsAndVoidsIt)
     EXPECT_EQ(money(value("Select Debits From Vouchers Where Trans_type = 1 And Trans_id = 1")), Currency(146));
     EXPECT_EQ(money(value("Select Trans_credits From Cash_ledger Where Year_id = 2024 And Month_id = 3")),
               Currency(146));
-    EXPECT_EQ(money(value("Select Trans_credits From Cust_ledger Where Cust_id = 1001 And Year_id = 2024")),
-              Currency()) << "146 received, 146 returned";
+    EXPECT_EQ(money(value("Select Trans_credits From Cust_ledger Where Cust_id = 1001 And Year_id = 2024")), Currency())
+        << "146 received, 146 returned";
     EXPECT_EQ(totals(Patient), std::make_pair(Currency(), Currency()));
     const InvoiceStamp s = stamp(CashBill, 1);
     EXPECT_EQ(s.amount, Currency());
@@ -244,7 +243,8 @@ TEST_F(MoneySavesTest, StaleRowsRightsAndBadInputAreRefused)
     EXPECT_EQ(saves().SaveInvoice(saved(1, {staleLine})).refusal, MoneyRefusal::RecordChanged);
     exec("Update Bills_b Set Qty = 1 Where Bill_id = 1 And Row_id = 1");
 
-    struct Bad {
+    struct Bad
+    {
         const char *what;
         std::function<void(InvoiceSaveRequest &)> spoil;
         MoneyRefusal refusal;
@@ -356,8 +356,8 @@ TEST_F(MoneySavesTest, ACompanyInvoiceOwesWhatTheCompanyDoesNotCover)
 // voucher; an edited voucher keeps its own date and time.
 TEST_F(MoneySavesTest, WithTypedDatesOffTheServerDatesInvoicesAndReceipts)
 {
-    for (const moneytest::Calendar &c : {moneytest::Calendar{"Gregorian", false, 0},
-                                         moneytest::Calendar{"HijriAdjusted", true, 1}}) {
+    for (const moneytest::Calendar &c :
+         {moneytest::Calendar{"Gregorian", false, 0}, moneytest::Calendar{"HijriAdjusted", true, 1}}) {
         SCOPED_TRACE(c.name);
         resetDatabase();
         allowTypedDates(false);
@@ -376,7 +376,7 @@ TEST_F(MoneySavesTest, WithTypedDatesOffTheServerDatesInvoicesAndReceipts)
         r.lines = {insert(ServiceA, 200, 1, 0, 0)};
         r.firstPayment = 50;
         r.payDate = 20240230; // no day
-        r.payTime = 2575;     // no time
+        r.payTime = 2575; // no time
         const InvoiceSaveAnswer a = save(r);
         ASSERT_TRUE(a.ok());
         EXPECT_EQ(when("Select Bill_date, Bill_time, iAdjust From Bills_a"), std::make_tuple(today, 930, c.adjust));
@@ -400,11 +400,16 @@ TEST_F(MoneySavesTest, WithTypedDatesOffTheServerDatesInvoicesAndReceipts)
         v.transId = deposit.transId;
         v.transDate = 20240105;
         v.credits = 80;
-        const finance::VoucherSaveAnswer edited = saves().SaveVoucher(
-            {v,
-             finance::VoucherStamp{stored.value(0).toInt(), money(stored.value(1)).units(), money(stored.value(2)),
-                                   money(stored.value(3)), stored.value(4).toInt(), stored.value(5).toBool(), {}},
-             Currency(-1)});
+        const finance::VoucherSaveAnswer edited =
+            saves().SaveVoucher({v,
+                                 finance::VoucherStamp{stored.value(0).toInt(),
+                                                       money(stored.value(1)).units(),
+                                                       money(stored.value(2)),
+                                                       money(stored.value(3)),
+                                                       stored.value(4).toInt(),
+                                                       stored.value(5).toBool(),
+                                                       {}},
+                                 Currency(-1)});
         ASSERT_TRUE(edited.ok()) << edited.message.toStdString();
         EXPECT_EQ(when("Select Trans_date, Trans_time, iAdjust From Vouchers Where Trans_type = 3"),
                   std::make_tuple(today, 930, c.adjust));
@@ -429,10 +434,9 @@ TEST_F(MoneySavesTest, WithTypedDatesOnTheRequestsAreCheckedAndKept)
         int date, time, adjust;
         MoneyRefusal refusal;
     };
-    for (const Bad &bad : {Bad{20240230, 1515, 0, MoneyRefusal::IncorrectDate},
-                           Bad{14450830, 1515, 0, MoneyRefusal::IncorrectDate},
-                           Bad{14450801, 1515, 3, MoneyRefusal::IncorrectDate},
-                           Bad{20240301, 2460, 0, MoneyRefusal::BadRequest}}) {
+    for (const Bad &bad :
+         {Bad{20240230, 1515, 0, MoneyRefusal::IncorrectDate}, Bad{14450830, 1515, 0, MoneyRefusal::IncorrectDate},
+          Bad{14450801, 1515, 3, MoneyRefusal::IncorrectDate}, Bad{20240301, 2460, 0, MoneyRefusal::BadRequest}}) {
         finance::VoucherRecord wrong = v;
         wrong.transDate = bad.date;
         wrong.transTime = bad.time;
@@ -441,7 +445,8 @@ TEST_F(MoneySavesTest, WithTypedDatesOnTheRequestsAreCheckedAndKept)
     }
     EXPECT_EQ(value("Select Count(*) From Vouchers").toInt(), 0);
     ASSERT_TRUE(saves().SaveVoucher({v, {}, Currency(-1)}).ok());
-    EXPECT_EQ(value("Select Trans_date || ' ' || Trans_time From Vouchers").toString(), QStringLiteral("20240301 1515"));
+    EXPECT_EQ(value("Select Trans_date || ' ' || Trans_time From Vouchers").toString(),
+              QStringLiteral("20240301 1515"));
 }
 
 // A company invoice is saved new, or takes a line, only on a day its contract
@@ -541,7 +546,9 @@ TEST_F(MoneySavesTest, AFailureAtAnyStepChangesNothing)
              save(paid());
              save(saved(1, {change(LineChange::Delete, CashBill, 1, 1), change(LineChange::Delete, CashBill, 1, 2)}));
          },
-         [&] { return saves().CloseInvoice({CashBill, 1, stamp(CashBill, 1), March10, 0, 0}).ok(); }},
+         [&] {
+             return saves().CloseInvoice({CashBill, 1, stamp(CashBill, 1), March10, 0, 0}).ok();
+         }},
         {"a collecting voucher moved to another month", [&] { save(paid()); },
          [&] {
              finance::VoucherRecord v;
@@ -605,7 +612,6 @@ TEST_F(MoneySavesTest, SessionsSavingAtOnceTakeDistinctNumbers)
     EXPECT_EQ(value("Select Max(Row_id) From Bills_b").toInt(), 2);
     expectLedgersAsRebuilt();
 }
-
 
 // Periodic procedures: sessions, their completion and the end of a course.
 

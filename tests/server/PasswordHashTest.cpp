@@ -5,7 +5,8 @@
 
 namespace {
 
-struct Pbkdf2Vector {
+struct Pbkdf2Vector
+{
     const char *password;
     const char *salt;
     int iterations;
@@ -46,11 +47,14 @@ TEST(PasswordHash, StoredTextVerifiesOnlyItsPassword)
 
 TEST(PasswordHash, MalformedStoredTextNeverMatches)
 {
-    const QString bad[] = {
-        QString(), QStringLiteral("secret"), QStringLiteral("pbkdf2$0$AAAA$AAAA"),
-        QStringLiteral("pbkdf2$x$AAAA$AAAA"), QStringLiteral("pbkdf2$10$@@@$AAAA"),
-        QStringLiteral("pbkdf2$10$AAAA$"), QStringLiteral("md5$10$AAAA$AAAA"),
-        QStringLiteral("pbkdf2$99999999$AAAA$AAAA")};
+    const QString bad[] = {QString(),
+                           QStringLiteral("secret"),
+                           QStringLiteral("pbkdf2$0$AAAA$AAAA"),
+                           QStringLiteral("pbkdf2$x$AAAA$AAAA"),
+                           QStringLiteral("pbkdf2$10$@@@$AAAA"),
+                           QStringLiteral("pbkdf2$10$AAAA$"),
+                           QStringLiteral("md5$10$AAAA$AAAA"),
+                           QStringLiteral("pbkdf2$99999999$AAAA$AAAA")};
     for (const QString &s : bad) {
         // ... and costs what a stored hash of the default strength costs.
         const qint64 before = PasswordHash::iterationsVerified();
@@ -63,7 +67,8 @@ TEST(PasswordHash, MalformedStoredTextNeverMatches)
 
 TEST(PasswordHash, OnlyWellFormedHashesOfAFormerCountAreMadeAnew)
 {
-    const struct {
+    const struct
+    {
         QString stored;
         bool renew;
     } cases[] = {

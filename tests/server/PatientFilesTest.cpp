@@ -131,7 +131,8 @@ TEST(PatientFilesTables, EveryTableOfTheSchemaWithAPatientColumnIsCounted)
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
     static const QRegularExpression create(QStringLiteral("^Create Table (\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression column(QStringLiteral("^\\s+Cust_id\\s"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression column(QStringLiteral("^\\s+Cust_id\\s"),
+                                           QRegularExpression::CaseInsensitiveOption);
     QString table;
     QSet<QString> withPatients;
     for (const QString &line : QString::fromUtf8(schema.readAll()).split(u'\n')) {
@@ -153,8 +154,7 @@ TEST_F(PatientFilesOps, TheNextPatientAfterADeleteGetsANewNumberAndNoHistory)
     ASSERT_TRUE(op.DeletePatient(901)) << op.error().toStdString();
     // A history row written for 901 meanwhile (by an old workstation).
     run(QString::fromLatin1(referringRows[8].insert).replace(QStringLiteral("523"), QStringLiteral("901")));
-    const PatientStore::Saved saved =
-        op.SaveCompanyPatient(newRow(QStringLiteral("نادر سالم")), 3, 1, QString(), 1);
+    const PatientStore::Saved saved = op.SaveCompanyPatient(newRow(QStringLiteral("نادر سالم")), 3, 1, QString(), 1);
     ASSERT_GT(saved.custId, 0) << op.error().toStdString();
     EXPECT_EQ(saved.custId, 902);
     EXPECT_EQ(count("Cust_Med_History", "Cust_id = 902"), 0);
@@ -163,7 +163,8 @@ TEST_F(PatientFilesOps, TheNextPatientAfterADeleteGetsANewNumberAndNoHistory)
 TEST_F(PatientFilesOps, ANewCompanyPatientIsSavedWithHisLinkOrNotAtAll)
 {
     PatientFiles op(*db);
-    const PatientStore::Saved first = op.SaveCompanyPatient(newRow(QStringLiteral("نادر سالم")), 3, 1, QStringLiteral(" K-1 "), 1);
+    const PatientStore::Saved first =
+        op.SaveCompanyPatient(newRow(QStringLiteral("نادر سالم")), 3, 1, QStringLiteral(" K-1 "), 1);
     ASSERT_EQ(first.custId, 524) << op.error().toStdString(); // after 523
     EXPECT_EQ(link(first.custId), QStringLiteral("3/1/K-1"));
     EXPECT_GT(first.fileId, 40);
@@ -189,8 +190,8 @@ TEST_F(PatientFilesOps, ANewCompanyPatientIsSavedWithHisLinkOrNotAtAll)
     };
     for (const auto &r : refused) {
         SCOPED_TRACE(r.card);
-        const PatientStore::Saved none =
-            op.SaveCompanyPatient(newRow(QStringLiteral("نادر عمر")), r.contract, r.classId, QString::fromLatin1(r.card), 1);
+        const PatientStore::Saved none = op.SaveCompanyPatient(newRow(QStringLiteral("نادر عمر")), r.contract,
+                                                               r.classId, QString::fromLatin1(r.card), 1);
         EXPECT_EQ(none.custId, 0);
         EXPECT_EQ(op.error(), QString::fromLatin1(r.error));
     }
@@ -234,9 +235,11 @@ TEST_F(PatientFilesOps, AMoveGoesOnlyToAFreePlace)
         EXPECT_FALSE(op.MovePatient(523, r.fileType, r.fileId));
         EXPECT_EQ(op.error(), QString::fromLatin1(r.error));
     }
-    EXPECT_EQ(value(QStringLiteral("Select File_type * 1000 + File_id From Customers Where Cust_id = 523")).toInt(), 1040);
+    EXPECT_EQ(value(QStringLiteral("Select File_type * 1000 + File_id From Customers Where Cust_id = 523")).toInt(),
+              1040);
     ASSERT_TRUE(op.MovePatient(523, 2, 40)) << op.error().toStdString();
-    EXPECT_EQ(value(QStringLiteral("Select File_type * 1000 + File_id From Customers Where Cust_id = 523")).toInt(), 2040);
+    EXPECT_EQ(value(QStringLiteral("Select File_type * 1000 + File_id From Customers Where Cust_id = 523")).toInt(),
+              2040);
 }
 
 class PatientFilesOnServer : public PatientFilesOps
@@ -332,7 +335,8 @@ TEST_F(PatientFilesOnServer, ACompanyPatientSentAgainUnderItsRequestIdIsSavedOnc
     EXPECT_EQ(again.result.value<Currency>().units(), custId);
     EXPECT_EQ(again.out.value(0).toInt(), first.out.value(0).toInt());
 
-    const struct {
+    const struct
+    {
         const char *what;
         QString name;
         int classId;

@@ -69,7 +69,8 @@ protected:
         return v.canConvert<Currency>() ? v.value<Currency>().units() : v.toLongLong();
     }
 
-    PatientStore::Saved save(const patients::PatientRecord &r, patients::FileNumbering numbering = patients::FileNumbering::WithinFileType)
+    PatientStore::Saved save(const patients::PatientRecord &r,
+                             patients::FileNumbering numbering = patients::FileNumbering::WithinFileType)
     {
         PatientStore store(*db);
         const PatientStore::Saved saved = store.Save(r, numbering, 2);
@@ -135,7 +136,8 @@ TEST_F(PatientSaving, AFailureAfterAnyStepLeavesNothing)
         EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 2) << step;
         EXPECT_EQ(PatientStore(*db).HighWaterMark(), 5) << step << ": the mark stays";
         EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 4")).toString(),
-                  QStringLiteral("Huda Ali")) << step;
+                  QStringLiteral("Huda Ali"))
+            << step;
     }
     EXPECT_EQ(save(patient("Nour Adel")).custId, 6);
 }
@@ -260,7 +262,8 @@ TEST_F(PatientServiceOnServer, TheFormsRightsAreAskedAgainAndARefusalWritesNothi
     run("Insert Into Customers (Cust_id, Cust_name, Cust_name_e, File_type, File_id) Values (5, 'Huda Ali', 'Huda Ali', 1, 9)");
     patients::PatientRecord existing = patient("Huda Salem", 1, 9);
     existing.Cust_id = 5;
-    struct Case {
+    struct Case
+    {
         const char *what;
         patients::PatientRecord record;
         int numbering;
@@ -280,11 +283,13 @@ TEST_F(PatientServiceOnServer, TheFormsRightsAreAskedAgainAndARefusalWritesNothi
         EXPECT_EQ(limited->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString(),
                   QStringLiteral("You do not have permission to do this task"));
         EXPECT_EQ(whole(QStringLiteral("Select Count(*) From Customers")), 1);
-        EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 5")).toString(), QStringLiteral("Huda Ali"));
+        EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 5")).toString(),
+                  QStringLiteral("Huda Ali"));
 
         const CallResult saved = clerk->call(QStringLiteral("TPatientService.SavePatient"), args);
         ASSERT_TRUE(saved.ok) << saved.error.toStdString();
-        EXPECT_GT(saved.result.value<Currency>(), Currency()) << clerk->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString().toStdString();
+        EXPECT_GT(saved.result.value<Currency>(), Currency())
+            << clerk->call(QStringLiteral("TPatientService.ErrorMessage")).result.toString().toStdString();
         run("Delete From Customers Where Cust_id <> 5");
         run("Update Customers Set Cust_name = 'Huda Ali' Where Cust_id = 5");
     }
@@ -300,8 +305,8 @@ TEST_F(PatientServiceOnServer, TwoClientsSavingAtOnceKeepEveryPatient)
         const auto c = connect();
         for (int i = 0; i < perClient; ++i) {
             const patients::PatientRecord r = patient(side == 0 ? "Salem Omar" : "Huda Ali", 1);
-            const CallResult answer =
-                c->call(QStringLiteral("TPatientService.SavePatient"), {patients::PatientRecordToJson(r), 1, QVariant()});
+            const CallResult answer = c->call(QStringLiteral("TPatientService.SavePatient"),
+                                              {patients::PatientRecordToJson(r), 1, QVariant()});
             ids[side].push_back(answer.ok ? answer.result.value<Currency>().units() : 0);
             fileIds[side].push_back(answer.out.value(0).toInt());
         }
@@ -332,7 +337,8 @@ TEST_F(PatientServiceOnServer, TwoClientsSavingAtOnceKeepEveryPatient)
 // UUID, is refused and writes nothing.
 TEST_F(PatientServiceOnServer, ASaveSentAgainUnderItsRequestIdIsMadeOnce)
 {
-    struct Answer {
+    struct Answer
+    {
         qint64 custId;
         int fileId;
         QString error;
@@ -347,7 +353,8 @@ TEST_F(PatientServiceOnServer, ASaveSentAgainUnderItsRequestIdIsMadeOnce)
         EXPECT_TRUE(a.ok) << a.error.toStdString();
         const qint64 custId = a.result.value<Currency>().units();
         return Answer{custId, a.out.value(0).toInt(),
-                      custId > 0 ? QString() : c.call(QStringLiteral("TPatientService.ErrorMessage")).result.toString()};
+                      custId > 0 ? QString()
+                                 : c.call(QStringLiteral("TPatientService.ErrorMessage")).result.toString()};
     };
     run("Insert Into Customers (Cust_id, Cust_name, Cust_name_e, File_type, File_id) Values (5, 'Huda Ali', 'Huda Ali', 1, 9)");
     run("Delete From secUsersList Where User_id = 7"); // "limited" may add too
@@ -370,7 +377,8 @@ TEST_F(PatientServiceOnServer, ASaveSentAgainUnderItsRequestIdIsMadeOnce)
     patients::PatientRecord renamed = salem;
     renamed.Cust_name_e = QStringLiteral("Salem Omar Saad");
     auto limited = connect(QStringLiteral("limited"));
-    const struct {
+    const struct
+    {
         const char *what;
         RemoteConnection *by;
         patients::PatientRecord row;

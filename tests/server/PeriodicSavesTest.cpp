@@ -34,11 +34,9 @@ protected:
         r.lines = {line};
         return save(r).billId;
     }
-    SessionAnswer complete(int bill, int session, int type = CashBill,
-                           const char *screen = "FollowUp_PeriodicProcs")
+    SessionAnswer complete(int bill, int session, int type = CashBill, const char *screen = "FollowUp_PeriodicProcs")
     {
-        return saves().CompleteSession(
-            {type, bill, 1, session, 20240320, 1015, QString::fromLatin1(screen)});
+        return saves().CompleteSession({type, bill, 1, session, 20240320, 1015, QString::fromLatin1(screen)});
     }
     // Bills_C rows of the line by status.
     int sessions(int bill, int status, int type = CashBill)
@@ -116,7 +114,8 @@ TEST_F(PeriodicSaves, CompletingSessionsRecountsTheLineOfItsOwnInvoice)
     EXPECT_EQ(sessions(company, SessionCompleted, CompanyBill), 2);
 }
 
-struct CourseCase {
+struct CourseCase
+{
     const char *what;
     bool classPatient;
     Currency discount, ratio;
@@ -227,19 +226,21 @@ TEST_F(PeriodicSaves, AFailureInTheSessionSavesLeavesNothingHalfDone)
              r.lines = {insert(ServiceA, 100, 3)};
              return saves().SaveInvoice(r).ok();
          }},
-        {"a session completed", [&] { periodicInvoice(3, 100, {}, 0); },
-         [&] { return complete(1, 1).ok(); }},
-        {"a course ended", [&] {
+        {"a session completed", [&] { periodicInvoice(3, 100, {}, 0); }, [&] { return complete(1, 1).ok(); }},
+        {"a course ended",
+         [&] {
              periodicInvoice(3, 100, 30, 15);
              complete(1, 1);
          },
-         [&] { return saves().EndCourse({CashBill, 1, 1, 3}).ok(); }},
+         [&] {
+             return saves().EndCourse({CashBill, 1, 1, 3}).ok();
+         }},
     };
     for (const FailureScenario &s : scenarios) {
         const QStringList points = expectNothingHalfDone(s);
-        EXPECT_TRUE(points.contains(QStringLiteral("SaveInvoice.session")) ||
-                    points.contains(QStringLiteral("CompleteSession.completed")) ||
-                    points.contains(QStringLiteral("EndCourse.posted")))
+        EXPECT_TRUE(points.contains(QStringLiteral("SaveInvoice.session"))
+                    || points.contains(QStringLiteral("CompleteSession.completed"))
+                    || points.contains(QStringLiteral("EndCourse.posted")))
             << s.what;
     }
 }

@@ -15,12 +15,17 @@ QByteArray answer(const QByteArray &text)
     return d + text;
 }
 
-struct AnswerCase { const char *text; const char *entry; };
+struct AnswerCase
+{
+    const char *text;
+    const char *entry;
+};
 
 TEST(SqlServerDiscovery, ParsesAnswersOfTheResolutionProtocol)
 {
     const AnswerCase cases[] = {
-        {"ServerName;DBHOST;InstanceName;SQLEXPRESS;IsClustered;No;Version;15.0.2000.5;tcp;1433;;", "DBHOST\\SQLEXPRESS"},
+        {"ServerName;DBHOST;InstanceName;SQLEXPRESS;IsClustered;No;Version;15.0.2000.5;tcp;1433;;",
+         "DBHOST\\SQLEXPRESS"},
         {"servername;h;instancename;MSSQLSERVER;;", "h\\MSSQLSERVER"},
         // Several instances in one answer: the last one wins.
         {"ServerName;A;InstanceName;I1;tcp;1;;ServerName;A;InstanceName;I2;tcp;2;;", "A\\I2"},
@@ -29,7 +34,8 @@ TEST(SqlServerDiscovery, ParsesAnswersOfTheResolutionProtocol)
         {"", ""},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TSQLServerConnectionsManager::ParseServerAnswer(answer(c.text)), QString::fromLatin1(c.entry)) << c.text;
+        EXPECT_EQ(TSQLServerConnectionsManager::ParseServerAnswer(answer(c.text)), QString::fromLatin1(c.entry))
+            << c.text;
     EXPECT_EQ(TSQLServerConnectionsManager::ParseServerAnswer(QByteArray("\x05\x00", 2)), QString());
     // Text stops at a zero byte of the buffer.
     QByteArray padded = answer("ServerName;S;InstanceName;I;;");

@@ -8,7 +8,8 @@
 
 namespace {
 
-struct StripCase {
+struct StripCase
+{
     const char *name;
     const char *input;
     const char *expected;
@@ -33,27 +34,25 @@ void PrintTo(const StripCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class StripSqlCommentsTest : public ::testing::TestWithParam<StripCase> {};
+class StripSqlCommentsTest : public ::testing::TestWithParam<StripCase>
+{};
 
 TEST_P(StripSqlCommentsTest, RemovesComments)
 {
-    EXPECT_EQ(StripSqlComments(QString::fromUtf8(GetParam().input)),
-              QString::fromUtf8(GetParam().expected));
+    EXPECT_EQ(StripSqlComments(QString::fromUtf8(GetParam().input)), QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StripSqlCommentsTest, ::testing::ValuesIn(kStripCases),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, StripSqlCommentsTest, ::testing::ValuesIn(kStripCases), [](const auto &info) {
+    std::string n = info.param.name;
+    for (char &c : n)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+});
 
 int countMatches(const QString &text, const QString &pattern)
 {
-    QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption
-                                       | QRegularExpression::MultilineOption);
+    QRegularExpression re(pattern, QRegularExpression::CaseInsensitiveOption | QRegularExpression::MultilineOption);
     int n = 0;
     for (auto it = re.globalMatch(text); it.hasNext(); it.next())
         ++n;

@@ -23,12 +23,13 @@ protected:
         QString error;
         db = sql::SqlConnection::open(home.file(QStringLiteral("guard.db")), &error, true);
         ASSERT_TRUE(db) << error.toStdString();
-        for (const char *statement :
-             {"Create Table secUsers (User_id Integer Primary Key, Parent_id Integer, User_name Text, User_pass Text, "
-              "Features Integer)",
-              "Create Table secUsersList (User_id Integer, Sec_ID Integer, Sec_name Text, Features Integer)",
-              "Create Table secLog (Log_date Integer)",
-              "Insert Into secUsers Values (1, 0, 'Staff', '', 4095), (2, 1, 'Clerk', 'pbkdf2$1$c2FsdA==$aGFzaA==', 0)"})
+        for (
+            const char *statement :
+            {"Create Table secUsers (User_id Integer Primary Key, Parent_id Integer, User_name Text, User_pass Text, "
+             "Features Integer)",
+             "Create Table secUsersList (User_id Integer, Sec_ID Integer, Sec_name Text, Features Integer)",
+             "Create Table secLog (Log_date Integer)",
+             "Insert Into secUsers Values (1, 0, 'Staff', '', 4095), (2, 1, 'Clerk', 'pbkdf2$1$c2FsdA==$aGFzaA==', 0)"})
             ASSERT_TRUE(db->executeNative(QString::fromUtf8(statement)).ok) << statement;
         session = std::make_shared<remote::Session>(classes, remote::Session::DatabaseFactory());
         // The security tables' own rule alone: these statements stand for
@@ -60,7 +61,8 @@ TEST_F(GuardedConnection, OnlyTheSecurityMethodsOwnStatementsReadThePassword)
     EXPECT_TRUE(storedPassword().isNull());
     {
         sql::SqlConnection::TrustedScope trusted(*db);
-        EXPECT_EQ(storedPassword().toString(), QStringLiteral("pbkdf2$1$c2FsdA==$aGFzaA==")) << "the same text, trusted";
+        EXPECT_EQ(storedPassword().toString(), QStringLiteral("pbkdf2$1$c2FsdA==$aGFzaA=="))
+            << "the same text, trusted";
     }
     EXPECT_TRUE(storedPassword().isNull()) << "and not trusted again";
 
@@ -76,9 +78,9 @@ TEST_F(GuardedConnection, OnlyTheSecurityMethodsOwnStatementsReadThePassword)
 
 TEST_F(GuardedConnection, NothingStandsInForASecurityTable)
 {
-    for (const char *statement : {"Create Temp Table secUsers (User_id, Parent_id, User_name, User_pass, Features)",
-                                  "Create Temp View SECUSERSLIST As Select 1 As User_id",
-                                  "Create Table secUsers (User_id)"}) {
+    for (const char *statement :
+         {"Create Temp Table secUsers (User_id, Parent_id, User_name, User_pass, Features)",
+          "Create Temp View SECUSERSLIST As Select 1 As User_id", "Create Table secUsers (User_id)"}) {
         const sql::SqlResult r = run(statement);
         EXPECT_FALSE(r.ok) << statement;
         EXPECT_TRUE(r.error.contains(QStringLiteral("belongs to a security table"))) << r.error.toStdString();
@@ -126,7 +128,8 @@ TEST_F(GuardedConnection, TriggersAreJudgedByTheRulesOfWhoeverFiresThem)
 TEST_F(GuardedConnection, DefinitionsOverTheSecurityTablesNeedTheRightToEditUsers)
 {
     ASSERT_TRUE(run("Create Table Notes (Note Text)").ok);
-    struct Case {
+    struct Case
+    {
         const char *statement;
         bool clerkMay;
     };

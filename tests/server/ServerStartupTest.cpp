@@ -46,7 +46,8 @@ protected:
                                      "Create Table Settings (Setting_id Integer Not Null, Setting_name VarChar(50), "
                                      "Setting_value VarChar(128), Dept_ID Integer Default 0, User_ID Integer "
                                      "Default 0, Primary Key (Setting_id, Dept_ID, User_ID));"
-                                     + rows).ok);
+                                     + rows)
+                        .ok);
     }
 
     QString logText() const
@@ -65,7 +66,10 @@ protected:
     ServerStartup::Hooks hooks(bool wizardOk = false)
     {
         ServerStartup::Hooks h;
-        h.runWizard = [this, wizardOk](TvelAdoConnection &) { ++wizardRuns; return wizardOk; };
+        h.runWizard = [this, wizardOk](TvelAdoConnection &) {
+            ++wizardRuns;
+            return wizardOk;
+        };
         h.upgradeSchema = [this](const QString &text, TvelAdoConnection &, QString *) {
             ++upgrades;
             upgradedText = text;
@@ -85,7 +89,8 @@ protected:
 
 TEST(ConnectionText, LoginOrIntegratedSecurity)
 {
-    struct Case {
+    struct Case
+    {
         ServerConnection settings;
         const char *expected;
     };
@@ -107,15 +112,19 @@ TEST_F(Startup, PortsFromTheSettingsFileOrTheDialog)
     ServerStartup::Hooks h;
     ServerPorts answer{0, 0};
     bool accept = false;
-    h.askPorts = [&](ServerPorts *p) { ++asked; *p = answer; return accept; };
+    h.askPorts = [&](ServerPorts *p) {
+        ++asked;
+        *p = answer;
+        return accept;
+    };
 
-    {   // No port stored and the dialog cancelled: nothing written.
+    { // No port stored and the dialog cancelled: nothing written.
         ServerStartup s(h);
         EXPECT_FALSE(s.ReadPortSettings());
         EXPECT_EQ(asked, 1);
         EXPECT_FALSE(QFile::exists(ProgramHome::iniFile()));
     }
-    {   // OK stores both ports.
+    { // OK stores both ports.
         answer = {2013, 8080};
         accept = true;
         ServerStartup s(h);
@@ -123,7 +132,7 @@ TEST_F(Startup, PortsFromTheSettingsFileOrTheDialog)
         EXPECT_EQ(s.Ports().tcp, 2013);
         EXPECT_EQ(IniFile(ProgramHome::iniFile()).readText("Port", "HTTP").value_or(""), QStringLiteral("8080"));
     }
-    {   // A stored TCP port without HTTP starts without the dialog.
+    { // A stored TCP port without HTTP starts without the dialog.
         ini("Port", "TCP", "2100");
         IniFile(ProgramHome::iniFile()).writeText("Port", "HTTP", "");
         ServerStartup s(h);
@@ -165,15 +174,17 @@ TEST_F(Startup, AMissingDatabaseShowsWhyThenTheWizard)
 // is configured is the administrator told to create one.
 TEST_F(Startup, WithoutTheWizardEachReasonHasItsOwnMessageAndCreatingIsToldOnlyWhenNoneIsConfigured)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::function<void()> arrange;
         QString said;
     };
     const QString file = home.file("Data/Clinic.db");
     const Case cases[] = {
-        {"none configured", [] {}, "No database is configured (section Connection of " + ProgramHome::iniFile()
-                                       + "). Create one with \"HalvoranSvr --create-database\" or the setup wizard."},
+        {"none configured", [] {},
+         "No database is configured (section Connection of " + ProgramHome::iniFile()
+             + "). Create one with \"HalvoranSvr --create-database\" or the setup wizard."},
         {"no name", [&] { ini("Connection", "Host", "(local)"); },
          "No database is named: key \"Data source\" of section Connection in " + ProgramHome::iniFile() + " is empty."},
         {"missing",
@@ -181,10 +192,11 @@ TEST_F(Startup, WithoutTheWizardEachReasonHasItsOwnMessageAndCreatingIsToldOnlyW
              ini("Connection", "Host", "(local)");
              ini("Connection", "Data source", "Clinic");
          },
-         "The database \"Clinic\" does not exist: its file " + file + " is missing. Restore it from a backup, or "
-             "correct \"Data source\" and \"Database path\" of section Connection in " + ProgramHome::iniFile() + "."},
-        {"unreadable", [&] { QDir().mkpath(file); },
-         "The database file " + file + " cannot be read ("},
+         "The database \"Clinic\" does not exist: its file " + file
+             + " is missing. Restore it from a backup, or "
+               "correct \"Data source\" and \"Database path\" of section Connection in "
+             + ProgramHome::iniFile() + "."},
+        {"unreadable", [&] { QDir().mkpath(file); }, "The database file " + file + " cannot be read ("},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,7 +215,8 @@ TEST_F(Startup, WithoutTheWizardEachReasonHasItsOwnMessageAndCreatingIsToldOnlyW
     // The program's own hooks without windows say it on the console and in the log.
     ServerStartup s(HeadlessServerHooks());
     EXPECT_FALSE(s.ConnectDatabase());
-    EXPECT_TRUE(logText().contains("HalvoranSvr:The database file " + file + " cannot be read (")) << logText().toStdString();
+    EXPECT_TRUE(logText().contains("HalvoranSvr:The database file " + file + " cannot be read ("))
+        << logText().toStdString();
     EXPECT_FALSE(logText().contains("Create one")) << logText().toStdString();
     // A disk that takes bytes is not called full.
     EXPECT_EQ(ServerStartup::DiskRefusal(home.path()), QString());
@@ -216,7 +229,7 @@ TEST_F(Startup, AnEmptyOrDamagedDatabaseFileIsNotServed)
     ini("Connection", "Data source", "Clinic");
     const QString file = home.file("Data/Clinic.db");
     QDir().mkpath(home.file("Data"));
-    {   // A file of no bytes, which SQLite would take for an empty database.
+    { // A file of no bytes, which SQLite would take for an empty database.
         QFile empty(file);
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
@@ -249,14 +262,18 @@ TEST_F(Startup, AnEmptyOrDamagedDatabaseFileIsNotServed)
         auto db = sql::SqlConnection::open(file, &error);
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->execute("Insert Into secUsers (User_id, Parent_id, User_name) Values (1, 0, 'Staff')").ok);
-        page = db->executeNative("Select rootpage From sqlite_master Where name = 'secUsers'").rows.value(0).value(0).toInt();
+        page = db->executeNative("Select rootpage From sqlite_master Where name = 'secUsers'")
+                   .rows.value(0)
+                   .value(0)
+                   .toInt();
     }
     ASSERT_GT(page, 0);
     {
         QFile damaged(file);
         ASSERT_TRUE(damaged.open(QIODevice::ReadWrite));
         const QByteArray header = damaged.read(100); // the page size is bytes 16 and 17
-        pageSize = (quint8(header[16]) << 8 | quint8(header[17])) == 1 ? 65536 : quint8(header[16]) << 8 | quint8(header[17]);
+        pageSize =
+            (quint8(header[16]) << 8 | quint8(header[17])) == 1 ? 65536 : quint8(header[16]) << 8 | quint8(header[17]);
         ASSERT_GE(pageSize, 512);
         ASSERT_TRUE(damaged.seek(qint64(page - 1) * pageSize));
         damaged.write(QByteArray(pageSize, '\x5a'));
@@ -284,8 +301,8 @@ TEST_F(Startup, TheDatabaseFileIsMadeReadableByItsOwnerOnly)
     ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
     ASSERT_TRUE(s.Conn().Exec("Insert Into Settings Values (9, 'x', 'y', 0, 0)"));
     const auto othersMay = [](const QString &f) {
-        return QFile::permissions(f) & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther
-                                        | QFileDevice::WriteOther);
+        return QFile::permissions(f)
+               & (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther);
     };
     EXPECT_EQ(othersMay(file), QFileDevice::Permissions());
     ASSERT_TRUE(QFile::exists(file + "-wal"));
@@ -354,7 +371,8 @@ TEST_F(Startup, DailyBackupOnlyWhenDueAndSwitchedOn)
 {
     const int today = Vel::QDateToIntDate(QDate::currentDate());
     const QString folder = home.file("Backups");
-    struct Case {
+    struct Case
+    {
         QString doBackup;
         int lastDate;
         int expectedBackups;
@@ -400,8 +418,8 @@ TEST_F(Startup, BackupSettingsAreWrittenBackAsText)
         "Order By Setting_id");
     ASSERT_TRUE(rows);
     ASSERT_EQ(rows->rows.size(), 4);
-    const char *expected[][2] = {{"DoBackup", "True"}, {"BackupPath", "/srv/backups/"},
-                                 {"BackupLastDate", "20240303"}, {"BackupCount", "4"}};
+    const char *expected[][2] = {
+        {"DoBackup", "True"}, {"BackupPath", "/srv/backups/"}, {"BackupLastDate", "20240303"}, {"BackupCount", "4"}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(rows->rows[i][1].toString(), QString::fromLatin1(expected[i][0]));
         EXPECT_EQ(rows->rows[i][2].toString(), QString::fromLatin1(expected[i][1]));
@@ -445,7 +463,8 @@ TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
         if (first.isEmpty())
             first = fingerprint;
         EXPECT_EQ(fingerprint, first) << "a certificate is made once and kept";
-        struct stat info {};
+        struct stat info
+        {};
         ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &info), 0);
         EXPECT_EQ(info.st_mode & 0777, 0600u);
         EXPECT_TRUE(logText().contains(fingerprint)) << "the log shows the fingerprint to compare";
@@ -455,7 +474,8 @@ TEST_F(Startup, TheCertificateIsMadeAtTheFirstStartKeptAfterAndServedOverTls)
     }
 
     // A key made readable to others by hand is made the owner's again.
-    ASSERT_TRUE(QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_TRUE(
+        QFile::setPermissions(keyFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
     {
         ServerStartup s(hooks());
         s.SetListenAddress(QHostAddress::LocalHost);
@@ -496,7 +516,7 @@ TEST_F(Startup, ACertificateInPlaceIsReadBesideTheDatabaseAndAMissingOneMadeOnly
         remote::RemoteConnection client(c);
         QString error;
         return s.Fingerprint() == c.trust.fingerprint && client.open(&error)
-            && client.call("TMethodAdmin.GetVersion").ok;
+               && client.call("TMethodAdmin.GetVersion").ok;
     };
     ini("Connection", "Host", "(local)");
     ini("Connection", "Data source", "Clinic");
@@ -542,10 +562,11 @@ TEST_F(Startup, ACertificateInPlaceIsReadBesideTheDatabaseAndAMissingOneMadeOnly
 
 TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         bool uncleanStop; // the marker of a server that had the file open is there
-        bool damaged;     // a page the start's own checks do not read is overwritten
+        bool damaged; // a page the start's own checks do not read is overwritten
     };
     const Case cases[] = {{"CleanStop", false, false}, {"UncleanSound", true, false}, {"UncleanDamaged", true, true}};
     for (const Case &k : cases) {
@@ -560,7 +581,10 @@ TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
             ASSERT_TRUE(db) << error.toStdString();
             for (int i = 0; i < 300; ++i)
                 ASSERT_TRUE(db->execute("Insert Into Notes Values (?, ?)", {i, QString(400, QChar(u'a' + i % 26))}).ok);
-            page = db->executeNative("Select rootpage From sqlite_master Where name = 'Notes'").rows.value(0).value(0).toInt();
+            page = db->executeNative("Select rootpage From sqlite_master Where name = 'Notes'")
+                       .rows.value(0)
+                       .value(0)
+                       .toInt();
         }
         ASSERT_GT(page, 0);
         if (k.damaged) {
@@ -601,7 +625,8 @@ TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
         EXPECT_TRUE(session->execute("Select Count(*) From secUsers").ok) << "reads go on";
         const bool wrote = s.Conn().Exec("Insert Into Settings Values (9, 'x', 'y', 0, 0)");
         EXPECT_EQ(wrote, !k.damaged) << s.Conn().ErrorMessage().toStdString();
-        const sql::SqlResult sessionWrite = session->execute("Update Settings Set Setting_value = 'z' Where Setting_id = 9");
+        const sql::SqlResult sessionWrite =
+            session->execute("Update Settings Set Setting_value = 'z' Where Setting_id = 9");
         EXPECT_EQ(sessionWrite.ok, !k.damaged) << sessionWrite.error.toStdString();
         if (k.damaged) {
             EXPECT_TRUE(s.Conn().ErrorMessage().contains("is damaged")) << s.Conn().ErrorMessage().toStdString();
@@ -625,7 +650,8 @@ TEST_F(Startup, TheConnectionLimitsComeFromTheSettingsAndABadValueKeepsItsDefaul
     EXPECT_EQ(untouched.maxConnectionsPerAddress, defaults.maxConnectionsPerAddress);
     EXPECT_EQ(untouched.loginDeadlineMs, 10 * 1000);
 
-    const struct {
+    const struct
+    {
         const char *section, *key, *value;
         int remote::ServerOptions::*field;
         int expected; // -1: the default

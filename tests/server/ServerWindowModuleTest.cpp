@@ -21,12 +21,13 @@ TEST(ServerWindowModule, OnlyAFullPathToAPartThatFitsTheProgramIsLoaded)
     ASSERT_TRUE(QFile::exists(realPart)) << "build the HalvoranSvr target first";
     const QString previous = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(QFileInfo(realPart).absolutePath()));
-    const struct {
+    const struct
+    {
         QString file;
         const char *reason;
     } cases[] = {
         {QString(), "is not a full path"},
-        {QStringLiteral("HalvoranSvrWindow.so"), "is not a full path"},  // the real part is in the current folder
+        {QStringLiteral("HalvoranSvrWindow.so"), "is not a full path"}, // the real part is in the current folder
         {home.file("missing/HalvoranSvrWindow.so"), "No such file"},
         {home.file("HalvoranSvrWindow.so"), "HalvoranSvrWindow.so"},
         {realPart, "undefined symbol"},

@@ -134,10 +134,10 @@ protected:
     // The one error of a provider save of `change` on "Select * from Settings"; "" when it was written.
     QString save(const Change &change)
     {
-        EXPECT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
-                         {letters(QStringLiteral("Settingdb")), urlLetters(QStringLiteral("Select * from Settings")),
-                          QString()})
-                        .result.toBool());
+        EXPECT_TRUE(
+            call("TMethodAdmin.SetProviderSQLEncr", {letters(QStringLiteral("Settingdb")),
+                                                     urlLetters(QStringLiteral("Select * from Settings")), QString()})
+                .result.toBool());
         DataPacket packet;
         QString error;
         EXPECT_TRUE(ProviderClient(*client).open(QStringLiteral("Settingdb"), &packet, &error)) << error.toStdString();
@@ -276,7 +276,8 @@ TEST_F(SettingsOnTheServer, ASessionWhoseRowRulesCannotBeInstalledEndsAndWritesN
     EXPECT_EQ(rows("Settings"), before);
     QFile log(QDir(home.path()).filePath(QStringLiteral("HalvoranSvr.LOG")));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_TRUE(QString::fromUtf8(log.readAll()).contains(QStringLiteral("The settings and grid layouts' row rules: ")));
+    EXPECT_TRUE(
+        QString::fromUtf8(log.readAll()).contains(QStringLiteral("The settings and grid layouts' row rules: ")));
 }
 
 } // namespace

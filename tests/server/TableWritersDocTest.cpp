@@ -141,9 +141,8 @@ TEST(TableWritersIndex, TheIndexListsEveryServerFileThatWritesATableAndNoOther)
         const QString source = readSource(file);
         for (const QString &table : tablesWrittenBy(source)) {
             ++writers;
-            EXPECT_TRUE(listed.value(table).contains(file))
-                << file.toStdString() << " writes " << table.toStdString()
-                << ": name it on the row of that table in docs/README.md";
+            EXPECT_TRUE(listed.value(table).contains(file)) << file.toStdString() << " writes " << table.toStdString()
+                                                            << ": name it on the row of that table in docs/README.md";
         }
     }
     EXPECT_GT(writers, 40) << "the scan finds the server's writes";
@@ -156,7 +155,8 @@ TEST(TableWritersIndex, TheIndexListsEveryServerFileThatWritesATableAndNoOther)
     for (const TableWriters::Row &row : TableWriters::All()) {
         if (row.writer == TableWriters::Writer::ServerMethods) {
             EXPECT_FALSE(listed.value(row.table).isEmpty())
-                << row.table.toStdString() << " is written by the server's methods alone: give its row in docs/README.md";
+                << row.table.toStdString()
+                << " is written by the server's methods alone: give its row in docs/README.md";
         }
     }
 }

@@ -76,7 +76,8 @@ protected:
 
 TEST_F(TlsServer, HandshakesOfTls12AndLaterSucceedAndOlderOnesAreRefusedOnBothPorts)
 {
-    const struct {
+    const struct
+    {
         const char *version;
         bool accepted;
     } versions[] = {{"-tls1_3", true}, {"-tls1_2", true}, {"-tls1_1", false}, {"-tls1", false}};
@@ -84,12 +85,12 @@ TEST_F(TlsServer, HandshakesOfTls12AndLaterSucceedAndOlderOnesAreRefusedOnBothPo
         for (const auto &v : versions) {
             SCOPED_TRACE(std::string(v.version) + " on port " + std::to_string(port));
             int exitCode = 0;
-            const QByteArray out = run(QStringLiteral("openssl"),
-                                       {QStringLiteral("s_client"), QStringLiteral("-brief"),
-                                        QStringLiteral("-connect"), QStringLiteral("127.0.0.1:%1").arg(port),
-                                        QStringLiteral("-CAfile"), certificate, QString::fromLatin1(v.version),
-                                        QStringLiteral("-cipher"), QStringLiteral("DEFAULT@SECLEVEL=0")},
-                                       &exitCode);
+            const QByteArray out =
+                run(QStringLiteral("openssl"),
+                    {QStringLiteral("s_client"), QStringLiteral("-brief"), QStringLiteral("-connect"),
+                     QStringLiteral("127.0.0.1:%1").arg(port), QStringLiteral("-CAfile"), certificate,
+                     QString::fromLatin1(v.version), QStringLiteral("-cipher"), QStringLiteral("DEFAULT@SECLEVEL=0")},
+                    &exitCode);
             if (v.accepted) {
                 EXPECT_EQ(exitCode, 0) << out.toStdString();
                 EXPECT_TRUE(out.contains("Verification: OK")) << out.toStdString();
@@ -118,7 +119,8 @@ TEST_F(TlsServer, PlainRequestsGetNoAnswerAndTheServerServesOn)
     QString error;
     ASSERT_TRUE(client.open(&error)) << error.toStdString();
     const QByteArray version = R"({"id":1,"call":"TMethodAdmin.GetVersion","params":[]})";
-    const struct {
+    const struct
+    {
         const char *name;
         quint16 port;
         QByteArray bytes;
@@ -163,10 +165,16 @@ TEST_F(TlsServer, CurlTrustingTheCertificateLogsInAndCallsAMethodOverHttps)
         return file;
     };
     const auto curl = [&](const QString &file, const QString &session, const QString &headers, int *exitCode) {
-        QStringList args{QStringLiteral("-sS"), QStringLiteral("--cacert"), certificate,
-                         QStringLiteral("-H"), QStringLiteral("Content-Type: application/json"),
-                         QStringLiteral("--data-binary"), QLatin1Char('@') + file,
-                         QStringLiteral("-D"), headers, url};
+        QStringList args{QStringLiteral("-sS"),
+                         QStringLiteral("--cacert"),
+                         certificate,
+                         QStringLiteral("-H"),
+                         QStringLiteral("Content-Type: application/json"),
+                         QStringLiteral("--data-binary"),
+                         QLatin1Char('@') + file,
+                         QStringLiteral("-D"),
+                         headers,
+                         url};
         if (!session.isEmpty())
             args << QStringLiteral("-H") << QStringLiteral("Halvoran-Session: ") + session;
         return QJsonDocument::fromJson(run(QStringLiteral("curl"), args, exitCode)).object();

@@ -40,23 +40,22 @@ protected:
             return;
         // Names that an SQL token screen used to refuse. The hash is of
         // today's count, so that no login rewrites it behind a test's back.
-        ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, ?, ?, 0)",
-                         {QStringLiteral("Richard Mendez"), PasswordHash::make(QStringLiteral("p@ss;--"))}));
+        ASSERT_TRUE(
+            exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, ?, ?, 0)",
+                 {QStringLiteral("Richard Mendez"), PasswordHash::make(QStringLiteral("p@ss;--"))}));
     }
 };
 
 TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
 {
-    struct Case {
+    struct Case
+    {
         const char *name, *password;
         bool accepted;
     };
     const Case cases[] = {
-        {"Admin", "wrong", false},
-        {"Administrators", "", false}, // a group never logs in
-        {"admin'--", "s3cret", false},
-        {"Richard Mendez", "p@ss;--", true},
-        {"Richard Mendez", "P@ss;--", false},
+        {"Admin", "wrong", false},     {"Administrators", "", false}, // a group never logs in
+        {"admin'--", "s3cret", false}, {"Richard Mendez", "p@ss;--", true}, {"Richard Mendez", "P@ss;--", false},
         {"Admin", "s3cret", true},
     };
     for (const auto &c : cases) {
@@ -67,20 +66,22 @@ TEST_F(UserAccountMethods, LoginChecksTheHashedPasswordAndKeepsNamesAsTyped)
 
 TEST_F(UserAccountMethods, NamesSpelledAsTheDatabaseMatchesThemAreThrottledTogether)
 {
-    ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (4, 1, 'Clerk', ?, 0)",
-                     {PasswordHash::make(QStringLiteral("right"), 1000)}));
+    ASSERT_TRUE(
+        exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (4, 1, 'Clerk', ?, 0)",
+             {PasswordHash::make(QStringLiteral("right"), 1000)}));
     // A tatweel, a fatha, another case and a trailing blank: each still
     // finds the account, so each failure counts against it.
-    const struct {
+    const struct
+    {
         QString name;
         int delayAfter;
-    } spellings[] = {{QStringLiteral("Cl\u0640erk"), 250},
-                     {QStringLiteral("C\u064Elerk"), 500},
-                     {QStringLiteral("CLERK "), 1000}};
+    } spellings[] = {
+        {QStringLiteral("Cl\u0640erk"), 250}, {QStringLiteral("C\u064Elerk"), 500}, {QStringLiteral("CLERK "), 1000}};
     for (const auto &s : spellings) {
         reconnect();
         EXPECT_FALSE(login(s.name, QStringLiteral("wrong")));
-        EXPECT_EQ(LoginThrottle::instance().delayMs(loopback, QStringLiteral("Clerk")), s.delayAfter) << s.name.toStdString();
+        EXPECT_EQ(LoginThrottle::instance().delayMs(loopback, QStringLiteral("Clerk")), s.delayAfter)
+            << s.name.toStdString();
     }
     reconnect();
     EXPECT_TRUE(login(spellings[0].name, QStringLiteral("right")));
@@ -169,11 +170,13 @@ TEST_F(UserAccountMethods, ALoginOfANameBeingCheckedIsRefusedAtOnceFromItsAddres
     // While that answer waits, the right password from the same address is
     // not even checked: many sessions there together try a name no faster
     // than one.
-    ASSERT_TRUE(testsupport::waitFor(
-        [] { return LoginThrottle::instance().refusedForMs({loopback, QStringLiteral("ADMIN")}) > 0; }));
+    ASSERT_TRUE(testsupport::waitFor([] {
+        return LoginThrottle::instance().refusedForMs({loopback, QStringLiteral("ADMIN")}) > 0;
+    }));
     EXPECT_FALSE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
     const QString reason = call("TUserSecurity.ErrorMessage").result.toString();
-    EXPECT_TRUE(reason.startsWith("Another login of this name is being checked: try again in ")) << reason.toStdString();
+    EXPECT_TRUE(reason.startsWith("Another login of this name is being checked: try again in "))
+        << reason.toStdString();
     // From another address it is checked at once.
     settings.sourceAddress = QStringLiteral("127.0.0.2");
     reconnect();
@@ -249,7 +252,8 @@ TEST_F(UserAccountMethods, AFailedLoginLeavesTheSessionWithoutAUser)
 
 TEST_F(UserAccountMethods, TheThirdFailedLoginIsAnsweredAndThenClosesTheSession)
 {
-    const struct {
+    const struct
+    {
         const char *transport;
         int tcpPort;
         QString closed; // what the client is told of its next call
@@ -261,7 +265,8 @@ TEST_F(UserAccountMethods, TheThirdFailedLoginIsAnsweredAndThenClosesTheSession)
         reconnect();
         ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
         const auto wrong = [&](int n) {
-            return login(QStringLiteral("Nobody %1 %2").arg(QString::fromLatin1(t.transport)).arg(n), QStringLiteral("x"));
+            return login(QStringLiteral("Nobody %1 %2").arg(QString::fromLatin1(t.transport)).arg(n),
+                         QStringLiteral("x"));
         };
         EXPECT_FALSE(wrong(1));
         EXPECT_FALSE(wrong(2));
@@ -306,7 +311,8 @@ TEST_F(UserAccountMethods, ANameLoggedInInAnotherSpellingGetsItsAccountUnderTheS
 {
     ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (4, 1, ?, ?, 0)",
                      {QStringLiteral("أحمد"), PasswordHash::make(QStringLiteral("x1"), 1000)}));
-    const struct {
+    const struct
+    {
         const char *typed, *password, *stored;
         int id;
     } cases[] = {{"admin", "s3cret", "Admin", 2}, {"ADMIN ", "s3cret", "Admin", 2}, {"احمد", "x1", "أحمد", 4}};
@@ -314,7 +320,8 @@ TEST_F(UserAccountMethods, ANameLoggedInInAnotherSpellingGetsItsAccountUnderTheS
         SCOPED_TRACE(c.typed);
         reconnect();
         ASSERT_TRUE(login(QString::fromUtf8(c.typed), QString::fromUtf8(c.password)));
-        const CallResult own = call("TUserSecurity.GetAccountInfo", {QString::fromUtf8(c.typed), QVariant(), QVariant()});
+        const CallResult own =
+            call("TUserSecurity.GetAccountInfo", {QString::fromUtf8(c.typed), QVariant(), QVariant()});
         ASSERT_EQ(own.out.size(), 2);
         const TzSecUserInfo user = ReadUserText(own.out[0].toString());
         EXPECT_EQ(user.User_id, c.id);
@@ -329,13 +336,14 @@ TEST_F(UserAccountMethods, ANameLoggedInInAnotherSpellingGetsItsAccountUnderTheS
 TEST_F(UserAccountMethods, NameAndDeletionChecks)
 {
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
-    struct NameCase {
+    struct NameCase
+    {
         int id;
         const char *name;
         bool valid;
     };
-    for (const NameCase &c : {NameCase{2, "Admin", true}, NameCase{5, "Admin", false}, NameCase{5, "Richard Mendez", false},
-                              NameCase{5, "O'Brien", true}})
+    for (const NameCase &c : {NameCase{2, "Admin", true}, NameCase{5, "Admin", false},
+                              NameCase{5, "Richard Mendez", false}, NameCase{5, "O'Brien", true}})
         EXPECT_EQ(call("TUserSecurity.IsUserNameValid", {c.id, QString::fromUtf8(c.name)}).result.toBool(), c.valid)
             << c.id << " " << c.name;
     EXPECT_FALSE(call("TUserSecurity.CanDeleteUser", {1, true}).result.toBool()) << "a group with members";
@@ -381,7 +389,8 @@ TEST_F(UserAccountMethods, StoringAnAccountNeedsTheRightToEditUsers)
     const QVariantList update{3, Vel::EncodeUrlLetters(texts->userText), Vel::EncodeUrlLetters(texts->rightsText)};
 
     ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
-    EXPECT_FALSE(call("TUserSecurity.UpdateAccountInfo", update).result.toBool()) << "Features 0: no right to edit users";
+    EXPECT_FALSE(call("TUserSecurity.UpdateAccountInfo", update).result.toBool())
+        << "Features 0: no right to edit users";
     EXPECT_FALSE(call("TUserSecurity.OverrideChildrenPremissions", {1, 0}).result.toBool());
     EXPECT_TRUE(call("TUserSecurity.GetUserInfo", {2, QVariant(), QVariant()}).out.value(0).toString().isEmpty());
     EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secUsersList Where User_id = 3")).rows[0][0].toInt(), 0);
@@ -399,7 +408,8 @@ TEST_F(UserAccountMethods, StoringAnAccountNeedsTheRightToEditUsers)
     EXPECT_EQ(Vel::DecodeUrlLetters(info.out[1].toString()).text, texts->rightsText);
 
     ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
-    const CallResult own = call("TUserSecurity.GetAccountInfo", {QStringLiteral("Richard Mendez"), QVariant(), QVariant()});
+    const CallResult own =
+        call("TUserSecurity.GetAccountInfo", {QStringLiteral("Richard Mendez"), QVariant(), QVariant()});
     EXPECT_EQ(own.out.value(1).toString(), texts->rightsText) << "the stored rights come back at login";
     EXPECT_EQ(ReadUserText(own.out.value(0).toString()).Parent_ID, 1) << "the group is kept";
 
@@ -412,7 +422,9 @@ TEST_F(UserAccountMethods, StoringAnAccountNeedsTheRightToEditUsers)
 TEST_F(UserAccountMethods, SettingAPasswordNeedsTheRightToEditUsersAndAUser)
 {
     const auto stored = [&](int id) {
-        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = ?"), {id}).rows.value(0).value(0);
+        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = ?"), {id})
+            .rows.value(0)
+            .value(0);
     };
     const auto setPassword = [&](int id, const QString &wire) {
         return call("TUserSecurity.SetUserPassword", {id, wire}).result.toBool();
@@ -426,7 +438,8 @@ TEST_F(UserAccountMethods, SettingAPasswordNeedsTheRightToEditUsersAndAUser)
     EXPECT_FALSE(setPassword(3, Vel::EncodeUrlLetters(u"my own"))) << "not even one's own";
 
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
-    const struct {
+    const struct
+    {
         int id;
         QString wire;
         const char *reason;
@@ -463,8 +476,9 @@ TEST_F(UserAccountMethods, AccountTextsRoundTripOverTheWire)
 {
     // Sara (user 7, doctor 3, laboratory user, rights to add users and view the
     // log) is saved by the users screen first, then her texts are stored.
-    ASSERT_TRUE(exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (7, 1, 'Sara', ?, 0)",
-                     {PasswordHash::make(QStringLiteral("sara-pw"), 1000)}));
+    ASSERT_TRUE(
+        exec("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (7, 1, 'Sara', ?, 0)",
+             {PasswordHash::make(QStringLiteral("sara-pw"), 1000)}));
     const QString userText = QStringLiteral("7|3|TRUE|FALSE|Sara|2|FALSE|FALSE|TRUE|FALSE|FALSE|TRUE");
     const QString rightsText = QStringLiteral("Front_Desk|TRUE|TRUE|TRUE|TRUE|Rep_503|TRUE|FALSE|FALSE|FALSE");
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
@@ -488,10 +502,11 @@ TEST_F(UserAccountMethods, AccountTextsRoundTripOverTheWire)
     EXPECT_EQ(own.out[1].toString(), rightsText);
 
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
-    EXPECT_FALSE(call("TUserSecurity.UpdateAccountInfo",
-                      {7, Vel::EncodeUrlLetters(QStringLiteral("7|3|TRUE|FALSE|Sa|ra|2|FALSE|FALSE|TRUE|FALSE|FALSE|TRUE")),
-                       QString()})
-                     .result.toBool())
+    EXPECT_FALSE(
+        call("TUserSecurity.UpdateAccountInfo",
+             {7, Vel::EncodeUrlLetters(QStringLiteral("7|3|TRUE|FALSE|Sa|ra|2|FALSE|FALSE|TRUE|FALSE|FALSE|TRUE")),
+              QString()})
+            .result.toBool())
         << "a name holding \"|\" cannot be carried";
     EXPECT_EQ(db->execute(QStringLiteral("Select User_name From secUsers Where User_id = 7")).rows[0][0].toString(),
               QStringLiteral("Sara"));
@@ -519,16 +534,25 @@ TEST_F(UserAccountMethods, AdministrativeRightsAreThoseBoundAtLogin)
 
 TEST_F(UserAccountMethods, PasswordCheckNeedsALoginBindsNobodyAndCountsFailures)
 {
-    EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.IsAccountValid"), {QStringLiteral("Admin"), QStringLiteral("s3cret")}).ok)
+    EXPECT_FALSE(
+        client
+            ->call(QStringLiteral("TUserSecurity.IsAccountValid"), {QStringLiteral("Admin"), QStringLiteral("s3cret")})
+            .ok)
         << "not before login";
     ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
-    EXPECT_TRUE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("s3cret")}).result.toBool());
+    EXPECT_TRUE(
+        call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("s3cret")}).result.toBool());
     EXPECT_TRUE(call("TUserSecurity.GetUserInfo", {2, QVariant(), QVariant()}).out.value(0).toString().isEmpty())
         << "the session is still Richard's, who may not read other accounts";
     EXPECT_FALSE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Administrators"), QString()}).result.toBool());
-    EXPECT_FALSE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("S3cret")}).result.toBool());
-    EXPECT_FALSE(call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("guess")}).result.toBool());
-    EXPECT_FALSE(client->call(QStringLiteral("TUserSecurity.IsAccountValid"), {QStringLiteral("Admin"), QStringLiteral("s3cret")}).ok)
+    EXPECT_FALSE(
+        call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("S3cret")}).result.toBool());
+    EXPECT_FALSE(
+        call("TUserSecurity.IsAccountValid", {QStringLiteral("Admin"), QStringLiteral("guess")}).result.toBool());
+    EXPECT_FALSE(
+        client
+            ->call(QStringLiteral("TUserSecurity.IsAccountValid"), {QStringLiteral("Admin"), QStringLiteral("s3cret")})
+            .ok)
         << "three failures drop the session's user";
 }
 
@@ -539,12 +563,15 @@ TEST_F(UserAccountMethods, CopyingDocumentPermissionsNeedsTheRightToEditUsers)
         << "the document-permission table is not part of the schema";
     EXPECT_FALSE(call("TUserSecurity.ErrorMessage").result.toString().isEmpty());
 
-    ASSERT_TRUE(exec("Create Table SecFolderDoc (User_Id Integer, Folder_Id Integer, Doc_Id Integer, Folder_perm Integer, "
-                     "Doc_Perm Integer)"));
-    ASSERT_TRUE(exec("Insert Into SecFolderDoc Values (2, 1, 1, 7, 15), (2, 1, 2, 3, 3), (3, 1, 1, 0, 0), (3, 2, 9, 1, 1)"));
+    ASSERT_TRUE(
+        exec("Create Table SecFolderDoc (User_Id Integer, Folder_Id Integer, Doc_Id Integer, Folder_perm Integer, "
+             "Doc_Perm Integer)"));
+    ASSERT_TRUE(
+        exec("Insert Into SecFolderDoc Values (2, 1, 1, 7, 15), (2, 1, 2, 3, 3), (3, 1, 1, 0, 0), (3, 2, 9, 1, 1)"));
     EXPECT_TRUE(call("TUserSecurity.CopyUserPermitions", {2, 3}).result.toBool());
     const auto rows = db->execute(QStringLiteral("Select Folder_Id, Doc_Id, Folder_perm, Doc_Perm From SecFolderDoc "
-                                                 "Where User_Id = 3 Order By Folder_Id")).rows;
+                                                 "Where User_Id = 3 Order By Folder_Id"))
+                          .rows;
     ASSERT_EQ(rows.size(), 2);
     EXPECT_EQ(rows[0][2].toInt(), 7);
     EXPECT_EQ(rows[0][3].toInt(), 15);
@@ -553,7 +580,9 @@ TEST_F(UserAccountMethods, CopyingDocumentPermissionsNeedsTheRightToEditUsers)
     ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
     ASSERT_TRUE(exec("Update SecFolderDoc Set Doc_Perm = 0 Where User_Id = 2"));
     EXPECT_FALSE(call("TUserSecurity.CopyUserPermitions", {2, 3}).result.toBool());
-    EXPECT_EQ(db->execute(QStringLiteral("Select Doc_Perm From SecFolderDoc Where User_Id = 3 And Doc_Id = 1")).rows[0][0].toInt(),
+    EXPECT_EQ(db->execute(QStringLiteral("Select Doc_Perm From SecFolderDoc Where User_Id = 3 And Doc_Id = 1"))
+                  .rows[0][0]
+                  .toInt(),
               15);
 }
 
@@ -561,9 +590,9 @@ TEST_F(UserAccountMethods, TheUsersProviderNeitherShowsNorWritesPasswords)
 {
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
     const QString provider = QStringLiteral("SecUser1");
-    ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr", {Vel::EncodeLetters(provider).text,
-                                                         Vel::EncodeUrlLetters(QStringLiteral("Select * From secUsers Where User_id >= 3")),
-                                                         QString()})
+    ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
+                     {Vel::EncodeLetters(provider).text,
+                      Vel::EncodeUrlLetters(QStringLiteral("Select * From secUsers Where User_id >= 3")), QString()})
                     .result.toBool());
     DataPacket packet;
     QString error;
@@ -580,18 +609,24 @@ TEST_F(UserAccountMethods, TheUsersProviderNeitherShowsNorWritesPasswords)
         return result;
     };
     const auto stored = [&](int id) {
-        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = ?"), {id}).rows.value(0).value(0);
+        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = ?"), {id})
+            .rows.value(0)
+            .value(0);
     };
     const QVariant richardHash = stored(3);
 
     // A password sent through the provider is refused, not dropped in silence.
     Change insert;
     insert.kind = ChangeKind::Insert;
-    insert.changed = {{"User_id", 8}, {"Parent_id", 1}, {"User_name", QStringLiteral("Nadia")},
-                      {"User_pass", Vel::EncodeLetters(QStringLiteral("n4dia-pw")).text}, {"Features", 0}};
+    insert.changed = {{"User_id", 8},
+                      {"Parent_id", 1},
+                      {"User_name", QStringLiteral("Nadia")},
+                      {"User_pass", Vel::EncodeLetters(QStringLiteral("n4dia-pw")).text},
+                      {"Features", 0}};
     const ApplyResult refused = apply({insert});
     ASSERT_EQ(refused.errorCount, 1);
-    EXPECT_EQ(refused.errors.value(0).message, QStringLiteral("A password is set only with TUserSecurity.SetUserPassword"));
+    EXPECT_EQ(refused.errors.value(0).message,
+              QStringLiteral("A password is set only with TUserSecurity.SetUserPassword"));
     EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From secUsers Where User_id = 8")).rows[0][0].toInt(), 0);
     Change rehash;
     rehash.kind = ChangeKind::Modify;
@@ -619,27 +654,34 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
 {
     const auto snapshot = [&] {
         return db->execute(QStringLiteral("Select * From secUsers Order By User_id")).rows
-            + db->execute(QStringLiteral("Select * From secUsersList Order By User_id, Sec_ID")).rows;
+               + db->execute(QStringLiteral("Select * From secUsersList Order By User_id, Sec_ID")).rows;
     };
     ASSERT_TRUE(exec("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (3, 1, 'Cust_Edit', 1)"));
     const auto before = snapshot();
-    const QVariant richardHash = db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 3")).rows[0][0];
+    const QVariant richardHash =
+        db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 3")).rows[0][0];
     ASSERT_TRUE(login(QStringLiteral("Richard Mendez"), QStringLiteral("p@ss;--")));
     const auto letters = [](const char *text) { return Vel::EncodeLetters(QString::fromUtf8(text)).text; };
     const auto urlLetters = [](const char *text) { return Vel::EncodeUrlLetters(QString::fromUtf8(text)); };
 
     // Reads: other columns as before, the password never.
-    EXPECT_EQ(call("TMethodAdmin.DLookup", {letters("secUsers"), letters("User_name"), urlLetters("User_id = 2")}).result,
-              QVariant(QStringLiteral("Admin")));
-    const QVariant pass = call("TMethodAdmin.DLookup", {letters("secUsers"), letters("User_pass"), urlLetters("User_id = 2")}).result;
-    EXPECT_EQ(pass, call("TMethodAdmin.DLookup", {letters("secUsers"), letters("Email"), urlLetters("User_id = 2")}).result)
+    EXPECT_EQ(
+        call("TMethodAdmin.DLookup", {letters("secUsers"), letters("User_name"), urlLetters("User_id = 2")}).result,
+        QVariant(QStringLiteral("Admin")));
+    const QVariant pass =
+        call("TMethodAdmin.DLookup", {letters("secUsers"), letters("User_pass"), urlLetters("User_id = 2")}).result;
+    EXPECT_EQ(pass,
+              call("TMethodAdmin.DLookup", {letters("secUsers"), letters("Email"), urlLetters("User_id = 2")}).result)
         << "as an empty column: " << pass.toString().toStdString();
     EXPECT_EQ(call("TMethodAdmin.DCount", {letters("secUsers"), QString()}).result.toInt(), 3);
-    EXPECT_EQ(call("TMethodAdmin.DCount", {letters("secUsers"), urlLetters("User_pass Like 'pbkdf2%'")}).result.toInt(), 0)
+    EXPECT_EQ(call("TMethodAdmin.DCount", {letters("secUsers"), urlLetters("User_pass Like 'pbkdf2%'")}).result.toInt(),
+              0)
         << "not even as a condition";
     ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
-                     {letters("GeneralSearch"), urlLetters("Select u.User_name, u.User_pass, (Select Max(User_pass) From "
-                                                           "secUsers) As Other From secUsers u"), QString()})
+                     {letters("GeneralSearch"),
+                      urlLetters("Select u.User_name, u.User_pass, (Select Max(User_pass) From "
+                                 "secUsers) As Other From secUsers u"),
+                      QString()})
                     .result.toBool());
     DataPacket packet;
     QString error;
@@ -661,8 +703,8 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
     for (const char *statement : statements) {
         EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool()) << statement;
         const QString reason = call("TMethodAdmin.ErrorMessage").result.toString();
-        EXPECT_TRUE(reason.endsWith(QStringLiteral(":You do not have permission to do this task"))) << statement << ": "
-                                                                                                 << reason.toStdString();
+        EXPECT_TRUE(reason.endsWith(QStringLiteral(":You do not have permission to do this task")))
+            << statement << ": " << reason.toStdString();
     }
     // Nor is the schema changed: no client's SQL changes it, whoever sends it.
     const char *schemaStatements[] = {
@@ -679,12 +721,14 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
     for (const char *statement : schemaStatements) {
         EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters(statement)}).result.toBool()) << statement;
         const QString reason = call("TMethodAdmin.ErrorMessage").result.toString();
-        EXPECT_TRUE(reason.contains(QStringLiteral("in a client's SQL")) || reason.contains(QStringLiteral("A client's SQL")))
+        EXPECT_TRUE(reason.contains(QStringLiteral("in a client's SQL"))
+                    || reason.contains(QStringLiteral("A client's SQL")))
             << statement << ": " << reason.toStdString();
     }
     EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters("secUsers"), urlLetters("User_id = 2")}).result.toBool());
-    ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr",
-                     {letters("SecUser1"), urlLetters("Select * From secUsers"), QString()}).result.toBool());
+    ASSERT_TRUE(
+        call("TMethodAdmin.SetProviderSQLEncr", {letters("SecUser1"), urlLetters("Select * From secUsers"), QString()})
+            .result.toBool());
     Change raise;
     raise.kind = ChangeKind::Modify;
     raise.original = {{"User_id", 3}};
@@ -698,7 +742,8 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
 
     // The administrator may write the tables, but sets a password only one way.
     ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
-    EXPECT_TRUE(call("TMethodAdmin.Exec", {urlLetters("Update secUsers Set Phone = '0509' Where User_id = 3")}).result.toBool());
+    EXPECT_TRUE(call("TMethodAdmin.Exec", {urlLetters("Update secUsers Set Phone = '0509' Where User_id = 3")})
+                    .result.toBool());
     EXPECT_FALSE(call("TMethodAdmin.Exec", {urlLetters("Update secUsers Set User_pass = 'plain' Where User_id = 3")})
                      .result.toBool());
     EXPECT_EQ(db->execute(QStringLiteral("Select Phone, User_pass From secUsers Where User_id = 3")).rows.value(0),
@@ -710,7 +755,10 @@ TEST_F(UserAccountMethods, OrdinaryUsersNeitherReadPasswordsNorChangeTheSecurity
 TEST_F(UserAccountMethods, AHashOfTheFormerCountLogsInAndIsMadeAnewAtTodaysCount)
 {
     const auto stored = [this] {
-        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 3")).rows.value(0).value(0).toString();
+        return db->execute(QStringLiteral("Select User_pass From secUsers Where User_id = 3"))
+            .rows.value(0)
+            .value(0)
+            .toString();
     };
     const QString password = QStringLiteral("p@ss;--");
     const QString former = PasswordHash::make(password, PasswordHash::FormerIterations);

@@ -14,9 +14,12 @@ namespace {
 
 TEST(UserRights, VoucherTypesMapToTheirScreens)
 {
-    const std::pair<int, const char *> cases[] = {{0, "Voucher_Collect"}, {1, "Voucher_Outlay"},
-                                                  {2, "Voucher_Adjust"},  {3, "Voucher_Deposit"},
-                                                  {4, "Voucher_Draw"},    {5, ""},
+    const std::pair<int, const char *> cases[] = {{0, "Voucher_Collect"},
+                                                  {1, "Voucher_Outlay"},
+                                                  {2, "Voucher_Adjust"},
+                                                  {3, "Voucher_Deposit"},
+                                                  {4, "Voucher_Draw"},
+                                                  {5, ""},
                                                   {-1, ""}};
     for (const auto &[type, key] : cases)
         EXPECT_EQ(UserRights::VoucherScreenKey(type).toStdString(), key) << type;
@@ -38,15 +41,19 @@ TEST(UserRights, RightsOfTheUserDecide)
                                              "(2, 1, 'Voucher_Collect', 5), (2, 2, 'Recalculatecustomerledger', 1), "
                                              "(3, 1, 'voucher_collect', 8)"))
                     .ok);
-    struct Case {
+    struct Case
+    {
         qint64 user;
         const char *key, *action;
         bool allowed;
     };
     const Case cases[] = {
-        {2, "Voucher_Collect", "Delete", false}, {2, "Voucher_Collect", "Edit", true},
-        {3, "Voucher_Collect", "Delete", true},  {2, "Recalculatecustomerledger", "Edit", false},
-        {2, "Voucher_Draw", "Delete", true},     {9, "Voucher_Collect", "Delete", true},
+        {2, "Voucher_Collect", "Delete", false},
+        {2, "Voucher_Collect", "Edit", true},
+        {3, "Voucher_Collect", "Delete", true},
+        {2, "Recalculatecustomerledger", "Edit", false},
+        {2, "Voucher_Draw", "Delete", true},
+        {9, "Voucher_Collect", "Delete", true},
         {2, "", "Delete", true},
     };
     const auto bound = [&](qint64 id) {

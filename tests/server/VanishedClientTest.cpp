@@ -50,9 +50,9 @@ public:
     // Logs in as the administrator; whether the login was taken.
     bool login()
     {
-        const QJsonObject answer = call(QStringLiteral("TUserSecurity.Login_User"),
-                                        {Vel::EncodeUrlLetters(QStringLiteral("Admin")),
-                                         Vel::EncodeUrlLetters(QStringLiteral("pw"))});
+        const QJsonObject answer =
+            call(QStringLiteral("TUserSecurity.Login_User"),
+                 {Vel::EncodeUrlLetters(QStringLiteral("Admin")), Vel::EncodeUrlLetters(QStringLiteral("pw"))});
         return answer.value(QLatin1String("result")).toObject().value(QLatin1String("bool")).toBool();
     }
     // Sends a call and leaves its answer.
@@ -130,10 +130,12 @@ protected:
         int admin = 0;
         ASSERT_TRUE(testsupport::OpenSeededProgramDatabase(home.path(), &file, &db, &admin, &error))
             << error.toStdString();
-        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (990, 'ع', 'C')")).ok);
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (990, 'ع', 'C')")).ok);
         remote::ServerOptions options = testsupport::TlsOptions();
         options.allowPlain = true; // the bare client speaks plain
-        ASSERT_TRUE(server.start(file, [admin](const QString &) { return admin; }, &error, options))
+        ASSERT_TRUE(server.start(
+            file, [admin](const QString &) { return admin; }, &error, options))
             << error.toStdString();
     }
 
@@ -170,9 +172,10 @@ TEST_P(VanishedClient, ItsLongWriteIsStoppedAndAnotherUsersSaveGoesThrough)
     QElapsedTimer clock;
     clock.start();
     const std::unique_ptr<RemoteConnection> other = server.connect(QStringLiteral("Admin"));
-    const CallResult saved = other->call(
-        QStringLiteral("TMethodAdmin.Exec"),
-        {Vel::EncodeUrlLetters(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (991, 'ع', 'saved')"))});
+    const CallResult saved =
+        other->call(QStringLiteral("TMethodAdmin.Exec"),
+                    {Vel::EncodeUrlLetters(
+                        QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (991, 'ع', 'saved')"))});
     const qint64 took = clock.elapsed();
     EXPECT_TRUE(saved.ok && saved.result.toBool())
         << saved.error.toStdString() << " "
@@ -218,8 +221,8 @@ TEST_P(VanishedClient, AUsersEndlessStatementsLeaveLoginsServed)
     CallResult saved;
     do {
         saved = other->call(QStringLiteral("TMethodAdmin.Exec"),
-                            {Vel::EncodeUrlLetters(
-                                QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (992, 'ع', 'after')"))});
+                            {Vel::EncodeUrlLetters(QStringLiteral(
+                                "Insert Into LClinic (Item_id, Name_a, Name_e) Values (992, 'ع', 'after')"))});
     } while (!saved.ok && clock.elapsed() < 5000 && (QThread::msleep(50), true));
     EXPECT_TRUE(saved.ok && saved.result.toBool()) << saved.error.toStdString();
     EXPECT_LT(clock.elapsed(), 5000);

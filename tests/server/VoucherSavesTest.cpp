@@ -42,8 +42,13 @@ protected:
                             "Trans_type = ? And Trans_id = ?",
                             {kind, id})
                            .rows.value(0);
-        return {v.value(0).toInt(), money(v.value(1)).units(), money(v.value(2)), money(v.value(3)),
-                v.value(4).toInt(), v.value(5).toBool(), {}};
+        return {v.value(0).toInt(),
+                money(v.value(1)).units(),
+                money(v.value(2)),
+                money(v.value(3)),
+                v.value(4).toInt(),
+                v.value(5).toBool(),
+                {}};
     }
     Currency amount() { return stamp(CashBill, 1).amount; }
     Currency cashDebits() { return money(value("Select Trans_debits From Cash_ledger Where Month_id = 3")); }

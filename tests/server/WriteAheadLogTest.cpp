@@ -44,10 +44,10 @@ TEST(WriteAheadLog, RowsHeldForALaterPartAreGivenUpOnceTheLogPassesItsLimit)
     // A list of about 12 MiB: more than one part of 8 MiB.
     auto writer = sql::SqlConnection::open(file, &error);
     ASSERT_TRUE(writer) << error.toStdString();
-    ASSERT_TRUE(writer->executeNative(
-                          "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
-                          "INSERT INTO Customers (Cust_id, File_type, File_id, Cust_name, Remarks) "
-                          "SELECT 100000 + i, 1, 100000 + i, 'Patient ' || i, printf('%.4000c', 'r') FROM n")
+    ASSERT_TRUE(writer
+                    ->executeNative("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 3000) "
+                                    "INSERT INTO Customers (Cust_id, File_type, File_id, Cust_name, Remarks) "
+                                    "SELECT 100000 + i, 1, 100000 + i, 'Patient ' || i, printf('%.4000c', 'r') FROM n")
                     .ok);
     ASSERT_TRUE(writer->executeNative("CREATE TABLE Scratch (ID INTEGER PRIMARY KEY, Body BLOB)").ok);
 
@@ -64,8 +64,9 @@ TEST(WriteAheadLog, RowsHeldForALaterPartAreGivenUpOnceTheLogPassesItsLimit)
     s.trust.fingerprint = startup.Fingerprint();
     remote::RemoteConnection client(s);
     ASSERT_TRUE(client.open(&error)) << error.toStdString();
-    ASSERT_TRUE(client.call("TUserSecurity.Login_User", {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
-                    .result.toBool());
+    ASSERT_TRUE(
+        client.call("TUserSecurity.Login_User", {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+            .result.toBool());
     ASSERT_TRUE(client
                     .call("TMethodAdmin.SetProviderSQLEncr",
                           {Vel::EncodeLetters(u"Cust_List").text,

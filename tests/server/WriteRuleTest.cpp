@@ -48,7 +48,8 @@ sql::TableAccess withText(sql::TableAccess a, const char *sqliteText)
 
 TEST(WriteRule, KnowsTheStatementsThatReplaceRows)
 {
-    const struct {
+    const struct
+    {
         const char *text;
         bool replaces;
     } cases[] = {
@@ -86,7 +87,8 @@ TEST(WriteRule, JudgesEachAccessByTheMapAndTheUsersRights)
     const WriteRule::RightCheck rights = [](const QString &key, const QString &action) {
         return key == QLatin1String("List_Clinic") && action == QLatin1String("Add");
     };
-    const struct {
+    const struct
+    {
         const char *what;
         sql::TableAccess access;
         bool mayEditUsers;
@@ -116,8 +118,7 @@ TEST(WriteRule, JudgesEachAccessByTheMapAndTheUsersRights)
         {"a temporary table is the session's own", access(TableAction::Insert, "Work", "", "temp"), false,
          AccessVerdict::Allow},
         {"but takes no table's name", access(TableAction::Create, "Vouchers", "", "temp"), true, AccessVerdict::Deny},
-        {"a new table needs the right to edit users", access(TableAction::Create, "Codes"), false,
-         AccessVerdict::Deny},
+        {"a new table needs the right to edit users", access(TableAction::Create, "Codes"), false, AccessVerdict::Deny},
         {"which the administrator holds", access(TableAction::Create, "Codes"), true, AccessVerdict::Allow},
         {"a write outside the schema likewise", access(TableAction::Insert, "Codes"), false, AccessVerdict::Deny},
         {"SQLite's own tables follow their statement", access(TableAction::Update, "sqlite_sequence", "seq"), false,
@@ -171,12 +172,18 @@ TEST(TableWriters, EveryTableOfTheSchemaHasItsRowAndEveryRowItsTable)
 
 // ---- the rule on the real server --------------------------------------------
 
-constexpr int Nobody = 50;     // every right off
+constexpr int Nobody = 50; // every right off
 constexpr int ClinicsAdd = 51; // Open and Add of the clinics list only
-constexpr int Clerk = 52;      // every right of every screen, no administrative right
+constexpr int Clerk = 52; // every right of every screen, no administrative right
 
-QString letters(const QString &text) { return Vel::EncodeLetters(text).text; }
-QString urlLetters(const QString &text) { return Vel::EncodeUrlLetters(text); }
+QString letters(const QString &text)
+{
+    return Vel::EncodeLetters(text).text;
+}
+QString urlLetters(const QString &text)
+{
+    return Vel::EncodeUrlLetters(text);
+}
 
 class WriteRuleOnServer : public testsupport::SeededRightsServerTest
 {
@@ -201,9 +208,9 @@ protected:
             keys.unite(QSet<QString>(row.keys.begin(), row.keys.end()));
         for (const QString &key : keys) {
             for (const int user : {Nobody, ClinicsAdd, Clerk}) {
-                const int features = user == Clerk ? 15
-                    : user == ClinicsAdd && key == QLatin1String("List_Clinic") ? 3
-                                                                                : 0;
+                const int features = user == Clerk                                               ? 15
+                                     : user == ClinicsAdd && key == QLatin1String("List_Clinic") ? 3
+                                                                                                 : 0;
                 ASSERT_NO_FATAL_FAILURE(grant(user, key, features));
             }
         }
@@ -221,7 +228,8 @@ protected:
     // Puts a provider of `sql` in service and opens it.
     void provide(const QString &name, const QString &sql)
     {
-        ASSERT_TRUE(call("TMethodAdmin.SetProviderSQLEncr", {letters(name), urlLetters(sql), QString()}).result.toBool());
+        ASSERT_TRUE(
+            call("TMethodAdmin.SetProviderSQLEncr", {letters(name), urlLetters(sql), QString()}).result.toBool());
         DataPacket packet;
         QString error;
         ASSERT_TRUE(ProviderClient(*client).open(name, &packet, &error)) << error.toStdString();
@@ -231,7 +239,8 @@ protected:
     {
         ApplyResult result;
         QString error;
-        EXPECT_TRUE(ProviderClient(*client).applyUpdates(provider, {change}, 0, &result, &error)) << error.toStdString();
+        EXPECT_TRUE(ProviderClient(*client).applyUpdates(provider, {change}, 0, &result, &error))
+            << error.toStdString();
         return result.errorCount == 0 ? QString() : result.errors.value(0).message;
     }
 
@@ -284,12 +293,12 @@ TEST_F(WriteRuleOnServer, AUserWithEveryRightOffWritesNothingThroughAnyPath)
         EXPECT_FALSE(exec(QString::fromUtf8(s))) << s;
         EXPECT_FALSE(errorMessage().isEmpty()) << s;
     }
-    EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("Vouchers")),
-                                                    urlLetters(QStringLiteral("Trans_id = 1"))})
+    EXPECT_FALSE(call("TMethodAdmin.DeleteRecord",
+                      {letters(QStringLiteral("Vouchers")), urlLetters(QStringLiteral("Trans_id = 1"))})
                      .result.toBool());
-    EXPECT_FALSE(call("TMethodAdmin.DocDelete", {adminId, urlLetters(QStringLiteral("Vouchers")),
-                                                 urlLetters(QStringLiteral("Remarks")), urlLetters(QStringLiteral("kept")),
-                                                 QByteArray(), QVariant(), QString()})
+    EXPECT_FALSE(call("TMethodAdmin.DocDelete",
+                      {adminId, urlLetters(QStringLiteral("Vouchers")), urlLetters(QStringLiteral("Remarks")),
+                       urlLetters(QStringLiteral("kept")), QByteArray(), QVariant(), QString()})
                      .result.toBool());
     for (const char *method : {"TMethodAdmin.UpdateCustLedger", "TMethodAdmin.UpdateCashLedger"}) {
         const CallResult r = call(method, {QVariant::fromValue(Currency(900)), 20240301,
@@ -298,9 +307,9 @@ TEST_F(WriteRuleOnServer, AUserWithEveryRightOffWritesNothingThroughAnyPath)
     }
 
     ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("V"), QStringLiteral("Select * From Vouchers")));
-    EXPECT_FALSE(save(QStringLiteral("V"), modify({{"Trans_type", 0}, {"Trans_id", 1}, {"Credits", 20}},
-                                                  {{"Credits", 0}}))
-                     .isEmpty());
+    EXPECT_FALSE(
+        save(QStringLiteral("V"), modify({{"Trans_type", 0}, {"Trans_id", 1}, {"Credits", 20}}, {{"Credits", 0}}))
+            .isEmpty());
     ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("C"), QStringLiteral("Select * From LClinic")));
     EXPECT_EQ(save(QStringLiteral("C"), insert({{"Item_id", 78}, {"Name_a", QStringLiteral("ع")}, {"Name_e", "78"}})),
               QStringLiteral("You do not have permission to do this task"));
@@ -332,9 +341,9 @@ TEST_F(WriteRuleOnServer, TheAdministratorWritesNoMoneyTableThroughAGenericPath)
         EXPECT_TRUE(errorMessage().contains(QStringLiteral("server's"))) << s << ": " << errorMessage().toStdString();
     }
     ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("V"), QStringLiteral("Select * From Vouchers")));
-    EXPECT_EQ(save(QStringLiteral("V"), modify({{"Trans_type", 0}, {"Trans_id", 1}, {"Credits", 20}},
-                                               {{"Credits", 0}})),
-              WriteRule::ServerOnlyText(QStringLiteral("Vouchers")));
+    EXPECT_EQ(
+        save(QStringLiteral("V"), modify({{"Trans_type", 0}, {"Trans_id", 1}, {"Credits", 20}}, {{"Credits", 0}})),
+        WriteRule::ServerOnlyText(QStringLiteral("Vouchers")));
     // The limits of the lists hold for him too.
     ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("G"), QStringLiteral("Select * From Classes_Group_Info")));
     for (const char *discount : {"1000000", "100.0001", "-5"}) {
@@ -372,8 +381,8 @@ TEST_F(WriteRuleOnServer, AddOnTheClinicsListAddsAClinicAndNothingMore)
     EXPECT_EQ(save(QStringLiteral("C"), remove({{"Item_id", 79}, {"Name_a", QStringLiteral("ع")}, {"Name_e", "C79"}})),
               QStringLiteral("You do not have permission to do this task"));
     EXPECT_FALSE(exec(QStringLiteral("Delete From LClinic Where Item_id = 79")));
-    EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("LClinic")),
-                                                    urlLetters(QStringLiteral("Item_id = 79"))})
+    EXPECT_FALSE(call("TMethodAdmin.DeleteRecord",
+                      {letters(QStringLiteral("LClinic")), urlLetters(QStringLiteral("Item_id = 79"))})
                      .result.toBool());
     // A replacing insert would delete the stored clinic: it needs Delete too.
     for (const char *statement : {"Insert Or Replace Into LClinic (Item_id, Name_a, Name_e) Values (79, 'x', 'R')",
@@ -406,8 +415,8 @@ TEST_F(WriteRuleOnServer, ADoctorIsDeletedAndRenumberedOnlyByTheDoctorsMethods)
             EXPECT_FALSE(exec(QString::fromLatin1(statement))) << statement;
             EXPECT_TRUE(errorMessage().contains(refusal)) << statement;
         }
-        EXPECT_FALSE(call("TMethodAdmin.DeleteRecord", {letters(QStringLiteral("Doctors")),
-                                                        urlLetters(QStringLiteral("Doctor_id = 77"))})
+        EXPECT_FALSE(call("TMethodAdmin.DeleteRecord",
+                          {letters(QStringLiteral("Doctors")), urlLetters(QStringLiteral("Doctor_id = 77"))})
                          .result.toBool());
         ASSERT_NO_FATAL_FAILURE(provide(QStringLiteral("D"), QStringLiteral("Select * From Doctors")));
         EXPECT_TRUE(save(QStringLiteral("D"), remove({{"Doctor_id", 77}})).contains(refusal));
@@ -441,7 +450,8 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
     const QString newRow = PatientFigures::NewRowText(), taken = PatientFigures::TakenNumberText();
     const QString deletedByServer = WriteRule::DeletedByServerText(QStringLiteral("Customers"));
     const QString renumbered = WriteRule::RenumberedByServerText(QStringLiteral("Customers"));
-    const struct {
+    const struct
+    {
         const char *statement;
         QString refusal; // the reason given; "" where only the refusal matters
     } cases[] = {
@@ -538,7 +548,10 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
     EXPECT_TRUE(errorMessage().contains(deletedByServer)) << errorMessage().toStdString();
     const CallResult removed = call("TPatientFiles.DeletePatient", {QVariant::fromValue(Currency(906))});
     EXPECT_TRUE(removed.ok) << removed.error.toStdString();
-    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Customers Where Cust_id = 906")).rows.value(0).value(0).toInt(),
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Customers Where Cust_id = 906"))
+                  .rows.value(0)
+                  .value(0)
+                  .toInt(),
               0);
 }
 

@@ -87,7 +87,8 @@ void cut(int fd)
 
 } // namespace
 
-struct AnswerDroppingProxy::Link {
+struct AnswerDroppingProxy::Link
+{
     int client = -1;
     int server = -1;
     ~Link()
@@ -107,7 +108,8 @@ AnswerDroppingProxy::AnswerDroppingProxy(int serverPort) : m_serverPort(serverPo
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     address.sin_port = 0;
-    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0 || ::listen(m_listener, 16) != 0)
+    if (::bind(m_listener, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0
+        || ::listen(m_listener, 16) != 0)
         return;
     socklen_t size = sizeof address;
     ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &size);

@@ -35,16 +35,17 @@ inline QString ContractSql(int id, int company, int start, int stop, bool specia
 
 inline QString ContractDetailsSql(int contract, int classId, int patient)
 {
-    return QStringLiteral("Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e, Day_Coverage, "
-                          "Year_Coverage, Chronic_Year_Coverage, Max_Day_Bear, Must_pay, IsMaxDayBear) "
-                          "Values (%1, %2, 'أ', 'A', 500, 5000, -1, 50, 1, 1);"
-                          "Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, "
-                          "Bear_Amount, Max_Day_Bear, Coverage, Bear_Type) Values (%1, %2, 2, 10, 20, -1, -1, -1, 1);"
-                          "Insert Into Classes_Service_Info (Contract_id, Class_id, Group_id, Proc_id, Is_Excepted, "
-                          "Discount, Bear_Percent, Bear_Amount, Coverage) Values (%1, %2, 2, 9, 1, 5, -1, 15, -1);"
-                          "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (%1, 2, 9, 55);"
-                          "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) "
-                          "Values (%3, %1, %2, 'card-%3')")
+    return QStringLiteral(
+               "Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e, Day_Coverage, "
+               "Year_Coverage, Chronic_Year_Coverage, Max_Day_Bear, Must_pay, IsMaxDayBear) "
+               "Values (%1, %2, 'أ', 'A', 500, 5000, -1, 50, 1, 1);"
+               "Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, "
+               "Bear_Amount, Max_Day_Bear, Coverage, Bear_Type) Values (%1, %2, 2, 10, 20, -1, -1, -1, 1);"
+               "Insert Into Classes_Service_Info (Contract_id, Class_id, Group_id, Proc_id, Is_Excepted, "
+               "Discount, Bear_Percent, Bear_Amount, Coverage) Values (%1, %2, 2, 9, 1, 5, -1, 15, -1);"
+               "Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values (%1, 2, 9, 55);"
+               "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) "
+               "Values (%3, %1, %2, 'card-%3')")
         .arg(contract)
         .arg(classId)
         .arg(patient);

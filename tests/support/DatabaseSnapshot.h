@@ -30,7 +30,7 @@ inline QString DatabaseSnapshot(sql::SqlConnection &db)
     add(QStringLiteral("schema"),
         db.executeNative(QStringLiteral("Select type, name, tbl_name, sql From sqlite_master Order By type, name")));
     text += QStringLiteral("files\n")
-        + QDir(QFileInfo(db.fileName()).absolutePath()).entryList(QDir::Files | QDir::Hidden).join(u'\n');
+            + QDir(QFileInfo(db.fileName()).absolutePath()).entryList(QDir::Files | QDir::Hidden).join(u'\n');
     return text;
 }
 

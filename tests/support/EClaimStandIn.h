@@ -20,7 +20,7 @@ namespace testsupport {
 class EClaimStandIn
 {
 public:
-    explicit EClaimStandIn(sql::SqlConnection &db) : m_db(db) { }
+    explicit EClaimStandIn(sql::SqlConnection &db) : m_db(db) {}
 
     // The claims it found and what it could not take; `problems` is empty
     // when every claim reads as the service expects.
@@ -122,14 +122,14 @@ private:
             ADD_FAILURE() << r.error.toStdString();
         return r;
     }
-    template<typename P>
+    template <typename P>
     static Currency amount(const QVariant &v, P &&problem)
     {
         if (!v.isValid())
             return Currency();
         const std::optional<Currency> c = v.metaType() == QMetaType::fromType<Currency>()
-            ? std::optional<Currency>(v.value<Currency>())
-            : Currency::parse(v.toString());
+                                              ? std::optional<Currency>(v.value<Currency>())
+                                              : Currency::parse(v.toString());
         if (!c)
             problem(QStringLiteral("amount \"%1\" does not read").arg(v.toString()));
         return c.value_or(Currency());

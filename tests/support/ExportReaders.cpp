@@ -78,7 +78,8 @@ Styles readStyles(const QByteArray &xml)
         const auto name = r.name();
         if (r.isStartElement()) {
             if (name == QLatin1String("numFmt"))
-                formats[r.attributes().value(QLatin1String("numFmtId")).toInt()] = r.attributes().value(QLatin1String("formatCode")).toString();
+                formats[r.attributes().value(QLatin1String("numFmtId")).toInt()] =
+                    r.attributes().value(QLatin1String("formatCode")).toString();
             else if (name == QLatin1String("fonts"))
                 inFonts = true;
             else if (name == QLatin1String("cellXfs"))
@@ -157,7 +158,8 @@ bool unzip(const QByteArray &a, std::map<QString, QByteArray> &entries, QString 
             error = QStringLiteral("cannot inflate %1 (method %2)").arg(name).arg(method);
             return false;
         }
-        if (content.size() != size || ::crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())) != crc) {
+        if (content.size() != size
+            || ::crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size())) != crc) {
             error = QStringLiteral("CRC or size of %1 does not match").arg(name);
             return false;
         }

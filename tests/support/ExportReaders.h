@@ -23,7 +23,7 @@ bool unzip(const QByteArray &archive, std::map<QString, QByteArray> &entries, QS
 struct SheetCell
 {
     bool number = false; // a numeric cell; otherwise a shared string
-    QString value;       // the number as written, or the string
+    QString value; // the number as written, or the string
     QString numberFormat; // the format code of its style ("General" when none)
     bool bold = false;
     QString fontColor; // ARGB, "FF000000"
@@ -41,8 +41,8 @@ struct WorkbookSheet
     QString name;
     bool rightToLeft = false;
     std::map<int, std::map<int, SheetCell>> rows; // 1-based row, 0-based column
-    QStringList merges;                           // "A1:F1"
-    std::map<QString, QByteArray> parts;          // every part of the archive
+    QStringList merges; // "A1:F1"
+    std::map<QString, QByteArray> parts; // every part of the archive
 
     const SheetCell *cell(int row, int column) const;
     // The cells of a row as written, in column order.

@@ -110,7 +110,7 @@ void RecordingRelay::run(std::promise<int> *listening)
             pass(*it->client, *it->server, &m_sent);
             pass(*it->server, *it->client, &m_received);
             const bool closed = it->client->state() != QAbstractSocket::ConnectedState
-                || it->server->state() != QAbstractSocket::ConnectedState;
+                                || it->server->state() != QAbstractSocket::ConnectedState;
             it = closed ? pairs.erase(it) : std::next(it);
         }
     }

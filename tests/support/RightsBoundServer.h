@@ -36,7 +36,7 @@ public:
                const remote::ServerOptions &options = TlsOptions())
     {
         TUserSecurity::SetAccountCheck([ids = std::move(ids)](TvelAdoConnection &conn, const QString &name,
-                                                               const QString &, remote::SessionUser *user) {
+                                                              const QString &, remote::SessionUser *user) {
             user->id = ids(name);
             user->name = name;
             QString bindError;

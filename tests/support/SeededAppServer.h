@@ -96,9 +96,8 @@ inline bool CreateSeededDatabase(const QString &home, QString *error, const QStr
     }
     if (!seeded::copyTree(seed.home.path(), home, error))
         return false;
-    const QString file = QDir(home).filePath(QStringLiteral("Data/%1.db")
-                                                 .arg(databaseName.isEmpty() ? NewDatabaseFields().databaseName
-                                                                             : databaseName));
+    const QString file = QDir(home).filePath(
+        QStringLiteral("Data/%1.db").arg(databaseName.isEmpty() ? NewDatabaseFields().databaseName : databaseName));
     auto db = sql::SqlConnection::open(file, error);
     if (!db)
         return false;
@@ -129,7 +128,8 @@ inline bool OpenSeededProgramDatabase(const QString &home, QString *file, std::u
     *db = sql::SqlConnection::open(*file, error);
     if (!*db)
         return false;
-    *adminId = (*db)->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
+    *adminId = (*db)
+                   ->execute(QStringLiteral("Select User_id From secUsers Where User_name = 'Admin'"))
                    .rows.value(0)
                    .value(0)
                    .toInt();

@@ -18,7 +18,8 @@
 
 namespace testsupport {
 
-template <class Suite> class SeededDatabaseCopy : public ::testing::Test
+template <class Suite>
+class SeededDatabaseCopy : public ::testing::Test
 {
 protected:
     static void SetUpTestSuite()

@@ -96,20 +96,14 @@ TEST(GradientFill, BandColoursAndDirections)
     {
         TxGradDir direction;
         QPoint startPixel; // where the start colour sits
-        QPoint endPixel;   // where the end colour sits
+        QPoint endPixel; // where the end colour sits
     } cases[] = {
-        {TxGradDir::TxTopToBottom, {50, 0}, {50, 255}},
-        {TxGradDir::TxBottomToTop, {50, 255}, {50, 0}},
-        {TxGradDir::TxLeftToRight, {0, 50}, {255, 50}},
-        {TxGradDir::TxRightToLeft, {255, 50}, {0, 50}},
-        {TxGradDir::TxCenterToEdges, {128, 128}, {0, 0}},
-        {TxGradDir::TxEdgesToCenter, {0, 0}, {128, 128}},
-        {TxGradDir::TxHCenterToEdges, {50, 128}, {50, 0}},
-        {TxGradDir::TxVCenterToEdges, {128, 50}, {0, 50}},
-        {TxGradDir::TxTopLeft, {0, 0}, {255, 255}},
-        {TxGradDir::TxBottomRight, {255, 255}, {0, 0}},
-        {TxGradDir::TxEllipticIn, {0, 0}, {128, 128}},
-        {TxGradDir::TxEllipticOut, {128, 128}, {0, 0}},
+        {TxGradDir::TxTopToBottom, {50, 0}, {50, 255}},    {TxGradDir::TxBottomToTop, {50, 255}, {50, 0}},
+        {TxGradDir::TxLeftToRight, {0, 50}, {255, 50}},    {TxGradDir::TxRightToLeft, {255, 50}, {0, 50}},
+        {TxGradDir::TxCenterToEdges, {128, 128}, {0, 0}},  {TxGradDir::TxEdgesToCenter, {0, 0}, {128, 128}},
+        {TxGradDir::TxHCenterToEdges, {50, 128}, {50, 0}}, {TxGradDir::TxVCenterToEdges, {128, 50}, {0, 50}},
+        {TxGradDir::TxTopLeft, {0, 0}, {255, 255}},        {TxGradDir::TxBottomRight, {255, 255}, {0, 0}},
+        {TxGradDir::TxEllipticIn, {0, 0}, {128, 128}},     {TxGradDir::TxEllipticOut, {128, 128}, {0, 0}},
     };
     for (const Case &c : cases) {
         QImage image(256, 256, QImage::Format_RGB32);
@@ -209,7 +203,8 @@ TEST(TvelCheckBox, PaintsThePictureOfItsStyleAtTheLeadingEdgeAndItsTextStyle)
     }
     box.setLayoutDirection(Qt::RightToLeft);
     EXPECT_EQ(box.PictureRect(), QRect(140 - 16, 0, 16, 16));
-    EXPECT_EQ(render(box).copy(box.PictureRect()), onBackground(TvelCheckBox::Picture(TxCheckBoxStyles::cbsStyle_4, true), box));
+    EXPECT_EQ(render(box).copy(box.PictureRect()),
+              onBackground(TvelCheckBox::Picture(TxCheckBoxStyles::cbsStyle_4, true), box));
     EXPECT_EQ(box.text(), QStringLiteral("نشط"));
 
     box.setLayoutDirection(Qt::LeftToRight);

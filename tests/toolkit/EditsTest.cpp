@@ -32,8 +32,7 @@ struct TypingCase
 };
 
 class TypingTest : public ::testing::TestWithParam<TypingCase>
-{
-};
+{};
 
 // QTest types Latin characters only; Arabic-Indic ones go as plain key events.
 void typeInto(QWidget *widget, const QString &text)
@@ -57,18 +56,17 @@ TEST_P(TypingTest, RefusesWhatCannotBelongToTheNumber)
     EXPECT_EQ(edit.text(), QString::fromUtf8(c.shown));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    TvelEdit, TypingTest,
-    ::testing::Values(TypingCase{"IntegerDigits", TxDataEntry::DeInteger, "12a3", "123"},
-                      TypingCase{"IntegerMinusFirstOnly", TxDataEntry::DeInteger, "-5-6", "-56"},
-                      TypingCase{"IntegerNoPoint", TxDataEntry::DeInteger, "1.5", "15"},
-                      TypingCase{"FloatOnePoint", TxDataEntry::DeFloat, "1.2.5", "1.25"},
-                      TypingCase{"FloatNoComma", TxDataEntry::DeFloat, "1,5", "15"},
-                      TypingCase{"FloatMinus", TxDataEntry::DeFloat, "-0.5", "-0.5"},
-                      TypingCase{"ArabicIndicDigits", TxDataEntry::DeInteger, "١٢٣", "123"},
-                      TypingCase{"ArabicDecimalSeparator", TxDataEntry::DeFloat, "٣٫٥", "3.5"},
-                      TypingCase{"AnythingGoes", TxDataEntry::DeAnything, "a-1.,b", "a-1.,b"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(TvelEdit, TypingTest,
+                         ::testing::Values(TypingCase{"IntegerDigits", TxDataEntry::DeInteger, "12a3", "123"},
+                                           TypingCase{"IntegerMinusFirstOnly", TxDataEntry::DeInteger, "-5-6", "-56"},
+                                           TypingCase{"IntegerNoPoint", TxDataEntry::DeInteger, "1.5", "15"},
+                                           TypingCase{"FloatOnePoint", TxDataEntry::DeFloat, "1.2.5", "1.25"},
+                                           TypingCase{"FloatNoComma", TxDataEntry::DeFloat, "1,5", "15"},
+                                           TypingCase{"FloatMinus", TxDataEntry::DeFloat, "-0.5", "-0.5"},
+                                           TypingCase{"ArabicIndicDigits", TxDataEntry::DeInteger, "١٢٣", "123"},
+                                           TypingCase{"ArabicDecimalSeparator", TxDataEntry::DeFloat, "٣٫٥", "3.5"},
+                                           TypingCase{"AnythingGoes", TxDataEntry::DeAnything, "a-1.,b", "a-1.,b"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(NumberText, ParsesWithPointWhateverTheLocale)
 {
@@ -78,8 +76,8 @@ TEST(NumberText, ParsesWithPointWhateverTheLocale)
     {
         const char *text;
         std::optional<double> number;
-    } cases[] = {{"1.5", 1.5},   {"-2.25", -2.25}, {"٣٫٥", 3.5}, {"1,5", std::nullopt}, {"-", std::nullopt},
-                 {".", std::nullopt}, {"12.", 12.0},  {" 7 ", 7.0}, {"1e5", std::nullopt}, {"", std::nullopt}};
+    } cases[] = {{"1.5", 1.5},        {"-2.25", -2.25}, {"٣٫٥", 3.5}, {"1,5", std::nullopt}, {"-", std::nullopt},
+                 {".", std::nullopt}, {"12.", 12.0},    {" 7 ", 7.0}, {"1e5", std::nullopt}, {"", std::nullopt}};
     for (const Case &c : cases)
         EXPECT_EQ(NumberText::toDouble(QString::fromUtf8(c.text)), c.number) << c.text;
     EXPECT_EQ(NumberText::fromDouble(1234567.5), QStringLiteral("1234567.5"));
@@ -96,8 +94,8 @@ TEST(TvelEdit, TypedAccessors)
         const char *text;
         qint32 asInteger;
         double asFloat;
-    } cases[] = {{"", 0, 0.0}, {"12a", 0, 0.0}, {"42", 42, 42.0}, {"2.5", 0, 2.5}, {"٤٢", 42, 42.0},
-                 {"3000000000", 0, 3e9}};
+    } cases[] = {{"", 0, 0.0},    {"12a", 0, 0.0},  {"42", 42, 42.0},
+                 {"2.5", 0, 2.5}, {"٤٢", 42, 42.0}, {"3000000000", 0, 3e9}};
     for (const Case &c : cases) {
         edit.setText(QString::fromUtf8(c.text));
         EXPECT_EQ(edit.AsInteger(), c.asInteger) << c.text;

@@ -15,7 +15,8 @@ TEST(FieldBlank, VelTakesAnyFieldByItsTextZepOnlyTextFields)
     Field &days = ds.Add<IntegerField>(QStringLiteral("Days"));
     ds.CreateDataSet();
     ds.Append();
-    const struct {
+    const struct
+    {
         const char *name;
         QVariant days;
         bool nameBlank, daysBlank;

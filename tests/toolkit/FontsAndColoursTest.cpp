@@ -15,8 +15,8 @@ namespace {
 TEST(VelFonts, WindowsNamesResolveToNotoOrDejaVu)
 {
     VelFonts::installSubstitutions();
-    for (const char *name : {"Tahoma", "Arial", "Microsoft Sans Serif", "Times New Roman", "Courier New",
-                             "Simplified Arabic"}) {
+    for (const char *name :
+         {"Tahoma", "Arial", "Microsoft Sans Serif", "Times New Roman", "Courier New", "Simplified Arabic"}) {
         const QFont font = VelFonts::winFont(QString::fromLatin1(name), 11);
         const QString family = QFontInfo(font).family();
         EXPECT_TRUE(family.startsWith(QLatin1String("Noto")) || family.startsWith(QLatin1String("DejaVu")))
@@ -39,9 +39,9 @@ TEST(VelColor, WindowsNumbersAndSystemColours)
         uint32_t win;
         QColor colour;
     } cases[] = {
-        {VelColor::clNavy, QColor(0, 0, 128)},   {13168890, QColor(0xFA, 0xF0, 0xC8)},
-        {15794175, QColor(0xFF, 0xFF, 0xF0)},    {VelColor::clGray, QColor(128, 128, 128)},
-        {0x0000FF, QColor(255, 0, 0)},           {0xFF0000, QColor(0, 0, 255)},
+        {VelColor::clNavy, QColor(0, 0, 128)}, {13168890, QColor(0xFA, 0xF0, 0xC8)},
+        {15794175, QColor(0xFF, 0xFF, 0xF0)},  {VelColor::clGray, QColor(128, 128, 128)},
+        {0x0000FF, QColor(255, 0, 0)},         {0xFF0000, QColor(0, 0, 255)},
     };
     for (const Case &c : cases)
         EXPECT_EQ(VelColor::fromWin(c.win), c.colour) << c.win;

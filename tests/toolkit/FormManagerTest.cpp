@@ -24,10 +24,7 @@ namespace {
 class LanguageScope
 {
 public:
-    explicit LanguageScope(bool rightToLeft) : m_was(Vel::AppRightToLeft())
-    {
-        Vel::SetAppRightToLeft(rightToLeft);
-    }
+    explicit LanguageScope(bool rightToLeft) : m_was(Vel::AppRightToLeft()) { Vel::SetAppRightToLeft(rightToLeft); }
     ~LanguageScope() { Vel::SetAppRightToLeft(m_was); }
 
 private:

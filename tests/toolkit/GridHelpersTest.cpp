@@ -47,12 +47,15 @@ protected:
 
 TEST_F(GridHelpersTest, FindGridColumnTellsNoMatchFromTheFirstColumn)
 {
-    struct Case { const char *list; int index; };
+    struct Case
+    {
+        const char *list;
+        int index;
+    };
     const Case cases[] = {
-        {"Proc_id", 3},          // the last matching column, ignoring case
-        {"id|Proc_id", 0},       // only the first entry counts: the first column
-        {"Paid", 2},
-        {"Missing|Id", -1},      // no match is not the first column
+        {"Proc_id", 3}, // the last matching column, ignoring case
+        {"id|Proc_id", 0}, // only the first entry counts: the first column
+        {"Paid", 2},       {"Missing|Id", -1}, // no match is not the first column
         {"", -1},
     };
     for (const Case &c : cases)
@@ -117,7 +120,12 @@ TEST(CheckColumnsTest, MarksHoldForAFieldMadeAfterTheColumnWasMarked)
 
 TEST(SymbolFontTest, WingdingsLettersHaveUnicodeTwins)
 {
-    struct Case { const char *family; QString text; QString twin; };
+    struct Case
+    {
+        const char *family;
+        QString text;
+        QString twin;
+    };
     const Case cases[] = {
         {"Wingdings 2", QStringLiteral("P"), QString(QChar(0x2714))},
         {"wingdings 2", QStringLiteral("O"), QString(QChar(0x2718))},
@@ -126,7 +134,8 @@ TEST(SymbolFontTest, WingdingsLettersHaveUnicodeTwins)
         {"Tahoma", QStringLiteral("P"), QStringLiteral("P")},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(SymbolTextAsUnicode(QString::fromLatin1(c.family), c.text), c.twin) << c.family << c.text.toStdString();
+        EXPECT_EQ(SymbolTextAsUnicode(QString::fromLatin1(c.family), c.text), c.twin)
+            << c.family << c.text.toStdString();
 }
 
 TEST(SymbolFontTest, AMissingSymbolFontDrawsTheTwinsInThePlainFontAtItsSizeAndWeight)
@@ -154,7 +163,12 @@ TEST_F(GridHelpersTest, ColorFormGridsColoursGridsByColumnPositionAndPanels)
     auto *panel = new TvelPanel(&form);
     ColorFormGrids(&form);
     EXPECT_EQ(grid->Color(), QColor(0xDD, 0xEE, 0xE1));
-    struct Case { int column; QColor cell; QColor title; };
+    struct Case
+    {
+        int column;
+        QColor cell;
+        QColor title;
+    };
     const Case cases[] = {
         {0, QColor(0xEC, 0xE8, 0xE0), QColor(0xE6, 0xDC, 0xB4)},
         {1, QColor(0xF0, 0xF0, 0xF0), QColor(0xFA, 0xF0, 0xC8)},

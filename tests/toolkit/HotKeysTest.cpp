@@ -27,7 +27,7 @@ struct HotKeyForm
         form.setObjectName(QStringLiteral("Reservations"));
         fx = new TvelForm(&form);
         edit = new QLineEdit(&form);
-        first = button(QStringLiteral("BtnFirst"), 0x74);   // F5
+        first = button(QStringLiteral("BtnFirst"), 0x74); // F5
         second = button(QStringLiteral("BtnSecond"), 0x74); // F5, loaded later
         disabled = button(QStringLiteral("BtnDisabled"), 0x75); // F6
         disabled->setEnabled(false);

@@ -26,10 +26,7 @@ namespace {
 class LanguageScope
 {
 public:
-    explicit LanguageScope(bool rightToLeft) : m_was(Vel::AppRightToLeft())
-    {
-        Vel::SetAppRightToLeft(rightToLeft);
-    }
+    explicit LanguageScope(bool rightToLeft) : m_was(Vel::AppRightToLeft()) { Vel::SetAppRightToLeft(rightToLeft); }
     ~LanguageScope() { Vel::SetAppRightToLeft(m_was); }
 
 private:
@@ -46,8 +43,7 @@ struct OkBoxCase
 };
 
 class OkBoxTest : public ::testing::TestWithParam<OkBoxCase>
-{
-};
+{};
 
 TEST_P(OkBoxTest, ShowsTextCaptionAndOneOkButton)
 {
@@ -64,13 +60,13 @@ TEST_P(OkBoxTest, ShowsTextCaptionAndOneOkButton)
     EXPECT_EQ(boxes.last().style, MessageStyle::VelForm);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    VelBoxes, OkBoxTest,
-    ::testing::Values(OkBoxCase{"MsgEnglish", ShowMsg, false, "Information", MessageIcon::Information},
-                      OkBoxCase{"MsgArabic", ShowMsg, true, "معلومات", MessageIcon::Information},
-                      OkBoxCase{"ErrorEnglish", ShowError, false, "Error", MessageIcon::Error},
-                      OkBoxCase{"ErrorArabic", ShowError, true, "خطأ", MessageIcon::Error}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(VelBoxes, OkBoxTest,
+                         ::testing::Values(OkBoxCase{"MsgEnglish", ShowMsg, false, "Information",
+                                                     MessageIcon::Information},
+                                           OkBoxCase{"MsgArabic", ShowMsg, true, "معلومات", MessageIcon::Information},
+                                           OkBoxCase{"ErrorEnglish", ShowError, false, "Error", MessageIcon::Error},
+                                           OkBoxCase{"ErrorArabic", ShowError, true, "خطأ", MessageIcon::Error}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 struct QuestionCase
 {
@@ -81,8 +77,7 @@ struct QuestionCase
 };
 
 class SureTest : public ::testing::TestWithParam<QuestionCase>
-{
-};
+{};
 
 TEST_P(SureTest, AppendsTheQuestionAndPutsYesFirstInReadingOrder)
 {
@@ -174,8 +169,7 @@ struct VelFormCase
 };
 
 class VelFormKeysTest : public ::testing::TestWithParam<VelFormCase>
-{
-};
+{};
 
 // The real message form: Enter presses the default button, Esc counts as No.
 TEST_P(VelFormKeysTest, AnswersByKey)
@@ -199,10 +193,8 @@ TEST_P(VelFormKeysTest, AnswersByKey)
 INSTANTIATE_TEST_SUITE_P(VelBoxes, VelFormKeysTest,
                          ::testing::Values(VelFormCase{"EnterYes", false, true, Qt::Key_Return, MessageButton::Yes},
                                            VelFormCase{"EnterNo", false, false, Qt::Key_Return, MessageButton::No},
-                                           VelFormCase{"ArabicEnterNo", true, false, Qt::Key_Return,
-                                                       MessageButton::No},
-                                           VelFormCase{"EscapeIsNo", false, true, Qt::Key_Escape,
-                                                       MessageButton::No}),
+                                           VelFormCase{"ArabicEnterNo", true, false, Qt::Key_Return, MessageButton::No},
+                                           VelFormCase{"EscapeIsNo", false, true, Qt::Key_Escape, MessageButton::No}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 TEST(VelFormMsg, PlacesYesBeforeNoInReadingOrderAndTranslatesButtons)
@@ -216,8 +208,7 @@ TEST(VelFormMsg, PlacesYesBeforeNoInReadingOrderAndTranslatesButtons)
         const int yes = form.button(MessageButton::Yes)->x();
         const int no = form.button(MessageButton::No)->x();
         EXPECT_EQ(rightToLeft, yes > no) << rightToLeft;
-        EXPECT_EQ(form.button(MessageButton::Yes)->text(),
-                  rightToLeft ? QStringLiteral("نعم") : QStringLiteral("Yes"));
+        EXPECT_EQ(form.button(MessageButton::Yes)->text(), rightToLeft ? QStringLiteral("نعم") : QStringLiteral("Yes"));
         EXPECT_EQ(form.button(MessageButton::No)->text(), rightToLeft ? QStringLiteral("لا") : QStringLiteral("No"));
         // The pair is centred in the bar: equal room on both sides.
         const int left = qMin(yes, no);
@@ -247,8 +238,8 @@ TEST(MessageBoxGeometry, GrowsWithTheMessageAndSitsAtOneThirdOfTheFreeScreen)
         QSize text;
         QSize form;
     } cases[] = {
-        {{100, 20}, {196, 106}},  // short text: icon height kept
-        {{300, 64}, {396, 106}},  // as high as the icon
+        {{100, 20}, {196, 106}}, // short text: icon height kept
+        {{300, 64}, {396, 106}}, // as high as the icon
         {{800, 200}, {896, 242}}, // two thirds of 1200 at most, taller
         {{5000, 300}, {896, 342}}, // never wider than the limit plus the margins
     };

@@ -113,7 +113,14 @@ protected:
 
 TEST_F(QalGridTest, LanguageSwitchSwapsFieldsTitlesFontsAndAlignments)
 {
-    struct Case { bool rtl; const char *field; const char *caption; const char *font; TextAlignment align; };
+    struct Case
+    {
+        bool rtl;
+        const char *field;
+        const char *caption;
+        const char *font;
+        TextAlignment align;
+    };
     const Case cases[] = {
         {true, "Name_a", "الاسم", "Arial", TextAlignment::RightJustify},
         {false, "Name_e", "Name", "Tahoma", TextAlignment::LeftJustify},
@@ -151,7 +158,11 @@ TEST_F(QalGridTest, AColumnWithoutAnArabicFieldIsUnboundInArabic)
 TEST_F(QalGridTest, EnterMovesToTheNextVisibleColumnThenTheNextRowAndAppendsAtTheEnd)
 {
     grid.SetSelectedIndex(0);
-    struct Step { int column; int id; };
+    struct Step
+    {
+        int column;
+        int id;
+    };
     const Step steps[] = {{1, 1}, {3, 1}, {0, 2}};
     for (const Step &s : steps) {
         press(Qt::Key_Return);
@@ -225,7 +236,12 @@ TEST_F(QalGridTest, CtrlDeleteWithSelectedRowsDeletesThemAll)
 
 TEST_F(QalGridTest, OneWheelTurnMovesExactlyOneRecord)
 {
-    struct Case { int delta; int before; int after; };
+    struct Case
+    {
+        int delta;
+        int before;
+        int after;
+    };
     const Case cases[] = {{-120, 1, 2}, {-360, 2, 3}, {120, 3, 2}, {480, 2, 1}};
     for (const Case &c : cases) {
         ds.SetRecNo(c.before);
@@ -242,8 +258,8 @@ TEST_F(QalGridTest, OneWheelTurnMovesExactlyOneRecord)
             return handled;
         };
         ds.SetRecNo(2);
-        QWheelEvent wheel(QPointF(50, 50), grid.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120),
-                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent wheel(QPointF(50, 50), grid.mapToGlobal(QPointF(50, 50)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(grid.viewport(), &wheel);
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(ds.RecNo(), handled ? 2 : 3);
@@ -289,7 +305,11 @@ TEST_F(QalGridTest, ColumnTotalSumsNumbersWithNullsAndKeepsTheRecord)
     EXPECT_DOUBLE_EQ(grid.ColumnTotal(3), 19.75);
     EXPECT_EQ(ds.RecNo(), 3);
     EXPECT_FALSE(ds.ControlsDisabled());
-    struct Case { int column; double total; };
+    struct Case
+    {
+        int column;
+        double total;
+    };
     const Case others[] = {{0, 10}, {1, 0}, {-1, 0}, {9, 0}};
     for (const Case &c : others)
         EXPECT_DOUBLE_EQ(grid.ColumnTotal(c.column), c.total) << c.column;
@@ -331,7 +351,13 @@ TEST_F(QalGridTest, ShiftSelectionGrowsFromItsAnchorAndShrinksBackTowardsIt)
 {
     grid.SetOptions(grid.Options() | dgMultiSelect);
     ds.SetRecNo(2);
-    struct Step { int key; bool shift; int recNo; QList<int> selected; };
+    struct Step
+    {
+        int key;
+        bool shift;
+        int recNo;
+        QList<int> selected;
+    };
     const Step steps[] = {
         {Qt::Key_Down, true, 3, {2, 3}},
         {Qt::Key_Down, true, 4, {2, 3, 4}},
@@ -359,7 +385,13 @@ TEST_F(QalGridTest, LeavingTheGridDropsAnUntouchedNewRecordOnlyWithCancelOnExit)
     layout->addWidget(other);
     form.show();
     QApplication::setActiveWindow(&form);
-    struct Case { bool cancelOnExit; bool openEditor; bool typed; int rowsAfter; };
+    struct Case
+    {
+        bool cancelOnExit;
+        bool openEditor;
+        bool typed;
+        int rowsAfter;
+    };
     const Case cases[] = {
         {true, false, false, 4},
         {true, true, false, 4}, // an editor opened and left as it was changes nothing
@@ -401,7 +433,12 @@ TEST_F(QalGridTest, ReleasingTheMouseRaisesTitleAndCellClicksAndColumnMenus)
 
     auto *menu = new QMenu;
     grid.Columns(3).PopupMenu = menu;
-    struct Case { QWidget *target; QPoint at; bool shown; };
+    struct Case
+    {
+        QWidget *target;
+        QPoint at;
+        bool shown;
+    };
     const Case cases[] = {
         {grid.horizontalHeader()->viewport(), titleCentre(3), true},
         {grid.viewport(), grid.visualRect(grid.model()->index(1, 3)).center(), true},
@@ -534,7 +571,11 @@ TEST(QalGridScrollBarTest, TheBarStandsForTheRecordsAndMovesThem)
     EXPECT_EQ(bar->pageStep(), page);
     EXPECT_EQ(bar->value(), 1);
 
-    struct Step { QAbstractSlider::SliderAction action; int recNo; };
+    struct Step
+    {
+        QAbstractSlider::SliderAction action;
+        int recNo;
+    };
     const Step steps[] = {
         {QAbstractSlider::SliderSingleStepAdd, page + 1}, // just below the shown rows
         {QAbstractSlider::SliderPageStepAdd, 2 * page + 1},
@@ -598,7 +639,11 @@ TEST(QalGridLookupTest, SpaceOnALookupColumnOpensItsListAndTheChoiceWritesTheKey
     QList<int> seen;
     grid.OnKeyDown = [&](GridEngine &, int &key, Qt::KeyboardModifiers) { seen << key; };
 
-    struct Case { int column; bool consumed; };
+    struct Case
+    {
+        int column;
+        bool consumed;
+    };
     const Case cases[] = {{0, false}, {1, true}};
     for (const Case &c : cases) {
         grid.SetSelectedIndex(c.column);
@@ -620,10 +665,15 @@ TEST(QalGridLookupTest, SpaceOnALookupColumnOpensItsListAndTheChoiceWritesTheKey
 
 TEST(QalGridTitleTest, BarsAndSemicolonsBreakTitlesIntoLines)
 {
-    struct Case { const char *caption; const char *shown; };
+    struct Case
+    {
+        const char *caption;
+        const char *shown;
+    };
     const Case cases[] = {{"Total|Amount", "Total\nAmount"}, {"a;b|c", "a\nb\nc"}, {"Plain", "Plain"}};
     for (const Case &c : cases)
-        EXPECT_EQ(GridColumnModel::titleText(QString::fromLatin1(c.caption)), QString::fromLatin1(c.shown)) << c.caption;
+        EXPECT_EQ(GridColumnModel::titleText(QString::fromLatin1(c.caption)), QString::fromLatin1(c.shown))
+            << c.caption;
 }
 
 } // namespace

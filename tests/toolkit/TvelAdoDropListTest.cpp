@@ -74,8 +74,10 @@ TEST_F(AdoDropList, BuildsItsStatement)
     list.Criteria = QStringLiteral(" Active=1 ");
     list.OrderBy = QStringLiteral("Name_e");
     list.FillFromTable();
-    EXPECT_EQ(statements, (QStringList{QStringLiteral("Select Clinic_id, Name_a, Name_e From Clinics Order By Clinic_id"),
-                                       QStringLiteral("Select Clinic_id, Name_a, Name_e From Clinics Where Active=1 Order By Name_e")}));
+    EXPECT_EQ(
+        statements,
+        (QStringList{QStringLiteral("Select Clinic_id, Name_a, Name_e From Clinics Order By Clinic_id"),
+                     QStringLiteral("Select Clinic_id, Name_a, Name_e From Clinics Where Active=1 Order By Name_e")}));
     EXPECT_EQ(list.Criteria, QStringLiteral("Active=1"));
 }
 
@@ -137,8 +139,11 @@ TEST(DataStore, AcceptsValueKindsAndRefusesTheRest)
         const char *property;
         bool accepted;
     };
-    const Case cases[] = {{box, "checked", true}, {&edit, "maxLength", true}, {&edit, "echoMode", true},
-                          {&edit, "text", false}, {&edit, "font", false}};
+    const Case cases[] = {{box, "checked", true},
+                          {&edit, "maxLength", true},
+                          {&edit, "echoMode", true},
+                          {&edit, "text", false},
+                          {&edit, "font", false}};
     for (const Case &c : cases) {
         const int before = store.Count();
         bool aborted = false;

@@ -34,7 +34,8 @@ TEST_F(DataForm, ACheckBoxReadsItsTextFieldByTheValueLists)
     }
 }
 
-template<class Box> void togglesAndWrites(DataForm &f)
+template <class Box>
+void togglesAndWrites(DataForm &f)
 {
     auto *box = new Box(&f.form);
     box->setValueChecked(QStringLiteral("Y"));

@@ -90,8 +90,7 @@ struct DateCase
 };
 
 class TypedDates : public DataForm, public ::testing::WithParamInterface<DateCase>
-{
-};
+{};
 
 TEST_P(TypedDates, AreStoredAsIntegerDates)
 {
@@ -107,13 +106,11 @@ TEST_P(TypedDates, AreStoredAsIntegerDates)
     EXPECT_EQ(boxes.count(), 0) << boxes.lastText().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(DataAwareEdit, TypedDates,
-                         ::testing::Values(DateCase{"31/12/2023", 20231231, "31/12/2023"},
-                                           DateCase{"5.3.2024", 20240305, "05/03/2024"},
-                                           DateCase{"5-3-2024", 20240305, "05/03/2024"},
-                                           DateCase{"29:2:2024", 20240229, "29/02/2024"},
-                                           DateCase{"1\\1\\2000", 20000101, "01/01/2000"},
-                                           DateCase{"30-2-1445", 14450230, "30/02/1445"}));
+INSTANTIATE_TEST_SUITE_P(
+    DataAwareEdit, TypedDates,
+    ::testing::Values(DateCase{"31/12/2023", 20231231, "31/12/2023"}, DateCase{"5.3.2024", 20240305, "05/03/2024"},
+                      DateCase{"5-3-2024", 20240305, "05/03/2024"}, DateCase{"29:2:2024", 20240229, "29/02/2024"},
+                      DateCase{"1\\1\\2000", 20000101, "01/01/2000"}, DateCase{"30-2-1445", 14450230, "30/02/1445"}));
 
 TEST_F(DataForm, AWrongDateIsShownAndKeepsTheFocus)
 {
@@ -256,7 +253,8 @@ TEST(DataAwareEditTyping, TheFirstDigitReplacesAZeroAmount)
         ds.CreateDataSet();
         ds.Append();
         if (c.amount)
-            ds.FieldByName(QStringLiteral("Amount")).SetAsCurrency(Currency::parse(QString::fromLatin1(c.amount)).value());
+            ds.FieldByName(QStringLiteral("Amount"))
+                .SetAsCurrency(Currency::parse(QString::fromLatin1(c.amount)).value());
         DataSource source(&ds);
         QWidget form;
         auto *layout = new QVBoxLayout(&form);

@@ -18,11 +18,19 @@ TEST(DataActionRule, EachActionBringsItsRule)
     using A = TxActionType;
     using W = TxEnabledWhenType;
     const std::pair<A, W> cases[] = {
-        {A::atSave, W::txEditing},       {A::atCancel, W::txEditing},  {A::atAdd, W::txBrowsing},
-        {A::atEdit, W::txBrowsing},      {A::atCloseForm, W::txBrowsing}, {A::atFirst, W::txBrowsing},
-        {A::atPrior, W::txBrowsing},     {A::atNext, W::txBrowsing},   {A::atLast, W::txBrowsing},
-        {A::atRefresh, W::txBrowsing},   {A::atDelete, W::txBrowsingNotEmpty},
-        {A::atApplyUpdates, W::txAllways}, {A::atUserOnClick, W::txBrowsingNotEmpty},
+        {A::atSave, W::txEditing},
+        {A::atCancel, W::txEditing},
+        {A::atAdd, W::txBrowsing},
+        {A::atEdit, W::txBrowsing},
+        {A::atCloseForm, W::txBrowsing},
+        {A::atFirst, W::txBrowsing},
+        {A::atPrior, W::txBrowsing},
+        {A::atNext, W::txBrowsing},
+        {A::atLast, W::txBrowsing},
+        {A::atRefresh, W::txBrowsing},
+        {A::atDelete, W::txBrowsingNotEmpty},
+        {A::atApplyUpdates, W::txAllways},
+        {A::atUserOnClick, W::txBrowsingNotEmpty},
     };
     for (auto [action, rule] : cases) {
         TveldbSpeedButton button;
@@ -40,8 +48,7 @@ struct StateCase
 };
 
 class ButtonsByState : public DataForm, public ::testing::WithParamInterface<StateCase>
-{
-};
+{};
 
 TEST_P(ButtonsByState, FollowTheDataSetState)
 {

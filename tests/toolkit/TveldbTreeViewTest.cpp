@@ -69,7 +69,8 @@ protected:
         }
         for (const Row &r : rows)
             packet.rows << QVector<QVariant>{qlonglong(r.id), qlonglong(r.parent),
-                                             QStringLiteral("مجموعة %1").arg(r.id), QStringLiteral("Group %1").arg(r.id)};
+                                             QStringLiteral("مجموعة %1").arg(r.id),
+                                             QStringLiteral("Group %1").arg(r.id)};
         ds.SetData(packet);
     }
 

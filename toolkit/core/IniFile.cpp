@@ -108,8 +108,9 @@ bool IniFile::writeText(const QString &section, const QString &key, const QStrin
         return fail(error, QStringLiteral("Ini file: a section and a key are needed."));
     if (section.contains(u']') || key.contains(u'=') || hasLineBreak(section) || hasLineBreak(key)
         || hasLineBreak(value))
-        return fail(error, QStringLiteral("Ini file: [%1] %2 cannot be stored (line break, \"]\" or \"=\").")
-                               .arg(section, key));
+        return fail(
+            error,
+            QStringLiteral("Ini file: [%1] %2 cannot be stored (line break, \"]\" or \"=\").").arg(section, key));
 
     QMutexLocker lock(&iniMutex());
     bool exists = false;

@@ -24,8 +24,7 @@ public:
     // Stores the text under the key, creating the file or section as needed.
     // Refuses (false, reason in `error`) an empty section or key, a section
     // with "]", a key with "=", line breaks anywhere, and a file it cannot write.
-    bool writeText(const QString &section, const QString &key, const QString &value,
-                   QString *error = nullptr);
+    bool writeText(const QString &section, const QString &key, const QString &value, QString *error = nullptr);
 
     // The text of a value as it is stored: a Boolean as "True" or "False".
     static QString valueText(const QVariant &value);
@@ -40,7 +39,6 @@ namespace Vel {
 // the default's text when there is none; a variant holding text either way.
 QVariant IniReadValue(const QString &section, const QString &key, const QVariant &defaultValue);
 // Stores the value's text (IniFile::valueText) under the key; false when refused.
-bool IniWriteValue(const QString &section, const QString &key, const QVariant &value,
-                   QString *error = nullptr);
+bool IniWriteValue(const QString &section, const QString &key, const QVariant &value, QString *error = nullptr);
 
 } // namespace Vel

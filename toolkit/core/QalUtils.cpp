@@ -37,8 +37,7 @@ TextResult Base64Encode(QStringView text)
 {
     for (qsizetype i = 0; i < text.size(); ++i)
         if (text[i].unicode() > 255)
-            return TextResult::failure(
-                QStringLiteral("Base64: the character at position %1 is above 255.").arg(i + 1));
+            return TextResult::failure(QStringLiteral("Base64: the character at position %1 is above 255.").arg(i + 1));
     QString result;
     result.reserve((text.size() + 2) / 3 * 4);
     for (qsizetype i = 0; i < text.size(); i += 3) {

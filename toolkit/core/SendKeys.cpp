@@ -13,11 +13,11 @@ struct KeyName
 };
 
 const std::array<KeyName, 25> keyNames{{
-    {u"BKSP", 8},      {u"BS", 8},         {u"BACKSPACE", 8}, {u"BREAK", 3},       {u"CAPSLOCK", 20},
-    {u"CLEAR", 12},    {u"DEL", 46},       {u"DELETE", 46},   {u"DOWN", 40},       {u"END", 35},
-    {u"ENTER", 13},    {u"ESC", 27},       {u"ESCAPE", 27},   {u"HELP", 47},       {u"HOME", 36},
-    {u"INS", 45},      {u"LEFT", 37},      {u"NUMLOCK", 144}, {u"PGDN", 34},       {u"PGUP", 33},
-    {u"PRTSC", 42},    {u"RIGHT", 39},     {u"SCROLLLOCK", 145}, {u"TAB", 9},      {u"UP", 38},
+    {u"BKSP", 8},   {u"BS", 8},     {u"BACKSPACE", 8},    {u"BREAK", 3}, {u"CAPSLOCK", 20},
+    {u"CLEAR", 12}, {u"DEL", 46},   {u"DELETE", 46},      {u"DOWN", 40}, {u"END", 35},
+    {u"ENTER", 13}, {u"ESC", 27},   {u"ESCAPE", 27},      {u"HELP", 47}, {u"HOME", 36},
+    {u"INS", 45},   {u"LEFT", 37},  {u"NUMLOCK", 144},    {u"PGDN", 34}, {u"PGUP", 33},
+    {u"PRTSC", 42}, {u"RIGHT", 39}, {u"SCROLLLOCK", 145}, {u"TAB", 9},   {u"UP", 38},
 }};
 
 constexpr int VkShift = 16;
@@ -55,14 +55,39 @@ private:
     {
         const QChar c = m_keys[m_at];
         switch (c.unicode()) {
-        case u'+': hold(VkShift); ++m_at; return true;
-        case u'^': hold(VkControl); ++m_at; return true;
-        case u'%': hold(VkMenu); ++m_at; return true;
-        case u'(': m_group = true; ++m_at; return true;
-        case u')': m_group = false; releaseAll(); ++m_at; return true;
-        case u'~': tap(VkReturn); ++m_at; keyDone(); return true;
-        case u'{': return readNamed();
-        default: typeChar(c); ++m_at; keyDone(); return true;
+        case u'+':
+            hold(VkShift);
+            ++m_at;
+            return true;
+        case u'^':
+            hold(VkControl);
+            ++m_at;
+            return true;
+        case u'%':
+            hold(VkMenu);
+            ++m_at;
+            return true;
+        case u'(':
+            m_group = true;
+            ++m_at;
+            return true;
+        case u')':
+            m_group = false;
+            releaseAll();
+            ++m_at;
+            return true;
+        case u'~':
+            tap(VkReturn);
+            ++m_at;
+            keyDone();
+            return true;
+        case u'{':
+            return readNamed();
+        default:
+            typeChar(c);
+            ++m_at;
+            keyDone();
+            return true;
         }
     }
 

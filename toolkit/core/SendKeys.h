@@ -15,12 +15,12 @@ namespace Qal {
 struct SendKeyStep
 {
     enum class Kind {
-        Press,         // a modifier key goes down
-        Release,       // a modifier key goes up
-        Tap,           // a key down and up, with the extended-key flag when set
-        TypeChar,      // a character typed with the layout's key and modifier state
+        Press, // a modifier key goes down
+        Release, // a modifier key goes up
+        Tap, // a key down and up, with the extended-key flag when set
+        TypeChar, // a character typed with the layout's key and modifier state
         ToggleNumLock, // flips the Num Lock state
-        Message        // a message for the user ("Invalid Key Name", "No Close")
+        Message // a message for the user ("Invalid Key Name", "No Close")
     };
     Kind kind = Kind::Tap;
     int virtualKey = 0;

@@ -22,10 +22,10 @@ struct TxBilingualItem
 // What Add does when the ID is already present.
 enum TxBiStrReplaceActions {
     RaNothing, // overwrite the existing texts
-    RaAbort,   // keep the existing item
-    RaError,   // error box and silent abort
+    RaAbort, // keep the existing item
+    RaError, // error box and silent abort
     RaConfirm, // ask; Yes overwrites, No keeps
-    RaNewID    // add the texts as a new item under an ID no item has
+    RaNewID // add the texts as a new item under an ID no item has
 };
 
 class TxBiStrings

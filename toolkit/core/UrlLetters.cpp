@@ -62,8 +62,7 @@ TextResult UrlDecodeAnsi(QByteArrayView url)
             const int low = complete ? hexValue(url[i + 2]) : -1;
             if (high < 0 || low < 0)
                 return TextResult::failure(
-                    QStringLiteral("URL decoding: \"%\" at position %1 is not followed by two hex digits.")
-                        .arg(i + 1));
+                    QStringLiteral("URL decoding: \"%\" at position %1 is not followed by two hex digits.").arg(i + 1));
             bytes += char(high * 16 + low);
             i += 2;
         } else {

@@ -99,8 +99,8 @@ QString IntDateToLongText(int intDate, bool arabic)
     const bool hijri = IsHijriIntDate(intDate);
     const QString monthName = hijri ? HijriMonthName(month, arabic) : GregorianMonthName(month, arabic);
     const int weekDay = WeekDayPosition(hijri ? SwapCalendar(intDate) : intDate);
-    return WeekDayName(weekDay, arabic) + u' ' + QString::number(day) + u' ' + monthName
-           + QStringLiteral(", ") + QString::number(year);
+    return WeekDayName(weekDay, arabic) + u' ' + QString::number(day) + u' ' + monthName + QStringLiteral(", ")
+           + QString::number(year);
 }
 
 QString IntDateToLongText(int intDate)

@@ -61,8 +61,7 @@ int TextToIntTime(QStringView text)
     static const QString separators = QStringLiteral(".:");
     QString rest = text.toString();
     int hour = 0, minute = 0;
-    if (!readWholeNumber(NextToken(rest, separators), hour)
-        || !readWholeNumber(NextToken(rest, separators), minute))
+    if (!readWholeNumber(NextToken(rest, separators), hour) || !readWholeNumber(NextToken(rest, separators), minute))
         return 0;
     return MakeIntTime(hour, minute);
 }

@@ -94,8 +94,7 @@ double StrToFloatZero(QStringView text)
     return ok ? value : 0.0;
 }
 
-QString ReplaceText(const QString &text, const QString &pattern, const QString &value,
-                    ReplaceFlags flags)
+QString ReplaceText(const QString &text, const QString &pattern, const QString &value, ReplaceFlags flags)
 {
     if (pattern.isEmpty())
         return text;
@@ -109,8 +108,7 @@ QString ReplaceText(const QString &text, const QString &pattern, const QString &
     return result;
 }
 
-TextResult Replace(const QString &text, const QStringList &patterns, const QStringList &values,
-                   ReplaceFlags flags)
+TextResult Replace(const QString &text, const QStringList &patterns, const QStringList &values, ReplaceFlags flags)
 {
     if (patterns.size() != values.size())
         return TextResult::failure(
@@ -131,10 +129,9 @@ std::function<uint32_t(int)> &systemColorResolver()
 
 // The standard Windows colours by system colour index, as Windows numbers.
 constexpr uint32_t standardSystemColors[] = {
-    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000,
-    0xB4B4B4, 0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000,
-    0xFFFFFF, 0x696969, 0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933,
-    0xF0F0F0};
+    0xC8C8C8, 0x000000, 0xD1B499, 0xDBCDBF, 0xF0F0F0, 0xFFFFFF, 0x646464, 0x000000, 0x000000, 0x000000, 0xB4B4B4,
+    0xFCF7F4, 0xABABAB, 0xD77800, 0xFFFFFF, 0xF0F0F0, 0xA0A0A0, 0x6D6D6D, 0x000000, 0x000000, 0xFFFFFF, 0x696969,
+    0xE3E3E3, 0x000000, 0xE1FFFF, 0x000000, 0xCC6600, 0xEAD1B9, 0xF2E4D7, 0xFF9933, 0xF0F0F0};
 
 } // namespace
 

@@ -51,8 +51,7 @@ struct ReplaceFlags
 };
 // The first occurrence of `pattern` (every one with replaceAll) replaced by
 // `value`. An empty pattern leaves the text as it is.
-QString ReplaceText(const QString &text, const QString &pattern, const QString &value,
-                    ReplaceFlags flags = {});
+QString ReplaceText(const QString &text, const QString &pattern, const QString &value, ReplaceFlags flags = {});
 // ReplaceText for each pattern in order, pattern i by value i. Differing counts
 // fail with "Replace: number of patterns doesn't match number of data elements.".
 TextResult Replace(const QString &text, const QStringList &patterns, const QStringList &values,

@@ -42,8 +42,7 @@ QVariant ZepIfThenVar(bool flag, const QVariant &whenTrue, const QVariant &whenF
     return flag ? whenTrue : whenFalse;
 }
 
-QString ZepReplaceText(const QString &text, const QString &oldText, const QString &newText,
-                       Vel::ReplaceFlags flags)
+QString ZepReplaceText(const QString &text, const QString &oldText, const QString &newText, Vel::ReplaceFlags flags)
 {
     return Vel::ReplaceText(text, oldText, newText, flags);
 }

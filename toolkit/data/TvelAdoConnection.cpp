@@ -20,17 +20,16 @@ QString selectText(const QString &field, const QString &table, const QString &cr
 
 bool isTextType(const QString &t)
 {
-    return t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR")
-        || t == QLatin1String("NVARCHAR") || t == QLatin1String("NCHAR");
+    return t == QLatin1String("VARCHAR") || t == QLatin1String("CHAR") || t == QLatin1String("NVARCHAR")
+           || t == QLatin1String("NCHAR");
 }
 
 bool isNumericType(const QString &t)
 {
     static const QStringList numeric = {
-        QStringLiteral("SMALLINT"), QStringLiteral("INT"),      QStringLiteral("INTEGER"),
-        QStringLiteral("TINYINT"),  QStringLiteral("BIGINT"),   QStringLiteral("FLOAT"),
-        QStringLiteral("REAL"),     QStringLiteral("MONEY"),    QStringLiteral("SMALLMONEY"),
-        QStringLiteral("DECIMAL"),  QStringLiteral("NUMERIC")};
+        QStringLiteral("SMALLINT"),   QStringLiteral("INT"),     QStringLiteral("INTEGER"), QStringLiteral("TINYINT"),
+        QStringLiteral("BIGINT"),     QStringLiteral("FLOAT"),   QStringLiteral("REAL"),    QStringLiteral("MONEY"),
+        QStringLiteral("SMALLMONEY"), QStringLiteral("DECIMAL"), QStringLiteral("NUMERIC")};
     return numeric.contains(t);
 }
 
@@ -165,8 +164,8 @@ QVariant TvelAdoConnection::lookup(const QString &select, const QVariantList &pa
     return r.rows.first().first();
 }
 
-QVariant TvelAdoConnection::DLookup(const QString &tableName, const QString &fieldName,
-                                    const QString &criteria, const QVariantList &params)
+QVariant TvelAdoConnection::DLookup(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                    const QVariantList &params)
 {
     return lookup(selectText(fieldName, tableName, criteria), params);
 }
@@ -189,15 +188,14 @@ bool TvelAdoConnection::DLookup(const QString &sql, QVariantList &values)
     return true;
 }
 
-QString TvelAdoConnection::NameLookup(const QString &tableName, const QString &criteria,
-                                      bool rightToLeft, const QString &arabicField,
-                                      const QString &englishField, const QVariantList &params)
+QString TvelAdoConnection::NameLookup(const QString &tableName, const QString &criteria, bool rightToLeft,
+                                      const QString &arabicField, const QString &englishField,
+                                      const QVariantList &params)
 {
     const QString field = rightToLeft ? arabicField : englishField;
     if (!FieldExists(tableName, field)) {
-        fail(rightToLeft
-                 ? QStringLiteral("ربما أحد أو كلا الحقلين [Name_a] و [Name_e] غير موجود.")
-                 : QStringLiteral("Either [Name_a] or [Name_e] field doesn't exist."),
+        fail(rightToLeft ? QStringLiteral("ربما أحد أو كلا الحقلين [Name_a] و [Name_e] غير موجود.")
+                         : QStringLiteral("Either [Name_a] or [Name_e] field doesn't exist."),
              tableName + QLatin1Char('.') + field);
         return {};
     }
@@ -205,31 +203,29 @@ QString TvelAdoConnection::NameLookup(const QString &tableName, const QString &c
     return text == QLatin1String("0") ? QString() : text;
 }
 
-int TvelAdoConnection::DCount(const QString &tableName, const QString &criteria,
-                              const QVariantList &params)
+int TvelAdoConnection::DCount(const QString &tableName, const QString &criteria, const QVariantList &params)
 {
     return DLookup(tableName, QStringLiteral("Count(*) As The_Total_Count"), criteria, params).toInt();
 }
 
-QVariant TvelAdoConnection::DMax(const QString &tableName, const QString &fieldName,
-                                 const QString &criteria, const QVariantList &params)
+QVariant TvelAdoConnection::DMax(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                 const QVariantList &params)
 {
-    return DLookup(tableName, QStringLiteral("Max(") + fieldName + QStringLiteral(") As The_Max_Value"),
-                   criteria, params);
+    return DLookup(tableName, QStringLiteral("Max(") + fieldName + QStringLiteral(") As The_Max_Value"), criteria,
+                   params);
 }
 
-QVariant TvelAdoConnection::DMin(const QString &tableName, const QString &fieldName,
-                                 const QString &criteria, const QVariantList &params)
+QVariant TvelAdoConnection::DMin(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                 const QVariantList &params)
 {
-    return DLookup(tableName, QStringLiteral("Min(") + fieldName + QStringLiteral(") As The_Min_Value"),
-                   criteria, params);
+    return DLookup(tableName, QStringLiteral("Min(") + fieldName + QStringLiteral(") As The_Min_Value"), criteria,
+                   params);
 }
 
-QVariant TvelAdoConnection::DSum(const QString &tableName, const QString &fieldName,
-                                 const QString &criteria, const QVariantList &params)
+QVariant TvelAdoConnection::DSum(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                 const QVariantList &params)
 {
-    const QVariant v = DLookup(tableName,
-                               QStringLiteral("Sum(") + fieldName + QStringLiteral(") As The_Sum_Amount"),
+    const QVariant v = DLookup(tableName, QStringLiteral("Sum(") + fieldName + QStringLiteral(") As The_Sum_Amount"),
                                criteria, params);
     if (VariantText(v).trimmed().isEmpty())
         return QVariant(QStringLiteral("0"));
@@ -255,8 +251,8 @@ QString TvelAdoConnection::NextTextKey(const QString &maxText)
     return s;
 }
 
-QVariant TvelAdoConnection::GetNextID(const QString &tableName, const QString &fieldName,
-                                      const QString &criteria, const QVariantList &params)
+QVariant TvelAdoConnection::GetNextID(const QString &tableName, const QString &fieldName, const QString &criteria,
+                                      const QVariantList &params)
 {
     if (!m_connection)
         return {};
@@ -286,7 +282,7 @@ QVariant TvelAdoConnection::GetNextID(const QString &tableName, const QString &f
 }
 
 std::optional<sql::SqlResult> TvelAdoConnection::OpenRecordSet(const QString &sql, bool readOnly,
-                                                                const QVariantList &params)
+                                                               const QVariantList &params)
 {
     Q_UNUSED(readOnly);
     if (!m_connection)
@@ -309,8 +305,8 @@ bool TvelAdoConnection::TableExists(const QString &tableName)
     if (name.isEmpty() || name.contains(QLatin1Char(']')) || name.contains(QLatin1Char(';'))
         || name.startsWith(QLatin1String("sqlite_"), Qt::CaseInsensitive))
         return false;
-    const sql::SqlResult r = m_connection->execute(
-        QStringLiteral("Select * From [") + name + QStringLiteral("] Where 1=0"));
+    const sql::SqlResult r =
+        m_connection->execute(QStringLiteral("Select * From [") + name + QStringLiteral("] Where 1=0"));
     return r.ok;
 }
 
@@ -318,8 +314,8 @@ bool TvelAdoConnection::FieldExists(const QString &tableName, const QString &fie
 {
     if (!TableExists(tableName))
         return false;
-    const sql::SqlResult r = m_connection->execute(
-        QStringLiteral("Select * From [") + bareName(tableName) + QStringLiteral("] Where 1=0"));
+    const sql::SqlResult r =
+        m_connection->execute(QStringLiteral("Select * From [") + bareName(tableName) + QStringLiteral("] Where 1=0"));
     const QString wanted = bareName(fieldName);
     for (const sql::SqlColumn &c : r.columns)
         if (c.name.compare(wanted, Qt::CaseInsensitive) == 0)
@@ -331,9 +327,9 @@ QVariant TvelAdoConnection::ReadSetting(int settingId, const QVariant &defaultVa
 {
     if (!m_connection)
         return defaultValue;
-    const sql::SqlResult r = m_connection->execute(
-        QStringLiteral("Select Setting_value From ") + m_settings + QStringLiteral(" Where Setting_id = ?"),
-        {settingId});
+    const sql::SqlResult r = m_connection->execute(QStringLiteral("Select Setting_value From ") + m_settings
+                                                       + QStringLiteral(" Where Setting_id = ?"),
+                                                   {settingId});
     if (!r.ok) {
         m_errorMessage = r.error;
         return defaultValue;
@@ -350,8 +346,7 @@ QVariant TvelAdoConnection::ReadSetting(int settingId, const QVariant &defaultVa
     return value;
 }
 
-bool TvelAdoConnection::SaveSetting(int settingId, const QString &settingName, const QVariant &value,
-                                    QString *error)
+bool TvelAdoConnection::SaveSetting(int settingId, const QString &settingName, const QVariant &value, QString *error)
 {
     auto report = [error](const QString &message) {
         if (error)
@@ -361,17 +356,17 @@ bool TvelAdoConnection::SaveSetting(int settingId, const QString &settingName, c
     if (!m_connection)
         return report(QStringLiteral("The database connection is closed."));
     const QString text = VariantText(value);
-    const sql::SqlResult found = m_connection->execute(
-        QStringLiteral("Select Setting_name, Dept_ID, User_ID From ") + m_settings
-            + QStringLiteral(" Where Setting_id = ?"),
-        {settingId});
+    const sql::SqlResult found = m_connection->execute(QStringLiteral("Select Setting_name, Dept_ID, User_ID From ")
+                                                           + m_settings + QStringLiteral(" Where Setting_id = ?"),
+                                                       {settingId});
     if (!found.ok)
         return report(found.error);
     sql::SqlResult written;
     if (found.rows.isEmpty()) {
-        written = m_connection->execute(QStringLiteral("Insert Into ") + m_settings
-                                            + QStringLiteral(" (Setting_id, Setting_name, Setting_value) Values (?, ?, ?)"),
-                                        {settingId, settingName, text});
+        written =
+            m_connection->execute(QStringLiteral("Insert Into ") + m_settings
+                                      + QStringLiteral(" (Setting_id, Setting_name, Setting_value) Values (?, ?, ?)"),
+                                  {settingId, settingName, text});
     } else {
         const QVector<QVariant> &row = found.rows.first();
         const QString name = VariantText(row.value(0)).isEmpty() ? settingName : VariantText(row.value(0));

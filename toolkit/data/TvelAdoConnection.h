@@ -69,8 +69,7 @@ public:
     // nothing found gives "". A missing field gives "" and sets ErrorMessage().
     QString NameLookup(const QString &tableName, const QString &criteria, bool rightToLeft,
                        const QString &arabicField = QStringLiteral("Name_a"),
-                       const QString &englishField = QStringLiteral("Name_e"),
-                       const QVariantList &params = {});
+                       const QString &englishField = QStringLiteral("Name_e"), const QVariantList &params = {});
     // Row count; 0 for no rows, on error and when closed.
     int DCount(const QString &tableName, const QString &criteria, const QVariantList &params = {});
     QVariant DMax(const QString &tableName, const QString &fieldName, const QString &criteria,
@@ -102,8 +101,7 @@ public:
     QVariant ReadSetting(int settingId, const QVariant &defaultValue);
     // Writes a setting: the row of that id is updated (its name filled in when
     // empty), else a row is added. False and *error on failure.
-    bool SaveSetting(int settingId, const QString &settingName, const QVariant &value,
-                     QString *error = nullptr);
+    bool SaveSetting(int settingId, const QString &settingName, const QVariant &value, QString *error = nullptr);
 
     // The statement as the MySQL engine needs it; unchanged for every other kind.
     QString FixMySQLStatement(const QString &sql) const;

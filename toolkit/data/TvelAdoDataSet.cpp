@@ -98,9 +98,11 @@ bool TvelAdoDataSet::ApplyValue(const QString &fieldName, const QVariant &value,
     } catch (const std::exception &e) {
         if (State() != DataSetState::Browse)
             Cancel();
-        auto quoted = [](QString s) { return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\''); };
+        auto quoted = [](QString s) {
+            return QLatin1Char('\'') + s.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        };
         const QString text = Name + QStringLiteral(".ApplyValue(") + quoted(fieldName) + QStringLiteral(", ")
-            + quoted(value.toString()) + QStringLiteral(")\r\n") + QString::fromUtf8(e.what());
+                             + quoted(value.toString()) + QStringLiteral(")\r\n") + QString::fromUtf8(e.what());
         showError(text);
         if (error)
             *error = text;

@@ -18,11 +18,11 @@ class TvelAdoDataSet : public ClientDataSet
 public:
     TvelAdoDataSet();
 
-    QString Name;                 // the component's name, shown in errors
-    bool _ConfirmDel = false;     // ask before deleting a row
-    int _ConfirmMsgID = 0;        // number of the message that asks
-    QString _LockedField;         // Boolean column marking locked rows; empty: no rule
-    int _LockedMsgID = 0;         // number of the message shown for a locked row
+    QString Name; // the component's name, shown in errors
+    bool _ConfirmDel = false; // ask before deleting a row
+    int _ConfirmMsgID = 0; // number of the message that asks
+    QString _LockedField; // Boolean column marking locked rows; empty: no rule
+    int _LockedMsgID = 0; // number of the message shown for a locked row
     bool _AllowDelete = true;
     bool _AllowInsert = true;
 

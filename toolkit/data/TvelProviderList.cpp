@@ -104,8 +104,8 @@ void TvelProviderItem::SetParams(const QString &params)
     m_commandText = SubstituteParams(m_originalCommandText, params);
     QString error;
     if (!openText(m_commandText, &error))
-        trace(QStringLiteral("\r\nSetParams ('") + m_name + QStringLiteral("', '") + params
-              + QStringLiteral("')\r\n") + error);
+        trace(QStringLiteral("\r\nSetParams ('") + m_name + QStringLiteral("', '") + params + QStringLiteral("')\r\n")
+              + error);
     m_busy = false;
 }
 

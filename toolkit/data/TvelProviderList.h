@@ -22,9 +22,21 @@ class TvelProviderList;
 
 // The sixteen provider events, in the order the list publishes them.
 enum class ProviderEvent {
-    BeforeUpdateRecord, AfterUpdateRecord, OnUpdateData, OnUpdateError, OnGetData,
-    AfterApplyUpdates, AfterExecute, AfterGetParams, AfterGetRecords, AfterRowRequest,
-    BeforeApplyUpdates, BeforeExecute, BeforeGetParams, BeforeGetRecords, BeforeRowRequest,
+    BeforeUpdateRecord,
+    AfterUpdateRecord,
+    OnUpdateData,
+    OnUpdateError,
+    OnGetData,
+    AfterApplyUpdates,
+    AfterExecute,
+    AfterGetParams,
+    AfterGetRecords,
+    AfterRowRequest,
+    BeforeApplyUpdates,
+    BeforeExecute,
+    BeforeGetParams,
+    BeforeGetRecords,
+    BeforeRowRequest,
     OnDataRequest
 };
 constexpr int ProviderEventCount = 16;

@@ -57,7 +57,10 @@ private:
 class GridLayouts : public AdminOnServer
 {
 protected:
-    int stored(int user) { return value(QStringLiteral("Select Count(*) From GridSettings Where User_ID = ?"), {user}).toInt(); }
+    int stored(int user)
+    {
+        return value(QStringLiteral("Select Count(*) From GridSettings Where User_ID = ?"), {user}).toInt();
+    }
 };
 
 } // namespace

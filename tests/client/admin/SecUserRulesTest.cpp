@@ -4,7 +4,6 @@
 // as the server's own check reads it.
 #include "client/admin/SecUserRules.h"
 
-
 #include <gtest/gtest.h>
 
 TEST(SecUserRules, PasswordBoxes)
@@ -15,10 +14,10 @@ TEST(SecUserRules, PasswordBoxes)
         const char *password, *confirmation;
         PasswordEntry expected;
     } cases[] = {
-        {false, "", "", PasswordEntry::Keep},      {true, "", "", PasswordEntry::Missing},
-        {true, "pw1", "pw1", PasswordEntry::Set},  {false, "pw1", "pw1", PasswordEntry::Set},
+        {false, "", "", PasswordEntry::Keep},           {true, "", "", PasswordEntry::Missing},
+        {true, "pw1", "pw1", PasswordEntry::Set},       {false, "pw1", "pw1", PasswordEntry::Set},
         {false, "pw1", "pw2", PasswordEntry::Mismatch}, {false, "", "pw1", PasswordEntry::Mismatch},
-        {true, "pw1", "", PasswordEntry::Mismatch}, {false, "Pw1", "pw1", PasswordEntry::Mismatch},
+        {true, "pw1", "", PasswordEntry::Mismatch},     {false, "Pw1", "pw1", PasswordEntry::Mismatch},
         {false, "   ", "   ", PasswordEntry::Missing},
     };
     for (const auto &c : cases)

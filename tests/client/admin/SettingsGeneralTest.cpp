@@ -55,10 +55,7 @@ protected:
         dialog->show();
         return *dialog;
     }
-    void closed()
-    {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    }
+    void closed() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
     QString stored(int id, int user)
     {
         const QVariant v = value(QStringLiteral("Select Setting_value From Settings Where Setting_id = ? And "
@@ -94,12 +91,13 @@ protected:
 
 TEST_F(SettingsDialog, OpensOnTheStoredSettingsWithPasswordsMasked)
 {
-    const struct {
+    const struct
+    {
         int id, user;
         const char *text;
-    } rows[] = {{100, 0, "Clinic A"}, {150, 0, "True"},    {156, 0, "2"},        {159, 0, "7"},
-                {277, 0, "15.5"},     {213, 0, "2"},       {211, 0, "sms-pw"},   {278, -1, "True"},
-                {233, 0, "20250301"}, {148, adminId, "25"}, {212, 0, "False"},   {229, 0, "wsl-pw"}};
+    } rows[] = {{100, 0, "Clinic A"}, {150, 0, "True"},     {156, 0, "2"},      {159, 0, "7"},
+                {277, 0, "15.5"},     {213, 0, "2"},        {211, 0, "sms-pw"}, {278, -1, "True"},
+                {233, 0, "20250301"}, {148, adminId, "25"}, {212, 0, "False"},  {229, 0, "wsl-pw"}};
     for (const auto &r : rows)
         store(r.id, r.user, QString::fromUtf8(r.text));
     SetupData.FirmInfo.FirmName = QStringLiteral("changed in memory only");
@@ -160,19 +158,29 @@ TEST_F(SettingsDialog, OkWritesTheControlsThroughTheSettingsWriterAndNoLogHoldsA
     EXPECT_TRUE(dialog.isNull()) << "Ok closes the dialog";
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 
-    const struct {
+    const struct
+    {
         int id, user;
         QString text;
     } expected[] = {
-        {100, 0, QStringLiteral("مستوصف النور")}, {104, 0, QStringLiteral("دينار")},
-        {150, 0, QStringLiteral("True")},         {148, adminId, QStringLiteral("0")},
-        {156, 0, QStringLiteral("3")},            {159, 0, QStringLiteral("9")},
-        {154, adminId, QStringLiteral("-1")},     {211, 0, QStringLiteral("gw-Secret-1")},
-        {210, 0, QStringLiteral("clinic")},       {212, 0, QStringLiteral("False")},
-        {213, 0, QStringLiteral("2")},            {229, 0, QStringLiteral("wsl-Secret-2")},
-        {232, 0, QStringLiteral("123")},          {233, 0, QStringLiteral("20260115")},
-        {277, 0, QStringLiteral("15")},           {278, -1, QStringLiteral("True")},
-        {279, 0, QStringLiteral("300012345600003")}, {139, 0, QStringLiteral("1")},
+        {100, 0, QStringLiteral("مستوصف النور")},
+        {104, 0, QStringLiteral("دينار")},
+        {150, 0, QStringLiteral("True")},
+        {148, adminId, QStringLiteral("0")},
+        {156, 0, QStringLiteral("3")},
+        {159, 0, QStringLiteral("9")},
+        {154, adminId, QStringLiteral("-1")},
+        {211, 0, QStringLiteral("gw-Secret-1")},
+        {210, 0, QStringLiteral("clinic")},
+        {212, 0, QStringLiteral("False")},
+        {213, 0, QStringLiteral("2")},
+        {229, 0, QStringLiteral("wsl-Secret-2")},
+        {232, 0, QStringLiteral("123")},
+        {233, 0, QStringLiteral("20260115")},
+        {277, 0, QStringLiteral("15")},
+        {278, -1, QStringLiteral("True")},
+        {279, 0, QStringLiteral("300012345600003")},
+        {139, 0, QStringLiteral("1")},
         {220, 0, QStringLiteral("True")},
     };
     for (const auto &e : expected)
@@ -209,7 +217,8 @@ TEST_F(SettingsDialog, CancelKeepsNothing)
 
 TEST_F(SettingsDialog, ABoxThatMustHoldANumberStopsOkBeforeAnythingIsKept)
 {
-    const struct {
+    const struct
+    {
         TvelEdit *TSettingsGeneral::*box;
         const char *text;
         int page;
@@ -261,10 +270,15 @@ TEST_F(SettingsDialog, TheOpenProcedureObeysTheOpenRightSilentlyAndOpensOneDialo
 
 TEST_F(SettingsDialog, TheLogoFollowsTheSettingsFileAndRemovingItAsksFirst)
 {
-    const QString logoPath = [] { return Vel::IniReadValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), QString()).toString(); }();
+    const QString logoPath = [] {
+        return Vel::IniReadValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), QString()).toString();
+    }();
     (void)logoPath;
-    auto iniLogo = [] { return Vel::IniReadValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), QString()).toString(); };
-    ASSERT_TRUE(Vel::IniWriteValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), home.file(QStringLiteral("gone.png"))));
+    auto iniLogo = [] {
+        return Vel::IniReadValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), QString()).toString();
+    };
+    ASSERT_TRUE(
+        Vel::IniWriteValue(QStringLiteral("Logo"), QStringLiteral("LogoPath"), home.file(QStringLiteral("gone.png"))));
     TSettingsGeneral &d = open();
     EXPECT_EQ(iniLogo(), QString()) << "a picture that does not load is forgotten";
     EXPECT_TRUE(d.Img->pixmap().isNull());

@@ -31,7 +31,8 @@ protected:
         const struct
         {
             int date, time, user;
-        } rows[] = {{20240110, 900, 2}, {20240115, 1000, 2}, {20240120, 1100, 2}, {20240201, 1200, 2}, {20240115, 930, 3}};
+        } rows[] = {
+            {20240110, 900, 2}, {20240115, 1000, 2}, {20240120, 1100, 2}, {20240201, 1200, 2}, {20240115, 930, 3}};
         for (const auto &r : rows)
             run(QStringLiteral("Insert Into secLog (Log_date, Log_time, User_id, OP_Remarks) Values (?, ?, ?, 'x')"),
                 {r.date, r.time, r.user});
@@ -112,7 +113,8 @@ TEST_F(UserLog, ClearTheServerRefusesIsReportedAndKeepsTheRows)
 {
     run(QStringLiteral("Update secUsers Set User_pass = ?, Features = 0 Where User_id = 3"),
         {PasswordHash::make(QStringLiteral("other-pass"), 1000)});
-    ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Other"), Vel::EncodeUrlLetters(u"other-pass")));
+    ASSERT_TRUE(
+        dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Other"), Vel::EncodeUrlLetters(u"other-pass")));
     TUserLog log(2);
     answerRangePrompt(20240101, 20241231);
     EXPECT_TRUE(RunGuarded([&] { log.ClearLog(); }));

@@ -85,8 +85,11 @@ TEST_F(UsersAndGroups, NewUserLogsInWithItsPasswordWhichNeverReachesTheClient)
     ASSERT_TRUE(seen.contains("Nadia")); // the relay did see the answers
     const QStringList parts = stored.split(QLatin1Char('$'));
     ASSERT_EQ(parts.size(), 4);
-    const QByteArray secrets[] = {password.toUtf8(), Vel::EncodeUrlLetters(password).toUtf8(),
-                                  Vel::EncodeLetters(password).text.toUtf8(), parts[2].toUtf8(), parts[3].toUtf8(),
+    const QByteArray secrets[] = {password.toUtf8(),
+                                  Vel::EncodeUrlLetters(password).toUtf8(),
+                                  Vel::EncodeLetters(password).text.toUtf8(),
+                                  parts[2].toUtf8(),
+                                  parts[3].toUtf8(),
                                   storedHash(QStringLiteral("Admin")).split(QLatin1Char('$')).value(3).toUtf8()};
     for (const QByteArray &secret : secrets)
         EXPECT_FALSE(seen.contains(secret)) << secret.constData();
@@ -147,7 +150,8 @@ TEST_F(UsersAndGroups, PasswordAndNameRulesOfASave)
         ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
     }
     EXPECT_EQ(storedHash(QStringLiteral("Chief")), adminHash);
-    EXPECT_EQ(value(QStringLiteral("Select Phone From secUsers Where User_id = 2")).toString(), QStringLiteral("0551234567"));
+    EXPECT_EQ(value(QStringLiteral("Select Phone From secUsers Where User_id = 2")).toString(),
+              QStringLiteral("0551234567"));
     EXPECT_TRUE(logsIn(QStringLiteral("Chief"), QStringLiteral("s3cret")));
 }
 
@@ -165,13 +169,15 @@ TEST_F(UsersAndGroups, ANewPasswordTypedInTheEditorReplacesTheOldOne)
     EXPECT_TRUE(PasswordHash::verify(password, storedHash(QStringLiteral("Admin"))));
     EXPECT_TRUE(logsIn(QStringLiteral("Admin"), password));
     EXPECT_FALSE(logsIn(QStringLiteral("Admin"), QStringLiteral("s3cret")));
-    EXPECT_FALSE(relay->received().contains(storedHash(QStringLiteral("Admin")).split(QLatin1Char('$')).value(3).toUtf8()));
+    EXPECT_FALSE(
+        relay->received().contains(storedHash(QStringLiteral("Admin")).split(QLatin1Char('$')).value(3).toUtf8()));
 }
 
 TEST_F(UsersAndGroups, NewUserStartsWithItsGroupsRightsAndSavesTheGrid)
 {
     run(QStringLiteral("Update secUsers Set Features = 36 Where User_id = 1"));
-    run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Front_Desk', 15)"));
+    run(QStringLiteral(
+        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Front_Desk', 15)"));
     run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Rep_503', 1)"));
     TUserDetails editor(0, 1, 36);
     editor.Open();
@@ -193,11 +199,11 @@ TEST_F(UsersAndGroups, NewUserStartsWithItsGroupsRightsAndSavesTheGrid)
     ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
     const int id = editor.UserId();
     EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 36);
-    EXPECT_EQ(count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Front_Desk'"),
-                    {id}),
-              14);
-    EXPECT_EQ(count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Rep_503'"), {id}),
-              4);
+    EXPECT_EQ(
+        count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Front_Desk'"), {id}),
+        14);
+    EXPECT_EQ(
+        count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Rep_503'"), {id}), 4);
 }
 
 TEST_F(UsersAndGroups, TreeMenuAndDeletions)
@@ -246,7 +252,8 @@ TEST_F(UsersAndGroups, TreeMenuAndDeletions)
     EXPECT_EQ(tree.dbGr().RecordCount(), 2);
 
     CurrentUser.secUser.CanAddUser = false;
-    for (void (TGroupsUsersSec::*command)() : {&TGroupsUsersSec::AddGroup, &TGroupsUsersSec::AddUser, &TGroupsUsersSec::DeleteNode}) {
+    for (void (TGroupsUsersSec::*command)() :
+         {&TGroupsUsersSec::AddGroup, &TGroupsUsersSec::AddUser, &TGroupsUsersSec::DeleteNode}) {
         messages.clear();
         EXPECT_FALSE(RunGuarded([&] { (tree.*command)(); }));
         EXPECT_EQ(messages.lastText(), QStringLiteral("You don't have permission to do this task"));
@@ -310,9 +317,11 @@ TEST_F(UsersAndGroups, AStoredGroupChangesOnlyWithTheEditRightOfTheGroupEditor)
 TEST_F(UsersAndGroups, AccountTheServerRefusesIsReportedAndTheEditorStaysOpen)
 {
     // A clerk without administrative rights, whose workstation claims them all.
-    run(QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, 'Clerk', ?, 0)"),
+    run(QStringLiteral(
+            "Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features) Values (3, 1, 'Clerk', ?, 0)"),
         {PasswordHash::make(QStringLiteral("clerk-pass"), 1000)});
-    ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Clerk"), Vel::EncodeUrlLetters(u"clerk-pass")));
+    ASSERT_TRUE(
+        dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Clerk"), Vel::EncodeUrlLetters(u"clerk-pass")));
     TUserDetails editor(2, 1, 0);
     editor.Open();
     editor.xUser_name->setText(QStringLiteral("Admin"));
@@ -330,8 +339,10 @@ TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
     CommandRegistryScope commands;
     RegisterAdminCommands();
     AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("استقبال المرضى"));
-    run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Group_Details', 15)"));
-    run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Front_Desk', 15)"));
+    run(QStringLiteral(
+        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Group_Details', 15)"));
+    run(QStringLiteral(
+        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Front_Desk', 15)"));
     const bool wasArabic = Vel::AppRightToLeft();
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
@@ -343,8 +354,9 @@ TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
         QAbstractItemModel *model = editor.G->model();
         for (int row = 0; row < model->rowCount(); ++row)
             shown << model->index(row, 0).data().toString();
-        const QStringList expected = arabic ? QStringList{QStringLiteral("بيانات مجموعة"), QStringLiteral("استقبال المرضى")}
-                                            : QStringList{QStringLiteral("Group details"), QStringLiteral("Front Desk")};
+        const QStringList expected =
+            arabic ? QStringList{QStringLiteral("بيانات مجموعة"), QStringLiteral("استقبال المرضى")}
+                   : QStringList{QStringLiteral("Group details"), QStringLiteral("Front Desk")};
         EXPECT_EQ(shown, expected);
         EXPECT_TRUE(editor.grab().save(testsupport::screenshotFolder()
                                        + QStringLiteral("/UserDetails-rights-%1.png").arg(arabic ? "ar" : "en")));

@@ -28,12 +28,13 @@ const QStringList KnownCommands = QStringList{
     // patients and master data
     "ShowListClinic", "ShowListDoctors", "ShowListProcA", "ShowListProcB", "ShowListFileTypes", "ShowListIC",
     "ShowListNational", "ShowCustList", "ShowListTechnical", "ShowListCreditCard", "ShowListCompany",
-    "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowPatHistoryFor", "ShowDiagnosisCodes",
-    "ListDiagnosisCode", "NewCompanyCust", "EditCompanyCust", "AddCompanyCust", "SelectCompanyContract", "SelectContractedPatient",
-    "CustListReturnToPatient", "PrintRep427",
+    "ShowListNormalClasses", "ListNormalClasses", "ShowExpiringContracts", "ShowPatHistory", "ShowPatHistoryFor",
+    "ShowDiagnosisCodes", "ListDiagnosisCode", "NewCompanyCust", "EditCompanyCust", "AddCompanyCust",
+    "SelectCompanyContract", "SelectContractedPatient", "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
-    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowReservationsDayForDoctor", "ShowFollowupToday", "ShowFollowupTodayForDoctor",
-    "ShowEditNormalInvoice", "ShowEditInvoice", "ShowEditInsurPeriodicInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
+    "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowReservationsDayForDoctor",
+    "ShowFollowupToday", "ShowFollowupTodayForDoctor", "ShowEditNormalInvoice", "ShowEditInvoice",
+    "ShowEditInsurPeriodicInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
     "ShowFollowUpPeriodicProcsForDoctor",
     // diagnostics, dental laboratory and claims
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
@@ -41,11 +42,11 @@ const QStringList KnownCommands = QStringList{
     "ListDetalLab", "ShowDentalTechnical", "ListDetalTechnical", "ShowTeethTransactions", "LoadTeethTransactions",
     "ShowTeethList", "TeethList", "ShowXRays", "ShowUltraSound", "PrintRep425", "ShowLabAnalysis", "ShowLabAnalysisSen",
     // finance and reports
-    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep503Company", "PrintRep418b", "PrintRep507", "DesignRep503",
-    "DesignCompanyRep503", "PrintRep503Voucher", "PrintRep404", "PrintRep405", "PrintRep406", "PrintRep407",
-    "PrintRep408", "PrintRep401Ordered", "PrintRep402", "NewVoucherCollect", "NewVoucherOutlay", "NewVoucherAdjust",
-    "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans", "ShowRemainingReceivables", "ShowVoucherCollect",
-    "ShowVoucherOutlay", "ShowVoucherAdjustFor",
+    "ShowReportBrowser", "PrintRep504", "PrintRep401", "PrintRep503Normal", "PrintRep503Company", "PrintRep418b",
+    "PrintRep507", "DesignRep503", "DesignCompanyRep503", "PrintRep503Voucher", "PrintRep404", "PrintRep405",
+    "PrintRep406", "PrintRep407", "PrintRep408", "PrintRep401Ordered", "PrintRep402", "NewVoucherCollect",
+    "NewVoucherOutlay", "NewVoucherAdjust", "ShowVoucherDeposit", "ShowVoucherDraw", "ShowDailyTrans",
+    "ShowRemainingReceivables", "ShowVoucherCollect", "ShowVoucherOutlay", "ShowVoucherAdjustFor",
     // administration
     "ShowUsersAndSecurity", "ShowSettingsGeneral"};
 
@@ -116,8 +117,8 @@ TEST(ClientCommands, EveryScreenKeyHasACaptionOfItsOwnInBothLanguages)
         EXPECT_FALSE(e.isEmpty());
         EXPECT_FALSE(a.isEmpty());
         EXPECT_FALSE(e.contains(u'_')) << "a key, not a caption: " << e.toStdString();
-        EXPECT_FALSE(keyOfE.contains(e.toLower())) << "\"" << e.toStdString() << "\" names "
-                                                   << keyOfE.value(e.toLower()).toStdString() << " too";
+        EXPECT_FALSE(keyOfE.contains(e.toLower()))
+            << "\"" << e.toStdString() << "\" names " << keyOfE.value(e.toLower()).toStdString() << " too";
         EXPECT_FALSE(keyOfA.contains(a)) << a.toStdString() << " names " << keyOfA.value(a).toStdString() << " too";
         keyOfE.insert(e.toLower(), entry.Key);
         keyOfA.insert(a, entry.Key);

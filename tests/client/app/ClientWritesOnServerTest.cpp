@@ -53,7 +53,8 @@ int bitOf(const QString &right)
 
 // A row of a table as a provider save writes it: its key and the values it
 // is inserted with; an edit changes `edited` to "Edited".
-struct ProviderRow {
+struct ProviderRow
+{
     QString provider, sql, keyField;
     QVariantMap values; // the key's value included
     QString edited;
@@ -66,7 +67,8 @@ enum Mark { Added, Stored, Edited };
 // (the English name unless another is given; a number field takes 11, 12
 // and 13 for the marks), the Arabic name where the list has names and the other values its table asks
 // for; the actions its screen takes.
-struct ListCase {
+struct ListCase
+{
     MasterListSpec spec;
     QString textField;
     QVariantMap required;
@@ -79,10 +81,7 @@ struct ListCase {
         static const char *const names[] = {"Added", "Stored", "Edited"};
         return numeric ? QVariant(11 + int(m)) : QVariant(QString::fromLatin1(names[m]));
     }
-    QString literal(Mark m) const
-    {
-        return numeric ? mark(m).toString() : u'\'' + mark(m).toString() + u'\'';
-    }
+    QString literal(Mark m) const { return numeric ? mark(m).toString() : u'\'' + mark(m).toString() + u'\''; }
     QVariantMap values(Mark m) const
     {
         QVariantMap v = required;
@@ -103,8 +102,12 @@ struct ListCase {
     }
     ProviderRow row() const
     {
-        return {spec.provider.isEmpty() ? spec.unitName : spec.provider, spec.selectSql, spec.keyField,
-                values(Added), text(), mark(Edited)};
+        return {spec.provider.isEmpty() ? spec.unitName : spec.provider,
+                spec.selectSql,
+                spec.keyField,
+                values(Added),
+                text(),
+                mark(Edited)};
     }
 };
 
@@ -230,11 +233,12 @@ protected:
 // One generic write of the client: the screen key and right it is sent
 // under, how its table is made ready for it, what the client sends, and a
 // count that grows once it is written.
-struct Write {
+struct Write
+{
     QString where, key, right;
-    QString before;             // statements run on the file first
+    QString before; // statements run on the file first
     std::function<bool()> send; // the client's own call; whether the server took it
-    QString written;            // a Select of one number
+    QString written; // a Select of one number
 };
 
 QString countOf(const QString &table, const QString &where)
@@ -306,16 +310,26 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
         {TDentalLabList::ListSpec(), {}, {}, false, every},
         {TDentalTechnical::ListSpec(), {}, {}, false, every},
         {screenTable("Teeth_List", "DentalTeeth", "Tooth_id"), QStringLiteral("Image_Path"), {}, false, every},
-        {screenTable("List_Doctors", "DoctorDuty", "Doctor_id"), QStringLiteral("Time_start"),
-         {{"Day_id", 1}, {"Clinic_id", 1}, {"Shift_id", 1}}, true, every},
+        {screenTable("List_Doctors", "DoctorDuty", "Doctor_id"),
+         QStringLiteral("Time_start"),
+         {{"Day_id", 1}, {"Clinic_id", 1}, {"Shift_id", 1}},
+         true,
+         every},
         {screenTable("List_Company_Classes", "Classes_Service_Info", "Proc_id"), QStringLiteral("Discount"), classOne,
          true, every},
-        {screenTable("List_Company_Classes", "Classes_Group_Info", "Group_id"), QStringLiteral("Discount"),
-         {{"Class_id", 1}, {"Contract_id", 1}}, true, {QStringLiteral("Edit")}},
+        {screenTable("List_Company_Classes", "Classes_Group_Info", "Group_id"),
+         QStringLiteral("Discount"),
+         {{"Class_id", 1}, {"Contract_id", 1}},
+         true,
+         {QStringLiteral("Edit")}},
         // A setting of the settings screen alone, the firm's name (who writes
         // each setting is proven by the settings map's own tests).
-        {screenTable("Settings_General", "Settings", "Setting_id"), QStringLiteral("Setting_value"), {}, false,
-         addAndEdit, 100},
+        {screenTable("Settings_General", "Settings", "Setting_id"),
+         QStringLiteral("Setting_value"),
+         {},
+         false,
+         addAndEdit,
+         100},
     };
     for (const ListCase &list : lists) {
         const MasterListSpec &spec = list.spec;
@@ -326,10 +340,10 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
         const QString where = spec.table + QStringLiteral(" through a provider");
         const QString textIs = keyIs + QStringLiteral(" And ") + list.text() + QStringLiteral(" = ");
         for (const QString &action : list.actions) {
-            const QString written =
-                action == QLatin1String("Add")    ? countOf(spec.table, textIs + list.literal(Added))
-                : action == QLatin1String("Edit") ? countOf(spec.table, textIs + list.literal(Edited))
-                                                  : QStringLiteral("Select 1 - Count(*) From %1 Where %2").arg(spec.table, keyIs);
+            const QString written = action == QLatin1String("Add") ? countOf(spec.table, textIs + list.literal(Added))
+                                    : action == QLatin1String("Edit")
+                                        ? countOf(spec.table, textIs + list.literal(Edited))
+                                        : QStringLiteral("Select 1 - Count(*) From %1 Where %2").arg(spec.table, keyIs);
             writes.push_back({where, spec.unitName, action, action == QLatin1String("Add") ? clear : stored,
                               [this, row, action] { return providerSave(row, action); }, written});
         }
@@ -361,11 +375,11 @@ TEST_F(ClientWritesOnServer, ADateThatIsNoDayOfItsCalendarIsNeverSaved)
     ASSERT_NO_FATAL_FAILURE(logIn(Holding, QStringLiteral("X_Rays"), 15));
     const auto report = [](int date) {
         return ProviderRow{QStringLiteral("X_RaysDates"), QStringLiteral("Select * From XRays"),
-                           QStringLiteral("Trans_Id"),
-                           {{"Trans_Id", 990}, {"Trans_date", date}, {"Cust_ID", 1}},
-                           QStringLiteral("Trans_date"), QVariant()};
+                           QStringLiteral("Trans_Id"),    {{"Trans_Id", 990}, {"Trans_date", date}, {"Cust_ID", 1}},
+                           QStringLiteral("Trans_date"),  QVariant()};
     };
-    const struct {
+    const struct
+    {
         int date;
         bool real;
     } cases[] = {

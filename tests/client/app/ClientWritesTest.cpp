@@ -53,11 +53,14 @@ const TableAction everyWrite[] = {TableAction::Insert, TableAction::Update, Tabl
 TEST(ClientWrites, EveryMasterListSavesItsTableWithItsOwnScreensRights)
 {
     const MasterListSpec specs[] = {
-        TListNormalClasses::ListSpec(), TListIC::ListSpec(),        TListNormalDiscount::ListSpec(),
-        TListContractServiceCostForm::ListSpec(), TListtechnical::ListSpec(), TListDignosisCodes::ListSpec(),
-        TListProc_b::ListSpec(),        TListClinic::ListSpec(),    TListProc_a::ListSpec(),
-        TListNational::ListSpec(),      TListFileTypes::ListSpec(), TListCreditCard::ListSpec(),
-        TTestItemType::ListSpec(),      TDentalLabList::ListSpec(), TDentalTechnical::ListSpec(),
+        TListNormalClasses::ListSpec(),  TListIC::ListSpec(),
+        TListNormalDiscount::ListSpec(), TListContractServiceCostForm::ListSpec(),
+        TListtechnical::ListSpec(),      TListDignosisCodes::ListSpec(),
+        TListProc_b::ListSpec(),         TListClinic::ListSpec(),
+        TListProc_a::ListSpec(),         TListNational::ListSpec(),
+        TListFileTypes::ListSpec(),      TListCreditCard::ListSpec(),
+        TTestItemType::ListSpec(),       TDentalLabList::ListSpec(),
+        TDentalTechnical::ListSpec(),
     };
     for (const MasterListSpec &spec : specs) {
         ASSERT_FALSE(spec.unitName.isEmpty());
@@ -73,21 +76,35 @@ TEST(ClientWrites, EveryMasterListSavesItsTableWithItsOwnScreensRights)
 // The other screens' generic writes, by the place that sends them.
 TEST(ClientWrites, EveryOtherScreensGenericWritePassesWithItsOwnScreensRights)
 {
-    const struct {
+    const struct
+    {
         const char *screen, *table;
         std::vector<TableAction> actions;
         const char *where;
     } writes[] = {
-        {"Teeth_List", "DentalTeeth", {TableAction::Insert, TableAction::Update, TableAction::Delete},
+        {"Teeth_List",
+         "DentalTeeth",
+         {TableAction::Insert, TableAction::Update, TableAction::Delete},
          "client/diagnostics/Teeth_List.cpp"},
-        {"List_Doctors", "DoctorDuty", {TableAction::Insert, TableAction::Update, TableAction::Delete},
+        {"List_Doctors",
+         "DoctorDuty",
+         {TableAction::Insert, TableAction::Update, TableAction::Delete},
          "client/patients/List_Doctors.cpp (the duty)"},
-        {"List_Company_Classes", "Classes_Group_Info", {TableAction::Update},
+        {"List_Company_Classes",
+         "Classes_Group_Info",
+         {TableAction::Update},
          "client/patients/List_Company_Classes.cpp (the group rows)"},
-        {"List_Company_Classes", "Classes_Service_Info", {TableAction::Insert, TableAction::Update, TableAction::Delete},
+        {"List_Company_Classes",
+         "Classes_Service_Info",
+         {TableAction::Insert, TableAction::Update, TableAction::Delete},
          "client/patients/List_Company_Classes.cpp (the excepted services)"},
-        {"Settings_General", "Settings", {TableAction::Insert, TableAction::Update}, "client/admin/Settings_General.cpp"},
-        {"Edit_Normal_Invoice", "Settings", {TableAction::Insert, TableAction::Update},
+        {"Settings_General",
+         "Settings",
+         {TableAction::Insert, TableAction::Update},
+         "client/admin/Settings_General.cpp"},
+        {"Edit_Normal_Invoice",
+         "Settings",
+         {TableAction::Insert, TableAction::Update},
          "client/billing/Edit_Normal_Invoice.cpp (the consultation setting)"},
         {"Front_Desk", "Wait_List", {TableAction::Insert}, "client/billing/DayListForm.cpp"},
         {"Doctor_Front_Desk", "Wait_List", {TableAction::Insert}, "client/billing/DayListForm.cpp"},
@@ -101,8 +118,7 @@ TEST(ClientWrites, EveryOtherScreensGenericWritePassesWithItsOwnScreensRights)
         for (const TableAction action : w.actions) {
             QString why;
             EXPECT_TRUE(passes(QString::fromLatin1(w.screen), QString::fromLatin1(w.table), action, &why))
-                << w.where << ": " << w.screen << " " << rightOf(action) << " " << w.table << ": "
-                << why.toStdString();
+                << w.where << ": " << w.screen << " " << rightOf(action) << " " << w.table << ": " << why.toStdString();
         }
     }
     // The grid layouts are each user's own, whatever his rights.

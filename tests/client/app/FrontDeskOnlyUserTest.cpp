@@ -73,7 +73,8 @@ protected:
         for (const TScreen_List &screen : ScreenList().entries())
             keys.insert(screen.Key);
         for (const QString &key : keys)
-            run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (%1, %2, '%3', %4)")
+            run(QStringLiteral(
+                    "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (%1, %2, '%3', %4)")
                     .arg(Receptionist)
                     .arg(++sec)
                     .arg(key)
@@ -146,7 +147,8 @@ TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
                        "Values (1001, 1, 1, 'سالم علي', 'Salem Ali', 1)"));
     run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_Cost, Co_disc, "
                        "Pat_disc, Amount, User_id) Values (1, 1, %1, 900, 1001, 100, 0, 0, 0, 1)")
-            .arg(QDate::currentDate().year() * 10000 + QDate::currentDate().month() * 100 + QDate::currentDate().day()));
+            .arg(QDate::currentDate().year() * 10000 + QDate::currentDate().month() * 100
+                 + QDate::currentDate().day()));
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         ASSERT_NO_FATAL_FAILURE(logIn(arabic));
@@ -197,12 +199,12 @@ TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
         ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
         ASSERT_GT(desk->db().RecordCount(), 0);
         desk->G->setFocus();
-        for (const auto &[key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
-                 {Qt::Key_F4, Qt::NoModifier},
-                 {Qt::Key_F6, Qt::NoModifier},
-                 {Qt::Key_Space, Qt::NoModifier},
-                 {Qt::Key_E, Qt::ControlModifier},
-                 {Qt::Key_F11, Qt::NoModifier}}) {
+        for (const auto &[key, modifiers] :
+             std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{{Qt::Key_F4, Qt::NoModifier},
+                                                                              {Qt::Key_F6, Qt::NoModifier},
+                                                                              {Qt::Key_Space, Qt::NoModifier},
+                                                                              {Qt::Key_E, Qt::ControlModifier},
+                                                                              {Qt::Key_F11, Qt::NoModifier}}) {
             SCOPED_TRACE(QKeySequence(key | modifiers).toString().toStdString());
             const int before = messages.count();
             QTest::keyClick(desk->G, key, modifiers);
@@ -216,8 +218,8 @@ TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
     }
     // His own per-user settings (grid layouts, printer) were written, and the
     // server refused none of his writes.
-    const sql::SqlResult own = db->execute(
-        QStringLiteral("Select Count(*) From Settings Where User_ID = %1").arg(Receptionist));
+    const sql::SqlResult own =
+        db->execute(QStringLiteral("Select Count(*) From Settings Where User_ID = %1").arg(Receptionist));
     ASSERT_TRUE(own.ok && !own.rows.isEmpty()) << own.error.toStdString();
     EXPECT_GT(own.rows.first().first().toInt(), 0);
     QFile log(ProgramHome::logFile());

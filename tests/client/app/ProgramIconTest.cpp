@@ -40,7 +40,8 @@ TEST(ProgramIcon, EachProgramHasItsOwnIconAtEverySizeAndNotQts)
     {
         HalvoranProgram program;
         QColor tile;
-    } cases[] = {{HalvoranProgram::Client, QColor(0x1f, 0x7a, 0x8c)}, {HalvoranProgram::Server, QColor(0x1b, 0x3f, 0x63)}};
+    } cases[] = {{HalvoranProgram::Client, QColor(0x1f, 0x7a, 0x8c)},
+                 {HalvoranProgram::Server, QColor(0x1b, 0x3f, 0x63)}};
     QImage shown[2];
     for (const auto &c : cases) {
         SCOPED_TRACE(int(c.program));

@@ -30,13 +30,14 @@ protected:
         run(QStringLiteral("Delete From Settings Where Setting_id In (159, 270, 271, 272)"));
         run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
                            "(159, 'RoundingInsuranceInvoice', '8', 0, 0)"));
-        RegisterCommand(QStringLiteral("PrintRep503Company"),
-                        CommandTextProc([this](const QString &a) { calls << QStringLiteral("PrintRep503Company ") + a; }));
+        RegisterCommand(QStringLiteral("PrintRep503Company"), CommandTextProc([this](const QString &a) {
+                            calls << QStringLiteral("PrintRep503Company ") + a;
+                        }));
     }
 
     // A company editor (`Editor`: TEditInvoice or the periodic one) on the
     // invoice `billId` of the patient, a new one with the doctor and clinic.
-    template<class Editor = TEditInvoice>
+    template <class Editor = TEditInvoice>
     Editor *openCompany(int billId = 0)
     {
         auto *form = new Editor(billId, 3, 4, QString(), Currency(Patient));

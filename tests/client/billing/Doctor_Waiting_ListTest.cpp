@@ -97,12 +97,13 @@ protected:
         today = Vel::QDateToIntDate(QDate::currentDate());
         // A cash and a company invoice of the same number: the row shows once,
         // with its own bill type's invoice.
-        ASSERT_NO_FATAL_FAILURE(store({QStringLiteral(
-            "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, "
-            "Total_cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id, Contract_id, Contract_class_id) "
-            "Values (1, 7, %1, 900, 1001, 4, 1, 100, 0, 0, 0, 0, 0, 0, 0, 0), "
-            "(2, 7, %1, 905, 1002, 4, 1, 100, 50, 0, 0, 0, 1, 0, 3, 2)")
-                                   .arg(TodayIntDate())}));
+        ASSERT_NO_FATAL_FAILURE(store(
+            {QStringLiteral(
+                 "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, "
+                 "Total_cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id, Contract_id, Contract_class_id) "
+                 "Values (1, 7, %1, 900, 1001, 4, 1, 100, 0, 0, 0, 0, 0, 0, 0, 0), "
+                 "(2, 7, %1, 905, 1002, 4, 1, 100, 50, 0, 0, 0, 1, 0, 3, 2)")
+                 .arg(TodayIntDate())}));
     }
 
     void TearDown() override
@@ -186,7 +187,8 @@ TEST_F(DoctorWaitingOnServer, VisitButtonsShowAtTheNextRefreshAndStateFourLeaves
     list->btnEndVisit->click();
     list->TimerRefresh();
     EXPECT_EQ(stateOf(1001), 8);
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("Wait_List"), QStringLiteral("ManId"), QStringLiteral("Cust_id=1001")).toInt(), 2);
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("Wait_List"), QStringLiteral("ManId"), QStringLiteral("Cust_id=1001")).toInt(), 2);
 
     // The state menu offers 3 to 8; state 4 sends the patient to the laboratory.
     list->FillStateMenu();
@@ -198,7 +200,8 @@ TEST_F(DoctorWaitingOnServer, VisitButtonsShowAtTheNextRefreshAndStateFourLeaves
     list->SetWaitState(4);
     EXPECT_EQ(shownPatients(), (QList<qint64>{1002}));
     EXPECT_EQ(RemoteDCount(QStringLiteral("Wait_List"), QStringLiteral("Cust_id=1001")), 1) << "one row a day";
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("Wait_List"), QStringLiteral("State"), QStringLiteral("Cust_id=1001")).toInt(), 4);
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("Wait_List"), QStringLiteral("State"), QStringLiteral("Cust_id=1001")).toInt(), 4);
 }
 
 TEST_F(DoctorWaitingOnServer, TimerKeepsTheRowByItsWaitingIdAndOpensTheRowsInvoice)
@@ -242,9 +245,9 @@ TEST_F(DoctorWaitingOnServer, ScreenshotsInBothLanguages)
         list->show();
         QApplication::processEvents();
         images[arabic] = list->grab().toImage();
-        images[arabic].save(testsupport::screenshotFolder()
-                            + (arabic ? QStringLiteral("/Doctor_Waiting_List-ar.png")
-                                      : QStringLiteral("/Doctor_Waiting_List-en.png")));
+        images[arabic].save(
+            testsupport::screenshotFolder()
+            + (arabic ? QStringLiteral("/Doctor_Waiting_List-ar.png") : QStringLiteral("/Doctor_Waiting_List-en.png")));
         delete list;
         list = nullptr;
     }

@@ -62,10 +62,7 @@ protected:
         }));
     }
 
-    TEditInsurPeriodicInvoice *openPeriodic(int billId = 0)
-    {
-        return openCompany<TEditInsurPeriodicInvoice>(billId);
-    }
+    TEditInsurPeriodicInvoice *openPeriodic(int billId = 0) { return openCompany<TEditInsurPeriodicInvoice>(billId); }
     // A new line of the service with `qty` sessions (Space in the service
     // column opens the picker), saved.
     void enterPeriodic(TEditInsurPeriodicInvoice &form, int procId, int qty)
@@ -296,7 +293,8 @@ TEST_F(InsurPeriodicInvoice, EditPatientRecordSavesTheInvoicesPatient)
     EXPECT_EQ(value(QStringLiteral("Select Cust_name From Customers Where Cust_id = 1003")).toString(),
               QStringLiteral("Mona Salem"));
     EXPECT_EQ(value(QStringLiteral("Select Cust_name_e From Customers Where Cust_id = 1003")).toString(),
-              QStringLiteral("Mona")) << "the English name the form does not show stays";
+              QStringLiteral("Mona"))
+        << "the English name the form does not show stays";
     EXPECT_EQ(count(QStringLiteral("Customers")), 3) << "no new patient";
     EXPECT_EQ(value(QStringLiteral("Select Contract_Card_id From Customer_Contracts Where Cust_id = 1003 And "
                                    "Contract_id = 3"))
@@ -368,8 +366,9 @@ TEST_F(InsurPeriodicInvoice, TheOpenProcedureByNameAndScreenshotsInBothLanguages
         }
         EXPECT_TRUE(form->btnEditPatient->isEnabled());
         shots[arabic] = form->grab().toImage();
-        EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder() +
-                                       QStringLiteral("/Edit_InsurPeriodic_Invoice-%1.png").arg(arabic ? "ar" : "en")));
+        EXPECT_TRUE(
+            shots[arabic].save(testsupport::screenshotFolder()
+                               + QStringLiteral("/Edit_InsurPeriodic_Invoice-%1.png").arg(arabic ? "ar" : "en")));
     }
     EXPECT_NE(shots[0], shots[1]);
 }

@@ -185,18 +185,19 @@ TEST_F(CompanyInvoice, ANewInvoiceShowsTodayAndHowToAddALine)
     for (const bool company : {false, true}) {
         for (const bool hijri : {false, true}) {
             for (const bool arabic : {false, true}) {
-                SCOPED_TRACE(QStringLiteral("%1 %2 %3")
-                                 .arg(company ? "company" : "cash", hijri ? "Hijri" : "Gregorian",
-                                      arabic ? "Arabic" : "English")
-                                 .toStdString());
+                SCOPED_TRACE(
+                    QStringLiteral("%1 %2 %3")
+                        .arg(company ? "company" : "cash", hijri ? "Hijri" : "Gregorian", arabic ? "Arabic" : "English")
+                        .toStdString());
                 Vel::SetAppRightToLeft(arabic);
                 SetupData.UseHijri = hijri;
                 const int today = TodayIntDate();
                 ASSERT_EQ(Vel::IsHijriIntDate(today), hijri) << today;
                 // As the front desk opens it: a doctor proposed, no clinic chosen yet.
-                TEditNormalInvoiceForm *form = company
-                    ? static_cast<TEditNormalInvoiceForm *>(new TEditInvoice(0, 3, 4, QString(), Currency(Patient)))
-                    : new TEditNormalInvoiceForm(0, Doctor, Currency(PlainPatient));
+                TEditNormalInvoiceForm *form =
+                    company
+                        ? static_cast<TEditNormalInvoiceForm *>(new TEditInvoice(0, 3, 4, QString(), Currency(Patient)))
+                        : new TEditNormalInvoiceForm(0, Doctor, Currency(PlainPatient));
                 forms << form;
                 ASSERT_TRUE(form->Open()) << messages.lastText().toStdString();
                 form->resize(1000, 640);
@@ -207,16 +208,17 @@ TEST_F(CompanyInvoice, ANewInvoiceShowsTodayAndHowToAddALine)
                 EXPECT_TRUE(shown.contains(QString::number(today / 10000))) << shown.toStdString();
                 EXPECT_TRUE(shown.contains(QString::number(today % 100))) << shown.toStdString();
                 const int time = form->Header().FieldByName(QStringLiteral("Bill_time")).AsInteger();
-                EXPECT_TRUE(shown.endsWith(QStringLiteral("%1:%2").arg(time / 100)
-                                               .arg(time % 100, 2, 10, QLatin1Char('0'))))
+                EXPECT_TRUE(
+                    shown.endsWith(QStringLiteral("%1:%2").arg(time / 100).arg(time % 100, 2, 10, QLatin1Char('0'))))
                     << shown.toStdString();
                 ASSERT_TRUE(form->lbLineKeys->isVisible());
-                EXPECT_TRUE(form->lbLineKeys->text().contains(arabic ? QStringLiteral("مسافة") : QStringLiteral("Space")))
+                EXPECT_TRUE(
+                    form->lbLineKeys->text().contains(arabic ? QStringLiteral("مسافة") : QStringLiteral("Space")))
                     << form->lbLineKeys->text().toStdString();
-                EXPECT_TRUE(form->grab().save(testsupport::screenshotFolder()
-                                              + QStringLiteral("/NewInvoice-%1-%2-%3.png")
-                                                    .arg(company ? "company" : "cash", hijri ? "hijri" : "gregorian",
-                                                         arabic ? "ar" : "en")));
+                EXPECT_TRUE(form->grab().save(
+                    testsupport::screenshotFolder()
+                    + QStringLiteral("/NewInvoice-%1-%2-%3.png")
+                          .arg(company ? "company" : "cash", hijri ? "hijri" : "gregorian", arabic ? "ar" : "en")));
 
                 form->Header().FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(Doctor);
                 form->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
@@ -237,7 +239,8 @@ TEST_F(CompanyInvoice, ANewInvoiceShowsTodayAndHowToAddALine)
                 ASSERT_TRUE(waitFor([&] { return picked >= 1; }));
                 EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Proc_id")).AsInteger(), company ? Listed100 : B);
                 QTest::mouseClick(form->btnSave, Qt::LeftButton);
-                ASSERT_TRUE(waitFor([&] { return form->State().headerStored && form->Lines().State() == DataSetState::Browse; }));
+                ASSERT_TRUE(waitFor(
+                    [&] { return form->State().headerStored && form->Lines().State() == DataSetState::Browse; }));
                 ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
                 EXPECT_EQ(form->xBillDateTime->text(), shown) << "as the saved invoice shows it";
                 EXPECT_EQ(form->Header().FieldByName(QStringLiteral("Bill_date")).AsInteger(), today);
@@ -392,7 +395,8 @@ TEST_F(CompanyInvoice, ScreenshotsInBothLanguages)
         EXPECT_EQ(form->xNetCost->text(), QStringLiteral("50.00"));
         if (arabic) {
             EXPECT_EQ(form->xCompany->text(), QStringLiteral("التعاونية"));
-            const QList<quint32> glyphs = testsupport::rightToLeftGlyphs(form->xCompany->text(), form->xCompany->font());
+            const QList<quint32> glyphs =
+                testsupport::rightToLeftGlyphs(form->xCompany->text(), form->xCompany->font());
             ASSERT_FALSE(glyphs.isEmpty());
             EXPECT_FALSE(glyphs.contains(0u));
         }

@@ -90,8 +90,8 @@ TEST_F(NormalInvoiceScreens, TheOpenProcedurePicksThePatientShowsHisLastVisitAnd
             forms << f;
     TEditNormalInvoiceForm *second =
         open[0]->State().headerStored && open[0]->Lines().State() == DataSetState::Browse && open[0] != forms.first()
-        ? open[0]
-        : open[1];
+            ? open[0]
+            : open[1];
     EXPECT_EQ(billIdOf(*second), bill);
     EXPECT_EQ(second->Lines().RecordCount(), 1);
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
@@ -173,9 +173,9 @@ TEST_F(NormalInvoiceScreens, ATypedPriceCarriesTheClassDiscountTheServerStores)
         EXPECT_EQ(line.FieldByName(QStringLiteral("Pat_disc")).AsCurrency(), Currency(12)) << "10 % of the typed price";
         EXPECT_EQ(line.FieldByName(QStringLiteral("VAT_B")).AsCurrency(), Currency(18));
         shots[arabic] = form->grab().toImage();
-        EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
-                                       + QStringLiteral("/Edit_Normal_Invoice-typed-price-%1.png")
-                                             .arg(arabic ? "ar" : "en")));
+        EXPECT_TRUE(
+            shots[arabic].save(testsupport::screenshotFolder()
+                               + QStringLiteral("/Edit_Normal_Invoice-typed-price-%1.png").arg(arabic ? "ar" : "en")));
 
         ModalAnswer<TFormSelectService> next([](TFormSelectService &p) { p.reject(); });
         form->activateWindow();
@@ -184,8 +184,8 @@ TEST_F(NormalInvoiceScreens, ATypedPriceCarriesTheClassDiscountTheServerStores)
         ASSERT_TRUE(waitFor([&] { return line.State() == DataSetState::Browse; }));
         ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
         const int bill = billIdOf(*form);
-        const auto stored = row(QStringLiteral("Select Unit_price, Pat_disc, VAT_B From Bills_b Where Bill_id = %1")
-                                    .arg(bill));
+        const auto stored =
+            row(QStringLiteral("Select Unit_price, Pat_disc, VAT_B From Bills_b Where Bill_id = %1").arg(bill));
         EXPECT_EQ(moneyOf(stored.value(0)), Currency(120));
         EXPECT_EQ(moneyOf(stored.value(1)), Currency(12));
         EXPECT_EQ(moneyOf(stored.value(2)), Currency(18));
@@ -224,9 +224,8 @@ TEST_F(NormalInvoiceScreens, BackFromItsVoucherTheInvoiceShowsWhatWasPaid)
         EXPECT_EQ(form->xAmount->text(), QStringLiteral("0.00"));
         EXPECT_EQ(form->xDue->text(), net.toString(2));
 
-        ASSERT_NO_FATAL_FAILURE(collectByItsVoucher(area, form, [&] {
-            ASSERT_EQ(headerMoney(bill, "Amount"), net) << "the voucher paid what was due";
-        }));
+        ASSERT_NO_FATAL_FAILURE(collectByItsVoucher(
+            area, form, [&] { ASSERT_EQ(headerMoney(bill, "Amount"), net) << "the voucher paid what was due"; }));
         // The invoice reads itself again as it comes forward.
         EXPECT_TRUE(waitFor([&] { return form->xAmount->text() == net.toString(2); }))
             << form->xAmount->text().toStdString();

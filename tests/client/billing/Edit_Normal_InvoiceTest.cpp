@@ -119,9 +119,9 @@ TEST_F(NormalInvoice, DeletingAndAddingLinesAgainLeavesTheLedgerAtTheNet)
             ASSERT_EQ(messages.count(), 0) << messages.lastText().toStdString();
         }
         EXPECT_EQ(form->Lines().RecordCount(), 2 - c.removed.size());
-        const Currency afterDelete = c.removed.size() == 2 ? Currency()
-            : c.removed == QList<int>{B}                   ? Currency(105)
-                                                           : Currency(41);
+        const Currency afterDelete = c.removed.size() == 2        ? Currency()
+                                     : c.removed == QList<int>{B} ? Currency(105)
+                                                                  : Currency(41);
         EXPECT_EQ(patientLedger(patient).first, afterDelete) << "the net of what is left";
         for (int procId : c.added)
             ASSERT_NO_FATAL_FAILURE(addLine(*form, procId));
@@ -199,10 +199,9 @@ TEST_F(NormalInvoice, CollectAllTakesWhatIsDueAndTheVoucherScreensAreOpenedByNam
     form->btnOutlay->click();
     form->btnVisitCard->click();
     form->btnPrint->click();
-    EXPECT_EQ(calls,
-              QStringList({QStringLiteral("ShowVoucherCollect 1|%1|0|").arg(bill),
-                           QStringLiteral("PrintRep418b %1|%2|%3").arg(Doctor).arg(Clinic).arg(PlainPatient),
-                           QStringLiteral("PrintRep503Normal 0|%1|0").arg(bill)}));
+    EXPECT_EQ(calls, QStringList({QStringLiteral("ShowVoucherCollect 1|%1|0|").arg(bill),
+                                  QStringLiteral("PrintRep418b %1|%2|%3").arg(Doctor).arg(Clinic).arg(PlainPatient),
+                                  QStringLiteral("PrintRep503Normal 0|%1|0").arg(bill)}));
     calls.clear();
     form->btnCollectAll->click();
     EXPECT_EQ(headerMoney(bill, "Amount"), Currency(41)) << "35 with 15% VAT, rounded up";

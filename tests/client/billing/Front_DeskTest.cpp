@@ -66,7 +66,8 @@ TEST(FrontDeskRules, RowOpensItsEditorAndVoidRightsAndColours)
     const FrontDeskOpen company = FrontDeskOpenOf(2, false, 9, 4, 3, 2, Currency(1002));
     EXPECT_EQ(company.command, QStringLiteral("ShowEditInvoice"));
     EXPECT_EQ(company.argument, QStringLiteral("9|3|2|1002"));
-    EXPECT_EQ(FrontDeskOpenOf(2, true, 9, 4, 3, 2, Currency(1)).screenKey, QStringLiteral("Edit_InsurPeriodic_Invoice"));
+    EXPECT_EQ(FrontDeskOpenOf(2, true, 9, 4, 3, 2, Currency(1)).screenKey,
+              QStringLiteral("Edit_InsurPeriodic_Invoice"));
     EXPECT_TRUE(FrontDeskOpenOf(3, false, 9, 4, 3, 2, Currency(1)).command.isEmpty());
     EXPECT_EQ(VoidRightKey(1), QStringLiteral("117"));
     EXPECT_EQ(VoidRightKey(2), QStringLiteral("122"));
@@ -140,7 +141,10 @@ protected:
         ASSERT_TRUE(desk->Open());
         desk->SetShownDay(Day);
     }
-    bool locate(int type, int id) { return desk->db().Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{type, id}); }
+    bool locate(int type, int id)
+    {
+        return desk->db().Locate(QStringLiteral("Bill_type;Bill_id"), QVariantList{type, id});
+    }
     Currency field(const char *name) { return desk->db().FieldByName(QString::fromLatin1(name)).AsCurrency(); }
 
     TfrxontDesk *desk = nullptr;
@@ -216,11 +220,12 @@ TEST_F(FrontDeskOnServer, VoidIsOneGuardedServerCall)
               money("60"));
 
     // Paid, claimed: refused by the screen and by the server alike.
-    ASSERT_NO_FATAL_FAILURE(store({QStringLiteral("Update Bills_a Set Amount = 0.01 Where Bill_type = 1 And Bill_id = 4"),
-                                   QStringLiteral(
-        "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, Total_cost, "
-        "Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id) Values (1, 5, 20250311, 1000, 1001, 4, 1, 70, 0, 0, "
-        "0, 0, 0, 5)")}));
+    ASSERT_NO_FATAL_FAILURE(store(
+        {QStringLiteral("Update Bills_a Set Amount = 0.01 Where Bill_type = 1 And Bill_id = 4"),
+         QStringLiteral(
+             "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, Total_cost, "
+             "Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id) Values (1, 5, 20250311, 1000, 1001, 4, 1, 70, 0, 0, "
+             "0, 0, 0, 5)")}));
     const struct
     {
         int id;
@@ -239,8 +244,8 @@ TEST_F(FrontDeskOnServer, VoidIsOneGuardedServerCall)
         messages.clear();
         RunGuarded([this] { desk->DeleteInvoice(); });
         EXPECT_EQ(messages.lastText(), QString::fromLatin1(r.text));
-        EXPECT_FALSE(
-            value(QStringLiteral("Select Deleted From Bills_a Where Bill_type = 1 And Bill_id = %1").arg(r.id)).toBool());
+        EXPECT_FALSE(value(QStringLiteral("Select Deleted From Bills_a Where Bill_type = 1 And Bill_id = %1").arg(r.id))
+                         .toBool());
     }
     EXPECT_EQ(moneyOf(QStringLiteral("Select Trans_debits From Cust_ledger Where Cust_id = 1001 And Year_id = 2025 "
                                      "And Month_id = 3")),

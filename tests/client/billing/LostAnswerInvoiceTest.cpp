@@ -43,14 +43,8 @@ protected:
         return form;
     }
     // Enter in the amount box saves the header with its first payment.
-    void pressEnter(TEditNormalInvoiceForm &form)
-    {
-        QTest::keyClick(form.xAmount, Qt::Key_Return);
-    }
-    void pressSave(TEditNormalInvoiceForm &form)
-    {
-        QTest::mouseClick(form.btnSave, Qt::LeftButton);
-    }
+    void pressEnter(TEditNormalInvoiceForm &form) { QTest::keyClick(form.xAmount, Qt::Key_Return); }
+    void pressSave(TEditNormalInvoiceForm &form) { QTest::mouseClick(form.btnSave, Qt::LeftButton); }
 
     std::unique_ptr<testsupport::AnswerDroppingProxy> proxy;
 };

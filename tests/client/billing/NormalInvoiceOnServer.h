@@ -65,7 +65,7 @@ inline bool waitFor(const std::function<bool()> &done)
 }
 
 // While it lives, answers every modal dialog of type T that opens.
-template<class T>
+template <class T>
 class ModalAnswer
 {
 public:

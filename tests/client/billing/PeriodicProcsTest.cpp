@@ -166,10 +166,13 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
     }
     EXPECT_EQ(form->SessionsPanel->Sessions().RecordCount(), 3);
     EXPECT_EQ(form->SessionsPanel->ServiceName->text(), QStringLiteral("Service A"));
-    EXPECT_FALSE(form->SessionsPanel->ShowPanel->isVisible()) << "a course of three is completed from the follow-up list";
+    EXPECT_FALSE(form->SessionsPanel->ShowPanel->isVisible())
+        << "a course of three is completed from the follow-up list";
     form->SessionsPanel->Sessions().Last();
-    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(), QStringLiteral("Active"));
-    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("Showed_date")).AsString(), IntDateToSlashText(planned[2]));
+    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(),
+              QStringLiteral("Active"));
+    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("Showed_date")).AsString(),
+              IntDateToSlashText(planned[2]));
 
     // A saved line is not typed into; the Completed button is only for one session.
     form->SessionsPanel->btnCompleteProc->click();
@@ -187,14 +190,16 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
         RunGuarded([&] { form->SessionsPanel->RedateSession(); });
         EXPECT_EQ(calendar.count(), 1);
     }
-    EXPECT_EQ(value(QStringLiteral("Select Bill_date From Bills_C Where Bill_id = %1 And Row_id = 3").arg(bill)).toInt(),
-              moved);
+    EXPECT_EQ(
+        value(QStringLiteral("Select Bill_date From Bills_C Where Bill_id = %1 And Row_id = 3").arg(bill)).toInt(),
+        moved);
     {
         ModalAnswer<TTFormCalendar> calendar([](TTFormCalendar &c) { c.reject(); });
         RunGuarded([&] { form->SessionsPanel->RedateSession(); });
     }
-    EXPECT_EQ(value(QStringLiteral("Select Bill_date From Bills_C Where Bill_id = %1 And Row_id = 3").arg(bill)).toInt(),
-              moved);
+    EXPECT_EQ(
+        value(QStringLiteral("Select Bill_date From Bills_C Where Bill_id = %1 And Row_id = 3").arg(bill)).toInt(),
+        moved);
 
     // A one-session line: Completed until its session is.
     ASSERT_NO_FATAL_FAILURE(addPeriodicLine(*form, B, 1));
@@ -211,7 +216,8 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
               1);
     EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Proc_id")).AsInteger(), B);
     EXPECT_FALSE(form->SessionsPanel->ShowPanel->isVisible());
-    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(), QStringLiteral("Completed"));
+    EXPECT_EQ(form->SessionsPanel->Sessions().FieldByName(QStringLiteral("StatusName")).AsString(),
+              QStringLiteral("Completed"));
 
     // Delete: the completed line stays without a word; the other asks first (No by default).
     form->btnDelete->click();
@@ -277,8 +283,7 @@ TEST_F(PeriodicProcs, TheFollowUpCompletesSessionsAndEndsACourseWithItsHeaderAnd
                 .arg(c.tax ? QStringLiteral("True") : QStringLiteral("False")));
         TEditNormalPeriodicProcs *editor = openEditor(0, c.patient);
         ASSERT_TRUE(editor);
-        ASSERT_NO_FATAL_FAILURE(
-            addPeriodicLine(*editor, A, 10, c.discount < 0 ? Currency(-1) : Currency(c.discount)));
+        ASSERT_NO_FATAL_FAILURE(addPeriodicLine(*editor, A, 10, c.discount < 0 ? Currency(-1) : Currency(c.discount)));
         const int bill = billIdOf(*editor);
         EXPECT_EQ(headerMoney(bill, "Total_Cost"), money(c.totalBefore));
         const Currency netBefore = patientLedger(c.patient).first;
@@ -411,8 +416,8 @@ TEST_F(PeriodicProcs, TheOpenProceduresAreRegisteredAndBothWindowsInEnglishAndAr
 {
     ScreenRegistryScope screens;
     RegisterBillingCommands();
-    for (const char *name : {"ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
-                             "ShowFollowUpPeriodicProcsForDoctor"})
+    for (const char *name :
+         {"ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs", "ShowFollowUpPeriodicProcsForDoctor"})
         EXPECT_TRUE(CommandRegistered(QString::fromLatin1(name))) << name;
 
     ToolkitStart::run();
@@ -426,7 +431,8 @@ TEST_F(PeriodicProcs, TheOpenProceduresAreRegisteredAndBothWindowsInEnglishAndAr
         editor->resize(1150, 640);
         QApplication::processEvents();
         EXPECT_EQ(editor->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        EXPECT_EQ(editor->SessionsPanel->ServiceName->text(), arabic ? QStringLiteral("خدمة أ") : QStringLiteral("Service A"));
+        EXPECT_EQ(editor->SessionsPanel->ServiceName->text(),
+                  arabic ? QStringLiteral("خدمة أ") : QStringLiteral("Service A"));
         EXPECT_TRUE(editor->grab().toImage().save(
             testsupport::screenshotFolder()
             + QStringLiteral("/Edit_Normal_PeriodicProcs-%1.png").arg(arabic ? "ar" : "en")));
@@ -446,9 +452,9 @@ TEST_F(PeriodicProcs, TheOpenProceduresAreRegisteredAndBothWindowsInEnglishAndAr
             ASSERT_FALSE(glyphs.isEmpty());
             EXPECT_FALSE(glyphs.contains(0u));
         }
-        EXPECT_TRUE(form->grab().toImage().save(
-            testsupport::screenshotFolder()
-            + QStringLiteral("/FollowUp_PeriodicProcs-%1.png").arg(arabic ? "ar" : "en")));
+        EXPECT_TRUE(
+            form->grab().toImage().save(testsupport::screenshotFolder()
+                                        + QStringLiteral("/FollowUp_PeriodicProcs-%1.png").arg(arabic ? "ar" : "en")));
     }
 }
 

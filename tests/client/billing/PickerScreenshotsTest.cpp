@@ -21,7 +21,8 @@ TEST_F(MasterListsOnServer, ServicePickerInEnglishAndArabic)
         EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
                                        + QStringLiteral("/SelectServiceItem-%1.png").arg(arabic ? "ar" : "en")));
         EXPECT_EQ(picker.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
-        const QList<quint32> glyphs = testsupport::rightToLeftGlyphs(picker.xUseOffer->text(), picker.xUseOffer->font());
+        const QList<quint32> glyphs =
+            testsupport::rightToLeftGlyphs(picker.xUseOffer->text(), picker.xUseOffer->font());
         if (arabic) {
             EXPECT_FALSE(glyphs.contains(0u));
         }

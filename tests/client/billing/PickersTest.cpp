@@ -76,8 +76,8 @@ TEST_F(Pickers, TypingNarrowsAndSortingShowsEveryRowAgainInOrder)
     for (picker.db().First(); !picker.db().Eof(); picker.db().Next())
         names << picker.db().FieldByName(QStringLiteral("Name_e")).AsString();
     QStringList sorted;
-    const sql::SqlResult r = db->execute(
-        QStringLiteral("Select Name_e From Proc_b Where Proc_id > 0 And Is_active <> 0 Order By Name_e"));
+    const sql::SqlResult r =
+        db->execute(QStringLiteral("Select Name_e From Proc_b Where Proc_id > 0 And Is_active <> 0 Order By Name_e"));
     for (const auto &row : r.rows)
         sorted << row[0].toString();
     EXPECT_EQ(names, sorted);
@@ -112,7 +112,8 @@ TEST_F(Pickers, EnterChoosesFromTheSearchBoxAndFromTheList)
         QTest::keyClicks(picker.xSearch, QStringLiteral("Zinc"));
         QWidget *at = picker.xSearch;
         if (c.fromList) {
-            QTest::mouseClick(picker.G->viewport(), Qt::LeftButton, {}, picker.G->visualRect(picker.G->model()->index(0, 1)).center());
+            QTest::mouseClick(picker.G->viewport(), Qt::LeftButton, {},
+                              picker.G->visualRect(picker.G->model()->index(0, 1)).center());
             at = picker.G;
         }
         QTest::keyClick(at, Qt::Key_Return, c.modifiers);

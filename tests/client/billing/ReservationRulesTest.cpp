@@ -31,8 +31,8 @@ TEST(ReservationCalendar, MonthLayoutsInBothCalendars)
     const struct
     {
         const char *cell, *text;
-    } marchCells[] = {{"W11", ""}, {"W16", ""}, {"W17", "1"}, {"W21", "2"}, {"W27", "8"},
-                      {"W61", "30"}, {"W62", "31"}, {"W63", ""}, {"W67", ""}};
+    } marchCells[] = {{"W11", ""},   {"W16", ""},   {"W17", "1"}, {"W21", "2"}, {"W27", "8"},
+                      {"W61", "30"}, {"W62", "31"}, {"W63", ""},  {"W67", ""}};
     for (const auto &c : marchCells)
         EXPECT_EQ(cellText(march, c.cell), QString::fromLatin1(c.text)) << c.cell;
 
@@ -94,7 +94,11 @@ TEST(ReservationCalendar, HijriDaysWithTheAdjustment)
     c.PickDay(8);
     EXPECT_EQ(c.Day(), 14480801) << "8 January is 1 Sha'ban in the working calendar";
     c.SetShowsHijri(true);
-    struct Step { int months; int day; };
+    struct Step
+    {
+        int months;
+        int day;
+    };
     const Step steps[] = {{-1, 14480701}, {1, 14480801}, {1, 14480901}, {-2, 14480701}, {6, 14490101}};
     for (const Step &s : steps) {
         c.StepMonths(s.months);
@@ -166,8 +170,8 @@ TEST(ReservationSearch, WhereTextAndTitleTable)
     i.recordNo = true;
     i.recordFrom = QStringLiteral("3");
     i.recordTo = QStringLiteral("x9");
-    cases.push_back({"record numbers", i, false, "( ([Reservations].[Booking_Id] between 3 and 0 ))",
-                     " Record no:3 _ To:0"});
+    cases.push_back(
+        {"record numbers", i, false, "( ([Reservations].[Booking_Id] between 3 and 0 ))", " Record no:3 _ To:0"});
     cases.push_back({"record numbers in Arabic", i, true, "( ([Reservations].[Booking_Id] between 3 and 0 ))",
                      " سجل رقم :3 _ الى:0"});
     i = in();
@@ -201,7 +205,8 @@ TEST(ReservationSearch, WhereTextAndTitleTable)
     i = in();
     i.clinicId = 4;
     i.doctorId = 7;
-    cases.push_back({"clinic and doctor", i, false, "(Reservations.Clinic_id = 4) And (Reservations.Doctor_id = 7)", ""});
+    cases.push_back(
+        {"clinic and doctor", i, false, "(Reservations.Clinic_id = 4) And (Reservations.Doctor_id = 7)", ""});
     i = in();
     i.pickedPatient = 1001;
     i.typedName = QStringLiteral("Ahmad");
@@ -249,43 +254,123 @@ TEST(ReservationChecks, OrderedChecksTable)
         change(r);
         return r;
     };
-    cases.push_back({"status 0 first", with([](ReservationRow &r) { r.statusId = 0; r.transDate = 1; }), {},
-                     false, false, true, ReservationRefusal::Status});
-    cases.push_back({"date 0 and time -5", with([](ReservationRow &r) { r.transDate = 0; r.transTime = -5; }), {},
-                     false, false, true, ReservationRefusal::Date});
-    cases.push_back({"30 Sha'ban 1448", with([](ReservationRow &r) { r.transDate = 14480830; }), {}, false, false,
-                     true, ReservationRefusal::Date});
-    cases.push_back({"30 February", with([](ReservationRow &r) { r.transDate = 20250230; }), {}, false, false,
-                     true, ReservationRefusal::Date});
-    cases.push_back({"time -5", with([](ReservationRow &r) { r.transTime = -5; }), {}, false, false, true,
+    cases.push_back({"status 0 first",
+                     with([](ReservationRow &r) {
+                         r.statusId = 0;
+                         r.transDate = 1;
+                     }),
+                     {},
+                     false,
+                     false,
+                     true,
+                     ReservationRefusal::Status});
+    cases.push_back({"date 0 and time -5",
+                     with([](ReservationRow &r) {
+                         r.transDate = 0;
+                         r.transTime = -5;
+                     }),
+                     {},
+                     false,
+                     false,
+                     true,
+                     ReservationRefusal::Date});
+    cases.push_back({"30 Sha'ban 1448",
+                     with([](ReservationRow &r) { r.transDate = 14480830; }),
+                     {},
+                     false,
+                     false,
+                     true,
+                     ReservationRefusal::Date});
+    cases.push_back({"30 February",
+                     with([](ReservationRow &r) { r.transDate = 20250230; }),
+                     {},
+                     false,
+                     false,
+                     true,
+                     ReservationRefusal::Date});
+    cases.push_back({"time -5",
+                     with([](ReservationRow &r) { r.transTime = -5; }),
+                     {},
+                     false,
+                     false,
+                     true,
                      ReservationRefusal::Time});
-    cases.push_back({"time 1260", with([](ReservationRow &r) { r.transTime = 1260; }), {}, false, false, true,
+    cases.push_back({"time 1260",
+                     with([](ReservationRow &r) { r.transTime = 1260; }),
+                     {},
+                     false,
+                     false,
+                     true,
                      ReservationRefusal::Time});
     cases.push_back({"unknown doctor", base, {}, false, false, true, ReservationRefusal::Physician});
     cases.push_back({"unknown patient", base, {}, true, false, true, ReservationRefusal::Patient});
     cases.push_back({"slot taken", base, {}, true, true, true, ReservationRefusal::SlotTaken});
     cases.push_back({"own slot kept", base, base, true, true, true, ReservationRefusal::None});
     cases.push_back({"later today", base, {}, true, true, false, ReservationRefusal::None});
-    cases.push_back({"earlier today", with([](ReservationRow &r) { r.transTime = 1029; }), {}, true, true, false,
+    cases.push_back({"earlier today",
+                     with([](ReservationRow &r) { r.transTime = 1029; }),
+                     {},
+                     true,
+                     true,
+                     false,
                      ReservationRefusal::Time});
-    cases.push_back({"yesterday", with([](ReservationRow &r) { r.transDate = 20250309; }), {}, true, true, false,
+    cases.push_back({"yesterday",
+                     with([](ReservationRow &r) { r.transDate = 20250309; }),
+                     {},
+                     true,
+                     true,
+                     false,
                      ReservationRefusal::Date});
-    cases.push_back({"future Hijri day", with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250312); }),
-                     {}, true, true, false, ReservationRefusal::None});
-    cases.push_back({"past Hijri day", with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250308); }),
-                     {}, true, true, false, ReservationRefusal::Date});
+    cases.push_back({"future Hijri day",
+                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250312); }),
+                     {},
+                     true,
+                     true,
+                     false,
+                     ReservationRefusal::None});
+    cases.push_back({"past Hijri day",
+                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250308); }),
+                     {},
+                     true,
+                     true,
+                     false,
+                     ReservationRefusal::Date});
     // Hijri days written under adjustment 1 name the day before their tabular day.
     cases.push_back({"Hijri today under adjustment 1",
-                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250311); r.iAdjust = 1; }), {},
-                     true, true, false, ReservationRefusal::None});
+                     with([](ReservationRow &r) {
+                         r.transDate = Vel::SwapCalendar(20250311);
+                         r.iAdjust = 1;
+                     }),
+                     {},
+                     true,
+                     true,
+                     false,
+                     ReservationRefusal::None});
     cases.push_back({"Hijri yesterday under adjustment 1",
-                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250310); r.iAdjust = 1; }), {},
-                     true, true, false, ReservationRefusal::Date});
+                     with([](ReservationRow &r) {
+                         r.transDate = Vel::SwapCalendar(20250310);
+                         r.iAdjust = 1;
+                     }),
+                     {},
+                     true,
+                     true,
+                     false,
+                     ReservationRefusal::Date});
     cases.push_back({"an adjustment beyond the settings' range",
-                     with([](ReservationRow &r) { r.transDate = Vel::SwapCalendar(20250312); r.iAdjust = 3; }), {},
-                     true, true, false, ReservationRefusal::Date});
+                     with([](ReservationRow &r) {
+                         r.transDate = Vel::SwapCalendar(20250312);
+                         r.iAdjust = 3;
+                     }),
+                     {},
+                     true,
+                     true,
+                     false,
+                     ReservationRefusal::Date});
     const ReservationRow passed = with([](ReservationRow &r) { r.transTime = 900; });
-    cases.push_back({"status only of a passed time", with([](ReservationRow &r) { r.transTime = 900; r.statusId = 2; }),
+    cases.push_back({"status only of a passed time", with([](ReservationRow &r) {
+                         r.transTime = 900;
+                         r.statusId = 2;
+                     }),
                      passed, true, true, true, ReservationRefusal::None});
     for (const Case &c : cases) {
         const ReservationLookups lookups{[&](int) { return c.doctor; }, [&](qint64) { return c.patient; },
@@ -313,8 +398,13 @@ TEST(ReservationSms, TokensEscapesAndMessages)
     const struct
     {
         const char *phone, *mobile;
-    } phones[] = {{"0551234, 0559876", "0551234"}, {"-123", "123"}, {"   ", ""}, {" 0551;0552", "0551"},
-                  {"_77_88", "77"}, {"", ""}, {"--5", ""}};
+    } phones[] = {{"0551234, 0559876", "0551234"},
+                  {"-123", "123"},
+                  {"   ", ""},
+                  {" 0551;0552", "0551"},
+                  {"_77_88", "77"},
+                  {"", ""},
+                  {"--5", ""}};
     for (const auto &p : phones)
         EXPECT_EQ(ReservationSms::MobileToken(QString::fromLatin1(p.phone)), QString::fromLatin1(p.mobile)) << p.phone;
 
@@ -346,7 +436,8 @@ TEST(ReservationSms, TokensEscapesAndMessages)
     s.header = QStringLiteral("Clinic&Co");
     s.sendFooter = true;
     s.footer = QStringLiteral("Bye");
-    EXPECT_EQ(ReservationSms::Message(s, r), QStringLiteral("Clinic&Co-المريض أحمد-الطبيب _سالم-الحجز 12-03-2025 9:30-Bye"));
+    EXPECT_EQ(ReservationSms::Message(s, r),
+              QStringLiteral("Clinic&Co-المريض أحمد-الطبيب _سالم-الحجز 12-03-2025 9:30-Bye"));
     s.lang = 1;
     s.uniFormat = true;
     s.sendClinic = true;

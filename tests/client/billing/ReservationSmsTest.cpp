@@ -93,7 +93,8 @@ public:
     // The domain setting that reaches it.
     QString host() const
     {
-        return (m_tls ? QStringLiteral("https://") : QString()) + QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
+        return (m_tls ? QStringLiteral("https://") : QString())
+               + QStringLiteral("127.0.0.1:%1").arg(m_server.serverPort());
     }
     QString param(int request, const char *name) const
     {
@@ -215,8 +216,11 @@ TEST_F(ReservationSmsNotice, ParametersArriveAsComposed)
     const struct
     {
         const char *name, *value;
-    } english[] = {{"username", "clinic user"}, {"password", "p+ss&w#rd"}, {"language", "1"},
-                   {"sender", "Shifa & Sons"},  {"mobile", "0551234"},
+    } english[] = {{"username", "clinic user"},
+                   {"password", "p+ss&w#rd"},
+                   {"language", "1"},
+                   {"sender", "Shifa & Sons"},
+                   {"mobile", "0551234"},
                    {"message", "-Patient Ahmad Ali-Doctor Dr Salem-Clinic Surgery-Reservation 12-03-2025 11:00"}};
     for (const auto &p : english)
         EXPECT_EQ(gateway.param(0, p.name), QString::fromUtf8(p.value)) << p.name;
@@ -312,7 +316,8 @@ TEST_F(ReservationSmsNotice, ScreenshotsOfTheWindow)
 
 TEST(ReservationSmsAddress, AGatewayGivenWithItsSchemeKeepsIt)
 {
-    const struct {
+    const struct
+    {
         const char *domain;
         const char *start;
     } cases[] = {
@@ -330,7 +335,8 @@ TEST(ReservationSmsAddress, AGatewayGivenWithItsSchemeKeepsIt)
         EXPECT_TRUE(url.toString(QUrl::FullyEncoded).startsWith(QString::fromLatin1(c.start), Qt::CaseInsensitive))
             << c.domain << " -> " << url.toString().toStdString();
         EXPECT_EQ(url.scheme(), QString::fromLatin1(c.start).section(QLatin1Char(':'), 0, 0).toLower());
-        EXPECT_FALSE(ReservationSms::LogLine(s, QStringLiteral("0551234"), QStringLiteral("hi")).contains(QStringLiteral("pw")));
+        EXPECT_FALSE(
+            ReservationSms::LogLine(s, QStringLiteral("0551234"), QStringLiteral("hi")).contains(QStringLiteral("pw")));
     }
 }
 

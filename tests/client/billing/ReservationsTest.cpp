@@ -173,7 +173,9 @@ TEST_F(ReservationsOnServer, SaveChecksTable)
         Booking booking;
         const char *refusal;
     } cases[] = {
-        {"same doctor and time, other clinic", {4, 42, 20250312, 900}, "There is a resrvation for the same doctor at the same time."},
+        {"same doctor and time, other clinic",
+         {4, 42, 20250312, 900},
+         "There is a resrvation for the same doctor at the same time."},
         {"two doctors at one time", {5, 42, 20250312, 900}, ""},
         {"later today", {4, 41, Today, 1100}, ""},
         {"earlier today", {4, 41, Today, 1000}, "Incorrect Time"},
@@ -189,7 +191,8 @@ TEST_F(ReservationsOnServer, SaveChecksTable)
         EXPECT_EQ(count(QStringLiteral("1=1")), before + (*c.refusal ? 0 : 1)) << c.name;
     }
     // Saved rows were numbered by the server, after the seeded 1 and 2.
-    EXPECT_EQ(money(QStringLiteral("Select Booking_Id From Reservations Where Doctor_id = 5 And Trans_date = 20250312")), 3);
+    EXPECT_EQ(
+        money(QStringLiteral("Select Booking_Id From Reservations Where Doctor_id = 5 And Trans_date = 20250312")), 3);
     EXPECT_EQ(money(QStringLiteral("Select Booking_Id From Reservations Where Trans_date = %1").arg(hijriFuture)), 5);
 }
 
@@ -315,7 +318,8 @@ TEST_F(ReservationsOnServer, ClientsAddingAtOnceGetDistinctBookingNumbers)
     EXPECT_EQ(failures.load(), 0);
     QList<int> numbers;
     for (const auto &r : db->execute(QStringLiteral("Select Booking_Id From Reservations Where Trans_date = 20250320 "
-                                                    "Order By Booking_Id")).rows)
+                                                    "Order By Booking_Id"))
+                             .rows)
         numbers << int(r.value(0).value<Currency>().units());
     QList<int> expected;
     for (int i = 3; i < 3 + Clients * Each; ++i)
@@ -337,17 +341,21 @@ TEST_F(ReservationsOnServer, AReservationAnotherUserChangedIsNotOverwritten)
     remote::RemoteConnection other(s);
     QString error;
     ASSERT_TRUE(other.open(&error)) << error.toStdString();
-    ASSERT_TRUE(other.call(QStringLiteral("TUserSecurity.Login_User"),
-                           {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+    ASSERT_TRUE(other
+                    .call(QStringLiteral("TUserSecurity.Login_User"),
+                          {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
                     .result.toBool());
     const ReservationRow read{1, 41, 4, 20250312, 900, 1001, 1, 0};
-    const struct {
+    const struct
+    {
         const char *what;
         std::function<void(ReservationRow &)> change;
         const char *kept; // the other user's reservation afterwards
     } cases[] = {
-        {"another patient", [](ReservationRow &r) { r.custId = 1002; }, "Booking_Id = 1 And Cust_id = 1002 And Trans_time = 900"},
-        {"another status", [](ReservationRow &r) { r.statusId = 3; }, "Booking_Id = 1 And Status_id = 3 And Trans_time = 900"},
+        {"another patient", [](ReservationRow &r) { r.custId = 1002; },
+         "Booking_Id = 1 And Cust_id = 1002 And Trans_time = 900"},
+        {"another status", [](ReservationRow &r) { r.statusId = 3; },
+         "Booking_Id = 1 And Status_id = 3 And Trans_time = 900"},
         {"another time", [](ReservationRow &r) { r.transTime = 1000; }, "Booking_Id = 1 And Trans_time = 1000"},
     };
     openForm();
@@ -515,8 +523,9 @@ TEST_F(ReservationsOnServer, RegisteredCommandsOpenTheScreenOnce)
 // a reservation is being added the calendar rests, and the day stays.
 TEST_F(ReservationsOnServer, AClickOnADayShowsThatDaysBookings)
 {
-    ASSERT_NO_FATAL_FAILURE(store({"Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, "
-                                   "Cust_id, Status_id) Values (3, 42, 4, 20250311, 1100, 1002, 1)"}));
+    ASSERT_NO_FATAL_FAILURE(
+        store({"Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, "
+               "Cust_id, Status_id) Values (3, 42, 4, 20250311, 1100, 1002, 1)"}));
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         Vel::SetAppRightToLeft(arabic);
@@ -526,9 +535,7 @@ TEST_F(ReservationsOnServer, AClickOnADayShowsThatDaysBookings)
         form->resize(1100, 620);
         form->show();
         QApplication::processEvents();
-        const auto cellOf = [&](int day) {
-            return form->W[size_t(form->Calendar().Month().cellOfDay(day))];
-        };
+        const auto cellOf = [&](int day) { return form->W[size_t(form->Calendar().Month().cellOfDay(day))]; };
         const auto bookings = [&] {
             QList<qint64> ids;
             for (form->db().First(); !form->db().Eof(); form->db().Next())
@@ -539,11 +546,12 @@ TEST_F(ReservationsOnServer, AClickOnADayShowsThatDaysBookings)
         QTest::mouseClick(cellOf(11), Qt::LeftButton);
         EXPECT_EQ(form->Calendar().Day(), 20250311);
         EXPECT_EQ(form->tbCaption->text(), QStringLiteral("11/03/2025"));
-        EXPECT_EQ(form->LDate->text(), arabic ? QStringLiteral("الثلاثاء 11 مارس, 2025") : QStringLiteral("Tue. 11 March, 2025"));
+        EXPECT_EQ(form->LDate->text(),
+                  arabic ? QStringLiteral("الثلاثاء 11 مارس, 2025") : QStringLiteral("Tue. 11 March, 2025"));
         EXPECT_EQ(bookings(), QList<qint64>{3}) << "tomorrow's booking, not today's";
         EXPECT_EQ(form->G->model()->index(0, 0).data().toString(), QStringLiteral("3")) << "a number, not money";
-        ASSERT_TRUE(form->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_Day-click-%1.png")
-                                                                            .arg(arabic ? "ar" : "en")));
+        ASSERT_TRUE(form->grab().save(testsupport::screenshotFolder()
+                                      + QStringLiteral("/Reservations_Day-click-%1.png").arg(arabic ? "ar" : "en")));
         QTest::mouseClick(cellOf(12), Qt::LeftButton);
         EXPECT_EQ(bookings(), QList<qint64>{1});
         QTest::mouseClick(form->udMonthUp, Qt::LeftButton);
@@ -645,7 +653,8 @@ TEST_F(ReservationsOnServer, AHijriMonthWithTheAdjustment)
         EXPECT_EQ(form->Calendar().Day(), 14480730);
         EXPECT_EQ(form->findChild<TvelSpeedButton *>(QStringLiteral("W56"))->text(), QStringLiteral("30"))
             << "week 5, Thursday";
-        EXPECT_EQ(form->LDate->text(), arabic ? QStringLiteral("الخميس 30 رجب 1448") : QStringLiteral("Thu 30 Rajab 1448"));
+        EXPECT_EQ(form->LDate->text(),
+                  arabic ? QStringLiteral("الخميس 30 رجب 1448") : QStringLiteral("Thu 30 Rajab 1448"));
 
         QTest::mouseClick(form->udMonthUp, Qt::LeftButton);
         QApplication::processEvents();
@@ -658,7 +667,8 @@ TEST_F(ReservationsOnServer, AHijriMonthWithTheAdjustment)
         EXPECT_EQ(form->Calendar().Day(), 14480829);
         EXPECT_EQ(form->LDate->text(),
                   arabic ? QStringLiteral("الجمعة 29 شعبان 1448") : QStringLiteral("Fri 29 Sha'ban 1448"));
-        ASSERT_TRUE(form->grab().toImage().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_Day-Hijri")
+        ASSERT_TRUE(form->grab().toImage().save(testsupport::screenshotFolder()
+                                                + QStringLiteral("/Reservations_Day-Hijri")
                                                 + (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
         QTest::mouseClick(form->udMonthDown, Qt::LeftButton);
         EXPECT_EQ(form->Calendar().Day(), 14480729);
@@ -670,7 +680,12 @@ TEST_F(ReservationsOnServer, AHijriMonthWithTheAdjustment)
 TEST_F(ReservationsOnServer, TheServerRefusesDaysAndTimesThatDoNotExist)
 {
     const int before = count(QStringLiteral("1=1"));
-    struct Case { int date; int time; ReservationRefusal refusal; };
+    struct Case
+    {
+        int date;
+        int time;
+        ReservationRefusal refusal;
+    };
     const Case cases[] = {
         {0, -5, ReservationRefusal::Date},          {20270230, 1000, ReservationRefusal::Date},
         {14480830, 1000, ReservationRefusal::Date}, {20270315, -5, ReservationRefusal::Time},
@@ -702,7 +717,13 @@ TEST_F(ReservationsOnServer, TheServerRefusesAPastDayOrTimeByItsOwnClock)
     const int hijriToday = Vel::HijriDayOf(Today, 1);
     const int hijriYesterday = Vel::HijriDayOf(Today - 1, 1);
     const int before = count(QStringLiteral("1=1"));
-    struct Case { const char *what; int date; int time; ReservationRefusal refusal; };
+    struct Case
+    {
+        const char *what;
+        int date;
+        int time;
+        ReservationRefusal refusal;
+    };
     const Case cases[] = {
         {"yesterday", 20250309, 1200, ReservationRefusal::Date},
         {"earlier today", Today, 1029, ReservationRefusal::Time},

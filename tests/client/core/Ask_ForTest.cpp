@@ -58,10 +58,18 @@ private:
         seen << form->F1->text();
         form->F1->setText(step.answer);
         switch (step.leave) {
-        case Leave::OkClick: QTest::mouseClick(form->btnOk, Qt::LeftButton); break;
-        case Leave::CancelClick: QTest::mouseClick(form->btnCancel, Qt::LeftButton); break;
-        case Leave::EnterKey: QTest::keyClick(form->F1, Qt::Key_Return); break;
-        case Leave::EscKey: QTest::keyClick(form->F1, Qt::Key_Escape); break;
+        case Leave::OkClick:
+            QTest::mouseClick(form->btnOk, Qt::LeftButton);
+            break;
+        case Leave::CancelClick:
+            QTest::mouseClick(form->btnCancel, Qt::LeftButton);
+            break;
+        case Leave::EnterKey:
+            QTest::keyClick(form->F1, Qt::Key_Return);
+            break;
+        case Leave::EscKey:
+            QTest::keyClick(form->F1, Qt::Key_Escape);
+            break;
         }
         // A prompt still open after the last step would wait forever: record
         // that (the test then fails on leftOpen) and close it.
@@ -103,8 +111,13 @@ TEST_F(AskForTest, TextAnswersAndChecks)
         {"empty allowed", "old", true, {{"", Leave::OkClick}}, true, "", {}},
         {"cancel keeps text", "old", false, {{"typed", Leave::CancelClick}}, false, "old", {}},
         {"esc keeps text", "old", false, {{"typed", Leave::EscKey}}, false, "old", {}},
-        {"blank refused, dialog stays", "old", false,
-         {{"  ", Leave::OkClick}, {"second", Leave::OkClick}}, true, "second", {Blank}},
+        {"blank refused, dialog stays",
+         "old",
+         false,
+         {{"  ", Leave::OkClick}, {"second", Leave::OkClick}},
+         true,
+         "second",
+         {Blank}},
         {"blank refused on enter", "", false, {{"", Leave::EnterKey}, {"x", Leave::EnterKey}}, true, "x", {Blank}},
     };
     for (const TextCase &c : cases) {

@@ -32,7 +32,8 @@ private:
     bool m_refuse;
 };
 
-struct MainWindow {
+struct MainWindow
+{
     MainWindow()
     {
         area = new QMdiArea;
@@ -54,7 +55,8 @@ struct MainWindow {
 
 TEST(CloseAllChildForms, AsksEveryScreenInOpeningOrderAndAnswersWhetherAllClosed)
 {
-    const struct {
+    const struct
+    {
         const char *refusing; // the screen that refuses, empty when none
         bool answer;
         int left;

@@ -20,7 +20,8 @@
 TEST(FilterText, NumberListsBecomeConditionsAndAnythingButNumbersIsRefused)
 {
     RecordingMessageService messages;
-    const struct {
+    const struct
+    {
         const char *list;
         const char *condition;
     } cases[] = {
@@ -35,7 +36,8 @@ TEST(FilterText, NumberListsBecomeConditionsAndAnythingButNumbersIsRefused)
             << c.list;
     EXPECT_EQ(messages.count(), 0);
 
-    const struct {
+    const struct
+    {
         const char *list;
         const char *box;
     } refused[] = {
@@ -74,7 +76,7 @@ TEST(FilterText, ConditionsPhonesAndNumberTexts)
         EXPECT_EQ(text, QString::fromLatin1(kept)) << typed;
     }
 
-    const std::pair<const char *, bool> integers[] = {{"12", true}, {"-7", true}, {"0", true},  {"012", false},
+    const std::pair<const char *, bool> integers[] = {{"12", true},  {"-7", true},  {"0", true},   {"012", false},
                                                       {"+5", false}, {" 5", false}, {"5x", false}, {"", false}};
     for (const auto &[text, whole] : integers)
         EXPECT_EQ(IsIntegerText(QString::fromLatin1(text)), whole) << text;
@@ -158,7 +160,8 @@ TEST(RaiseBilingual, FixedMessagesAreShownInArabicAndOthersAsTheyAre)
 {
     RecordingMessageService messages;
     const bool was = Vel::AppRightToLeft();
-    const struct {
+    const struct
+    {
         bool arabic;
         const char *english;
         QString shown;

@@ -26,10 +26,10 @@
 
 namespace {
 
-const QStringList SetupProbes = {QStringLiteral("ShowListClinic"), QStringLiteral("ShowCustList"),
-                                 QStringLiteral("TeethList"), QStringLiteral("ListDiagnosisCode"),
-                                 QStringLiteral("ShowFrontDesk"), QStringLiteral("NewVoucherCollect"),
-                                 QStringLiteral("ShowUsersAndSecurity"), QStringLiteral("ShowSettingsGeneral")};
+const QStringList SetupProbes = {
+    QStringLiteral("ShowListClinic"),       QStringLiteral("ShowCustList"),       QStringLiteral("TeethList"),
+    QStringLiteral("ListDiagnosisCode"),    QStringLiteral("ShowFrontDesk"),      QStringLiteral("NewVoucherCollect"),
+    QStringLiteral("ShowUsersAndSecurity"), QStringLiteral("ShowSettingsGeneral")};
 
 class MainFormTest : public ::testing::Test
 {
@@ -90,8 +90,8 @@ TEST_F(MainFormTest, TheLanguageComesFromSectionGlobal)
         auto form = newForm();
         EXPECT_EQ(Vel::AppRightToLeft(), c.arabic);
         EXPECT_EQ(form->Fx->isRightToLeft(), c.arabic);
-        EXPECT_EQ(form->windowTitle(), c.arabic ? QStringLiteral("نظام حسابات المرضى والعيادات")
-                                                : QStringLiteral("Halvoran System"));
+        EXPECT_EQ(form->windowTitle(),
+                  c.arabic ? QStringLiteral("نظام حسابات المرضى والعيادات") : QStringLiteral("Halvoran System"));
     }
 }
 
@@ -208,7 +208,8 @@ TEST_F(MainFormTest, ScreenshotsInArabicAndEnglish)
         form->btnSetupData->click();
         QApplication::processEvents();
         shots[arabic] = form->grab().toImage();
-        const QString name = arabic ? QStringLiteral("/ClientMainForm-ar.png") : QStringLiteral("/ClientMainForm-en.png");
+        const QString name =
+            arabic ? QStringLiteral("/ClientMainForm-ar.png") : QStringLiteral("/ClientMainForm-en.png");
         ASSERT_TRUE(shots[arabic].save(folder + name));
 
         TqalColorButton *clinics = form->commandButton(QStringLiteral("ShowListClinic"));

@@ -35,7 +35,8 @@ TEST_F(SettingsOnServer, TheFirstLoadOnAnEmptyTableStoresEveryRowWithItsDefault)
 
     const QVector<SettingKeyInfo> keys = SettingKeys();
     EXPECT_EQ(RemoteDCount(QStringLiteral("Settings"), QString()), keys.size() - 1) << "all but key 138";
-    const struct {
+    const struct
+    {
         int id, user;
         QString value;
     } cases[] = {
@@ -64,10 +65,10 @@ TEST_F(SettingsOnServer, TheFirstLoadOnAnEmptyTableStoresEveryRowWithItsDefault)
     };
     for (const auto &c : cases)
         EXPECT_EQ(stored(c.id, c.user), c.value) << c.id << " of user " << c.user;
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("Settings"), QStringLiteral("Setting_name"),
-                            QStringLiteral("Setting_id = 278"))
-                  .toString(),
-              QStringLiteral("UseZakateRestriction"));
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("Settings"), QStringLiteral("Setting_name"), QStringLiteral("Setting_id = 278"))
+            .toString(),
+        QStringLiteral("UseZakateRestriction"));
 
     EXPECT_EQ(SetupData.Version, QStringLiteral("5.0.23"));
     EXPECT_EQ(SetupData.WarnDayInc, 10);
@@ -128,10 +129,10 @@ TEST_F(SettingsOnServer, WhatSaveSettingsWritesTheNextLoadReturns)
     EXPECT_EQ(stored(138, 0), QStringLiteral("True"));
     EXPECT_EQ(stored(278, -1), QStringLiteral("True"));
     EXPECT_EQ(stored(278, 0), QStringLiteral("<none>"));
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("Settings"), QStringLiteral("Setting_name"),
-                            QStringLiteral("Setting_id = 138"))
-                  .toString(),
-              QStringLiteral("CheckBirthDate"));
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("Settings"), QStringLiteral("Setting_name"), QStringLiteral("Setting_id = 138"))
+            .toString(),
+        QStringLiteral("CheckBirthDate"));
 
     SetupData = TAppSetupDataRec();
     CurrNames = TCurrNames();
@@ -202,6 +203,8 @@ TEST_F(SettingsOnServer, EveryLoadGivesTheReportsTheFirmDataAndClockOfTheSetting
     // The twelve-hour clock of the settings: the time ends in "a" or "p"
     // (an Arabic morning or evening word in Arabic).
     const QString printDate = rep.variable(QStringLiteral("PrintDate"));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^'\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(a|p|ص|م)'$")).match(printDate).hasMatch())
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^'\\d{2}/\\d{2}/\\d{4} \\d{2}:\\d{2}(a|p|ص|م)'$"))
+                    .match(printDate)
+                    .hasMatch())
         << printDate.toStdString();
 }

@@ -68,7 +68,7 @@ public:
     void login(const QString &name, const QString &password) { m_logins.enqueue({name, password}); }
     void setup(int tcpPort) { m_setups.enqueue(tcpPort); }
 
-    QStringList seen;       // the dialogs met, in order
+    QStringList seen; // the dialogs met, in order
     QStringList loginNames; // the name each login dialog opened with
     QString aboutVersion;
     int unexpected = 0;
@@ -141,7 +141,8 @@ protected:
             return QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, Features, "
                                   "Doctor_id, IS_Analyzes, IS_Radiology) Values (%1, 1, '%2', '%3', 0, %4, %5, %6)")
                 .arg(id)
-                .arg(QString::fromLatin1(name), PasswordHash::make(QStringLiteral("pw-") + QString::fromLatin1(name), 1000))
+                .arg(QString::fromLatin1(name),
+                     PasswordHash::make(QStringLiteral("pw-") + QString::fromLatin1(name), 1000))
                 .arg(doctor)
                 .arg(lab)
                 .arg(rad);
@@ -271,8 +272,9 @@ TEST_F(StartupOnServer, ThreeRefusedLoginsEndTheProgram)
     EXPECT_EQ(driver.unexpected, 0);
     EXPECT_EQ(CurrentUser.User_id, 0);
     EXPECT_TRUE(probes::ran().isEmpty());
-    EXPECT_EQ(Vel::IniReadValue(QStringLiteral("Login"), QStringLiteral("User name"), QStringLiteral("none")).toString(),
-              QStringLiteral("none"));
+    EXPECT_EQ(
+        Vel::IniReadValue(QStringLiteral("Login"), QStringLiteral("User name"), QStringLiteral("none")).toString(),
+        QStringLiteral("none"));
 }
 
 TEST_F(StartupOnServer, TheFirstScreenFollowsTheUserKindAndAChangeOfUserStartsAgain)
@@ -400,17 +402,21 @@ TEST_F(StartupOnServer, ContractsNearTheirEndAreAnnouncedAndPastReservationsBeco
     driver.login(QStringLiteral("desk"), QStringLiteral("pw-desk"));
     form->TimerTimer();
     ASSERT_EQ(form->lastStartup(), Result::Ready);
-    EXPECT_EQ(shownTexts(), QStringList{QStringLiteral(
-                                "There are( 2) contracts of  Companies approach to end Please Take a suitable action.")});
+    EXPECT_EQ(shownTexts(),
+              QStringList{QStringLiteral(
+                  "There are( 2) contracts of  Companies approach to end Please Take a suitable action.")});
     EXPECT_TRUE(form->btnRep504edit->isVisibleTo(form.get()));
-    EXPECT_TRUE(form->btnRep504edit->text().contains(QStringLiteral("( 2)"))) << form->btnRep504edit->text().toStdString();
+    EXPECT_TRUE(form->btnRep504edit->text().contains(QStringLiteral("( 2)")))
+        << form->btnRep504edit->text().toStdString();
     EXPECT_EQ(probes::ran(), (QStringList{QStringLiteral("PrintRep504"), QStringLiteral("ShowFrontDesk")}));
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("Reservations"), QStringLiteral("Status_id"), QStringLiteral("Booking_Id = 1"))
-                  .toInt(),
-              3);
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("Reservations"), QStringLiteral("Status_id"), QStringLiteral("Booking_Id = 2"))
-                  .toInt(),
-              1);
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("Reservations"), QStringLiteral("Status_id"), QStringLiteral("Booking_Id = 1"))
+            .toInt(),
+        3);
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("Reservations"), QStringLiteral("Status_id"), QStringLiteral("Booking_Id = 2"))
+            .toInt(),
+        1);
 
     // The notice button lists the same contracts.
     form->btnRep504edit->click();

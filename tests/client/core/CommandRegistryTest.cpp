@@ -18,8 +18,8 @@ TEST(CommandRegistry, RunsByNameWithoutRegardToCaseAndReportsUnknownNames)
     const struct
     {
         const char *name;
-        const char *ran;       // what the call runs, empty when nothing
-        const char *box;       // the error box, empty when none
+        const char *ran; // what the call runs, empty when nothing
+        const char *box; // the error box, empty when none
     } cases[] = {
         {"teethlist", "teeth", ""},
         {"TEETHLIST", "teeth", ""},
@@ -54,8 +54,8 @@ TEST(CommandRegistry, TellsRegisteredNamesAndPassesATextToProceduresThatTakeOne)
     RunCommand(QStringLiteral("ShowExpiringContractsProbe"), QStringLiteral("(ShowWarning=1)"));
     RunCommand(QStringLiteral("ShowExpiringContractsProbe"));
     RunCommand(QStringLiteral("ShowReportBrowserProbe"), QStringLiteral("ignored"));
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("where:(ShowWarning=1)"), QStringLiteral("where:"),
-                                QStringLiteral("plain")}));
+    EXPECT_EQ(
+        ran, (QStringList{QStringLiteral("where:(ShowWarning=1)"), QStringLiteral("where:"), QStringLiteral("plain")}));
     EXPECT_EQ(messages.count(), 0);
     RunCommand(QStringLiteral("ShowNothingProbe"), QStringLiteral("x"));
     EXPECT_EQ(messages.lastText(), QStringLiteral("The specified procedure [ShowNothingProbe] not registered."));

@@ -18,8 +18,9 @@ using ClientOnServer = FreshServerClient;
 
 TEST_F(ClientOnServer, LookupsCountsSumsAndNewNumbers)
 {
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("LDays"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 2")).toString(),
-              QStringLiteral("Sunday"));
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("LDays"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 2")).toString(),
+        QStringLiteral("Sunday"));
     EXPECT_EQ(RemoteDLookup(QStringLiteral("LDays"), QStringLiteral("Item_id"), QStringLiteral("Name_a = 'الأحد'"))
                   .toString(),
               QStringLiteral("2"));
@@ -38,7 +39,8 @@ TEST_F(ClientOnServer, FreeTextReachesTheDatabaseUnchanged)
     const QString odd = QStringLiteral("O'B 5% +_x عربي");
     // The credit cards: a list a screen of the user's saves.
     ASSERT_TRUE(RemoteExec(QStringLiteral("Insert Into LCreditCard Values (8, 'a', 'O''B 5% +_x عربي')")));
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("LCreditCard"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 8")).toString(),
+    EXPECT_EQ(RemoteDLookup(QStringLiteral("LCreditCard"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 8"))
+                  .toString(),
               odd);
     EXPECT_EQ(RemoteDCount(QStringLiteral("LCreditCard"), QStringLiteral("Name_e = 'O''B 5% +_x عربي'")), 1);
 }
@@ -47,7 +49,7 @@ TEST_F(ClientOnServer, RefusedStatementsAnswerFalseAndShowNothing)
 {
     const char *statements[] = {
         "Insert Into LCreditCard Values (1, 'x', 'y')", // the key is taken
-        "Insert Into LDays Values (8, 'x', 'y')",       // a fixed list no screen changes
+        "Insert Into LDays Values (8, 'x', 'y')", // a fixed list no screen changes
         "Update NoSuchTable Set A = 1",
         "Select From",
     };
@@ -78,7 +80,8 @@ TEST_F(ClientOnServer, OpenFetchesTheRowsAndARefusedSqlLeavesTheDataSetClosed)
 TEST_F(ClientOnServer, SaveAppliesTheChangesOrShowsTheServerTextAndCancelsThem)
 {
     ClientDataSet *dataSet = nullptr;
-    OpenRemoteDataSet(dataSet, QStringLiteral("CardsList"), QStringLiteral("Select * From LCreditCard Order By Item_id"));
+    OpenRemoteDataSet(dataSet, QStringLiteral("CardsList"),
+                      QStringLiteral("Select * From LCreditCard Order By Item_id"));
     ASSERT_TRUE(dataSet->Active()) << messages.lastText().toStdString();
 
     const struct

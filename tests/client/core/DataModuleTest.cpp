@@ -31,8 +31,7 @@ struct ParamsCase
 };
 
 class ConnectionParams : public ::testing::TestWithParam<ParamsCase>
-{
-};
+{};
 
 const QString host = QStringLiteral("clinic-server");
 const QString path = QStringLiteral("svc");
@@ -53,25 +52,55 @@ TEST_P(ConnectionParams, EachKindBuildsItsLinesAndReachesItsTransport)
 
 INSTANTIATE_TEST_SUITE_P(
     DataModule, ConnectionParams,
-    ::testing::Values(
-        ParamsCase{"LocalTcp", coLocal, 2013, 8081,
-                   {"HostName=LocalHost", "CommunicationProtocol=tcp/ip", "Port=2013"}, remote::Transport::Tcp,
-                   2013, false},
-        ParamsCase{"LocalWithoutPortUsesTheDefault", coLocal, 0, 8081, {"HostName=LocalHost"},
-                   remote::Transport::Tcp, remote::DefaultTcpPort, false},
-        ParamsCase{"NetworkTcp", coNetwork, 3000, 8081,
-                   {"CommunicationProtocol=tcp/ip", "Port=3000", "HostName=clinic-server"}, remote::Transport::Tcp,
-                   3000, false},
-        ParamsCase{"NetworkWithoutTcpGoesHttp", coNetwork, 0, 8081,
-                   {"CommunicationProtocol=http", "Port=8081", "HostName=clinic-server"}, remote::Transport::Http,
-                   8081, false},
-        ParamsCase{"WebHttpWithPath", coWeb, 2013, 8081,
-                   {"CommunicationProtocol=http", "Port=8081", "HostName=clinic-server", "URLPath=svc"},
-                   remote::Transport::Http, 8081, true},
-        ParamsCase{"WebWithoutHttpFallsBackToTcp", coWeb, 2013, 0,
-                   {"CommunicationProtocol=tcp/ip", "Port=2013", "HostName=clinic-server", "URLPath=svc"},
-                   remote::Transport::Tcp, 2013, false},
-        ParamsCase{"UnknownKindBuildsNothing", 7, 2013, 8081, {}, remote::Transport::Tcp, 2013, false}),
+    ::testing::Values(ParamsCase{"LocalTcp",
+                                 coLocal,
+                                 2013,
+                                 8081,
+                                 {"HostName=LocalHost", "CommunicationProtocol=tcp/ip", "Port=2013"},
+                                 remote::Transport::Tcp,
+                                 2013,
+                                 false},
+                      ParamsCase{"LocalWithoutPortUsesTheDefault",
+                                 coLocal,
+                                 0,
+                                 8081,
+                                 {"HostName=LocalHost"},
+                                 remote::Transport::Tcp,
+                                 remote::DefaultTcpPort,
+                                 false},
+                      ParamsCase{"NetworkTcp",
+                                 coNetwork,
+                                 3000,
+                                 8081,
+                                 {"CommunicationProtocol=tcp/ip", "Port=3000", "HostName=clinic-server"},
+                                 remote::Transport::Tcp,
+                                 3000,
+                                 false},
+                      ParamsCase{"NetworkWithoutTcpGoesHttp",
+                                 coNetwork,
+                                 0,
+                                 8081,
+                                 {"CommunicationProtocol=http", "Port=8081", "HostName=clinic-server"},
+                                 remote::Transport::Http,
+                                 8081,
+                                 false},
+                      ParamsCase{"WebHttpWithPath",
+                                 coWeb,
+                                 2013,
+                                 8081,
+                                 {"CommunicationProtocol=http", "Port=8081", "HostName=clinic-server", "URLPath=svc"},
+                                 remote::Transport::Http,
+                                 8081,
+                                 true},
+                      ParamsCase{"WebWithoutHttpFallsBackToTcp",
+                                 coWeb,
+                                 2013,
+                                 0,
+                                 {"CommunicationProtocol=tcp/ip", "Port=2013", "HostName=clinic-server", "URLPath=svc"},
+                                 remote::Transport::Tcp,
+                                 2013,
+                                 false},
+                      ParamsCase{"UnknownKindBuildsNothing", 7, 2013, 8081, {}, remote::Transport::Tcp, 2013, false}),
     [](const ::testing::TestParamInfo<ParamsCase> &info) { return std::string(info.param.name); });
 
 class DataModuleConnect : public ::testing::Test
@@ -205,8 +234,7 @@ TEST_F(DataModuleConnect, AnUnknownServerIsShownByItsFingerprintAndTrustedOnlyWh
             ASSERT_GE(messages.count(), 1);
             const MessageRequest &question = messages.shown().first();
             EXPECT_TRUE(question.text.contains(served)) << question.text.toStdString();
-            EXPECT_TRUE(question.text.contains(arabic ? QStringLiteral("هل تثق")
-                                                                               : QStringLiteral("Do you trust")))
+            EXPECT_TRUE(question.text.contains(arabic ? QStringLiteral("هل تثق") : QStringLiteral("Do you trust")))
                 << question.text.toStdString();
             EXPECT_NE(question.defaultButton, MessageButton::Yes);
             EXPECT_EQ(ConnectionIni::read(0, 0).fingerprint, answer == MessageButton::Yes ? served : QString());
@@ -240,8 +268,8 @@ TEST_F(DataModuleConnect, AChangedCertificateIsRefusedWithAWarningOfItsOwn)
             ASSERT_EQ(messages.count(), 1);
             EXPECT_EQ(messages.last().icon, MessageIcon::Error);
             EXPECT_TRUE(messages.lastText().contains(testsupport::TestTlsFingerprint()));
-            EXPECT_TRUE(messages.lastText().contains(arabic ? QStringLiteral("تغيرت شهادة")
-                                                                                       : QStringLiteral("has changed")))
+            EXPECT_TRUE(
+                messages.lastText().contains(arabic ? QStringLiteral("تغيرت شهادة") : QStringLiteral("has changed")))
                 << messages.lastText().toStdString();
             EXPECT_EQ(dm.UserSecurityClient(), nullptr) << "no login can be sent";
         }
@@ -263,13 +291,14 @@ TEST_F(DataModuleConnect, AnAuthorityInTheSettingsDecidesInPlaceOfTheFingerprint
         out.write(pem);
         return file;
     };
-    const struct {
+    const struct
+    {
         const char *name;
         QString authority;
         bool connects;
     } cases[] = {
-        {"the authority of the server's certificate", writePem("clinic-ca.pem", testsupport::TestIdentity().certificatePem),
-         true},
+        {"the authority of the server's certificate",
+         writePem("clinic-ca.pem", testsupport::TestIdentity().certificatePem), true},
         {"another authority", writePem("other-ca.pem", testsupport::MakeTestIdentity().certificatePem), false},
         {"no such file", home.file(QStringLiteral("missing.pem")), false},
     };

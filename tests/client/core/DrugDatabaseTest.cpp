@@ -68,8 +68,8 @@ TEST_F(DrugDatabase, AMissingFolderOrProgramShowsTheNotInstalledBox)
     install(installed);
     const QString withoutProgram = home.file(QStringLiteral("empty"));
     QDir().mkpath(withoutProgram);
-    for (const QString &folder : {QString(), QStringLiteral("   "), withoutProgram,
-                                  home.file(QStringLiteral("nowhere"))}) {
+    for (const QString &folder :
+         {QString(), QStringLiteral("   "), withoutProgram, home.file(QStringLiteral("nowhere"))}) {
         SCOPED_TRACE(folder.toStdString());
         messages.clear();
         setFolder(folder);

@@ -68,10 +68,16 @@ TEST(CalendarMonthTest, DaysFillDownTheColumns)
 // 30 Rajab on Thursday 7 January 2027.
 TEST(CalendarMonthTest, HijriDaysStandUnderTheWeekDaysOfTheirRealDays)
 {
-    struct Case { int date; int adjust; int firstRow; int rowOf30; };
+    struct Case
+    {
+        int date;
+        int adjust;
+        int firstRow;
+        int rowOf30;
+    };
     const Case cases[] = {
-        {14480701, 0, 6, 7}, {14480730, 1, 5, 6}, {14480801, 0, 1, 0}, {14480815, 1, 7, 0},
-        {14480801, -1, 2, 0}, {20270101, 1, 7, 1}, // Gregorian months take no adjustment
+        {14480701, 0, 6, 7}, {14480730, 1, 5, 6},  {14480801, 0, 1, 0},
+        {14480815, 1, 7, 0}, {14480801, -1, 2, 0}, {20270101, 1, 7, 1}, // Gregorian months take no adjustment
     };
     for (const Case &c : cases) {
         const CalendarMonth month = CalendarMonth::of(c.date, c.adjust);
@@ -148,9 +154,10 @@ TEST_F(FormCalendarTest, ClickedDayIsReturnedOnOk)
         ASSERT_NE(target, nullptr);
         QTest::mouseClick(target, Qt::LeftButton);
         EXPECT_EQ(form->CurrentDate(), c.picked);
-        EXPECT_EQ(form->ToolBar->Caption_e(),
-                  QStringLiteral("%1-%2-%3").arg(c.day, 2, 10, QChar(u'0'))
-                      .arg(c.picked / 100 % 100, 2, 10, QChar(u'0')).arg(c.picked / 10000));
+        EXPECT_EQ(form->ToolBar->Caption_e(), QStringLiteral("%1-%2-%3")
+                                                  .arg(c.day, 2, 10, QChar(u'0'))
+                                                  .arg(c.picked / 100 % 100, 2, 10, QChar(u'0'))
+                                                  .arg(c.picked / 10000));
         // The red frame sits one pixel outside the chosen day's button.
         EXPECT_EQ(form->Box->geometry(), target->geometry().adjusted(-1, -1, 1, 1));
         QTest::mouseClick(form->btnOk, Qt::LeftButton);
@@ -248,7 +255,7 @@ struct KeyCase
     bool hijri;
     QLineEdit *TTFormCalendar::*edit;
     QString typed;
-    QString text;       // the edit afterwards
+    QString text; // the edit afterwards
     QLineEdit *TTFormCalendar::*focus; // where the focus went, nullptr: stayed
 };
 
@@ -273,8 +280,7 @@ TEST_F(FormCalendarTest, EditsTakeDigitsAndCheckTheirRange)
          &TTFormCalendar::edtDay},
         {"day 45 becomes 1", 20240315, false, &TTFormCalendar::edtDay, "45", "1", &TTFormCalendar::edtDay},
         {"day 00 becomes 1", 20240315, false, &TTFormCalendar::edtDay, "00", "1", &TTFormCalendar::edtDay},
-        {"day 28 goes on to the year", 20240315, false, &TTFormCalendar::edtDay, "28", "28",
-         &TTFormCalendar::edtYear},
+        {"day 28 goes on to the year", 20240315, false, &TTFormCalendar::edtDay, "28", "28", &TTFormCalendar::edtYear},
     };
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -347,14 +353,17 @@ TEST_F(FormCalendarTest, HijriMonthsWithTheAdjustment)
     auto form = open(14480730, true, 1);
     EXPECT_EQ(form->dayButton(5, 6)->text(), QStringLiteral("30")) << "Thursday";
     EXPECT_EQ(form->dayButton(1, 5)->text(), QStringLiteral("1")) << "1 Rajab on Wednesday";
-    struct Step { QToolButton *TTFormCalendar::*button; int date; int firstRow; };
+    struct Step
+    {
+        QToolButton *TTFormCalendar::*button;
+        int date;
+        int firstRow;
+    };
     const Step steps[] = {
         {&TTFormCalendar::udMonthNext, 14480829, 7}, // Sha'ban has 29 days, from Friday 8 January
         {&TTFormCalendar::udMonthNext, 14480929, 1}, // Ramadan from Saturday 6 February
-        {&TTFormCalendar::udMonthPrev, 14480829, 7},
-        {&TTFormCalendar::udMonthPrev, 14480729, 5},
-        {&TTFormCalendar::udYearNext, 14490729, 0},
-        {&TTFormCalendar::udYearPrev, 14480729, 5},
+        {&TTFormCalendar::udMonthPrev, 14480829, 7}, {&TTFormCalendar::udMonthPrev, 14480729, 5},
+        {&TTFormCalendar::udYearNext, 14490729, 0},  {&TTFormCalendar::udYearPrev, 14480729, 5},
     };
     for (const Step &s : steps) {
         QTest::mouseClick((*form).*(s.button), Qt::LeftButton);
@@ -381,7 +390,7 @@ TEST_F(FormCalendarTest, ScreenshotsOfAHijriMonth)
         QTest::mouseClick(form->udMonthNext, Qt::LeftButton);
         EXPECT_EQ(form->CurrentDate(), 14480829);
         ASSERT_TRUE(form->grab().toImage().save(testsupport::screenshotFolder() + QStringLiteral("/Form_Calendar-Hijri")
-                                                 + (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
+                                                + (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
     }
     Vel::SetAppRightToLeft(false);
 }

@@ -15,15 +15,22 @@ MemoryDataSource receiptRow()
 {
     MemoryDataSource db1;
     const std::pair<const char *, ReportValue> fields[] = {
-        {"Trans_id", qint64(55)}, {"StrDate", "05/03/2024"}, {"TransTimeStr", "2:30 PM"}, {"Cust_name", "سالم علي"},
-        {"Cust_name_e", "Salem Ali"}, {"File_id", qint64(1201)}, {"DoctorNameA", "د. منى"}, {"DoctorNameE", "Dr. Mona"},
-        {"ClinicNameA", "الأسنان"}, {"ClinicNameE", "Dental"}, {"CompanyNameA", ""}, {"CompanyNameE", ""},
-        {"Bill_id", qint64(17)}, {"Total_Cost", Currency(115)}, {"Co_disc", Currency(0)}, {"Pat_disc", Currency(0)},
-        {"Amount", Currency(115)}, {"Credits", Currency(115)}, {"User_name", "admin"}, {"Trans_date", qint64(20240305)},
-        {"VAT_B", Currency(15)}, {"PayMethodNameA", "نقدي"}, {"PayMethodNameE", "Cash"}};
+        {"Trans_id", qint64(55)},     {"StrDate", "05/03/2024"},
+        {"TransTimeStr", "2:30 PM"},  {"Cust_name", "سالم علي"},
+        {"Cust_name_e", "Salem Ali"}, {"File_id", qint64(1201)},
+        {"DoctorNameA", "د. منى"},    {"DoctorNameE", "Dr. Mona"},
+        {"ClinicNameA", "الأسنان"},   {"ClinicNameE", "Dental"},
+        {"CompanyNameA", ""},         {"CompanyNameE", ""},
+        {"Bill_id", qint64(17)},      {"Total_Cost", Currency(115)},
+        {"Co_disc", Currency(0)},     {"Pat_disc", Currency(0)},
+        {"Amount", Currency(115)},    {"Credits", Currency(115)},
+        {"User_name", "admin"},       {"Trans_date", qint64(20240305)},
+        {"VAT_B", Currency(15)},      {"PayMethodNameA", "نقدي"},
+        {"PayMethodNameE", "Cash"}};
     std::vector<ReportValue> row;
     for (const auto &[name, value] : fields) {
-        db1.addField(QString::fromLatin1(name), value.isText() ? FT::Text : (value.type() == ReportValue::Type::Money ? FT::Money : FT::Integer));
+        db1.addField(QString::fromLatin1(name),
+                     value.isText() ? FT::Text : (value.type() == ReportValue::Type::Money ? FT::Money : FT::Integer));
         row.push_back(value);
     }
     db1.addRow(row);
@@ -32,12 +39,16 @@ MemoryDataSource receiptRow()
 
 MemoryDataSource receiptLines()
 {
-    MemoryDataSource db2({{QStringLiteral("ProcNameA"), FT::Text}, {QStringLiteral("ProcNameE"), FT::Text},
-                          {QStringLiteral("Qty"), FT::Integer}, {QStringLiteral("netCost"), FT::Money},
+    MemoryDataSource db2({{QStringLiteral("ProcNameA"), FT::Text},
+                          {QStringLiteral("ProcNameE"), FT::Text},
+                          {QStringLiteral("Qty"), FT::Integer},
+                          {QStringLiteral("netCost"), FT::Money},
                           {QStringLiteral("VAT_B"), FT::Money}});
     // Net 80 and 2 x 10 before their VAT of 12 and 2 x 1.5: 92 and 23 with it, 115 in all.
-    db2.addRow({QStringLiteral("حشو عصب"), QStringLiteral("Root canal filling"), qint64(1), Currency(80), Currency(12)});
-    db2.addRow({QStringLiteral("تنظيف"), QStringLiteral("Cleaning"), qint64(2), Currency(20), *Currency::parse(u"1.5")});
+    db2.addRow(
+        {QStringLiteral("حشو عصب"), QStringLiteral("Root canal filling"), qint64(1), Currency(80), Currency(12)});
+    db2.addRow(
+        {QStringLiteral("تنظيف"), QStringLiteral("Cleaning"), qint64(2), Currency(20), *Currency::parse(u"1.5")});
     return db2;
 }
 
@@ -74,7 +85,8 @@ TEST(ReceiptTemplate, PrintsTheReceiptWithTheInvoiceQrCodeInBothLanguages)
         ASSERT_TRUE(LoadReport(rep, QStringLiteral("503"), -1, 0, nullptr, env)) << shown.join(u'\n').toStdString();
         rep.setDataset(QStringLiteral("db1"), &db1);
         rep.setDataset(QStringLiteral("db2"), &db2);
-        rep.setTextVariable(arabic ? QStringLiteral("CreditWordsAr") : QStringLiteral("CreditWordsEn"), QStringLiteral("..."));
+        rep.setTextVariable(arabic ? QStringLiteral("CreditWordsAr") : QStringLiteral("CreditWordsEn"),
+                            QStringLiteral("..."));
         TQrReq req;
         req.Seller = env.firm.FirmName;
         req.VatNo = env.firm.VatNumber;
@@ -93,7 +105,8 @@ TEST(ReceiptTemplate, PrintsTheReceiptWithTheInvoiceQrCodeInBothLanguages)
         const QString all = page.texts().join(u'\n');
         EXPECT_TRUE(all.contains(env.firm.FirmName));
         EXPECT_TRUE(all.contains(arabic ? QStringLiteral("حشو عصب") : QStringLiteral("Root canal filling")));
-        EXPECT_TRUE(all.contains(arabic ? QStringLiteral("المريض: سالم علي (1201)") : QStringLiteral("Patient: Salem Ali (1201)")));
+        EXPECT_TRUE(all.contains(arabic ? QStringLiteral("المريض: سالم علي (1201)")
+                                        : QStringLiteral("Patient: Salem Ali (1201)")));
         EXPECT_TRUE(all.contains(QStringLiteral("05/03/2024 14:30"))) << "the day in the screens' one form";
         EXPECT_TRUE(all.contains(QStringLiteral("92.00"))) << "each line's net with its VAT";
         EXPECT_TRUE(all.contains(QStringLiteral("23.00")));

@@ -86,16 +86,16 @@ TEST_F(RightsOnServer, TheRuleOnStoredAccounts)
     };
     const Case cases[] = {
         {50, "Rep_503", "Open", true},
-        {50, "REP_503", "oPEN", true},               // key and action in other capitals
+        {50, "REP_503", "oPEN", true}, // key and action in other capitals
         {50, "Rep_503", "Add", false},
         {50, "Rep_503", "Edit", true},
         {50, "rep_503", "delete", false},
-        {50, "Rep_503", "Print", false},             // any other action is refused
+        {50, "Rep_503", "Print", false}, // any other action is refused
         {50, "Rep_503", "", false},
-        {50, "Front_Desk", "Delete", true},          // a key the rights do not list
+        {50, "Front_Desk", "Delete", true}, // a key the rights do not list
         {50, "Front_Desk", "Print", true},
-        {50, "List_Normal_Classes", "Open", false},  // listed twice: the first entry decides
-        {51, "Rep_503", "Delete", true},             // no rights rows: every registered screen, all rights
+        {50, "List_Normal_Classes", "Open", false}, // listed twice: the first entry decides
+        {51, "Rep_503", "Delete", true}, // no rights rows: every registered screen, all rights
         {51, "Cust_New", "Add", true},
         {51, "Rep_503", "Print", false},
         {51, "Front_Desk", "Edit", true},

@@ -120,7 +120,7 @@ private:
             answer.insert("result", QJsonObject{{"int", 17}});
         const QByteArray body = QJsonDocument(answer).toJson(QJsonDocument::Compact);
         const QByteArray out = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: "
-            + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+                               + QByteArray::number(body.size()) + "\r\n\r\n" + body;
         return ::send(peer, out.constData(), size_t(out.size()), MSG_NOSIGNAL) == out.size();
     }
 

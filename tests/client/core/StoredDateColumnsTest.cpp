@@ -14,11 +14,15 @@ namespace {
 
 TEST(StoredDateColumns, LooksByColumnName)
 {
-    const struct { const char *column; IntegerLook look; } cases[] = {
-        {"Trans_date", IntegerLook::Date},    {"TRANS_DATE", IntegerLook::Date},   {"Bill_date", IntegerLook::Date},
-        {"Date_Start", IntegerLook::Date},    {"Check_date", IntegerLook::Date},   {"Birth_date", IntegerLook::Date},
-        {"Analysis_Date", IntegerLook::Date}, {"Trans_time", IntegerLook::Time},   {"Bill_time", IntegerLook::Time},
-        {"Time_start", IntegerLook::Number},  {"Time_slot", IntegerLook::Number},  {"Trans_id", IntegerLook::Number},
+    const struct
+    {
+        const char *column;
+        IntegerLook look;
+    } cases[] = {
+        {"Trans_date", IntegerLook::Date},    {"TRANS_DATE", IntegerLook::Date},  {"Bill_date", IntegerLook::Date},
+        {"Date_Start", IntegerLook::Date},    {"Check_date", IntegerLook::Date},  {"Birth_date", IntegerLook::Date},
+        {"Analysis_Date", IntegerLook::Date}, {"Trans_time", IntegerLook::Time},  {"Bill_time", IntegerLook::Time},
+        {"Time_start", IntegerLook::Number},  {"Time_slot", IntegerLook::Number}, {"Trans_id", IntegerLook::Number},
         {"Cust_id", IntegerLook::Number},     {"Date", IntegerLook::Number},
     };
     for (const auto &c : cases)

@@ -36,13 +36,10 @@ TEST(AnalysisDeskRules, LabelsAndOpeners)
         int tType;
         const char *screenKey, *command, *english, *printed;
     } kinds[] = {
-        {1, "Lab_Analysis",
-         "ShowLabAnalysis", "Analysis", "Analysis"},
-        {2, "Lab_Analysis_Sen",
-         "ShowLabAnalysisSen", "Senstivity", "Analysis-Senstivity"},
+        {1, "Lab_Analysis", "ShowLabAnalysis", "Analysis", "Analysis"},
+        {2, "Lab_Analysis_Sen", "ShowLabAnalysisSen", "Senstivity", "Analysis-Senstivity"},
         {3, "X_Rays", "ShowXRays", "X-Ray", "X-Ray"},
-        {4, "UltraSound", "ShowUltraSound",
-         "Ultrasound", "Ultrasound"},
+        {4, "UltraSound", "ShowUltraSound", "Ultrasound", "Ultrasound"},
     };
     for (const auto &k : kinds) {
         EXPECT_EQ(DiagnosticsOpenOf(k.tType).screenKey, QString::fromLatin1(k.screenKey));
@@ -58,7 +55,9 @@ TEST(AnalysisDeskRules, LabelsAndOpeners)
     EXPECT_EQ(union_.count(QStringLiteral("Union  ALL")), 3);
     EXPECT_EQ(union_.count(QStringLiteral("(Customers.Cust_ID= 6001)")), 4);
     EXPECT_TRUE(union_.contains(QStringLiteral("(XRays.Trans_date = 20250310)")));
-    EXPECT_EQ(DiagnosticsUnionSql(20250310, std::nullopt, DiagnosticsOrder::ByKind, true).count(QStringLiteral("\r\nunion\r\n")), 3);
+    EXPECT_EQ(DiagnosticsUnionSql(20250310, std::nullopt, DiagnosticsOrder::ByKind, true)
+                  .count(QStringLiteral("\r\nunion\r\n")),
+              3);
 }
 
 class AnalysisDesks : public DiagnosticsOnServer
@@ -77,8 +76,9 @@ protected:
                            "Analysis_time, User_Id, Deleted, AnalysisType) Values "
                            "(5, 6001, 5, 6, ?1, 900, 2, 0, 0), (6, 6002, 5, 6, ?1, 930, 2, 0, 1)")
                 .replace(QStringLiteral("?1"), QString::number(day)));
-        run(QStringLiteral("Insert Into XRays (Trans_Id, Trans_date, Trans_Time, Cust_ID, Ref_doctor_ID, Rad_Doctor_Id, "
-                           "User_ID, Deleted) Values (5, ?1, 1000, 6001, 5, 6, 2, 0), (7, ?1, 1100, 6002, 5, 6, 2, 1)")
+        run(QStringLiteral(
+                "Insert Into XRays (Trans_Id, Trans_date, Trans_Time, Cust_ID, Ref_doctor_ID, Rad_Doctor_Id, "
+                "User_ID, Deleted) Values (5, ?1, 1000, 6001, 5, 6, 2, 0), (7, ?1, 1100, 6002, 5, 6, 2, 1)")
                 .replace(QStringLiteral("?1"), QString::number(day)));
         run(QStringLiteral("Insert Into UltraSoundTrans (Trans_Id, Trans_date, Trans_time, Cust_ID, Ref_Doctor_Id, "
                            "Rad_Doctor_Id, User_ID, Deleted) Values (6, ?1, 1200, 6001, 5, 6, 2, 0), "
@@ -111,10 +111,11 @@ protected:
     }
     bool deleted(const char *table, int id, const char *extra = "")
     {
-        return db->execute(QStringLiteral("Select Deleted From %1 Where Trans_Id = %2%3")
-                               .arg(QLatin1String(table))
-                               .arg(id)
-                               .arg(QLatin1String(extra)))
+        return db
+            ->execute(QStringLiteral("Select Deleted From %1 Where Trans_Id = %2%3")
+                          .arg(QLatin1String(table))
+                          .arg(id)
+                          .arg(QLatin1String(extra)))
             .rows.value(0)
             .value(0)
             .toBool();
@@ -188,8 +189,9 @@ TEST_F(AnalysisDesks, TimerKeepsTheRowByKindAndNumber)
     for (const auto &[kind, id] : kept) {
         ASSERT_TRUE(locate(desk->db(), kind, id));
         // A new record of each kind lands above or between the rows.
-        run(QStringLiteral("Insert Into XRays (Trans_Id, Trans_date, Trans_Time, Cust_ID, Deleted) Values (%1, %2, 1300, "
-                           "6001, 0)")
+        run(QStringLiteral(
+                "Insert Into XRays (Trans_Id, Trans_date, Trans_Time, Cust_ID, Deleted) Values (%1, %2, 1300, "
+                "6001, 0)")
                 .arg(newId++)
                 .arg(day));
         desk->TimerRefresh();

@@ -241,10 +241,9 @@ protected:
                                   .rows.value(0)
                                   .value(0)
                                   .toInt();
-            EXPECT_EQ(form.lbCount->text(),
-                      (arabic ? QStringLiteral(" عدد الفواتير داخل المطالبة= %1")
-                              : QStringLiteral(" Record count inside claim= %1"))
-                          .arg(taken));
+            EXPECT_EQ(form.lbCount->text(), (arabic ? QStringLiteral(" عدد الفواتير داخل المطالبة= %1")
+                                                    : QStringLiteral(" Record count inside claim= %1"))
+                                                .arg(taken));
             EXPECT_TRUE(form.grab().toImage().save(
                 testsupport::screenshotFolder()
                 + QStringLiteral("/CalendarSwitch-Company_Claim-%1.png").arg(arabic ? "ar" : "en")));
@@ -282,7 +281,8 @@ protected:
     {
         Sums s;
         const sql::SqlResult r = db->execute(
-            QStringLiteral("Select Trans_date, IsNull(iAdjust, 0), Credits, Debits From Vouchers Where Deleted = 0 And ")
+            QStringLiteral(
+                "Select Trans_date, IsNull(iAdjust, 0), Credits, Debits From Vouchers Where Deleted = 0 And ")
             + where);
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         for (const auto &row : r.rows) {
@@ -421,11 +421,13 @@ TEST_F(CalendarSwitchOnServer, AMonthInGregorianThenHijriWithEachAdjustmentThenG
         int adjust;
         int first, last; // Gregorian days
     };
-    const Range ranges[] = {{true, 1, 20261209, 20270107}, {false, 0, 20261101, 20261231}, {true, 0, 20261110, 20261201}};
+    const Range ranges[] = {
+        {true, 1, 20261209, 20270107}, {false, 0, 20261101, 20261231}, {true, 0, 20261110, 20261201}};
     for (const Range &range : ranges) {
         ASSERT_NO_FATAL_FAILURE(workOn(20261216, range.hijri, range.adjust));
         const ReportPeriod period{inCalendar(range.first), inCalendar(range.last)};
-        const Sums receipts = independent(dayOf(range.first), dayOf(range.last), QStringLiteral("Trans_type In (0, 1)"));
+        const Sums receipts =
+            independent(dayOf(range.first), dayOf(range.last), QStringLiteral("Trans_type In (0, 1)"));
         const Sums rep415 = reported(Rep415::Sql({period, {}}), "Credits", "Debits");
         EXPECT_EQ(rep415.credits, receipts.credits) << period.first;
         EXPECT_EQ(rep415.debits, receipts.debits) << period.first;

@@ -52,18 +52,19 @@ protected:
         // Laboratory 1: ordinary test 10 (items 100 and 101) and culture test
         // 11 (a culture item 110 and a sensitivity item 111); laboratory 2:
         // culture test 20 without items. An analysis uses item 100.
-        for (const char *sql :
-             {"Delete From Analysis_Test_Items", "Delete From Test_Items", "Delete From Lab_Tests", "Delete From Labs",
-              "Insert Into Labs (Lab_Id, NameA, NameE) Values (1, 'Chemistry', 'Chemistry'), (2, 'Microbiology', "
-              "'Microbiology')",
-              "Insert Into Lab_Tests (Test_ID, Lab_ID, NameA, NameE, Price, CultureSenstivityTest) Values "
-              "(10, 1, 'Glucose', 'Glucose', 30, 0), (11, 1, 'Urine culture', 'Urine culture', 80, 1), "
-              "(20, 2, 'Blood culture', 'Blood culture', 90, 1)",
-              "Insert Into Test_Items (Item_ID, NameA, NameE, Item_Type, Lab_ID, Test_ID, Normal, Item_Order, "
-              "SenstivityItem) Values (100, 'Fasting', 'Fasting', 1, 1, 10, '70-110', 1, 0), "
-              "(101, 'Random', 'Random', 2, 1, 10, '< 140', 1, 0), (110, 'Organism', 'Organism', 0, 1, 11, '', 1, 0), "
-              "(111, 'Amoxicillin', 'Amoxicillin', 0, 1, 11, '', 1, 1)",
-              "Insert Into Analysis_Test_Items (Trans_Id, Lab_ID, Test_ID, Item_ID, Test_Result) Values (1, 1, 10, 100, '95')"})
+        for (
+            const char *sql :
+            {"Delete From Analysis_Test_Items", "Delete From Test_Items", "Delete From Lab_Tests", "Delete From Labs",
+             "Insert Into Labs (Lab_Id, NameA, NameE) Values (1, 'Chemistry', 'Chemistry'), (2, 'Microbiology', "
+             "'Microbiology')",
+             "Insert Into Lab_Tests (Test_ID, Lab_ID, NameA, NameE, Price, CultureSenstivityTest) Values "
+             "(10, 1, 'Glucose', 'Glucose', 30, 0), (11, 1, 'Urine culture', 'Urine culture', 80, 1), "
+             "(20, 2, 'Blood culture', 'Blood culture', 90, 1)",
+             "Insert Into Test_Items (Item_ID, NameA, NameE, Item_Type, Lab_ID, Test_ID, Normal, Item_Order, "
+             "SenstivityItem) Values (100, 'Fasting', 'Fasting', 1, 1, 10, '70-110', 1, 0), "
+             "(101, 'Random', 'Random', 2, 1, 10, '< 140', 1, 0), (110, 'Organism', 'Organism', 0, 1, 11, '', 1, 0), "
+             "(111, 'Amoxicillin', 'Amoxicillin', 0, 1, 11, '', 1, 1)",
+             "Insert Into Analysis_Test_Items (Trans_Id, Lab_ID, Test_ID, Item_ID, Test_Result) Values (1, 1, 10, 100, '95')"})
             run(QString::fromLatin1(sql));
     }
 
@@ -124,9 +125,10 @@ TEST_F(Catalogue, ThreeLevelsAreSavedThroughTheScreenInEnglish)
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
     EXPECT_EQ(s->Items().FieldByName(QStringLiteral("Item_ID")).AsInteger(), 112);
     EXPECT_EQ(s->Items().FieldByName(QStringLiteral("Item_Order")).AsInteger(), 1);
-    EXPECT_EQ(value(QStringLiteral("Select NameA || '|' || Normal || '|' || Item_Order From Test_Items Where Item_ID = 112"))
-                  .toString(),
-              QStringLiteral("TSH level|0.4-4.0|1"));
+    EXPECT_EQ(
+        value(QStringLiteral("Select NameA || '|' || Normal || '|' || Item_Order From Test_Items Where Item_ID = 112"))
+            .toString(),
+        QStringLiteral("TSH level|0.4-4.0|1"));
 }
 
 TEST_F(Catalogue, ARefusalShowsItsMessageAndKeepsTheRowBeingEdited)
@@ -273,10 +275,8 @@ TEST_F(Catalogue, PickersAnswerZeroWhenNothingIsChosenAndFilterByTheLiteralPrefi
         std::vector<int> items;
     };
     const Case cases[] = {
-        {false, "o'b", {120}},
-        {false, "100%", {121}},
-        {false, "1_0", {}},
-        {false, "", {100, 101, 120, 121, 122, 123}},
+        {false, "o'b", {120}},       {false, "100%", {121}},
+        {false, "1_0", {}},          {false, "", {100, 101, 120, 121, 122, 123}},
         {true, "البوم", {120, 123}}, // diacritics and the hamza do not count
     };
     for (const Case &c : cases) {
@@ -332,19 +332,24 @@ TEST_F(Catalogue, ThePrintedCatalogueListsEachLaboratoryWithItsTestsAndItems)
         ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
         EXPECT_EQ(outputs[0].file, QStringLiteral("425.json"));
         const QString all = texts(outputs[0].pages);
-        const QStringList shows = arabic ? QStringList{QStringLiteral("المختبر 1: Chemistry"),
-                                                        QStringLiteral("التحليل 20: Blood culture")}
-                                         : QStringList{QStringLiteral("Laboratory 1: Chemistry"),
-                                                       QStringLiteral("Laboratory 2: Microbiology"),
-                                                       QStringLiteral("Test 10: Glucose"), QStringLiteral("Test 11: Urine culture"),
-                                                       QStringLiteral("Test 20: Blood culture"), QStringLiteral("Fasting"),
-                                                       QStringLiteral("70-110"), QStringLiteral("Physical Exam"),
-                                                       QStringLiteral("Amoxicillin"), QStringLiteral("Price: 30.00")};
+        const QStringList shows =
+            arabic ? QStringList{QStringLiteral("المختبر 1: Chemistry"), QStringLiteral("التحليل 20: Blood culture")}
+                   : QStringList{QStringLiteral("Laboratory 1: Chemistry"),
+                                 QStringLiteral("Laboratory 2: Microbiology"),
+                                 QStringLiteral("Test 10: Glucose"),
+                                 QStringLiteral("Test 11: Urine culture"),
+                                 QStringLiteral("Test 20: Blood culture"),
+                                 QStringLiteral("Fasting"),
+                                 QStringLiteral("70-110"),
+                                 QStringLiteral("Physical Exam"),
+                                 QStringLiteral("Amoxicillin"),
+                                 QStringLiteral("Price: 30.00")};
         for (const QString &t : shows)
             EXPECT_TRUE(all.contains(t)) << t.toStdString() << "\n" << all.toStdString();
         EXPECT_LT(all.indexOf(QStringLiteral("Fasting")), all.indexOf(QStringLiteral("Amoxicillin")));
-        EXPECT_TRUE(ReportOutput::pageImage(outputs[0].pages.pages.front(), 4)
-                        .save(testsupport::screenshotFolder() + QStringLiteral("/Rep_425-%1.png").arg(arabic ? "ar" : "en")));
+        EXPECT_TRUE(
+            ReportOutput::pageImage(outputs[0].pages.pages.front(), 4)
+                .save(testsupport::screenshotFolder() + QStringLiteral("/Rep_425-%1.png").arg(arabic ? "ar" : "en")));
     }
     Vel::SetAppRightToLeft(false);
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
@@ -386,10 +391,11 @@ TEST_F(Catalogue, ScreensAndProceduresAreRegistered)
     CommandRegistryScope commands;
     ScreenRegistryScope screens;
     RegisterDiagnosticsCommands();
-    for (const char *name : {"ShowLabsTestsItemsDetails", "ShowTestItemType", "PrintRep425", "ShowXRays", "ShowUltraSound"})
+    for (const char *name :
+         {"ShowLabsTestsItemsDetails", "ShowTestItemType", "PrintRep425", "ShowXRays", "ShowUltraSound"})
         EXPECT_TRUE(CommandRegistered(QString::fromLatin1(name))) << name;
-    for (const char *key : {"X_Rays", "UltraSound", "Rep_433", "Rep_439", "Labs_Tests_items_Details", "Test_Item_Type",
-                            "Rep_425"})
+    for (const char *key :
+         {"X_Rays", "UltraSound", "Rep_433", "Rep_439", "Labs_Tests_items_Details", "Test_Item_Type", "Rep_425"})
         EXPECT_FALSE(ScreenCaption(QString::fromLatin1(key), false).isEmpty()) << key;
     EXPECT_EQ(ScreenCaption(u"Labs_Tests_items_Details", false), QStringLiteral("Analysis details"));
 
@@ -417,8 +423,9 @@ TEST_F(Catalogue, Screenshots)
             testsupport::ExpectCheckMarks(*s->GTests, s->Tests(), "CultureSenstivityTest");
             testsupport::ExpectCheckMarks(*s->GItems, s->Items(), "SenstivityItem");
             shots[arabic][0] = s->grab().toImage();
-            EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder()
-                                              + QStringLiteral("/LabsTestsitemsDetails-%1.png").arg(arabic ? "ar" : "en")));
+            EXPECT_TRUE(
+                shots[arabic][0].save(testsupport::screenshotFolder()
+                                      + QStringLiteral("/LabsTestsitemsDetails-%1.png").arg(arabic ? "ar" : "en")));
             EXPECT_EQ(s->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         }
         {
@@ -433,8 +440,8 @@ TEST_F(Catalogue, Screenshots)
             TSelectTestItemForm picker(1, CatalogueRules::AnyTest);
             ASSERT_TRUE(picker.Load());
             picker.show();
-            EXPECT_TRUE(picker.grab().toImage().save(testsupport::screenshotFolder()
-                                                     + QStringLiteral("/SelectTestItem-%1.png").arg(arabic ? "ar" : "en")));
+            EXPECT_TRUE(picker.grab().toImage().save(
+                testsupport::screenshotFolder() + QStringLiteral("/SelectTestItem-%1.png").arg(arabic ? "ar" : "en")));
         }
     }
     Vel::SetAppRightToLeft(false);

@@ -217,7 +217,8 @@ TEST_F(CompanyClaim, AClaimAnotherUserChangedIsNotOverwritten)
 {
     run(QStringLiteral("Insert Into Company_Claims (Claim_id, Contract_id, Date_From, Date_To, Claim_Date) Values "
                        "(4, 71, 20240301, 20240315, 20240401)"));
-    const struct {
+    const struct
+    {
         const char *what;
         const char *theirs;
     } cases[] = {
@@ -227,7 +228,8 @@ TEST_F(CompanyClaim, AClaimAnotherUserChangedIsNotOverwritten)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        run(QStringLiteral("Update Company_Claims Set Date_From = 20240301, Date_To = 20240315, Claim_Date = 20240401"));
+        run(QStringLiteral(
+            "Update Company_Claims Set Date_From = 20240301, Date_To = 20240315, Claim_Date = 20240401"));
         auto f = open();
         f->show();
         ASSERT_EQ(intField(*f, "Claim_id"), 4);
@@ -380,9 +382,8 @@ TEST_F(CompanyClaim, Screenshots)
         f->show();
         EXPECT_EQ(f->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         EXPECT_EQ(f->xCompanyName->text(), arabic ? QStringLiteral("شركة النور") : QStringLiteral("Al Noor Co"));
-        EXPECT_EQ(f->lbCount->text(),
-                  arabic ? QStringLiteral(" عدد الفواتير داخل المطالبة= 2")
-                         : QStringLiteral(" Record count inside claim= 2"));
+        EXPECT_EQ(f->lbCount->text(), arabic ? QStringLiteral(" عدد الفواتير داخل المطالبة= 2")
+                                             : QStringLiteral(" Record count inside claim= 2"));
         shots[arabic] = f->grab().toImage();
         EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
                                        + QStringLiteral("/Company_Claim-%1.png").arg(arabic ? "ar" : "en")));

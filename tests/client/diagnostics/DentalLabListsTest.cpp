@@ -163,8 +163,9 @@ TEST_F(DentalLabLists, ScreenshotsInEnglishAndArabic)
             ASSERT_TRUE(list);
             list->show();
             EXPECT_EQ(list->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
-            EXPECT_TRUE(list->grab().toImage().save(testsupport::screenshotFolder()
-                                                    + QStringLiteral("/%1-%2.png").arg(list->Spec().unitName, arabic ? "ar" : "en")));
+            EXPECT_TRUE(list->grab().toImage().save(
+                testsupport::screenshotFolder()
+                + QStringLiteral("/%1-%2.png").arg(list->Spec().unitName, arabic ? "ar" : "en")));
         }
     }
 }

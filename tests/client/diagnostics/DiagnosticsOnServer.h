@@ -37,10 +37,12 @@ protected:
         CurrentUser = TzSecUserInfo{};
         CurrentUser.User_id = adminId;
         CurrentUser.User_name = QStringLiteral("Admin");
-        run(QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (5, 'د. أحمد سالم', 'Dr. Ahmad Salem'), "
-                           "(6, 'د. منى علي', 'Dr. Mona Ali')"));
-        run(QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Birth_date, Female, "
-                           "Is_active) Values (6001, 7, 121, 'هدى سعيد', 'Huda Saeed', ?, 1, 1)"),
+        run(QStringLiteral(
+            "Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (5, 'د. أحمد سالم', 'Dr. Ahmad Salem'), "
+            "(6, 'د. منى علي', 'Dr. Mona Ali')"));
+        run(QStringLiteral(
+                "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Birth_date, Female, "
+                "Is_active) Values (6001, 7, 121, 'هدى سعيد', 'Huda Saeed', ?, 1, 1)"),
             {bornMonthsAgo(14)});
     }
 
@@ -118,7 +120,8 @@ protected:
     }
 
     // Runs `act` on the next modal dialog of type T once it is shown.
-    template <class T> static void onModal(std::function<void(T &)> act, int tries = 400)
+    template <class T>
+    static void onModal(std::function<void(T &)> act, int tries = 400)
     {
         QTimer::singleShot(10, [act, tries] {
             if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget()))
@@ -129,7 +132,8 @@ protected:
     }
 
     // The top-level windows of type T.
-    template <class T> static int windowsOf()
+    template <class T>
+    static int windowsOf()
     {
         int n = 0;
         for (QWidget *w : QApplication::topLevelWidgets())

@@ -13,7 +13,10 @@
 
 namespace {
 
-int intDate(QDate d) { return d.year() * 10000 + d.month() * 100 + d.day(); }
+int intDate(QDate d)
+{
+    return d.year() * 10000 + d.month() * 100 + d.day();
+}
 
 TEST(AgeText, WholeMonthsInWordsOfEitherLanguage)
 {
@@ -24,9 +27,9 @@ TEST(AgeText, WholeMonthsInWordsOfEitherLanguage)
         const char *arabic;
     };
     const Case cases[] = {
-        {0, "0,0Year", "0,0 عام"},       {1, "One month", "شهر واحد"}, {2, "Two Months", "شهران"},
-        {3, "3Months", "3 شهور"},        {11, "11Months", "11 شهراً"}, {12, "12Months", "12 شهراً"},
-        {14, "1,2Year", "1,2 عام"},      {30, "2,6Year", "2,6 عام"},
+        {0, "0,0Year", "0,0 عام"},  {1, "One month", "شهر واحد"}, {2, "Two Months", "شهران"},
+        {3, "3Months", "3 شهور"},   {11, "11Months", "11 شهراً"},  {12, "12Months", "12 شهراً"},
+        {14, "1,2Year", "1,2 عام"}, {30, "2,6Year", "2,6 عام"},
     };
     const QDate today(2026, 5, 20);
     for (const Case &c : cases) {
@@ -66,12 +69,9 @@ TEST(RadiologyRules, EachFormItsOwnOrderOfTheEditChecks)
         EditRefusal refusal;
     };
     const Case cases[] = {
-        {K::XRay, true, false, EditRefusal::None},
-        {K::XRay, false, true, EditRefusal::NoPermission},
-        {K::XRay, true, true, EditRefusal::Voided},
-        {K::UltraSound, true, false, EditRefusal::None},
-        {K::UltraSound, false, true, EditRefusal::Voided},
-        {K::UltraSound, false, false, EditRefusal::NoEditRight},
+        {K::XRay, true, false, EditRefusal::None},         {K::XRay, false, true, EditRefusal::NoPermission},
+        {K::XRay, true, true, EditRefusal::Voided},        {K::UltraSound, true, false, EditRefusal::None},
+        {K::UltraSound, false, true, EditRefusal::Voided}, {K::UltraSound, false, false, EditRefusal::NoEditRight},
     };
     for (const Case &c : cases)
         EXPECT_EQ(EditRefusalOf(c.kind, c.mayEdit, c.voided), c.refusal) << int(c.kind) << c.mayEdit << c.voided;
@@ -90,11 +90,10 @@ TEST(CatalogueRules, TheItemPickersFilterIsALiteralPrefixFoldedAsTheCollation)
         bool kept;
     };
     const Case cases[] = {
-        {"O'Brien index", "o'b", true},     {"Obrien", "o'b", false},
-        {"100% pure", "100%", true},        {"1000 units", "100%", false},
-        {"1000 units", "1_0", false},       {"Éclair", "ecl", true},
-        {"أَلْبُومِين", "البوم", true},        {"ألبومين", "البوم", true},
-        {"بروتين", "البوم", false},          {"anything", "", true},
+        {"O'Brien index", "o'b", true}, {"Obrien", "o'b", false},     {"100% pure", "100%", true},
+        {"1000 units", "100%", false},  {"1000 units", "1_0", false}, {"Éclair", "ecl", true},
+        {"أَلْبُومِين", "البوم", true},     {"ألبومين", "البوم", true},   {"بروتين", "البوم", false},
+        {"anything", "", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(CatalogueRules::NameBeginsWith(QString::fromUtf8(c.name), QString::fromUtf8(c.typed)), c.kept)
@@ -120,13 +119,13 @@ TEST(CatalogueRules, ItemColumnsAndTheLaboratoryNumberBox)
 
 TEST(CatalogueRules, TheCopyLoopStepsOnceAndAfterEachItemAndStopsAtARefusal)
 {
-    const std::vector<CatalogueRules::CopiedItem> items{
-        {QStringLiteral("a"), QStringLiteral("a"), {}, 0}, {QStringLiteral("b"), QStringLiteral("b"), {}, 0},
-        {QStringLiteral("c"), QStringLiteral("c"), {}, 0}};
+    const std::vector<CatalogueRules::CopiedItem> items{{QStringLiteral("a"), QStringLiteral("a"), {}, 0},
+                                                        {QStringLiteral("b"), QStringLiteral("b"), {}, 0},
+                                                        {QStringLiteral("c"), QStringLiteral("c"), {}, 0}};
     QStringList saved;
     int steps = 0;
-    EXPECT_EQ(CatalogueRules::CopyItems(items, [&](const CatalogueRules::CopiedItem &i) { saved << i.nameE; },
-                                        [&] { ++steps; }),
+    EXPECT_EQ(CatalogueRules::CopyItems(
+                  items, [&](const CatalogueRules::CopiedItem &i) { saved << i.nameE; }, [&] { ++steps; }),
               3);
     EXPECT_EQ(saved, (QStringList{QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}));
     EXPECT_EQ(steps, 4);

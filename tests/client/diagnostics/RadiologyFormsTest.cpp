@@ -114,8 +114,9 @@ TEST_F(RadiologyForms, AMissingDoctorOrRadiologistIsRefusedAndKeepsTheText)
         EXPECT_EQ(messages.count(), 2) << messages.lastText().toStdString();
         EXPECT_EQ(f->db().State(), DataSetState::Browse);
         EXPECT_EQ(f->ReportNumber(), 1);
-        EXPECT_EQ(value(QStringLiteral("Select %1 From %2 Where Trans_Id = 1").arg(textColumn(kind), table(kind))).toString(),
-                  QStringLiteral("Normal study"));
+        EXPECT_EQ(
+            value(QStringLiteral("Select %1 From %2 Where Trans_Id = 1").arg(textColumn(kind), table(kind))).toString(),
+            QStringLiteral("Normal study"));
         EXPECT_EQ(value(QStringLiteral("Select User_ID From %1 Where Trans_Id = 1").arg(table(kind))).toInt(), adminId);
         EXPECT_EQ(value(QStringLiteral("Select Rad_Doctor_Id From %1 Where Trans_Id = 1").arg(table(kind))).toInt(), 6);
     }
@@ -140,10 +141,12 @@ TEST_F(RadiologyForms, TwoWindowsSavingNewReportsKeepBothUnderNumbersOfTheirOwn)
         EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
         EXPECT_EQ(first->ReportNumber(), 2);
         EXPECT_EQ(second->ReportNumber(), 3);
-        EXPECT_EQ(value(QStringLiteral("Select %1 From %2 Where Trans_Id = 2").arg(textColumn(kind), table(kind))).toString(),
-                  QStringLiteral("first text"));
-        EXPECT_EQ(value(QStringLiteral("Select %1 From %2 Where Trans_Id = 3").arg(textColumn(kind), table(kind))).toString(),
-                  QStringLiteral("second text"));
+        EXPECT_EQ(
+            value(QStringLiteral("Select %1 From %2 Where Trans_Id = 2").arg(textColumn(kind), table(kind))).toString(),
+            QStringLiteral("first text"));
+        EXPECT_EQ(
+            value(QStringLiteral("Select %1 From %2 Where Trans_Id = 3").arg(textColumn(kind), table(kind))).toString(),
+            QStringLiteral("second text"));
         EXPECT_EQ(count(table(kind)), 3);
     }
 }
@@ -170,8 +173,9 @@ TEST_F(RadiologyForms, AVoidedReportRefusesEditsAndASecondVoid)
         f->btnDelete->click();
         EXPECT_EQ(messages.count(), 2);
         EXPECT_EQ(messages.lastText(), QStringLiteral("This record has been deleted, you can't change record."));
-        EXPECT_EQ(value(QStringLiteral("Select %1 From %2 Where Trans_Id = 4").arg(textColumn(kind), table(kind))).toString(),
-                  QStringLiteral("kept text"));
+        EXPECT_EQ(
+            value(QStringLiteral("Select %1 From %2 Where Trans_Id = 4").arg(textColumn(kind), table(kind))).toString(),
+            QStringLiteral("kept text"));
         run(QStringLiteral("Delete From %1").arg(table(kind)));
     }
 }
@@ -236,17 +240,26 @@ TEST_F(RadiologyForms, PrintsOfAVoidedReportShowItsStatePatientAndDoctors)
         std::vector<QString> shows;
     };
     const Case cases[] = {
-        {[] { PrintRep433(7); }, "433.json", false,
+        {[] { PrintRep433(7); },
+         "433.json",
+         false,
          {QStringLiteral("This record id Deleted"), QStringLiteral("Sex: Female"), QStringLiteral("Age: 1,2Year"),
           QStringLiteral("Ref. doctor: Dr. Ahmad Salem"), QStringLiteral("Radiologist: Dr. Mona Ali"),
           QStringLiteral("Patient: Huda Saeed"), QStringLiteral("kept text"), QStringLiteral("Report no.: 7")}},
-        {[] { PrintRep439(8); }, "439.json", false,
+        {[] { PrintRep439(8); },
+         "439.json",
+         false,
          {QStringLiteral("This record id Deleted"), QStringLiteral("Sex: Female"), QStringLiteral("Liver:"),
           QStringLiteral("kept text"), QStringLiteral("Radiologist: Dr. Mona Ali")}},
-        {[] { PrintRep433(7); }, "433.json", true,
+        {[] { PrintRep433(7); },
+         "433.json",
+         true,
          {QStringLiteral("هذا السند ملغى"), QStringLiteral("الجنس: أنثى"), QStringLiteral("العمر: 1,2 عام"),
           QStringLiteral("الطبيب المحول: د. أحمد سالم"), QStringLiteral("المريض: هدى سعيد")}},
-        {[] { PrintRep439(8); }, "439.json", true, {QStringLiteral("هذا السند ملغى"), QStringLiteral("طبيب الأشعة: د. منى علي")}},
+        {[] { PrintRep439(8); },
+         "439.json",
+         true,
+         {QStringLiteral("هذا السند ملغى"), QStringLiteral("طبيب الأشعة: د. منى علي")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.arabic ? " ar" : " en"));
@@ -262,8 +275,8 @@ TEST_F(RadiologyForms, PrintsOfAVoidedReportShowItsStatePatientAndDoctors)
             EXPECT_TRUE(all.contains(s)) << s.toStdString() << "\n" << all.toStdString();
         EXPECT_TRUE(ReportOutput::pageImage(outputs[0].pages.pages.front(), 4)
                         .save(testsupport::screenshotFolder()
-                              + QStringLiteral("/Rep_%1-%2.png").arg(QFileInfo(outputs[0].file).baseName(),
-                                                                   c.arabic ? "ar" : "en")));
+                              + QStringLiteral("/Rep_%1-%2.png")
+                                    .arg(QFileInfo(outputs[0].file).baseName(), c.arabic ? "ar" : "en")));
     }
     Vel::SetAppRightToLeft(false);
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
@@ -282,7 +295,8 @@ TEST_F(RadiologyForms, AMissingTemplateLeavesTheBuiltInLayout)
     CurrentReportEnvironment().reportsPath = home.file(QStringLiteral("NoReports")) + u'/';
     PrintRep433(7);
     ASSERT_EQ(outputs.size(), 1u);
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file."))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file.")))
+        << messages.lastText().toStdString();
     EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("Report no.: 7")));
 }
 
@@ -298,7 +312,8 @@ TEST_F(RadiologyForms, Screenshots)
         for (DiagnosticKind kind : kinds) {
             auto f = kind == DiagnosticKind::UltraSound ? newForm(kind, 3) : newForm(kind);
             f->show();
-            const QString name = kind == DiagnosticKind::UltraSound ? QStringLiteral("UltraSound") : QStringLiteral("X_Rays");
+            const QString name =
+                kind == DiagnosticKind::UltraSound ? QStringLiteral("UltraSound") : QStringLiteral("X_Rays");
             QImage image = f->grab().toImage();
             EXPECT_TRUE(image.save(testsupport::screenshotFolder()
                                    + QStringLiteral("/%1-%2.png").arg(name, arabic ? "ar" : "en")));

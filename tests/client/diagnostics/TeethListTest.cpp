@@ -207,8 +207,7 @@ TEST_F(TeethList, ANewToothIsNumberedAndCheckedAndADeleteTakesTheRowFirstThenThe
     const struct
     {
         const char *typed, *refusal;
-    } refused[] = {{"0", "Please enter a tooth number from 1 to 32767."},
-                   {"12", "Tooth 12 exists already."}};
+    } refused[] = {{"0", "Please enter a tooth number from 1 to 32767."}, {"12", "Tooth 12 exists already."}};
     for (const auto &r : refused) {
         SCOPED_TRACE(r.typed);
         f->xTooth_id->selectAll();
@@ -241,7 +240,8 @@ TEST_F(TeethList, ANewToothIsNumberedAndCheckedAndADeleteTakesTheRowFirstThenThe
                        "Cost) Values (2, 6001, 5, 1, 1, 21, 10)"));
     messages.clear();
     f->btnDelete->click();
-    EXPECT_EQ(messages.lastText(), QStringLiteral("This tooth cannot be deleted: dental laboratory transactions name it."));
+    EXPECT_EQ(messages.lastText(),
+              QStringLiteral("This tooth cannot be deleted: dental laboratory transactions name it."));
     EXPECT_EQ(count(QStringLiteral("DentalTeeth"), QStringLiteral("Tooth_id = 21")), 1);
     run(QStringLiteral("Delete From DentalLabTrans Where Trans_Id = 2"));
 

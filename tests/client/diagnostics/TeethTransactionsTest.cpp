@@ -65,7 +65,8 @@ protected:
         DiagnosticsOnServer::SetUp();
         if (HasFatalFailure())
             return;
-        run(QStringLiteral("Insert Into DentalLab Values (1, 'مختبر الابتسامة', 'Smile Lab'), (2, 'مختبر النور', 'Noor Lab')"));
+        run(QStringLiteral(
+            "Insert Into DentalLab Values (1, 'مختبر الابتسامة', 'Smile Lab'), (2, 'مختبر النور', 'Noor Lab')"));
         run(QStringLiteral("Insert Into Technicians Values (1, 'سالم أحمد', 'Salem Ahmad')"));
         run(QStringLiteral("Delete From DentalTeeth"));
         run(QStringLiteral("Insert Into DentalTeeth Values (12, '12.png'), (13, '')"));
@@ -106,11 +107,8 @@ TEST_F(TeethTransactions, TheSaveChecksItsItemsInOrderThenTheServerNumbersItWith
     QTest::keyClicks(f->xRemarks, QStringLiteral("Crown, shade A2"));
 
     const std::function<void()> steps[] = {
-        [&] { chooseTooth(f->cbTooth, 12); },
-        [&] { f->SetPatient(6001); },
-        [&] { choose(f->cbLab, 2); },
-        [&] { choose(f->cbDoctor, 6); },
-        [&] { choose(f->cbTechn, 1); },
+        [&] { chooseTooth(f->cbTooth, 12); }, [&] { f->SetPatient(6001); },   [&] { choose(f->cbLab, 2); },
+        [&] { choose(f->cbDoctor, 6); },      [&] { choose(f->cbTechn, 1); },
     };
     const char *expected[] = {"Please choose the tooth.", "Please choose the patient.",
                               "Please choose the dental laboratory.", "Please choose the doctor.",
@@ -143,8 +141,9 @@ TEST_F(TeethTransactions, TheSaveChecksItsItemsInOrderThenTheServerNumbersItWith
               QStringLiteral("6001/2/6/1/12/Crown, shade A2/%1").arg(adminId));
 
     // Another workstation's transaction 2 was saved meanwhile; the next one takes 3.
-    run(QStringLiteral("Insert Into DentalLabTrans (Trans_Id, Cust_ID, Ref_doctor_ID, Lab_ID, Techn_Id, Tooth_id, Cost) "
-                       "Values (2, 6001, 5, 1, 1, 13, 40)"));
+    run(QStringLiteral(
+        "Insert Into DentalLabTrans (Trans_Id, Cust_ID, Ref_doctor_ID, Lab_ID, Techn_Id, Tooth_id, Cost) "
+        "Values (2, 6001, 5, 1, 1, 13, 40)"));
     f->btnAdd->click();
     chooseTooth(f->cbTooth, 13);
     f->SetPatient(6001);
@@ -160,8 +159,9 @@ TEST_F(TeethTransactions, TheSaveChecksItsItemsInOrderThenTheServerNumbersItWith
 
 TEST_F(TeethTransactions, ADeleteIsAskedFirstAndRemovesTheRow)
 {
-    run(QStringLiteral("Insert Into DentalLabTrans (Trans_Id, Cust_ID, Ref_doctor_ID, Lab_ID, Techn_Id, Tooth_id, Cost) "
-                       "Values (4, 6001, 5, 1, 1, 12, 40), (5, 6001, 5, 1, 1, 13, 15.25)"));
+    run(QStringLiteral(
+        "Insert Into DentalLabTrans (Trans_Id, Cust_ID, Ref_doctor_ID, Lab_ID, Techn_Id, Tooth_id, Cost) "
+        "Values (4, 6001, 5, 1, 1, 12, 40), (5, 6001, 5, 1, 1, 13, 15.25)"));
     auto f = open();
     f->show();
     EXPECT_EQ(intField(*f, "Trans_Id"), 4);
@@ -199,8 +199,9 @@ TEST_F(TeethTransactions, TheRightsOfDentalTransAndTheCommand)
     ASSERT_NO_FATAL_FAILURE(expectOneWindowUnderTheOpenRight("Dental_Trans", QStringLiteral("LoadTeethTransactions"),
                                                              QStringLiteral("LoadTeethTransactions"),
                                                              QStringLiteral("TeethTransactions")));
-    run(QStringLiteral("Insert Into DentalLabTrans (Trans_Id, Cust_ID, Ref_doctor_ID, Lab_ID, Techn_Id, Tooth_id, Cost) "
-                       "Values (4, 6001, 5, 1, 1, 12, 40)"));
+    run(QStringLiteral(
+        "Insert Into DentalLabTrans (Trans_Id, Cust_ID, Ref_doctor_ID, Lab_ID, Techn_Id, Tooth_id, Cost) "
+        "Values (4, 6001, 5, 1, 1, 12, 40)"));
     auto f = open();
     messages.clear();
     f->btnAdd->click();

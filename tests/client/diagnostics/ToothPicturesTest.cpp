@@ -73,9 +73,10 @@ TEST_F(ToothPicturesTest, NamesThatArePathsAreNeitherReadNorDeleted)
     picture(outside);
     QDir().mkpath(ToothPictures::Folder());
     ASSERT_TRUE(QFile::link(outside, home.file("Photos/Teeth/link.png")));
-    const QString names[] = {QStringLiteral("../secret.png"), outside, QStringLiteral("/etc/passwd"),
-                             QStringLiteral("..\\secret.png"), QStringLiteral("sub\\x.png"), QStringLiteral(".."),
-                             QStringLiteral("link.png"), QStringLiteral(" 12.png")};
+    const QString names[] = {QStringLiteral("../secret.png"), outside,
+                             QStringLiteral("/etc/passwd"),   QStringLiteral("..\\secret.png"),
+                             QStringLiteral("sub\\x.png"),    QStringLiteral(".."),
+                             QStringLiteral("link.png"),      QStringLiteral(" 12.png")};
     for (const QString &name : names) {
         SCOPED_TRACE(name.toStdString());
         EXPECT_EQ(ToothPictures::FileOf(name), QString());
@@ -113,9 +114,9 @@ TEST_F(ToothPicturesTest, APictureChangeReachesTheFolderOnlyWhenCommitted)
                   red = QColor(Qt::red).name();
     struct Case
     {
-        const char *saved;  // the row's Image_Path as saved
+        const char *saved; // the row's Image_Path as saved
         const char *picked; // the file picked (home-relative), "" for Del Photo
-        const char *name;   // the row's Image_Path for tooth 12
+        const char *name; // the row's Image_Path for tooth 12
         QString file12png, file12jpg, file13png;
     };
     const Case cases[] = {

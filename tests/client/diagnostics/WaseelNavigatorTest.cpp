@@ -188,7 +188,7 @@ protected:
         for (int r = 0; r < g.RowCount(); ++r) {
             ClientDataSet::ActiveRecordScope scope(g, r);
             out << QString::number(g.FieldByName(QStringLiteral("Bill_id")).AsInteger())
-                    + (g.FieldByName(QStringLiteral("Checked")).AsBoolean() ? QStringLiteral("*") : QString());
+                       + (g.FieldByName(QStringLiteral("Checked")).AsBoolean() ? QStringLiteral("*") : QString());
         }
         return out.join(u',');
     }
@@ -197,8 +197,8 @@ protected:
     {
         const QVariant v = value(sql);
         return v.metaType() == QMetaType::fromType<Currency>()
-            ? v.value<Currency>()
-            : Currency::parse(v.toString()).value_or(Currency::fromRaw(-1));
+                   ? v.value<Currency>()
+                   : Currency::parse(v.toString()).value_or(Currency::fromRaw(-1));
     }
 };
 

@@ -28,7 +28,8 @@ const QString notEnoughCash = QStringLiteral("Not enough cash to draw.");
 class CashAndRefunds : public VouchersOnServer
 {
 protected:
-    template <class Form, class... Args> std::unique_ptr<Form> open(Args... args)
+    template <class Form, class... Args>
+    std::unique_ptr<Form> open(Args... args)
     {
         auto form = std::make_unique<Form>(args...);
         if (!form->Open())
@@ -245,10 +246,14 @@ TEST_F(CashAndRefunds, EachScreensOpenAddEditAndDeleteRights)
                               {"Voucher_Draw", 4, true, task, task, task}};
     const auto make = [](int kind, int number) -> std::unique_ptr<TVoucherForm> {
         switch (kind) {
-        case 1: return std::make_unique<TVoucherOutlay>(1, 1, number);
-        case 2: return std::make_unique<TVoucherAdjust>(1, 1, number);
-        case 3: return std::make_unique<TVoucherDeposit>(number);
-        default: return std::make_unique<TVoucherDraw>(number);
+        case 1:
+            return std::make_unique<TVoucherOutlay>(1, 1, number);
+        case 2:
+            return std::make_unique<TVoucherAdjust>(1, 1, number);
+        case 3:
+            return std::make_unique<TVoucherDeposit>(number);
+        default:
+            return std::make_unique<TVoucherDraw>(number);
         }
     };
     int user = 70;
@@ -310,9 +315,9 @@ TEST_F(CashAndRefunds, TheDrawWindowInBothLanguages)
         form->show();
         QApplication::processEvents();
         shots[arabic] = form->grab().toImage();
-        EXPECT_TRUE(shots[arabic].save(testsupport::screenshotFolder()
-                                       + (arabic ? QStringLiteral("/Voucher_Draw-ar.png")
-                                                 : QStringLiteral("/Voucher_Draw-en.png"))));
+        EXPECT_TRUE(shots[arabic].save(
+            testsupport::screenshotFolder()
+            + (arabic ? QStringLiteral("/Voucher_Draw-ar.png") : QStringLiteral("/Voucher_Draw-en.png"))));
         form->db().Cancel();
     }
     Vel::SetAppRightToLeft(false);

@@ -47,7 +47,8 @@ protected:
         EXPECT_TRUE(a.ok()) << a.message.toStdString();
         return a.transId;
     }
-    template <class T> static T *openWindow()
+    template <class T>
+    static T *openWindow()
     {
         for (QWidget *w : QApplication::topLevelWidgets())
             if (auto *t = dynamic_cast<T *>(w); t && t->isVisible())
@@ -196,8 +197,8 @@ TEST_F(Lists, TheJournalsDateOpensOnTheWorkingCalendarsToday)
         EXPECT_EQ(journal.ShownDate(), hijriToday);
         EXPECT_EQ(journal.db().RecordCount(), 1);
         QApplication::processEvents();
-        EXPECT_TRUE(journal.grab().toImage().save(testsupport::screenshotFolder() + QStringLiteral("/Daily_Trans-hijri") +
-                                                  (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
+        EXPECT_TRUE(journal.grab().toImage().save(testsupport::screenshotFolder() + QStringLiteral("/Daily_Trans-hijri")
+                                                  + (arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png"))));
     }
     Vel::SetAppRightToLeft(false);
     SetupData = TAppSetupDataRec();
@@ -207,8 +208,9 @@ TEST_F(Lists, TheJournalsAddAndEditFollowTheRights)
 {
     invoice(1, 1, "300", "0");
     const int id = collect(1, "40");
-    ASSERT_NO_FATAL_FAILURE(loginAs(80, "Clerk", {right("Voucher_Deposit", true, false, true, true),
-                                                 right("Voucher_Collect", true, true, false, true)}));
+    ASSERT_NO_FATAL_FAILURE(loginAs(
+        80, "Clerk",
+        {right("Voucher_Deposit", true, false, true, true), right("Voucher_Collect", true, true, false, true)}));
     TDailyTrans journal;
     ASSERT_TRUE(journal.Open());
     messages.clear();
@@ -370,7 +372,8 @@ TEST_F(Receivables, BothListsInBothLanguages)
             list.show();
             QApplication::processEvents();
             shots[1] = list.grab().toImage();
-            EXPECT_TRUE(shots[1].save(testsupport::screenshotFolder() + QStringLiteral("/Remaining_Receivables") + suffix));
+            EXPECT_TRUE(
+                shots[1].save(testsupport::screenshotFolder() + QStringLiteral("/Remaining_Receivables") + suffix));
         }
         EXPECT_NE(shots[0], shots[1]);
     }

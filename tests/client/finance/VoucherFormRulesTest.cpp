@@ -38,7 +38,12 @@ struct FormCase
 VoucherFormInput inputOf(const FormCase &c)
 {
     VoucherFormInput in;
-    in.fields = {c.kind, money(c.debits), money(c.credits), c.payMethod, QString::fromLatin1(c.checkId), c.checkDate,
+    in.fields = {c.kind,
+                 money(c.debits),
+                 money(c.credits),
+                 c.payMethod,
+                 QString::fromLatin1(c.checkId),
+                 c.checkDate,
                  QString::fromLatin1(c.bank)};
     in.saved = c.saved;
     in.storedDebits = money(c.storedDebits);
@@ -58,34 +63,61 @@ TEST(VoucherFormRules, ChecksInTheScreensOrderWithEachFormsMessage)
     using B = VoucherBox;
     const FormCase cases[] = {
         // what, kind, debits, credits, pay, cheque no., date, bank, saved, stored D/C, dues, cap, cash, date, stored date
-        {"the whole due", 0, "0", "146", 0, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::None, 0, B::None},
-        {"above the due", 0, "0", "147", 0, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::AmountTooHigh, 6, B::Amount},
-        {"nothing", 0, "0", "0", 0, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::IncorrectAmount, 2, B::Amount},
-        {"above the cap", 0, "0", "60", 0, "", 0, "", false, "0", "0", "146", "50", "0", D, 0, MoneyRefusal::AmountTooHigh, 6, B::Amount},
-        {"paid invoice lowered", 0, "0", "60", 0, "", 0, "", true, "0", "100", "0", "-1", "0", D, D, MoneyRefusal::None, 0, B::None},
-        {"paid invoice kept", 0, "0", "100", 0, "", 0, "", true, "0", "100", "0", "-1", "0", D, D, MoneyRefusal::None, 0, B::None},
-        {"paid invoice raised", 0, "0", "100.01", 0, "", 0, "", true, "0", "100", "0", "-1", "0", D, D, MoneyRefusal::AmountTooHigh, 6, B::Amount},
-        {"cheque without bank", 0, "0", "10", 1, "77", 20260301, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::ChequeInfo, 3, B::ChequeId},
-        {"cheque without number", 0, "0", "10", 1, " ", 20260301, "Bank", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::ChequeInfo, 3, B::ChequeId},
-        {"cheque on 31 February", 0, "0", "10", 1, "77", 20260231, "Bank", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::ChequeInfo, 3, B::ChequeId},
-        {"cheque complete", 0, "0", "10", 1, "77", 20260228, "Bank", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::None, 0, B::None},
-        {"card without number", 0, "0", "10", 2, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::None, 0, B::None},
-        {"cheque checked before the due", 0, "0", "500", 1, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::ChequeInfo, 3, B::ChequeId},
-        {"refund of the overpaid", 1, "30", "0", 0, "", 0, "", false, "0", "0", "30", "-1", "0", D, 0, MoneyRefusal::None, 0, B::None},
-        {"refund above it", 1, "40", "0", 0, "", 0, "", false, "0", "0", "30", "-1", "0", D, 0, MoneyRefusal::AmountTooHigh, 6, B::Amount},
-        {"saved refund lowered", 1, "20", "0", 0, "", 0, "", true, "30", "0", "0", "-1", "0", D, D, MoneyRefusal::None, 0, B::None},
-        {"saved refund raised", 1, "30.01", "0", 0, "", 0, "", true, "30", "0", "0", "-1", "0", D, D, MoneyRefusal::AmountTooHigh, 6, B::Amount},
-        {"adjust both empty", 2, "0", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::DebitsOrCredits, 2, B::Debits},
-        {"adjust both set", 2, "5", "5", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::DebitsOrCredits, 2, B::Debits},
-        {"adjust one side", 2, "50", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::None, 0, B::None},
-        {"deposit nothing", 3, "0", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::IncorrectAmount, 2, B::Amount},
-        {"draw above the cash", 4, "500", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "400", D, 0, MoneyRefusal::NotEnoughCash, 1, B::Amount},
-        {"draw all the cash", 4, "400", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "400", D, 0, MoneyRefusal::None, 0, B::None},
-        {"draw nothing", 4, "0", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "400", D, 0, MoneyRefusal::IncorrectAmount, 2, B::Amount},
+        {"the whole due", 0, "0", "146", 0, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::None, 0,
+         B::None},
+        {"above the due", 0, "0", "147", 0, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0,
+         MoneyRefusal::AmountTooHigh, 6, B::Amount},
+        {"nothing", 0, "0", "0", 0, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::IncorrectAmount,
+         2, B::Amount},
+        {"above the cap", 0, "0", "60", 0, "", 0, "", false, "0", "0", "146", "50", "0", D, 0,
+         MoneyRefusal::AmountTooHigh, 6, B::Amount},
+        {"paid invoice lowered", 0, "0", "60", 0, "", 0, "", true, "0", "100", "0", "-1", "0", D, D, MoneyRefusal::None,
+         0, B::None},
+        {"paid invoice kept", 0, "0", "100", 0, "", 0, "", true, "0", "100", "0", "-1", "0", D, D, MoneyRefusal::None,
+         0, B::None},
+        {"paid invoice raised", 0, "0", "100.01", 0, "", 0, "", true, "0", "100", "0", "-1", "0", D, D,
+         MoneyRefusal::AmountTooHigh, 6, B::Amount},
+        {"cheque without bank", 0, "0", "10", 1, "77", 20260301, "", false, "0", "0", "146", "-1", "0", D, 0,
+         MoneyRefusal::ChequeInfo, 3, B::ChequeId},
+        {"cheque without number", 0, "0", "10", 1, " ", 20260301, "Bank", false, "0", "0", "146", "-1", "0", D, 0,
+         MoneyRefusal::ChequeInfo, 3, B::ChequeId},
+        {"cheque on 31 February", 0, "0", "10", 1, "77", 20260231, "Bank", false, "0", "0", "146", "-1", "0", D, 0,
+         MoneyRefusal::ChequeInfo, 3, B::ChequeId},
+        {"cheque complete", 0, "0", "10", 1, "77", 20260228, "Bank", false, "0", "0", "146", "-1", "0", D, 0,
+         MoneyRefusal::None, 0, B::None},
+        {"card without number", 0, "0", "10", 2, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0, MoneyRefusal::None,
+         0, B::None},
+        {"cheque checked before the due", 0, "0", "500", 1, "", 0, "", false, "0", "0", "146", "-1", "0", D, 0,
+         MoneyRefusal::ChequeInfo, 3, B::ChequeId},
+        {"refund of the overpaid", 1, "30", "0", 0, "", 0, "", false, "0", "0", "30", "-1", "0", D, 0,
+         MoneyRefusal::None, 0, B::None},
+        {"refund above it", 1, "40", "0", 0, "", 0, "", false, "0", "0", "30", "-1", "0", D, 0,
+         MoneyRefusal::AmountTooHigh, 6, B::Amount},
+        {"saved refund lowered", 1, "20", "0", 0, "", 0, "", true, "30", "0", "0", "-1", "0", D, D, MoneyRefusal::None,
+         0, B::None},
+        {"saved refund raised", 1, "30.01", "0", 0, "", 0, "", true, "30", "0", "0", "-1", "0", D, D,
+         MoneyRefusal::AmountTooHigh, 6, B::Amount},
+        {"adjust both empty", 2, "0", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0,
+         MoneyRefusal::DebitsOrCredits, 2, B::Debits},
+        {"adjust both set", 2, "5", "5", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0,
+         MoneyRefusal::DebitsOrCredits, 2, B::Debits},
+        {"adjust one side", 2, "50", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0, MoneyRefusal::None, 0,
+         B::None},
+        {"deposit nothing", 3, "0", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "0", D, 0,
+         MoneyRefusal::IncorrectAmount, 2, B::Amount},
+        {"draw above the cash", 4, "500", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "400", D, 0,
+         MoneyRefusal::NotEnoughCash, 1, B::Amount},
+        {"draw all the cash", 4, "400", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "400", D, 0, MoneyRefusal::None,
+         0, B::None},
+        {"draw nothing", 4, "0", "0", 0, "", 0, "", false, "0", "0", "0", "-1", "400", D, 0,
+         MoneyRefusal::IncorrectAmount, 2, B::Amount},
         // The old 300 still counts as drawn in the cash of its date.
-        {"saved draw raised", 4, "350", "0", 0, "", 0, "", true, "300", "0", "0", "-1", "100", D, D, MoneyRefusal::NotEnoughCash, 1, B::Amount},
-        {"saved draw lowered", 4, "250", "0", 0, "", 0, "", true, "300", "0", "0", "-1", "100", D, D, MoneyRefusal::None, 0, B::None},
-        {"saved draw lowered to another day", 4, "250", "0", 0, "", 0, "", true, "300", "0", "0", "-1", "100", D + 1, D, MoneyRefusal::NotEnoughCash, 1, B::Amount},
+        {"saved draw raised", 4, "350", "0", 0, "", 0, "", true, "300", "0", "0", "-1", "100", D, D,
+         MoneyRefusal::NotEnoughCash, 1, B::Amount},
+        {"saved draw lowered", 4, "250", "0", 0, "", 0, "", true, "300", "0", "0", "-1", "100", D, D,
+         MoneyRefusal::None, 0, B::None},
+        {"saved draw lowered to another day", 4, "250", "0", 0, "", 0, "", true, "300", "0", "0", "-1", "100", D + 1, D,
+         MoneyRefusal::NotEnoughCash, 1, B::Amount},
     };
     for (const FormCase &c : cases) {
         const VoucherCheck check = CheckVoucherForm(inputOf(c));
@@ -132,7 +164,8 @@ TEST(VoucherFormRules, EachFormsMessagesAndTexts)
 
     EXPECT_EQ(VoucherSql(0, 12), QStringLiteral("Select * From Vouchers\r\nWhere (Trans_type=0) And (Trans_id = 12)"));
     EXPECT_EQ(VoucherSql(4, 0), QStringLiteral("Select * From Vouchers\r\nWhere (Trans_type=4) And (Trans_id = 0)"));
-    EXPECT_TRUE(VoucherBillSql(1, 1, 7).contains(QStringLiteral("- (Total_cost - Co_disc - Pat_disc   - Amount) As Dues")));
+    EXPECT_TRUE(
+        VoucherBillSql(1, 1, 7).contains(QStringLiteral("- (Total_cost - Co_disc - Pat_disc   - Amount) As Dues")));
     EXPECT_TRUE(VoucherBillSql(0, 2, 7).contains(QStringLiteral("(Bills_a.Bill_type = 2) And (Bills_a.Bill_id = 7)")));
     EXPECT_EQ(BillInfoText(1, QStringLiteral("Normal patient"), 44), QStringLiteral("Normal patient (44)"));
     EXPECT_EQ(BillInfoText(0, QStringLiteral("x"), 44), QString());
@@ -154,8 +187,8 @@ TEST(VoucherFormRules, PayMethodOpensItsBoxes)
         bool number, chequeDate, bank, card;
     };
     const Case cases[] = {
-        {0, 0, false, false, false, false}, {0, 1, true, true, true, false}, {0, 2, true, false, false, true},
-        {1, 0, false, false, false, false}, {1, 1, true, true, true, false}, {1, 2, false, false, false, false},
+        {0, 0, false, false, false, false}, {0, 1, true, true, true, false},    {0, 2, true, false, false, true},
+        {1, 0, false, false, false, false}, {1, 1, true, true, true, false},    {1, 2, false, false, false, false},
         {2, 1, false, false, false, false}, {4, 1, false, false, false, false},
     };
     for (const Case &c : cases) {
@@ -229,14 +262,20 @@ TEST(DailyTransRules, QueryTotalsAndTexts)
     EXPECT_EQ(DayTotalsCriteria(14470728, 1), VouchersOfDay({}, 14470728, 1) + QStringLiteral("and (Deleted = 0)"));
     EXPECT_EQ(VouchersOfDay({}, 14470728, 1), VouchersOfDay({}, 20260115, 0)) << "the same real day";
     // A cashier closing the day reads the halalas: 103.50 never shows as 104.
-    const struct { const char *amount; const char *shown; } days[] = {
+    const struct
+    {
+        const char *amount;
+        const char *shown;
+    } days[] = {
         {"1234567", "1,234,567.00"}, {"103.5", "103.50"}, {"218.5", "218.50"}, {"0.05", "0.05"}, {"0", "0.00"},
         {"-12.345", "-12.35"},
     };
     for (const auto &d : days)
-        EXPECT_EQ(DayAmountText(*Currency::parse(QString::fromLatin1(d.amount))), QString::fromLatin1(d.shown)) << d.amount;
+        EXPECT_EQ(DayAmountText(*Currency::parse(QString::fromLatin1(d.amount))), QString::fromLatin1(d.shown))
+            << d.amount;
     EXPECT_EQ(RecordCountText(QStringLiteral("Record count ="), 2), QStringLiteral(" Record count = 2"));
-    EXPECT_EQ(DeleteQuestionText(QStringLiteral("Attempt to delete this transaction:"), QStringLiteral("Collecting slip"), 12),
+    EXPECT_EQ(DeleteQuestionText(QStringLiteral("Attempt to delete this transaction:"),
+                                 QStringLiteral("Collecting slip"), 12),
               QStringLiteral("Attempt to delete this transaction: Collecting slip 12"));
 }
 

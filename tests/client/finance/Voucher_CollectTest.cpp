@@ -137,26 +137,46 @@ TEST_P(CollectInEitherCalendar, EditsTakeTheOldEffectOutAndPostTheNewOne)
         const char *total;
         std::function<void(TVoucherCollect &)> edit;
         Month custNow, custNext, cashNow, cashNext; // the change of each month row
-        Currency amount;                            // the change of Bills_a.Amount
+        Currency amount; // the change of Bills_a.Amount
     };
     const Case cases[] = {
-        {"cash 100 to 60", "146",
+        {"cash 100 to 60",
+         "146",
          [&](TVoucherCollect &f) { field(f, "Credits").SetAsCurrency(60); },
-         {{}, money("-40")}, {}, {money("-40"), {}}, {}, money("-40")},
-        {"cash to cheque", "146",
+         {{}, money("-40")},
+         {},
+         {money("-40"), {}},
+         {},
+         money("-40")},
+        {"cash to cheque",
+         "146",
          [&](TVoucherCollect &f) {
              field(f, "Pay_method").SetAsInteger(1);
              field(f, "Check_id").SetAsString(QStringLiteral("4411"));
              field(f, "Check_date").SetAsInteger(intDate(next));
              field(f, "Check_bank").SetAsString(QStringLiteral("Riyad Bank"));
          },
-         {}, {}, {money("-100"), {}}, {}, {}},
-        {"the date moved to the next month", "146",
+         {},
+         {},
+         {money("-100"), {}},
+         {},
+         {}},
+        {"the date moved to the next month",
+         "146",
          [&](TVoucherCollect &f) { field(f, "Trans_date").SetAsInteger(intDate(next)); },
-         {{}, money("-100")}, {{}, Currency(100)}, {money("-100"), {}}, {Currency(100), {}}, {}},
-        {"a fully paid invoice lowered", "100",
+         {{}, money("-100")},
+         {{}, Currency(100)},
+         {money("-100"), {}},
+         {Currency(100), {}},
+         {}},
+        {"a fully paid invoice lowered",
+         "100",
          [&](TVoucherCollect &f) { field(f, "Credits").SetAsCurrency(60); },
-         {{}, money("-40")}, {}, {money("-40"), {}}, {}, money("-40")},
+         {{}, money("-40")},
+         {},
+         {money("-40"), {}},
+         {},
+         money("-40")},
     };
     int billId = 0;
     for (const Case &c : cases) {
@@ -336,12 +356,12 @@ TEST_F(CollectOnServer, ChequeAndCardData)
 TEST_F(CollectOnServer, TheBillPickerListsByMode)
 {
     const int P = 1002;
-    invoice(1, 1, "100", "100", P);            // paid
-    invoice(1, 2, "100", "40", P);             // 60 due
-    invoice(2, 3, "100", "130", P);            // 30 paid beyond the net
-    invoice(1, 4, "100", "0", P, true);        // voided
+    invoice(1, 1, "100", "100", P); // paid
+    invoice(1, 2, "100", "40", P); // 60 due
+    invoice(2, 3, "100", "130", P); // 30 paid beyond the net
+    invoice(1, 4, "100", "0", P, true); // voided
     invoice(1, 5, "0.3", "0", P, false, "0.1", "0.2"); // neither due nor overpaid
-    invoice(1, 6, "50", "0", Patient);         // another patient's
+    invoice(1, 6, "50", "0", Patient); // another patient's
     struct Case
     {
         int mode;
@@ -555,8 +575,9 @@ TEST_F(CollectOnServer, TheWindowInBothLanguages)
         QApplication::processEvents();
         EXPECT_EQ(form->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         shots[arabic] = form->grab().toImage();
-        const QString file = testsupport::screenshotFolder()
-                             + (arabic ? QStringLiteral("/Voucher_Collect-ar.png") : QStringLiteral("/Voucher_Collect-en.png"));
+        const QString file =
+            testsupport::screenshotFolder()
+            + (arabic ? QStringLiteral("/Voucher_Collect-ar.png") : QStringLiteral("/Voucher_Collect-en.png"));
         EXPECT_TRUE(shots[arabic].save(file));
         if (arabic) {
             EXPECT_EQ(form->xCustName->text(), QStringLiteral("أحمد علي"));

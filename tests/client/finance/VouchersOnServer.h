@@ -131,8 +131,8 @@ protected:
     void debit(int custId, const char *amount, QDate on = {})
     {
         const int date = intDate(on.isValid() ? on : today);
-        ASSERT_NO_FATAL_FAILURE(post(
-            [&](Ledgers &l) { return l.UpdateCustLedger(custId, date, money(amount), Currency()); }));
+        ASSERT_NO_FATAL_FAILURE(
+            post([&](Ledgers &l) { return l.UpdateCustLedger(custId, date, money(amount), Currency()); }));
     }
 
     QVariant value(const QString &tsql) const
@@ -193,7 +193,8 @@ protected:
     void loginAs(int id, const char *name, const UserPrivilegeList &rights)
     {
         // Accounts are kept by a user who may edit users.
-        ASSERT_TRUE(dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")));
+        ASSERT_TRUE(
+            dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")));
         TzSecUserInfo user;
         user.User_id = id;
         user.User_name = QString::fromLatin1(name);
@@ -216,7 +217,8 @@ protected:
     }
 
     // Runs `answer` on the first modal dialog of type T once it is shown.
-    template <class T> static void whenModal(std::function<void(T &)> answer, int tries = 250)
+    template <class T>
+    static void whenModal(std::function<void(T &)> answer, int tries = 250)
     {
         QTimer::singleShot(20, [answer, tries] {
             if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget())) {

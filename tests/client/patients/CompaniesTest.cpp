@@ -46,11 +46,11 @@ protected:
         if (HasFatalFailure())
             return;
         // Company 1 owns contract 3, which has an invoice; company 3 owns contract 7, unused.
-        run(CompanySql(1, QStringLiteral("Used")) + QLatin1Char(';') + CompanySql(3, QStringLiteral("Unused")) +
-            QLatin1Char(';') + ContractSql(3, 1, 20250101, 20251231) + QLatin1Char(';') +
-            ContractSql(7, 3, 20250101, 20251231) + QLatin1Char(';') + ContractDetailsSql(3, 1, 11) +
-            QLatin1Char(';') + ContractDetailsSql(7, 2, 12) +
-            QStringLiteral(";Insert Into Bills_a (Bill_type, Bill_id, Contract_id) Values (2, 1, 3)"));
+        run(CompanySql(1, QStringLiteral("Used")) + QLatin1Char(';') + CompanySql(3, QStringLiteral("Unused"))
+            + QLatin1Char(';') + ContractSql(3, 1, 20250101, 20251231) + QLatin1Char(';')
+            + ContractSql(7, 3, 20250101, 20251231) + QLatin1Char(';') + ContractDetailsSql(3, 1, 11) + QLatin1Char(';')
+            + ContractDetailsSql(7, 2, 12)
+            + QStringLiteral(";Insert Into Bills_a (Bill_type, Bill_id, Contract_id) Values (2, 1, 3)"));
     }
     std::unique_ptr<TListCompany> open()
     {
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(Companies, ARenamedCompanyRenamesItsContractsAndIsFoundByATypedName)
 {
-    run(CompanySql(2, QStringLiteral("Old")) + QLatin1Char(';') + ContractSql(4, 2, 20250101, 20251231) +
-        QLatin1Char(';') + ContractSql(5, 2, 20260101, 20261231));
+    run(CompanySql(2, QStringLiteral("Old")) + QLatin1Char(';') + ContractSql(4, 2, 20250101, 20251231)
+        + QLatin1Char(';') + ContractSql(5, 2, 20260101, 20261231));
     auto s = open();
     ASSERT_TRUE(s->Companies().Locate(QStringLiteral("Company_id"), 2));
     EXPECT_EQ(s->Contracts().RecordCount(), 2);
@@ -338,7 +338,8 @@ TEST_F(Companies, AnEClaimsFormOrMessageKeepsItsContractAndCompany)
         const char *table, *insert;
     } rows[] = {
         {"Forms_A", "Insert Into Forms_A (Form_Id, Form_Type, Row_ID, Proc_id, Contract_Id) Values (1, 1, 1, 1, 7)"},
-        {"MessagesCenter", "Insert Into MessagesCenter (Trans_id, Trans_Type, Cust_id, Contract_id) Values (1, 601, 11, 7)"},
+        {"MessagesCenter",
+         "Insert Into MessagesCenter (Trans_id, Trans_Type, Cust_id, Contract_id) Values (1, 601, 11, 7)"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.table);
@@ -364,10 +365,10 @@ TEST_F(Companies, AnEClaimsFormOrMessageKeepsItsContractAndCompany)
 
 TEST_F(Companies, ThePickerFiltersItsRowsAndTheExpiringListHidesAWarning)
 {
-    run(CompanySql(2, QStringLiteral("Al-Noor")) + QLatin1Char(';') + ContractSql(9, 2, 20250101, 20251231) +
-        QStringLiteral(";Update company_Contracts Set Contract_Name_e = 'Al-Noor' Where Contract_id = 9;"
-                       "Update company_Contracts Set Contract_Name_e = 'Alpha' Where Contract_id = 7;"
-                       "Update company_Contracts Set Is_active = 0 Where Contract_id = 3"));
+    run(CompanySql(2, QStringLiteral("Al-Noor")) + QLatin1Char(';') + ContractSql(9, 2, 20250101, 20251231)
+        + QStringLiteral(";Update company_Contracts Set Contract_Name_e = 'Al-Noor' Where Contract_id = 9;"
+                         "Update company_Contracts Set Contract_Name_e = 'Alpha' Where Contract_id = 7;"
+                         "Update company_Contracts Set Is_active = 0 Where Contract_id = 3"));
     {
         TSelectContractForm picker(TSelectContractForm::Kind::Picker);
         picker.OpenList(QStringLiteral("Contract_id <>7"));
@@ -430,8 +431,8 @@ TEST_F(Companies, ScreenshotsInEnglishAndArabic)
             ASSERT_TRUE(s->Companies().Locate(QStringLiteral("Company_id"), 1));
             s->show();
             shots[arabic][0] = s->grab().toImage();
-            EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder() + QStringLiteral("/ListCompany-") + suffix +
-                                              QStringLiteral(".png")));
+            EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder() + QStringLiteral("/ListCompany-") + suffix
+                                              + QStringLiteral(".png")));
             EXPECT_EQ(s->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         }
         {
@@ -439,8 +440,8 @@ TEST_F(Companies, ScreenshotsInEnglishAndArabic)
             list.OpenList(QString());
             list.show();
             shots[arabic][1] = list.grab().toImage();
-            EXPECT_TRUE(shots[arabic][1].save(testsupport::screenshotFolder() + QStringLiteral("/ExpiringContracts-") +
-                                              suffix + QStringLiteral(".png")));
+            EXPECT_TRUE(shots[arabic][1].save(testsupport::screenshotFolder() + QStringLiteral("/ExpiringContracts-")
+                                              + suffix + QStringLiteral(".png")));
         }
     }
     EXPECT_NE(shots[0][0], shots[1][0]);

@@ -56,14 +56,20 @@ TEST(PatientConditions, ThePickersConditionsQuoteTypedTextAndParseNumbers)
         PickerSearch boxes;
         const char *condition;
     } cases[] = {
-        {"contract and class only", false, {},
+        {"contract and class only",
+         false,
+         {},
          "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce"},
-        {"a name with a quote and a star", false, {QStringLiteral("O'Neil*"), {}, {}, {}, std::nullopt},
+        {"a name with a quote and a star",
+         false,
+         {QStringLiteral("O'Neil*"), {}, {}, {}, std::nullopt},
          "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce And (a.Cust_name_e Like 'O''Neil%%')"},
-        {"Arabic name, phone and file number", true,
+        {"Arabic name, phone and file number",
+         true,
          {QStringLiteral("سالم"), QStringLiteral("عمر"), QStringLiteral("055"), QStringLiteral("12"), std::nullopt},
          "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce And (a.Cust_name Like 'سالم%عمر') And (Phone Like '%055%') And (a.File_id=12)"},
-        {"a file number that is no number adds nothing", false,
+        {"a file number that is no number adds nothing",
+         false,
          {{}, {}, QStringLiteral("5%"), QStringLiteral("12 or 1=1"), std::nullopt},
          "(a.Is_Active=1) And (z.Contract_id = 3) And (z.Contract_class_ID =1) And @inForce And (Phone Like '%5[%]%')"},
     };
@@ -95,17 +101,32 @@ TEST(PatientConditions, TheFilterBuildsItsConditionFromTheFilledBoxes)
     } cases[] = {
         {"nothing", {}, false, "", ""},
         {"file type only", {2, {}, {}, {}, 0, 0, 0}, false, "(File_type=2)", ""},
-        {"file numbers", {2, QStringLiteral("1-5, 7"), {}, {}, 0, 0, 0}, false,
-         "(File_type=2) And ((File_id Between 1 And 5) Or (File_id = 7))", ""},
-        {"two dates", {0, {}, QStringLiteral("01/03/2026 31/03/2026"), {}, 0, 0, 0}, false,
-         "(Reg_date Between 20260301 And 20260331)", ""},
+        {"file numbers",
+         {2, QStringLiteral("1-5, 7"), {}, {}, 0, 0, 0},
+         false,
+         "(File_type=2) And ((File_id Between 1 And 5) Or (File_id = 7))",
+         ""},
+        {"two dates",
+         {0, {}, QStringLiteral("01/03/2026 31/03/2026"), {}, 0, 0, 0},
+         false,
+         "(Reg_date Between 20260301 And 20260331)",
+         ""},
         {"one date", {0, {}, QStringLiteral("01/03/2026"), {}, 0, 0, 0}, false, "(Reg_date = 20260301)", ""},
-        {"name in the interface's column", {0, {}, {}, QStringLiteral("O'Neil*"), 0, 0, 0}, false,
-         "(Cust_name_e Like 'O''Neil%%')", ""},
+        {"name in the interface's column",
+         {0, {}, {}, QStringLiteral("O'Neil*"), 0, 0, 0},
+         false,
+         "(Cust_name_e Like 'O''Neil%%')",
+         ""},
         {"Arabic name", {0, {}, {}, QStringLiteral("سالم"), 0, 0, 0}, true, "(Cust_name Like 'سالم%')", ""},
-        {"nationality, company and class", {0, {}, {}, {}, 4, 6, 9}, false,
-         "(National_id=4) And (Class_id In (Select Class_id From Classes Where Company_id=6)) And (Class_id=9)", ""},
-        {"a number list that does not read", {1, QStringLiteral("1-5; drop"), {}, {}, 0, 0, 0}, false, "",
+        {"nationality, company and class",
+         {0, {}, {}, {}, 4, 6, 9},
+         false,
+         "(National_id=4) And (Class_id In (Select Class_id From Classes Where Company_id=6)) And (Class_id=9)",
+         ""},
+        {"a number list that does not read",
+         {1, QStringLiteral("1-5; drop"), {}, {}, 0, 0, 0},
+         false,
+         "",
          "'1-5;' is not a number or a range of two numbers."},
     };
     for (const auto &c : cases) {
@@ -324,8 +345,8 @@ TEST_F(CompanyPatients, ASavedPatientIsEditedInTheCompanyPatientForm)
         ASSERT_EQ(form.db().State(), DataSetState::Edit);
         messages.clear();
         QTest::keyClick(form.xContract_Card, Qt::Key_F12);
-        EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("رقم البطاقة الطبية مكرر.")
-                                              : QStringLiteral("Duplicated medical card no."));
+        EXPECT_EQ(messages.lastText(),
+                  arabic ? QStringLiteral("رقم البطاقة الطبية مكرر.") : QStringLiteral("Duplicated medical card no."));
         EXPECT_EQ(linkOf(523), QStringLiteral("3/1/") + card);
 
         // A new phone and card saved back on his row and link.
@@ -340,7 +361,8 @@ TEST_F(CompanyPatients, ASavedPatientIsEditedInTheCompanyPatientForm)
         EXPECT_EQ(form.result(), QDialog::Accepted);
         EXPECT_EQ(form.SavedCustId(), 523);
         EXPECT_EQ(linkOf(523), arabic ? QStringLiteral("3/1/S-2") : QStringLiteral("3/1/S-3"));
-        EXPECT_EQ(value(QStringLiteral("Select Phone From Customers Where Cust_id = 523")).toString(), QStringLiteral("0559"));
+        EXPECT_EQ(value(QStringLiteral("Select Phone From Customers Where Cust_id = 523")).toString(),
+                  QStringLiteral("0559"));
         EXPECT_EQ(value(QStringLiteral("Select Cust_name_e From Customers Where Cust_id = 523")).toString(),
                   QStringLiteral("Salem O'Neil"));
     }

@@ -41,10 +41,10 @@ protected:
         MasterListsOnServer::SetUp();
         if (HasFatalFailure())
             return;
-        run(testsupport::CompanySql(1, QStringLiteral("A")) + QLatin1Char(';') +
-            testsupport::ContractSql(3, 1, 20250101, 20251231) + QLatin1Char(';') +
-            testsupport::ContractSql(4, 1, 20260101, 20261231) +
-            QStringLiteral(";Update Proc_b Set Cost = 200 Where Proc_id = 9"));
+        run(testsupport::CompanySql(1, QStringLiteral("A")) + QLatin1Char(';')
+            + testsupport::ContractSql(3, 1, 20250101, 20251231) + QLatin1Char(';')
+            + testsupport::ContractSql(4, 1, 20260101, 20261231)
+            + QStringLiteral(";Update Proc_b Set Cost = 200 Where Proc_id = 9"));
     }
     std::unique_ptr<TListCompanyClasses> open(int contract, bool readOnly = false)
     {
@@ -217,7 +217,8 @@ TEST_F(ContractClassesScreen, AClassAnInvoiceNamesStaysAndAPatientWithAnInvoiceS
         EXPECT_FALSE(patients.btnNew->isVisible()) << "until the company patients are registered";
         ASSERT_TRUE(patients.db().Locate(QStringLiteral("Cust_name"), QStringLiteral("Huda")));
         patients.btnDelete->click();
-        EXPECT_EQ(messages.lastText(), QStringLiteral("Can't delete record because it appears in another related data."));
+        EXPECT_EQ(messages.lastText(),
+                  QStringLiteral("Can't delete record because it appears in another related data."));
         ASSERT_TRUE(patients.db().Locate(QStringLiteral("Cust_name"), QStringLiteral("Omar")));
         messages.queueAnswer(MessageButton::Yes);
         patients.btnDelete->click();
@@ -391,8 +392,8 @@ TEST_F(ContractClassesScreen, ScreenshotsInEnglishAndArabic)
                                               whole("Select Group_id From Proc_b Where Proc_id = 1")));
             testsupport::ExpectCheckMarks(*s->GServices, s->ServiceRows(), "Is_Excepted");
             shots[arabic][0] = s->grab().toImage();
-            EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder() + QStringLiteral("/ListCompanyClasses-") +
-                                              suffix + QStringLiteral(".png")));
+            EXPECT_TRUE(shots[arabic][0].save(testsupport::screenshotFolder() + QStringLiteral("/ListCompanyClasses-")
+                                              + suffix + QStringLiteral(".png")));
             EXPECT_EQ(s->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
             // Terms that are not set (-1) show as empty boxes.
             EXPECT_EQ(s->xBear_Amount->text(), QString());
@@ -404,15 +405,15 @@ TEST_F(ContractClassesScreen, ScreenshotsInEnglishAndArabic)
             ASSERT_TRUE(costs.OpenList());
             costs.show();
             shots[arabic][1] = costs.grab().toImage();
-            EXPECT_TRUE(shots[arabic][1].save(testsupport::screenshotFolder() + QStringLiteral("/ListContractServiceCost-") +
-                                              suffix + QStringLiteral(".png")));
+            EXPECT_TRUE(shots[arabic][1].save(testsupport::screenshotFolder()
+                                              + QStringLiteral("/ListContractServiceCost-") + suffix
+                                              + QStringLiteral(".png")));
         }
     }
     EXPECT_NE(shots[0][0], shots[1][0]);
     EXPECT_NE(shots[0][1], shots[1][1]);
     for (const MessageRequest &m : messages.shown())
         ADD_FAILURE() << m.text.toStdString();
-
 }
 
 } // namespace

@@ -52,7 +52,8 @@ protected:
         if (HasFatalFailure())
             return;
         Vel::SetAppRightToLeft(false);
-        run(QStringLiteral("Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (6, 'شركة', 'Acme', 1)"));
+        run(QStringLiteral(
+            "Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (6, 'شركة', 'Acme', 1)"));
         run(QStringLiteral("Insert Into Classes (Class_id, Company_id, Name_a, Name_e) Values (9, 6, 'أ', 'A')"));
         patient(521, 1, 1, QStringLiteral("سالم عمر"), QStringLiteral("Salem Omar"), QStringLiteral("0551"));
         patient(522, 1, 3, QStringLiteral("هدى علي"), QStringLiteral("Huda Ali"), QString(), true, 9);
@@ -185,7 +186,8 @@ TEST_F(CustListOnServer, AMoveGoesToAFreePlaceAndReselectsThePatient)
 }
 
 // The screen of the area's current frame, when it is a T.
-template <class T> T *currentScreen(QMdiArea &area)
+template <class T>
+T *currentScreen(QMdiArea &area)
 {
     QMdiSubWindow *frame = area.currentSubWindow();
     return frame ? dynamic_cast<T *>(frame->widget()) : nullptr;

@@ -51,8 +51,9 @@ protected:
     {
         QStringList rows;
         const sql::SqlResult r = db->execute(
-            QStringLiteral("Select Day_id, Clinic_id, Shift_id, Time_start, IsHoliday From DoctorDuty Where Doctor_id = ? "
-                           "Order By Day_id, Clinic_id, Shift_id"),
+            QStringLiteral(
+                "Select Day_id, Clinic_id, Shift_id, Time_start, IsHoliday From DoctorDuty Where Doctor_id = ? "
+                "Order By Day_id, Clinic_id, Shift_id"),
             {doctor});
         for (const auto &row : r.rows)
             rows << QStringLiteral("%1/%2/%3/%4/%5")
@@ -69,10 +70,7 @@ protected:
         EXPECT_TRUE(screen->OpenScreen());
         return screen;
     }
-    void choose(TListDoctors &s, int doctor)
-    {
-        ASSERT_TRUE(s.Doctors().Locate(QStringLiteral("Doctor_id"), doctor));
-    }
+    void choose(TListDoctors &s, int doctor) { ASSERT_TRUE(s.Doctors().Locate(QStringLiteral("Doctor_id"), doctor)); }
 };
 
 TEST_F(Doctors, ANewDoctorIsNumberedPastTheNumbersInvoicesKeep)
@@ -151,8 +149,9 @@ TEST_F(Doctors, ADoctorOtherRowsNameIsNotDeletedAndNothingIsAsked)
             messages.clear();
             QTest::mouseClick(s->btnDelete, Qt::LeftButton);
             ASSERT_EQ(messages.count(), 1) << "the refusal alone, no question";
-            EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("لا يمكن حذف السجل لارتباطه ببيانات أخرى.")
-                                                  : QStringLiteral("Can't delete record because it appears in another related data."));
+            EXPECT_EQ(messages.lastText(),
+                      arabic ? QStringLiteral("لا يمكن حذف السجل لارتباطه ببيانات أخرى.")
+                             : QStringLiteral("Can't delete record because it appears in another related data."));
             EXPECT_EQ(count("Doctors", "Doctor_id = 4"), 1);
             EXPECT_EQ(count("DoctorDuty", "Doctor_id = 4"), 1);
             run(QStringLiteral("Delete From Reservations; Delete From Wait_List; Delete From XRays"));
@@ -294,7 +293,8 @@ TEST_F(Doctors, RepeatCopiesTheDayToTheSixOthers)
     s->ChooseDay(3);
     messages.queueAnswer(MessageButton::Yes);
     s->btnRepeat->click();
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("All doctor duty days will be repeated like current day.")));
+    EXPECT_TRUE(
+        messages.lastText().startsWith(QStringLiteral("All doctor duty days will be repeated like current day.")));
     QStringList want;
     for (int day = 1; day <= 7; ++day)
         want << QStringLiteral("%1/2/1/800/0").arg(day);

@@ -27,7 +27,8 @@ namespace {
 
 using ListMaker = std::function<TMasterList *()>;
 
-template <class L> ListMaker maker()
+template <class L>
+ListMaker maker()
 {
     return [] { return new L; };
 }
@@ -43,10 +44,7 @@ protected:
             return nullptr;
         return list;
     }
-    bool moveTo(TMasterList &list, int key)
-    {
-        return list.db().Locate(list.Spec().keyField, key);
-    }
+    bool moveTo(TMasterList &list, int key) { return list.db().Locate(list.Spec().keyField, key); }
     // Adds a row with the names through the toolbar; the key it got.
     int add(TMasterList &list, const QString &nameA, const QString &nameE)
     {

@@ -105,7 +105,8 @@ TEST_F(NormalClasses, TheBulkDiscountIsCappedForTheGroupOrForEveryService)
     list.ApplyBulkDiscount(Currency(150), false);
     EXPECT_EQ(discountOf(id, 2), Currency(100));
     EXPECT_EQ(discountOf(id, 9), Currency(0)) << "service 9 is of group 2";
-    EXPECT_EQ(list.db().FieldByName(QStringLiteral("Pat_disc")).AsCurrency(), Currency(100)) << "the rows are read again";
+    EXPECT_EQ(list.db().FieldByName(QStringLiteral("Pat_disc")).AsCurrency(), Currency(100))
+        << "the rows are read again";
     list.ApplyBulkDiscount(*Currency::parse(u"12.5"), true);
     EXPECT_EQ(count("Classes_cost", QStringLiteral("Class_id = %1 And Pat_disc = 12.5").arg(id)), count("Proc_b"));
 

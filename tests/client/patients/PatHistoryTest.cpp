@@ -54,11 +54,12 @@ TEST(MedHistoryCodecTable, TicksAndTextsBothWays)
         int count;
         const char *back;
     } cases[] = {
-        {"1010000001", 10, "1010000001"}, {"111111111", 9, "111111111"}, {"1", 10, "1000000000"},
+        {"1010000001", 10, "1010000001"},    {"111111111", 9, "111111111"}, {"1", 10, "1000000000"},
         {"0000000000111", 10, "0000000000"}, {"x1y1", 4, "0101"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TicksToText(TextToTicks(QString::fromLatin1(c.text), c.count)), QString::fromLatin1(c.back)) << c.text;
+        EXPECT_EQ(TicksToText(TextToTicks(QString::fromLatin1(c.text), c.count)), QString::fromLatin1(c.back))
+            << c.text;
     // Every box is on exactly one row of the examination.
     QList<int> boxes;
     for (const MentalRow &row : MentalRows())
@@ -79,7 +80,8 @@ TEST(MedHistoryCodecTable, RecordChecks)
         r.lists[l] = NoTicks(patients::MedHistoryListSizes[l]);
     r.mentalState = NoTicks(47);
     EXPECT_EQ(patients::MedHistoryRefusal(r), QString());
-    const std::optional<patients::MedHistoryRecord> back = patients::MedHistoryFromJson(patients::MedHistoryToJson(r), nullptr);
+    const std::optional<patients::MedHistoryRecord> back =
+        patients::MedHistoryFromJson(patients::MedHistoryToJson(r), nullptr);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->lists[3], QStringLiteral("000000000"));
     patients::MedHistoryRecord bad = r;
@@ -224,12 +226,13 @@ TEST_F(PatHistoryOnServer, DatesThatAreNoDaysAreRefused)
     for (int l = 0; l < 4; ++l)
         r.lists[l] = QString(patients::MedHistoryListSizes[l], u'0');
     r.mentalState = QString(patients::MentalStateBoxes, u'0');
-    const struct {
+    const struct
+    {
         int theDate, lastXray;
         bool taken;
     } cases[] = {
-        {14480830, 0, false}, {20270229, 0, false}, {14480829, 14481301, false}, {20260310, 20270229, false},
-        {14480829, 0, true},  {20260310, 14471230, true},
+        {14480830, 0, false},        {20270229, 0, false}, {14480829, 14481301, false},
+        {20260310, 20270229, false}, {14480829, 0, true},  {20260310, 14471230, true},
     };
     int stored = 0;
     for (const auto &c : cases) {
@@ -239,7 +242,8 @@ TEST_F(PatHistoryOnServer, DatesThatAreNoDaysAreRefused)
         const MedHistorySaveAnswer a = SaveMedHistoryOnServer(r);
         EXPECT_EQ(a.ok(), c.taken) << a.error.toStdString();
         if (!c.taken) {
-            EXPECT_TRUE(a.error.contains(QString::number(c.lastXray ? c.lastXray : c.theDate))) << a.error.toStdString();
+            EXPECT_TRUE(a.error.contains(QString::number(c.lastXray ? c.lastXray : c.theDate)))
+                << a.error.toStdString();
         }
         stored += c.taken ? 1 : 0;
         EXPECT_EQ(count(QStringLiteral("Cust_Med_History")), stored);
@@ -313,10 +317,12 @@ TEST_F(PatHistoryOnServer, PatientButtonSwitchesEveryPageAndTheInvoicesShowNoNeg
                        "(1, 1, 20250310, 900, 1001, 0, 1, 100, 0, 0, 30, 0, 0, 0), "
                        "(1, 2, 20250311, 900, 1001, 0, 1, 50, 0, 0, 80, 1, 0, 0), "
                        "(1, 3, 20250311, 1000, 1002, 0, 1, 70, 0, 0, 0, 0, 0, 0)"));
-    run(QStringLiteral("Insert Into XRays (Trans_Id, Trans_date, Trans_Time, Cust_ID, Deleted) Values (4, 20250310, 900, "
-                       "1001, 0), (5, 20250310, 900, 1002, 0)"));
-    run(QStringLiteral("Insert Into Analysis_a (Trans_ID, Cust_ID, Analysis_Date, Analysis_time, Deleted, AnalysisType) "
-                       "Values (4, 1001, 20250309, 900, 1, 1)"));
+    run(QStringLiteral(
+        "Insert Into XRays (Trans_Id, Trans_date, Trans_Time, Cust_ID, Deleted) Values (4, 20250310, 900, "
+        "1001, 0), (5, 20250310, 900, 1002, 0)"));
+    run(QStringLiteral(
+        "Insert Into Analysis_a (Trans_ID, Cust_ID, Analysis_Date, Analysis_time, Deleted, AnalysisType) "
+        "Values (4, 1001, 20250309, 900, 1, 1)"));
     open(1001);
     ClientDataSet &bills = form->invoices();
     ASSERT_EQ(bills.RecordCount(), 2) << "the voided invoice too";
@@ -354,10 +360,11 @@ TEST_F(PatHistoryOnServer, ScreenshotsInBothLanguages)
                        "Total_cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id) Values "
                        "(1, 1, 20250310, 900, 1001, 0, 1, 100, 0, 0, 30, 0, 0, 0), "
                        "(1, 2, 20250311, 900, 1001, 0, 1, 50, 0, 0, 80, 1, 0, 0)"));
-    run(QStringLiteral("Insert Into Cust_Med_History (Cust_id, TheDate, Row_id, Arthritis, PastMedical_1, PastMedical_2, "
-                       "PastMedical_3, ResultLastTBTest, Symp_wor_1, Symp_wor_2, Mental_state, Diagnose, Remarks) Values "
-                       "(1001, 20250310, 1, '0100000001', '1000000000', '0000000000', '000000001', '000', "
-                       "'00000000000000', '00000000000000', ?, 'التهاب المفاصل', 'Follow up in two weeks')"),
+    run(QStringLiteral(
+            "Insert Into Cust_Med_History (Cust_id, TheDate, Row_id, Arthritis, PastMedical_1, PastMedical_2, "
+            "PastMedical_3, ResultLastTBTest, Symp_wor_1, Symp_wor_2, Mental_state, Diagnose, Remarks) Values "
+            "(1001, 20250310, 1, '0100000001', '1000000000', '0000000000', '000000001', '000', "
+            "'00000000000000', '00000000000000', ?, 'التهاب المفاصل', 'Follow up in two weeks')"),
         {QStringLiteral("1000100000") + QString(36, u'0') + u'1'});
     QImage images[2];
     for (const bool arabic : {false, true}) {

@@ -98,10 +98,12 @@ TEST_F(PatientForms, EditorSaveCases)
         const char *message; // empty: saved without a box
         const char *storedName;
     } const cases[] = {
-        {"one word with blanks around it", 3, 0, "  Salem  ", "", nullptr, "Incorrect name. Please enter the first and last name at least.", nullptr},
+        {"one word with blanks around it", 3, 0, "  Salem  ", "", nullptr,
+         "Incorrect name. Please enter the first and last name at least.", nullptr},
         {"an English name alone is copied", 3, 0, "", "John Smith", nullptr, "", "John Smith"},
         {"a typed number of another file type", 3, 0, "Salem Omar", "", "42", "File number already exists.", nullptr},
-        {"the patient's own number is not checked", 2, 2, "Omar Saad Changed", "Omar Saad", nullptr, "", "Omar Saad Changed"},
+        {"the patient's own number is not checked", 2, 2, "Omar Saad Changed", "Omar Saad", nullptr, "",
+         "Omar Saad Changed"},
     };
     for (const Case &c : cases) {
         messages.clear();
@@ -144,7 +146,8 @@ TEST_F(PatientForms, TheEditorNumbersWithinTheFileTypeAndNeverReusesACustId)
     EXPECT_EQ(whole(QStringLiteral("Select Cust_id From Customers Where Cust_name = 'Salem Omar'")), 4);
     EXPECT_EQ(whole(QStringLiteral("Select User_id From Customers Where Cust_id = 4")), 2);
     EXPECT_EQ(whole(QStringLiteral("Select Reg_date From Customers Where Cust_id = 4")), 20260614);
-    EXPECT_EQ(whole(QStringLiteral("Select iAdjust From Customers Where Cust_id = 4")), -1) << "the Hijri adjustment in force";
+    EXPECT_EQ(whole(QStringLiteral("Select iAdjust From Customers Where Cust_id = 4")), -1)
+        << "the Hijri adjustment in force";
 
     // The highest patient's row is removed (his invoices may still be on file).
     run(QStringLiteral("Delete From Customers Where Cust_id = 4"));
@@ -250,7 +253,9 @@ TEST_F(PatientForms, TheNewFormsOwnOrderAndItsKeys)
     type(f->file().xFile_id, QStringLiteral("12"));
     QTest::keyClick(f->file().xCust_name, Qt::Key_Return);
     EXPECT_EQ(f->result(), QDialog::Accepted);
-    EXPECT_EQ(whole(QStringLiteral("Select File_id From Customers Where Cust_id = ?"), {qlonglong(f->SavedCustId().units())}), 12);
+    EXPECT_EQ(
+        whole(QStringLiteral("Select File_id From Customers Where Cust_id = ?"), {qlonglong(f->SavedCustId().units())}),
+        12);
 
     // Cancel (Esc) drops the new patient and closes.
     auto g = newForm();
@@ -287,7 +292,8 @@ TEST_F(PatientForms, BirthDateButtonAndAgeInEitherCalendar)
             type(e->file().xCust_name, names[named++]);
             e->file().xBirth_date->ButtonClick();
             EXPECT_EQ(askedHijri, c.useHijri);
-            EXPECT_EQ(e->file().xCust_Age->text(), QString::number(age)) << c.picked << " on " << today.toString().toStdString();
+            EXPECT_EQ(e->file().xCust_Age->text(), QString::number(age))
+                << c.picked << " on " << today.toString().toStdString();
             e->file().btnSave->click();
             const qint64 id = whole(QStringLiteral("Select Max(Cust_id) From Customers"));
             EXPECT_EQ(whole(QStringLiteral("Select Birth_date From Customers Where Cust_id = ?"), {id}), c.picked);
@@ -424,7 +430,8 @@ TEST_F(PatientForms, TheCardAndTheReturnToTheBrowserGoThroughTheRegistry)
     auto dropped = editor(3);
     dropped->file().btnCancel->click();
     EXPECT_FALSE(dropped->isVisible());
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("card 1"), QStringLiteral("return 2|9|1"), QStringLiteral("return 3|1|2")}))
+    EXPECT_EQ(ran,
+              (QStringList{QStringLiteral("card 1"), QStringLiteral("return 2|9|1"), QStringLiteral("return 3|1|2")}))
         << "a new patient not saved hands nothing back";
 }
 

@@ -62,13 +62,15 @@ protected:
     {
         run(QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (77, 'د. سمير', 'Dr. Samir')"));
         run(QStringLiteral("Insert Into Proc_a (Item_id, Name_a, Name_e) Values (940, 'فحص', 'Checks')"));
-        run(QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (941, 940, 'تنظيف', 'Cleaning')"));
+        run(QStringLiteral(
+            "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Values (941, 940, 'تنظيف', 'Cleaning')"));
         run(QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e) "
                            "Values (93, 1, 'فني', 'Technician')"));
         run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Doctor_id, Total_Cost, "
                            "Co_disc, Pat_disc, Amount) Values (1, ?, ?, ?, 77, 250.5, 0, 20.25, 100)"),
             {billId, date, custId});
-        run(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Tech_id) Values (1, ?, 1, 941, 93)"),
+        run(QStringLiteral(
+                "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Tech_id) Values (1, ?, 1, 941, 93)"),
             {billId});
     }
 };
@@ -216,9 +218,9 @@ TEST_F(PatientPickers, FindListsLastVisitAndAnswersThePickedPatient)
 TEST_F(PatientPickers, TheLastVisitWindow)
 {
     // No invoices: the message names the patient and no window opens.
-    EXPECT_EQ(LoadLastPatientInfo(QStringLiteral("Customers.Cust_id = 3 "), QStringLiteral(" Bill_date  DESC"),
-                                  Currency(3)),
-              nullptr);
+    EXPECT_EQ(
+        LoadLastPatientInfo(QStringLiteral("Customers.Cust_id = 3 "), QStringLiteral(" Bill_date  DESC"), Currency(3)),
+        nullptr);
     ASSERT_EQ(messages.count(), 1);
     EXPECT_EQ(messages.last().style, MessageStyle::SystemBox);
     EXPECT_EQ(messages.lastText(), QStringLiteral("No transactions exist to هدى علي, this is first transaction."));
@@ -229,13 +231,12 @@ TEST_F(PatientPickers, TheLastVisitWindow)
     const int hijri = year * 10000 + month * 100 + day;
     bill(502, 3, hijri);
     SetupData.UseHijri = true;
-    const auto info = LoadLastPatientInfo(QStringLiteral("Bills_a.Bill_ID = 502"), QStringLiteral(" Bill_date  DESC"),
-                                          Currency(3));
+    const auto info =
+        LoadLastPatientInfo(QStringLiteral("Bills_a.Bill_ID = 502"), QStringLiteral(" Bill_date  DESC"), Currency(3));
     ASSERT_NE(info, nullptr);
-    EXPECT_EQ(info->xDate->text(), QStringLiteral("%1/%2/%3")
-                                       .arg(day, 2, 10, QLatin1Char('0'))
-                                       .arg(month, 2, 10, QLatin1Char('0'))
-                                       .arg(year));
+    EXPECT_EQ(
+        info->xDate->text(),
+        QStringLiteral("%1/%2/%3").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')).arg(year));
     EXPECT_EQ(info->xBalance->text(), QString()) << "a patient with no balance";
 }
 
@@ -254,9 +255,8 @@ TEST_F(PatientPickers, TheLastVisitIsTheNewestInvoiceOfItsDay)
     bill(600, 1, 20260301);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.shown);
-        const QString where = QStringLiteral("(Bills_a.Bill_ID In (%1, %2)) And Customers.Cust_id = 1 ")
-                                  .arg(c.firstId)
-                                  .arg(c.secondId);
+        const QString where =
+            QStringLiteral("(Bills_a.Bill_ID In (%1, %2)) And Customers.Cust_id = 1 ").arg(c.firstId).arg(c.secondId);
         for (const auto &[id, time] : {std::pair{c.firstId, c.firstTime}, std::pair{c.secondId, c.secondTime}})
             run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, "
                                "Total_Cost, Co_disc, Pat_disc, Amount) Values (1, ?, 20261214, ?, 1, 77, 10, 0, 0, 0)"),

@@ -11,8 +11,8 @@ namespace {
 PickerSearch boxes(const char *name, const char *family = "", const char *phone = "", const char *fileNumber = "",
                    std::optional<int> classId = std::nullopt)
 {
-    return {QString::fromUtf8(name), QString::fromUtf8(family), QString::fromUtf8(phone),
-            QString::fromUtf8(fileNumber), classId};
+    return {QString::fromUtf8(name), QString::fromUtf8(family), QString::fromUtf8(phone), QString::fromUtf8(fileNumber),
+            classId};
 }
 
 FindSearch find(const char *name, const char *phone = "", const char *fileNumber = "")
@@ -32,8 +32,7 @@ TEST(PickerSearch, Conditions)
     const Case cases[] = {
         {"nothing typed", boxes(""), false, "(a.Is_Active<>0)"},
         {"name in English", boxes("Ali"), false, "(a.Is_Active<>0) And (A.Cust_name_e Like 'Ali%')"},
-        {"name and family in Arabic", boxes("علي", "عمر"), true,
-         "(a.Is_Active<>0) And (A.Cust_name Like 'علي%عمر')"},
+        {"name and family in Arabic", boxes("علي", "عمر"), true, "(a.Is_Active<>0) And (A.Cust_name Like 'علي%عمر')"},
         {"phone contains", boxes("", "", "055"), false, "(a.Is_Active<>0) And (Phone Like '%055%')"},
         {"file number and class", boxes("", "", "", " 12 ", 4), false,
          "(a.Is_Active<>0) And (A.File_id=12) And (a.Class_id=4)"},

@@ -74,7 +74,8 @@ protected:
 
     // Runs `act` on the next modal dialog of type T once it is shown (looking
     // every 10 ms for up to 10 s).
-    template <class T> static void onModal(std::function<void(T &)> act, int tries = 1000)
+    template <class T>
+    static void onModal(std::function<void(T &)> act, int tries = 1000)
     {
         QTimer::singleShot(10, [act, tries] {
             if (auto *dialog = dynamic_cast<T *>(QApplication::activeModalWidget()))

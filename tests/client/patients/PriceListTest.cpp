@@ -33,7 +33,8 @@ protected:
             "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e) Values (2, 1, 'b', 'B');"
             "Insert Into Contract_Classes (Class_id, Contract_id, Name_a, Name_e) Values (1, 2, 'c', 'C')");
     }
-    template <class L> std::unique_ptr<L> open()
+    template <class L>
+    std::unique_ptr<L> open()
     {
         auto list = std::make_unique<L>();
         EXPECT_TRUE(list->OpenList()) << messages.lastText().toStdString();
@@ -73,7 +74,8 @@ TEST_F(PriceLists, AGroupWithServicesGoesOnlyTogetherWithThem)
     EXPECT_FALSE(groups->btnDelete->isEnabled()) << "group 2 has services";
     messages.queueAnswer(MessageButton::Yes);
     groups->btnDeleteAndProcs->click();
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Service and its medical services Details  will be deleted")));
+    EXPECT_TRUE(
+        messages.lastText().startsWith(QStringLiteral("Service and its medical services Details  will be deleted")));
     EXPECT_EQ(count("Proc_a", "Item_id = 2"), 0);
     EXPECT_EQ(count("Proc_b", "Group_id = 2"), 0);
     EXPECT_FALSE(groups->db().Locate(QStringLiteral("Item_id"), 2)) << "the groups are read again";

@@ -66,7 +66,14 @@ TEST_F(ScreenForms, AContractDateIsTypedAsADateAndOnlyARealDayIsTaken)
     run(testsupport::CompanySql(3, QStringLiteral("Acme")) + QLatin1Char(';')
         + testsupport::ContractSql(7, 3, 20250101, 20251231) + QLatin1Char(';')
         + testsupport::ContractDetailsSql(7, 2, 12));
-    const struct { bool arabic; const char *shownFirst; const char *typed; int stored; const char *refusal; } cases[] = {
+    const struct
+    {
+        bool arabic;
+        const char *shownFirst;
+        const char *typed;
+        int stored;
+        const char *refusal;
+    } cases[] = {
         {false, "01/01/2025", "01/02/2025", 20250201, "Invalid date value."},
         {true, "01/02/2025", "15/3/2025", 20250315, "قيمة التاريخ غير صحيحة."},
     };
@@ -90,7 +97,7 @@ TEST_F(ScreenForms, AContractDateIsTypedAsADateAndOnlyARealDayIsTaken)
         EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
         EXPECT_EQ(value("Select Date_Start From company_Contracts Where Contract_id = 7").toInt(), c.stored);
         EXPECT_EQ(screen.xDate_Start->text(), QDate::fromString(QString::number(c.stored), QStringLiteral("yyyyMMdd"))
-                                                   .toString(QStringLiteral("dd/MM/yyyy")));
+                                                  .toString(QStringLiteral("dd/MM/yyyy")));
 
         // A day February does not have: refused as the edit is left, the text stays to be mended.
         typeInto(screen.xDate_Start, QStringLiteral("31/02/2025"));
@@ -100,9 +107,9 @@ TEST_F(ScreenForms, AContractDateIsTypedAsADateAndOnlyARealDayIsTaken)
         EXPECT_EQ(screen.xDate_Start->text(), QStringLiteral("31/02/2025"));
         EXPECT_EQ(screen.Contracts().FieldByName(QStringLiteral("Date_Start")).AsInteger(), c.stored);
         QApplication::processEvents();
-        EXPECT_TRUE(screen.grab().save(testsupport::screenshotFolder()
-                                       + (c.arabic ? QStringLiteral("/ContractDate-ar.png")
-                                                   : QStringLiteral("/ContractDate-en.png"))));
+        EXPECT_TRUE(screen.grab().save(
+            testsupport::screenshotFolder()
+            + (c.arabic ? QStringLiteral("/ContractDate-ar.png") : QStringLiteral("/ContractDate-en.png"))));
         QTest::mouseClick(screen.btnContractCancel, Qt::LeftButton);
         EXPECT_EQ(value("Select Date_Start From company_Contracts Where Contract_id = 7").toInt(), c.stored);
     }
@@ -119,8 +126,9 @@ TEST_F(ScreenForms, ActiveServicesAreMarkedAndStayMarkedWhenTheRowsAreReadAgain)
         services.resize(1100, 600);
         services.show();
         const int group = value("Select Group_id From Proc_b Where Proc_id = 12").toInt();
-        const int other = value(QStringLiteral("Select Min(Item_id) From Proc_a Where Item_id > 0 And Item_id <> %1")
-                                    .arg(group)).toInt();
+        const int other =
+            value(QStringLiteral("Select Min(Item_id) From Proc_a Where Item_id > 0 And Item_id <> %1").arg(group))
+                .toInt();
         const int column = FindGridColumn(*services.G, QStringLiteral("Is_active"));
         ASSERT_GE(column, 0);
         for (int pass = 0; pass < 2; ++pass) {
@@ -140,9 +148,9 @@ TEST_F(ScreenForms, ActiveServicesAreMarkedAndStayMarkedWhenTheRowsAreReadAgain)
             EXPECT_GE(marks, 1) << "service 12 is inactive";
         }
         QApplication::processEvents();
-        EXPECT_TRUE(services.grab().save(testsupport::screenshotFolder()
-                                         + (arabic ? QStringLiteral("/ServicesMarks-ar.png")
-                                                   : QStringLiteral("/ServicesMarks-en.png"))));
+        EXPECT_TRUE(services.grab().save(
+            testsupport::screenshotFolder()
+            + (arabic ? QStringLiteral("/ServicesMarks-ar.png") : QStringLiteral("/ServicesMarks-en.png"))));
     }
 }
 

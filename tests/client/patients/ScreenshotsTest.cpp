@@ -40,7 +40,8 @@ protected:
     {
         screen.show();
         QImage image = screen.grab().toImage();
-        EXPECT_TRUE(image.save(testsupport::screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, arabic ? "ar" : "en")));
+        EXPECT_TRUE(
+            image.save(testsupport::screenshotFolder() + QStringLiteral("/%1-%2.png").arg(name, arabic ? "ar" : "en")));
         EXPECT_EQ(screen.layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight) << name.toStdString();
         return image;
     }
@@ -62,7 +63,8 @@ TEST_F(Screenshots, MasterListsInEnglishAndArabic)
             ASSERT_TRUE(clinics.OpenList());
             shots[arabic][0] = shoot(clinics, QStringLiteral("ListClinic"), arabic);
             if (arabic)
-                expectArabicGlyphs(clinics.pnCaption->captionLabel()->text(), clinics.pnCaption->captionLabel()->font());
+                expectArabicGlyphs(clinics.pnCaption->captionLabel()->text(),
+                                   clinics.pnCaption->captionLabel()->font());
         }
         {
             TListDoctors doctors;
@@ -82,7 +84,8 @@ TEST_F(Screenshots, MasterListsInEnglishAndArabic)
             ASSERT_TRUE(discounts.OpenList());
             shots[arabic][4] = shoot(discounts, QStringLiteral("ListNormalDiscount"), arabic);
             if (arabic)
-                expectArabicGlyphs(discounts.pnCaption->captionLabel()->text(), discounts.pnCaption->captionLabel()->font());
+                expectArabicGlyphs(discounts.pnCaption->captionLabel()->text(),
+                                   discounts.pnCaption->captionLabel()->font());
         }
     }
     for (int i = 0; i < 5; ++i)

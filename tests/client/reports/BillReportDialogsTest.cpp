@@ -74,7 +74,8 @@ TEST_F(BillReportDialogs, ReceiptsPatientBoxNameAndFileNumbers)
         const char *name;
         int rows;
     };
-    for (const Typed &t : {Typed{"Salem*", 1}, Typed{"*Ali", 1}, Typed{"Salem", 0}, Typed{"O'Brien*", 0}, Typed{"%", 0}}) {
+    for (const Typed &t :
+         {Typed{"Salem*", 1}, Typed{"*Ali", 1}, Typed{"Salem", 0}, Typed{"O'Brien*", 0}, Typed{"%", 0}}) {
         SCOPED_TRACE(t.name);
         dialog.PatientName->setText(QString::fromLatin1(t.name));
         messages.clear();
@@ -143,7 +144,8 @@ TEST_F(BillReportDialogs, UserFundsRefusesABlankUserAndSwitchesLayouts)
         EXPECT_TRUE(dialog.rbCompanyLayout->isChecked());
         messages.clear();
         EXPECT_EQ(rowsAfterOk(dialog), -1);
-        EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("اسم المستخدم غير صحيح") : QStringLiteral("Invalid User Name"));
+        EXPECT_EQ(messages.lastText(),
+                  arabic ? QStringLiteral("اسم المستخدم غير صحيح") : QStringLiteral("Invalid User Name"));
 
         dialog.User_id->setData(QString::number(adminId));
         EXPECT_EQ(rowsAfterOk(dialog), 1);
@@ -176,10 +178,12 @@ TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
         dialog->cbShowDeleted->setChecked(true);
         shots[arabic] = browser.grab().toImage();
         ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/Rep_Generic-412-") + lang + QStringLiteral(".png")));
-        ASSERT_TRUE(dialog->grab().toImage().save(folder + QStringLiteral("/Rep_412-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(
+            dialog->grab().toImage().save(folder + QStringLiteral("/Rep_412-") + lang + QStringLiteral(".png")));
 
         ASSERT_NO_FATAL_FAILURE(savePreviewOfOk(*dialog, QStringLiteral("412"), lang));
-        EXPECT_TRUE(texts(outputs[0].pages).contains(arabic ? QStringLiteral("سند قبض") : QStringLiteral("Collecting slip")));
+        EXPECT_TRUE(
+            texts(outputs[0].pages).contains(arabic ? QStringLiteral("سند قبض") : QStringLiteral("Collecting slip")));
 
         // The contracted receipts with the deleted collection greyed.
         auto *contracted = openFromBrowser<TRep430>(browser, QStringLiteral("PrintRep430"));

@@ -36,7 +36,7 @@ struct Case
 {
     const char *name;
     std::function<QString()> sql;
-    QString shape;  // the whole text with "@1" for the filter
+    QString shape; // the whole text with "@1" for the filter
     QString filter; // what the inputs give
 };
 
@@ -201,7 +201,8 @@ TEST(BillReportQueries, FileNumbersThatCannotBeReadAreRefusedBeforeAnyText)
     RecordingMessageService messages;
     for (const char *typed : {"1-5; drop table Bills_a", "7 or 1=1", "1-2-3", "a"}) {
         SCOPED_TRACE(typed);
-        const ReceiptsInputs inputs = receipts([typed](ReceiptsInputs &i) { i.fileNumbers = QString::fromLatin1(typed); });
+        const ReceiptsInputs inputs =
+            receipts([typed](ReceiptsInputs &i) { i.fileNumbers = QString::fromLatin1(typed); });
         messages.clear();
         EXPECT_THROW(Rep412::Sql(inputs), SilentAbort);
         EXPECT_THROW(Rep430::Sql(inputs), SilentAbort);
@@ -286,15 +287,15 @@ const QString Visits435 = QStringLiteral(
 QString billIncome(bool clinic, const QString &order)
 {
     return QStringLiteral("Select Bills_a.Bill_type, Bills_a.Bill_id, Bills_a.Bill_date, Bills_a.Bill_time, ")
-         + (clinic ? QStringLiteral("Bills_a.Clinic_ID, ") : QString())
-         + QStringLiteral(
+           + (clinic ? QStringLiteral("Bills_a.Clinic_ID, ") : QString())
+           + QStringLiteral(
                "Bills_a.Deleted, Bills_a.Total_cost, Bills_a.Total_cost - Bills_a.Pat_disc As Income, Bills_a.Co_disc, "
                "Bills_a.Amount, Bills_a.Cust_id, IsNull(v.adjust, 0) As adjust, IsNull(v.Cash, 0) As Cash, "
                "IsNull(v.span, 0) As span, Customers.Cust_name, Customers.Cust_name_e, Customers.File_id, "
                "FileTypes.Name_a As FileTypeA, FileTypes.Name_e As FileTypeE, Bills_a.Doctor_id, Doctors.Name_a As "
                "DoctorNameA, Doctors.Name_e As DoctorNameE, BillTypes.Name_a As BillTypeA, BillTypes.Name_e As BillTypeE")
-         + (clinic ? QStringLiteral(", LClinic.Name_a As ClinicNameA, LClinic.Name_e As ClinicNameE") : QString())
-         + QStringLiteral(
+           + (clinic ? QStringLiteral(", LClinic.Name_a As ClinicNameA, LClinic.Name_e As ClinicNameE") : QString())
+           + QStringLiteral(
                " From Bills_a Left Join (Select Bill_type, Bill_id, Sum(Case When Trans_type = 2 Then Credits - Debits "
                "Else 0 End) As adjust, Sum(Case When Trans_type In (0, 1) And Pay_method = 0 Then Credits - Debits Else "
                "0 End) As Cash, Sum(Case When Trans_type In (0, 1) And Pay_method <> 0 Then Credits - Debits Else 0 End) "
@@ -302,8 +303,8 @@ QString billIncome(bool clinic, const QString &order)
                "Bills_a.Bill_type And v.Bill_id = Bills_a.Bill_id Left Join Customers On Bills_a.Cust_id = "
                "Customers.Cust_id Left Join FileTypes On Customers.File_type = FileTypes.Item_id Left Join Doctors On "
                "Bills_a.Doctor_id = Doctors.Doctor_id Left Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id")
-         + (clinic ? QStringLiteral(" Left Join LClinic On Bills_a.Clinic_id = LClinic.Item_id") : QString())
-         + QStringLiteral(" Where @1 Order By ") + order;
+           + (clinic ? QStringLiteral(" Left Join LClinic On Bills_a.Clinic_id = LClinic.Item_id") : QString())
+           + QStringLiteral(" Where @1 Order By ") + order;
 }
 
 const QString Technician509 = QStringLiteral(
@@ -321,9 +322,10 @@ const QString Technician509 = QStringLiteral(
 TEST(BillReportQueries, VisitsAndIncomeOfClinicsDoctorsAndTechnicians)
 {
     const QString notVoided = QStringLiteral("(Bills_a.Deleted = 0)  And (")
-        + onDays("Bills_a.Bill_date", 20240301, 20240307) + QStringLiteral(")");
+                              + onDays("Bills_a.Bill_date", 20240301, 20240307) + QStringLiteral(")");
     const QString clinics = billIncome(true, QStringLiteral("Bills_a.Clinic_id, Bills_a.Bill_type, Bills_a.Bill_date"));
-    const QString doctors = billIncome(false, QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, Bills_a.Bill_date"));
+    const QString doctors =
+        billIncome(false, QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, Bills_a.Bill_date"));
     check({
         {"435 clinic box on",
          [] {
@@ -412,31 +414,33 @@ const QString VouchersOfBills445 = QStringLiteral(
     " From Vouchers Inner Join LClinic On Vouchers.Clinic_id = LClinic.Item_id Left Join Bills_a a On a.Clinic_id = "
     "Vouchers.Clinic_id And a.Bill_type = Vouchers.Bill_type And a.Bill_id = Vouchers.Bill_id And a.Deleted = 0");
 
-const QString UserCompany445 = QStringLiteral(
-    "Select Vouchers.Bill_type, Vouchers.Bill_id, Sum(Vouchers.Credits) As Credit, Sum(Vouchers.Debits) As Debit, "
-    "a.Total_Cost As TotalCost, a.Co_disc + a.Pat_disc As Discount, a.Total_Cost - a.Co_disc - a.Pat_disc As NetCost, "
-    "a.Amount As TotalAmount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, company_Contracts.Company_id, "
-    "company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, Contract_Classes.Name_a As ClassnameA, "
-    "Contract_Classes.Name_e As ClassnameE, Customers.File_id, Customers.Cust_name As CustName")
+const QString UserCompany445 =
+    QStringLiteral(
+        "Select Vouchers.Bill_type, Vouchers.Bill_id, Sum(Vouchers.Credits) As Credit, Sum(Vouchers.Debits) As Debit, "
+        "a.Total_Cost As TotalCost, a.Co_disc + a.Pat_disc As Discount, a.Total_Cost - a.Co_disc - a.Pat_disc As NetCost, "
+        "a.Amount As TotalAmount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, company_Contracts.Company_id, "
+        "company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, Contract_Classes.Name_a As ClassnameA, "
+        "Contract_Classes.Name_e As ClassnameE, Customers.File_id, Customers.Cust_name As CustName")
     + VouchersOfBills445
     + QStringLiteral(
-          " Left Join company_Contracts On a.Contract_id = company_Contracts.Contract_id Left Join Contract_Classes On "
-          "a.Contract_id = Contract_Classes.Contract_id And a.Contract_class_id = Contract_Classes.Class_id Left Join "
-          "Customers On a.Cust_id = Customers.Cust_id Where @1 Group By Vouchers.Bill_type, Vouchers.Bill_id, "
-          "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, "
-          "company_Contracts.Company_id, company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, "
-          "Contract_Classes.Name_a, Contract_Classes.Name_e, Customers.File_id, Customers.Cust_name Order By "
-          "company_Contracts.Company_id, a.Contract_class_id, a.Bill_date, a.Cust_id, Vouchers.Bill_id");
+        " Left Join company_Contracts On a.Contract_id = company_Contracts.Contract_id Left Join Contract_Classes On "
+        "a.Contract_id = Contract_Classes.Contract_id And a.Contract_class_id = Contract_Classes.Class_id Left Join "
+        "Customers On a.Cust_id = Customers.Cust_id Where @1 Group By Vouchers.Bill_type, Vouchers.Bill_id, "
+        "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, "
+        "company_Contracts.Company_id, company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, "
+        "Contract_Classes.Name_a, Contract_Classes.Name_e, Customers.File_id, Customers.Cust_name Order By "
+        "company_Contracts.Company_id, a.Contract_class_id, a.Bill_date, a.Cust_id, Vouchers.Bill_id");
 
-const QString UserNormal445 = QStringLiteral(
-    "Select Vouchers.Bill_type, Vouchers.Bill_id, Sum(Vouchers.Credits) As Credit, Sum(Vouchers.Debits) As Debit, "
-    "a.Total_Cost, a.Co_disc + a.Pat_disc As Discount, a.Total_Cost - a.Co_disc - a.Pat_disc As NetCost, a.Amount, "
-    "a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name As CustName")
+const QString UserNormal445 =
+    QStringLiteral(
+        "Select Vouchers.Bill_type, Vouchers.Bill_id, Sum(Vouchers.Credits) As Credit, Sum(Vouchers.Debits) As Debit, "
+        "a.Total_Cost, a.Co_disc + a.Pat_disc As Discount, a.Total_Cost - a.Co_disc - a.Pat_disc As NetCost, a.Amount, "
+        "a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name As CustName")
     + VouchersOfBills445
     + QStringLiteral(
-          " Left Join Customers On a.Cust_id = Customers.Cust_id Where @1 Group By Vouchers.Bill_type, Vouchers.Bill_id, "
-          "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name "
-          "Order By a.Bill_date, a.Cust_id, Vouchers.Bill_id");
+        " Left Join Customers On a.Cust_id = Customers.Cust_id Where @1 Group By Vouchers.Bill_type, Vouchers.Bill_id, "
+        "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name "
+        "Order By a.Bill_date, a.Cust_id, Vouchers.Bill_id");
 
 const QString Release451 = QStringLiteral(
     "Select Bills_a.Doctor_id, Doctors.Name_a As DoctorNameA, Doctors.Name_e As DoctorNameE, Customers.Cust_name, "

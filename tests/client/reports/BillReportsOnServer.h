@@ -67,30 +67,33 @@ protected:
     void seed() override
     {
         // Each service carries its own VAT ratio, taken before deduction.
-        exec({QStringLiteral("Delete From Settings Where Setting_id In (156, 269, 270, 271, 272, 273)"),
-              QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
-                             "(156, 'RoundingNormalInvoice', '3', 0, 0), "
-                             "(270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0), "
-                             "(269, 'UseTax', 'True', 0, 0), (273, 'Each_Service_has_its_own_ratio', 'True', 0, 0)"),
-              QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"),
-              QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Is_active) Values "
-                             "(5001, 7, 120, 'سالم علي', 'Salem Ali', 1), (5002, 7, 121, 'نورة سعد', 'Nora Saad', 1)"),
-              QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (43, 'د. منى', 'Dr. Mona')"),
-              QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (42, 'الأسنان', 'Dental')"),
-              QStringLiteral("Insert Into Proc_a (Item_id, Name_a, Name_e, VAT) Values (90, 'أسنان', 'Dentistry', 15)"),
-              QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, VAT) Values "
-                             "(911, 90, 'حشو عصب', 'Root canal filling', 100, 15), (912, 90, 'تنظيف', 'Cleaning', 35, 15), "
-                             "(913, 90, 'تاج', 'Crown', 200, 0)"),
-              QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e) Values "
-                             "(5, 42, 'فني المختبر', 'Lab technician')"),
-              testsupport::CompanySql(9, QStringLiteral("Gulf Insurance")),
-              testsupport::ContractSql(3, 9, 20240101, 20241231), testsupport::ContractDetailsSql(3, 4, 5002),
-              // The crown at a bear of 20 %; a visit costs the patient 50.
-              QStringLiteral("Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, "
-                             "Bear_Amount, Max_Day_Bear, Coverage, Bear_Type) Values (3, 4, 90, 10, 20, -1, -1, -1, 1)"),
-              QStringLiteral("Insert Into Classes_Service_Info (Contract_id, Class_id, Group_id, Proc_id, Is_Excepted, "
-                             "Discount, Bear_Percent, Bear_Amount, Coverage) Values (3, 4, 90, 913, 0, -1, -1, -1, -1)"),
-              QStringLiteral("Update Contract_Classes Set IsMaxDayBear = 0 Where Contract_id = 3 And Class_id = 4")});
+        exec(
+            {QStringLiteral("Delete From Settings Where Setting_id In (156, 269, 270, 271, 272, 273)"),
+             QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                            "(156, 'RoundingNormalInvoice', '3', 0, 0), "
+                            "(270, 'Calculate_the_tax_on_the_price_before_deduction', 'True', 0, 0), "
+                            "(269, 'UseTax', 'True', 0, 0), (273, 'Each_Service_has_its_own_ratio', 'True', 0, 0)"),
+             QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"),
+             QStringLiteral(
+                 "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Is_active) Values "
+                 "(5001, 7, 120, 'سالم علي', 'Salem Ali', 1), (5002, 7, 121, 'نورة سعد', 'Nora Saad', 1)"),
+             QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (43, 'د. منى', 'Dr. Mona')"),
+             QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (42, 'الأسنان', 'Dental')"),
+             QStringLiteral("Insert Into Proc_a (Item_id, Name_a, Name_e, VAT) Values (90, 'أسنان', 'Dentistry', 15)"),
+             QStringLiteral(
+                 "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, VAT) Values "
+                 "(911, 90, 'حشو عصب', 'Root canal filling', 100, 15), (912, 90, 'تنظيف', 'Cleaning', 35, 15), "
+                 "(913, 90, 'تاج', 'Crown', 200, 0)"),
+             QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e) Values "
+                            "(5, 42, 'فني المختبر', 'Lab technician')"),
+             testsupport::CompanySql(9, QStringLiteral("Gulf Insurance")),
+             testsupport::ContractSql(3, 9, 20240101, 20241231), testsupport::ContractDetailsSql(3, 4, 5002),
+             // The crown at a bear of 20 %; a visit costs the patient 50.
+             QStringLiteral("Insert Into Classes_Group_Info (Contract_id, Class_id, Group_id, Discount, Bear_Percent, "
+                            "Bear_Amount, Max_Day_Bear, Coverage, Bear_Type) Values (3, 4, 90, 10, 20, -1, -1, -1, 1)"),
+             QStringLiteral("Insert Into Classes_Service_Info (Contract_id, Class_id, Group_id, Proc_id, Is_Excepted, "
+                            "Discount, Bear_Percent, Bear_Amount, Coverage) Values (3, 4, 90, 913, 0, -1, -1, -1, -1)"),
+             QStringLiteral("Update Contract_Classes Set IsMaxDayBear = 0 Where Contract_id = 3 And Class_id = 4")});
 
         // A: two services with VAT and the class discount, paid at once.
         billing::InvoiceSaveRequest a = invoice(1, 5001, 1000);
@@ -193,7 +196,8 @@ protected:
         QStringList out;
         for (const PreparedPage &page : report.pages) {
             for (const PageItem &i : page.items) {
-                if (i.kind == PageItem::Kind::Text && !i.text.isEmpty() && (i.style->color != QColor(Qt::black)) == grey)
+                if (i.kind == PageItem::Kind::Text && !i.text.isEmpty()
+                    && (i.style->color != QColor(Qt::black)) == grey)
                     out << i.text;
             }
         }
@@ -225,7 +229,8 @@ protected:
 
     // Runs `act` on the next modal window of type T once it shows (polled up
     // to 10 s), e.g. the patient picker a patient box opens.
-    template <class T> static void onModal(std::function<void(T &)> act)
+    template <class T>
+    static void onModal(std::function<void(T &)> act)
     {
         auto deadline = std::make_shared<QDeadlineTimer>(10000);
         auto poll = std::make_shared<std::function<void()>>();

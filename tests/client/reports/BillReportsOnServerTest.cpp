@@ -29,9 +29,9 @@ TEST_F(BillReportsOnServer, BillsAndReceiptsShowVoidedAndDeletedRowsGreyedOnlyWh
         const char *name;
         std::function<std::unique_ptr<TBillReportDialog>()> open;
         bool showDeleted;
-        int rows;          // in the dataset: voided and deleted ones too
+        int rows; // in the dataset: voided and deleted ones too
         QStringList black; // printed in black
-        QStringList grey;  // printed in grey
+        QStringList grey; // printed in grey
         QStringList absent;
         QStringList totals; // after "Grand total" or its twin
         QString totalCaption;
@@ -44,22 +44,60 @@ TEST_F(BillReportsOnServer, BillsAndReceiptsShowVoidedAndDeletedRowsGreyedOnlyWh
     };
     const Case cases[] = {
         // 409 reads the patient's Arabic name alone.
-        {"409 with ShowDeleted", [&] { return show(std::make_unique<TRep409>(), true); }, true, 2,
-         {QStringLiteral("146.00"), QStringLiteral("سالم علي")}, {QStringLiteral("2"), QStringLiteral("0.00"), QStringLiteral("Voided")},
-         {}, {QStringLiteral("146.00")}, grand},
-        {"409 without", [&] { return show(std::make_unique<TRep409>(), false); }, false, 2,
-         {QStringLiteral("146.00")}, {}, {QStringLiteral("Voided"), QStringLiteral("0.00")}, {QStringLiteral("146.00")}, grand},
-        {"429", [&] { return show(std::make_unique<TRep429>(), true); }, true, 1,
-         {QStringLiteral("50.00"), QStringLiteral("Nora Saad"), QStringLiteral("Dr. Mona")}, {}, {QStringLiteral("Voided")},
-         {QStringLiteral("50.00")}, grand},
-        {"412 with ShowDeleted", [&] { return show(std::make_unique<TRep412>(), true); }, true, 1,
-         {QStringLiteral("146.00"), QStringLiteral("Collecting slip")}, {}, {QStringLiteral("Deleted")},
-         {QStringLiteral("0.00"), QStringLiteral("146.00")}, withoutDeleted},
-        {"430 with ShowDeleted", [&] { return show(std::make_unique<TRep430>(), true); }, true, 2,
-         {QStringLiteral("50.00"), QStringLiteral("Nora Saad")}, {QStringLiteral("30.00"), QStringLiteral("Deleted")}, {},
-         {QStringLiteral("0.00"), QStringLiteral("50.00")}, withoutDeleted},
-        {"430 without", [&] { return show(std::make_unique<TRep430>(), false); }, false, 2, {QStringLiteral("50.00")}, {},
-         {QStringLiteral("30.00"), QStringLiteral("Deleted")}, {QStringLiteral("0.00"), QStringLiteral("50.00")}, withoutDeleted},
+        {"409 with ShowDeleted",
+         [&] { return show(std::make_unique<TRep409>(), true); },
+         true,
+         2,
+         {QStringLiteral("146.00"), QStringLiteral("سالم علي")},
+         {QStringLiteral("2"), QStringLiteral("0.00"), QStringLiteral("Voided")},
+         {},
+         {QStringLiteral("146.00")},
+         grand},
+        {"409 without",
+         [&] { return show(std::make_unique<TRep409>(), false); },
+         false,
+         2,
+         {QStringLiteral("146.00")},
+         {},
+         {QStringLiteral("Voided"), QStringLiteral("0.00")},
+         {QStringLiteral("146.00")},
+         grand},
+        {"429",
+         [&] { return show(std::make_unique<TRep429>(), true); },
+         true,
+         1,
+         {QStringLiteral("50.00"), QStringLiteral("Nora Saad"), QStringLiteral("Dr. Mona")},
+         {},
+         {QStringLiteral("Voided")},
+         {QStringLiteral("50.00")},
+         grand},
+        {"412 with ShowDeleted",
+         [&] { return show(std::make_unique<TRep412>(), true); },
+         true,
+         1,
+         {QStringLiteral("146.00"), QStringLiteral("Collecting slip")},
+         {},
+         {QStringLiteral("Deleted")},
+         {QStringLiteral("0.00"), QStringLiteral("146.00")},
+         withoutDeleted},
+        {"430 with ShowDeleted",
+         [&] { return show(std::make_unique<TRep430>(), true); },
+         true,
+         2,
+         {QStringLiteral("50.00"), QStringLiteral("Nora Saad")},
+         {QStringLiteral("30.00"), QStringLiteral("Deleted")},
+         {},
+         {QStringLiteral("0.00"), QStringLiteral("50.00")},
+         withoutDeleted},
+        {"430 without",
+         [&] { return show(std::make_unique<TRep430>(), false); },
+         false,
+         2,
+         {QStringLiteral("50.00")},
+         {},
+         {QStringLiteral("30.00"), QStringLiteral("Deleted")},
+         {QStringLiteral("0.00"), QStringLiteral("50.00")},
+         withoutDeleted},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -89,8 +127,8 @@ TEST_F(BillReportsOnServer, ClinicsIncomeSumsEachBillsVouchersByKind)
         std::map<QString, std::vector<QString>> out;
         ClientDataSet &db = dialog.db;
         for (db.First(); !db.Eof(); db.Next()) {
-            const QString bill = db.FieldByName(QStringLiteral("Bill_type")).AsString() + u'/' +
-                                 db.FieldByName(QStringLiteral("Bill_id")).AsString();
+            const QString bill = db.FieldByName(QStringLiteral("Bill_type")).AsString() + u'/'
+                                 + db.FieldByName(QStringLiteral("Bill_id")).AsString();
             for (const char *f : {"Total_cost", "Income", "Co_disc", "Amount", "adjust", "Cash", "span"})
                 out[bill].push_back(db.FieldByName(QString::fromLatin1(f)).AsString());
         }
@@ -105,8 +143,9 @@ TEST_F(BillReportsOnServer, ClinicsIncomeSumsEachBillsVouchersByKind)
     };
     std::map<QString, Values> got = rows();
     // No voided V (1/2); A paid in cash, D by cheque (the deleted 30 left out).
-    EXPECT_EQ(got, (std::map<QString, Values>{{QStringLiteral("1/1"), money({"156", "146", "0", "146", "0", "146", "0"})},
-                                              {QStringLiteral("2/1"), money({"194", "194", "144", "50", "0", "0", "50"})}}));
+    EXPECT_EQ(got,
+              (std::map<QString, Values>{{QStringLiteral("1/1"), money({"156", "146", "0", "146", "0", "146", "0"})},
+                                         {QStringLiteral("2/1"), money({"194", "194", "144", "50", "0", "0", "50"})}}));
     EXPECT_EQ(totals(outputs[0].pages, QStringLiteral("Grand total")),
               (QStringList{QStringLiteral("350.00"), QStringLiteral("340.00"), QStringLiteral("144.00"),
                            QStringLiteral("196.00"), QStringLiteral("0.00"), QStringLiteral("146.00"),
@@ -133,15 +172,17 @@ TEST_F(BillReportsOnServer, IncomeOfAUserADoctorAClinicAndATechnician)
         const char *name;
         std::function<std::unique_ptr<TBillReportDialog>()> open;
         const char *file;
-        QString field;      // a dataset column
+        QString field; // a dataset column
         QStringList values; // its values, row by row
-        QStringList shown;  // printed
+        QStringList shown; // printed
         QStringList absent;
     };
     const QString admin = QString::number(adminId);
     const Case cases[] = {
         {"413 for the user: cash and cheque in their pay-method groups",
-         [] { return std::unique_ptr<TBillReportDialog>(new TRep413); }, "413.json", QStringLiteral("Credits"),
+         [] { return std::unique_ptr<TBillReportDialog>(new TRep413); },
+         "413.json",
+         QStringLiteral("Credits"),
          {QStringLiteral("146"), QStringLiteral("50")},
          {QStringLiteral("Pay method: Cash"), QStringLiteral("Pay method: Cheque"), QStringLiteral("146.00"),
           QStringLiteral("50.00"), QStringLiteral("196.00")},
@@ -154,7 +195,10 @@ TEST_F(BillReportsOnServer, IncomeOfAUserADoctorAClinicAndATechnician)
              d->PatientKindRadios->setKind(PatientKind::Normal);
              return std::unique_ptr<TBillReportDialog>(std::move(d));
          },
-         "414.json", QStringLiteral("Credits"), {QStringLiteral("146")}, {QStringLiteral("146.00"), QStringLiteral("Salem Ali")},
+         "414.json",
+         QStringLiteral("Credits"),
+         {QStringLiteral("146")},
+         {QStringLiteral("146.00"), QStringLiteral("Salem Ali")},
          {QStringLiteral("50.00")}},
         {"414 for the doctor, company patients",
          [] {
@@ -164,7 +208,11 @@ TEST_F(BillReportsOnServer, IncomeOfAUserADoctorAClinicAndATechnician)
              d->PatientKindRadios->setKind(PatientKind::Company);
              return std::unique_ptr<TBillReportDialog>(std::move(d));
          },
-         "414.json", QStringLiteral("Credits"), {QStringLiteral("50")}, {QStringLiteral("50.00")}, {QStringLiteral("30.00")}},
+         "414.json",
+         QStringLiteral("Credits"),
+         {QStringLiteral("50")},
+         {QStringLiteral("50.00")},
+         {QStringLiteral("30.00")}},
         {"415 for the clinic",
          [] {
              auto d = std::make_unique<TRep415>();
@@ -172,24 +220,41 @@ TEST_F(BillReportsOnServer, IncomeOfAUserADoctorAClinicAndATechnician)
              d->Clinic_id->setData(QStringLiteral("42"));
              return std::unique_ptr<TBillReportDialog>(std::move(d));
          },
-         "415.json", QStringLiteral("Credits"), {QStringLiteral("146"), QStringLiteral("50")}, {QStringLiteral("196.00")},
+         "415.json",
+         QStringLiteral("Credits"),
+         {QStringLiteral("146"), QStringLiteral("50")},
+         {QStringLiteral("196.00")},
          {QStringLiteral("30.00")}},
-        {"435 two visits", [] { return std::unique_ptr<TBillReportDialog>(new TRep435); }, "435.json",
-         QStringLiteral("Bill_id"), {QStringLiteral("1"), QStringLiteral("1")},
-         {QStringLiteral("Salem Ali"), QStringLiteral("Nora Saad"), QStringLiteral("Dental")}, {}},
-        {"459 the doctor's bills", [] { return std::unique_ptr<TBillReportDialog>(new TRep459); }, "459.json",
-         QStringLiteral("BillDate"), {QStringLiteral("05/03/2024"), QStringLiteral("05/03/2024")},
-         {QStringLiteral("Doctor: Dr. Mona"), QStringLiteral("340.00"), QStringLiteral("196.00")}, {QStringLiteral("80.00")}},
-        {"509 the technician's lines, none of the voided bill",
-         [] { return std::unique_ptr<TBillReportDialog>(new TRep509); }, "509.json", QStringLiteral("Proc_id"),
-         {QStringLiteral("911")}, {QStringLiteral("Technician: Lab technician"), QStringLiteral("100.00"), QStringLiteral("05/03/2024")},
+        {"435 two visits",
+         [] { return std::unique_ptr<TBillReportDialog>(new TRep435); },
+         "435.json",
+         QStringLiteral("Bill_id"),
+         {QStringLiteral("1"), QStringLiteral("1")},
+         {QStringLiteral("Salem Ali"), QStringLiteral("Nora Saad"), QStringLiteral("Dental")},
+         {}},
+        {"459 the doctor's bills",
+         [] { return std::unique_ptr<TBillReportDialog>(new TRep459); },
+         "459.json",
+         QStringLiteral("BillDate"),
+         {QStringLiteral("05/03/2024"), QStringLiteral("05/03/2024")},
+         {QStringLiteral("Doctor: Dr. Mona"), QStringLiteral("340.00"), QStringLiteral("196.00")},
          {QStringLiteral("80.00")}},
-        {"451 normal bills", [] {
+        {"509 the technician's lines, none of the voided bill",
+         [] { return std::unique_ptr<TBillReportDialog>(new TRep509); },
+         "509.json",
+         QStringLiteral("Proc_id"),
+         {QStringLiteral("911")},
+         {QStringLiteral("Technician: Lab technician"), QStringLiteral("100.00"), QStringLiteral("05/03/2024")},
+         {QStringLiteral("80.00")}},
+        {"451 normal bills",
+         [] {
              auto d = std::make_unique<TRep451>();
              d->PatientKindRadios->setKind(PatientKind::Normal);
              return std::unique_ptr<TBillReportDialog>(std::move(d));
          },
-         "451.json", QStringLiteral("Bill_id"), {QStringLiteral("1")},
+         "451.json",
+         QStringLiteral("Bill_id"),
+         {QStringLiteral("1")},
          {QStringLiteral("Salem Ali"), QStringLiteral("156.00"), QStringLiteral("10.00"), QStringLiteral("146.00")},
          {QStringLiteral("80.00"), QStringLiteral("Nora Saad")}},
     };
@@ -217,7 +282,7 @@ TEST_F(BillReportsOnServer, UserIncomeAndFundsInBothLayouts)
     struct Case
     {
         const char *name;
-        bool funds;   // 445, else 443
+        bool funds; // 445, else 443
         bool company;
         const char *file;
         QString dataset;
@@ -225,18 +290,37 @@ TEST_F(BillReportsOnServer, UserIncomeAndFundsInBothLayouts)
         QStringList values; // of the one row
     };
     const Case cases[] = {
-        {"443 normal", false, false, "443_1.json", QStringLiteral("db3"),
-         {QStringLiteral("Bill_id"), QStringLiteral("Total_Cost"), QStringLiteral("Pat_disc"), QStringLiteral("Amount")},
+        {"443 normal",
+         false,
+         false,
+         "443_1.json",
+         QStringLiteral("db3"),
+         {QStringLiteral("Bill_id"), QStringLiteral("Total_Cost"), QStringLiteral("Pat_disc"),
+          QStringLiteral("Amount")},
          {QStringLiteral("1"), QStringLiteral("156"), QStringLiteral("10"), QStringLiteral("146")}},
-        {"443 company", false, true, "443.json", QStringLiteral("db2"),
+        {"443 company",
+         false,
+         true,
+         "443.json",
+         QStringLiteral("db2"),
          {QStringLiteral("Bill_id"), QStringLiteral("Total_Cost"), QStringLiteral("Co_disc"), QStringLiteral("Amount"),
           QStringLiteral("Contract_Name_e")},
-         {QStringLiteral("1"), QStringLiteral("194"), QStringLiteral("144"), QStringLiteral("50"), QStringLiteral("C3")}},
-        {"445 normal", true, false, "445_1.json", QStringLiteral("db3"),
+         {QStringLiteral("1"), QStringLiteral("194"), QStringLiteral("144"), QStringLiteral("50"),
+          QStringLiteral("C3")}},
+        {"445 normal",
+         true,
+         false,
+         "445_1.json",
+         QStringLiteral("db3"),
          {QStringLiteral("Bill_id"), QStringLiteral("Credit"), QStringLiteral("Debit"), QStringLiteral("Discount"),
           QStringLiteral("NetCost")},
-         {QStringLiteral("1"), QStringLiteral("146"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("146")}},
-        {"445 company", true, true, "445.json", QStringLiteral("db2"),
+         {QStringLiteral("1"), QStringLiteral("146"), QStringLiteral("0"), QStringLiteral("10"),
+          QStringLiteral("146")}},
+        {"445 company",
+         true,
+         true,
+         "445.json",
+         QStringLiteral("db2"),
          {QStringLiteral("Bill_id"), QStringLiteral("Credit"), QStringLiteral("Debit"), QStringLiteral("Discount"),
           QStringLiteral("NetCost"), QStringLiteral("TotalAmount")},
          {QStringLiteral("1"), QStringLiteral("50"), QStringLiteral("0"), QStringLiteral("144"), QStringLiteral("50"),
@@ -257,7 +341,9 @@ TEST_F(BillReportsOnServer, UserIncomeAndFundsInBothLayouts)
         }
         dialog->show();
         users->setData(QString::number(adminId));
-        dialog->findChild<TvelRadioButton *>(c.company ? QStringLiteral("rbCompanyLayout") : QStringLiteral("rbNormalLayout"))
+        dialog
+            ->findChild<TvelRadioButton *>(c.company ? QStringLiteral("rbCompanyLayout")
+                                                     : QStringLiteral("rbNormalLayout"))
             ->setChecked(true);
         const Output &out = run(*dialog);
         EXPECT_EQ(out.file, QString::fromLatin1(c.file));
@@ -286,7 +372,8 @@ TEST_F(BillReportsOnServer, AMissing443TemplatePreviewsTheBuiltInLayoutAfterTheL
     outputs.clear();
     dialog.btnOk->click();
     ASSERT_EQ(messages.count(), 1) << messages.lastText().toStdString();
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file."))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file.")))
+        << messages.lastText().toStdString();
     ASSERT_EQ(outputs.size(), 1u);
     const QStringList lines = texts(outputs[0].pages).split(u'\n');
     for (const char *t : {"User income", "سالم علي", "156.00", "10.00", "146.00"})

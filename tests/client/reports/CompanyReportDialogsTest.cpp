@@ -41,7 +41,8 @@ TEST_F(CompanyReportDialogs, CompanyStatementOnTheBrowserPage)
         browser.show();
         QPointer<TRep438> dialog = openFromBrowser<TRep438>(browser, QStringLiteral("PrintRep438"));
         ASSERT_FALSE(dialog.isNull());
-        EXPECT_EQ(browser.pgc1->Pages(0)->Caption(), arabic ? QStringLiteral("كشف حساب شركة") : QStringLiteral("Company Statement"));
+        EXPECT_EQ(browser.pgc1->Pages(0)->Caption(),
+                  arabic ? QStringLiteral("كشف حساب شركة") : QStringLiteral("Company Statement"));
         dialog->DateRange->setText(QStringLiteral("05/03/2024 06/03/2024"));
         dialog->Company_id->setData(QStringLiteral("3"));
         dialog->Class_id->setData(QStringLiteral("1"));
@@ -61,8 +62,10 @@ TEST_F(CompanyReportDialogs, CompanyStatementOnTheBrowserPage)
         const QString printed = texts(outputs[0].pages);
         EXPECT_TRUE(printed.contains(arabic ? QStringLiteral("صورة دم") : QStringLiteral("CBC")));
         EXPECT_TRUE(printed.contains(QStringLiteral("160.00")));
-        EXPECT_TRUE(printed.contains(arabic ? QStringLiteral("كشف حساب شركة تفصيلي") : QStringLiteral("Company statement in detail")));
-        ASSERT_NO_FATAL_FAILURE(savePreview(outputs[0], folder + QStringLiteral("/438-preview-") + lang + QStringLiteral(".png")));
+        EXPECT_TRUE(printed.contains(arabic ? QStringLiteral("كشف حساب شركة تفصيلي")
+                                            : QStringLiteral("Company statement in detail")));
+        ASSERT_NO_FATAL_FAILURE(
+            savePreview(outputs[0], folder + QStringLiteral("/438-preview-") + lang + QStringLiteral(".png")));
 
         // Cancel does nothing while the class list is dropped down.
         dialog->Class_id->showPopup();
@@ -122,8 +125,8 @@ TEST_F(CompanyReportDialogs, PreviewsInBothLanguages)
             dialog->show();
             const Output &out = run(*dialog);
             EXPECT_TRUE(texts(out.pages).contains(arabic ? shot.titleA : shot.titleE));
-            ASSERT_NO_FATAL_FAILURE(
-                savePreview(out, folder + u'/' + shot.name + QStringLiteral("-preview-") + lang + QStringLiteral(".png")));
+            ASSERT_NO_FATAL_FAILURE(savePreview(out, folder + u'/' + shot.name + QStringLiteral("-preview-") + lang
+                                                         + QStringLiteral(".png")));
         }
     }
 }

@@ -31,44 +31,62 @@ class CompanyReportsOnServer : public PrintsOnServer
 protected:
     void seed() override
     {
-        exec({QStringLiteral("Insert Into InsuranceCompany (IC_id, Name_a, Name_e) Values (1, 'التعاونية', 'Tawuniya'), "
-                             "(2, 'بوبا', 'Bupa')"),
-              QStringLiteral("Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (9, 'الخليج', 'Gulf', 1), "
-                             "(10, 'الصحراء', 'Desert', 1), (11, 'القديمة', 'Old', 0)"),
-              contract(3, 9, 1), contract(4, 10, 1), contract(5, 10, 2), contract(6, 11, 2),
-              QStringLiteral("Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
-                             "Chronic_Year_Coverage, Max_Day_Bear, Must_pay, IsMaxDayBear) Values "
-                             "(3, 1, 'أ', 'A', 500, 5000, 2500, 50, 1, 1), (3, 2, 'ب', 'B', 300, 3000, -1, 75, 0, 0), "
-                             "(4, 1, 'مميزة', 'VIP', 900, 9000, -1, 20, 0, 1), (5, 1, 'عادية', 'Std', 400, 4000, -1, 60, 1, 1)"),
-              QStringLiteral("Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values "
-                             "(3, 1, 9101, 180), (3, 7, 9701, 70), (5, 15, 9151, 45)"),
-              QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"),
-              QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, National_id, Phone, "
-                             "Reg_date, Is_active) Values "
-                             "(6001, 7, 201, 'سالم علي', 'Salem Ali', 1, '0551111111', 20240101, 1), "
-                             "(6002, 7, 202, 'نورة سعد', 'Nora Saad', 2, '0552222222', 20240102, 1), "
-                             "(6003, 7, 203, 'خالد عمر', 'Khaled Omar', 1, '0553333333', 20240103, 1), "
-                             "(6004, 7, 204, 'ليلى حسن', 'Layla Hassan', 3, '0554444444', 20240104, 1)"),
-              QStringLiteral("Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) Values "
-                             "(6001, 3, 1, 'G-6001'), (6002, 3, 2, 'G-6002'), (6003, 4, 1, 'D-6003'), (6004, 5, 1, 'B-6004')"),
-              QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost) Values "
-                             "(9101, 1, 'كشف استشاري', 'Consultant visit', 200), (9701, 7, 'صورة دم', 'CBC', 80), "
-                             "(9151, 15, 'دواء', 'Medicine', 50)"),
-              bill(1, 6001, 3, 1, 20240305, 360, 270, 10), line(1, 1, 9101, 1, 200, 150, 0), line(1, 2, 9701, 2, 80, 120, 10),
-              bill(2, 6001, 3, 1, 20240306, 50, 40, 0), line(2, 1, 9151, 1, 50, 40, 0),
-              bill(3, 6002, 3, 2, 20240305, 200, 100, 20), line(3, 1, 9101, 1, 200, 100, 20),
-              bill(4, 6003, 4, 1, 20240305, 80, 60, 0), line(4, 1, 9701, 1, 80, 60, 0),
-              bill(5, 6004, 5, 1, 20240305, 200, 180, 0), line(5, 1, 9101, 1, 200, 180, 0),
-              bill(6, 6002, 3, 2, 20240305, 200, 150, 0, true), line(6, 1, 9101, 1, 200, 150, 0),
-              bill(7, 6001, 3, 1, 20240306, 50, 0, 0), line(7, 1, 9151, 1, 50, 0, 0),
-              bill(8, 6001, 3, 1, 20240401, 200, 150, 0), line(8, 1, 9101, 1, 200, 150, 0)});
+        exec(
+            {QStringLiteral("Insert Into InsuranceCompany (IC_id, Name_a, Name_e) Values (1, 'التعاونية', 'Tawuniya'), "
+                            "(2, 'بوبا', 'Bupa')"),
+             QStringLiteral(
+                 "Insert Into Company (Company_id, Name_a, Name_e, Is_active) Values (9, 'الخليج', 'Gulf', 1), "
+                 "(10, 'الصحراء', 'Desert', 1), (11, 'القديمة', 'Old', 0)"),
+             contract(3, 9, 1),
+             contract(4, 10, 1),
+             contract(5, 10, 2),
+             contract(6, 11, 2),
+             QStringLiteral(
+                 "Insert Into Contract_Classes (Contract_id, Class_id, Name_a, Name_e, Day_Coverage, Year_Coverage, "
+                 "Chronic_Year_Coverage, Max_Day_Bear, Must_pay, IsMaxDayBear) Values "
+                 "(3, 1, 'أ', 'A', 500, 5000, 2500, 50, 1, 1), (3, 2, 'ب', 'B', 300, 3000, -1, 75, 0, 0), "
+                 "(4, 1, 'مميزة', 'VIP', 900, 9000, -1, 20, 0, 1), (5, 1, 'عادية', 'Std', 400, 4000, -1, 60, 1, 1)"),
+             QStringLiteral("Insert Into Contract_Service_Cost (Contract_id, Group_id, Proc_id, Cost) Values "
+                            "(3, 1, 9101, 180), (3, 7, 9701, 70), (5, 15, 9151, 45)"),
+             QStringLiteral("Insert Into FileTypes Values (7, 'عام', 'General')"),
+             QStringLiteral(
+                 "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, National_id, Phone, "
+                 "Reg_date, Is_active) Values "
+                 "(6001, 7, 201, 'سالم علي', 'Salem Ali', 1, '0551111111', 20240101, 1), "
+                 "(6002, 7, 202, 'نورة سعد', 'Nora Saad', 2, '0552222222', 20240102, 1), "
+                 "(6003, 7, 203, 'خالد عمر', 'Khaled Omar', 1, '0553333333', 20240103, 1), "
+                 "(6004, 7, 204, 'ليلى حسن', 'Layla Hassan', 3, '0554444444', 20240104, 1)"),
+             QStringLiteral(
+                 "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) Values "
+                 "(6001, 3, 1, 'G-6001'), (6002, 3, 2, 'G-6002'), (6003, 4, 1, 'D-6003'), (6004, 5, 1, 'B-6004')"),
+             QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost) Values "
+                            "(9101, 1, 'كشف استشاري', 'Consultant visit', 200), (9701, 7, 'صورة دم', 'CBC', 80), "
+                            "(9151, 15, 'دواء', 'Medicine', 50)"),
+             bill(1, 6001, 3, 1, 20240305, 360, 270, 10),
+             line(1, 1, 9101, 1, 200, 150, 0),
+             line(1, 2, 9701, 2, 80, 120, 10),
+             bill(2, 6001, 3, 1, 20240306, 50, 40, 0),
+             line(2, 1, 9151, 1, 50, 40, 0),
+             bill(3, 6002, 3, 2, 20240305, 200, 100, 20),
+             line(3, 1, 9101, 1, 200, 100, 20),
+             bill(4, 6003, 4, 1, 20240305, 80, 60, 0),
+             line(4, 1, 9701, 1, 80, 60, 0),
+             bill(5, 6004, 5, 1, 20240305, 200, 180, 0),
+             line(5, 1, 9101, 1, 200, 180, 0),
+             bill(6, 6002, 3, 2, 20240305, 200, 150, 0, true),
+             line(6, 1, 9101, 1, 200, 150, 0),
+             bill(7, 6001, 3, 1, 20240306, 50, 0, 0),
+             line(7, 1, 9151, 1, 50, 0, 0),
+             bill(8, 6001, 3, 1, 20240401, 200, 150, 0),
+             line(8, 1, 9101, 1, 200, 150, 0)});
     }
 
     static QString contract(int id, int company, int insurance)
     {
-        return QStringLiteral("Insert Into company_Contracts (Contract_id, Company_id, Is_active, IC_id, Contract_Name_a, "
-                              "Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Start, Date_End, Date_Stop) "
-                              "Values (%1, %2, 1, %3, 'عقد %1', 'Contract %1', 'م', 'R', 20240101, 20241231, 20241231)")
+        return QStringLiteral(
+                   "Insert Into company_Contracts (Contract_id, Company_id, Is_active, IC_id, Contract_Name_a, "
+                   "Contract_Name_e, Responsible_Name_a, Responsible_Name_e, Date_Start, Date_End, Date_Stop) "
+                   "Values (%1, %2, 1, %3, 'عقد %1', 'Contract %1', 'م', 'R', 20240101, 20241231, 20241231)")
             .arg(id)
             .arg(company)
             .arg(insurance);
@@ -93,8 +111,9 @@ protected:
 
     static QString line(int billId, int row, int service, int qty, int price, int company, int discount)
     {
-        return QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Co_disc, Pat_disc) "
-                              "Values (2, %1, %2, %3, %4, %5, %6, %7)")
+        return QStringLiteral(
+                   "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Co_disc, Pat_disc) "
+                   "Values (2, %1, %2, %3, %4, %5, %6, %7)")
             .arg(billId)
             .arg(row)
             .arg(service)

@@ -95,7 +95,8 @@ TEST_F(CompanyReports, CompaniesIncomeOverADatePair)
     EXPECT_EQ(column(dialog.db, QStringLiteral("Bill_id")), (QStringList{"1", "2", "7", "3", "4", "5"}));
     const QString printed = texts(out.pages);
     // The grand totals of Total_Cost, Co_disc, Pat_disc and the patients' part.
-    EXPECT_TRUE(printed.contains(QStringLiteral("Grand total\n940.00\n650.00\n30.00\n260.00"))) << printed.toStdString();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Grand total\n940.00\n650.00\n30.00\n260.00")))
+        << printed.toStdString();
     EXPECT_TRUE(printed.contains(QStringLiteral("Tawuniya")));
     EXPECT_TRUE(printed.contains(QStringLiteral("Bupa")));
 
@@ -242,22 +243,12 @@ TEST_F(CompanyReports, ClaimsStatementSumsEachPatientsCategories)
         const char *field;
         QStringList values; // of Nora Saad (6002) and Salem Ali (6001), by name
     };
-    for (const Row &r : {Row{"Cust_id", {"6002", "6001"}},
-                         Row{"Cust_Name", {"Nora Saad", "Salem Ali"}},
-                         Row{"Gross1", {"200", "200"}},
-                         Row{"Co_disc1", {"100", "150"}},
-                         Row{"Pat_disc1", {"20", "0"}},
-                         Row{"Pat_Cost1", {"80", "50"}},
-                         Row{"after_Cost1", {"100", "50"}},
-                         Row{"Gross2", {"0", "160"}},
-                         Row{"Co_disc2", {"0", "120"}},
-                         Row{"Pat_Cost2", {"0", "30"}},
-                         Row{"after_Cost2", {"0", "40"}},
-                         Row{"Gross3", {"0", "100"}},
-                         Row{"Co_disc3", {"0", "40"}},
-                         Row{"after_Cost3", {"0", "60"}},
-                         Row{"TotalGross", {"200", "460"}},
-                         Row{"PBear", {"100", "150"}},
+    for (const Row &r : {Row{"Cust_id", {"6002", "6001"}}, Row{"Cust_Name", {"Nora Saad", "Salem Ali"}},
+                         Row{"Gross1", {"200", "200"}}, Row{"Co_disc1", {"100", "150"}}, Row{"Pat_disc1", {"20", "0"}},
+                         Row{"Pat_Cost1", {"80", "50"}}, Row{"after_Cost1", {"100", "50"}}, Row{"Gross2", {"0", "160"}},
+                         Row{"Co_disc2", {"0", "120"}}, Row{"Pat_Cost2", {"0", "30"}}, Row{"after_Cost2", {"0", "40"}},
+                         Row{"Gross3", {"0", "100"}}, Row{"Co_disc3", {"0", "40"}}, Row{"after_Cost3", {"0", "60"}},
+                         Row{"TotalGross", {"200", "460"}}, Row{"PBear", {"100", "150"}},
                          // The company's shares: TotalGross - PBear.
                          Row{"ReqFrComp", {"100", "310"}}}) {
         SCOPED_TRACE(r.field);
@@ -288,7 +279,8 @@ TEST_F(CompanyReports, GeneralInformationInClassesAndPrices)
     EXPECT_EQ(column(dialog.db, QStringLiteral("Contract_id")), (QStringList{"3", "3", "4", "5"}));
     EXPECT_EQ(column(dialog.db, QStringLiteral("ClassNameE")), (QStringList{"A", "B", "VIP", "Std"}));
     QString printed = texts(classes.pages);
-    for (const char *text : {"Insurance company: Tawuniya", "Gulf - Contract 3 (01/01/2024 - 31/12/2024)", "2,500.00", "VIP"})
+    for (const char *text :
+         {"Insurance company: Tawuniya", "Gulf - Contract 3 (01/01/2024 - 31/12/2024)", "2,500.00", "VIP"})
         EXPECT_TRUE(printed.contains(QString::fromUtf8(text))) << text << '\n' << printed.toStdString();
 
     dialog.rbPrices->setChecked(true);

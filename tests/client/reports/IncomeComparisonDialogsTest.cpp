@@ -176,14 +176,16 @@ TEST_F(IncomeComparisonDialogs, ScreenshotsOfTheClinicsChartDialogAndPreview)
 
         const Output &out = run(*dialog);
         ASSERT_FALSE(out.pages.pages.empty());
-        ASSERT_TRUE(savePreview(out, {1000, 1100}, folder + QStringLiteral("/417-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(
+            savePreview(out, {1000, 1100}, folder + QStringLiteral("/417-preview-") + lang + QStringLiteral(".png")));
 
         // The table of 426 too.
         auto *table = openFromBrowser<TRep426>(browser, QStringLiteral("PrintRep426"));
         ASSERT_NE(table, nullptr);
         const Output &tableOut = run(*table);
         ASSERT_FALSE(tableOut.pages.pages.empty());
-        ASSERT_TRUE(savePreview(tableOut, {1900, 900}, folder + QStringLiteral("/426-preview-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(savePreview(tableOut, {1900, 900},
+                                folder + QStringLiteral("/426-preview-") + lang + QStringLiteral(".png")));
 
         // And the statistics of clinics and of all funds.
         for (const QString &key : {QStringLiteral("PrintRep437"), QStringLiteral("PrintRep447")}) {
@@ -192,7 +194,8 @@ TEST_F(IncomeComparisonDialogs, ScreenshotsOfTheClinicsChartDialogAndPreview)
             const Output &statisticsOut = run(*statistics);
             ASSERT_FALSE(statisticsOut.pages.pages.empty());
             ASSERT_TRUE(savePreview(statisticsOut, {1300, 950},
-                                    folder + u'/' + key.right(3) + QStringLiteral("-preview-") + lang + QStringLiteral(".png")));
+                                    folder + u'/' + key.right(3) + QStringLiteral("-preview-") + lang
+                                        + QStringLiteral(".png")));
         }
     }
     EXPECT_NE(shots[0], shots[1]);

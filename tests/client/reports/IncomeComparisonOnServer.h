@@ -44,35 +44,39 @@ protected:
             const QString e = i == 3 ? QStringLiteral("Kid''s") : QStringLiteral("Clinic %1").arg(i);
             clinics << QStringLiteral("(%1, 'عيادة %1', '%2')").arg(i).arg(e);
         }
-        exec({QStringLiteral("Delete From LClinic"), QStringLiteral("Delete From Doctors"),
-              QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values ") + clinics.join(QStringLiteral(", ")),
-              QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e, Is_active) Values "
-                             "(41, 'د. علي', 'Dr. Ali', 1), (42, 'د. هدى', 'Dr. Huda', 1), (43, 'د. سامي', 'Dr. Sami', 0)"),
-              QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                             "Total_Cost, Co_disc, Pat_disc, Amount, Deleted) Values "
-                             "(1, 1, 20240305, 900, 41, 1, 0, 200, 0, 20, 180, 0), "
-                             "(1, 2, 20240310, 900, 41, 1, 0, 100, 0, 0, 100, 0), "
-                             "(1, 3, 20240311, 900, 42, 2, 0, 100, 0, 0, 100, 0), "
-                             "(2, 1, 20240312, 900, 42, 2, 0, 300, 240, 0, 60, 0), "
-                             "(1, 4, 20240312, 900, 41, 1, 0, 500, 0, 0, 500, 1), "
-                             "(1, 6, 20240305, 900, 42, 27, 0, 45, 0, 0, 45, 0), "
-                             "(1, 7, 20240306, 900, 41, 28, 0, 70, 0, 0, 70, 0), "
-                             "(1, 8, 20240313, 900, 43, 2, 0, 40, 0, 0, 40, 0), "
-                             "(1, 5, 20240420, 900, 41, 28, 0, 80, 0, 0, 0, 0)"),
-              QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Doctor_id, Clinic_id, "
-                             "Bill_type, Bill_id, Credits, Debits, Deleted) Values "
-                             "(0, 1, 20240305, 1000, 41, 1, 1, 1, 180, 0, 0), "
-                             "(0, 2, 20240310, 1000, 41, 1, 1, 2, 100, 0, 0), "
-                             "(0, 3, 20240311, 1000, 42, 2, 1, 3, 100, 0, 0), "
-                             "(0, 4, 20240312, 1000, 42, 2, 2, 1, 60, 0, 0), "
-                             "(0, 5, 20240312, 1000, 41, 1, 1, 4, 500, 0, 1), "
-                             "(0, 6, 20240305, 1000, 42, 27, 1, 6, 45, 0, 0), "
-                             "(0, 7, 20240306, 1000, 41, 28, 1, 7, 70, 0, 0), "
-                             "(0, 8, 20240313, 1000, 43, 2, 1, 8, 40, 0, 0), "
-                             "(1, 1, 20240315, 1000, 41, 1, 1, 1, 0, 30, 0), "
-                             "(2, 1, 20240316, 1000, 41, 1, 1, 1, 0, 10, 0), "
-                             "(2, 2, 20240316, 1000, 42, 2, 1, 3, 999, 0, 1), "
-                             "(3, 1, 20240317, 1000, 0, 0, 0, 0, 1000, 0, 0)")});
+        exec(
+            {QStringLiteral("Delete From LClinic"), QStringLiteral("Delete From Doctors"),
+             QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values ")
+                 + clinics.join(QStringLiteral(", ")),
+             QStringLiteral(
+                 "Insert Into Doctors (Doctor_id, Name_a, Name_e, Is_active) Values "
+                 "(41, 'د. علي', 'Dr. Ali', 1), (42, 'د. هدى', 'Dr. Huda', 1), (43, 'د. سامي', 'Dr. Sami', 0)"),
+             QStringLiteral(
+                 "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                 "Total_Cost, Co_disc, Pat_disc, Amount, Deleted) Values "
+                 "(1, 1, 20240305, 900, 41, 1, 0, 200, 0, 20, 180, 0), "
+                 "(1, 2, 20240310, 900, 41, 1, 0, 100, 0, 0, 100, 0), "
+                 "(1, 3, 20240311, 900, 42, 2, 0, 100, 0, 0, 100, 0), "
+                 "(2, 1, 20240312, 900, 42, 2, 0, 300, 240, 0, 60, 0), "
+                 "(1, 4, 20240312, 900, 41, 1, 0, 500, 0, 0, 500, 1), "
+                 "(1, 6, 20240305, 900, 42, 27, 0, 45, 0, 0, 45, 0), "
+                 "(1, 7, 20240306, 900, 41, 28, 0, 70, 0, 0, 70, 0), "
+                 "(1, 8, 20240313, 900, 43, 2, 0, 40, 0, 0, 40, 0), "
+                 "(1, 5, 20240420, 900, 41, 28, 0, 80, 0, 0, 0, 0)"),
+             QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Doctor_id, Clinic_id, "
+                            "Bill_type, Bill_id, Credits, Debits, Deleted) Values "
+                            "(0, 1, 20240305, 1000, 41, 1, 1, 1, 180, 0, 0), "
+                            "(0, 2, 20240310, 1000, 41, 1, 1, 2, 100, 0, 0), "
+                            "(0, 3, 20240311, 1000, 42, 2, 1, 3, 100, 0, 0), "
+                            "(0, 4, 20240312, 1000, 42, 2, 2, 1, 60, 0, 0), "
+                            "(0, 5, 20240312, 1000, 41, 1, 1, 4, 500, 0, 1), "
+                            "(0, 6, 20240305, 1000, 42, 27, 1, 6, 45, 0, 0), "
+                            "(0, 7, 20240306, 1000, 41, 28, 1, 7, 70, 0, 0), "
+                            "(0, 8, 20240313, 1000, 43, 2, 1, 8, 40, 0, 0), "
+                            "(1, 1, 20240315, 1000, 41, 1, 1, 1, 0, 30, 0), "
+                            "(2, 1, 20240316, 1000, 41, 1, 1, 1, 0, 10, 0), "
+                            "(2, 2, 20240316, 1000, 42, 2, 1, 3, 999, 0, 1), "
+                            "(3, 1, 20240317, 1000, 0, 0, 0, 0, 1000, 0, 0)")});
     }
 
     // Runs the dialog's Ok over March 2024 (or `dates` in a date-range box);

@@ -33,7 +33,6 @@ Bars barsOf(const PreparedReport &report)
             else if (i.name == QLatin1String("Chart") && i.kind == PageItem::Kind::Text
                      && !QRegularExpression(QStringLiteral("^[-0-9,.]+$")).match(i.text).hasMatch())
                 out.labels << i.text; // the value above a bar is a number
-
         }
     }
     return out;
@@ -52,15 +51,20 @@ TEST_F(IncomeComparisonOnServer, RevenueChartsDrawABarPerClinicAndPerActiveDocto
     };
     const Case cases[] = {
         // Clinic 1: 180 + 100 - 30 (the deleted 500 and the adjustment left out).
-        {"417", [] { return std::unique_ptr<TReportDialog>(new TRep417); }, false,
+        {"417",
+         [] { return std::unique_ptr<TReportDialog>(new TRep417); },
+         false,
          {{QStringLiteral("1"), {QStringLiteral("Clinic 1"), QStringLiteral("250")}},
           {QStringLiteral("2"), {QStringLiteral("Clinic 2"), QStringLiteral("200")}},
           {QStringLiteral("27"), {QStringLiteral("Clinic 27"), QStringLiteral("45")}},
           {QStringLiteral("28"), {QStringLiteral("Clinic 28"), QStringLiteral("70")}}},
-         {QStringLiteral("Clinic 1"), QStringLiteral("Clinic 2"), QStringLiteral("Clinic 27"), QStringLiteral("Clinic 28")},
+         {QStringLiteral("Clinic 1"), QStringLiteral("Clinic 2"), QStringLiteral("Clinic 27"),
+          QStringLiteral("Clinic 28")},
          {QStringLiteral("250.00"), QStringLiteral("200.00"), QStringLiteral("565.00")}},
         // Arabic: the bars read from the right.
-        {"417 in Arabic", [] { return std::unique_ptr<TReportDialog>(new TRep417); }, true,
+        {"417 in Arabic",
+         [] { return std::unique_ptr<TReportDialog>(new TRep417); },
+         true,
          {{QStringLiteral("1"), {QStringLiteral("Clinic 1"), QStringLiteral("250")}},
           {QStringLiteral("2"), {QStringLiteral("Clinic 2"), QStringLiteral("200")}},
           {QStringLiteral("27"), {QStringLiteral("Clinic 27"), QStringLiteral("45")}},
@@ -68,7 +72,9 @@ TEST_F(IncomeComparisonOnServer, RevenueChartsDrawABarPerClinicAndPerActiveDocto
          {QStringLiteral("عيادة 28"), QStringLiteral("عيادة 27"), QStringLiteral("عيادة 2"), QStringLiteral("عيادة 1")},
          {QStringLiteral("565.00")}},
         // Doctor 41: 180 + 100 - 30 + 70; 43 is not active.
-        {"416", [] { return std::unique_ptr<TReportDialog>(new TRep416); }, false,
+        {"416",
+         [] { return std::unique_ptr<TReportDialog>(new TRep416); },
+         false,
          {{QStringLiteral("41"), {QStringLiteral("Dr. Ali"), QStringLiteral("320")}},
           {QStringLiteral("42"), {QStringLiteral("Dr. Huda"), QStringLiteral("205")}}},
          {QStringLiteral("Dr. Ali"), QStringLiteral("Dr. Huda")},
@@ -113,12 +119,12 @@ TEST_F(IncomeComparisonOnServer, DoctorsClinicsTableHeadsTheFirst27ClinicsAndFil
         QStringList perDoctor;
     };
     const QString zero = QStringLiteral("0.00");
-    for (const Cells &c : {Cells{"Cell1", {QStringLiteral("250.00"), zero, zero}},
-                           Cells{"Cell2", {zero, QStringLiteral("160.00"), QStringLiteral("40.00")}},
-                           Cells{"Cell3", {zero, zero, zero}},
-                           Cells{"Cell27", {zero, QStringLiteral("45.00"), zero}},
-                           // Clinic 28's 70 of Ali has no column.
-                           Cells{"Total", {QStringLiteral("250.00"), QStringLiteral("205.00"), QStringLiteral("40.00")}}}) {
+    for (const Cells &c :
+         {Cells{"Cell1", {QStringLiteral("250.00"), zero, zero}},
+          Cells{"Cell2", {zero, QStringLiteral("160.00"), QStringLiteral("40.00")}}, Cells{"Cell3", {zero, zero, zero}},
+          Cells{"Cell27", {zero, QStringLiteral("45.00"), zero}},
+          // Clinic 28's 70 of Ali has no column.
+          Cells{"Total", {QStringLiteral("250.00"), QStringLiteral("205.00"), QStringLiteral("40.00")}}}) {
         SCOPED_TRACE(c.column);
         EXPECT_EQ(named(out.pages, QString::fromLatin1(c.column)), c.perDoctor);
     }
@@ -136,26 +142,31 @@ TEST_F(IncomeComparisonOnServer, DoctorsClinicsTableHeadsTheFirst27ClinicsAndFil
 
 TEST_F(IncomeComparisonOnServer, StatisticsByClinicAndDoctorPerMonth)
 {
-    const QStringList columns{QStringLiteral("Credits"),    QStringLiteral("debits"),   QStringLiteral("adjCredits"),
-                              QStringLiteral("adjdebits"),  QStringLiteral("Total_Cost"), QStringLiteral("Co_disc"),
-                              QStringLiteral("Pat_disc"),   QStringLiteral("Amount")};
+    const QStringList columns{QStringLiteral("Credits"),   QStringLiteral("debits"),     QStringLiteral("adjCredits"),
+                              QStringLiteral("adjdebits"), QStringLiteral("Total_Cost"), QStringLiteral("Co_disc"),
+                              QStringLiteral("Pat_disc"),  QStringLiteral("Amount")};
     using Rows = std::map<QString, QStringList>;
     const QString none; // a left-joined sum without rows
-    const Rows byClinic{
-        {QStringLiteral("2024/03/1"), {QStringLiteral("280"), QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("10"),
-                                       QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("280")}},
-        // The deleted adjustment of 999 is left out.
-        {QStringLiteral("2024/03/2"), {QStringLiteral("200"), QStringLiteral("0"), none, none, QStringLiteral("440"),
-                                       QStringLiteral("240"), QStringLiteral("0"), QStringLiteral("200")}},
-        {QStringLiteral("2024/03/27"), {QStringLiteral("45"), QStringLiteral("0"), none, none, QStringLiteral("45"),
-                                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("45")}},
-        // April's bill of clinic 28 has no voucher: no April row.
-        {QStringLiteral("2024/03/28"), {QStringLiteral("70"), QStringLiteral("0"), none, none, QStringLiteral("70"),
-                                        QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("70")}}};
+    const Rows byClinic{{QStringLiteral("2024/03/1"),
+                         {QStringLiteral("280"), QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("10"),
+                          QStringLiteral("300"), QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("280")}},
+                        // The deleted adjustment of 999 is left out.
+                        {QStringLiteral("2024/03/2"),
+                         {QStringLiteral("200"), QStringLiteral("0"), none, none, QStringLiteral("440"),
+                          QStringLiteral("240"), QStringLiteral("0"), QStringLiteral("200")}},
+                        {QStringLiteral("2024/03/27"),
+                         {QStringLiteral("45"), QStringLiteral("0"), none, none, QStringLiteral("45"),
+                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("45")}},
+                        // April's bill of clinic 28 has no voucher: no April row.
+                        {QStringLiteral("2024/03/28"),
+                         {QStringLiteral("70"), QStringLiteral("0"), none, none, QStringLiteral("70"),
+                          QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("70")}}};
 
     TRep437 clinics;
     const Output &out = run(clinics, QStringLiteral("01/03/2024 30/04/2024"));
-    EXPECT_EQ(rows(clinics.db, {QStringLiteral("CYear"), QStringLiteral("CMonth"), QStringLiteral("Clinic_id")}, columns), byClinic);
+    EXPECT_EQ(
+        rows(clinics.db, {QStringLiteral("CYear"), QStringLiteral("CMonth"), QStringLiteral("Clinic_id")}, columns),
+        byClinic);
     const QString all = texts(out.pages);
     for (const char *t : {"Clinic: Clinic 1", "Adjust. debit", "10.00", "440.00", "Grand total"})
         EXPECT_TRUE(all.contains(QString::fromLatin1(t))) << t << "\n" << all.toStdString();
@@ -168,16 +179,18 @@ TEST_F(IncomeComparisonOnServer, StatisticsByClinicAndDoctorPerMonth)
     clinics.cbClinic->setChecked(true);
     clinics.Clinic_id->setData(QStringLiteral("2"));
     run(clinics, QStringLiteral("01/03/2024 30/04/2024"));
-    EXPECT_EQ(rows(clinics.db, {QStringLiteral("CYear"), QStringLiteral("CMonth"), QStringLiteral("Clinic_id")}, columns),
-              (Rows{*byClinic.find(QStringLiteral("2024/03/2"))}));
+    EXPECT_EQ(
+        rows(clinics.db, {QStringLiteral("CYear"), QStringLiteral("CMonth"), QStringLiteral("Clinic_id")}, columns),
+        (Rows{*byClinic.find(QStringLiteral("2024/03/2"))}));
 
     // Per doctor: Ali (41) has clinics 1 and 28, Sami (43) clinic 2.
     TRep448 doctors;
     run(doctors);
-    const Rows byDoctor = rows(doctors.db, {QStringLiteral("CYear"), QStringLiteral("CMonth"), QStringLiteral("Doctor_ID")}, columns);
+    const Rows byDoctor =
+        rows(doctors.db, {QStringLiteral("CYear"), QStringLiteral("CMonth"), QStringLiteral("Doctor_ID")}, columns);
     EXPECT_EQ(byDoctor.at(QStringLiteral("2024/03/41")),
-              (QStringList{QStringLiteral("350"), QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("10"), QStringLiteral("370"),
-                           QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("350")}));
+              (QStringList{QStringLiteral("350"), QStringLiteral("30"), QStringLiteral("0"), QStringLiteral("10"),
+                           QStringLiteral("370"), QStringLiteral("0"), QStringLiteral("20"), QStringLiteral("350")}));
     EXPECT_EQ(byDoctor.size(), 3u);
     doctors.cbDoctor->setChecked(true);
     doctors.Doctor_id->setData(QStringLiteral("43"));
@@ -200,15 +213,18 @@ TEST_F(IncomeComparisonOnServer, FundsIncomeCountsEachBillOfAMonthOnce)
     // 500 and its voided bill, the deleted adjustment and the deposit
     // without a clinic are left out.
     const Case cases[] = {
-        {"both kinds", PatientKind::All,
-         {QStringLiteral("595"), QStringLiteral("40"), QStringLiteral("855"), QStringLiteral("260"), QStringLiteral("595"),
-          QStringLiteral("595")}},
-        {"company patients", PatientKind::Company,
+        {"both kinds",
+         PatientKind::All,
+         {QStringLiteral("595"), QStringLiteral("40"), QStringLiteral("855"), QStringLiteral("260"),
+          QStringLiteral("595"), QStringLiteral("595")}},
+        {"company patients",
+         PatientKind::Company,
          {QStringLiteral("60"), QStringLiteral("0"), QStringLiteral("300"), QStringLiteral("240"), QStringLiteral("60"),
           QStringLiteral("60")}},
-        {"normal patients", PatientKind::Normal,
-         {QStringLiteral("535"), QStringLiteral("40"), QStringLiteral("555"), QStringLiteral("20"), QStringLiteral("535"),
-          QStringLiteral("535")}},
+        {"normal patients",
+         PatientKind::Normal,
+         {QStringLiteral("535"), QStringLiteral("40"), QStringLiteral("555"), QStringLiteral("20"),
+          QStringLiteral("535"), QStringLiteral("535")}},
     };
     TRep447 dialog;
     for (const Case &c : cases) {

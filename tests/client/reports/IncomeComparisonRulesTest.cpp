@@ -121,7 +121,7 @@ TEST(IncomeComparisonRules, ClinicColumnsTakeTheFirst27ClinicsWithQuotedNames)
         const char *name;
         std::vector<Clinic> clinics;
         std::vector<std::pair<int, QString>> expected; // column: name expression
-        std::vector<std::pair<int, int>> codes;        // column: code
+        std::vector<std::pair<int, int>> codes; // column: code
     };
     std::vector<Clinic> many;
     for (int i = 1; i <= 28; ++i)
@@ -129,10 +129,14 @@ TEST(IncomeComparisonRules, ClinicColumnsTakeTheFirst27ClinicsWithQuotedNames)
     const ColumnsCase cases[] = {
         {"three clinics, one with a quote",
          {{3, QStringLiteral("Dental")}, {5, QStringLiteral("Kid's")}, {9, QString()}},
-         {{1, QStringLiteral("'Dental'")}, {2, QStringLiteral("'Kid''s'")}, {3, QStringLiteral("''")}, {4, QStringLiteral("''")},
+         {{1, QStringLiteral("'Dental'")},
+          {2, QStringLiteral("'Kid''s'")},
+          {3, QStringLiteral("''")},
+          {4, QStringLiteral("''")},
           {27, QStringLiteral("''")}},
          {{1, 3}, {2, 5}, {3, 9}, {4, 0}, {27, 0}}},
-        {"28 clinics: the 28th is left out", many,
+        {"28 clinics: the 28th is left out",
+         many,
          {{1, QStringLiteral("'Clinic 1'")}, {27, QStringLiteral("'Clinic 27'")}},
          {{1, 10}, {27, 270}}},
         {"no clinic", {}, {{1, QStringLiteral("''")}, {27, QStringLiteral("''")}}, {{1, 0}, {27, 0}}},
@@ -197,10 +201,20 @@ TEST(IncomeComparisonRules, TheValueCallbackAnswersOnlyFF1ToFF27)
         std::optional<int> value; // nullopt: left to the report
     };
     const Name names[] = {
-        {"FF1", true, 100},     {"FF3", true, 300},        {"FF27", true, 2700},     {"ff12", true, 1200},
-        {"FF3", false, 0},      {"FF27", false, 0},        {"FF28", true, std::nullopt}, {"FF0", true, std::nullopt},
-        {"FF01", true, std::nullopt}, {"FF", true, std::nullopt}, {"FFx", true, std::nullopt},
-        {"FF100", true, std::nullopt}, {"FF-1", true, std::nullopt}, {"Name_1", true, std::nullopt},
+        {"FF1", true, 100},
+        {"FF3", true, 300},
+        {"FF27", true, 2700},
+        {"ff12", true, 1200},
+        {"FF3", false, 0},
+        {"FF27", false, 0},
+        {"FF28", true, std::nullopt},
+        {"FF0", true, std::nullopt},
+        {"FF01", true, std::nullopt},
+        {"FF", true, std::nullopt},
+        {"FFx", true, std::nullopt},
+        {"FF100", true, std::nullopt},
+        {"FF-1", true, std::nullopt},
+        {"Name_1", true, std::nullopt},
         {"F1", true, std::nullopt},
     };
     for (const Name &n : names) {
@@ -286,12 +300,14 @@ TEST(IncomeComparisonRules, StatisticsByClinicAndDoctor)
          voucherSums + marchV + QStringLiteral(" And (Vouchers.Bill_type=1)"),
          adjustmentSums + marchV + QStringLiteral(" And (Vouchers.Bill_type=1)"),
          billSums + marchB + QStringLiteral(" And (Bills_a.Bill_type=1)"),
-         QStringLiteral("Left Join Doctors On Doctors.Doctor_id = a.Doctor_id  order by a.Doctor_Id ,a.CYear,a.CMonth ")},
+         QStringLiteral(
+             "Left Join Doctors On Doctors.Doctor_id = a.Doctor_id  order by a.Doctor_Id ,a.CYear,a.CMonth ")},
     };
     for (const Whole &w : wholes) {
         SCOPED_TRACE(w.name);
         for (const QString &part : {w.voucherSums, w.adjustmentSums, w.billSums})
-            EXPECT_EQ(w.sql.count(part + QStringLiteral(" Group By")), 1) << part.toStdString() << "\n" << w.sql.toStdString();
+            EXPECT_EQ(w.sql.count(part + QStringLiteral(" Group By")), 1) << part.toStdString() << "\n"
+                                                                          << w.sql.toStdString();
         EXPECT_TRUE(w.sql.endsWith(w.ending)) << w.sql.toStdString();
         EXPECT_FALSE(w.sql.contains(QStringLiteral("@"))) << w.sql.toStdString();
     }
@@ -333,11 +349,12 @@ TEST(IncomeComparisonRules, FundsIncomeByPatientKindGroupsEachBill)
                          "Vouchers.Bill_type, Vouchers.Bill_id, A.Total_Cost ,A.Discount,A.NetCost,"
                          "A.TotalAmount) as B  group by  Year_, Month_ order by Year_, Month_")))
         << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral("From Vouchers Inner Join LClinic On LClinic.Item_id = Vouchers.Clinic_id "
-                                            "Left Join (Select Bill_type, Bill_id, Total_Cost, Co_disc + Pat_disc As "
-                                            "Discount, Total_Cost - Co_disc - Pat_disc As NetCost, Amount As TotalAmount "
-                                            "From Bills_a Where Deleted = 0) A On A.Bill_type = Vouchers.Bill_type And "
-                                            "A.Bill_id = Vouchers.Bill_id")))
+    EXPECT_TRUE(
+        sql.contains(QStringLiteral("From Vouchers Inner Join LClinic On LClinic.Item_id = Vouchers.Clinic_id "
+                                    "Left Join (Select Bill_type, Bill_id, Total_Cost, Co_disc + Pat_disc As "
+                                    "Discount, Total_Cost - Co_disc - Pat_disc As NetCost, Amount As TotalAmount "
+                                    "From Bills_a Where Deleted = 0) A On A.Bill_type = Vouchers.Bill_type And "
+                                    "A.Bill_id = Vouchers.Bill_id")))
         << sql.toStdString();
 }
 

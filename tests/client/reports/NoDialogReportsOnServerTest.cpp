@@ -22,11 +22,12 @@ protected:
         // Bill 1 (doctor 43) is paid in full. Bill 2 (43) owes 46; bill 3 (44)
         // is paid to the cent (100.30 - 0.10 - 0.20 = 100); bill 4 (44) is voided.
         exec({QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (44, 'د. سامي', 'Dr. Sami')"),
-              QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                             "Total_Cost, Co_disc, Pat_disc, Amount, User_id, Deleted) Values "
-                             "(1, 2, 20240306, 1000, 43, 42, 5001, 156, 0, 10, 100, @U, 0), "
-                             "(2, 1, 20240306, 1100, 44, 42, 5001, 100.30, 0.10, 0.20, 100, @U, 0), "
-                             "(1, 3, 20240307, 900, 44, 42, 5001, 500, 0, 0, 0, @U, 1)")});
+              QStringLiteral(
+                  "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                  "Total_Cost, Co_disc, Pat_disc, Amount, User_id, Deleted) Values "
+                  "(1, 2, 20240306, 1000, 43, 42, 5001, 156, 0, 10, 100, @U, 0), "
+                  "(2, 1, 20240306, 1100, 44, 42, 5001, 100.30, 0.10, 0.20, 100, @U, 0), "
+                  "(1, 3, 20240307, 900, 44, 42, 5001, 500, 0, 0, 0, @U, 1)")});
     }
 };
 
@@ -69,11 +70,13 @@ TEST_F(NoDialogReports, DuesAreComparedExactlyPerBillAndPerDoctor)
 
 TEST_F(NoDialogReports, TheListsRenderTheirRows)
 {
-    exec({QStringLiteral("Insert Into Labs (Lab_Id, NameA, NameE) Values (901, 'المختبر المركزي', 'Central lab'), "
-                         "(902, 'مختبر فارغ', 'Empty lab')"),
-          QStringLiteral("Insert Into Lab_Tests (Test_ID, Lab_ID, NameA, NameE, Price) Values (9010, 901, 'سكر صائم', 'Fasting sugar', 25.5)"),
-          QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e, Job, Is_active) Values "
-                         "(1, 42, 'عمر', 'Tech Omar', 'Nurse', 1)")});
+    exec(
+        {QStringLiteral("Insert Into Labs (Lab_Id, NameA, NameE) Values (901, 'المختبر المركزي', 'Central lab'), "
+                        "(902, 'مختبر فارغ', 'Empty lab')"),
+         QStringLiteral(
+             "Insert Into Lab_Tests (Test_ID, Lab_ID, NameA, NameE, Price) Values (9010, 901, 'سكر صائم', 'Fasting sugar', 25.5)"),
+         QStringLiteral("Insert Into technical_b (Tech_id, Clinic_id, TechName_a, TechName_e, Job, Is_active) Values "
+                        "(1, 42, 'عمر', 'Tech Omar', 'Nurse', 1)")});
     PrintRep400();
     PrintRep432();
     PrintRep508();

@@ -229,9 +229,9 @@ TEST(Reservations, TimeEditsTakeDigitsAndOneColon)
         char16_t key;
         char16_t put; // 0: dropped
     };
-    const Key keys[] = {{"", u'9', u'9'},  {"9", u':', u':'}, {"9", u'.', u':'}, {"9:", u':', 0},
-                        {"9:", u'.', 0},   {"9:3", u'0', u'0'}, {"9", u'a', 0},  {"9", u' ', 0},
-                        {"9", u'-', 0},    {"9", u'\b', 0},     {"", u'٣', 0}};
+    const Key keys[] = {{"", u'9', u'9'}, {"9", u':', u':'},   {"9", u'.', u':'}, {"9:", u':', 0},
+                        {"9:", u'.', 0},  {"9:3", u'0', u'0'}, {"9", u'a', 0},    {"9", u' ', 0},
+                        {"9", u'-', 0},   {"9", u'\b', 0},     {"", u'٣', 0}};
     for (const Key &k : keys) {
         SCOPED_TRACE(testing::Message() << k.text << " + " << int(k.key));
         const std::optional<QChar> put = Rep423b::TimeKey(QString::fromUtf8(k.text), QChar(k.key));
@@ -245,9 +245,9 @@ TEST(Reservations, TimeEditsTakeDigitsAndOneColon)
         const char *text;
         std::optional<int> time;
     };
-    const Typed typed[] = {{"", std::nullopt}, {"  ", std::nullopt}, {"9:05", 905}, {"23:59", 2359}, {"0:00", 0},
-                           {"9.30", 930},      {"24:00", -1},        {"9:60", -1},  {"9", -1},        {"9:", -1},
-                           {":30", -1},        {"9:30:00", -1}};
+    const Typed typed[] = {{"", std::nullopt}, {"  ", std::nullopt}, {"9:05", 905}, {"23:59", 2359},
+                           {"0:00", 0},        {"9.30", 930},        {"24:00", -1}, {"9:60", -1},
+                           {"9", -1},          {"9:", -1},           {":30", -1},   {"9:30:00", -1}};
     for (const Typed &t : typed) {
         SCOPED_TRACE(t.text);
         EXPECT_EQ(Rep423b::TypedTime(QString::fromLatin1(t.text)), t.time);
@@ -262,9 +262,11 @@ TEST(PatientPeriodics, BillNumberIsAWholeNumberOrRefused)
         bool ok;
         std::optional<qint64> value;
     };
-    const Case cases[] = {{"", true, std::nullopt},  {"  ", true, std::nullopt}, {"12", true, 12},
-                          {" 7 ", true, 7},          {"١٢", true, 12},            {"12a", false, std::nullopt},
-                          {"1) or (1=1", false, {}}, {"3; Delete From Bills_a", false, {}}, {"1.5", false, {}}};
+    const Case cases[] = {{"", true, std::nullopt},  {"  ", true, std::nullopt},
+                          {"12", true, 12},          {" 7 ", true, 7},
+                          {"١٢", true, 12},          {"12a", false, std::nullopt},
+                          {"1) or (1=1", false, {}}, {"3; Delete From Bills_a", false, {}},
+                          {"1.5", false, {}}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         const Rep456::BillNumber n = Rep456::ReadBillNumber(QString::fromUtf8(c.text));
@@ -306,21 +308,32 @@ TEST(PatientPeriodics, SqlOfBothLayouts)
     Rep456::Inputs blankBox = inputs(true, true);
     blankBox.patient = Currency(5001); // a number kept while the box was emptied
     const Case cases[] = {
-        {"details without completed", inputs(true, false),
+        {"details without completed",
+         inputs(true, false),
          {"From Bills_c C ", "Where (1=1) and ((B.IsCompleted = 0) And (A.IsPeriodic<>0) And (C.Status <> 2)) ",
-          "and (A.Deleted = 0) ", "Cu.Cust_name As CustNameA", "Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, C.Row_Id"},
+          "and (A.Deleted = 0) ", "Cu.Cust_name As CustNameA",
+          "Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, C.Row_Id"},
          {"Cust_id=", "Bill_id=", "between"}},
-        {"details with completed", inputs(true, true), {"Where (1=1) and (A.IsPeriodic<>0) and (A.Deleted = 0) "},
+        {"details with completed",
+         inputs(true, true),
+         {"Where (1=1) and (A.IsPeriodic<>0) and (A.Deleted = 0) "},
          {"IsCompleted = 0", "C.Status <> 2"}},
-        {"details narrowed", narrowed,
-         {"and (A.Cust_id=5001) ", "and (B.Bill_id=3) ", "and (A.Bill_date between 20240301 and 20240331 ) "}, {}},
-        {"general without completed", inputs(false, false),
+        {"details narrowed",
+         narrowed,
+         {"and (A.Cust_id=5001) ", "and (B.Bill_id=3) ", "and (A.Bill_date between 20240301 and 20240331 ) "},
+         {}},
+        {"general without completed",
+         inputs(false, false),
          {"Select Bills_b.*, Bills_a.Cust_ID", "Where ((Bills_b.IsCompleted = 0) And (Bills_a.IsPeriodic<>0)) ",
-          "and (Bills_a.Deleted = 0) ", "Order By Bills_a.Bill_id, Bills_a.Bill_Type, Bills_a.Bill_date, Bills_b.Row_Id"},
+          "and (Bills_a.Deleted = 0) ",
+          "Order By Bills_a.Bill_id, Bills_a.Bill_Type, Bills_a.Bill_date, Bills_b.Row_Id"},
          {"Bills_c", "Cust_id=", "between"}},
-        {"general with completed", inputs(false, true), {"Where (Bills_a.IsPeriodic<>0) and (Bills_a.Deleted = 0) "},
+        {"general with completed",
+         inputs(false, true),
+         {"Where (Bills_a.IsPeriodic<>0) and (Bills_a.Deleted = 0) "},
          {"IsCompleted = 0"}},
-        {"general narrowed", narrowedGeneral,
+        {"general narrowed",
+         narrowedGeneral,
          {"and (Bills_a.Cust_id=5001) ", "and (Bills_a.Bill_id=3) ",
           "and (Bills_a.Bill_date between 20240301 and 20240331 ) "},
          {}},

@@ -39,39 +39,50 @@ protected:
                            "Birth_date, Phone, Female, Reg_date, Is_active) Values "
                            "(5002, 7, 121, 'نورة سعد', 'Nora Saad', 1, @H, '-0500111/0500222', 1, 14450301, 1), "
                            "(5003, 7, 122, 'بلا تاريخ', 'No Date', 1, 0, '0500333 0500444', 0, 20240101, 1)"),
-            QStringLiteral("Insert Into DoctorDuty (Doctor_id, Day_id, Clinic_id, Shift_id, Time_start, Time_end) Values "
-                           "(43, 1, 42, 1, 480, 720), (43, 2, 42, 1, 480, 720), (43, 2, 4, 2, 780, 960), "
-                           "(44, 3, 1, 1, 480, 720)"),
+            QStringLiteral(
+                "Insert Into DoctorDuty (Doctor_id, Day_id, Clinic_id, Shift_id, Time_start, Time_end) Values "
+                "(43, 1, 42, 1, 480, 720), (43, 2, 42, 1, 480, 720), (43, 2, 4, 2, 780, 960), "
+                "(44, 3, 1, 1, 480, 720)"),
             // The voided bill and the deleted voucher stay off the statement.
-            QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                           "Total_Cost, Amount, User_id, Deleted) Values (1, 2, 20240306, 1100, 43, 42, 5001, 80, 80, @U, 1)"),
-            QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
-                           "Credits, Pay_method, User_id, Deleted) Values (0, 2, 20240306, 1105, 5001, 1, 2, 80, 0, @U, 1)"),
+            QStringLiteral(
+                "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                "Total_Cost, Amount, User_id, Deleted) Values (1, 2, 20240306, 1100, 43, 42, 5001, 80, 80, @U, 1)"),
+            QStringLiteral(
+                "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
+                "Credits, Pay_method, User_id, Deleted) Values (0, 2, 20240306, 1105, 5001, 1, 2, 80, 0, @U, 1)"),
             // Periodic bill 3 and its voucher of 35.
-            QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                           "Total_Cost, Amount, User_id, IsPeriodic) Values (1, 3, 20240310, 930, 43, 42, 5001, 335, 35, @U, 1), "
-                           "(1, 4, 20240311, 930, 43, 42, 5001, 35, 0, @U, 1)"),
+            QStringLiteral(
+                "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                "Total_Cost, Amount, User_id, IsPeriodic) Values (1, 3, 20240310, 930, 43, 42, 5001, 335, 35, @U, 1), "
+                "(1, 4, 20240311, 930, 43, 42, 5001, 35, 0, @U, 1)"),
             QStringLiteral("Update Bills_a Set Deleted = 1 Where Bill_type = 1 And Bill_id = 4"),
-            QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Doctor_id, Clinic_id, "
-                           "Completed_Num, IsCompleted) Values (1, 3, 1, 911, 3, 100, 43, 42, 1, 0), "
-                           "(1, 3, 2, 912, 1, 35, 43, 42, 1, 1), (1, 4, 1, 912, 1, 35, 43, 42, 0, 0)"),
-            QStringLiteral("Insert Into Bills_c (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Proc_Row_id, Proc_id, "
-                           "Row_id, Date_Act, Time_Act, Status) Values "
-                           "(1, 3, 20240310, 930, 43, 1, 911, 1, 20240310, 1015, 2), "
-                           "(1, 3, @Y, 930, 43, 1, 911, 2, 0, 0, 0), (1, 3, @T, 930, 43, 1, 911, 3, 0, 0, 0), "
-                           "(1, 3, 20240310, 930, 43, 2, 912, 1, 20240310, 945, 2), (1, 4, @T, 930, 43, 1, 912, 1, 0, 0, 0)"),
-            QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
-                           "Credits, Pay_method, User_id, Remarks) Values (0, 3, 20240310, 935, 5001, 1, 3, 35, 0, @U, 'First session')"),
+            QStringLiteral(
+                "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Doctor_id, Clinic_id, "
+                "Completed_Num, IsCompleted) Values (1, 3, 1, 911, 3, 100, 43, 42, 1, 0), "
+                "(1, 3, 2, 912, 1, 35, 43, 42, 1, 1), (1, 4, 1, 912, 1, 35, 43, 42, 0, 0)"),
+            QStringLiteral(
+                "Insert Into Bills_c (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Proc_Row_id, Proc_id, "
+                "Row_id, Date_Act, Time_Act, Status) Values "
+                "(1, 3, 20240310, 930, 43, 1, 911, 1, 20240310, 1015, 2), "
+                "(1, 3, @Y, 930, 43, 1, 911, 2, 0, 0, 0), (1, 3, @T, 930, 43, 1, 911, 3, 0, 0, 0), "
+                "(1, 3, 20240310, 930, 43, 2, 912, 1, 20240310, 945, 2), (1, 4, @T, 930, 43, 1, 912, 1, 0, 0, 0)"),
+            QStringLiteral(
+                "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
+                "Credits, Pay_method, User_id, Remarks) Values (0, 3, 20240310, 935, 5001, 1, 3, 35, 0, @U, 'First session')"),
             // Company periodic bill 1 of 5002 by doctor 44.
-            QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                           "Total_Cost, Co_disc, Amount, User_id, IsPeriodic) Values (2, 1, 20240312, 1000, 44, 42, 5002, 70, 50, 0, @U, 1)"),
-            QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Doctor_id, Clinic_id, "
-                           "Completed_Num, IsCompleted) Values (2, 1, 1, 912, 2, 35, 44, 42, 0, 0)"),
-            QStringLiteral("Insert Into Bills_c (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Proc_Row_id, Proc_id, "
-                           "Row_id, Status) Values (2, 1, @D, 1000, 44, 1, 912, 1, 0), (2, 1, @T, 1000, 44, 1, 912, 2, 0)"),
-            QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
-                           "Values (1, 42, 43, 20240305, 900, 5001, 1), (2, 42, 43, 20240306, 1030, 5002, 3), "
-                           "(3, 42, 44, 20240305, 1100, 5003, 1)"),
+            QStringLiteral(
+                "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                "Total_Cost, Co_disc, Amount, User_id, IsPeriodic) Values (2, 1, 20240312, 1000, 44, 42, 5002, 70, 50, 0, @U, 1)"),
+            QStringLiteral(
+                "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Doctor_id, Clinic_id, "
+                "Completed_Num, IsCompleted) Values (2, 1, 1, 912, 2, 35, 44, 42, 0, 0)"),
+            QStringLiteral(
+                "Insert Into Bills_c (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Proc_Row_id, Proc_id, "
+                "Row_id, Status) Values (2, 1, @D, 1000, 44, 1, 912, 1, 0), (2, 1, @T, 1000, 44, 1, 912, 2, 0)"),
+            QStringLiteral(
+                "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
+                "Values (1, 42, 43, 20240305, 900, 5001, 1), (2, 42, 43, 20240306, 1030, 5002, 3), "
+                "(3, 42, 44, 20240305, 1100, 5003, 1)"),
         };
         for (QString &row : rows)
             row.replace(QStringLiteral("@H"), hijriBirth)

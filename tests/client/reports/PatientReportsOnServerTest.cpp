@@ -44,7 +44,8 @@ TEST_F(PatientReports, StatementListsThePatientsBillsAndVouchersWithoutVoidedOne
         EXPECT_EQ(outputs[0].file, QStringLiteral("411.json"));
         const QStringList lines = texts(outputs[0].pages).split(u'\n');
         const QString all = lines.join(u'\n');
-        EXPECT_TRUE(all.contains(arabic ? QStringLiteral("سالم علي") : QStringLiteral("Salem Ali"))) << all.toStdString();
+        EXPECT_TRUE(all.contains(arabic ? QStringLiteral("سالم علي") : QStringLiteral("Salem Ali")))
+            << all.toStdString();
         EXPECT_TRUE(all.contains(CustBalanceText(0, 0, Currency(5001)))) << all.toStdString();
         EXPECT_TRUE(all.contains(QStringLiteral("C-77")));
         EXPECT_TRUE(all.contains(arabic ? QStringLiteral("ذهبية") : QStringLiteral("Gold")));
@@ -111,10 +112,12 @@ TEST_F(PatientReports, VisitCardShowsThePatientTheDoctorsClinicsAndAnAgeOnlyForA
         ASSERT_FALSE(lines.isEmpty()) << messages.lastText().toStdString();
         EXPECT_EQ(outputs[0].file, QStringLiteral("418.json"));
         EXPECT_EQ(dialog.db.ProviderName(), QStringLiteral("Rep_418"));
-        EXPECT_TRUE(lines.contains(QStringLiteral("Patient: ") + QString::fromLatin1(c.name))) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Patient: ") + QString::fromLatin1(c.name)))
+            << lines.join(u'|').toStdString();
         EXPECT_TRUE(lines.contains(QStringLiteral("Doctor: Dr. Mona")));
         EXPECT_TRUE(lines.contains(QStringLiteral("Clinic: Dental")));
-        EXPECT_TRUE(lines.contains(QStringLiteral("Phone: ") + QString::fromLatin1(c.phone))) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Phone: ") + QString::fromLatin1(c.phone)))
+            << lines.join(u'|').toStdString();
         EXPECT_EQ(dialog.db.FieldByName(QStringLiteral("AgeName")).AsString(), c.age);
         if (!c.age.isEmpty()) {
             EXPECT_TRUE(lines.contains(QStringLiteral("Age: ") + c.age)) << lines.join(u'|').toStdString();
@@ -204,7 +207,7 @@ TEST_F(PatientReports, ReservationsByEachInputAndTheRefusals)
         const char *first, *last, *from, *to;
         const char *doctor;
         int patient;
-        std::vector<int> rows;  // File_id of the rows in order; empty: refused
+        std::vector<int> rows; // File_id of the rows in order; empty: refused
         const char *message;
     };
     const Case cases[] = {
@@ -255,7 +258,8 @@ TEST_F(PatientReports, ReservationsByEachInputAndTheRefusals)
     dialog.Doctor_id->setData(QStringLiteral("43"));
     const QStringList lines = okLines(dialog);
     EXPECT_EQ(outputs[0].file, QStringLiteral("423b.json"));
-    for (const char *t : {"05/03/2024", "09:00", "10:30", "Dr. Mona", "Salem Ali", "Nora Saad", "Reserved", "Missed", "0551234 0559876"})
+    for (const char *t : {"05/03/2024", "09:00", "10:30", "Dr. Mona", "Salem Ali", "Nora Saad", "Reserved", "Missed",
+                          "0551234 0559876"})
         EXPECT_TRUE(lines.contains(QString::fromUtf8(t))) << t << "\n" << lines.join(u'|').toStdString();
 }
 
@@ -289,29 +293,91 @@ TEST_F(PatientReports, PatientPeriodicsInBothLayouts)
         const char *bill;
         const char *from, *to; // typed into the period's edits (the box checked when given)
         const char *file;
-        QStringList rows;    // "type/bill/line[/session]" in order: by bill number, then type
-        QStringList shown;   // printed
+        QStringList rows; // "type/bill/line[/session]" in order: by bill number, then type
+        QStringList shown; // printed
     };
     const Case cases[] = {
-        {"general, open lines", false, false, 0, "", nullptr, nullptr, "456_1.json",
-         {QStringLiteral("2/1/1"), QStringLiteral("1/3/1")}, {QStringLiteral("Active"), QStringLiteral("Salem Ali")}},
-        {"general with completed", false, true, 0, "", nullptr, nullptr, "456_1.json",
-         {QStringLiteral("2/1/1"), QStringLiteral("1/3/1"), QStringLiteral("1/3/2")}, {QStringLiteral("Completed")}},
-        {"general, the patient", false, true, 5001, "", nullptr, nullptr, "456_1.json",
-         {QStringLiteral("1/3/1"), QStringLiteral("1/3/2")}, {}},
-        {"general, the period", false, true, 0, "", "01/03/2024", "11/03/2024", "456_1.json",
-         {QStringLiteral("1/3/1"), QStringLiteral("1/3/2")}, {QStringLiteral("Period: 01/03/2024 - 11/03/2024")}},
-        {"general, the period box without dates", false, true, 0, "", "", "", "456_1.json",
-         {QStringLiteral("2/1/1"), QStringLiteral("1/3/1"), QStringLiteral("1/3/2")}, {}},
-        {"details, open sessions", true, false, 0, "", nullptr, nullptr, "456.json",
+        {"general, open lines",
+         false,
+         false,
+         0,
+         "",
+         nullptr,
+         nullptr,
+         "456_1.json",
+         {QStringLiteral("2/1/1"), QStringLiteral("1/3/1")},
+         {QStringLiteral("Active"), QStringLiteral("Salem Ali")}},
+        {"general with completed",
+         false,
+         true,
+         0,
+         "",
+         nullptr,
+         nullptr,
+         "456_1.json",
+         {QStringLiteral("2/1/1"), QStringLiteral("1/3/1"), QStringLiteral("1/3/2")},
+         {QStringLiteral("Completed")}},
+        {"general, the patient",
+         false,
+         true,
+         5001,
+         "",
+         nullptr,
+         nullptr,
+         "456_1.json",
+         {QStringLiteral("1/3/1"), QStringLiteral("1/3/2")},
+         {}},
+        {"general, the period",
+         false,
+         true,
+         0,
+         "",
+         "01/03/2024",
+         "11/03/2024",
+         "456_1.json",
+         {QStringLiteral("1/3/1"), QStringLiteral("1/3/2")},
+         {QStringLiteral("Period: 01/03/2024 - 11/03/2024")}},
+        {"general, the period box without dates",
+         false,
+         true,
+         0,
+         "",
+         "",
+         "",
+         "456_1.json",
+         {QStringLiteral("2/1/1"), QStringLiteral("1/3/1"), QStringLiteral("1/3/2")},
+         {}},
+        {"details, open sessions",
+         true,
+         false,
+         0,
+         "",
+         nullptr,
+         nullptr,
+         "456.json",
          {QStringLiteral("2/1/1/1"), QStringLiteral("2/1/1/2"), QStringLiteral("1/3/1/2"), QStringLiteral("1/3/1/3")},
          {QStringLiteral("Expired"), QStringLiteral("Active"), QStringLiteral("Nora Saad"), yesterday}},
-        {"details with completed", true, true, 0, "", nullptr, nullptr, "456.json",
+        {"details with completed",
+         true,
+         true,
+         0,
+         "",
+         nullptr,
+         nullptr,
+         "456.json",
          {QStringLiteral("2/1/1/1"), QStringLiteral("2/1/1/2"), QStringLiteral("1/3/1/1"), QStringLiteral("1/3/1/2"),
           QStringLiteral("1/3/1/3"), QStringLiteral("1/3/2/1")},
          {QStringLiteral("Completed"), QStringLiteral("10:15"), QStringLiteral("10/03/2024")}},
-        {"details, bill 3", true, true, 0, "3", nullptr, nullptr, "456.json",
-         {QStringLiteral("1/3/1/1"), QStringLiteral("1/3/1/2"), QStringLiteral("1/3/1/3"), QStringLiteral("1/3/2/1")}, {}},
+        {"details, bill 3",
+         true,
+         true,
+         0,
+         "3",
+         nullptr,
+         nullptr,
+         "456.json",
+         {QStringLiteral("1/3/1/1"), QStringLiteral("1/3/1/2"), QStringLiteral("1/3/1/3"), QStringLiteral("1/3/2/1")},
+         {}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -337,7 +403,7 @@ TEST_F(PatientReports, PatientPeriodicsInBothLayouts)
         QStringList rows;
         for (dialog.db.First(); !dialog.db.Eof(); dialog.db.Next()) {
             QString row = dialog.db.FieldByName(QStringLiteral("Bill_Type")).AsString() + u'/'
-                        + dialog.db.FieldByName(QStringLiteral("Bill_id")).AsString() + u'/';
+                          + dialog.db.FieldByName(QStringLiteral("Bill_id")).AsString() + u'/';
             row += c.details ? dialog.db.FieldByName(QStringLiteral("Proc_Row_Id")).AsString() + u'/'
                                    + dialog.db.FieldByName(QStringLiteral("Row_id")).AsString()
                              : dialog.db.FieldByName(QStringLiteral("Row_id")).AsString();
@@ -345,7 +411,8 @@ TEST_F(PatientReports, PatientPeriodicsInBothLayouts)
         }
         EXPECT_EQ(rows, c.rows);
         for (const QString &t : c.shown)
-            EXPECT_TRUE(lines.contains(t) || anyContains(lines, t)) << t.toStdString() << "\n" << lines.join(u'|').toStdString();
+            EXPECT_TRUE(lines.contains(t) || anyContains(lines, t)) << t.toStdString() << "\n"
+                                                                    << lines.join(u'|').toStdString();
         // A planned session has no time of its doing; the voided bill 4 never shows.
         EXPECT_FALSE(lines.contains(QStringLiteral("0:00")));
         EXPECT_FALSE(rows.join(u' ').contains(QStringLiteral("1/4/")));
@@ -376,7 +443,7 @@ TEST_F(PatientReports, DoctorPeriodicsOfThePeriodForOneDoctorOrAll)
     const QDate now = QDate::currentDate();
     const QString day = [](QDate d) { return IntDateToSlashText(Vel::QDateToIntDate(d)); }(now);
     const QString range = IntDateToSlashText(Vel::QDateToIntDate(now.addDays(-1))) + u' '
-                        + IntDateToSlashText(Vel::QDateToIntDate(now.addDays(1)));
+                          + IntDateToSlashText(Vel::QDateToIntDate(now.addDays(1)));
     TRep457 dialog;
     dialog.show();
     EXPECT_EQ(dialog.DateRange->text(), day); // today at start
@@ -389,11 +456,19 @@ TEST_F(PatientReports, DoctorPeriodicsOfThePeriodForOneDoctorOrAll)
         QStringList shown;
     };
     const Case cases[] = {
-        {"today, every doctor", day, "", {QStringLiteral("1/1/1 Nora Saad ")}, {QStringLiteral("Doctor: Dr. Sami"), QStringLiteral("Nora Saad")}},
-        {"the three days, doctor 43", range, "43",
+        {"today, every doctor",
+         day,
+         "",
+         {QStringLiteral("1/1/1 Nora Saad ")},
+         {QStringLiteral("Doctor: Dr. Sami"), QStringLiteral("Nora Saad")}},
+        {"the three days, doctor 43",
+         range,
+         "43",
          {QStringLiteral("3/1/2 Salem Ali "), QStringLiteral("3/1/3 Salem Ali ")},
          {QStringLiteral("Doctor: Dr. Mona"), QStringLiteral("Salem Ali")}},
-        {"the three days, every doctor", range, "",
+        {"the three days, every doctor",
+         range,
+         "",
          {QStringLiteral("3/1/2 Salem Ali "), QStringLiteral("3/1/3 Salem Ali "), QStringLiteral("1/1/1 Nora Saad "),
           QStringLiteral("1/1/2 Nora Saad ")},
          {QStringLiteral("Doctor: Dr. Mona"), QStringLiteral("Doctor: Dr. Sami")}},
@@ -437,7 +512,8 @@ TEST_F(PatientReports, ScreenshotsOfTheDialogsAndThePreviewsInBothLanguages)
             ReportPreview preview(out.pages, out.printer);
             preview.resize(1200, 850);
             preview.show();
-            ASSERT_TRUE(preview.grab().toImage().save(folder + u'/' + name + QStringLiteral("-preview-") + lang + QStringLiteral(".png")));
+            ASSERT_TRUE(preview.grab().toImage().save(folder + u'/' + name + QStringLiteral("-preview-") + lang
+                                                      + QStringLiteral(".png")));
         };
         TRepGenric browser;
         browser.resize(1040, 560);
@@ -459,7 +535,8 @@ TEST_F(PatientReports, ScreenshotsOfTheDialogsAndThePreviewsInBothLanguages)
         ASSERT_NE(doctors, nullptr);
         doctors->DateRange->setText(IntDateToSlashText(Vel::QDateToIntDate(QDate::currentDate().addDays(-1))) + u' '
                                     + IntDateToSlashText(Vel::QDateToIntDate(QDate::currentDate().addDays(1))));
-        ASSERT_TRUE(doctors->grab().toImage().save(folder + QStringLiteral("/Rep_457-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(
+            doctors->grab().toImage().save(folder + QStringLiteral("/Rep_457-") + lang + QStringLiteral(".png")));
         ASSERT_FALSE(okLines(*doctors).isEmpty());
         save(outputs[0], QStringLiteral("457"));
 
@@ -467,7 +544,8 @@ TEST_F(PatientReports, ScreenshotsOfTheDialogsAndThePreviewsInBothLanguages)
         ASSERT_NE(reservations, nullptr);
         reservations->DateFrom->setText(QStringLiteral("05/03/2024"));
         reservations->DateTo->setText(QStringLiteral("06/03/2024"));
-        ASSERT_TRUE(reservations->grab().toImage().save(folder + QStringLiteral("/Rep_423b-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(
+            reservations->grab().toImage().save(folder + QStringLiteral("/Rep_423b-") + lang + QStringLiteral(".png")));
         ASSERT_FALSE(okLines(*reservations).isEmpty());
         save(outputs[0], QStringLiteral("423b"));
 

@@ -12,28 +12,38 @@ using namespace PrintRules;
 
 TEST(PrintRules, ReceiptTemplateByProcedureCountAndContract)
 {
-    struct Case { ReceiptSource source; int count; int contract; const char *name; };
+    struct Case
+    {
+        ReceiptSource source;
+        int count;
+        int contract;
+        const char *name;
+    };
     const Case cases[] = {
-        {ReceiptSource::Voucher, 1, 0, "503"},          // the collecting voucher screen
-        {ReceiptSource::Voucher, 3, 0, "503_1"},        // one of three vouchers of an invoice
-        {ReceiptSource::Voucher, 0, 0, "503_1"},
-        {ReceiptSource::Voucher, 1, 4, "503_2"},        // with a contract
-        {ReceiptSource::NormalInvoice, 3, 0, "503"},
-        {ReceiptSource::CompanyInvoice, 1, 4, "503_2"},
+        {ReceiptSource::Voucher, 1, 0, "503"}, // the collecting voucher screen
+        {ReceiptSource::Voucher, 3, 0, "503_1"}, // one of three vouchers of an invoice
+        {ReceiptSource::Voucher, 0, 0, "503_1"},        {ReceiptSource::Voucher, 1, 4, "503_2"}, // with a contract
+        {ReceiptSource::NormalInvoice, 3, 0, "503"},    {ReceiptSource::CompanyInvoice, 1, 4, "503_2"},
         {ReceiptSource::CompanyInvoice, 1, 0, "503_2"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ReceiptTemplate(c.source, c.count, c.contract), QString::fromLatin1(c.name)) << c.count << '/' << c.contract;
+        EXPECT_EQ(ReceiptTemplate(c.source, c.count, c.contract), QString::fromLatin1(c.name))
+            << c.count << '/' << c.contract;
 }
 
 TEST(PrintRules, ReceiptPaperFromTheNormalOrCompanySizes)
 {
-    struct Case { int contract, nw, nh, cw, ch; bool custom; int w, h; };
+    struct Case
+    {
+        int contract, nw, nh, cw, ch;
+        bool custom;
+        int w, h;
+    };
     const Case cases[] = {
-        {0, 8, 12, 0, 0, true, 8, 12},     // Normal_Inv_width 8, height 12: 80 x 120 mm
-        {0, 0, 12, 9, 14, false, 0, 0},    // no normal size: the template's paper
-        {3, 8, 12, 9, 14, true, 9, 14},    // a contract takes the company size
-        {3, 8, 12, 0, 14, false, 0, 0},    // ... and the template's paper without one
+        {0, 8, 12, 0, 0, true, 8, 12}, // Normal_Inv_width 8, height 12: 80 x 120 mm
+        {0, 0, 12, 9, 14, false, 0, 0}, // no normal size: the template's paper
+        {3, 8, 12, 9, 14, true, 9, 14}, // a contract takes the company size
+        {3, 8, 12, 0, 14, false, 0, 0}, // ... and the template's paper without one
     };
     for (const Case &c : cases) {
         const ReceiptPaper p = ChooseReceiptPaper(c.contract, c.nw, c.nh, c.cw, c.ch);
@@ -62,8 +72,12 @@ TEST(PrintRules, OutlayTemplateByPayMethod)
 
 TEST(PrintRules, AgeNameFromWholeMonths)
 {
-    struct Case { int months; const char *name; };
-    const Case cases[] = {{1, "شهر واحد"}, {2, "شهران"}, {3, "3 شهور"}, {10, "10 شهور"}, {11, "11 شهراً"},
+    struct Case
+    {
+        int months;
+        const char *name;
+    };
+    const Case cases[] = {{1, "شهر واحد"}, {2, "شهران"},    {3, "3 شهور"},   {10, "10 شهور"}, {11, "11 شهراً"},
                           {12, "12 شهراً"}, {15, "1,3 عام"}, {13, "1,1 عام"}, {24, "2,0 عام"}, {0, "0,0 عام"}};
     for (const Case &c : cases)
         EXPECT_EQ(AgeName(c.months), QString::fromUtf8(c.name)) << c.months;
@@ -76,10 +90,21 @@ TEST(PrintRules, AgeNameFromWholeMonths)
 
 TEST(PrintRules, OnePhoneTakesTheFirstNumber)
 {
-    struct Case { const char *phone, *one; };
-    const Case cases[] = {{"0551234 0559876", "0551234"}, {"0551234,0559876", "0551234"}, {"0551-234", "0551"},
-                          {"0551/234", "0551"}, {"0551:2", "0551"}, {"0551;2", "0551"}, {"0551\\2", "0551"},
-                          {"-0551 2", "0551"}, {" 0551", "0551"}, {"", ""}, {"0551", "0551"}};
+    struct Case
+    {
+        const char *phone, *one;
+    };
+    const Case cases[] = {{"0551234 0559876", "0551234"},
+                          {"0551234,0559876", "0551234"},
+                          {"0551-234", "0551"},
+                          {"0551/234", "0551"},
+                          {"0551:2", "0551"},
+                          {"0551;2", "0551"},
+                          {"0551\\2", "0551"},
+                          {"-0551 2", "0551"},
+                          {" 0551", "0551"},
+                          {"", ""},
+                          {"0551", "0551"}};
     for (const Case &c : cases)
         EXPECT_EQ(OnePhone(QString::fromLatin1(c.phone)), QString::fromLatin1(c.one)) << c.phone;
 }
@@ -117,13 +142,14 @@ TEST(PrintRules, ReceiptDateAndTimeFallBackToTheInvoice)
 
 TEST(PrintRules, NamesAndWords)
 {
-    const NameTable pay{{0, {QStringLiteral("نقدي"), QStringLiteral("Cash")}}, {1, {QStringLiteral("شيك"), QStringLiteral("Cheque")}}};
+    const NameTable pay{{0, {QStringLiteral("نقدي"), QStringLiteral("Cash")}},
+                        {1, {QStringLiteral("شيك"), QStringLiteral("Cheque")}}};
     EXPECT_EQ(NamesOf(pay, 1).second, QStringLiteral("Cheque"));
     EXPECT_EQ(NamesOf(pay, std::nullopt), (std::pair<QString, QString>()));
     EXPECT_EQ(NamesOf(pay, 9), (std::pair<QString, QString>()));
 
-    const AmountInWords::CurrencyNames dinar{QStringLiteral("دينار"), QStringLiteral("ديناران"), QStringLiteral("دنانير"),
-                                             QStringLiteral("ديناراً")};
+    const AmountInWords::CurrencyNames dinar{QStringLiteral("دينار"), QStringLiteral("ديناران"),
+                                             QStringLiteral("دنانير"), QStringLiteral("ديناراً")};
     EXPECT_EQ(AmountWords(Currency(2), true, dinar), AmountToArabicWords(Currency(2), dinar));
     EXPECT_TRUE(AmountWords(Currency(2), true, dinar).contains(QStringLiteral("ديناران")));
     EXPECT_EQ(AmountWords(Currency(146), false, dinar), AmountToEnglishWords(Currency(146)));

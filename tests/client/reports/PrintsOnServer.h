@@ -56,7 +56,9 @@ protected:
         ReportEnvironment &env = CurrentReportEnvironment();
         env.reportsPath = testsupport::sourcePath(QStringLiteral("reports")) + u'/';
         env.arabic = [] { return Vel::AppRightToLeft(); };
-        env.printers = [] { return QStringList{QStringLiteral("Receipts"), QStringLiteral("Reports"), QStringLiteral("Labels")}; };
+        env.printers = [] {
+            return QStringList{QStringLiteral("Receipts"), QStringLiteral("Reports"), QStringLiteral("Labels")};
+        };
         env.firm.FirmName = SetupData.FirmInfo.FirmName;
         env.firm.VatNumber = SetupData.VatNumber;
         PrintOutput &out = CurrentPrintOutput();
@@ -71,7 +73,9 @@ protected:
             QString error;
             return ReportOutput::print(r.prepared(), printer, error);
         };
-        adminId = RemoteDLookup(QStringLiteral("secUsers"), QStringLiteral("User_id"), QStringLiteral("User_name='Admin'")).toInt();
+        adminId =
+            RemoteDLookup(QStringLiteral("secUsers"), QStringLiteral("User_id"), QStringLiteral("User_name='Admin'"))
+                .toInt();
         ASSERT_GT(adminId, 0);
         ASSERT_NO_FATAL_FAILURE(seed());
     }
@@ -89,7 +93,8 @@ protected:
 
     Output &record(const QString &kind, Report &r)
     {
-        outputs.push_back({kind, QFileInfo(r.fileName()).fileName(), r.printerName(), r.layout().page, r.prepared(), {}});
+        outputs.push_back(
+            {kind, QFileInfo(r.fileName()).fileName(), r.printerName(), r.layout().page, r.prepared(), {}});
         return outputs.back();
     }
 
@@ -110,17 +115,21 @@ protected:
               QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (43, 'د. منى', 'Dr. Mona')"),
               QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (42, 'الأسنان', 'Dental')"),
               QStringLiteral("Insert Into Proc_a (Item_id, Name_a, Name_e, VAT) Values (90, 'أسنان', 'Dentistry', 15)"),
-              QStringLiteral("Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, VAT) Values "
-                             "(911, 90, 'حشو عصب', 'Root canal filling', 100, 15), (912, 90, 'تنظيف', 'Cleaning', 35, 15)"),
-              QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                             "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B) Values "
-                             "(1, 1, 20240305, 1000, 43, 42, 5001, 156, 0, 10, 146, @U, 20.25)"),
-              QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Pat_disc, VAT_Ratio, "
-                             "VAT_B, Doctor_id, Clinic_id) Values (1, 1, 1, 911, 1, 100, 10, 15, 15, 43, 42), "
-                             "(1, 1, 2, 912, 1, 35, 0, 15, 5.25, 43, 42)"),
-              QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Doctor_id, Clinic_id, Cust_id, "
-                             "Bill_type, Bill_id, Credits, Pay_method, User_id) Values "
-                             "(0, 1, 20240305, 1005, 43, 42, 5001, 1, 1, 146, 0, @U)")});
+              QStringLiteral(
+                  "Insert Into Proc_b (Proc_id, Group_id, Name_a, Name_e, Cost, VAT) Values "
+                  "(911, 90, 'حشو عصب', 'Root canal filling', 100, 15), (912, 90, 'تنظيف', 'Cleaning', 35, 15)"),
+              QStringLiteral(
+                  "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                  "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B) Values "
+                  "(1, 1, 20240305, 1000, 43, 42, 5001, 156, 0, 10, 146, @U, 20.25)"),
+              QStringLiteral(
+                  "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Pat_disc, VAT_Ratio, "
+                  "VAT_B, Doctor_id, Clinic_id) Values (1, 1, 1, 911, 1, 100, 10, 15, 15, 43, 42), "
+                  "(1, 1, 2, 912, 1, 35, 0, 15, 5.25, 43, 42)"),
+              QStringLiteral(
+                  "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Doctor_id, Clinic_id, Cust_id, "
+                  "Bill_type, Bill_id, Credits, Pay_method, User_id) Values "
+                  "(0, 1, 20240305, 1005, 43, 42, 5001, 1, 1, 146, 0, @U)")});
     }
 
     // The text of a PDF file, ligatures written out.
@@ -146,7 +155,8 @@ protected:
 
     // Double-clicks the browser's node of `key` (its group opened first); the
     // dialog of type D on the browser's one page, nullptr when there is none.
-    template <class D> static D *openFromBrowser(TRepGenric &browser, const QString &key)
+    template <class D>
+    static D *openFromBrowser(TRepGenric &browser, const QString &key)
     {
         QTreeWidgetItem *node = browser.nodeOf(key);
         if (!node)

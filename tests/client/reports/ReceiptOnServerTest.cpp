@@ -19,27 +19,35 @@ protected:
     // company 8) with collecting vouchers 2 and 3, of which 3 is deleted.
     void seedCompanyInvoice()
     {
-        exec({QStringLiteral("Insert Into Company (Company_id, Name_a, Name_e) Values (55, 'شركة النور', 'Al Noor Co')"),
-              QStringLiteral("Insert Into InsuranceCompany (IC_id, Name_a, Name_e) Values (8, 'تأمين الخليج', 'Gulf Insurance')"),
-              QStringLiteral("Insert Into company_Contracts (Contract_id, Company_id, IC_id, Contract_Name_a, Contract_Name_e, "
-                             "Responsible_Name_a, Responsible_Name_e) Values (6, 55, 8, 'عقد النور', 'Noor contract', 'م', 'R')"),
-              QStringLiteral("Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id) Values (5001, 6, 1)"),
-              QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                             "Contract_id, Contract_class_id, Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B) Values "
-                             "(2, 4, 20240306, 1100, 43, 42, 5001, 6, 1, 200, 150, 0, 50, @U, 0)"),
-              QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Co_disc) Values "
-                             "(2, 4, 1, 911, 2, 100, 150)"),
-              QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
-                             "Credits, Pay_method, User_id, Deleted) Values "
-                             "(0, 2, 20240306, 1110, 5001, 2, 4, 50, 1, @U, 0), (0, 3, 20240306, 1120, 5001, 2, 4, 70, 0, @U, 1)")});
+        exec(
+            {QStringLiteral("Insert Into Company (Company_id, Name_a, Name_e) Values (55, 'شركة النور', 'Al Noor Co')"),
+             QStringLiteral(
+                 "Insert Into InsuranceCompany (IC_id, Name_a, Name_e) Values (8, 'تأمين الخليج', 'Gulf Insurance')"),
+             QStringLiteral(
+                 "Insert Into company_Contracts (Contract_id, Company_id, IC_id, Contract_Name_a, Contract_Name_e, "
+                 "Responsible_Name_a, Responsible_Name_e) Values (6, 55, 8, 'عقد النور', 'Noor contract', 'م', 'R')"),
+             QStringLiteral(
+                 "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id) Values (5001, 6, 1)"),
+             QStringLiteral(
+                 "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                 "Contract_id, Contract_class_id, Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B) Values "
+                 "(2, 4, 20240306, 1100, 43, 42, 5001, 6, 1, 200, 150, 0, 50, @U, 0)"),
+             QStringLiteral(
+                 "Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price, Co_disc) Values "
+                 "(2, 4, 1, 911, 2, 100, 150)"),
+             QStringLiteral(
+                 "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
+                 "Credits, Pay_method, User_id, Deleted) Values "
+                 "(0, 2, 20240306, 1110, 5001, 2, 4, 50, 1, @U, 0), (0, 3, 20240306, 1120, 5001, 2, 4, 70, 0, @U, 1)")});
     }
 };
 
 TEST_F(ReceiptOnServer, FirstPaymentPrintsToPdfWithTheInvoiceQrCode)
 {
     // The invoice as the money core leaves it after the first payment.
-    EXPECT_EQ(RemoteDLookup(QStringLiteral("Bills_a"), QStringLiteral("Amount"), QStringLiteral("Bill_id=1")).toString(),
-              QStringLiteral("146"));
+    EXPECT_EQ(
+        RemoteDLookup(QStringLiteral("Bills_a"), QStringLiteral("Amount"), QStringLiteral("Bill_id=1")).toString(),
+        QStringLiteral("146"));
     SetupData.PreviewReceipt = false;
     PrintRep503Voucher(1, 1, 0, false);
     ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
@@ -63,8 +71,9 @@ TEST_F(ReceiptOnServer, FirstPaymentPrintsToPdfWithTheInvoiceQrCode)
 
     // The QR code as printed: rasterise the PDF and read it back.
     QProcess raster;
-    raster.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                              QStringLiteral("-singlefile"), o.pdf, home.file(QStringLiteral("receipt"))});
+    raster.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"), QStringLiteral("-singlefile"),
+                  o.pdf, home.file(QStringLiteral("receipt"))});
     ASSERT_TRUE(raster.waitForFinished(30000));
     EXPECT_EQ(decodeQr(home.file(QStringLiteral("receipt.png"))),
               QStringLiteral("Al Shifa Medical Centre\r\n300123456700003\r\n2024-03-05\r\n156\r\n20.25\r\n1"));
@@ -90,11 +99,23 @@ TEST_F(ReceiptOnServer, TemplatePaperAndOutputFollowTheWayTheReceiptIsAsked)
         {"voucher with a contract", {}, [] { PrintRep503Voucher(1, 2, 6, false); }, "preview", "503_2.json", own},
         {"normal invoice", {}, [] { PrintRep503Normal(1, 1, false); }, "preview", "503.json", own},
         {"company invoice", {}, [] { PrintRep503Company(1, 4, 6, false); }, "preview", "503_2.json", own},
-        {"normal receipt paper 8 x 12", [] { SetupData.Normal_Inv_width = 8; SetupData.Normal_Inv_height = 12; },
+        {"normal receipt paper 8 x 12",
+         [] {
+             SetupData.Normal_Inv_width = 8;
+             SetupData.Normal_Inv_height = 12;
+         },
          [] { PrintRep503Voucher(1, 1, 0, false); }, "preview", "503.json", QSizeF(80, 120)},
-        {"company paper unset: template's own", [] { SetupData.Normal_Inv_width = 8; SetupData.Normal_Inv_height = 12; },
+        {"company paper unset: template's own",
+         [] {
+             SetupData.Normal_Inv_width = 8;
+             SetupData.Normal_Inv_height = 12;
+         },
          [] { PrintRep503Voucher(1, 2, 6, false); }, "preview", "503_2.json", own},
-        {"company receipt paper 9 x 15", [] { SetupData.Company_Inv_width = 9; SetupData.Company_Inv_height = 15; },
+        {"company receipt paper 9 x 15",
+         [] {
+             SetupData.Company_Inv_width = 9;
+             SetupData.Company_Inv_height = 15;
+         },
          [] { PrintRep503Company(1, 4, 6, false); }, "preview", "503_2.json", QSizeF(90, 150)},
         {"design flag", {}, [] { PrintRep503Voucher(1, 1, 0, true); }, "design", "503.json", own},
         {"design flag, PreviewReceipt off", [] { SetupData.PreviewReceipt = false; },
@@ -104,7 +125,8 @@ TEST_F(ReceiptOnServer, TemplatePaperAndOutputFollowTheWayTheReceiptIsAsked)
         SCOPED_TRACE(c.name);
         outputs.clear();
         SetupData.PreviewReceipt = true;
-        SetupData.Normal_Inv_width = SetupData.Normal_Inv_height = SetupData.Company_Inv_width = SetupData.Company_Inv_height = 0;
+        SetupData.Normal_Inv_width = SetupData.Normal_Inv_height = SetupData.Company_Inv_width =
+            SetupData.Company_Inv_height = 0;
         if (c.settings)
             c.settings();
         c.print();
@@ -154,8 +176,9 @@ TEST_F(ReceiptOnServer, InvoiceWhoseVouchersAreAllDeletedStillPrintsWithNothingR
 
 TEST_F(ReceiptOnServer, ReceiptWithoutItsInvoicePrintsNothingAndSaysSo)
 {
-    exec({QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Bill_type, Bill_id, Credits) "
-                         "Values (0, 9, 20240305, 5001, 1, 77, 20)")});
+    exec(
+        {QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Cust_id, Bill_type, Bill_id, Credits) "
+                        "Values (0, 9, 20240305, 5001, 1, 77, 20)")});
     for (const auto &print : std::vector<std::function<void()>>{[] { PrintRep503Voucher(1, 9, 0, false); },
                                                                 [] { PrintRep503Normal(1, 77, false); }}) {
         const int before = messages.count();

@@ -127,13 +127,15 @@ TEST_F(ReceiptPreview, DesignersOpenOnTheReceiptTemplatesWithASampleReceipt)
 {
     for (const bool arabic : {false, true}) {
         Vel::SetAppRightToLeft(arabic);
-        for (const auto &[design, file] : {std::pair{&DesignRep503, "503.json"}, std::pair{&DesignCompanyRep503, "503_2.json"}}) {
+        for (const auto &[design, file] :
+             {std::pair{&DesignRep503, "503.json"}, std::pair{&DesignCompanyRep503, "503_2.json"}}) {
             SCOPED_TRACE(file);
             int pages = -1;
             QString error;
             CurrentPrintOutput().design = [&](Report &report) {
                 EXPECT_EQ(QFileInfo(report.fileName()).fileName(), QString::fromLatin1(file));
-                ReportDesigner designer(report, report.fileName(), arabic ? ReportLanguage::Arabic : ReportLanguage::English);
+                ReportDesigner designer(report, report.fileName(),
+                                        arabic ? ReportLanguage::Arabic : ReportLanguage::English);
                 pages = designer.pageCount();
                 error = designer.errorText();
                 if (arabic && QLatin1String(file) == QLatin1String("503.json")) {

@@ -34,8 +34,7 @@ namespace {
 class StubDialog : public TReportDialog
 {
 public:
-    explicit StubDialog(const QString &number, QWidget *parent = nullptr)
-        : TReportDialog(setupOf(number), parent)
+    explicit StubDialog(const QString &number, QWidget *parent = nullptr) : TReportDialog(setupOf(number), parent)
     {
         addDateRange();
     }
@@ -128,11 +127,11 @@ const struct
     const char *key;
     ReportEntryKind kind;
 } withoutDialog[] = {
-    {"PrintRep400", ReportEntryKind::AtOnce},       {"PrintRep432", ReportEntryKind::AtOnce},
-    {"PrintRep425", ReportEntryKind::AtOnce},       {"PrintRep411", ReportEntryKind::AtOnce},
-    {"PrintRep401", ReportEntryKind::AtOnce},       {"PrintRep419", ReportEntryKind::AtOnce},
-    {"PrintRep420", ReportEntryKind::AtOnce},       {"DesignCompanyRep503", ReportEntryKind::AtOnce},
-    {"DesignRep503", ReportEntryKind::AtOnce},      {"PrintRep508", ReportEntryKind::AtOnceOnPage},
+    {"PrintRep400", ReportEntryKind::AtOnce},  {"PrintRep432", ReportEntryKind::AtOnce},
+    {"PrintRep425", ReportEntryKind::AtOnce},  {"PrintRep411", ReportEntryKind::AtOnce},
+    {"PrintRep401", ReportEntryKind::AtOnce},  {"PrintRep419", ReportEntryKind::AtOnce},
+    {"PrintRep420", ReportEntryKind::AtOnce},  {"DesignCompanyRep503", ReportEntryKind::AtOnce},
+    {"DesignRep503", ReportEntryKind::AtOnce}, {"PrintRep508", ReportEntryKind::AtOnceOnPage},
 };
 
 TEST_F(ReportBrowser, EveryReportOfTheCatalogueHasItsRealEntry)
@@ -178,7 +177,8 @@ TEST_F(ReportBrowser, TheTreeIsTheCataloguesInEitherLanguage)
             }
         }
         EXPECT_EQ(reports, 44);
-        EXPECT_EQ(browser.tv1->topLevelItem(0)->text(0), arabic ? QStringLiteral("تقارير عامة ") : QStringLiteral("General Reports"));
+        EXPECT_EQ(browser.tv1->topLevelItem(0)->text(0),
+                  arabic ? QStringLiteral("تقارير عامة ") : QStringLiteral("General Reports"));
         EXPECT_EQ(browser.tv1->layoutDirection(), arabic ? Qt::RightToLeft : Qt::LeftToRight);
         EXPECT_GE(browser.minimumWidth(), 900);
         EXPECT_GE(browser.minimumHeight(), 450);
@@ -187,8 +187,10 @@ TEST_F(ReportBrowser, TheTreeIsTheCataloguesInEitherLanguage)
 
 TEST_F(ReportBrowser, OnlyRegisteredKeysHaveNodesAndKeysOfAnyCaseRun)
 {
-    RegisterReportEntry(QStringLiteral("PRINTREP450"), ReportEntryKind::AtOnce, [this](TvelTabSheet *) { ran << "450"; });
-    RegisterReportEntry(QStringLiteral("printrep451"), ReportEntryKind::AtOnce, [this](TvelTabSheet *) { ran << "451"; });
+    RegisterReportEntry(QStringLiteral("PRINTREP450"), ReportEntryKind::AtOnce,
+                        [this](TvelTabSheet *) { ran << "450"; });
+    RegisterReportEntry(QStringLiteral("printrep451"), ReportEntryKind::AtOnce,
+                        [this](TvelTabSheet *) { ran << "451"; });
     TRepGenric browser;
     int nodes = 0;
     for (int g = 0; g < browser.tv1->topLevelItemCount(); ++g)
@@ -235,8 +237,9 @@ TEST_F(ReportBrowser, TheBrowserHoldsAtMostOnePage)
     doubleClick(browser, QStringLiteral("PrintRep508"));
     ASSERT_EQ(browser.pgc1->PageCount(), 1);
     EXPECT_EQ(dialogOn(browser), nullptr);
-    EXPECT_EQ(ran, (QStringList{QStringLiteral("PrintRep436"), QStringLiteral("VAT_Report"), QStringLiteral("PrintRep436"),
-                                QStringLiteral("PrintRep400"), QStringLiteral("PrintRep508")}));
+    EXPECT_EQ(ran,
+              (QStringList{QStringLiteral("PrintRep436"), QStringLiteral("VAT_Report"), QStringLiteral("PrintRep436"),
+                           QStringLiteral("PrintRep400"), QStringLiteral("PrintRep508")}));
 }
 
 // A report the user may not open is greyed in the tree: it takes no
@@ -279,8 +282,7 @@ TEST_F(ReportBrowser, TheDialogOnThePageIsAlwaysTheSelectedReports)
             QTreeWidgetItem *node = browser.nodeOf(key);
             ASSERT_NE(node, nullptr);
             node->parent()->setExpanded(true);
-            QTest::mouseClick(browser.tv1->viewport(), Qt::LeftButton, {},
-                              browser.tv1->visualItemRect(node).center());
+            QTest::mouseClick(browser.tv1->viewport(), Qt::LeftButton, {}, browser.tv1->visualItemRect(node).center());
         };
         ASSERT_NO_FATAL_FAILURE(click(QStringLiteral("PrintRep436")));
         ASSERT_NE(dialogOn(browser), nullptr);
@@ -329,7 +331,8 @@ TEST_F(ReportBrowser, DialogsStandAtTheRightEdgeInArabicAndAtTheLeftInEnglish)
             EXPECT_EQ(dialog->geometry().right(), page->width() - 1);
         else
             EXPECT_EQ(dialog->x(), 0);
-        EXPECT_EQ(browser.pgc1->tabText(0), arabic ? QStringLiteral("تقرير 436") : QStringLiteral("Clinics total income"));
+        EXPECT_EQ(browser.pgc1->tabText(0),
+                  arabic ? QStringLiteral("تقرير 436") : QStringLiteral("Clinics total income"));
     }
 }
 

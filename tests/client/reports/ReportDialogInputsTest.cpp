@@ -117,8 +117,10 @@ public:
         s.number = QStringLiteral("445");
         s.captionA = QStringLiteral("ايراد دخل مستخدم");
         s.templateName = QStringLiteral("missing_445");
-        s.messages = TxBiStrings{{1, QStringLiteral("أدخل التاريخ"), QStringLiteral("Please enter date or date range.")}};
-        s.builtInLayout = R"({"kind": "table", "dataset": "db2", "title": "[_Title]", "variables": {"_Title": "'User funds'"},
+        s.messages =
+            TxBiStrings{{1, QStringLiteral("أدخل التاريخ"), QStringLiteral("Please enter date or date range.")}};
+        s.builtInLayout =
+            R"({"kind": "table", "dataset": "db2", "title": "[_Title]", "variables": {"_Title": "'User funds'"},
             "columns": [{"caption": "Bill", "field": "Bill_id"}, {"caption": "Total", "field": "Total_Cost",
                          "format": "#,##0.00", "total": "sum"}]})";
         return s;
@@ -134,8 +136,7 @@ protected:
 };
 
 class ReportDialogOnServer : public PrintsOnServer
-{
-};
+{};
 
 TEST_F(ReportDialogOnServer, AReportThatPreviewsWithoutItsTemplateShowsItsOwnLayout)
 {

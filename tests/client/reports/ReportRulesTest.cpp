@@ -61,7 +61,8 @@ TEST(ReportTitles, ArabicAndHijriLongDates)
     const ReportPeriod hijri{14450824, 14450826};
     EXPECT_EQ(ReportTitleText(TitleForm::T1, hijri, {}, Hijri, 0, false),
               QStringLiteral("(Mon 24 Sha'ban 1445  --  Wed 26 Sha'ban 1445)"));
-    EXPECT_EQ(ReportTitleText(TitleForm::T6, {14450824, 14450824}, {}, Hijri, 1, true), QStringLiteral("الأحد 24 شعبان 1445"));
+    EXPECT_EQ(ReportTitleText(TitleForm::T6, {14450824, 14450824}, {}, Hijri, 1, true),
+              QStringLiteral("الأحد 24 شعبان 1445"));
 }
 
 TEST(ReportTitles, ABoxTextWithAnApostropheStaysOneTextOfTheReport)
@@ -86,18 +87,22 @@ TEST(ReportFilters, StoredDateShapeKindsAndCodes)
     // Which rows a date range takes: ReportDatesTest.
     EXPECT_EQ(StoredDateCondition(col, 0, 0), QString());
     EXPECT_EQ(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), PatientKind::All), QString());
-    EXPECT_EQ(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), PatientKind::Company), QStringLiteral("Bills_a.Bill_type=2"));
-    EXPECT_EQ(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), PatientKind::Normal), QStringLiteral("Bills_a.Bill_type=1"));
+    EXPECT_EQ(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), PatientKind::Company),
+              QStringLiteral("Bills_a.Bill_type=2"));
+    EXPECT_EQ(PatientKindCondition(QStringLiteral("Bills_a.Bill_type"), PatientKind::Normal),
+              QStringLiteral("Bills_a.Bill_type=1"));
 
     ReportFilter filter(QStringLiteral("(Bills_a.Deleted = 0) "));
-    filter.add(StoredDateCondition(col, 20240301, 20240331)).addCode(QStringLiteral("Bills_a.Clinic_id"), QStringLiteral(" 42 "));
+    filter.add(StoredDateCondition(col, 20240301, 20240331))
+        .addCode(QStringLiteral("Bills_a.Clinic_id"), QStringLiteral(" 42 "));
     filter.add(QString()).addCode(QStringLiteral("Bills_a.Doctor_id"), QString());
-    EXPECT_EQ(filter.text(),
-              QStringLiteral("(Bills_a.Deleted = 0)  And (") + onDays("Bills_a.Bill_date", 20240301, 20240331)
-                  + QStringLiteral(") "
-                                   "And (Bills_a.Clinic_id=42)"));
+    EXPECT_EQ(filter.text(), QStringLiteral("(Bills_a.Deleted = 0)  And (")
+                                 + onDays("Bills_a.Bill_date", 20240301, 20240331)
+                                 + QStringLiteral(") "
+                                                  "And (Bills_a.Clinic_id=42)"));
     // A code that is no number never reaches the text unquoted.
-    EXPECT_EQ(ReportFilter().addCode(QStringLiteral("C"), QStringLiteral("1 Or 1=1")).text(), QStringLiteral("(C='1 Or 1=1')"));
+    EXPECT_EQ(ReportFilter().addCode(QStringLiteral("C"), QStringLiteral("1 Or 1=1")).text(),
+              QStringLiteral("(C='1 Or 1=1')"));
     EXPECT_EQ(ReportFilter().addCode(QStringLiteral("C"), QStringLiteral("x'y")).text(), QStringLiteral("(C='x''y')"));
 }
 
@@ -110,7 +115,8 @@ TEST(ReportDateInputs, TheDateRangeBoxAfterOneAndTwoCalendarPicks)
     EXPECT_EQ(one, QStringLiteral("01/03/2024 05/03/2024"));
     // A second pick keeps the first date and replaces everything after it.
     EXPECT_EQ(DateRangeAfterPick(one, 20240310), QStringLiteral("01/03/2024 10/03/2024"));
-    EXPECT_EQ(DateRangeAfterPick(QStringLiteral("01/03/2024  typed rest"), 20240310), QStringLiteral("01/03/2024 10/03/2024"));
+    EXPECT_EQ(DateRangeAfterPick(QStringLiteral("01/03/2024  typed rest"), 20240310),
+              QStringLiteral("01/03/2024 10/03/2024"));
     // Hijri dates of the working calendar are written the same way.
     EXPECT_EQ(DateRangeAfterPick(QStringLiteral("01/09/1445"), 14450930), QStringLiteral("01/09/1445 30/09/1445"));
 }
@@ -152,8 +158,10 @@ TEST(VatReportQuery, FilterOverPatientKindAndClinicBox)
         {PatientKind::All, false, "42", dates}, // unchecked after choosing: no clinic condition
         {PatientKind::All, true, "42", dates + QStringLiteral(" And (Bills_A.Clinic_id=42)")},
         {PatientKind::Company, false, "42", dates + QStringLiteral(" And (Bills_a.Bill_type=2)")},
-        {PatientKind::Normal, true, "7", dates + QStringLiteral(" And (Bills_A.Clinic_id=7) And (Bills_a.Bill_type=1)")},
-        {PatientKind::Company, true, "42", dates + QStringLiteral(" And (Bills_A.Clinic_id=42) And (Bills_a.Bill_type=2)")},
+        {PatientKind::Normal, true, "7",
+         dates + QStringLiteral(" And (Bills_A.Clinic_id=7) And (Bills_a.Bill_type=1)")},
+        {PatientKind::Company, true, "42",
+         dates + QStringLiteral(" And (Bills_A.Clinic_id=42) And (Bills_a.Bill_type=2)")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.filter.toStdString());

@@ -36,11 +36,12 @@ protected:
         if (HasFatalFailure())
             return;
         // Bill A is the money check's invoice 1 of 5 March 2024.
-        exec({QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                             "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
-                             "(2, 1, 20240305, 1100, 43, 42, 5001, 135, 0, 10, 125, @U, 0, 0), "
-                             "(1, 2, 20240305, 1200, 43, 7, 5001, 100, 0, 0, 0, @U, 15, 1), "
-                             "(1, 3, 20240306, 900, 43, 42, 5001, 80, 0, 0, 80, @U, 10.43, 0)")});
+        exec({QStringLiteral(
+            "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+            "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
+            "(2, 1, 20240305, 1100, 43, 42, 5001, 135, 0, 10, 125, @U, 0, 0), "
+            "(1, 2, 20240305, 1200, 43, 7, 5001, 100, 0, 0, 0, @U, 15, 1), "
+            "(1, 3, 20240306, 900, 43, 42, 5001, 80, 0, 0, 80, @U, 10.43, 0)")});
     }
 
     // The dialog as the browser shows it, for the day of the three bills.
@@ -116,7 +117,9 @@ TEST_F(VatReportOnServer, NetBeforeVatFollowsTheTaxSettings)
         bool before, after, bear;
         const char *total; // nullptr: no column
     };
-    const Case cases[] = {{false, true, false, "250.75"}, {false, true, true, "250.75"}, {false, false, true, "270.75"},
+    const Case cases[] = {{false, true, false, "250.75"},
+                          {false, true, true, "250.75"},
+                          {false, false, true, "270.75"},
                           {false, false, false, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.total ? c.total : "none");
@@ -191,7 +194,8 @@ TEST_F(VatReportOnServer, AFailedDatasetOrAMissingTemplatePreviewsNothing)
     dialog->btnOk->click();
     EXPECT_TRUE(outputs.empty());
     ASSERT_EQ(messages.count(), 1);
-    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file."))) << messages.lastText().toStdString();
+    EXPECT_TRUE(messages.lastText().startsWith(QStringLiteral("Can't load report file.")))
+        << messages.lastText().toStdString();
 
     // A dataset the server refuses stops the click after its error.
     CurrentReportEnvironment().reportsPath = testsupport::sourcePath(QStringLiteral("reports")) + u'/';
@@ -207,9 +211,10 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
 {
     SetupData.Calculate_the_tax_on_the_price_before_deduction = true;
     // Bill E of 7 March: 0.3 less discounts of 0.2 and 0.1 nets exactly 0.
-    exec({QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
-                         "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
-                         "(1, 4, 20240307, 1000, 43, 42, 5001, 0.3, 0.2, 0.1, 0, @U, 0, 0)")});
+    exec(
+        {QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, Clinic_id, Cust_id, "
+                        "Total_Cost, Co_disc, Pat_disc, Amount, User_id, VAT_B, Deleted) Values "
+                        "(1, 4, 20240307, 1000, 43, 42, 5001, 0.3, 0.2, 0.1, 0, @U, 0, 0)")});
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         Vel::SetAppRightToLeft(arabic);
@@ -226,11 +231,21 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         ASSERT_TRUE(testsupport::readWorkbook(xlsx, sheet, error)) << error.toStdString();
         EXPECT_EQ(sheet.rightToLeft, arabic);
         EXPECT_EQ(sheet.name, arabic ? QStringLiteral("تقرير الضريبة") : QStringLiteral("VAT Report"));
-        const QStringList captions = arabic
-            ? QStringList{"التاريخ", "الفاتورة", "النوع", "المريض", "الملف", "الإجمالي", "خصم المريض", "خصم الشركة",
-                          "صافي التكلفة", "الضريبة", "الصافي قبل الضريبة", "الحالة"}
-            : QStringList{"Date", "Bill", "Type", "Patient", "File", "Total", "Patient disc.", "Company disc.",
-                          "Net cost", "VAT", "Net before VAT", "Status"};
+        const QStringList captions =
+            arabic ? QStringList{"التاريخ",
+                                 "الفاتورة",
+                                 "النوع",
+                                 "المريض",
+                                 "الملف",
+                                 "الإجمالي",
+                                 "خصم المريض",
+                                 "خصم الشركة",
+                                 "صافي التكلفة",
+                                 "الضريبة",
+                                 "الصافي قبل الضريبة",
+                                 "الحالة"}
+                   : QStringList{"Date",          "Bill",          "Type",     "Patient", "File",           "Total",
+                                 "Patient disc.", "Company disc.", "Net cost", "VAT",     "Net before VAT", "Status"};
         const int captionRow = sheet.findRow(captions[0]);
         ASSERT_GT(captionRow, 0);
         EXPECT_EQ(sheet.rowValues(captionRow), captions);
@@ -271,10 +286,15 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         EXPECT_EQ(sheet.cell(e, NetCost)->money(), Currency());
 
         // The totals row: bold numbers, the sums of the rows that are not voided.
-        const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة") : QStringLiteral("Total without voided bills"));
+        const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة")
+                                                : QStringLiteral("Total without voided bills"));
         ASSERT_GT(totals, billRows.back());
-        const struct { int column; const char *value; } expected[] = {{Total, "371.3"}, {PatDisc, "20.1"}, {CoDisc, "0.2"},
-            {NetCost, "351"}, {Vat, "30.68"}, {NetBeforeVat, "340.62"}};
+        const struct
+        {
+            int column;
+            const char *value;
+        } expected[] = {{Total, "371.3"}, {PatDisc, "20.1"}, {CoDisc, "0.2"},
+                        {NetCost, "351"}, {Vat, "30.68"},    {NetBeforeVat, "340.62"}};
         for (const auto &x : expected) {
             SCOPED_TRACE(x.column);
             const testsupport::SheetCell *c = sheet.cell(totals, x.column);
@@ -292,7 +312,8 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         const QString text = testsupport::rtfText(file.readAll());
         const QStringList lines = text.split(u'\n');
         EXPECT_TRUE(lines.contains(captions.join(u'\t') + u'\t')) << text.left(1500).toStdString();
-        EXPECT_TRUE(text.contains(QStringLiteral("\t371.30\t20.10\t0.20\t351.00\t30.68\t340.62\t"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("\t371.30\t20.10\t0.20\t351.00\t30.68\t340.62\t")))
+            << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("05/03/2024\t1\t")));
         EXPECT_TRUE(text.contains(voided));
         EXPECT_LT(text.indexOf(QStringLiteral("05/03/2024")), text.indexOf(QStringLiteral("07/03/2024")));
@@ -339,7 +360,8 @@ TEST_F(VatReportOnServer, ScreenshotsOfTheBrowserTheDialogAndThePreview)
         dialog->DateRange->setText(QStringLiteral("05/03/2024"));
         shots[arabic] = browser.grab().toImage();
         ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/Rep_Generic-VAT-") + lang + QStringLiteral(".png")));
-        ASSERT_TRUE(dialog->grab().toImage().save(folder + QStringLiteral("/Rep_VAT_TAX-") + lang + QStringLiteral(".png")));
+        ASSERT_TRUE(
+            dialog->grab().toImage().save(folder + QStringLiteral("/Rep_VAT_TAX-") + lang + QStringLiteral(".png")));
 
         ASSERT_NO_FATAL_FAILURE(savePreviewOfOk(*dialog, QStringLiteral("Tax_rep"), lang));
         const QStringList lines = texts(outputs[0].pages).split(u'\n');

@@ -27,13 +27,14 @@ class VoucherPrintsOnServer : public PrintsOnServer
 protected:
     void seedVouchers()
     {
-        exec({QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
-                             "Debits, Credits, Pay_method, Check_id, Check_date, Check_bank, User_id, Deleted, Remarks) Values "
-                             "(1, 1, 20240305, 1200, 5001, 1, 1, 30, 0, 0, NULL, NULL, NULL, @U, 0, 'returned'), "
-                             "(1, 2, 20240305, 1300, 5001, 1, 1, 25, 0, 1, '778899', 20240410, 'Riyad Bank', @U, 1, NULL), "
-                             "(2, 1, 20240305, 1400, 5001, 1, 1, 0, 12.5, 0, NULL, NULL, NULL, @U, 0, NULL), "
-                             "(3, 1, 20240305, 900, 0, 0, 0, 0, 500, 0, NULL, NULL, NULL, @U, 0, NULL), "
-                             "(4, 1, 20240306, 1700, 0, 0, 0, 200, 0, 0, NULL, NULL, NULL, @U, 0, NULL)")});
+        exec({QStringLiteral(
+            "Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, Bill_id, "
+            "Debits, Credits, Pay_method, Check_id, Check_date, Check_bank, User_id, Deleted, Remarks) Values "
+            "(1, 1, 20240305, 1200, 5001, 1, 1, 30, 0, 0, NULL, NULL, NULL, @U, 0, 'returned'), "
+            "(1, 2, 20240305, 1300, 5001, 1, 1, 25, 0, 1, '778899', 20240410, 'Riyad Bank', @U, 1, NULL), "
+            "(2, 1, 20240305, 1400, 5001, 1, 1, 0, 12.5, 0, NULL, NULL, NULL, @U, 0, NULL), "
+            "(3, 1, 20240305, 900, 0, 0, 0, 0, 500, 0, NULL, NULL, NULL, @U, 0, NULL), "
+            "(4, 1, 20240306, 1700, 0, 0, 0, 200, 0, 0, NULL, NULL, NULL, @U, 0, NULL)")});
     }
 };
 
@@ -48,10 +49,13 @@ TEST_F(VoucherPrintsOnServer, EachVoucherPrintsWithItsTemplateOnTheReportPrinter
         std::vector<QString> shows;
     };
     const Case cases[] = {
-        {[] { PrintRep405(1); }, "405a.json",
+        {[] { PrintRep405(1); },
+         "405a.json",
          {QStringLiteral("Voucher no.: 1"), QStringLiteral("30.00"), QStringLiteral("Checked by O'Brien"),
           AmountToEnglishWords(Currency(30)).trimmed(), QStringLiteral("Patient: سالم علي - General (120)")}},
-        {[] { PrintRep405(2); }, "405b.json", {QStringLiteral("778899"), QStringLiteral("Riyad Bank"), QStringLiteral("25.00")}},
+        {[] { PrintRep405(2); },
+         "405b.json",
+         {QStringLiteral("778899"), QStringLiteral("Riyad Bank"), QStringLiteral("25.00")}},
         {[] { PrintRep406(1); }, "406.json", {QStringLiteral("12.50"), QStringLiteral("Credit adjustment")}},
         {[] { PrintRep407(1); }, "407.json", {QStringLiteral("500.00"), QStringLiteral("User: Admin")}},
         {[] { PrintRep408(1); }, "408.json", {QStringLiteral("200.00"), QStringLiteral("17:00")}},
@@ -102,19 +106,20 @@ TEST_F(VoucherPrintsOnServer, DayVouchersListADeletedVoucherWithoutItsAmountInTh
     EXPECT_EQ(outputs[0].file, QStringLiteral("404.json"));
     const QString all = texts(outputs[0].pages);
     EXPECT_TRUE(all.contains(QStringLiteral("Deleted"))); // the deleted outlay is listed ...
-    EXPECT_FALSE(all.contains(QStringLiteral("25.00")));   // ... without its amount
-    EXPECT_TRUE(all.contains(QStringLiteral("30.00")));    // debits: the kept outlay only
-    EXPECT_TRUE(all.contains(QStringLiteral("658.50")));   // credits: 146 + 12.5 + 500
-    EXPECT_FALSE(all.contains(QStringLiteral("200.00")));  // the draw of the next day
-    EXPECT_TRUE(all.contains(QStringLiteral("2024")));     // the title's long date
+    EXPECT_FALSE(all.contains(QStringLiteral("25.00"))); // ... without its amount
+    EXPECT_TRUE(all.contains(QStringLiteral("30.00"))); // debits: the kept outlay only
+    EXPECT_TRUE(all.contains(QStringLiteral("658.50"))); // credits: 146 + 12.5 + 500
+    EXPECT_FALSE(all.contains(QStringLiteral("200.00"))); // the draw of the next day
+    EXPECT_TRUE(all.contains(QStringLiteral("2024"))); // the title's long date
     // Newest first.
     EXPECT_LT(all.indexOf(QStringLiteral("14:00")), all.indexOf(QStringLiteral("9:00")));
 }
 
 TEST_F(VoucherPrintsOnServer, DuesListShowsOnlyPatientsWhoOwe)
 {
-    exec({QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Debits, Credits) Values "
-                         "(5002, 7, 121, 'دائن', 0, 20), (5003, 7, 122, 'صفر', 40, 40), (5004, 7, 123, 'مدين آخر', 75.5, 0)")});
+    exec({QStringLiteral(
+        "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Debits, Credits) Values "
+        "(5002, 7, 121, 'دائن', 0, 20), (5003, 7, 122, 'صفر', 40, 40), (5004, 7, 123, 'مدين آخر', 75.5, 0)")});
     PrintRep401();
     ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
     const QString all = texts(outputs[0].pages);
@@ -133,8 +138,9 @@ TEST_F(VoucherPrintsOnServer, DuesListShowsOnlyPatientsWhoOwe)
 
 TEST_F(VoucherPrintsOnServer, DayListOfInvoicesCountsNoDeletedInvoice)
 {
-    exec({QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_Cost, Amount, Deleted) "
-                         "Values (1, 2, 20240305, 1130, 5001, 50, 0, 1)")});
+    exec({QStringLiteral(
+        "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_Cost, Amount, Deleted) "
+        "Values (1, 2, 20240305, 1130, 5001, 50, 0, 1)")});
     PrintRep402(QStringLiteral(
         "Select a.Bill_type, a.Contract_id, a.Contract_class_id, a.Cust_id, a.Bill_date, a.Bill_time, t.Name_a AS BillTypeA, "
         "t.Name_e AS BillTypeE, a.Bill_id, a.Amount, a.Deleted, a.Claim_id, a.IsPeriodic, a.Doctor_id, "
@@ -149,18 +155,24 @@ TEST_F(VoucherPrintsOnServer, DayListOfInvoicesCountsNoDeletedInvoice)
     EXPECT_TRUE(all.contains(QStringLiteral("146.00")));
     EXPECT_FALSE(all.contains(QStringLiteral("196.00"))); // the void invoice's 50 stays out of the total
     EXPECT_TRUE(all.contains(QStringLiteral("11:30")));
-    EXPECT_TRUE(all.contains(QStringLiteral("March")));   // DateName
+    EXPECT_TRUE(all.contains(QStringLiteral("March"))); // DateName
 }
 
 TEST_F(VoucherPrintsOnServer, VisitSheetShowsAgeAndPhoneOnlyWithABirthDate)
 {
     const QDate today = QDate::currentDate();
     auto born = [&](int days) { return QString::number(Vel::QDateToIntDate(today.addDays(-days))); };
-    exec({QStringLiteral("Update Customers Set Birth_date = %1 Where Cust_id = 5001").arg(born(462)), // 15 months of 30.4375 days
+    exec({QStringLiteral("Update Customers Set Birth_date = %1 Where Cust_id = 5001")
+              .arg(born(462)), // 15 months of 30.4375 days
           QStringLiteral("Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Birth_date, Phone) Values "
                          "(5002, 7, 121, 'رضيع', %1, '-0500111/0500222'), (5003, 7, 122, 'بلا تاريخ', 0, '0500333')")
               .arg(born(65))});
-    struct Case { int patient; const char *age; const char *phone; };
+    struct Case
+    {
+        int patient;
+        const char *age;
+        const char *phone;
+    };
     const Case cases[] = {{5001, "1,3 عام", "0551234"}, {5002, "شهران", "0500111"}, {5003, nullptr, nullptr}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.patient);
@@ -199,10 +211,14 @@ TEST_F(VoucherPrintsOnServer, ContractsReportListsTheContractsEndingWithinTheWar
         int end, stop;
         bool warning, listed, counted;
     } contracts[] = {
-        {61, "Ends today", 0, 0, true, false, true},     {62, "Ends tomorrow", 1, 1, true, true, true},
-        {63, "Ninth day", 9, 9, true, true, true},       {64, "Tenth day", 10, 10, true, true, false},
-        {65, "Eleventh day", 11, 11, true, false, false}, {66, "No warning", 9, 9, false, true, false},
-        {67, "Yesterday", -1, -1, true, false, false},   {68, "Stopped today", 10, 0, true, true, true},
+        {61, "Ends today", 0, 0, true, false, true},
+        {62, "Ends tomorrow", 1, 1, true, true, true},
+        {63, "Ninth day", 9, 9, true, true, true},
+        {64, "Tenth day", 10, 10, true, true, false},
+        {65, "Eleventh day", 11, 11, true, false, false},
+        {66, "No warning", 9, 9, false, true, false},
+        {67, "Yesterday", -1, -1, true, false, false},
+        {68, "Stopped today", 10, 0, true, true, true},
         {69, "Ended long ago", -30, -30, true, false, false},
     };
     QStringList rows;
@@ -229,7 +245,9 @@ TEST_F(VoucherPrintsOnServer, ContractsReportListsTheContractsEndingWithinTheWar
     }
     EXPECT_TRUE(all.contains(QStringLiteral("Al Noor Co")));
     // The notice keeps its own window.
-    EXPECT_EQ(RemoteDCount(QStringLiteral("Company_Contracts"), StartupRules::ExpiringContractsWhere(Vel::IntDateToQDate(today).toJulianDay(), 10)), counted);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("Company_Contracts"),
+                           StartupRules::ExpiringContractsWhere(Vel::IntDateToQDate(today).toJulianDay(), 10)),
+              counted);
 }
 
 } // namespace
@@ -246,7 +264,8 @@ TEST_F(VoucherPrintsOnServer, OutlayPageImagesInArabicAndEnglish)
         PrintRep405(2);
         ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
         pages[arabic] = ReportOutput::pageImage(outputs[0].pages.pages.front(), 4);
-        ASSERT_TRUE(pages[arabic].save(testsupport::screenshotFolder() + QStringLiteral("/Outlay405b-%1.png").arg(arabic ? "ar" : "en")));
+        ASSERT_TRUE(pages[arabic].save(testsupport::screenshotFolder()
+                                       + QStringLiteral("/Outlay405b-%1.png").arg(arabic ? "ar" : "en")));
     }
     EXPECT_NE(pages[0], pages[1]);
 }

@@ -46,8 +46,9 @@ protected:
         second = std::make_unique<remote::RemoteConnection>(s);
         QString error;
         ASSERT_TRUE(second->open(&error)) << error.toStdString();
-        ASSERT_TRUE(second->call(QStringLiteral("TUserSecurity.Login_User"),
-                                 {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+        ASSERT_TRUE(second
+                        ->call(QStringLiteral("TUserSecurity.Login_User"),
+                               {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
                         .result.toBool());
         secondLink = std::make_unique<ProviderClientLink>(*second);
     }
@@ -111,7 +112,8 @@ TEST_F(AnotherUsersChange, AVouchersRemarksAreNotOverwritten)
     v.voucher.transId = 1;
 
     // Each client edits the remarks of what it read; the first saves.
-    struct Edit {
+    struct Edit
+    {
         ClientDataSet *read;
         remote::RemoteConnection *conn;
         const char *remarks;
@@ -136,7 +138,8 @@ TEST_F(AnotherUsersChange, AVouchersRemarksAreNotOverwritten)
 TEST_F(AnotherUsersChange, AnInvoicesHeaderFieldsAreNotOverwritten)
 {
     // Each field a screen lets the user change: the first client's value, the late client's.
-    struct Case {
+    struct Case
+    {
         const char *column;
         std::function<void(InvoiceHeader &, bool first)> set;
         QVariant kept;
@@ -177,7 +180,8 @@ TEST_F(AnotherUsersChange, AClinicsListRowIsNotOverwritten)
 {
     const QString provider = QStringLiteral("List_Clinic");
     const QString sql = QStringLiteral("Select * From LClinic Order By Item_id");
-    struct Case {
+    struct Case
+    {
         const char *theirField; // the field the second client changes after the first saved Name_e
         bool refused;
     };
@@ -208,9 +212,10 @@ TEST_F(AnotherUsersChange, AClinicsListRowIsNotOverwritten)
         EXPECT_EQ(RemoteDLookup(QStringLiteral("LClinic"), QStringLiteral("Name_e"), QStringLiteral("Item_id = 1"))
                       .toString(),
                   before + QStringLiteral(" (mine)"));
-        EXPECT_EQ(RemoteDLookup(QStringLiteral("LClinic"), QStringLiteral("Name_a"), QStringLiteral("Item_id = 1"))
-                          .toString() == QStringLiteral("theirs"),
-                  !c.refused);
+        EXPECT_EQ(
+            RemoteDLookup(QStringLiteral("LClinic"), QStringLiteral("Name_a"), QStringLiteral("Item_id = 1")).toString()
+                == QStringLiteral("theirs"),
+            !c.refused);
     }
 }
 

@@ -121,7 +121,8 @@ protected:
 // the field's path named, before anything is read or written.
 TEST_P(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         QStringList path;
         QJsonValue value;
@@ -133,7 +134,9 @@ TEST_P(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
         {"qty 2.5", {"lines", "0", "line", "qty"}, 2.5, "\"lines[0].line.qty\" is not a whole number"},
         {"qty true", {"lines", "0", "line", "qty"}, true, "\"lines[0].line.qty\" is not a whole number"},
         {"price as a number", {"lines", "0", "line", "unitPrice"}, 100, "\"lines[0].line.unitPrice\" is not an amount"},
-        {"price 1e3", {"lines", "0", "line", "unitPrice"}, QStringLiteral("1e3"),
+        {"price 1e3",
+         {"lines", "0", "line", "unitPrice"},
+         QStringLiteral("1e3"),
          "\"lines[0].line.unitPrice\" is not an amount"},
         {"kind bogus", {"lines", "0", "kind"}, QStringLiteral("bogus"), "\"lines[0].kind\" is not one of the names"},
         {"custId 2^60", {"header", "custId"}, 1152921504606846976.0, "\"header.custId\" is beyond"},
@@ -177,7 +180,8 @@ TEST_P(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
 TEST_P(MoneyChecksOnServer, NegativeAndHugeValuesAreRefusedAndNothingIsWritten)
 {
     const Currency bound = finance::MaxAmount;
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::function<void(InvoiceSaveRequest &)> spoil;
         MoneyRefusal refusal;
@@ -193,11 +197,13 @@ TEST_P(MoneyChecksOnServer, NegativeAndHugeValuesAreRefusedAndNothingIsWritten)
          "\"header.billId\" is negative"},
         {"three lines at 400 trillion",
          [](InvoiceSaveRequest &r) {
-             r.lines = {line(940, *Currency::parse(u"400000000000000")), line(941, *Currency::parse(u"400000000000000")),
+             r.lines = {line(940, *Currency::parse(u"400000000000000")),
+                        line(941, *Currency::parse(u"400000000000000")),
                         line(940, *Currency::parse(u"400000000000000"))};
          },
          MoneyRefusal::BeyondBound, "\"lines[0].line.unitPrice\" is beyond"},
-        {"a price just beyond the bound", [&](InvoiceSaveRequest &r) { r.lines[0].line.unitPrice = bound + Currency::fromRaw(1); },
+        {"a price just beyond the bound",
+         [&](InvoiceSaveRequest &r) { r.lines[0].line.unitPrice = bound + Currency::fromRaw(1); },
          MoneyRefusal::BeyondBound, "\"lines[0].line.unitPrice\""},
         {"a line of 255 at the bound", [&](InvoiceSaveRequest &r) { r.lines = {line(940, bound, 255)}; },
          MoneyRefusal::BeyondBound, ""},
@@ -388,7 +394,8 @@ TEST_P(MoneyChecksOnServer, NumbersNeverWrap)
 TEST_P(MoneyChecksOnServer, VouchersAreCashByTheirKindAndNeverOnAVoidedInvoice)
 {
     ASSERT_TRUE(SaveInvoice(invoice()).ok()); // 100 due on invoice 1
-    struct Case {
+    struct Case
+    {
         int kind;
         Currency debits, credits;
         Currency cashIn, cashOut; // the cash box's movements after it

@@ -67,10 +67,7 @@ protected:
         r.lines = {a, b};
         return r;
     }
-    QVector<QVariant> row(const char *tsql)
-    {
-        return db->execute(QString::fromUtf8(tsql)).rows.value(0);
-    }
+    QVector<QVariant> row(const char *tsql) { return db->execute(QString::fromUtf8(tsql)).rows.value(0); }
     remote::ConnectionSettings loopback() const
     {
         remote::ConnectionSettings s;
@@ -206,8 +203,7 @@ TEST_P(MoneyInEitherCalendar, TwoMonthsOfPostingsTheCashOfADayAndTheRebuild)
     ASSERT_TRUE(voucher(finance::Deposit, next, {}, Currency(20)).ok());
 
     const QList<QPair<int, int>> twoMonths{monthOf(day(first)), monthOf(day(next))};
-    const QList<QPair<int, int>> expected =
-        GetParam().hijri ? twoMonths : QList<QPair<int, int>>{monthOf(day(first))};
+    const QList<QPair<int, int>> expected = GetParam().hijri ? twoMonths : QList<QPair<int, int>>{monthOf(day(first))};
     EXPECT_EQ(months(1001), expected) << "the invoice's month and the voucher's";
     EXPECT_EQ(CashAmountOfDate(day(next)), Currency(120));
     EXPECT_EQ(CashAmountOfDate(day(first)), Currency());
@@ -220,8 +216,8 @@ TEST_P(MoneyInEitherCalendar, TwoMonthsOfPostingsTheCashOfADayAndTheRebuild)
     EXPECT_EQ(money(patient[0]), Currency(46)) << "146 owed, 100 paid";
 
     const auto ledgers = [&] {
-        return db->execute(QStringLiteral("Select * From Cust_ledger Order By Year_id, Month_id")).rows +
-               db->execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
+        return db->execute(QStringLiteral("Select * From Cust_ledger Order By Year_id, Month_id")).rows
+               + db->execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
     };
     const auto posted = ledgers();
     ASSERT_TRUE(DM->MethodAdminClient()->RecalcCustLedger(Currency()));
@@ -253,7 +249,8 @@ TEST_P(MoneyInEitherCalendar, DaysThatDoNotExistAreRefused)
     v.voucher.transTime = 2400;
     EXPECT_EQ(SaveVoucher(v).refusal, finance::MoneyRefusal::BadRequest);
     for (const char *table : {"Bills_a", "Bills_b", "Vouchers", "Cust_ledger", "Cash_ledger"})
-        EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table))).rows[0][0].toInt(), 0)
+        EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From %1").arg(QLatin1String(table))).rows[0][0].toInt(),
+                  0)
             << table;
 }
 
@@ -289,10 +286,11 @@ TEST_F(MoneyServiceOnServer, ASwitchToHijriKeepsTheGregorianHistoryAndItsCash)
     ASSERT_TRUE(voucher(finance::Collecting, 20261205, 0, {}, Currency(100), first.billId).ok());
     ASSERT_TRUE(voucher(finance::Deposit, 20261206, 0, {}, Currency(1000)).ok());
     const auto monthRow = [&](const char *table, int year, int month) {
-        return db->execute(QStringLiteral("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
-                                          "End_credits From %1 Where Year_id = ? And Month_id = ?")
-                               .arg(QLatin1String(table)),
-                           {year, month})
+        return db
+            ->execute(QStringLiteral("Select Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                                     "End_credits From %1 Where Year_id = ? And Month_id = ?")
+                          .arg(QLatin1String(table)),
+                      {year, month})
             .rows.value(0);
     };
     const auto decemberRows = std::make_pair(monthRow("Cust_ledger", 2026, 12), monthRow("Cash_ledger", 2026, 12));
@@ -325,8 +323,8 @@ TEST_F(MoneyServiceOnServer, ASwitchToHijriKeepsTheGregorianHistoryAndItsCash)
     EXPECT_EQ(money(row("Select Debits From Customers Where Cust_id = 1001")[0]), Currency(192));
 
     const auto ledgers = [&] {
-        return db->execute(QStringLiteral("Select * From Cust_ledger Order By Year_id, Month_id")).rows +
-               db->execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
+        return db->execute(QStringLiteral("Select * From Cust_ledger Order By Year_id, Month_id")).rows
+               + db->execute(QStringLiteral("Select * From Cash_ledger Order By Year_id, Month_id")).rows;
     };
     const auto posted = ledgers();
     ASSERT_TRUE(DM->MethodAdminClient()->RecalcCustLedger(Currency()));
@@ -390,10 +388,10 @@ TEST_F(MoneyServiceOnServer, EightClientsSavingAtOnceTakeDistinctNumbers)
         threads.emplace_back([&] {
             remote::RemoteConnection conn(loopback());
             QString error;
-            if (!conn.open(&error) ||
-                !conn.call(QStringLiteral("TUserSecurity.Login_User"),
-                           {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
-                     .result.toBool()) {
+            if (!conn.open(&error)
+                || !conn.call(QStringLiteral("TUserSecurity.Login_User"),
+                              {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+                        .result.toBool()) {
                 failures += Each;
                 return;
             }
@@ -434,12 +432,13 @@ TEST_F(MoneyServiceOnServer, AnonymousSessionsAndMalformedRequestsAreRefused)
     remote::RemoteConnection anonymous(loopback());
     QString error;
     ASSERT_TRUE(anonymous.open(&error)) << error.toStdString();
-    const remote::CallResult before = anonymous.call(QStringLiteral("TMoneyService.SaveInvoice"), {QStringLiteral("{}")});
+    const remote::CallResult before =
+        anonymous.call(QStringLiteral("TMoneyService.SaveInvoice"), {QStringLiteral("{}")});
     EXPECT_FALSE(before.ok);
     EXPECT_TRUE(before.error.startsWith(QStringLiteral("Login required"))) << before.error.toStdString();
 
-    const remote::CallResult malformed = DM->Conn()->call(QStringLiteral("TMoneyService.SaveVoucher"),
-                                                          {QStringLiteral("[1, 2]")});
+    const remote::CallResult malformed =
+        DM->Conn()->call(QStringLiteral("TMoneyService.SaveVoucher"), {QStringLiteral("[1, 2]")});
     EXPECT_FALSE(malformed.ok);
     EXPECT_TRUE(malformed.error.contains(QStringLiteral("JSON object"))) << malformed.error.toStdString();
 

@@ -87,31 +87,42 @@ protected:
                            .rows.value(0);
         InvoiceSaveRequest r = periodicInvoice(qty);
         r.header.billId = billId;
-        r.original = InvoiceStamp{WriteTransaction::MoneyOf(h.value(1)).units(), h.value(2).toInt(), h.value(3).toInt(),
-                                  WriteTransaction::MoneyOf(h.value(4)), WriteTransaction::MoneyOf(h.value(5)),
-                                  WriteTransaction::MoneyOf(h.value(6)), WriteTransaction::MoneyOf(h.value(7)),
-                                  h.value(8).toInt(), h.value(9).toBool(), std::nullopt};
+        r.original = InvoiceStamp{WriteTransaction::MoneyOf(h.value(1)).units(),
+                                  h.value(2).toInt(),
+                                  h.value(3).toInt(),
+                                  WriteTransaction::MoneyOf(h.value(4)),
+                                  WriteTransaction::MoneyOf(h.value(5)),
+                                  WriteTransaction::MoneyOf(h.value(6)),
+                                  WriteTransaction::MoneyOf(h.value(7)),
+                                  h.value(8).toInt(),
+                                  h.value(9).toBool(),
+                                  std::nullopt};
         LineChange &c = r.lines[0];
         c.kind = LineChange::Update;
         c.line.rowId = 1;
-        c.original = {l.value(0).toInt(), l.value(1).toInt(), WriteTransaction::MoneyOf(l.value(2)),
-                      WriteTransaction::MoneyOf(l.value(3)), WriteTransaction::MoneyOf(l.value(4)),
+        c.original = {l.value(0).toInt(),
+                      l.value(1).toInt(),
+                      WriteTransaction::MoneyOf(l.value(2)),
+                      WriteTransaction::MoneyOf(l.value(3)),
+                      WriteTransaction::MoneyOf(l.value(4)),
                       WriteTransaction::MoneyOf(l.value(5))};
         return r;
     }
     // Row_id, Bill_date, Bill_time and Status of the line's sessions.
     QVector<QVector<QVariant>> sessions(int billId) const
     {
-        return db->execute(QStringLiteral("Select Row_id, Bill_date, Bill_time, Status From Bills_C Where "
-                                          "Bill_type = 1 And Bill_id = ? And Proc_Row_id = 1 Order By Row_id"),
-                           {billId})
+        return db
+            ->execute(QStringLiteral("Select Row_id, Bill_date, Bill_time, Status From Bills_C Where "
+                                     "Bill_type = 1 And Bill_id = ? And Proc_Row_id = 1 Order By Row_id"),
+                      {billId})
             .rows;
     }
     QVector<QVariant> counters(int billId) const
     {
-        return db->execute(QStringLiteral("Select Qty, Completed_Num, IsCompleted From Bills_b Where Bill_type = 1 "
-                                          "And Bill_id = ? And Row_id = 1"),
-                           {billId})
+        return db
+            ->execute(QStringLiteral("Select Qty, Completed_Num, IsCompleted From Bills_b Where Bill_type = 1 "
+                                     "And Bill_id = ? And Row_id = 1"),
+                      {billId})
             .rows.value(0);
     }
 
@@ -128,13 +139,13 @@ TEST_F(PeriodicSessionsOnServer, TheServerPlansTheSessionsByItsOwnClockWhateverT
     line.insert(QStringLiteral("sessionTime"), 2359);
     lines[0] = line;
     request.insert(QStringLiteral("lines"), lines);
-    const remote::CallResult r = DM->Conn()->call(
-        QStringLiteral("TMoneyService.SaveInvoice"),
-        {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
+    const remote::CallResult r =
+        DM->Conn()->call(QStringLiteral("TMoneyService.SaveInvoice"),
+                         {QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Compact))});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(sessions(1), (QVector<QVector<QVariant>>{{1, 20250227, 905, SessionPlanned},
-                                                        {2, 20250228, 905, SessionPlanned},
-                                                        {3, 20250301, 905, SessionPlanned}}));
+                                                       {2, 20250228, 905, SessionPlanned},
+                                                       {3, 20250301, 905, SessionPlanned}}));
     EXPECT_EQ(counters(1), (QVector<QVariant>{3, 0, 0}));
 
     // In the Hijri calendar with its adjustment, stepping over a 29-day month.
@@ -191,9 +202,10 @@ TEST_F(PeriodicSessionsOnServer, RaisesAndCompletionsAtOnceKeepTheLineTrue)
     constexpr int Raises = 12;
     const auto login = [&](remote::RemoteConnection &conn) {
         QString error;
-        return conn.open(&error) && conn.call(QStringLiteral("TUserSecurity.Login_User"),
-                                              {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
-                                        .result.toBool();
+        return conn.open(&error)
+               && conn.call(QStringLiteral("TUserSecurity.Login_User"),
+                            {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")})
+                      .result.toBool();
     };
     remote::ConnectionSettings loopback;
     loopback.kind = remote::ConnectionKind::Network;

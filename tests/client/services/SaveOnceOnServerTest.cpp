@@ -36,7 +36,8 @@ QString newId()
 }
 
 // One save as a test sends it: its method and the request under an id.
-struct SaveCase {
+struct SaveCase
+{
     const char *name;
     const char *method;
     std::function<QJsonObject(TMoneyServiceClient &, const QString &id)> send;
@@ -128,15 +129,14 @@ protected:
             ASSERT_TRUE(SaveInvoice(bill).ok());
         }
     }
-    int count(const char *tsql)
-    {
-        return db->execute(QString::fromUtf8(tsql)).rows.value(0).value(0).toInt();
-    }
+    int count(const char *tsql) { return db->execute(QString::fromUtf8(tsql)).rows.value(0).value(0).toInt(); }
     // What the invoice holds as paid.
     Currency paid()
     {
-        const QVariant v = db->execute(QStringLiteral("Select Amount From Bills_a Where Bill_id = 1")).rows.value(0).value(0);
-        return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>() : Currency::fromUnits(v.toLongLong());
+        const QVariant v =
+            db->execute(QStringLiteral("Select Amount From Bills_a Where Bill_id = 1")).rows.value(0).value(0);
+        return v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>()
+                                                               : Currency::fromUnits(v.toLongLong());
     }
     // What one save leaves, whichever case: one invoice, one collecting
     // voucher, the invoice's paid amount and one record of the request.
@@ -177,8 +177,7 @@ protected:
 };
 
 class EachSave : public SaveOnceOnServer, public ::testing::WithParamInterface<SaveCase>
-{
-};
+{};
 
 TEST_P(EachSave, SentTwiceIsMadeOnceAndAnsweredAlike)
 {
@@ -187,7 +186,8 @@ TEST_P(EachSave, SentTwiceIsMadeOnceAndAnsweredAlike)
     TMoneyServiceClient money(*DM->Conn());
     const QString id = newId();
     const QJsonObject first = c.send(money, id);
-    ASSERT_EQ(first.value(QLatin1String("refusal")).toString(), QStringLiteral("None")) << QJsonDocument(first).toJson().toStdString();
+    ASSERT_EQ(first.value(QLatin1String("refusal")).toString(), QStringLiteral("None"))
+        << QJsonDocument(first).toJson().toStdString();
     const QJsonObject second = c.send(money, id);
     EXPECT_EQ(second, first);
     expectSavedOnce(c, first);
@@ -218,9 +218,10 @@ TEST_P(EachSave, SentAgainAfterItsAnswerWasLostIsAnsweredFromTheRecord)
     expectSavedOnce(c, again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Saves, EachSave, ::testing::ValuesIn(saveCases),
-                         [](const auto &info) { return QLatin1String(info.param.method).endsWith(QLatin1String("Voucher"))
-                                                           ? std::string("Voucher") : std::string("Invoice"); });
+INSTANTIATE_TEST_SUITE_P(Saves, EachSave, ::testing::ValuesIn(saveCases), [](const auto &info) {
+    return QLatin1String(info.param.method).endsWith(QLatin1String("Voucher")) ? std::string("Voucher")
+                                                                               : std::string("Invoice");
+});
 
 TEST_F(SaveOnceOnServer, AnIdUsedForAnotherRequestIsRefusedAndChangesNothing)
 {
@@ -229,7 +230,8 @@ TEST_F(SaveOnceOnServer, AnIdUsedForAnotherRequestIsRefusedAndChangesNothing)
     ASSERT_TRUE(money.SaveInvoice(invoiceWithPayment(), id).ok());
     InvoiceSaveRequest changed = invoiceWithPayment();
     changed.firstPayment = 50;
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::function<finance::MoneyRefusal()> send;
     };
@@ -244,7 +246,8 @@ TEST_F(SaveOnceOnServer, AnIdUsedForAnotherRequestIsRefusedAndChangesNothing)
     }
     // A user without the cash invoice's right is told that, not that the id
     // was used; one with it, that it was.
-    const struct {
+    const struct
+    {
         int user;
         const char *name;
         int features;
@@ -268,8 +271,8 @@ TEST_F(SaveOnceOnServer, AnIdUsedForAnotherRequestIsRefusedAndChangesNothing)
     EXPECT_EQ(count("Select Count(*) From Vouchers"), 1);
     EXPECT_EQ(paid(), Currency(60));
 
-    const remote::CallResult notAnId = DM->Conn()->call(
-        QStringLiteral("TMoneyService.SaveInvoice"), {QStringLiteral(R"({"requestId": "twice", "header": {}})")});
+    const remote::CallResult notAnId = DM->Conn()->call(QStringLiteral("TMoneyService.SaveInvoice"),
+                                                        {QStringLiteral(R"({"requestId": "twice", "header": {}})")});
     EXPECT_FALSE(notAnId.ok);
     EXPECT_TRUE(notAnId.error.contains(QStringLiteral("requestId"))) << notAnId.error.toStdString();
 }
@@ -341,9 +344,9 @@ TEST_F(SaveOnceOnServer, TheRecordOfAnsweredSavesIsTheServersOwn)
 {
     TMoneyServiceClient money(*DM->Conn());
     ASSERT_TRUE(money.SaveInvoice(invoiceWithPayment(), newId()).ok());
-    for (const char *s : {"Select * From Save_Requests", "Delete From Save_Requests",
-                          "Update Save_Requests Set Answer = '{}'",
-                          "Insert Into Save_Requests (Request_id) Values ('x')", "Drop Table Save_Requests"})
+    for (const char *s :
+         {"Select * From Save_Requests", "Delete From Save_Requests", "Update Save_Requests Set Answer = '{}'",
+          "Insert Into Save_Requests (Request_id) Values ('x')", "Drop Table Save_Requests"})
         EXPECT_FALSE(RemoteExec(QString::fromUtf8(s))) << s;
     EXPECT_EQ(count("Select Count(*) From Save_Requests"), 1);
 }
@@ -355,7 +358,8 @@ TEST_F(SaveOnceOnServer, RecordsOlderThanTheKeptDaysGoAsNewOnesAreMade)
     ASSERT_TRUE(money.SaveInvoice(invoiceWithPayment(), old).ok());
     const qint64 now = QDateTime::currentSecsSinceEpoch();
     ASSERT_TRUE(db->execute(QStringLiteral("Update Save_Requests Set Saved_at = ?"),
-                            {now - qint64(SaveRequests::KeepDays) * 86400 - 60}).ok);
+                            {now - qint64(SaveRequests::KeepDays) * 86400 - 60})
+                    .ok);
     const QString recent = newId();
     ASSERT_TRUE(money.SaveInvoice(invoiceWithPayment(), recent).ok());
     const auto ids = db->execute(QStringLiteral("Select Request_id From Save_Requests")).rows;

@@ -130,7 +130,8 @@ TEST_F(ServicesOnServer, PatientLookupReadsOnceAndTellsAboutMissingAndBlockedPat
         ASSERT_EQ(messages.count(), 1);
         EXPECT_EQ(messages.last().icon, c.icon);
         EXPECT_EQ(messages.lastText(), QString::fromLatin1(c.text));
-        EXPECT_EQ(r.Cust_name_e, c.answer ? QStringLiteral("Blocked") : QString()) << "the record holds the patient or is cleared";
+        EXPECT_EQ(r.Cust_name_e, c.answer ? QStringLiteral("Blocked") : QString())
+            << "the record holds the patient or is cleared";
     }
 }
 
@@ -184,10 +185,8 @@ TEST_F(ServicesOnServer, ServicePriceClassDiscountAndVatRates)
         int vat, grVat;
     };
     const Case cases[] = {
-        {true, false, false, false, &plain, 5, 10},
-        {false, true, false, false, &plain, 10, 10},
-        {false, false, true, false, &plain, 15, 10},
-        {false, false, true, true, &plain, 15, 10},
+        {true, false, false, false, &plain, 5, 10},  {false, true, false, false, &plain, 10, 10},
+        {false, false, true, false, &plain, 15, 10}, {false, false, true, true, &plain, 15, 10},
         {false, false, true, true, &classed, 0, 0}, // a citizen with the exemption
         {false, false, false, false, &plain, 0, 0},
     };
@@ -365,8 +364,8 @@ TEST_F(ServicesOnServer, DoctorDutyByWeekDayAndTime)
         int date, adjust, time, type, clinic;
     };
     const Case cases[] = {
-        {saturday, 0, 1300, 0, 2}, {saturday, 0, 800, 0, 2},  {saturday, 0, 1500, 1, 0},
-        {saturday, 0, 1700, 0, 3}, {sunday, 0, 1300, 2, 0},   {sunday, 1, 1300, 0, 2},
+        {saturday, 0, 1300, 0, 2},    {saturday, 0, 800, 0, 2},     {saturday, 0, 1500, 1, 0},
+        {saturday, 0, 1700, 0, 3},    {sunday, 0, 1300, 2, 0},      {sunday, 1, 1300, 0, 2},
         {sundayHijri, 1, 1300, 0, 2}, {sundayHijri, 0, 1300, 2, 0}, {0, 0, 1300, 2, 0},
     };
     for (const Case &c : cases) {
@@ -388,10 +387,13 @@ TEST_F(ServicesOnServer, PastReservationsStillReservedBecomeMissed)
 {
     const int today = Vel::QDateToIntDate(QDate::currentDate());
     const int yesterday = Vel::QDateToIntDate(QDate::currentDate().addDays(-1));
-    const QString rows = QStringLiteral(
-        "Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) Values "
-        "(1, 1, %1, 900, 0, 1), (1, 1, %1, 930, 1001, 1), (1, 1, 20200101, 900, 1002, 1), "
-        "(1, 1, %1, 1000, 1003, 2), (1, 1, %2, 900, 1001, 1)").arg(yesterday).arg(today);
+    const QString rows =
+        QStringLiteral(
+            "Insert Into Reservations (Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) Values "
+            "(1, 1, %1, 900, 0, 1), (1, 1, %1, 930, 1001, 1), (1, 1, 20200101, 900, 1002, 1), "
+            "(1, 1, %1, 1000, 1003, 2), (1, 1, %2, 900, 1001, 1)")
+            .arg(yesterday)
+            .arg(today);
     ASSERT_NO_FATAL_FAILURE(store({rows}));
     SetupData.UseHijri = false;
     ExpireReservations();
@@ -400,7 +402,8 @@ TEST_F(ServicesOnServer, PastReservationsStillReservedBecomeMissed)
     };
     EXPECT_EQ(statusCount(3), 3) << "every past reservation still reserved, also one without a patient";
     EXPECT_EQ(statusCount(2), 1);
-    EXPECT_EQ(RemoteDCount(QStringLiteral("Reservations"), QStringLiteral("Status_id=1 And Trans_date=%1").arg(today)), 1);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("Reservations"), QStringLiteral("Status_id=1 And Trans_date=%1").arg(today)),
+              1);
 }
 
 TEST_F(ServicesOnServer, OneWaitingListEntryPerPatientADay)
@@ -409,10 +412,11 @@ TEST_F(ServicesOnServer, OneWaitingListEntryPerPatientADay)
     const int today = Vel::QDateToIntDate(QDate::currentDate());
     const int yesterday = Vel::QDateToIntDate(QDate::currentDate().addDays(-1));
     ASSERT_TRUE(RemoteExec(QStringLiteral("Insert Into Wait_List (WaitingId, Cust_id, Counter, InsertDate, State) "
-                                          "Values (500, 1002, 9, %1, 2)").arg(yesterday)));
+                                          "Values (500, 1002, 9, %1, 2)")
+                               .arg(yesterday)));
 
-    const Currency first = AddToWaitingList(0, 77, 1, QStringLiteral("O'Brien's \"note\" 50%"), true, false, true,
-                                            Currency(1001), 2, 7);
+    const Currency first =
+        AddToWaitingList(0, 77, 1, QStringLiteral("O'Brien's \"note\" 50%"), true, false, true, Currency(1001), 2, 7);
     EXPECT_EQ(first, Currency(501));
     const Currency second = AddToWaitingList(4, 0, 2, QString(), false, true, false, Currency(1002), 3, 0);
     EXPECT_EQ(second, Currency(502));
@@ -424,7 +428,8 @@ TEST_F(ServicesOnServer, OneWaitingListEntryPerPatientADay)
     EXPECT_EQ(lookup("Wait_List", "Doctor_id", one), QStringLiteral("7"));
     EXPECT_EQ(lookup("Wait_List", "Clinic_id", one), QStringLiteral("2"));
     EXPECT_EQ(lookup("Wait_List", "Bill_id", one), QStringLiteral("77"));
-    EXPECT_EQ(RemoteDCount(QStringLiteral("Wait_List"), one + QStringLiteral(" And IsDoc=1 And IsRad=1 And IsLab=0")), 1);
+    EXPECT_EQ(RemoteDCount(QStringLiteral("Wait_List"), one + QStringLiteral(" And IsDoc=1 And IsRad=1 And IsLab=0")),
+              1);
     EXPECT_EQ(lookup("Wait_List", "ManId", one), QStringLiteral("2"));
 
     CurrentUser.User_id = 9;
@@ -453,7 +458,8 @@ TEST_F(ServicesOnServer, OneWaitingListEntryPerPatientADay)
 
 TEST_F(ServicesOnServer, ListFillsShowCodesAndNamesWithNothingSelected)
 {
-    const QString sql = QStringLiteral("Select Item_id, Name_a, Name_e From LClinic Where Item_id <= 2 Order By Item_id");
+    const QString sql =
+        QStringLiteral("Select Item_id, Name_a, Name_e From LClinic Where Item_id <= 2 Order By Item_id");
     TqalLookupCombo combo;
     FillComboFromProvider(combo, sql, QStringLiteral("Item_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     ASSERT_EQ(combo.count(), 2);
@@ -472,7 +478,8 @@ TEST_F(ServicesOnServer, ListFillsShowCodesAndNamesWithNothingSelected)
     EXPECT_EQ(list.currentIndex(), -1);
 
     FillDropListFromProviderEx(list, QStringLiteral("Select Item_id, Name_a, Name_e From LClinic Where Item_id < 0"),
-                               QStringLiteral("Item_id"), true, true, QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+                               QStringLiteral("Item_id"), true, true, QStringLiteral("Name_e"),
+                               QStringLiteral("Name_a"));
     EXPECT_EQ(list.Values(), QStringList{QStringLiteral("0")}) << "an empty result leaves the empty item";
     FillDropListFromProvider(list, QStringLiteral("Select Item_id, Name_a, Name_e From LClinic Where Item_id < 0"),
                              QStringLiteral("Item_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
@@ -501,10 +508,18 @@ void answerPicker(int row, Leave leave, bool *seen, int *rows)
         *rows = dialog->db.RecordCount();
         dialog->db.SetRecNo(row);
         switch (leave) {
-        case Leave::OkClick: dialog->btnOk->click(); break;
-        case Leave::CancelClick: dialog->btnCancel->click(); break;
-        case Leave::EnterKey: QTest::keyClick(dialog->G, Qt::Key_Return); break;
-        case Leave::EscKey: QTest::keyClick(dialog->G, Qt::Key_Escape); break;
+        case Leave::OkClick:
+            dialog->btnOk->click();
+            break;
+        case Leave::CancelClick:
+            dialog->btnCancel->click();
+            break;
+        case Leave::EnterKey:
+            QTest::keyClick(dialog->G, Qt::Key_Return);
+            break;
+        case Leave::EscKey:
+            QTest::keyClick(dialog->G, Qt::Key_Escape);
+            break;
         }
     });
 }
@@ -518,8 +533,8 @@ TEST_F(ServicesOnServer, ClaimKindPickerSeedsTheKindsAndAnswersTheChoice)
         Leave leave;
         int answer;
     };
-    const Case cases[] = {{2, Leave::OkClick, 2}, {1, Leave::EnterKey, 0}, {2, Leave::CancelClick, -1},
-                          {2, Leave::EscKey, -1}};
+    const Case cases[] = {
+        {2, Leave::OkClick, 2}, {1, Leave::EnterKey, 0}, {2, Leave::CancelClick, -1}, {2, Leave::EscKey, -1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(int(c.leave));
         bool seen = false;
@@ -537,8 +552,8 @@ TEST_F(ServicesOnServer, ClaimKindPickerSeedsTheKindsAndAnswersTheChoice)
 TEST_F(ServicesOnServer, ClaimKindPickerOnAnEmptyListAnswersThePaperKind)
 {
     // The kinds cannot be stored: the picker opens on an empty list.
-    ASSERT_NO_FATAL_FAILURE(store({"Drop Table TCliamType",
-                                   "Create View TCliamType As Select Item_id, Name_e From FileTypes Where 1 = 0"}));
+    ASSERT_NO_FATAL_FAILURE(store(
+        {"Drop Table TCliamType", "Create View TCliamType As Select Item_id, Name_e From FileTypes Where 1 = 0"}));
     TSelectClaimType dialog;
     ASSERT_TRUE(dialog.LoadKinds());
     EXPECT_EQ(dialog.SelectedKind(), 0);

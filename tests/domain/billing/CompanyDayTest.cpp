@@ -104,8 +104,8 @@ TEST(CompanyDay, CheckFiveFirstServiceGetsTheComplement)
 TEST(CompanyDay, SecondServiceTakesTheComplementsPlace)
 {
     // Stored: 180 (company 144) and the complement 14; the new line of 90.
-    const DayInput in = visit({line(1, 1, 940, 180, 144), complement(1, 2, 14), line(1, 3, 941, 90)},
-                              {{1, 194, 144, {}}});
+    const DayInput in =
+        visit({line(1, 1, 940, 180, 144), complement(1, 2, 14), line(1, 3, 941, 90)}, {{1, 194, 144, {}}});
     const DayRebuild r = RebuildDay(in, 1);
     EXPECT_EQ(rewritten(r, 1, 3), Currency(76));
     EXPECT_EQ(r.rewrites.size(), 1) << "the first line keeps its share";
@@ -123,7 +123,8 @@ TEST(CompanyDay, SecondServiceTakesTheComplementsPlace)
 // the visit costs (IsMaxDayBear off) or a maximum (on).
 TEST(CompanyDay, TheVisitsBearCountsItsVat)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         int services;
         int vat;
@@ -214,9 +215,8 @@ TEST(CompanyDay, DeletingTheFirstLineGivesTheSecondTheWholeVisitBear)
     EXPECT_EQ(invoice(r, 1).newNet, Currency(50));
 
     // The last real line gone: no complement is left behind.
-    const DayRebuild empty = DeleteLineAndRebuild(visit({line(1, 1, 940, 180, 144), complement(1, 2, 14)},
-                                                        {{1, 194, 144, {}}}),
-                                                  {{1, 1}}, 1);
+    const DayRebuild empty = DeleteLineAndRebuild(
+        visit({line(1, 1, 940, 180, 144), complement(1, 2, 14)}, {{1, 194, 144, {}}}), {{1, 1}}, 1);
     EXPECT_EQ(empty.removedComplements.size(), 1);
     EXPECT_EQ(empty.complementBillId, 0);
     EXPECT_EQ(invoice(empty, 1).totalCost, Currency());
@@ -234,14 +234,15 @@ TEST(CompanyDay, AMaximumVisitBearIsNeverToppedUp)
 
 TEST(CompanyDay, VatFollowsTheShareByTheTaxBase)
 {
-    struct Case {
+    struct Case
+    {
         VatBase base;
         Currency vatB;
     };
     const Case cases[] = {
-        {VatBase::BeforeDeduction, 27},   // 15 % of 180
+        {VatBase::BeforeDeduction, 27}, // 15 % of 180
         {VatBase::OnBear, Currency::fromRaw(54000)}, // 15 % of 36
-        {VatBase::Kept, 9},               // the stored VAT stays
+        {VatBase::Kept, 9}, // the stored VAT stays
     };
     for (const Case &c : cases) {
         DayLine l = line(1, 1, 940, 180, 100);

@@ -112,7 +112,8 @@ TEST(ContractCoverage, BearTypesAndExceptedServices)
 
 TEST(ContractCoverage, ContractedPriceByEachInsuranceMode)
 {
-    struct Case {
+    struct Case
+    {
         int list;
         int discount;
         const char *modes5to9[5]; // empty: not checked

@@ -21,9 +21,9 @@ TEST(InvoiceDebit, TotalLessTheCompanyAndPatientDiscounts)
         const char *total, *coDisc, *patDisc, *debit;
     };
     const Case cases[] = {
-        {"100", "0", "0", "100"},       {"100", "30", "0", "70"},      {"100", "0", "15", "85"},
-        {"100", "30", "15", "55"},      {"0.3", "0.1", "0.1", "0.1"},  {"1150.0001", "0.0001", "0", "1150"},
-        {"50", "40", "20", "-10"},      {"0", "0", "0", "0"},
+        {"100", "0", "0", "100"},  {"100", "30", "0", "70"},     {"100", "0", "15", "85"},
+        {"100", "30", "15", "55"}, {"0.3", "0.1", "0.1", "0.1"}, {"1150.0001", "0.0001", "0", "1150"},
+        {"50", "40", "20", "-10"}, {"0", "0", "0", "0"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(InvoicePatientDebit(money(c.total), money(c.coDisc), money(c.patDisc)), money(c.debit))

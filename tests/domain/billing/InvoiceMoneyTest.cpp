@@ -16,7 +16,8 @@ Currency m(const char *text)
     return *Currency::parse(QString::fromLatin1(text));
 }
 
-struct VatCase {
+struct VatCase
+{
     const char *what;
     LineMoney line;
     VatBase base;
@@ -25,8 +26,7 @@ struct VatCase {
 };
 
 class LineVatTable : public ::testing::TestWithParam<VatCase>
-{
-};
+{};
 
 TEST_P(LineVatTable, UnitAndLineVat)
 {
@@ -48,7 +48,10 @@ INSTANTIATE_TEST_SUITE_P(
         VatCase{"on the bear of a cash line", {2, 90, 20, 0, 15, 0}, VatBase::OnBear, "13.5", "27"},
         VatCase{"no ratio", {2, 90, 0, 0, 0, m("4")}, VatBase::BeforeDeduction, "0", "0"},
         VatCase{"no base keeps the line's own", {2, 90, 0, 0, 15, m("4.25")}, VatBase::Kept, "4.25", "8.5"},
-        VatCase{"a ratio with decimals", {1, m("33.33"), 0, 0, m("12.5"), 0}, VatBase::BeforeDeduction, "4.1663",
+        VatCase{"a ratio with decimals",
+                {1, m("33.33"), 0, 0, m("12.5"), 0},
+                VatBase::BeforeDeduction,
+                "4.1663",
                 "4.1663"}),
     [](const auto &info) { return std::to_string(info.index); });
 
@@ -122,7 +125,8 @@ TEST(InvoiceTotalsRules, HeaderDiscount)
     EXPECT_EQ(HeaderDiscountOfPercent(156, 10), m("15.6"));
 }
 
-struct LineCheckCase {
+struct LineCheckCase
+{
     const char *what;
     int billType;
     int procId;
@@ -132,8 +136,7 @@ struct LineCheckCase {
 };
 
 class LineChecks : public ::testing::TestWithParam<LineCheckCase>
-{
-};
+{};
 
 TEST_P(LineChecks, RefuseOrAdjust)
 {
@@ -147,22 +150,24 @@ TEST_P(LineChecks, RefuseOrAdjust)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, LineChecks,
-    ::testing::Values(LineCheckCase{"cash line", 1, 5, {2, 50, 10, 0, 0, 0}, MoneyRefusal::None, 2},
-                      LineCheckCase{"cash without service", 1, 0, {1, 50, 0, 0, 0, 0}, MoneyRefusal::InvalidProcId, 0},
-                      LineCheckCase{"quantity 0 becomes 1", 1, 5, {0, 50, 0, 0, 0, 0}, MoneyRefusal::None, 1},
-                      LineCheckCase{"discount above gross", 1, 5, {1, 50, 51, 0, 0, 0}, MoneyRefusal::InvalidDiscount, 0},
-                      LineCheckCase{"quantity above 255", 1, 5, {256, 1, 0, 0, 0, 0}, MoneyRefusal::IncorrectQty, 0},
-                      LineCheckCase{"company line", 2, 5, {1, 180, 0, 144, 0, 0}, MoneyRefusal::None, 1},
-                      LineCheckCase{"day complement", 2, -1, {1, 14, 0, 0, 0, 0}, MoneyRefusal::None, 1},
-                      LineCheckCase{"company without service", 2, 0, {1, 1, 0, 0, 0, 0}, MoneyRefusal::InvalidProcName, 0},
-                      LineCheckCase{"company quantity 0", 2, 5, {0, 1, 0, 0, 0, 0}, MoneyRefusal::IncorrectQty, 0},
-                      LineCheckCase{"negative price", 2, 5, {1, -1, 0, 0, 0, 0}, MoneyRefusal::IncorrectCost, 0},
-                      LineCheckCase{"share above gross", 2, 5, {1, 10, 0, 11, 0, 0}, MoneyRefusal::InvalidDiscount, 0}),
+    ::testing::Values(
+        LineCheckCase{"cash line", 1, 5, {2, 50, 10, 0, 0, 0}, MoneyRefusal::None, 2},
+        LineCheckCase{"cash without service", 1, 0, {1, 50, 0, 0, 0, 0}, MoneyRefusal::InvalidProcId, 0},
+        LineCheckCase{"quantity 0 becomes 1", 1, 5, {0, 50, 0, 0, 0, 0}, MoneyRefusal::None, 1},
+        LineCheckCase{"discount above gross", 1, 5, {1, 50, 51, 0, 0, 0}, MoneyRefusal::InvalidDiscount, 0},
+        LineCheckCase{"quantity above 255", 1, 5, {256, 1, 0, 0, 0, 0}, MoneyRefusal::IncorrectQty, 0},
+        LineCheckCase{"company line", 2, 5, {1, 180, 0, 144, 0, 0}, MoneyRefusal::None, 1},
+        LineCheckCase{"day complement", 2, -1, {1, 14, 0, 0, 0, 0}, MoneyRefusal::None, 1},
+        LineCheckCase{"company without service", 2, 0, {1, 1, 0, 0, 0, 0}, MoneyRefusal::InvalidProcName, 0},
+        LineCheckCase{"company quantity 0", 2, 5, {0, 1, 0, 0, 0, 0}, MoneyRefusal::IncorrectQty, 0},
+        LineCheckCase{"negative price", 2, 5, {1, -1, 0, 0, 0, 0}, MoneyRefusal::IncorrectCost, 0},
+        LineCheckCase{"share above gross", 2, 5, {1, 10, 0, 11, 0, 0}, MoneyRefusal::InvalidDiscount, 0}),
     [](const auto &info) { return std::to_string(info.index); });
 
 TEST(CloseRuleTable, RefundThenRemoveOrVoid)
 {
-    struct Case {
+    struct Case
+    {
         bool exists, hasLines, voided;
         int amount;
         bool hasVoucher, isLast;
@@ -170,12 +175,12 @@ TEST(CloseRuleTable, RefundThenRemoveOrVoid)
         int refund;
     };
     const Case cases[] = {
-        {true, true, false, 146, true, true, CloseOutcome::Keep, 0},     // lines: nothing to do
-        {true, false, true, 0, false, true, CloseOutcome::Keep, 0},      // voided already
-        {false, false, false, 0, false, true, CloseOutcome::Keep, 0},    // nothing stored
-        {true, false, false, 0, false, true, CloseOutcome::Remove, 0},   // never paid, last number
-        {true, false, false, 0, false, false, CloseOutcome::Void, 0},    // a later invoice exists
-        {true, false, false, 0, true, true, CloseOutcome::Void, 0},      // a voucher refers to it
+        {true, true, false, 146, true, true, CloseOutcome::Keep, 0}, // lines: nothing to do
+        {true, false, true, 0, false, true, CloseOutcome::Keep, 0}, // voided already
+        {false, false, false, 0, false, true, CloseOutcome::Keep, 0}, // nothing stored
+        {true, false, false, 0, false, true, CloseOutcome::Remove, 0}, // never paid, last number
+        {true, false, false, 0, false, false, CloseOutcome::Void, 0}, // a later invoice exists
+        {true, false, false, 0, true, true, CloseOutcome::Void, 0}, // a voucher refers to it
         {true, false, false, 146, false, true, CloseOutcome::Void, 146}, // paid: refunded, then voided
     };
     for (const Case &c : cases) {

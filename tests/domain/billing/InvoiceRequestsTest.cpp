@@ -23,8 +23,9 @@ TEST(InvoiceRequests, SaveRoundTrip)
     r.header.custId = 9007199254740;
     r.header.approvalId = QStringLiteral("موافقة 7");
     r.header.typedDiscount = m("12.3456");
-    r.original = billing::InvoiceStamp{9007199254740, 3, 4, m("156"), m("0.0001"), m("10"), m("146"), 5, false,
-                                       billing::InvoiceFieldsStamp{2, QStringLiteral("موافقة 6"), 20240320, 1}};
+    r.original = billing::InvoiceStamp{
+        9007199254740, 3,        4, m("156"), m("0.0001"),
+        m("10"),       m("146"), 5, false,    billing::InvoiceFieldsStamp{2, QStringLiteral("موافقة 6"), 20240320, 1}};
     billing::LineChange change;
     change.kind = billing::LineChange::Update;
     change.line.rowId = 2;

@@ -31,7 +31,8 @@ PricingSettings settings(VatBase base = VatBase::BeforeDeduction, bool typedOnCo
     return s;
 }
 
-struct CashCase {
+struct CashCase
+{
     const char *name;
     int group;
     bool periodic, typedOnConsultations, hasClass, citizen;
@@ -43,17 +44,21 @@ struct CashCase {
     Currency price, discount, ratio, vat;
 };
 
-void PrintTo(const CashCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CashCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class CashLinePricing : public ::testing::TestWithParam<CashCase> {};
+class CashLinePricing : public ::testing::TestWithParam<CashCase>
+{};
 
 TEST_P(CashLinePricing, TakesOnlyWhatTheUserChooses)
 {
     const CashCase &c = GetParam();
     const ServiceFacts service{c.group, m("99.4"), m("80.2"), Currency(5), Currency(10)};
     const CashPatientFacts patient{c.hasClass, Currency(10), c.citizen};
-    const LineMoney l = PriceCashLine(service, patient, c.choice, settings(c.base, c.typedOnConsultations),
-                                      c.periodic, c.keptVat);
+    const LineMoney l =
+        PriceCashLine(service, patient, c.choice, settings(c.base, c.typedOnConsultations), c.periodic, c.keptVat);
     EXPECT_EQ(l.qty, c.qty);
     EXPECT_EQ(l.unitPrice, c.price);
     EXPECT_EQ(l.patDisc, c.discount);
@@ -62,34 +67,169 @@ TEST_P(CashLinePricing, TakesOnlyWhatTheUserChooses)
     EXPECT_TRUE(l.coDisc.isZero());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CashLinePricing, ::testing::Values(
-    // A patient of a 10 % class sends a discount of 60: the class's 10 % of the typed 100 stands.
-    CashCase{"class discount, not the typed one", 2, false, true, true, false, VatBase::BeforeDeduction,
-             {1, Currency(100), false, Currency(60)}, {}, 1, Currency(100), Currency(10), Currency(15), Currency(15)},
-    CashCase{"class discount of the whole line", 2, false, true, true, false, VatBase::AfterDeduction,
-             {3, Currency(100), false, Currency(0)}, {}, 3, Currency(100), Currency(30), Currency(15), m("13.5")},
-    CashCase{"typed discount without a class", 2, false, true, false, false, VatBase::AfterDeduction,
-             {3, Currency(100), false, Currency(30)}, {}, 3, Currency(100), Currency(30), Currency(15), m("13.5")},
-    CashCase{"a citizen exempt from tax", 2, false, true, false, true, VatBase::BeforeDeduction,
-             {1, Currency(100), false, Currency(0)}, {}, 1, Currency(100), Currency(0), Currency(0), Currency(0)},
-    CashCase{"no tax base keeps the stored VAT", 2, false, true, false, false, VatBase::Kept,
-             {2, Currency(100), false, Currency(0)}, m("7.5"), 2, Currency(100), Currency(0), Currency(15), m("7.5")},
-    // The line saves no discount below 0, so its VAT after deduction is on the whole price.
-    CashCase{"a negative typed discount is none", 2, false, true, false, false, VatBase::AfterDeduction,
-             {2, Currency(100), false, Currency(-20)}, {}, 2, Currency(100), Currency(0), Currency(15), Currency(15)},
-    CashCase{"quantity 0 becomes 1", 2, false, true, false, false, VatBase::BeforeDeduction,
-             {0, Currency(40), false, Currency(0)}, {}, 1, Currency(40), Currency(0), Currency(15), Currency(6)},
-    // A periodic consultation without the setting: the list price rounded up, quantity 1.
-    CashCase{"periodic consultation from the list", 1, true, false, false, false, VatBase::BeforeDeduction,
-             {4, Currency(20), false, Currency(0)}, {}, 1, Currency(100), Currency(0), Currency(15), Currency(15)},
-    CashCase{"periodic consultation at the offer price", 1, true, false, true, false, VatBase::BeforeDeduction,
-             {1, Currency(20), true, Currency(0)}, {}, 1, Currency(81), m("8.1"), Currency(15), m("12.15")},
-    CashCase{"periodic consultation typed with the setting", 1, true, true, false, false, VatBase::BeforeDeduction,
-             {2, Currency(20), false, Currency(0)}, {}, 2, Currency(20), Currency(0), Currency(15), Currency(3)},
-    CashCase{"consultation quantity without the setting", 1, false, false, false, false, VatBase::BeforeDeduction,
-             {3, Currency(20), false, Currency(0)}, {}, 1, Currency(20), Currency(0), Currency(15), Currency(3)}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CashLinePricing,
+    ::testing::Values(
+        // A patient of a 10 % class sends a discount of 60: the class's 10 % of the typed 100 stands.
+        CashCase{"class discount, not the typed one",
+                 2,
+                 false,
+                 true,
+                 true,
+                 false,
+                 VatBase::BeforeDeduction,
+                 {1, Currency(100), false, Currency(60)},
+                 {},
+                 1,
+                 Currency(100),
+                 Currency(10),
+                 Currency(15),
+                 Currency(15)},
+        CashCase{"class discount of the whole line",
+                 2,
+                 false,
+                 true,
+                 true,
+                 false,
+                 VatBase::AfterDeduction,
+                 {3, Currency(100), false, Currency(0)},
+                 {},
+                 3,
+                 Currency(100),
+                 Currency(30),
+                 Currency(15),
+                 m("13.5")},
+        CashCase{"typed discount without a class",
+                 2,
+                 false,
+                 true,
+                 false,
+                 false,
+                 VatBase::AfterDeduction,
+                 {3, Currency(100), false, Currency(30)},
+                 {},
+                 3,
+                 Currency(100),
+                 Currency(30),
+                 Currency(15),
+                 m("13.5")},
+        CashCase{"a citizen exempt from tax",
+                 2,
+                 false,
+                 true,
+                 false,
+                 true,
+                 VatBase::BeforeDeduction,
+                 {1, Currency(100), false, Currency(0)},
+                 {},
+                 1,
+                 Currency(100),
+                 Currency(0),
+                 Currency(0),
+                 Currency(0)},
+        CashCase{"no tax base keeps the stored VAT",
+                 2,
+                 false,
+                 true,
+                 false,
+                 false,
+                 VatBase::Kept,
+                 {2, Currency(100), false, Currency(0)},
+                 m("7.5"),
+                 2,
+                 Currency(100),
+                 Currency(0),
+                 Currency(15),
+                 m("7.5")},
+        // The line saves no discount below 0, so its VAT after deduction is on the whole price.
+        CashCase{"a negative typed discount is none",
+                 2,
+                 false,
+                 true,
+                 false,
+                 false,
+                 VatBase::AfterDeduction,
+                 {2, Currency(100), false, Currency(-20)},
+                 {},
+                 2,
+                 Currency(100),
+                 Currency(0),
+                 Currency(15),
+                 Currency(15)},
+        CashCase{"quantity 0 becomes 1",
+                 2,
+                 false,
+                 true,
+                 false,
+                 false,
+                 VatBase::BeforeDeduction,
+                 {0, Currency(40), false, Currency(0)},
+                 {},
+                 1,
+                 Currency(40),
+                 Currency(0),
+                 Currency(15),
+                 Currency(6)},
+        // A periodic consultation without the setting: the list price rounded up, quantity 1.
+        CashCase{"periodic consultation from the list",
+                 1,
+                 true,
+                 false,
+                 false,
+                 false,
+                 VatBase::BeforeDeduction,
+                 {4, Currency(20), false, Currency(0)},
+                 {},
+                 1,
+                 Currency(100),
+                 Currency(0),
+                 Currency(15),
+                 Currency(15)},
+        CashCase{"periodic consultation at the offer price",
+                 1,
+                 true,
+                 false,
+                 true,
+                 false,
+                 VatBase::BeforeDeduction,
+                 {1, Currency(20), true, Currency(0)},
+                 {},
+                 1,
+                 Currency(81),
+                 m("8.1"),
+                 Currency(15),
+                 m("12.15")},
+        CashCase{"periodic consultation typed with the setting",
+                 1,
+                 true,
+                 true,
+                 false,
+                 false,
+                 VatBase::BeforeDeduction,
+                 {2, Currency(20), false, Currency(0)},
+                 {},
+                 2,
+                 Currency(20),
+                 Currency(0),
+                 Currency(15),
+                 Currency(3)},
+        CashCase{"consultation quantity without the setting",
+                 1,
+                 false,
+                 false,
+                 false,
+                 false,
+                 VatBase::BeforeDeduction,
+                 {3, Currency(20), false, Currency(0)},
+                 {},
+                 1,
+                 Currency(20),
+                 Currency(0),
+                 Currency(15),
+                 Currency(3)}));
 
-struct CompanyCase {
+struct CompanyCase
+{
     const char *name;
     int group;
     bool periodic, specialCost, citizen;
@@ -98,9 +238,13 @@ struct CompanyCase {
     Currency price, curProcCost, ratio, vat;
 };
 
-void PrintTo(const CompanyCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const CompanyCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
-class CompanyLinePricing : public ::testing::TestWithParam<CompanyCase> {};
+class CompanyLinePricing : public ::testing::TestWithParam<CompanyCase>
+{};
 
 // List 200, contract cost 150, the group's discount 10 %, insurance rounding up.
 TEST_P(CompanyLinePricing, TakesTheContractPriceUnlessTyped)
@@ -126,23 +270,78 @@ TEST_P(CompanyLinePricing, TakesTheContractPriceUnlessTyped)
     EXPECT_TRUE(p.money.coDisc.isZero());
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CompanyLinePricing, ::testing::Values(
-    CompanyCase{"contracted at 180, sent at 20", 2, false, false, false, {1, Currency(20), false, {}}, 1, Currency(180),
-                Currency(200), Currency(15), Currency(27)},
-    CompanyCase{"the contract's special cost", 2, false, true, false, {2, Currency(20), false, {}}, 2, Currency(135),
-                Currency(150), Currency(15), m("20.25")},
-    CompanyCase{"hand-priced group typed", 15, false, false, false, {2, Currency(20), false, {}}, 2, Currency(20),
-                Currency(200), Currency(15), Currency(3)},
-    CompanyCase{"periodic line typed", 2, true, false, false, {3, Currency(20), false, {}}, 3, Currency(20), Currency(200),
-                Currency(15), Currency(3)},
-    CompanyCase{"consultation quantity is 1", 1, false, false, false, {3, Currency(20), false, {}}, 1, Currency(180),
-                Currency(200), Currency(15), Currency(27)},
-    CompanyCase{"a citizen exempt from tax", 2, false, false, true, {1, Currency(20), false, {}}, 1, Currency(180),
-                Currency(200), Currency(0), Currency(0)}));
+INSTANTIATE_TEST_SUITE_P(Cases, CompanyLinePricing,
+                         ::testing::Values(CompanyCase{"contracted at 180, sent at 20",
+                                                       2,
+                                                       false,
+                                                       false,
+                                                       false,
+                                                       {1, Currency(20), false, {}},
+                                                       1,
+                                                       Currency(180),
+                                                       Currency(200),
+                                                       Currency(15),
+                                                       Currency(27)},
+                                           CompanyCase{"the contract's special cost",
+                                                       2,
+                                                       false,
+                                                       true,
+                                                       false,
+                                                       {2, Currency(20), false, {}},
+                                                       2,
+                                                       Currency(135),
+                                                       Currency(150),
+                                                       Currency(15),
+                                                       m("20.25")},
+                                           CompanyCase{"hand-priced group typed",
+                                                       15,
+                                                       false,
+                                                       false,
+                                                       false,
+                                                       {2, Currency(20), false, {}},
+                                                       2,
+                                                       Currency(20),
+                                                       Currency(200),
+                                                       Currency(15),
+                                                       Currency(3)},
+                                           CompanyCase{"periodic line typed",
+                                                       2,
+                                                       true,
+                                                       false,
+                                                       false,
+                                                       {3, Currency(20), false, {}},
+                                                       3,
+                                                       Currency(20),
+                                                       Currency(200),
+                                                       Currency(15),
+                                                       Currency(3)},
+                                           CompanyCase{"consultation quantity is 1",
+                                                       1,
+                                                       false,
+                                                       false,
+                                                       false,
+                                                       {3, Currency(20), false, {}},
+                                                       1,
+                                                       Currency(180),
+                                                       Currency(200),
+                                                       Currency(15),
+                                                       Currency(27)},
+                                           CompanyCase{"a citizen exempt from tax",
+                                                       2,
+                                                       false,
+                                                       false,
+                                                       true,
+                                                       {1, Currency(20), false, {}},
+                                                       1,
+                                                       Currency(180),
+                                                       Currency(200),
+                                                       Currency(0),
+                                                       Currency(0)}));
 
 TEST(LinePricing, WhatTheEditorsLetTheUserType)
 {
-    struct Case {
+    struct Case
+    {
         int billType;
         bool periodic;
         int group;
@@ -150,9 +349,9 @@ TEST(LinePricing, WhatTheEditorsLetTheUserType)
         bool price, qty;
     };
     const Case cases[] = {
-        {CashBill, false, 1, false, true, false},  {CashBill, false, 2, false, true, true},
-        {CashBill, true, 1, false, false, false},  {CashBill, true, 1, true, true, true},
-        {CashBill, true, 2, false, true, true},    {CompanyBill, false, 2, true, false, true},
+        {CashBill, false, 1, false, true, false},   {CashBill, false, 2, false, true, true},
+        {CashBill, true, 1, false, false, false},   {CashBill, true, 1, true, true, true},
+        {CashBill, true, 2, false, true, true},     {CompanyBill, false, 2, true, false, true},
         {CompanyBill, false, 15, true, true, true}, {CompanyBill, false, 1, true, false, false},
         {CompanyBill, true, 1, true, true, false},  {CompanyBill, true, 2, false, true, true},
     };

@@ -31,13 +31,17 @@ TEST(PeriodicSessions, PlannedDatesStepOneDayFromThePost)
         << "a leap year";
     EXPECT_TRUE(PlannedSessionDates(20250228, 0, gregorianNext).isEmpty()) << "quantity 0 plans no session";
     int steps = 0;
-    PlannedSessionDates(20250101, 1, [&](int d) { ++steps; return d; });
+    PlannedSessionDates(20250101, 1, [&](int d) {
+        ++steps;
+        return d;
+    });
     EXPECT_EQ(steps, 0) << "one session needs no step";
 }
 
 TEST(PeriodicSessions, TheNextDayInEitherCalendar)
 {
-    const struct {
+    const struct
+    {
         int date, next;
         const char *what;
     } cases[] = {
@@ -66,7 +70,8 @@ TEST(PeriodicSessions, ASavedLineHoldsItsQuantityInSessions)
 {
     constexpr int P = SessionPlanned, C = SessionCompleted, D = SessionDeleted;
     using Added = QVector<QPair<int, int>>;
-    const struct {
+    const struct
+    {
         const char *what;
         QVector<StoredSession> stored;
         int qty;
@@ -78,8 +83,7 @@ TEST(PeriodicSessions, ASavedLineHoldsItsQuantityInSessions)
         {"a new line", {}, 3, {}, {{1, 20250228}, {2, 20250301}, {3, 20250302}}, 0, false},
         {"saved again as it was", {{1, C}, {2, P}}, 2, {}, {}, 1, false},
         {"a completed line raised opens again", {{1, C}, {2, C}}, 3, {}, {{3, 20250228}}, 2, false},
-        {"raised by two, planned from the day of the save", {{1, P}}, 3, {}, {{2, 20250228}, {3, 20250301}}, 0,
-         false},
+        {"raised by two, planned from the day of the save", {{1, P}}, 3, {}, {{2, 20250228}, {3, 20250301}}, 0, false},
         {"lowered: the highest planned go", {{1, C}, {2, P}, {3, P}, {4, P}}, 2, {4, 3}, {}, 1, false},
         {"lowered to what was given completes it", {{1, P}, {2, C}, {3, P}}, 1, {3, 1}, {}, 1, true},
         {"a free number is taken first", {{1, P}, {3, C}}, 3, {}, {{2, 20250228}}, 1, false},
@@ -101,7 +105,8 @@ TEST(PeriodicSessions, ASavedLineHoldsItsQuantityInSessions)
 
 TEST(PeriodicSessions, RecountCapsAtTheQuantity)
 {
-    struct Case {
+    struct Case
+    {
         int completed, qty, num;
         bool done;
     };
@@ -128,7 +133,8 @@ TEST(PeriodicSessions, HowASessionShows)
 }
 
 // A line of quantity 10 at 100 with four sessions given.
-struct CourseCase {
+struct CourseCase
+{
     const char *what;
     LineMoney line;
     CourseEndTerms terms;
@@ -140,19 +146,54 @@ struct CourseCase {
 TEST(PeriodicSessions, EndOfCourseCutsTheLineAndItsHeader)
 {
     const CourseCase cases[] = {
-        {"class of 10 %", {10, Currency(100), Currency(100), {}, {}, {}}, {true, Currency(10), VatBase::Kept}, "40",
-         "0", "1000", "400", "-540"},
-        {"class of 10 % with VAT before deduction", {10, Currency(100), Currency(100), {}, Currency(15), Currency(15)},
-         {true, Currency(10), VatBase::BeforeDeduction}, "40", "15", "1150", "460", "-630"},
+        {"class of 10 %",
+         {10, Currency(100), Currency(100), {}, {}, {}},
+         {true, Currency(10), VatBase::Kept},
+         "40",
+         "0",
+         "1000",
+         "400",
+         "-540"},
+        {"class of 10 % with VAT before deduction",
+         {10, Currency(100), Currency(100), {}, Currency(15), Currency(15)},
+         {true, Currency(10), VatBase::BeforeDeduction},
+         "40",
+         "15",
+         "1150",
+         "460",
+         "-630"},
         {"class of 10 % with VAT after deduction",
          {10, Currency(100), Currency(100), {}, Currency(15), m("13.5")},
-         {true, Currency(10), VatBase::AfterDeduction}, "40", "13.5", "1135", "454", "-621"},
-        {"a typed discount without class, kept pro rata", {10, Currency(100), Currency(200), {}, {}, {}},
-         {false, {}, VatBase::Kept}, "80", "0", "1000", "400", "-480"},
-        {"a class without a percentage gives none", {10, Currency(100), Currency(200), {}, {}, {}},
-         {true, {}, VatBase::Kept}, "0", "0", "1000", "400", "-400"},
-        {"a third of a typed discount, exact", {3, Currency(100), Currency(10), {}, {}, {}},
-         {false, {}, VatBase::Kept}, "3.3333", "0", "300", "100", "-193.3333"},
+         {true, Currency(10), VatBase::AfterDeduction},
+         "40",
+         "13.5",
+         "1135",
+         "454",
+         "-621"},
+        {"a typed discount without class, kept pro rata",
+         {10, Currency(100), Currency(200), {}, {}, {}},
+         {false, {}, VatBase::Kept},
+         "80",
+         "0",
+         "1000",
+         "400",
+         "-480"},
+        {"a class without a percentage gives none",
+         {10, Currency(100), Currency(200), {}, {}, {}},
+         {true, {}, VatBase::Kept},
+         "0",
+         "0",
+         "1000",
+         "400",
+         "-400"},
+        {"a third of a typed discount, exact",
+         {3, Currency(100), Currency(10), {}, {}, {}},
+         {false, {}, VatBase::Kept},
+         "3.3333",
+         "0",
+         "300",
+         "100",
+         "-193.3333"},
     };
     for (const CourseCase &c : cases) {
         SCOPED_TRACE(c.what);

@@ -16,12 +16,10 @@ TEST(ServicePrice, VatRatesFollowTheFirstChosenRule)
     const Case cases[] = {
         {false, true, true, true, false, false, 0, 0}, // tax off
         {true, true, true, true, false, false, 5, 10}, // the service's own rate comes first
-        {true, false, true, true, false, false, 10, 10},
-        {true, false, false, true, false, false, 15, 10},
+        {true, false, true, true, false, false, 10, 10}, {true, false, false, true, false, false, 15, 10},
         {true, false, false, false, false, false, 0, 0}, // no rule chosen
-        {true, true, false, false, true, true, 0, 0},    // a citizen with the exemption
-        {true, true, false, false, true, false, 5, 10},
-        {true, true, false, false, false, true, 5, 10},
+        {true, true, false, false, true, true, 0, 0}, // a citizen with the exemption
+        {true, true, false, false, true, false, 5, 10},  {true, true, false, false, false, true, 5, 10},
     };
     for (const Case &c : cases) {
         TaxSettings tax;

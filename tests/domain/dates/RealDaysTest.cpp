@@ -8,7 +8,10 @@ using namespace days;
 
 namespace {
 
-long long day(int y, int m, int d) { return QDate(y, m, d).toJulianDay(); }
+long long day(int y, int m, int d)
+{
+    return QDate(y, m, d).toJulianDay();
+}
 
 } // namespace
 
@@ -16,11 +19,22 @@ long long day(int y, int m, int d) { return QDate(y, m, d).toJulianDay(); }
 // with adjustment 1 it names Thursday 7 January.
 TEST(RealDays, AHijriDateNamesItsDayMovedBackByItsAdjustment)
 {
-    struct Case { int date; int adjust; long long real; };
+    struct Case
+    {
+        int date;
+        int adjust;
+        long long real;
+    };
     const Case cases[] = {
-        {14480730, 0, day(2027, 1, 8)}, {14480730, 1, day(2027, 1, 7)}, {14480730, -2, day(2027, 1, 10)},
-        {14480801, 1, day(2027, 1, 8)}, {20270107, 1, day(2027, 1, 7)}, // a Gregorian date takes none
-        {14480830, 0, 0},               {20260230, 0, 0},               {0, 0, 0}, {20261301, 0, 0},
+        {14480730, 0, day(2027, 1, 8)},
+        {14480730, 1, day(2027, 1, 7)},
+        {14480730, -2, day(2027, 1, 10)},
+        {14480801, 1, day(2027, 1, 8)},
+        {20270107, 1, day(2027, 1, 7)}, // a Gregorian date takes none
+        {14480830, 0, 0},
+        {20260230, 0, 0},
+        {0, 0, 0},
+        {20261301, 0, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(RealDay(c.date, c.adjust), c.real) << c.date << " " << c.adjust;

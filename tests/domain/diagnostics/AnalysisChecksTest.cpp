@@ -111,11 +111,16 @@ TEST(AnalysisChecks, RequestsReadBackFromJson)
 // refuses the request, naming the value.
 TEST(AnalysisChecks, RequestsCarryRealDaysAndTimes)
 {
-    struct Case { int date; int time; const char *named; };
+    struct Case
+    {
+        int date;
+        int time;
+        const char *named;
+    };
     const Case cases[] = {
-        {20260230, 930, "Analysis_Date"}, {14480830, 930, "Analysis_Date"}, {0, 930, "Analysis_Date"},
-        {20261301, 930, "Analysis_Date"}, {20260301, -5, "Analysis_time"}, {20260301, 2400, "Analysis_time"},
-        {20260301, 1260, "Analysis_time"}, {14421230, 0, nullptr},         {20240229, 2359, nullptr},
+        {20260230, 930, "Analysis_Date"},  {14480830, 930, "Analysis_Date"}, {0, 930, "Analysis_Date"},
+        {20261301, 930, "Analysis_Date"},  {20260301, -5, "Analysis_time"},  {20260301, 2400, "Analysis_time"},
+        {20260301, 1260, "Analysis_time"}, {14421230, 0, nullptr},           {20240229, 2359, nullptr},
     };
     for (const Case &c : cases) {
         AnalysisHeader h = header(1, 2, 3);

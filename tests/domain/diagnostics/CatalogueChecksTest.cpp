@@ -69,8 +69,8 @@ TEST(CatalogueChecks, ItemsAndTypes)
         {{10, 100, 150, name, name, true, false, false}, R::ItemIdUsed},
         {{10, std::nullopt, 100, name, {}, false, true, false}, R::ItemIdExists},
         {{10, 101, 101, name, QStringLiteral("Random"), false, false, true}, R::ItemNameExists},
-        {{10, 101, 101, name, name, false, false, true}, R::None},          // the name did not change
-        {{10, std::nullopt, 0, name, {}, false, false, true}, R::None},     // new items repeat names
+        {{10, 101, 101, name, name, false, false, true}, R::None}, // the name did not change
+        {{10, std::nullopt, 0, name, {}, false, false, true}, R::None}, // new items repeat names
     };
     for (const Case &c : cases)
         EXPECT_EQ(ItemSaveRefusal(c.facts), c.refusal) << DiagnosticsRefusalName(c.refusal).toStdString();

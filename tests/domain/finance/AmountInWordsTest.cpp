@@ -75,15 +75,11 @@ TEST(AmountInWords, ArabicWithRiyalNames)
 
 TEST(AmountInWords, ArabicFeminineCurrencyName)
 {
-    const AmountInWords::CurrencyNames lira{QStringLiteral("ليرة"), QStringLiteral("ليرتان"),
-                                            QStringLiteral("ليرات"), QStringLiteral("ليرةً")};
+    const AmountInWords::CurrencyNames lira{QStringLiteral("ليرة"), QStringLiteral("ليرتان"), QStringLiteral("ليرات"),
+                                            QStringLiteral("ليرةً")};
     const WordsCase cases[] = {
-        {"1", "ليرة واحدة"},
-        {"2", "ليرتان"},
-        {"7", "سبعة ليرات"},
-        {"14", "أربعة عشر  ليرةً"},
-        {"1000", "ألف ليرة"},
-        {"301", "ثلاثمائة وليرة واحدة"},
+        {"1", "ليرة واحدة"},       {"2", "ليرتان"},      {"7", "سبعة ليرات"},
+        {"14", "أربعة عشر  ليرةً"}, {"1000", "ألف ليرة"}, {"301", "ثلاثمائة وليرة واحدة"},
     };
     for (const WordsCase &c : cases)
         EXPECT_EQ(AmountToArabicWords(money(c.amount), lira).toStdString(), std::string(c.words)) << c.amount;

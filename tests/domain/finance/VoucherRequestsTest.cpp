@@ -19,7 +19,12 @@ TEST(VoucherRequests, RoundTrip)
     v.voucher.transType = finance::Draw;
     v.voucher.debits = m("400.25");
     v.voucher.remarks = QStringLiteral("سحب \"نقدي\"");
-    v.original = finance::VoucherStamp{20240301, 0, m("300"), {}, finance::Cash, false,
+    v.original = finance::VoucherStamp{20240301,
+                                       0,
+                                       m("300"),
+                                       {},
+                                       finance::Cash,
+                                       false,
                                        finance::VoucherFieldsStamp{"قبل", "4411", 20240310, "بنك", 2}};
     finance::VoucherSaveRequest vBack;
     ASSERT_TRUE(finance::fromJson(finance::toJson(v), &vBack, &error));

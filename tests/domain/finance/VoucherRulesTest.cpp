@@ -10,7 +10,8 @@ using namespace finance;
 
 namespace {
 
-struct EffectCase {
+struct EffectCase
+{
     int kind;
     int debits, credits, payMethod;
     int custDebits, custCredits, cashDebits, cashCredits, billAmount;
@@ -18,8 +19,7 @@ struct EffectCase {
 };
 
 class Effects : public ::testing::TestWithParam<EffectCase>
-{
-};
+{};
 
 TEST_P(Effects, OfEachKind)
 {
@@ -38,18 +38,18 @@ TEST_P(Effects, OfEachKind)
     EXPECT_EQ(back.billAmount + e.billAmount, Currency());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Effects,
-    ::testing::Values(EffectCase{Collecting, 0, 100, Cash, 0, 100, 100, 0, 100, true, true},
-                      EffectCase{Collecting, 0, 100, Cheque, 0, 100, 0, 0, 100, true, false},
-                      EffectCase{Outlay, 30, 0, Cash, 30, 0, 0, 30, -30, true, true},
-                      EffectCase{Outlay, 30, 0, CreditCard, 30, 0, 0, 0, -30, true, false},
-                      EffectCase{Adjustment, 50, 0, Cash, 50, 0, 0, 0, -50, true, false},
-                      EffectCase{Adjustment, 0, 30, Cash, 0, 30, 0, 0, 30, true, false},
-                      EffectCase{Deposit, 0, 1000, Cash, 0, 0, 1000, 0, 0, false, true},
-                      EffectCase{Draw, 400, 0, Cash, 0, 0, 0, 400, 0, false, true}));
+INSTANTIATE_TEST_SUITE_P(Table, Effects,
+                         ::testing::Values(EffectCase{Collecting, 0, 100, Cash, 0, 100, 100, 0, 100, true, true},
+                                           EffectCase{Collecting, 0, 100, Cheque, 0, 100, 0, 0, 100, true, false},
+                                           EffectCase{Outlay, 30, 0, Cash, 30, 0, 0, 30, -30, true, true},
+                                           EffectCase{Outlay, 30, 0, CreditCard, 30, 0, 0, 0, -30, true, false},
+                                           EffectCase{Adjustment, 50, 0, Cash, 50, 0, 0, 0, -50, true, false},
+                                           EffectCase{Adjustment, 0, 30, Cash, 0, 30, 0, 0, 30, true, false},
+                                           EffectCase{Deposit, 0, 1000, Cash, 0, 0, 1000, 0, 0, false, true},
+                                           EffectCase{Draw, 400, 0, Cash, 0, 0, 0, 400, 0, false, true}));
 
-struct CheckCase {
+struct CheckCase
+{
     const char *what;
     VoucherFields voucher;
     VoucherLimits limits;
@@ -57,8 +57,7 @@ struct CheckCase {
 };
 
 class Checks : public ::testing::TestWithParam<CheckCase>
-{
-};
+{};
 
 TEST_P(Checks, InTheScreensOrder)
 {
@@ -88,12 +87,12 @@ INSTANTIATE_TEST_SUITE_P(
                   MoneyRefusal::ChequeInfo},
         CheckCase{"cheque with a wrong date", fields(Collecting, 0, 10, Cheque, "77", 20241301, "Bank"), limits(150),
                   MoneyRefusal::ChequeInfo},
-        CheckCase{"cheque maturing on a day that does not exist", fields(Collecting, 0, 10, Cheque, "77", 20260231, "Bank"),
-                  limits(150), MoneyRefusal::ChequeInfo},
-        CheckCase{"cheque maturing on the 30th of a Hijri month of 30 days", fields(Collecting, 0, 10, Cheque, "77", 14450130, "Bank"),
-                  limits(150), MoneyRefusal::None},
-        CheckCase{"cheque maturing on 30 Safar, which has 29 days", fields(Collecting, 0, 10, Cheque, "77", 14450230, "Bank"),
-                  limits(150), MoneyRefusal::ChequeInfo},
+        CheckCase{"cheque maturing on a day that does not exist",
+                  fields(Collecting, 0, 10, Cheque, "77", 20260231, "Bank"), limits(150), MoneyRefusal::ChequeInfo},
+        CheckCase{"cheque maturing on the 30th of a Hijri month of 30 days",
+                  fields(Collecting, 0, 10, Cheque, "77", 14450130, "Bank"), limits(150), MoneyRefusal::None},
+        CheckCase{"cheque maturing on 30 Safar, which has 29 days",
+                  fields(Collecting, 0, 10, Cheque, "77", 14450230, "Bank"), limits(150), MoneyRefusal::ChequeInfo},
         CheckCase{"complete cheque", fields(Collecting, 0, 10, Cheque, "77", 14450101, "Bank"), limits(150),
                   MoneyRefusal::None},
         CheckCase{"card without number", fields(Collecting, 0, 10, CreditCard), limits(150), MoneyRefusal::None},
@@ -131,8 +130,9 @@ TEST(VoucherRules, TheCashADrawMayTake)
         VoucherFields draw;
         draw.kind = Draw;
         draw.debits = c.debits;
-        EXPECT_EQ(CheckVoucher(draw, {0, 0, -1, DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored, c.date, c.debits)}),
-                  c.debits <= c.limit ? MoneyRefusal::None : MoneyRefusal::NotEnoughCash)
+        EXPECT_EQ(
+            CheckVoucher(draw, {0, 0, -1, DrawCashLimit(c.cash, c.edit, c.storedDate, c.stored, c.date, c.debits)}),
+            c.debits <= c.limit ? MoneyRefusal::None : MoneyRefusal::NotEnoughCash)
             << c.what;
     }
 }

@@ -111,7 +111,7 @@ TEST(DomainLayering, DomainLibrariesLinkQtCorePlatformBaseAndEachOtherOnly)
         EXPECT_TRUE(links.contains(QStringLiteral("platform_base"))) << line.toStdString();
         for (const QString &link : links) {
             const bool allowed = link == QLatin1String("platform_base") || link == QLatin1String("Qt6::Core")
-                || link.startsWith(QLatin1String("domain_"));
+                                 || link.startsWith(QLatin1String("domain_"));
             EXPECT_TRUE(allowed) << library.toStdString() << " links " << link.toStdString();
         }
     }

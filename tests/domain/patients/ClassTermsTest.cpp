@@ -9,8 +9,14 @@ using namespace patients;
 
 namespace {
 
-Term ticked(int value) { return {true, Currency(value)}; }
-Term tickedEmpty() { return {true, std::nullopt}; }
+Term ticked(int value)
+{
+    return {true, Currency(value)};
+}
+Term tickedEmpty()
+{
+    return {true, std::nullopt};
+}
 
 } // namespace
 

@@ -15,12 +15,12 @@ TEST(ContractRules, PeriodsOverlapWhenTheyShareADay)
         int start, stop, otherStart, otherStop;
         bool overlap;
     } cases[] = {
-        {20251231, 20261230, 20250101, 20251231, true},  // starts on the other's last day
+        {20251231, 20261230, 20250101, 20251231, true}, // starts on the other's last day
         {20260101, 20261231, 20250101, 20251231, false}, // starts the day after
         {20240101, 20241231, 20250101, 20251231, false}, // ends the day before
-        {20240101, 20250101, 20250101, 20251231, true},  // ends on the other's first day
-        {20250301, 20250401, 20250101, 20251231, true},  // inside the other
-        {20240101, 20261231, 20250101, 20251231, true},  // around the other
+        {20240101, 20250101, 20250101, 20251231, true}, // ends on the other's first day
+        {20250301, 20250401, 20250101, 20251231, true}, // inside the other
+        {20240101, 20261231, 20250101, 20251231, true}, // around the other
         // A contract whose stop was never written counts through its start only.
         {20250101, 20251231, 20250601, 0, true},
         {20250101, 20251231, 20240601, 0, false},
@@ -47,7 +47,7 @@ TEST(ContractRules, TheStopDateFollowsAnEndDateThatWasNeverStoppedEarly)
         bool isNew;
         int oldEnd, newEnd, stop, want;
     } cases[] = {
-        {true, 0, 20251231, 0, 20251231},               // a new contract stops at its end
+        {true, 0, 20251231, 0, 20251231}, // a new contract stops at its end
         {true, 0, 20251231, 20250601, 20251231},
         {false, 20251231, 20260630, 20251231, 20260630}, // never stopped: follows
         {false, 20251231, 20260630, 20250601, 20250601}, // stopped early: stays
@@ -67,7 +67,11 @@ TEST(ContractRules, DatesAreCheckedAndTheDaysOfAContractFollowItsStop)
     EXPECT_EQ(CheckContractDates(20250102, 20250101), ContractDatesFault::EndNotAfterStart);
     EXPECT_EQ(CheckContractDates(20250101, 20250102), ContractDatesFault::None);
     // Every date is a day of its calendar; the contract's date and stop may be empty.
-    struct Case { int start, end, contract, stop; ContractDatesFault fault; };
+    struct Case
+    {
+        int start, end, contract, stop;
+        ContractDatesFault fault;
+    };
     const Case cases[] = {
         {20250101, 20250230, 0, 0, ContractDatesFault::NotADay},
         {14480801, 14480830, 0, 0, ContractDatesFault::NotADay},
@@ -86,7 +90,10 @@ TEST(ContractRules, DatesAreCheckedAndTheDaysOfAContractFollowItsStop)
 
 namespace {
 
-long long day(int y, int m, int d) { return QDate(y, m, d).toJulianDay(); }
+long long day(int y, int m, int d)
+{
+    return QDate(y, m, d).toJulianDay();
+}
 
 } // namespace
 

@@ -18,14 +18,18 @@ Currency raw(int64_t r)
 
 enum class Op { Add, Sub, Mul };
 
-struct Case {
+struct Case
+{
     const char *name;
     Op op;
-    int64_t a, b;                  // raw values (b is the factor of Mul)
+    int64_t a, b; // raw values (b is the factor of Mul)
     std::optional<int64_t> result; // raw; nullopt: overflow
 };
 
-void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const Case &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 std::optional<Currency> apply(const Case &c)
 {
@@ -40,7 +44,8 @@ std::optional<Currency> apply(const Case &c)
     return std::nullopt;
 }
 
-class CheckedMoneyOps : public ::testing::TestWithParam<Case> {};
+class CheckedMoneyOps : public ::testing::TestWithParam<Case>
+{};
 
 TEST_P(CheckedMoneyOps, ExactInsideTheRangeNulloptBeyondIt)
 {
@@ -53,21 +58,19 @@ TEST_P(CheckedMoneyOps, ExactInsideTheRangeNulloptBeyondIt)
 
 // Three lines at 400,000,000,000,000 (4e18 ten-thousandths each) wrap to a
 // negative total with the plain operators; the checked sum refuses.
-INSTANTIATE_TEST_SUITE_P(Cases, CheckedMoneyOps, ::testing::Values(
-    Case{"small sum", Op::Add, 12345, 55, 12400},
-    Case{"negative sum", Op::Add, -5, -7, -12},
-    Case{"sum at the top", Op::Add, Max - 1, 1, Max},
-    Case{"sum past the top", Op::Add, Max, 1, std::nullopt},
-    Case{"two large prices", Op::Add, 4'000'000'000'000'000'000LL, 4'000'000'000'000'000'000LL,
-         8'000'000'000'000'000'000LL},
-    Case{"sum past the bottom", Op::Add, Min, -1, std::nullopt},
-    Case{"difference", Op::Sub, 10, 25, -15},
-    Case{"difference past the bottom", Op::Sub, Min + 1, 2, std::nullopt},
-    Case{"difference past the top", Op::Sub, Max, -1, std::nullopt},
-    Case{"product", Op::Mul, 1'500'000, 255, 382'500'000},
-    Case{"negative product", Op::Mul, -3, 4, -12},
-    Case{"product past the top", Op::Mul, 4'000'000'000'000'000'000LL, 3, std::nullopt},
-    Case{"product past the bottom", Op::Mul, Min, -1, std::nullopt}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckedMoneyOps,
+    ::testing::Values(
+        Case{"small sum", Op::Add, 12345, 55, 12400}, Case{"negative sum", Op::Add, -5, -7, -12},
+        Case{"sum at the top", Op::Add, Max - 1, 1, Max}, Case{"sum past the top", Op::Add, Max, 1, std::nullopt},
+        Case{"two large prices", Op::Add, 4'000'000'000'000'000'000LL, 4'000'000'000'000'000'000LL,
+             8'000'000'000'000'000'000LL},
+        Case{"sum past the bottom", Op::Add, Min, -1, std::nullopt}, Case{"difference", Op::Sub, 10, 25, -15},
+        Case{"difference past the bottom", Op::Sub, Min + 1, 2, std::nullopt},
+        Case{"difference past the top", Op::Sub, Max, -1, std::nullopt},
+        Case{"product", Op::Mul, 1'500'000, 255, 382'500'000}, Case{"negative product", Op::Mul, -3, 4, -12},
+        Case{"product past the top", Op::Mul, 4'000'000'000'000'000'000LL, 3, std::nullopt},
+        Case{"product past the bottom", Op::Mul, Min, -1, std::nullopt}));
 
 TEST(CheckedMoneySum, StaysOverflowedOnceItWent)
 {

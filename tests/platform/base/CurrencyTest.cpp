@@ -21,11 +21,19 @@ TEST(Currency, SumsExactlyWhereDoubleDrifts)
     EXPECT_EQ(total, Currency(10));
 }
 
-struct ParseCase { const char *text; int64_t raw; };
+struct ParseCase
+{
+    const char *text;
+    int64_t raw;
+};
 
-void PrintTo(const ParseCase &c, std::ostream *os) { *os << '"' << c.text << '"'; }
+void PrintTo(const ParseCase &c, std::ostream *os)
+{
+    *os << '"' << c.text << '"';
+}
 
-class CurrencyParse : public ::testing::TestWithParam<ParseCase> {};
+class CurrencyParse : public ::testing::TestWithParam<ParseCase>
+{};
 
 TEST_P(CurrencyParse, ReadsTextWithDotWhateverTheLocale)
 {
@@ -34,13 +42,15 @@ TEST_P(CurrencyParse, ReadsTextWithDotWhateverTheLocale)
     EXPECT_EQ(v->raw(), GetParam().raw);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, CurrencyParse, ::testing::Values(
-    ParseCase{"0", 0}, ParseCase{"12.5", 125000}, ParseCase{"-3.25", -32500},
-    ParseCase{"+7", 70000}, ParseCase{".5", 5000}, ParseCase{"1,234.50", 12345000},
-    ParseCase{"12345678901.2345", 123456789012345}, ParseCase{"0.00005", 1},
-    ParseCase{"-0.00005", -1}, ParseCase{"0.00004", 0}, ParseCase{" 42 ", 420000},
-    ParseCase{"\xd9\xa1\xd9\xa2.\xd9\xa5", 125000} /* Arabic-Indic 12.5 */),
-    [](const auto &info) { return "case" + std::to_string(info.index); });
+INSTANTIATE_TEST_SUITE_P(Cases, CurrencyParse,
+                         ::testing::Values(ParseCase{"0", 0}, ParseCase{"12.5", 125000}, ParseCase{"-3.25", -32500},
+                                           ParseCase{"+7", 70000}, ParseCase{".5", 5000},
+                                           ParseCase{"1,234.50", 12345000},
+                                           ParseCase{"12345678901.2345", 123456789012345}, ParseCase{"0.00005", 1},
+                                           ParseCase{"-0.00005", -1}, ParseCase{"0.00004", 0},
+                                           ParseCase{" 42 ", 420000},
+                                           ParseCase{"\xd9\xa1\xd9\xa2.\xd9\xa5", 125000} /* Arabic-Indic 12.5 */),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
 
 TEST(Currency, RefusesMalformedText)
 {
@@ -63,7 +73,7 @@ TEST(Currency, PrintsWithFixedDecimals)
 TEST(Currency, MultipliesAndDividesWithDefinedRounding)
 {
     EXPECT_EQ(c("100").multipliedBy(c("0.15")), c("15"));
-    EXPECT_EQ(c("0.0001").multipliedBy(c("0.5")), c("0.0001"));   // half away from zero
+    EXPECT_EQ(c("0.0001").multipliedBy(c("0.5")), c("0.0001")); // half away from zero
     EXPECT_EQ(c("-0.0001").multipliedBy(c("0.5")), c("-0.0001"));
     EXPECT_EQ(c("10").multipliedBy(0.333), c("3.33"));
     EXPECT_EQ(c("10").dividedBy(3).value(), c("3.3333"));

@@ -8,7 +8,11 @@ using namespace dates;
 
 TEST(RealDates, DaysThatExistInEitherCalendar)
 {
-    struct Case { int date; bool real; };
+    struct Case
+    {
+        int date;
+        bool real;
+    };
     const Case cases[] = {
         {20240229, true},  {20230229, false}, {20000229, true},  {21000228, false}, // 2100 is outside the years
         {20260230, false}, {20261231, true},  {20261232, false}, {20261301, false}, {20260001, false},
@@ -38,10 +42,14 @@ TEST(RealDates, HijriMonthLengths)
 
 TEST(RealDates, TimesOfDay)
 {
-    struct Case { int time; bool real; };
+    struct Case
+    {
+        int time;
+        bool real;
+    };
     const Case cases[] = {
-        {0, true},     {2359, true},  {905, true},   {1230, true}, {-5, false}, {2400, false},
-        {960, false},  {1299, false}, {-100, false}, {99999, false},
+        {0, true},     {2359, true}, {905, true},   {1230, true},  {-5, false},
+        {2400, false}, {960, false}, {1299, false}, {-100, false}, {99999, false},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IsRealIntTime(c.time), c.real) << c.time;

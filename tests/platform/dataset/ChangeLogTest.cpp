@@ -133,12 +133,15 @@ TEST_F(ChangeLogTest, ApplyUpdatesSendsTheLogAndClearsIt)
 
 TEST_F(ChangeLogTest, MoreErrorsThanAllowedRaiseAndKeepTheLog)
 {
-    const struct { int maxErrors; int errorCount; bool raises; int left; } cases[] = {
-        {0, 1, true, 2},
-        {1, 2, true, 2},
-        {1, 1, false, 1},
-        {-1, 2, false, 2},
-        {-1, 1, true, 2}, // the server rolled back (a row changed by another user): raised whatever the limit
+    const struct
+    {
+        int maxErrors;
+        int errorCount;
+        bool raises;
+        int left;
+    } cases[] = {
+        {0, 1, true, 2},   {1, 2, true, 2},  {1, 1, false, 1},
+        {-1, 2, false, 2}, {-1, 1, true, 2}, // the server rolled back (a row changed by another user): raised whatever the limit
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.maxErrors);

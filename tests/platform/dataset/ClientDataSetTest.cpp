@@ -90,14 +90,10 @@ TEST_F(Bills, EventsComeInThePlatformsOrder)
     ds.Post();
     ds.Delete();
     const std::vector<std::string> expected = {
-        "BeforeOpen", "AfterOpen", "AfterScroll",
-        "BeforeScroll", "AfterScroll",
-        "BeforeEdit", "AfterEdit", "BeforePost", "AfterPost",
-        "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
-        "BeforeCancel", "AfterCancel",
-        "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
-        "BeforePost", "AfterPost",
-        "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
+        "BeforeOpen",   "AfterOpen",   "AfterScroll",  "BeforeScroll", "AfterScroll", "BeforeEdit",  "AfterEdit",
+        "BeforePost",   "AfterPost",   "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+        "BeforeCancel", "AfterCancel", "BeforeInsert", "BeforeScroll", "OnNewRecord", "AfterInsert", "AfterScroll",
+        "BeforePost",   "AfterPost",   "BeforeDelete", "BeforeScroll", "AfterDelete", "AfterScroll"};
     EXPECT_EQ(events, expected);
 }
 
@@ -118,8 +114,14 @@ TEST_F(Bills, SilentAbortInABeforeEventKeepsTheState)
     ds.Post();
     EXPECT_EQ(ds.ChangeCount(), 1);
 
-    const struct { const char *name; ClientDataSet::Event ClientDataSet::*event; std::function<void()> run;
-                   DataSetState state; int recordCount; } cases[] = {
+    const struct
+    {
+        const char *name;
+        ClientDataSet::Event ClientDataSet::*event;
+        std::function<void()> run;
+        DataSetState state;
+        int recordCount;
+    } cases[] = {
         {"BeforeEdit", &ClientDataSet::BeforeEdit, [&] { ds.Edit(); }, DataSetState::Browse, 4},
         {"BeforeInsert", &ClientDataSet::BeforeInsert, [&] { ds.Insert(); }, DataSetState::Browse, 4},
         {"OnNewRecord", &ClientDataSet::OnNewRecord, [&] { ds.Append(); }, DataSetState::Browse, 4},
@@ -210,7 +212,13 @@ TEST_F(Bills, BookmarksSurviveInsertsAndDeletes)
 TEST_F(Bills, LocateOnOneOrSeveralFields)
 {
     ds.Open();
-    const struct { const char *fields; QVariant values; LocateOptions options; const char *found; } cases[] = {
+    const struct
+    {
+        const char *fields;
+        QVariant values;
+        LocateOptions options;
+        const char *found;
+    } cases[] = {
         {"Bill_type;Bill_id", QVariantList{2, 10}, 0, "Omar"},
         {"Bill_type;Bill_id", QVariantList{1, 11}, 0, "Huda"},
         {"Bill_type;Bill_id", QVariantList{2, 11}, 0, nullptr},
@@ -315,13 +323,14 @@ TEST_F(Bills, CalculatedFieldsAloneTakeTheDataFieldsFromThePacket)
 TEST_F(Bills, ClientFilter)
 {
     ds.Open();
-    const struct { const char *filter; const char *names; } cases[] = {
-        {"Name Like 'hu%'", "Huda,huda ali"},
-        {"Bill_type = 2", "Omar,huda ali"},
-        {"Bill_type = 1 And Total > 60", "Salem"},
-        {"(Bill_id = 12) Or (Name = 'salem')", "Salem,huda ali"},
-        {"Not Paid = True", "Salem,Omar"},
-        {"Total >= 55.5 And Total < 1000", "Salem,Huda"},
+    const struct
+    {
+        const char *filter;
+        const char *names;
+    } cases[] = {
+        {"Name Like 'hu%'", "Huda,huda ali"},      {"Bill_type = 2", "Omar,huda ali"},
+        {"Bill_type = 1 And Total > 60", "Salem"}, {"(Bill_id = 12) Or (Name = 'salem')", "Salem,huda ali"},
+        {"Not Paid = True", "Salem,Omar"},         {"Total >= 55.5 And Total < 1000", "Salem,Huda"},
     };
     ds.SetFiltered(true);
     for (const auto &c : cases) {
@@ -407,8 +416,9 @@ TEST_F(Bills, NextWalksFilteredRowsComputesFieldsAndPostsEdits)
     auto &label = ds.Add<StringField>(QStringLiteral("Label"), 40);
     label.SetFieldKind(FieldKind::Calculated);
     ds.OnCalcFields = [](ClientDataSet &d) {
-        d.FieldByName(QStringLiteral("Label")).SetAsString(d.FieldByName(QStringLiteral("Name")).AsString() + u'#'
-                                                          + d.FieldByName(QStringLiteral("Bill_id")).AsString());
+        d.FieldByName(QStringLiteral("Label"))
+            .SetAsString(d.FieldByName(QStringLiteral("Name")).AsString() + u'#'
+                         + d.FieldByName(QStringLiteral("Bill_id")).AsString());
     };
     ds.Open();
     const auto labels = [&] {
@@ -447,10 +457,16 @@ TEST_F(Bills, TypedReadsFollowTheRecordTheFieldsRead)
     // Each read beside the field's value read the general way.
     const auto row = [&] {
         return QStringLiteral("%1/%2/%3/%4/%5|%6/%7/%8/%9/%10")
-            .arg(type.AsInteger()).arg(id.AsLargeInt()).arg(name.AsString()).arg(total.AsCurrency().toPlainString())
+            .arg(type.AsInteger())
+            .arg(id.AsLargeInt())
+            .arg(name.AsString())
+            .arg(total.AsCurrency().toPlainString())
             .arg(paid.AsBoolean())
-            .arg(type.AsVariant().toInt()).arg(id.AsVariant().toLongLong()).arg(name.AsVariant().toString())
-            .arg(total.AsVariant().value<Currency>().toPlainString()).arg(paid.AsVariant().toBool());
+            .arg(type.AsVariant().toInt())
+            .arg(id.AsVariant().toLongLong())
+            .arg(name.AsVariant().toString())
+            .arg(total.AsVariant().value<Currency>().toPlainString())
+            .arg(paid.AsVariant().toBool());
     };
     const QStringList rows = {"1/10/Salem/100.25/0|1/10/Salem/100.25/0", "1/11/Huda/55.5/1|1/11/Huda/55.5/1",
                               "2/10/Omar/0/0|2/10/Omar/0/0", "2/12/huda ali/1234.5678/1|2/12/huda ali/1234.5678/1"};
@@ -514,8 +530,8 @@ TEST_F(Bills, ARefreshThatCannotReadThePacketKeepsTheRows)
 TEST(ClientDataSetOpen, CellsOfEveryFormReadAsTheirFields)
 {
     remote::DataPacket p;
-    p.columns = {column("I", "INT"), column("S", "SMALLINT"), column("L", "BIGINT"), column("T", "VARCHAR", 5),
-                 column("M", "MONEY"), column("F", "BIT"), column("R", "FLOAT")};
+    p.columns = {column("I", "INT"),   column("S", "SMALLINT"), column("L", "BIGINT"), column("T", "VARCHAR", 5),
+                 column("M", "MONEY"), column("F", "BIT"),      column("R", "FLOAT")};
     const Currency oneAndHalf = *Currency::parse(u"1.5");
     p.rows = {{qlonglong(7), qlonglong(-3), qlonglong(1) << 40, QStringLiteral("abc"), QVariant::fromValue(oneAndHalf),
                true, 2.5},
@@ -524,7 +540,14 @@ TEST(ClientDataSetOpen, CellsOfEveryFormReadAsTheirFields)
               {qlonglong(1)}};
     ClientDataSet ds;
     ds.SetData(p);
-    const struct { const char *ints; const char *texts; const char *money; const char *flags; const char *reals; } rows[] = {
+    const struct
+    {
+        const char *ints;
+        const char *texts;
+        const char *money;
+        const char *flags;
+        const char *reals;
+    } rows[] = {
         {"7,-3,1099511627776", "abc", "1.5", "1", "2.5"},
         {"0,0,0", "", "0", "0", "0"},
         {"8,42,9", "abcde", "2.25", "1", "3"},
@@ -540,9 +563,11 @@ TEST(ClientDataSetOpen, CellsOfEveryFormReadAsTheirFields)
             ints << QString::number(ds.FieldByName(QString::fromLatin1(name)).AsLargeInt());
         EXPECT_EQ(ints.join(u','), QString::fromLatin1(rows[row].ints));
         EXPECT_EQ(ds.FieldByName(QStringLiteral("T")).AsString(), QString::fromLatin1(rows[row].texts));
-        EXPECT_EQ(ds.FieldByName(QStringLiteral("M")).AsCurrency(), *Currency::parse(QString::fromLatin1(rows[row].money)));
+        EXPECT_EQ(ds.FieldByName(QStringLiteral("M")).AsCurrency(),
+                  *Currency::parse(QString::fromLatin1(rows[row].money)));
         EXPECT_EQ(ds.FieldByName(QStringLiteral("F")).AsBoolean(), rows[row].flags[0] == '1');
-        EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("R")).AsFloat(), QString::fromLatin1(rows[row].reals).toDouble());
+        EXPECT_DOUBLE_EQ(ds.FieldByName(QStringLiteral("R")).AsFloat(),
+                         QString::fromLatin1(rows[row].reals).toDouble());
         for (int f = 0; f < ds.FieldCount(); ++f)
             if (ds.Fields(f)->IsNull())
                 nullNames << ds.Fields(f)->FieldName();
@@ -655,11 +680,20 @@ TEST_F(Bills, AReopenedDatasetKeepsWhatItsScreenGaveTheFields)
     };
     ds.Open();
     shape(ds);
-    struct Reopen { const char *how; std::function<void()> run; };
+    struct Reopen
+    {
+        const char *how;
+        std::function<void()> run;
+    };
     const Reopen reopenings[] = {
-        {"close and open", [&] { ds.Close(); ds.Open(); }},
+        {"close and open",
+         [&] {
+             ds.Close();
+             ds.Open();
+         }},
         {"refresh", [&] { ds.Refresh(); }},
-        {"open after a failed open", [&] {
+        {"open after a failed open",
+         [&] {
              ds.Close();
              provider.answers = false;
              EXPECT_THROW(ds.Open(), DatabaseError);

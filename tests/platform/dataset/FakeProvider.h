@@ -20,7 +20,7 @@ public:
     std::map<QString, remote::DataPacket> packets;
     std::vector<remote::ChangeLog> received;
     int opens = 0;
-    bool answers = true;      // false: the call itself fails with `callError`
+    bool answers = true; // false: the call itself fails with `callError`
     QString callError;
     remote::ApplyResult answer;
 
@@ -65,13 +65,13 @@ inline remote::PacketColumn column(const char *name, const char *type, int size 
 inline remote::DataPacket billsPacket()
 {
     remote::DataPacket p;
-    p.columns = {column("Bill_type", "INT", 0, true), column("Bill_id", "INT", 0, true),
-                 column("Name", "VARCHAR", 30), column("Total", "MONEY"), column("Paid", "BIT")};
+    p.columns = {column("Bill_type", "INT", 0, true), column("Bill_id", "INT", 0, true), column("Name", "VARCHAR", 30),
+                 column("Total", "MONEY"), column("Paid", "BIT")};
     auto row = [](int type, int id, const char *name, const char *total, bool paid) {
         return QVector<QVariant>{qlonglong(type), qlonglong(id), QString::fromUtf8(name),
                                  QVariant::fromValue(*Currency::parse(QString::fromLatin1(total))), paid};
     };
-    p.rows = {row(1, 10, "Salem", "100.25", false), row(1, 11, "Huda", "55.5", true),
-              row(2, 10, "Omar", "0", false), row(2, 12, "huda ali", "1234.5678", true)};
+    p.rows = {row(1, 10, "Salem", "100.25", false), row(1, 11, "Huda", "55.5", true), row(2, 10, "Omar", "0", false),
+              row(2, 12, "huda ali", "1234.5678", true)};
     return p;
 }

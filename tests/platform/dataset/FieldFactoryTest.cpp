@@ -11,13 +11,19 @@ namespace {
 
 TEST(FieldFactoryTest, DeclaredTypesGiveTheirFields)
 {
-    const struct { const char *type; int size; FieldType field; int fieldSize; } cases[] = {
-        {"MONEY", 0, FieldType::Currency, 0},     {"BIT", 0, FieldType::Boolean, 0},
-        {"SMALLINT", 0, FieldType::Smallint, 0},  {"INT", 0, FieldType::Integer, 0},
-        {"VARCHAR", 60, FieldType::String, 60},   {"VARCHAR(25)", 0, FieldType::String, 25},
-        {"TEXT", 0, FieldType::Memo, 0},          {"FLOAT", 0, FieldType::Float, 0},
-        {"DATETIME", 0, FieldType::DateTime, 0},  {"BIGINT", 0, FieldType::Largeint, 0},
-        {"DECIMAL(19,4)", 0, FieldType::BCD, 0},  {"VARCHAR", 0, FieldType::Memo, 0},
+    const struct
+    {
+        const char *type;
+        int size;
+        FieldType field;
+        int fieldSize;
+    } cases[] = {
+        {"MONEY", 0, FieldType::Currency, 0},    {"BIT", 0, FieldType::Boolean, 0},
+        {"SMALLINT", 0, FieldType::Smallint, 0}, {"INT", 0, FieldType::Integer, 0},
+        {"VARCHAR", 60, FieldType::String, 60},  {"VARCHAR(25)", 0, FieldType::String, 25},
+        {"TEXT", 0, FieldType::Memo, 0},         {"FLOAT", 0, FieldType::Float, 0},
+        {"DATETIME", 0, FieldType::DateTime, 0}, {"BIGINT", 0, FieldType::Largeint, 0},
+        {"DECIMAL(19,4)", 0, FieldType::BCD, 0}, {"VARCHAR", 0, FieldType::Memo, 0},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.type);
@@ -54,11 +60,20 @@ namespace {
 TEST(FieldFactoryTest, NamedWholeNumberColumnsTakeTheirLook)
 {
     FieldFactory::setIntegerLooks([](const QString &name) {
-        return name == u"Trans_date" ? IntegerLook::Date : name == u"Trans_time" ? IntegerLook::Time : IntegerLook::Number;
+        return name == u"Trans_date"   ? IntegerLook::Date
+               : name == u"Trans_time" ? IntegerLook::Time
+                                       : IntegerLook::Number;
     });
-    const struct { const char *name; const char *type; IntegerLook look; } cases[] = {
-        {"Trans_date", "INT", IntegerLook::Date},      {"Trans_time", "SMALLINT", IntegerLook::Time},
-        {"Trans_id", "INT", IntegerLook::Number},      {"Trans_date", "BIGINT", IntegerLook::Number},
+    const struct
+    {
+        const char *name;
+        const char *type;
+        IntegerLook look;
+    } cases[] = {
+        {"Trans_date", "INT", IntegerLook::Date},
+        {"Trans_time", "SMALLINT", IntegerLook::Time},
+        {"Trans_id", "INT", IntegerLook::Number},
+        {"Trans_date", "BIGINT", IntegerLook::Number},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.type);

@@ -56,7 +56,13 @@ protected:
 
 TEST_F(OneRecord, IntegerDateTexts)
 {
-    const struct { const char *typed; int stored; const char *shown; const char *error; } cases[] = {
+    const struct
+    {
+        const char *typed;
+        int stored;
+        const char *shown;
+        const char *error;
+    } cases[] = {
         {"31/12/2023", 20231231, "31/12/2023", nullptr},
         {"5.3.2024", 20240305, "05/03/2024", nullptr},
         {"29-2-2024", 20240229, "29/02/2024", nullptr},
@@ -128,17 +134,25 @@ TEST_F(OneRecord, IntegerDateAsDateTime)
     EXPECT_EQ(date->AsDateTime().date(), QDate(2024, 3, 5));
     date->SetAsInteger(14450912);
     EXPECT_FALSE(date->AsDateTime().isValid());
-    IntegerDateField::setHijriToGregorian([](int y, int m, int d) { return y == 1445 && m == 9 && d == 12 ? QDate(2024, 3, 22) : QDate(); });
+    IntegerDateField::setHijriToGregorian(
+        [](int y, int m, int d) { return y == 1445 && m == 9 && d == 12 ? QDate(2024, 3, 22) : QDate(); });
     EXPECT_EQ(date->AsDateTime().date(), QDate(2024, 3, 22));
     IntegerDateField::setHijriToGregorian(nullptr);
 }
 
 TEST_F(OneRecord, IntegerTimeTexts)
 {
-    const struct { int value; bool format24; bool arabic; const char *shown; } shown[] = {
-        {0, false, false, "12:00 am"}, {1200, false, false, "12:00 pm"}, {1305, false, false, "01:05 pm"},
+    const struct
+    {
+        int value;
+        bool format24;
+        bool arabic;
+        const char *shown;
+    } shown[] = {
+        {0, false, false, "12:00 am"},   {1200, false, false, "12:00 pm"}, {1305, false, false, "01:05 pm"},
         {905, false, false, "09:05 am"}, {2359, false, false, "11:59 pm"}, {1305, false, true, "01:05 م"},
-        {0, false, true, "12:00 ص"}, {0, true, false, "00:00"}, {905, true, false, "09:05"}, {2359, true, true, "23:59"},
+        {0, false, true, "12:00 ص"},     {0, true, false, "00:00"},        {905, true, false, "09:05"},
+        {2359, true, true, "23:59"},
     };
     for (const auto &c : shown) {
         SCOPED_TRACE(c.shown);
@@ -149,11 +163,23 @@ TEST_F(OneRecord, IntegerTimeTexts)
     }
     DatabaseError::setArabicMessages(false);
 
-    const struct { const char *typed; bool format24; int stored; const char *error; } typed[] = {
-        {"9:05", true, 905, nullptr}, {"09.30", true, 930, nullptr}, {"23:59", true, 2359, nullptr},
-        {"24:00", true, -1, "Invalid Time value."}, {"10:60", true, -1, "Invalid Time value."},
-        {"1:05 pm", false, 1305, nullptr}, {"12.15 am", false, 15, nullptr}, {"12:00 pm", false, 1200, nullptr},
-        {"7:45", false, 745, nullptr}, {"13:00 pm", false, -1, "Invalid Time value."},
+    const struct
+    {
+        const char *typed;
+        bool format24;
+        int stored;
+        const char *error;
+    } typed[] = {
+        {"9:05", true, 905, nullptr},
+        {"09.30", true, 930, nullptr},
+        {"23:59", true, 2359, nullptr},
+        {"24:00", true, -1, "Invalid Time value."},
+        {"10:60", true, -1, "Invalid Time value."},
+        {"1:05 pm", false, 1305, nullptr},
+        {"12.15 am", false, 15, nullptr},
+        {"12:00 pm", false, 1200, nullptr},
+        {"7:45", false, 745, nullptr},
+        {"13:00 pm", false, -1, "Invalid Time value."},
         {"x", true, -1, "'x' is not a valid integer value"},
     };
     for (const auto &c : typed) {
@@ -195,11 +221,25 @@ TEST_F(OneRecord, TypingAnUnreadableTimeShowsIncorrectNumberAndClears)
 
 TEST(NumberFormatTest, Pictures)
 {
-    const struct { const char *format; double value; const char *text; } cases[] = {
-        {"####-##-##", 20240305, "2024-03-05"}, {"00:00", 905, "09:05"}, {"00:00", 0, "00:00"},
-        {"#,#", 1234567, "1,234,567"}, {"#,#", 0, ""}, {"#,#", 999.6, "1,000"}, {"#,##0.00", 1234.5, "1,234.50"},
-        {"#,##0.00", 0, "0.00"}, {"#,##0.00", -1234.567, "-1,234.57"}, {"0.##", 2.5, "2.5"}, {"0.##", 2, "2"},
-        {"#,##0.00;(#,##0.00)", -5, "(5.00)"}, {"", 2.25, "2.25"},
+    const struct
+    {
+        const char *format;
+        double value;
+        const char *text;
+    } cases[] = {
+        {"####-##-##", 20240305, "2024-03-05"},
+        {"00:00", 905, "09:05"},
+        {"00:00", 0, "00:00"},
+        {"#,#", 1234567, "1,234,567"},
+        {"#,#", 0, ""},
+        {"#,#", 999.6, "1,000"},
+        {"#,##0.00", 1234.5, "1,234.50"},
+        {"#,##0.00", 0, "0.00"},
+        {"#,##0.00", -1234.567, "-1,234.57"},
+        {"0.##", 2.5, "2.5"},
+        {"0.##", 2, "2"},
+        {"#,##0.00;(#,##0.00)", -5, "(5.00)"},
+        {"", 2.25, "2.25"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.format);
@@ -224,10 +264,23 @@ TEST_F(OneRecord, ConversionsAndRanges)
     number->SetAsInteger(20240305);
     EXPECT_EQ(number->DisplayText(), QStringLiteral("2024-03-05"));
 
-    const struct { Field *field; QVariant value; bool ok; } ranges[] = {
-        {small, 32767, true}, {small, 32768, false}, {small, -32769, false}, {word, 65535, true}, {word, -1, false},
-        {number, qlonglong(1) << 31, false}, {number, QStringLiteral(" 42 "), true}, {number, QStringLiteral("4x"), false},
-        {flag, QStringLiteral("maybe"), false}, {when, QStringLiteral("31/02/2024"), false}, {ratio, QStringLiteral("1e3"), true},
+    const struct
+    {
+        Field *field;
+        QVariant value;
+        bool ok;
+    } ranges[] = {
+        {small, 32767, true},
+        {small, 32768, false},
+        {small, -32769, false},
+        {word, 65535, true},
+        {word, -1, false},
+        {number, qlonglong(1) << 31, false},
+        {number, QStringLiteral(" 42 "), true},
+        {number, QStringLiteral("4x"), false},
+        {flag, QStringLiteral("maybe"), false},
+        {when, QStringLiteral("31/02/2024"), false},
+        {ratio, QStringLiteral("1e3"), true},
     };
     for (const auto &c : ranges) {
         SCOPED_TRACE(c.field->FieldName().toStdString() + " " + c.value.toString().toStdString());
@@ -280,9 +333,14 @@ namespace {
 // keeps any further decimals, so editing never rounds an amount.
 TEST_F(OneRecord, MoneyShowsTwoDecimals)
 {
-    const struct { const char *stored; const char *shown; const char *edited; } cases[] = {
-        {"103.5", "103.50", "103.50"}, {"218.5", "218.50", "218.50"}, {"1234567", "1,234,567.00", "1234567.00"},
-        {"0", "0.00", "0.00"}, {"12.3456", "12.35", "12.3456"}, {"-7.1", "-7.10", "-7.10"},
+    const struct
+    {
+        const char *stored;
+        const char *shown;
+        const char *edited;
+    } cases[] = {
+        {"103.5", "103.50", "103.50"}, {"218.5", "218.50", "218.50"},   {"1234567", "1,234,567.00", "1234567.00"},
+        {"0", "0.00", "0.00"},         {"12.3456", "12.35", "12.3456"}, {"-7.1", "-7.10", "-7.10"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.stored);
@@ -303,7 +361,16 @@ TEST_F(OneRecord, DateAndTimeLooksOfWholeNumbers)
     IntegerDateField::setHijriDayCheck([](int, int month, int day) { return day <= (month % 2 == 1 ? 30 : 29); });
     number->SetLook(IntegerLook::Date);
     small->SetLook(IntegerLook::Time);
-    const struct { IntegerField *field; int before; const char *typed; int stored; const char *shown; const char *english; const char *arabic; } cases[] = {
+    const struct
+    {
+        IntegerField *field;
+        int before;
+        const char *typed;
+        int stored;
+        const char *shown;
+        const char *english;
+        const char *arabic;
+    } cases[] = {
         {number, 20261215, "15/12/2026", 20261215, "15/12/2026", nullptr, nullptr},
         {number, 20261215, "1-12-2026", 20261201, "01/12/2026", nullptr, nullptr},
         {number, 20261215, "9.3.1446", 14460309, "09/03/1446", nullptr, nullptr},

@@ -75,17 +75,17 @@ protected:
         QString error;
         db = sql::SqlConnection::open(file, &error, true);
         ASSERT_TRUE(db) << error.toStdString();
-        const sql::SqlResult made = db->executeBatch(QStringLiteral(
-            "CREATE TABLE Bills (Bill_type INT NOT NULL, Bill_id INT NOT NULL, Name VARCHAR(30) NULL,"
-            " Total MONEY NULL, Paid BIT NOT NULL DEFAULT 0, PRIMARY KEY (Bill_type, Bill_id));"
-            "INSERT INTO Bills VALUES (1, 10, 'Salem', 100.25, 0);"
-            "INSERT INTO Bills VALUES (1, 11, 'Huda', 55.5, 1);"
-            "INSERT INTO Bills VALUES (2, 10, 'Omar', 0, 0)"));
+        const sql::SqlResult made = db->executeBatch(
+            QStringLiteral("CREATE TABLE Bills (Bill_type INT NOT NULL, Bill_id INT NOT NULL, Name VARCHAR(30) NULL,"
+                           " Total MONEY NULL, Paid BIT NOT NULL DEFAULT 0, PRIMARY KEY (Bill_type, Bill_id));"
+                           "INSERT INTO Bills VALUES (1, 10, 'Salem', 100.25, 0);"
+                           "INSERT INTO Bills VALUES (1, 11, 'Huda', 55.5, 1);"
+                           "INSERT INTO Bills VALUES (2, 10, 'Omar', 0, 0)"));
         ASSERT_TRUE(made.ok) << made.error.toStdString();
-        server = std::make_unique<remote::RemoteServer>(
-            providerClasses(), [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
-                return sql::SqlConnection::open(file, error);
-            });
+        server = std::make_unique<remote::RemoteServer>(providerClasses(),
+                                                        [file](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+                                                            return sql::SqlConnection::open(file, error);
+                                                        });
         ASSERT_TRUE(server->start(testsupport::TlsOptions(serverOptions()), &error)) << error.toStdString();
         remote::ConnectionSettings settings;
         settings.kind = remote::ConnectionKind::Network;
@@ -95,8 +95,9 @@ protected:
         connection = std::make_unique<remote::RemoteConnection>(settings);
         ASSERT_TRUE(connection->open(&error)) << error.toStdString();
         ASSERT_TRUE(connection->call("TProviders.Login", {QStringLiteral("admin")}).result.toBool());
-        ASSERT_TRUE(connection->call("TProviders.SetSql", {QStringLiteral("Bills_List"),
-                                                           QStringLiteral("Select * From Bills Order By Bill_type, Bill_id")})
+        ASSERT_TRUE(connection
+                        ->call("TProviders.SetSql", {QStringLiteral("Bills_List"),
+                                                     QStringLiteral("Select * From Bills Order By Bill_type, Bill_id")})
                         .ok);
         link = std::make_unique<ProviderClientLink>(*connection);
         ds.SetRemoteServer(link.get());
@@ -117,8 +118,9 @@ protected:
         EXPECT_TRUE(r.ok) << r.error.toStdString();
         QStringList out;
         for (const auto &row : r.rows)
-            out << QStringLiteral("%1/%2 %3 %4").arg(row[0].toString(), row[1].toString(), row[2].toString(),
-                                                     row[3].value<Currency>().toPlainString());
+            out << QStringLiteral("%1/%2 %3 %4")
+                       .arg(row[0].toString(), row[1].toString(), row[2].toString(),
+                            row[3].value<Currency>().toPlainString());
         return out.join(u';');
     }
 
@@ -215,8 +217,9 @@ protected:
             " CASE WHEN i % 9 = 0 THEN NULL ELSE '2024/01/02 10:' || substr('0' || (i % 60), -2) || ':00' END,"
             " CASE WHEN i % 8 = 0 THEN NULL ELSE 'سطر ' || i END FROM n"));
         ASSERT_TRUE(made.ok) << made.error.toStdString();
-        ASSERT_TRUE(connection->call("TProviders.SetSql", {QStringLiteral("Mixed_List"),
-                                                           QStringLiteral("Select * From Mixed Order By ID")})
+        ASSERT_TRUE(connection
+                        ->call("TProviders.SetSql",
+                               {QStringLiteral("Mixed_List"), QStringLiteral("Select * From Mixed Order By ID")})
                         .ok);
         ds.SetProviderName(QStringLiteral("Mixed_List"));
     }
@@ -306,9 +309,13 @@ TEST_P(MixedInPartsTest, RowsReadInPartsEqualThoseOfOneAnswer)
     remote::RemoteConnection single(settings);
     ASSERT_TRUE(single.open(&error)) << error.toStdString();
     ASSERT_TRUE(single.call("TProviders.Login", {QStringLiteral("admin")}).result.toBool());
-    ASSERT_TRUE(single.call("TProviders.SetSql", {QStringLiteral("Mixed_List"), QStringLiteral("Select * From Mixed Order By ID")}).ok);
+    ASSERT_TRUE(single
+                    .call("TProviders.SetSql",
+                          {QStringLiteral("Mixed_List"), QStringLiteral("Select * From Mixed Order By ID")})
+                    .ok);
     remote::DataPacket packet;
-    ASSERT_TRUE(remote::ProviderClient(single).open(QStringLiteral("Mixed_List"), &packet, &error)) << error.toStdString();
+    ASSERT_TRUE(remote::ProviderClient(single).open(QStringLiteral("Mixed_List"), &packet, &error))
+        << error.toStdString();
     ASSERT_EQ(packet.rows.size(), 2500);
 
     // Into a packet and into a dataset, through the parts.
@@ -351,11 +358,12 @@ TEST_F(MixedProviderTest, ARaiseWhileTakingRowsKeepsTheRowsHeldBefore)
     ds.Last();
 
     // The same columns, but an ID that is not a number from the third row on.
-    ASSERT_TRUE(connection->call("TProviders.SetSql",
-                                 {QStringLiteral("Mixed_List"),
-                                  QStringLiteral("Select CASE WHEN ID < 3 THEN ID ELSE 'x' || ID END AS ID, Name"
-                                                 " From Mixed Order By ID")})
-                    .ok);
+    ASSERT_TRUE(
+        connection
+            ->call("TProviders.SetSql", {QStringLiteral("Mixed_List"),
+                                         QStringLiteral("Select CASE WHEN ID < 3 THEN ID ELSE 'x' || ID END AS ID, Name"
+                                                        " From Mixed Order By ID")})
+            .ok);
     EXPECT_THROW(ds.Refresh(), DatabaseError);
     EXPECT_TRUE(ds.Active());
     EXPECT_EQ(ds.RecordCount(), 2500);

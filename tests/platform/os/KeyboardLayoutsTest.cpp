@@ -13,12 +13,10 @@ TEST(KeyboardLayouts, LanguageOfWindowsLayoutNames)
     {
         const char *name;
         KeyboardLayouts::Language language;
-    } cases[] = {{"00000401", KeyboardLayouts::Language::Arabic},
-                 {"00000409", KeyboardLayouts::Language::English},
+    } cases[] = {{"00000401", KeyboardLayouts::Language::Arabic},  {"00000409", KeyboardLayouts::Language::English},
                  {"00000809", KeyboardLayouts::Language::English}, // English (United Kingdom)
-                 {"00000C01", KeyboardLayouts::Language::Arabic},  // Arabic (Egypt)
-                 {"0000040C", KeyboardLayouts::Language::Unknown},
-                 {"", KeyboardLayouts::Language::Unknown},
+                 {"00000C01", KeyboardLayouts::Language::Arabic}, // Arabic (Egypt)
+                 {"0000040C", KeyboardLayouts::Language::Unknown}, {"", KeyboardLayouts::Language::Unknown},
                  {"arabic", KeyboardLayouts::Language::Unknown}};
     for (const Case &c : cases)
         EXPECT_EQ(KeyboardLayouts::languageOf(QString::fromLatin1(c.name)), c.language) << c.name;

@@ -40,8 +40,7 @@ TEST(DataPacket, RoundTripKeepsColumnsValuesAndNulls)
     const QByteArray text = QJsonDocument(packetToJson(p)).toJson(QJsonDocument::Compact);
     DataPacket back;
     QString error;
-    ASSERT_TRUE(packetFromJson(QJsonDocument::fromJson(text).object(), &back, &error))
-        << error.toStdString();
+    ASSERT_TRUE(packetFromJson(QJsonDocument::fromJson(text).object(), &back, &error)) << error.toStdString();
     EXPECT_EQ(back.columns, p.columns);
     ASSERT_EQ(back.rows.size(), p.rows.size());
     for (int r = 0; r < p.rows.size(); ++r) {
@@ -60,8 +59,8 @@ TEST(DataPacket, FastTextIsTheSameJson)
     p.rows.append({qlonglong(-9007199254740993LL), QStringLiteral("tab\there \\ \"q\" \x01 \u0644"),
                    QVariant::fromValue(*Currency::parse(u"-0.0001")), false, -1.5e300,
                    QDateTime(QDate(1999, 12, 31), QTime(23, 59, 59))});
-    p.rows.append({qlonglong(5), QString(), QVariant::fromValue(*Currency::parse(u"-922337203685477.5808")),
-                   true, 1.0 / 3.0, QVariant()});
+    p.rows.append({qlonglong(5), QString(), QVariant::fromValue(*Currency::parse(u"-922337203685477.5808")), true,
+                   1.0 / 3.0, QVariant()});
     const QJsonDocument fast = QJsonDocument::fromJson(packetToJsonText(p));
     ASSERT_TRUE(fast.isObject());
     EXPECT_EQ(fast.object(), packetToJson(p));
@@ -91,12 +90,21 @@ TEST(DataPacket, MalformedPacketsRefused)
 
 TEST(DataPacket, FieldKindFromDeclaredType)
 {
-    struct Case { const char *type; FieldKind kind; };
-    const Case cases[] = {{"INT", FieldKind::Integer},      {"smallint", FieldKind::Integer},
-                          {"BIT", FieldKind::Boolean},      {"MONEY", FieldKind::Currency},
-                          {"DECIMAL(18,4)", FieldKind::Currency}, {"FLOAT", FieldKind::Float},
-                          {"VARCHAR(60)", FieldKind::Text}, {"DATETIME", FieldKind::DateTime},
-                          {"IMAGE", FieldKind::Bytes},      {"", FieldKind::Text}};
+    struct Case
+    {
+        const char *type;
+        FieldKind kind;
+    };
+    const Case cases[] = {{"INT", FieldKind::Integer},
+                          {"smallint", FieldKind::Integer},
+                          {"BIT", FieldKind::Boolean},
+                          {"MONEY", FieldKind::Currency},
+                          {"DECIMAL(18,4)", FieldKind::Currency},
+                          {"FLOAT", FieldKind::Float},
+                          {"VARCHAR(60)", FieldKind::Text},
+                          {"DATETIME", FieldKind::DateTime},
+                          {"IMAGE", FieldKind::Bytes},
+                          {"", FieldKind::Text}};
     for (const Case &c : cases)
         EXPECT_EQ(fieldKindOf(c.type), c.kind) << c.type;
 }
@@ -105,9 +113,8 @@ TEST(ChangeLog, RoundTripKeepsOrderKindsAndNulls)
 {
     ChangeLog log;
     log.append({ChangeKind::Insert, {}, {{"Cust_ID", qlonglong(5)}, {"Name", QVariant()}}});
-    log.append({ChangeKind::Modify,
-                {{"Cust_ID", qlonglong(1)}, {"Name", QStringLiteral("a")}},
-                {{"Name", QString("")}}});
+    log.append(
+        {ChangeKind::Modify, {{"Cust_ID", qlonglong(1)}, {"Name", QStringLiteral("a")}}, {{"Name", QString("")}}});
     log.append({ChangeKind::Delete, {{"Cust_ID", qlonglong(2)}, {"Bal", QVariant::fromValue(Currency(3))}}, {}});
     const QByteArray text = QJsonDocument(changeLogToJson(log)).toJson(QJsonDocument::Compact);
     ChangeLog back;
@@ -124,8 +131,7 @@ TEST(ChangeLog, RoundTripKeepsOrderKindsAndNulls)
     EXPECT_EQ(back[2].original.value("Bal"), QVariant::fromValue(Currency(3)));
 
     ChangeLog bad;
-    EXPECT_FALSE(changeLogFromJson(QJsonDocument::fromJson(R"([{"kind":"upsert"}])").array(),
-                                   &bad, &error));
+    EXPECT_FALSE(changeLogFromJson(QJsonDocument::fromJson(R"([{"kind":"upsert"}])").array(), &bad, &error));
 }
 
 TEST(ApplyResult, RoundTrip)

@@ -32,7 +32,11 @@ TEST(FrameReader, MessagesComeOutWhateverTheCuts)
 
 TEST(FrameReader, BadLengthBreaksTheStream)
 {
-    struct Case { quint32 length; bool broken; };
+    struct Case
+    {
+        quint32 length;
+        bool broken;
+    };
     const Case cases[] = {{0, true}, {101, true}, {100, false}, {0xffffffffu, true}};
     for (const Case &c : cases) {
         FrameReader reader(100);

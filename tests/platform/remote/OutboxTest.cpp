@@ -15,7 +15,8 @@
 namespace {
 
 // A connected pair of loopback TCP sockets, the first non-blocking.
-struct LoopbackPair {
+struct LoopbackPair
+{
     int listener = -1, server = -1, peer = -1;
     LoopbackPair()
     {

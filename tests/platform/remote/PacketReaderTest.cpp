@@ -27,8 +27,8 @@ DataPacket packet()
         {qlonglong(-9007199254740993LL), QStringLiteral("سعيد \"q\" \\ \n\t\x01 😀"),
          QVariant::fromValue(*Currency::parse(u"-922337203685477.5808")), true, -1.25e-300,
          QDateTime(QDate(2024, 3, 3), QTime(14, 5, 0, 7)), QByteArray("\0\xff", 2)},
-        {qlonglong(0), QString(""), QVariant::fromValue(*Currency::parse(u"-0.0001")), false, 0.0,
-         QVariant(), QByteArray()},
+        {qlonglong(0), QString(""), QVariant::fromValue(*Currency::parse(u"-0.0001")), false, 0.0, QVariant(),
+         QByteArray()},
         {qlonglong(3), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
     };
     return p;
@@ -65,7 +65,11 @@ TEST(PacketReader, ReadsWhatTheServerWritesAndWhatQtWrites)
 TEST(PacketReader, MalformedTextRefused)
 {
     const QByteArray good = packetToJsonText(packet());
-    struct Case { const char *what; QByteArray text; };
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+    };
     const Case cases[] = {
         {"truncated", good.left(good.size() - 10)},
         {"trailing garbage", good + "x"},
@@ -110,8 +114,8 @@ TEST(PacketReader, AnswerWithPacketReadInOnePass)
     EXPECT_FALSE(members.contains("packet"));
 
     members = QJsonObject();
-    ASSERT_TRUE(readPacketAnswer(R"({"id":8,"ok":false,"error":"Provider not exported: X"})", &members,
-                                 &back, &found, &error));
+    ASSERT_TRUE(
+        readPacketAnswer(R"({"id":8,"ok":false,"error":"Provider not exported: X"})", &members, &back, &found, &error));
     EXPECT_FALSE(found);
     EXPECT_EQ(members.value("error").toString(), QStringLiteral("Provider not exported: X"));
 
@@ -125,8 +129,7 @@ TEST(PacketReader, AnswerWithPacketReadInOnePass)
         EXPECT_EQ(members.size(), head[1] == '"' ? 2 : 0);
     }
 
-    const QByteArray broken[] = {answer.left(answer.size() - 1), answer + "]",
-                                 R"({"id":9,"packet":{"rows":[]}})"};
+    const QByteArray broken[] = {answer.left(answer.size() - 1), answer + "]", R"({"id":9,"packet":{"rows":[]}})"};
     for (const QByteArray &text : broken) {
         error.clear();
         EXPECT_FALSE(readPacketAnswer(text, &members, &back, &found, &error)) << text.right(20).constData();
@@ -207,9 +210,18 @@ TEST(PacketReader, SinkGetsTheRowsAsReadOrAsHeldAndCanStopTheReading)
 
 TEST(PacketReader, CellsKeepEveryValueTheyAreGiven)
 {
-    const QVariant values[] = {QVariant(), qlonglong(-7), true, false, QVariant::fromValue(Currency::fromRaw(-1)),
-                               2.5, QString(), QStringLiteral("نص"), QDateTime(QDate(2024, 1, 2), QTime(3, 4)),
-                               QByteArray("\0b", 2), 7 /* an int stays an int */, QVariant(QDate(2024, 5, 6))};
+    const QVariant values[] = {QVariant(),
+                               qlonglong(-7),
+                               true,
+                               false,
+                               QVariant::fromValue(Currency::fromRaw(-1)),
+                               2.5,
+                               QString(),
+                               QStringLiteral("نص"),
+                               QDateTime(QDate(2024, 1, 2), QTime(3, 4)),
+                               QByteArray("\0b", 2),
+                               7 /* an int stays an int */,
+                               QVariant(QDate(2024, 5, 6))};
     for (const QVariant &v : values) {
         PacketCell cell;
         cell.setVariant(QStringLiteral("left over")); // a cell is used again from row to row
@@ -239,8 +251,8 @@ TEST(PacketReader, TextsOfEveryLengthAndScriptComeBackWhole)
     QStringList texts;
     for (int n = 0; n <= 26; ++n) {
         texts << QString(n, u'a');
-        texts << QString(n, u'س');                         // two bytes each
-        texts << QString(n, u'a') + QStringLiteral("😀");  // four bytes, two units, across a word's end
+        texts << QString(n, u'س'); // two bytes each
+        texts << QString(n, u'a') + QStringLiteral("😀"); // four bytes, two units, across a word's end
         texts << QString(n, u'a') + u'"' + QString(n % 9, u'b');
         texts << QString(n, u'a') + u'\\' + QString(n % 9, u'ـ');
         texts << QString(n, u'a') + u'\n' + QStringLiteral("€z");
@@ -268,8 +280,17 @@ TEST(PacketReader, TextsOfEveryLengthAndScriptComeBackWhole)
 // sequence a replacement character), wherever it stands in a word.
 TEST(PacketReader, MalformedUtf8ReadAsQtReadsIt)
 {
-    const QByteArray bad[] = {"\x80", "\xC3", "\xC3" "a", "\xC0\xAF", "\xE2\x82", "\xED\xA0\x80",
-                              "\xF0\x9F\x98", "\xF4\x90\x80\x80", "\xF8\x88\x80\x80\x80", "\xFF"};
+    const QByteArray bad[] = {"\x80",
+                              "\xC3",
+                              "\xC3"
+                              "a",
+                              "\xC0\xAF",
+                              "\xE2\x82",
+                              "\xED\xA0\x80",
+                              "\xF0\x9F\x98",
+                              "\xF4\x90\x80\x80",
+                              "\xF8\x88\x80\x80\x80",
+                              "\xFF"};
     for (const QByteArray &b : bad)
         for (int before : {0, 3, 7, 8, 13})
             for (int after : {0, 1, 9}) {

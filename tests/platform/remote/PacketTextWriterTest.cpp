@@ -47,11 +47,11 @@ protected:
         QString error;
         db = sql::SqlConnection::open(home.file(QStringLiteral("Cells.db")), &error, true);
         ASSERT_TRUE(db) << error.toStdString();
-        ASSERT_TRUE(db->execute(QStringLiteral(
-                                    "CREATE TABLE Cells (Id INT NOT NULL PRIMARY KEY, I INT NULL, B BIT NULL,"
-                                    " M MONEY NULL, D DECIMAL(10, 2) NULL, F FLOAT NULL, T VARCHAR(60) NULL,"
-                                    " DT DATETIME NULL, BY VARBINARY(20) NULL)"))
-                        .ok);
+        ASSERT_TRUE(
+            db->execute(QStringLiteral("CREATE TABLE Cells (Id INT NOT NULL PRIMARY KEY, I INT NULL, B BIT NULL,"
+                                       " M MONEY NULL, D DECIMAL(10, 2) NULL, F FLOAT NULL, T VARCHAR(60) NULL,"
+                                       " DT DATETIME NULL, BY VARBINARY(20) NULL)"))
+                .ok);
         for (const char *row : StoredRows) {
             const sql::SqlResult r = db->executeNative(QStringLiteral("INSERT INTO Cells VALUES (%1)").arg(row));
             ASSERT_TRUE(r.ok) << row << ": " << r.error.toStdString();
@@ -83,7 +83,8 @@ std::string firstDifference(const QByteArray &a, const QByteArray &b)
     if (at == a.size() && at == b.size())
         return "the same";
     return "at byte " + std::to_string(at) + ": " + a.mid(at, 40).toHex(' ').toStdString() + " | "
-           + b.mid(at, 40).toHex(' ').toStdString() + " after " + a.mid(std::max<qsizetype>(0, at - 60), 60).toStdString();
+           + b.mid(at, 40).toHex(' ').toStdString() + " after "
+           + a.mid(std::max<qsizetype>(0, at - 60), 60).toStdString();
 }
 
 } // namespace
@@ -95,7 +96,8 @@ TEST_F(PacketTextWriterTest, RowsWrittenFromTheStatementAreTheTextOfTheHeldResul
     // date-time column's text that is no date is refused by the reader),
     // as it was when written from the held result: those queries are only
     // compared.
-    const struct {
+    const struct
+    {
         QString query;
         bool readsBack;
     } cases[] = {
@@ -124,8 +126,7 @@ TEST_F(PacketTextWriterTest, RowsWrittenFromTheStatementAreTheTextOfTheHeldResul
         DataPacket back;
         bool found = false;
         QString error;
-        ASSERT_TRUE(readPacketAnswer(written, &members, &back, &found, &error))
-            << error.toStdString();
+        ASSERT_TRUE(readPacketAnswer(written, &members, &back, &found, &error)) << error.toStdString();
         EXPECT_TRUE(found);
         EXPECT_EQ(members.value("id").toInt(), 7);
         EXPECT_EQ(back.rows, db->execute(query).rows) << query.toStdString();

@@ -34,7 +34,8 @@ constexpr int ItemCount = 400;
 const QString ItemsSql = QStringLiteral("Select ID, Name, Amount From Items Order By ID");
 
 // One answer of an open or a fetch.
-struct Part {
+struct Part
+{
     DataPacket packet;
     bool more = false;
 };
@@ -66,11 +67,11 @@ std::unique_ptr<sql::SqlConnection> makeItems(const QString &file)
     EXPECT_TRUE(db) << error.toStdString();
     if (!db)
         return db;
-    const sql::SqlResult made = db->executeBatch(QStringLiteral(
-        "CREATE TABLE Items (ID INT NOT NULL PRIMARY KEY, Name NVARCHAR(40) NULL, Amount MONEY NULL);"
-        "INSERT INTO Items WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
-        " SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'بند \"' || i || '\"' END,"
-        " CASE WHEN i % 11 = 0 THEN NULL ELSE i * 1.25 END FROM n"));
+    const sql::SqlResult made = db->executeBatch(
+        QStringLiteral("CREATE TABLE Items (ID INT NOT NULL PRIMARY KEY, Name NVARCHAR(40) NULL, Amount MONEY NULL);"
+                       "INSERT INTO Items WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400)"
+                       " SELECT i, CASE WHEN i % 7 = 0 THEN NULL ELSE 'بند \"' || i || '\"' END,"
+                       " CASE WHEN i % 11 = 0 THEN NULL ELSE i * 1.25 END FROM n"));
     EXPECT_TRUE(made.ok) << made.error.toStdString();
     return made.ok ? std::move(db) : nullptr;
 }
@@ -91,10 +92,10 @@ protected:
     void startServer(int idleMs)
     {
         const QString dbFile = file;
-        server = std::make_unique<RemoteServer>(
-            remotetest::testClasses(), [dbFile](QString *error) -> std::shared_ptr<sql::SqlConnection> {
-                return sql::SqlConnection::open(dbFile, error);
-            });
+        server = std::make_unique<RemoteServer>(remotetest::testClasses(),
+                                                [dbFile](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+                                                    return sql::SqlConnection::open(dbFile, error);
+                                                });
         ServerOptions options;
         options.providerPartBytes = 2048; // about 50 of these rows
         options.providerIdleMs = idleMs;
@@ -161,7 +162,8 @@ protected:
 };
 
 // Notes whether a statement's rows were handed over one by one.
-struct StartSeen : sql::SqlRowSink {
+struct StartSeen : sql::SqlRowSink
+{
     bool started = false;
     void start(const QVector<sql::SqlColumn> &) override { started = true; }
     void row(const sql::SqlRow &) override {}
@@ -197,7 +199,8 @@ TEST_P(ProviderPartsTest, RowsPastThePartSizeComeInPartsWholeAndInOrder)
     EXPECT_EQ(rowsText(whole.rows), expected);
 
     // A small answer is one message with no mark.
-    ASSERT_TRUE(client->call("TTest.SetSql", {QStringLiteral("Few"), QStringLiteral("Select * From Items Where ID <= 3")}).ok);
+    ASSERT_TRUE(
+        client->call("TTest.SetSql", {QStringLiteral("Few"), QStringLiteral("Select * From Items Where ID <= 3")}).ok);
     Part few;
     ASSERT_TRUE(ask(*client, "Few", "open", &few, &error)) << error.toStdString();
     EXPECT_FALSE(few.more);
@@ -236,11 +239,11 @@ TEST_P(ProviderPartsTest, RowsWrittenBetweenPartsAreNotSeenByTheOpenRunning)
     ASSERT_TRUE(ask(*client, "Items", "open", &first, &error)) << error.toStdString();
     ASSERT_TRUE(first.more);
     // Another user inserts, changes and deletes among the rows still to come.
-    const sql::SqlResult written = db->executeBatch(QStringLiteral(
-        "INSERT INTO Items VALUES (1000, 'late', 1);"
-        "INSERT INTO Items VALUES (250000, 'later', 2);"
-        "UPDATE Items SET Name = 'changed', Amount = 99 WHERE ID = 399;"
-        "DELETE FROM Items WHERE ID = 300"));
+    const sql::SqlResult written =
+        db->executeBatch(QStringLiteral("INSERT INTO Items VALUES (1000, 'late', 1);"
+                                        "INSERT INTO Items VALUES (250000, 'later', 2);"
+                                        "UPDATE Items SET Name = 'changed', Amount = 99 WHERE ID = 399;"
+                                        "DELETE FROM Items WHERE ID = 300"));
     ASSERT_TRUE(written.ok) << written.error.toStdString();
     QVector<QVector<QVariant>> rows = first.packet.rows;
     fetchRest(*client, "Items", &rows);
@@ -267,7 +270,8 @@ TEST_P(ProviderPartsTest, AFetchWithNoRowsWaitingIsAClearError)
         const CallResult r = client->call(QString::fromLatin1(method), params);
         ASSERT_TRUE(r.ok) << r.error.toStdString();
     };
-    struct Case {
+    struct Case
+    {
         const char *what;
         std::function<void()> before;
         QString provider;
@@ -299,8 +303,18 @@ TEST_P(ProviderPartsTest, AFetchWithNoRowsWaitingIsAClearError)
              EXPECT_TRUE(error.contains("Unknown provider operation")) << error.toStdString();
          },
          "Items", none},
-        {"after its text was set again", [&] { openPart(); call("TTest.SetSql", {"Items", ItemsSql}); }, "Items", none},
-        {"after a refresh", [&] { openPart(); call("TTest.Refresh", {"Items"}); }, "Items", none},
+        {"after its text was set again",
+         [&] {
+             openPart();
+             call("TTest.SetSql", {"Items", ItemsSql});
+         },
+         "Items", none},
+        {"after a refresh",
+         [&] {
+             openPart();
+             call("TTest.Refresh", {"Items"});
+         },
+         "Items", none},
         {"after a logout and a login again",
          [&] {
              openPart();
@@ -357,8 +371,10 @@ TEST_P(ProviderPartsTest, SessionsFetchOnlyTheirOwnRowsAndMayDoSoAtOnce)
     Part theirs;
     EXPECT_FALSE(ask(*other, "Items", "fetch", &theirs, &error));
     EXPECT_EQ(error, QStringLiteral("Provider not exported: Items"));
-    ASSERT_TRUE(other->call("TTest.SetSql", {QStringLiteral("Items"), QStringLiteral("Select ID, Name, Amount From Items"
-                                                                                     " Order By ID Desc")}).ok);
+    ASSERT_TRUE(other
+                    ->call("TTest.SetSql", {QStringLiteral("Items"), QStringLiteral("Select ID, Name, Amount From Items"
+                                                                                    " Order By ID Desc")})
+                    .ok);
     EXPECT_FALSE(ask(*other, "Items", "fetch", &theirs, &error));
     EXPECT_TRUE(error.contains("no rows waiting")) << error.toStdString();
 
@@ -473,7 +489,8 @@ TEST(ProviderPartsAsObjects, AFetchAnsweredAsAnObjectTakesAllTheRest)
     session.providers().setSql(QStringLiteral("Items"), ItemsSql);
 
     bool ok = false;
-    const QByteArray text = answerRequest(session, QJsonObject{{"id", 1}, {"provider", "Items"}, {"op", "open"}}, 0, &ok);
+    const QByteArray text =
+        answerRequest(session, QJsonObject{{"id", 1}, {"provider", "Items"}, {"op", "open"}}, 0, &ok);
     ASSERT_TRUE(ok) << text.left(300).toStdString();
     QJsonObject members;
     DataPacket first;
@@ -495,5 +512,6 @@ TEST(ProviderPartsAsObjects, AFetchAnsweredAsAnObjectTakesAllTheRest)
 
     const QJsonObject none = handleRequest(session, QJsonObject{{"id", 3}, {"provider", "Items"}, {"op", "fetch"}});
     EXPECT_FALSE(none.value("ok").toBool());
-    EXPECT_TRUE(none.value("error").toString().contains("no rows waiting")) << none.value("error").toString().toStdString();
+    EXPECT_TRUE(none.value("error").toString().contains("no rows waiting"))
+        << none.value("error").toString().toStdString();
 }

@@ -34,26 +34,26 @@ protected:
         QString error;
         db = sql::SqlConnection::open(file, &error, true);
         ASSERT_TRUE(db) << error.toStdString();
-        const sql::SqlResult r = db->executeBatch(QStringLiteral(
-            "CREATE TABLE Classes (Class_ID INT NOT NULL PRIMARY KEY, Class_Name VARCHAR(30) NULL);"
-            "CREATE TABLE Customers (Cust_ID INT NOT NULL PRIMARY KEY, Name VARCHAR(60) NULL,"
-            " Balance MONEY NULL, Active BIT NOT NULL DEFAULT 1, Class_ID INT NULL);"
-            "CREATE TABLE Notes (Cust_ID INT NULL, Note VARCHAR(100) NULL);"
-            "INSERT INTO Classes VALUES (1, 'Gold');"
-            "INSERT INTO Classes VALUES (2, 'Silver');"
-            "INSERT INTO Customers VALUES (1, N'أحمد', 12345678901.2345, 1, 1);"
-            "INSERT INTO Customers VALUES (2, '', 0, 0, 2);"
-            "INSERT INTO Customers VALUES (3, NULL, NULL, 1, NULL);"
-            "INSERT INTO Notes VALUES (1, 'first');"
-            "INSERT INTO Notes VALUES (1, 'second');"
-            "INSERT INTO Notes VALUES (2, NULL)"));
+        const sql::SqlResult r = db->executeBatch(
+            QStringLiteral("CREATE TABLE Classes (Class_ID INT NOT NULL PRIMARY KEY, Class_Name VARCHAR(30) NULL);"
+                           "CREATE TABLE Customers (Cust_ID INT NOT NULL PRIMARY KEY, Name VARCHAR(60) NULL,"
+                           " Balance MONEY NULL, Active BIT NOT NULL DEFAULT 1, Class_ID INT NULL);"
+                           "CREATE TABLE Notes (Cust_ID INT NULL, Note VARCHAR(100) NULL);"
+                           "INSERT INTO Classes VALUES (1, 'Gold');"
+                           "INSERT INTO Classes VALUES (2, 'Silver');"
+                           "INSERT INTO Customers VALUES (1, N'أحمد', 12345678901.2345, 1, 1);"
+                           "INSERT INTO Customers VALUES (2, '', 0, 0, 2);"
+                           "INSERT INTO Customers VALUES (3, NULL, NULL, 1, NULL);"
+                           "INSERT INTO Notes VALUES (1, 'first');"
+                           "INSERT INTO Notes VALUES (1, 'second');"
+                           "INSERT INTO Notes VALUES (2, NULL)"));
         ASSERT_TRUE(r.ok) << r.error.toStdString();
 
         const QString dbFile = file;
-        server = std::make_unique<RemoteServer>(
-            remotetest::testClasses(), [dbFile](QString *error) -> std::shared_ptr<sql::SqlConnection> {
-                return sql::SqlConnection::open(dbFile, error);
-            });
+        server = std::make_unique<RemoteServer>(remotetest::testClasses(),
+                                                [dbFile](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+                                                    return sql::SqlConnection::open(dbFile, error);
+                                                });
         ASSERT_TRUE(server->start(testsupport::TlsOptions(), &error)) << error.toStdString();
         client = connect();
     }
@@ -85,8 +85,7 @@ protected:
     {
         ApplyResult result;
         QString error;
-        EXPECT_TRUE(ProviderClient(*client).applyUpdates(name, log, maxErrors, &result, &error))
-            << error.toStdString();
+        EXPECT_TRUE(ProviderClient(*client).applyUpdates(name, log, maxErrors, &result, &error)) << error.toStdString();
         return result;
     }
 
@@ -116,8 +115,17 @@ TEST_P(ProviderFixture, PacketDescribesColumnsAndKeepsNullsApart)
                               " c.Balance * 2 As Twice From Customers c"
                               " Left Join Classes k On k.Class_ID = c.Class_ID Order By c.Cust_ID");
     ASSERT_EQ(p.columns.size(), 6);
-    struct Expect { const char *name; const char *type; FieldKind kind; int size; bool nullable;
-                    bool readOnly; bool key; const char *table; };
+    struct Expect
+    {
+        const char *name;
+        const char *type;
+        FieldKind kind;
+        int size;
+        bool nullable;
+        bool readOnly;
+        bool key;
+        const char *table;
+    };
     const Expect expected[] = {
         {"Cust_ID", "INT", FieldKind::Integer, 0, false, false, true, "Customers"},
         {"Name", "VARCHAR", FieldKind::Text, 60, true, false, false, "Customers"},
@@ -168,16 +176,22 @@ TEST_P(ProviderFixture, NamesNotInServiceAreNotExported)
 TEST_P(ProviderFixture, InsertEditAndDeleteReachTheDatabase)
 {
     open(*client, "Cust", "Select Cust_ID, Name, Balance, Active From Customers");
-    const QVariantMap row1{{"Cust_ID", qlonglong(1)}, {"Name", QStringLiteral("أحمد")},
-                           {"Balance", QVariant::fromValue(money(u"12345678901.2345"))}, {"Active", true}};
-    const QVariantMap row2{{"Cust_ID", qlonglong(2)}, {"Name", QString("")},
-                           {"Balance", QVariant::fromValue(Currency(0))}, {"Active", false}};
+    const QVariantMap row1{{"Cust_ID", qlonglong(1)},
+                           {"Name", QStringLiteral("أحمد")},
+                           {"Balance", QVariant::fromValue(money(u"12345678901.2345"))},
+                           {"Active", true}};
+    const QVariantMap row2{{"Cust_ID", qlonglong(2)},
+                           {"Name", QString("")},
+                           {"Balance", QVariant::fromValue(Currency(0))},
+                           {"Active", false}};
     ChangeLog log;
     // Active is not assigned: the database's default (1) applies.
-    log.append({ChangeKind::Insert, {}, {{"Cust_ID", 7}, {"Name", QStringLiteral("سعيد 'x' 50%")},
-                                         {"Balance", QVariant::fromValue(money(u"0.0001"))}}});
-    log.append({ChangeKind::Modify, row1, {{"Balance", QVariant::fromValue(money(u"-5.5"))},
-                                           {"Name", QVariant()}}});
+    log.append({ChangeKind::Insert,
+                {},
+                {{"Cust_ID", 7},
+                 {"Name", QStringLiteral("سعيد 'x' 50%")},
+                 {"Balance", QVariant::fromValue(money(u"0.0001"))}}});
+    log.append({ChangeKind::Modify, row1, {{"Balance", QVariant::fromValue(money(u"-5.5"))}, {"Name", QVariant()}}});
     log.append({ChangeKind::Delete, row2, {}});
     const ApplyResult r = apply("Cust", log);
     EXPECT_EQ(r.errorCount, 0) << (r.errors.isEmpty() ? "" : r.errors[0].message.toStdString());
@@ -224,8 +238,7 @@ TEST_P(ProviderFixture, DuplicateKeyGivesOneErrorAndCommitsNothing)
     const ApplyResult all = apply("Cust", log, -1);
     EXPECT_EQ(all.errorCount, 2);
     EXPECT_TRUE(all.committed);
-    EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 8").value(0).value(0).toString(),
-              QStringLiteral("new"));
+    EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 8").value(0).value(0).toString(), QStringLiteral("new"));
 }
 
 TEST_P(ProviderFixture, ChangeToAVanishedRowIsAnError)
@@ -252,7 +265,8 @@ TEST_P(ProviderFixture, AnUpdateFindsItsRowByTheOriginalsOfTheFieldsItWrites)
 {
     // Each column written on a row as read (with values and with nulls),
     // while another user changes that column, or another one, meanwhile.
-    struct Case {
+    struct Case
+    {
         const char *column;
         QVariant value;
         const char *otherUser; // run between the read and the apply
@@ -271,10 +285,13 @@ TEST_P(ProviderFixture, AnUpdateFindsItsRowByTheOriginalsOfTheFieldsItWrites)
         for (const Case &c : cases) {
             SCOPED_TRACE(std::string(c.column) + " " + c.otherUser + " of " + std::to_string(cust));
             ASSERT_TRUE(db->execute("Update Customers Set Name = Null, Balance = Null, Active = 1, Class_ID = Null "
-                                    "Where Cust_ID = 3").ok);
+                                    "Where Cust_ID = 3")
+                            .ok);
             ASSERT_TRUE(db->execute("Update Customers Set Name = N'أحمد', Balance = 12345678901.2345, Active = 1, "
-                                    "Class_ID = 1 Where Cust_ID = 1").ok);
-            const DataPacket p = open(*client, "Cust", "Select Cust_ID, Name, Balance, Active, Class_ID From Customers");
+                                    "Class_ID = 1 Where Cust_ID = 1")
+                            .ok);
+            const DataPacket p =
+                open(*client, "Cust", "Select Cust_ID, Name, Balance, Active, Class_ID From Customers");
             QVariantMap original, theirs;
             for (const auto &row : p.rows) {
                 if (row[0].toInt() != cust)
@@ -299,7 +316,8 @@ TEST_P(ProviderFixture, AnUpdateFindsItsRowByTheOriginalsOfTheFieldsItWrites)
             } else {
                 EXPECT_EQ(r.errorCount, 0) << r.errors.value(0).message.toStdString();
                 EXPECT_TRUE(r.committed);
-                EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 2")[0][0].toString(), QStringLiteral("mine"));
+                EXPECT_EQ(rows("Select Name From Customers Where Cust_ID = 2")[0][0].toString(),
+                          QStringLiteral("mine"));
             }
             ASSERT_TRUE(db->execute("Update Customers Set Name = '' Where Cust_ID = 2").ok);
         }
@@ -387,8 +405,10 @@ TEST_P(ProviderFixture, AQueryFailingAfterItsFirstRowsAnswersOnlyTheFailure)
 {
     // Abs of the smallest integer overflows at the last row, after the others were read.
     ASSERT_TRUE(db->executeNative("INSERT INTO Customers (Cust_ID, Class_ID) VALUES (9, -9223372036854775808)").ok);
-    ASSERT_TRUE(client->call("TTest.SetSql", {"Overflow", "Select Cust_ID, Abs(Class_ID) As A From Customers"
-                                                          " Order By Cust_ID"}).ok);
+    ASSERT_TRUE(client
+                    ->call("TTest.SetSql", {"Overflow", "Select Cust_ID, Abs(Class_ID) As A From Customers"
+                                                        " Order By Cust_ID"})
+                    .ok);
     DataPacket p;
     QString error;
     EXPECT_FALSE(ProviderClient(*client).open("Overflow", &p, &error));
@@ -438,9 +458,12 @@ TEST_P(ProviderFixture, RowsPastAMessageComeInPartsAndARowTooLongIsRefusedWithIt
 
 TEST_P(ProviderFixture, ColumnKindsComeFromTheStatementNotTheFirstRow)
 {
-    ASSERT_TRUE(db->executeBatch(QStringLiteral(
-                    "CREATE TABLE Moves (Cust_ID INT NULL, Credits MONEY NULL, Debits MONEY NULL, Moved DATETIME NULL);"
-                    "INSERT INTO Moves VALUES (2, 10, 1.5, '2024/02/15')")).ok);
+    ASSERT_TRUE(
+        db
+            ->executeBatch(QStringLiteral(
+                "CREATE TABLE Moves (Cust_ID INT NULL, Credits MONEY NULL, Debits MONEY NULL, Moved DATETIME NULL);"
+                "INSERT INTO Moves VALUES (2, 10, 1.5, '2024/02/15')"))
+            .ok);
     // Row 1 has no moves: its balance is the integer 0, row 2's is 8.5.
     const DataPacket p = open(*client, "Balances",
                               "Select c.Cust_ID, (Select IsNull(Sum(v.Credits - v.Debits), 0) From Moves v"
@@ -457,14 +480,15 @@ TEST_P(ProviderFixture, ColumnKindsComeFromTheStatementNotTheFirstRow)
     EXPECT_EQ(p.rows[1][2].toDateTime(), QDateTime(QDate(2024, 2, 15), QTime(0, 0)));
 
     // Money summed in a derived table, items after a "*", a date found by another form.
-    const DataPacket derived = open(*client, "Classes_Total",
-                                    "Select Cls, Sum(Total) As Total From (Select Class_ID As Cls, Sum(Balance) As Total"
-                                    " From Customers Group By Class_ID) As B Where Cls Is Not Null Group By Cls");
+    const DataPacket derived =
+        open(*client, "Classes_Total",
+             "Select Cls, Sum(Total) As Total From (Select Class_ID As Cls, Sum(Balance) As Total"
+             " From Customers Group By Class_ID) As B Where Cls Is Not Null Group By Cls");
     ASSERT_EQ(derived.rows.size(), 2);
     EXPECT_EQ(derived.columns[1].kind, FieldKind::Currency);
     EXPECT_EQ(derived.rows[1][1].value<Currency>(), Currency(0));
-    const DataPacket starred = open(*client, "Starred",
-                                    "Select c.*, 7 / 2 As A, c.Balance + 0.25 As E From Customers c Where Cust_ID = 2");
+    const DataPacket starred =
+        open(*client, "Starred", "Select c.*, 7 / 2 As A, c.Balance + 0.25 As E From Customers c Where Cust_ID = 2");
     ASSERT_EQ(starred.columns.size(), 7);
     EXPECT_EQ(starred.columns[5].kind, FieldKind::Integer);
     EXPECT_EQ(starred.rows[0][5].toLongLong(), 3);

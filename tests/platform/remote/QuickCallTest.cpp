@@ -29,15 +29,14 @@ ServerOptions onePoolThread()
 }
 
 class QuickCalls : public ::testing::TestWithParam<Transport>
-{
-};
+{};
 
 // One request over a plain HTTP connection kept alive; the answer's body, and
 // the session's token in *token (sent back when given).
 QJsonObject httpCall(QTcpSocket &s, const QByteArray &body, QByteArray *token)
 {
     QByteArray head = "POST /halvoran HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\nContent-Length: "
-        + QByteArray::number(body.size()) + "\r\n";
+                      + QByteArray::number(body.size()) + "\r\n";
     if (!token->isEmpty())
         head += QByteArray(SessionHeader) + ": " + *token + "\r\n";
     s.write(head + "\r\n" + body);
@@ -80,12 +79,13 @@ TEST_P(QuickCalls, AreAnsweredAndRefusedWhileTheOnlyPoolThreadIsHeld)
     std::thread holder([&] { waited = f.connect(GetParam())->call("TTest.Wait"); });
     ASSERT_TRUE(testsupport::waitFor([] { return TTest::waiting.load(); }));
 
-    struct Case {
+    struct Case
+    {
         RemoteConnection *client;
         const char *method;
         QVariantList params;
-        QVariant result;    // when it succeeds
-        const char *error;  // the start of its error otherwise
+        QVariant result; // when it succeeds
+        const char *error; // the start of its error otherwise
     };
     const Case cases[] = {
         {admin.get(), "TTest.Ping", {41}, 42, nullptr},
@@ -127,14 +127,10 @@ TEST(QuickCalls, WaitForTheCallsOfTheirSessionSentBeforeThem)
     s.connectToHost(QStringLiteral("127.0.0.1"), f.server.tcpPort());
     ASSERT_TRUE(s.waitForConnected(5000));
     const char *requests[] = {
-        R"({"id":0,"call":"TTest.Login","params":["admin"]})",
-        R"({"id":1,"call":"TTest.Append","params":[1]})",
-        R"({"id":2,"call":"TTest.Wait","params":[]})",
-        R"({"id":3,"call":"TTest.Trail","params":[]})",
-        R"({"id":4,"call":"TTest.SlowAppend","params":[2]})",
-        R"({"id":5,"call":"TTest.Trail","params":[]})",
-        R"({"id":6,"call":"TTest.Delayed","params":[100]})",
-        R"({"id":7,"call":"TTest.Ping","params":[7]})",
+        R"({"id":0,"call":"TTest.Login","params":["admin"]})", R"({"id":1,"call":"TTest.Append","params":[1]})",
+        R"({"id":2,"call":"TTest.Wait","params":[]})",         R"({"id":3,"call":"TTest.Trail","params":[]})",
+        R"({"id":4,"call":"TTest.SlowAppend","params":[2]})",  R"({"id":5,"call":"TTest.Trail","params":[]})",
+        R"({"id":6,"call":"TTest.Delayed","params":[100]})",   R"({"id":7,"call":"TTest.Ping","params":[7]})",
         R"({"id":7,"call":"TTest.Ping","params":[7]})", // the same request again
     };
     QByteArray burst;
@@ -177,8 +173,7 @@ TEST(QuickCalls, NeverRunBesideAnotherCallOfTheirSessionFromAnotherConnection)
     QTcpSocket first;
     first.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
     ASSERT_TRUE(first.waitForConnected(5000));
-    ASSERT_TRUE(httpCall(first, R"({"id":0,"call":"TTest.Login","params":["admin"]})", &token)
-                    .value("ok").toBool());
+    ASSERT_TRUE(httpCall(first, R"({"id":0,"call":"TTest.Login","params":["admin"]})", &token).value("ok").toBool());
     ASSERT_FALSE(token.isEmpty());
 
     constexpr int Appends = 60;

@@ -41,8 +41,8 @@ TEST_P(Transports, TypedParametersAndOutParametersRoundTripExactly)
     auto c = fixture.connect(GetParam());
     const Currency money = *Currency::parse(u"12345678901.2345");
     const QString text = QStringLiteral("محمد \"أبو علي\" 'x' 50% + 1");
-    CallResult r = c->call("TTest.Types", {-2000000000 / 2, qlonglong(4000000000000000001LL),
-                                           QVariant::fromValue(money), true, text});
+    CallResult r = c->call("TTest.Types",
+                           {-2000000000 / 2, qlonglong(4000000000000000001LL), QVariant::fromValue(money), true, text});
     ASSERT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(r.result, QVariant(0));
     ASSERT_EQ(r.out.size(), 5);
@@ -59,7 +59,7 @@ TEST_P(Transports, TypedParametersAndOutParametersRoundTripExactly)
     EXPECT_EQ(r.out[0], QVariant(QStringLiteral("<>")));
 
     const QVariant echoes[] = {QVariant::fromValue(money), QVariant(text), QVariant(),
-                               QVariant(QString("")), QVariant(0), QVariant(2.5)};
+                               QVariant(QString("")),      QVariant(0),    QVariant(2.5)};
     for (const QVariant &v : echoes) {
         r = c->call("TTest.Echo", {v});
         ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -106,7 +106,12 @@ TEST_P(Transports, TwoSessionsKeepSeparateState)
 TEST_P(Transports, BadCallsGetClearErrorsAndTheSessionGoesOn)
 {
     auto c = fixture.connect(GetParam());
-    struct Case { QString method; QVariantList params; const char *error; };
+    struct Case
+    {
+        QString method;
+        QVariantList params;
+        const char *error;
+    };
     const Case cases[] = {
         {"TNone.GetValue", {}, "Unknown server class: TNone"},
         {"TTest.Nothing", {}, "Unknown method: TTest.Nothing"},
@@ -201,10 +206,7 @@ TEST(RemoteServer, GarbageFrameClosesOnlyItsOwnConnection)
     QByteArray oversized(4, 0);
     qToBigEndian<quint32>(4096, oversized.data());
     const QByteArray garbage[] = {
-        frameMessage("this is not json"),
-        frameMessage("[1,2,3]"),
-        QByteArray("\0\0\0\0", 4),
-        oversized,
+        frameMessage("this is not json"),    frameMessage("[1,2,3]"), QByteArray("\0\0\0\0", 4), oversized,
         QByteArray("\xff\xff\xff\xff{}", 6),
     };
     for (const QByteArray &g : garbage) {
@@ -228,8 +230,8 @@ TEST(RemoteServer, PeerThatReadsNothingHoldsUpNobodyElse)
     // takes a while to fill the connection; they return as soon as met.
     ServerFixture f;
     auto good = f.connect(Transport::Tcp);
-    const QByteArray big = QByteArray(R"({"id":1,"call":"TTest.Echo","params":[")")
-                           + QByteArray(8 * 1024 * 1024, 'x') + QByteArray("\"]}");
+    const QByteArray big = QByteArray(R"({"id":1,"call":"TTest.Echo","params":[")") + QByteArray(8 * 1024 * 1024, 'x')
+                           + QByteArray("\"]}");
     {
         QTcpSocket greedy;
         greedy.setReadBufferSize(1);
@@ -348,7 +350,8 @@ TEST(RemoteServer, HttpHeadsThatCouldBeFramedTwoWaysAreRefusedAndTheConnectionCl
     // length would pass on as a request of its own.
     const QByteArray smuggled = "POST /halvoran HTTP/1.1\r\nContent-Length: " + length + "\r\n\r\n" + body;
     const QByteArray start = "POST /halvoran HTTP/1.1\r\nHost: x\r\n";
-    const struct {
+    const struct
+    {
         const char *what;
         QByteArray head;
     } cases[] = {
@@ -444,8 +447,17 @@ TEST(RemoteConnection, UnreachableServerFailsToOpen)
 
 TEST(RemoteConnection, KindAndPortsChooseTheTransport)
 {
-    struct Case { ConnectionKind kind; int tcp; int http; const char *path;
-                  Transport transport; int port; const char *host; const char *url; };
+    struct Case
+    {
+        ConnectionKind kind;
+        int tcp;
+        int http;
+        const char *path;
+        Transport transport;
+        int port;
+        const char *host;
+        const char *url;
+    };
     const Case cases[] = {
         {ConnectionKind::Local, 2013, 8081, "", Transport::Tcp, 2013, "127.0.0.1", ""},
         {ConnectionKind::Local, 0, 8081, "", Transport::Tcp, 2013, "127.0.0.1", ""},

@@ -23,7 +23,10 @@ using namespace remote;
 
 namespace {
 
-QByteArray frame(const char *json) { return frameMessage(QByteArray(json)); }
+QByteArray frame(const char *json)
+{
+    return frameMessage(QByteArray(json));
+}
 
 // A client socket driven by hand, from a loopback address of its choice.
 class RawClient
@@ -169,8 +172,8 @@ TEST(ServerLimits, BeforeLoginOnlySmallMessagesAreRead)
     ServerOptions o;
     o.maxLoginMessageBytes = 1024;
     LimitedServer f(o);
-    const QByteArray big = QByteArray(R"({"id":2,"call":"TTest.Echo","params":[")") + QByteArray(4000, 'x')
-                           + QByteArray(R"("]})");
+    const QByteArray big =
+        QByteArray(R"({"id":2,"call":"TTest.Echo","params":[")") + QByteArray(4000, 'x') + QByteArray(R"("]})");
 
     RawClient anonymous(f.server.tcpPort());
     anonymous.send(frameMessage(big));
@@ -382,7 +385,8 @@ TEST(ServerLimits, HttpSessionsAreKeptBrieflyBeforeLoginCappedAndNotMadeForFailu
 
 // One answer read off a plain HTTP connection: its status line and headers,
 // and its body.
-struct HttpAnswer {
+struct HttpAnswer
+{
     QByteArray head, body;
     QByteArray token() const
     {
@@ -396,7 +400,8 @@ struct HttpAnswer {
 
 HttpAnswer exchange(QTcpSocket &s, const QByteArray &body, const QByteArray &token = {})
 {
-    QByteArray request = "POST /halvoran HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
+    QByteArray request =
+        "POST /halvoran HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!token.isEmpty())
         request += QByteArray(SessionHeader) + ": " + token + "\r\n";
     s.write(request + "\r\n" + body);

@@ -72,7 +72,8 @@ public:
 
 private:
     // Marks a call of this instance as running while it lives.
-    struct Inside {
+    struct Inside
+    {
         explicit Inside(std::atomic<int> &n) : n(n)
         {
             if (n.fetch_add(1) > 0)
@@ -103,8 +104,7 @@ inline remote::ServerOptions TlsAndPlain()
 class ServerFixture
 {
 public:
-    explicit ServerFixture(remote::ServerOptions options = TlsAndPlain())
-        : server(testClasses())
+    explicit ServerFixture(remote::ServerOptions options = TlsAndPlain()) : server(testClasses())
     {
         QString error;
         started = server.start(options, &error);

@@ -42,7 +42,8 @@ ServerOptions tlsOnly(ServerOptions o = {})
     return testsupport::TlsOptions(o);
 }
 
-ConnectionSettings settingsFor(const RemoteServer &server, Transport t, const QString &host = QStringLiteral("127.0.0.1"))
+ConnectionSettings settingsFor(const RemoteServer &server, Transport t,
+                               const QString &host = QStringLiteral("127.0.0.1"))
 {
     ConnectionSettings s;
     s.kind = ConnectionKind::Network;
@@ -88,7 +89,8 @@ TEST(TlsIdentity, MadeIdentityReadsBackWithItsFingerprintAndAnOwnerOnlyKey)
     const QString certFile = dir.filePath(QStringLiteral("server.crt"));
     const QString keyFile = dir.filePath(QStringLiteral("server.key"));
     ASSERT_TRUE(writeIdentity(made, certFile, keyFile, &error)) << error.toStdString();
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ(::stat(QFile::encodeName(keyFile).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     TlsIdentity read;
@@ -113,16 +115,18 @@ TEST(TlsIdentity, FingerprintsAreReadAsPeopleAndProgramsWriteThem)
     const QString common = QStringLiteral("00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF:"
                                           "00:11:22:33:44:55:66:77:88:99:AA:BB:CC:DD:EE:FF");
     EXPECT_EQ(fingerprintText(bytes), common);
-    const struct {
+    const struct
+    {
         QString text;
         bool valid;
     } cases[] = {
         {common, true},
         {common.toLower(), true},
         {QString(common).remove(QLatin1Char(':')), true},
-        {QStringLiteral(" ") + QString(common).replace(QLatin1Char(':'), QLatin1Char(' ')) + QStringLiteral("\n"), true},
-        {common.left(common.size() - 3), false},           // a byte short
-        {common + QStringLiteral(":00"), false},           // a byte over
+        {QStringLiteral(" ") + QString(common).replace(QLatin1Char(':'), QLatin1Char(' ')) + QStringLiteral("\n"),
+         true},
+        {common.left(common.size() - 3), false}, // a byte short
+        {common + QStringLiteral(":00"), false}, // a byte over
         {QString(common).replace(0, 1, QLatin1Char('g')), false},
         {QString(common).replace(0, 1, QChar(0x0660)), false}, // an Arabic-Indic digit
         {QString(), false},
@@ -135,8 +139,7 @@ TEST(TlsIdentity, FingerprintsAreReadAsPeopleAndProgramsWriteThem)
 }
 
 class TlsTransports : public ::testing::TestWithParam<Transport>
-{
-};
+{};
 INSTANTIATE_TEST_SUITE_P(Remote, TlsTransports, ::testing::Values(Transport::Tcp, Transport::Http),
                          [](const auto &info) { return info.param == Transport::Tcp ? "Tcp" : "Http"; });
 
@@ -149,7 +152,8 @@ TEST_P(TlsTransports, ClientTrustsOnlyTheCertificateItPinnedAndSendsNothingToAno
     const QString otherFingerprint = certificateFingerprint(other.certificatePem);
     TTest::logins = 0;
 
-    struct Case {
+    struct Case
+    {
         const char *name;
         QString fingerprint;
         bool plain;
@@ -232,7 +236,8 @@ TEST_P(TlsTransports, ClientGivenAnAuthorityChecksTheServerAgainstIt)
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(pem);
     }
-    const struct {
+    const struct
+    {
         QString authority;
         QString host;
         bool opens;
@@ -258,7 +263,8 @@ TEST(Tls, PlainBytesToATlsPortGetNoAnswerAndTheServerGoesOn)
     ServerFixture f(tlsOnly());
     ASSERT_TRUE(f.started);
     auto client = f.connect(Transport::Tcp);
-    const struct {
+    const struct
+    {
         const char *name;
         quint16 port;
         QByteArray bytes;

@@ -23,7 +23,11 @@ QVector<PacketColumn> joinColumns(bool withKey)
 
 TEST(UpdateResolver, BaseTableIsTheFirstAfterFrom)
 {
-    struct Case { const char *sql; const char *table; };
+    struct Case
+    {
+        const char *sql;
+        const char *table;
+    };
     const Case cases[] = {
         {"Select * From Customers", "Customers"},
         {"select c.Name from dbo.Customers c join Classes k on k.ID = c.ID", "Customers"},
@@ -39,38 +43,49 @@ TEST(UpdateResolver, BaseTableIsTheFirstAfterFrom)
 
 TEST(UpdateResolver, StatementsWriteOnlyTheBaseTable)
 {
-    struct Case {
+    struct Case
+    {
         const char *what;
         Change change;
         bool withKey;
         const char *sql;
         int params;
     };
-    const QVariantMap original{{"Cust_ID", qlonglong(1)}, {"Name", QVariant()},
-                               {"Class_Name", "A"}, {"Twice", QVariant()}};
+    const QVariantMap original{
+        {"Cust_ID", qlonglong(1)}, {"Name", QVariant()}, {"Class_Name", "A"}, {"Twice", QVariant()}};
     const Case cases[] = {
         {"insert names assigned base fields only",
-         {ChangeKind::Insert, {}, {{"Cust_ID", qlonglong(5)}, {"Class_Name", "B"}}}, true,
-         "INSERT INTO [Customers] ([Cust_ID]) VALUES (?)", 1},
+         {ChangeKind::Insert, {}, {{"Cust_ID", qlonglong(5)}, {"Class_Name", "B"}}},
+         true,
+         "INSERT INTO [Customers] ([Cust_ID]) VALUES (?)",
+         1},
         {"insert of nothing takes the defaults",
-         {ChangeKind::Insert, {}, {{"Twice", 4}}}, true,
-         "INSERT INTO [Customers] DEFAULT VALUES", 0},
+         {ChangeKind::Insert, {}, {{"Twice", 4}}},
+         true,
+         "INSERT INTO [Customers] DEFAULT VALUES",
+         0},
         {"modify by key and the original of the field it writes",
-         {ChangeKind::Modify, original, {{"Name", "x"}, {"Class_Name", "B"}, {"Twice", 2}}}, true,
-         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ? AND [Name] IS NULL", 2},
+         {ChangeKind::Modify, original, {{"Name", "x"}, {"Class_Name", "B"}, {"Twice", 2}}},
+         true,
+         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ? AND [Name] IS NULL",
+         2},
         {"modify by key and a written field's original value",
-         {ChangeKind::Modify, {{"Cust_ID", qlonglong(1)}, {"Name", "old"}}, {{"Name", "x"}}}, true,
-         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ? AND [Name] = ?", 3},
+         {ChangeKind::Modify, {{"Cust_ID", qlonglong(1)}, {"Name", "old"}}, {{"Name", "x"}}},
+         true,
+         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ? AND [Name] = ?",
+         3},
         {"modify of a log without the written field's original finds the row by its key",
-         {ChangeKind::Modify, {{"Cust_ID", qlonglong(1)}}, {{"Name", "x"}}}, true,
-         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ?", 2},
+         {ChangeKind::Modify, {{"Cust_ID", qlonglong(1)}}, {{"Name", "x"}}},
+         true,
+         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ?",
+         2},
         {"modify without key uses every original value, null as IS NULL",
-         {ChangeKind::Modify, original, {{"Name", "x"}}}, false,
-         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ? AND [Name] IS NULL", 2},
-        {"modify of joined columns writes nothing",
-         {ChangeKind::Modify, original, {{"Class_Name", "B"}}}, true, "", 0},
-        {"delete by key", {ChangeKind::Delete, original, {}}, true,
-         "DELETE FROM [Customers] WHERE [Cust_ID] = ?", 1},
+         {ChangeKind::Modify, original, {{"Name", "x"}}},
+         false,
+         "UPDATE [Customers] SET [Name] = ? WHERE [Cust_ID] = ? AND [Name] IS NULL",
+         2},
+        {"modify of joined columns writes nothing", {ChangeKind::Modify, original, {{"Class_Name", "B"}}}, true, "", 0},
+        {"delete by key", {ChangeKind::Delete, original, {}}, true, "DELETE FROM [Customers] WHERE [Cust_ID] = ?", 1},
     };
     for (const Case &c : cases) {
         ResolvedStatement st;
@@ -86,10 +101,18 @@ TEST(UpdateResolver, StatementsWriteOnlyTheBaseTable)
 
 TEST(UpdateResolver, UnresolvableChangesAreRefused)
 {
-    struct Case { const char *what; Change change; const char *table; const char *error; };
+    struct Case
+    {
+        const char *what;
+        Change change;
+        const char *table;
+        const char *error;
+    };
     const Case cases[] = {
         {"no base table", {ChangeKind::Delete, {{"Cust_ID", 1}}, {}}, "", "names no table"},
-        {"key original missing", {ChangeKind::Delete, {{"Name", "x"}}, {}}, "Customers",
+        {"key original missing",
+         {ChangeKind::Delete, {{"Name", "x"}}, {}},
+         "Customers",
          "no original value of Cust_ID"},
         {"unknown field", {ChangeKind::Insert, {}, {{"Bogus", 1}}}, "Customers", "unknown field: Bogus"},
     };

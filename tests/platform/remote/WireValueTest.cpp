@@ -17,8 +17,7 @@ QVariant roundTrip(const QVariant &v, ValueType t = ValueType::Variant)
 {
     const QJsonValue j = encodeValue(v, t);
     // Through text too, as on the wire.
-    const QJsonDocument doc = QJsonDocument::fromJson(
-        QJsonDocument(QJsonArray{j}).toJson(QJsonDocument::Compact));
+    const QJsonDocument doc = QJsonDocument::fromJson(QJsonDocument(QJsonArray{j}).toJson(QJsonDocument::Compact));
     QVariant out;
     QString error;
     EXPECT_TRUE(decodeValue(doc.array().at(0), &out, &error)) << error.toStdString();
@@ -67,7 +66,11 @@ TEST(WireValue, CurrencyTravelsAsDecimalText)
 
 TEST(WireValue, BareValuesTypedByHand)
 {
-    struct Case { const char *json; QVariant expected; };
+    struct Case
+    {
+        const char *json;
+        QVariant expected;
+    };
     const Case cases[] = {
         {"[5]", QVariant(5)},
         {"[5000000000]", QVariant(qlonglong(5000000000LL))},
@@ -86,11 +89,20 @@ TEST(WireValue, BareValuesTypedByHand)
 TEST(WireValue, MalformedValuesRefused)
 {
     const char *cases[] = {
-        "[{\"int\": 1.5}]",        "[{\"int\": 3000000000}]", "[{\"int\": \"7\"}]",
-        "[{\"int64\": \"12x\"}]",  "[{\"currency\": 12.5}]",  "[{\"currency\": \"1.2.3\"}]",
-        "[{\"bool\": 1}]",         "[{\"text\": 5}]",         "[{\"date\": \"x\"}]",
-        "[{\"int\": 1, \"text\": \"a\"}]", "[1.5]",           "[[1]]",
-        "[{\"datetime\": \"yesterday\"}]", "[{\"bytes\": \"@@@\"}]",
+        "[{\"int\": 1.5}]",
+        "[{\"int\": 3000000000}]",
+        "[{\"int\": \"7\"}]",
+        "[{\"int64\": \"12x\"}]",
+        "[{\"currency\": 12.5}]",
+        "[{\"currency\": \"1.2.3\"}]",
+        "[{\"bool\": 1}]",
+        "[{\"text\": 5}]",
+        "[{\"date\": \"x\"}]",
+        "[{\"int\": 1, \"text\": \"a\"}]",
+        "[1.5]",
+        "[[1]]",
+        "[{\"datetime\": \"yesterday\"}]",
+        "[{\"bytes\": \"@@@\"}]",
     };
     for (const char *c : cases) {
         QVariant v;
@@ -102,7 +114,13 @@ TEST(WireValue, MalformedValuesRefused)
 
 TEST(WireValue, CoercionWidensButNeverLoses)
 {
-    struct Case { QVariant in; ValueType to; bool ok; QVariant expected; };
+    struct Case
+    {
+        QVariant in;
+        ValueType to;
+        bool ok;
+        QVariant expected;
+    };
     const Case cases[] = {
         {QVariant(7), ValueType::Int64, true, QVariant(qlonglong(7))},
         {QVariant(7), ValueType::Currency, true, QVariant::fromValue(Currency(7))},

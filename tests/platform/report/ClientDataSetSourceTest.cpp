@@ -35,7 +35,8 @@ TEST(ClientDataSetSource, ReportsPrintTheDatasetsRowsAndMoveItsCursor)
     ds.AfterScroll = [&](ClientDataSet &d) { scrolled.push_back(d.RecNo()); };
 
     ClientDataSetSource source(ds);
-    EXPECT_EQ(source.fieldNames(), (QStringList{QStringLiteral("Bill_id"), QStringLiteral("Cust_name"), QStringLiteral("Total"), QStringLiteral("Twice")}));
+    EXPECT_EQ(source.fieldNames(), (QStringList{QStringLiteral("Bill_id"), QStringLiteral("Cust_name"),
+                                                QStringLiteral("Total"), QStringLiteral("Twice")}));
     EXPECT_EQ(source.fieldType(2), ReportDataSource::FieldType::Money);
     EXPECT_EQ(source.value(2, 3).toMoney(), *Currency::parse(u"20.24"));
     EXPECT_TRUE(scrolled.empty()); // reading a row leaves the cursor alone
@@ -44,7 +45,8 @@ TEST(ClientDataSetSource, ReportsPrintTheDatasetsRowsAndMoveItsCursor)
     QString error;
     ASSERT_TRUE(TemplateReader::read(R"({"bands": [
         {"type": "masterData", "dataset": "db", "height": 5, "objects": [{"text": "[db.Bill_id] [db.Cust_name] [db.Twice]"}]},
-        {"type": "summary", "height": 5, "objects": [{"text": "[SUM(db.Total)]"}]}]})", ReportLanguage::English, t, error));
+        {"type": "summary", "height": 5, "objects": [{"text": "[SUM(db.Total)]"}]}]})",
+                                     ReportLanguage::English, t, error));
     ReportContext ctx;
     ctx.datasets[QStringLiteral("db")] = &source;
     PreparedReport out;

@@ -27,16 +27,22 @@ TEST(MirroredLayout, ObjectsStandMirroredOnlyInARightToLeftReadingOfAMirroredTem
     db.addRow({QStringLiteral("x")});
     ReportContext ctx;
     ctx.datasets[QStringLiteral("db")] = &db;
-    struct Case { bool mirror; ReportLanguage language; double label, value, lineStart, lineEnd; };
+    struct Case
+    {
+        bool mirror;
+        ReportLanguage language;
+        double label, value, lineStart, lineEnd;
+    };
     const Case cases[] = {
-        {true, ReportLanguage::Arabic, 60, 10, 80, 40},  // printable width 80 from x = 10
+        {true, ReportLanguage::Arabic, 60, 10, 80, 40}, // printable width 80 from x = 10
         {true, ReportLanguage::English, 10, 60, 20, 60},
         {false, ReportLanguage::Arabic, 10, 60, 20, 60},
     };
     for (const Case &c : cases) {
         ReportTemplate t;
         QString error;
-        ASSERT_TRUE(TemplateReader::read(QString::fromLatin1(Mirrored).arg(c.mirror ? "true" : "false").toUtf8(), c.language, t, error))
+        ASSERT_TRUE(TemplateReader::read(QString::fromLatin1(Mirrored).arg(c.mirror ? "true" : "false").toUtf8(),
+                                         c.language, t, error))
             << error.toStdString();
         PreparedReport out;
         ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
@@ -103,7 +109,8 @@ TEST(ReportDesigner, PreviewsTheEditedTextAndSavesOnlyAGoodOne)
     EXPECT_TRUE(designer.errorText().contains(QStringLiteral("M")));
 
     // A good edit previews over the report's data and is saved whole.
-    const QString edited = QString::fromUtf8(original).replace(QStringLiteral("Row [db.N]"), QStringLiteral("Line [db.N]"));
+    const QString edited =
+        QString::fromUtf8(original).replace(QStringLiteral("Row [db.N]"), QStringLiteral("Line [db.N]"));
     designer.setText(edited);
     ASSERT_TRUE(designer.refreshPreview()) << designer.errorText().toStdString();
     EXPECT_EQ(designer.pageCount(), 1);

@@ -13,7 +13,9 @@ using FT = ReportDataSource::FieldType;
 // Bills of two clinics: clinic, bill number, amount.
 MemoryDataSource bills(int perClinic)
 {
-    MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text}, {QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Amount"), FT::Money}});
+    MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text},
+                         {QStringLiteral("Bill_id"), FT::Integer},
+                         {QStringLiteral("Amount"), FT::Money}});
     int id = 1;
     for (const char *clinic : {"Dental", "Eyes"}) {
         for (int i = 0; i < perClinic; ++i, ++id)
@@ -78,10 +80,11 @@ TEST(ReportEngine, GroupsTotalsAndPageNumbersOverPages)
     for (int i = 1; i <= 20; ++i)
         ids << QString::number(i);
     EXPECT_EQ(textsNamed(out, QStringLiteral("row")), ids);
-    EXPECT_EQ(textsNamed(out, QStringLiteral("gh")), (QStringList{QStringLiteral("Clinic Dental"), QStringLiteral("Clinic Eyes")}));
+    EXPECT_EQ(textsNamed(out, QStringLiteral("gh")),
+              (QStringList{QStringLiteral("Clinic Dental"), QStringLiteral("Clinic Eyes")}));
     // Dental: bills 1..10 of id + 0.25 each = 55 + 2.5; Eyes: 155 + 2.5.
-    EXPECT_EQ(textsNamed(out, QStringLiteral("gf")),
-              (QStringList{QStringLiteral("Dental total 57.50 in 10.00"), QStringLiteral("Eyes total 157.50 in 10.00")}));
+    EXPECT_EQ(textsNamed(out, QStringLiteral("gf")), (QStringList{QStringLiteral("Dental total 57.50 in 10.00"),
+                                                                  QStringLiteral("Eyes total 157.50 in 10.00")}));
     EXPECT_EQ(textsNamed(out, QStringLiteral("sum")), QStringList{QStringLiteral("Grand 215.00")});
     const QStringList footers = textsNamed(out, QStringLiteral("pf"));
     ASSERT_EQ(footers.size(), 3);
@@ -101,12 +104,19 @@ TEST(ReportEngine, GroupsTotalsAndPageNumbersOverPages)
 
 TEST(ReportEngine, RefusesWhatCannotPrint)
 {
-    struct Case { const char *json; bool bindDb; const char *errorPart; };
+    struct Case
+    {
+        const char *json;
+        bool bindDb;
+        const char *errorPart;
+    };
     const Case cases[] = {
         {R"({"bands": [{"type": "masterData", "dataset": "db", "height": 5}]})", false, "not bound"},
-        {R"({"bands": [{"type": "masterData", "dataset": "db", "height": 5, "objects": [{"text": "[db.Nope]"}]}]})", true, "Unknown field"},
+        {R"({"bands": [{"type": "masterData", "dataset": "db", "height": 5, "objects": [{"text": "[db.Nope]"}]}]})",
+         true, "Unknown field"},
         {R"({"bands": [{"type": "summary", "height": 5, "objects": [{"text": "[Missing]"}]}]})", true, "Unknown name"},
-        {R"({"page": {"width": 50, "height": 50}, "bands": [{"type": "masterData", "dataset": "db", "height": 45}]})", true, "does not fit"},
+        {R"({"page": {"width": 50, "height": 50}, "bands": [{"type": "masterData", "dataset": "db", "height": 45}]})",
+         true, "does not fit"},
     };
     MemoryDataSource db = bills(2);
     for (const Case &c : cases) {
@@ -124,7 +134,11 @@ TEST(ReportEngine, RefusesWhatCannotPrint)
 
 TEST(TemplateReader, RefusesMalformedTemplates)
 {
-    struct Case { const char *json; const char *errorPart; };
+    struct Case
+    {
+        const char *json;
+        const char *errorPart;
+    };
     const Case cases[] = {
         {"{not json", "Not a valid template"},
         {R"({"kind": "pdf"})", "Unknown template kind"},
@@ -155,7 +169,9 @@ TEST(ReportEngine, DetailRowsFollowTheirMasterRow)
     MemoryDataSource db1({{QStringLiteral("Bill_id"), FT::Integer}});
     db1.addRow({qint64(7)});
     db1.addRow({qint64(9)});
-    MemoryDataSource db2({{QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Proc"), FT::Text}, {QStringLiteral("Qty"), FT::Integer}});
+    MemoryDataSource db2({{QStringLiteral("Bill_id"), FT::Integer},
+                          {QStringLiteral("Proc"), FT::Text},
+                          {QStringLiteral("Qty"), FT::Integer}});
     db2.addRow({qint64(9), QStringLiteral("X-ray"), qint64(1)});
     db2.addRow({qint64(7), QStringLiteral("Filling"), qint64(2)});
     db2.addRow({qint64(7), QStringLiteral("Cleaning"), qint64(3)});
@@ -165,8 +181,9 @@ TEST(ReportEngine, DetailRowsFollowTheirMasterRow)
     QString error;
     ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
     ASSERT_EQ(out.pages.size(), 1u);
-    EXPECT_EQ(out.pages[0].texts(), (QStringList{QStringLiteral("Bill 7"), QStringLiteral("Filling"), QStringLiteral("Cleaning"),
-                                                 QStringLiteral("Bill 9"), QStringLiteral("X-ray"), QStringLiteral("6 items in 3 lines")}));
+    EXPECT_EQ(out.pages[0].texts(),
+              (QStringList{QStringLiteral("Bill 7"), QStringLiteral("Filling"), QStringLiteral("Cleaning"),
+                           QStringLiteral("Bill 9"), QStringLiteral("X-ray"), QStringLiteral("6 items in 3 lines")}));
 }
 
 TEST(ReportEngine, FinalPassCallbacksOnlyInTheSecondPassOfTwoPassReports)
@@ -189,9 +206,9 @@ TEST(ReportEngine, FinalPassCallbacksOnlyInTheSecondPassOfTwoPassReports)
         QString error;
         ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
         EXPECT_EQ(out.pages[0].texts(), (QStringList(2, twoPass ? QStringLiteral("200") : QStringLiteral("0"))));
-        const std::vector<std::pair<int, bool>> expected = twoPass
-            ? std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {0, true}, {1, true}}
-            : std::vector<std::pair<int, bool>>{{0, false}, {1, false}};
+        const std::vector<std::pair<int, bool>> expected =
+            twoPass ? std::vector<std::pair<int, bool>>{{0, false}, {1, false}, {0, true}, {1, true}}
+                    : std::vector<std::pair<int, bool>>{{0, false}, {1, false}};
         EXPECT_EQ(rows, expected);
     }
 }
@@ -204,7 +221,9 @@ TEST(ReportEngine, CheckBoxesChartsAndHiddenObjects)
           {"name": "only-eyes", "x": 10, "w": 20, "h": 4, "text": "eyes", "visible": "db.Clinic = 'Eyes'"}]},
         {"type": "summary", "height": 60, "objects": [
           {"type": "barchart", "name": "chart", "w": 100, "h": 50, "dataset": "db", "category": "db.Clinic + db.Bill_id", "value": "db.Amount"}]}]})");
-    MemoryDataSource db6({{QStringLiteral("Clinic"), FT::Text}, {QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Amount"), FT::Money}});
+    MemoryDataSource db6({{QStringLiteral("Clinic"), FT::Text},
+                          {QStringLiteral("Bill_id"), FT::Integer},
+                          {QStringLiteral("Amount"), FT::Money}});
     db6.addRow({QStringLiteral("Dental"), qint64(1), Currency(4)});
     db6.addRow({QStringLiteral("Eyes"), qint64(2), Currency(8)});
     ReportContext ctx;
@@ -263,7 +282,8 @@ TEST(ReportEngine, StretchingTextGrowsItsBandAndPushesTheNextOne)
           {"name": "remark", "w": 30, "h": 6, "text": "[db.Clinic]", "wrap": true, "stretch": true},
           {"name": "line", "x": 40, "w": 10, "h": 6, "text": "[Line]"}]}]})");
     MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text}});
-    const QString longText = QStringLiteral("a remark long enough to wrap over several lines of a narrow column in the report");
+    const QString longText =
+        QStringLiteral("a remark long enough to wrap over several lines of a narrow column in the report");
     db.addRow({QStringLiteral("short")});
     db.addRow({longText});
     db.addRow({QStringLiteral("short")});
@@ -294,8 +314,10 @@ namespace {
 // Bills with a voided one in each clinic, as the bill reports read them.
 MemoryDataSource billsWithVoided()
 {
-    MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text}, {QStringLiteral("Bill_id"), FT::Integer},
-                         {QStringLiteral("Amount"), FT::Money}, {QStringLiteral("Deleted"), FT::Boolean}});
+    MemoryDataSource db({{QStringLiteral("Clinic"), FT::Text},
+                         {QStringLiteral("Bill_id"), FT::Integer},
+                         {QStringLiteral("Amount"), FT::Money},
+                         {QStringLiteral("Deleted"), FT::Boolean}});
     db.addRow({QStringLiteral("Dental"), qint64(1), Currency(10), false});
     db.addRow({QStringLiteral("Dental"), qint64(2), Currency(20), true});
     db.addRow({QStringLiteral("Eyes"), qint64(3), Currency(40), true});
@@ -319,8 +341,8 @@ TEST(ReportEngine, ATableFiltersItsRowsAndGreysThoseItIsAskedTo)
     struct Case
     {
         const char *showDeleted;
-        QStringList bills;      // printed, in order
-        QStringList greyBills;  // printed in grey
+        QStringList bills; // printed, in order
+        QStringList greyBills; // printed in grey
         QStringList groups;
         QString grandTotal;
     };
@@ -341,7 +363,8 @@ TEST(ReportEngine, ATableFiltersItsRowsAndGreysThoseItIsAskedTo)
         for (const PageItem &i : out.pages[0].items) {
             if (i.kind != PageItem::Kind::Text || i.style->font.bold)
                 continue;
-            static const QStringList ids{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4")};
+            static const QStringList ids{QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"),
+                                         QStringLiteral("4")};
             if (ids.contains(i.text) && i.rect.left() < 50) {
                 bills << i.text;
                 if (i.style->color != QColor(Qt::black))
@@ -376,12 +399,13 @@ TEST(ReportEngine, EachFieldNameIsReadForWhatItSaysAtAnyAddress)
     const ReportTemplate t;
     EngineState state(t, ctx, true, 1);
     state.setRow(QStringLiteral("db"), 1, false);
-    struct Case {
+    struct Case
+    {
         const char *field;
         const char *text; // nullptr: an unknown field
     };
-    const Case cases[] = {{"Clinic", "Dental"}, {"Bill_id", "2"}, {"Missing", nullptr}, {"Clinic", "Dental"},
-                          {"Bill_id", "2"}};
+    const Case cases[] = {
+        {"Clinic", "Dental"}, {"Bill_id", "2"}, {"Missing", nullptr}, {"Clinic", "Dental"}, {"Bill_id", "2"}};
     const QString dataset = QStringLiteral("db");
     QString name; // one object, so one address, for every name
     for (const Case &c : cases) {

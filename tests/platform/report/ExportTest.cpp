@@ -51,10 +51,14 @@ const char *const BillsTable = R"({
 
 MemoryDataSource bills(int extraRows = 0)
 {
-    MemoryDataSource db({{QStringLiteral("ClinicA"), FT::Text}, {QStringLiteral("ClinicE"), FT::Text},
-                         {QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Bill_date"), FT::Integer},
-                         {QStringLiteral("Bill_time"), FT::Integer}, {QStringLiteral("NameA"), FT::Text},
-                         {QStringLiteral("NameE"), FT::Text}, {QStringLiteral("Amount"), FT::Money},
+    MemoryDataSource db({{QStringLiteral("ClinicA"), FT::Text},
+                         {QStringLiteral("ClinicE"), FT::Text},
+                         {QStringLiteral("Bill_id"), FT::Integer},
+                         {QStringLiteral("Bill_date"), FT::Integer},
+                         {QStringLiteral("Bill_time"), FT::Integer},
+                         {QStringLiteral("NameA"), FT::Text},
+                         {QStringLiteral("NameE"), FT::Text},
+                         {QStringLiteral("Amount"), FT::Money},
                          {QStringLiteral("Deleted"), FT::Boolean}});
     const auto money = [](const char *text) { return *Currency::parse(QString::fromLatin1(text)); };
     db.addRow({QStringLiteral("الأسنان"), QStringLiteral("Dental"), qint64(1), qint64(20240305), qint64(1100),
@@ -125,7 +129,12 @@ TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
     EXPECT_TRUE(s.cell(3, 0)->bold);
 
     // Bill 1: a number, a date and a time under the report's formats, money exact.
-    struct Expect { int column; const char *value; const char *format; };
+    struct Expect
+    {
+        int column;
+        const char *value;
+        const char *format;
+    };
     const Expect first[] = {{0, "1", "General"}, {1, "45356", "dd/mm/yyyy"}, {4, "0.1", "#,##0.00"}};
     for (const Expect &e : first) {
         SCOPED_TRACE(e.column);
@@ -137,7 +146,11 @@ TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
         EXPECT_FALSE(c->bold);
     }
     // Times of day: 11:00 and 09:05, as fractions of a day.
-    const struct { int row; int seconds; } times[] = {{4, 11 * 3600}, {6, 9 * 3600 + 5 * 60}};
+    const struct
+    {
+        int row;
+        int seconds;
+    } times[] = {{4, 11 * 3600}, {6, 9 * 3600 + 5 * 60}};
     for (const auto &t : times) {
         const testsupport::SheetCell *c = s.cell(t.row, 2);
         ASSERT_NE(c, nullptr);
@@ -177,7 +190,12 @@ TEST(ReportExport, WorkbookKeepsMoneyExactDatesAsDatesAndTotalsInBold)
 // the year 1447 or nothing at all), while a Gregorian date stays a date.
 TEST(ReportExport, WorkbookHijriDatesReadAsTheReportPrintsThem)
 {
-    const struct { qint64 date; const char *shown; bool number; } days[] = {
+    const struct
+    {
+        qint64 date;
+        const char *shown;
+        bool number;
+    } days[] = {
         {14470315, "15/03/1447", false}, // also a day of the Gregorian year 1447
         {14470930, "30/09/1447", false}, // the 30th of Ramadan
         {14480229, "29/02/1448", false}, // also a day of a Gregorian leap year
@@ -235,16 +253,27 @@ TEST(ReportExport, ArabicWorkbookReadsRightToLeftWithItsCaptionsOnceOverManyPage
 
 TEST(ReportExport, WorkbookFormatsFollowTheReportFormats)
 {
-    struct Case { const char *report; const char *workbook; };
-    const Case numbers[] = {{"#,##0.00", "#,##0.00"}, {"0.00", "0.00"}, {"#,##0.##", "#,##0.##"}, {"0", "0"}, {"#,##0.0#", "#,##0.0#"}};
+    struct Case
+    {
+        const char *report;
+        const char *workbook;
+    };
+    const Case numbers[] = {
+        {"#,##0.00", "#,##0.00"}, {"0.00", "0.00"}, {"#,##0.##", "#,##0.##"}, {"0", "0"}, {"#,##0.0#", "#,##0.0#"}};
     for (const Case &c : numbers)
         EXPECT_EQ(XlsxWriter::numberFormat(QLatin1String(c.report)), QLatin1String(c.workbook)) << c.report;
-    const Case dates[] = {{"dd/mm/yyyy", "dd/mm/yyyy"}, {"hh:nn", "hh:mm"}, {"h:nn ampm", "h:mm AM/PM"},
-                          {"dd-mm-yy 'at' hh:nn:ss", "dd-mm-yy \"at\" hh:mm:ss"}, {"d mmm", "d mmm"}};
+    const Case dates[] = {{"dd/mm/yyyy", "dd/mm/yyyy"},
+                          {"hh:nn", "hh:mm"},
+                          {"h:nn ampm", "h:mm AM/PM"},
+                          {"dd-mm-yy 'at' hh:nn:ss", "dd-mm-yy \"at\" hh:mm:ss"},
+                          {"d mmm", "d mmm"}};
     for (const Case &c : dates)
         EXPECT_EQ(XlsxWriter::dateFormat(QString::fromUtf8(c.report)), QString::fromUtf8(c.workbook)) << c.report;
-    const Case sheets[] = {{"Clinic bills", "Clinic bills"}, {"a/b:c*?[d]\\e", "abcde"}, {"'quoted'", "quoted"},
-                           {"???", "Report"}, {"A name that is longer than thirty-one", "A name that is longer than thir"}};
+    const Case sheets[] = {{"Clinic bills", "Clinic bills"},
+                           {"a/b:c*?[d]\\e", "abcde"},
+                           {"'quoted'", "quoted"},
+                           {"???", "Report"},
+                           {"A name that is longer than thirty-one", "A name that is longer than thir"}};
     for (const Case &c : sheets)
         EXPECT_EQ(XlsxWriter::sheetName(QString::fromUtf8(c.report)), QString::fromUtf8(c.workbook)) << c.report;
 
@@ -268,7 +297,8 @@ TEST(ReportExport, WorkbookFormatsFollowTheReportFormats)
 // as itself, and the total as the exact sum.
 TEST(ReportExport, WorkbookMoneyReadsBackAsTheSameAmounts)
 {
-    const char *const amounts[] = {"9.2", "5.55", "0.3", "-0.1", "0.0001", "1234567.8901", "-47.0399", "99999999999.9999", "-99999999000"};
+    const char *const amounts[] = {
+        "9.2", "5.55", "0.3", "-0.1", "0.0001", "1234567.8901", "-47.0399", "99999999999.9999", "-99999999000"};
     MemoryDataSource db({{QStringLiteral("Amount"), FT::Money}});
     Currency sum;
     for (const char *a : amounts) {
@@ -284,7 +314,8 @@ TEST(ReportExport, WorkbookMoneyReadsBackAsTheSameAmounts)
     })";
     testsupport::TempHome home;
     Report rep;
-    ASSERT_TRUE(rep.loadFromText(layout, ReportLanguage::English, QStringLiteral("amounts"))) << rep.errorText().toStdString();
+    ASSERT_TRUE(rep.loadFromText(layout, ReportLanguage::English, QStringLiteral("amounts")))
+        << rep.errorText().toStdString();
     rep.setDataset(QStringLiteral("db"), &db);
     ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
     const QString path = home.file(QStringLiteral("amounts.xlsx"));
@@ -333,12 +364,15 @@ TEST(ReportExport, RichTextHoldsTheFiguresAndArabicInOrderWithAPageBreakPerPage)
         EXPECT_EQ(text.count(u'\f'), pages - 1);
         const QStringList lines = text.split(QRegularExpression(QStringLiteral("[\n\f]")), Qt::SkipEmptyParts);
         // A report row is a table row: its cells in reading order.
-        const QString bill1 = arabic ? QStringLiteral("1\t05/03/2024\t11:00\tسالم علي\t0.10\t") : QStringLiteral("1\t05/03/2024\t11:00\tSalem Ali\t0.10\t");
+        const QString bill1 = arabic ? QStringLiteral("1\t05/03/2024\t11:00\tسالم علي\t0.10\t")
+                                     : QStringLiteral("1\t05/03/2024\t11:00\tSalem Ali\t0.10\t");
         EXPECT_TRUE(lines.contains(bill1)) << text.left(600).toStdString();
-        const QString total = arabic ? QStringLiteral("إجمالي العيادة\t0.00\t") : QStringLiteral("Clinic total\t0.00\t");
+        const QString total =
+            arabic ? QStringLiteral("إجمالي العيادة\t0.00\t") : QStringLiteral("Clinic total\t0.00\t");
         EXPECT_TRUE(lines.contains(total)) << text.left(900).toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("1,234,687.89")));
-        EXPECT_TRUE(text.contains(arabic ? QStringLiteral("صفحة 1 من %1").arg(pages) : QStringLiteral("Page 1 of %1").arg(pages)));
+        EXPECT_TRUE(text.contains(arabic ? QStringLiteral("صفحة 1 من %1").arg(pages)
+                                         : QStringLiteral("Page 1 of %1").arg(pages)));
         EXPECT_LT(text.indexOf(arabic ? QStringLiteral("منى حسن") : QStringLiteral("Mona Hasan")),
                   text.indexOf(arabic ? QStringLiteral("خالد عمر") : QStringLiteral("Khalid Omar")));
     }
@@ -354,7 +388,8 @@ TEST(ReportExport, RichTextWritesRightToLeftParagraphsUnicodeEscapesAndPictures)
         {"type": "text", "x": 0, "y": 50, "w": 90, "h": 6, "text": "Total [5.5]", "rightToLeft": false, "align": "left"}
       ]}]})";
     Report rep;
-    ASSERT_TRUE(rep.loadFromText(layout, ReportLanguage::Arabic, QStringLiteral("receipt"))) << rep.errorText().toStdString();
+    ASSERT_TRUE(rep.loadFromText(layout, ReportLanguage::Arabic, QStringLiteral("receipt")))
+        << rep.errorText().toStdString();
     ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
     const QByteArray rtf = RtfWriter::document(rep.prepared());
     EXPECT_TRUE(rtf.startsWith("{\\rtf1"));
@@ -373,7 +408,8 @@ TEST(ReportExport, RichTextWritesRightToLeftParagraphsUnicodeEscapesAndPictures)
     const QString text = testsupport::rtfText(rtf, &pictures);
     EXPECT_EQ(pictures, 1);
     EXPECT_EQ(text, QStringLiteral("إيصال {رقم} \\ 7\n\nTotal 5.5\n")) << text.toStdString();
-    EXPECT_EQ(RtfWriter::escaped(QString::fromUtf8("\xF0\x9F\x98\x80")), QByteArray("\\u-10179?\\u-8704?")); // a character beyond 16 bits
+    EXPECT_EQ(RtfWriter::escaped(QString::fromUtf8("\xF0\x9F\x98\x80")),
+              QByteArray("\\u-10179?\\u-8704?")); // a character beyond 16 bits
 }
 
 // A page with a rule under its title, a filled frame around a text, a
@@ -403,7 +439,8 @@ TEST(ReportExport, RichTextDrawsLinesAndFramesWhereTheyStandAndChartsAsPictures)
         db.addRow({QStringLiteral("Tue"), qint64(8)});
         db.addRow({QStringLiteral("Wed"), qint64(2)});
         Report rep;
-        ASSERT_TRUE(rep.loadFromText(QByteArray(ShapesLayout), language, QStringLiteral("shapes"))) << rep.errorText().toStdString();
+        ASSERT_TRUE(rep.loadFromText(QByteArray(ShapesLayout), language, QStringLiteral("shapes")))
+            << rep.errorText().toStdString();
         rep.setDataset(QStringLiteral("db"), &db);
         ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
         const QByteArray rtf = RtfWriter::document(rep.prepared());
@@ -419,12 +456,20 @@ TEST(ReportExport, RichTextDrawsLinesAndFramesWhereTheyStandAndChartsAsPictures)
 
         const std::vector<testsupport::RtfShape> shapes = testsupport::rtfShapes(rtf);
         ASSERT_EQ(shapes.size(), 4u) << rtf.toStdString();
-        struct Expect { const char *name; const char *type; const char *lineColor; const char *lineWidth; const char *fill; bool flip; };
+        struct Expect
+        {
+            const char *name;
+            const char *type;
+            const char *lineColor;
+            const char *lineWidth;
+            const char *fill;
+            bool flip;
+        };
         const Expect expected[] = {
-            {"rule", "20", "255", "18000", nullptr, false},        // red, 0.5 mm
-            {"box", "1", "16711680", "10800", "65535", false},     // blue line, yellow fill
+            {"rule", "20", "255", "18000", nullptr, false}, // red, 0.5 mm
+            {"box", "1", "16711680", "10800", "65535", false}, // blue line, yellow fill
             {"upright", "20", "0", "7200", nullptr, false},
-            {"rising", "20", "0", "7200", nullptr, !arabic}};      // mirrored, it falls to the left instead
+            {"rising", "20", "0", "7200", nullptr, !arabic}}; // mirrored, it falls to the left instead
         for (size_t n = 0; n < 4; ++n) {
             const Expect &e = expected[n];
             const testsupport::RtfShape &shape = shapes[n];
@@ -462,8 +507,11 @@ TEST(ReportExport, RichTextDrawsLinesAndFramesWhereTheyStandAndChartsAsPictures)
         // The text inside the frame stands 25 mm in from the margin on its
         // side, one line as high as its 6 mm box.
         const qsizetype inside = rtf.indexOf("Inside");
-        const QByteArray paragraph = rtf.mid(rtf.lastIndexOf("\\pard", inside), inside - rtf.lastIndexOf("\\pard", inside));
-        EXPECT_TRUE(paragraph.contains(arabic ? "\\qr\\ri1417\\sl-340\\slmult0\\sb" : "\\ql\\li1417\\sl-340\\slmult0\\sb")) << paragraph.toStdString();
+        const QByteArray paragraph =
+            rtf.mid(rtf.lastIndexOf("\\pard", inside), inside - rtf.lastIndexOf("\\pard", inside));
+        EXPECT_TRUE(
+            paragraph.contains(arabic ? "\\qr\\ri1417\\sl-340\\slmult0\\sb" : "\\ql\\li1417\\sl-340\\slmult0\\sb"))
+            << paragraph.toStdString();
 
         const std::vector<testsupport::RtfPicture> pictures = testsupport::rtfPictures(rtf);
         ASSERT_EQ(pictures.size(), 1u);
@@ -491,25 +539,33 @@ TEST(ReportExport, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing)
     plain.close();
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("taken.xlsx")));
     ASSERT_TRUE(QDir(home.path()).mkdir(QStringLiteral("locked")));
-    ASSERT_TRUE(QFile::setPermissions(home.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    ASSERT_TRUE(
+        QFile::setPermissions(home.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
 
-    struct Target { QString path; const char *reason; };
+    struct Target
+    {
+        QString path;
+        const char *reason;
+    };
     std::vector<Target> targets = {
-        {home.file(QStringLiteral("plain.txt/out")), ""},          // under a file
-        {home.file(QStringLiteral("missing/out")), ""},            // in a folder that is not there
+        {home.file(QStringLiteral("plain.txt/out")), ""}, // under a file
+        {home.file(QStringLiteral("missing/out")), ""}, // in a folder that is not there
         {home.file(QStringLiteral("taken.xlsx")), "it is a folder"},
     };
     if (geteuid() != 0) // the super-user writes into read-only folders
         targets.push_back({home.file(QStringLiteral("locked/out")), "Permission denied"});
     using Export = bool (Report::*)(const QString &);
-    const std::pair<Export, const char *> exports[] = {{&Report::exportWorkbook, ".xlsx"}, {&Report::exportRichText, ".rtf"},
-                                                       {&Report::exportPdf, ".pdf"}, {&Report::exportSpreadsheet, ".csv"}};
+    const std::pair<Export, const char *> exports[] = {{&Report::exportWorkbook, ".xlsx"},
+                                                       {&Report::exportRichText, ".rtf"},
+                                                       {&Report::exportPdf, ".pdf"},
+                                                       {&Report::exportSpreadsheet, ".csv"}};
     for (const Target &t : targets) {
         for (const auto &[exporter, suffix] : exports) {
             const QString path = t.path.endsWith(QLatin1String(".xlsx")) ? t.path : t.path + QLatin1String(suffix);
             SCOPED_TRACE(path.toStdString());
             EXPECT_FALSE((run.rep.*exporter)(path));
-            EXPECT_TRUE(run.rep.errorText().startsWith(QStringLiteral("Cannot write %1: ").arg(QDir::toNativeSeparators(path))))
+            EXPECT_TRUE(
+                run.rep.errorText().startsWith(QStringLiteral("Cannot write %1: ").arg(QDir::toNativeSeparators(path))))
                 << run.rep.errorText().toStdString();
             EXPECT_TRUE(run.rep.errorText().contains(QLatin1String(t.reason)));
             EXPECT_FALSE(QFileInfo(path).isFile());
@@ -518,7 +574,8 @@ TEST(ReportExport, AFileThatCannotBeWrittenSaysWhyAndLeavesNothing)
     // Nothing half-written is left beside the names either.
     EXPECT_EQ(QDir(home.path()).entryList(QDir::Files), QStringList{QStringLiteral("plain.txt")});
     EXPECT_TRUE(QDir(home.file(QStringLiteral("locked"))).entryList(QDir::Files).isEmpty());
-    QFile::setPermissions(home.file(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    QFile::setPermissions(home.file(QStringLiteral("locked")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // Files of this process may not grow past `bytes` while it lives, as on a
@@ -553,8 +610,10 @@ TEST(ReportExport, AWriteCutShortLeavesTheOlderFileAsItWas)
     Exported run(200);
     ASSERT_TRUE(run.prepare(ReportLanguage::Arabic)) << run.rep.errorText().toStdString();
     using Export = bool (Report::*)(const QString &);
-    const std::pair<Export, const char *> exports[] = {{&Report::exportWorkbook, "old.xlsx"}, {&Report::exportRichText, "old.rtf"},
-                                                       {&Report::exportPdf, "old.pdf"}, {&Report::exportSpreadsheet, "old.csv"}};
+    const std::pair<Export, const char *> exports[] = {{&Report::exportWorkbook, "old.xlsx"},
+                                                       {&Report::exportRichText, "old.rtf"},
+                                                       {&Report::exportPdf, "old.pdf"},
+                                                       {&Report::exportSpreadsheet, "old.csv"}};
     for (const auto &[exporter, name] : exports) {
         SCOPED_TRACE(name);
         const QString path = run.home.file(QLatin1String(name));
@@ -568,9 +627,10 @@ TEST(ReportExport, AWriteCutShortLeavesTheOlderFileAsItWas)
             written = (run.rep.*exporter)(path);
         }
         EXPECT_FALSE(written);
-        EXPECT_TRUE(run.rep.errorText().startsWith(QStringLiteral("Cannot write %1: ").arg(path))) << run.rep.errorText().toStdString();
-        EXPECT_TRUE(run.rep.errorText().contains(QLatin1String("File too large")) ||
-                    run.rep.errorText().contains(QLatin1String(" bytes could be written (is the disk full?)")))
+        EXPECT_TRUE(run.rep.errorText().startsWith(QStringLiteral("Cannot write %1: ").arg(path)))
+            << run.rep.errorText().toStdString();
+        EXPECT_TRUE(run.rep.errorText().contains(QLatin1String("File too large"))
+                    || run.rep.errorText().contains(QLatin1String(" bytes could be written (is the disk full?)")))
             << run.rep.errorText().toStdString();
         ASSERT_TRUE(old.open(QIODevice::ReadOnly));
         EXPECT_EQ(old.readAll(), QByteArray("the older export"));

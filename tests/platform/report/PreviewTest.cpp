@@ -57,9 +57,14 @@ TEST(ReportPreview, NavigatesAndZoomsThePages)
     ASSERT_TRUE(t.rep.prepare()) << t.rep.errorText().toStdString();
     ReportPreview preview(t.rep.prepared(), QString());
     ASSERT_EQ(preview.pageCount(), 3);
-    struct Step { std::function<void()> act; int page; };
-    const Step steps[] = {{[&] { preview.nextPage(); }, 1}, {[&] { preview.nextPage(); }, 2}, {[&] { preview.nextPage(); }, 2},
-                          {[&] { preview.setCurrentPage(0); }, 0}, {[&] { preview.previousPage(); }, 0}, {[&] { preview.setCurrentPage(9); }, 2}};
+    struct Step
+    {
+        std::function<void()> act;
+        int page;
+    };
+    const Step steps[] = {{[&] { preview.nextPage(); }, 1},     {[&] { preview.nextPage(); }, 2},
+                          {[&] { preview.nextPage(); }, 2},     {[&] { preview.setCurrentPage(0); }, 0},
+                          {[&] { preview.previousPage(); }, 0}, {[&] { preview.setCurrentPage(9); }, 2}};
     for (const Step &s : steps) {
         s.act();
         EXPECT_EQ(preview.currentPage(), s.page);
@@ -88,7 +93,11 @@ TEST(ReportPreview, OpensWideEnoughForALandscapePageWhereTheWindowBelowLeavesRoo
     rep.setDataset(QStringLiteral("db"), &db);
     ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
     // The main window's width below the preview, and whether the whole page fits.
-    struct Case { int below; bool wholePage; };
+    struct Case
+    {
+        int below;
+        bool wholePage;
+    };
     for (const Case c : {Case{1280, true}, Case{1000, false}}) {
         QWidget window;
         window.resize(c.below, 800);
@@ -214,14 +223,17 @@ TEST(ReportPreview, ExportsAWorkbookCsvAsTheSecondChoiceAndRichText)
     trigger(preview, QStringLiteral("Spreadsheet"), {saveAs(t.home.file(QStringLiteral("rows")))});
     testsupport::WorkbookSheet sheet;
     QString error;
-    ASSERT_TRUE(testsupport::readWorkbook(t.home.file(QStringLiteral("rows.xlsx")), sheet, error)) << error.toStdString();
+    ASSERT_TRUE(testsupport::readWorkbook(t.home.file(QStringLiteral("rows.xlsx")), sheet, error))
+        << error.toStdString();
     EXPECT_GT(sheet.findRow(QStringLiteral("Row 3")), sheet.findRow(QStringLiteral("Row 1")));
     EXPECT_EQ(sheet.findRow(QStringLiteral("Page 1 of 3")), 0);
 
-    trigger(preview, QStringLiteral("Spreadsheet"), {saveAs(t.home.file(QStringLiteral("rows")), QStringLiteral("CSV (*.csv)"))});
+    trigger(preview, QStringLiteral("Spreadsheet"),
+            {saveAs(t.home.file(QStringLiteral("rows")), QStringLiteral("CSV (*.csv)"))});
     QFile csv(t.home.file(QStringLiteral("rows.csv")));
     ASSERT_TRUE(csv.open(QIODevice::ReadOnly));
-    EXPECT_EQ(csv.readAll(), QByteArray("\xEF\xBB\xBFRow 1\r\nPage 1 of 3\r\nRow 2\r\nPage 2 of 3\r\nRow 3\r\nPage 3 of 3\r\n"));
+    EXPECT_EQ(csv.readAll(),
+              QByteArray("\xEF\xBB\xBFRow 1\r\nPage 1 of 3\r\nRow 2\r\nPage 2 of 3\r\nRow 3\r\nPage 3 of 3\r\n"));
 
     trigger(preview, QStringLiteral("Rich text"), {saveAs(t.home.file(QStringLiteral("rows.rtf")))});
     QFile rtf(t.home.file(QStringLiteral("rows.rtf")));
@@ -247,21 +259,28 @@ TEST(ReportPreview, AnExportThatCannotBeWrittenSaysWhyInTheInterfaceLanguage)
         QApplication::setLayoutDirection(arabic ? Qt::RightToLeft : Qt::LeftToRight);
         ReportPreview preview(t.rep.prepared(), QString());
         preview.show();
-        const struct { const char *en, *ar, *file; } exports[] = {
-            {"Spreadsheet", "جدول بيانات", "plain/out.xlsx"}, {"Rich text", "نص منسق", "plain/out.rtf"}, {"PDF", "PDF", "plain/out.pdf"}};
+        const struct
+        {
+            const char *en, *ar, *file;
+        } exports[] = {{"Spreadsheet", "جدول بيانات", "plain/out.xlsx"},
+                       {"Rich text", "نص منسق", "plain/out.rtf"},
+                       {"PDF", "PDF", "plain/out.pdf"}};
         for (const auto &e : exports) {
             SCOPED_TRACE(e.file);
             QString shown;
             const QString path = t.home.file(QString::fromLatin1(e.file));
             trigger(preview, QString::fromUtf8(arabic ? e.ar : e.en), {saveAs(path), [&](QWidget *dialog) {
-                auto *box = qobject_cast<QMessageBox *>(dialog);
-                ASSERT_NE(box, nullptr);
-                shown = box->text();
-                box->accept();
-            }});
-            EXPECT_TRUE(shown.startsWith(arabic ? QStringLiteral("لم يتم حفظ الملف.\n") : QStringLiteral("The file was not saved.\n")))
+                                                                           auto *box =
+                                                                               qobject_cast<QMessageBox *>(dialog);
+                                                                           ASSERT_NE(box, nullptr);
+                                                                           shown = box->text();
+                                                                           box->accept();
+                                                                       }});
+            EXPECT_TRUE(shown.startsWith(arabic ? QStringLiteral("لم يتم حفظ الملف.\n")
+                                                : QStringLiteral("The file was not saved.\n")))
                 << shown.toStdString();
-            EXPECT_TRUE(shown.contains(QStringLiteral("Cannot write %1: ").arg(QDir::toNativeSeparators(path)))) << shown.toStdString();
+            EXPECT_TRUE(shown.contains(QStringLiteral("Cannot write %1: ").arg(QDir::toNativeSeparators(path))))
+                << shown.toStdString();
             EXPECT_FALSE(QFileInfo::exists(path));
         }
     }
@@ -280,7 +299,8 @@ TEST(ReportPreview, ScreenshotsOfTheExportChoicesInArabicAndEnglish)
         preview.resize(900, 400);
         preview.show();
         shots[arabic] = preview.grab().toImage();
-        ASSERT_TRUE(shots[arabic].save(folder + QStringLiteral("/ReportPreviewExports-%1.png").arg(arabic ? "ar" : "en")));
+        ASSERT_TRUE(
+            shots[arabic].save(folder + QStringLiteral("/ReportPreviewExports-%1.png").arg(arabic ? "ar" : "en")));
     }
     QApplication::setLayoutDirection(Qt::LeftToRight);
     EXPECT_NE(shots[0], shots[1]);

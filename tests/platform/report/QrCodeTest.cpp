@@ -25,9 +25,15 @@ QString decode(const QImage &image, const testsupport::TempHome &home)
 
 const QString InvoiceText = QStringLiteral("مجمع الشفاء الطبي\r\n300123456700003\r\n2024-03-05\r\n115\r\n15\r\n17");
 
-struct QrCase { int margin; int pixelSize; int level; };
+struct QrCase
+{
+    int margin;
+    int pixelSize;
+    int level;
+};
 
-class QrObject : public ::testing::TestWithParam<QrCase> {};
+class QrObject : public ::testing::TestWithParam<QrCase>
+{};
 
 TEST_P(QrObject, RendersAnImageThatDecodesToTheInvoiceText)
 {
@@ -35,7 +41,11 @@ TEST_P(QrObject, RendersAnImageThatDecodesToTheInvoiceText)
     const QByteArray json = QStringLiteral(R"({"page": {"width": 80, "height": 120, "margins": [0, 0, 0, 0]},
         "bands": [{"type": "reportTitle", "height": 100, "objects": [
           {"type": "qrcode", "name": "qr", "x": 5, "y": 5, "w": 20, "h": 20, "text": "[QRText]",
-           "margin": %1, "pixelSize": %2, "level": %3}]}]})").arg(c.margin).arg(c.pixelSize).arg(c.level).toUtf8();
+           "margin": %1, "pixelSize": %2, "level": %3}]}]})")
+                                .arg(c.margin)
+                                .arg(c.pixelSize)
+                                .arg(c.level)
+                                .toUtf8();
     testsupport::TempHome home;
     const QString file = home.file(QStringLiteral("qr.json"));
     QFile f(file);
@@ -57,7 +67,8 @@ TEST_P(QrObject, RendersAnImageThatDecodesToTheInvoiceText)
     EXPECT_EQ(decode(ReportOutput::pageImage(page, 12), home), InvoiceText);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, QrObject, ::testing::Values(QrCase{4, 3, 0}, QrCase{2, 2, 0}, QrCase{4, 4, 3}, QrCase{6, 1, 1}));
+INSTANTIATE_TEST_SUITE_P(Cases, QrObject,
+                         ::testing::Values(QrCase{4, 3, 0}, QrCase{2, 2, 0}, QrCase{4, 4, 3}, QrCase{6, 1, 1}));
 
 TEST(QrImage, RefusesWhatCannotBeEncoded)
 {
@@ -79,7 +90,8 @@ TEST(QrBinding, BoundToADataFieldAndChangedBeforePrint)
     QString error;
     ASSERT_TRUE(TemplateReader::read(R"({"bands": [{"type": "masterData", "dataset": "db1", "height": 50, "objects": [
         {"type": "qrcode", "name": "qr", "w": 30, "h": 30, "dataset": "db1", "field": "Bill_id"}]}]})",
-                                     ReportLanguage::English, t, error)) << error.toStdString();
+                                     ReportLanguage::English, t, error))
+        << error.toStdString();
     MemoryDataSource db1({{QStringLiteral("Bill_id"), ReportDataSource::FieldType::Integer}});
     db1.addRow({qint64(17)});
     db1.addRow({qint64(18)});

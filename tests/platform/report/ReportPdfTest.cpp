@@ -15,18 +15,24 @@ using FT = ReportDataSource::FieldType;
 // Bill income rows of two clinics, as the clinics-income report reads them.
 MemoryDataSource clinicBills(int perClinic)
 {
-    MemoryDataSource db({{QStringLiteral("ClinicNameA"), FT::Text}, {QStringLiteral("ClinicNameE"), FT::Text},
-                         {QStringLiteral("Bill_id"), FT::Integer}, {QStringLiteral("Bill_date"), FT::Integer},
-                         {QStringLiteral("Cust_name"), FT::Text}, {QStringLiteral("Cust_name_e"), FT::Text},
-                         {QStringLiteral("BillTypeA"), FT::Text}, {QStringLiteral("BillTypeE"), FT::Text},
-                         {QStringLiteral("Income"), FT::Money}, {QStringLiteral("Amount"), FT::Money}});
+    MemoryDataSource db({{QStringLiteral("ClinicNameA"), FT::Text},
+                         {QStringLiteral("ClinicNameE"), FT::Text},
+                         {QStringLiteral("Bill_id"), FT::Integer},
+                         {QStringLiteral("Bill_date"), FT::Integer},
+                         {QStringLiteral("Cust_name"), FT::Text},
+                         {QStringLiteral("Cust_name_e"), FT::Text},
+                         {QStringLiteral("BillTypeA"), FT::Text},
+                         {QStringLiteral("BillTypeE"), FT::Text},
+                         {QStringLiteral("Income"), FT::Money},
+                         {QStringLiteral("Amount"), FT::Money}});
     int id = 100;
     const char *const clinics[][2] = {{"الأسنان", "Dental"}, {"العيون", "Eyes"}};
     for (const auto &clinic : clinics) {
         for (int i = 0; i < perClinic; ++i, ++id) {
-            db.addRow({QString::fromUtf8(clinic[0]), QString::fromUtf8(clinic[1]), qint64(id), qint64(20240301 + i % 28),
-                       QStringLiteral("مريض %1").arg(id), QStringLiteral("Patient%1").arg(id),
-                       QStringLiteral("نقدي"), QStringLiteral("Cash"), Currency::fromRaw(1000000 + id * 2500), Currency(50)});
+            db.addRow({QString::fromUtf8(clinic[0]), QString::fromUtf8(clinic[1]), qint64(id),
+                       qint64(20240301 + i % 28), QStringLiteral("مريض %1").arg(id),
+                       QStringLiteral("Patient%1").arg(id), QStringLiteral("نقدي"), QStringLiteral("Cash"),
+                       Currency::fromRaw(1000000 + id * 2500), Currency(50)});
         }
     }
     return db;
@@ -35,7 +41,8 @@ MemoryDataSource clinicBills(int perClinic)
 QString pdfText(const QString &pdf, const QStringList &extra = {})
 {
     QProcess p;
-    p.start(QStringLiteral("pdftotext"), extra + QStringList{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
+    p.start(QStringLiteral("pdftotext"),
+            extra + QStringList{QStringLiteral("-enc"), QStringLiteral("UTF-8"), pdf, QStringLiteral("-")});
     EXPECT_TRUE(p.waitForFinished(20000));
     EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
     return QString::fromUtf8(p.readAllStandardOutput());
@@ -50,7 +57,8 @@ struct PreparedPdf
 
     bool make(ReportLanguage language)
     {
-        if (!rep.loadFromFile(testsupport::sourcePath(QStringLiteral("tests/platform/report/ClinicsIncomeTable.json")), language))
+        if (!rep.loadFromFile(testsupport::sourcePath(QStringLiteral("tests/platform/report/ClinicsIncomeTable.json")),
+                              language))
             return false;
         rep.setDataset(QStringLiteral("db"), &db);
         rep.setTextVariable(QStringLiteral("_Title"), QStringLiteral("(01/03/2024 -- 28/03/2024)"));
@@ -91,7 +99,8 @@ TEST(ReportPdf, ArabicTableIsShapedAndRunsFromTheRight)
 {
     PreparedPdf run;
     ASSERT_TRUE(run.make(ReportLanguage::Arabic)) << run.rep.errorText().toStdString();
-    const QString raw = withoutMarks(pdfText(run.pdf, {QStringLiteral("-layout"), QStringLiteral("-l"), QStringLiteral("1")}));
+    const QString raw =
+        withoutMarks(pdfText(run.pdf, {QStringLiteral("-layout"), QStringLiteral("-l"), QStringLiteral("1")}));
     // Shaped: the PDF draws the joining forms of the letters (presentation forms),
     // which fold back to the title's own letters.
     static const QRegularExpression presentationForms(QStringLiteral("[\\x{FB50}-\\x{FDFF}\\x{FE70}-\\x{FEFF}]"));
@@ -137,7 +146,8 @@ TEST(ReportPdf, SpreadsheetExportHasOneLinePerRow)
     QFile f(csv);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(f.readAll());
-    EXPECT_TRUE(text.contains(QStringLiteral("100,01/03/2024,Patient100,Cash,125.00,50.00,1\r\n"))) << text.left(400).toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("100,01/03/2024,Patient100,Cash,125.00,50.00,1\r\n")))
+        << text.left(400).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Bill,Date,Patient,Type,Income,Paid,Bills\r\n")));
     EXPECT_FALSE(run.rep.exportSpreadsheet(run.home.file(QStringLiteral("no/such/folder/x.csv"))));
     EXPECT_FALSE(run.rep.errorText().isEmpty());

@@ -58,14 +58,18 @@ protected:
     }
     QString restoreFullSql() const
     {
-        return QStringLiteral("RESTORE DATABASE [Clinic] FROM  DISK = N'%1' WITH  FILE = 1,  NOUNLOAD,  REPLACE,  STATS = 10").arg(bak);
+        return QStringLiteral(
+                   "RESTORE DATABASE [Clinic] FROM  DISK = N'%1' WITH  FILE = 1,  NOUNLOAD,  REPLACE,  STATS = 10")
+            .arg(bak);
     }
     QString restoreDiffSql(int position) const
     {
-        return QStringLiteral(" Alter Database [Clinic]  SET SINGLE_USER WITH  ROLLBACK IMMEDIATE;  RESTORE DATABASE [Clinic] FROM  DISK = N'%1' "
-                              " WITH  FILE = 1,  NORECOVERY,  NOUNLOAD,  REPLACE; RESTORE DATABASE [Clinic] FROM  DISK = N'%1' WITH  FILE =%2,"
-                              "  NOUNLOAD,  REPLACE,  STATS = 10;  Alter Database [Clinic] SET MULTI_USER;")
-            .arg(bak).arg(position);
+        return QStringLiteral(
+                   " Alter Database [Clinic]  SET SINGLE_USER WITH  ROLLBACK IMMEDIATE;  RESTORE DATABASE [Clinic] FROM  DISK = N'%1' "
+                   " WITH  FILE = 1,  NORECOVERY,  NOUNLOAD,  REPLACE; RESTORE DATABASE [Clinic] FROM  DISK = N'%1' WITH  FILE =%2,"
+                   "  NOUNLOAD,  REPLACE,  STATS = 10;  Alter Database [Clinic] SET MULTI_USER;")
+            .arg(bak)
+            .arg(position);
     }
     QVector<BackupSetHeader> headers()
     {
@@ -150,7 +154,11 @@ TEST_F(BackupSetTest, DifferentialOfOneChangedRowIsMuchSmallerThanTheFullSet)
 TEST_F(BackupSetTest, RefusedRequestsLeaveTheDatabaseAndTheFileAsTheyWere)
 {
     addPatients(1, 2);
-    struct Case { const char *what; QString sql; };
+    struct Case
+    {
+        const char *what;
+        QString sql;
+    };
     const Case cases[] = {
         {"differential without a file", backupSql(true)},
         {"header list of a missing file", QStringLiteral("RESTORE HeaderOnly from DISK = N'%1'").arg(bak)},
@@ -167,8 +175,10 @@ TEST_F(BackupSetTest, RefusedRequestsLeaveTheDatabaseAndTheFileAsTheyWere)
     addPatients(3, 3);
     run(backupSql(true));
     const Case restoreCases[] = {
-        {"set number beyond the file", QStringLiteral("RESTORE DATABASE [Clinic] FROM DISK = N'%1' WITH FILE = 7").arg(bak)},
-        {"differential without its full set", QStringLiteral("RESTORE DATABASE [Clinic] FROM DISK = N'%1' WITH FILE = 2").arg(bak)},
+        {"set number beyond the file",
+         QStringLiteral("RESTORE DATABASE [Clinic] FROM DISK = N'%1' WITH FILE = 7").arg(bak)},
+        {"differential without its full set",
+         QStringLiteral("RESTORE DATABASE [Clinic] FROM DISK = N'%1' WITH FILE = 2").arg(bak)},
     };
     for (const Case &c : restoreCases) {
         SCOPED_TRACE(c.what);
@@ -272,7 +282,8 @@ TEST_F(BackupSetTest, BackupTakenWhileAnotherConnectionWritesIsConsistent)
     for (int position : {1, 2}) {
         SCOPED_TRACE(position);
         QString sqlText = QStringLiteral("RESTORE DATABASE [Copy%1] FROM DISK = N'%2' WITH FILE = 1%3")
-                              .arg(position).arg(bak, position == 2 ? QStringLiteral(", NORECOVERY") : QString());
+                              .arg(position)
+                              .arg(bak, position == 2 ? QStringLiteral(", NORECOVERY") : QString());
         run(sqlText);
         if (position == 2)
             run(QStringLiteral("RESTORE DATABASE [Copy2] FROM DISK = N'%1' WITH FILE = 2").arg(bak));
@@ -321,7 +332,11 @@ TEST_F(BackupSetTest, CommandsAreRefusedUnlessSwitchedOn)
 TEST_F(BackupSetTest, FileExistAnswersForFilesFoldersAndMissingPaths)
 {
     QFile(home.file("BackUp/x.bak")).open(QIODevice::WriteOnly);
-    struct Case { QString path; int exists, isDir, parent; };
+    struct Case
+    {
+        QString path;
+        int exists, isDir, parent;
+    };
     const Case cases[] = {
         {home.file("BackUp/x.bak"), 1, 0, 1},
         {home.file("BackUp"), 0, 1, 1},

@@ -41,9 +41,9 @@ protected:
     {
         const StatementsOwn own(*source);
         QString text;
-        for (const char *q : {"Select type, name, tbl_name, sql From sqlite_master Order By name",
-                              "Select type, name From sqlite_temp_master Order By name",
-                              "Select * From Customers Order By Cust_id"}) {
+        for (const char *q :
+             {"Select type, name, tbl_name, sql From sqlite_master Order By name",
+              "Select type, name From sqlite_temp_master Order By name", "Select * From Customers Order By Cust_id"}) {
             const SqlResult r = db->executeNative(QString::fromLatin1(q));
             EXPECT_TRUE(r.ok) << q << ": " << r.error.toStdString();
             for (const auto &row : r.rows)
@@ -55,7 +55,8 @@ protected:
     }
 
     // The server's own statements for as long as it lives.
-    struct StatementsOwn {
+    struct StatementsOwn
+    {
         explicit StatementsOwn(StatementSource &s) : source(s) { source.client = false; }
         ~StatementsOwn() { source.client = true; }
         StatementSource &source;
@@ -95,7 +96,8 @@ TEST_F(ClientSqlTest, AnythingElseIsRefusedAndWritesNothing)
 {
     const QString before = everything();
     const QStringList filesBefore = QDir(home.file("Data")).entryList(QDir::Files);
-    const struct {
+    const struct
+    {
         const char *statement;
         const char *because; // a word of the refusal
     } refused[] = {
@@ -193,7 +195,8 @@ TEST_F(ClientSqlTest, TheListHoldsEveryFunctionTheDialectLayerRegistersOrWrites)
         EXPECT_TRUE(registered.contains(name)) << name.toStdString() << " is listed but no connection has it";
 
     // What the translations write: mapped names, exact sums, normalisers, rounding.
-    const struct {
+    const struct
+    {
         const char *statement;
         QVariantList params;
     } translated[] = {

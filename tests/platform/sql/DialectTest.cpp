@@ -38,7 +38,8 @@ using DialectTest = sqltest::SchemaTest;
 TEST_F(DialectTest, TheSchemaScriptsMakeEveryTableAndIndex)
 {
     EXPECT_EQ(db->tableNames().size(), 84);
-    EXPECT_EQ(run("Select Count(*) From sqlite_master Where type = 'index' And sql Is Not Null").rows[0][0].toInt(), 124);
+    EXPECT_EQ(run("Select Count(*) From sqlite_master Where type = 'index' And sql Is Not Null").rows[0][0].toInt(),
+              124);
     EXPECT_EQ(run("Select Count(*) From Wait_Status").rows[0][0].toInt(), 9); // the key clause without its comma
     const QStringList indexes = db->indexNames("secUsers");
     EXPECT_TRUE(indexes.contains("secUsers_K1")) << indexes.join(',').toStdString();
@@ -47,19 +48,20 @@ TEST_F(DialectTest, TheSchemaScriptsMakeEveryTableAndIndex)
     EXPECT_FALSE(db->fieldExists("Customers", "Company_id"));
 }
 
-struct StatementCase {
+struct StatementCase
+{
     const char *what;
-    const char *seed;       // batch run first
-    const char *statement;  // the system's text
-    const char *check;      // query whose rows are compared ("" = the statement's own rows)
-    const char *expected;   // rows as "a|b" lines
+    const char *seed; // batch run first
+    const char *statement; // the system's text
+    const char *check; // query whose rows are compared ("" = the statement's own rows)
+    const char *expected; // rows as "a|b" lines
 };
 
-#define SEED_DUES \
-    "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_cost, Co_disc, Pat_disc, Amount) Values (1, 1, 20261201, 900, 5, 0.3, 0.1, 0.2, 0);"\
-     "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_cost, Co_disc, Pat_disc, Amount) Values (1, 2, 20261202, 900, 5, 10, 1, 0.5, 3.25);"\
-     "Update Bills_a Set Amount = Amount + 1.75 - 0.5 Where (Bill_type=1) And (Bill_id=2)"
-#define DUES_QUERY \
+#define SEED_DUES                                                                                                                                                       \
+    "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_cost, Co_disc, Pat_disc, Amount) Values (1, 1, 20261201, 900, 5, 0.3, 0.1, 0.2, 0);" \
+    "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Total_cost, Co_disc, Pat_disc, Amount) Values (1, 2, 20261202, 900, 5, 10, 1, 0.5, 3.25);" \
+    "Update Bills_a Set Amount = Amount + 1.75 - 0.5 Where (Bill_type=1) And (Bill_id=2)"
+#define DUES_QUERY                                                                                                     \
     "Select Bills_a.Bill_type, Bills_a.Bill_id, Bills_a.Bill_date, (Total_cost - Co_disc - Pat_disc - Amount) As Dues, BillTypes.Name_a As BillTypeNameA, BillTypes.Name_e As BillTypeNameE From\tBills_a Inner Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id Where (Cust_id = 5) And\t(Deleted = 0) "
 
 const StatementCase statementCases[] = {
@@ -102,12 +104,15 @@ const StatementCase statementCases[] = {
      "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost) Values (1, 1, 20261205, 5, 0.1);"
      "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost) Values (1, 2, 20261205, 5, 0.2);"
      "Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted) Values (1, 3, 20261205, 5, 7, 1)",
-     "SELECT sum ( Total_Cost) FROM Bills_a  where (Bill_date=20261205  ) and  (Deleted=0) and  (Cust_id=5)", "", "0.3"},
+     "SELECT sum ( Total_Cost) FROM Bills_a  where (Bill_date=20261205  ) and  (Deleted=0) and  (Cust_id=5)", "",
+     "0.3"},
     {"voucher due amounts, invoices paid beyond their net (mode 1)", SEED_DUES,
-     DUES_QUERY "And (Total_cost - Co_disc - Pat_disc  > Amount) Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ",
+     DUES_QUERY
+     "And (Total_cost - Co_disc - Pat_disc  > Amount) Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ",
      "", "1|2|20261202|4|\u0645\u0631\u064a\u0636 \u0639\u0627\u062f\u0649|Normal patient"},
     {"voucher due amounts, invoices still owing (mode 0): 0.3 - 0.1 - 0.2 is not below 0", SEED_DUES,
-     DUES_QUERY "And (Total_cost - Co_disc - Pat_disc  < Amount) Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ",
+     DUES_QUERY
+     "And (Total_cost - Co_disc - Pat_disc  < Amount) Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ",
      "", ""},
     {"contracted patient: nested parenthesised outer joins",
      "Insert Into Customer_Contracts (Cust_id, Contract_id, Contract_Class_id, Contract_Card_id) Values (5, 3, 2, 'C-1');"
@@ -149,27 +154,25 @@ const StatementCase statementCases[] = {
      "Insert Into Customers (File_type, File_id, Cust_id, Cust_name, Cust_name_e, Debits) Values (1, 5, 5, 'Ali', 'Omar', 12)",
      "Select Cust_name + ' ' + Cust_name_e, left(Cust_name_e, 2) + right(Cust_name, 1), isnull(Credits, 0) + Debits, [Cust_id] + 1 From [dbo].[Customers]",
      "", "Ali Omar|Omi|12|6"},
-    {"stored routines with and without dbo.",
-     "",
+    {"stored routines with and without dbo.", "",
      "Select dbo.sp_IntToTimeStr(930, 0, 0), sp_IntToTimeStr(1345, 1, 0), dbo.sp_MinIndexToTimeStr(570, 0, 0), "
      "IntToDateStr(20261205, 0), dbo.IntToDateStr(20261205, 1), DayName(1, 0), dbo.DateDayNo(20261205, 0)",
      "", "09:30|01:45p|09:30|05/12/2026|2026/12/05|Saturday|1"},
-    {"multi-column ALTER TABLE … ADD",
-     "",
+    {"multi-column ALTER TABLE … ADD", "",
      "alter table Classes add Title VarChar(5),Insurance_id VarChar(20) ,Postal_Code Integer ,Parent_id Money",
-     "Select Count(*) From pragma_table_info('Classes') Where name In ('Title', 'Insurance_id', 'Postal_Code', 'Parent_id')", "4"},
+     "Select Count(*) From pragma_table_info('Classes') Where name In ('Title', 'Insurance_id', 'Postal_Code', 'Parent_id')",
+     "4"},
     {"ALTER COLUMN rebuilds the table and keeps its rows and indexes",
      "Insert Into Customers (File_type, File_id, Cust_id, Cust_name, Id_No) Values (1, 5, 5, 'a', '12345')",
      "Alter Table Customers ALTER COLUMN Id_No VARCHAR(20) ;",
      "Select Cust_id, Id_No, (Select Count(*) From sqlite_master Where tbl_name = 'Customers' And type = 'index') > 0 From Customers",
      "5|12345|1"},
-    {"DROP COLUMN",
-     "",
-     "Alter Table Classes drop  COLUMN Max_cost ;",
+    {"DROP COLUMN", "", "Alter Table Classes drop  COLUMN Max_cost ;",
      "Select Count(*) From pragma_table_info('Classes') Where name = 'Max_cost'", "0"},
 };
 
-class StatementTable : public DialectTest, public ::testing::WithParamInterface<StatementCase> {};
+class StatementTable : public DialectTest, public ::testing::WithParamInterface<StatementCase>
+{};
 
 TEST_P(StatementTable, GivesTheExpectedRows)
 {
@@ -186,9 +189,14 @@ INSTANTIATE_TEST_SUITE_P(SystemTexts, StatementTable, ::testing::ValuesIn(statem
 TEST_F(DialectTest, ColumnNamesAreThoseTheSystemReadsBack)
 {
     run("Insert Into GridSettings (User_ID, Form_name, Grid_name, Col_Index, Col_Width) Values (1, 'F', 'G1', 0, 10)");
-    struct Case { const char *sql; QStringList names; };
+    struct Case
+    {
+        const char *sql;
+        QStringList names;
+    };
     const Case cases[] = {
-        {"Select Distinct(Grid_name) From GridSettings Where (User_ID = 1) And (Form_name = 'F') Order By Grid_name;", {"Grid_name"}},
+        {"Select Distinct(Grid_name) From GridSettings Where (User_ID = 1) And (Form_name = 'F') Order By Grid_name;",
+         {"Grid_name"}},
         {"Select Count(*) As The_Total_Count, Sum(Col_Width), Max(Col_Width) M, GridSettings.Col_Index From GridSettings",
          {"The_Total_Count", "Sum(Col_Width)", "M", "Col_Index"}},
         {"Select Top 1 left(Grid_name, 1) + 'x' From GridSettings", {"left(Grid_name, 1) + 'x'"}},
@@ -266,7 +274,8 @@ TEST_F(DialectTest, WritesAreNormalisedByTheTargetType)
     EXPECT_EQ(rowsText(run("Select Total_Cost, Deleted, Doctor_id, TEMPERATURE From Bills_a")), "10.1235|1|3|37.3");
     run("Update Bills_a Set Total_Cost = Total_Cost / 3, Deleted = 0 Where Bill_id = 1");
     EXPECT_EQ(rowsText(run("Select Total_Cost, Deleted From Bills_a")), "3.3745|0");
-    const SqlResult tooLong = db->execute("Insert Into Customers (File_type, File_id, Cust_id, Cust_name) Values (1, 1, 1, '" + QString(61, 'x') + "')");
+    const SqlResult tooLong = db->execute(
+        "Insert Into Customers (File_type, File_id, Cust_id, Cust_name) Values (1, 1, 1, '" + QString(61, 'x') + "')");
     EXPECT_FALSE(tooLong.ok);
     EXPECT_TRUE(tooLong.error.contains("truncated")) << tooLong.error.toStdString();
     const SqlResult notMoney = db->execute("Update Bills_a Set Total_Cost = 'abc'");

@@ -66,15 +66,19 @@ TEST_F(EngineTest, MoneySumIsExactAndTypedAsMoney)
 
 TEST_F(EngineTest, NamesDifferingInCaseDiacriticsTatweelOrHamzaAreEqual)
 {
-    struct Pair { const char16_t *a; const char16_t *b; };
+    struct Pair
+    {
+        const char16_t *a;
+        const char16_t *b;
+    };
     const Pair same[] = {
         {u"Ahmad", u"AHMAD"},
         {u"José", u"jose"},
-        {u"\u0623\u062D\u0645\u062F", u"\u0627\u062D\u0645\u062F"},                    // alef with hamza above
-        {u"\u0625\u064A\u0645\u0627\u0646", u"\u0627\u064A\u0645\u0627\u0646"},        // alef with hamza below
-        {u"\u0622\u0645\u0646\u0629", u"\u0627\u0645\u0646\u0629"},                    // alef with madda
+        {u"\u0623\u062D\u0645\u062F", u"\u0627\u062D\u0645\u062F"}, // alef with hamza above
+        {u"\u0625\u064A\u0645\u0627\u0646", u"\u0627\u064A\u0645\u0627\u0646"}, // alef with hamza below
+        {u"\u0622\u0645\u0646\u0629", u"\u0627\u0645\u0646\u0629"}, // alef with madda
         {u"\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", u"\u0645\u062D\u0645\u062F"}, // diacritics
-        {u"\u0645\u062D\u0640\u0640\u0645\u062F", u"\u0645\u062D\u0645\u062F"},        // tatweel
+        {u"\u0645\u062D\u0640\u0640\u0645\u062F", u"\u0645\u062D\u0645\u062F"}, // tatweel
     };
     int id = 0;
     for (const Pair &p : same) {
@@ -100,7 +104,8 @@ TEST_F(EngineTest, NamesDifferingInCaseDiacriticsTatweelOrHamzaAreEqual)
 
 TEST_F(EngineTest, UniqueIndexOnTextCollidesOnFoldedNames)
 {
-    run("Insert Into secUsers (User_id, Parent_id, User_name) Values (1, 0, ?)", {QString::fromUtf16(u"\u0623\u062D\u0645\u062F")});
+    run("Insert Into secUsers (User_id, Parent_id, User_name) Values (1, 0, ?)",
+        {QString::fromUtf16(u"\u0623\u062D\u0645\u062F")});
     const SqlResult dup = db->execute("Insert Into secUsers (User_id, Parent_id, User_name) Values (2, 0, ?)",
                                       {QString::fromUtf16(u"\u0627\u062D\u0645\u0640\u062F")});
     EXPECT_FALSE(dup.ok);
@@ -109,7 +114,12 @@ TEST_F(EngineTest, UniqueIndexOnTextCollidesOnFoldedNames)
 
 TEST_F(EngineTest, LikeFoldsAndKnowsTsqlClasses)
 {
-    struct Case { const char16_t *pattern; const char16_t *text; bool match; };
+    struct Case
+    {
+        const char16_t *pattern;
+        const char16_t *text;
+        bool match;
+    };
     const Case cases[] = {
         {u"\u0627\u062D\u0645\u062F%", u"\u0623\u062D\u0645\u062F \u0639\u0644\u064A", true},
         {u"%\u0645\u062D\u0645\u062F", u"\u0645\u064F\u062D\u064E\u0645\u0651\u064E\u062F", true},
@@ -130,14 +140,20 @@ TEST_F(EngineTest, LikeFoldsAndKnowsTsqlClasses)
     }
     addCustomer(1, QString::fromUtf16(u"\u0623\u062D\u0645\u062F"));
     addCustomer(2, "Omar");
-    EXPECT_EQ(run(QString::fromUtf16(u"Select Cust_id From Customers Where Cust_name Like '\u0627\u062D\u0645\u062F%'")).rows.size(), 1);
+    EXPECT_EQ(run(QString::fromUtf16(u"Select Cust_id From Customers Where Cust_name Like '\u0627\u062D\u0645\u062F%'"))
+                  .rows.size(),
+              1);
     EXPECT_EQ(run("Select Cust_id From Customers Where Cust_name Like 'OM%'").rows.size(), 1);
     EXPECT_EQ(run("Select Cust_id From Customers Where Cust_name Not Like 'OM%'").rows.size(), 1);
 }
 
 TEST(Routines, TimeAndDateTexts)
 {
-    struct Case { QVariant got; const char16_t *expected; };
+    struct Case
+    {
+        QVariant got;
+        const char16_t *expected;
+    };
     const Case cases[] = {
         {routines::intToTimeStr(930, 0, 0), u"09:30"},
         {routines::intToTimeStr(1345, 1, 0), u"01:45p"},
@@ -156,19 +172,20 @@ TEST(Routines, TimeAndDateTexts)
     for (const Case &c : cases)
         EXPECT_EQ(c.got.toString(), QString::fromUtf16(c.expected));
     EXPECT_FALSE(routines::intToTimeStr(1345, 1, 2).isValid()); // no suffix for that language
-    EXPECT_FALSE(routines::dateDayNo(20260231, 0).isValid());   // no such date
+    EXPECT_FALSE(routines::dateDayNo(20260231, 0).isValid()); // no such date
     EXPECT_EQ(routines::hijriToJulianDay(1445, 9, 1), 2460381);
-    EXPECT_EQ(routines::hijriToJulianDay(1445, 2, 30), 0);      // even months have 29 days
+    EXPECT_EQ(routines::hijriToJulianDay(1445, 2, 30), 0); // even months have 29 days
 }
 
 TEST_F(EngineTest, DatabaseCommandsWorkOnTheDataFolder)
 {
     const QString data = home.file("Data");
     db->setDataFolder(data);
-    const SqlResult created = db->executeBatch("Create Database [Branch] On Primary (Name=[Branch], Filename = 'C:\\x\\Branch.mdf')  COLLATE Arabic_CI_AI; "
-                                               "Use [Branch]; Create Table T (A VarChar(10)); SET ANSI_NULLS ON;"
-                                               "If EXists( select * from sys.objects  where type='fn' and name='DayName' ) drop Function DayName;"
-                                               "CREATE FUNCTION DayName (@DayNo int, @RightLeft int) RETURNS varchar(10) AS BEGIN RETURN '' END");
+    const SqlResult created = db->executeBatch(
+        "Create Database [Branch] On Primary (Name=[Branch], Filename = 'C:\\x\\Branch.mdf')  COLLATE Arabic_CI_AI; "
+        "Use [Branch]; Create Table T (A VarChar(10)); SET ANSI_NULLS ON;"
+        "If EXists( select * from sys.objects  where type='fn' and name='DayName' ) drop Function DayName;"
+        "CREATE FUNCTION DayName (@DayNo int, @RightLeft int) RETURNS varchar(10) AS BEGIN RETURN '' END");
     ASSERT_TRUE(created.ok) << created.error.toStdString();
     EXPECT_EQ(db->databaseName(), "Branch");
     EXPECT_TRUE(QFile::exists(data + "/Branch.db"));
@@ -179,9 +196,9 @@ TEST_F(EngineTest, DatabaseCommandsWorkOnTheDataFolder)
     for (const auto &row : dbs.rows)
         names << row[0].toString();
     EXPECT_EQ(names, QStringList({"Branch", "Clinic"}));
-    EXPECT_FALSE(db->execute("Create Database [Branch]").ok);          // exists already
+    EXPECT_FALSE(db->execute("Create Database [Branch]").ok); // exists already
     EXPECT_FALSE(db->execute("Use [Nowhere]").ok);
-    EXPECT_FALSE(db->execute("Create Database [../escape]").ok);       // stays in the data folder
+    EXPECT_FALSE(db->execute("Create Database [../escape]").ok); // stays in the data folder
     EXPECT_FALSE(QFile::exists(home.file("escape.db")));
     EXPECT_EQ(db->databaseName(), "Branch");
     run("Use [Clinic]");

@@ -34,24 +34,25 @@ protected:
     }
 };
 
-#define REPORT_447                                                                                                 \
-    "Select Year_, Month_, Sum(Credit) As Credit From (Select left(Vouchers.trans_date,4) As Year_, "              \
-    "right(left(Vouchers.trans_date,6),2) As Month_, Sum(Vouchers.Credits) As Credit From Vouchers "               \
-    "Where (Vouchers.Deleted=0 ) Group by left(Vouchers.trans_date,4) ,right(left(Vouchers.trans_date,6),2)) as B " \
+#define REPORT_447                                                                                                     \
+    "Select Year_, Month_, Sum(Credit) As Credit From (Select left(Vouchers.trans_date,4) As Year_, "                  \
+    "right(left(Vouchers.trans_date,6),2) As Month_, Sum(Vouchers.Credits) As Credit From Vouchers "                   \
+    "Where (Vouchers.Deleted=0 ) Group by left(Vouchers.trans_date,4) ,right(left(Vouchers.trans_date,6),2)) as B "    \
     "group by  Year_, Month_ Order By Year_, Month_"
-#define BALANCE_BEFORE                                                                                             \
-    "Select Trans_id, (Select IsNull(Sum(v.Credits - v.Debits), 0) From Vouchers v Where v.Trans_id < "            \
+#define BALANCE_BEFORE                                                                                                 \
+    "Select Trans_id, (Select IsNull(Sum(v.Credits - v.Debits), 0) From Vouchers v Where v.Trans_id < "                \
     "Vouchers.Trans_id) As Before From Vouchers Order By Trans_id"
-#define PERIODIC_LINES                                                                                             \
-    "Select Bills_b.*, Bills_a.Total_Cost - Bills_a.Co_disc - Bills_a.Pat_disc - Bills_a.Amount As Due "            \
+#define PERIODIC_LINES                                                                                                 \
+    "Select Bills_b.*, Bills_a.Total_Cost - Bills_a.Co_disc - Bills_a.Pat_disc - Bills_a.Amount As Due "               \
     "From Bills_b Inner Join Bills_a On (Bills_b.Bill_type = Bills_a.Bill_type) And (Bills_b.Bill_id = Bills_a.Bill_id)"
 
-struct ShapeCase {
+struct ShapeCase
+{
     const char *shape;
     const char *sql;
-    const char *column;   // the column checked
-    const char *type;     // its declared type
-    const char *values;   // its values, one per row
+    const char *column; // the column checked
+    const char *type; // its declared type
+    const char *values; // its values, one per row
 };
 
 const ShapeCase shapeCases[] = {
@@ -61,24 +62,30 @@ const ShapeCase shapeCases[] = {
     {"scalar sub-select, 0 on the first row", BALANCE_BEFORE, "Before", "MONEY", "0.0000|10.2500|297.5000|306.0000"},
     {"union: integer first, money second",
      "Select Trans_id, 0 As Amount From Vouchers Where Trans_id = 1 Union All "
-     "Select Trans_id, Credits From Vouchers Where Trans_id = 2", "Amount", "MONEY", "0.0000|287.2500"},
+     "Select Trans_id, Credits From Vouchers Where Trans_id = 2",
+     "Amount", "MONEY", "0.0000|287.2500"},
     {"union: sum in the second branch",
      "Select 'Total' As Name_e, 0 As Amount Union All Select 'Sum', Sum(Credits) From Vouchers", "Amount", "MONEY",
      "0.0000|593.0000"},
     {"case: 0 then money", "Select Case When Trans_id = 1 Then 0 Else Credits End As X From Vouchers Order By Trans_id",
      "X", "MONEY", "0.0000|287.2500|10.0000|285.5000"},
-    {"isnull of a money column", "Select IsNull(Debits, 0) As X From Vouchers Where Trans_id = 3", "X", "MONEY", "1.5000"},
+    {"isnull of a money column", "Select IsNull(Debits, 0) As X From Vouchers Where Trans_id = 3", "X", "MONEY",
+     "1.5000"},
     {"coalesce", "Select Coalesce(Null, Debits, 0) As X From Vouchers Where Trans_id = 1", "X", "MONEY", "0.0000"},
-    {"avg of money keeps four decimals", "Select Avg(Total_Cost) As X From Bills_a Where Bill_id > 1", "X", "MONEY", "62.3056"},
+    {"avg of money keeps four decimals", "Select Avg(Total_Cost) As X From Bills_a Where Bill_id > 1", "X", "MONEY",
+     "62.3056"},
     {"min of money", "Select Min(Total_Cost) As X From Bills_a", "X", "MONEY", "49.7408"},
     {"max of money", "Select Max(Credits) As X From Vouchers", "X", "MONEY", "287.2500"},
     {"sum of money", "Select Sum(Credits - Debits) As X From Vouchers", "X", "MONEY", "591.5000"},
     {"avg of integers stays an integer", "Select Avg(Trans_id) As X From Vouchers", "X", "INTEGER", "2"},
     {"money arithmetic", "Select Credits / 3 As X From Vouchers Where Trans_id = 1", "X", "MONEY", "3.4167"},
     {"integer division", "Select Trans_id / 2 As X From Vouchers Where Trans_id = 3", "X", "INT", "1"},
-    {"integer with a decimal literal", "Select Trans_id * 1.5 As X From Vouchers Where Trans_id = 3", "X", "FLOAT", "4.5"},
-    {"* before expressions: integer division", "Select Proc_a.*, 7 / 2 As A, 2 As B, VAT + 0.25 As E From Proc_a", "A", "INT", "3"},
-    {"* before expressions: money", "Select Proc_a.*, 7 / 2 As A, 2 As B, VAT + 0.25 As E From Proc_a", "E", "MONEY", "1.2500"},
+    {"integer with a decimal literal", "Select Trans_id * 1.5 As X From Vouchers Where Trans_id = 3", "X", "FLOAT",
+     "4.5"},
+    {"* before expressions: integer division", "Select Proc_a.*, 7 / 2 As A, 2 As B, VAT + 0.25 As E From Proc_a", "A",
+     "INT", "3"},
+    {"* before expressions: money", "Select Proc_a.*, 7 / 2 As A, 2 As B, VAT + 0.25 As E From Proc_a", "E", "MONEY",
+     "1.2500"},
     {"* after expressions", "Select VAT + 0.25 As E, *, 7 / 2 As A From Proc_a", "A", "INT", "3"},
     {"bare * between expressions", "Select 7 / 2 As A, *, VAT * 2 As E From Proc_a", "E", "MONEY", "2.0000"},
     {"* of a join before a money difference", PERIODIC_LINES, "Due", "MONEY", "-30.0000"},
@@ -97,7 +104,8 @@ void PrintTo(const ShapeCase &c, std::ostream *os)
     *os << c.shape;
 }
 
-class ShapeTable : public TypedDatabase, public ::testing::WithParamInterface<ShapeCase> {};
+class ShapeTable : public TypedDatabase, public ::testing::WithParamInterface<ShapeCase>
+{};
 
 TEST_P(ShapeTable, TypesTheColumnAndItsValues)
 {
@@ -146,9 +154,10 @@ TEST_F(TypedDatabase, TheShellPrintsTheMoneyOfEveryShapeWithFourDecimals)
     db.reset();
     QString out, err, none;
     QTextStream in(&none), o(&out), e(&err);
-    const int status = runShell({home.file("Data/Clinic.db"), "-c",
-                                 REPORT_447 "; " BALANCE_BEFORE "; Select Avg(Total_Cost) From Bills_a Where Bill_id > 1"},
-                                in, o, e);
+    const int status =
+        runShell({home.file("Data/Clinic.db"), "-c",
+                  REPORT_447 "; " BALANCE_BEFORE "; Select Avg(Total_Cost) From Bills_a Where Bill_id > 1"},
+                 in, o, e);
     o.flush();
     ASSERT_EQ(status, 0) << err.toStdString();
     EXPECT_EQ(out.toStdString(), "Year_\tMonth_\tCredit\n2024\t01\t297.5000\n2024\t02\t10.0000\n2024\t03\t285.5000\n"
@@ -175,8 +184,8 @@ TEST_F(TypedDatabase, AStarOfAChangedTableDropsTheStaleTypes)
 
 TEST_F(TypedDatabase, DateTimesWrittenInEveryAcceptedFormAreKeptAlikeAndFound)
 {
-    const char *forms[] = {"2024/02/15", "2024-02-15", "20240215", "2024-02-15 00:00:00", "2024/02/15 00:00",
-                           " 2024-02-15T00:00:00.000 "};
+    const char *forms[] = {"2024/02/15",          "2024-02-15",       "20240215",
+                           "2024-02-15 00:00:00", "2024/02/15 00:00", " 2024-02-15T00:00:00.000 "};
     int id = 0;
     for (const char *form : forms) {
         SCOPED_TRACE(form);
@@ -190,31 +199,45 @@ TEST_F(TypedDatabase, DateTimesWrittenInEveryAcceptedFormAreKeptAlikeAndFound)
     ASSERT_EQ(kept.rows.size(), 1);
     EXPECT_EQ(cellText(kept.rows[0][0]), "2024-02-15 00:00:00.000");
     EXPECT_EQ(kept.rows[0][0].toDateTime(), QDateTime(QDate(2024, 2, 15), QTime(0, 0)));
-    struct Query { const char *where; int rows; };
+    struct Query
+    {
+        const char *where;
+        int rows;
+    };
     const Query queries[] = {
-        {"INVOICEDATE = '20240215'", 12},          {"INVOICEDATE = '2024/02/15'", 12},
-        {"'2024-02-15' = INVOICEDATE", 12},        {"INVOICEDATE Between '20240201' And '2024/02/29'", 12},
-        {"INVOICEDATE In ('20240214', '20240215')", 12}, {"INVOICEDATE > '2024/02/15 00:00:01'", 0},
+        {"INVOICEDATE = '20240215'", 12},
+        {"INVOICEDATE = '2024/02/15'", 12},
+        {"'2024-02-15' = INVOICEDATE", 12},
+        {"INVOICEDATE Between '20240201' And '2024/02/29'", 12},
+        {"INVOICEDATE In ('20240214', '20240215')", 12},
+        {"INVOICEDATE > '2024/02/15 00:00:01'", 0},
         {"INVOICEDATE Not In ('20240215')", 0},
     };
     for (const Query &q : queries)
-        EXPECT_EQ(run(QString("Select Count(*) From wsl_invoices Where ") + q.where).rows[0][0].toInt(), q.rows) << q.where;
-    EXPECT_EQ(db->execute("Select Count(*) From wsl_invoices Where INVOICEDATE = ?", {QString("2024/02/15")}).rows[0][0].toInt(), 12);
+        EXPECT_EQ(run(QString("Select Count(*) From wsl_invoices Where ") + q.where).rows[0][0].toInt(), q.rows)
+            << q.where;
+    EXPECT_EQ(db->execute("Select Count(*) From wsl_invoices Where INVOICEDATE = ?", {QString("2024/02/15")})
+                  .rows[0][0]
+                  .toInt(),
+              12);
     // An update keeps the same form.
     run("Update wsl_invoices Set INVOICEDATE = '2024/3/1' Where INVOICENO = '1'");
 }
 
 TEST_F(TypedDatabase, AMalformedDateTimeIsRefusedWithTheColumnNameAndNothingIsWritten)
 {
-    const char *bad[] = {"15/02/2024 x", "15/02/2024", "2024-02-30", "2024/13/01", "2024-02-15 25:00", "abc", "2024-2-155"};
+    const char *bad[] = {"15/02/2024 x",     "15/02/2024", "2024-02-30", "2024/13/01",
+                         "2024-02-15 25:00", "abc",        "2024-2-155"};
     for (const char *value : bad) {
         SCOPED_TRACE(value);
-        const SqlResult r = db->execute("Insert Into wsl_invoices (INVOICENO, INVOICEDATE) Values ('1', ?)", {QString(value)});
+        const SqlResult r =
+            db->execute("Insert Into wsl_invoices (INVOICENO, INVOICEDATE) Values ('1', ?)", {QString(value)});
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.error.contains("INVOICEDATE")) << r.error.toStdString();
         EXPECT_TRUE(r.error.contains("Conversion failed")) << r.error.toStdString();
     }
-    const SqlResult literal = db->execute("Insert Into wsl_invoices (INVOICENO, INVOICEDATE) Values ('1', '15/02/2024 x')");
+    const SqlResult literal =
+        db->execute("Insert Into wsl_invoices (INVOICENO, INVOICEDATE) Values ('1', '15/02/2024 x')");
     EXPECT_FALSE(literal.ok);
     EXPECT_TRUE(literal.error.contains("INVOICEDATE")) << literal.error.toStdString();
     run("Insert Into wsl_invoices (INVOICENO, INVOICEDATE) Values ('2', '2024/02/15')");

@@ -35,13 +35,22 @@ protected:
 TEST_F(SqlConnectionTest, ColumnsCarryDeclaredTypeSizeNullabilityAndOrigin)
 {
     run("Insert Into Customers (Cust_id, Cust_name, Debits, Is_active, Age) Values (1, 'Ali', 12.5, 1, 30)");
-    const SqlResult r = run("Select c.Cust_id, c.Cust_name As Name, Debits, Is_active, Age, Notes, Age + 1 From Customers c");
+    const SqlResult r =
+        run("Select c.Cust_id, c.Cust_name As Name, Debits, Is_active, Age, Notes, Age + 1 From Customers c");
     ASSERT_EQ(r.columns.size(), 7);
-    struct Expect { const char *name; const char *type; int size; bool nullable; bool pk; const char *origin; };
+    struct Expect
+    {
+        const char *name;
+        const char *type;
+        int size;
+        bool nullable;
+        bool pk;
+        const char *origin;
+    };
     const Expect expected[] = {
-        {"Cust_id", "MONEY", 0, false, true, "Cust_id"},  {"Name", "VARCHAR", 60, false, false, "Cust_name"},
-        {"Debits", "MONEY", 0, true, false, "Debits"},    {"Is_active", "BIT", 0, true, false, "Is_active"},
-        {"Age", "SMALLINT", 0, true, false, "Age"},        {"Notes", "TEXT", 0, true, false, "Notes"},
+        {"Cust_id", "MONEY", 0, false, true, "Cust_id"}, {"Name", "VARCHAR", 60, false, false, "Cust_name"},
+        {"Debits", "MONEY", 0, true, false, "Debits"},   {"Is_active", "BIT", 0, true, false, "Is_active"},
+        {"Age", "SMALLINT", 0, true, false, "Age"},      {"Notes", "TEXT", 0, true, false, "Notes"},
         {"Age + 1", "INT", 0, true, false, ""},
     };
     for (int i = 0; i < 7; ++i) {
@@ -77,13 +86,17 @@ TEST_F(SqlConnectionTest, ParametersBindPositionallyAndUnknownMarkersAreRefused)
     EXPECT_EQ(r.rows[0][0].toString(), "Omar");
     EXPECT_EQ(r.rows[0][1].value<Currency>(), *Currency::parse(u"0.1"));
 
-    struct Case { const char *sql; QVariantList params; };
+    struct Case
+    {
+        const char *sql;
+        QVariantList params;
+    };
     const Case refused[] = {
         {"Select * From Customers Where Cust_id = @id", {1}},
         {"Select * From Customers Where Cust_id = $id", {1}},
         {"Select * From Customers Where Cust_id = ?1", {1}},
-        {"Select * From Customers Where Cust_id = ?", {}},       // missing value is no NULL
-        {"Select * From Customers Where Cust_id = ?", {1, 2}},   // extra value
+        {"Select * From Customers Where Cust_id = ?", {}}, // missing value is no NULL
+        {"Select * From Customers Where Cust_id = ?", {1, 2}}, // extra value
     };
     for (const Case &c : refused) {
         const SqlResult bad = db->execute(c.sql, c.params);
@@ -94,18 +107,17 @@ TEST_F(SqlConnectionTest, ParametersBindPositionallyAndUnknownMarkersAreRefused)
 
 TEST_F(SqlConnectionTest, BatchSplitsOutsideQuotesAndStopsAtTheFirstError)
 {
-    const SqlResult ok = db->executeBatch(
-        "Insert Into Customers (Cust_id, Cust_name) Values (1, 'a;b');\n"
-        "Insert Into Customers (Cust_id, Cust_name) Values (2, 'it''s; fine');");
+    const SqlResult ok = db->executeBatch("Insert Into Customers (Cust_id, Cust_name) Values (1, 'a;b');\n"
+                                          "Insert Into Customers (Cust_id, Cust_name) Values (2, 'it''s; fine');");
     ASSERT_TRUE(ok.ok) << ok.error.toStdString();
     const SqlResult names = run("Select Cust_name From Customers Order By Cust_id");
     ASSERT_EQ(names.rows.size(), 2);
     EXPECT_EQ(names.rows[0][0].toString(), "a;b");
     EXPECT_EQ(names.rows[1][0].toString(), "it's; fine");
 
-    const SqlResult bad = db->executeBatch(
-        "Insert Into Customers (Cust_id, Cust_name) Values (3, 'x'); Insert Into Nowhere Values (1); "
-        "Insert Into Customers (Cust_id, Cust_name) Values (4, 'y')");
+    const SqlResult bad =
+        db->executeBatch("Insert Into Customers (Cust_id, Cust_name) Values (3, 'x'); Insert Into Nowhere Values (1); "
+                         "Insert Into Customers (Cust_id, Cust_name) Values (4, 'y')");
     EXPECT_FALSE(bad.ok);
     EXPECT_TRUE(bad.error.contains("Nowhere")) << bad.error.toStdString();
     EXPECT_EQ(run("Select Count(*) From Customers").rows[0][0].toLongLong(), 3); // before the error stays
@@ -146,12 +158,8 @@ TEST_F(SqlConnectionTest, TransactionGuardRollsBackUnlessCommitted)
 TEST_F(SqlConnectionTest, SessionConnectionRefusesAttachPragmasAndVacuumInto)
 {
     const char *refused[] = {
-        "ATTACH DATABASE '/tmp/x' AS x",
-        "DETACH DATABASE main",
-        "VACUUM INTO '/tmp/copy.db'",
-        "PRAGMA writable_schema = 1",
-        "PRAGMA journal_mode = DELETE",
-        "Select load_extension('/tmp/evil.so')",
+        "ATTACH DATABASE '/tmp/x' AS x", "DETACH DATABASE main",         "VACUUM INTO '/tmp/copy.db'",
+        "PRAGMA writable_schema = 1",    "PRAGMA journal_mode = DELETE", "Select load_extension('/tmp/evil.so')",
     };
     for (const char *sql : refused) {
         const SqlResult r = db->execute(sql);
@@ -161,7 +169,8 @@ TEST_F(SqlConnectionTest, SessionConnectionRefusesAttachPragmasAndVacuumInto)
     const SqlResult attach = db->execute("ATTACH DATABASE '/tmp/x' AS x");
     EXPECT_TRUE(attach.error.contains("ATTACH")) << attach.error.toStdString();
     // The same refusals hold below the dialect layer.
-    const char *native[] = {"ATTACH DATABASE '/tmp/x' AS x", "VACUUM INTO '/tmp/copy.db'", "PRAGMA writable_schema = 1"};
+    const char *native[] = {"ATTACH DATABASE '/tmp/x' AS x", "VACUUM INTO '/tmp/copy.db'",
+                            "PRAGMA writable_schema = 1"};
     for (const char *sql : native)
         EXPECT_FALSE(db->executeNative(sql).ok) << sql;
     EXPECT_FALSE(QFile::exists("/tmp/copy.db"));
@@ -174,9 +183,14 @@ namespace {
 
 TEST_F(SqlConnectionTest, LiteralInsertsKeepTheirValuesWhateverTheirShape)
 {
-    struct Case { const char *insert; const char *expected; };
+    struct Case
+    {
+        const char *insert;
+        const char *expected;
+    };
     const Case cases[] = {
-        {"Insert Into Customers (Cust_id, Cust_name, Debits, Age) Values (1, '0012', 12.34567, -3)", "1|0012|12.3457|-3"},
+        {"Insert Into Customers (Cust_id, Cust_name, Debits, Age) Values (1, '0012', 12.34567, -3)",
+         "1|0012|12.3457|-3"},
         {"Insert Into Customers Values (2, N'it''s; ok', -0.5, 0, 7, 'n')", "2|it's; ok|-0.5|7"},
         {"Insert Into Customers (Cust_id, Cust_name, Debits, Age) Values (3, 'a' + 'b', 1 + 1, 3.9)", "3|ab|2|3"},
         {"Insert Into Customers (Cust_id, Cust_name, Age) Values (4, 'x', NULL), (5, 'y', 5)", "4|x|0|NULL\n5|y|0|5"},
@@ -186,12 +200,13 @@ TEST_F(SqlConnectionTest, LiteralInsertsKeepTheirValuesWhateverTheirShape)
     int first = 1;
     for (const Case &c : cases) {
         run(c.insert);
-        const SqlResult r = run("Select Cust_id, Cust_name, Debits, Age From Customers Where Cust_id >= ? Order By Cust_id", {first});
+        const SqlResult r =
+            run("Select Cust_id, Cust_name, Debits, Age From Customers Where Cust_id >= ? Order By Cust_id", {first});
         QStringList lines;
         for (const auto &row : r.rows) {
             QStringList cells;
             for (const QVariant &v : row)
-                cells << (!v.isValid() ? QString("NULL")
+                cells << (!v.isValid()                                      ? QString("NULL")
                           : v.metaType() == QMetaType::fromType<Currency>() ? v.value<Currency>().toPlainString()
                                                                             : v.toString());
             lines << cells.join('|');
@@ -199,7 +214,8 @@ TEST_F(SqlConnectionTest, LiteralInsertsKeepTheirValuesWhateverTheirShape)
         EXPECT_EQ(lines.join('\n').toStdString(), std::string(c.expected)) << c.insert;
         first += int(r.rows.size());
     }
-    const SqlResult tooLong = db->execute("Insert Into Customers (Cust_id, Cust_name) Values (9, '" + QString(61, 'x') + "')");
+    const SqlResult tooLong =
+        db->execute("Insert Into Customers (Cust_id, Cust_name) Values (9, '" + QString(61, 'x') + "')");
     EXPECT_FALSE(tooLong.ok);
     EXPECT_TRUE(tooLong.error.contains("Cust_name")) << tooLong.error.toStdString();
     const SqlResult duplicate = db->execute("Insert Into Customers (Cust_id, Cust_name) Values (1, 'again')");

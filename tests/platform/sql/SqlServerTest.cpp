@@ -38,8 +38,8 @@ TEST(SqlServer, CreationBatchMakesTheDatabaseAndSwitchesToIt)
     const SqlResult names = session->execute("Select User_name From secUsers Order By User_id");
     ASSERT_EQ(names.rows.size(), 2);
     EXPECT_EQ(names.rows[1][0].toString(), "O'Hara");
-    for (const char *table : {"secUsersList", "secUsers", "secLog", "Settings", "Proc_a", "Proc_b", "Bills_b", "Bills_A",
-                              "Bills_C", "Vouchers", "Reservations", "Classes", "Customers"})
+    for (const char *table : {"secUsersList", "secUsers", "secLog", "Settings", "Proc_a", "Proc_b", "Bills_b",
+                              "Bills_A", "Bills_C", "Vouchers", "Reservations", "Classes", "Customers"})
         EXPECT_TRUE(session->tableExists(table)) << table;
     // A second creation with the same name fails at Create Database.
     auto again = server.connect("", &error);

@@ -7,7 +7,8 @@
 
 namespace {
 
-struct ShellRun {
+struct ShellRun
+{
     int status = 0;
     QString out, err;
 };
@@ -28,15 +29,16 @@ TEST(SqlShell, PrintsRowsAsTabSeparatedTextAndFailsWithStatusOne)
 {
     testsupport::TempHome home;
     const QString db = home.file("Shell.db");
-    ShellRun made = shell({db, "--create"},
-                          "Create Table [Fees] ([Id] Integer, [Name] VarChar(20), [Amount] Money, [Paid] Bit);\n"
-                          "GO\n"
-                          "Insert Into Fees Values (1, 'Visit; first', 12.5, 1);\n"
-                          "Insert Into Fees Values (2, NULL, 0.1, 0);\n");
+    ShellRun made =
+        shell({db, "--create"}, "Create Table [Fees] ([Id] Integer, [Name] VarChar(20), [Amount] Money, [Paid] Bit);\n"
+                                "GO\n"
+                                "Insert Into Fees Values (1, 'Visit; first', 12.5, 1);\n"
+                                "Insert Into Fees Values (2, NULL, 0.1, 0);\n");
     ASSERT_EQ(made.status, 0) << made.err.toStdString();
     EXPECT_TRUE(made.out.isEmpty());
 
-    const ShellRun rows = shell({db, "-c", "Select Id, Name, Amount, Paid From Fees Order By Id; Select Sum(Amount) From Fees"});
+    const ShellRun rows =
+        shell({db, "-c", "Select Id, Name, Amount, Paid From Fees Order By Id; Select Sum(Amount) From Fees"});
     EXPECT_EQ(rows.status, 0) << rows.err.toStdString();
     EXPECT_EQ(rows.out, "Id\tName\tAmount\tPaid\n1\tVisit; first\t12.5000\t1\n2\tNULL\t0.1000\t0\n"
                         "Sum(Amount)\n12.6000\n");

@@ -63,7 +63,8 @@ TEST(WriteQueueTest, WritersTakeTheirTurnsInTheOrderTheyCame)
 
 TEST(WriteQueueTest, AWaitThatEndsWithoutItsTurnLeavesTheQueue)
 {
-    struct Case {
+    struct Case
+    {
         const char *name;
         int timeoutMs;
         bool cancel;
@@ -84,7 +85,8 @@ TEST(WriteQueueTest, AWaitThatEndsWithoutItsTurnLeavesTheQueue)
         QElapsedTimer waited;
         waited.start();
         auto waiter = std::async(std::launch::async, [&] {
-            return queue.acquire(c.timeoutMs, [&] { return cancelled.load(); }, &why);
+            return queue.acquire(
+                c.timeoutMs, [&] { return cancelled.load(); }, &why);
         });
         ASSERT_TRUE(waitForWaiters(queue, 1));
         if (c.cancel)
@@ -151,8 +153,8 @@ TEST_F(WriteQueueConnectionTest, ManyWritersReadAndWriteInTurnAndLoseNoUpdate)
                 // every other round a write outside any.
                 SqlTransaction tx(*c);
                 const SqlResult read = c->execute("Select N From Counter Where Id = 1");
-                const SqlResult write = c->execute("Update Counter Set N = ? Where Id = 1",
-                                                   {read.rows.value(0).value(0).toInt() + 1});
+                const SqlResult write =
+                    c->execute("Update Counter Set N = ? Where Id = 1", {read.rows.value(0).value(0).toInt() + 1});
                 if (!tx.ok() || !read.ok || !write.ok || !tx.commit())
                     ++failures;
                 if ((i + w) % 2 == 0 && !c->execute("Update Counter Set N = N + 1 Where Id = 1").ok)
@@ -215,7 +217,8 @@ TEST_F(WriteQueueConnectionTest, AWaitingWriterIsRefusedByTheTimeOutTheHoldersNo
     second->setStopFlag(stop);
     second->setStatementSource(source);
     db->noteForWaitingWriters(QString(), 0);
-    const struct {
+    const struct
+    {
         std::atomic<bool> *flag;
         const char *reason;
     } stops[] = {{stop.get(), "stopping"}, {&source->ended, "session ended"}, {&source->abandoned, "session ended"}};

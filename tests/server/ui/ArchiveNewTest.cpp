@@ -69,7 +69,10 @@ TEST_F(ArchiveNewTest, OpensWithItsDefaults)
 
 TEST_F(ArchiveNewTest, EachMissingFieldGivesItsNumberedMessageAndNothingIsCreated)
 {
-    struct Row { const char *name, *group, *user, *p1, *p2, *message; };
+    struct Row
+    {
+        const char *name, *group, *user, *p1, *p2, *message;
+    };
     const Row rows[] = {
         {"", "G", "Admin", "pw", "pw", "Please enter Database name."},
         {"HalvoranDB", "", "Admin", "pw", "pw", "Please enter suggested administrators group name."},
@@ -121,7 +124,12 @@ TEST_F(ArchiveNewTest, ExistingDatabaseIsCheckedForItsThirteenTables)
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"Lower", "Partial"}));
 
-    struct Case { const char *database; const char *message; bool accepted; };
+    struct Case
+    {
+        const char *database;
+        const char *message;
+        bool accepted;
+    };
     const Case cases[] = {
         {"", "Please enter Database name.", false},
         {"Partial", "Incorrect archive structure.Please select correct database .", false},

@@ -9,7 +9,14 @@
 TEST(BackupOptions, OkResetsTheLastDateAndKeepsOrChangesTheRest)
 {
     const BackupSettings start{true, "/srv/backup/", 20261201, 7};
-    struct Case { const char *what; bool doBackup; const char *path; const char *count; BackupSettings expected; };
+    struct Case
+    {
+        const char *what;
+        bool doBackup;
+        const char *path;
+        const char *count;
+        BackupSettings expected;
+    };
     const Case cases[] = {
         {"unchanged", true, "/srv/backup/", "7", {true, "/srv/backup/", 0, 7}},
         {"changed", false, "/other/", "2", {false, "/other/", 0, 2}},

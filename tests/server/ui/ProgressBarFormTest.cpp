@@ -16,7 +16,11 @@ TEST(ProgressBarForm, CaptionsCarryTheRoundedPercentage)
     auto form = TProgressBarForm::CreateProgress(0, 3, QStringLiteral("انتظر "), QStringLiteral("Wait "));
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(form->ProgressBar1->value(), 0);
-    struct Step { int increment; const char *english; };
+    struct Step
+    {
+        int increment;
+        const char *english;
+    };
     const Step steps[] = {{1, "Wait [33%]"}, {1, "Wait [67%]"}, {1, "Wait [100%]"}};
     for (const Step &s : steps) {
         form->IncreaseProgressBar(s.increment);

@@ -46,7 +46,10 @@ protected:
 
 TEST_F(RestoreDataBaseTest, MonthAndYearAreCheckedBeforeListing)
 {
-    struct Case { const char *month, *year, *message; };
+    struct Case
+    {
+        const char *month, *year, *message;
+    };
     const Case cases[] = {{"", "2026", "Invalid month number."},
                           {"12", "2100", "Invalide Year Number."},
                           {"11", "2026", "No backup files at this date."},

@@ -93,7 +93,8 @@ protected:
 TEST(SettingPortDialog, BothPortsAreRequired)
 {
     RecordingMessageService boxes;
-    struct Case {
+    struct Case
+    {
         const char *tcp;
         const char *http;
         bool accepted;
@@ -150,7 +151,8 @@ TEST(ServerMainWindow, ShutDownOnlyAfterYes)
     // The fingerprint the administrator compares with what a client shows.
     form.readFingerprint = [] { return QStringLiteral("AB:12:CD"); };
     form.Button_Click(form.mCertificate);
-    EXPECT_EQ(boxes.lastText(), QStringLiteral("The fingerprint (SHA-256) of the certificate the server shows:\nAB:12:CD"));
+    EXPECT_EQ(boxes.lastText(),
+              QStringLiteral("The fingerprint (SHA-256) of the certificate the server shows:\nAB:12:CD"));
 }
 
 TEST(ServerMainWindow, TheTrayShowsTheServersOwnIcon)
@@ -221,7 +223,8 @@ TEST(ServerProgramHooks, OnADesktopTheUpgradeAndBackupShowTheirWindowsOnABareSer
         TvelAdoConnection conn;
         ASSERT_TRUE(conn.Open(file));
         ASSERT_TRUE(hooks.upgradeSchema(QString(), conn, &error)) << error.toStdString();
-        EXPECT_EQ(boxes.lastText(), desktop ? QStringLiteral("Program upgrade completed to Version:5.0.23") : QString());
+        EXPECT_EQ(boxes.lastText(),
+                  desktop ? QStringLiteral("Program upgrade completed to Version:5.0.23") : QString());
         TAppSetupDataRec setup;
         setup.BackupPath = home.file(desktop ? "BackUp1" : "BackUp2") + QLatin1Char('/');
         QDir().mkpath(setup.BackupPath);

@@ -13,7 +13,13 @@ using namespace Vel;
 // adjustment 1 the working calendar shows it a day earlier, on Thursday 7 January.
 TEST(CalendarDays, TheRealDayOfAHijriDateTakesItsAdjustment)
 {
-    struct Case { int date; int adjust; int gregorian; int weekDay; };
+    struct Case
+    {
+        int date;
+        int adjust;
+        int gregorian;
+        int weekDay;
+    };
     const Case cases[] = {
         {14480730, 0, 20270108, 7}, {14480730, 1, 20270107, 6}, {14480730, -1, 20270109, 1},
         {14480801, 1, 20270108, 7}, {20270107, 1, 20270107, 6}, // a Gregorian date takes none
@@ -27,7 +33,12 @@ TEST(CalendarDays, TheRealDayOfAHijriDateTakesItsAdjustment)
 
 TEST(CalendarDays, TheWorkingHijriDateOfARealDay)
 {
-    struct Case { int gregorian; int adjust; int hijri; };
+    struct Case
+    {
+        int gregorian;
+        int adjust;
+        int hijri;
+    };
     const Case cases[] = {
         {20270107, 0, 14480729}, {20270107, 1, 14480730}, {20270108, 1, 14480801}, {20270206, 1, 14480901},
         {20270206, 0, 14480829}, {20260230, 0, 0},        {14480730, 0, 0},        {20770101, 0, 0},
@@ -45,11 +56,16 @@ TEST(CalendarDays, SameDayInEitherCalendarAndDaysOnward)
     EXPECT_EQ(DayInCalendar(20270107, true, 1), 14480730);
     EXPECT_EQ(DayInCalendar(20270107, false, 1), 20270107);
     EXPECT_EQ(DayInCalendar(14480830, false, 0), 0);
-    struct Case { int date; int days; int adjust; int expected; };
+    struct Case
+    {
+        int date;
+        int days;
+        int adjust;
+        int expected;
+    };
     const Case cases[] = {
-        {14480729, 1, 0, 14480730}, {14480730, 1, 1, 14480801}, {14480829, 1, 1, 14480901},
-        {14480901, -1, 0, 14480829}, {14481229, 1, 0, 14490101}, {20270131, 1, 0, 20270201},
-        {14480830, 1, 0, 0},
+        {14480729, 1, 0, 14480730}, {14480730, 1, 1, 14480801}, {14480829, 1, 1, 14480901}, {14480901, -1, 0, 14480829},
+        {14481229, 1, 0, 14490101}, {20270131, 1, 0, 20270201}, {14480830, 1, 0, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(AddDays(c.date, c.days, c.adjust), c.expected) << c.date << " " << c.days;
@@ -92,11 +108,16 @@ TEST(CalendarDays, DayNumbersAgreeWithTheConversions)
 
 TEST(CalendarDays, MonthStepsGoByTheMonthsOfTheDatesCalendar)
 {
-    struct Case { int date; int months; int expected; };
+    struct Case
+    {
+        int date;
+        int months;
+        int expected;
+    };
     const Case cases[] = {
-        {14480730, 1, 14480829},  {14480730, 2, 14480930},  {14480730, -1, 14480629}, {14481130, 1, 14481229},
-        {14421130, 1, 14421230},  {14481215, 1, 14490115},  {14480115, -1, 14471215}, {14480730, 12, 14490730},
-        {14480830, 1, 0},         {14991201, 1, 0},         {20240131, 1, 20240229},
+        {14480730, 1, 14480829}, {14480730, 2, 14480930}, {14480730, -1, 14480629}, {14481130, 1, 14481229},
+        {14421130, 1, 14421230}, {14481215, 1, 14490115}, {14480115, -1, 14471215}, {14480730, 12, 14490730},
+        {14480830, 1, 0},        {14991201, 1, 0},        {20240131, 1, 20240229},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IncIntDateMonths(c.date, c.months), c.expected) << c.date << " " << c.months;

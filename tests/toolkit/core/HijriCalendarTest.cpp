@@ -53,7 +53,11 @@ QDate gregorianOf(int y, int m, int d)
 
 TEST(HijriCalendar, MatchesTheKnownDays)
 {
-    struct Case { QDate gregorian; int hijri; };
+    struct Case
+    {
+        QDate gregorian;
+        int hijri;
+    };
     const Case cases[] = {
         {QDate(2020, 1, 1), 14410506},
         {QDate(1882, 11, 11), 13000101},
@@ -62,8 +66,7 @@ TEST(HijriCalendar, MatchesTheKnownDays)
     };
     for (const Case &c : cases) {
         EXPECT_EQ(hijriOf(c.gregorian), c.hijri) << c.gregorian.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(gregorianOf(c.hijri / 10000, c.hijri / 100 % 100, c.hijri % 100), c.gregorian)
-            << c.hijri;
+        EXPECT_EQ(gregorianOf(c.hijri / 10000, c.hijri / 100 % 100, c.hijri % 100), c.gregorian) << c.hijri;
     }
 }
 
@@ -94,17 +97,21 @@ TEST(HijriCalendar, RoundTripsEveryDayOfTheSupportedRange)
 
 TEST(HijriCalendar, SwapCalendarGivesDefinedResultsOutsideItsRange)
 {
-    struct Case { int input; int expected; };
+    struct Case
+    {
+        int input;
+        int expected;
+    };
     const Case cases[] = {
-        {0, 0},                 // no date stays no date
+        {0, 0}, // no date stays no date
         {-20200101, -20200101}, // negative: no date
-        {20201301, 20201301},   // month 13
-        {20200001, 20200001},   // month 0
-        {20200100, 20200100},   // day 0
-        {20200132, 20200132},   // day 32
-        {14411301, 14411301},   // Hijri month 13
-        {5000101, 5000101},     // year 500 lies before the first Hijri year
-        {20761127, 15000101},   // from here on the Hijri year is 1500 or more
+        {20201301, 20201301}, // month 13
+        {20200001, 20200001}, // month 0
+        {20200100, 20200100}, // day 0
+        {20200132, 20200132}, // day 32
+        {14411301, 14411301}, // Hijri month 13
+        {5000101, 5000101}, // year 500 lies before the first Hijri year
+        {20761127, 15000101}, // from here on the Hijri year is 1500 or more
         {20991231, 15231019},
     };
     for (const Case &c : cases)

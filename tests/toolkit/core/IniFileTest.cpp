@@ -50,7 +50,8 @@ TEST_F(IniFileTest, WrittenValuesReadBackAtOnce)
     EXPECT_EQ(IniReadValue("Connection", "Host", "").toString(), QStringLiteral("server2"));
     EXPECT_EQ(fileBytes(ProgramHome::iniFile()),
               QByteArray("[Connection]\r\nHost=server2\r\nPort=2013\r\n[Login]\r\nRemember=True\r\n"
-                         "[Logo]\r\nLogoPath=C:\\") + QStringLiteral("شعار").toUtf8() + ".png\r\n");
+                         "[Logo]\r\nLogoPath=C:\\")
+                  + QStringLiteral("شعار").toUtf8() + ".png\r\n");
 }
 
 TEST_F(IniFileTest, ReadsFilesWrittenByHandAndKeepsTheirOtherLines)
@@ -80,10 +81,15 @@ TEST_F(IniFileTest, RefusesWhatWouldBreakTheFile)
     IniFile ini(home.file("Refuse.ini"));
     ASSERT_TRUE(ini.writeText("S", "K", "v"));
     const QByteArray before = fileBytes(ini.path());
-    struct Case { const char *section; const char *key; const char *value; };
+    struct Case
+    {
+        const char *section;
+        const char *key;
+        const char *value;
+    };
     const Case cases[] = {
-        {"S", "K", "two\r\nlines"}, {"S", "K", "a\nb"}, {"S", "", "v"}, {"", "K", "v"},
-        {"S]", "K", "v"},          {"S", "K=1", "v"},  {"S\n", "K", "v"},
+        {"S", "K", "two\r\nlines"}, {"S", "K", "a\nb"}, {"S", "", "v"},    {"", "K", "v"},
+        {"S]", "K", "v"},           {"S", "K=1", "v"},  {"S\n", "K", "v"},
     };
     for (const Case &c : cases) {
         QString error;

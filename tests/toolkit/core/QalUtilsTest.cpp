@@ -7,10 +7,19 @@ using namespace Qal;
 
 TEST(QalBase64, MatchesTheRfc4648Vectors)
 {
-    struct Case { const char *plain; const char *encoded; };
+    struct Case
+    {
+        const char *plain;
+        const char *encoded;
+    };
     const Case cases[] = {
-        {"", ""},           {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"},
-        {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
+        {"", ""},
+        {"f", "Zg=="},
+        {"fo", "Zm8="},
+        {"foo", "Zm9v"},
+        {"foob", "Zm9vYg=="},
+        {"fooba", "Zm9vYmE="},
+        {"foobar", "Zm9vYmFy"},
     };
     for (const Case &c : cases) {
         const TextResult encoded = Base64Encode(QString::fromLatin1(c.plain));
@@ -30,9 +39,9 @@ TEST(QalBase64, TakesEveryCharacterAsOneByte)
     const TextResult encoded = Base64Encode(all);
     ASSERT_TRUE(encoded.ok());
     EXPECT_EQ(encoded.text.size(), 4 * ((256 + 2) / 3));
-    EXPECT_EQ(encoded.text, QString::fromLatin1(QByteArray::fromRawData(
-                                                    reinterpret_cast<const char *>(all.toLatin1().constData()), 256)
-                                                    .toBase64()));
+    EXPECT_EQ(encoded.text,
+              QString::fromLatin1(
+                  QByteArray::fromRawData(reinterpret_cast<const char *>(all.toLatin1().constData()), 256).toBase64()));
     EXPECT_EQ(Base64Decode(encoded.text).text, all);
     EXPECT_EQ(Base64Decode(u"/+/+").text, QString::fromLatin1("\xff\xef\xfe"));
 }
@@ -52,13 +61,23 @@ TEST(QalBase64, RefusesWhatItCannotCarry)
 
 TEST(QalUtils, FindsArabicLetters)
 {
-    struct Case { const char16_t *text; bool arabic; };
+    struct Case
+    {
+        const char16_t *text;
+        bool arabic;
+    };
     const Case cases[] = {
-        {u"Patient \u0645 here", true}, {u"R\u00e9sum\u00e9", false}, {u"0123456789", false},
-        {u"", false},                   {u"\u00d7", true},           {u"\u0640", true},
+        {u"Patient \u0645 here", true},
+        {u"R\u00e9sum\u00e9", false},
+        {u"0123456789", false},
+        {u"", false},
+        {u"\u00d7", true},
+        {u"\u0640", true},
         {u"\u0660\u0661", false}, // Arabic-Indic digits are no letters
-        {u"\u064b", false},       // nor is a diacritic
-        {u"\u0621", true},        {u"\u063a", true}, {u"\u064a", true},
+        {u"\u064b", false}, // nor is a diacritic
+        {u"\u0621", true},
+        {u"\u063a", true},
+        {u"\u064a", true},
     };
     for (const Case &c : cases)
         EXPECT_EQ(HasArabicLetters(QString::fromUtf16(c.text)), c.arabic) << QString::fromUtf16(c.text).toStdString();
@@ -69,17 +88,37 @@ TEST(QalUtils, FindsArabicLetters)
 namespace {
 
 using Kind = SendKeyStep::Kind;
-SendKeyStep press(int vk) { return {Kind::Press, vk, false, {}, {}}; }
-SendKeyStep release(int vk) { return {Kind::Release, vk, false, {}, {}}; }
-SendKeyStep tap(int vk, bool ext = false) { return {Kind::Tap, vk, ext, {}, {}}; }
-SendKeyStep type(char16_t c) { return {Kind::TypeChar, 0, false, QChar(c), {}}; }
-SendKeyStep message(const char *text) { return {Kind::Message, 0, false, {}, QString::fromLatin1(text)}; }
+SendKeyStep press(int vk)
+{
+    return {Kind::Press, vk, false, {}, {}};
+}
+SendKeyStep release(int vk)
+{
+    return {Kind::Release, vk, false, {}, {}};
+}
+SendKeyStep tap(int vk, bool ext = false)
+{
+    return {Kind::Tap, vk, ext, {}, {}};
+}
+SendKeyStep type(char16_t c)
+{
+    return {Kind::TypeChar, 0, false, QChar(c), {}};
+}
+SendKeyStep message(const char *text)
+{
+    return {Kind::Message, 0, false, {}, QString::fromLatin1(text)};
+}
 
 } // namespace
 
 TEST(QalSendKeys, ReadsKeyTexts)
 {
-    struct Case { const char16_t *keys; QList<SendKeyStep> steps; bool complete; };
+    struct Case
+    {
+        const char16_t *keys;
+        QList<SendKeyStep> steps;
+        bool complete;
+    };
     const Case cases[] = {
         {u"%{Down}", {press(18), tap(40, true), release(18)}, true},
         {u"ab", {type(u'a'), type(u'b')}, true},
@@ -105,9 +144,10 @@ TEST(QalSendKeys, ReadsKeyTexts)
 
 TEST(QalSendKeys, KnowsTheKeyNameTable)
 {
-    const char16_t *names[] = {u"BKSP", u"BS", u"BACKSPACE", u"BREAK", u"CAPSLOCK", u"CLEAR", u"DEL", u"DELETE",
-                               u"DOWN", u"END", u"ENTER", u"ESC", u"ESCAPE", u"HELP", u"HOME", u"INS", u"LEFT",
-                               u"NUMLOCK", u"PGDN", u"PGUP", u"PRTSC", u"RIGHT", u"SCROLLLOCK", u"TAB", u"UP"};
+    const char16_t *names[] = {u"BKSP",   u"BS",         u"BACKSPACE", u"BREAK",   u"CAPSLOCK", u"CLEAR",  u"DEL",
+                               u"DELETE", u"DOWN",       u"END",       u"ENTER",   u"ESC",      u"ESCAPE", u"HELP",
+                               u"HOME",   u"INS",        u"LEFT",      u"NUMLOCK", u"PGDN",     u"PGUP",   u"PRTSC",
+                               u"RIGHT",  u"SCROLLLOCK", u"TAB",       u"UP"};
     int known = 0;
     for (const char16_t *name : names)
         known += SendKeysVirtualKey(name) > 0;

@@ -62,9 +62,8 @@ TEST_F(TraceLogTest, IndentsLinesBetweenTraceInAndTraceOut)
     TraceOut(); // more outs than ins leave the indent at 0
     EXPECT_EQ(TraceIndent(), 0);
     TraceWrite(QStringLiteral("done ع"));
-    EXPECT_EQ(logLines(LogFileName()),
-              QStringList({QStringLiteral("Connect"), QStringLiteral("    host ok"), QStringLiteral("        deeper"),
-                           QStringLiteral("done ع")}));
+    EXPECT_EQ(logLines(LogFileName()), QStringList({QStringLiteral("Connect"), QStringLiteral("    host ok"),
+                                                    QStringLiteral("        deeper"), QStringLiteral("done ع")}));
 }
 
 TEST_F(TraceLogTest, ReportsALogThatCannotBeWritten)

@@ -15,15 +15,13 @@ class TxBiStringsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        previousError = CoreNotice::setErrorHandler([this](const QString &text, CoreNotice::Style) {
-            errors << text;
-        });
-        previousQuestion = CoreNotice::setQuestionHandler([this](const QString &text, bool defaultYes,
-                                                                 CoreNotice::Style) {
-            questions << text;
-            lastDefaultYes = defaultYes;
-            return answer;
-        });
+        previousError = CoreNotice::setErrorHandler([this](const QString &text, CoreNotice::Style) { errors << text; });
+        previousQuestion =
+            CoreNotice::setQuestionHandler([this](const QString &text, bool defaultYes, CoreNotice::Style) {
+                questions << text;
+                lastDefaultYes = defaultYes;
+                return answer;
+            });
     }
     void TearDown() override
     {
@@ -67,11 +65,17 @@ TEST_F(TxBiStringsTest, KeepsItemsSortedByID)
 
 TEST_F(TxBiStringsTest, AddOfAnExistingIDFollowsTheAction)
 {
-    struct Case { TxBiStrReplaceActions action; bool answer; const char *english; int count; bool aborts; };
+    struct Case
+    {
+        TxBiStrReplaceActions action;
+        bool answer;
+        const char *english;
+        int count;
+        bool aborts;
+    };
     const Case cases[] = {
-        {RaNothing, false, "new", 2, false}, {RaAbort, false, "old", 2, false},
-        {RaConfirm, true, "new", 2, false},  {RaConfirm, false, "old", 2, false},
-        {RaError, false, "old", 2, true},    {RaNewID, false, "old", 3, false},
+        {RaNothing, false, "new", 2, false}, {RaAbort, false, "old", 2, false}, {RaConfirm, true, "new", 2, false},
+        {RaConfirm, false, "old", 2, false}, {RaError, false, "old", 2, true},  {RaNewID, false, "old", 3, false},
     };
     for (const Case &c : cases) {
         TxBiStrings t{{1, QStringLiteral("ا"), QStringLiteral("a")}, {7, QStringLiteral("ق"), QStringLiteral("old")}};
@@ -104,7 +108,11 @@ TEST_F(TxBiStringsTest, AddOfAnExistingIDFollowsTheAction)
 TEST_F(TxBiStringsTest, WrongIDsAndIndexesAbortWithTheirMessage)
 {
     TxBiStrings t{{1, QStringLiteral("ا"), QStringLiteral("a")}};
-    struct Case { std::function<void()> call; const char *message; };
+    struct Case
+    {
+        std::function<void()> call;
+        const char *message;
+    };
     const Case cases[] = {
         {[&] { t.GetString(12); }, "The item (12) does not exist."},
         {[&] { t.Delete(4); }, "Item (4) does not exist."},

@@ -25,13 +25,17 @@ TEST(VelDates, BuildsAndSplitsIntegerDatesAndTimes)
 
 TEST(VelDates, ValidityAndCalendarOfIntegerDates)
 {
-    struct Case { int date; bool valid; bool hijri; };
+    struct Case
+    {
+        int date;
+        bool valid;
+        bool hijri;
+    };
     const Case cases[] = {
         {0, false, false},        {20230231, true, false}, // day only checked against 1..31
-        {20230232, false, false}, {20231301, false, false}, {20230001, false, false},
-        {19000101, true, false},  {20991231, true, false},  {18991231, false, false},
-        {21000101, false, false}, {13000101, true, true},   {14991230, true, true},
-        {15000101, false, false}, {12991230, false, false}, {-20230101, false, false},
+        {20230232, false, false}, {20231301, false, false}, {20230001, false, false}, {19000101, true, false},
+        {20991231, true, false},  {18991231, false, false}, {21000101, false, false}, {13000101, true, true},
+        {14991230, true, true},   {15000101, false, false}, {12991230, false, false}, {-20230101, false, false},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(IsValidIntDate(c.date), c.valid) << c.date;
@@ -80,19 +84,27 @@ TEST(VelDates, ConvertsTimesOfDay)
 
 TEST(VelDates, ReadsDatesAndTimesFromText)
 {
-    struct DateCase { const char16_t *text; int date; };
+    struct DateCase
+    {
+        const char16_t *text;
+        int date;
+    };
     const DateCase dates[] = {
-        {u"5/3/2024", 20240305}, {u"05-03-2024", 20240305}, {u"5.3.2024", 20240305},
-        {u"5:3\\2024", 20240305}, {u"5/3", 305}, {u"", 0}, {u"x/3/2024", 20240300},
-        {u"/5/3/2024", 20240305}, // one leading separator is dropped
+        {u"5/3/2024", 20240305}, {u"05-03-2024", 20240305},
+        {u"5.3.2024", 20240305}, {u"5:3\\2024", 20240305},
+        {u"5/3", 305},           {u"", 0},
+        {u"x/3/2024", 20240300}, {u"/5/3/2024", 20240305}, // one leading separator is dropped
     };
     for (const DateCase &c : dates)
         EXPECT_EQ(TextToIntDate(QString::fromUtf16(c.text)), c.date) << QString::fromUtf16(c.text).toStdString();
 
-    struct TimeCase { const char16_t *text; int time; };
+    struct TimeCase
+    {
+        const char16_t *text;
+        int time;
+    };
     const TimeCase times[] = {
-        {u"9:05", 905}, {u"9.05", 905}, {u" 13 : 5 ", 1305}, {u"9", 0}, {u"", 0}, {u"a:05", 0},
-        {u"9:x", 0},
+        {u"9:05", 905}, {u"9.05", 905}, {u" 13 : 5 ", 1305}, {u"9", 0}, {u"", 0}, {u"a:05", 0}, {u"9:x", 0},
     };
     for (const TimeCase &c : times)
         EXPECT_EQ(TextToIntTime(QString::fromUtf16(c.text)), c.time) << QString::fromUtf16(c.text).toStdString();
@@ -112,12 +124,16 @@ TEST(VelDates, WritesIntegerDatesAsText)
 
 TEST(VelDates, CountsDaysOfMonthsInBothCalendars)
 {
-    struct Case { int date; int days; };
+    struct Case
+    {
+        int date;
+        int days;
+    };
     const Case cases[] = {
         {20240215, 29}, {20230201, 28}, {21000201, 28}, {20000201, 29}, {20240430, 30},
         {20241231, 31}, {14410101, 30}, {14410201, 29}, {14411201, 29}, // 1441 is no leap year
-        {14421201, 30},                                                  // 1442 is one
-        {14991201, 30}, {13000201, 29}, {20241301, 0}, {0, 0},
+        {14421201, 30}, // 1442 is one
+        {14991201, 30}, {13000201, 29}, {20241301, 0},  {0, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(DaysInIntMonth(c.date), c.days) << c.date;
@@ -125,12 +141,22 @@ TEST(VelDates, CountsDaysOfMonthsInBothCalendars)
 
 TEST(VelDates, ShiftsByMonthsAndYears)
 {
-    struct Case { int date; int months; int expected; };
+    struct Case
+    {
+        int date;
+        int months;
+        int expected;
+    };
     const Case cases[] = {
-        {20240131, 1, 20240229},  {20240131, -2, 20231130}, {20240229, 12, 20250228},
-        {20241215, 1, 20250115},  {20230231, 1, 0},         {0, 3, 0},
+        {20240131, 1, 20240229},
+        {20240131, -2, 20231130},
+        {20240229, 12, 20250228},
+        {20241215, 1, 20250115},
+        {20230231, 1, 0},
+        {0, 3, 0},
         // A Hijri date moves by Hijri months.
-        {14410506, 1, 14410606},  {14410506, 0, 14410506},
+        {14410506, 1, 14410606},
+        {14410506, 0, 14410506},
     };
     for (const Case &c : cases)
         EXPECT_EQ(IncIntDateMonths(c.date, c.months), c.expected) << c.date << " " << c.months;

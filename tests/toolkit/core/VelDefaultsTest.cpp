@@ -7,9 +7,13 @@ using namespace Vel;
 
 TEST(VelDefaults, TimesReadOnATwelveHourClockWithArabicWords)
 {
-    struct Case { int intTime; const char16_t *text; };
+    struct Case
+    {
+        int intTime;
+        const char16_t *text;
+    };
     const Case cases[] = {
-        {1305, u"1:5 \u0645"}, {30, u"12:30 \u0635"}, {0, u"12:0 \u0635"},
+        {1305, u"1:5 \u0645"},  {30, u"12:30 \u0635"},   {0, u"12:0 \u0635"},
         {1200, u"12:0 \u0645"}, {1159, u"11:59 \u0635"}, {2359, u"11:59 \u0645"},
     };
     for (const Case &c : cases)

@@ -7,13 +7,13 @@ using namespace Vel;
 
 TEST(VelLetters, EncodesLowFourBitsFirst)
 {
-    struct Case { const char16_t *plain; const char16_t *letters; };
+    struct Case
+    {
+        const char16_t *plain;
+        const char16_t *letters;
+    };
     const Case cases[] = {
-        {u"abc", u"BGCGDG"},
-        {u"", u""},
-        {u"\u0001", u"BA"},
-        {u"\u00ff", u"PP"},
-        {u"\u0010\u0001", u"ABBA"},
+        {u"abc", u"BGCGDG"},    {u"", u""}, {u"\u0001", u"BA"}, {u"\u00ff", u"PP"}, {u"\u0010\u0001", u"ABBA"},
         {u"%d9+", u"FCEGJDLC"},
     };
     for (const Case &c : cases) {
@@ -63,7 +63,11 @@ TEST(VelLetters, RefusesMalformedLetterText)
 
 TEST(UrlLetters, KeepsArabicQuotesPercentAndPlusThroughTheTransportForm)
 {
-    struct Case { const char16_t *plain; const char *url; };
+    struct Case
+    {
+        const char16_t *plain;
+        const char *url;
+    };
     const Case cases[] = {
         {u"Name = 'x%' + 1", "Name+%3d+'x%25'+%2b+1"},
         {u"\u0645\u062d\u0645\u062f", "%e3%cd%e3%cf"},

@@ -30,10 +30,15 @@ TEST(VelText, NextTokenCutsOneTokenAtATime)
 
 TEST(VelText, TokenCountCountsNonEmptyRuns)
 {
-    struct Case { const char16_t *text; const char16_t *separators; int count; };
+    struct Case
+    {
+        const char16_t *text;
+        const char16_t *separators;
+        int count;
+    };
     const Case cases[] = {
-        {u"", u"|", 0},       {u"|", u"|", 0},          {u"a,,b", u",", 2},
-        {u",a,", u",", 1},    {u"a b;c", u" ;", 3},     {u"a\u0100b", u"\u0100", 1},
+        {u"", u"|", 0},    {u"|", u"|", 0},      {u"a,,b", u",", 2},
+        {u",a,", u",", 1}, {u"a b;c", u" ;", 3}, {u"a\u0100b", u"\u0100", 1},
     };
     for (const Case &c : cases)
         EXPECT_EQ(TokenCount(QString::fromUtf16(c.text), QString::fromUtf16(c.separators)), c.count)
@@ -49,9 +54,13 @@ TEST(VelText, NumbersAndBooleansFromText)
     EXPECT_EQ(IntToStrPad(4, -7), QStringLiteral("-0007"));
     EXPECT_EQ(IntToStrPad(0, INT64_MIN), QStringLiteral("-9223372036854775808"));
 
-    struct IntCase { const char16_t *text; int value; };
-    const IntCase ints[] = {{u"42", 42}, {u" -17 ", -17}, {u"", 0}, {u"  ", 0}, {u"12a", 0},
-                            {u"4.5", 0}, {u"99999999999", 0}};
+    struct IntCase
+    {
+        const char16_t *text;
+        int value;
+    };
+    const IntCase ints[] = {{u"42", 42}, {u" -17 ", -17}, {u"", 0},           {u"  ", 0},
+                            {u"12a", 0}, {u"4.5", 0},     {u"99999999999", 0}};
     for (const IntCase &c : ints)
         EXPECT_EQ(StrToIntZero(QString::fromUtf16(c.text)), c.value) << QString::fromUtf16(c.text).toStdString();
     EXPECT_DOUBLE_EQ(StrToFloatZero(u"4.25"), 4.25);
@@ -87,8 +96,7 @@ TEST(VelText, ReplacesFirstOrEveryOccurrence)
     EXPECT_EQ(ReplaceText(QStringLiteral("Ab ab"), QStringLiteral("AB"), QStringLiteral("c"), {true, true}),
               QStringLiteral("c c"));
     EXPECT_EQ(ReplaceText(QStringLiteral("Ab"), QStringLiteral("AB"), QStringLiteral("c")), QStringLiteral("Ab"));
-    EXPECT_EQ(ReplaceText(QStringLiteral("abc"), QString(), QStringLiteral("x"), {true, false}),
-              QStringLiteral("abc"));
+    EXPECT_EQ(ReplaceText(QStringLiteral("abc"), QString(), QStringLiteral("x"), {true, false}), QStringLiteral("abc"));
 
     const TextResult r = Replace(sql, {QStringLiteral("@1"), QStringLiteral("@2")},
                                  {QStringLiteral("1"), QStringLiteral("2")}, {true, false});
@@ -111,9 +119,9 @@ TEST(VelText, ShiftColorResolvesSystemColoursFirst)
 {
     // Without the widget layer: the standard Windows colours.
     SetSystemColorResolver({});
-    EXPECT_EQ(ShiftColor(0xFF00000F, -16), 0xE0E0E0u);  // button face F0F0F0
-    EXPECT_EQ(ShiftColor(0x80000005, -1), 0xFEFEFEu);   // window, the older form
-    EXPECT_EQ(ShiftColor(0xFF00000D, 0), 0xD77800u);    // highlight, as a Windows number
+    EXPECT_EQ(ShiftColor(0xFF00000F, -16), 0xE0E0E0u); // button face F0F0F0
+    EXPECT_EQ(ShiftColor(0x80000005, -1), 0xFEFEFEu); // window, the older form
+    EXPECT_EQ(ShiftColor(0xFF00000D, 0), 0xD77800u); // highlight, as a Windows number
     // With it: the colour the resolver gives for the index.
     SetSystemColorResolver([](int index) { return index == 0x0F ? 0x102030u : 0u; });
     EXPECT_EQ(ShiftColor(0xFF00000F, 16), 0x203040u);

@@ -6,7 +6,12 @@ using namespace Zep;
 
 TEST(ZepUtils, NextTokenDropsAllLeadingSeparators)
 {
-    struct Case { const char16_t *text; const char16_t *token; const char16_t *rest; };
+    struct Case
+    {
+        const char16_t *text;
+        const char16_t *token;
+        const char16_t *rest;
+    };
     const Case cases[] = {
         {u";;a;b", u"a", u";b"}, {u"a;b", u"a", u";b"}, {u";;;", u"", u""}, {u"", u"", u""}, {u"ab", u"ab", u""},
     };

@@ -33,12 +33,12 @@ protected:
             errors << text;
             EXPECT_EQ(style, CoreNotice::Style::Qal);
         });
-        previousQuestion = CoreNotice::setQuestionHandler([this](const QString &text, bool defaultYes,
-                                                                 CoreNotice::Style) {
-            questions << text;
-            EXPECT_FALSE(defaultYes);
-            return answer;
-        });
+        previousQuestion =
+            CoreNotice::setQuestionHandler([this](const QString &text, bool defaultYes, CoreNotice::Style) {
+                questions << text;
+                EXPECT_FALSE(defaultYes);
+                return answer;
+            });
     }
     void TearDown() override
     {
@@ -78,12 +78,14 @@ const QString englishSql = QStringLiteral("SELECT *\r\nFROM Clinics\r\nWHERE Cli
 
 TEST_F(TqalMsgHolderTest, TextFileKeepsArabicTextAndLineBreaks)
 {
-    holder.SetItems({{3, arabicSql, englishSql}, {1, QString(), QStringLiteral("x")}, {2, QStringLiteral("ب"), QString()}});
+    holder.SetItems(
+        {{3, arabicSql, englishSql}, {1, QString(), QStringLiteral("x")}, {2, QStringLiteral("ب"), QString()}});
     const QString path = home.file("msg.txt");
     ASSERT_TRUE(holder.SaveToFile(path));
-    EXPECT_EQ(fileBytes(path), QByteArray("3\r\n1\r\n\r\n{$END$}\r\nx\r\n{$END$}\r\n2\r\n\xc8\r\n{$END$}\r\n\r\n{$END$}\r\n"
-                                          "3\r\n\xc7\xe1\xda\xed\xc7\xcf\xc7\xca\r\n\xd3\xd8\xd1 \xcb\xc7\xe4\r\n{$END$}\r\n"
-                                          "SELECT *\r\nFROM Clinics\r\nWHERE Clinic_id = @1\r\n\r\n{$END$}\r\n"));
+    EXPECT_EQ(fileBytes(path),
+              QByteArray("3\r\n1\r\n\r\n{$END$}\r\nx\r\n{$END$}\r\n2\r\n\xc8\r\n{$END$}\r\n\r\n{$END$}\r\n"
+                         "3\r\n\xc7\xe1\xda\xed\xc7\xcf\xc7\xca\r\n\xd3\xd8\xd1 \xcb\xc7\xe4\r\n{$END$}\r\n"
+                         "SELECT *\r\nFROM Clinics\r\nWHERE Clinic_id = @1\r\n\r\n{$END$}\r\n"));
     TqalMsgHolder loaded;
     ASSERT_TRUE(loaded.LoadFromFile(path));
     EXPECT_EQ(items(loaded), items(holder));
@@ -121,9 +123,16 @@ TEST_F(TqalMsgHolderTest, SaveRefusesTextsTheFileCannotHoldAndKeepsTheOldFile)
 {
     const QString path = home.file("keep.txt");
     writeBytes(path, "old");
-    struct Case { const char16_t *text; bool encrypt; };
+    struct Case
+    {
+        const char16_t *text;
+        bool encrypt;
+    };
     const Case cases[] = {
-        {u"emoji \U0001F600", false}, {u"\u4e2d", false}, {u"a\r\n{$END$}\r\nb", false}, {u"\u0645", true},
+        {u"emoji \U0001F600", false},
+        {u"\u4e2d", false},
+        {u"a\r\n{$END$}\r\nb", false},
+        {u"\u0645", true},
     };
     for (const Case &c : cases) {
         errors.clear();
@@ -141,12 +150,16 @@ TEST_F(TqalMsgHolderTest, LoadReportsMissingAndDamagedFiles)
     EXPECT_THROW(holder.LoadFromFile(home.file("none.txt")), SilentAbort);
     EXPECT_EQ(errors, QStringList{QStringLiteral("MSG1.LoadFromFile\r\nFile not found.")});
 
-    struct Case { const char *bytes; int kept; };
+    struct Case
+    {
+        const char *bytes;
+        int kept;
+    };
     const Case cases[] = {
         {"x\r\n", 0},
-        {"2\r\n1\r\na\r\n{$END$}\r\nb\r\n{$END$}\r\n", 1},        // the second item is missing
-        {"1\r\n1\r\na\r\n{$END$}\r\nb\r\n", 0},                     // no closing mark
-        {"1\r\nseven\r\na\r\n{$END$}\r\nb\r\n{$END$}\r\n", 0},      // number is not a number
+        {"2\r\n1\r\na\r\n{$END$}\r\nb\r\n{$END$}\r\n", 1}, // the second item is missing
+        {"1\r\n1\r\na\r\n{$END$}\r\nb\r\n", 0}, // no closing mark
+        {"1\r\nseven\r\na\r\n{$END$}\r\nb\r\n{$END$}\r\n", 0}, // number is not a number
     };
     for (const Case &c : cases) {
         errors.clear();
@@ -162,7 +175,11 @@ TEST_F(TqalMsgHolderTest, LoadReportsMissingAndDamagedFiles)
 TEST_F(TqalMsgHolderTest, LookupsAbortNamingFormAndHolder)
 {
     holder.SetItems({{1, QStringLiteral("أ"), QStringLiteral("a")}});
-    struct Case { std::function<void()> call; const char *message; };
+    struct Case
+    {
+        std::function<void()> call;
+        const char *message;
+    };
     const Case cases[] = {
         {[&] { holder.GetStrE(7); }, "ListClinic.MSG1.GetStrE\r\nItem ID (7) not found."},
         {[&] { holder.GetStrA(7); }, "ListClinic.MSG1.GetStrA\r\nItem ID (7) not found."},
@@ -180,7 +197,8 @@ TEST_F(TqalMsgHolderTest, LookupsAbortNamingFormAndHolder)
 TEST_F(TqalMsgHolderTest, StoredTableIsSortedAndDuplicatesAsk)
 {
     TqalMsgHolder designed;
-    designed.SetItems({{3, QString(), QStringLiteral("c")}, {1, QString(), QStringLiteral("a")},
+    designed.SetItems({{3, QString(), QStringLiteral("c")},
+                       {1, QString(), QStringLiteral("a")},
                        {2, QString(), QStringLiteral("b")}});
     EXPECT_EQ(numbers(designed), QList<int>({1, 2, 3}));
     EXPECT_EQ(designed.GetIndex(1), 0);

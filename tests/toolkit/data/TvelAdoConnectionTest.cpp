@@ -50,23 +50,24 @@ TEST_F(AdoConnectionTest, LookupAnswersForRowNullNoRowAndClosed)
               QVariant(QStringLiteral("Ahmad")));
     // No row and Null both give the integer 0, not Null and not "".
     for (const char *criteria : {"Cust_id = 0", "Cust_id = 2"}) {
-        const QVariant v = conn.DLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"),
-                                        QString::fromLatin1(criteria));
+        const QVariant v =
+            conn.DLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), QString::fromLatin1(criteria));
         EXPECT_TRUE(v.isValid()) << criteria;
         EXPECT_EQ(v.toInt(), 0) << criteria;
         EXPECT_NE(v.metaType().id(), QMetaType::QString) << criteria;
     }
     // Bound parameters keep outside text out of the SQL.
-    EXPECT_EQ(conn.DCount(QStringLiteral("Customers"), QStringLiteral("Cust_name = ?"),
-                          {QStringLiteral("x' Or 1=1 Or 'x")}),
-              0);
+    EXPECT_EQ(
+        conn.DCount(QStringLiteral("Customers"), QStringLiteral("Cust_name = ?"), {QStringLiteral("x' Or 1=1 Or 'x")}),
+        0);
     EXPECT_EQ(conn.DCount(QStringLiteral("Customers"), QStringLiteral("Cust_name = ?"), {QStringLiteral("Ahmad")}), 1);
 
     conn.Close();
     EXPECT_FALSE(conn.DLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), QString()).isValid());
     EXPECT_FALSE(conn.DMax(QStringLiteral("Nums"), QStringLiteral("Id"), QString()).isValid());
     EXPECT_EQ(conn.DCount(QStringLiteral("Customers"), QString()), 0);
-    EXPECT_EQ(conn.DSum(QStringLiteral("Customers"), QStringLiteral("Debits"), QString()), QVariant(QStringLiteral("0")));
+    EXPECT_EQ(conn.DSum(QStringLiteral("Customers"), QStringLiteral("Debits"), QString()),
+              QVariant(QStringLiteral("0")));
     EXPECT_FALSE(conn.GetNextID(QStringLiteral("Nums"), QStringLiteral("Id"), QString()).isValid());
     EXPECT_FALSE(conn.Exec(QStringLiteral("Delete From Nums")));
 }
@@ -77,18 +78,23 @@ TEST_F(AdoConnectionTest, CountsSumsAndExtremes)
     EXPECT_EQ(conn.DCount(QStringLiteral("Nums"), QString()), 0);
     EXPECT_EQ(conn.DSum(QStringLiteral("Nums"), QStringLiteral("Amount"), QString()).toInt(), 0);
     // Money sums are exact: 0.1 + 0.2 - 0.3 is 0, and 0.1 + 0.2 is 0.3.
-    EXPECT_EQ(TvelAdoConnection::VariantText(conn.DSum(QStringLiteral("Customers"), QStringLiteral("Debits"), QString())),
-              QStringLiteral("0"));
-    const QVariant part = conn.DSum(QStringLiteral("Customers"), QStringLiteral("Debits"), QStringLiteral("Cust_id < 3"));
+    EXPECT_EQ(
+        TvelAdoConnection::VariantText(conn.DSum(QStringLiteral("Customers"), QStringLiteral("Debits"), QString())),
+        QStringLiteral("0"));
+    const QVariant part =
+        conn.DSum(QStringLiteral("Customers"), QStringLiteral("Debits"), QStringLiteral("Cust_id < 3"));
     EXPECT_EQ(TvelAdoConnection::VariantText(part), QStringLiteral("0.3"));
-    EXPECT_EQ(conn.DMax(QStringLiteral("Customers"), QStringLiteral("Cust_name"), QString()), QVariant(QStringLiteral("Ahmad")));
-    EXPECT_EQ(TvelAdoConnection::VariantText(conn.DMin(QStringLiteral("Customers"), QStringLiteral("Cust_id"), QString())),
-              QStringLiteral("1"));
+    EXPECT_EQ(conn.DMax(QStringLiteral("Customers"), QStringLiteral("Cust_name"), QString()),
+              QVariant(QStringLiteral("Ahmad")));
+    EXPECT_EQ(
+        TvelAdoConnection::VariantText(conn.DMin(QStringLiteral("Customers"), QStringLiteral("Cust_id"), QString())),
+        QStringLiteral("1"));
 }
 
 TEST_F(AdoConnectionTest, FailedLookupKeepsTheMessageAndLogsTheStatement)
 {
-    const QVariant v = conn.DLookup(QStringLiteral("Customers"), QStringLiteral("NoSuchField"), QStringLiteral(" Cust_id = 1 "));
+    const QVariant v =
+        conn.DLookup(QStringLiteral("Customers"), QStringLiteral("NoSuchField"), QStringLiteral(" Cust_id = 1 "));
     EXPECT_EQ(v, QVariant(0));
     EXPECT_FALSE(conn.ErrorMessage().isEmpty());
     // The criteria are pasted untrimmed inside the parentheses.
@@ -98,18 +104,18 @@ TEST_F(AdoConnectionTest, FailedLookupKeepsTheMessageAndLogsTheStatement)
 
 TEST_F(AdoConnectionTest, NameLookup)
 {
-    struct Case {
+    struct Case
+    {
         const char *criteria;
         bool rightToLeft;
         const char *arabic;
         const char *expected;
     };
     const Case cases[] = {
-        {"Cust_id = 1", false, "Cust_name", "Ahmad"},
-        {"Cust_id = 1", true, "Cust_name", "Ahmad"},
-        {"Cust_id = 3", false, "Cust_name", ""},   // stored "0" reads as nothing found
-        {"Cust_id = 9", false, "Cust_name", ""},   // no row
-        {"Cust_id = 1", true, "Name_a", ""},       // missing field: error, no box
+        {"Cust_id = 1", false, "Cust_name", "Ahmad"}, {"Cust_id = 1", true, "Cust_name", "Ahmad"},
+        {"Cust_id = 3", false, "Cust_name", ""}, // stored "0" reads as nothing found
+        {"Cust_id = 9", false, "Cust_name", ""}, // no row
+        {"Cust_id = 1", true, "Name_a", ""}, // missing field: error, no box
     };
     for (const Case &c : cases) {
         EXPECT_EQ(conn.NameLookup(QStringLiteral("Customers"), QString::fromLatin1(c.criteria), c.rightToLeft,
@@ -122,7 +128,8 @@ TEST_F(AdoConnectionTest, NameLookup)
 
 TEST_F(AdoConnectionTest, NextIdentifiers)
 {
-    struct Case {
+    struct Case
+    {
         const char *setup;
         const char *table;
         const char *field;
@@ -135,7 +142,8 @@ TEST_F(AdoConnectionTest, NextIdentifiers)
         {"Insert Into Codes (Code, Grp) Values ('B9', 1)", "Codes", "Code", "Grp = 1", QVariant(QStringLiteral("B10"))},
         {"Insert Into Codes (Code, Grp) Values ('C', 2)", "Codes", "Code", "Grp = 2", QVariant(QStringLiteral("C1"))},
         {"Insert Into Codes (Code, Grp) Values ('A4', 3)", "Codes", "Code", "Grp = 3", QVariant(QStringLiteral("A5"))},
-        {"Insert Into Codes (Code, Grp) Values ('A19', 4)", "Codes", "Code", "Grp = 4", QVariant(QStringLiteral("A20"))},
+        {"Insert Into Codes (Code, Grp) Values ('A19', 4)", "Codes", "Code", "Grp = 4",
+         QVariant(QStringLiteral("A20"))},
         {"Insert Into Codes (Code, Grp) Values ('99', 5)", "Codes", "Code", "Grp = 5", QVariant(QStringLiteral("100"))},
         {"Insert Into Nums (Id, Grp) Values (7, 1)", "Nums", "Id", "Grp = 1", QVariant(8.0)},
         {"Insert Into Nums (Id, Grp) Values (20, 2)", "Nums", "Id", "Grp = 1", QVariant(8.0)},
@@ -146,8 +154,9 @@ TEST_F(AdoConnectionTest, NextIdentifiers)
         if (*c.setup) {
             ASSERT_TRUE(conn.Exec(QString::fromLatin1(c.setup))) << conn.ErrorMessage().toStdString();
         }
-        EXPECT_EQ(conn.GetNextID(QString::fromLatin1(c.table), QString::fromLatin1(c.field), QString::fromLatin1(c.criteria)),
-                  c.expected)
+        EXPECT_EQ(
+            conn.GetNextID(QString::fromLatin1(c.table), QString::fromLatin1(c.field), QString::fromLatin1(c.criteria)),
+            c.expected)
             << c.table << "." << c.field << " where " << c.criteria;
     }
     // A Bit field is no key: the empty value and an error, no box.
@@ -164,7 +173,8 @@ TEST_F(AdoConnectionTest, ExecRunsUntilTheFirstFailureWithoutTransaction)
         << conn.ErrorMessage().toStdString();
     EXPECT_TRUE(logText().contains(QStringLiteral(":Update NoSuchTable Set X = 1")));
     // A value holding ";" stays in its statement.
-    EXPECT_TRUE(conn.Exec(QStringLiteral("Insert Into Codes (Code) Values ('a;b'); Insert Into Codes (Code) Values ('c')")));
+    EXPECT_TRUE(
+        conn.Exec(QStringLiteral("Insert Into Codes (Code) Values ('a;b'); Insert Into Codes (Code) Values ('c')")));
     EXPECT_EQ(conn.DCount(QStringLiteral("Codes"), QStringLiteral("Code = 'a;b'")), 1);
 }
 
@@ -172,8 +182,9 @@ TEST_F(AdoConnectionTest, SettingsReadWriteAndUpsert)
 {
     // A missing row is written with an empty name and the default.
     EXPECT_EQ(conn.ReadSetting(99, 5).toInt(), 5);
-    EXPECT_EQ(conn.DLookup(QStringLiteral("Settings"), QStringLiteral("Setting_value"), QStringLiteral("Setting_id = 99")),
-              QVariant(QStringLiteral("5")));
+    EXPECT_EQ(
+        conn.DLookup(QStringLiteral("Settings"), QStringLiteral("Setting_value"), QStringLiteral("Setting_id = 99")),
+        QVariant(QStringLiteral("5")));
     EXPECT_EQ(conn.DCount(QStringLiteral("Settings"), QStringLiteral("Setting_id = 99 And Setting_name = ''")), 1);
 
     // Saving fills an empty name and keeps a stored one.
@@ -181,8 +192,9 @@ TEST_F(AdoConnectionTest, SettingsReadWriteAndUpsert)
     ASSERT_TRUE(conn.SaveSetting(99, QStringLiteral("Answer"), 42, &error)) << error.toStdString();
     ASSERT_TRUE(conn.SaveSetting(99, QStringLiteral("Other"), QStringLiteral("43"), &error));
     EXPECT_EQ(conn.ReadSetting(99, 0), QVariant(QStringLiteral("43")));
-    EXPECT_EQ(conn.DLookup(QStringLiteral("Settings"), QStringLiteral("Setting_name"), QStringLiteral("Setting_id = 99")),
-              QVariant(QStringLiteral("Answer")));
+    EXPECT_EQ(
+        conn.DLookup(QStringLiteral("Settings"), QStringLiteral("Setting_name"), QStringLiteral("Setting_id = 99")),
+        QVariant(QStringLiteral("Answer")));
     EXPECT_EQ(conn.DCount(QStringLiteral("Settings"), QString()), 1);
 
     // An empty value reads as the default; Booleans are stored as True/False.

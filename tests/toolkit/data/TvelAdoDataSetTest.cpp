@@ -62,7 +62,8 @@ TEST_F(EditRulesTest, LockedRowsRefuseEditAndDelete)
 {
     ds._LockedField = QStringLiteral("Locked");
     ds._LockedMsgID = 7;
-    struct Case {
+    struct Case
+    {
         int id;
         bool locked;
     };

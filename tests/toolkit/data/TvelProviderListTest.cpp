@@ -13,7 +13,8 @@
 
 namespace {
 
-struct SubstituteCase {
+struct SubstituteCase
+{
     const char *name;
     const char *original;
     const char *params;
@@ -36,7 +37,8 @@ void PrintTo(const SubstituteCase &c, std::ostream *os)
     *os << c.name;
 }
 
-class SubstituteParamsTest : public ::testing::TestWithParam<SubstituteCase> {};
+class SubstituteParamsTest : public ::testing::TestWithParam<SubstituteCase>
+{};
 
 TEST_P(SubstituteParamsTest, FillsPlaceholdersInOrder)
 {
@@ -45,14 +47,13 @@ TEST_P(SubstituteParamsTest, FillsPlaceholdersInOrder)
               QString::fromUtf8(GetParam().expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, SubstituteParamsTest, ::testing::ValuesIn(kSubstituteCases),
-                         [](const auto &info) {
-                             std::string n = info.param.name;
-                             for (char &c : n)
-                                 if (!isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, SubstituteParamsTest, ::testing::ValuesIn(kSubstituteCases), [](const auto &info) {
+    std::string n = info.param.name;
+    for (char &c : n)
+        if (!isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return n;
+});
 
 class ProviderListTest : public ::testing::Test
 {
@@ -61,9 +62,10 @@ protected:
     {
         ProgramHome::set(home.path(), QStringLiteral("TestSvr"));
         ASSERT_TRUE(conn.Open(home.file(QStringLiteral("Data/P.db")), true));
-        ASSERT_TRUE(conn.Exec(QStringLiteral("Create Table Cust (Id Integer Not Null, Name VarChar(20), Primary Key (Id));"
-                                             "Insert Into Cust Values (5, 'FIVE');"
-                                             "Insert Into Cust Values (7, 'SEVEN');")));
+        ASSERT_TRUE(
+            conn.Exec(QStringLiteral("Create Table Cust (Id Integer Not Null, Name VarChar(20), Primary Key (Id));"
+                                     "Insert Into Cust Values (5, 'FIVE');"
+                                     "Insert Into Cust Values (7, 'SEVEN');")));
     }
 
     TvelProviderItem &add(const QString &name, const QString &sql)
@@ -166,7 +168,8 @@ TEST_F(ProviderListTest, EventsReachTheHandlerSetOnTheListAtThatMoment)
         return QVariant(sender.Name().size());
     });
     EXPECT_EQ(first.Raise(ProviderEvent::OnDataRequest, {{QStringLiteral("input"), QStringLiteral("a")}}), QVariant(5));
-    EXPECT_EQ(second.Raise(ProviderEvent::OnDataRequest, {{QStringLiteral("input"), QStringLiteral("b")}}), QVariant(6));
+    EXPECT_EQ(second.Raise(ProviderEvent::OnDataRequest, {{QStringLiteral("input"), QStringLiteral("b")}}),
+              QVariant(6));
     EXPECT_FALSE(second.Raise(ProviderEvent::BeforeUpdateRecord).isValid());
     EXPECT_EQ(seen, (QStringList{QStringLiteral("First:a"), QStringLiteral("Second:b")}));
 }

@@ -212,8 +212,7 @@ bool TveldbGrid::SaveToStream(QIODevice &device)
 bool TveldbGrid::LoadFromStream(QIODevice &device)
 {
     QString why;
-    return reported(*this, QStringLiteral("LoadFromStream"), TColumnsWrapper(*this).LoadFromStream(device, &why),
-                    why);
+    return reported(*this, QStringLiteral("LoadFromStream"), TColumnsWrapper(*this).LoadFromStream(device, &why), why);
 }
 
 void TveldbGrid::columnMoved(int fromIndex, int toIndex)
@@ -250,9 +249,15 @@ void TveldbGrid::columnEntered(int column)
         if (!m_keyboardLayout.isEmpty())
             KeyboardLayouts::current().activate(m_keyboardLayout);
         break;
-    case TxColumnKeyboard::kxArabic: switchLayout(arabicLayout); break;
-    case TxColumnKeyboard::kxEnglish: switchLayout(englishLayout); break;
-    case TxColumnKeyboard::kxBiDiMode: switchLayout(RightToLeft() ? arabicLayout : englishLayout); break;
+    case TxColumnKeyboard::kxArabic:
+        switchLayout(arabicLayout);
+        break;
+    case TxColumnKeyboard::kxEnglish:
+        switchLayout(englishLayout);
+        break;
+    case TxColumnKeyboard::kxBiDiMode:
+        switchLayout(RightToLeft() ? arabicLayout : englishLayout);
+        break;
     }
 }
 
@@ -311,7 +316,9 @@ void TveldbGrid::LoadLayout()
         GridColumn &column = Columns(i);
         bool ok = false;
         const int width = Vel::IniReadValue(m_layoutSection, QStringLiteral("Column_%1").arg(i), ColumnWidth(i))
-                              .toString().trimmed().toInt(&ok);
+                              .toString()
+                              .trimmed()
+                              .toInt(&ok);
         if (ok && width >= 0) {
             column.SetWidth(width);
             setColumnWidth(i, width);

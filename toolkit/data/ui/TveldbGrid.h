@@ -77,7 +77,8 @@ protected:
     QColor cellColor(int column, int row) const override;
     QFont cellFont(const GridColumn &column) const override;
     // Cell texts break into lines at ";" and "|", from the cell's top.
-    void drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const override;
+    void drawCellText(QPainter *painter, const QRect &rect, const QString &text,
+                      TextAlignment alignment) const override;
     bool titleClicks() const override;
     void columnMoved(int fromIndex, int toIndex) override;
     void columnsReplaced() override;

@@ -137,8 +137,9 @@ void TveldbGridFooter::Arrange()
         TextAlignment align = rtl ? column.Align_a : column.Align_e;
         if (rtl && align != TextAlignment::Center)
             align = align == TextAlignment::LeftJustify ? TextAlignment::RightJustify : TextAlignment::LeftJustify;
-        Qt::Alignment flags = align == TextAlignment::Center ? Qt::AlignHCenter
-                              : align == TextAlignment::RightJustify ? Qt::AlignRight : Qt::AlignLeft;
+        Qt::Alignment flags = align == TextAlignment::Center         ? Qt::AlignHCenter
+                              : align == TextAlignment::RightJustify ? Qt::AlignRight
+                                                                     : Qt::AlignLeft;
         label->setAlignment(flags | Qt::AlignAbsolute | Qt::AlignVCenter);
         label->setFont(rtl ? column.Font_a : column.Font_e);
         // The totals are written in the footer's own text style.

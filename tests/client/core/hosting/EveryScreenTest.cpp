@@ -67,12 +67,13 @@ QString cutList(QAbstractItemView *view)
         if (!header->isSectionHidden(i))
             columns += header->sectionSize(i);
     }
-    const QString name = view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className())
-                                                      : view->objectName();
+    const QString name =
+        view->objectName().isEmpty() ? QString::fromLatin1(view->metaObject()->className()) : view->objectName();
     if (columns > view->viewport()->width() + 1)
         return QStringLiteral("%1: columns %2 wide in %3").arg(name).arg(columns).arg(view->viewport()->width());
-    const int row = qobject_cast<QTableView *>(view) ? qobject_cast<QTableView *>(view)->verticalHeader()->defaultSectionSize()
-                                                     : 16;
+    const int row = qobject_cast<QTableView *>(view)
+                        ? qobject_cast<QTableView *>(view)->verticalHeader()->defaultSectionSize()
+                        : 16;
     if (view->viewport()->height() < row)
         return QStringLiteral("%1: no row shown (%2 high)").arg(name).arg(view->viewport()->height());
     return {};
@@ -164,9 +165,9 @@ protected:
     {
         QList<std::pair<TvelSpeedButton *, TqalColorButton *>> buttons;
         const std::pair<TvelSpeedButton *, TvelPanel *> sections[] = {{window->btnSetupData, window->pnlSetup},
-                                                                       {window->btnTransactions, window->pnlTrans},
-                                                                       {window->btnFinancials, window->pnlFinance},
-                                                                       {window->btnSystemControl, window->pnlSystem}};
+                                                                      {window->btnTransactions, window->pnlTrans},
+                                                                      {window->btnFinancials, window->pnlFinance},
+                                                                      {window->btnSystemControl, window->pnlSystem}};
         for (const auto &[section, panel] : sections) {
             for (TqalColorButton *button : panel->findChildren<TqalColorButton *>()) {
                 if (!button->property("Command").toString().isEmpty() && !button->isHidden())

@@ -255,7 +255,7 @@ protected:
 
     QMdiArea &mdi() { return *window->MdiArea; }
     QMdiSubWindow *active() { return mdi().activeSubWindow(); }
-    template<class T = QWidget>
+    template <class T = QWidget>
     T *in(QWidget *screen, const char *name)
     {
         T *w = screen ? screen->findChild<T *>(QString::fromLatin1(name)) : nullptr;
@@ -356,8 +356,10 @@ TEST_P(MainRoad, AReceptionistsDay)
     const QString fileNo = stored("Select File_id From Customers Where Cust_name_e = 'Sami Fahd'").toString();
     EXPECT_TRUE(rowTexts(filesGrid, rowShowing(filesGrid, patient)).contains(fileNo))
         << rowTexts(filesGrid, rowShowing(filesGrid, patient)).join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(stored("Select Cust_name || '|' || Phone || '|' || Reg_date From Customers Where Cust_name_e = 'Sami Fahd'").toString(),
-              patientA + QStringLiteral("|0551234567|") + QString::number(todayInt()));
+    EXPECT_EQ(
+        stored("Select Cust_name || '|' || Phone || '|' || Reg_date From Customers Where Cust_name_e = 'Sami Fahd'")
+            .toString(),
+        patientA + QStringLiteral("|0551234567|") + QString::number(todayInt()));
     shot(QStringLiteral("03-patient-files"));
     click(in(files->widget(), "btnClose"));
     ASSERT_TRUE(settled([&] { return files.isNull() || files->isHidden(); }));
@@ -404,7 +406,8 @@ TEST_P(MainRoad, AReceptionistsDay)
     EXPECT_TRUE(doctor->currentText().contains(arabic ? QStringLiteral("د. سالم") : QStringLiteral("Dr Salem")))
         << doctor->currentText().toStdString();
     // The doctor on duty brings his clinic.
-    EXPECT_TRUE(shownText(in(inv, "xClinic")).contains(arabic ? QStringLiteral("الباطنه") : QStringLiteral("Internal medicine")))
+    EXPECT_TRUE(shownText(in(inv, "xClinic"))
+                    .contains(arabic ? QStringLiteral("الباطنه") : QStringLiteral("Internal medicine")))
         << shownText(in(inv, "xClinic")).toStdString();
     auto *lines = in<QAbstractItemView>(inv, "G");
     EXPECT_TRUE(in(inv, "lbLineKeys")->isVisible());
@@ -435,7 +438,8 @@ TEST_P(MainRoad, AReceptionistsDay)
         << rowTexts(lines, 1).join(QLatin1Char('|')).toStdString();
     // The second line is saved with F12, which opens the picker for a third:
     // Escape leaves the invoice with its two lines.
-    driver.expect(QStringLiteral("FormSelectService"), [](QWidget &picker) { QTest::keyClick(&picker, Qt::Key_Escape); });
+    driver.expect(QStringLiteral("FormSelectService"),
+                  [](QWidget &picker) { QTest::keyClick(&picker, Qt::Key_Escape); });
     key(lines, Qt::Key_F12);
     ASSERT_TRUE(settled([&] { return driver.allAnswered() && !QApplication::activeModalWidget(); }, 10000));
     EXPECT_EQ(lines->model()->rowCount(), 2);
@@ -543,12 +547,13 @@ TEST_P(MainRoad, AReceptionistsDay)
         ASSERT_NE(node, nullptr) << caption.toStdString();
         // The group opened by a double click, the report by another.
         doubleClick(tree->viewport(), tree->visualItemRect(node->parent()).center());
-        ASSERT_TRUE(settled([&] { return tree->visualItemRect(node).isValid(); }, 3000)) << caption.toStdString()
-            << " group " << tree->visualItemRect(node->parent()).y() << " " << node->parent()->isExpanded() << " "
-            << browser.isVisible() << tree->isVisible() << " " << tree->width();
+        ASSERT_TRUE(settled([&] { return tree->visualItemRect(node).isValid(); }, 3000))
+            << caption.toStdString() << " group " << tree->visualItemRect(node->parent()).y() << " "
+            << node->parent()->isExpanded() << " " << browser.isVisible() << tree->isVisible() << " " << tree->width();
         doubleClick(tree->viewport(), tree->visualItemRect(node).center());
         QLineEdit *dates = nullptr;
-        ASSERT_TRUE(settled([&] { return (dates = browser.findChild<QLineEdit *>(QStringLiteral("DateRange"))); }, 3000))
+        ASSERT_TRUE(
+            settled([&] { return (dates = browser.findChild<QLineEdit *>(QStringLiteral("DateRange"))); }, 3000))
             << caption.toStdString();
         // The day typed over the box's text.
         QTest::mouseClick(dates, Qt::LeftButton);
@@ -572,16 +577,17 @@ TEST_P(MainRoad, AReceptionistsDay)
             click(browser.findChild<QAbstractButton *>(QStringLiteral("btnOk"), Qt::FindDirectChildrenOnly));
         };
     };
-    driver.expect(QStringLiteral("RepGenric"),
-                  report(arabic ? QStringLiteral("اجمالى الدخل اليومى للعيادات") : QStringLiteral("Clinics Total  income"),
-                         income, QStringLiteral("12-clinics-income")));
+    driver.expect(QStringLiteral("RepGenric"), report(arabic ? QStringLiteral("اجمالى الدخل اليومى للعيادات")
+                                                             : QStringLiteral("Clinics Total  income"),
+                                                      income, QStringLiteral("12-clinics-income")));
     click(window->btnReports);
     ASSERT_TRUE(settled([&] { return driver.allAnswered() && !QApplication::activeModalWidget(); }, 15000));
     // The invoice's line of the day: its total, the clinic's income and what was paid.
     EXPECT_TRUE(income.contains(today())) << income.join(QLatin1Char('|')).toStdString();
     EXPECT_GE(income.count(money("103.50")), 3) << income.join(QLatin1Char('|')).toStdString();
-    driver.expect(QStringLiteral("RepGenric"), report(arabic ? QStringLiteral("تقرير الضريبة") : QStringLiteral("VAT Report"),
-                                                      vat, QStringLiteral("13-vat-report")));
+    driver.expect(QStringLiteral("RepGenric"),
+                  report(arabic ? QStringLiteral("تقرير الضريبة") : QStringLiteral("VAT Report"), vat,
+                         QStringLiteral("13-vat-report")));
     click(window->btnReports);
     ASSERT_TRUE(settled([&] { return driver.allAnswered() && !QApplication::activeModalWidget(); }, 15000));
     EXPECT_TRUE(vat.contains(money("13.50"))) << vat.join(QLatin1Char('|')).toStdString();

@@ -278,7 +278,8 @@ TEST_F(HostedScreens, TheHighlightedSectionStaysReadableInBothLanguages)
         EXPECT_TRUE(section->isChecked());
         EXPECT_FALSE(window->btnSetupData->isChecked());
         const QImage shot = window->grab().toImage();
-        ASSERT_TRUE(shot.save(folder + (arabic ? QStringLiteral("/HostedScreen-ar.png") : QStringLiteral("/HostedScreen-en.png"))));
+        ASSERT_TRUE(shot.save(
+            folder + (arabic ? QStringLiteral("/HostedScreen-ar.png") : QStringLiteral("/HostedScreen-en.png"))));
         const QRect at(section->mapTo(window.get(), QPoint(0, 0)), section->size());
         const QImage button = window->grab(at).toImage();
         const QColor background = commonest(button);
@@ -363,9 +364,9 @@ TEST_F(HostedScreens, AfterAddTheTypingGoesIntoTheNewRow)
         ASSERT_NO_FATAL_FAILURE(typeAtFocus(QStringLiteral("40")));
         EXPECT_EQ(mdi.activeSubWindow(), frame);
         QApplication::processEvents();
-        EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder()
-                                        + (arabic ? QStringLiteral("/ServiceAdded-ar.png")
-                                                  : QStringLiteral("/ServiceAdded-en.png"))));
+        EXPECT_TRUE(window->grab().save(
+            testsupport::screenshotFolder()
+            + (arabic ? QStringLiteral("/ServiceAdded-ar.png") : QStringLiteral("/ServiceAdded-en.png"))));
         QTest::mouseClick(services->btnSave, Qt::LeftButton);
         EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
         const sql::SqlResult saved =
@@ -373,7 +374,9 @@ TEST_F(HostedScreens, AfterAddTheTypingGoesIntoTheNewRow)
         ASSERT_TRUE(saved.ok && saved.rows.size() == 1) << saved.error.toStdString();
         EXPECT_EQ(saved.rows.first().first().toInt(), 40);
         // After the save the keyboard is still the list's, its editor gone.
-        EXPECT_EQ(QApplication::focusWidget(), services->G) << QApplication::focusWidget()->metaObject()->className() << " " << QApplication::focusWidget()->objectName().toStdString();
+        EXPECT_EQ(QApplication::focusWidget(), services->G)
+            << QApplication::focusWidget()->metaObject()->className() << " "
+            << QApplication::focusWidget()->objectName().toStdString();
         mdi.closeAllSubWindows();
         ASSERT_TRUE(settled([&] { return mdi.subWindowList().isEmpty(); }));
         window.reset();
@@ -391,9 +394,11 @@ TEST_F(HostedScreens, TheReservationsFitANarrowWindowAndTheirListScrollsSideways
     ASSERT_NO_FATAL_FAILURE(store(QStringLiteral(
         "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Phone, Is_active) Values "
         "(1001, 1, 10, 'أحمد علي', 'Ahmad Ali', '0551234', 1)")));
-    ASSERT_NO_FATAL_FAILURE(store(QStringLiteral(
-        "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
-        "Values (1, 1, 4, %1, 900, 1001, 1)").arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
+    ASSERT_NO_FATAL_FAILURE(store(
+        QStringLiteral(
+            "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
+            "Values (1, 1, 4, %1, 900, 1001, 1)")
+            .arg(QDate::currentDate().toString(QStringLiteral("yyyyMMdd")))));
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         QMdiArea &mdi = openWindow(arabic);
@@ -414,14 +419,16 @@ TEST_F(HostedScreens, TheReservationsFitANarrowWindowAndTheirListScrollsSideways
                 if (!w->isVisible() || w->objectName().isEmpty() || w->objectName().startsWith(QLatin1String("qt_")))
                     continue;
                 const QRect at(w->mapTo(mdi.viewport(), QPoint(0, 0)), w->size());
-                EXPECT_TRUE(area.contains(at)) << w->objectName().toStdString() << " at " << at.x() << ".." << at.right();
+                EXPECT_TRUE(area.contains(at))
+                    << w->objectName().toStdString() << " at " << at.x() << ".." << at.right();
                 EXPECT_TRUE(screen->rect().contains(QRect(w->mapTo(screen, QPoint(0, 0)), w->size())))
                     << w->objectName().toStdString();
             }
         };
         nothingCut();
         const QString suffix = arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png");
-        EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-1100") + suffix));
+        EXPECT_TRUE(
+            window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-1100") + suffix));
 
         frame->resize(frame->minimumSizeHint().width(), frame->height());
         nothingCut();
@@ -441,8 +448,8 @@ TEST_F(HostedScreens, TheReservationsFitANarrowWindowAndTheirListScrollsSideways
         const QRect lastCell = list->visualRect(list->model()->index(0, last));
         EXPECT_TRUE(list->viewport()->rect().contains(lastCell))
             << lastCell.x() << ".." << lastCell.right() << " in " << list->viewport()->width();
-        EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-narrowed")
-                                        + suffix));
+        EXPECT_TRUE(
+            window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-narrowed") + suffix));
         mdi.closeAllSubWindows();
         ASSERT_TRUE(settled([&] { return mdi.subWindowList().isEmpty(); }));
         window.reset();

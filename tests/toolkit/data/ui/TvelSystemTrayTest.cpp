@@ -36,7 +36,8 @@ TEST_F(TraySystemTest, ShowsTheTitleFirstThenTheTipOfTheLanguage)
 
 TEST_F(TraySystemTest, DoubleClickRunsTheDefaultItemThenDblClick)
 {
-    struct Case {
+    struct Case
+    {
         bool withMenu;
         bool withDefault;
         int defaultRuns;

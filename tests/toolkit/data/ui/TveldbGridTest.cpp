@@ -93,7 +93,12 @@ protected:
 
 TEST_F(VelGridTest, ColumnsAlternateWhiteAndGreyAndTitlesAlternateTheirColours)
 {
-    struct Case { int column; QColor cell; QColor title; };
+    struct Case
+    {
+        int column;
+        QColor cell;
+        QColor title;
+    };
     const Case cases[] = {
         {0, QColor(255, 255, 255), QColor(250, 240, 200)},
         {1, QColor(236, 232, 224), QColor(230, 220, 180)},
@@ -167,7 +172,8 @@ TEST_F(VelGridTest, SavedLayoutWritesEveryColumnAndReadsItBack)
     const char *expected[] = {"40", "120", "-1", "90"};
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ(ini.readText(section, QStringLiteral("Column_%1").arg(i)).value_or(QString()),
-                  QString::fromLatin1(expected[i])) << i;
+                  QString::fromLatin1(expected[i]))
+            << i;
 
     ASSERT_TRUE(ini.writeText(section, QStringLiteral("Column_1"), QStringLiteral("150")));
     ASSERT_TRUE(ini.writeText(section, QStringLiteral("Column_3"), QStringLiteral("not a number")));
@@ -234,7 +240,15 @@ TEST_F(VelGridTest, ALanguageSwitchSwapsFieldsTitlesFontsAndAlignments)
     GridColumn &id = grid->Columns(0);
     id.FieldName_a.clear(); // no Arabic field: the column keeps the one it has
     id.Caption_e = QStringLiteral("No");
-    struct Case { bool rtl; const char *remarkField; const char *remarkTitle; const char *font; TextAlignment align; const char *idTitle; };
+    struct Case
+    {
+        bool rtl;
+        const char *remarkField;
+        const char *remarkTitle;
+        const char *font;
+        TextAlignment align;
+        const char *idTitle;
+    };
     const Case cases[] = {
         {false, "Remark", "Remark", "Tahoma", TextAlignment::LeftJustify, "No"},
         {true, "UserName", "ملاحظة", "Arial", TextAlignment::RightJustify, "No"},
@@ -298,15 +312,14 @@ TEST_F(VelGridTest, RecordNumbersStandBesideTheIndicatorUnderTheirTitle)
 
 TEST(VelGridTextTest, CellTextsBreakIntoLinesAtSemicolonsAndBars)
 {
-    struct Case { const char *text; QStringList lines; };
+    struct Case
+    {
+        const char *text;
+        QStringList lines;
+    };
     const Case cases[] = {
-        {"plain", {"plain"}},
-        {"a;b|c", {"a", "b", "c"}},
-        {";a", {"a"}},
-        {"a;;b", {"a", "", "b"}},
-        {"a|", {"a", ""}},
-        {"a\nb", {"a", "b"}},
-        {"", {}},
+        {"plain", {"plain"}}, {"a;b|c", {"a", "b", "c"}}, {";a", {"a"}}, {"a;;b", {"a", "", "b"}},
+        {"a|", {"a", ""}},    {"a\nb", {"a", "b"}},       {"", {}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(GridTextLines(QString::fromUtf8(c.text)), c.lines) << c.text;
@@ -440,7 +453,12 @@ TEST_F(VelGridTest, AColumnsFileThatCannotBeReadChangesNothing)
     }
     QByteArray flipped = bytes;
     flipped[10] = char(flipped[10] ^ 0x55);
-    struct Case { const char *what; std::optional<QByteArray> content; const char *reason; };
+    struct Case
+    {
+        const char *what;
+        std::optional<QByteArray> content;
+        const char *reason;
+    };
     const Case cases[] = {
         {"missing", std::nullopt, "does not exist"},
         {"empty", QByteArray(), "not a stream of grid columns"},
@@ -463,8 +481,8 @@ TEST_F(VelGridTest, AColumnsFileThatCannotBeReadChangesNothing)
         EXPECT_FALSE(grid->LoadFromFile(file)) << c.what;
         ASSERT_EQ(boxes.count(), before + 1) << c.what;
         EXPECT_TRUE(boxes.lastText().startsWith(QStringLiteral("grdLog.Columns.LoadFromFile: "))) << c.what;
-        EXPECT_TRUE(boxes.lastText().contains(QString::fromUtf8(c.reason))) << c.what << ": "
-                                                                              << boxes.lastText().toStdString();
+        EXPECT_TRUE(boxes.lastText().contains(QString::fromUtf8(c.reason)))
+            << c.what << ": " << boxes.lastText().toStdString();
         ASSERT_EQ(grid->ColumnCount(), 4) << c.what;
         EXPECT_EQ(grid->Columns(1).FieldName, QStringLiteral("Remark")) << c.what;
         EXPECT_EQ(grid->Columns(1).Width(), 55) << c.what;
@@ -518,8 +536,14 @@ TEST_F(VelFooterTest, ADisplayFormatShapesTheTotal)
 
 TEST_F(VelFooterTest, MoneyTotalsKeepTheirHalalas)
 {
-    const struct { const char *amounts[2]; const char *total; } cases[] = {
-        {{"103.5", "0"}, "103.50"}, {{"103.5", "115"}, "218.50"}, {{"0.05", "0.01"}, "0.06"},
+    const struct
+    {
+        const char *amounts[2];
+        const char *total;
+    } cases[] = {
+        {{"103.5", "0"}, "103.50"},
+        {{"103.5", "115"}, "218.50"},
+        {{"0.05", "0.01"}, "0.06"},
         {{"1000000", "0.5"}, "1,000,000.50"},
     };
     for (const auto &c : cases) {
@@ -566,7 +590,8 @@ TEST_F(VelFooterTest, TotalsStandUnderTheirColumnsInBothDirections)
             EXPECT_EQ(label.width(), header->sectionSize(i) - 4) << rtl << " column " << i;
         }
         EXPECT_EQ(footer->geometry().top(), grid->geometry().bottom() + 1);
-        const Qt::Alignment amountAlign = footer->label(3)->alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
+        const Qt::Alignment amountAlign =
+            footer->label(3)->alignment() & (Qt::AlignLeft | Qt::AlignRight | Qt::AlignHCenter);
         EXPECT_EQ(int(amountAlign), int(rtl ? Qt::AlignRight : Qt::AlignLeft)) << rtl;
     }
 }
