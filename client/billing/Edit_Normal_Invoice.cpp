@@ -21,9 +21,11 @@
 #include "client/core/SettingsCalendar.h"
 #include "client/patients/Cust_Select.h"
 #include "client/patients/Last_Patient_Info.h"
+#include "client/patients/PatientSearch.h"
 #include "client/services/DoctorDuty.h"
 #include "client/services/ListFills.h"
 #include "client/services/MoneyServiceClient.h"
+#include "client/services/NameListSql.h"
 #include "common/ClientDates.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
@@ -195,12 +197,11 @@ bool TEditNormalInvoiceForm::Open()
 
 void TEditNormalInvoiceForm::fillLists()
 {
-    FillDropListFromProvider(*xDoctor,
-                             QStringLiteral("Select Doctor_id,name_a As NameA,name_e As NameE  From  Doctors"),
-                             QStringLiteral("Doctor_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
+    FillDropListFromProvider(*xDoctor, DoctorNamesSql(), QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
+                             QStringLiteral("NameA"));
     xDoctor->setDataField(QStringLiteral("Doctor_id"));
-    FillDropListFromProvider(*xClinic, QStringLiteral("Select Item_id,name_a As NameA,name_e As NameE  From  LClinic"),
-                             QStringLiteral("Item_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
+    FillDropListFromProvider(*xClinic, ItemNamesSql(QStringLiteral("LClinic")), QStringLiteral("Item_id"),
+                             QStringLiteral("NameE"), QStringLiteral("NameA"));
     xClinic->setDataField(QStringLiteral("Clinic_id"));
     // Filled again, the lists show the header's doctor and clinic again.
     if (m_db1.Active()) {
@@ -212,12 +213,10 @@ void TEditNormalInvoiceForm::fillLists()
 void TEditNormalInvoiceForm::openLookups()
 {
     m_procNames =
-        readNames(m_frame.providerPrefix + QStringLiteral("Procs"),
-                  QStringLiteral("Select Proc_id, name_a, Name_e, Group_id From Proc_b"), QStringLiteral("Proc_id"),
+        readNames(m_frame.providerPrefix + QStringLiteral("Procs"), InvoiceServicesSql(), QStringLiteral("Proc_id"),
                   QStringLiteral("name_a"), QStringLiteral("Name_e"), &m_procGroups);
-    m_dutyNames = readNames(m_frame.providerPrefix + QStringLiteral("xDutyQuery"),
-                            QStringLiteral("Select Item_id, Name_a, Name_e From DutyTypes"), QStringLiteral("Item_id"),
-                            QStringLiteral("Name_a"), QStringLiteral("Name_e"));
+    m_dutyNames = readNames(m_frame.providerPrefix + QStringLiteral("xDutyQuery"), InvoiceDutyTypesSql(),
+                            QStringLiteral("Item_id"), QStringLiteral("Name_a"), QStringLiteral("Name_e"));
 }
 
 void TEditNormalInvoiceForm::openTechnicians(int clinicId)
@@ -242,11 +241,10 @@ void TEditNormalInvoiceForm::openInvoice(int billId)
     m_state.headerStored = m_db1.Active() && !m_db1.IsEmpty();
     m_state.storedHeader = m_state.headerStored ? readHeader() : NormalInvoiceHeader();
     m_state.discountTyped = false;
-    m_state.voucherCount =
-        m_state.headerStored ? RemoteDCount(
-            QStringLiteral("Vouchers"),
-            QStringLiteral("(Bill_type=%1) And (Bill_id=%2)").arg(m_frame.billType).arg(m_state.storedHeader.billId))
-                             : 0;
+    m_state.voucherCount = m_state.headerStored
+                               ? RemoteDCount(QStringLiteral("Vouchers"),
+                                              InvoiceVouchersCriteria(m_frame.billType, m_state.storedHeader.billId))
+                               : 0;
     if (m_state.headerStored)
         m_billId = m_state.storedHeader.billId;
     afterScroll();
@@ -408,7 +406,7 @@ void TEditNormalInvoiceForm::doctorChanged()
                 clinic = GetDutyClinic(doctor, h.billDate, h.iAdjust, h.billTime);
             try {
                 const QVariant days = RemoteDLookup(QStringLiteral("Doctors"), QStringLiteral("Return_days"),
-                                                    QStringLiteral("Doctor_id=%1").arg(doctor));
+                                                    InvoiceDoctorCriteria(doctor));
                 bool ok = false;
                 const int n = days.toInt(&ok);
                 if (ok)
@@ -543,9 +541,8 @@ void TEditNormalInvoiceForm::Print()
     syncState();
     if (!m_state.headerStored)
         return;
-    const int count = RemoteDCount(
-        QStringLiteral("Vouchers"),
-        QStringLiteral("(Bill_type=%1) And (Bill_id=%2)").arg(m_frame.billType).arg(m_state.storedHeader.billId));
+    const int count = RemoteDCount(QStringLiteral("Vouchers"),
+                                   InvoiceVouchersCriteria(m_frame.billType, m_state.storedHeader.billId));
     m_state.voucherCount = count;
     m_printedVoucherCount = count;
     if (m_state.storedHeader.receiptId >= 1)
@@ -636,9 +633,8 @@ void ShowNormalInvoiceEditor(const QString &screenKey, int BillId, Currency Cust
             if (CustId.isZero())
                 return;
         }
-        ShowLastPatientInfo(QStringLiteral("Customers.Cust_id = ") + QString::number(CustId.raw() / Currency::Scale)
-                                + QLatin1Char(' '),
-                            QStringLiteral(" Bill_date  DESC"), CustId);
+        ShowLastPatientInfo(PatientSearch::LastVisitOfPatientWhere(CustId.units()), PatientSearch::LastVisitOrder(),
+                            CustId);
         if (BillId < 0)
             return;
         TEditNormalInvoiceForm *form = make(CustId);

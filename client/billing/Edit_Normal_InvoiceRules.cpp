@@ -93,6 +93,26 @@ QString InvoiceLinesSql(int billType, int billId)
         .arg(billId);
 }
 
+QString InvoiceServicesSql()
+{
+    return QStringLiteral("Select Proc_id, name_a, Name_e, Group_id From Proc_b");
+}
+
+QString InvoiceDutyTypesSql()
+{
+    return QStringLiteral("Select Item_id, Name_a, Name_e From DutyTypes");
+}
+
+QString InvoiceVouchersCriteria(int billType, int billId)
+{
+    return QStringLiteral("(Bill_type=%1) And (Bill_id=%2)").arg(billType).arg(billId);
+}
+
+QString InvoiceDoctorCriteria(int doctorId)
+{
+    return QStringLiteral("Doctor_id=%1").arg(doctorId);
+}
+
 namespace {
 
 NormalInvoiceCheck refusal(MoneyRefusal code)

@@ -149,10 +149,15 @@ std::optional<int> ParseInvoiceNumber(const QString &text);
 int FollowupDateOf(int billDate, int returnDays);
 
 // The editor's queries: the technicians of a clinic, the invoice's header
-// row and its lines in order.
+// row and its lines in order, the services with their groups, the duty
+// types; the criteria of the invoice's vouchers and of one doctor's row.
 QString ClinicTechniciansSql(int clinicId);
 QString InvoiceHeaderSql(int billType, int billId);
 QString InvoiceLinesSql(int billType, int billId);
+QString InvoiceServicesSql();
+QString InvoiceDutyTypesSql();
+QString InvoiceVouchersCriteria(int billType, int billId);
+QString InvoiceDoctorCriteria(int doctorId);
 
 // The editor's state and decisions. The company invoice editor's state
 // (TCompanyInvoiceState) is this one for bill type 2 with the decisions that

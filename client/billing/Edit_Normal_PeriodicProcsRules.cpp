@@ -1,13 +1,27 @@
 // The periodic editors' session decisions.
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 
-QString PeriodicSessionsSql(int billType, int billId, int procRowId)
+namespace {
+
+QString lineSessionsCondition(int billType, int billId, int procRowId)
 {
-    return QStringLiteral("Select * From Bills_C Where (Bill_type=%1) And (Bill_id=%2) And (Proc_Row_id=%3) "
-                          "Order By Bill_type, Bill_id, Proc_Row_id, Row_id")
+    return QStringLiteral("(Bill_type=%1) And (Bill_id=%2) And (Proc_Row_id=%3)")
         .arg(billType)
         .arg(billId)
         .arg(procRowId);
+}
+
+} // namespace
+
+QString PeriodicSessionsSql(int billType, int billId, int procRowId)
+{
+    return QStringLiteral("Select * From Bills_C Where ") + lineSessionsCondition(billType, billId, procRowId)
+           + QStringLiteral(" Order By Bill_type, Bill_id, Proc_Row_id, Row_id");
+}
+
+QString CompletedSessionsCriteria(int billType, int billId, int procRowId)
+{
+    return lineSessionsCondition(billType, billId, procRowId) + QStringLiteral(" And (Status=2)");
 }
 
 bool SessionPanelShown(bool hasLine, int qty, bool isCompleted)

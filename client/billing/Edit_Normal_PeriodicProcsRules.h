@@ -15,6 +15,8 @@
 // The session list of one line: numbered text 8 of the periodic editors
 // ("@1" the invoice number, "@2" the line's Row_id), for bill type 1 or 2.
 QString PeriodicSessionsSql(int billType, int billId, int procRowId);
+// The criteria of the line's completed sessions (Status 2).
+QString CompletedSessionsCriteria(int billType, int billId, int procRowId);
 
 // The Completed button's panel: only a one-session line not completed.
 bool SessionPanelShown(bool hasLine, int qty, bool isCompleted);

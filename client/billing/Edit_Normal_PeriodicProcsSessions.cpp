@@ -140,12 +140,9 @@ void TPeriodicSessionsPanel::LinesScrolled()
 bool TPeriodicSessionsPanel::ConfirmLineDelete()
 {
     // A line with a completed session stays.
-    const int completed = RemoteDCount(QStringLiteral("Bills_C"),
-                                       QStringLiteral("(Bill_type=%1) And (Bill_id=%2) And (Proc_Row_id=%3) And "
-                                                      "(Status=2)")
-                                           .arg(billType())
-                                           .arg(m_form.State().storedHeader.billId)
-                                           .arg(currentLineInt("Row_id")));
+    const int completed = RemoteDCount(
+        QStringLiteral("Bills_C"),
+        CompletedSessionsCriteria(billType(), m_form.State().storedHeader.billId, currentLineInt("Row_id")));
     if (completed > 0)
         return false;
     return Sure(m_fx->GetBiString(MsgAllProceduresDeleted), false);

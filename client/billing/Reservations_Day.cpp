@@ -7,6 +7,7 @@
 #include "client/billing/Rep_423.h"
 #include "client/billing/ReservationCalls.h"
 #include "client/billing/ReservationSms.h"
+#include "client/billing/Reservations_DayRules.h"
 #include "client/billing/Show_WebURL.h"
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommandRegistry.h"
@@ -18,6 +19,7 @@
 #include "client/patients/Cust_Select.h"
 #include "client/services/DoctorDuty.h"
 #include "client/services/ListFills.h"
+#include "client/services/NameListSql.h"
 #include "common/CurrentAccount.h"
 #include "common/ProgramLog.h"
 #include "common/SetupData.h"
@@ -218,16 +220,14 @@ bool TResByDay::Open()
         showCalendar();
         xCustName->setDataField(arabic ? QStringLiteral("Cust_nameA") : QStringLiteral("Cust_name_e"));
         TimePicker->setDisplayFormat(SetupData.TimeAM_PM ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm"));
-        FillComboFromProvider(*cbDoctor2, QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"),
-                              QStringLiteral("Doctor_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-        FillComboFromProvider(*cbClinic2, QStringLiteral("Select LClinic.Item_id,Name_a,Name_e From LClinic "),
-                              QStringLiteral("Item_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-        FillDropListFromProvider(*cbDoctor,
-                                 QStringLiteral("Select Doctor_id,name_a As NameA,name_e As NameE  From  Doctors"),
-                                 QStringLiteral("Doctor_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
-        FillDropListFromProvider(*cbClinic,
-                                 QStringLiteral("Select Item_id,name_a As NameA,name_e As NameE  From  LClinic"),
-                                 QStringLiteral("Item_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
+        FillComboFromProvider(*cbDoctor2, ReservationDoctorsSql(), QStringLiteral("Doctor_id"),
+                              QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+        FillComboFromProvider(*cbClinic2, ReservationClinicsSql(), QStringLiteral("Item_id"), QStringLiteral("Name_e"),
+                              QStringLiteral("Name_a"));
+        FillDropListFromProvider(*cbDoctor, DoctorNamesSql(), QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
+                                 QStringLiteral("NameA"));
+        FillDropListFromProvider(*cbClinic, ItemNamesSql(QStringLiteral("LClinic")), QStringLiteral("Item_id"),
+                                 QStringLiteral("NameE"), QStringLiteral("NameA"));
         ColorFormGrids(this);
     } catch (const SilentAbort &) {
         return false;
@@ -243,24 +243,13 @@ bool TResByDay::LoadDay()
 {
     try {
         ClientDataSet *set = &qDoctors_;
-        OpenRemoteDataSet(set, QStringLiteral("Reservations_Daydoctor"),
-                          QStringLiteral("Select Doctor_id, Name_a, Name_e From Doctors;"));
+        OpenRemoteDataSet(set, QStringLiteral("Reservations_Daydoctor"), ReservationDoctorNamesSql());
         set = &qCust_;
-        OpenRemoteDataSet(
-            set, QStringLiteral("Reservations_DayCust"),
-            QStringLiteral("Select Customers.Cust_id, Customers.Cust_name, Customers.Cust_name_e, "
-                           "Customers.File_type, Customers.File_id, Customers.Phone, "
-                           "FileTypes.Name_a As FileNameA, FileTypes.Name_e As FileNameE "
-                           "From Customers Inner Join FileTypes On Customers.File_type = FileTypes.Item_id"));
+        OpenRemoteDataSet(set, QStringLiteral("Reservations_DayCust"), ReservationPatientsSql());
         set = &qStatus_;
-        OpenRemoteDataSet(set, QStringLiteral("Reservations_DayStatus"), QStringLiteral("Select * From StatusTypes;"));
-        QString sql = QStringLiteral("Select * From Reservations Where ")
-                      + ReservationsOfDay(m_calendar.Day(), SetupData.iHijriAdjust);
-        if (m_doctorId > 0)
-            sql += QStringLiteral(" and (Doctor_ID=") + QString::number(m_doctorId) + u')';
-        sql += QStringLiteral(" Order By Trans_time");
+        OpenRemoteDataSet(set, QStringLiteral("Reservations_DayStatus"), ReservationStatusesSql());
         set = &db_;
-        OpenRemoteDataSet(set, provider, sql);
+        OpenRemoteDataSet(set, provider, ReservationsDaySql(m_calendar.Day(), SetupData.iHijriAdjust, m_doctorId));
         if (!db_.Active())
             return false;
         LDate->setText(
@@ -412,11 +401,7 @@ void TResByDay::syncTimePicker()
 void TResByDay::SetPatient(qint64 custId)
 {
     ClientDataSet *set = &qCust_;
-    OpenRemoteDataSet(set, QStringLiteral("Reservations_DayCust"),
-                      QStringLiteral("Select Customers.Cust_id, Customers.Cust_name, Customers.Cust_name_e, "
-                                     "Customers.File_type, Customers.File_id, Customers.Phone, "
-                                     "FileTypes.Name_a As FileNameA, FileTypes.Name_e As FileNameE "
-                                     "From Customers Inner Join FileTypes On Customers.File_type = FileTypes.Item_id"));
+    OpenRemoteDataSet(set, QStringLiteral("Reservations_DayCust"), ReservationPatientsSql());
     startEditing();
     db_.FieldByName(QStringLiteral("Cust_id")).SetAsCurrency(Currency::fromUnits(custId));
 }
@@ -434,13 +419,8 @@ void TResByDay::beforePost()
     if (db_.State() == DataSetState::Insert)
         m_stored.reset();
     const ReservationLookups lookups{
-        [](int doctor) {
-            return RemoteDCount(QStringLiteral("Doctors"), QStringLiteral("Doctor_id = ") + QString::number(doctor))
-                   > 0;
-        },
-        [](qint64 cust) {
-            return RemoteDCount(QStringLiteral("Customers"), QStringLiteral("Cust_id = ") + QString::number(cust)) > 0;
-        },
+        [](int doctor) { return RemoteDCount(QStringLiteral("Doctors"), ReservationDoctorCriteria(doctor)) > 0; },
+        [](qint64 cust) { return RemoteDCount(QStringLiteral("Customers"), ReservationPatientCriteria(cust)) > 0; },
         [](int doctor, long long day, int time) {
             return RemoteDCount(QStringLiteral("Reservations"), SlotCondition(doctor, day, time)) > 0;
         },

@@ -6,6 +6,7 @@
 
 #include "client/billing/Rep_423.h"
 #include "client/billing/ReservationCalls.h"
+#include "client/billing/Reservations_DayRules.h"
 #include "client/core/CommonClient.h"
 #include "client/core/DataBar.h"
 #include "client/core/DatePickers.h"
@@ -282,7 +283,7 @@ void TResByDay::SearchPickPatient(qint64 custId)
     m_searchPatient = custId;
     xPatient->setText(RemoteDLookup(QStringLiteral("Customers"),
                                     Vel::AppRightToLeft() ? QStringLiteral("Cust_name") : QStringLiteral("Cust_name_e"),
-                                    QStringLiteral("Cust_id = ") + QString::number(custId))
+                                    ReservationPatientCriteria(custId))
                           .toString());
 }
 

@@ -108,8 +108,7 @@ void TCustFindResult::Pick()
     if (m_db->IsEmpty())
         return;
     m_custId = m_db->FieldByName(QStringLiteral("Cust_id")).AsCurrency();
-    ShowLastPatientInfo(QStringLiteral("Customers.Cust_id = ") + QString::number(m_custId.units())
-                            + QStringLiteral(" "),
-                        QStringLiteral(" Bill_date  DESC"), m_custId);
+    ShowLastPatientInfo(PatientSearch::LastVisitOfPatientWhere(m_custId.units()), PatientSearch::LastVisitOrder(),
+                        m_custId);
     accept();
 }

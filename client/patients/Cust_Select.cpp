@@ -30,7 +30,6 @@
 namespace {
 
 const QString provider = QStringLiteral("Cust_Select");
-const char classSql[] = "Select Class_id,Name_a As NameA, Name_e As NameE From Classes ";
 
 } // namespace
 
@@ -114,8 +113,8 @@ void TCustSelectForm::open(const QString &sql)
 void TCustSelectForm::Load()
 {
     ColorFormGrids(this);
-    FillComboFromProvider(*cbClass, QString::fromLatin1(classSql), QStringLiteral("Class_id"), QStringLiteral("NameE"),
-                          QStringLiteral("NameA"));
+    FillComboFromProvider(*cbClass, PatientSearch::PickerClassesSql(), QStringLiteral("Class_id"),
+                          QStringLiteral("NameE"), QStringLiteral("NameA"));
     if (cbClass->count() > 0)
         cbClass->setCurrentIndex(0);
     open(PatientSearch::PickerFirstLoadSql());

@@ -142,7 +142,7 @@ void TLastPatientInfo::Fill(const ClientDataSet &bill, Currency custId)
 std::unique_ptr<TLastPatientInfo> LoadLastPatientInfo(const QString &where, const QString &order, Currency custId)
 {
     const QString name = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"),
-                                       QStringLiteral("Cust_id=") + QString::number(custId.units()))
+                                       PatientSearch::PatientRowCriteria(custId.units()))
                              .toString();
     ClientDataSet bill;
     ClientDataSet *billSet = &bill;

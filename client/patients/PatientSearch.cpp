@@ -85,3 +85,23 @@ QString PatientSearch::LastVisitLinesSql(int billId, int billType)
         .arg(billId)
         .arg(billType);
 }
+
+QString PatientSearch::PickerClassesSql()
+{
+    return QStringLiteral("Select Class_id,Name_a As NameA, Name_e As NameE From Classes ");
+}
+
+QString PatientSearch::LastVisitOfPatientWhere(qint64 custId)
+{
+    return QStringLiteral("Customers.Cust_id = ") + QString::number(custId) + QStringLiteral(" ");
+}
+
+QString PatientSearch::LastVisitOrder()
+{
+    return QStringLiteral(" Bill_date  DESC");
+}
+
+QString PatientSearch::PatientRowCriteria(qint64 custId)
+{
+    return QStringLiteral("Cust_id=") + QString::number(custId);
+}

@@ -41,6 +41,8 @@ public:
     // the class. Inactive patients are never listed.
     static QString PickerCondition(const PickerSearch &boxes, bool rightToLeft);
     static QString PickerSearchSql(const PickerSearch &boxes, bool rightToLeft);
+    // The picker's class box.
+    static QString PickerClassesSql();
 
     // The find dialog's condition: names beginning with the name, the phone
     // itself (unless "*" is typed), the file number; empty when every box is.
@@ -54,4 +56,9 @@ public:
     static QString LastVisitSql(const QString &where, const QString &order);
     // The service lines of that invoice.
     static QString LastVisitLinesSql(int billId, int billType);
+    // The condition and order of one patient's latest invoice, and the
+    // criteria of the patient's row (for the name when there is none).
+    static QString LastVisitOfPatientWhere(qint64 custId);
+    static QString LastVisitOrder();
+    static QString PatientRowCriteria(qint64 custId);
 };

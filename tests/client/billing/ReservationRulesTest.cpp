@@ -1,9 +1,10 @@
 // The reservations' window-free rules as tables: the month calendar in both
 // calendars and its typed edits, the search's where text and title, the
-// save checks' order, and the SMS notice's pieces.
+// day's query, the save checks' order, and the SMS notice's pieces.
 #include "client/billing/ReservationCalendar.h"
 #include "client/billing/ReservationSearch.h"
 #include "client/billing/ReservationSms.h"
+#include "client/billing/Reservations_DayRules.h"
 #include "common/ReservationChecks.h"
 #include "common/ReservationSave.h"
 #include "toolkit/core/HijriCalendar.h"
@@ -229,6 +230,27 @@ TEST(ReservationSearch, WhereTextAndTitleTable)
     EXPECT_EQ(ReservationSearch::PrintSql(QStringLiteral("A = 1")).count(QStringLiteral(" where A = 1")), 1);
     EXPECT_FALSE(ReservationSearch::PrintSql(QString()).contains(QStringLiteral("@1")));
     EXPECT_FALSE(ReservationSearch::PrintSql(QString()).contains(QStringLiteral("where"), Qt::CaseInsensitive));
+}
+
+TEST(ReservationsDay, TheDaysQueryNarrowsToOneDoctorOnlyForADoctorChosen)
+{
+    struct Case
+    {
+        int day, adjust, doctor;
+        const char *doctorPart;
+    };
+    const Case cases[] = {
+        {20250301, 0, 0, ""},
+        {20250301, 0, -1, ""},
+        {20250301, 0, 7, " and (Doctor_ID=7)"},
+        {14460915, 1, 12, " and (Doctor_ID=12)"},
+    };
+    for (const Case &c : cases) {
+        const QString sql = ReservationsDaySql(c.day, c.adjust, c.doctor);
+        EXPECT_EQ(sql, QStringLiteral("Select * From Reservations Where ") + ReservationsOfDay(c.day, c.adjust)
+                           + QString::fromUtf8(c.doctorPart) + QStringLiteral(" Order By Trans_time"))
+            << c.day << ' ' << c.doctor;
+    }
 }
 
 TEST(ReservationChecks, OrderedChecksTable)
