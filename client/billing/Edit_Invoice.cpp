@@ -6,6 +6,7 @@
 #include "client/core/RemoteCallError.h"
 #include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
+#include "client/patients/ContractRules.h"
 #include "client/patients/Last_Patient_Info.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
@@ -204,8 +205,8 @@ void TEditInvoice::showPatient()
         QString company;
         try {
             const QVariant ic = RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("IC_ID"),
-                                              QStringLiteral("Contract_id=%1").arg(m_contractId));
-            const QString where = QStringLiteral("IC_id=%1").arg(ic.toInt());
+                                              ContractRules::ContractRowCriteria(m_contractId));
+            const QString where = InsuranceCompanyRowCriteria(ic.toInt());
             if (ic.toInt() > 0 && !rtl)
                 company = RemoteDLookup(QStringLiteral("InsuranceCompany"), QStringLiteral("Name_e"), where).toString();
             if (ic.toInt() > 0 && company.isEmpty())

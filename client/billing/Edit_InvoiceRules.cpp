@@ -188,3 +188,8 @@ bool TCompanyInvoiceState::CompanySpaceOpens(int column)
 {
     return column == CoColProcId || column == CoColProcName || column == CoColTech;
 }
+
+QString InsuranceCompanyRowCriteria(int icId)
+{
+    return QStringLiteral("IC_id=%1").arg(icId);
+}

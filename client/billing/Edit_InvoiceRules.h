@@ -45,6 +45,10 @@ NormalInvoiceSettings CompanyInvoiceSettingsOf(const TAppSetupDataRec &setup);
 // The terms of a picked service as the rules see them.
 billing::ServiceTerms ServiceTermsOf(const ContractedProcInfoRec &rec);
 
+// The criteria of the insurance company's row, where the header reads the
+// company's name.
+QString InsuranceCompanyRowCriteria(int icId);
+
 class TCompanyInvoiceState : public TNormalInvoiceState
 {
 public:

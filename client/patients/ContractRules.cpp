@@ -33,6 +33,16 @@ QString OtherContractsCondition(int contractId)
     return QStringLiteral("Contract_id <>%1").arg(contractId);
 }
 
+QString ContractRowCriteria(int contractId)
+{
+    return QStringLiteral("Contract_id=%1").arg(contractId);
+}
+
+QString ContractDetailsCriteria(int contractId)
+{
+    return QStringLiteral("(Contract_id=%1)").arg(contractId);
+}
+
 QString CompanyFindCondition(const QString &typed, bool arabic)
 {
     if (typed.trimmed().isEmpty())

@@ -22,6 +22,10 @@ QString InsuranceCompaniesSql();
 QString ActiveContractsSql(const QString &condition);
 // The condition the copy offers: every contract but this one.
 QString OtherContractsCondition(int contractId);
+// The criteria of the contract's own row, and of the rows of the tables
+// that hang on it (its patients, classes and their groups and services).
+QString ContractRowCriteria(int contractId);
+QString ContractDetailsCriteria(int contractId);
 
 // The condition of the company find: the name of the interface language is
 // like the typed text, "*" standing for any text and every other character

@@ -2,6 +2,7 @@
 #include "List_Clinic.h"
 
 #include "client/core/CommonClient.h"
+#include "client/patients/MasterListsSql.h"
 #include "common/SetupData.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/TqalDBGrid.h"
@@ -23,7 +24,7 @@ MasterListSpec TListClinic::ListSpec()
     spec.caption_a = QStringLiteral("العيادات");
     spec.table = QStringLiteral("LClinic");
     spec.keyField = QStringLiteral("Item_id");
-    spec.selectSql = QStringLiteral("Select * From LClinic Order By Item_id;");
+    spec.selectSql = MasterListsSql::ClinicsSql();
     spec.openCheck = OpenRightCheck::ByWindow;
     spec.newKey = NewKeyRule::Zero;
     spec.usage = {{QStringLiteral("Bills_a"), QStringLiteral("Clinic_id= ")},
@@ -53,14 +54,11 @@ TListClinic::TListClinic(QWidget *parent) : TMasterList(ListSpec(), parent)
 void TListClinic::openLookups()
 {
     ClientDataSet *set = &m_formTypes;
-    OpenRemoteDataSet(set, QStringLiteral("List_ClinicQFormTypes"),
-                      QStringLiteral("Select * From FormTypes where Item_ID<>2"));
+    OpenRemoteDataSet(set, QStringLiteral("List_ClinicQFormTypes"), MasterListsSql::ClinicFormTypesSql());
     set = &m_dhsDepartments;
-    OpenRemoteDataSet(set, QStringLiteral("List_ClinicxDeptQuery"),
-                      QStringLiteral("Select * From DHSDepartmentCodes "));
+    OpenRemoteDataSet(set, QStringLiteral("List_ClinicxDeptQuery"), MasterListsSql::DepartmentCodesSql());
     set = &m_waseelDepartments;
-    OpenRemoteDataSet(set, QStringLiteral("List_ClinicxwasDeptQuery"),
-                      QStringLiteral("Select * From DHSDepartmentCodes "));
+    OpenRemoteDataSet(set, QStringLiteral("List_ClinicxwasDeptQuery"), MasterListsSql::DepartmentCodesSql());
     if (m_db.FindField(dhsColumn))
         return;
     m_db.Add<StringField>(dhsColumn, 50)

@@ -606,7 +606,7 @@ void TListCompany::CopyContract()
         m_companies.Post();
     postPendingContract();
     const int contract = CurrentContract();
-    const QString of = QStringLiteral("(Contract_id=%1)").arg(contract);
+    const QString of = ContractRules::ContractDetailsCriteria(contract);
     int details = 0;
     for (const char *table : {"Customer_Contracts", "Classes_Group_Info", "Classes_Service_Info", "Contract_Classes"})
         details += RemoteDCount(QString::fromLatin1(table), of);

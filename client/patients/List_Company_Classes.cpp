@@ -8,6 +8,8 @@
 #include "client/core/MasterListParts.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
+#include "client/patients/ContractRules.h"
+#include "client/patients/MasterListsSql.h"
 #include "client/services/ContractCalls.h"
 #include "common/CurrentAccount.h"
 #include "domain/patients/MasterDataRules.h"
@@ -238,13 +240,13 @@ void TListCompanyClasses::hookEvents()
 bool TListCompanyClasses::OpenScreen()
 {
     ColorFormGrids(this);
-    const QString where = QStringLiteral("Contract_id=%1").arg(m_contractId);
+    const QString where = ContractRules::ContractRowCriteria(m_contractId);
     lbContract->setCaption_a(
         RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_a"), where).toString());
     lbContract->setCaption_e(
         RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_e"), where).toString());
     ClientDataSet *set = &m_services;
-    OpenRemoteDataSet(set, QStringLiteral("List_Company_ClassesdbservQ"), ClassServiceNamesSql());
+    OpenRemoteDataSet(set, QStringLiteral("List_Company_ClassesdbservQ"), MasterListsSql::ServiceNamesSql());
     set = &m_groups;
     OpenRemoteDataSet(set, QStringLiteral("List_Company_Classesdb1"), ClassGroupNamesSql());
     // The rows show the names of their groups and services.
@@ -506,7 +508,7 @@ void TListCompanyClasses::beforeClassDelete()
     if (!HasPermission(screenKey, u"Delete"))
         ShowErrorAbort(Fx->GetBiString(13));
     const int classId = currentClass();
-    const QString criteria = QStringLiteral("Contract_id=%1 And Contract_class_id=%2").arg(m_contractId).arg(classId);
+    const QString criteria = ClassUseCriteria(m_contractId, classId);
     if (RemoteDCount(QStringLiteral("Bills_a"), criteria) > 0)
         ShowErrorAbort(Fx->GetBiString(13));
     const int patients = RemoteDCount(QStringLiteral("Customer_Contracts"), criteria);

@@ -23,9 +23,9 @@ QString ClassServiceRowsSql(int contractId, int classId, int groupId)
         .arg(groupId);
 }
 
-QString ClassServiceNamesSql()
+QString ClassUseCriteria(int contractId, int classId)
 {
-    return QStringLiteral("Select Proc_id, name_a, Name_e From Proc_b;");
+    return QStringLiteral("Contract_id=%1 And Contract_class_id=%2").arg(contractId).arg(classId);
 }
 
 QString ClassGroupNamesSql()

@@ -8,5 +8,6 @@
 QString ContractClassesSql(int contractId);
 QString ClassGroupRowsSql(int contractId, int classId);
 QString ClassServiceRowsSql(int contractId, int classId, int groupId);
-QString ClassServiceNamesSql();
 QString ClassGroupNamesSql();
+// The criteria of the invoices and patient links that use one class.
+QString ClassUseCriteria(int contractId, int classId);

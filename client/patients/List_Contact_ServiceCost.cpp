@@ -6,6 +6,8 @@
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/core/SettingsCalendar.h"
+#include "client/patients/ContractRules.h"
+#include "client/patients/MasterListsSql.h"
 #include "client/services/ContractCalls.h"
 #include "common/CurrentAccount.h"
 #include "domain/patients/MasterDataRules.h"
@@ -38,17 +40,12 @@ MasterDetailSpec groupsSpec(const int *contractId)
 {
     MasterDetailSpec master;
     master.provider = QStringLiteral("List_Contact_ServiceCost");
-    master.sql = QStringLiteral("Select * From Proc_a Order By Item_id;");
+    master.sql = MasterListsSql::ServiceGroupsSql();
     master.keyField = QStringLiteral("Item_id");
     master.caption_e = QStringLiteral("Group");
     master.caption_a = QStringLiteral("المجموعة");
     master.linkField = QStringLiteral("Group_id");
-    master.detailSql = [contractId](int group) {
-        return QStringLiteral("Select * From Contract_Service_Cost Where (Group_id = %1) And  (Contract_id= %2) "
-                              "Order By Proc_id; ")
-            .arg(group)
-            .arg(*contractId);
-    };
+    master.detailSql = [contractId](int group) { return MasterListsSql::ContractServiceCostsSql(group, *contractId); };
     return master;
 }
 
@@ -99,7 +96,7 @@ TListContractServiceCostForm::TListContractServiceCostForm(int contractId, QWidg
 
 void TListContractServiceCostForm::showContractName()
 {
-    const QString where = QStringLiteral("Contract_id=%1").arg(m_contractId);
+    const QString where = ContractRules::ContractRowCriteria(m_contractId);
     const QString nameA =
         RemoteDLookup(QStringLiteral("Company_Contracts"), QStringLiteral("Contract_Name_a"), where).toString();
     const QString nameE =
@@ -112,8 +109,7 @@ void TListContractServiceCostForm::openLookups()
 {
     showContractName();
     ClientDataSet *set = &m_services;
-    OpenRemoteDataSet(set, QStringLiteral("List_Contact_ServiceCost3"),
-                      QStringLiteral("Select Proc_id, name_a, Name_e From Proc_b;"));
+    OpenRemoteDataSet(set, QStringLiteral("List_Contact_ServiceCost3"), MasterListsSql::ServiceNamesSql());
     if (m_db.FindField(QStringLiteral("ServiceName_a")))
         return;
     m_db.Add<StringField>(QStringLiteral("ServiceName_a"), 100)

@@ -2,6 +2,7 @@
 #include "List_DiagnosisCodes.h"
 
 #include "client/core/CommonClient.h"
+#include "client/patients/MasterListsSql.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/TqalDBGrid.h"
@@ -25,7 +26,7 @@ MasterListSpec TListDignosisCodes::ListSpec()
     spec.caption_a = QStringLiteral("اكواد الأمراض");
     spec.table = QStringLiteral("DiagnosisCodes");
     spec.keyField = QStringLiteral("Item_id");
-    spec.selectSql = QStringLiteral(" Select [DiagnosisCodes].*  From [DiagnosisCodes] ORDER BY [DxCode]");
+    spec.selectSql = MasterListsSql::DiagnosisCodesSql();
     spec.openCheck = OpenRightCheck::None;
     spec.checkRights = false;
     spec.hasNames = false;
@@ -56,8 +57,7 @@ TListDignosisCodes::TListDignosisCodes(QWidget *parent) : TMasterList(ListSpec()
 void TListDignosisCodes::openLookups()
 {
     ClientDataSet *set = &m_types;
-    OpenRemoteDataSet(set, QStringLiteral("List_DiagnosisCodesxCQuery"),
-                      QStringLiteral("   Select    *   From  [DiagnosisCodeTypes]"));
+    OpenRemoteDataSet(set, QStringLiteral("List_DiagnosisCodesxCQuery"), MasterListsSql::DiagnosisCodeTypesSql());
     if (!m_db.FindField(typeColumn))
         m_db.Add<StringField>(typeColumn, 50)
             .SetLookup(&m_types, QStringLiteral("DxCodeType_id"), QStringLiteral("Item_id"),

@@ -1,5 +1,6 @@
 // The doctors screen.
 #include "List_Doctors.h"
+#include "List_DoctorsRules.h"
 
 #include "Select_Doc.h"
 #include "client/core/CommonClient.h"
@@ -96,19 +97,6 @@ void timeField(ClientDataSet &set, const QString &name)
 }
 
 } // namespace
-
-QString DoctorDutySql(int doctorId, int day)
-{
-    return QStringLiteral(
-               "Select * From DoctorDuty\nWhere Doctor_id = %1 and \nDay_id = %2\nOrder By Day_id, Shift_id;")
-        .arg(doctorId)
-        .arg(day);
-}
-
-QString DutyShiftCriteria(int doctorId, int day, int clinicId)
-{
-    return QStringLiteral("(Doctor_id=%1) And (Day_id=%2) And (Clinic_id=%3)").arg(doctorId).arg(day).arg(clinicId);
-}
 
 TListDoctors::TListDoctors(QWidget *parent) : QWidget(parent)
 {
@@ -402,15 +390,13 @@ bool TListDoctors::OpenScreen()
     if (!HasPermission(screenKey, u"Open"))
         return false;
     ColorFormGrids(this);
-    FillDropListFromProviderEx(
-        *xNational_id, QStringLiteral("Select Item_id,name_a,name_e   From LNational Order By Item_id "),
-        QStringLiteral("Item_id"), false, false, QStringLiteral("name_e"), QStringLiteral("name_a"));
-    FillDropListFromProviderEx(
-        *xType_id, QStringLiteral("Select Item_id,name_a,name_e   From DoctorTypes Order By Item_id "),
-        QStringLiteral("Item_id"), false, false, QStringLiteral("name_e"), QStringLiteral("name_a"));
+    FillDropListFromProviderEx(*xNational_id, DoctorNationalitiesSql(), QStringLiteral("Item_id"), false, false,
+                               QStringLiteral("name_e"), QStringLiteral("name_a"));
+    FillDropListFromProviderEx(*xType_id, DoctorTypesSql(), QStringLiteral("Item_id"), false, false,
+                               QStringLiteral("name_e"), QStringLiteral("name_a"));
     m_loading = true;
     ClientDataSet *set = &m_doctors;
-    OpenRemoteDataSet(set, doctorsProvider, QStringLiteral("Select * From Doctors Order By Doctor_id;"));
+    OpenRemoteDataSet(set, doctorsProvider, DoctorsSql());
     m_loading = false;
     Pages->setActivePageIndex(0);
     if (m_doctors.Active()) {
@@ -467,7 +453,7 @@ void TListDoctors::loadClinics()
             .SetLookup(&m_clinics, QStringLiteral("Clinic_id"), QStringLiteral("Item_id"), QStringLiteral("Name_e"));
     }
     ClientDataSet *set = &m_clinics;
-    OpenRemoteDataSet(set, clinicsProvider, QStringLiteral("Select * From LClinic"));
+    OpenRemoteDataSet(set, clinicsProvider, DoctorClinicsSql());
 }
 
 void TListDoctors::loadDuty()

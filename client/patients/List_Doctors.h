@@ -34,12 +34,6 @@ class TveldbEdit;
 class TveldbFixedDropList;
 class TveldbSpeedButton;
 
-// The select of one doctor's duty on one day.
-QString DoctorDutySql(int doctorId, int day);
-// The condition of RemoteNextId for a period's shift number: one more than
-// the largest of the doctor, day and clinic.
-QString DutyShiftCriteria(int doctorId, int day, int clinicId);
-
 class TListDoctors : public QWidget
 {
 public:

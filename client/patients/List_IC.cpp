@@ -2,6 +2,7 @@
 #include "List_IC.h"
 
 #include "client/core/CommonClient.h"
+#include "client/patients/MasterListsSql.h"
 #include "common/SetupData.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/GridHelpers.h"
@@ -22,7 +23,7 @@ MasterListSpec TListIC::ListSpec()
     spec.caption_a = QStringLiteral("شركات التأمين");
     spec.table = QStringLiteral("InsuranceCompany");
     spec.keyField = QStringLiteral("IC_id");
-    spec.selectSql = QStringLiteral("Select * From InsuranceCompany Order By IC_id;");
+    spec.selectSql = MasterListsSql::InsuranceCompaniesSql();
     spec.openCheck = OpenRightCheck::ByOpenProcedure;
     spec.usage = {{QStringLiteral("Company_Contracts"), QString()}};
     spec.deleteQuestion_e = QStringLiteral("This record will be deleted.");
@@ -63,7 +64,7 @@ TListIC::TListIC(QWidget *parent) : TMasterList(ListSpec(), parent)
 void TListIC::openLookups()
 {
     ClientDataSet *set = &m_claimTypes;
-    OpenRemoteDataSet(set, QStringLiteral("List_ICclaimT"), QStringLiteral(" Select * from TCliamType "));
+    OpenRemoteDataSet(set, QStringLiteral("List_ICclaimT"), MasterListsSql::ClaimTypesSql());
     if (!m_db.FindField(claimColumn))
         m_db.Add<StringField>(claimColumn, 50)
             .SetLookup(&m_claimTypes, QStringLiteral("Claim_Type"), QStringLiteral("Item_id"),

@@ -3,6 +3,7 @@
 
 #include "List_Normal_Discount.h"
 #include "client/core/RemoteCallError.h"
+#include "client/patients/MasterListsSql.h"
 #include "client/services/MasterDataCalls.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/dataset/Field.h"
@@ -36,7 +37,7 @@ MasterListSpec TListNormalClasses::ListSpec()
     spec.caption_a = QStringLiteral("  الفئات العلاجية العادية");
     spec.table = QStringLiteral("Classes");
     spec.keyField = QStringLiteral("Class_id");
-    spec.selectSql = QStringLiteral("Select * From Classes Where Company_id =0 Order By Class_id;");
+    spec.selectSql = MasterListsSql::NormalClassesSql();
     spec.openCheck = OpenRightCheck::ByOpenProcedure;
     spec.usage = {{QStringLiteral("Customers"), QStringLiteral("Class_id=")}};
     spec.columns = KeyAndNameColumns(spec.keyField);

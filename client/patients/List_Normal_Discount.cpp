@@ -5,6 +5,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/ScreenHost.h"
+#include "client/patients/MasterListsSql.h"
 #include "client/services/MasterDataCalls.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
@@ -22,17 +23,12 @@ MasterDetailSpec groupsSpec(int classId)
 {
     MasterDetailSpec master;
     master.provider = QStringLiteral("List_Normal_Discount");
-    master.sql = QStringLiteral("Select * From Proc_a Order By Item_id;");
+    master.sql = MasterListsSql::ServiceGroupsSql();
     master.keyField = QStringLiteral("Item_id");
     master.caption_e = QStringLiteral("Category");
     master.caption_a = QStringLiteral("التصنيف");
     master.linkField = QStringLiteral("Group_id");
-    master.detailSql = [classId](int group) {
-        return QStringLiteral(
-                   "Select * From Classes_cost  Where (Group_id = %1) and  (Class_id = %2)  Order By Proc_id; ")
-            .arg(group)
-            .arg(classId);
-    };
+    master.detailSql = [classId](int group) { return MasterListsSql::ClassDiscountsSql(group, classId); };
     return master;
 }
 
@@ -76,14 +72,13 @@ TListNormalDiscount::TListNormalDiscount(int classId, QWidget *parent)
 void TListNormalDiscount::openLookups()
 {
     const QVariant nameA = RemoteDLookup(QStringLiteral("Classes"), QStringLiteral("Name_a"),
-                                         QStringLiteral("Class_id=%1").arg(m_classId));
+                                         MasterListsSql::KeyCriteria(QStringLiteral("Class_id"), m_classId));
     const QVariant nameE = RemoteDLookup(QStringLiteral("Classes"), QStringLiteral("Name_e"),
-                                         QStringLiteral("Class_id=%1").arg(m_classId));
+                                         MasterListsSql::KeyCriteria(QStringLiteral("Class_id"), m_classId));
     pnCaption->setCaption_a(nameA.toString());
     pnCaption->setCaption_e(nameE.toString());
     ClientDataSet *set = &m_services;
-    OpenRemoteDataSet(set, QStringLiteral("List_Normal_Discount3"),
-                      QStringLiteral("Select Proc_id, name_a, Name_e From Proc_b;"));
+    OpenRemoteDataSet(set, QStringLiteral("List_Normal_Discount3"), MasterListsSql::ServiceNamesSql());
     if (m_db.FindField(QStringLiteral("ServiceName_a")))
         return;
     m_db.Add<StringField>(QStringLiteral("ServiceName_a"), 100)

@@ -3,6 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
+#include "client/patients/MasterListsSql.h"
 #include "client/services/MasterDataCalls.h"
 #include "domain/billing/ServiceGroups.h"
 #include "domain/patients/MasterDataRules.h"
@@ -46,7 +47,7 @@ MasterListSpec TListProc_a::ListSpec()
     spec.caption_a = QStringLiteral("تصنيف الإجراءات");
     spec.table = QStringLiteral("Proc_a");
     spec.keyField = QStringLiteral("Item_id");
-    spec.selectSql = QStringLiteral("Select * From Proc_a Order By Item_id;");
+    spec.selectSql = MasterListsSql::ServiceGroupsSql();
     spec.openCheck = OpenRightCheck::None;
     spec.usage = {{QStringLiteral("Proc_b"), QStringLiteral("Group_id=")}};
     spec.columns = KeyAndNameColumns(spec.keyField);
@@ -73,7 +74,7 @@ TListProc_a::TListProc_a(QWidget *parent) : TMasterList(ListSpec(), parent)
 void TListProc_a::openLookups()
 {
     ClientDataSet *set = &m_clinics;
-    OpenRemoteDataSet(set, QStringLiteral("List_Proc_aClinic"), QStringLiteral(" select * from LClinic "));
+    OpenRemoteDataSet(set, QStringLiteral("List_Proc_aClinic"), MasterListsSql::GroupClinicsSql());
     if (m_db.FindField(QStringLiteral("ClinicName_a")))
         return;
     for (const char *lang : {"a", "e"})
@@ -88,7 +89,8 @@ void TListProc_a::checkRow()
     const bool saved = m_db.State() == DataSetState::Edit;
     const int oldId = saved ? key.OldValue().toInt() : 0;
     const int id = key.IsNull() ? 0 : key.AsInteger();
-    if (id > 0 && id != oldId && RemoteDCount(m_spec.table, QStringLiteral("Item_id=%1").arg(id)) > 0)
+    if (id > 0 && id != oldId
+        && RemoteDCount(m_spec.table, MasterListsSql::KeyCriteria(QStringLiteral("Item_id"), id)) > 0)
         ShowErrorAbort(Fx->GetBiString(1), G);
     if (id == billing::MedicineGroup || oldId == billing::MedicineGroup)
         ShowErrorAbort(Fx->GetBiString(5), G);
@@ -150,10 +152,7 @@ void TListProc_a::DeleteWithServices()
     requireRight(QStringLiteral("Delete"));
     const int id = m_db.FieldByName(m_spec.keyField).AsInteger();
     if (id == billing::MedicineGroup
-        || RemoteDCount(
-               QStringLiteral("bills_b"),
-               QStringLiteral("(Proc_id in (select Proc_b.Proc_id from Proc_b where Proc_b.Group_id=%1))").arg(id))
-               > 0)
+        || RemoteDCount(QStringLiteral("bills_b"), MasterListsSql::GroupServicesUsedCriteria(id)) > 0)
         ShowErrorAbort(Fx->GetBiString(5));
     if (!Sure(Fx->GetBiString(7), false))
         return;

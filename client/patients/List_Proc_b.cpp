@@ -3,6 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
+#include "client/patients/MasterListsSql.h"
 #include "client/services/MasterDataCalls.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
@@ -65,14 +66,12 @@ MasterDetailSpec TListProc_b::GroupsSpec()
 {
     MasterDetailSpec master;
     master.provider = QStringLiteral("List_Proc_b");
-    master.sql = QStringLiteral("Select * From Proc_a where Item_id >0 Order By Item_id;");
+    master.sql = MasterListsSql::NumberedServiceGroupsSql();
     master.keyField = QStringLiteral("Item_id");
     master.caption_e = QStringLiteral("Category");
     master.caption_a = QStringLiteral("التصنيف");
     master.linkField = QStringLiteral("Group_id");
-    master.detailSql = [](int group) {
-        return QStringLiteral("Select * From Proc_b Where Group_id = %1 Order By Proc_id").arg(group);
-    };
+    master.detailSql = [](int group) { return MasterListsSql::GroupServicesSql(group); };
     master.emptyMessage_e =
         QStringLiteral("No records for services' categories. Please run [Services' categories] function.");
     master.emptyMessage_a = QStringLiteral("لا توجد تصنيفات للخدمات. من فضلك أدخل [تصنيفات الخدمات] أولا.");
@@ -117,9 +116,11 @@ void TListProc_b::checkRow()
     const int oldId = saved ? key.OldValue().toInt() : 0;
     v.id = key.IsNull() ? 0 : key.AsInteger();
     if (v.id > 0 && v.id != oldId) {
-        if (RemoteDCount(m_spec.table, QStringLiteral("Proc_id=%1").arg(v.id)) > 0)
+        if (RemoteDCount(m_spec.table, MasterListsSql::KeyCriteria(QStringLiteral("Proc_id"), v.id)) > 0)
             ShowErrorAbort(Fx->GetBiString(8), G);
-        if (saved && RemoteDCount(QStringLiteral("Bills_b"), QStringLiteral("Proc_id=%1").arg(oldId)) > 0)
+        if (saved
+            && RemoteDCount(QStringLiteral("Bills_b"), MasterListsSql::KeyCriteria(QStringLiteral("Proc_id"), oldId))
+                   > 0)
             ShowErrorAbort(Fx->GetBiString(7), G);
     }
     v.groupId = m_db.FieldByName(QStringLiteral("Group_id")).AsInteger();

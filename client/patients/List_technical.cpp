@@ -2,6 +2,7 @@
 #include "List_technical.h"
 
 #include "client/core/CommonClient.h"
+#include "client/patients/MasterListsSql.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/TqalDBGrid.h"
@@ -56,14 +57,12 @@ MasterDetailSpec TListtechnical::ClinicsSpec()
 {
     MasterDetailSpec master;
     master.provider = QStringLiteral("List_technical");
-    master.sql = QStringLiteral("Select * From LClinic Order By Item_id");
+    master.sql = MasterListsSql::TechnicianClinicsSql();
     master.keyField = QStringLiteral("Item_id");
     master.caption_e = QStringLiteral("Clinic");
     master.caption_a = QStringLiteral("العيادة");
     master.linkField = QStringLiteral("Clinic_id");
-    master.detailSql = [](int clinic) {
-        return QStringLiteral("Select * From technical_b Where Clinic_id = %1 Order By Tech_id").arg(clinic);
-    };
+    master.detailSql = [](int clinic) { return MasterListsSql::ClinicTechniciansSql(clinic); };
     master.emptyMessage_e = QStringLiteral("There are no clinics yet. Please enter the clinics first.");
     master.emptyMessage_a = QStringLiteral("لا توجد عيادات بعد. من فضلك أدخل العيادات أولا.");
     return master;
@@ -90,7 +89,7 @@ void TListtechnical::checkRow()
     const int oldId = saved ? key.OldValue().toInt() : 0;
     TMasterList::checkRow(); // names, then a number not above 0
     const int id = key.AsInteger();
-    if (id != oldId && RemoteDCount(m_spec.table, QStringLiteral("Tech_id=%1").arg(id)) > 0)
+    if (id != oldId && RemoteDCount(m_spec.table, MasterListsSql::KeyCriteria(QStringLiteral("Tech_id"), id)) > 0)
         ShowErrorAbort(Fx->GetBiString(8), G);
     if (saved && id != oldId)
         ShowErrorAbort(Fx->GetBiString(7), G);

@@ -2,6 +2,7 @@
 #include "Select_Doc.h"
 
 #include "client/core/CommonClient.h"
+#include "client/patients/List_DoctorsRules.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/DialogButtons.h"
@@ -45,8 +46,7 @@ TSelectDoc::TSelectDoc(QWidget *parent) : QDialog(parent)
 bool TSelectDoc::LoadDoctors()
 {
     ClientDataSet *set = &m_doctors;
-    OpenRemoteDataSet(set, QStringLiteral("Select_Doc"),
-                      QStringLiteral("select   Doctor_id,Name_a,Name_e from Doctors "));
+    OpenRemoteDataSet(set, QStringLiteral("Select_Doc"), CopyToDoctorsSql());
     if (!m_doctors.Active())
         return false;
     const QString name = Vel::AppRightToLeft() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
