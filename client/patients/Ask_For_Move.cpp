@@ -3,6 +3,7 @@
 
 #include "client/core/CaptionPanel.h"
 #include "client/core/CommonClient.h"
+#include "client/patients/PatientConditions.h"
 #include "client/services/ListFills.h"
 #include "common/SqlText.h"
 #include "toolkit/Captioned.h"
@@ -71,9 +72,8 @@ TAskForMove::TAskForMove(QWidget *parent) : QDialog(parent)
 
 void TAskForMove::Load()
 {
-    FillDropListFromProvider(*cbFileType,
-                             QStringLiteral("Select Item_id,Name_a As NameA, Name_e As NameE From FileTypes "),
-                             QStringLiteral("Item_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
+    FillDropListFromProvider(*cbFileType, PatientConditions::MoveFileTypesSql(), QStringLiteral("Item_id"),
+                             QStringLiteral("NameE"), QStringLiteral("NameA"));
     if (cbFileType->count() > 0)
         cbFileType->setCurrentIndex(0);
 }
@@ -94,9 +94,7 @@ void TAskForMove::Ok()
         ShowErrorAbort(Fx->GetBiString(MsgNoFileType), cbFileType);
     if (FileId() <= 0)
         ShowErrorAbort(Fx->GetBiString(MsgBadNumber), xFileId);
-    if (RemoteDCount(QStringLiteral("Customers"),
-                     QStringLiteral("(File_type=%1) And (File_id=%2)").arg(FileType()).arg(FileId()))
-        > 0)
+    if (RemoteDCount(QStringLiteral("Customers"), PatientConditions::FilePlaceCriteria(FileType(), FileId())) > 0)
         ShowErrorAbort(Fx->GetBiString(MsgPlaceTaken), xFileId);
     accept();
 }

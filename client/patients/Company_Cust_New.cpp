@@ -6,9 +6,11 @@
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
 #include "client/patients/Cust_New.h"
+#include "client/patients/PatientConditions.h"
 #include "client/patients/PatientFile.h"
 #include "client/patients/PatientFileCalls.h"
 #include "client/services/ListFills.h"
+#include "client/services/NameListSql.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -31,7 +33,6 @@
 namespace {
 
 const QString screenKey = QStringLiteral("Company_Cust_New");
-const char fileTypeSql[] = "Select Item_id,name_a As NameA,name_e As NameE  From  FileTypes";
 
 TxBiStrings companyStrings()
 {
@@ -144,16 +145,16 @@ qint64 TCompanyCustNewForm::SavedCustId() const
 
 void TCompanyCustNewForm::prepare()
 {
-    const QString contract = QStringLiteral("Contract_id = ") + QString::number(m_contractId);
+    const QString contract = PatientConditions::ContractRowCriteria(m_contractId);
     lbContract->setCaption_a(
         RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("Contract_name_a"), contract).toString());
     lbContract->setCaption_e(
         RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("Contract_name_e"), contract).toString());
-    const QString cls = contract + QStringLiteral(" And Class_id = ") + QString::number(m_classId);
+    const QString cls = PatientConditions::ContractClassRowCriteria(m_contractId, m_classId);
     lbClass->setCaption_a(RemoteDLookup(QStringLiteral("Contract_Classes"), QStringLiteral("name_a"), cls).toString());
     lbClass->setCaption_e(RemoteDLookup(QStringLiteral("Contract_Classes"), QStringLiteral("name_e"), cls).toString());
     xContract_Card->clear();
-    FillDropListFromProvider(*xFile_type, QString::fromLatin1(fileTypeSql), QStringLiteral("Item_id"),
+    FillDropListFromProvider(*xFile_type, ItemNamesSql(QStringLiteral("FileTypes")), QStringLiteral("Item_id"),
                              QStringLiteral("NameE"), QStringLiteral("NameA"));
     m_file->FillLists();
     CheckOpen(screenKey);
@@ -182,7 +183,7 @@ bool TCompanyCustNewForm::OpenPatient(qint64 custId)
         if (!m_file->OpenPatient(custId) || db().IsEmpty())
             return false;
         m_existing = true;
-        const QString link = QStringLiteral("(Cust_id=%1) And (Contract_id=%2)").arg(custId).arg(m_contractId);
+        const QString link = PatientConditions::ContractPatientLinkCriteria(custId, m_contractId);
         if (RemoteDCount(QStringLiteral("Customer_Contracts"), link) > 0)
             m_savedCard = RemoteDLookup(QStringLiteral("Customer_Contracts"), QStringLiteral("Contract_Card_id"), link)
                               .toString()

@@ -267,9 +267,7 @@ void TCompanyCustSelectForm::DeletePatient()
     if (!m_db->Active() || m_db->IsEmpty())
         return;
     const qint64 cust = m_db->FieldByName(QStringLiteral("Cust_id")).AsCurrency().units();
-    if (RemoteDCount(QStringLiteral("Bills_a"),
-                     QStringLiteral("(Cust_id=%1) And (Contract_id=%2)").arg(cust).arg(m_contractId))
-        > 0)
+    if (RemoteDCount(QStringLiteral("Bills_a"), PatientConditions::ContractPatientLinkCriteria(cust, m_contractId)) > 0)
         ShowErrorAbort(Fx->GetBiString(MsgInvoiced), G);
     QString question = Fx->GetBiString(MsgUnlink);
     question.replace(QLatin1Char('@'), m_db->FieldByName(QStringLiteral("Cust_name")).AsString());

@@ -6,6 +6,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/RightsChecks.h"
+#include "client/patients/PatientConditions.h"
 #include "client/services/ContractCalls.h"
 #include "common/CurrentAccount.h"
 #include "platform/dataset/Field.h"
@@ -35,18 +36,6 @@ const TxBiStrings &classCustStrings()
         {9, QStringLiteral("محاولة حذف سجل المريض (@)."), QStringLiteral("Attempt to delete patient record (@).")},
     };
     return strings;
-}
-
-QString classPatientsSql(int contractId, int classId)
-{
-    return QStringLiteral(
-               " Select a.*, b.name_e as TypeName_e,b.name_a as TypeName_a,  c.name_e as NatName_e, c.name_a as "
-               "NatName_a, d.Contract_id,  d.Contract_Class_Id, d.Contract_Card_Id From ((Customers a left outer join "
-               "FileTypes b  on (a.File_Type=b.Item_id)) Left Outer Join LNational c  on (a.National_id=c.Item_id)) "
-               "Left Outer Join Customer_Contracts d  on (a.Cust_id =d.Cust_id ) ")
-           + QStringLiteral(" Where (a.Is_Active=1) And (d.Contract_Class_Id = %1) And (d.Contract_Id = %2)")
-                 .arg(classId)
-                 .arg(contractId);
 }
 
 } // namespace
@@ -138,7 +127,8 @@ void TContractClassCustForm::Reload()
         m_db.Active() && !m_db.IsEmpty() ? m_db.FieldByName(QStringLiteral("Cust_id")).AsCurrency() : Currency();
     ColorFormGrids(this);
     ClientDataSet *set = &m_db;
-    OpenRemoteDataSet(set, QStringLiteral("Contract_Class_Cust_Select"), classPatientsSql(m_contractId, m_classId));
+    OpenRemoteDataSet(set, QStringLiteral("Contract_Class_Cust_Select"),
+                      PatientConditions::ClassPatientsSql(m_contractId, m_classId));
     FormatPatientDates(m_source);
     if (m_db.Active() && current != Currency())
         m_db.Locate(QStringLiteral("Cust_id"), QVariant::fromValue(current));
@@ -168,7 +158,7 @@ void TContractClassCustForm::DeletePatient()
     if (!HasPermission(QStringLiteral("List_Company_Classes"), u"Delete"))
         ShowErrorAbort(NoPermissionText(), G);
     const Currency cust = m_db.FieldByName(QStringLiteral("Cust_id")).AsCurrency();
-    const QString criteria = QStringLiteral("Cust_id=%1 And Contract_id=%2").arg(cust.units()).arg(m_contractId);
+    const QString criteria = PatientConditions::ClassPatientBillsCriteria(cust.units(), m_contractId);
     if (RemoteDCount(QStringLiteral("Bills_a"), criteria) > 0)
         ShowErrorAbort(Fx->GetBiString(8), G);
     const QString name = m_db.FieldByName(QStringLiteral("Cust_name")).AsString();

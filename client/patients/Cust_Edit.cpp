@@ -7,6 +7,8 @@
 #include "client/core/RightsChecks.h"
 #include "client/core/ScreenHost.h"
 #include "client/patients/PatientFile.h"
+#include "client/patients/PatientSearch.h"
+#include "client/services/NameListSql.h"
 #include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -119,9 +121,8 @@ bool TCustEdit::Open()
 {
     const QString nameColumn = Vel::AppRightToLeft() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
     try {
-        lbFileTypeName->setText(RemoteDLookup(QStringLiteral("FileTypes"), nameColumn,
-                                              QStringLiteral("Item_id=") + QString::number(m_fileType))
-                                    .toString());
+        lbFileTypeName->setText(
+            RemoteDLookup(QStringLiteral("FileTypes"), nameColumn, ItemRowCriteria(m_fileType)).toString());
         m_file->FillLists();
         if (!m_file->OpenPatient(m_newPatient ? 0 : m_custId))
             return false;
@@ -185,7 +186,7 @@ void ShowCustEdit(int fileType, int fileId, Currency custId)
     CheckOpen(screenKey);
     const qint64 id = custId.units();
     if (id > 0) {
-        const QString where = QStringLiteral("Cust_id=") + QString::number(id);
+        const QString where = PatientSearch::PatientRowCriteria(id);
         fileType = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("File_type"), where).toInt();
         fileId = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("File_id"), where).toInt();
     }

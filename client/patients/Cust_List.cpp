@@ -194,7 +194,7 @@ void TCustList::loadTypes()
 {
     m_loading = true;
     ClientDataSet *set = &m_types;
-    OpenRemoteDataSet(set, provider, QStringLiteral("Select * From FileTypes Order By Item_id;"));
+    OpenRemoteDataSet(set, provider, PatientConditions::FileTypesSql());
     m_loading = false;
 }
 
@@ -342,7 +342,7 @@ void TCustList::Find()
     // The patient found is shown whatever the filter held.
     m_condition.clear();
     const int fileType =
-        RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("File_type"), QStringLiteral("Cust_id=%1").arg(cust))
+        RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("File_type"), PatientSearch::PatientRowCriteria(cust))
             .toInt();
     GoTo(fileType, cust);
     G->setFocus();

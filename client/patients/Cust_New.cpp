@@ -6,7 +6,9 @@
 #include "client/core/FieldReaders.h"
 #include "client/patients/PatientFile.h"
 #include "client/patients/PatientSaving.h"
+#include "client/patients/PatientSearch.h"
 #include "client/services/ListFills.h"
+#include "client/services/NameListSql.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -28,7 +30,6 @@
 namespace {
 
 const QString screenKey = QStringLiteral("Cust_New");
-const char fileTypeSql[] = "Select Item_id,name_a As NameA,name_e As NameE  From  FileTypes";
 
 } // namespace
 
@@ -85,7 +86,7 @@ void TCustNew::buildToolbar(QBoxLayout *layout)
 bool TCustNew::Open()
 {
     try {
-        FillDropListFromProvider(*xFile_type, QString::fromLatin1(fileTypeSql), QStringLiteral("Item_id"),
+        FillDropListFromProvider(*xFile_type, ItemNamesSql(QStringLiteral("FileTypes")), QStringLiteral("Item_id"),
                                  QStringLiteral("NameE"), QStringLiteral("NameA"));
         m_file->FillLists();
         if (!m_file->OpenPatient(0))
@@ -148,7 +149,7 @@ void TCustNew::lockUsedPatient()
 {
     // A patient with invoices or vouchers keeps his file number and name.
     const Field &custId = db().FieldByName(QStringLiteral("Cust_id"));
-    const QString where = QStringLiteral("Cust_id=") + QString::number(custId.AsCurrency().units());
+    const QString where = PatientSearch::PatientRowCriteria(custId.AsCurrency().units());
     const bool used =
         db().FieldByName(QStringLiteral("File_id")).AsInteger() != 0
         && (RemoteDCount(QStringLiteral("Bills_a"), where) > 0 || RemoteDCount(QStringLiteral("Vouchers"), where) > 0);

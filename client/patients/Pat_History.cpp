@@ -394,7 +394,7 @@ void TPatHistory::loadRecords()
     const QVariant name =
         RemoteDLookup(QStringLiteral("Customers"),
                       Vel::AppRightToLeft() ? QStringLiteral("Cust_name") : QStringLiteral("Cust_name_e"),
-                      QStringLiteral("Cust_id=%1").arg(m_custId));
+                      PatientSearch::PatientRowCriteria(m_custId));
     lbPatient->setText(QStringLiteral(" ") + name.toString());
     if (m_records.Active())
         m_records.Last();

@@ -162,4 +162,51 @@ QString FilterClassesSql(int company)
         .arg(company);
 }
 
+QString FileTypesSql()
+{
+    return QStringLiteral("Select * From FileTypes Order By Item_id;");
+}
+
+QString MoveFileTypesSql()
+{
+    return QStringLiteral("Select Item_id,Name_a As NameA, Name_e As NameE From FileTypes ");
+}
+
+QString FilePlaceCriteria(int fileType, int fileId)
+{
+    return QStringLiteral("(File_type=%1) And (File_id=%2)").arg(fileType).arg(fileId);
+}
+
+QString ContractRowCriteria(int contract)
+{
+    return QStringLiteral("Contract_id = ") + QString::number(contract);
+}
+
+QString ContractClassRowCriteria(int contract, int classId)
+{
+    return ContractRowCriteria(contract) + QStringLiteral(" And Class_id = ") + QString::number(classId);
+}
+
+QString ContractPatientLinkCriteria(qint64 custId, int contract)
+{
+    return QStringLiteral("(Cust_id=%1) And (Contract_id=%2)").arg(custId).arg(contract);
+}
+
+QString ClassPatientsSql(int contract, int classId)
+{
+    return QStringLiteral(
+               " Select a.*, b.name_e as TypeName_e,b.name_a as TypeName_a,  c.name_e as NatName_e, c.name_a as "
+               "NatName_a, d.Contract_id,  d.Contract_Class_Id, d.Contract_Card_Id From ((Customers a left outer join "
+               "FileTypes b  on (a.File_Type=b.Item_id)) Left Outer Join LNational c  on (a.National_id=c.Item_id)) "
+               "Left Outer Join Customer_Contracts d  on (a.Cust_id =d.Cust_id ) ")
+           + QStringLiteral(" Where (a.Is_Active=1) And (d.Contract_Class_Id = %1) And (d.Contract_Id = %2)")
+                 .arg(classId)
+                 .arg(contract);
+}
+
+QString ClassPatientBillsCriteria(qint64 custId, int contract)
+{
+    return QStringLiteral("Cust_id=%1 And Contract_id=%2").arg(custId).arg(contract);
+}
+
 } // namespace PatientConditions

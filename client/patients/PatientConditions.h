@@ -67,4 +67,22 @@ QString FilterNationalsSql();
 QString FilterCompaniesSql();
 QString FilterClassesSql(int company);
 
+// The browser's file types (its tabs), the move dialog's list of them, and
+// the criteria of the patient in one place of a file type.
+QString FileTypesSql();
+QString MoveFileTypesSql();
+QString FilePlaceCriteria(int fileType, int fileId);
+
+// The criteria of a contract's row and of one class of it.
+QString ContractRowCriteria(int contract);
+QString ContractClassRowCriteria(int contract, int classId);
+// The criteria of a patient's link to a contract (its invoices too).
+QString ContractPatientLinkCriteria(qint64 custId, int contract);
+
+// The active patients of one class of a contract, with the names of their
+// file type and nationality and their card; and the criteria of the
+// patient's invoices under the contract that keep him in the class.
+QString ClassPatientsSql(int contract, int classId);
+QString ClassPatientBillsCriteria(qint64 custId, int contract);
+
 } // namespace PatientConditions

@@ -7,10 +7,10 @@
 #include "client/patients/PatientLists.h"
 #include "client/patients/PatientSaving.h"
 #include "client/services/ListFills.h"
+#include "client/services/NameListSql.h"
 #include "common/ClientDates.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
-#include "common/SqlText.h"
 #include "platform/base/SilentAbort.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
@@ -34,12 +34,7 @@
 #include <QHBoxLayout>
 #include <QRegularExpressionValidator>
 
-namespace {
-
-const char nationalitySql[] = "Select Item_id,name_a As NameA,name_e As NameE  From  LNational";
-const char classSql[] = "Select Class_id,name_a As NameA,name_e As NameE  From  CLasses where Company_id=0";
-
-} // namespace
+namespace {} // namespace
 
 const TxBiStrings &PatientFile::Strings()
 {
@@ -71,7 +66,7 @@ public:
 
     bool FileNumberTaken(int fileId) override
     {
-        return RemoteDCount(QStringLiteral("Customers"), QStringLiteral("File_id=") + QString::number(fileId)) > 0;
+        return RemoteDCount(QStringLiteral("Customers"), PatientRules::FileNumberCriteria(fileId)) > 0;
     }
 
     std::optional<SameNamePatient> PatientNamed(const QString &name) override
@@ -81,9 +76,7 @@ public:
             return std::nullopt; // the user said Yes to this name already
         ClientDataSet same;
         ClientDataSet *dataSet = &same;
-        OpenRemoteDataSet(dataSet, m_file.m_provider,
-                          QStringLiteral("Select Cust_name, File_id, File_type From Customers Where Cust_name=")
-                              + SqlText::quoted(name));
+        OpenRemoteDataSet(dataSet, m_file.m_provider, PatientRules::SameNameSql(name));
         if (!same.Active())
             throw SilentAbort(); // the open routine showed why
         if (same.IsEmpty())
@@ -95,7 +88,7 @@ public:
     QString FileTypeName(int fileType) override
     {
         return RemoteDLookup(QStringLiteral("FileTypes"), m_file.m_fx->GetBiString(PatientRules::MsgNameColumn),
-                             QStringLiteral("Item_id=") + QString::number(fileType))
+                             ItemRowCriteria(fileType))
             .toString();
     }
 
@@ -281,17 +274,16 @@ int PatientFile::AddDetails(QGridLayout *grid, int row)
 
 void PatientFile::FillLists()
 {
-    FillDropListFromProvider(*xNational_id, QString::fromLatin1(nationalitySql), QStringLiteral("Item_id"),
+    FillDropListFromProvider(*xNational_id, ItemNamesSql(QStringLiteral("LNational")), QStringLiteral("Item_id"),
                              QStringLiteral("NameE"), QStringLiteral("NameA"));
-    FillDropListFromProvider(*xClass_id, QString::fromLatin1(classSql), QStringLiteral("Class_id"),
+    FillDropListFromProvider(*xClass_id, PatientRules::NormalClassNamesSql(), QStringLiteral("Class_id"),
                              QStringLiteral("NameE"), QStringLiteral("NameA"));
 }
 
 bool PatientFile::OpenPatient(qint64 custId)
 {
     ClientDataSet *dataSet = m_db.get();
-    OpenRemoteDataSet(dataSet, m_provider,
-                      QStringLiteral("Select * From Customers Where Cust_id = ") + QString::number(custId));
+    OpenRemoteDataSet(dataSet, m_provider, PatientRules::PatientRowSql(custId));
     FormatPatientDates(*m_source);
     return m_db->Active();
 }

@@ -72,7 +72,7 @@ public:
 
     // Fills the nationality and class lists.
     void FillLists();
-    // Reads the patient's row ("Select * From Customers Where Cust_id = n");
+    // Reads the patient's row (PatientRules::PatientRowSql);
     // false when it could not be read (the reason was shown).
     bool OpenPatient(qint64 custId);
 

@@ -3,6 +3,7 @@
 
 #include "client/core/FilterText.h"
 #include "common/ClientDates.h"
+#include "common/SqlText.h"
 #include "toolkit/core/VelDates.h"
 
 #include <cmath>
@@ -103,4 +104,25 @@ std::optional<int> PatientRules::AgeInYears(int birthDate, QDate today)
     if (days <= 0)
         return 0;
     return int(days * 4 / 1461); // whole years of 365.25 days
+}
+
+QString PatientRules::NormalClassNamesSql()
+{
+    return QStringLiteral("Select Class_id,name_a As NameA,name_e As NameE  From  CLasses where Company_id=0");
+}
+
+QString PatientRules::PatientRowSql(qint64 custId)
+{
+    return QStringLiteral("Select * From Customers Where Cust_id = ") + QString::number(custId);
+}
+
+QString PatientRules::SameNameSql(const QString &name)
+{
+    return QStringLiteral("Select Cust_name, File_id, File_type From Customers Where Cust_name=")
+           + SqlText::quoted(name);
+}
+
+QString PatientRules::FileNumberCriteria(int fileId)
+{
+    return QStringLiteral("File_id=") + QString::number(fileId);
 }

@@ -115,6 +115,14 @@ public:
     // patients: a number of 1 or more that is not the patient's own stored one.
     static bool FileNumberNeedsCheck(const PatientEntry &entry);
 
+    // The forms' queries: the class list of the normal patients, the
+    // patient's row, the patients of a name (the name quoted as typed), and
+    // the criteria of a file number's patients.
+    static QString NormalClassNamesSql();
+    static QString PatientRowSql(qint64 custId);
+    static QString SameNameSql(const QString &name);
+    static QString FileNumberCriteria(int fileId);
+
 private:
     static PatientSaveVerdict checkEditor(PatientEntry &entry, PatientSaveHost &host, QDate today);
     static PatientSaveVerdict checkNewPatient(PatientEntry &entry, PatientSaveHost &host, QDate today);

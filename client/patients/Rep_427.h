@@ -18,10 +18,3 @@ std::function<void(Report &)> &PatientPrintPreview();
 void PrintRep427(qint64 custId);
 // The browser's list of patients.
 void PrintCustList432();
-
-namespace Rep427 {
-// The card's data: the patient, his file type and his nationality's names.
-QString CardSql(qint64 custId);
-// The list's data.
-QString ListSql();
-} // namespace Rep427

@@ -222,4 +222,25 @@ TEST(PatientRules, SmallRules)
     EXPECT_EQ(PatientRules::ProvisionalFileId(41), 42);
 }
 
+TEST(PatientRules, TheSameNameQueryTakesTheTypedNameOnlyAsAQuotedLiteral)
+{
+    struct Case
+    {
+        const char *typed;
+        const char *literal;
+    };
+    const Case cases[] = {
+        {"Salem Omar", "'Salem Omar'"},
+        {"O'Brien Smith", "'O''Brien Smith'"},
+        {"x' Or '1'='1", "'x'' Or ''1''=''1'"},
+        {"a'; Delete From Customers; --", "'a''; Delete From Customers; --'"},
+        {"سالم عمر", "'سالم عمر'"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(PatientRules::SameNameSql(QString::fromUtf8(c.typed)),
+                  QStringLiteral("Select Cust_name, File_id, File_type From Customers Where Cust_name=")
+                      + QString::fromUtf8(c.literal))
+            << c.typed;
+}
+
 } // namespace
