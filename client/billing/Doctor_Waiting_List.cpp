@@ -97,7 +97,7 @@ void TDoctorWaitingList::afterRefresh()
 {
     const QVariant name = RemoteDLookup(QStringLiteral("Doctors"),
                                         Vel::AppRightToLeft() ? QStringLiteral("Name_a") : QStringLiteral("Name_e"),
-                                        QStringLiteral("Doctor_id=") + doctorArgument());
+                                        WaitingDoctorCriteria(CurrentUser.Doctor_id));
     LDoctor->setText(QStringLiteral(" ") + Fx->GetBiString(14) + QStringLiteral(" ") + name.toString());
 }
 

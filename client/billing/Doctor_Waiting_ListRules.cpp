@@ -53,6 +53,11 @@ QString AnalysisWaitingStates(bool laboratory, bool radiology)
     return QStringLiteral("-1");
 }
 
+QString WaitingDoctorCriteria(int doctorId)
+{
+    return QStringLiteral("Doctor_id=") + QString::number(doctorId);
+}
+
 QString DoctorStateMenuSql()
 {
     return QStringLiteral("Select * From   Wait_Status where status_ID in (3,3,4,5,6,7,8)");

@@ -35,6 +35,8 @@ QString AnalysisWaitingStates(bool laboratory, bool radiology);
 // and radiology to 2 to 6.
 QString DoctorStateMenuSql();
 QString AnalysisStateMenuSql();
+// The criteria of the doctor's row, for his name over the list.
+QString WaitingDoctorCriteria(int doctorId);
 
 // A row's background by its state (Windows colour numbers): 2 cream, 7
 // silver, 8 and any other medium grey.

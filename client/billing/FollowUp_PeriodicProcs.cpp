@@ -283,7 +283,7 @@ void TFollowUpPeriodicProcs::loadProcNames()
     m_procNames.clear();
     ClientDataSet ds;
     ClientDataSet *set = &ds;
-    OpenRemoteDataSet(set, providerProcs, QStringLiteral("Select Proc_id, Name_a, Name_e From Proc_b"));
+    OpenRemoteDataSet(set, providerProcs, FollowUpServiceNamesSql());
     if (!ds.Active())
         return;
     for (ds.First(); !ds.Eof(); ds.Next())

@@ -36,6 +36,11 @@ QString FollowUpLinesSql(const FollowUpFilter &filter)
            + QStringLiteral(" Order By Bills_b.Bill_type, Bills_b.Bill_id, Bills_b.Row_id");
 }
 
+QString FollowUpServiceNamesSql()
+{
+    return QStringLiteral("Select Proc_id, Name_a, Name_e From Proc_b");
+}
+
 QString FollowUpSessionsSql(int billType, int billId, int rowId, bool showCompleted)
 {
     return QStringLiteral("Select * From Bills_C Where (Bill_type=%1) And (Bill_id=%2) And (Proc_Row_id=%3)%4 "

@@ -24,6 +24,8 @@ struct FollowUpFilter
 QString FollowUpLinesSql(const FollowUpFilter &filter);
 // The sessions of one line by planned date; completed ones only when shown.
 QString FollowUpSessionsSql(int billType, int billId, int rowId, bool showCompleted);
+// The services' names the line grid shows.
+QString FollowUpServiceNamesSql();
 
 // What the buttons beside the line grid allow on the current line.
 struct FollowUpButtons

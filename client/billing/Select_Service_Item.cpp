@@ -23,7 +23,7 @@ int groupOfClinic(int clinicId)
         return 0;
     try {
         return RemoteDLookup(QStringLiteral("Proc_a"), QStringLiteral("Item_id"),
-                             QStringLiteral("Clinic_id=%1").arg(clinicId))
+                             PickerRules::ClinicGroupCriteria(clinicId))
             .toInt();
     } catch (const std::exception &) {
         return 0;

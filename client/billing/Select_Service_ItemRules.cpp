@@ -36,6 +36,11 @@ QString ServiceListSql(int groupId, const QString &search, bool arabic, Sort sor
                    QStringLiteral("Proc_id"), arabic ? QStringLiteral("Name_a") : QStringLiteral("Name_e"));
 }
 
+QString ClinicGroupCriteria(int clinicId)
+{
+    return QStringLiteral("Clinic_id=%1").arg(clinicId);
+}
+
 QString TechnicianListSql(int clinicId, const QString &search, bool arabic, Sort sort)
 {
     QString where;

@@ -16,5 +16,8 @@ enum class Sort { None, Id, Name };
 QString ServiceListSql(int groupId, const QString &search, bool arabic, Sort sort);
 // Technicians of exactly that clinic, clinic 0 included.
 QString TechnicianListSql(int clinicId, const QString &search, bool arabic, Sort sort);
+// The criteria of the service group of a clinic (the group the service
+// picker opens on).
+QString ClinicGroupCriteria(int clinicId);
 
 } // namespace PickerRules

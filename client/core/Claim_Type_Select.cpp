@@ -1,6 +1,7 @@
 // The claim-kind picker.
 #include "Claim_Type_Select.h"
 
+#include "Claim_Type_SelectRules.h"
 #include "CommonClient.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/DialogButtons.h"
@@ -56,11 +57,11 @@ bool TSelectClaimType::LoadKinds()
 {
     try {
         ClientDataSet *set = &db;
-        const QString sql = QStringLiteral("select * From TCliamType");
+        const QString sql = ClaimKindsSql();
         OpenRemoteDataSet(set, QString::fromLatin1(ProviderName), sql);
         if (db.Active() && db.IsEmpty()) {
-            RemoteExec(QStringLiteral("Insert Into [TCliamType]([Item_id] , [Name_e]) Values (0,'Paper')"));
-            RemoteExec(QStringLiteral("Insert Into [TCliamType]([Item_id] ,  [Name_e]) Values (2,'Waseel')"));
+            for (const QString &insert : DefaultClaimKindsSql())
+                RemoteExec(insert);
             // Read again, so the kinds just stored are offered at once.
             OpenRemoteDataSet(set, QString::fromLatin1(ProviderName), sql);
         }

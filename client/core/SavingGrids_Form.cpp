@@ -2,8 +2,8 @@
 #include "client/core/SavingGrids_Form.h"
 
 #include "client/core/CommonClient.h"
+#include "client/core/SavingGrids_FormRules.h"
 #include "common/CurrentAccount.h"
-#include "common/SqlText.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/TqalDBGrid.h"
@@ -23,14 +23,6 @@ int widthOf(const TqalDBGrid &grid, int column)
 }
 
 } // namespace
-
-QString GridSettingsSql(int userId, const QString &formName)
-{
-    return QStringLiteral("Select User_ID, Form_name, Grid_name, Col_Index, Col_Width From GridSettings "
-                          "Where (User_ID = %1) And (Form_name = %2) Order By Grid_name, Col_Index")
-        .arg(userId)
-        .arg(SqlText::quoted(formName));
-}
 
 TSavingGridsForm::TSavingGridsForm(QWidget *parent) : QWidget(parent)
 {

@@ -9,9 +9,6 @@
 
 class TqalDBGrid;
 
-// The stored layout of one form for one user, in SQL; the form name is quoted.
-QString GridSettingsSql(int userId, const QString &formName);
-
 class TSavingGridsForm : public QWidget
 {
 public:

@@ -15,6 +15,7 @@
 #include "client/services/ListFills.h"
 #include "client/services/MoneyServiceClient.h"
 #include "client/services/MoneyStamps.h"
+#include "client/services/NameListSql.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
@@ -52,8 +53,6 @@ const QString fCustId = QStringLiteral("Cust_id");
 const QString fDeleted = QStringLiteral("Deleted");
 const QString fBillType = QStringLiteral("Bill_type");
 const QString fBillId = QStringLiteral("Bill_id");
-
-const QString listSql = QStringLiteral("Select Item_id,name_a As NameA,name_e As NameE  From  %1");
 
 // An Integer date shown as the user types it: day, month and year.
 void showIntDate(Field &field, QString &text, bool)
@@ -359,12 +358,12 @@ bool TVoucherForm::Open()
     const bool opened = RunGuarded([this] {
         try {
             if (xPay_method) {
-                FillDropListFromProvider(*xPay_method, listSql.arg(QStringLiteral("PayMethods")),
+                FillDropListFromProvider(*xPay_method, ItemNamesSql(QStringLiteral("PayMethods")),
                                          QStringLiteral("Item_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
                 xPay_method->setDataField(fPayMethod);
             }
             if (xCard_type) {
-                FillDropListFromProvider(*xCard_type, listSql.arg(QStringLiteral("LCreditCard")),
+                FillDropListFromProvider(*xCard_type, ItemNamesSql(QStringLiteral("LCreditCard")),
                                          QStringLiteral("Item_id"), QStringLiteral("NameE"), QStringLiteral("NameA"));
                 xCard_type->setDataField(QStringLiteral("Card_type"));
             }
@@ -456,9 +455,8 @@ QString TVoucherForm::billTypeName(int billType)
     auto it = m_billTypeNames.find(billType);
     if (it == m_billTypeNames.end()) {
         const QString column = Fx->GetBiString(VoucherMessageNumber(m_screen.kind, MsgNameColumn));
-        it = m_billTypeNames.insert(billType, RemoteDLookup(QStringLiteral("BillTypes"), column,
-                                                            QStringLiteral("Item_id=") + QString::number(billType))
-                                                  .toString());
+        it = m_billTypeNames.insert(
+            billType, RemoteDLookup(QStringLiteral("BillTypes"), column, ItemRowCriteria(billType)).toString());
     }
     return it.value();
 }
