@@ -76,6 +76,8 @@ public:
     struct Settings;
 
 private:
+    class InvoiceSave; // saveInvoice's steps (MoneySavesInvoices.cpp)
+
     Settings readSettings(WriteTransaction &tx);
     void requireRight(const QString &key, const QString &action) const;
     void saveInvoice(WriteTransaction &tx, const billing::InvoiceSaveRequest &request,

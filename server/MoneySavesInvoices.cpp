@@ -155,58 +155,140 @@ void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidReq
     }
 }
 
-void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &request, InvoiceSaveAnswer &answer)
+// One invoice save, step by step: the request's own checks, the stored
+// invoice, the rights, the header's checks, the number and header row, the
+// line changes, the visit, the totals and the net's posting, the first
+// payment, the vouchers' doctor and clinic, and the answer. Each step reads
+// what the steps before it decided.
+class MoneySaves::InvoiceSave
 {
-    billing::InvoiceHeader h = request.header;
-    const int type = h.billType;
-    const bool company = type == billing::CompanyBill;
+public:
+    InvoiceSave(MoneySaves &saves, WriteTransaction &tx, const InvoiceSaveRequest &request, InvoiceSaveAnswer &answer)
+        : m_saves(saves), tx(tx), request(request), answer(answer), h(request.header), type(h.billType),
+          company(type == billing::CompanyBill), visit(company)
+    {}
+
+    void run()
+    {
+        checkRequest();
+        readStoredInvoice();
+        checkRights();
+        checkHeader();
+        writeHeader();
+        WriteTransaction::checkpoint("SaveInvoice.header");
+        changeLines();
+        WriteTransaction::checkpoint("SaveInvoice.lines");
+        rebuildVisitOfLines();
+        totalHeader();
+        postNet();
+        WriteTransaction::checkpoint("SaveInvoice.posted");
+        takeFirstPayment();
+        carryDoctorAndClinic();
+        writeTotalsAndAnswer();
+    }
+
+private:
+    void checkRequest();
+    void readStoredInvoice();
+    void checkRights();
+    void checkHeader();
+    void writeHeader();
+    void requireNumberFree(int id);
+    void changeLines();
+    Currency checkStoredLine(const LineChange &change);
+    void deleteLine(const LineChange &change);
+    void writeLine(const LineChange &change);
+    PricedLine priceLine(billing::InvoiceLine &line, const billing::LineChoice &choice, Currency storedVat);
+    void rebuildVisitOfLines();
+    void totalHeader();
+    void postNet();
+    void takeFirstPayment();
+    void carryToVouchers(const char *column, int old, int now);
+    void carryDoctorAndClinic();
+    void writeTotalsAndAnswer();
+
+    int visitDate() const { return stored.exists ? stored.billDate : h.billDate; }
+    int visitAdjust() const { return stored.exists ? stored.iAdjust : h.iAdjust; }
+
+    MoneySaves &m_saves;
+    WriteTransaction &tx;
+    const InvoiceSaveRequest &request;
+    InvoiceSaveAnswer &answer;
+    billing::InvoiceHeader h;
+    const int type;
+    const bool company;
+    // A company visit (its periodic invoices too) is saved as one unit: its
+    // lines are entered and deleted, never changed, and every line change
+    // rewrites the visit's lines and headers.
+    const bool visit;
+    StoredInvoice stored; // the stored invoice, when the request saves one
+    bool periodic = false;
+    int contractId = 0, contractClassId = 0;
+    Settings settings;
+    int billId = 0;
+    PatientPricing patient;
+    QSet<QPair<int, int>> visitDeletes; // lines the visit's rebuild deletes
+    bool visitRebuilt = false;
+    HeaderTotals totals;
+    Currency newNet;
+    Currency amount;
+    int receiptId = 0;
+};
+
+void MoneySaves::InvoiceSave::checkRequest()
+{
     if (type != billing::CashBill && !company)
         refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown bill type %1").arg(type));
     QString why;
     if (const MoneyRefusal r = billing::CheckRequestValues(request, &why); r != MoneyRefusal::None)
         refuse(r, why);
+}
 
-    // The stored invoice and the stamp the screen read of it.
-    const StoredInvoice stored = h.billId > 0 ? readInvoice(tx, type, h.billId) : StoredInvoice();
+// The stored invoice and the stamp the screen read of it.
+void MoneySaves::InvoiceSave::readStoredInvoice()
+{
     if (h.billId > 0) {
+        stored = readInvoice(tx, type, h.billId);
         if (!stored.exists || !request.original || !matches(stored, *request.original))
             refuse(MoneyRefusal::RecordChanged);
         if (stored.deleted)
             refuse(MoneyRefusal::RecordDeleted);
     }
-    const bool periodic = stored.exists ? stored.isPeriodic : h.isPeriodic;
-    // A company visit (its periodic invoices too) is saved as one unit: its
-    // lines are entered and deleted, never changed, and every line change
-    // rewrites the visit's lines and headers.
-    const bool visit = company;
-    const int contractId = stored.exists ? stored.contractId : h.contractId;
-    const int contractClassId = stored.exists ? stored.contractClassId : h.contractClassId;
+    periodic = stored.exists ? stored.isPeriodic : h.isPeriodic;
+    contractId = stored.exists ? stored.contractId : h.contractId;
+    contractClassId = stored.exists ? stored.contractClassId : h.contractClassId;
     if (visit && stored.exists && h.custId != stored.custId)
         refuse(MoneyRefusal::BadRequest, QStringLiteral("The patient of a company invoice cannot be changed."));
+}
 
-    // Rights of the invoice's screen.
+// Rights of the invoice's screen.
+void MoneySaves::InvoiceSave::checkRights()
+{
     const QString screen = UserRights::InvoiceScreenKey(type, periodic);
-    const bool renumbered = stored.exists && h.newBillId > 0 && h.newBillId != h.billId;
     if (!stored.exists) {
-        requireRight(screen, QStringLiteral("Add"));
+        m_saves.requireRight(screen, QStringLiteral("Add"));
     } else {
-        if (!UserRights::Allows(m_user, screen, QStringLiteral("Add"))
-            && !UserRights::Allows(m_user, screen, QStringLiteral("Edit")))
+        if (!UserRights::Allows(m_saves.m_user, screen, QStringLiteral("Add"))
+            && !UserRights::Allows(m_saves.m_user, screen, QStringLiteral("Edit")))
             refuse(MoneyRefusal::NoPermission);
+        const bool renumbered = h.newBillId > 0 && h.newBillId != h.billId;
         const bool headerChanged =
             renumbered || h.custId != stored.custId || h.doctorId != stored.doctorId || h.clinicId != stored.clinicId
             || h.dutyType != stored.dutyType || h.followupDate != stored.followupDate
             || h.approvalId != stored.approvalId || h.claimType != stored.claimType
             || (h.typedDiscount && *h.typedDiscount != stored.patDisc) || request.firstPayment > Currency();
         if (headerChanged)
-            requireRight(screen, QStringLiteral("Edit"));
+            m_saves.requireRight(screen, QStringLiteral("Edit"));
     }
     // The periodic editors take lines with their Edit right.
     const QString lineRight = periodic ? QStringLiteral("Edit") : QStringLiteral("Add");
     for (const LineChange &c : request.lines)
-        requireRight(screen, c.kind == LineChange::Delete ? QStringLiteral("Delete") : lineRight);
+        m_saves.requireRight(screen, c.kind == LineChange::Delete ? QStringLiteral("Delete") : lineRight);
+}
 
-    // The header's own checks.
+// The header's own checks; a new invoice's date and time.
+void MoneySaves::InvoiceSave::checkHeader()
+{
     if (h.doctorId < 1)
         refuse(company ? MoneyRefusal::InvalidDoctorName : MoneyRefusal::InvalidDoctorId);
     if (h.clinicId < 1)
@@ -214,7 +296,7 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     if (h.custId < 1
         || !tx.value(QStringLiteral("Select 1 From Customers Where Cust_id = ?"), {key(h.custId)}).isValid())
         refuse(MoneyRefusal::RecordChanged);
-    const Settings settings = readSettings(tx);
+    settings = m_saves.readSettings(tx);
     if (!stored.exists) {
         // A new invoice is dated the server's today unless the settings let
         // dates be typed; a company invoice only on a day its contract covers.
@@ -226,22 +308,26 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
     const bool addsLines = std::any_of(request.lines.begin(), request.lines.end(),
                                        [](const LineChange &c) { return c.kind == LineChange::Insert; });
     if (company && (!stored.exists || addsLines))
-        requireContractInForce(tx, contractId, stored.exists ? stored.billDate : h.billDate,
-                               stored.exists ? stored.iAdjust : h.iAdjust);
+        requireContractInForce(tx, contractId, visitDate(), visitAdjust());
     if (h.followupDate != 0 && !finance::IsValidIntDate(h.followupDate))
         refuse(MoneyRefusal::IncorrectDate);
-    const MoneyRefusal numberUsed = company ? MoneyRefusal::DuplicatedInvoiceNo : MoneyRefusal::BillIdExists;
-    const auto numberTaken = [&](int id) {
-        return tx.value(QStringLiteral("Select 1 From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, id})
-            .isValid();
-    };
+}
 
-    // The number, and the header row.
-    int billId = h.billId;
+// A number the request chose must be free among its type's invoices.
+void MoneySaves::InvoiceSave::requireNumberFree(int id)
+{
+    if (tx.value(QStringLiteral("Select 1 From Bills_a Where (Bill_type = ?) And (Bill_id = ?)"), {type, id}).isValid())
+        refuse(company ? MoneyRefusal::DuplicatedInvoiceNo : MoneyRefusal::BillIdExists);
+}
+
+// The number, and the header row: a new invoice inserted, a stored one
+// renumbered with its rows and its header's fields written.
+void MoneySaves::InvoiceSave::writeHeader()
+{
+    billId = h.billId;
     if (!stored.exists) {
         if (h.newBillId > 0) {
-            if (numberTaken(h.newBillId))
-                refuse(numberUsed);
+            requireNumberFree(h.newBillId);
             billId = h.newBillId;
         } else {
             billId = nextNumber(tx, QStringLiteral("Bills_a"), QStringLiteral("Bill_id"),
@@ -253,172 +339,195 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
                                "iAdjust, IsPeriodic, Claim_Type, VAT_B) Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, "
                                "0, 0, 0, 0, ?, 0, ?, 0, ?, ?, ?, 0)"),
                 {type, billId, h.billDate, h.billTime, h.dutyType, h.doctorId, h.clinicId, key(h.custId), h.contractId,
-                 h.contractClassId, h.approvalId, h.followupDate, m_user.id, h.iAdjust, h.isPeriodic, h.claimType});
-    } else {
-        if (renumbered) {
-            if (numberTaken(h.newBillId))
-                refuse(numberUsed);
-            billId = h.newBillId;
-            const QVariantList keys{billId, type, h.billId};
-            tx.exec(QStringLiteral("Update Bills_a Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
-            tx.exec(QStringLiteral("Update Bills_b Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
-            tx.exec(QStringLiteral("Update Bills_C Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
-            tx.exec(QStringLiteral("Update Vouchers Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
-            tx.exec(QStringLiteral("Update Wait_List Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
-        }
-        tx.exec(QStringLiteral("Update Bills_a Set Duty_type = ?, Doctor_id = ?, Clinic_id = ?, Cust_id = ?, "
-                               "Approval_id = ?, Followup_date = ?, Claim_Type = ? Where (Bill_type = ?) And "
-                               "(Bill_id = ?)"),
-                {h.dutyType, h.doctorId, h.clinicId, key(h.custId), h.approvalId, h.followupDate, h.claimType, type,
-                 billId});
+                 h.contractClassId, h.approvalId, h.followupDate, m_saves.m_user.id, h.iAdjust, h.isPeriodic,
+                 h.claimType});
+        return;
     }
-    WriteTransaction::checkpoint("SaveInvoice.header");
+    if (h.newBillId > 0 && h.newBillId != h.billId) {
+        requireNumberFree(h.newBillId);
+        billId = h.newBillId;
+        const QVariantList keys{billId, type, h.billId};
+        tx.exec(QStringLiteral("Update Bills_a Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+        tx.exec(QStringLiteral("Update Bills_b Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+        tx.exec(QStringLiteral("Update Bills_C Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+        tx.exec(QStringLiteral("Update Vouchers Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+        tx.exec(QStringLiteral("Update Wait_List Set Bill_id = ? Where (Bill_type = ?) And (Bill_id = ?)"), keys);
+    }
+    tx.exec(
+        QStringLiteral("Update Bills_a Set Duty_type = ?, Doctor_id = ?, Clinic_id = ?, Cust_id = ?, "
+                       "Approval_id = ?, Followup_date = ?, Claim_Type = ? Where (Bill_type = ?) And "
+                       "(Bill_id = ?)"),
+        {h.dutyType, h.doctorId, h.clinicId, key(h.custId), h.approvalId, h.followupDate, h.claimType, type, billId});
+}
 
-    // The line changes, in order.
-    const PatientPricing patient = readPatientPricing(tx, h.custId);
-    const QVariantList invoiceKey{type, billId};
-    QSet<QPair<int, int>> visitDeletes;
+// The line changes, in order.
+void MoneySaves::InvoiceSave::changeLines()
+{
+    patient = readPatientPricing(tx, h.custId);
     for (const LineChange &change : request.lines) {
-        billing::InvoiceLine line = change.line;
         if (visit && change.kind == LineChange::Update)
             refuse(MoneyRefusal::CompanyLineFixed);
-        Currency storedVat; // what a line keeps with no tax base set
-        if (change.kind != LineChange::Insert) {
-            const sql::SqlResult r =
-                tx.exec(QStringLiteral("Select Proc_id, Qty, Unit_price, Co_disc, Pat_disc, VAT_B From Bills_b "
-                                       "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
-                        {type, billId, line.rowId});
-            if (r.rows.isEmpty())
-                refuse(MoneyRefusal::RecordChanged);
-            const auto &v = r.rows.first();
-            const billing::LineStamp &o = change.original;
-            if (v.value(0).toInt() != o.procId || v.value(1).toInt() != o.qty || money(v.value(2)) != o.unitPrice
-                || money(v.value(3)) != o.coDisc || money(v.value(4)) != o.patDisc || money(v.value(5)) != o.vatB)
-                refuse(MoneyRefusal::RecordChanged);
-            storedVat = money(v.value(5));
-        }
-        if (change.kind == LineChange::Delete) {
-            if (visit && days::RealDay(stored.billDate, stored.iAdjust) != settings.todayDay)
-                refuse(MoneyRefusal::EarlierDayLine);
-            const QVariantList lineKey{type, billId, line.rowId};
-            if (tx.value(QStringLiteral("Select Count(*) From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And "
-                                        "(Proc_Row_id = ?) And (Status = 2)"),
-                         lineKey)
-                    .toLongLong()
-                > 0)
-                refuse(MoneyRefusal::CompletedSessions);
-            if (visit) {
-                // Deleted with the visit's rebuild below.
-                visitDeletes.insert({billId, line.rowId});
-                continue;
-            }
-            tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And (Proc_Row_id = ?)"),
-                    lineKey);
-            tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
-                    lineKey);
-            continue;
-        }
-
-        // The line's money from the stored rows; of the request only what
-        // the user chooses: the service, the quantity, a price where it is
-        // typed, a discount for a patient without a class.
-        const billing::LineChoice choice{line.qty, line.unitPrice, line.useOfferCost, line.patDisc};
-        // A cash line carries no contract terms and no cost of a contract; a
-        // company line those of its contract class.
-        line = withoutMoney(line);
-        PricedLine priced =
-            visit ? priceVisitLine(tx, {contractId, contractClassId, patient.citizen, periodic, storedVat}, choice,
-                                   settings.pricing, line)
-                  : priceCashLine(tx, patient, choice, settings.pricing, periodic, storedVat, line.procId);
-        LineMoney &m = priced.money; // CheckLine sets a missing quantity and clears what the type has not
-        const int group = priced.groupId;
-        const MoneyRefusal lineRefusal = billing::CheckLine(type, line.procId, m);
-        if (lineRefusal != MoneyRefusal::None)
-            refuse(lineRefusal);
-        requireLineBound(m);
-        const int procType = line.procId < 1 ? -1 : group == 1 ? 2 : 1;
-        // A line that is not a consultation has no follow-up; a consultation
-        // keeps its own flag (0 when new), so a follow-up already done stays done.
-        const bool followupDone = group != 1;
-        if (change.kind == LineChange::Insert) {
-            line.rowId = nextNumber(tx, QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
-                                    QStringLiteral("(Bill_type = ?) And (Bill_id = ?)"), invoiceKey);
-            if (line.rowId > billing::MaxLinesPerInvoice)
-                refuse(MoneyRefusal::TooManyLines);
-            answer.newRowIds.push_back(line.rowId);
-            tx.exec(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (?, ?, ?, ?)"),
-                    {type, billId, line.rowId, line.procId});
-        }
-        tx.exec(QStringLiteral("Update Bills_b Set Proc_id = ?, Qty = ?, Unit_price = ?, Cur_Proc_Cost = ?, "
-                               "Co_disc = ?, Pat_disc = ?, Duty_type = ?, Doctor_id = ?, Clinic_id = ?, "
-                               "Followup_date = ?, Followup_done = Case When ? = 1 Then 1 Else Followup_done End, "
-                               "Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
-                               "Is_Excepted = ?, Discount = ?, Bear_Percent = ?, Bear_Amount = ?, Coverage = ?, "
-                               "Day_Coverage = ?, Year_Coverage = ?, Chronic_Year_Coverage = ?, Max_Day_Bear = ?, "
-                               "Tech_id = ?, VAT_Ratio = ?, VAT_B = ? Where (Bill_type = ?) And (Bill_id = ?) And "
-                               "(Row_id = ?)"),
-                {line.procId,
-                 m.qty,
-                 bound(m.unitPrice),
-                 bound(line.curProcCost),
-                 bound(m.coDisc),
-                 bound(m.patDisc),
-                 line.dutyType,
-                 line.doctorId,
-                 line.clinicId,
-                 h.followupDate,
-                 followupDone,
-                 line.procTime,
-                 procType,
-                 line.approvalId,
-                 line.isExcepted,
-                 bound(line.discount),
-                 bound(line.bearPercent),
-                 bound(line.bearAmount),
-                 bound(line.coverage),
-                 bound(line.dayCoverage),
-                 bound(line.yearCoverage),
-                 bound(line.chronicYearCoverage),
-                 bound(line.maxDayBear),
-                 line.techId,
-                 bound(m.vatRatio),
-                 bound(m.vatB),
-                 type,
-                 billId,
-                 line.rowId});
-
-        // The sessions of a periodic line, planned by the server from its
-        // today; the line's counters from its stored sessions.
-        if (periodic
-            && !periodiclines::SaveSessions(tx, {type, billId, line.rowId}, m.qty,
-                                            {line.procId, h.doctorId, settings.today, nowTime()}))
-            refuse(MoneyRefusal::QtyBelowCompleted);
+        if (change.kind == LineChange::Delete)
+            deleteLine(change);
+        else
+            writeLine(change);
     }
-    WriteTransaction::checkpoint("SaveInvoice.lines");
+}
 
-    // The visit as one unit: its lines, headers and the patient's debit.
-    const bool visitRebuilt = visit && !request.lines.isEmpty();
-    if (visitRebuilt) {
-        rebuildVisit(tx, settings,
-                     {h.custId, contractId, contractClassId, stored.exists ? stored.billDate : h.billDate,
-                      stored.exists ? stored.iAdjust : h.iAdjust},
-                     billId, visitDeletes,
-                     {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
+// The stored line a change or delete names, still as the screen read it;
+// answers the tax it keeps (what a line keeps with no tax base set).
+Currency MoneySaves::InvoiceSave::checkStoredLine(const LineChange &change)
+{
+    const sql::SqlResult r =
+        tx.exec(QStringLiteral("Select Proc_id, Qty, Unit_price, Co_disc, Pat_disc, VAT_B From Bills_b "
+                               "Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"),
+                {type, billId, change.line.rowId});
+    if (r.rows.isEmpty())
+        refuse(MoneyRefusal::RecordChanged);
+    const auto &v = r.rows.first();
+    const billing::LineStamp &o = change.original;
+    if (v.value(0).toInt() != o.procId || v.value(1).toInt() != o.qty || money(v.value(2)) != o.unitPrice
+        || money(v.value(3)) != o.coDisc || money(v.value(4)) != o.patDisc || money(v.value(5)) != o.vatB)
+        refuse(MoneyRefusal::RecordChanged);
+    return money(v.value(5));
+}
+
+// A line deleted with its sessions; a visit's line by the visit's rebuild.
+void MoneySaves::InvoiceSave::deleteLine(const LineChange &change)
+{
+    checkStoredLine(change);
+    if (visit && days::RealDay(stored.billDate, stored.iAdjust) != settings.todayDay)
+        refuse(MoneyRefusal::EarlierDayLine);
+    const QVariantList lineKey{type, billId, change.line.rowId};
+    if (tx.value(QStringLiteral("Select Count(*) From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And "
+                                "(Proc_Row_id = ?) And (Status = 2)"),
+                 lineKey)
+            .toLongLong()
+        > 0)
+        refuse(MoneyRefusal::CompletedSessions);
+    if (visit) {
+        visitDeletes.insert({billId, change.line.rowId});
+        return;
     }
+    tx.exec(QStringLiteral("Delete From Bills_C Where (Bill_type = ?) And (Bill_id = ?) And (Proc_Row_id = ?)"),
+            lineKey);
+    tx.exec(QStringLiteral("Delete From Bills_b Where (Bill_type = ?) And (Bill_id = ?) And (Row_id = ?)"), lineKey);
+}
 
-    // The header from the stored lines.
-    const HeaderTotals totals =
-        headerTotals(tx, settings, type, billId, h.typedDiscount, stored.patDisc, !request.lines.isEmpty());
-    const Currency totalCost = totals.totalCost, coDisc = totals.coDisc, patDisc = totals.patDisc, vat = totals.vat;
-    requireBound(totalCost);
-    const Currency newNet = InvoicePatientDebit(totalCost, coDisc, patDisc);
+// A line's money from the stored rows; of the request only what the user
+// chooses: the service, the quantity, a price where it is typed, a discount
+// for a patient without a class. A cash line carries no contract terms and
+// no cost of a contract; a company line those of its contract class.
+PricedLine MoneySaves::InvoiceSave::priceLine(billing::InvoiceLine &line, const billing::LineChoice &choice,
+                                              Currency storedVat)
+{
+    PricedLine priced = visit ? priceVisitLine(tx, {contractId, contractClassId, patient.citizen, periodic, storedVat},
+                                               choice, settings.pricing, line)
+                              : priceCashLine(tx, patient, choice, settings.pricing, periodic, storedVat, line.procId);
+    // CheckLine sets a missing quantity and clears what the type has not.
+    const MoneyRefusal lineRefusal = billing::CheckLine(type, line.procId, priced.money);
+    if (lineRefusal != MoneyRefusal::None)
+        refuse(lineRefusal);
+    requireLineBound(priced.money);
+    return priced;
+}
 
-    // The net moves from the stored patient and month to the new ones.
+// An inserted or changed line priced and written; a periodic line's sessions.
+void MoneySaves::InvoiceSave::writeLine(const LineChange &change)
+{
+    const Currency storedVat = change.kind == LineChange::Insert ? Currency() : checkStoredLine(change);
+    const billing::LineChoice choice{change.line.qty, change.line.unitPrice, change.line.useOfferCost,
+                                     change.line.patDisc};
+    billing::InvoiceLine line = withoutMoney(change.line);
+    const PricedLine priced = priceLine(line, choice, storedVat);
+    const LineMoney &m = priced.money;
+    const int group = priced.groupId;
+    const int procType = line.procId < 1 ? -1 : group == 1 ? 2 : 1;
+    // A line that is not a consultation has no follow-up; a consultation
+    // keeps its own flag (0 when new), so a follow-up already done stays done.
+    const bool followupDone = group != 1;
+    if (change.kind == LineChange::Insert) {
+        line.rowId = nextNumber(tx, QStringLiteral("Bills_b"), QStringLiteral("Row_id"),
+                                QStringLiteral("(Bill_type = ?) And (Bill_id = ?)"), {type, billId});
+        if (line.rowId > billing::MaxLinesPerInvoice)
+            refuse(MoneyRefusal::TooManyLines);
+        answer.newRowIds.push_back(line.rowId);
+        tx.exec(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id) Values (?, ?, ?, ?)"),
+                {type, billId, line.rowId, line.procId});
+    }
+    tx.exec(QStringLiteral("Update Bills_b Set Proc_id = ?, Qty = ?, Unit_price = ?, Cur_Proc_Cost = ?, "
+                           "Co_disc = ?, Pat_disc = ?, Duty_type = ?, Doctor_id = ?, Clinic_id = ?, "
+                           "Followup_date = ?, Followup_done = Case When ? = 1 Then 1 Else Followup_done End, "
+                           "Proc_Time = ?, Proc_Type = ?, Approval_id = ?, "
+                           "Is_Excepted = ?, Discount = ?, Bear_Percent = ?, Bear_Amount = ?, Coverage = ?, "
+                           "Day_Coverage = ?, Year_Coverage = ?, Chronic_Year_Coverage = ?, Max_Day_Bear = ?, "
+                           "Tech_id = ?, VAT_Ratio = ?, VAT_B = ? Where (Bill_type = ?) And (Bill_id = ?) And "
+                           "(Row_id = ?)"),
+            {line.procId,
+             m.qty,
+             bound(m.unitPrice),
+             bound(line.curProcCost),
+             bound(m.coDisc),
+             bound(m.patDisc),
+             line.dutyType,
+             line.doctorId,
+             line.clinicId,
+             h.followupDate,
+             followupDone,
+             line.procTime,
+             procType,
+             line.approvalId,
+             line.isExcepted,
+             bound(line.discount),
+             bound(line.bearPercent),
+             bound(line.bearAmount),
+             bound(line.coverage),
+             bound(line.dayCoverage),
+             bound(line.yearCoverage),
+             bound(line.chronicYearCoverage),
+             bound(line.maxDayBear),
+             line.techId,
+             bound(m.vatRatio),
+             bound(m.vatB),
+             type,
+             billId,
+             line.rowId});
+
+    // The sessions of a periodic line, planned by the server from its
+    // today; the line's counters from its stored sessions.
+    if (periodic
+        && !periodiclines::SaveSessions(tx, {type, billId, line.rowId}, m.qty,
+                                        {line.procId, h.doctorId, settings.today, nowTime()}))
+        refuse(MoneyRefusal::QtyBelowCompleted);
+}
+
+// The visit as one unit: its lines, headers and the patient's debit.
+void MoneySaves::InvoiceSave::rebuildVisitOfLines()
+{
+    visitRebuilt = visit && !request.lines.isEmpty();
+    if (!visitRebuilt)
+        return;
+    rebuildVisit(tx, settings, {h.custId, contractId, contractClassId, visitDate(), visitAdjust()}, billId,
+                 visitDeletes,
+                 {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
+}
+
+// The header from the stored lines.
+void MoneySaves::InvoiceSave::totalHeader()
+{
+    totals = headerTotals(tx, settings, type, billId, h.typedDiscount, stored.patDisc, !request.lines.isEmpty());
+    requireBound(totals.totalCost);
+    newNet = InvoicePatientDebit(totals.totalCost, totals.coDisc, totals.patDisc);
+}
+
+// The net moves from the stored patient and month to the new ones.
+void MoneySaves::InvoiceSave::postNet()
+{
     Ledgers ledgers(tx.connection());
-    const int billDate = stored.exists ? stored.billDate : h.billDate;
+    const int billDate = visitDate();
     if (visitRebuilt)
-        ; // posted with the visit
-    else if (!stored.exists)
+        return; // posted with the visit
+    if (!stored.exists)
         ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
     else if (stored.custId == h.custId)
         ledgers.PostCustInTransaction(h.custId, billDate, newNet - stored.net(), {});
@@ -426,67 +535,81 @@ void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &req
         ledgers.PostCustInTransaction(stored.custId, billDate, -stored.net(), {});
         ledgers.PostCustInTransaction(h.custId, billDate, newNet, {});
     }
-    WriteTransaction::checkpoint("SaveInvoice.posted");
+}
 
-    // The first payment: a cash collecting voucher of the amount.
-    Currency amount = stored.amount;
-    int receiptId = stored.receiptId;
+// The first payment: a cash collecting voucher of the amount.
+void MoneySaves::InvoiceSave::takeFirstPayment()
+{
+    amount = stored.amount;
+    receiptId = stored.receiptId;
     if (request.firstPayment < Currency())
         refuse(MoneyRefusal::IncorrectAmount);
-    if (request.firstPayment > Currency()) {
-        if (receiptId > 0 || voucherCount(tx, type, billId) > 0)
-            refuse(MoneyRefusal::PaymentTaken);
-        if (!billing::FirstPaymentFits(request.firstPayment, billing::InvoiceDue(newNet, amount)))
-            refuse(MoneyRefusal::AmountTooHigh);
-        // The receipt is dated the server's now unless the settings let it be typed.
-        const WhenWritten paidOn = whenWritten(settings, request.payDate, request.payTime, h.iAdjust);
-        receiptId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"),
-                               QStringLiteral("Trans_type = ?"), {int(finance::Collecting)});
-        StoredInvoice now;
-        now.custId = h.custId;
-        now.doctorId = h.doctorId;
-        now.clinicId = h.clinicId;
-        now.dutyType = h.dutyType;
-        insertInvoiceVoucher(tx, finance::Collecting, receiptId, paidOn.date, paidOn.time, paidOn.adjust, type, billId,
-                             now, request.firstPayment, m_user.id);
-        WriteTransaction::checkpoint("SaveInvoice.voucher");
-        post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId,
-             paidOn.date);
-        const std::optional<Currency> paid = CheckedAdd(amount, request.firstPayment);
-        if (!paid || !finance::WithinMoneyBound(*paid))
-            refuse(MoneyRefusal::BeyondBound);
-        amount = *paid;
-        WriteTransaction::checkpoint("SaveInvoice.paid");
-    }
+    if (request.firstPayment <= Currency())
+        return;
+    if (receiptId > 0 || voucherCount(tx, type, billId) > 0)
+        refuse(MoneyRefusal::PaymentTaken);
+    if (!billing::FirstPaymentFits(request.firstPayment, billing::InvoiceDue(newNet, amount)))
+        refuse(MoneyRefusal::AmountTooHigh);
+    // The receipt is dated the server's now unless the settings let it be typed.
+    const WhenWritten paidOn = whenWritten(settings, request.payDate, request.payTime, h.iAdjust);
+    receiptId = nextNumber(tx, QStringLiteral("Vouchers"), QStringLiteral("Trans_id"), QStringLiteral("Trans_type = ?"),
+                           {int(finance::Collecting)});
+    StoredInvoice now;
+    now.custId = h.custId;
+    now.doctorId = h.doctorId;
+    now.clinicId = h.clinicId;
+    now.dutyType = h.dutyType;
+    insertInvoiceVoucher(tx, finance::Collecting, receiptId, paidOn.date, paidOn.time, paidOn.adjust, type, billId, now,
+                         request.firstPayment, m_saves.m_user.id);
+    WriteTransaction::checkpoint("SaveInvoice.voucher");
+    post(tx, finance::EffectOf(finance::Collecting, {}, request.firstPayment, finance::Cash), h.custId, paidOn.date);
+    const std::optional<Currency> paid = CheckedAdd(amount, request.firstPayment);
+    if (!paid || !finance::WithinMoneyBound(*paid))
+        refuse(MoneyRefusal::BeyondBound);
+    amount = *paid;
+    WriteTransaction::checkpoint("SaveInvoice.paid");
+}
 
-    // A doctor or clinic change reaches the invoice's vouchers.
-    const auto carry = [&](const char *column, int old, int now) {
-        if (!stored.exists || old == 0 || old == now)
-            return;
-        const QString where = QStringLiteral(" Where (Bill_type = ?) And (Bill_id = ?)");
-        if (tx.value(QStringLiteral("Select Count(*) From Vouchers") + where
-                         + QStringLiteral(" And (%1 = ?)").arg(QLatin1String(column)),
-                     {type, billId, old})
-                .toLongLong()
-            > 0)
-            tx.exec(QStringLiteral("Update Vouchers Set %1 = ?").arg(QLatin1String(column)) + where,
-                    {now, type, billId});
-    };
-    carry("Doctor_id", stored.doctorId, h.doctorId);
-    carry("Clinic_id", stored.clinicId, h.clinicId);
+// A doctor or clinic change reaches the invoice's vouchers.
+void MoneySaves::InvoiceSave::carryToVouchers(const char *column, int old, int now)
+{
+    if (!stored.exists || old == 0 || old == now)
+        return;
+    const QString where = QStringLiteral(" Where (Bill_type = ?) And (Bill_id = ?)");
+    if (tx.value(QStringLiteral("Select Count(*) From Vouchers") + where
+                     + QStringLiteral(" And (%1 = ?)").arg(QLatin1String(column)),
+                 {type, billId, old})
+            .toLongLong()
+        > 0)
+        tx.exec(QStringLiteral("Update Vouchers Set %1 = ?").arg(QLatin1String(column)) + where, {now, type, billId});
+}
 
+void MoneySaves::InvoiceSave::carryDoctorAndClinic()
+{
+    carryToVouchers("Doctor_id", stored.doctorId, h.doctorId);
+    carryToVouchers("Clinic_id", stored.clinicId, h.clinicId);
+}
+
+// The header's totals and paid amount written, and the answer.
+void MoneySaves::InvoiceSave::writeTotalsAndAnswer()
+{
     tx.exec(QStringLiteral("Update Bills_a Set Total_Cost = ?, Co_disc = ?, Pat_disc = ?, VAT_B = ?, Amount = ?, "
                            "Receipt_id = ? Where (Bill_type = ?) And (Bill_id = ?)"),
-            {bound(totalCost), bound(coDisc), bound(patDisc), bound(vat), bound(amount), receiptId, type, billId});
-
+            {bound(totals.totalCost), bound(totals.coDisc), bound(totals.patDisc), bound(totals.vat), bound(amount),
+             receiptId, type, billId});
     answer.billId = billId;
     answer.receiptId = request.firstPayment > Currency() ? receiptId : 0;
-    answer.totalCost = totalCost;
-    answer.coDisc = coDisc;
-    answer.patDisc = patDisc;
-    answer.vat = vat;
+    answer.totalCost = totals.totalCost;
+    answer.coDisc = totals.coDisc;
+    answer.patDisc = totals.patDisc;
+    answer.vat = totals.vat;
     answer.amount = amount;
     answer.voucherCount = voucherCount(tx, type, billId);
+}
+
+void MoneySaves::saveInvoice(WriteTransaction &tx, const InvoiceSaveRequest &request, InvoiceSaveAnswer &answer)
+{
+    InvoiceSave(*this, tx, request, answer).run();
 }
 
 void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &request, InvoiceCloseAnswer &answer)
