@@ -3,6 +3,7 @@
 
 #include "CommonClient.h"
 #include "DataBar.h"
+#include "MasterListRules.h"
 #include "RightsChecks.h"
 #include "ScreenHost.h"
 #include "common/CurrentAccount.h"
@@ -229,7 +230,6 @@ bool TMasterList::sendWithFreshKey()
 {
     qint64 key = m_postedNewKey;
     m_postedNewKey = 0;
-    const QString keyCondition = m_spec.keyField + QStringLiteral("=");
     for (int attempt = 0; attempt < 5; ++attempt) {
         try {
             m_db.ApplyUpdates(0);
@@ -238,7 +238,7 @@ bool TMasterList::sendWithFreshKey()
             // Only a key another workstation took meanwhile is numbered again;
             // any other refusal is reported below.
             try {
-                if (RemoteDCount(m_spec.table, keyCondition + QString::number(key)) == 0)
+                if (RemoteDCount(m_spec.table, KeyCriteria(m_spec.keyField, key)) == 0)
                     break;
                 const int fresh = nextKey();
                 m_internal = true;
@@ -276,8 +276,7 @@ bool TMasterList::rowInUse()
         return false;
     const qint64 key = m_db.FieldByName(m_spec.keyField).AsLargeInt();
     for (const UsageCheck &u : m_spec.usage) {
-        const QString criteria = u.condition.isEmpty() ? QString() : u.condition + QString::number(key);
-        if (RemoteDCount(u.table, criteria) > 0)
+        if (RemoteDCount(u.table, UsageCriteria(u.condition, key)) > 0)
             return true;
     }
     return false;
@@ -409,7 +408,7 @@ MasterListSpec NameListSpec(const QString &unitName, const QString &objectName, 
     spec.caption_a = caption_a;
     spec.table = table;
     spec.keyField = QStringLiteral("Item_id");
-    spec.selectSql = QStringLiteral("Select * From %1 Order By Item_id;").arg(table);
+    spec.selectSql = NameListSelectSql(table);
     spec.openCheck = openCheck;
     spec.usage = std::move(usage);
     spec.deleteQuestion_e = QStringLiteral("This record will be deleted.");

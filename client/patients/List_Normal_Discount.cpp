@@ -3,6 +3,7 @@
 
 #include "Ask_For_Discount_2.h"
 #include "client/core/CommonClient.h"
+#include "client/core/MasterListRules.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/ScreenHost.h"
 #include "client/patients/MasterListsSql.h"
@@ -72,9 +73,9 @@ TListNormalDiscount::TListNormalDiscount(int classId, QWidget *parent)
 void TListNormalDiscount::openLookups()
 {
     const QVariant nameA = RemoteDLookup(QStringLiteral("Classes"), QStringLiteral("Name_a"),
-                                         MasterListsSql::KeyCriteria(QStringLiteral("Class_id"), m_classId));
+                                         KeyCriteria(QStringLiteral("Class_id"), m_classId));
     const QVariant nameE = RemoteDLookup(QStringLiteral("Classes"), QStringLiteral("Name_e"),
-                                         MasterListsSql::KeyCriteria(QStringLiteral("Class_id"), m_classId));
+                                         KeyCriteria(QStringLiteral("Class_id"), m_classId));
     pnCaption->setCaption_a(nameA.toString());
     pnCaption->setCaption_e(nameE.toString());
     ClientDataSet *set = &m_services;

@@ -2,6 +2,7 @@
 #include "List_Proc_a.h"
 
 #include "client/core/CommonClient.h"
+#include "client/core/MasterListRules.h"
 #include "client/core/RemoteCallError.h"
 #include "client/patients/MasterListsSql.h"
 #include "client/services/MasterDataCalls.h"
@@ -89,8 +90,7 @@ void TListProc_a::checkRow()
     const bool saved = m_db.State() == DataSetState::Edit;
     const int oldId = saved ? key.OldValue().toInt() : 0;
     const int id = key.IsNull() ? 0 : key.AsInteger();
-    if (id > 0 && id != oldId
-        && RemoteDCount(m_spec.table, MasterListsSql::KeyCriteria(QStringLiteral("Item_id"), id)) > 0)
+    if (id > 0 && id != oldId && RemoteDCount(m_spec.table, KeyCriteria(QStringLiteral("Item_id"), id)) > 0)
         ShowErrorAbort(Fx->GetBiString(1), G);
     if (id == billing::MedicineGroup || oldId == billing::MedicineGroup)
         ShowErrorAbort(Fx->GetBiString(5), G);

@@ -2,6 +2,7 @@
 #include "List_Proc_b.h"
 
 #include "client/core/CommonClient.h"
+#include "client/core/MasterListRules.h"
 #include "client/core/RemoteCallError.h"
 #include "client/patients/MasterListsSql.h"
 #include "client/services/MasterDataCalls.h"
@@ -116,11 +117,9 @@ void TListProc_b::checkRow()
     const int oldId = saved ? key.OldValue().toInt() : 0;
     v.id = key.IsNull() ? 0 : key.AsInteger();
     if (v.id > 0 && v.id != oldId) {
-        if (RemoteDCount(m_spec.table, MasterListsSql::KeyCriteria(QStringLiteral("Proc_id"), v.id)) > 0)
+        if (RemoteDCount(m_spec.table, KeyCriteria(QStringLiteral("Proc_id"), v.id)) > 0)
             ShowErrorAbort(Fx->GetBiString(8), G);
-        if (saved
-            && RemoteDCount(QStringLiteral("Bills_b"), MasterListsSql::KeyCriteria(QStringLiteral("Proc_id"), oldId))
-                   > 0)
+        if (saved && RemoteDCount(QStringLiteral("Bills_b"), KeyCriteria(QStringLiteral("Proc_id"), oldId)) > 0)
             ShowErrorAbort(Fx->GetBiString(7), G);
     }
     v.groupId = m_db.FieldByName(QStringLiteral("Group_id")).AsInteger();

@@ -2,6 +2,7 @@
 #include "List_technical.h"
 
 #include "client/core/CommonClient.h"
+#include "client/core/MasterListRules.h"
 #include "client/patients/MasterListsSql.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/GridHelpers.h"
@@ -89,7 +90,7 @@ void TListtechnical::checkRow()
     const int oldId = saved ? key.OldValue().toInt() : 0;
     TMasterList::checkRow(); // names, then a number not above 0
     const int id = key.AsInteger();
-    if (id != oldId && RemoteDCount(m_spec.table, MasterListsSql::KeyCriteria(QStringLiteral("Tech_id"), id)) > 0)
+    if (id != oldId && RemoteDCount(m_spec.table, KeyCriteria(QStringLiteral("Tech_id"), id)) > 0)
         ShowErrorAbort(Fx->GetBiString(8), G);
     if (saved && id != oldId)
         ShowErrorAbort(Fx->GetBiString(7), G);

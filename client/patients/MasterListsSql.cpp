@@ -3,11 +3,6 @@
 
 namespace MasterListsSql {
 
-QString KeyCriteria(const QString &column, qint64 id)
-{
-    return column + u'=' + QString::number(id);
-}
-
 QString ClinicsSql()
 {
     return QStringLiteral("Select * From LClinic Order By Item_id;");

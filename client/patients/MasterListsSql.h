@@ -1,17 +1,14 @@
 // The SQL texts of the master lists of client/patients (clinics, services
 // and their groups, insurance companies, diagnosis codes, classes and their
 // discounts, contract service costs, technicians): each list's rows, the
-// look-up tables beside them, and the criteria of a key's row. Keys are
-// numbers; no text typed by a user enters these texts.
+// look-up tables beside them (the criteria of a key's row is the kit's
+// KeyCriteria, client/core/MasterListRules.h). Keys are numbers; no text
+// typed by a user enters these texts.
 #pragma once
 
 #include <QString>
 
 namespace MasterListsSql {
-
-// "<column>=<id>": the row of one key, where a list checks a typed key is
-// free or a row is used.
-QString KeyCriteria(const QString &column, qint64 id);
 
 // The clinics (List_Clinic) with their form types and department codes.
 QString ClinicsSql();
