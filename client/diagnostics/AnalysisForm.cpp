@@ -48,8 +48,6 @@ using namespace diagnostics;
 
 namespace {
 
-const QString doctorsSql = QStringLiteral("Select Doctor_id, Name_a As NameA, Name_e As NameE From Doctors");
-const QString labsSql = QStringLiteral("Select Lab_Id, NameA, NameE From Labs");
 const QString loadingE = QStringLiteral("Please wait until loading test items");
 const QString loadingA = QStringLiteral("الرجاء الانتظار حتى يتم تحميل عناصر التحليل");
 
@@ -321,11 +319,11 @@ bool TAnalysisForm::Open()
     try {
         Fx->Loaded();
         ColorFormGrids(this);
-        FillDropListFromProvider(*cbRefDoctor, doctorsSql, QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
-                                 QStringLiteral("NameA"));
-        FillDropListFromProvider(*cbPathologist, doctorsSql, QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
-                                 QStringLiteral("NameA"));
-        FillDropListFromProvider(*cbLab, labsSql, QStringLiteral("Lab_Id"), QStringLiteral("NameE"),
+        FillDropListFromProvider(*cbRefDoctor, AnalysisRules::DoctorsSql(), QStringLiteral("Doctor_id"),
+                                 QStringLiteral("NameE"), QStringLiteral("NameA"));
+        FillDropListFromProvider(*cbPathologist, AnalysisRules::DoctorsSql(), QStringLiteral("Doctor_id"),
+                                 QStringLiteral("NameE"), QStringLiteral("NameA"));
+        FillDropListFromProvider(*cbLab, AnalysisRules::LabsSql(), QStringLiteral("Lab_Id"), QStringLiteral("NameE"),
                                  QStringLiteral("NameA"));
         openHeader(m_number);
         if (!m_header.Active())

@@ -75,4 +75,14 @@ std::vector<SensitivityLine> SensitivityLines(const std::vector<std::pair<QStrin
     return lines;
 }
 
+QString DoctorsSql()
+{
+    return QStringLiteral("Select Doctor_id, Name_a As NameA, Name_e As NameE From Doctors");
+}
+
+QString LabsSql()
+{
+    return QStringLiteral("Select Lab_Id, NameA, NameE From Labs");
+}
+
 } // namespace AnalysisRules

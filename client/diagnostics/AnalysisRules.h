@@ -51,4 +51,8 @@ struct SensitivityLine
 // from 1 and a line ends when its third slot is filled or the rows end.
 std::vector<SensitivityLine> SensitivityLines(const std::vector<std::pair<QString, QString>> &rows);
 
+// The doctor lists (referring doctor and pathologist) and the laboratory list.
+QString DoctorsSql();
+QString LabsSql();
+
 } // namespace AnalysisRules

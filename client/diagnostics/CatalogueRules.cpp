@@ -79,4 +79,24 @@ int CopyItems(const std::vector<CopiedItem> &items, const std::function<void(con
     return saved;
 }
 
+QString LabTestsCriteria(int lab)
+{
+    return QStringLiteral("Lab_ID = ") + QString::number(lab);
+}
+
+QString TestItemsCriteria(int lab, int test)
+{
+    return QStringLiteral("Lab_ID = %1 And Test_ID = %2").arg(lab).arg(test);
+}
+
+QString ItemTypeListSql()
+{
+    return QStringLiteral("Select * From Test_Item_Type");
+}
+
+QString ItemTypeCriteria(const QString &keyField, int id)
+{
+    return keyField + QStringLiteral(" = ") + QString::number(id);
+}
+
 } // namespace CatalogueRules

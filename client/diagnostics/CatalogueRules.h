@@ -60,4 +60,14 @@ struct CopiedItem
 int CopyItems(const std::vector<CopiedItem> &items, const std::function<void(const CopiedItem &)> &save,
               const std::function<void()> &step);
 
+// The criteria of a laboratory's tests in Lab_Tests and of a test's items in
+// Test_Items, which keep the laboratory or the test from being deleted.
+QString LabTestsCriteria(int lab);
+QString TestItemsCriteria(int lab, int test);
+
+// The item types' list, and the criteria of the type numbered `id` by its
+// key field.
+QString ItemTypeListSql();
+QString ItemTypeCriteria(const QString &keyField, int id);
+
 } // namespace CatalogueRules

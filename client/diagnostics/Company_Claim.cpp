@@ -224,10 +224,7 @@ void TCompanyClaimForm::loadContracts()
 {
     ClientDataSet contracts;
     ClientDataSet *set = &contracts;
-    OpenRemoteDataSet(
-        set, QStringLiteral("Company_ClaimQ"),
-        QStringLiteral("Select c.company_id, m.Name_a, m.name_e, c.contract_id, c.Date_Start, c.Date_Stop, "
-                       "c.iAdjust\r\nFrom Company_Contracts c Left Join Company m On m.Company_id = c.Company_id"));
+    OpenRemoteDataSet(set, QStringLiteral("Company_ClaimQ"), ContractsSql());
     if (!contracts.Active())
         throw SilentAbort();
     m_contracts.clear();
@@ -246,11 +243,8 @@ bool TCompanyClaimForm::Open()
         Fx->Loaded();
         xCompanyName->setDataField(Vel::AppRightToLeft() ? QStringLiteral("CompanyName_a")
                                                          : QStringLiteral("CompanyName_e"));
-        FillDropListFromProvider(*cbContract,
-                                 QStringLiteral("Select Contract_id, Contract_Name_a, Contract_Name_e From "
-                                                "Company_Contracts Order By Contract_id"),
-                                 QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"),
-                                 QStringLiteral("Contract_Name_a"));
+        FillDropListFromProvider(*cbContract, ContractListSql(), QStringLiteral("Contract_id"),
+                                 QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
         loadContracts();
         if (!m_db.FindField(QStringLiteral("Date_Start"))) {
             for (const char *name : {"Date_Start", "Date_Stop"})
@@ -259,7 +253,7 @@ bool TCompanyClaimForm::Open()
                 m_db.Add<StringField>(field(name), 100).SetFieldKind(FieldKind::Calculated);
         }
         ClientDataSet *set = &m_db;
-        OpenRemoteDataSet(set, screenKey, QStringLiteral("Select * From Company_Claims Order By Claim_id"));
+        OpenRemoteDataSet(set, screenKey, ClaimsSql());
         if (!m_db.Active())
             return false;
         for (TveldbEdit *e : {xClaim_Date, xDate_From, xDate_To, xDate_Start, xDate_Stop})
@@ -279,7 +273,7 @@ void TCompanyClaimForm::Reload()
     const int current = m_db.IsEmpty() ? 0 : intField("Claim_id");
     loadContracts();
     ClientDataSet *set = &m_db;
-    OpenRemoteDataSet(set, screenKey, QStringLiteral("Select * From Company_Claims Order By Claim_id"));
+    OpenRemoteDataSet(set, screenKey, ClaimsSql());
     if (!m_db.Active())
         throw SilentAbort();
     if (current != 0)
@@ -341,10 +335,7 @@ void TCompanyClaimForm::beforePost()
     if (request.claim.contractId > 0) {
         ClientDataSet others;
         ClientDataSet *set = &others;
-        OpenRemoteDataSet(set, QStringLiteral("Company_ClaimP"),
-                          QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To, iAdjust From "
-                                         "Company_Claims Where Contract_id = %1")
-                              .arg(request.claim.contractId));
+        OpenRemoteDataSet(set, QStringLiteral("Company_ClaimP"), ContractClaimsSql(request.claim.contractId));
         if (!others.Active())
             throw SilentAbort();
         for (others.First(); !others.Eof(); others.Next()) {
@@ -406,8 +397,7 @@ void TCompanyClaimForm::showCount()
     const int claim = m_db.IsEmpty() ? 0 : intField("Claim_id");
     if (claim > 0 && m_db.State() == DataSetState::Browse) {
         try {
-            count =
-                RemoteDCount(QStringLiteral("Bills_a"), QStringLiteral("(Deleted = 0) And (Claim_id = %1)").arg(claim));
+            count = RemoteDCount(QStringLiteral("Bills_a"), ClaimBillsCriteria(claim));
         } catch (const std::exception &) {
             count.reset(); // the label stays blank when the count cannot be read
         }

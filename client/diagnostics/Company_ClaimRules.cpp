@@ -33,4 +33,33 @@ ClaimBox FocusOf(ClaimPeriodFault fault)
     }
 }
 
+QString ContractsSql()
+{
+    return QStringLiteral("Select c.company_id, m.Name_a, m.name_e, c.contract_id, c.Date_Start, c.Date_Stop, "
+                          "c.iAdjust\r\nFrom Company_Contracts c Left Join Company m On m.Company_id = c.Company_id");
+}
+
+QString ContractListSql()
+{
+    return QStringLiteral("Select Contract_id, Contract_Name_a, Contract_Name_e From "
+                          "Company_Contracts Order By Contract_id");
+}
+
+QString ClaimsSql()
+{
+    return QStringLiteral("Select * From Company_Claims Order By Claim_id");
+}
+
+QString ContractClaimsSql(int contractId)
+{
+    return QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To, iAdjust From "
+                          "Company_Claims Where Contract_id = %1")
+        .arg(contractId);
+}
+
+QString ClaimBillsCriteria(int claimId)
+{
+    return QStringLiteral("(Deleted = 0) And (Claim_id = %1)").arg(claimId);
+}
+
 } // namespace CompanyClaimRules

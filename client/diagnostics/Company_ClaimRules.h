@@ -29,4 +29,13 @@ QString DeleteQuestion(const QString &message, int dateFrom, int dateTo);
 enum class ClaimBox { Contract, ClaimDate, DateFrom, DateTo };
 ClaimBox FocusOf(billing::ClaimPeriodFault fault);
 
+// The screen's queries: every contract with its company's names and dates;
+// the contract list; every claim; the claims of one contract; and the
+// criteria of the claim's bills in force, which the count label counts.
+QString ContractsSql();
+QString ContractListSql();
+QString ClaimsSql();
+QString ContractClaimsSql(int contractId);
+QString ClaimBillsCriteria(int claimId);
+
 } // namespace CompanyClaimRules

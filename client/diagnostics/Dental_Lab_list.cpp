@@ -1,6 +1,8 @@
 // The dental laboratories list.
 #include "Dental_Lab_list.h"
 
+#include "client/diagnostics/Dental_Lab_listRules.h"
+
 MasterListSpec DentalNameListSpec(const QString &unitName, const QString &objectName, const QString &caption_e,
                                   const QString &caption_a, const QString &table, const QString &keyField,
                                   const QString &selectSql, const QString &transField)
@@ -26,8 +28,8 @@ MasterListSpec TDentalLabList::ListSpec()
 {
     return DentalNameListSpec(QStringLiteral("Dental_Lab_list"), QStringLiteral("DentalLabList"),
                               QStringLiteral("Dental Labs"), QStringLiteral("معامل الاسنان"),
-                              QStringLiteral("DentalLab"), QStringLiteral("Lab_id"),
-                              QStringLiteral("Select * From DentalLab Order By [Lab_id]"), QStringLiteral("Lab_ID"));
+                              QStringLiteral("DentalLab"), QStringLiteral("Lab_id"), DentalLabListRules::LabsSql(),
+                              QStringLiteral("Lab_ID"));
 }
 
 void ShowDentalLabList()

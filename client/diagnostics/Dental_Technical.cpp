@@ -2,13 +2,14 @@
 #include "Dental_Technical.h"
 
 #include "client/diagnostics/Dental_Lab_list.h"
+#include "client/diagnostics/Dental_Lab_listRules.h"
 
 MasterListSpec TDentalTechnical::ListSpec()
 {
-    return DentalNameListSpec(
-        QStringLiteral("Dental_Technical"), QStringLiteral("DentalTechnical"), QStringLiteral("Dental Labs Technicals"),
-        QStringLiteral("فنيين معامل الاسنان"), QStringLiteral("Technicians"), QStringLiteral("Techn_id"),
-        QStringLiteral("Select * From [Technicians] Order By [Techn_id]"), QStringLiteral("Techn_Id"));
+    return DentalNameListSpec(QStringLiteral("Dental_Technical"), QStringLiteral("DentalTechnical"),
+                              QStringLiteral("Dental Labs Technicals"), QStringLiteral("فنيين معامل الاسنان"),
+                              QStringLiteral("Technicians"), QStringLiteral("Techn_id"),
+                              DentalLabListRules::TechniciansSql(), QStringLiteral("Techn_Id"));
 }
 
 void ShowDentalTechnical()

@@ -244,29 +244,18 @@ bool TTeethTransactions::Open()
     try {
         // The language first: the lists then show their items of it.
         Fx->Loaded();
-        FillDropListFromProvider(
-            *cbLab,
-            QStringLiteral("Select [DentalLab].[Name_a] , [DentalLab].[Lab_id] , [DentalLab].[Name_e]    "
-                           "From     [DentalLab] order by  [DentalLab].[Lab_id] "),
-            QStringLiteral("Lab_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-        FillDropListFromProvider(
-            *cbDoctor,
-            QStringLiteral("Select [Doctors].[Doctor_id] , [Doctors].[Name_a] , [Doctors].[Name_e] "
-                           "From     Doctors"),
-            QStringLiteral("Doctor_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-        FillDropListFromProvider(*cbTechn,
-                                 QStringLiteral("Select [Technicians].[Techn_id] , [Technicians].[Name_a] , "
-                                                "[Technicians].[Name_e]  From     Technicians"),
-                                 QStringLiteral("Techn_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-        FillDropListFromProviderEx(
-            *cbTooth,
-            QStringLiteral("Select [DentalTeeth].[Tooth_id] , [DentalTeeth].[Image_Path] From     "
-                           "DentalTeeth"),
-            QStringLiteral("Tooth_id"), false, false, QStringLiteral("Tooth_id"), QStringLiteral("Tooth_id"));
+        FillDropListFromProvider(*cbLab, LabsSql(), QStringLiteral("Lab_id"), QStringLiteral("Name_e"),
+                                 QStringLiteral("Name_a"));
+        FillDropListFromProvider(*cbDoctor, DoctorsSql(), QStringLiteral("Doctor_id"), QStringLiteral("Name_e"),
+                                 QStringLiteral("Name_a"));
+        FillDropListFromProvider(*cbTechn, TechniciansSql(), QStringLiteral("Techn_id"), QStringLiteral("Name_e"),
+                                 QStringLiteral("Name_a"));
+        FillDropListFromProviderEx(*cbTooth, TeethSql(), QStringLiteral("Tooth_id"), false, false,
+                                   QStringLiteral("Tooth_id"), QStringLiteral("Tooth_id"));
         if (!m_db.FindField(QStringLiteral("CustName")))
             m_db.Add<StringField>(QStringLiteral("CustName"), 250).SetFieldKind(FieldKind::Calculated);
         ClientDataSet *set = &m_db;
-        OpenRemoteDataSet(set, screenKey, QStringLiteral(" Select * From [DentalLabTrans] Order By Trans_Id"));
+        OpenRemoteDataSet(set, screenKey, TransactionsSql());
         if (!m_db.Active())
             return false;
         xTrans_date->dataLink().Reset();
@@ -373,7 +362,7 @@ QString TTeethTransactions::patientName(qint64 custId)
     if (custId != m_nameOf) {
         m_nameOf = custId;
         try {
-            const QString where = QStringLiteral("Cust_id = ") + QString::number(custId);
+            const QString where = PatientCriteria(custId);
             m_nameA = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), where).toString();
             m_nameE = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name_e"), where).toString();
         } catch (const std::exception &) {
@@ -397,9 +386,9 @@ void TTeethTransactions::showPicture()
     const int tooth = m_db.Active() && !m_db.IsEmpty() ? m_db.FieldByName(QStringLiteral("Tooth_id")).AsInteger() : 0;
     if (tooth > 0) {
         try {
-            image = ToothPictures::Load(RemoteDLookup(QStringLiteral("DentalTeeth"), QStringLiteral("Image_Path"),
-                                                      QStringLiteral("Tooth_id=") + QString::number(tooth))
-                                            .toString());
+            image = ToothPictures::Load(
+                RemoteDLookup(QStringLiteral("DentalTeeth"), QStringLiteral("Image_Path"), ToothCriteria(tooth))
+                    .toString());
         } catch (const std::exception &) {
             image = QImage(); // any failure leaves the picture empty
         }

@@ -341,7 +341,7 @@ void TLabsTestsitemsDetails::hookLabs()
     m_labs.AfterCancel = [this](ClientDataSet &) { loadTests(); };
     m_labs.BeforeDelete = [this](ClientDataSet &set) {
         const int lab = set.FieldByName(QStringLiteral("Lab_Id")).AsInteger();
-        if (RemoteDCount(QStringLiteral("Lab_Tests"), QStringLiteral("Lab_ID = ") + QString::number(lab)) > 0)
+        if (RemoteDCount(QStringLiteral("Lab_Tests"), LabTestsCriteria(lab)) > 0)
             ShowErrorAbort(DiagnosticsRefusalText(LabDeleteRefusal(true), Vel::AppRightToLeft()));
         requireRight(QStringLiteral("Delete"), MsgNoDeleteRight);
         ServedOrAbort([&] { return DiagnosticsCalls::DeleteLab(lab); }, nullptr);
@@ -395,9 +395,7 @@ void TLabsTestsitemsDetails::hookTests()
     m_tests.AfterCancel = [this](ClientDataSet &) { loadItems(); };
     m_tests.BeforeDelete = [this](ClientDataSet &set) {
         const int test = set.FieldByName(QStringLiteral("Test_ID")).AsInteger();
-        if (RemoteDCount(QStringLiteral("Test_Items"),
-                         QStringLiteral("Lab_ID = %1 And Test_ID = %2").arg(currentLab()).arg(test))
-            > 0)
+        if (RemoteDCount(QStringLiteral("Test_Items"), TestItemsCriteria(currentLab(), test)) > 0)
             ShowErrorAbort(DiagnosticsRefusalText(TestDeleteRefusal(true), Vel::AppRightToLeft()));
         requireRight(QStringLiteral("Delete"), MsgNoDeleteRight);
         ServedOrAbort([&] { return DiagnosticsCalls::DeleteTest(currentLab(), test); }, nullptr);

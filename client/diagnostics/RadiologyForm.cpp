@@ -13,6 +13,7 @@
 #include "client/diagnostics/FormHelpers.h"
 #include "client/patients/Cust_Select.h"
 #include "client/services/ListFills.h"
+#include "client/services/NameListSql.h"
 #include "common/ClientDates.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
@@ -38,11 +39,7 @@
 using namespace diagnostics;
 using namespace RadiologyRules;
 
-namespace {
-
-const QString doctorsSql = QStringLiteral("Select Doctor_id,name_a As NameA,name_e As NameE  From  Doctors");
-
-} // namespace
+namespace {} // namespace
 
 const TxBiStrings &TRadiologyForm::Strings()
 {
@@ -183,9 +180,9 @@ bool TRadiologyForm::Open()
     try {
         // The language first: the lists then show their items of it.
         Fx->Loaded();
-        FillDropListFromProvider(*cbRefDoctor, doctorsSql, QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
+        FillDropListFromProvider(*cbRefDoctor, DoctorNamesSql(), QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
                                  QStringLiteral("NameA"));
-        FillDropListFromProvider(*cbRadDoctor, doctorsSql, QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
+        FillDropListFromProvider(*cbRadDoctor, DoctorNamesSql(), QStringLiteral("Doctor_id"), QStringLiteral("NameE"),
                                  QStringLiteral("NameA"));
         if (!mayOpen())
             return false;

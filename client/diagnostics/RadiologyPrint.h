@@ -11,12 +11,5 @@
 
 #include <QString>
 
-namespace RadiologyPrint {
-
-// The print's SQL for report `number` of the kind.
-QString Sql(diagnostics::DiagnosticKind kind, int number);
-
-} // namespace RadiologyPrint
-
 // Prints the report; silent without the Open right of Rep_433 or Rep_439.
 void PrintRadiologyReport(diagnostics::DiagnosticKind kind, int number);

@@ -6,12 +6,4 @@
 // browser runs it under the key "PrintRep425".
 #pragma once
 
-#include <QString>
-
-namespace Rep425 {
-
-QString Sql();
-
-} // namespace Rep425
-
 void PrintRep425();

@@ -9,12 +9,4 @@
 // Without the Open right: "You do not have permission to do this task".
 #pragma once
 
-#include <QString>
-
-namespace Rep431 {
-
-QString Sql(int transId);
-
-} // namespace Rep431
-
 void PrintRep431(int transId, bool hasNormal, bool noTable);

@@ -1,6 +1,7 @@
 // The culture-sensitivity result sheet.
 #include "client/diagnostics/Rep_431b.h"
 
+#include "client/diagnostics/DiagnosticsPrintQueries.h"
 #include "client/diagnostics/AnalysisRules.h"
 #include "client/diagnostics/DiagnosticsPrint.h"
 #include "common/CurrentAccount.h"
@@ -10,45 +11,6 @@
 #include "platform/dataset/StringField.h"
 
 #include <QHash>
-
-namespace Rep431b {
-
-QString HeaderSql(int transId)
-{
-    return QStringLiteral("Select A.*, C.Cust_name, C.File_id, C.Cust_name_e, C.Birth_date, C.Female, C.Cust_Age, "
-                          "RD.Name_a As RefDocNameA, RD.Name_e As RefDocNameE, PD.Name_a As PathDocNameA, PD.Name_e As "
-                          "PathDocNameE, "
-                          "L.NameA As LabNameA, L.NameE As LabNameE\r\n"
-                          "From (((Analysis_a As A Left Join Customers As C On A.Cust_ID = C.Cust_id)"
-                          " Left Join Doctors As RD On A.Ref_Doctor_ID = RD.Doctor_id)"
-                          " Left Join Doctors As PD On A.Pathologist_ID = PD.Doctor_id)"
-                          " Left Join Labs As L On A.Lab_ID = L.Lab_Id\r\n"
-                          "Where A.Trans_ID = %1")
-        .arg(transId);
-}
-
-QString TestsSql(int transId)
-{
-    return QStringLiteral("Select Distinct R.Trans_Id As Trans_ID, R.Lab_ID, R.Test_ID, T.NameE As TestName\r\n"
-                          "From Analysis_Test_Items As R Left Join Lab_Tests As T On (T.Test_ID = R.Test_ID) And "
-                          "(T.Lab_ID = R.Lab_ID)\r\n"
-                          "Where R.Trans_Id = %1 Order By R.Test_ID")
-        .arg(transId);
-}
-
-QString RowsSql(int transId, bool sensitivity)
-{
-    return QStringLiteral("Select R.Test_ID, R.Item_ID, I.NameA As ItemNameA, I.NameE As ItemNameE, %2\r\n"
-                          "From Analysis_Test_Items As R Inner Join Test_Items As I On (I.Item_ID = R.Item_ID) And "
-                          "(I.Lab_ID = R.Lab_ID) And (I.Test_ID = R.Test_ID)\r\n"
-                          "Where R.Trans_Id = %1 And IsNull(I.SenstivityItem, 0) %3 0\r\n"
-                          "Order By R.Test_ID, I.Item_Order, R.Item_ID")
-        .arg(transId)
-        .arg(sensitivity ? QStringLiteral("R.Test_Result") : QStringLiteral("R.Test_Result_Memo"),
-             sensitivity ? QStringLiteral("<>") : QStringLiteral("="));
-}
-
-} // namespace Rep431b
 
 namespace {
 

@@ -11,15 +11,4 @@
 // without the Open right.
 #pragma once
 
-#include <QString>
-
-namespace Rep431b {
-
-QString HeaderSql(int transId);
-QString TestsSql(int transId);
-// The rows of a kind (sensitivity or culture) of every test of the analysis.
-QString RowsSql(int transId, bool sensitivity);
-
-} // namespace Rep431b
-
 void PrintRep431b(int transId);

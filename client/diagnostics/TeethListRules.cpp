@@ -56,4 +56,14 @@ bool PictureEdit::Commit(int tooth, QString *error)
     return stored;
 }
 
+QString TeethSql()
+{
+    return QStringLiteral(" Select * From DentalTeeth Order By Tooth_ID;");
+}
+
+QString ToothCriteria(qint64 tooth)
+{
+    return QStringLiteral("Tooth_id=") + QString::number(tooth);
+}
+
 } // namespace TeethListRules

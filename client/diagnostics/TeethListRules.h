@@ -61,4 +61,9 @@ private:
     bool m_cleared = false;
 };
 
+// The list's query, and the criteria of a tooth's rows in DentalTeeth and
+// in DentalLabTrans.
+QString TeethSql();
+QString ToothCriteria(qint64 tooth);
+
 } // namespace TeethListRules

@@ -35,4 +35,14 @@ enum Message {
     MsgCloseQuestion = 7,
 };
 
+// The screen's queries: the laboratory, doctor, technician and tooth lists,
+// every transaction, and the criteria of a patient's and a tooth's row.
+QString LabsSql();
+QString DoctorsSql();
+QString TechniciansSql();
+QString TeethSql();
+QString TransactionsSql();
+QString PatientCriteria(qint64 custId);
+QString ToothCriteria(int tooth);
+
 } // namespace TeethTransactionRules

@@ -202,7 +202,7 @@ bool TTeethList::Open()
         Fx->Loaded();
         ColorFormGrids(this);
         ClientDataSet *set = &m_db;
-        OpenRemoteDataSet(set, screenKey, QStringLiteral(" Select * From DentalTeeth Order By Tooth_ID;"));
+        OpenRemoteDataSet(set, screenKey, TeethSql());
         if (!m_db.Active())
             return false;
     } catch (const SilentAbort &) {
@@ -267,8 +267,7 @@ void TTeethList::beforePost()
     const qint64 number = m_db.FieldByName(toothField).AsLargeInt();
     if (!ValidToothNumber(number))
         ShowErrorAbort(Fx->GetBiString(MsgToothNumber), xTooth_id);
-    if (m_db.State() == DataSetState::Insert
-        && RemoteDCount(QStringLiteral("DentalTeeth"), QStringLiteral("Tooth_id=") + QString::number(number)) > 0)
+    if (m_db.State() == DataSetState::Insert && RemoteDCount(QStringLiteral("DentalTeeth"), ToothCriteria(number)) > 0)
         ShowErrorAbort(Fx->GetBiString(MsgToothExists).arg(number), xTooth_id);
     if (m_picture.Pending())
         m_db.FieldByName(pathField).SetAsString(m_picture.NameFor(int(number)));
@@ -319,9 +318,7 @@ void TTeethList::checkUsage()
     m_inUse = false;
     if (m_db.Active() && !m_db.IsEmpty() && m_db.State() != DataSetState::Insert) {
         try {
-            m_inUse =
-                RemoteDCount(QStringLiteral("DentalLabTrans"), QStringLiteral("Tooth_id=") + QString::number(tooth()))
-                > 0;
+            m_inUse = RemoteDCount(QStringLiteral("DentalLabTrans"), ToothCriteria(tooth())) > 0;
         } catch (const std::exception &) {
             m_inUse = true; // a check that cannot run allows no delete
         }

@@ -2,6 +2,7 @@
 #include "client/diagnostics/Test_Item_Type.h"
 
 #include "client/core/CommonClient.h"
+#include "client/diagnostics/CatalogueRules.h"
 #include "domain/diagnostics/CatalogueChecks.h"
 #include "platform/dataset/Field.h"
 #include "toolkit/Guard.h"
@@ -22,7 +23,7 @@ MasterListSpec TTestItemType::ListSpec()
     spec.caption_a = QStringLiteral("أنواع عناصر التحاليل");
     spec.table = QStringLiteral("Test_Item_Type");
     spec.keyField = QStringLiteral("Type_Id");
-    spec.selectSql = QStringLiteral("Select * From Test_Item_Type");
+    spec.selectSql = CatalogueRules::ItemTypeListSql();
     spec.openCheck = OpenRightCheck::ByOpenProcedure;
     spec.newKey = NewKeyRule::Zero;
     spec.nameFieldA = QStringLiteral("NameA");
@@ -54,10 +55,10 @@ void TTestItemType::checkRow()
     facts.nameA = m_db.FieldByName(m_spec.nameFieldA).AsString();
     facts.nameE = m_db.FieldByName(m_spec.nameFieldE).AsString();
     if (facts.id != 0 && (!facts.storedId || *facts.storedId != facts.id))
-        facts.idTaken = RemoteDLookup(m_spec.table, m_spec.keyField,
-                                      m_spec.keyField + QStringLiteral(" = ") + QString::number(facts.id))
-                            .toInt()
-                        != 0;
+        facts.idTaken =
+            RemoteDLookup(m_spec.table, m_spec.keyField, CatalogueRules::ItemTypeCriteria(m_spec.keyField, facts.id))
+                .toInt()
+            != 0;
     const DiagnosticsRefusal refusal = TypeSaveRefusal(facts);
     if (refusal != DiagnosticsRefusal::None)
         ShowErrorAbort(DiagnosticsRefusalText(refusal, Vel::AppRightToLeft()),

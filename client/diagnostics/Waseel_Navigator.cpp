@@ -238,9 +238,8 @@ void TWaseelNavigator::buildGrid(QVBoxLayout *layout)
 void TWaseelNavigator::Open()
 {
     ColorFormGrids(this);
-    FillComboFromProvider(*cbInsurance,
-                          QStringLiteral("Select IC_id, Name_e, Name_a From InsuranceCompany Order By IC_id"),
-                          QStringLiteral("IC_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    FillComboFromProvider(*cbInsurance, InsuranceListSql(), QStringLiteral("IC_id"), QStringLiteral("Name_e"),
+                          QStringLiteral("Name_a"));
     xDateFrom->clear();
     xDateTo->clear();
 }

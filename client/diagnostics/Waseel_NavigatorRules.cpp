@@ -122,4 +122,9 @@ QString RunText(const RunSummary &run, bool arabic)
     return arabic ? QStringLiteral("تم إرسال السجلات بنجاح") : QStringLiteral("Record sent successfully");
 }
 
+QString InsuranceListSql()
+{
+    return QStringLiteral("Select IC_id, Name_e, Name_a From InsuranceCompany Order By IC_id");
+}
+
 } // namespace WaseelNavigatorRules

@@ -72,4 +72,7 @@ inline bool RunFailed(const RunSummary &run)
     return !run.faults.isEmpty();
 }
 
+// The insurance company list.
+QString InsuranceListSql();
+
 } // namespace WaseelNavigatorRules
