@@ -78,12 +78,11 @@ TqalLookupCombo *TBillReportDialog::addUserList(const QString &sql)
 }
 
 void TBillReportDialog::refillClassesOnChange(TqalLookupCombo *contracts, TqalLookupCombo *classes,
-                                              const QString &sqlPrefix)
+                                              QString (*classesSql)(const QString &contractCode))
 {
-    connect(contracts, &LookupComboBase::Change, classes, [contracts, classes, sqlPrefix] {
-        const QString code = contracts->Data().trimmed();
-        FillComboFromProvider(*classes, sqlPrefix + (code.isEmpty() ? QStringLiteral("0") : ReportCodeText(code)),
-                              QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    connect(contracts, &LookupComboBase::Change, classes, [contracts, classes, classesSql] {
+        FillComboFromProvider(*classes, classesSql(contracts->Data()), QStringLiteral("Class_id"),
+                              QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     });
 }
 

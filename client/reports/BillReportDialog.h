@@ -41,9 +41,10 @@ protected:
 
     // A list of users, each "User_id: User_name".
     TqalLookupCombo *addUserList(const QString &sql);
-    // Refills `classes` from `sqlPrefix` + the contract's code ("0" when no
-    // contract is chosen) whenever the contract list changes.
-    void refillClassesOnChange(TqalLookupCombo *contracts, TqalLookupCombo *classes, const QString &sqlPrefix);
+    // Refills `classes` from `classesSql` of the chosen contract's code
+    // whenever the contract list changes.
+    void refillClassesOnChange(TqalLookupCombo *contracts, TqalLookupCombo *classes,
+                               QString (*classesSql)(const QString &contractCode));
     // "Show deleted records": sets `variable` (true or false) on each Ok.
     TvelCheckBox *addShowDeleted(const QString &variable);
     void setVariables(Report &report, const ReportPeriod &period) override;

@@ -107,4 +107,10 @@ QString VoucherIncomeRowsSql(const QString &filter)
            + QStringLiteral(" Where ") + filter + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_time");
 }
 
+QString ContractClassesSql(const QString &prefix, const QString &contractCode)
+{
+    const QString code = contractCode.trimmed();
+    return prefix + (code.isEmpty() ? QStringLiteral("0") : ReportCodeText(code));
+}
+
 } // namespace BillReportQueries

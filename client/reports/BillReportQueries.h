@@ -61,4 +61,8 @@ QString BillIncomeRowsSql(const QString &filter, bool withClinic, const QString 
 // Voucher income rows of the vouchers of `filter`, by date and time.
 QString VoucherIncomeRowsSql(const QString &filter);
 
+// A contract's list of classes: `prefix` (a query ending in "Contract_id="),
+// then the code of the chosen contract, or 0 when none is chosen.
+QString ContractClassesSql(const QString &prefix, const QString &contractCode);
+
 } // namespace BillReportQueries

@@ -70,7 +70,7 @@ TqalLookupCombo *TCompanyReportDialog::addClassList(TqalLookupCombo *companies)
     TqalLookupCombo *classes =
         addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"), QString(),
                   QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    refillClassesOnChange(companies, classes, ClassListSqlPrefix());
+    refillClassesOnChange(companies, classes, &ClassListSql);
     return classes;
 }
 

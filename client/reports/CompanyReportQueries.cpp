@@ -16,9 +16,10 @@ QString CompaniesOfInsuranceSql(const QString &insuranceCode)
            + ReportCodeText(insuranceCode) + u')';
 }
 
-QString ClassListSqlPrefix()
+QString ClassListSql(const QString &contractCode)
 {
-    return QStringLiteral("Select Class_id,Name_a,Name_e From Contract_Classes where Contract_id=");
+    return BillReportQueries::ContractClassesSql(
+        QStringLiteral("Select Class_id,Name_a,Name_e From Contract_Classes where Contract_id="), contractCode);
 }
 
 QString InsuranceListSql()

@@ -26,8 +26,9 @@ QString CompanyListSql();
 // The contracts of one insurance company; `insuranceCode` is a list code,
 // written as a number (quoted when it is none).
 QString CompaniesOfInsuranceSql(const QString &insuranceCode);
-// The classes of a contract: the text before the contract's code.
-QString ClassListSqlPrefix();
+// The classes of the contract of list code `contractCode` (none when it is
+// blank).
+QString ClassListSql(const QString &contractCode);
 QString InsuranceListSql();
 
 // "(Bills_a.Bill_type=2)and (Deleted=0)And (Bills_A.co_disc>0)": company

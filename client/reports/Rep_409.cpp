@@ -2,6 +2,7 @@
 #include "client/reports/Rep_409.h"
 
 #include "client/reports/Rep_409Rules.h"
+#include "client/reports/ReportDialogRules.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelCheckBox.h"
 
@@ -23,8 +24,8 @@ TRep409::TRep409(QWidget *parent) : TBillReportDialog(setup409(), parent)
 {
     addDateRange();
     Class_id = addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"),
-                         QStringLiteral("Select Class_id,Name_e,Name_a From Classes where Company_id=0"),
-                         QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+                         ReportDialogRules::NormalClassesSql(), QStringLiteral("Class_id"), QStringLiteral("Name_e"),
+                         QStringLiteral("Name_a"));
     cbShowDeleted = addShowDeleted(QStringLiteral("ShowDeleted"));
     addTimeText(QStringLiteral("BillTimeStr"), QStringLiteral("Bill_time"));
     addCost();

@@ -1,6 +1,7 @@
 // Report 412, the vouchers of normal patients, and the inputs it shares
 // with report 430.
 #include "client/reports/Rep_412.h"
+#include "client/reports/ReportDialogRules.h"
 
 #include "platform/base/SilentAbort.h"
 #include "toolkit/Captioned.h"
@@ -38,8 +39,8 @@ TReceiptsDialog::TReceiptsDialog(ReportDialogSetup setup, const std::vector<Vouc
         Cust_id->setText(patient.isZero() ? QString() : QString::number(patient.units()));
     });
     File_type = addLookup(QStringLiteral("File_type"), QStringLiteral("File type"), QStringLiteral("نوع الملف"),
-                          QStringLiteral("Select Item_id,Name_e,Name_a From FileTypes order by  [Item_id]"),
-                          QStringLiteral("Item_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+                          Rep412::FileTypesSql(), QStringLiteral("Item_id"), QStringLiteral("Name_e"),
+                          QStringLiteral("Name_a"));
     FileNumbers = new TvelEdit(this);
     FileNumbers->setObjectName(QStringLiteral("FileNumbers"));
     addRow(Captioned<TvelLabel>(this, QStringLiteral("File numbers"), QStringLiteral("أرقام الملفات")), FileNumbers);
@@ -110,8 +111,8 @@ TRep412::TRep412(QWidget *parent)
                       parent)
 {
     Class_id = addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"),
-                         QStringLiteral("Select Class_id,Name_e,Name_a From Classes where Company_id=0"),
-                         QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+                         ReportDialogRules::NormalClassesSql(), QStringLiteral("Class_id"), QStringLiteral("Name_e"),
+                         QStringLiteral("Name_a"));
     addShowDeletedLast();
     focusOnOkPress(Class_id);
 }

@@ -22,7 +22,7 @@ ReportDialogSetup setup413()
 TRep413::TRep413(QWidget *parent) : TBillReportDialog(setup413(), parent)
 {
     addDateRange();
-    User_id = addUserList(QStringLiteral("Select User_id,User_name From secUsers where User_id > 0"));
+    User_id = addUserList(Rep413::UsersSql());
     addTimeText(QStringLiteral("TransTimeStr"), QStringLiteral("Trans_time"));
     checkDateNotEmpty(1);
     checkLookupChosen(User_id, 2);

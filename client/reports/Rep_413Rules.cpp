@@ -32,4 +32,9 @@ QString Sql(const Inputs &inputs)
            + QStringLiteral(" Order By Vouchers.Pay_method, Vouchers.Trans_date");
 }
 
+QString UsersSql()
+{
+    return QStringLiteral("Select User_id,User_name From secUsers where User_id > 0");
+}
+
 } // namespace Rep413

@@ -18,4 +18,7 @@ struct Inputs
 QString Filter(const Inputs &inputs);
 QString Sql(const Inputs &inputs);
 
+// The user list.
+QString UsersSql();
+
 } // namespace Rep413

@@ -22,9 +22,7 @@ TRep414::TRep414(QWidget *parent) : TBillReportDialog(setup414(), parent)
 {
     addDatePair(1, true);
     addPatientKind();
-    Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                          QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"), QStringLiteral("Doctor_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Doctor_id = addDoctorList();
     addTimeText(QStringLiteral("TransTimeStr"), QStringLiteral("Trans_time"));
     checkLookupChosen(Doctor_id, 2);
     focusOnOkPress(Doctor_id);

@@ -42,9 +42,7 @@ Field &addCalculatedText(ClientDataSet &set, const QString &name)
 TRep418::TRep418(QWidget *parent) : TReportDialog(setup418(), parent)
 {
     QWidget *panel = addPatientPanel();
-    Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                          QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"), QStringLiteral("Doctor_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Doctor_id = addDoctorList();
     Clinic_id = addLookup(QStringLiteral("Clinic_id"), QStringLiteral("Clinic"), QStringLiteral("العيادة"), QString(),
                           QString(), QString(), QString());
     // The focus the Ok flow gives back to the first input goes to the doctor list.
@@ -123,11 +121,11 @@ void TRep418::setVariables(Report &report, const ReportPeriod &)
     const QString name = message(3);
     report.setTextVariable(
         QStringLiteral("_DoctorName"),
-        RemoteDLookup(QStringLiteral("Doctors"), name, QStringLiteral("Doctor_id=") + ReportCodeText(Doctor_id->Data()))
+        RemoteDLookup(QStringLiteral("Doctors"), name, CodeCriteria(QStringLiteral("Doctor_id"), Doctor_id->Data()))
             .toString());
     report.setTextVariable(
         QStringLiteral("_ClinicName"),
-        RemoteDLookup(QStringLiteral("LClinic"), name, QStringLiteral("Item_id=") + ReportCodeText(Clinic_id->Data()))
+        RemoteDLookup(QStringLiteral("LClinic"), name, CodeCriteria(QStringLiteral("Item_id"), Clinic_id->Data()))
             .toString());
 }
 

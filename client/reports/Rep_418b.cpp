@@ -6,6 +6,7 @@
 #include "client/reports/PatientReportTexts.h"
 #include "client/reports/PrintUnit.h"
 #include "client/reports/Rep_418Rules.h"
+#include "client/reports/ReportFilter.h"
 #include "client/services/CustomerLookups.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
@@ -44,10 +45,11 @@ public:
         const QString name = arabic() ? QStringLiteral("Name_a") : QStringLiteral("Name_e");
         m_report.setTextVariable(
             QStringLiteral("_DoctorName"),
-            RemoteDLookup(QStringLiteral("Doctors"), name, QStringLiteral("Doctor_id=%1").arg(doctor)).toString());
+            RemoteDLookup(QStringLiteral("Doctors"), name, KeyCriteria(QStringLiteral("Doctor_id"), doctor))
+                .toString());
         m_report.setTextVariable(
             QStringLiteral("_ClinicName"),
-            RemoteDLookup(QStringLiteral("LClinic"), name, QStringLiteral("Item_id=%1").arg(clinic)).toString());
+            RemoteDLookup(QStringLiteral("LClinic"), name, KeyCriteria(QStringLiteral("Item_id"), clinic)).toString());
         if (prepare())
             preview();
     }

@@ -64,9 +64,7 @@ TRep423b::TRep423b(QWidget *parent) : TReportDialog(setup423b(), parent)
     TimeTo = addTimeEdit(QStringLiteral("TimeTo"), QStringLiteral("To time"), QStringLiteral("إلى الساعة"));
     PatientBox = addPatientBox(QStringLiteral("Patient"), QStringLiteral("المريض"));
     PatientBox->setReadOnly(true); // only the picker fills it
-    Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                          QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"), QStringLiteral("Doctor_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Doctor_id = addDoctorList();
     focusOnOkPress(PatientBox);
 }
 

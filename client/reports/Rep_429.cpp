@@ -1,6 +1,7 @@
 // Report 429, the bills of company patients.
 #include "client/reports/Rep_429.h"
 
+#include "client/reports/CompanyReportQueries.h"
 #include "client/reports/Rep_429Rules.h"
 #include "toolkit/TqalLookupCombo.h"
 #include "toolkit/TvelCheckBox.h"
@@ -22,14 +23,12 @@ ReportDialogSetup setup429()
 TRep429::TRep429(QWidget *parent) : TBillReportDialog(setup429(), parent)
 {
     addDateRange();
-    Contract_id =
-        addLookup(QStringLiteral("Contract_id"), QStringLiteral("Company"), QStringLiteral("الشركة"),
-                  QStringLiteral("Select Contract_id,Contract_Name_a,Contract_Name_e From company_Contracts "),
-                  QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
+    Contract_id = addLookup(QStringLiteral("Contract_id"), QStringLiteral("Company"), QStringLiteral("الشركة"),
+                            CompanyReportQueries::CompanyListSql(), QStringLiteral("Contract_id"),
+                            QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
     Class_id = addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"), QString(),
                          QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    refillClassesOnChange(Contract_id, Class_id,
-                          QStringLiteral("Select Class_id,Name_a,Name_e From Contract_Classes where Contract_id="));
+    refillClassesOnChange(Contract_id, Class_id, &CompanyReportQueries::ClassListSql);
     cbShowDeleted = addShowDeleted(QStringLiteral("ShowDeleted"));
     addTimeText(QStringLiteral("BillTimeStr"), QStringLiteral("Bill_time"));
     addCost();

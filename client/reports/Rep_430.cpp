@@ -1,6 +1,7 @@
 // Report 430, the vouchers of contracted patients.
 #include "client/reports/Rep_430.h"
 
+#include "client/reports/CompanyReportQueries.h"
 #include "client/reports/Rep_430Rules.h"
 #include "toolkit/TqalLookupCombo.h"
 
@@ -26,14 +27,12 @@ TRep430::TRep430(QWidget *parent)
                       parent)
 {
     PatientName->nameField = QStringLiteral("Cust_name");
-    Contract_id =
-        addLookup(QStringLiteral("Contract_id"), QStringLiteral("Company"), QStringLiteral("الشركة"),
-                  QStringLiteral("Select Contract_id,Contract_Name_a,Contract_Name_e From company_Contracts "),
-                  QStringLiteral("Contract_id"), QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
+    Contract_id = addLookup(QStringLiteral("Contract_id"), QStringLiteral("Company"), QStringLiteral("الشركة"),
+                            CompanyReportQueries::CompanyListSql(), QStringLiteral("Contract_id"),
+                            QStringLiteral("Contract_Name_e"), QStringLiteral("Contract_Name_a"));
     Class_id = addLookup(QStringLiteral("Class_id"), QStringLiteral("Class"), QStringLiteral("الفئة"), QString(),
                          QStringLiteral("Class_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
-    refillClassesOnChange(Contract_id, Class_id,
-                          QStringLiteral("Select Class_id,Name_a,Name_e From Contract_Classes where Contract_id = "));
+    refillClassesOnChange(Contract_id, Class_id, &Rep430::ClassesSql);
     addShowDeletedLast();
     focusOnOkPress(Class_id);
 }

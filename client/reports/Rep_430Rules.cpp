@@ -34,4 +34,10 @@ QString Sql(const ReceiptsInputs &inputs)
            + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
 }
 
+QString ClassesSql(const QString &contractCode)
+{
+    return ContractClassesSql(
+        QStringLiteral("Select Class_id,Name_a,Name_e From Contract_Classes where Contract_id = "), contractCode);
+}
+
 } // namespace Rep430

@@ -12,4 +12,7 @@ namespace Rep430 {
 QString Filter(const ReceiptsInputs &inputs);
 QString Sql(const ReceiptsInputs &inputs);
 
+// The class list of the contract of code `contractCode` (none when it is blank).
+QString ClassesSql(const QString &contractCode);
+
 } // namespace Rep430

@@ -7,7 +7,7 @@
 TRep443::TRep443(QWidget *parent)
     : TBillReportDialog(UserIncomeSetup(QStringLiteral("443"), QStringLiteral("دخل مستخدم")), parent)
 {
-    User_id = addUserIncomeInputs(QStringLiteral("Select User_id,User_name From secUsers "));
+    User_id = addUserIncomeInputs(Rep443::UsersSql());
 }
 
 QString TRep443::buildSql(const ReportPeriod &period)

@@ -51,4 +51,9 @@ QString Sql(const Inputs &inputs)
                             "Bills_a.Cust_id, Bills_a.Bill_id");
 }
 
+QString UsersSql()
+{
+    return QStringLiteral("Select User_id,User_name From secUsers ");
+}
+
 } // namespace Rep443

@@ -23,4 +23,7 @@ ReportLayout Layout(bool company);
 QString Filter(const Inputs &inputs);
 QString Sql(const Inputs &inputs);
 
+// The user list.
+QString UsersSql();
+
 } // namespace Rep443

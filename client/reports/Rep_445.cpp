@@ -7,7 +7,7 @@
 TRep445::TRep445(QWidget *parent)
     : TBillReportDialog(UserIncomeSetup(QStringLiteral("445"), QStringLiteral("ايراد مستخدم")), parent)
 {
-    User_id = addUserIncomeInputs(QStringLiteral("Select User_id,User_name From secUsers"));
+    User_id = addUserIncomeInputs(Rep445::UsersSql());
 }
 
 QString TRep445::buildSql(const ReportPeriod &period)

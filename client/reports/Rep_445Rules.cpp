@@ -64,4 +64,9 @@ QString Sql(const Inputs &inputs)
                             "Vouchers.Bill_id");
 }
 
+QString UsersSql()
+{
+    return QStringLiteral("Select User_id,User_name From secUsers");
+}
+
 } // namespace Rep445

@@ -26,9 +26,7 @@ TRep448::TRep448(QWidget *parent) : TReportDialog(setup448(), parent)
     // Both dates empty are refused before the doctor is looked at.
     addCheck([this] { DatePair->period(); });
     addPatientKind();
-    Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                          QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"), QStringLiteral("Doctor_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Doctor_id = addDoctorList();
     cbDoctor =
         addLookupCheckBox(QStringLiteral("cbDoctor"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"), Doctor_id, 2);
 }

@@ -28,9 +28,7 @@ ReportDialogSetup setup452()
 TRep452::TRep452(QWidget *parent) : TReportDialog(setup452(), parent)
 {
     PatientBox = addPatientBox(QStringLiteral("Patient"), QStringLiteral("المريض"));
-    Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                          QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"), QStringLiteral("Doctor_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Doctor_id = addDoctorList();
     addCheck([this] {
         if (PatientBox->text().trimmed().isEmpty())
             ShowErrorAbort(message(2));

@@ -4,6 +4,7 @@
 #include "client/core/CommonClient.h"
 #include "client/reports/Rep_456.h"
 #include "client/reports/Rep_457Rules.h"
+#include "client/reports/ReportFilter.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/TqalLookupCombo.h"
@@ -25,9 +26,7 @@ ReportDialogSetup setup457()
 TRep457::TRep457(QWidget *parent) : TReportDialog(setup457(), parent)
 {
     addDateRange();
-    Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                          QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors"), QStringLiteral("Doctor_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Doctor_id = addDoctorList();
     checkDateNotEmpty(1);
     for (const char *name : {"CustNameA", "CustNameE"})
         db.Add<StringField>(QString::fromLatin1(name), 60).SetFieldKind(FieldKind::Calculated);
@@ -35,7 +34,7 @@ TRep457::TRep457(QWidget *parent) : TReportDialog(setup457(), parent)
         const Currency patient = row.FieldByName(QStringLiteral("Cust_id")).AsCurrency();
         auto found = m_names.find(patient.units());
         if (found == m_names.end()) {
-            const QString where = QStringLiteral("Cust_id=") + patient.toPlainString();
+            const QString where = KeyCriteria(QStringLiteral("Cust_id"), patient.units());
             found = m_names.insert(
                 patient.units(),
                 {RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), where).toString(),

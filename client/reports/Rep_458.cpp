@@ -49,14 +49,14 @@ QString TRep458::buildSql(const ReportPeriod &period)
 
 void TRep458::setVariables(Report &report, const ReportPeriod &period)
 {
-    const QString contract = QStringLiteral("Contract_id=") + ReportCodeText(Company_id->Data());
+    const QString contract = CodeCriteria(QStringLiteral("Contract_id"), Company_id->Data());
     const QVariant company = RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("Company_id"), contract);
     const QVariant insurance = RemoteDLookup(QStringLiteral("company_Contracts"), QStringLiteral("IC_id"), contract);
     Rep458::ClaimNames names;
     std::tie(names.companyA, names.companyE) =
-        namesOf(QStringLiteral("company"), QStringLiteral("Company_id=") + QString::number(company.toInt()));
+        namesOf(QStringLiteral("company"), KeyCriteria(QStringLiteral("Company_id"), company.toInt()));
     std::tie(names.insuranceA, names.insuranceE) =
-        namesOf(QStringLiteral("InsuranceCompany"), QStringLiteral("IC_id=") + QString::number(insurance.toInt()));
+        namesOf(QStringLiteral("InsuranceCompany"), KeyCriteria(QStringLiteral("IC_id"), insurance.toInt()));
     for (size_t line = 1; line <= names.audit.size(); ++line)
         names.audit[line - 1] = SetupData.Audit_1[line];
     for (const auto &[name, expression] : Rep458::Variables(names, period))

@@ -22,9 +22,9 @@ TRep459::TRep459(QWidget *parent) : TBillReportDialog(setup459(), parent)
 {
     addDatePair(1, true);
     addPatientKind();
-    Doctor_id = addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                          QStringLiteral("Select Doctor_id,Name_e,Name_a From Doctors"), QStringLiteral("Doctor_id"),
-                          QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+    Doctor_id =
+        addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"), Rep459::DoctorsSql(),
+                  QStringLiteral("Doctor_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
     addDateText(QStringLiteral("BillDate"), QStringLiteral("Bill_date"));
     focusOnOkPress(Doctor_id);
 }

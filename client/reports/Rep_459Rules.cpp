@@ -20,4 +20,9 @@ QString Sql(const Inputs &inputs)
         Filter(inputs), false, QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, Bills_a.Bill_date"));
 }
 
+QString DoctorsSql()
+{
+    return QStringLiteral("Select Doctor_id,Name_e,Name_a From Doctors");
+}
+
 } // namespace Rep459

@@ -21,4 +21,7 @@ struct Inputs
 QString Filter(const Inputs &inputs);
 QString Sql(const Inputs &inputs);
 
+// The doctor list.
+QString DoctorsSql();
+
 } // namespace Rep459

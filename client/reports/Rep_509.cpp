@@ -23,8 +23,8 @@ TRep509::TRep509(QWidget *parent) : TBillReportDialog(setup509(), parent)
     addDatePair(1, true);
     addPatientKind();
     Tech_id = addLookup(QStringLiteral("Tech_id"), QStringLiteral("Technician"), QStringLiteral("الفني"),
-                        QStringLiteral("Select technical_b.* From technical_b"), QStringLiteral("Tech_id"),
-                        QStringLiteral("TechName_e"), QStringLiteral("TechName_a"));
+                        Rep509::TechniciansSql(), QStringLiteral("Tech_id"), QStringLiteral("TechName_e"),
+                        QStringLiteral("TechName_a"));
     addDateText(QStringLiteral("billdate"), QStringLiteral("Bill_date"));
     focusOnOkPress(Tech_id);
 }

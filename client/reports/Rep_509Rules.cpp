@@ -35,4 +35,9 @@ QString Sql(const Inputs &inputs)
            + Filter(inputs) + QStringLiteral(" Order By Bills_b.Tech_id, Bills_a.Bill_type, Bills_a.Bill_date");
 }
 
+QString TechniciansSql()
+{
+    return QStringLiteral("Select technical_b.* From technical_b");
+}
+
 } // namespace Rep509

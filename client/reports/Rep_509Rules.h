@@ -21,4 +21,7 @@ struct Inputs
 QString Filter(const Inputs &inputs);
 QString Sql(const Inputs &inputs);
 
+// The technician list.
+QString TechniciansSql();
+
 } // namespace Rep509

@@ -6,6 +6,7 @@
 #include "client/core/ReportLoader.h"
 #include "client/reports/PrintUnit.h"
 #include "client/reports/ReportCatalogue.h"
+#include "client/reports/ReportDialogRules.h"
 #include "client/services/ListFills.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
@@ -245,8 +246,15 @@ TReportPatientBox *TReportDialog::addPatientBox(const QString &captionE, const Q
 TqalLookupCombo *TReportDialog::addClinicList()
 {
     return addLookup(QStringLiteral("Clinic_id"), QStringLiteral("Clinic"), QStringLiteral("العيادة"),
-                     QStringLiteral("Select Item_id,Name_a,Name_e From LClinic"), QStringLiteral("Item_id"),
-                     QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+                     ReportDialogRules::ClinicsSql(), QStringLiteral("Item_id"), QStringLiteral("Name_e"),
+                     QStringLiteral("Name_a"));
+}
+
+TqalLookupCombo *TReportDialog::addDoctorList()
+{
+    return addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
+                     ReportDialogRules::DoctorsSql(), QStringLiteral("Doctor_id"), QStringLiteral("Name_e"),
+                     QStringLiteral("Name_a"));
 }
 
 TvelCheckBox *TReportDialog::addClinicCheckBox(TqalLookupCombo *clinics, int messageId)

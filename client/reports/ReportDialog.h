@@ -111,6 +111,8 @@ protected:
     TReportPatientBox *addPatientBox(const QString &captionE, const QString &captionA);
     // The clinic list, filled from LClinic.
     TqalLookupCombo *addClinicList();
+    // The doctor list "Doctor_id", filled from Doctors.
+    TqalLookupCombo *addDoctorList();
     // A check box bound to the clinic list in its caption's place, unchecked
     // (the list disabled); while it is checked a clinic must be chosen, else
     // message `messageId`.

@@ -1,4 +1,4 @@
-// What the report dialogs' date inputs decide without a window.
+// What the report dialogs' inputs decide without a window.
 #include "client/reports/ReportDialogRules.h"
 
 #include "common/ClientDates.h"
@@ -32,6 +32,21 @@ std::optional<int> TypedDate(const QString &text)
     if (!QDate(date / 10000, date % 10000 / 100, date % 100).isValid())
         return std::nullopt;
     return date;
+}
+
+QString ClinicsSql()
+{
+    return QStringLiteral("Select Item_id,Name_a,Name_e From LClinic");
+}
+
+QString DoctorsSql()
+{
+    return QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors");
+}
+
+QString NormalClassesSql()
+{
+    return QStringLiteral("Select Class_id,Name_e,Name_a From Classes where Company_id=0");
 }
 
 } // namespace ReportDialogRules

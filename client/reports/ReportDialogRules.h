@@ -1,6 +1,7 @@
-// What the report dialogs' date inputs decide without a window: the text of
-// the date-range box after a date is picked with the calendar, and a date
-// typed into an edit of a date pair read when the edit is left.
+// What the report dialogs' inputs decide without a window: the text of the
+// date-range box after a date is picked with the calendar, a date typed into
+// an edit of a date pair read when the edit is left, and the queries of the
+// lists several dialogs share.
 #pragma once
 
 #include <QString>
@@ -17,5 +18,11 @@ QString DateRangeAfterPick(const QString &boxText, int picked);
 // date of a day that exists in the Gregorian or the Hijri calendar, nullopt
 // for anything else (the edit is then refused).
 std::optional<int> TypedDate(const QString &text);
+
+// The lists several report dialogs offer, as they read them: the clinics,
+// the doctors and the classes of normal patients.
+QString ClinicsSql();
+QString DoctorsSql();
+QString NormalClassesSql();
 
 } // namespace ReportDialogRules

@@ -27,6 +27,11 @@ QString ReportCodeText(const QString &code)
     return number ? QString::number(*number) : SqlText::quoted(code);
 }
 
+QString CodeCriteria(const QString &column, const QString &code)
+{
+    return column + QStringLiteral("=") + ReportCodeText(code);
+}
+
 namespace {
 
 QString plainDateCondition(const QString &column, int first, int last)

@@ -7,6 +7,7 @@
 // SqlText::quoted before it is added.
 #pragma once
 
+#include "client/core/MasterListRules.h"
 #include "domain/dates/DaySql.h"
 
 #include <QString>
@@ -33,6 +34,11 @@ private:
 // A list's code as the SQL text writes it: a whole number as its digits,
 // anything else as a quoted text.
 QString ReportCodeText(const QString &code);
+
+// The criteria of one row by a list's code, "<column>=<code>" with the code
+// written as above; by a key, KeyCriteria of client/core/MasterListRules.h.
+// For the look-ups of a report's names.
+QString CodeCriteria(const QString &column, const QString &code);
 
 // The stored-date shape by real days: the rows whose date in `column` (each
 // read with the row's adjustment column, none when the table keeps none)

@@ -5,6 +5,7 @@
 #include "client/core/DatePickers.h"
 #include "client/patients/Cust_Select.h"
 #include "client/reports/ReportDialogRules.h"
+#include "client/reports/ReportFilter.h"
 #include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "toolkit/Captioned.h"
@@ -174,7 +175,7 @@ void TReportPatientBox::ButtonClick()
                           : Vel::AppRightToLeft() ? QStringLiteral("Cust_name")
                                                   : QStringLiteral("Cust_name_e");
     const QString name =
-        RemoteDLookup(QStringLiteral("Customers"), field, QStringLiteral("Cust_id=") + QString::number(chosen.units()))
+        RemoteDLookup(QStringLiteral("Customers"), field, KeyCriteria(QStringLiteral("Cust_id"), chosen.units()))
             .toString();
     setPatient(chosen, name);
 }

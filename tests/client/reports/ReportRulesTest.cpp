@@ -1,9 +1,12 @@
 // The numbered reports' rules without a window: the six title forms for one
 // day and a period in both languages and with the Hijri calendar, a box text
 // with an apostrophe kept as one text of the report's expressions, the
-// filter shapes, the date-range box after calendar picks, dates typed into a
+// filter shapes, the look-up criteria and class lists of a chosen code, the
+// date-range box after calendar picks, dates typed into a
 // date pair, the VAT report's SQL text over patient kind, clinic box and
 // tax-base settings, and the catalogue's tables against each other.
+#include "client/reports/CompanyReportQueries.h"
+#include "client/reports/Rep_430Rules.h"
 #include "client/reports/Rep_VAT_TAXRules.h"
 #include "client/reports/ReportCatalogue.h"
 #include "client/reports/ReportDialogRules.h"
@@ -104,6 +107,29 @@ TEST(ReportFilters, StoredDateShapeKindsAndCodes)
     EXPECT_EQ(ReportFilter().addCode(QStringLiteral("C"), QStringLiteral("1 Or 1=1")).text(),
               QStringLiteral("(C='1 Or 1=1')"));
     EXPECT_EQ(ReportFilter().addCode(QStringLiteral("C"), QStringLiteral("x'y")).text(), QStringLiteral("(C='x''y')"));
+}
+
+TEST(ReportFilters, LookUpCriteriaAndClassListsOfAChosenCode)
+{
+    const QString classes = QStringLiteral("Select Class_id,Name_a,Name_e From Contract_Classes where Contract_id=");
+    const struct
+    {
+        QString sql, expected;
+    } cases[] = {
+        {KeyCriteria(QStringLiteral("Cust_id"), 12), QStringLiteral("Cust_id=12")},
+        {CodeCriteria(QStringLiteral("Doctor_id"), QStringLiteral("7")), QStringLiteral("Doctor_id=7")},
+        // A code that is no number is quoted, never spliced.
+        {CodeCriteria(QStringLiteral("Contract_id"), QStringLiteral("1 Or 1=1")),
+         QStringLiteral("Contract_id='1 Or 1=1'")},
+        // No contract chosen gives the classes of contract 0: none.
+        {CompanyReportQueries::ClassListSql(QString()), classes + QStringLiteral("0")},
+        {CompanyReportQueries::ClassListSql(QStringLiteral("  ")), classes + QStringLiteral("0")},
+        {CompanyReportQueries::ClassListSql(QStringLiteral(" 3 ")), classes + QStringLiteral("3")},
+        {Rep430::ClassesSql(QStringLiteral("x'y")),
+         QStringLiteral("Select Class_id,Name_a,Name_e From Contract_Classes where Contract_id = 'x''y'")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.sql, c.expected);
 }
 
 TEST(ReportDateInputs, TheDateRangeBoxAfterOneAndTwoCalendarPicks)
