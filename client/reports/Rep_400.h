@@ -2,10 +2,4 @@
 // its group's names, by group and service; printed at once from the browser.
 #pragma once
 
-#include <QString>
-
 void PrintRep400();
-
-namespace Rep400 {
-QString Sql();
-}

@@ -2,20 +2,10 @@
 #include "client/reports/Rep_401.h"
 
 #include "client/core/RightsChecks.h"
+#include "client/reports/PrintQueries.h"
 #include "client/reports/PrintUnit.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-
-QString Rep401::Sql(const QString &order)
-{
-    return QStringLiteral(
-               "SELECT Customers.Cust_name, FileTypes.Name_a AS FileTypeNameA, FileTypes.Name_e AS FileTypeNameE, "
-               "Customers.File_id, [Debits]-[Credits] AS Due, Customers.Cust_id\r\n"
-               "FROM Customers INNER JOIN FileTypes ON Customers.File_type = FileTypes.Item_id\r\n"
-               "where (Debits > Credits) @1\r\norder by @2")
-        .replace(QStringLiteral("@1"), QString())
-        .replace(QStringLiteral("@2"), order);
-}
 
 namespace {
 

@@ -9,7 +9,3 @@
 void PrintRep401();
 // Ordered by the caller's order text (column names of the list).
 void PrintRep401Ordered(const QString &order);
-
-namespace Rep401 {
-QString Sql(const QString &order);
-}

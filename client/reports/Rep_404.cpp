@@ -1,26 +1,12 @@
 // The vouchers of one day.
 #include "client/reports/Rep_404.h"
 
+#include "client/reports/PrintQueries.h"
 #include "client/reports/PrintUnit.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
-#include "domain/dates/DaySql.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-
-QString Rep404::Sql(int date, int adjust)
-{
-    return QStringLiteral(
-               "Select Vouchers.*, VoucherTypes.Name_a AS TransTypeA, VoucherTypes.Name_e AS TransTypeE, "
-               "Customers.Cust_name, Customers.Cust_name_e, FileTypes.Name_a AS FileTypeA, FileTypes.Name_e AS FileTypeE, "
-               "Customers.File_id\r\n"
-               "From ((Vouchers Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id)"
-               " Left Join Customers On Vouchers.Cust_id = Customers.Cust_id)"
-               " Left Join FileTypes On Customers.File_type = FileTypes.Item_id\r\n"
-               "Where ")
-           + days::DateSql({QStringLiteral("Vouchers.Trans_date"), QStringLiteral("Vouchers.iAdjust")}, date, adjust)
-           + QStringLiteral("\r\nOrder By Vouchers.Trans_Time DESC");
-}
 
 namespace {
 

@@ -4,12 +4,4 @@
 // silently; the printer is the template's own.
 #pragma once
 
-#include <QString>
-
 void PrintRep404(int date);
-
-namespace Rep404 {
-// The vouchers dated on the real day `date` names (read with `adjust`), in
-// either calendar, each read with its own iAdjust.
-QString Sql(int date, int adjust);
-} // namespace Rep404

@@ -2,6 +2,7 @@
 #include "client/reports/Rep_405.h"
 
 #include "client/core/CommonClient.h"
+#include "client/reports/PrintQueries.h"
 #include "client/reports/VoucherPrint.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
@@ -11,10 +12,10 @@ void PrintRep405(int voucherId)
     if (!HasPermission(u"Rep_405", u"Open"))
         return;
     const QString payMethod = RemoteDLookup(QStringLiteral("Vouchers"), QStringLiteral("Pay_method"),
-                                            QStringLiteral("(Trans_type=1) And (Trans_id=%1)").arg(voucherId))
+                                            VoucherPrintQueries::OutlayCriteria(voucherId))
                                   .toString();
     TVoucherPrint unit(true);
-    unit.run(QStringLiteral("Rep_405"), TVoucherPrint::VoucherWithPatientSql(1, voucherId),
+    unit.run(QStringLiteral("Rep_405"), VoucherPrintQueries::WithPatientSql(1, voucherId),
              PrintRules::OutlayTemplate(payMethod), [](Report &report) {
                  for (int i = 1; i <= 5; ++i)
                      report.setTextVariable(QStringLiteral("Audit_%1").arg(i), SetupData.Audit_2[size_t(i)]);

@@ -1,6 +1,7 @@
 // The cash draw voucher's print.
 #include "client/reports/Rep_408.h"
 
+#include "client/reports/PrintQueries.h"
 #include "client/reports/VoucherPrint.h"
 #include "common/CurrentAccount.h"
 
@@ -9,5 +10,5 @@ void PrintRep408(int voucherId)
     if (!HasPermission(u"Rep_408", u"Open"))
         return;
     TVoucherPrint unit(false);
-    unit.run(QStringLiteral("Rep_408"), TVoucherPrint::VoucherWithUserSql(4, voucherId), QStringLiteral("408"));
+    unit.run(QStringLiteral("Rep_408"), VoucherPrintQueries::WithUserSql(4, voucherId), QStringLiteral("408"));
 }

@@ -5,12 +5,4 @@
 // the last cent is never listed. Both print at once from the browser.
 #pragma once
 
-#include <QString>
-
 void PrintRep419();
-
-namespace Rep419 {
-// The condition both reports select their bills by.
-QString DueBillsWhere();
-QString Sql();
-} // namespace Rep419

@@ -3,10 +3,4 @@
 // cost and TotalAmount what was paid; printed at once from the browser.
 #pragma once
 
-#include <QString>
-
 void PrintRep420();
-
-namespace Rep420 {
-QString Sql();
-}

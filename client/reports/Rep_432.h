@@ -3,10 +3,4 @@
 // printed at once from the browser.
 #pragma once
 
-#include <QString>
-
 void PrintRep432();
-
-namespace Rep432 {
-QString Sql();
-}

@@ -2,7 +2,7 @@
 #include "client/reports/Rep_458Rules.h"
 
 #include "client/reports/CompanyReportQueries.h"
-#include "client/reports/Rep_505.h"
+#include "client/reports/Rep_505Rules.h"
 #include "common/ClientDates.h"
 #include "common/SetupData.h"
 #include "platform/report/ReportExpression.h"

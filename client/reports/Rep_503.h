@@ -34,13 +34,6 @@ class TRep503 : public TPrintUnit
 public:
     explicit TRep503(int contract);
 
-    // The receipt row's SQL texts.
-    static QString NormalInvoiceSql(int billId);
-    static QString CompanyInvoiceSql(int billId);
-    static QString VoucherSql(int voucherId);
-    static QString ContractVoucherSql(int voucherId);
-    static QString LinesSql(int billType, int billId);
-
     // Opens the receipt row on `sql` and its lines; false (and said why)
     // when nothing can be printed.
     bool openReceipt(const QString &sql);

@@ -1,18 +1,13 @@
 // The company contracts nearing their end.
 #include "client/reports/Rep_504.h"
 
-#include "domain/patients/ContractRules.h"
+#include "client/reports/PrintQueries.h"
 #include "client/reports/PrintUnit.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
+#include "domain/dates/RealDays.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/StringField.h"
-
-QString Rep504::Sql(long long today, int warnDays)
-{
-    const QString window = patients::ContractDateSql({}, QStringLiteral("Date_End"), {today + 1, today + warnDays});
-    return QStringLiteral("SELECT *\r\nFROM  Company_Contracts \r\nwhere @1").replace(QStringLiteral("@1"), window);
-}
 
 namespace {
 
@@ -32,7 +27,7 @@ public:
     void run()
     {
         const long long today = days::RealDay(TodayIntDate(calendar()), calendar().iHijriAdjust);
-        if (!open(companies, QStringLiteral("Rep_504db2"), QStringLiteral("SELECT *\r\nFROM Company;\r\n"))
+        if (!open(companies, QStringLiteral("Rep_504db2"), Rep504::CompaniesSql())
             || !open(db, QStringLiteral("Rep_504"), Rep504::Sql(today, SetupData.WarnDayInc))
             || !load(QStringLiteral("504"), printerOf(3)))
             return;

@@ -5,12 +5,4 @@
 // today is not listed. The Open right is checked silently.
 #pragma once
 
-#include <QString>
-
 void PrintRep504();
-
-namespace Rep504 {
-// The contracts' SQL text for today (a real day, domain/dates/RealDays.h),
-// each contract's end read as the day it names in either calendar.
-QString Sql(long long today, int warnDays);
-} // namespace Rep504

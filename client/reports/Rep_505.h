@@ -16,18 +16,7 @@
 #pragma once
 
 #include <QString>
-#include <optional>
 
 // `adjust` is the adjustment the period's dates are read with (the claim's iAdjust).
 void PrintRep505(int dateFrom, int dateTo, int adjust, int claimId, const QString &companyNameE,
                  const QString &companyNameA, int contractId);
-
-namespace Rep505 {
-// The statement's SQL text: the contract's company invoices of the period
-// (the real days its dates name, read with `adjust`; each invoice's date
-// with its own iAdjust), only those stamped with `claimId` when it is given. The patient's name is
-// the English one when `english` (the Arabic one when that is empty), else
-// the Arabic one (the English one when that is empty). Lines of the
-// day-complement (group -1) carry no company share and are left out.
-QString Sql(int dateFrom, int dateTo, int adjust, int contractId, std::optional<int> claimId, bool english);
-} // namespace Rep505

@@ -2,7 +2,9 @@
 #include "client/reports/Rep_507.h"
 
 #include "client/core/CommonClient.h"
+#include "client/reports/PrintQueries.h"
 #include "client/reports/PrintUnit.h"
+#include "client/reports/ReportFilter.h"
 #include "domain/patients/MedHistory.h"
 #include "platform/dataset/BooleanField.h"
 #include "platform/dataset/ClientDataSet.h"
@@ -67,13 +69,10 @@ public:
 
     void run(qint64 custId, int rowId, bool designIt)
     {
-        const QString criteria = QStringLiteral("Cust_id=%1").arg(custId);
+        const QString criteria = KeyCriteria(QStringLiteral("Cust_id"), custId);
         m_nameA = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name"), criteria).toString();
         m_nameE = RemoteDLookup(QStringLiteral("Customers"), QStringLiteral("Cust_name_e"), criteria).toString();
-        if (!open(db, QStringLiteral("Pat_Historydb"),
-                  QStringLiteral("Select * From Cust_Med_History where Cust_id= %1 and Row_id= %2")
-                      .arg(custId)
-                      .arg(rowId))
+        if (!open(db, QStringLiteral("Pat_Historydb"), Rep507::Sql(custId, rowId))
             || !load(QStringLiteral("507"), printerOf(3)) || !prepare())
             return;
         if (designIt)

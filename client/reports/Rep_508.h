@@ -3,10 +3,4 @@
 // the browser, whose page it receives and leaves empty.
 #pragma once
 
-#include <QString>
-
 void PrintRep508();
-
-namespace Rep508 {
-QString Sql();
-}

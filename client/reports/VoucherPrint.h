@@ -14,12 +14,6 @@
 class TVoucherPrint : public TPrintUnit
 {
 public:
-    // Voucher columns with the patient's name, file type and number, the
-    // user's name and the bill type's names, for voucher `type` number `id`.
-    static QString VoucherWithPatientSql(int type, int id);
-    // Voucher columns with the user's name only.
-    static QString VoucherWithUserSql(int type, int id);
-
     // `debitWords` adds DebitsToWords.
     explicit TVoucherPrint(bool debitWords);
 

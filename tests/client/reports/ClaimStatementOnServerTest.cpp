@@ -10,6 +10,7 @@
 
 #include "client/core/CommonClient.h"
 #include "client/reports/Rep_505.h"
+#include "client/reports/Rep_505Rules.h"
 #include "platform/dataset/ClientDataSet.h"
 
 namespace {

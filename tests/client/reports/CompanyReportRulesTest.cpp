@@ -12,7 +12,7 @@
 #include "client/reports/Rep_442Rules.h"
 #include "client/reports/Rep_450Rules.h"
 #include "client/reports/Rep_458Rules.h"
-#include "client/reports/Rep_505.h"
+#include "client/reports/Rep_505Rules.h"
 #include "client/reports/Rep_506Rules.h"
 #include "domain/dates/RealDays.h"
 

@@ -5,6 +5,7 @@
 // their rows; a refused Open prints nothing and says nothing.
 #include "client/reports/PrintsOnServer.h"
 
+#include "client/reports/PrintQueries.h"
 #include "client/reports/Rep_400.h"
 #include "client/reports/Rep_419.h"
 #include "client/reports/Rep_420.h"

@@ -7,6 +7,7 @@
 #include "client/reports/PrintsOnServer.h"
 
 #include "client/reports/Rep_503.h"
+#include "client/reports/Rep_503Rules.h"
 #include "domain/finance/AmountInWords.h"
 #include "platform/base/SilentAbort.h"
 
@@ -201,7 +202,7 @@ TEST_F(ReceiptOnServer, QrTakesTheVatOfEveryUnitAndEscapesNothingItShouldNot)
     SetupData.FirmInfo.FirmName = QStringLiteral("Dr. Ali's Clinic");
     CurrentReportEnvironment().firm.FirmName = SetupData.FirmInfo.FirmName;
     TRep503 unit(0);
-    ASSERT_TRUE(unit.openReceipt(TRep503::VoucherSql(5)));
+    ASSERT_TRUE(unit.openReceipt(Rep503::VoucherSql(5)));
     // No voucher date: the invoice's.
     EXPECT_EQ(unit.qrText(), QStringLiteral("Dr. Ali's Clinic\r\n300123456700003\r\n2024-01-31\r\n345\r\n45\r\n2"));
     ASSERT_TRUE(unit.loadReceipt(QStringLiteral("503"), 1));

@@ -7,6 +7,7 @@
 #include "client/reports/PrintsOnServer.h"
 
 #include "client/core/StartupRules.h"
+#include "client/reports/PrintQueries.h"
 #include "client/reports/Rep_401.h"
 #include "client/reports/Rep_402.h"
 #include "client/reports/Rep_404.h"
