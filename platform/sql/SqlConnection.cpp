@@ -26,6 +26,9 @@ namespace {
 // How long a writer waits for its turn (in the writers' queue, or for
 // another process in SQLite's busy handler) before "database is locked".
 constexpr int BusyTimeoutMs = 10000;
+// The log's length in frames past which a commit is followed by a
+// checkpoint: SQLite's own default for its checkpoint after commits.
+constexpr int CheckpointFrames = 1000;
 constexpr int TranslationCacheLimit = 4000;
 constexpr int StatementCacheLimit = 64;
 
@@ -351,6 +354,9 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
         sqlite3_close_v2(db);
         return false;
     }
+    // The checkpoint SQLite would make inside the commit is made after the
+    // writer's turn has passed on (settleWriteTurn).
+    sqlite3_wal_hook(db, &SqlConnection::walCommitted, this);
     registerFunctions(db);
     for (const AppFunction &f : m_functions) {
         if (!registerAppFunction(db, f, error)) {
@@ -361,6 +367,7 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     sqlite3_set_authorizer(db, &SqlConnection::authorize, this);
     closeHandle();
     m_db = db;
+    m_checkpointDue = false;
     installProgressCheck();
     m_file = master ? QString() : QFileInfo(file).absoluteFilePath();
     m_writers = master ? nullptr : WriteQueue::forFile(m_file);
@@ -968,10 +975,26 @@ bool SqlConnection::takeWriteTurn(QString *error, int *code)
 
 void SqlConnection::settleWriteTurn()
 {
-    if (m_writeTurn && !inTransaction()) {
+    if (inTransaction())
+        return;
+    if (m_writeTurn) {
         m_writeTurn = false;
         m_writers->release();
     }
+    // Copying the log into the database syncs both files: the next writer
+    // goes on meanwhile (a passive checkpoint never stops a writer, and one
+    // that finds another checkpoint running leaves the copy to it).
+    if (m_checkpointDue && m_db) {
+        m_checkpointDue = false;
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+}
+
+int SqlConnection::walCommitted(void *self, sqlite3 *, const char *, int frames)
+{
+    if (frames >= CheckpointFrames)
+        static_cast<SqlConnection *>(self)->m_checkpointDue = true;
+    return SQLITE_OK;
 }
 
 void SqlConnection::noteForWaitingWriters(const QString &text, int waitMs)

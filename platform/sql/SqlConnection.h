@@ -282,8 +282,12 @@ private:
     // Takes the turn in the file's writers' queue (nothing when it is held
     // already); false, *error and its engine *code when refused.
     bool takeWriteTurn(QString *error, int *code);
-    // Ends the turn when no transaction keeps it.
+    // Ends the turn when no transaction keeps it; then makes the checkpoint
+    // a commit left due.
     void settleWriteTurn();
+    // SQLite's call after each commit with the log's length: a log of
+    // CheckpointFrames or more makes a checkpoint due.
+    static int walCommitted(void *self, sqlite3 *db, const char *name, int frames);
     bool stopRequested();
     SqlResult sqliteFailure(int code);
     void schemaChanged();
@@ -334,6 +338,7 @@ private:
     QSet<SqlCursor *> m_cursors; // statements standing between parts of their rows
     std::shared_ptr<WriteQueue> m_writers; // the file's writers' queue
     bool m_writeTurn = false; // this connection holds its turn in it
+    bool m_checkpointDue = false; // a commit left the log long: checkpoint once the turn is passed on
 };
 
 // RAII guard: rolls back unless commit() was called.

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QThread>
 #include <atomic>
 #include <future>
@@ -192,6 +193,22 @@ TEST_F(WriteQueueConnectionTest, AWriterWaitsForTheTransactionAndStartsWhenItEnd
     leaving.reset();
     EXPECT_TRUE(next.get().ok);
     EXPECT_EQ(counter(), 12);
+}
+
+TEST_F(WriteQueueConnectionTest, ACommitThatLeavesALongLogIsFollowedByItsCopyIntoTheDatabase)
+{
+    // SQLite's own checkpoint inside the commit is replaced by one made after
+    // the turn has passed on: the log is still copied, with no keeper beside.
+    ASSERT_TRUE(db->execute("Create Table [Pages] ([Id] Int Not Null Primary Key, [T] VarChar(4000))").ok);
+    const qint64 before = QFileInfo(db->fileName()).size();
+    const QString page(3000, QLatin1Char('x'));
+    ASSERT_TRUE(db->beginTransaction());
+    for (int i = 1; i <= 1200; ++i)
+        ASSERT_TRUE(db->execute("Insert Into Pages (Id, T) Values (?, ?)", {i, page}).ok);
+    ASSERT_TRUE(db->commit());
+    EXPECT_GT(QFileInfo(db->fileName()).size(), before + 1200 * 3000);
+    EXPECT_EQ(WriteQueue::forFile(db->fileName())->acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
+    WriteQueue::forFile(db->fileName())->release();
 }
 
 TEST_F(WriteQueueConnectionTest, AWaitingWriterIsRefusedByTheTimeOutTheHoldersNoteOrTheStop)
