@@ -9,6 +9,7 @@
 #include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/Rep_424.h"
 #include "client/patients/Last_Patient_Info.h"
+#include "client/patients/PatientSearch.h"
 #include "common/CurrentAccount.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
@@ -125,10 +126,8 @@ void TAnalysisWaitingList::ShowLastVisit()
 {
     if (!HasRow())
         return;
-    ShowLastPatientInfo(QStringLiteral("(Bills_a.Bill_ID = %1) And (Bills_a.Bill_type = %2)")
-                            .arg(rowInt("Bill_id"))
-                            .arg(rowInt("Bill_type")),
-                        QStringLiteral(" Bill_date  DESC"), rowCust());
+    ShowLastPatientInfo(PatientSearch::LastVisitOfInvoiceWhere(rowInt("Bill_id"), rowInt("Bill_type")),
+                        PatientSearch::LastVisitOrder(), rowCust());
 }
 
 void ShowAnalysisWaitingList()

@@ -101,6 +101,11 @@ QString PatientSearch::LastVisitOrder()
     return QStringLiteral(" Bill_date  DESC");
 }
 
+QString PatientSearch::LastVisitOfInvoiceWhere(int billId, int billType)
+{
+    return QStringLiteral("(Bills_a.Bill_ID = %1) And (Bills_a.Bill_type = %2)").arg(billId).arg(billType);
+}
+
 QString PatientSearch::PatientRowCriteria(qint64 custId)
 {
     return QStringLiteral("Cust_id=") + QString::number(custId);

@@ -60,5 +60,7 @@ public:
     // criteria of the patient's row (for the name when there is none).
     static QString LastVisitOfPatientWhere(qint64 custId);
     static QString LastVisitOrder();
+    // The condition of the latest visit reached from one invoice.
+    static QString LastVisitOfInvoiceWhere(int billId, int billType);
     static QString PatientRowCriteria(qint64 custId);
 };
