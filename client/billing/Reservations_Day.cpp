@@ -220,8 +220,8 @@ bool TResByDay::Open()
         showCalendar();
         xCustName->setDataField(arabic ? QStringLiteral("Cust_nameA") : QStringLiteral("Cust_name_e"));
         TimePicker->setDisplayFormat(SetupData.TimeAM_PM ? QStringLiteral("hh:mm AP") : QStringLiteral("HH:mm"));
-        FillComboFromProvider(*cbDoctor2, ReservationDoctorsSql(), QStringLiteral("Doctor_id"),
-                              QStringLiteral("Name_e"), QStringLiteral("Name_a"));
+        FillComboFromProvider(*cbDoctor2, DoctorListSql(), QStringLiteral("Doctor_id"), QStringLiteral("Name_e"),
+                              QStringLiteral("Name_a"));
         FillComboFromProvider(*cbClinic2, ReservationClinicsSql(), QStringLiteral("Item_id"), QStringLiteral("Name_e"),
                               QStringLiteral("Name_a"));
         FillDropListFromProvider(*cbDoctor, DoctorNamesSql(), QStringLiteral("Doctor_id"), QStringLiteral("NameE"),

@@ -3,11 +3,6 @@
 
 #include "common/ReservationChecks.h"
 
-QString ReservationDoctorsSql()
-{
-    return QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors");
-}
-
 QString ReservationClinicsSql()
 {
     return QStringLiteral("Select LClinic.Item_id,Name_a,Name_e From LClinic ");

@@ -5,8 +5,8 @@
 
 #include <QString>
 
-// The doctors' and clinics' boxes of the search page (code, Name_a, Name_e).
-QString ReservationDoctorsSql();
+// The clinics' box of the search page (code, Name_a, Name_e); its doctors'
+// box reads DoctorListSql (NameListSql.h).
 QString ReservationClinicsSql();
 // The doctor names the day page shows beside its rows.
 QString ReservationDoctorNamesSql();

@@ -1,6 +1,7 @@
 // Report 412, the vouchers of normal patients, and the inputs it shares
 // with report 430.
 #include "client/reports/Rep_412.h"
+#include "client/patients/PatientConditions.h"
 #include "client/reports/ReportDialogRules.h"
 
 #include "platform/base/SilentAbort.h"
@@ -39,7 +40,7 @@ TReceiptsDialog::TReceiptsDialog(ReportDialogSetup setup, const std::vector<Vouc
         Cust_id->setText(patient.isZero() ? QString() : QString::number(patient.units()));
     });
     File_type = addLookup(QStringLiteral("File_type"), QStringLiteral("File type"), QStringLiteral("نوع الملف"),
-                          Rep412::FileTypesSql(), QStringLiteral("Item_id"), QStringLiteral("Name_e"),
+                          PatientConditions::FilterFileTypesSql(), QStringLiteral("Item_id"), QStringLiteral("Name_e"),
                           QStringLiteral("Name_a"));
     FileNumbers = new TvelEdit(this);
     FileNumbers->setObjectName(QStringLiteral("FileNumbers"));

@@ -46,9 +46,4 @@ QString Sql(const ReceiptsInputs &inputs)
            + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
 }
 
-QString FileTypesSql()
-{
-    return QStringLiteral("Select Item_id,Name_e,Name_a From FileTypes order by  [Item_id]");
-}
-
 } // namespace Rep412

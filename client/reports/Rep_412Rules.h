@@ -43,7 +43,4 @@ namespace Rep412 {
 QString Filter(const ReceiptsInputs &inputs);
 QString Sql(const ReceiptsInputs &inputs);
 
-// The file type list.
-QString FileTypesSql();
-
 } // namespace Rep412

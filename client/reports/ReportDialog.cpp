@@ -8,6 +8,7 @@
 #include "client/reports/ReportCatalogue.h"
 #include "client/reports/ReportDialogRules.h"
 #include "client/services/ListFills.h"
+#include "client/services/NameListSql.h"
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/report/ReportLanguage.h"
@@ -252,9 +253,8 @@ TqalLookupCombo *TReportDialog::addClinicList()
 
 TqalLookupCombo *TReportDialog::addDoctorList()
 {
-    return addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"),
-                     ReportDialogRules::DoctorsSql(), QStringLiteral("Doctor_id"), QStringLiteral("Name_e"),
-                     QStringLiteral("Name_a"));
+    return addLookup(QStringLiteral("Doctor_id"), QStringLiteral("Doctor"), QStringLiteral("الطبيب"), DoctorListSql(),
+                     QStringLiteral("Doctor_id"), QStringLiteral("Name_e"), QStringLiteral("Name_a"));
 }
 
 TvelCheckBox *TReportDialog::addClinicCheckBox(TqalLookupCombo *clinics, int messageId)

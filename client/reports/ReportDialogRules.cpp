@@ -39,11 +39,6 @@ QString ClinicsSql()
     return QStringLiteral("Select Item_id,Name_a,Name_e From LClinic");
 }
 
-QString DoctorsSql()
-{
-    return QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors");
-}
-
 QString NormalClassesSql()
 {
     return QStringLiteral("Select Class_id,Name_e,Name_a From Classes where Company_id=0");

@@ -19,10 +19,9 @@ QString DateRangeAfterPick(const QString &boxText, int picked);
 // for anything else (the edit is then refused).
 std::optional<int> TypedDate(const QString &text);
 
-// The lists several report dialogs offer, as they read them: the clinics,
-// the doctors and the classes of normal patients.
+// The lists several report dialogs offer, as they read them: the clinics
+// and the classes of normal patients (the doctors: DoctorListSql).
 QString ClinicsSql();
-QString DoctorsSql();
 QString NormalClassesSql();
 
 } // namespace ReportDialogRules

@@ -15,3 +15,8 @@ QString DoctorNamesSql()
 {
     return QStringLiteral("Select Doctor_id,name_a As NameA,name_e As NameE  From  Doctors");
 }
+
+QString DoctorListSql()
+{
+    return QStringLiteral("Select Doctor_id,Name_a,Name_e From Doctors");
+}

@@ -10,5 +10,8 @@
 QString ItemNamesSql(const QString &table);
 // The doctors under Doctor_id with their NameA and NameE.
 QString DoctorNamesSql();
+// The doctors under Doctor_id with Name_a and Name_e, as the doctor boxes
+// of the reservations' search and of the report dialogs read them.
+QString DoctorListSql();
 // The criteria of one row of a code table: "Item_id=<id>".
 QString ItemRowCriteria(int itemId);
