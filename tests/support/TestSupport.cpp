@@ -1,10 +1,15 @@
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFont>
 #include <QGlyphRun>
+#include <QTest>
 #include <QTextLayout>
 #include <QThread>
 #include <poll.h>
@@ -64,6 +69,17 @@ QList<quint32> rightToLeftGlyphs(const QString &text, const QFont &font)
     for (const QGlyphRun &run : layout.glyphRuns())
         glyphs += run.glyphIndexes();
     return glyphs;
+}
+
+void pickByKeys(QComboBox &combo, int row)
+{
+    combo.setFocus();
+    QTest::keyClick(&combo, Qt::Key_Space);
+    QAbstractItemView *list = combo.view();
+    ASSERT_TRUE(list->isVisible());
+    for (int i = 0; i < combo.count() && list->currentIndex().row() != row; ++i)
+        QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(list, Qt::Key_Return);
 }
 
 } // namespace testsupport

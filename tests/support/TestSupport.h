@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <functional>
 
+class QComboBox;
 class QFont;
 
 namespace testsupport {
@@ -37,6 +38,10 @@ bool peerHungUp(int descriptor, int timeoutMs);
 // The folder screenshots are saved in ("screenshots" in the build folder),
 // made when missing.
 QString screenshotFolder();
+
+// Picks `row` of the combo as a person does with the keyboard: Space opens
+// its list, the arrow keys move to the row and Enter takes it.
+void pickByKeys(QComboBox &combo, int row);
 
 // Glyph indexes of the text laid out right to left in the font; 0 is the
 // missing-glyph box.

@@ -607,6 +607,41 @@ TEST_F(ReservationsOnServer, ATypedTimeIsTheReservationsTime)
     EXPECT_EQ(value(QStringLiteral("Select Trans_time From Reservations Where Trans_date = 20250315")).toInt(), 905);
 }
 
+// The search page's doctor box lists the server's doctors in the
+// interface's language; a doctor picked with the keys narrows the search to
+// that doctor's reservations.
+TEST_F(ReservationsOnServer, TheSearchPagesDoctorBoxTakesAPickMadeWithTheKeys)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        delete form;
+        form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        form->resize(1100, 620);
+        form->show();
+        form->Pages->setActivePageIndex(1);
+        form->cbDate->setChecked(true);
+        form->SearchPickDate(true, 20250301);
+        QTest::mouseClick(form->btnSearch, Qt::LeftButton);
+        ASSERT_TRUE(form->result().Active()) << messages.lastText().toStdString();
+        EXPECT_EQ(form->result().RecordCount(), 2);
+
+        TqalLookupCombo &doctors = *form->cbDoctor2;
+        ASSERT_NO_FATAL_FAILURE(testsupport::pickByKeys(doctors, doctors.Values().indexOf(QStringLiteral("5"))));
+        EXPECT_EQ(doctors.Data(), QStringLiteral("5"));
+        EXPECT_TRUE(doctors.currentText().contains(arabic ? QStringLiteral("د. منى") : QStringLiteral("Dr Mona")))
+            << doctors.currentText().toStdString();
+        QTest::mouseClick(form->btnSearch, Qt::LeftButton);
+        ASSERT_EQ(form->result().RecordCount(), 1);
+        EXPECT_EQ(form->result().FieldByName(QStringLiteral("Booking_Id")).AsInteger(), 2);
+        QApplication::processEvents();
+        ASSERT_TRUE(form->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations_SearchDoctor-")
+                                      + (arabic ? QStringLiteral("ar") : QStringLiteral("en"))
+                                      + QStringLiteral(".png")));
+    }
+}
+
 TEST_F(ReservationsOnServer, ScreenshotsOfBothPages)
 {
     for (const bool arabic : {false, true}) {

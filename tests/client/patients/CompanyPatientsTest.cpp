@@ -162,19 +162,6 @@ protected:
         patient(523, 1, 23, QStringLiteral("سالم عمر"), QStringLiteral("Salem O'Neil"), QStringLiteral("0552"));
     }
 
-    // Opens the combo's list with Space, moves to the row with the arrow keys
-    // and takes it with Enter.
-    static void pickByKeys(QComboBox &combo, int row)
-    {
-        combo.setFocus();
-        QTest::keyClick(&combo, Qt::Key_Space);
-        QAbstractItemView *list = combo.view();
-        ASSERT_TRUE(list->isVisible());
-        for (int i = 0; i < combo.count() && list->currentIndex().row() != row; ++i)
-            QTest::keyClick(list, list->currentIndex().row() < row ? Qt::Key_Down : Qt::Key_Up);
-        QTest::keyClick(list, Qt::Key_Return);
-    }
-
     QString linkOf(qint64 cust)
     {
         const sql::SqlResult r = db->execute(QStringLiteral("Select Contract_id, Contract_Class_id, Contract_Card_id "
@@ -419,9 +406,9 @@ TEST_F(CompanyPatients, ContractsOfEitherCalendarStayInForceAcrossASwitch)
             for (const int contract : {10, 11}) {
                 // Space opens the contract box's list, the arrows reach the
                 // contract, Enter takes it; the same for the class.
-                pickByKeys(*picker.cbContract, listed.indexOf(QString::number(contract)));
+                testsupport::pickByKeys(*picker.cbContract, listed.indexOf(QString::number(contract)));
                 ASSERT_EQ(picker.cbContract->Data(), QString::number(contract));
-                pickByKeys(*picker.cbClass, 0);
+                testsupport::pickByKeys(*picker.cbClass, 0);
                 ASSERT_EQ(picker.cbClass->Data(), QStringLiteral("1"));
                 ASSERT_TRUE(picker.btnFind->isEnabled());
                 QTest::mouseClick(picker.btnFind, Qt::LeftButton);

@@ -159,6 +159,56 @@ TEST_F(BillReportDialogs, UserFundsRefusesABlankUserAndSwitchesLayouts)
     }
 }
 
+// The receipts' file type box and the doctor box of the doctors' reports
+// list the server's rows in the interface's language, a pick made with the
+// keys is what Ok reports on, and both dialogs are shot in each language.
+TEST_F(BillReportDialogs, FileTypeAndDoctorBoxesTakeAPickMadeWithTheKeys)
+{
+    ReportEntryScope entries;
+    RegisterReportsEntries();
+    const QString folder = testsupport::screenshotFolder();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic);
+        Vel::SetAppRightToLeft(arabic);
+        const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
+        TRepGenric browser;
+        browser.resize(1040, 560);
+        browser.show();
+
+        auto *receipts = openFromBrowser<TRep412>(browser, QStringLiteral("PrintRep412"));
+        ASSERT_NE(receipts, nullptr);
+        receipts->DateRange->setText(QStringLiteral("05/03/2024"));
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::pickByKeys(*receipts->File_type, receipts->File_type->Values().indexOf(QStringLiteral("7"))));
+        EXPECT_EQ(receipts->File_type->Data(), QStringLiteral("7"));
+        EXPECT_TRUE(
+            receipts->File_type->currentText().contains(arabic ? QStringLiteral("عام") : QStringLiteral("General")))
+            << receipts->File_type->currentText().toStdString();
+        ASSERT_TRUE(browser.grab().save(folder + QStringLiteral("/Rep_412-FileType-") + lang + QStringLiteral(".png")));
+        outputs.clear();
+        QTest::mouseClick(receipts->btnOk, Qt::LeftButton);
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        EXPECT_EQ(receipts->db.RecordCount(), 1);
+        EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("146.00")));
+
+        auto *doctors = openFromBrowser<TRep414>(browser, QStringLiteral("PrintRep414"));
+        ASSERT_NE(doctors, nullptr);
+        ASSERT_NE(doctors->DatePair, nullptr);
+        doctors->DatePair->setDates(Day, Day);
+        ASSERT_NO_FATAL_FAILURE(
+            testsupport::pickByKeys(*doctors->Doctor_id, doctors->Doctor_id->Values().indexOf(QStringLiteral("43"))));
+        EXPECT_EQ(doctors->Doctor_id->Data(), QStringLiteral("43"));
+        EXPECT_TRUE(
+            doctors->Doctor_id->currentText().contains(arabic ? QStringLiteral("د. منى") : QStringLiteral("Dr. Mona")))
+            << doctors->Doctor_id->currentText().toStdString();
+        ASSERT_TRUE(browser.grab().save(folder + QStringLiteral("/Rep_414-Doctor-") + lang + QStringLiteral(".png")));
+        outputs.clear();
+        QTest::mouseClick(doctors->btnOk, Qt::LeftButton);
+        ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+        EXPECT_TRUE(texts(outputs[0].pages).contains(QStringLiteral("146.00")));
+    }
+}
+
 TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
 {
     ReportEntryScope entries;
