@@ -9,7 +9,9 @@
 #include "common/InvoiceSettings.h"
 #include "common/SetupData.h"
 #include "domain/dates/RealDays.h"
+#include "platform/sql/SqlConnection.h"
 #include "server/MoneySavesSteps.h"
+#include "server/SaveBatches.h"
 #include "server/ServerCalendar.h"
 #include "server/SettingsRowsReader.h"
 #include "server/UserRights.h"
@@ -27,14 +29,20 @@ using moneysaves::Refused;
 
 MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
 {
-    SettingsRowsReader store([&tx](const QString &sql) { return tx.exec(sql); },
-                             QStringLiteral("144, 146, 147, 156, 159, 215, 269, 270, 271, 272, 273, 274, 275, 276, "
-                                            "277"));
-    TAppSetupDataRec data;
-    TCurrNames names;
-    LoadSettingsOptions options;
-    options.allKeys = true;
-    LoadSettings(store, 0, data, names, options);
+    // No save writes the settings: saves sharing a transaction read them once.
+    std::any &kept = tx.kept("settings");
+    if (!kept.has_value()) {
+        SettingsRowsReader store([&tx](const QString &sql) { return tx.exec(sql); },
+                                 QStringLiteral("144, 146, 147, 156, 159, 215, 269, 270, 271, 272, 273, 274, 275, "
+                                                "276, 277"));
+        TAppSetupDataRec read;
+        TCurrNames names;
+        LoadSettingsOptions options;
+        options.allKeys = true;
+        LoadSettings(store, 0, read, names, options);
+        kept = read;
+    }
+    const TAppSetupDataRec &data = std::any_cast<const TAppSetupDataRec &>(kept);
     Settings s;
     s.pricing = PricingSettingsOf(data);
     s.roundingNormal = s.pricing.roundingNormal;
@@ -43,10 +51,11 @@ MoneySaves::Settings MoneySaves::readSettings(WriteTransaction &tx)
     WorkingCalendar calendar;
     calendar.UseHijri = data.UseHijri;
     calendar.iHijriAdjust = data.iHijriAdjust;
-    s.today = TodayIntDate(calendar, servercalendar::Now().date());
+    const QDate now = servercalendar::Now().date();
+    s.today = TodayIntDate(calendar, now);
     s.adjust = data.iHijriAdjust;
     s.dateTimeAllowed = data.DateTime_allowed;
-    s.todayDay = days::RealDay(servercalendar::Now().date());
+    s.todayDay = days::RealDay(now);
     return s;
 }
 
@@ -72,17 +81,41 @@ bool replay(WriteTransaction &tx, const SaveRequestKey &key, Answer *answer, boo
     return true;
 }
 
+template <typename Answer>
+Answer failed(const QString &message)
+{
+    Answer answer;
+    answer.refusal = MoneyRefusal::Failure;
+    answer.message = message;
+    return answer;
+}
+
 } // namespace
 
 template <typename Answer, typename Body>
 Answer MoneySaves::run(Body &&body)
+{
+    if (!m_batches)
+        return runOn<Answer>(m_db, body);
+    if (m_db.inTransaction())
+        return failed<Answer>(QStringLiteral("A transaction is already active on this connection"));
+    Answer answer;
+    const std::shared_ptr<const sql::StatementSource> caller = m_db.statementSource();
+    const QString lost =
+        m_batches->run([&](sql::SqlConnection &writer) { answer = runOn<Answer>(writer, body); },
+                       [&caller] { return caller && (caller->ended.load() || caller->abandoned.load()); });
+    return lost.isEmpty() ? answer : failed<Answer>(lost);
+}
+
+template <typename Answer, typename Body>
+Answer MoneySaves::runOn(sql::SqlConnection &db, Body &&body)
 {
     Answer answer;
     QString error;
     bool replayed = false;
     try {
         const bool done = RunWriteTransaction(
-            m_db,
+            db,
             [&](WriteTransaction &tx) {
                 bool reused = false;
                 if (m_request && replay(tx, *m_request, &answer, &reused)) {
@@ -109,11 +142,8 @@ Answer MoneySaves::run(Body &&body)
                 return true;
             },
             &error);
-        if (!done && !replayed) {
-            answer = Answer();
-            answer.refusal = MoneyRefusal::Failure;
-            answer.message = error;
-        }
+        if (!done && !replayed)
+            answer = failed<Answer>(error);
     } catch (const Refused &r) {
         answer = Answer();
         answer.refusal = r.code;

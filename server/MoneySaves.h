@@ -10,8 +10,9 @@
 // answers MoneyRefusal::Failure with the engine's message. Rights are those
 // bound to the session's user at login.
 //
-// TMoneyService serves these over the wire; the benchmark and the tests run
-// them in-process too.
+// TMoneyService serves these over the wire, on the file's writer connection
+// in transactions several sessions' saves may share (SaveBatches); the
+// benchmark and the tests run them in-process too, on the connection given.
 #pragma once
 
 #include "domain/billing/InvoiceRequests.h"
@@ -26,6 +27,7 @@ namespace sql {
 class SqlConnection;
 }
 class WriteTransaction;
+class SaveBatches;
 
 class MoneySaves
 {
@@ -36,6 +38,11 @@ public:
     // under it is answered again from its record and writes nothing; an id
     // used for another request is refused with BadRequest.
     void setRequest(std::optional<SaveRequestKey> key) { m_request = std::move(key); }
+    // The saves run on the batches' writer rather than on the connection
+    // given, which only says whether the session has its own transaction
+    // open (a save is then refused, as it would be on it) and whether its
+    // caller has gone. nullptr: on the connection given.
+    void setBatches(SaveBatches *batches) { m_batches = batches; }
 
     // Saves the invoice's header and line changes, recomputes its header
     // from the stored lines, moves its net in the patient ledger from the
@@ -96,8 +103,11 @@ private:
     Currency recomputeHeader(WriteTransaction &tx, int billType, int billId, billing::SessionAnswer &answer);
     template <typename Answer, typename Body>
     Answer run(Body &&body);
+    template <typename Answer, typename Body>
+    Answer runOn(sql::SqlConnection &db, Body &&body);
 
     sql::SqlConnection &m_db;
     remote::SessionUser m_user;
     std::optional<SaveRequestKey> m_request;
+    SaveBatches *m_batches = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "server/MoneySaves.h"
+#include "server/SaveBatches.h"
 #include "server/UserRights.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/sql/SqlConnection.h"
@@ -39,12 +40,28 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
         call.fail(error);
         return;
     }
+    SaveBatches *batches = batchesFor(*db, &error);
+    if (!batches) {
+        AppendLog(QLatin1String(method) + QLatin1Char(':') + error);
+        call.fail(error);
+        return;
+    }
     MoneySaves saves(*db, call.session().user());
     saves.setRequest(std::move(key));
+    saves.setBatches(batches);
     const auto answer = save(saves, request);
     if (answer.refusal == finance::MoneyRefusal::Failure)
         AppendLog(QLatin1String(method) + QLatin1Char(':') + answer.message);
     call.setResult(QString::fromUtf8(QJsonDocument(toJson(answer)).toJson(QJsonDocument::Compact)));
+}
+
+SaveBatches *TMoneyService::batchesFor(const sql::SqlConnection &db, QString *error)
+{
+    if (!m_batches || m_batchesFile != db.fileName()) {
+        m_batches = SaveBatches::forConnection(db, error);
+        m_batchesFile = db.fileName();
+    }
+    return m_batches.get();
 }
 
 void TMoneyService::SaveInvoice(Call &call)

@@ -1,8 +1,9 @@
 // TMoneyService: the session class of the saves that move money. Each method
 // takes one JSON object as text and answers one JSON object as text (the
 // structures of domain/billing/InvoiceRequests.h and
-// domain/finance/VoucherRequests.h), and runs as one transaction on the
-// session's database (MoneySaves). Its methods run only after login, for the
+// domain/finance/VoucherRequests.h), and runs as one transaction of its own
+// (MoneySaves) on the database file's writer connection, inside a
+// transaction it may share with other sessions' saves (SaveBatches). Its methods run only after login, for the
 // user bound to the session, and check that user's rights on the screen the
 // save belongs to.
 //
@@ -16,6 +17,13 @@
 #pragma once
 
 #include "platform/remote/ServerClass.h"
+
+#include <memory>
+
+class SaveBatches;
+namespace sql {
+class SqlConnection;
+}
 
 namespace remote {
 class ServerClassRegistry;
@@ -43,4 +51,9 @@ public:
 private:
     template <typename Request, typename Save>
     void serve(remote::Call &call, const char *method, Save &&save);
+    // The writer of the file `db` is open on, kept while the session lives.
+    SaveBatches *batchesFor(const sql::SqlConnection &db, QString *error);
+
+    std::shared_ptr<SaveBatches> m_batches;
+    QString m_batchesFile;
 };

@@ -173,6 +173,14 @@ bool WriteTransaction::commit(QString *error)
     return false;
 }
 
+std::any &WriteTransaction::kept(const char *name)
+{
+    WriteTransaction *outermost = this;
+    while (outermost->m_outer)
+        outermost = outermost->m_outer;
+    return outermost->m_kept[QByteArray(name)];
+}
+
 void WriteTransaction::SetFaultHook(FaultHook hook)
 {
     QMutexLocker lock(&hookMutex);

@@ -39,7 +39,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
+#include <any>
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace sql {
@@ -105,6 +107,11 @@ public:
     // rolled back). A transaction that did not begin cannot commit.
     bool commit(QString *error);
 
+    // A value the outermost transaction keeps while it lasts, under `name`
+    // (empty at first): for a read that no save inside it changes, made once
+    // however many saves it holds (the money saves' settings).
+    std::any &kept(const char *name);
+
     // Of an Enclosing transaction: whether a transaction held inside it
     // committed, and whether one ended without commit.
     bool innerCommitted() const { return m_innerCommitted; }
@@ -128,6 +135,7 @@ private:
     bool m_savepointDone = false;
     bool m_innerCommitted = false;
     bool m_innerRolledBack = false;
+    std::map<QByteArray, std::any> m_kept;
 };
 
 // Runs body(tx) inside a WriteTransaction and commits when it answers true.

@@ -984,10 +984,31 @@ void SqlConnection::settleWriteTurn()
     // Copying the log into the database syncs both files: the next writer
     // goes on meanwhile (a passive checkpoint never stops a writer, and one
     // that finds another checkpoint running leaves the copy to it).
-    if (m_checkpointDue && m_db) {
+    if (m_checkpointDue && !m_ownerCheckpoints) {
         m_checkpointDue = false;
-        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        checkpointLog();
     }
+}
+
+bool SqlConnection::tuneForWriting(int cacheKiB, QString *error)
+{
+    const QByteArray pragmas =
+        QStringLiteral("PRAGMA temp_store=MEMORY; PRAGMA cache_size=-%1;").arg(cacheKiB).toUtf8();
+    char *msg = nullptr;
+    m_internal = true;
+    const int rc = m_db ? sqlite3_exec(m_db, pragmas.constData(), nullptr, nullptr, &msg) : SQLITE_OK;
+    m_internal = false;
+    if (rc == SQLITE_OK)
+        return true;
+    *error = QString::fromUtf8(msg);
+    sqlite3_free(msg);
+    return false;
+}
+
+void SqlConnection::checkpointLog()
+{
+    if (m_db)
+        sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
 }
 
 int SqlConnection::walCommitted(void *self, sqlite3 *, const char *, int frames)

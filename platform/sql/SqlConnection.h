@@ -20,6 +20,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -184,6 +185,22 @@ public:
     // (a long rebuild says so rather than keeping every save waiting). It
     // lapses when the turn ends.
     void noteForWaitingWriters(const QString &text, int waitMs);
+    // A commit that leaves the log long makes a checkpoint due, which the
+    // connection makes once its turn to write has passed on; a connection
+    // left to its owner only notes it (takeDueCheckpoint), and its owner
+    // makes it when its waiters are answered, on any connection to the file
+    // (checkpointLog).
+    void leaveCheckpointsToOwner(bool leave) { m_ownerCheckpoints = leave; }
+    // For a connection that writes much in long transactions of many
+    // savepoints: the savepoints' and statements' journals stay in memory
+    // however large (rather than spilling to a file), and the page cache
+    // holds `cacheKiB`.
+    bool tuneForWriting(int cacheKiB, QString *error);
+    // Whether a checkpoint is due (then no longer).
+    bool takeDueCheckpoint() { return std::exchange(m_checkpointDue, false); }
+    // Copies the log into the database as far as no reader needs it, without
+    // waiting for anyone (a passive checkpoint).
+    void checkpointLog();
     QString fileName() const;
     // Database name: the file's base name ("Clinic" for Data/Clinic.db); "master" for none.
     QString databaseName() const;
@@ -208,15 +225,18 @@ public:
     // A statement that runs longer than `ms` (0: no limit) is stopped with an
     // error that says so.
     void setStatementTimeLimit(int ms);
+    int statementTimeLimit() const { return m_statementLimitMs; }
     // While `*stop` is true every statement is stopped at once with an error
     // (the server is stopping); nullptr: never.
     void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop);
+    std::shared_ptr<const std::atomic<bool>> stopFlag() const { return m_stop; }
 
     // Puts a guard on every statement prepared from now on (nullptr: none).
     void setAccessGuard(std::shared_ptr<const AccessGuard> guard);
     // Tells the connection whose statements it runs (nullptr: always the
     // server's own, as on a connection no session owns).
     void setStatementSource(std::shared_ptr<const StatementSource> source);
+    std::shared_ptr<const StatementSource> statementSource() const { return m_source; }
     // Whether the statement run or prepared now is SQL a client sent.
     bool runsClientStatement() const;
 
@@ -339,6 +359,7 @@ private:
     std::shared_ptr<WriteQueue> m_writers; // the file's writers' queue
     bool m_writeTurn = false; // this connection holds its turn in it
     bool m_checkpointDue = false; // a commit left the log long: checkpoint once the turn is passed on
+    bool m_ownerCheckpoints = false; // ... by the owner (leaveCheckpointsToOwner)
 };
 
 // RAII guard: rolls back unless commit() was called.

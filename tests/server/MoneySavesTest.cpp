@@ -4,6 +4,10 @@
 // a failure injected at every step, and sessions saving at once.
 #include "tests/server/MoneySavesFixture.h"
 
+#include "server/SaveBatches.h"
+
+#include <QJsonDocument>
+
 using namespace billing;
 using namespace moneysavestest;
 using finance::MoneyRefusal;
@@ -610,6 +614,79 @@ TEST_F(MoneySavesTest, SessionsSavingAtOnceTakeDistinctNumbers)
     EXPECT_EQ(ids("Select Trans_id From Vouchers Where Trans_type = 3 Order By 1"), expected);
     EXPECT_EQ(value("Select Count(*) From Bills_b Where Row_id = 2").toInt(), Sessions * Each);
     EXPECT_EQ(value("Select Max(Row_id) From Bills_b").toInt(), 2);
+    expectLedgersAsRebuilt();
+}
+
+TEST_F(MoneySavesTest, SavesSharingOneTransactionAreEachMadeOnceOrNotAtAll)
+{
+    QString error;
+    const std::shared_ptr<SaveBatches> batches = SaveBatches::forConnection(*db, &error);
+    ASSERT_TRUE(batches) << error.toStdString();
+    const auto holder = sql::SqlConnection::open(file, &error);
+    ASSERT_TRUE(holder && holder->beginTransaction()) << error.toStdString();
+
+    InvoiceSaveRequest paid = newCash();
+    paid.lines = checkTwoLines();
+    paid.firstPayment = 100;
+    paid.payDate = March10;
+    InvoiceSaveRequest undated = paid;
+    undated.header.billDate = 0;
+    finance::VoucherRecord deposit;
+    deposit.transType = finance::Deposit;
+    deposit.transDate = March10;
+    deposit.credits = 5;
+    const SaveRequestKey once{QStringLiteral("0b7e3c52-9d1e-4d2a-8f0e-5d6c7a8b9c01"),
+                              QStringLiteral("TMoneyService.SaveInvoice"), user.id, QByteArrayLiteral("a1")};
+    // The same request twice, one refused between, a voucher: sent one after
+    // another while another connection holds the turn, so that all four wait
+    // and then run in one transaction.
+    struct Sent
+    {
+        std::function<QJsonObject(MoneySaves &)> save;
+        std::optional<SaveRequestKey> key;
+        QJsonObject answer;
+    };
+    std::vector<Sent> sent = {
+        {[&](MoneySaves &s) { return toJson(s.SaveInvoice(paid)); }, once, {}},
+        {[&](MoneySaves &s) { return toJson(s.SaveInvoice(undated)); }, std::nullopt, {}},
+        {[&](MoneySaves &s) { return toJson(s.SaveInvoice(paid)); }, once, {}},
+        {[&](MoneySaves &s) {
+             return finance::toJson(s.SaveVoucher({deposit, {}, Currency(-1)}));
+         },
+         std::nullopt,
+         {}},
+    };
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < sent.size(); ++i) {
+        threads.emplace_back([&, i] {
+            QString openError;
+            const auto own = sql::SqlConnection::open(file, &openError);
+            ASSERT_TRUE(own) << openError.toStdString();
+            MoneySaves saves(*own, user);
+            saves.setRequest(sent[i].key);
+            saves.setBatches(batches.get());
+            sent[i].answer = sent[i].save(saves);
+        });
+        for (int waited = 0; batches->waiting() <= int(i) && waited < 10000; ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_EQ(batches->waiting(), int(i) + 1);
+    }
+    holder->rollback();
+    for (auto &t : threads)
+        t.join();
+
+    EXPECT_EQ(batches->committed(), 1);
+    EXPECT_EQ(sent[0].answer.value(QStringLiteral("billId")).toInt(), 1)
+        << QJsonDocument(sent[0].answer).toJson().constData();
+    EXPECT_EQ(sent[2].answer, sent[0].answer) << "the repeated request is answered from the first one's record";
+    EXPECT_EQ(sent[1].answer.value(QStringLiteral("refusal")).toString(),
+              finance::MoneyRefusalName(MoneyRefusal::IncorrectDate));
+    EXPECT_EQ(sent[3].answer.value(QStringLiteral("refusal")).toString(),
+              finance::MoneyRefusalName(MoneyRefusal::None));
+    EXPECT_EQ(value("Select Count(*) From Bills_a").toInt(), 1);
+    EXPECT_EQ(value("Select Count(*) From Bills_b").toInt(), 2);
+    EXPECT_EQ(value("Select Count(*) From Vouchers Where Trans_type = 0").toInt(), 1);
+    EXPECT_EQ(value("Select Count(*) From Vouchers Where Trans_type = 3").toInt(), 1);
     expectLedgersAsRebuilt();
 }
 

@@ -1,0 +1,177 @@
+// The file's writer and the transactions its saves share.
+#include "server/SaveBatches.h"
+
+#include "platform/sql/SqlConnection.h"
+#include "server/WriteTransaction.h"
+
+#include <map>
+#include <utility>
+
+namespace {
+
+// The pages a transaction of many saves reads and writes stay in the
+// writer's cache: the indexes of a million invoices' tables.
+constexpr int WriterCacheKiB = 32 * 1024;
+
+} // namespace
+
+std::shared_ptr<SaveBatches> SaveBatches::forConnection(const sql::SqlConnection &session, QString *error)
+{
+    if (session.fileName().isEmpty()) {
+        *error = QStringLiteral("The session has no database open");
+        return nullptr;
+    }
+    // A server stopped and another started on the same file in one process
+    // do not share a writer: each stops its own.
+    using Key = std::pair<QString, const void *>;
+    static std::mutex mutex;
+    static std::map<Key, std::weak_ptr<SaveBatches>> open;
+    const Key key{session.fileName(), session.stopFlag().get()};
+    const std::lock_guard<std::mutex> lock(mutex);
+    for (auto it = open.begin(); it != open.end();)
+        it = it->second.expired() ? open.erase(it) : std::next(it);
+    if (const auto found = open.find(key); found != open.end())
+        return found->second.lock();
+    std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(session.fileName(), error);
+    if (!writer)
+        return nullptr;
+    std::unique_ptr<sql::SqlConnection> checkpointer = sql::SqlConnection::open(session.fileName(), error);
+    if (!checkpointer)
+        return nullptr;
+    writer->setStatementTimeLimit(session.statementTimeLimit());
+    writer->setStopFlag(session.stopFlag());
+    writer->leaveCheckpointsToOwner(true);
+    if (!writer->tuneForWriting(WriterCacheKiB, error))
+        return nullptr;
+    std::shared_ptr<SaveBatches> batches(new SaveBatches(std::move(writer), std::move(checkpointer)));
+    open.emplace(key, batches);
+    return batches;
+}
+
+SaveBatches::SaveBatches(std::unique_ptr<sql::SqlConnection> writer, std::unique_ptr<sql::SqlConnection> checkpointer)
+    : m_writer(std::move(writer)), m_checkpointer(std::move(checkpointer))
+{}
+
+SaveBatches::~SaveBatches() = default;
+
+QString SaveBatches::run(const std::function<void(sql::SqlConnection &)> &save, const std::function<bool()> &gone)
+{
+    Save s;
+    s.run = &save;
+    s.gone = &gone;
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_waiting.push_back(&s);
+    if (!m_leading) {
+        m_leading = true;
+        s.lead = true;
+    }
+    while (!s.done) {
+        if (s.lead) {
+            s.lead = false;
+            lead(lock);
+        } else {
+            s.wake.wait(lock);
+        }
+    }
+    return s.lost;
+}
+
+void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
+{
+    std::deque<Save *> ran;
+    lock.unlock();
+    const QString lost = runTransaction(lock, ran);
+    const bool checkpointDue = m_writer->takeDueCheckpoint();
+    lock.lock();
+    if (lost.isEmpty())
+        ++m_committed;
+    finish(ran, lost);
+    if (checkpointDue) {
+        // Syncs both files: after the saves are answered and the next
+        // transaction has begun. One that finds another running leaves the
+        // copy to it.
+        lock.unlock();
+        if (m_checkpointing.try_lock()) {
+            m_checkpointer->checkpointLog();
+            m_checkpointing.unlock();
+        }
+        lock.lock();
+    }
+}
+
+QString SaveBatches::runTransaction(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran)
+{
+    WriteTransaction shared(*m_writer, WriteTransaction::Scope::Enclosing);
+    lock.lock();
+    if (!shared.ok()) {
+        // Refused its turn (the queue's time-out, a rebuild's note, the
+        // server stopping): so is every save waiting for it.
+        ran.swap(m_waiting);
+        lock.unlock();
+        return shared.beginError();
+    }
+    QString lost = runWaiting(lock, ran);
+    lock.unlock();
+    if (lost.isEmpty() && !shared.commit(&lost) && lost.isEmpty())
+        lost = QStringLiteral("The saves could not be committed");
+    return lost; // the scope's end rolls back what was not committed
+}
+
+QString SaveBatches::runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran)
+{
+    while (!m_waiting.empty() && int(ran.size()) < MostSaves) {
+        Save *s = m_waiting.front();
+        m_waiting.pop_front();
+        ran.push_back(s);
+        lock.unlock();
+        runOne(*s);
+        const bool stands = m_writer->inTransaction();
+        lock.lock();
+        if (!stands)
+            return QStringLiteral("The save was not kept: a failure of the database ended the transaction it "
+                                  "shared with other saves. Save it again.");
+    }
+    return {};
+}
+
+void SaveBatches::runOne(Save &save)
+{
+    if (*save.gone && (*save.gone)()) {
+        save.lost = QStringLiteral("The session ended before its save began");
+        return;
+    }
+    try {
+        (*save.run)(*m_writer);
+    } catch (...) {
+        // Its own transaction, rolled back on the way out, kept nothing.
+        save.lost = QStringLiteral("The save failed");
+    }
+}
+
+void SaveBatches::finish(std::deque<Save *> &saves, const QString &lost)
+{
+    for (Save *s : saves) {
+        if (!lost.isEmpty() && s->lost.isEmpty())
+            s->lost = lost;
+        s->done = true;
+        s->wake.notify_one();
+    }
+    if (m_waiting.empty()) {
+        m_leading = false;
+    } else {
+        m_waiting.front()->lead = true;
+        m_waiting.front()->wake.notify_one();
+    }
+}
+
+int SaveBatches::committed() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_committed;
+}
+
+int SaveBatches::waiting() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return int(m_waiting.size());
+}

@@ -1,0 +1,98 @@
+// The money saves of every session on one database file run on one
+// connection of the server's own, the file's writer, and the saves that
+// arrive while one transaction runs share the next: one turn in the file's
+// writers' queue and one commit for all of them.
+//
+// Why: with a connection of its own per session, each save read its pages
+// again (SQLite empties a connection's cache whenever another connection has
+// committed), and every save paid its own commit while the others waited in
+// line. The writer's cache sees only its own commits, and a commit shared by
+// sixteen saves costs about what one costs.
+//
+// Each save runs in a WriteTransaction of its own inside the shared one (a
+// savepoint): a save that is refused or fails undoes its own work only, and
+// the others of its transaction stay. A save is answered only after the
+// commit that holds it: an acknowledged save is in the database exactly as
+// before. When the shared transaction is lost (the commit fails, or a
+// failure SQLite answers by rolling back the whole transaction), every save
+// made in it is answered with that failure and nothing of them stays.
+//
+// The thread of the first save that finds no transaction running leads: it
+// takes the file's turn, runs the saves waiting (its own first, then those
+// that come meanwhile, in the order they came), commits and hands the lead
+// to the thread of the next save waiting.
+#pragma once
+
+#include <QString>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace sql {
+class SqlConnection;
+}
+
+class SaveBatches
+{
+public:
+    // A transaction holds at most this many saves: a writer of another kind
+    // waiting in the file's queue gets its turn after them.
+    static constexpr int MostSaves = 64;
+
+    // The batches of the file `session` is open on, with its statement time
+    // limit and stop flag: the same object for every caller while any of
+    // them keeps it. nullptr and *error when the writer cannot be opened.
+    static std::shared_ptr<SaveBatches> forConnection(const sql::SqlConnection &session, QString *error);
+
+    // Runs `save` on the writer connection, inside the transaction it shares
+    // with the saves that wait with it; `save` begins a WriteTransaction of
+    // its own, which nests. Answers "" once the transaction that holds its
+    // work has committed (or when it kept nothing of its own), else why its
+    // work was not kept. `gone` (may be empty) is asked just before the save
+    // would run: true when nobody waits for its answer any more, and it is
+    // then not run.
+    QString run(const std::function<void(sql::SqlConnection &)> &save, const std::function<bool()> &gone);
+
+    // The transactions committed so far.
+    int committed() const;
+    // The saves waiting for a transaction now (not those running).
+    int waiting() const;
+
+    SaveBatches(const SaveBatches &) = delete;
+    SaveBatches &operator=(const SaveBatches &) = delete;
+    ~SaveBatches();
+
+private:
+    struct Save
+    {
+        const std::function<void(sql::SqlConnection &)> *run = nullptr;
+        const std::function<bool()> *gone = nullptr;
+        std::condition_variable wake;
+        bool lead = false;
+        bool done = false;
+        QString lost;
+    };
+
+    SaveBatches(std::unique_ptr<sql::SqlConnection> writer, std::unique_ptr<sql::SqlConnection> checkpointer);
+    // Runs one transaction of the saves waiting, the lock held on entry and exit.
+    void lead(std::unique_lock<std::mutex> &lock);
+    // Begins the shared transaction, runs the saves waiting in it and commits
+    // it, the lock not held on entry and exit; answers why it was lost.
+    QString runTransaction(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran);
+    // Takes the saves waiting into the transaction one by one; answers why
+    // the transaction was lost, "" when it still stands.
+    QString runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran);
+    void runOne(Save &save);
+    // Marks `saves` answered (with `lost` when not kept) and passes the lead on.
+    void finish(std::deque<Save *> &saves, const QString &lost);
+
+    std::unique_ptr<sql::SqlConnection> m_writer;
+    std::unique_ptr<sql::SqlConnection> m_checkpointer; // copies the log into the database beside the writer
+    std::mutex m_checkpointing;
+    mutable std::mutex m_mutex;
+    std::deque<Save *> m_waiting;
+    bool m_leading = false;
+    int m_committed = 0;
+};

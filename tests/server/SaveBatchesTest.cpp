@@ -1,0 +1,158 @@
+// Saves that wait together share one transaction on the file's writer: each
+// keeps only its own work, one whose caller has gone is not run, a
+// transaction the engine ends answers every save made in it as not kept, and
+// a turn refused refuses every save waiting for it with the reason.
+#include "server/SaveBatches.h"
+
+#include "platform/sql/SqlConnection.h"
+#include "server/WriteTransaction.h"
+#include "tests/support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Save = std::function<void(sql::SqlConnection &)>;
+
+class SaveBatchesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        session = sql::SqlConnection::open(home.file(QStringLiteral("Data/Batches.db")), &error, true);
+        ASSERT_TRUE(session) << error.toStdString();
+        ASSERT_TRUE(session->execute(QStringLiteral("Create Table Notes (Id Integer Not Null Primary Key)")).ok);
+        holder = sql::SqlConnection::open(session->fileName(), &error);
+        ASSERT_TRUE(holder) << error.toStdString();
+        batches = SaveBatches::forConnection(*session, &error);
+        ASSERT_TRUE(batches) << error.toStdString();
+    }
+    void TearDown() override
+    {
+        for (auto &t : threads)
+            if (t.joinable())
+                t.join();
+    }
+
+    // A save of the note `id` in a transaction of its own; `then` runs in it
+    // after the insert.
+    static Save note(int id, std::function<void(WriteTransaction &)> then = {})
+    {
+        return [id, then](sql::SqlConnection &db) {
+            QString error;
+            RunWriteTransaction(
+                db,
+                [&](WriteTransaction &tx) {
+                    tx.exec(QStringLiteral("Insert Into Notes (Id) Values (?)"), {id});
+                    if (then)
+                        then(tx);
+                    return true;
+                },
+                &error);
+        };
+    }
+
+    // Sends `saves` one after another, each on a thread of its own, while
+    // another connection holds the file's turn to write, so that all of them
+    // wait; then lets the turn go and waits for their answers.
+    std::vector<QString> sendWhileHeld(const std::vector<Save> &saves, const std::vector<bool> &gone = {})
+    {
+        std::vector<QString> answers(saves.size());
+        for (size_t i = 0; i < saves.size(); ++i) {
+            const bool callerGone = i < gone.size() && gone[i];
+            threads.emplace_back([this, &saves, &answers, i, callerGone] {
+                answers[i] = batches->run(saves[i], [callerGone] { return callerGone; });
+            });
+            waitForWaiting(int(i) + 1);
+        }
+        holder->rollback();
+        for (auto &t : threads)
+            t.join();
+        threads.clear();
+        return answers;
+    }
+    void waitForWaiting(int count)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (batches->waiting() < count && std::chrono::steady_clock::now() < deadline)
+            QThread::msleep(1);
+        ASSERT_EQ(batches->waiting(), count);
+    }
+    QList<int> notes()
+    {
+        QList<int> ids;
+        for (const auto &row : session->execute(QStringLiteral("Select Id From Notes Order By Id")).rows)
+            ids << row.value(0).toInt();
+        return ids;
+    }
+
+    testsupport::TempHome home;
+    std::unique_ptr<sql::SqlConnection> session;
+    std::unique_ptr<sql::SqlConnection> holder;
+    std::shared_ptr<SaveBatches> batches;
+    std::vector<std::thread> threads;
+};
+
+TEST_F(SaveBatchesTest, SavesThatWaitTogetherShareOneCommitAndEachKeepsOnlyItsOwnWork)
+{
+    ASSERT_TRUE(holder->beginTransaction());
+    const auto refused = [](WriteTransaction &tx) { tx.fail(QStringLiteral("refused")); };
+    const std::vector<QString> answers =
+        sendWhileHeld({note(1), note(2), note(3, refused), note(4), note(5)}, {false, false, false, false, true});
+
+    EXPECT_EQ(batches->committed(), 1);
+    EXPECT_EQ(notes(), QList<int>({1, 2, 4}));
+    for (int i : {0, 1, 2, 3})
+        EXPECT_EQ(answers[i], QString()) << i; // the refusal is the save's own answer
+    EXPECT_TRUE(answers[4].contains(QStringLiteral("session ended"))) << answers[4].toStdString();
+    // The same object serves every session of the file.
+    QString error;
+    EXPECT_EQ(SaveBatches::forConnection(*holder, &error), batches);
+}
+
+TEST_F(SaveBatchesTest, ATransactionTheEngineEndsAnswersEverySaveMadeInItAsNotKept)
+{
+    ASSERT_TRUE(holder->beginTransaction());
+    // As a full disk or a failed write does, the engine rolls the whole
+    // transaction back from inside the second save.
+    const auto engineEnds = [](WriteTransaction &tx) { tx.connection().executeNative(QStringLiteral("ROLLBACK")); };
+    const std::vector<QString> answers = sendWhileHeld({note(1), note(2, engineEnds), note(3)});
+
+    EXPECT_TRUE(answers[0].startsWith(QStringLiteral("The save was not kept"))) << answers[0].toStdString();
+    EXPECT_TRUE(answers[1].startsWith(QStringLiteral("The save was not kept"))) << answers[1].toStdString();
+    EXPECT_EQ(answers[2], QString()) << "the save after it goes in the next transaction";
+    EXPECT_EQ(notes(), QList<int>({3}));
+    EXPECT_EQ(batches->committed(), 1);
+}
+
+TEST_F(SaveBatchesTest, ATurnRefusedRefusesEverySaveWaitingWithItsReason)
+{
+    ASSERT_TRUE(holder->beginTransaction());
+    const QString why = QStringLiteral("The ledgers are being rebuilt");
+    holder->noteForWaitingWriters(why, 300);
+    std::vector<QString> answers(3);
+    for (int i = 0; i < 3; ++i)
+        threads.emplace_back([&, i] { answers[i] = batches->run(note(i + 1), {}); });
+    for (auto &t : threads)
+        t.join();
+    threads.clear();
+    holder->rollback();
+
+    for (const QString &answer : answers)
+        EXPECT_EQ(answer, why);
+    EXPECT_EQ(notes(), QList<int>());
+    EXPECT_EQ(batches->committed(), 0);
+    // The next save finds the turn free.
+    EXPECT_EQ(batches->run(note(9), {}), QString());
+    EXPECT_EQ(notes(), QList<int>({9}));
+}
+
+} // namespace
