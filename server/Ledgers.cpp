@@ -16,6 +16,7 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <algorithm>
+#include <array>
 #include <tuple>
 
 namespace {
@@ -130,11 +131,11 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
 
     // Months of both calendars stand in the order of their first days, so
     // the rows are read whole and ordered here.
-    const QVector<MonthRow> months = readMonths(
-        run("Select Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
-            "End_credits From "
-                + table + " Where " + owner,
-            {}));
+    const QVector<MonthRow> months =
+        readMonths("Select Year_id, Month_id, Start_debits, Start_credits, Trans_debits, Trans_credits, End_debits, "
+                   "End_credits From "
+                       + table + " Where " + owner,
+                   cash ? QVariantList() : QVariantList{custId});
     const MonthRow *current = nullptr;
     const MonthRow *before = nullptr;
     for (const MonthRow &m : months) {
@@ -185,35 +186,54 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
     return Outcome::Posted;
 }
 
-QVector<Ledgers::MonthRow> Ledgers::readMonths(const sql::SqlResult &r)
+QVector<Ledgers::MonthRow> Ledgers::readMonths(const QString &tsql, const QVariantList &params)
 {
-    QVector<MonthRow> months;
-    months.reserve(r.rows.size());
-    for (const auto &row : r.rows) {
-        MonthRow m;
-        m.year = row.value(0).toInt();
-        m.month = row.value(1).toInt();
-        m.order = MonthOrder(m.year, m.month);
-        m.startD = money(row.value(2));
-        m.startC = money(row.value(3));
-        m.transD = money(row.value(4));
-        m.transC = money(row.value(5));
-        m.endD = money(row.value(6));
-        m.endC = money(row.value(7));
-        months.push_back(m);
-    }
-    return months;
+    // A posting reads every month of the ledger: no row of values is made.
+    class Months : public sql::SqlRowSink
+    {
+    public:
+        void start(const QVector<sql::SqlColumn> &) override {}
+        void row(const sql::SqlRow &r) override
+        {
+            const auto amount = [&r](int i) {
+                Currency c;
+                return r.currency(i, &c) ? c : money(r.value(i));
+            };
+            add(r.value(0), r.value(1), {amount(2), amount(3), amount(4), amount(5), amount(6), amount(7)});
+        }
+        void add(const QVariant &year, const QVariant &month, const std::array<Currency, 6> &amounts)
+        {
+            MonthRow m;
+            m.year = year.toInt();
+            m.month = month.toInt();
+            m.order = MonthOrder(m.year, m.month);
+            m.startD = amounts[0];
+            m.startC = amounts[1];
+            m.transD = amounts[2];
+            m.transC = amounts[3];
+            m.endD = amounts[4];
+            m.endC = amounts[5];
+            months.push_back(m);
+        }
+        QVector<MonthRow> months;
+    } sink;
+    const sql::SqlResult r = m_conn.execute(tsql, params, sink);
+    if (!r.ok)
+        WriteTransaction::fail(r.error);
+    // Rows of untyped columns come back in the result instead.
+    for (const auto &row : r.rows)
+        sink.add(row.value(0), row.value(1),
+                 {money(row.value(2)), money(row.value(3)), money(row.value(4)), money(row.value(5)),
+                  money(row.value(6)), money(row.value(7))});
+    return sink.months;
 }
 
 Currency Ledgers::latestBalance(const QString &table, const QString &owner, const QVariantList &params,
                                 Currency *debits, Currency *credits)
 {
-    const sql::SqlResult r = m_conn.execute(
-        "Select Year_id, Month_id, 0, 0, 0, 0, End_debits, End_credits From " + table + " Where " + owner, params);
-    if (!r.ok)
-        WriteTransaction::fail(r.error);
     const MonthRow *latest = nullptr;
-    const QVector<MonthRow> months = readMonths(r);
+    const QVector<MonthRow> months = readMonths(
+        "Select Year_id, Month_id, 0, 0, 0, 0, End_debits, End_credits From " + table + " Where " + owner, params);
     for (const MonthRow &m : months)
         if (!latest || m.order > latest->order)
             latest = &m;

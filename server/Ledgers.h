@@ -100,7 +100,9 @@ private:
         qint64 order = 0;
         Currency startD, startC, transD, transC, endD, endC;
     };
-    static QVector<MonthRow> readMonths(const sql::SqlResult &r);
+    // The months `tsql` selects (year, month, then the six amounts), read
+    // straight from the statement; fails (WriteTransaction::Failure) with it.
+    QVector<MonthRow> readMonths(const QString &tsql, const QVariantList &params);
     // End balance (debits - credits) of the latest month of the rows of
     // `table` that match `owner`; 0 when there are none.
     Currency latestBalance(const QString &table, const QString &owner, const QVariantList &params,
