@@ -4,6 +4,8 @@
 #include "platform/sql/SqlConnection.h"
 #include "server/WriteTransaction.h"
 
+#include <algorithm>
+#include <chrono>
 #include <map>
 #include <utility>
 
@@ -12,6 +14,11 @@ namespace {
 // The pages a transaction of many saves reads and writes stay in the
 // writer's cache: the indexes of a million invoices' tables.
 constexpr int WriterCacheKiB = 32 * 1024;
+
+QString endedText()
+{
+    return QStringLiteral("The session ended before its save began");
+}
 
 } // namespace
 
@@ -69,8 +76,13 @@ QString SaveBatches::run(const std::function<void(sql::SqlConnection &)> &save, 
         if (s.lead) {
             s.lead = false;
             lead(lock);
-        } else {
-            s.wake.wait(lock);
+        } else if (s.wake.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout && gone && gone()) {
+            // Nobody keeps a place in line for a workstation that has gone.
+            const auto waiting = std::find(m_waiting.begin(), m_waiting.end(), &s);
+            if (waiting != m_waiting.end() && !s.lead) {
+                m_waiting.erase(waiting);
+                return endedText();
+            }
         }
     }
     return s.lost;
@@ -137,7 +149,7 @@ QString SaveBatches::runWaiting(std::unique_lock<std::mutex> &lock, std::deque<S
 void SaveBatches::runOne(Save &save)
 {
     if (*save.gone && (*save.gone)()) {
-        save.lost = QStringLiteral("The session ended before its save began");
+        save.lost = endedText();
         return;
     }
     try {

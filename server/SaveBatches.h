@@ -50,9 +50,10 @@ public:
     // with the saves that wait with it; `save` begins a WriteTransaction of
     // its own, which nests. Answers "" once the transaction that holds its
     // work has committed (or when it kept nothing of its own), else why its
-    // work was not kept. `gone` (may be empty) is asked just before the save
-    // would run: true when nobody waits for its answer any more, and it is
-    // then not run.
+    // work was not kept. `gone` (may be empty) answers true when nobody
+    // waits for the save's answer any more: asked while it waits (at least
+    // every tenth of a second, when it then leaves the line) and just before
+    // it would run, it is then not run.
     QString run(const std::function<void(sql::SqlConnection &)> &save, const std::function<bool()> &gone);
 
     // The transactions committed so far.

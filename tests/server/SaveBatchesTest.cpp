@@ -12,6 +12,7 @@
 
 #include <QThread>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
@@ -116,6 +117,26 @@ TEST_F(SaveBatchesTest, SavesThatWaitTogetherShareOneCommitAndEachKeepsOnlyItsOw
     // The same object serves every session of the file.
     QString error;
     EXPECT_EQ(SaveBatches::forConnection(*holder, &error), batches);
+}
+
+TEST_F(SaveBatchesTest, ASaveWhoseCallerGoesWhileItWaitsLeavesTheLine)
+{
+    ASSERT_TRUE(holder->beginTransaction());
+    std::atomic<bool> gone{false};
+    QString leader, left;
+    threads.emplace_back([&] { leader = batches->run(note(1), {}); });
+    waitForWaiting(1);
+    threads.emplace_back([&] { left = batches->run(note(2), [&gone] { return gone.load(); }); });
+    waitForWaiting(2);
+    gone = true;
+    threads.back().join(); // while the turn is still held
+    EXPECT_TRUE(left.contains(QStringLiteral("session ended"))) << left.toStdString();
+    EXPECT_EQ(batches->waiting(), 1);
+    holder->rollback();
+    threads.front().join();
+    threads.clear();
+    EXPECT_EQ(leader, QString());
+    EXPECT_EQ(notes(), QList<int>({1}));
 }
 
 TEST_F(SaveBatchesTest, ATransactionTheEngineEndsAnswersEverySaveMadeInItAsNotKept)
