@@ -14,6 +14,9 @@ namespace {
 // The pages a transaction of many saves reads and writes stay in the
 // writer's cache: the indexes of a million invoices' tables.
 constexpr int WriterCacheKiB = 32 * 1024;
+// A log this long (about 8 MiB of 4 KiB pages) is copied into the database
+// before the next transaction begins, so that it starts over.
+constexpr int LongLogFrames = 2000;
 
 QString endedText()
 {
@@ -42,13 +45,13 @@ std::shared_ptr<SaveBatches> SaveBatches::forConnection(const sql::SqlConnection
     std::unique_ptr<sql::SqlConnection> writer = sql::SqlConnection::open(session.fileName(), error);
     if (!writer)
         return nullptr;
-    std::unique_ptr<sql::SqlConnection> checkpointer = sql::SqlConnection::open(session.fileName(), error);
-    if (!checkpointer)
-        return nullptr;
     writer->setStatementTimeLimit(session.statementTimeLimit());
     writer->setStopFlag(session.stopFlag());
     writer->leaveCheckpointsToOwner(true);
     if (!writer->tuneForWriting(WriterCacheKiB, error))
+        return nullptr;
+    std::unique_ptr<sql::SqlConnection> checkpointer = sql::SqlConnection::open(session.fileName(), error);
+    if (!checkpointer)
         return nullptr;
     std::shared_ptr<SaveBatches> batches(new SaveBatches(std::move(writer), std::move(checkpointer)));
     open.emplace(key, batches);
@@ -93,15 +96,25 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
     std::deque<Save *> ran;
     lock.unlock();
     const QString lost = runTransaction(lock, ran);
-    const bool checkpointDue = m_writer->takeDueCheckpoint();
+    const bool due = m_writer->takeDueCheckpoint();
+    const bool long_ = m_writer->logFrames() >= LongLogFrames;
     lock.lock();
     if (lost.isEmpty())
         ++m_committed;
-    finish(ran, lost);
-    if (checkpointDue) {
-        // Syncs both files: after the saves are answered and the next
-        // transaction has begun. One that finds another running leaves the
-        // copy to it.
+    answer(ran, lost);
+    if (due && long_) {
+        // A copy made beside a steady stream of transactions never reaches
+        // the log's end, and the log only starts over when a transaction
+        // begins after a copy that did: once it is long, the copy is made
+        // here, the saves answered and the next transaction not yet begun.
+        lock.unlock();
+        m_writer->checkpointLog();
+        lock.lock();
+    }
+    passLead();
+    if (due && !long_) {
+        // Syncs both files: beside the next transaction. One that finds
+        // another running leaves the copy to it.
         lock.unlock();
         if (m_checkpointing.try_lock()) {
             m_checkpointer->checkpointLog();
@@ -160,7 +173,7 @@ void SaveBatches::runOne(Save &save)
     }
 }
 
-void SaveBatches::finish(std::deque<Save *> &saves, const QString &lost)
+void SaveBatches::answer(std::deque<Save *> &saves, const QString &lost)
 {
     for (Save *s : saves) {
         if (!lost.isEmpty() && s->lost.isEmpty())
@@ -168,6 +181,10 @@ void SaveBatches::finish(std::deque<Save *> &saves, const QString &lost)
         s->done = true;
         s->wake.notify_one();
     }
+}
+
+void SaveBatches::passLead()
+{
     if (m_waiting.empty()) {
         m_leading = false;
     } else {

@@ -86,8 +86,10 @@ private:
     // the transaction was lost, "" when it still stands.
     QString runWaiting(std::unique_lock<std::mutex> &lock, std::deque<Save *> &ran);
     void runOne(Save &save);
-    // Marks `saves` answered (with `lost` when not kept) and passes the lead on.
-    void finish(std::deque<Save *> &saves, const QString &lost);
+    // Marks `saves` answered (with `lost` when not kept).
+    void answer(std::deque<Save *> &saves, const QString &lost);
+    // Hands the lead to the first save waiting, if any.
+    void passLead();
 
     std::unique_ptr<sql::SqlConnection> m_writer;
     std::unique_ptr<sql::SqlConnection> m_checkpointer; // copies the log into the database beside the writer

@@ -1013,8 +1013,10 @@ void SqlConnection::checkpointLog()
 
 int SqlConnection::walCommitted(void *self, sqlite3 *, const char *, int frames)
 {
+    auto *connection = static_cast<SqlConnection *>(self);
+    connection->m_logFrames = frames;
     if (frames >= CheckpointFrames)
-        static_cast<SqlConnection *>(self)->m_checkpointDue = true;
+        connection->m_checkpointDue = true;
     return SQLITE_OK;
 }
 

@@ -198,6 +198,8 @@ public:
     bool tuneForWriting(int cacheKiB, QString *error);
     // Whether a checkpoint is due (then no longer).
     bool takeDueCheckpoint() { return std::exchange(m_checkpointDue, false); }
+    // The log's length in frames after this connection's last commit.
+    int logFrames() const { return m_logFrames; }
     // Copies the log into the database as far as no reader needs it, without
     // waiting for anyone (a passive checkpoint).
     void checkpointLog();
@@ -360,6 +362,7 @@ private:
     bool m_writeTurn = false; // this connection holds its turn in it
     bool m_checkpointDue = false; // a commit left the log long: checkpoint once the turn is passed on
     bool m_ownerCheckpoints = false; // ... by the owner (leaveCheckpointsToOwner)
+    int m_logFrames = 0; // the log's length after the last commit
 };
 
 // RAII guard: rolls back unless commit() was called.
