@@ -1,7 +1,8 @@
 // Saves that wait together share one transaction on the file's writer: each
 // keeps only its own work, one whose caller has gone is not run, a
 // transaction the engine ends answers every save made in it as not kept, and
-// a turn refused refuses every save waiting for it with the reason.
+// a turn refused refuses every save waiting for it with the reason, and the
+// log starts over under a steady stream of saves.
 #include "server/SaveBatches.h"
 
 #include "platform/sql/SqlConnection.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QThread>
 
 #include <atomic>
@@ -174,6 +176,50 @@ TEST_F(SaveBatchesTest, ATurnRefusedRefusesEverySaveWaitingWithItsReason)
     // The next save finds the turn free.
     EXPECT_EQ(batches->run(note(9), {}), QString());
     EXPECT_EQ(notes(), QList<int>({9}));
+}
+
+TEST_F(SaveBatchesTest, TheLogStartsOverUnderASteadyStreamOfSaves)
+{
+    ASSERT_TRUE(session->executeNative(QStringLiteral("Create Table Blobs (Id Integer Primary Key, Data Blob)")).ok);
+    // Four sessions saving 64 log frames each, 160 times between them: 40 MiB
+    // of log if it never started over.
+    constexpr int Sessions = 4, Each = 40;
+    const QByteArray data(64 * 4096 - 512, 'x');
+    const QString log = session->fileName() + QStringLiteral("-wal");
+    std::atomic<qint64> largest{0};
+    std::atomic<int> failed{0};
+    for (int t = 0; t < Sessions; ++t)
+        threads.emplace_back([&] {
+            for (int i = 0; i < Each; ++i) {
+                const QString lost = batches->run(
+                    [&](sql::SqlConnection &db) {
+                        QString error;
+                        if (!RunWriteTransaction(
+                                db,
+                                [&](WriteTransaction &tx) {
+                                    tx.exec(QStringLiteral("Insert Into Blobs (Data) Values (?)"), {data});
+                                    return true;
+                                },
+                                &error))
+                            ++failed;
+                    },
+                    {});
+                if (!lost.isEmpty())
+                    ++failed;
+                const qint64 size = QFileInfo(log).size();
+                for (qint64 was = largest; size > was && !largest.compare_exchange_weak(was, size);) {
+                }
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    threads.clear();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(session->execute(QStringLiteral("Select Count(*) From Blobs")).rows.value(0).value(0).toInt(),
+              Sessions * Each);
+    // Started over once past 2,000 frames (8 MiB), with at most one
+    // transaction of the four sessions' saves beyond that.
+    EXPECT_LT(largest.load(), qint64(12) << 20);
 }
 
 } // namespace
