@@ -97,12 +97,12 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
     lock.unlock();
     const QString lost = runTransaction(lock, ran);
     const bool due = m_writer->takeDueCheckpoint();
-    const bool long_ = m_writer->logFrames() >= LongLogFrames;
+    const bool logIsLong = m_writer->logFrames() >= LongLogFrames;
     lock.lock();
     if (lost.isEmpty())
         ++m_committed;
     answer(ran, lost);
-    if (due && long_) {
+    if (due && logIsLong) {
         // A copy made beside a steady stream of transactions never reaches
         // the log's end, and the log only starts over when a transaction
         // begins after a copy that did: once it is long, the copy is made
@@ -112,7 +112,7 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
         lock.lock();
     }
     passLead();
-    if (due && !long_) {
+    if (due && !logIsLong) {
         // Syncs both files: beside the next transaction. One that finds
         // another running leaves the copy to it.
         lock.unlock();
