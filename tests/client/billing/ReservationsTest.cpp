@@ -121,6 +121,16 @@ protected:
         return value(QStringLiteral("Select Count(*) From Reservations Where ") + where).toInt();
     }
 
+    // The day page opened again, shown, in the interface's language.
+    void reopenShownIn(bool arabic)
+    {
+        Vel::SetAppRightToLeft(arabic);
+        delete form;
+        form = nullptr;
+        ASSERT_NO_FATAL_FAILURE(openForm());
+        form->resize(1100, 620);
+        form->show();
+    }
     void openForm(int doctor = 0)
     {
         form = new TResByDay(doctor);
@@ -528,12 +538,7 @@ TEST_F(ReservationsOnServer, AClickOnADayShowsThatDaysBookings)
                "Cust_id, Status_id) Values (3, 42, 4, 20250311, 1100, 1002, 1)"}));
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
-        Vel::SetAppRightToLeft(arabic);
-        delete form;
-        form = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openForm());
-        form->resize(1100, 620);
-        form->show();
+        ASSERT_NO_FATAL_FAILURE(reopenShownIn(arabic));
         QApplication::processEvents();
         const auto cellOf = [&](int day) { return form->W[size_t(form->Calendar().Month().cellOfDay(day))]; };
         const auto bookings = [&] {
@@ -614,12 +619,7 @@ TEST_F(ReservationsOnServer, TheSearchPagesDoctorBoxTakesAPickMadeWithTheKeys)
 {
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic);
-        Vel::SetAppRightToLeft(arabic);
-        delete form;
-        form = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openForm());
-        form->resize(1100, 620);
-        form->show();
+        ASSERT_NO_FATAL_FAILURE(reopenShownIn(arabic));
         form->Pages->setActivePageIndex(1);
         form->cbDate->setChecked(true);
         form->SearchPickDate(true, 20250301);
@@ -678,12 +678,7 @@ TEST_F(ReservationsOnServer, AHijriMonthWithTheAdjustment)
     SetupData.iHijriAdjust = 1;
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic);
-        Vel::SetAppRightToLeft(arabic);
-        delete form;
-        form = nullptr;
-        ASSERT_NO_FATAL_FAILURE(openForm());
-        form->resize(1100, 620);
-        form->show();
+        ASSERT_NO_FATAL_FAILURE(reopenShownIn(arabic));
         QApplication::processEvents();
         EXPECT_EQ(form->Calendar().Day(), 14480730);
         EXPECT_EQ(form->findChild<TvelSpeedButton *>(QStringLiteral("W56"))->text(), QStringLiteral("30"))

@@ -171,9 +171,7 @@ TEST_F(BillReportDialogs, FileTypeAndDoctorBoxesTakeAPickMadeWithTheKeys)
         SCOPED_TRACE(arabic);
         Vel::SetAppRightToLeft(arabic);
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
-        TRepGenric browser;
-        browser.resize(1040, 560);
-        browser.show();
+        ShownBrowser browser;
 
         auto *receipts = openFromBrowser<TRep412>(browser, QStringLiteral("PrintRep412"));
         ASSERT_NE(receipts, nullptr);
@@ -219,9 +217,7 @@ TEST_F(BillReportDialogs, ScreenshotsOfTheReceiptsDialogAndItsPreview)
         SCOPED_TRACE(arabic);
         Vel::SetAppRightToLeft(arabic);
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
-        TRepGenric browser;
-        browser.resize(1040, 560);
-        browser.show();
+        ShownBrowser browser;
         auto *dialog = openFromBrowser<TRep412>(browser, QStringLiteral("PrintRep412"));
         ASSERT_NE(dialog, nullptr);
         dialog->DateRange->setText(QStringLiteral("05/03/2024"));

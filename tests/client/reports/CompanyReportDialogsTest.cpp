@@ -36,9 +36,7 @@ TEST_F(CompanyReportDialogs, CompanyStatementOnTheBrowserPage)
         SCOPED_TRACE(arabic);
         Vel::SetAppRightToLeft(arabic);
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
-        TRepGenric browser;
-        browser.resize(1040, 560);
-        browser.show();
+        ShownBrowser browser;
         QPointer<TRep438> dialog = openFromBrowser<TRep438>(browser, QStringLiteral("PrintRep438"));
         ASSERT_FALSE(dialog.isNull());
         EXPECT_EQ(browser.pgc1->Pages(0)->Caption(),

@@ -76,9 +76,7 @@ TEST_F(IncomeComparisonDialogs, ChartsStartAllCheckedAndRefuseOneItem)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + (c.arabic ? " ar" : " en"));
         Vel::SetAppRightToLeft(c.arabic);
-        TRepGenric browser;
-        browser.resize(1040, 560);
-        browser.show();
+        ShownBrowser browser;
         TChartReportDialog *dialog = c.open(browser);
         ASSERT_NE(dialog, nullptr);
         ASSERT_EQ(dialog->CheckList->count(), c.items);
@@ -124,9 +122,7 @@ TEST_F(IncomeComparisonDialogs, AnEmptyListClosesTheChartWithMessage4)
         SCOPED_TRACE(c.key);
         // Emptied on the database: a doctor is deleted on the wire only by the doctors' own method.
         ASSERT_NO_FATAL_FAILURE(exec({QStringLiteral("Delete From ") + c.table}));
-        TRepGenric browser;
-        browser.resize(1040, 560);
-        browser.show();
+        ShownBrowser browser;
         messages.clear();
         QPointer<TChartReportDialog> dialog = openFromBrowser<TChartReportDialog>(browser, QString::fromLatin1(c.key));
         EXPECT_EQ(messages.lastText(), c.message);
@@ -137,9 +133,7 @@ TEST_F(IncomeComparisonDialogs, AnEmptyListClosesTheChartWithMessage4)
 
 TEST_F(IncomeComparisonDialogs, DoctorsClinicsTableFromItsPage)
 {
-    TRepGenric browser;
-    browser.resize(1040, 560);
-    browser.show();
+    ShownBrowser browser;
     auto *dialog = openFromBrowser<TRep426>(browser, QStringLiteral("PrintRep426"));
     ASSERT_NE(dialog, nullptr);
     // Both dates start at today; both cleared are refused.
@@ -165,9 +159,7 @@ TEST_F(IncomeComparisonDialogs, ScreenshotsOfTheClinicsChartDialogAndPreview)
         SCOPED_TRACE(arabic);
         Vel::SetAppRightToLeft(arabic);
         const QString lang = arabic ? QStringLiteral("ar") : QStringLiteral("en");
-        TRepGenric browser;
-        browser.resize(1040, 560);
-        browser.show();
+        ShownBrowser browser;
         auto *dialog = openFromBrowser<TRep417>(browser, QStringLiteral("PrintRep417"));
         ASSERT_NE(dialog, nullptr);
         dialog->DateRange->setText(QStringLiteral("01/03/2024 31/03/2024"));

@@ -515,9 +515,7 @@ TEST_F(PatientReports, ScreenshotsOfTheDialogsAndThePreviewsInBothLanguages)
             ASSERT_TRUE(preview.grab().toImage().save(folder + u'/' + name + QStringLiteral("-preview-") + lang
                                                       + QStringLiteral(".png")));
         };
-        TRepGenric browser;
-        browser.resize(1040, 560);
-        browser.show();
+        ShownBrowser browser;
 
         // 456 on the browser's page, then its details.
         auto *periodics = openFromBrowser<TRep456>(browser, QStringLiteral("PrintRep456"));

@@ -153,6 +153,16 @@ protected:
         return out;
     }
 
+    // The reports' browser shown at the size the dialogs' tests use.
+    struct ShownBrowser : TRepGenric
+    {
+        ShownBrowser()
+        {
+            resize(1040, 560);
+            show();
+        }
+    };
+
     // Double-clicks the browser's node of `key` (its group opened first); the
     // dialog of type D on the browser's one page, nullptr when there is none.
     template <class D>
