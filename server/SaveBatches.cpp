@@ -107,8 +107,14 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
         // the log's end, and the log only starts over when a transaction
         // begins after a copy that did: once it is long, the copy is made
         // here, the saves answered and the next transaction not yet begun.
+        // A copy still running beside (from a transaction before) would
+        // make this one give way, and the log would not start over: it is
+        // waited for.
         lock.unlock();
-        m_writer->checkpointLog();
+        {
+            const std::lock_guard<std::mutex> copying(m_checkpointing);
+            m_writer->checkpointLog();
+        }
         lock.lock();
     }
     passLead();
