@@ -18,6 +18,13 @@ HttpRequestReader::Status HttpRequestReader::next()
 {
     if (m_state == State::Idle) {
         const qsizetype end = m_buffer.indexOf("\r\n\r\n", m_offset);
+        // A line of the head ended by a bare LF (or a CR not followed by LF)
+        // frames the head otherwise than CR LF would: refused as soon as it
+        // is seen, not waited on until the head's limit or the idle time.
+        if (bareLineEnd(end < 0 ? m_buffer.size() : end)) {
+            m_status = 400;
+            return Status::Broken;
+        }
         if (end < 0) {
             if (buffered() > MaxHeadBytes) {
                 m_status = 431;
@@ -49,11 +56,30 @@ HttpRequestReader::Status HttpRequestReader::next()
     if (m_offset == m_buffer.size()) {
         m_buffer.clear();
         m_offset = 0;
+        m_scanned = 0;
     } else if (m_offset > 64 * 1024) {
         m_buffer.remove(0, m_offset);
         m_offset = 0;
+        m_scanned = 0;
     }
     return Status::Request;
+}
+
+bool HttpRequestReader::bareLineEnd(qsizetype headEnd)
+{
+    // Each byte of the head is looked at once, however it arrives.
+    qsizetype i = qMax(m_offset, m_scanned);
+    for (; i < headEnd; ++i) {
+        const char c = m_buffer.at(i);
+        if (c == '\n' && (i == m_offset || m_buffer.at(i - 1) != '\r'))
+            return true;
+        if (c == '\r' && i + 1 < m_buffer.size() && m_buffer.at(i + 1) != '\n')
+            return true;
+    }
+    // A CR last in the buffer is judged when its next byte comes.
+    m_scanned =
+        headEnd > m_offset && m_buffer.at(headEnd - 1) == '\r' && headEnd == m_buffer.size() ? headEnd - 1 : headEnd;
+    return false;
 }
 
 HttpRequest HttpRequestReader::take()

@@ -62,9 +62,12 @@ public:
 private:
     enum class State { Idle, HeadRead, Body };
     bool parseHead(const QByteArray &head);
+    // Whether the head's bytes before `headEnd` hold a line end other than CR LF.
+    bool bareLineEnd(qsizetype headEnd);
 
     QByteArray m_buffer;
     qsizetype m_offset = 0;
+    qsizetype m_scanned = 0; // where the search for a bare line end goes on
     State m_state = State::Idle;
     HttpRequest m_request;
     int m_status = 400;

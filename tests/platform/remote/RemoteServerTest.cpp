@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTcpSocket>
+#include <QThread>
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -382,6 +383,57 @@ TEST(RemoteServer, HttpHeadsThatCouldBeFramedTwoWaysAreRefusedAndTheConnectionCl
     s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
     ASSERT_TRUE(s.waitForConnected(5000));
     s.write(start + "Content-Length: " + length + "\r\n\r\n" + body);
+    QByteArray reply;
+    while (!reply.contains("5.0") && s.waitForReadyRead(5000))
+        reply += s.readAll();
+    EXPECT_TRUE(reply.startsWith("HTTP/1.1 200")) << reply.toStdString();
+}
+
+// A head whose lines end otherwise than in CR LF never holds the blank line
+// CR LF CR LF: it is refused as soon as the odd line end comes, with 400 and
+// the connection closed, not left waiting for the idle time (a minute here,
+// where each wait below gives up after five seconds).
+TEST(RemoteServer, HttpHeadsWithBareLineEndsAreRefusedAtOnce)
+{
+    ServerFixture f;
+    const struct
+    {
+        const char *what;
+        QByteArray head;
+    } cases[] = {
+        {"every line ended by LF", "POST /halvoran HTTP/1.1\nHost: x\nContent-Length: 2\n\n{}"},
+        {"the request line alone", "GET / HTTP/1.1\n"},
+        {"LF after the first header", "POST /halvoran HTTP/1.1\r\nHost: x\nContent-Length: 2\r\n"},
+        {"a lone CR", "POST /halvoran HTTP/1.1\rHost: x\r\n"},
+        {"LF LF after CR LF", "POST /halvoran HTTP/1.1\r\nHost: x\r\n\n"},
+    };
+    for (const auto &c : cases) {
+        QTcpSocket s;
+        s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+        ASSERT_TRUE(s.waitForConnected(5000));
+        s.write(c.head);
+        QByteArray reply;
+        while (s.state() == QAbstractSocket::ConnectedState && s.waitForReadyRead(5000))
+            reply += s.readAll();
+        reply += s.readAll();
+        EXPECT_TRUE(reply.startsWith("HTTP/1.1 400")) << c.what << ": " << reply.toStdString();
+        EXPECT_NE(s.state(), QAbstractSocket::ConnectedState) << c.what << ": closed";
+    }
+    // A head that comes a byte at a time, its CR in one piece and its LF in
+    // the next, is read as whole.
+    const QByteArray body = R"({"id":1,"call":"TTest.Version","params":[]})";
+    const QByteArray request =
+        "POST /halvoran HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), f.server.httpPort());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    s.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    for (const char byte : request) {
+        s.write(&byte, 1);
+        ASSERT_TRUE(s.waitForBytesWritten(5000));
+        if (byte == '\r')
+            QThread::msleep(5); // so the CR often arrives alone
+    }
     QByteArray reply;
     while (!reply.contains("5.0") && s.waitForReadyRead(5000))
         reply += s.readAll();
