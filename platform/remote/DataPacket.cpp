@@ -2,6 +2,7 @@
 
 #include "WireValue.h"
 #include "platform/base/Currency.h"
+#include "platform/base/PlainDecimal.h"
 #include "platform/base/WallClock.h"
 
 #include <QDateTime>
@@ -109,7 +110,7 @@ bool cellFromJson(const QJsonValue &j, FieldKind kind, QVariant *out)
         *out = j.toBool();
         return j.isBool();
     case FieldKind::Currency: {
-        const auto c = Currency::parse(j.toString());
+        const auto c = ParsePlainDecimal(j.toString());
         if (!j.isString() || !c)
             return false;
         *out = QVariant::fromValue(*c);

@@ -1,6 +1,7 @@
 #include "WireValue.h"
 
 #include "platform/base/Currency.h"
+#include "platform/base/PlainDecimal.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -86,9 +87,9 @@ bool decodeTyped(const QString &key, const QJsonValue &v, QVariant *value, QStri
     if (key == QLatin1String("currency")) {
         std::optional<Currency> c;
         if (v.isString())
-            c = Currency::parse(v.toString());
+            c = ParsePlainDecimal(v.toString());
         if (!c)
-            return fail(error, QStringLiteral("Bad currency value (decimal text expected)"));
+            return fail(error, QStringLiteral("Bad currency value (plain decimal text expected, as \"-1234.5\")"));
         *value = QVariant::fromValue(*c);
         return true;
     }

@@ -1,6 +1,8 @@
 #include "platform/base/Currency.h"
+#include "platform/base/PlainDecimal.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -56,6 +58,52 @@ TEST(Currency, RefusesMalformedText)
 {
     for (const char *bad : {"", "-", ".", "1.2.3", "abc", "12a", "1e5", "99999999999999999999"})
         EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad)).has_value()) << bad;
+}
+
+// The wire's one form of money: plain decimal text, each value it takes read
+// exactly and every other spelling refused, where the typed form (above)
+// would have read it, often as another amount ("1,5" as 15).
+TEST(Currency, ReadsTheWireFormOnly)
+{
+    const struct
+    {
+        const char *text;
+        std::optional<int64_t> raw;
+    } cases[] = {
+        {"0", 0},
+        {"12.5", 125000},
+        {"-3.25", -32500},
+        {"-0", 0},
+        {"007.0001", 70001},
+        {"922337203685477.5807", INT64_MAX},
+        {"-922337203685477.5808", INT64_MIN},
+        {"922337203685477.5808", std::nullopt},
+        {"1,5", std::nullopt},
+        {"1,234.50", std::nullopt},
+        {" 42", std::nullopt},
+        {"42 ", std::nullopt},
+        {"+7", std::nullopt},
+        {"7-", std::nullopt},
+        {"- 7", std::nullopt},
+        {"1e5", std::nullopt},
+        {".5", std::nullopt},
+        {"5.", std::nullopt},
+        {"0.00005", std::nullopt},
+        {"\xd9\xa1\xd9\xa2", std::nullopt}, // Arabic-Indic 12
+        {"12\xd9\xab"
+         "5",
+         std::nullopt}, // the Arabic decimal separator
+        {"", std::nullopt},
+        {"-", std::nullopt},
+        {"1.2.3", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        const std::optional<Currency> v = ParsePlainDecimal(QString::fromUtf8(c.text));
+        EXPECT_EQ(v.has_value(), c.raw.has_value()) << c.text;
+        if (v && c.raw) {
+            EXPECT_EQ(v->raw(), *c.raw) << c.text;
+        }
+    }
 }
 
 TEST(Currency, PrintsWithFixedDecimals)

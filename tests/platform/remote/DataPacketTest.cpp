@@ -78,6 +78,8 @@ TEST(DataPacket, MalformedPacketsRefused)
         R"({"columns":[{"name":"A","kind":"integer"}],"rows":[[1,2]]})",
         R"({"columns":[{"name":"A","kind":"integer"}],"rows":[["x"]]})",
         R"({"columns":[{"name":"A","kind":"currency"}],"rows":[[1.5]]})",
+        R"({"columns":[{"name":"A","kind":"currency"}],"rows":[["1,5"]]})",
+        R"({"columns":[{"name":"A","kind":"currency"}],"rows":[["1.5e2"]]})",
         R"({"columns":[{"kind":"text"}],"rows":[]})",
     };
     for (const char *c : cases) {
