@@ -134,8 +134,12 @@ QString Refusal(const RowWrite &write, qint64 user, const RightCheck &allows)
     const Row *row = Find(write.setting);
     if (!row || row->writer != Writer::Screens)
         return QStringLiteral("Setting %1 is written only by the server's own methods").arg(write.setting);
+    // An insert that finds its row there writes only by replacing it (a
+    // REPLACE drops the stored row unseen by the delete's judge): it changes
+    // the stored value, so it takes the Edit right beside Add.
+    const bool replaces = write.action == QLatin1String("Add") && write.rowExists;
     for (const QString &key : row->keys) {
-        if (allows(key, write.action))
+        if (allows(key, write.action) && (!replaces || allows(key, QStringLiteral("Edit"))))
             return {};
     }
     return refusal;

@@ -47,7 +47,7 @@ struct RowWrite
     int setting = 0; // Setting_id
     qint64 rowUser = 0; // User_ID
     QVariant value; // "Add": the value stored
-    bool rowExists = true; // "Add": whether the row is there already (a replace)
+    bool rowExists = true; // "Add": whether the row is there already (a replace, judged as an edit too)
 };
 
 // Whether the user holds `action` on a screen key.

@@ -3,9 +3,11 @@
 // judged for each table a statement touches while SQLite prepares it:
 // - an insert, update or delete of a table of the database needs the Add,
 //   Edit or Delete right on one of the screen keys that save the table
-//   (TableWriters); an insert or update that replaces rows (OR REPLACE,
-//   REPLACE INTO) deletes the stored row it meets, so it needs the Delete
-//   right as well; the money, claim and session tables, the e-claims
+//   (TableWriters); an insert or update that replaces rows (REPLACE INTO,
+//   INSERT OR REPLACE, UPDATE OR REPLACE, after a WITH clause or not)
+//   deletes the stored row it meets, so it needs the Delete right as well,
+//   and is refused to everyone on the tables whose rows only a server method
+//   deletes; an upsert's DO UPDATE is an update (the Edit right); the money, claim and session tables, the e-claims
 //   staging, the money columns of Customers and the fixed lists take no
 //   generic write from anyone, the administrator included; the rows of
 //   Settings and GridSettings are judged one by one (RowWriteGuard);
@@ -41,9 +43,13 @@ QString ServerOnlyText(const QString &table);
 QString DeletedByServerText(const QString &table);
 // The refusal of a generic update of a number only a server method changes.
 QString RenumberedByServerText(const QString &table);
-// Whether SQLite text resolves conflicts by replacing rows: the word REPLACE
-// after OR, or opening a statement (REPLACE INTO), outside literals, quoted
-// names and comments; the function replace(...) is no such clause.
+// Whether SQLite text resolves conflicts by replacing rows, read from its
+// tokens as SQLite splits them (literals, quoted names and comments are no
+// words): a statement whose verb, past EXPLAIN and a WITH clause, is
+// REPLACE, INSERT OR REPLACE or UPDATE OR REPLACE. (The writes of a trigger
+// are judged with the text of the statement that fires it, whose conflict
+// clause SQLite hands on to them; no client's SQL makes a trigger.) A statement whose WITH clause cannot be read counts as replacing
+// when the word REPLACE stands outside parentheses other than as a call.
 bool ReplacesRows(const QString &sqliteText);
 
 } // namespace WriteRule

@@ -91,6 +91,19 @@ TEST(SettingWriters, JudgesEachRowByItsSettingItsUserAndTheRights)
             SettingWriters::Refusal(c.write, c.byAdmin ? 2 : clerk, c.byAdmin ? adminRights : clerkRights);
         EXPECT_EQ(refusal.isEmpty(), c.allowed) << c.what << ": " << refusal.toStdString();
     }
+
+    // An insert that finds its row there replaces the stored value: Add alone
+    // does not do it, Add with Edit does; a missing row takes Add alone.
+    const SettingWriters::RightCheck addOnly = [](const QString &key, const QString &action) {
+        return key == QLatin1String("Settings_General") && action == QLatin1String("Add");
+    };
+    const SettingWriters::RightCheck addAndEdit = [](const QString &key, const QString &action) {
+        return key == QLatin1String("Settings_General") && action != QLatin1String("Delete");
+    };
+    EXPECT_FALSE(SettingWriters::Refusal(write("Add", 2, 0, QStringLiteral("/elsewhere"), true), 2, addOnly).isEmpty());
+    EXPECT_TRUE(
+        SettingWriters::Refusal(write("Add", 2, 0, QStringLiteral("/elsewhere"), true), 2, addAndEdit).isEmpty());
+    EXPECT_TRUE(SettingWriters::Refusal(write("Add", 2, 0, QStringLiteral("/elsewhere"), false), 2, addOnly).isEmpty());
 }
 
 // ---- on the real server -----------------------------------------------------

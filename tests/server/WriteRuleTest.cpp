@@ -66,6 +66,31 @@ TEST(WriteRule, KnowsTheStatementsThatReplaceRows)
         {"INSERT INTO t (\"or replace\") VALUES (1)", false},
         {"INSERT INTO t VALUES (1) -- or replace", false},
         {"INSERT INTO t VALUES ('it''s'); -- ;replace", false},
+        // Past a WITH clause, in any of its forms.
+        {"WITH x AS (SELECT 1) REPLACE INTO t VALUES (1)", true},
+        {"with recursive x(a) as (select 1 union all select a + 1 from x where a < 3) insert or replace into t "
+         "select a from x",
+         true},
+        {"WITH x AS MATERIALIZED (SELECT ')'), \"y\" AS NOT MATERIALIZED (SELECT (1)) UPDATE OR REPLACE t SET a = 1",
+         true},
+        {"WITH x AS (SELECT replace('a', 'b', 'c')) INSERT INTO t SELECT * FROM x", false},
+        {"WITH x AS (SELECT 1) INSERT OR IGNORE INTO t SELECT * FROM x", false},
+        {"EXPLAIN QUERY PLAN REPLACE INTO t VALUES (1)", true},
+        // An upsert's DO UPDATE is an update, judged as one, not a replacement.
+        {"INSERT INTO t VALUES (1) ON CONFLICT (a) DO UPDATE SET b = replace(b, 'x', 'y')", false},
+        {"INSERT INTO t VALUES (1) ON CONFLICT DO NOTHING", false},
+        // Quoting, doubled quotes and comments hide nothing and show nothing.
+        {"INSERT INTO t VALUES ('a''); REPLACE INTO t VALUES (1); --')", false},
+        {"INSERT INTO t (\"a\"\"b\") VALUES (1); REPLACE INTO t VALUES (2)", true},
+        {"/* x */ REPLACE/**/INTO t VALUES (1)", true},
+        {"\tReplace\nInto t Values (1)", true},
+        // A name that is also a keyword splits nothing.
+        {"WITH x AS (SELECT 1 AS begin) REPLACE INTO t VALUES (1)", true},
+        {"WITH begin AS (SELECT 1), \"end\" AS (SELECT 2) REPLACE INTO t VALUES (1)", true},
+        {"UPDATE t SET begin = 1", false},
+        // A WITH clause that cannot be read is judged by the word where it stands.
+        {"WITH x AS SELECT 1 REPLACE INTO t VALUES (1)", true},
+        {"WITH x AS (SELECT 1", false},
     };
     for (const auto &c : cases)
         EXPECT_EQ(WriteRule::ReplacesRows(QString::fromLatin1(c.text)), c.replaces) << c.text;
@@ -79,6 +104,21 @@ TEST(WriteRule, KnowsTheStatementsThatReplaceRows)
                                addAndDelete, false, &why),
               AccessVerdict::Allow)
         << why.toStdString();
+
+    // Rows only a server method deletes are replaced by no one, whatever his rights.
+    const WriteRule::RightCheck everything = [](const QString &, const QString &) { return true; };
+    for (const char *text : {"REPLACE INTO Doctors VALUES (2)", "UPDATE OR REPLACE Doctors SET Name_e = 'x'",
+                             "WITH x AS (SELECT 1) INSERT OR REPLACE INTO Customers SELECT * FROM x"}) {
+        const bool update = QByteArray(text).startsWith("UPDATE");
+        const char *table = QByteArray(text).contains("Doctors") ? "Doctors" : "Customers";
+        EXPECT_EQ(WriteRule::Judge(withText(access(update ? TableAction::Update : TableAction::Insert, table,
+                                                   update ? "Name_e" : ""),
+                                            text),
+                                   everything, true, &why),
+                  AccessVerdict::Deny)
+            << text;
+        EXPECT_EQ(why, WriteRule::DeletedByServerText(QString::fromLatin1(table))) << text;
+    }
 }
 
 TEST(WriteRule, JudgesEachAccessByTheMapAndTheUsersRights)
@@ -553,6 +593,197 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
                   .value(0)
                   .toInt(),
               0);
+}
+
+// ---- every conflict form, by its effect --------------------------------------
+
+// Each statement that can delete or overwrite a row through a conflict clause,
+// tried by users who hold one mix of rights each on the credit cards list (and
+// nothing anywhere else), and by the administrator on the doctors, whose rows
+// only their own method deletes. A refused statement leaves every table as it
+// was; an allowed one does what it says.
+class ConflictFormsOnServer : public WriteRuleOnServer
+{
+protected:
+    enum Rights { Open = 1, Add = 2, Edit = 4, Delete = 8 };
+    static constexpr int FirstUser = 600;
+    static constexpr int Mixes[] = {Add, Edit, Add | Delete, Edit | Delete, Add | Edit};
+
+    static QString userName(int mix) { return QStringLiteral("mix%1").arg(mix); }
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(openDatabase());
+        ASSERT_NO_FATAL_FAILURE(
+            run(QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e, License_id) Values (2, 'د', 'Dr Two', "
+                               "'LIC-2'), (3, 'د', 'Dr Three', 'LIC-3')")));
+        QSet<QString> keys = {QStringLiteral("Settings_General")};
+        for (const TableWriters::Row &row : TableWriters::All())
+            keys.unite(QSet<QString>(row.keys.begin(), row.keys.end()));
+        QMap<QString, int> users;
+        for (const int mix : Mixes) {
+            users.insert(userName(mix), FirstUser + mix);
+            for (const QString &key : keys) {
+                const bool held = key == QLatin1String("List_Credit_Card") || key == QLatin1String("Settings_General");
+                ASSERT_NO_FATAL_FAILURE(grant(FirstUser + mix, key, held ? Open | mix : 0));
+            }
+        }
+        ASSERT_NO_FATAL_FAILURE(startServer(users));
+    }
+
+    void resetCards()
+    {
+        ASSERT_NO_FATAL_FAILURE(run(QStringLiteral(
+            "Delete From LCreditCard Where Item_id >= 500;"
+            "Insert Into LCreditCard (Item_id, Name_a, Name_e) Values (501, 'أ', 'kept'), (502, 'ب', 'other')")));
+    }
+    QString card(int id)
+    {
+        const sql::SqlResult r = db->execute(QStringLiteral("Select Name_e From LCreditCard Where Item_id = ?"), {id});
+        return r.rows.isEmpty() ? QStringLiteral("(none)") : r.rows[0].value(0).toString();
+    }
+};
+
+TEST_F(ConflictFormsOnServer, EachFormNeedsTheRightsOfItsEffect)
+{
+    const struct
+    {
+        const char *form;
+        const char *statement; // on the credit cards list, over 501 'kept' and 502 'other'
+        int needs; // the rights its effect takes
+        int changed; // the row it then changes, and
+        const char *name; // the name it leaves there
+    } cases[] = {
+        {"replace into", "Replace Into LCreditCard (Item_id, Name_a, Name_e) Values (501, 'r', 'replaced')",
+         Add | Delete, 501, "replaced"},
+        {"insert or replace",
+         "Insert Or Replace Into LCreditCard (Item_id, Name_a, Name_e) Values (501, 'r', 'replaced')", Add | Delete,
+         501, "replaced"},
+        {"with, replace into",
+         "With x As (Select 1) Replace Into LCreditCard (Item_id, Name_a, Name_e) Values (501, 'with-repl', "
+         "'with-repl')",
+         Add | Delete, 501, "with-repl"},
+        {"with recursive, insert or replace",
+         "With Recursive x(n) As (Select 501) Insert Or Replace Into LCreditCard (Item_id, Name_a, Name_e) Select n, "
+         "'r', 'recursive' From x",
+         Add | Delete, 501, "recursive"},
+        {"comments between the words",
+         "Insert /* a */ Or -- b\n Replace Into LCreditCard (Item_id, Name_a, Name_e) Values (501, 'r', 'commented')",
+         Add | Delete, 501, "commented"},
+        {"update or replace", "Update Or Replace LCreditCard Set Item_id = 501 Where Item_id = 502", Edit | Delete, 501,
+         "other"},
+        {"with, update or replace",
+         "With x As (Select 502 As i) Update Or Replace LCreditCard Set Item_id = 501 Where Item_id In (Select i "
+         "From x)",
+         Edit | Delete, 501, "other"},
+        {"on conflict do update",
+         "Insert Into LCreditCard (Item_id, Name_a, Name_e) Values (501, 'r', 'r') On Conflict (Item_id) Do Update "
+         "Set Name_e = 'upserted'",
+         Add | Edit, 501, "upserted"},
+        {"on conflict do nothing",
+         "Insert Into LCreditCard (Item_id, Name_a, Name_e) Values (501, 'r', 'r') On Conflict Do Nothing", Add, 501,
+         "kept"},
+    };
+    for (const int mix : Mixes) {
+        logIn(userName(mix).toLatin1().constData());
+        for (const auto &c : cases) {
+            SCOPED_TRACE(QStringLiteral("%1 by %2").arg(QString::fromLatin1(c.form), userName(mix)).toStdString());
+            ASSERT_NO_FATAL_FAILURE(resetCards());
+            const QString before = everything();
+            const bool allowed = (mix & c.needs) == c.needs;
+            EXPECT_EQ(exec(QString::fromUtf8(c.statement)), allowed) << errorMessage().toStdString();
+            if (allowed) {
+                EXPECT_EQ(card(c.changed), QString::fromLatin1(c.name));
+            } else {
+                const QString why = errorMessage();
+                EXPECT_TRUE(why.contains(QStringLiteral("You do not have permission to do this task")))
+                    << why.toStdString();
+                EXPECT_EQ(everything(), before) << "nothing was written";
+            }
+        }
+    }
+}
+
+// A table may replace rows on its own, its constraints declared On Conflict
+// Replace, and a trigger may write where the statement does not: the
+// created database holds neither, so a plain insert is only an insert.
+// The rows of Settings are judged one by one as they are written; a replace
+// drops the stored row unseen by the delete's judge, so the insert that
+// finds its row there is judged as the edit it makes: Add and Edit of the
+// settings screen.
+TEST_F(ConflictFormsOnServer, ASettingReplacedTakesTheRightToEditIt)
+{
+    const auto storage = [&] {
+        return db->execute(QStringLiteral("Select Setting_value From Settings Where Setting_id = 2 And User_ID = 0"))
+            .rows.value(0)
+            .value(0)
+            .toString();
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        run(QStringLiteral("Delete From Settings Where Setting_id = 2;"
+                           "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                           "User_ID) Values (2, 'Storage path', '/kept', 0, 0)")));
+    for (const int mix : Mixes) {
+        SCOPED_TRACE(userName(mix).toStdString());
+        logIn(userName(mix).toLatin1().constData());
+        const bool allowed = (mix & (Add | Edit)) == (Add | Edit);
+        EXPECT_EQ(
+            exec(QStringLiteral("Replace Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                                "Values (2, 'Storage path', '/elsewhere', 0, 0)")),
+            allowed);
+        EXPECT_EQ(storage(), allowed ? QStringLiteral("/elsewhere") : QStringLiteral("/kept"));
+        ASSERT_NO_FATAL_FAILURE(
+            run(QStringLiteral("Update Settings Set Setting_value = '/kept' Where Setting_id = 2")));
+    }
+}
+
+TEST_F(ConflictFormsOnServer, NoTableOfTheDatabaseReplacesRowsOnItsOwn)
+{
+    const sql::SqlResult r =
+        db->execute(QStringLiteral("Select type, name, sql From sqlite_master Where sql Is Not Null"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_GT(r.rows.size(), 50);
+    static const QRegularExpression onConflict(QStringLiteral("\\bON\\s+CONFLICT\\b"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    for (const QVariantList &row : r.rows) {
+        EXPECT_NE(row.value(0).toString(), QStringLiteral("trigger")) << row.value(1).toString().toStdString();
+        EXPECT_FALSE(onConflict.match(row.value(2).toString()).hasMatch()) << row.value(1).toString().toStdString();
+    }
+}
+
+TEST_F(ConflictFormsOnServer, NoFormReplacesARowOnlyItsOwnMethodDeletes)
+{
+    const QString refusal = WriteRule::DeletedByServerText(QStringLiteral("Doctors"));
+    const char *statements[] = {
+        "Replace Into Doctors (Doctor_id, Name_a, Name_e) Values (2, 'د', 'Dr Two')",
+        "Insert Or Replace Into Doctors (Doctor_id, Name_a, Name_e) Values (2, 'د', 'Dr Two')",
+        "With x As (Select 1) Replace Into Doctors (Doctor_id, Name_a, Name_e) Values (2, 'د', 'Dr Two')",
+        "With x As (Select 2 As i) Insert Or Replace Into Doctors (Doctor_id, Name_a, Name_e) Select i, 'د', 'x' "
+        "From x",
+        "Update Or Replace Doctors Set Name_e = 'Dr Three' Where Doctor_id = 2",
+        "With x As (Select 2 As i) Update Or Replace Doctors Set Name_e = 'x' Where Doctor_id In (Select i From x)",
+    };
+    logIn("Admin");
+    const QString before = everything();
+    for (const char *statement : statements) {
+        EXPECT_FALSE(exec(QString::fromUtf8(statement))) << statement;
+        EXPECT_TRUE(errorMessage().contains(refusal)) << statement << ": " << errorMessage().toStdString();
+    }
+    // Nor through a trigger, whose body would run in another statement: no
+    // client's SQL makes one.
+    EXPECT_FALSE(exec(QStringLiteral("Create Temp Trigger t_replace After Insert On LNational Begin Replace Into "
+                                     "Doctors (Doctor_id, Name_a, Name_e) Values (2, 'د', 'trigger'); End")));
+    EXPECT_EQ(everything(), before) << "no doctor was replaced";
+    EXPECT_EQ(db->execute(QStringLiteral("Select License_id From Doctors Where Doctor_id = 2")).rows.value(0).value(0),
+              QVariant(QStringLiteral("LIC-2")));
+    // An upsert that edits his names is the edit his list makes.
+    EXPECT_TRUE(exec(QStringLiteral("Insert Into Doctors (Doctor_id, Name_a, Name_e) Values (2, 'د', 'x') On "
+                                    "Conflict (Doctor_id) Do Update Set Name_e = 'Dr Second'")))
+        << errorMessage().toStdString();
+    EXPECT_EQ(db->execute(QStringLiteral("Select Name_e || '/' || License_id From Doctors Where Doctor_id = 2"))
+                  .rows.value(0)
+                  .value(0),
+              QVariant(QStringLiteral("Dr Second/LIC-2")));
 }
 
 } // namespace
