@@ -7,6 +7,7 @@
 #include "server/MoneySaves.h"
 #include "server/SaveBatches.h"
 #include "server/UserRights.h"
+#include "domain/finance/MoneyJson.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -29,9 +30,21 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
     QJsonObject body = document.object();
     std::optional<SaveRequestKey> key;
     if (!SaveRequests::Take(&body, QStringLiteral("TMoneyService.") + QLatin1String(method), call.session().user().id,
-                            &key, &error)
-        || !fromJson(body, &request, &error)) {
+                            &key, &error)) {
         call.fail(QLatin1String(method) + QStringLiteral(": ") + error);
+        return;
+    }
+    if (!fromJson(body, &request, &error)) {
+        if (!finance::json::Reader::IsAmountFormError(error)) {
+            call.fail(QLatin1String(method) + QStringLiteral(": ") + error);
+            return;
+        }
+        // Text in the amount's place that is no plain decimal: a value no save
+        // takes, refused before anything is read or written.
+        decltype(save(std::declval<MoneySaves &>(), request)) refused;
+        refused.refusal = finance::MoneyRefusal::BadRequest;
+        refused.message = error;
+        call.setResult(QString::fromUtf8(QJsonDocument(toJson(refused)).toJson(QJsonDocument::Compact)));
         return;
     }
     sql::SqlConnection *db = call.session().database(&error);

@@ -8,6 +8,7 @@
 
 #include "domain/finance/MoneyRefusal.h"
 #include "platform/base/Currency.h"
+#include "platform/base/PlainDecimal.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -84,6 +85,12 @@ public:
 class Reader
 {
 public:
+    // Why a text that is no plain decimal amount is refused ("1,5", " 2",
+    // "+3", "1e3", "0.00001"): the request is then refused as BadRequest.
+    static constexpr const char *AmountFormReason = "is not an amount written as plain decimal text (\"-1234.5\")";
+    // Whether `error` names an amount of the wrong form, and nothing else.
+    static bool IsAmountFormError(const QString &error) { return error.endsWith(QLatin1String(AmountFormReason)); }
+
     // `path` prefixes the names of the fields in the error ("lines[0].").
     explicit Reader(const QJsonObject &object, QString path = {}) : m_object(object), m_path(std::move(path)) {}
 
@@ -113,11 +120,11 @@ public:
     void operator()(const char *key, Currency &v)
     {
         if (const auto j = take(key, QJsonValue::String, "is not an amount written as decimal text")) {
-            const std::optional<Currency> c = Currency::parse(j->toString());
+            const std::optional<Currency> c = ParsePlainDecimal(j->toString());
             if (c)
                 v = *c;
             else
-                bad(key, "is not an amount written as decimal text");
+                bad(key, AmountFormReason);
         }
     }
     void operator()(const char *key, MoneyRefusal &v)

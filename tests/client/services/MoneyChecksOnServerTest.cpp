@@ -134,10 +134,6 @@ TEST_P(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
         {"qty 2.5", {"lines", "0", "line", "qty"}, 2.5, "\"lines[0].line.qty\" is not a whole number"},
         {"qty true", {"lines", "0", "line", "qty"}, true, "\"lines[0].line.qty\" is not a whole number"},
         {"price as a number", {"lines", "0", "line", "unitPrice"}, 100, "\"lines[0].line.unitPrice\" is not an amount"},
-        {"price 1e3",
-         {"lines", "0", "line", "unitPrice"},
-         QStringLiteral("1e3"),
-         "\"lines[0].line.unitPrice\" is not an amount"},
         {"kind bogus", {"lines", "0", "kind"}, QStringLiteral("bogus"), "\"lines[0].kind\" is not one of the names"},
         {"custId 2^60", {"header", "custId"}, 1152921504606846976.0, "\"header.custId\" is beyond"},
         {"periodic as 1", {"header", "isPeriodic"}, 1, "\"header.isPeriodic\" is not true or false"},
@@ -152,6 +148,23 @@ TEST_P(MoneyChecksOnServer, FieldsOfTheWrongKindFailTheCallWithTheFieldNamed)
     }
     EXPECT_EQ(value("Select Count(*) From Bills_a").toInt(), 0);
     EXPECT_EQ(value("Select Count(*) From Cust_ledger").toInt(), 0);
+
+    // Text in an amount's place that is not plain decimal text is of the
+    // right kind but no amount: the save refuses it as BadRequest, the field
+    // named, and writes nothing.
+    for (const char *amount : {"1e3", "1,000", "100 "}) {
+        const QJsonObject bad =
+            withField(good, {"lines", "0", "line", "unitPrice"}, QString::fromLatin1(amount)).toObject();
+        const remote::CallResult r = call("SaveInvoice", bad);
+        ASSERT_TRUE(r.ok) << amount << ": " << r.error.toStdString();
+        const QJsonObject answer = QJsonDocument::fromJson(r.result.toString().toUtf8()).object();
+        EXPECT_EQ(answer.value(QLatin1String("refusal")).toString(), QStringLiteral("BadRequest")) << amount;
+        EXPECT_TRUE(answer.value(QLatin1String("message"))
+                        .toString()
+                        .contains(QLatin1String("\"lines[0].line.unitPrice\" is not an amount")))
+            << amount;
+    }
+    EXPECT_EQ(value("Select Count(*) From Bills_a").toInt(), 0);
 
     // A voucher's fields are read by the same reader.
     finance::VoucherSaveRequest v;

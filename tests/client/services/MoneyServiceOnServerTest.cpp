@@ -16,6 +16,9 @@
 #include "domain/billing/InvoiceLines.h"
 #include "platform/remote/RemoteConnection.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <atomic>
 #include <thread>
 
@@ -448,6 +451,81 @@ TEST_F(MoneyServiceOnServer, AnonymousSessionsAndMalformedRequestsAreRefused)
     const finance::VoucherSaveAnswer a = SaveVoucher(v);
     EXPECT_EQ(a.refusal, finance::MoneyRefusal::BadRequest);
     EXPECT_EQ(MoneyAnswerText(a.refusal, a.message, false), QStringLiteral("Error: Unknown voucher kind 9"));
+}
+
+// An amount travels as plain decimal text and in no other form: a decimal
+// comma, a thousands comma, blanks, a plus or a trailing sign, an exponent,
+// Arabic-Indic digits, a fifth decimal or a bare point are refused as
+// BadRequest naming the field, on the voucher's save and on the invoice's
+// alike, and nothing is written; the same amounts written plainly are saved
+// as they read.
+TEST_F(MoneyServiceOnServer, AmountsAreReadOnlyAsPlainDecimals)
+{
+    const auto answerOf = [](const char *method, const QJsonObject &body) {
+        const remote::CallResult r = DM->Conn()->call(
+            QString::fromLatin1(method), {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+        EXPECT_TRUE(r.ok) << method << ": " << r.error.toStdString();
+        return QJsonDocument::fromJson(r.result.toString().toUtf8()).object();
+    };
+    finance::VoucherSaveRequest deposit;
+    deposit.voucher.transType = finance::Deposit;
+    deposit.voucher.transDate = 20240310;
+    deposit.voucher.transTime = 1015;
+    const auto voucherWith = [&](const QString &credits) {
+        QJsonObject body = finance::toJson(deposit);
+        QJsonObject voucher = body.value(QLatin1String("voucher")).toObject();
+        voucher.insert(QLatin1String("credits"), credits);
+        body.insert(QLatin1String("voucher"), voucher);
+        return body;
+    };
+    InvoiceSaveRequest invoice = checkTwo();
+    invoice.header.billDate = 20240310;
+    const auto invoiceWith = [&](const QString &firstPayment) {
+        QJsonObject body = toJson(invoice);
+        body.insert(QLatin1String("firstPayment"), firstPayment);
+        return body;
+    };
+    const auto rows = [&] {
+        QString text;
+        for (const char *table : {"Bills_a", "Bills_b", "Vouchers", "Cust_ledger", "Cash_ledger", "Customers"})
+            for (const QVector<QVariant> &r :
+                 db->execute(QStringLiteral("Select * From %1").arg(QLatin1String(table))).rows)
+                for (const QVariant &v : r)
+                    text += v.toString() + u'|';
+        return text;
+    };
+    const QString before = rows();
+    const char *malformed[] = {"1,5",     "1,500.5", " 1.5", "1.5 ", "+1.5", "1.5-", "1e3", "1.5E0",   "0x10",
+                               "1.23456", "١٫٥",     "1.",   ".5",   "",     "--1",  "1 5", "Infinity"};
+    for (const char *text : malformed) {
+        const QString amount = QString::fromUtf8(text);
+        SCOPED_TRACE(text);
+        const QJsonObject v = answerOf("TMoneyService.SaveVoucher", voucherWith(amount));
+        EXPECT_EQ(v.value(QLatin1String("refusal")).toString(), QStringLiteral("BadRequest"));
+        EXPECT_TRUE(v.value(QLatin1String("message")).toString().contains(QStringLiteral("\"voucher.credits\"")))
+            << v.value(QLatin1String("message")).toString().toStdString();
+        const QJsonObject i = answerOf("TMoneyService.SaveInvoice", invoiceWith(amount));
+        EXPECT_EQ(i.value(QLatin1String("refusal")).toString(), QStringLiteral("BadRequest"));
+        EXPECT_TRUE(i.value(QLatin1String("message")).toString().contains(QStringLiteral("\"firstPayment\"")));
+    }
+    EXPECT_EQ(rows(), before) << "nothing was written";
+
+    // A JSON number where the text belongs is a field of the wrong kind: the call fails.
+    QJsonObject number = voucherWith(QString());
+    QJsonObject voucher = number.value(QLatin1String("voucher")).toObject();
+    voucher.insert(QLatin1String("credits"), 1.5);
+    number.insert(QLatin1String("voucher"), voucher);
+    const remote::CallResult wrongKind = DM->Conn()->call(QStringLiteral("TMoneyService.SaveVoucher"),
+                                                          {QString::fromUtf8(QJsonDocument(number).toJson())});
+    EXPECT_FALSE(wrongKind.ok);
+
+    const QJsonObject saved = answerOf("TMoneyService.SaveVoucher", voucherWith(QStringLiteral("1.5")));
+    EXPECT_EQ(saved.value(QLatin1String("refusal")).toString(), QStringLiteral("None"))
+        << saved.value(QLatin1String("message")).toString().toStdString();
+    EXPECT_EQ(money(row("Select Credits From Vouchers Where Trans_type = 3")[0]), Currency::fromRaw(15000));
+    const QJsonObject paid = answerOf("TMoneyService.SaveInvoice", invoiceWith(QStringLiteral("-0.0")));
+    EXPECT_EQ(paid.value(QLatin1String("refusal")).toString(), QStringLiteral("None"))
+        << paid.value(QLatin1String("message")).toString().toStdString();
 }
 
 } // namespace
