@@ -535,7 +535,8 @@ void TDBUpgradeChain::step10()
 }
 
 // The tables, indexes and columns the table script gained after its version
-// was released (the record of answered saves; the front desk's join of each
+// was released (the record of answered saves; the record of the stored
+// documents' owners; the front desk's join of each
 // invoice to its waiting row; the adjustment the dates of a contract and of a
 // claim are read with): a database at the current version gets those it lacks
 // at its next start. They are named here so that a database that has them
@@ -543,7 +544,8 @@ void TDBUpgradeChain::step10()
 bool TDBUpgradeChain::addLaterIndexes(QString *error)
 {
     // A table with the index that shows it whole; then the indexes added to older tables.
-    const QPair<const char *, const char *> laterTables[] = {{"Save_Requests", "Save_Requests_Key_1"}};
+    const QPair<const char *, const char *> laterTables[] = {{"Save_Requests", "Save_Requests_Key_1"},
+                                                             {"Stored_Documents", "Stored_Documents_Key_1"}};
     const QPair<const char *, const char *> later[] = {{"Wait_List", "Wait_List_Key_1"}};
     const QPair<const char *, const char *> laterColumns[] = {{"company_Contracts", "iAdjust"},
                                                               {"Company_Claims", "iAdjust"}};

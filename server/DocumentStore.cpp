@@ -64,19 +64,99 @@ QString DocumentStore::Folder(bool keep)
     return folder;
 }
 
-QString DocumentStore::CheckIn(const QByteArray &data)
+bool DocumentStore::IsRecordTable(const QString &table)
+{
+    return table.compare(QLatin1String(RecordTable), Qt::CaseInsensitive) == 0;
+}
+
+QString DocumentStore::CheckIn(const QByteArray &data, const Owner &owner)
 {
     const QString folder = Folder(true);
     if (folder.isEmpty())
         return {};
     const QString name = NewGuidHexName();
-    QSaveFile file(QDir(folder).filePath(name));
+    const QString path = QDir(folder).filePath(name);
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit()) {
         m_error = QStringLiteral("The document cannot be stored: ") + file.errorString();
         file.cancelWriting();
         return {};
     }
+    const sql::SqlConnection::TrustedScope trusted(m_conn);
+    const sql::SqlResult r = m_conn.execute(
+        QStringLiteral("Insert Into Stored_Documents (Doc_name, Table_name, Field_name, User_id) Values (?, ?, ?, ?)"),
+        {name, owner.table, owner.field, owner.userId});
+    if (!r.ok) {
+        m_error = QStringLiteral("The document cannot be recorded: ") + r.error;
+        QFile::remove(path);
+        return {};
+    }
     return name;
+}
+
+bool DocumentStore::Spelled(const QString &table, const QString &field, QString *storedTable, QString *storedField)
+{
+    m_error.clear();
+    QString from;
+    const QString col = column(table, field, &from);
+    if (col.isEmpty())
+        return false;
+    *storedTable = from.mid(1, from.size() - 2);
+    *storedField = col.mid(1, col.size() - 2);
+    return true;
+}
+
+std::optional<DocumentStore::Owner> DocumentStore::OwnerOf(const QString &name)
+{
+    m_error.clear();
+    const sql::SqlConnection::TrustedScope trusted(m_conn);
+    const sql::SqlResult r = m_conn.execute(
+        QStringLiteral("Select Table_name, Field_name, User_id From Stored_Documents Where Doc_name = ?"), {name});
+    if (!r.ok) {
+        m_error = r.error;
+        return std::nullopt;
+    }
+    if (r.rows.isEmpty())
+        return std::nullopt;
+    return Owner{r.rows[0].value(0).toString(), r.rows[0].value(1).toString(), r.rows[0].value(2).toLongLong()};
+}
+
+bool DocumentStore::HoldsDocuments(const QString &table, const QString &field)
+{
+    const sql::SqlConnection::TrustedScope trusted(m_conn);
+    const sql::SqlResult r =
+        m_conn.execute(QStringLiteral("Select Count(*) From Stored_Documents Where "
+                                      "Lower(Table_name) = Lower(?) And Lower(Field_name) = Lower(?)"),
+                       {table.trimmed(), field.trimmed()});
+    return r.ok && !table.trimmed().isEmpty() && r.rows.value(0).value(0).toLongLong() > 0;
+}
+
+std::optional<bool> DocumentStore::namedInTheDatabase(const QString &name)
+{
+    const sql::SqlConnection::TrustedScope trusted(m_conn);
+    const sql::SqlResult columns = m_conn.execute(
+        QStringLiteral("Select Distinct Table_name, Field_name From Stored_Documents Where Table_name <> ''"));
+    if (!columns.ok) {
+        m_error = columns.error;
+        return std::nullopt;
+    }
+    for (const QVariantList &c : columns.rows) {
+        QString from;
+        const QString col = column(c.value(0).toString(), c.value(1).toString(), &from);
+        if (col.isEmpty())
+            continue; // a column no longer there names nothing
+        const sql::SqlResult r = m_conn.execute(QStringLiteral("Select 1 From ") + from + QStringLiteral(" Where ")
+                                                    + col + QStringLiteral(" = ? Limit 1"),
+                                                {name});
+        if (!r.ok) {
+            m_error = r.error;
+            return std::nullopt;
+        }
+        if (!r.rows.isEmpty())
+            return true;
+    }
+    m_error.clear();
+    return false;
 }
 
 QString DocumentStore::StoredPath(const QString &name)
@@ -152,8 +232,11 @@ bool DocumentStore::Listed(const QString &table, const QString &field, const QSt
     return true;
 }
 
-bool DocumentStore::Delete(const QString &table, const QString &field, const QString &name)
+bool DocumentStore::Delete(const QString &table, const QString &field, const QString &name, bool mayRemoveFile,
+                           bool *fileRemoved)
 {
+    if (fileRemoved)
+        *fileRemoved = false;
     m_error.clear();
     if (!IsStoredName(name)) {
         m_error = QStringLiteral("\"%1\" does not name a stored document").arg(name);
@@ -188,6 +271,25 @@ bool DocumentStore::Delete(const QString &table, const QString &field, const QSt
         m_error = QStringLiteral("The required document (%1) not found in database!.").arg(name);
         return false;
     }
+    // Another row still naming the document keeps it.
+    const std::optional<bool> named = namedInTheDatabase(name);
+    if (!named)
+        return false;
+    if (*named)
+        return transaction.commit(&m_error);
+    if (!mayRemoveFile) {
+        m_error = QStringLiteral("The document %1 belongs to a record you may not delete").arg(name);
+        return false;
+    }
+    {
+        const sql::SqlConnection::TrustedScope trusted(m_conn);
+        const sql::SqlResult record =
+            m_conn.execute(QStringLiteral("Delete From Stored_Documents Where Doc_name = ?"), {name});
+        if (!record.ok) {
+            m_error = record.error;
+            return false;
+        }
+    }
     // The file is moved aside until the rows are gone for good, so a failing
     // commit can put it back.
     const QString parked = path + QStringLiteral(".removing");
@@ -202,5 +304,7 @@ bool DocumentStore::Delete(const QString &table, const QString &field, const QSt
     }
     if (exists)
         QFile::remove(parked);
+    if (fileRemoved)
+        *fileRemoved = true;
     return true;
 }

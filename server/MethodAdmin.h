@@ -119,7 +119,9 @@ private:
     static void PublishDocuments(remote::ServerClassInfo &spec);
     // Shared body of both check-ins: stores the call's bytes (argument
     // `dataIndex`) and answers the new name.
-    void checkIn(remote::Call &call, int dataIndex);
+    // Stores the document of argument `dataIndex` as the record of `table`
+    // and `field` ("" for none: then the caller's own).
+    void checkIn(remote::Call &call, int dataIndex, const QString &table, const QString &field);
     // Shared body of both copy-outs: reads the stored document `name`, records
     // it in the session's list and answers its bytes and index.
     void copyOut(remote::Call &call, const QString &name, int indexArg);

@@ -1,10 +1,16 @@
 // TMethodAdmin's document store methods: check a document in under a new
 // name, hand a stored one out by name, delete a document with the rows that
-// list it. They need a logged-in session like every data method; a delete
-// also needs the Delete right that the write rule asks of the table's rows,
-// and is refused outright for a table no screen's right guards (each user's
-// own rows, the settings, the server's tables), where naming a document in a
-// row would take nothing but a login. Documents
+// list it. They need a logged-in session like every data method. A document
+// belongs to the record it is checked in for (DocumentStore): the check-in
+// needs the Add or Edit right of that table's screen, a copy-out its Open
+// right, and the removal of the file its Delete right; a document checked in
+// for no record is its user's alone, and one stored before records were kept
+// the administrator's (the right to edit users). A delete also needs the
+// Delete right that the write rule asks of the table's rows, reaches only the
+// columns that hold documents, and is refused outright for a table no
+// screen's right guards (each user's own rows, the settings, the server's
+// tables), where naming a document in a row would take nothing but a login.
+// Documents
 // travel whole as bytes in one message; the progress callback parameter of
 // the check-ins is accepted and ignored, as the remote layer carries no
 // callbacks. The second check-in also needs the check-in key of the server's
@@ -19,6 +25,7 @@
 #include "platform/remote/Session.h"
 #include "server/DocumentStore.h"
 #include "server/TableWriters.h"
+#include "server/UserRights.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
@@ -54,6 +61,43 @@ bool sameKey(const QString &given, const QString &key)
     return diff == 0 && !key.isEmpty();
 }
 
+const char NoPermission[] = "You do not have permission to do this task";
+
+// Whether `user` holds `action` on the record a document belongs to: on a
+// screen key of its table; on a table outside the schema, the right to edit
+// users (as the write rule asks for its rows); on a document checked in for
+// no record, he is the user who checked it in.
+bool holdsOn(const remote::SessionUser &user, const DocumentStore::Owner &owner, const QString &action)
+{
+    if (owner.table.isEmpty())
+        return owner.userId == user.id;
+    const TableWriters::Row *row = TableWriters::Find(owner.table);
+    if (!row)
+        return UserRights::MayEditUsers(user);
+    if (row->writer != TableWriters::Writer::Screens)
+        return false;
+    for (const QString &key : row->keys) {
+        if (UserRights::Allows(user, key, action))
+            return true;
+    }
+    return false;
+}
+
+// Whether `user` may be handed the stored document `name`: the Open right of
+// its record; false and *error otherwise.
+bool mayOpen(DocumentStore &store, const remote::SessionUser &user, const QString &name, QString *error)
+{
+    const std::optional<DocumentStore::Owner> owner = store.OwnerOf(name);
+    if (!store.error().isEmpty()) {
+        *error = store.error();
+        return false;
+    }
+    if (owner ? holdsOn(user, *owner, QStringLiteral("Open")) : UserRights::MayEditUsers(user))
+        return true;
+    *error = QString::fromLatin1(NoPermission);
+    return false;
+}
+
 bool urlLetters(const Call &call, int index, QString *text, QString *error)
 {
     const TextResult r = Vel::DecodeUrlLetters(call.argText(index));
@@ -67,20 +111,34 @@ bool urlLetters(const Call &call, int index, QString *text, QString *error)
 
 } // namespace
 
-void TMethodAdmin::checkIn(Call &call, int dataIndex)
+void TMethodAdmin::checkIn(Call &call, int dataIndex, const QString &table, const QString &field)
 {
     QString error;
     sql::SqlConnection *db = call.session().database(&error);
     const QVariant data = call.arg(dataIndex);
     if (db && data.isNull())
         error = QStringLiteral("No document was sent");
-    if (!db || data.isNull()) {
+    const remote::SessionUser user = call.session().user();
+    DocumentStore::Owner owner{QString(), QString(), user.id};
+    if (db && error.isEmpty() && !table.trimmed().isEmpty()) {
+        // The record's table and column, as the database spells them, on a
+        // table whose rows the caller may add or edit.
+        DocumentStore lookup(*db);
+        const TableWriters::Row *row = TableWriters::Find(table.trimmed());
+        if (row && row->writer != TableWriters::Writer::Screens)
+            error = QStringLiteral("The table %1 holds no documents").arg(row->table);
+        else if (!lookup.Spelled(table, field, &owner.table, &owner.field))
+            error = lookup.error();
+        else if (!holdsOn(user, owner, QStringLiteral("Add")) && !holdsOn(user, owner, QStringLiteral("Edit")))
+            error = QString::fromLatin1(NoPermission);
+    }
+    if (!db || !error.isEmpty()) {
         m_errorMsg = error;
         AppendLog(QStringLiteral("DocCheckIn:") + error);
         return;
     }
     DocumentStore store(*db);
-    const QString name = store.CheckIn(data.toByteArray());
+    const QString name = store.CheckIn(data.toByteArray(), owner);
     if (name.isEmpty()) {
         m_errorMsg = store.error();
         AppendLog(QStringLiteral("DocCheckIn:") + store.error());
@@ -94,7 +152,7 @@ void TMethodAdmin::DocCheckIn(Call &call)
     // pUser_ID, pTableName, pFieldName, FCRI, pFileData, pCallBack, ProvName
     m_errorMsg.clear();
     call.setResult(QString());
-    checkIn(call, 4);
+    checkIn(call, 4, call.argText(1), call.argText(2));
 }
 
 void TMethodAdmin::DocCheckIn_2(Call &call)
@@ -107,7 +165,7 @@ void TMethodAdmin::DocCheckIn_2(Call &call)
         m_errorMsg = QStringLiteral("Incorrect Login");
         return;
     }
-    checkIn(call, 2);
+    checkIn(call, 2, QString(), QString());
 }
 
 void TMethodAdmin::copyOut(Call &call, const QString &name, int indexArg)
@@ -121,6 +179,11 @@ void TMethodAdmin::copyOut(Call &call, const QString &name, int indexArg)
     }
     DocumentStore store(*db);
     QByteArray data;
+    if (!mayOpen(store, call.session().user(), name, &error)) {
+        m_errorMsg = error;
+        AppendLog(QStringLiteral("DocCopyOutForPreview:") + error);
+        return;
+    }
     if (!store.Read(name, &data)) {
         m_errorMsg = store.error();
         AppendLog(QStringLiteral("DocCopyOutForPreview:") + store.error());
@@ -204,7 +267,27 @@ void TMethodAdmin::DocDelete(Call &call)
     if (!db)
         return failed(error);
     DocumentStore store(*db);
-    if (!store.Delete(table, field, name))
+    const remote::SessionUser user = call.session().user();
+    const std::optional<DocumentStore::Owner> owner = store.OwnerOf(name);
+    if (!store.error().isEmpty())
+        return failed(store.error());
+    bool mayRemoveFile = true;
+    if (!owner) { // stored before records were kept
+        if (!UserRights::MayEditUsers(user))
+            return failed(QString::fromLatin1(NoPermission));
+    } else {
+        // Its own record's column, or another column that holds documents.
+        QString storedTable, storedField;
+        if (!store.Spelled(table, field, &storedTable, &storedField))
+            return failed(store.error());
+        const auto same = [](const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; };
+        const bool ownColumn =
+            owner->table.isEmpty() || (same(storedTable, owner->table) && same(storedField, owner->field));
+        if (!ownColumn && !store.HoldsDocuments(storedTable, storedField))
+            return failed(QStringLiteral("The document %1 belongs to another record").arg(name));
+        mayRemoveFile = holdsOn(user, *owner, QStringLiteral("Delete"));
+    }
+    if (!store.Delete(table, field, name, mayRemoveFile))
         return failed(store.error());
     if (!provider.isEmpty() && !m_session.providers().refresh(provider, &error))
         AppendLog(QStringLiteral("DocDelete:") + error);

@@ -3,6 +3,7 @@
 
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
+#include "server/DocumentStore.h"
 #include "server/PasswordField.h"
 #include "server/SaveRequests.h"
 #include "server/UserRights.h"
@@ -87,8 +88,9 @@ bool needsRightOutside(const sql::TableAccess &access)
 AccessVerdict SecurityTableGuard::Rule(const sql::TableAccess &access, bool mayEditUsers, QString *why)
 {
     const QString noPermission = QStringLiteral("You do not have permission to do this task");
-    // The record of answered saves is the server's own: no client statement reads or writes it.
-    if (SaveRequests::IsRecordTable(access.table) && !access.trusted)
+    // The record of answered saves and that of the stored documents are the
+    // server's own: no client statement reads or writes them.
+    if ((SaveRequests::IsRecordTable(access.table) || DocumentStore::IsRecordTable(access.table)) && !access.trusted)
         return deny(why, noPermission);
     if (!isSecurityTable(access.table)) {
         if (!access.trusted && !mayEditUsers && needsRightOutside(access))

@@ -111,6 +111,7 @@ QList<Row> makeRows()
                               "Analysis_Waiting_List"}),
         only("Wait_Status", fixed),
         only("Save_Requests", server),
+        only("Stored_Documents", server),
         only("wsl_service_details", server),
         only("wsl_invoices", server),
         only("wsl_geninfo", server),

@@ -1180,6 +1180,18 @@ Create Table Save_Requests (
 );
 Create Index Save_Requests_Key_1 On Save_Requests (Saved_at);
 
+/* The documents of the store, each with the record it was checked in for:
+   the table and column whose rows name it ('' when the check-in named none)
+   and the user who checked it in (server only). */
+Create Table Stored_Documents (
+  Doc_name   VarChar(32) Not Null,
+  Table_name VarChar(128) Default '',
+  Field_name VarChar(128) Default '',
+  User_id    Integer Default 0,
+  Primary Key (Doc_name)
+);
+Create Index Stored_Documents_Key_1 On Stored_Documents (Table_name, Field_name);
+
 /************************* E-claims staging tables *************************/
 
 Create Table wsl_service_details (

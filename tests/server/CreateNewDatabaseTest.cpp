@@ -102,6 +102,7 @@ const char *const kTables[] = {"secUsers",
                                "Wait_List",
                                "Wait_Status",
                                "Save_Requests",
+                               "Stored_Documents",
                                "Classes",
                                "Classes_cost",
                                "Customers",
@@ -162,7 +163,7 @@ TEST_F(CreatedDatabaseTest, HoldsEveryTableAndIndexOfTheSchema)
     QSet<QString> expected;
     for (const char *t : kTables)
         expected.insert(QString::fromLatin1(t).toLower());
-    EXPECT_EQ(expected.size(), 84);
+    EXPECT_EQ(expected.size(), 85);
     const sql::SqlResult r = conn->Connection()->executeNative(
         QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
     ASSERT_TRUE(r.ok) << r.error.toStdString();
@@ -175,7 +176,7 @@ TEST_F(CreatedDatabaseTest, HoldsEveryTableAndIndexOfTheSchema)
     const sql::SqlResult indexes = conn->Connection()->executeNative(QStringLiteral(
         "SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name NOT LIKE 'sqlite_autoindex%'"));
     ASSERT_TRUE(indexes.ok) << indexes.error.toStdString();
-    EXPECT_EQ(indexes.rows.value(0).value(0).toInt(), 124);
+    EXPECT_EQ(indexes.rows.value(0).value(0).toInt(), 125);
 }
 
 struct ColumnCase

@@ -211,7 +211,8 @@ TEST_F(DBUpgradeTest, CurrentAndUnknownVersionsAreLeftAsTheyAre)
         ASSERT_TRUE(RunDatabaseUpgrade(file, &error)) << error.toStdString();
         EXPECT_EQ(storedVersion(), c.after);
         // A current database gains only the tables added since its release.
-        const QStringList added = c.window ? QStringList() : QStringList{QStringLiteral("Save_Requests")};
+        const QStringList added =
+            c.window ? QStringList() : QStringList{QStringLiteral("Save_Requests"), QStringLiteral("Stored_Documents")};
         EXPECT_EQ(sorted(conn.Connection()->tableNames()), sorted(before + added));
         EXPECT_EQ(events.size(), c.window ? 2 : 0);
     }
@@ -224,13 +225,16 @@ TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheTablesAndIndexesAddedSinceItsRelease
     ASSERT_TRUE(conn.Exec("Insert Into Wait_List (WaitingId, Bill_id, Bill_type) Values (1, 7, 1)"));
     ASSERT_TRUE(conn.Exec("Insert Into Company_Claims (Claim_id) Values (4)"));
     ASSERT_FALSE(conn.TableExists("Save_Requests"));
-    const QStringList tables = sorted(conn.Connection()->tableNames() + QStringList{"Save_Requests"});
+    ASSERT_FALSE(conn.TableExists("Stored_Documents"));
+    const QStringList tables =
+        sorted(conn.Connection()->tableNames() + QStringList{"Save_Requests", "Stored_Documents"});
     for (int start = 0; start < 2; ++start) {
         SCOPED_TRACE(start);
         QString error;
         ASSERT_TRUE(RunDatabaseUpgrade(file, &error)) << error.toStdString();
         EXPECT_EQ(conn.Connection()->indexNames("Wait_List").count("Wait_List_Key_1"), 1);
         EXPECT_EQ(conn.Connection()->indexNames("Save_Requests").count("Save_Requests_Key_1"), 1);
+        EXPECT_EQ(conn.Connection()->indexNames("Stored_Documents").count("Stored_Documents_Key_1"), 1);
         EXPECT_EQ(storedVersion(), "5.0.23");
         EXPECT_EQ(sorted(conn.Connection()->tableNames()), tables);
         EXPECT_EQ(count("Wait_List"), 1);

@@ -9,6 +9,7 @@
 // rows that a delete the user may make removes from a table a right guards.
 #include "CreatedDatabaseServer.h"
 #include "platform/base/ProgramHome.h"
+#include "server/TableWriters.h"
 #include "support/SeededRightsServer.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
@@ -180,7 +181,7 @@ TEST_F(DocumentStoreMethods, SecondCheckInNeedsTheKeyOfTheSettingsFile)
 
 namespace {
 
-enum : int { Nobody = 60, Clerk = 61, Keeper = 62 };
+enum : int { Nobody = 60, Clerk = 61, Keeper = 62, Viewer = 63, Cards = 64 };
 
 // The server's own files beside the documents, and what they hold.
 struct ServerFiles
@@ -209,12 +210,16 @@ protected:
         ASSERT_TRUE(
             db->execute(QStringLiteral("Create Table Clinic_Docs (Clinic_id Integer, Doc_file VarChar(40))")).ok);
         // Nobody holds nothing; the clerk the cash invoice's Open, Add and
-        // Edit; the keeper every right of the clinics list.
-        for (const char *key : {"Edit_Normal_Invoice", "List_Clinic", "Settings_General", "List_Doctors"}) {
+        // Edit; the keeper every right of the clinics list; the viewer its
+        // Open alone; the cards clerk Open, Add and Delete of the credit cards.
+        for (const char *key :
+             {"Edit_Normal_Invoice", "List_Clinic", "Settings_General", "List_Doctors", "List_Credit_Card"}) {
             const QString k = QString::fromLatin1(key);
             ASSERT_NO_FATAL_FAILURE(grant(Nobody, k, 0));
             ASSERT_NO_FATAL_FAILURE(grant(Clerk, k, k == QLatin1String("Edit_Normal_Invoice") ? 7 : 0));
             ASSERT_NO_FATAL_FAILURE(grant(Keeper, k, k == QLatin1String("List_Clinic") ? 15 : 0));
+            ASSERT_NO_FATAL_FAILURE(grant(Viewer, k, k == QLatin1String("List_Clinic") ? 1 : 0));
+            ASSERT_NO_FATAL_FAILURE(grant(Cards, k, k == QLatin1String("List_Credit_Card") ? 11 : 0));
         }
         QFile key(home.file(QStringLiteral("server.key")));
         ASSERT_TRUE(key.open(QIODevice::WriteOnly));
@@ -225,7 +230,45 @@ protected:
                         .writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QStringLiteral("2013"), &error));
         ASSERT_NO_FATAL_FAILURE(startServer({{QStringLiteral("nobody"), Nobody},
                                              {QStringLiteral("clerk"), Clerk},
-                                             {QStringLiteral("keeper"), Keeper}}));
+                                             {QStringLiteral("keeper"), Keeper},
+                                             {QStringLiteral("viewer"), Viewer},
+                                             {QStringLiteral("cards"), Cards}}));
+    }
+
+    // DocCheckIn for the record of `table` and `field`.
+    QString checkInFor(const char *table, const char *field, const QByteArray &data)
+    {
+        return call("TMethodAdmin.DocCheckIn",
+                    {0, QString::fromLatin1(table), QString::fromLatin1(field), QString(), data, QVariant(), QString()})
+            .result.toString();
+    }
+    QVariant previewIn(const char *table, const char *field, const QString &name)
+    {
+        return call("TMethodAdmin.DocCopyOutForPreview",
+                    {0, urlLetters(table), urlLetters(field), QString(), name, QVariant()})
+            .result;
+    }
+    // Every row of every table of the map and every file of the storage folder.
+    QString everything()
+    {
+        QString text;
+        for (const TableWriters::Row &row : TableWriters::All()) {
+            const sql::SqlResult r = db->execute(QStringLiteral("Select * From %1").arg(row.table));
+            EXPECT_TRUE(r.ok) << row.table.toStdString();
+            text += row.table + u'\n';
+            for (const QVariantList &values : r.rows) {
+                for (const QVariant &v : values)
+                    text += v.toString() + u'|';
+                text += u'\n';
+            }
+        }
+        const QDir folder(home.file(QStringLiteral("Files")));
+        for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
+            QFile f(folder.filePath(name));
+            text += name + u'=' + (f.open(QIODevice::ReadOnly) ? QString::fromLatin1(f.readAll().toHex()) : QString())
+                    + u'\n';
+        }
+        return text;
     }
 
     QString checkIn(const QByteArray &data)
@@ -323,6 +366,128 @@ TEST_F(DocumentsUnderRights, AStoredFileGoesOnlyWithTheRowsOfItsTableThatADelete
     EXPECT_FALSE(QFile::exists(storedFile(document)));
     EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Clinic_Docs")).rows[0][0].toInt(), 0);
     EXPECT_TRUE(preview(document).isNull());
+}
+
+// A document belongs to the record it was checked in for. The keeper checks
+// one in for the clinics' names and lists it on a clinic; a clerk of the
+// credit cards who names it in a card of his is handed nothing and deletes
+// nothing; the viewer of the clinics previews it but deletes nothing; the
+// keeper deletes it with its rows, and the file stays while a row of another
+// column holding documents still names it. The refusals change no row and no
+// file.
+TEST_F(DocumentsUnderRights, ADocumentIsReachedOnlyThroughTheRightsOfItsRecord)
+{
+    const QString noPermission = QStringLiteral("You do not have permission to do this task");
+    logIn("keeper");
+    const QString document = checkInFor("LClinic", "Name_e", "the clinic's licence");
+    ASSERT_EQ(document.size(), 32) << errorMessage().toStdString();
+    ASSERT_TRUE(
+        exec(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (90, 'ع', '%1')").arg(document)))
+        << errorMessage().toStdString();
+    EXPECT_EQ(db->execute(QStringLiteral("Select Table_name || '.' || Field_name || '/' || User_id From "
+                                         "Stored_Documents Where Doc_name = ?"),
+                          {document})
+                  .rows.value(0)
+                  .value(0),
+              QVariant(QStringLiteral("LClinic.Name_e/%1").arg(Keeper)));
+    EXPECT_FALSE(exec(QStringLiteral("Select * From Stored_Documents"))) << "the record is the server's own";
+
+    // A check-in for a record the caller may not write, or that holds none.
+    const struct
+    {
+        const char *user, *table, *field;
+    } refusedCheckIns[] = {
+        {"nobody", "LClinic", "Name_e"},         {"viewer", "LClinic", "Name_e"},     {"keeper", "Vouchers", "Remarks"},
+        {"keeper", "LClinic", "No_such_column"}, {"keeper", "secUsers", "User_name"},
+    };
+    for (const auto &c : refusedCheckIns) {
+        logIn(c.user);
+        const QString before = everything();
+        EXPECT_TRUE(checkInFor(c.table, c.field, "refused").isEmpty()) << c.user << " " << c.table;
+        EXPECT_FALSE(errorMessage().isEmpty()) << c.user << " " << c.table;
+        EXPECT_EQ(everything(), before) << c.user << " " << c.table;
+    }
+
+    // The cards clerk names it in a card of his: handed nothing, deletes nothing.
+    logIn("cards");
+    ASSERT_TRUE(
+        exec(QStringLiteral("Insert Into LCreditCard (Item_id, Name_a, Name_e) Values (501, '%1', 'c')").arg(document)))
+        << errorMessage().toStdString();
+    QString before = everything();
+    EXPECT_TRUE(copyOut(document).isNull());
+    EXPECT_EQ(errorMessage(), noPermission);
+    EXPECT_TRUE(previewIn("LCreditCard", "Name_a", document).isNull());
+    EXPECT_EQ(errorMessage(), noPermission);
+    EXPECT_FALSE(docDelete("LCreditCard", "Name_a", document));
+    EXPECT_FALSE(errorMessage().isEmpty());
+    EXPECT_FALSE(docDelete("LClinic", "Name_e", document));
+    EXPECT_EQ(everything(), before) << "no row and no file changed";
+
+    // The viewer of the clinics previews it, and deletes nothing.
+    logIn("viewer");
+    EXPECT_EQ(copyOut(document).toByteArray(), QByteArray("the clinic's licence"));
+    EXPECT_EQ(previewIn("LClinic", "Name_e", document).toByteArray(), QByteArray("the clinic's licence"));
+    before = everything();
+    EXPECT_FALSE(docDelete("LClinic", "Name_e", document));
+    EXPECT_EQ(everything(), before);
+
+    // The keeper: a second column holding documents names it too.
+    logIn("keeper");
+    ASSERT_EQ(checkInFor("LClinic", "Name_a", "another").size(), 32) << errorMessage().toStdString();
+    ASSERT_TRUE(
+        exec(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (91, '%1', 'n')").arg(document)))
+        << errorMessage().toStdString();
+    const auto clinics = [&] {
+        return db->execute(QStringLiteral("Select Count(*) From LClinic Where Item_id In (90, 91)")).rows[0][0].toInt();
+    };
+    EXPECT_TRUE(docDelete("LClinic", "Name_e", document)) << errorMessage().toStdString();
+    EXPECT_EQ(clinics(), 1);
+    EXPECT_TRUE(QFile::exists(storedFile(document))) << "clinic 91 still names it";
+    EXPECT_EQ(copyOut(document).toByteArray(), QByteArray("the clinic's licence"));
+    EXPECT_TRUE(docDelete("LClinic", "Name_a", document)) << errorMessage().toStdString();
+    EXPECT_EQ(clinics(), 0);
+    EXPECT_FALSE(QFile::exists(storedFile(document))) << "no row of a column holding documents names it";
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From Stored_Documents Where Doc_name = ?"), {document})
+                  .rows[0][0]
+                  .toInt(),
+              0);
+    EXPECT_TRUE(copyOut(document).isNull());
+    EXPECT_EQ(db->execute(QStringLiteral("Select Count(*) From LCreditCard Where Item_id = 501")).rows[0][0].toInt(), 1)
+        << "the card is no record of the document";
+}
+
+// A document checked in for no record is its user's alone: another user,
+// even one with every right of the clinics, is neither handed it nor
+// removes it; and once no row of a column holding documents names a stored
+// file, only one with the Delete right of its record removes it, so a
+// delete that would take it from a user without that right changes nothing.
+TEST_F(DocumentsUnderRights, ADocumentOfNoRecordIsItsUsersAndAFileGoesOnlyWithItsRecordsRight)
+{
+    logIn("cards");
+    const QString own = checkIn("the clerk's own scan");
+    ASSERT_EQ(own.size(), 32);
+    EXPECT_EQ(copyOut(own).toByteArray(), QByteArray("the clerk's own scan"));
+    logIn("keeper");
+    EXPECT_TRUE(copyOut(own).isNull());
+    ASSERT_TRUE(exec(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (92, 'ع', '%1')").arg(own)));
+    QString before = everything();
+    EXPECT_FALSE(docDelete("LClinic", "Name_e", own)) << "the file is the clerk's";
+    EXPECT_EQ(everything(), before);
+
+    // The keeper's document, its clinic row gone by a plain delete: the cards
+    // clerk's card is the last row naming it, in a column he made a document
+    // column by a check-in of his own; deleting the card would take the file.
+    const QString document = checkInFor("LClinic", "Name_e", "licence");
+    ASSERT_EQ(document.size(), 32);
+    logIn("cards");
+    ASSERT_EQ(checkInFor("LCreditCard", "Name_a", "card scan").size(), 32) << errorMessage().toStdString();
+    ASSERT_TRUE(exec(
+        QStringLiteral("Insert Into LCreditCard (Item_id, Name_a, Name_e) Values (502, '%1', 'c')").arg(document)));
+    before = everything();
+    EXPECT_FALSE(docDelete("LCreditCard", "Name_a", document));
+    EXPECT_TRUE(errorMessage().contains(QStringLiteral("belongs to a record you may not delete")))
+        << errorMessage().toStdString();
+    EXPECT_EQ(everything(), before) << "the card stays with the file";
 }
 
 } // namespace

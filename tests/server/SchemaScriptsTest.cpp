@@ -62,8 +62,8 @@ int countMatches(const QString &text, const QString &pattern)
 TEST(SchemaScripts, TableScriptHoldsEveryTableIndexAndSeedRow)
 {
     const QString script = StripSqlComments(SchemaScripts::tableScript());
-    EXPECT_EQ(countMatches(script, QStringLiteral("^\\s*Create Table ")), 84);
-    EXPECT_EQ(countMatches(script, QStringLiteral("^\\s*Create (Unique )?Index ")), 124);
+    EXPECT_EQ(countMatches(script, QStringLiteral("^\\s*Create Table ")), 85);
+    EXPECT_EQ(countMatches(script, QStringLiteral("^\\s*Create (Unique )?Index ")), 125);
     EXPECT_EQ(countMatches(script, QStringLiteral("^\\s*Insert Into ")), 1076);
     EXPECT_FALSE(script.contains(QLatin1String("/*")));
     // The waiting states are the first seed rows.
