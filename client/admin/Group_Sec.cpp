@@ -181,7 +181,7 @@ void TGroupsUsersSec::AddUser()
 {
     if (!CurrentUser.secUser.CanAddUser)
         ShowErrorAbort(Fx->GetBiString(3));
-    if (ShowUserDetails(0, selectedId(), m_dbGr->FieldByName(QStringLiteral("Features")).AsInteger()))
+    if (ShowUserDetails(0, selectedId()))
         Reload();
 }
 
@@ -206,7 +206,7 @@ void TGroupsUsersSec::ModifyNode()
         ShowErrorAbort(Fx->GetBiString(6));
     const int id = selectedId();
     const bool changed = selectedIsUser()
-                             ? ShowUserDetails(id, m_dbGr->FieldByName(QStringLiteral("Parent_id")).AsInteger(), 0)
+                             ? ShowUserDetails(id, m_dbGr->FieldByName(QStringLiteral("Parent_id")).AsInteger())
                              : ShowGroupDetails(id);
     if (changed)
         Reload();

@@ -44,6 +44,27 @@ UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenR
     return all;
 }
 
+UserPrivilegeList NewUserRights(const ScreenRegistry &registry)
+{
+    UserPrivilegeList none;
+    for (const TScreen_List &screen : registry.entries())
+        none.append(
+            TzSecUsersFormPreviliges{screen.Key, screen.ScreenNameA, screen.ScreenNameE, false, false, false, false});
+    return none;
+}
+
+std::array<bool, 4> RightsOnAll(const UserPrivilegeList &rights)
+{
+    std::array<bool, 4> all{!rights.isEmpty(), !rights.isEmpty(), !rights.isEmpty(), !rights.isEmpty()};
+    for (const TzSecUsersFormPreviliges &p : rights) {
+        all[0] = all[0] && p.CanOperate;
+        all[1] = all[1] && p.CanAdd;
+        all[2] = all[2] && p.CanEdit;
+        all[3] = all[3] && p.CanDel;
+    }
+    return all;
+}
+
 QString SecTreeSql()
 {
     return QStringLiteral("Select User_id, Parent_id, User_name, Features From secUsers Where User_ID > 0");

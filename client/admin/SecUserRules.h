@@ -14,6 +14,7 @@
 #include "common/SecurityTypes.h"
 
 #include <QString>
+#include <array>
 
 enum class PasswordEntry {
     Keep, // both boxes empty on an existing user: the stored password stays
@@ -48,10 +49,18 @@ struct TaskMenuItems
 // a group node Add group, Add user, Delete and Modify.
 TaskMenuItems TaskMenuFor(bool userNode, const TzSecUsersPreviliges &currentUser);
 
-// The screen rights the user editor lists: the user's (or group's) own, or,
-// when it has none, every registered screen with all four rights and the
-// registry's own two titles.
+// The screen rights the user editor lists for a stored user: his own, or,
+// when he has none (and so, by the rights rule, may do everything), every
+// registered screen with all four rights and the registry's own two titles.
 UserPrivilegeList RightsForEditor(const UserPrivilegeList &rights, const ScreenRegistry &registry);
+// The rights a new user starts with, whatever his group holds: every
+// registered screen listed with no right ticked, so he opens none until given
+// one, and no administrative right.
+UserPrivilegeList NewUserRights(const ScreenRegistry &registry);
+constexpr int NewUserFeatures = 0;
+// The four "All" boxes (open, add, edit, delete) as the grid holds them: each
+// ticked when every listed screen has that right, none for an empty list.
+std::array<bool, 4> RightsOnAll(const UserPrivilegeList &rights);
 
 // The screens' queries. The password column stays on the server: every group
 // and user of the tree; one group's row; one user's row; the active doctors a

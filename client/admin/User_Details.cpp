@@ -32,6 +32,7 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -78,8 +79,8 @@ Account readAccount(int id)
 
 } // namespace
 
-TUserDetails::TUserDetails(int userId, int groupId, int groupFeatures, QWidget *parent)
-    : QDialog(parent), m_userId(userId), m_groupId(groupId), m_groupFeatures(groupFeatures), m_hasPassword(userId != 0),
+TUserDetails::TUserDetails(int userId, int groupId, QWidget *parent)
+    : QDialog(parent), m_userId(userId), m_groupId(groupId), m_hasPassword(userId != 0),
       m_dbUser(std::make_unique<ClientDataSet>()), m_scrPerm(std::make_unique<ClientDataSet>()),
       m_scrSource(std::make_unique<DataSource>(m_scrPerm.get()))
 {
@@ -113,9 +114,12 @@ TUserDetails::TUserDetails(int userId, int groupId, int groupFeatures, QWidget *
                                          QStringLiteral("حذف الكل"));
     TvelCheckBox *allBoxes[4] = {xOperateAll, xAddAll, xEditAll, xDeleteAll};
     for (int i = 0; i < 4; ++i) {
-        allBoxes[i]->setChecked(true);
         all->addWidget(allBoxes[i]);
-        connect(allBoxes[i], &QCheckBox::clicked, this, [this, i](bool on) { SetRightOnAll(i + 1, on); });
+        connect(allBoxes[i], &QCheckBox::clicked, this, [this, i](bool on) {
+            // Refused or done, the boxes then show what the grid holds.
+            const auto shown = qScopeGuard([this] { showRightsOnAll(); });
+            SetRightOnAll(i + 1, on);
+        });
     }
     screensLayout->addLayout(all);
     layout->addWidget(screens, 1);
@@ -269,7 +273,7 @@ void TUserDetails::openRow()
     m_dbUser->Append();
     m_dbUser->FieldByName(QStringLiteral("User_id")).SetAsInteger(m_userId);
     m_dbUser->FieldByName(QStringLiteral("Parent_id")).SetAsInteger(m_groupId);
-    m_dbUser->FieldByName(QStringLiteral("Features")).SetAsInteger(m_groupFeatures);
+    m_dbUser->FieldByName(QStringLiteral("Features")).SetAsInteger(NewUserFeatures);
     m_dbUser->FieldByName(QStringLiteral("Doctor_id")).SetAsInteger(0);
     m_dbUser->FieldByName(QStringLiteral("IS_Analyzes")).SetAsInteger(0);
     m_dbUser->FieldByName(QStringLiteral("IS_Radiology")).SetAsInteger(0);
@@ -279,10 +283,10 @@ void TUserDetails::loadAccounts(int groupId)
 {
     const Account group = readAccount(groupId);
     lbgroupName->setText(group.user.User_name);
-    UserPrivilegeList list = group.rights;
-    if (m_hasPassword) // an existing user: its own rights replace the group's
-        list = readAccount(m_userId).rights;
-    fillRightsGrid(list);
+    // A stored user shows his own rights; a new one starts with none, whatever
+    // his group holds.
+    fillRightsGrid(m_hasPassword ? RightsForEditor(readAccount(m_userId).rights, ScreenList())
+                                 : NewUserRights(ScreenList()));
 }
 
 void TUserDetails::showRow()
@@ -307,7 +311,7 @@ void TUserDetails::fillRightsGrid(const UserPrivilegeList &list)
         ds.Delete();
     }
     const int features = m_dbUser->Active() ? m_dbUser->FieldByName(QStringLiteral("Features")).AsInteger() : 0;
-    for (const TzSecUsersFormPreviliges &p : RightsForEditor(list, ScreenList())) {
+    for (const TzSecUsersFormPreviliges &p : list) {
         ds.Append();
         ds.FieldByName(QStringLiteral("User_id")).SetAsInteger(m_userId);
         ds.FieldByName(QStringLiteral("Perm_group")).SetAsInteger(features);
@@ -321,6 +325,15 @@ void TUserDetails::fillRightsGrid(const UserPrivilegeList &list)
     }
     ds.First();
     ds.EnableControls();
+    showRightsOnAll();
+}
+
+void TUserDetails::showRightsOnAll()
+{
+    const std::array<bool, 4> on = RightsOnAll(rightsFromGrid());
+    TvelCheckBox *boxes[4] = {xOperateAll, xAddAll, xEditAll, xDeleteAll};
+    for (int i = 0; i < 4; ++i)
+        boxes[i]->setChecked(on[i]);
 }
 
 UserPrivilegeList TUserDetails::rightsFromGrid() const
@@ -352,6 +365,7 @@ void TUserDetails::ToggleSelectedRight()
     m_scrPerm->Edit();
     field->SetAsBoolean(!field->AsBoolean());
     m_scrPerm->Post();
+    showRightsOnAll();
 }
 
 void TUserDetails::SetRightOnAll(int column, bool on)
@@ -432,11 +446,11 @@ void TUserDetails::Save()
     accept();
 }
 
-bool ShowUserDetails(int userId, int groupId, int groupFeatures)
+bool ShowUserDetails(int userId, int groupId)
 {
     if (!HasPermission(u"User_Details", u"Open"))
         return false;
-    TUserDetails form(userId, groupId, groupFeatures, QApplication::activeWindow());
+    TUserDetails form(userId, groupId, QApplication::activeWindow());
     form.Open();
     return form.exec() == QDialog::Accepted;
 }

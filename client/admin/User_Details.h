@@ -1,6 +1,6 @@
 // The user editor: a user's name, contact details, group, doctor, kind
 // (laboratory or radiology user), its six administrative rights and its
-// rights on every screen. A new user starts with its group's rights.
+// rights on every screen. A new user starts with no right at all.
 //
 // The password boxes start empty and are never filled from the server; a new
 // user must be given a password, an existing one keeps its password while
@@ -28,8 +28,8 @@ class TUserDetails : public QDialog
 {
 public:
     // For the user, or a new user in the group when userId is 0; a new user
-    // starts with groupFeatures as its administrative rights.
-    TUserDetails(int userId, int groupId, int groupFeatures, QWidget *parent = nullptr);
+    // starts with no right at all (NewUserRights, NewUserFeatures).
+    TUserDetails(int userId, int groupId, QWidget *parent = nullptr);
     ~TUserDetails() override;
 
     // Reads the user's row, its group and its rights from the server.
@@ -73,11 +73,12 @@ private:
     void loadAccounts(int groupId);
     void showRow();
     void fillRightsGrid(const UserPrivilegeList &rights);
+    // Ticks each "All" box as the grid holds its right.
+    void showRightsOnAll();
     UserPrivilegeList rightsFromGrid() const;
 
     int m_userId;
     int m_groupId;
-    int m_groupFeatures;
     bool m_hasPassword; // the stored row has a password already
     std::unique_ptr<ClientDataSet> m_dbUser;
     std::unique_ptr<ClientDataSet> m_scrPerm;
@@ -87,4 +88,4 @@ private:
 
 // False without the Open right of User_Details; otherwise shows the editor
 // and answers whether it closed with Ok.
-bool ShowUserDetails(int userId, int groupId, int groupFeatures);
+bool ShowUserDetails(int userId, int groupId);

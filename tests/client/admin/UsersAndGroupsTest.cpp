@@ -1,7 +1,7 @@
 // The users-and-groups screens against the real server on loopback: a new
 // user logs in with the password given while neither the password nor its
 // hash ever reaches the client, the password and name rules of a save, a new
-// password replacing the old one, a new user's rights taken from its group,
+// password replacing the old one, a new user starting with no right,
 // the tree's menu and deletions, the group editor handing its rights to the
 // members, a save the server refuses reported as such, and the rights grid
 // naming the screens in the interface language.
@@ -17,9 +17,12 @@
 #include "common/ScreenRegistry.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
+#include "common/Permissions.h"
 #include "server/PasswordHash.h"
+#include "server/UserRights.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
+#include "toolkit/TvelBitBtn.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelEdit.h"
@@ -29,6 +32,11 @@
 #include "toolkit/core/VelLetters.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -54,7 +62,7 @@ TEST_F(UsersAndGroups, NewUserLogsInWithItsPasswordWhichNeverReachesTheClient)
 {
     const QString password = QStringLiteral("Qv7!marble");
     {
-        TUserDetails editor(0, 1, 4095);
+        TUserDetails editor(0, 1);
         editor.Open();
         EXPECT_EQ(editor.lbgroupName->text(), QStringLiteral("Administrators"));
         EXPECT_TRUE(editor.xUser_pass->text().isEmpty());
@@ -75,7 +83,7 @@ TEST_F(UsersAndGroups, NewUserLogsInWithItsPasswordWhichNeverReachesTheClient)
     {
         TGroupsUsersSec tree;
         ASSERT_TRUE(tree.dbGr().Locate(QStringLiteral("User_id"), id));
-        TUserDetails editor(id, 1, 0);
+        TUserDetails editor(id, 1);
         editor.Open();
         EXPECT_EQ(editor.xUser_name->text(), QStringLiteral("Nadia"));
         EXPECT_TRUE(editor.xUser_pass->text().isEmpty());
@@ -120,7 +128,7 @@ TEST_F(UsersAndGroups, PasswordAndNameRulesOfASave)
     for (const auto &c : refused) {
         SCOPED_TRACE(c.name);
         messages.clear();
-        TUserDetails editor(2, 1, 0);
+        TUserDetails editor(2, 1);
         editor.Open();
         editor.xUser_name->setText(QString::fromUtf8(c.name));
         editor.xUser_pass->setText(QString::fromUtf8(c.password));
@@ -132,7 +140,7 @@ TEST_F(UsersAndGroups, PasswordAndNameRulesOfASave)
 
     messages.clear();
     {
-        TUserDetails newUser(0, 1, 4095);
+        TUserDetails newUser(0, 1);
         newUser.Open();
         newUser.xUser_name->setText(QStringLiteral("Omar"));
         EXPECT_FALSE(save(newUser));
@@ -143,7 +151,7 @@ TEST_F(UsersAndGroups, PasswordAndNameRulesOfASave)
     // Both boxes left empty on an existing user keep its password.
     messages.clear();
     {
-        TUserDetails editor(2, 1, 0);
+        TUserDetails editor(2, 1);
         editor.Open();
         editor.xUser_name->setText(QStringLiteral("Chief"));
         editor.xPhone->setText(QStringLiteral("0551234567"));
@@ -159,7 +167,7 @@ TEST_F(UsersAndGroups, ANewPasswordTypedInTheEditorReplacesTheOldOne)
 {
     const QString password = QStringLiteral("N3w admin|كلمة");
     {
-        TUserDetails editor(2, 1, 0);
+        TUserDetails editor(2, 1);
         editor.Open();
         editor.xUser_pass->setText(password);
         editor.xpass->setText(password);
@@ -173,37 +181,43 @@ TEST_F(UsersAndGroups, ANewPasswordTypedInTheEditorReplacesTheOldOne)
         relay->received().contains(storedHash(QStringLiteral("Admin")).split(QLatin1Char('$')).value(3).toUtf8()));
 }
 
-TEST_F(UsersAndGroups, NewUserStartsWithItsGroupsRightsAndSavesTheGrid)
+TEST_F(UsersAndGroups, ANewUserStartsWithNoRightWhateverHisGroupHoldsAndSavesTheGrid)
 {
+    ScreenRegistryScope screens;
+    AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("استقبال المرضى"));
+    AddScreen(QStringLiteral("Rep_503"), QStringLiteral("Report 503"), QStringLiteral("تقرير 503"));
     run(QStringLiteral("Update secUsers Set Features = 36 Where User_id = 1"));
     run(QStringLiteral(
         "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Front_Desk', 15)"));
     run(QStringLiteral("Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Rep_503', 1)"));
-    TUserDetails editor(0, 1, 36);
+    TUserDetails editor(0, 1);
     editor.Open();
-    const int ticked = editor.rights->features();
-    EXPECT_EQ(ticked, 36); // add/edit user and view user log
+    EXPECT_EQ(editor.rights->features(), 0); // not the group's 36
     ASSERT_EQ(editor.dbScrPerm().RecordCount(), 2);
-    editor.dbScrPerm().Last();
-    EXPECT_EQ(editor.dbScrPerm().FieldByName(QStringLiteral("Sec_name")).AsString(), QStringLiteral("Rep_503"));
-    EXPECT_TRUE(editor.dbScrPerm().FieldByName(QStringLiteral("CanOperate")).AsBoolean());
-    EXPECT_FALSE(editor.dbScrPerm().FieldByName(QStringLiteral("CanAdd")).AsBoolean());
+    for (editor.dbScrPerm().First(); !editor.dbScrPerm().Eof(); editor.dbScrPerm().Next()) {
+        for (const char *right : {"CanOperate", "CanAdd", "CanEdit", "CanDelete"})
+            EXPECT_FALSE(editor.dbScrPerm().FieldByName(QString::fromLatin1(right)).AsBoolean()) << right;
+    }
+    for (TvelCheckBox *all : {editor.xOperateAll, editor.xAddAll, editor.xEditAll, editor.xDeleteAll})
+        EXPECT_FALSE(all->isChecked()) << all->objectName().toStdString();
 
-    editor.xOperateAll->click(); // unticks Open on every screen
+    editor.xOperateAll->click(); // ticks Open on every screen
+    EXPECT_TRUE(editor.xOperateAll->isChecked());
     editor.dbScrPerm().Last();
     editor.G->SetSelectedIndex(3); // Edit of Rep_503
     RunGuarded([&] { editor.ToggleSelectedRight(); });
+    EXPECT_FALSE(editor.xEditAll->isChecked()) << "Front Desk has no Edit";
     editor.xUser_name->setText(QStringLiteral("Lab One"));
     editor.xUser_pass->setText(QStringLiteral("lab-pass"));
     editor.xpass->setText(QStringLiteral("lab-pass"));
     ASSERT_TRUE(save(editor)) << messages.lastText().toStdString();
     const int id = editor.UserId();
-    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 36);
+    EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 0);
     EXPECT_EQ(
         count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Front_Desk'"), {id}),
-        14);
+        1);
     EXPECT_EQ(
-        count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Rep_503'"), {id}), 4);
+        count(QStringLiteral("Select Features From secUsersList Where User_id = ? And Sec_name = 'Rep_503'"), {id}), 5);
 }
 
 TEST_F(UsersAndGroups, TreeMenuAndDeletions)
@@ -322,7 +336,7 @@ TEST_F(UsersAndGroups, AccountTheServerRefusesIsReportedAndTheEditorStaysOpen)
         {PasswordHash::make(QStringLiteral("clerk-pass"), 1000)});
     ASSERT_TRUE(
         dm.UserSecurityClient()->Login_User(Vel::EncodeUrlLetters(u"Clerk"), Vel::EncodeUrlLetters(u"clerk-pass")));
-    TUserDetails editor(2, 1, 0);
+    TUserDetails editor(2, 1);
     editor.Open();
     editor.xUser_name->setText(QStringLiteral("Admin"));
     EXPECT_FALSE(save(editor));
@@ -340,14 +354,14 @@ TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
     RegisterAdminCommands();
     AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("استقبال المرضى"));
     run(QStringLiteral(
-        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Group_Details', 15)"));
+        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (2, 1, 'Group_Details', 15)"));
     run(QStringLiteral(
-        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 2, 'Front_Desk', 15)"));
+        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (2, 2, 'Front_Desk', 15)"));
     const bool wasArabic = Vel::AppRightToLeft();
     for (const bool arabic : {false, true}) {
         SCOPED_TRACE(arabic ? "Arabic" : "English");
         Vel::SetAppRightToLeft(arabic);
-        TUserDetails editor(0, 1, 36);
+        TUserDetails editor(2, 1);
         editor.Open();
         editor.show();
         QStringList shown;
@@ -360,6 +374,177 @@ TEST_F(UsersAndGroups, TheRightsGridNamesTheScreensInTheInterfaceLanguage)
         EXPECT_EQ(shown, expected);
         EXPECT_TRUE(editor.grab().save(testsupport::screenshotFolder()
                                        + QStringLiteral("/UserDetails-rights-%1.png").arg(arabic ? "ar" : "en")));
+    }
+    Vel::SetAppRightToLeft(wasArabic);
+}
+
+namespace {
+
+// Runs `handle` on the user editor once it is the modal window.
+void onUserEditor(std::function<void(TUserDetails &)> handle)
+{
+    QTimer::singleShot(10, [handle] {
+        auto *editor = dynamic_cast<TUserDetails *>(QApplication::activeModalWidget());
+        if (!editor)
+            return onUserEditor(handle);
+        handle(*editor);
+    });
+}
+
+// Clicks the cell of the rights grid at `row` and `column` (1 Open .. 4 Delete).
+void clickCell(TUserDetails &editor, int row, int column)
+{
+    QAbstractItemView *grid = editor.G;
+    const QRect cell = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Whether any of the four rights is ticked on any row of the grid.
+bool anyRightTicked(TUserDetails &editor)
+{
+    ClientDataSet &ds = editor.dbScrPerm();
+    bool any = false;
+    for (int row = 0; row < ds.RowCount(); ++row) {
+        ClientDataSet::ActiveRecordScope scope(ds, row);
+        for (const char *right : {"CanOperate", "CanAdd", "CanEdit", "CanDelete"})
+            any = any || ds.FieldByName(QString::fromLatin1(right)).AsBoolean();
+    }
+    return any;
+}
+
+// Types `text` into `box` a key at a time (Arabic letters have no key of
+// their own in QTest).
+void typeInto(QWidget *box, const QString &text)
+{
+    for (const QChar letter : text)
+        QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(letter), Qt::NoModifier);
+}
+
+QList<bool> allBoxes(const TUserDetails &editor)
+{
+    return {editor.xOperateAll->isChecked(), editor.xAddAll->isChecked(), editor.xEditAll->isChecked(),
+            editor.xDeleteAll->isChecked()};
+}
+
+} // namespace
+
+// A new clinic's administrator adds a user on the users screen, by mouse and
+// keys, in either language, to a group that holds every right: the user
+// starts with no administrative right and no screen right ticked, the "All"
+// boxes following the grid as it is ticked and unticked; once saved, the
+// database holds not one right of his, he logs in and opens no screen, and
+// the one right given to him later is the only one he holds.
+TEST_F(UsersAndGroups, ANewUserMadeOnTheScreenHoldsNoRightUntilGivenOne)
+{
+    ToolkitStart::run();
+    ScreenRegistryScope screens;
+    CommandRegistryScope commands;
+    RegisterAdminCommands();
+    AddScreen(QStringLiteral("Front_Desk"), QStringLiteral("Front Desk"), QStringLiteral("استقبال المرضى"));
+    const QStringList keys = [] {
+        QStringList k;
+        for (const TScreen_List &screen : ScreenList().entries())
+            k << screen.Key;
+        return k;
+    }();
+    ASSERT_GE(keys.size(), 3);
+    const int frontDeskRow = int(keys.indexOf(QStringLiteral("Front_Desk")));
+    run(QStringLiteral(
+        "Insert Into secUsersList (User_id, Sec_ID, Sec_name, Features) Values (1, 1, 'Front_Desk', 15)"));
+    const auto heldRights = [&](int id) {
+        UserPrivilegeList list;
+        QString error;
+        EXPECT_TRUE(UserRights::Load(*db, id, &list, &error)) << error.toStdString();
+        QStringList held;
+        for (const QString &key : keys) {
+            for (const char *action : {"Open", "Add", "Edit", "Delete"})
+                if (HasPermission(list, key, QString::fromLatin1(action)))
+                    held << key + u'.' + QLatin1String(action);
+        }
+        return held;
+    };
+    const bool wasArabic = Vel::AppRightToLeft();
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        const QString language = QString::fromLatin1(arabic ? "ar" : "en");
+        const QString name = arabic ? QStringLiteral("موظف جديد") : QStringLiteral("New Clerk");
+        const QString password = QStringLiteral("Zq4!harbour");
+
+        TGroupsUsersSec tree;
+        tree.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&tree));
+        ASSERT_TRUE(tree.Tree->SelectNodeByKey(1));
+        const QRect group = tree.Tree->visualRect(tree.Tree->currentIndex());
+        ASSERT_TRUE(tree.Tree->SelectNodeByKey(2));
+        QTest::mouseClick(tree.Tree->viewport(), Qt::LeftButton, {}, group.center());
+        QTest::mouseClick(tree.btnTask, Qt::LeftButton);
+        ASSERT_TRUE(tree.TaskM->isVisible());
+        ASSERT_TRUE(tree.mAdduser->isVisible()) << "the group's node is the one clicked";
+
+        QStringList seen; // what the editor showed, checked after it closed
+        onUserEditor([&](TUserDetails &editor) {
+            if (!QTest::qWaitForWindowExposed(&editor))
+                seen << QStringLiteral("not shown");
+            seen << QStringLiteral("features %1").arg(editor.rights->features());
+            seen << QStringLiteral("rows %1").arg(editor.dbScrPerm().RecordCount());
+            seen << QStringLiteral("ticked %1").arg(anyRightTicked(editor));
+            seen << QStringLiteral("all %1").arg(allBoxes(editor).contains(true));
+            editor.grab().save(testsupport::screenshotFolder()
+                               + QStringLiteral("/UserDetails-new-%1.png").arg(language));
+            // Open on every screen, then off on the front desk: the box follows.
+            QTest::mouseClick(editor.xOperateAll, Qt::LeftButton);
+            seen << QStringLiteral("open all %1 %2").arg(editor.xOperateAll->isChecked()).arg(anyRightTicked(editor));
+            clickCell(editor, frontDeskRow, 1);
+            QTest::keyClick(editor.G, Qt::Key_Space);
+            seen << QStringLiteral("one off %1").arg(editor.xOperateAll->isChecked());
+            editor.grab().save(testsupport::screenshotFolder()
+                               + QStringLiteral("/UserDetails-new-one-off-%1.png").arg(language));
+            QTest::mouseClick(editor.xOperateAll, Qt::LeftButton); // all on again
+            QTest::mouseClick(editor.xOperateAll, Qt::LeftButton); // and all off
+            seen << QStringLiteral("none %1 %2").arg(editor.xOperateAll->isChecked()).arg(anyRightTicked(editor));
+            QTest::mouseClick(editor.xUser_name, Qt::LeftButton);
+            typeInto(editor.xUser_name, name);
+            typeInto(editor.xUser_pass, password);
+            typeInto(editor.xpass, password);
+            QTest::mouseClick(editor.btnSave, Qt::LeftButton);
+            if (editor.isVisible()) { // refused: say why and close
+                seen << QStringLiteral("refused: ") + messages.lastText();
+                editor.reject();
+            }
+        });
+        QTest::mouseClick(tree.TaskM, Qt::LeftButton, {}, tree.TaskM->actionGeometry(tree.mAdduser).center());
+        EXPECT_EQ(seen,
+                  (QStringList{QStringLiteral("features 0"), QStringLiteral("rows %1").arg(keys.size()),
+                               QStringLiteral("ticked 0"), QStringLiteral("all 0"), QStringLiteral("open all 1 1"),
+                               QStringLiteral("one off 0"), QStringLiteral("none 0 0")}));
+
+        const int id = count(QStringLiteral("Select User_id From secUsers Where User_name = ?"), {name});
+        ASSERT_GT(id, 2);
+        EXPECT_EQ(count(QStringLiteral("Select Features From secUsers Where User_id = ?"), {id}), 0);
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsersList Where User_id = ?"), {id}), keys.size())
+            << "every screen listed";
+        EXPECT_EQ(count(QStringLiteral("Select Count(*) From secUsersList Where User_id = ? And Features <> 0"), {id}),
+                  0)
+            << "with no right";
+        EXPECT_TRUE(logsIn(name, password));
+        EXPECT_EQ(heldRights(id), QStringList()) << "he opens no screen";
+
+        // Reopened, the grid and its boxes show nothing ticked; one right given.
+        TUserDetails editor(id, 1);
+        editor.Open();
+        editor.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+        EXPECT_FALSE(anyRightTicked(editor));
+        EXPECT_EQ(allBoxes(editor), QList<bool>({false, false, false, false}));
+        clickCell(editor, frontDeskRow, 1);
+        QTest::keyClick(editor.G, Qt::Key_Space);
+        editor.grab().save(testsupport::screenshotFolder()
+                           + QStringLiteral("/UserDetails-one-right-%1.png").arg(language));
+        QTest::mouseClick(editor.btnSave, Qt::LeftButton);
+        EXPECT_EQ(editor.result(), QDialog::Accepted) << messages.lastText().toStdString();
+        EXPECT_EQ(heldRights(id), QStringList{QStringLiteral("Front_Desk.Open")});
+        tree.close();
     }
     Vel::SetAppRightToLeft(wasArabic);
 }
