@@ -586,6 +586,8 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
 {
     if (!m_db)
         return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
+    if (isOneStatement(tsql))
+        return executeOne(tsql, params);
     const QStringList parts = splitBatch(tsql);
     if (parts.size() > 1) {
         if (!params.isEmpty())
@@ -609,10 +611,25 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
         rest->reset();
     if (!m_db)
         return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
+    if (isOneStatement(tsql))
+        return executeOne(tsql, params, SqlRowsOut{&rows, rest});
     const QStringList parts = splitBatch(tsql);
     if (parts.size() != 1)
         return execute(tsql, params);
     return executeOne(parts.first(), params, SqlRowsOut{&rows, rest});
+}
+
+bool SqlConnection::isOneStatement(const QString &tsql)
+{
+    if (m_oneStatement.contains(tsql))
+        return true;
+    const QStringList parts = splitBatch(tsql);
+    if (parts.size() != 1 || parts.first() != tsql)
+        return false;
+    if (m_oneStatement.size() >= TranslationCacheLimit)
+        m_oneStatement.clear();
+    m_oneStatement.insert(tsql);
+    return true;
 }
 
 SqlResult SqlConnection::executeOne(const QString &statement, const QVariantList &params, SqlRowsOut rows)
@@ -720,14 +737,18 @@ SqlColumn SqlConnection::describeColumn(sqlite3_stmt *stmt, int i, const QString
     return col;
 }
 
-sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *rc)
+sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *rc,
+                                           std::shared_ptr<const StatementColumns> *columns)
 {
     *rc = SQLITE_OK;
-    if (const auto it = m_statements.constFind(sql); it != m_statements.constEnd()) {
-        const CachedStatement cached = *it;
+    columns->reset();
+    if (const auto it = m_statements.find(sql); it != m_statements.end()) {
+        CachedStatement cached = std::move(*it);
         m_statements.erase(it);
-        if (cached.rules == rules)
+        if (cached.rules == rules) {
+            *columns = std::move(cached.columns);
             return cached.stmt;
+        }
         sqlite3_finalize(cached.stmt); // prepared under other rules: the guard must see it again
     }
     sqlite3_stmt *stmt = prepare(sql, rc);
@@ -752,14 +773,43 @@ sqlite3_stmt *SqlConnection::prepare(const QString &sql, int *rc)
     return stmt;
 }
 
-void SqlConnection::giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt)
+void SqlConnection::giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt,
+                                      std::shared_ptr<const StatementColumns> columns)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (m_statements.size() >= StatementCacheLimit || m_statements.contains(sql))
         sqlite3_finalize(stmt);
     else
-        m_statements.insert(sql, CachedStatement{stmt, rules});
+        m_statements.insert(sql, CachedStatement{stmt, rules, std::move(columns)});
+}
+
+std::shared_ptr<const SqlConnection::StatementColumns>
+SqlConnection::describeColumns(sqlite3_stmt *stmt, const QVector<QString> &hints,
+                               std::shared_ptr<const StatementColumns> known)
+{
+    const int count = sqlite3_column_count(stmt);
+    // Types the translation read off the catalog fit only while the columns
+    // are those it saw ("*" after another session's schema change).
+    const bool hinted = hints.size() == count;
+    const int reprepared = sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0);
+    if (known && known->reprepared == reprepared && known->columns.size() == count
+        && known->hints == (hinted ? hints : QVector<QString>()))
+        return known;
+    auto fresh = std::make_shared<StatementColumns>();
+    fresh->reprepared = reprepared;
+    if (hinted)
+        fresh->hints = hints;
+    fresh->columns.reserve(count);
+    fresh->kinds.resize(count);
+    fresh->scales.resize(count);
+    for (int i = 0; i < count; ++i) {
+        fresh->columns.append(describeColumn(stmt, i, hinted ? hints[i] : QString()));
+        fresh->kinds[i] = kindOfType(fresh->columns[i].declaredType);
+        fresh->scales[i] = fresh->columns[i].scale;
+        fresh->typed = fresh->typed && !fresh->columns[i].declaredType.isEmpty();
+    }
+    return fresh;
 }
 
 void SqlConnection::dropStatements()
@@ -781,28 +831,30 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     if (!m_catalogLoaded && runsClientStatement())
         loadCatalog();
     const int rules = currentRules();
-    sqlite3_stmt *stmt = takeStatement(sql, rules, &rc);
+    std::shared_ptr<const StatementColumns> known;
+    sqlite3_stmt *stmt = takeStatement(sql, rules, &rc, &known);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return sqliteFailure(rc);
     }
     if (!stmt)
         return SqlResult();
-    // Goes back to the cache (reset) however the statement ends; then a
-    // turn to write taken for it alone ends.
+    // Goes back to the cache (reset) with its columns however the statement
+    // ends; then a turn to write taken for it alone ends.
     struct Return
     {
         SqlConnection *c;
         const QString &sql;
         int rules;
         sqlite3_stmt *stmt;
+        std::shared_ptr<const StatementColumns> columns;
         ~Return()
         {
             if (stmt)
-                c->giveBackStatement(sql, rules, stmt);
+                c->giveBackStatement(sql, rules, stmt, std::move(columns));
             c->settleWriteTurn();
         }
-    } back{this, sql, rules, stmt};
+    } back{this, sql, rules, stmt, std::move(known)};
     const bool writes = !sqlite3_stmt_readonly(stmt);
     if (writes) {
         // A write cannot begin on the older snapshot a standing read holds.
@@ -839,22 +891,15 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     // error of a failed step: read it first.
     if (step != SQLITE_ROW && step != SQLITE_DONE)
         return sqliteFailure(step);
-    const int count = sqlite3_column_count(stmt);
-    QVector<ValueKind> kinds(count);
-    QVector<int> scales(count);
-    result.columns.reserve(count);
-    // Types the translation read off the catalog fit only while the columns
-    // are those it saw ("*" after another session's schema change).
-    const bool hinted = hints.size() == count;
-    for (int i = 0; i < count; ++i) {
-        result.columns.append(describeColumn(stmt, i, hinted ? hints[i] : QString()));
-        kinds[i] = kindOfType(result.columns[i].declaredType);
-        scales[i] = result.columns[i].scale;
-    }
-    bool typed = true;
-    for (const SqlColumn &c : std::as_const(result.columns))
-        typed = typed && !c.declaredType.isEmpty();
-    if (out.sink && typed) {
+    // Described once per prepared statement, not per run: the columns'
+    // types and origins hold until SQLite prepares the statement again.
+    back.columns = describeColumns(stmt, hints, std::move(back.columns));
+    const StatementColumns &described = *back.columns;
+    const int count = int(described.columns.size());
+    const QVector<ValueKind> &kinds = described.kinds;
+    const QVector<int> &scales = described.scales;
+    result.columns = described.columns;
+    if (out.sink && described.typed) {
         SqlRowSink &rows = *out.sink;
         rows.start(result.columns);
         const SqlRow row(stmt, kinds, scales);
@@ -863,7 +908,7 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
             step = sqlite3_step(stmt);
             if (step == SQLITE_ROW && out.rest && !writes && rows.full()) {
                 // The statement stays, standing on the next row.
-                out.rest->reset(new SqlCursor(*this, stmt, result.columns, std::move(kinds), std::move(scales)));
+                out.rest->reset(new SqlCursor(*this, stmt, result.columns, kinds, scales));
                 back.stmt = nullptr;
                 return result;
             }

@@ -276,14 +276,36 @@ private:
     bool attach(const QString &file, bool create, QString *error);
     void closeHandle();
     const SqlTranslation &translation(const QString &tsql);
+    // Whether the text is one statement as it stands (splitting it as a
+    // batch gives the text itself): each text is split once, not at every run.
+    bool isOneStatement(const QString &tsql);
     SqlResult executeOne(const QString &statement, const QVariantList &params, SqlRowsOut rows = {});
     // Ends every cursor standing on this connection.
     void endCursors();
     // The rules statements are prepared under now: the guard's key and trust.
     int currentRules() const;
-    sqlite3_stmt *takeStatement(const QString &sql, int rules, int *rc);
+    // A prepared statement's result columns as described after its first
+    // step, kept with it while it waits for reuse: a statement SQLite
+    // prepares again (the tables changed) or run under other type hints is
+    // described again.
+    struct StatementColumns
+    {
+        QVector<SqlColumn> columns;
+        QVector<ValueKind> kinds;
+        QVector<int> scales;
+        bool typed = true; // every column has a declared type
+        QVector<QString> hints; // the type hints they were described under
+        int reprepared = 0; // SQLite's count of the statement's preparations again
+    };
+    sqlite3_stmt *takeStatement(const QString &sql, int rules, int *rc,
+                                std::shared_ptr<const StatementColumns> *columns);
     sqlite3_stmt *prepare(const QString &sql, int *rc);
-    void giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt);
+    void giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt,
+                           std::shared_ptr<const StatementColumns> columns);
+    // The columns of `stmt` after its first step: `known` when it still
+    // holds, else described anew.
+    std::shared_ptr<const StatementColumns> describeColumns(sqlite3_stmt *stmt, const QVector<QString> &hints,
+                                                            std::shared_ptr<const StatementColumns> known);
     void dropStatements();
     qint64 schemaVersion();
     SqlResult runTranslation(const SqlTranslation &t, const QVariantList &params, SqlRowsOut rows = {});
@@ -335,10 +357,12 @@ private:
     qint64 m_schemaVersion = -1;
     sqlite3_stmt *m_versionStmt = nullptr;
     QHash<QString, SqlTranslation> m_cache;
+    QSet<QString> m_oneStatement; // texts isOneStatement found to be one statement
     struct CachedStatement
     {
         sqlite3_stmt *stmt = nullptr;
         int rules = 0; // currentRules() when it was prepared
+        std::shared_ptr<const StatementColumns> columns; // null until it has run
     };
     QHash<QString, CachedStatement> m_statements; // prepared statements ready for reuse, by SQLite text
     std::shared_ptr<const AccessGuard> m_guard;

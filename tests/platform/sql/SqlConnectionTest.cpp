@@ -236,6 +236,40 @@ TEST_F(SqlConnectionTest, ReusedStatementsFollowSchemaChanges)
     EXPECT_EQ(r.rows.value(0).value(1).toString(), "b");
 }
 
+TEST_F(SqlConnectionTest, AReusedStatementIsDescribedAgainWhenAnotherSessionRemakesItsTable)
+{
+    // The same text, same column count: only the types, sizes and nullability
+    // change, which the statement kept ready for reuse must not carry over.
+    run("Create Table [T] ([A] Money Not Null, [B] VarChar(5))");
+    run("Insert Into T Values (1.5, 'b')");
+    const QString sql = "Select A, B From T";
+    for (int round = 0; round < 2; ++round) {
+        const SqlResult r = run(sql);
+        ASSERT_EQ(r.columns.size(), 2);
+        EXPECT_EQ(r.columns[0].declaredType, "MONEY");
+        EXPECT_FALSE(r.columns[0].nullable);
+        EXPECT_EQ(r.columns[1].size, 5);
+        EXPECT_EQ(r.rows.value(0).value(0).value<Currency>(), *Currency::parse(u"1.5"));
+    }
+    QString error;
+    auto other = SqlConnection::open(db->fileName(), &error);
+    ASSERT_TRUE(other) << error.toStdString();
+    for (const char *change :
+         {"Drop Table T", "Create Table [T] ([A] VarChar(8), [B] Money Not Null)", "Insert Into T Values ('x', 2.25)"})
+        ASSERT_TRUE(other->execute(change).ok) << change;
+    const SqlResult r = run(sql);
+    ASSERT_EQ(r.columns.size(), 2);
+    EXPECT_EQ(r.columns[0].declaredType, "VARCHAR");
+    EXPECT_EQ(r.columns[0].size, 8);
+    EXPECT_TRUE(r.columns[0].nullable);
+    EXPECT_EQ(r.columns[1].declaredType, "MONEY");
+    EXPECT_EQ(r.columns[1].scale, 4);
+    EXPECT_FALSE(r.columns[1].nullable);
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString(), "x");
+    EXPECT_EQ(r.rows[0][1].value<Currency>(), *Currency::parse(u"2.25"));
+}
+
 } // namespace
 
 namespace {
