@@ -279,8 +279,9 @@ void ConnectionLoop::readable(quint64 id)
         c.lastByteMs = steadyNowMs();
         taken += n;
         // A plain read that did not fill the buffer took all there was. A
-        // TLS read gives one record at a time and leaves the socket's next
-        // bytes there, which wake the loop again: no read need find none.
+        // TLS read gives one record at a time: the records it read ahead
+        // wait in the stream, and the socket's next bytes wake the loop
+        // again, so no read need find none.
         if (tls ? !c.shared->out.hasPendingReceive() : size_t(n) < sizeof buffer)
             break;
     }

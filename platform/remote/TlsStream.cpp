@@ -72,6 +72,10 @@ std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity
     // no buffers.
     SSL_CTX_set_mode(made->m_context,
                      SSL_MODE_ENABLE_PARTIAL_WRITE | SSL_MODE_ACCEPT_MOVING_WRITE_BUFFER | SSL_MODE_RELEASE_BUFFERS);
+    // A read takes from the socket all it holds, as far as the record
+    // buffer goes, rather than a record's header and then its body: one
+    // system call a small request instead of three.
+    SSL_CTX_set_read_ahead(made->m_context, 1);
     if (!load(made->m_context, identity)) {
         if (error)
             *error = lastError(QStringLiteral("The server's certificate or key cannot be used"));
@@ -137,7 +141,9 @@ qint64 TlsStream::read(char *buffer, qint64 size)
     ERR_clear_error();
     size_t n = 0;
     const int result = SSL_read_ex(m_ssl, buffer, size_t(size), &n);
-    return outcome(result, n);
+    const qint64 got = outcome(result, n);
+    m_starved = got == WouldBlock;
+    return got;
 }
 
 qint64 TlsStream::write(const char *data, qint64 size)
@@ -150,7 +156,9 @@ qint64 TlsStream::write(const char *data, qint64 size)
 
 bool TlsStream::hasPending() const
 {
-    return m_ssl && SSL_pending(m_ssl) > 0;
+    // Records read ahead wait in the stream, where no notice of the socket
+    // tells of them.
+    return m_ssl && !m_starved && SSL_has_pending(m_ssl) == 1;
 }
 
 void TlsStream::closeNotify()

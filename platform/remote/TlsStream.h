@@ -58,7 +58,9 @@ public:
     qint64 read(char *buffer, qint64 size);
     // Plain bytes of `data` sent (perhaps fewer than `size`), WouldBlock or Broken.
     qint64 write(const char *data, qint64 size);
-    // Plain bytes already read from the socket that read() has not given yet.
+    // Whether read() may give more with no notice of the socket: bytes it
+    // read ahead wait in the stream. False after a read that found no whole
+    // record there (its rest comes with the socket's next notice).
     bool hasPending() const;
     // Tells the peer the connection ends (as far as the socket takes it at once).
     void closeNotify();
@@ -70,6 +72,7 @@ private:
     std::shared_ptr<const TlsServerContext> m_context; // outlives the stream's handle
     ssl_st *m_ssl = nullptr;
     bool m_established = false;
+    bool m_starved = false; // the last read found no whole record
 };
 
 } // namespace remote
