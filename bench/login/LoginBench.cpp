@@ -5,7 +5,9 @@
 // loopback port over TLS; it says so when its login window is shown (the
 // connection and the version check then run behind the window). Baseline,
 // in the same run: a process that shows a minimal Qt Widgets window.
-// Offscreen, best and median of 7 starts each, taken in turn.
+// On the display given (DISPLAY, e.g. Xvfb's, or WAYLAND_DISPLAY) unless
+// QT_QPA_PLATFORM names a platform; offscreen when neither is set. Best and
+// median of 7 starts each, taken in turn.
 //
 // Target: the login window within 0.3 s of the start. Exits with 1 when it
 // is missed or a start fails.
@@ -87,7 +89,12 @@ double timeStart(const QString &mode, const QString &home)
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A display given (an X server such as Xvfb, or Wayland) is used, as a
+    // workstation's would be; without one, or with a platform named, the
+    // windows go where that says (offscreen when nothing is said).
+    const bool display = qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM") && !display)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (mode == QStringLiteral("--minimal"))
         return minimalWindow(argc, argv);
@@ -109,6 +116,8 @@ int main(int argc, char **argv)
     if (!ini.write())
         return 1;
 
+    std::printf("platform: %s\n",
+                qEnvironmentVariable("QT_QPA_PLATFORM", QStringLiteral("the display's")).toUtf8().constData());
     std::vector<double> client, minimal;
     for (int i = 0; i < Rounds; ++i) {
         client.push_back(timeStart(QStringLiteral("--client"), served.home()));
