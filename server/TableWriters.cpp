@@ -150,8 +150,11 @@ bool IsMoneyColumn(const QString &table, const QString &column)
 
 bool IsDeletedByServerOnly(const QString &table)
 {
-    return table.compare(QLatin1String("Customers"), Qt::CaseInsensitive) == 0
-           || table.compare(QLatin1String("Doctors"), Qt::CaseInsensitive) == 0;
+    for (const char *t : {"Customers", "Doctors", "Proc_a", "Proc_b", "Company", "company_Contracts"}) {
+        if (table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 bool IsNumberKeptByServer(const QString &table, const QString &column)

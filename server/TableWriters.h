@@ -37,7 +37,10 @@ bool IsMoneyColumn(const QString &table, const QString &column);
 
 // Whether rows of `table` are deleted only by a server method that first
 // checks every record naming the row (a patient: DeletePatient; a doctor:
-// TMasterData.DeleteDoctor).
+// TMasterData.DeleteDoctor; a service or a service group:
+// TMasterData.DeleteService, DeleteServiceGroup and
+// DeleteServiceGroupAndServices; a company or a contract:
+// TContractData.DeleteCompanyCascade and DeleteContractCascade).
 bool IsDeletedByServerOnly(const QString &table);
 // Whether an update of this column renumbers a row that only a server method
 // renumbers, after checking the records naming it (a doctor's number:

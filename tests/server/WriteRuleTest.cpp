@@ -769,6 +769,25 @@ TEST_F(ConflictFormsOnServer, NoFormReplacesARowOnlyItsOwnMethodDeletes)
         EXPECT_FALSE(exec(QString::fromUtf8(statement))) << statement;
         EXPECT_TRUE(errorMessage().contains(refusal)) << statement << ": " << errorMessage().toStdString();
     }
+    // The services, their groups, the companies and their contracts likewise:
+    // their own methods first look for the bills and contracts naming them.
+    const struct
+    {
+        const char *table, *statement;
+    } others[] = {
+        {"Proc_b", "Replace Into Proc_b (Proc_id, Group_id, Name_a, Name_e) Select Proc_id, Group_id, Name_a, 'x' "
+                   "From Proc_b Limit 1"},
+        {"Proc_b", "Delete From Proc_b"},
+        {"Proc_a", "With g As (Select Item_id From Proc_a Limit 1) Insert Or Replace Into Proc_a (Item_id, Name_a, "
+                   "Name_e) Select Item_id, 'x', 'x' From g"},
+        {"Company", "Delete From Company"},
+        {"company_Contracts", "Delete From company_Contracts"},
+    };
+    for (const auto &o : others) {
+        EXPECT_FALSE(exec(QString::fromUtf8(o.statement))) << o.statement;
+        EXPECT_TRUE(errorMessage().contains(WriteRule::DeletedByServerText(QString::fromLatin1(o.table))))
+            << o.statement << ": " << errorMessage().toStdString();
+    }
     // Nor through a trigger, whose body would run in another statement: no
     // client's SQL makes one.
     EXPECT_FALSE(exec(QStringLiteral("Create Temp Trigger t_replace After Insert On LNational Begin Replace Into "
