@@ -7,13 +7,16 @@
 // of its own that the server records with its answer, as the client sends it.
 //
 // Baseline, measured in the same run: the same saves made in-process by
-// sixteen threads, each with a connection of its own to a copy of the same
-// database, through MoneySaves with the same record of the request ids. Afterwards, in both databases, every invoice
-// number and voucher number must be taken once, and every patient's ledger,
-// the patients' totals and the cash ledger must equal what a rebuild makes of
-// the invoices and vouchers. Prints both throughputs and their ratio; exits
-// with 1 when a check fails or the wire keeps less than 0.6 of the
-// in-process throughput.
+// sixteen threads, each with a session's connection of its own to a copy of
+// the same database, through MoneySaves with the same record of the request
+// ids and on the same shared writer the server's saves run on (SaveBatches:
+// one writer connection for the file, saves that wait together sharing a
+// transaction), so that the ratio measures what the wire adds and nothing
+// else. Afterwards, in both databases, every invoice number and voucher
+// number must be taken once, and every patient's ledger, the patients'
+// totals and the cash ledger must equal what a rebuild makes of the invoices
+// and vouchers. Prints both throughputs and their ratio; exits with 1 when a
+// check fails or the wire keeps less than 0.6 of the in-process throughput.
 #include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
 #include "bench/InvoiceSaves.h"
@@ -21,6 +24,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/MoneySaves.h"
+#include "server/SaveBatches.h"
 #include "server/SaveRequests.h"
 #include "server/UserRights.h"
 
@@ -75,11 +79,20 @@ Work engineClient(const QString &file, int client, std::atomic<int> &failures)
         failures += Invoices / Clients;
         return [] {};
     }
-    return [conn, client, &failures] {
+    // The writer of the file, shared by every thread as the server's sessions
+    // share it: the same object for each connection to the file.
+    std::shared_ptr<SaveBatches> batches = SaveBatches::forConnection(*conn, &error);
+    if (!batches) {
+        std::fprintf(stderr, "engine client %d: %s\n", client, qPrintable(error));
+        failures += Invoices / Clients;
+        return [] {};
+    }
+    return [conn, batches, client, &failures] {
         remote::SessionUser user;
         user.id = 2;
         UserRights::BindValues(&user, 0, {});
         MoneySaves saves(*conn, user);
+        saves.setBatches(batches.get());
         for (const billing::InvoiceSaveRequest &r : bench::InvoicesOf(client, Invoices / Clients, Patients)) {
             // The same record of the request id as over the wire.
             QJsonObject request = billing::toJson(r);
