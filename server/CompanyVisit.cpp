@@ -118,11 +118,13 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
         in.lines.push_back(l);
     }
     const sql::SqlResult headers =
-        tx.exec(QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Co_disc, a.VAT_B From Bills_a As a Where ")
+        tx.exec(QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Co_disc, a.VAT_B, a.IsPeriodic From Bills_a As a "
+                               "Where ")
                     + visitWhere + QStringLiteral(" Order By a.Bill_id"),
                 visitKey);
     for (const auto &v : headers.rows)
-        in.invoices.push_back({v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3))});
+        in.invoices.push_back(
+            {v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3)), v.value(4).toBool()});
 
     // What the patient used under the contract on other days: in the year of
     // the visit's date (its own calendar's year, as real days) and at all.

@@ -110,8 +110,16 @@ DayRebuild RebuildDay(const DayInput &input, int editedBillId)
         }
     }
 
-    // The complement, now on the invoice last edited.
-    const Currency complement = realLine ? DayComplement(input.limits, use.bear) : Currency();
+    // The complement, now on the invoice last edited; a periodic invoice
+    // with a service has it whatever IsMaxDayBear says.
+    const bool periodic = std::any_of(input.invoices.begin(), input.invoices.end(), [&](const DayInvoice &inv) {
+        return inv.isPeriodic && std::any_of(kept.begin(), kept.end(), [&](const DayLine &l) {
+                   return l.billId == inv.billId && l.procId > 0;
+               });
+    });
+    const Currency complement =
+        realLine ? DayComplement(input.limits, use.bear, periodic ? Complement::Always : Complement::WhenNoMaximum)
+                 : Currency();
     if (complement > Currency()) {
         out.complementBillId = editedHasReal ? editedBillId : lastRealBill;
         out.complementPrice = complement;

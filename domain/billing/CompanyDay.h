@@ -3,7 +3,8 @@
 // may change the company share of every other line of it (the limits count
 // what the earlier lines used), the day-complement line (service -1, what
 // the visit still owes up to the class's Max_Day_Bear when IsMaxDayBear is
-// off) and the headers of the visit's invoices.
+// off, or whatever it says when the visit holds a periodic invoice with a
+// service) and the headers of the visit's invoices.
 //
 // The functions here take the visit's stored lines, in the order of invoice
 // and line number, with each line's terms under the class as they stand
@@ -55,6 +56,7 @@ struct DayInvoice
 {
     int billId = 0;
     Currency totalCost, coDisc, vat;
+    bool isPeriodic = false; // IsPeriodic of the header
 };
 
 // What the patient used under the contract outside this visit: the year's

@@ -102,9 +102,10 @@ LineSplit SplitLine(const ServiceTerms &terms, const ClassLimits &limits, const 
     return {whole - share, share};
 }
 
-Currency DayComplement(const ClassLimits &limits, Currency dayBear)
+Currency DayComplement(const ClassLimits &limits, Currency dayBear, Complement when)
 {
-    if (limits.isMaxDayBear || !isSet(limits.maxDayBear) || limits.maxDayBear <= dayBear)
+    if ((limits.isMaxDayBear && when == Complement::WhenNoMaximum) || !isSet(limits.maxDayBear)
+        || limits.maxDayBear <= dayBear)
         return {};
     return limits.maxDayBear - dayBear;
 }

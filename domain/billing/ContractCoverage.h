@@ -81,10 +81,16 @@ struct LineSplit
 LineSplit SplitLine(const ServiceTerms &terms, const ClassLimits &limits, const UsedAmounts &used, int qty,
                     Currency price, int roundingInsuranceInvoice);
 
+// Whether the visit's bear is topped up to Max_Day_Bear: when that is what
+// a visit costs (IsMaxDayBear off), and on a visit holding a periodic
+// invoice whatever the flag says (a course of sessions costs the patient
+// the class's day bear).
+enum class Complement { WhenNoMaximum, Always };
+
 // The day-complement line's price (service -1, borne by the patient): what
-// the visit still owes up to the class's Max_Day_Bear when that is what a
-// visit costs (IsMaxDayBear off); 0 when nothing is owed or the value is a
-// maximum.
-Currency DayComplement(const ClassLimits &limits, Currency dayBear);
+// the visit still owes up to the class's Max_Day_Bear; 0 when nothing is
+// owed, the value is not set, or it is a maximum and `when` is
+// WhenNoMaximum.
+Currency DayComplement(const ClassLimits &limits, Currency dayBear, Complement when = Complement::WhenNoMaximum);
 
 } // namespace billing

@@ -431,41 +431,64 @@ protected:
 struct ComplementCase
 {
     bool isMaxDayBear;
-    int complements; // lines of service -1
-    const char *totalCost, *coDisc, *patientDay;
+    int qty;
+    const char *totalCost, *coDisc, *complement, *patientDay;
 };
 
-TEST_F(CompanyPeriodicSaves, ALineIsSavedWithItsSessionsAndTheComplementFollowsTheClassFlag)
+TEST_F(CompanyPeriodicSaves, ALineIsSavedWithItsSessionsAndTheComplementWhateverTheClassFlag)
 {
-    // 60 × 3: the patient bears 20 % (36), the company 144; a visit's bear of
-    // 50 is what it costs (a complement of 14 with its one session) or only
-    // a maximum (nothing added).
+    // 60 × 3: the patient bears 20 % (36), the company 144; 60 × 1: 12 and
+    // 48. A periodic invoice tops the visit up to its bear of 50 whether
+    // that is what a visit costs or only a maximum: a complement of 14 or
+    // 38, with its one session.
     const ComplementCase cases[] = {
-        {false, 1, "194", "144", "50"},
-        {true, 0, "180", "144", "36"},
+        {false, 3, "194", "144", "14", "50"},
+        {true, 3, "194", "144", "14", "50"},
+        {true, 1, "98", "48", "38", "50"},
     };
     for (const ComplementCase &c : cases) {
-        SCOPED_TRACE(c.isMaxDayBear ? "a maximum" : "what a visit costs");
+        SCOPED_TRACE(testing::Message() << (c.isMaxDayBear ? "a maximum, " : "what a visit costs, ") << c.qty);
         resetDatabase();
         SetUp();
         contractTerms(c.isMaxDayBear);
-        const InvoiceSaveAnswer a = addPeriodic(0, ServiceA, 60, 3);
+        const InvoiceSaveAnswer a = addPeriodic(0, ServiceA, 60, c.qty);
         EXPECT_EQ(a.totalCost, m(c.totalCost));
         EXPECT_EQ(a.coDisc, m(c.coDisc));
         EXPECT_EQ(value("Select IsPeriodic From Bills_a Where Bill_type = 2").toInt(), 1);
-        EXPECT_EQ(sessionsOf(a.billId, 1), (QVector<QVector<QVariant>>{{1, day(0), SessionPlanned, ServiceA},
-                                                                       {2, day(1), SessionPlanned, ServiceA},
-                                                                       {3, day(2), SessionPlanned, ServiceA}}));
-        EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id = -1").toInt(), c.complements);
-        if (c.complements > 0) {
-            EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(14));
-            EXPECT_EQ(sessionsOf(a.billId, 2), (QVector<QVector<QVariant>>{{1, today(), SessionPlanned, -1}}))
-                << "the complement has its one session";
-        }
+        QVector<QVector<QVariant>> planned;
+        for (int k = 1; k <= c.qty; ++k)
+            planned.push_back({k, day(k - 1), SessionPlanned, ServiceA});
+        EXPECT_EQ(sessionsOf(a.billId, 1), planned);
+        EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id = -1").toInt(), 1);
+        EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), m(c.complement));
+        EXPECT_EQ(sessionsOf(a.billId, 2), (QVector<QVector<QVariant>>{{1, today(), SessionPlanned, -1}}))
+            << "the complement has its one session";
         EXPECT_EQ(line(a.billId, 1, "Discount"), Currency(10)) << "the terms went onto the line";
         EXPECT_EQ(monthDebits(), m(c.patientDay));
         expectLedgersAsRebuilt();
     }
+}
+
+TEST_F(CompanyPeriodicSaves, AnOrdinaryInvoiceOfTheVisitKeepsThePeriodicComplement)
+{
+    // A maximum of 50: an ordinary company invoice alone leaves the patient
+    // 2 of a service of 10; a periodic one of 60 (12) in the same visit tops
+    // the visit up (36), and a line saved on the ordinary one later keeps it
+    // so (34, moved to the invoice saved).
+    contractTerms(true);
+    const int ordinary = add(0, 942, 10).billId;
+    EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id = -1").toInt(), 0);
+    EXPECT_EQ(monthDebits(), m("2"));
+    const int periodic = addPeriodic(0, ServiceB, 60, 1).billId;
+    EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1")), Currency(36));
+    EXPECT_EQ(monthDebits(), m("50"));
+    add(ordinary, 942, 10);
+    EXPECT_EQ(value("Select Count(*) From Bills_b Where Proc_id = -1").toInt(), 1);
+    EXPECT_EQ(money(value("Select Unit_price From Bills_b Where Proc_id = -1 And Bill_id = ?", {ordinary})),
+              Currency(34));
+    EXPECT_TRUE(sessionsOf(periodic, 2).isEmpty()) << "the moved complement took its session";
+    EXPECT_EQ(monthDebits(), m("50"));
+    expectLedgersAsRebuilt();
 }
 
 TEST_F(CompanyPeriodicSaves, ADeletedLineTakesItsSessionsAndTheDayKeepsEveryOtherColumn)

@@ -24,9 +24,11 @@ protected:
         r.header.isPeriodic = true;
         LineChange line = insert(ServiceA, price, qty, discount, ratio);
         if (type == CompanyBill) {
-            // Under the contract's terms, its day bear a maximum: no complement line.
-            if (value("Select Count(*) From Contract_Classes Where Contract_id = 3").toInt() == 0)
+            // Under the contract's terms, without a day bear: no complement line.
+            if (value("Select Count(*) From Contract_Classes Where Contract_id = 3").toInt() == 0) {
                 contractTerms(true);
+                exec("Update Contract_Classes Set Max_Day_Bear = -1 Where Contract_id = 3");
+            }
             r.header.contractId = 3;
             r.header.contractClassId = 4;
             line.line.patDisc = {};

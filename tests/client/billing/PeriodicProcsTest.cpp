@@ -105,9 +105,11 @@ protected:
         r.header.custId = custId;
         r.header.isPeriodic = true;
         if (type == billing::CompanyBill) {
-            // Under contract 3, service B listed in its class.
+            // Under contract 3, service B listed in its class, without a day
+            // bear (no complement line).
             if (count(QStringLiteral("Contract_Classes")) == 0) {
                 storeContract(true);
+                run(QStringLiteral("Update Contract_Classes Set Max_Day_Bear = -1 Where Contract_id = 3"));
                 run(QStringLiteral("Insert Into Classes_Service_Info (Class_id, Contract_id, Group_id, Proc_id, "
                                    "Is_Excepted, Discount, Bear_Percent, Bear_Amount, Coverage) Values (4, 3, 2, 941, "
                                    "0, -1, -1, -1, -1)"));

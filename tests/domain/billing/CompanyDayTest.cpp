@@ -223,13 +223,40 @@ TEST(CompanyDay, DeletingTheFirstLineGivesTheSecondTheWholeVisitBear)
     EXPECT_EQ(empty.ledgerDifference, Currency(-50));
 }
 
-TEST(CompanyDay, AMaximumVisitBearIsNeverToppedUp)
+// A visit bear that is only a maximum is topped up only on a visit holding
+// a periodic invoice with a service: a service of 60 at a bear of 20 %
+// leaves the patient 12, and a periodic course 50 with a complement of 38.
+TEST(CompanyDay, AMaximumVisitBearIsToppedUpOnlyOnAPeriodicVisit)
 {
-    DayInput in = visit({line(1, 1, 940, 180)}, {{1, {}, {}, {}}});
-    in.limits.isMaxDayBear = true;
-    const DayRebuild r = RebuildDay(in, 1);
-    EXPECT_EQ(r.complementBillId, 0);
-    EXPECT_EQ(invoice(r, 1).newNet, Currency(36));
+    struct Case
+    {
+        const char *what;
+        bool isMaxDayBear;
+        bool periodic1, periodic2; // the headers of invoices 1 and 2
+        bool secondService; // invoice 2 holds a service of 60 too
+        int complementBill;
+        const char *complement, *net1, *net2;
+    } cases[] = {
+        {"a maximum, an ordinary invoice", true, false, false, false, 0, "0", "12", "0"},
+        {"a maximum, a periodic invoice", true, true, false, false, 1, "38", "50", "0"},
+        {"what a visit costs, a periodic invoice", false, true, false, false, 1, "38", "50", "0"},
+        {"a maximum, a periodic header without a service", true, false, true, false, 0, "0", "12", "0"},
+        {"a maximum, an ordinary and a periodic invoice", true, false, true, true, 2, "26", "12", "38"},
+        {"a maximum, two ordinary invoices", true, false, false, true, 0, "0", "12", "12"},
+    };
+    for (const Case &c : cases) {
+        QVector<DayLine> lines{line(1, 1, 940, 60)};
+        if (c.secondService)
+            lines.push_back(line(2, 1, 941, 60));
+        DayInput in = visit(lines, {{1, {}, {}, {}, c.periodic1}, {2, {}, {}, {}, c.periodic2}});
+        in.limits.isMaxDayBear = c.isMaxDayBear;
+        const DayRebuild r = RebuildDay(in, c.secondService ? 2 : 1);
+        EXPECT_EQ(rewritten(r, 1, 1), Currency(48)) << c.what;
+        EXPECT_EQ(r.complementBillId, c.complementBill) << c.what;
+        EXPECT_EQ(r.complementPrice, *Currency::parse(QString::fromLatin1(c.complement))) << c.what;
+        EXPECT_EQ(invoice(r, 1).newNet, *Currency::parse(QString::fromLatin1(c.net1))) << c.what;
+        EXPECT_EQ(invoice(r, 2).newNet, *Currency::parse(QString::fromLatin1(c.net2))) << c.what;
+    }
 }
 
 TEST(CompanyDay, VatFollowsTheShareByTheTaxBase)

@@ -150,7 +150,11 @@ TEST(ContractCoverage, YearAndGroupCoverage)
     EXPECT_EQ(CapCompanyShare(180, t, limits, used), Currency(20)) << "the smallest of the three limits";
     limits.isMaxDayBear = true;
     limits.maxDayBear = 50;
-    EXPECT_EQ(DayComplement(limits, 10), Currency()) << "a maximum is never topped up";
+    EXPECT_EQ(DayComplement(limits, 10), Currency()) << "a maximum is not topped up on an ordinary visit";
+    EXPECT_EQ(DayComplement(limits, 10, Complement::Always), Currency(40)) << "but on a periodic one";
+    EXPECT_EQ(DayComplement(limits, 50, Complement::Always), Currency()) << "nothing owed";
+    limits.maxDayBear = Currency(-1);
+    EXPECT_EQ(DayComplement(limits, 10, Complement::Always), Currency()) << "no day bear set";
 }
 
 } // namespace
