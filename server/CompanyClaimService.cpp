@@ -85,16 +85,16 @@ public:
                     {claim.dateFrom, claim.dateTo, claim.claimDate, adjust, claim.claimId});
             }
             // Days the period no longer covers are released; the period's
-            // invoices are stamped unless another claim holds them. Both go
-            // by the real day each invoice names, in either calendar.
+            // invoices are stamped, those of the day another claim ended on
+            // taken over from it (the check lets no other day be shared).
+            // Both go by the real day each invoice names, in either calendar.
             const QString period =
                 days::DaysSql({QStringLiteral("Bill_date"), QStringLiteral("iAdjust")},
                               {days::RealDay(claim.dateFrom, adjust), days::RealDay(claim.dateTo, adjust)});
             run(QStringLiteral("Update Bills_a Set Claim_id = 0 Where Claim_id = ? And Contract_id = ? And Not ")
                     + period,
                 {claim.claimId, claim.contractId});
-            run(QStringLiteral("Update Bills_a Set Claim_id = ? Where Deleted = 0 And Contract_id = ? And ") + period
-                    + QStringLiteral(" And (Claim_id = 0 Or Claim_id Is Null)"),
+            run(QStringLiteral("Update Bills_a Set Claim_id = ? Where Deleted = 0 And Contract_id = ? And ") + period,
                 {claim.claimId, claim.contractId});
             m_answer.claimId = claim.claimId;
             m_answer.invoiceCount =

@@ -7,8 +7,8 @@
 // adjustment in force (iAdjust; a saved claim's dates that come back as
 // stored are written again to name the same days), releases the invoices of
 // days the period no longer covers and stamps the contract's non-voided
-// invoices of the period that no other claim holds, all by the real days the
-// dates name in either calendar; DeleteClaim releases every invoice
+// invoices of the period (those of the day another claim ended on taken
+// over from it), all by the real days the dates name in either calendar; DeleteClaim releases every invoice
 // of the contract stamped with the claim, voided ones included, and deletes
 // it. Each runs in one transaction: a failure leaves no claim and no stamp
 // changed. A new claim needs the Add right of Company_Claim, a saved one

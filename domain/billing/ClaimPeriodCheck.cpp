@@ -17,9 +17,10 @@ ClaimPeriodCheck::ClaimPeriodCheck(long long today, int contractStart, int contr
 ClaimPeriodFault ClaimPeriodCheck::check(const ClaimPeriod &claim) const
 {
     using F = ClaimPeriodFault;
-    // A contract without its days (a date that names none) holds no claim.
+    // A contract without its days (a date that names none) holds no claim;
+    // its stop day is outside it.
     const auto outsideContract = [this](long long day) {
-        return m_contractStart == 0 || m_contractStop == 0 || day < m_contractStart || day > m_contractStop;
+        return m_contractStart == 0 || m_contractStop == 0 || day < m_contractStart || day >= m_contractStop;
     };
 
     if (claim.contractId <= 0)
@@ -40,13 +41,17 @@ ClaimPeriodFault ClaimPeriodCheck::check(const ClaimPeriod &claim) const
         return F::FutureDates;
     if (from == m_today || to == m_today)
         return F::EndsToday;
-    const days::Days period{from, to};
     for (const ClaimPeriod &other : m_stored) {
         if (other.contractId != claim.contractId || (claim.claimId != 0 && other.claimId == claim.claimId))
             continue;
         const long long otherFrom = days::RealDay(other.dateFrom, other.adjust);
         const long long otherTo = days::RealDay(other.dateTo, other.adjust);
-        if (otherFrom != 0 && otherTo != 0 && period.overlaps({otherFrom, otherTo}))
+        if (otherFrom == 0 || otherTo == 0)
+            continue;
+        // The stored claim's last day is free to a period that starts on it.
+        const bool meets = (otherFrom <= from && from < otherTo) || (otherFrom <= to && to < otherTo)
+                           || (from <= otherFrom && otherFrom <= to) || (from < otherTo && otherTo < to);
+        if (meets)
             return F::Overlap;
     }
     return F::None;

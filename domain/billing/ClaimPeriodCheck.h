@@ -1,9 +1,11 @@
 // The check of a company claim's period before the claim is saved. A claim
 // asks the company behind one contract to pay for the company invoices of a
 // past period; its period (Integer dates, both days included) must lie
-// inside the contract's period, Date_Start to Date_Stop inclusive, end
-// before today and share no day with another claim of the same contract, so
-// that no invoice can be claimed twice. Every date is compared as the real
+// inside the contract's period, from Date_Start up to the day before
+// Date_Stop (the day the contract stops holds no claim), end before today
+// and share no day with another claim of the same contract, but for one: a
+// new period may start on the last day of another claim and takes that
+// day's invoices over, so an invoice still carries one claim. Every date is compared as the real
 // day it names (domain/dates/RealDays.h): a claim's and a contract's dates
 // are read with the adjustment each was written under, so a Gregorian
 // contract is claimed for in Hijri and a Hijri claim period after a switch
@@ -52,7 +54,8 @@ public:
 
     // The first reason `claim` may not be saved, or None. A stored claim
     // with the same number is the claim itself and never overlaps it; a
-    // shared day, first or last, is an overlap.
+    // shared day is an overlap unless it is the stored claim's last day and
+    // the new period's first (and the stored claim is longer than that day).
     ClaimPeriodFault check(const ClaimPeriod &claim) const;
 
     // The message of a fault: Arabic when `arabic`, else English; empty for None.

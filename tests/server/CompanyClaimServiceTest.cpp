@@ -1,7 +1,7 @@
 // Company claims saved and deleted over the wire by the real server, on two
 // contracts with cash and company invoices and a voided one: a save stamps
-// exactly its contract's non-voided invoices of the period that no other
-// claim holds, a shortened period releases its dropped days, a delete
+// exactly its contract's non-voided invoices of the period (those of the
+// day another claim ended on taken over), a shortened period releases its dropped days, a delete
 // releases every invoice stamped with the claim, a failure inside the save
 // leaves neither claim nor stamps, and the rights of the user logged in
 // guard each change; the period is judged by the server's today; a save
@@ -124,29 +124,36 @@ TEST_F(CompanyClaimService, ASaveStampsItsPeriodAndAShorterPeriodReleasesTheDrop
     EXPECT_EQ(shorter.invoiceCount, 2);
     EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=0 2/4=0 2/5=0 2/6=0"));
 
-    // A second claim may not share claim 1's last day, but may follow it;
-    // another contract's claim may cover the same days.
-    const ClaimAnswer shared = save(*c, 0, 7, 20260305, 20260312);
-    EXPECT_EQ(shared.refusal, ClaimRefusal::Period);
-    EXPECT_EQ(ClaimAnswerText(shared, false), QStringLiteral("there is overlap with other claim period."));
-    const ClaimAnswer next = save(*c, 0, 7, 20260306, 20260312);
+    // A second claim may start on claim 1's last day and takes that day's
+    // invoices over; one ending on claim 1's first day shares it and is
+    // refused; another contract's claim may cover the same days.
+    const ClaimAnswer next = save(*c, 0, 7, 20260305, 20260312);
     ASSERT_TRUE(next.ok()) << next.message.toStdString();
     EXPECT_EQ(next.claimId, 2);
+    EXPECT_EQ(next.invoiceCount, 3);
+    EXPECT_EQ(value("Select Count(*) From Bills_a Where Claim_id = 1").toInt(), 1);
+    const ClaimAnswer shared = save(*c, 0, 7, 20260220, 20260301);
+    EXPECT_EQ(shared.refusal, ClaimRefusal::Period);
+    EXPECT_EQ(ClaimAnswerText(shared, false), QStringLiteral("there is overlap with other claim period."));
     const ClaimAnswer other = save(*c, 0, 8, 20260301, 20260310);
     ASSERT_TRUE(other.ok()) << other.message.toStdString();
-    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=1 2/3=2 2/4=2 2/5=0 2/6=3"));
+    EXPECT_EQ(stamps(), QStringLiteral("1/1=0 2/1=1 2/2=2 2/3=2 2/4=2 2/5=0 2/6=3"));
     EXPECT_EQ(count("Company_Claims"), 3);
 }
 
 TEST_F(CompanyClaimService, RefusedPeriodsStoreNothing)
 {
     auto c = connect(u"Admin");
+    // Contract 8 stops on 10 March: that day holds no claim.
+    run(QStringLiteral("Update company_Contracts Set Date_Stop = 20260310 Where Contract_id = 8"));
     const struct
     {
         int contract, from, to;
         ClaimPeriodFault fault;
     } cases[] = {
         {9, 20260301, 20260310, ClaimPeriodFault::ContractMissing},
+        {8, 20260301, 20260310, ClaimPeriodFault::ToOutsideContract},
+        {8, 20260310, 20260310, ClaimPeriodFault::FromOutsideContract},
         {7, 20251231, 20260310, ClaimPeriodFault::FromOutsideContract},
         {7, 20261201, 20261214, ClaimPeriodFault::EndsToday},
         {7, 20261201, 20261215, ClaimPeriodFault::FutureDates},

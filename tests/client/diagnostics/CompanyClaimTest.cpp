@@ -171,13 +171,15 @@ TEST_F(CompanyClaim, ANewClaimIsCheckedHereThenSavedAndStampedByTheServer)
     EXPECT_EQ(stamps(), QStringLiteral("1:1 2:0 3:0 4:0 5:0"));
     EXPECT_EQ(f->lbCount->text(), QStringLiteral(" Record count inside claim= 1"));
 
-    // A second claim sharing the 8th is refused here; from the 9th it takes the next number.
+    // A second claim ending on claim 1's first day is refused here; one
+    // starting on its last day, the 8th, takes the next number.
     f->btnNew->click();
     choose(f->cbContract, 71);
+    f->SetDate(QStringLiteral("Date_From"), 20240220);
+    f->SetDate(QStringLiteral("Date_To"), 20240301);
+    EXPECT_EQ(save(*f), QStringLiteral("there is overlap with other claim period."));
     f->SetDate(QStringLiteral("Date_From"), 20240308);
     f->SetDate(QStringLiteral("Date_To"), 20240325);
-    EXPECT_EQ(save(*f), QStringLiteral("there is overlap with other claim period."));
-    f->SetDate(QStringLiteral("Date_From"), 20240309);
     EXPECT_EQ(save(*f), QString());
     EXPECT_EQ(intField(*f, "Claim_id"), 2);
     EXPECT_EQ(stamps(), QStringLiteral("1:1 2:2 3:2 4:0 5:0"));
@@ -320,7 +322,7 @@ TEST_F(CompanyClaim, TheDatesFollowTheHijriSetting)
 
 // After a switch to Hijri with the adjustment 1, a claim typed in Hijri on
 // the screen takes the Gregorian contract's invoices of the days it names,
-// and a second claim sharing one of those real days is refused.
+// and a second claim ending on its first real day is refused.
 TEST_F(CompanyClaim, InHijriAGregorianContractIsClaimedByTheRealDaysOfItsInvoices)
 {
     run(QStringLiteral("Delete From Settings Where Setting_id In (146, 147)"));
@@ -342,10 +344,11 @@ TEST_F(CompanyClaim, InHijriAGregorianContractIsClaimedByTheRealDaysOfItsInvoice
 
     f->btnNew->click();
     choose(f->cbContract, 71);
+    f->SetDate(QStringLiteral("Date_From"), moneytest::DayIn(hijri, 20240220));
+    f->SetDate(QStringLiteral("Date_To"), moneytest::DayIn(hijri, 20240301));
+    EXPECT_EQ(save(*f), QStringLiteral("there is overlap with other claim period."));
     f->SetDate(QStringLiteral("Date_From"), moneytest::DayIn(hijri, 20240315));
     f->SetDate(QStringLiteral("Date_To"), moneytest::DayIn(hijri, 20240325));
-    EXPECT_EQ(save(*f), QStringLiteral("there is overlap with other claim period."));
-    f->SetDate(QStringLiteral("Date_From"), moneytest::DayIn(hijri, 20240316));
     EXPECT_EQ(save(*f), QString());
     EXPECT_EQ(stamps(), QStringLiteral("1:1 2:1 3:2 4:0 5:0"));
 }

@@ -17,10 +17,13 @@ const long long today = QDate(2026, 12, 14).toJulianDay();
 constexpr int claimDate = 20261214;
 
 // Contract 7 runs through this year, contract 8 ran through 2025 and
-// stopped on 30 November; claim 1 of contract 7 covers 1 to 10 March.
+// stopped on 30 November (the day itself outside it); claim 1 of contract 7
+// covers 1 to 10 March, claims 2 and 4 of contract 8 1 to 10 October and
+// 20 October.
 const QList<ClaimPeriod> stored = {
     {1, 7, 20260311, 20260301, 20260310},
     {2, 8, 20251015, 20251001, 20251010},
+    {4, 8, 20251021, 20251020, 20251020},
 };
 
 struct Case
@@ -37,7 +40,19 @@ constexpr int start8 = 20250101, stop8 = 20251130;
 
 const Case cases[] = {
     {"inside the contract", start7, stop7, {0, 7, claimDate, 20260401, 20260430}, F::None, ""},
-    {"ending on Date_Stop", start8, stop8, {0, 8, claimDate, 20251101, 20251130}, F::None, ""},
+    {"ending the day before Date_Stop", start8, stop8, {0, 8, claimDate, 20251101, 20251129}, F::None, ""},
+    {"ending on Date_Stop",
+     start8,
+     stop8,
+     {0, 8, claimDate, 20251101, 20251130},
+     F::ToOutsideContract,
+     "claim is out of contract period."},
+    {"starting on Date_Stop",
+     start8,
+     stop8,
+     {0, 8, claimDate, 20251130, 20251130},
+     F::FromOutsideContract,
+     "claim is out of contract period."},
     {"starting on Date_Start", start7, stop7, {0, 7, claimDate, 20260101, 20260131}, F::None, ""},
     {"ending yesterday", start7, stop7, {0, 7, claimDate, 20261201, 20261213}, F::None, ""},
     {"ending today",
@@ -76,10 +91,18 @@ const Case cases[] = {
      {0, 7, claimDate, 20260220, 20260301},
      F::Overlap,
      "there is overlap with other claim period."},
-    {"its first day shared with another claim",
+    {"starting on another claim's last day", start7, stop7, {0, 7, claimDate, 20260310, 20260320}, F::None, ""},
+    {"only another claim's last day", start7, stop7, {0, 7, claimDate, 20260310, 20260310}, F::None, ""},
+    {"ending on another claim's last day",
      start7,
      stop7,
-     {0, 7, claimDate, 20260310, 20260320},
+     {0, 7, claimDate, 20260305, 20260310},
+     F::Overlap,
+     "there is overlap with other claim period."},
+    {"starting on a one-day claim's day",
+     start8,
+     stop8,
+     {0, 8, claimDate, 20251020, 20251025},
      F::Overlap,
      "there is overlap with other claim period."},
     {"covering another claim",
