@@ -428,7 +428,8 @@ void TEditNormalInvoiceForm::GridKey(int column, int &key)
         return;
     }
     if (key == Qt::Key_Space) {
-        if (!TNormalInvoiceState::SpaceOpens(column))
+        // The periodic editor has no discount-percentage column.
+        if (!TNormalInvoiceState::SpaceOpens(column) || (m_state.periodic() && column == ColDiscountPercent))
             return;
         key = 0;
         switch (column) {

@@ -1,6 +1,9 @@
 // The cash periodic invoice editor.
 #include "client/billing/Edit_Normal_PeriodicProcs.h"
 
+#include "client/billing/Edit_Normal_InvoiceRules.h"
+
+#include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelSpeedButton.h"
@@ -23,11 +26,14 @@ TEditNormalPeriodicProcs::TEditNormalPeriodicProcs(int billId, int doctorId, Cur
                              parent)
 {
     build();
-    // No Collect All, and the discount is the lines' own.
+    // No Collect All, and the discount is the lines' own, typed in the
+    // discount column: no invoice discount and no discount-percentage column.
     btnCollectAll->hide();
     btnCollectAll->setHotKey(QKeyCombination());
     xDiscPercent->hide();
     lbDiscPercent->hide();
+    G->Columns(ColDiscountPercent).Visible = false;
+    G->ColumnsChanged();
 }
 
 void ShowEditNormalPeriodicProcs(int BillId, int DoctorId, Currency CustId)

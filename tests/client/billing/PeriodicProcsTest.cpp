@@ -150,6 +150,8 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
     TEditNormalPeriodicProcs *form = openEditor(0, ClassPatient);
     ASSERT_TRUE(form);
     EXPECT_FALSE(form->btnCollectAll->isVisible());
+    EXPECT_TRUE(form->G->isColumnHidden(ColDiscountPercent)) << "the discount is the line's own, typed";
+    EXPECT_FALSE(form->G->isColumnHidden(ColDiscount));
     ASSERT_NO_FATAL_FAILURE(addPeriodicLine(*form, A, 3));
     const int bill = billIdOf(*form);
     ASSERT_GT(bill, 0);
