@@ -86,6 +86,8 @@ int RunHeadlessServer(QCoreApplication &app)
 {
     ReportServerProblem(QStringLiteral("There is no notification area: the tray icon is not shown and the server "
                                        "runs without it"));
+    // The tray's window empties Temp when it opens; without it, here.
+    ClearTempFolder();
     bool stopAsked = false;
     TermSignal term([&app, &stopAsked] {
         stopAsked = true;

@@ -82,6 +82,11 @@ protected:
         IniFile ini(home.file("HalvoranSvr.ini"));
         // Statements stop when the server does, not by their time limit.
         ASSERT_TRUE(ini.writeText("Connection", "CommandTimeout", "600"));
+        // A file left in Temp by an earlier run, which the start empties.
+        ASSERT_TRUE(QDir().mkpath(home.file("Temp")));
+        QFile left(home.file("Temp/left-over.tmp"));
+        ASSERT_TRUE(left.open(QIODevice::WriteOnly) && left.write("x") == 1);
+        left.close();
         startServer();
     }
 
@@ -336,6 +341,8 @@ TEST_F(ServerProgram, ServesBothTransportsAndStopsOnSigterm)
 
 TEST_F(ServerProgram, WithoutADisplayItServesWithNoWidgetLibraryLoaded)
 {
+    EXPECT_TRUE(QFileInfo(home.file("Temp")).isDir());
+    EXPECT_FALSE(QFile::exists(home.file("Temp/left-over.tmp"))) << "the start empties Temp, with or without a tray";
     auto c = connect(Transport::Tcp);
     EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
     ASSERT_TRUE(mapped("libQt6Core.so")) << mappedFiles().join(u' ').toStdString();
