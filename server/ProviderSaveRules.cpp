@@ -164,6 +164,12 @@ bool Check(sql::SqlConnection &db, const QString &baseTable, const remote::Chang
     if (same(baseTable, "DentalTeeth"))
         return keptWhileUsed(db, change, "Tooth_id", "DentalLabTrans", "Tooth_id",
                              QStringLiteral("Can't delete record because it appears in another related data."), why);
+    if (same(baseTable, "DentalLab"))
+        return keptWhileUsed(db, change, "Lab_id", "DentalLabTrans", "Lab_ID",
+                             QStringLiteral("Can't delete record because it appears in another related data."), why);
+    if (same(baseTable, "Technicians"))
+        return keptWhileUsed(db, change, "Techn_id", "DentalLabTrans", "Techn_Id",
+                             QStringLiteral("Can't delete record because it appears in another related data."), why);
     if (same(baseTable, "Test_Item_Type"))
         return keptWhileUsed(db, change, "Type_Id", "Test_Items", "Item_Type",
                              QStringLiteral("Can't delete record because it appears in another related data."), why);

@@ -1,7 +1,8 @@
 // The dental laboratories and technicians lists against the real server on
 // loopback: numbering at saving, a blank name copied, both blank refused, a
-// row a laboratory transaction names kept from deletion and deleted once no
-// transaction names it, and the rights of each list's screen key.
+// row a laboratory transaction names kept from deletion (by the server too,
+// for a row a transaction came to name after the list showed it) and deleted
+// once no transaction names it, and the rights of each list's screen key.
 #include "client/MasterListsOnServer.h"
 
 #include "client/diagnostics/Dental_Lab_list.h"
@@ -98,6 +99,23 @@ TEST_F(DentalLabLists, ARowATransactionNamesIsNotDeleted)
         EXPECT_FALSE(list->btnDelete->isEnabled());
         ASSERT_TRUE(list->db().Locate(QString::fromLatin1(l.key), 1));
         EXPECT_TRUE(list->btnDelete->isEnabled());
+    }
+    // A row that a transaction came to name after the list showed it, with
+    // Delete still enabled here: the server keeps it.
+    for (const DentalList &l : Lists) {
+        SCOPED_TRACE(l.name);
+        auto list = open(l);
+        ASSERT_TRUE(list);
+        ASSERT_TRUE(list->db().Locate(QString::fromLatin1(l.key), 1));
+        ASSERT_TRUE(list->btnDelete->isEnabled());
+        run(QStringLiteral("Insert Into DentalLabTrans (Trans_Id, Cust_ID, %1, Tooth_id) Values (2, 1, 1, 11)")
+                .arg(QLatin1String(l.transField)));
+        messages.queueAnswer(MessageButton::Yes);
+        RunGuarded([&] { list->btnDelete->click(); });
+        EXPECT_TRUE(messages.lastText().contains(QStringLiteral("appears in another related data")))
+            << messages.lastText().toStdString();
+        EXPECT_EQ(count(QString::fromLatin1(l.table), QStringLiteral("%1 = 1").arg(QLatin1String(l.key))), 1);
+        run("Delete From DentalLabTrans Where Trans_Id = 2");
     }
     // Once no transaction names it, it goes, after the question.
     run("Delete From DentalLabTrans");
