@@ -11,13 +11,18 @@
 #include "toolkit/core/VelLanguage.h"
 #include "toolkit/VelDialogs.h"
 #include "toolkit/data/TvelAdoConnection.h"
+#include "toolkit/data/ui/TveldbGrid.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/DataSource.h"
+#include "platform/dataset/Field.h"
+#include "platform/dataset/IntegerField.h"
+#include "platform/dataset/StringField.h"
+#include "platform/sql/SqlTypes.h"
 
 #include <QComboBox>
 #include <QDate>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,7 +41,8 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
                                    const QString &backupPath, const QString &databaseName,
                                    std::function<void()> endProgram, QWidget *parent)
     : QDialog(parent), m_conn(connection), m_programFolder(programFolder), m_backupPath(backupPath),
-      m_database(databaseName), m_endProgram(std::move(endProgram))
+      m_database(databaseName), m_endProgram(std::move(endProgram)), m_setsData(std::make_unique<ClientDataSet>()),
+      m_setsSource(std::make_unique<DataSource>(m_setsData.get()))
 {
     setObjectName(QStringLiteral("RestoreDataBase"));
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint);
@@ -59,12 +65,7 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
     bar->addWidget(Year);
     bar->addWidget(ListButton);
     layout->addLayout(bar);
-    Grid = new QTableWidget(0, 2, this);
-    Grid->setHorizontalHeaderLabels({Vel::LangText(QStringLiteral("رقم النسخة"), QStringLiteral("Backup #")),
-                                     Vel::LangText(QStringLiteral("تاريخ النسخة"), QStringLiteral("Backup Date"))});
-    Grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    Grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    Grid->horizontalHeader()->setStretchLastSection(true);
+    buildGrid();
     layout->addWidget(Grid, 1);
     OkButton = Captioned<TvelBitBtn>(this, QStringLiteral("Ok"), QStringLiteral("موافق"));
     CancelButton = Captioned<TvelBitBtn>(this, QStringLiteral("Cancel"), QStringLiteral("إهمال"));
@@ -82,8 +83,43 @@ TRestoreDataBase::TRestoreDataBase(TvelAdoConnection &connection, const QString 
     Year->setText(QString::number(today.year()));
     connect(ListButton, &QPushButton::clicked, this, &TRestoreDataBase::ListBackups);
     connect(OkButton, &QPushButton::clicked, this, &TRestoreDataBase::RestoreCurrent);
-    connect(Grid, &QTableWidget::cellDoubleClicked, this, &TRestoreDataBase::RestoreCurrent);
+    connect(Grid, &QAbstractItemView::doubleClicked, this, &TRestoreDataBase::RestoreCurrent);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TRestoreDataBase::~TRestoreDataBase()
+{
+    // The grid lets go of the data source before it goes.
+    Grid->SetDataSource(nullptr);
+}
+
+void TRestoreDataBase::buildGrid()
+{
+    m_setsData->Add<IntegerField>(QStringLiteral("Position"));
+    m_setsData->Add<StringField>(QStringLiteral("BackupFinishDate"), 16);
+    m_setsData->Add<IntegerField>(QStringLiteral("BackupType"));
+    m_setsData->CreateDataSet();
+    Grid = new TveldbGrid(this);
+    Grid->setObjectName(QStringLiteral("Grid"));
+    Grid->SetReadOnly(true);
+    Grid->SetOptions(Grid->Options() | dgRowSelect | dgAlwaysShowSelection);
+    const struct
+    {
+        const char *field, *english, *arabic;
+        int width;
+    } columns[] = {
+        {"Position", "Backup #", "رقم النسخة", 90},
+        {"BackupFinishDate", "Backup Date", "تاريخ النسخة", 160},
+    };
+    for (const auto &c : columns) {
+        GridColumn &column = Grid->AddColumn();
+        column.FieldName_a = column.FieldName_e = QString::fromLatin1(c.field);
+        column.Caption_e = QString::fromUtf8(c.english);
+        column.Caption_a = QString::fromUtf8(c.arabic);
+        column.SetWidth(c.width);
+    }
+    Grid->ColumnsChanged();
+    Grid->SetDataSource(m_setsSource.get());
 }
 
 QString TRestoreDataBase::chosenFile(bool showMessages)
@@ -101,8 +137,7 @@ QString TRestoreDataBase::chosenFile(bool showMessages)
 
 void TRestoreDataBase::ListBackups()
 {
-    Grid->setRowCount(0);
-    m_sets = sql::SqlResult();
+    m_setsData->CreateDataSet(); // empty again
     const QString file = chosenFile(true);
     if (file.isEmpty())
         return;
@@ -112,28 +147,28 @@ void TRestoreDataBase::ListBackups()
         ShowError(r.error);
         return;
     }
-    m_sets = r;
     const int position = columnOf(r, "Position");
     const int finished = columnOf(r, "BackupFinishDate");
+    const int type = columnOf(r, "BackupType");
+    m_setsData->DisableControls();
     for (const auto &row : r.rows) {
-        const int i = Grid->rowCount();
-        Grid->insertRow(i);
-        Grid->setItem(i, 0, new QTableWidgetItem(row.value(position).toString()));
-        Grid->setItem(
-            i, 1, new QTableWidgetItem(row.value(finished).toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm"))));
+        m_setsData->Append();
+        m_setsData->FieldByName(QStringLiteral("Position")).SetAsInteger(row.value(position).toInt());
+        m_setsData->FieldByName(QStringLiteral("BackupFinishDate"))
+            .SetAsString(row.value(finished).toDateTime().toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+        m_setsData->FieldByName(QStringLiteral("BackupType")).SetAsInteger(row.value(type).toInt());
+        m_setsData->Post();
     }
-    if (Grid->rowCount() > 0)
-        Grid->setCurrentCell(0, 0);
+    m_setsData->First();
+    m_setsData->EnableControls();
 }
 
 void TRestoreDataBase::RestoreCurrent()
 {
-    const int current = Grid->currentRow();
-    if (current < 0 || current >= m_sets.rows.size())
+    if (m_setsData->IsEmpty())
         return;
-    const auto &row = m_sets.rows[current];
-    const int position = row.value(columnOf(m_sets, "Position")).toInt();
-    const int type = row.value(columnOf(m_sets, "BackupType")).toInt();
+    const int position = m_setsData->FieldByName(QStringLiteral("Position")).AsInteger();
+    const int type = m_setsData->FieldByName(QStringLiteral("BackupType")).AsInteger();
     if (!Sure(m_manager->GetBiString(2), false))
         return;
     const QString file = chosenFile(false);

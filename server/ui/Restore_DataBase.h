@@ -4,14 +4,15 @@
 // the restored database).
 #pragma once
 
-#include "platform/sql/SqlTypes.h"
-
 #include <QDialog>
 #include <functional>
+#include <memory>
 
+class ClientDataSet;
+class DataSource;
 class QComboBox;
 class QLineEdit;
-class QTableWidget;
+class TveldbGrid;
 class TvelAdoConnection;
 class TvelBitBtn;
 class TvelForm;
@@ -25,6 +26,7 @@ public:
     // file's "Data source"; `endProgram` runs after a successful restore.
     TRestoreDataBase(TvelAdoConnection &connection, const QString &programFolder, const QString &backupPath,
                      const QString &databaseName, std::function<void()> endProgram, QWidget *parent = nullptr);
+    ~TRestoreDataBase() override;
 
     // The list button: checks month and year and lists the file's sets.
     void ListBackups();
@@ -35,10 +37,13 @@ public:
     QComboBox *Month = nullptr;
     QLineEdit *Year = nullptr;
     TvelBitBtn *ListButton = nullptr;
-    QTableWidget *Grid = nullptr;
+    TveldbGrid *Grid = nullptr; // the sets: "Backup #" (Position), "Backup Date" (BackupFinishDate)
     TvelBitBtn *OkButton = nullptr;
     TvelBitBtn *CancelButton = nullptr;
     TvelForm *manager() const { return m_manager; }
+    // The listed sets, one row each: Position, BackupFinishDate (text),
+    // BackupType; the grid's current row is the set Ok restores.
+    ClientDataSet &Sets() const { return *m_setsData; }
 
 private:
     QString chosenFile(bool showMessages);
@@ -48,6 +53,9 @@ private:
     QString m_backupPath;
     QString m_database;
     std::function<void()> m_endProgram;
-    sql::SqlResult m_sets;
+    void buildGrid();
+
+    std::unique_ptr<ClientDataSet> m_setsData;
+    std::unique_ptr<DataSource> m_setsSource;
     TvelForm *m_manager = nullptr;
 };

@@ -1,15 +1,19 @@
 // The restore window: month and year checks, the list of a month's sets and
 // the restore of a differential set, which ends the program.
 #include "server/ui/Restore_DataBase.h"
+#include "platform/dataset/ClientDataSet.h"
+#include "platform/dataset/Field.h"
 #include "server/BackUp_RestoreSQLServer.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/data/TvelAdoConnection.h"
+#include "toolkit/data/ui/TveldbGrid.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QRegularExpression>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -60,7 +64,7 @@ TEST_F(RestoreDataBaseTest, MonthAndYearAreCheckedBeforeListing)
         dialog->Year->setText(c.year);
         dialog->ListBackups();
         EXPECT_EQ(boxes.lastText(), QString::fromUtf8(c.message));
-        EXPECT_EQ(dialog->Grid->rowCount(), 0);
+        EXPECT_EQ(dialog->Grid->model()->rowCount(), 0);
     }
 }
 
@@ -69,12 +73,23 @@ TEST_F(RestoreDataBaseTest, RestoringTheSecondSetGivesTheRowsOfThatDayAndEndsThe
     dialog->Month->setEditText("12");
     dialog->Year->setText("2026");
     dialog->ListBackups();
-    ASSERT_EQ(dialog->Grid->rowCount(), 3);
-    EXPECT_EQ(dialog->Grid->item(2, 0)->text(), "3");
+    ASSERT_EQ(dialog->Grid->model()->rowCount(), 3);
+    ASSERT_EQ(dialog->Sets().RecordCount(), 3);
+    dialog->Sets().Last();
+    EXPECT_EQ(dialog->Sets().FieldByName("Position").AsInteger(), 3);
+    EXPECT_TRUE(QRegularExpression("^\\d{4}/\\d\\d/\\d\\d \\d\\d:\\d\\d$")
+                    .match(dialog->Sets().FieldByName("BackupFinishDate").AsString())
+                    .hasMatch());
 
-    dialog->Grid->setCurrentCell(1, 0);
+    // A double click on the second set asks first; No restores nothing.
+    dialog->show();
+    const QRect second = dialog->Grid->visualRect(dialog->Grid->model()->index(1, 0));
+    ASSERT_TRUE(second.isValid());
     boxes.queueAnswer(MessageButton::No);
-    dialog->RestoreCurrent();
+    QTest::mouseClick(dialog->Grid->viewport(), Qt::LeftButton, {}, second.center());
+    QTest::mouseDClick(dialog->Grid->viewport(), Qt::LeftButton, {}, second.center());
+    EXPECT_EQ(dialog->Sets().FieldByName("Position").AsInteger(), 2);
+    EXPECT_TRUE(boxes.lastText().startsWith("You will restore the current DB with this DB."));
     EXPECT_EQ(ended, 0);
     EXPECT_EQ(conn.DCount("Patients", ""), 4);
 

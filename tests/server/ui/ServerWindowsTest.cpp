@@ -19,6 +19,7 @@
 #include "toolkit/TvelPanel.h"
 #include "toolkit/core/VelLanguage.h"
 #include "toolkit/data/TvelAdoConnection.h"
+#include "toolkit/data/ui/TveldbGrid.h"
 #include "toolkit/data/ui/TvelSystemTray.h"
 
 #include <QAbstractButton>
@@ -191,7 +192,7 @@ TEST(BackupWindows, ShowEveryTextInArabicAndTheRestoreHeader)
         TRestoreDataBase restore(conn, home.path(), home.file("BackUp/"), "HalvoranDB", {});
         EXPECT_EQ(restore.FormCap->Caption_e(), QStringLiteral("Restore Data"));
         EXPECT_EQ(restore.FormCap->Caption_a(), QStringLiteral("استعادة البيانات"));
-        EXPECT_EQ(restore.Grid->horizontalHeaderItem(0)->text(),
+        EXPECT_EQ(restore.Grid->model()->headerData(0, Qt::Horizontal).toString(),
                   arabic ? QStringLiteral("رقم النسخة") : QStringLiteral("Backup #"));
         if (arabic) {
             EXPECT_EQ(englishOnlyTexts(options), QStringList());
