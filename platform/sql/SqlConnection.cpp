@@ -30,6 +30,10 @@ constexpr int BusyTimeoutMs = 10000;
 // checkpoint: SQLite's own default for its checkpoint after commits.
 constexpr int CheckpointFrames = 1000;
 constexpr int TranslationCacheLimit = 4000;
+// The texts isOneStatement remembers: at most this many, of at most this
+// many characters (the money saves' statements are far shorter).
+constexpr int OneStatementLimit = 1000;
+constexpr int OneStatementMaxLength = 2000;
 constexpr int StatementCacheLimit = 64;
 
 // Pragmas a session may run: questions about tables and indexes only (SQLite
@@ -621,12 +625,17 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
 
 bool SqlConnection::isOneStatement(const QString &tsql)
 {
-    if (m_oneStatement.contains(tsql))
+    // Only short texts are remembered: a client's long literal inserts, each
+    // different, would otherwise be kept whole.
+    const bool remembered = tsql.size() <= OneStatementMaxLength;
+    if (remembered && m_oneStatement.contains(tsql))
         return true;
     const QStringList parts = splitBatch(tsql);
     if (parts.size() != 1 || parts.first() != tsql)
         return false;
-    if (m_oneStatement.size() >= TranslationCacheLimit)
+    if (!remembered)
+        return true;
+    if (m_oneStatement.size() >= OneStatementLimit)
         m_oneStatement.clear();
     m_oneStatement.insert(tsql);
     return true;

@@ -277,7 +277,8 @@ private:
     void closeHandle();
     const SqlTranslation &translation(const QString &tsql);
     // Whether the text is one statement as it stands (splitting it as a
-    // batch gives the text itself): each text is split once, not at every run.
+    // batch gives the text itself): a short text is split once, not at
+    // every run.
     bool isOneStatement(const QString &tsql);
     SqlResult executeOne(const QString &statement, const QVariantList &params, SqlRowsOut rows = {});
     // Ends every cursor standing on this connection.

@@ -123,6 +123,50 @@ TEST_F(SqlConnectionTest, BatchSplitsOutsideQuotesAndStopsAtTheFirstError)
     EXPECT_EQ(run("Select Count(*) From Customers").rows[0][0].toLongLong(), 3); // before the error stays
 }
 
+TEST_F(SqlConnectionTest, ATextRunAgainIsSplitAsItWasTheFirstTime)
+{
+    // Each text runs three times: the second and third runs take what the
+    // first found of its statements. Counts are of the rows each run adds.
+    struct Case
+    {
+        const char *text;
+        int added;
+    };
+    const QString longName = QString(2100, u'n'); // past the texts remembered
+    const QString longText =
+        "Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), '"
+        + longName.left(50) + "') -- " + longName;
+    const Case cases[] = {
+        {"Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), 'one')",
+         1},
+        {"Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), 'semi;colon');",
+         1},
+        {"Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), 'a');\n"
+         "Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), 'b')",
+         2},
+        {"Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), 'c')\nGO\n"
+         "Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), 'd')",
+         2},
+        {"  Insert Into Customers (Cust_id, Cust_name) Values ((Select Coalesce(Max(Cust_id), 0) + 1 From Customers), 'spaced')  ",
+         1},
+    };
+    const auto count = [this] { return run("Select Count(*) From Customers").rows[0][0].toInt(); };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        for (int round = 0; round < 3; ++round) {
+            const int before = count();
+            ASSERT_TRUE(db->execute(QString::fromUtf8(c.text)).ok);
+            EXPECT_EQ(count() - before, c.added);
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        const int before = count();
+        const SqlResult r = db->execute(longText);
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(count() - before, 1);
+    }
+}
+
 TEST_F(SqlConnectionTest, AStatementFailingAtItsFirstStepKeepsItsOwnErrorText)
 {
     // The columns have a table behind them, whose description asks SQLite
