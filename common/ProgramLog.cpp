@@ -1,15 +1,24 @@
 // The program's log lines and its Temp folder.
 #include "ProgramLog.h"
 
+#include "platform/base/LogUser.h"
 #include "platform/base/ProgramHome.h"
 #include "toolkit/core/LogFile.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
 bool AppendLog(const QString &line, QString *error)
 {
-    return LogFile::appendLine(ProgramHome::logFile(), line, error);
+    if (ProgramHome::programName() != QLatin1String("HalvoranSvr"))
+        return LogFile::appendLine(ProgramHome::logFile(), line, error);
+    const QString user = CurrentLogUser();
+    return LogFile::appendLine(ProgramHome::logFile(),
+                               QStringLiteral("[%1] [%2] %3")
+                                   .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                        user.isEmpty() ? QStringLiteral("-") : user, line),
+                               error);
 }
 
 void ClearTempFolder()

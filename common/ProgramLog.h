@@ -1,7 +1,9 @@
 // The program's own log lines and its Temp folder, as both programs use them:
 // AppendLog writes a whole line, built by the caller, to "<Program>.LOG" in the
-// program's home folder (no time stamp, no level); ClearTempFolder empties the
-// "Temp" folder there at start.
+// program's home folder; ClearTempFolder empties the "Temp" folder there at
+// start. The server's lines (program HalvoranSvr) begin with the local time
+// and the user whose call wrote them: "[2025-03-10 10:30:00] [Admin] ", with
+// "[-]" for a line written outside a user's call.
 #pragma once
 
 #include <QString>

@@ -7,6 +7,7 @@
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "Session.h"
+#include "platform/base/LogUser.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QJsonArray>
@@ -200,6 +201,7 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     }
     Call call(session, std::move(args));
     const Session::StatementsScope statements(session, method->statements == Statements::Own);
+    const LogUserScope logUser(session.isLoggedIn() ? session.user().name : QString());
     const bool ran = runGuarded([&] { method->invoke(session.instance(*info), call); }, &error);
     if (!ran)
         return failure(id, QStringLiteral("%1 failed: %2").arg(fullName, error));

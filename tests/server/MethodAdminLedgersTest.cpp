@@ -15,6 +15,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace remote;
@@ -165,8 +166,15 @@ TEST_F(LedgerMethods, DeletingAVoucherThatDoesNotExistSaysSoInTheLogAndErrorMess
     EXPECT_EQ(call("TMethodAdmin.ErrorMessage").toString().toStdString(), "Incorrect voucher information.");
     QFile log(ProgramHome::logFile());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(QString::fromUtf8(log.readAll()).trimmed().toStdString(),
-              "DeleteVoucher\r\nIncorrect voucher information.");
+    // The line carries its time and the user whose call wrote it.
+    const QString line = QString::fromUtf8(log.readAll()).trimmed();
+    const QRegularExpressionMatch m =
+        QRegularExpression(QStringLiteral("^\\[(\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d)\\] \\[clerk\\] "
+                                          "DeleteVoucher\r\nIncorrect voucher information\\.$"))
+            .match(line);
+    ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+    const QDateTime written = QDateTime::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EXPECT_LE(qAbs(written.secsTo(QDateTime::currentDateTime())), 120);
 }
 
 TEST_F(LedgerMethods, RebuildNeedsTheEditRightOfItsScreen)
