@@ -3,6 +3,7 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTimer>
@@ -12,7 +13,84 @@ LookupComboBase::LookupComboBase(QWidget *parent) : QComboBox(parent)
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
     setFixedHeight(21);
+    // The typed text is matched by indexNamedBy, never completed in place.
+    setCompleter(nullptr);
     connect(this, &QComboBox::currentIndexChanged, this, [this] { emit Change(); });
+    connect(this, &QComboBox::activated, this, [this] { m_typed = false; });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] { m_typed = true; });
+}
+
+int LookupComboBase::indexNamedBy(const QString &text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return -1;
+    const int exact = indexOfText(t);
+    if (exact >= 0)
+        return exact;
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).startsWith(t, Qt::CaseInsensitive))
+            return i;
+    for (int i = 0; i < count(); ++i)
+        if (itemText(i).contains(t, Qt::CaseInsensitive))
+            return i;
+    return -1;
+}
+
+void LookupComboBase::showPopup()
+{
+    QComboBox::showPopup();
+    if (view())
+        view()->installEventFilter(this);
+}
+
+bool LookupComboBase::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != view() || event->type() != QEvent::KeyPress || !lineEdit())
+        return QComboBox::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    const bool plain = (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) == 0;
+    const QString text = key->text();
+    const bool printable = !text.isEmpty() && text.at(0).isPrint() && key->key() != Qt::Key_Return
+                           && key->key() != Qt::Key_Enter && key->key() != Qt::Key_Escape;
+    if (plain && (printable || key->key() == Qt::Key_Backspace)) {
+        // Typed into the text; the list marks the item it names.
+        QCoreApplication::sendEvent(lineEdit(), key);
+        m_typed = true;
+        markNamedItem();
+        return true;
+    }
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        const bool back = key->key() == Qt::Key_Backtab || (key->modifiers() & Qt::ShiftModifier);
+        const QString typed = lineEdit()->text();
+        hidePopup();
+        setEditText(typed);
+        takeTypedText();
+        back ? focusPreviousChild() : focusNextChild();
+        return true;
+    }
+    return QComboBox::eventFilter(watched, event);
+}
+
+void LookupComboBase::markNamedItem()
+{
+    const int at = indexNamedBy(lineEdit() ? lineEdit()->text() : QString());
+    if (at >= 0 && view())
+        view()->setCurrentIndex(model()->index(at, modelColumn(), rootModelIndex()));
+}
+
+void LookupComboBase::takeTypedText()
+{
+    if (!m_typed)
+        return;
+    m_typed = false;
+    const int at = indexNamedBy(currentText());
+    if (at < 0)
+        return;
+    if (at != currentIndex())
+        setCurrentIndex(at);
+    setEditText(itemText(at));
+    emit activated(at);
 }
 
 int LookupComboBase::indexOfText(const QString &text) const
@@ -86,6 +164,7 @@ void LookupComboBase::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        takeTypedText();
         if (listOpen())
             hidePopup();
         else
@@ -94,6 +173,7 @@ void LookupComboBase::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Tab:
     case Qt::Key_Backtab:
+        takeTypedText();
         break;
     case Qt::Key_Escape:
         if (plain) {
@@ -129,8 +209,20 @@ void LookupComboBase::keyPressEvent(QKeyEvent *event)
         }
         break;
     default:
-        if (plain && !listOpen() && !event->text().isEmpty())
+        if (plain && !listOpen() && !event->text().isEmpty() && lineEdit()) {
+            // The first key typed over a chosen name starts a new one; the
+            // list opens on the item the text names.
+            if (!m_typed)
+                lineEdit()->selectAll();
+            QCoreApplication::sendEvent(lineEdit(), event);
+            m_typed = true;
+            const QString typed = lineEdit()->text();
             showPopup();
+            setEditText(typed);
+            markNamedItem();
+            event->accept();
+            return;
+        }
         break;
     }
     QComboBox::keyPressEvent(event);
@@ -148,6 +240,7 @@ void LookupComboBase::focusOutEvent(QFocusEvent *event)
     QComboBox::focusOutEvent(event);
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason || m_refusing)
         return;
+    takeTypedText();
     if (m_limitToList && !currentText().trimmed().isEmpty() && !TextInItems()) {
         QApplication::beep();
         m_refusing = true;

@@ -3,6 +3,11 @@
 // whose text equals the shown text (without regard to case) and writes by
 // selecting the item of a value; keys move between the form's controls while
 // the list is closed. The Vel and Qal lookup combos build on it.
+//
+// Typing goes into the text even while the list is open: the list marks the
+// item the typed text names, Enter takes that item, and Tab or leaving the
+// combo takes the item the typed text names (the one it equals, else begins,
+// else holds), as if chosen from the list.
 #pragma once
 
 #include <QComboBox>
@@ -28,6 +33,11 @@ public:
     void setLimitToList(bool limit) { m_limitToList = limit; }
     // Back to the text shown when the combo got the focus; closes the list.
     virtual void RestoreText();
+    // The item a typed text names: the one it equals, else the first one it
+    // begins, else the first one holding it (all without regard to case);
+    // -1 for none or an empty text.
+    int indexNamedBy(const QString &text) const;
+    void showPopup() override;
 
 signals:
     void Change();
@@ -36,10 +46,17 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     int indexOfText(const QString &text) const;
 
 private:
     bool listOpen() const;
+    // The typed text taken as the item it names: selected and reported as
+    // chosen (activated); nothing when it names none.
+    void takeTypedText();
+    // The open list marks the item the text names.
+    void markNamedItem();
+    bool m_typed = false; // the text was typed since the last choice
 
     QStringList m_values;
     QString m_entryText;

@@ -148,7 +148,15 @@ void TvelEdit::keyPressEvent(QKeyEvent *event)
     }
     const QString typed = event->text();
     if (typed.size() == 1 && typed[0].unicode() >= 32 && m_dataEntry != TxDataEntry::DeAnything) {
-        if (!acceptsChar(m_dataEntry, text(), typed[0])) {
+        // Judged on the text the key leaves: a selection is replaced.
+        QString rest = text();
+        const qsizetype at = hasSelectedText() ? selectionStart() : cursorPosition();
+        if (hasSelectedText())
+            rest.remove(selectionStart(), selectedText().size());
+        // A minus sign goes at the start of a text without one (typed over
+        // a selected number, the selection is what it replaces).
+        const bool minus = NumberText::normalized(typed[0]) == QLatin1Char('-');
+        if (minus ? (at != 0 || rest.startsWith(QLatin1Char('-'))) : !acceptsChar(m_dataEntry, rest, typed[0])) {
             QApplication::beep();
             event->accept();
             return;

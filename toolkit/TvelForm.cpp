@@ -236,9 +236,19 @@ void TvelForm::LoadPlacement()
     QWidget *widget = placed();
     const QString section = sectionName();
     int left = widget->x(), top = widget->y(), width = widget->width(), height = widget->height();
+    // A window its designer gave no size (a dialog of a layout) takes the
+    // size its layout asks for, never the platform's first guess.
+    if (widget == m_form && widget->isWindow() && !widget->testAttribute(Qt::WA_Resized)) {
+        const QSize natural = widget->sizeHint().expandedTo(widget->minimumSize());
+        if (!natural.isEmpty()) {
+            width = natural.width();
+            height = natural.height();
+        }
+    }
     if (m_options & FoSaveSize) {
-        const int savedWidth = PlacementIni::readInt(section, QStringLiteral("Width"), widget->minimumWidth());
-        const int savedHeight = PlacementIni::readInt(section, QStringLiteral("Height"), widget->minimumHeight());
+        // Nothing saved: the designed (or natural) size stays.
+        const int savedWidth = PlacementIni::readInt(section, QStringLiteral("Width"), 0);
+        const int savedHeight = PlacementIni::readInt(section, QStringLiteral("Height"), 0);
         width = savedWidth != 0 ? savedWidth : width;
         height = savedHeight != 0 ? savedHeight : height;
     }

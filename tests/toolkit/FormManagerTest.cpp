@@ -12,7 +12,12 @@
 #include "platform/base/SilentAbort.h"
 #include "toolkit/VelDialogs.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
 #include <QMdiArea>
+#include <QVBoxLayout>
 #include <QMdiSubWindow>
 #include <QSettings>
 #include "toolkit/core/IniFile.h"
@@ -225,6 +230,39 @@ TEST_F(PlacementTest, ZeroPositionIsCentredAndMissingSizeKeepsTheDesign)
     const QRect screen = s.form->screen()->geometry();
     EXPECT_EQ(s.form->size(), QSize(420, 260));
     EXPECT_EQ(s.form->pos(), QPoint((screen.width() - 420) / 2, (screen.height() - 260) / 3));
+}
+
+// A dialog with a layout and nothing saved: the size its designer gave it
+// (as the user log's 560 x 420, set after the manager loaded) stays at its
+// first show, not its layout's minimum; one given no size takes the size its
+// layout asks for, never the platform's first guess of 640 x 480.
+TEST_F(PlacementTest, NothingSavedKeepsTheDesignedSizeOfALaidOutDialog)
+{
+    const auto make = [](QDialog &dialog) {
+        dialog.setObjectName(QStringLiteral("UserLog"));
+        auto *layout = new QVBoxLayout(&dialog);
+        layout->addWidget(new QLabel(QStringLiteral("a list"), &dialog));
+        auto *fx = new TvelForm(&dialog);
+        fx->setOptions(TvelForm::FoAutoCenter | TvelForm::FoSavePosition | TvelForm::FoSaveSize);
+        fx->Loaded();
+    };
+    {
+        QDialog designed;
+        make(designed);
+        designed.resize(560, 420);
+        designed.show();
+        QApplication::processEvents();
+        EXPECT_EQ(designed.size(), QSize(560, 420));
+        designed.close();
+    }
+    EXPECT_EQ(ini().value(QStringLiteral("UserLog.Fx/Width")).toString(), QStringLiteral("560"));
+    QFile::remove(ProgramHome::iniFile());
+    QDialog undesigned;
+    make(undesigned);
+    undesigned.show();
+    QApplication::processEvents();
+    EXPECT_EQ(undesigned.size(), undesigned.sizeHint());
+    EXPECT_NE(undesigned.size(), QSize(640, 480));
 }
 
 TEST(TvelForm, CancelledBeforeOpenClosesAndFreesTheForm)

@@ -12,6 +12,10 @@
 #include "toolkit/TveldbPanel.h"
 #include "toolkit/TveldbText.h"
 
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QTest>
+
 namespace {
 
 TEST_F(DataForm, ACheckBoxReadsItsTextFieldByTheValueLists)
@@ -130,6 +134,60 @@ TEST_F(DataForm, AFixedDropListStoresTheCodeAndShowsTheNameOfTheLanguage)
 
     field("Days").SetAsInteger(5);
     EXPECT_EQ(list->currentIndex(), -1) << "a code with no item shows none";
+}
+
+// A name typed into a drop list, as a receptionist types it: each key to
+// the widget that has the focus (the open list takes it after the first
+// key). Tab, Enter or a click elsewhere takes the item the text names (the
+// one it begins, else the one holding it) and writes its code; a text that
+// names none changes nothing.
+TEST_F(DataForm, AFixedDropListTakesTheNameTyped)
+{
+    auto *list = new TveldbFixedDropList(&form);
+    list->setItems_e({QStringLiteral("Internal"), QStringLiteral("Dental"), QStringLiteral("Dr Laila Hassan")});
+    list->setItems_a({QStringLiteral("الباطنة"), QStringLiteral("الأسنان"), QStringLiteral("د. ليلى حسن")});
+    list->setValues({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    list->setDataSource(&source);
+    list->setDataField(QStringLiteral("Days"));
+    form.layout()->addWidget(list);
+    showForm();
+    const struct
+    {
+        const char *typed;
+        Qt::Key end;
+        int code;
+    } cases[] = {
+        {"Dental", Qt::Key_Tab, 2}, {"dent", Qt::Key_Return, 2},   {"Laila", Qt::Key_Tab, 3}, {"inter", Qt::Key_Tab, 1},
+        {"Zzz", Qt::Key_Escape, 1}, {"Laila", Qt::Key_unknown, 3}, // the list closed, then another control clicked
+    };
+    for (const auto &c : cases) {
+        // The window is active again once the list closed.
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        spare->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        list->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        ASSERT_TRUE(list->hasFocus()) << c.typed;
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : list;
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(target, &press);
+        }
+        QWidget *target = QApplication::focusWidget() ? QApplication::focusWidget() : list;
+        if (c.end != Qt::Key_unknown) {
+            QTest::keyClick(target, c.end);
+        } else {
+            list->hidePopup();
+            form.activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+            QTest::mouseClick(spare, Qt::LeftButton);
+            spare->setFocus(Qt::MouseFocusReason);
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(field("Days").AsInteger(), c.code) << c.typed;
+    }
+    EXPECT_EQ(list->currentText(), QStringLiteral("Dr Laila Hassan"));
 }
 
 TEST(DataDropList, BooleanFieldsCompareAsMinusOneAndZero)
