@@ -34,7 +34,10 @@ bool ReservationRow::onlyStatusDiffers(const ReservationRow &o) const
 ReservationRefusal ReservationChecks::CheckData(const ReservationRow &row, const std::optional<ReservationRow> &stored,
                                                 const ReservationLookups &lookups)
 {
-    if (row.statusId == 0)
+    // A save writes no status of its own: a new reservation is reserved, a
+    // stored one keeps its status (an invoice made from it and the start-up
+    // expiry change it, nothing else).
+    if (row.statusId == 0 || row.statusId != (stored ? stored->statusId : 1))
         return ReservationRefusal::Status;
     if (!dates::IsRealIntDate(row.transDate) || !days::IsAdjust(row.iAdjust))
         return ReservationRefusal::Date;

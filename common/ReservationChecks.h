@@ -70,8 +70,9 @@ QString ReservationsOfDay(int date, int adjust);
 class ReservationChecks
 {
 public:
-    // Checks 1 to 4: the status, the doctor, the patient and the doctor's
-    // slot on the real day; after the status, a date that is no day of its
+    // Checks 1 to 4: the status (1 for a new reservation, the stored one's
+    // own otherwise), the doctor, the patient and the doctor's slot on the
+    // real day; after the status, a date that is no day of its
     // calendar (or an adjustment outside the settings' range) is refused as
     // Date and a time that is no time of day as Time. `stored` is the row as
     // saved before (none for a new one); a row whose doctor, day and time

@@ -18,7 +18,7 @@ struct ReservationAnswer
 {
     ReservationRefusal refusal = ReservationRefusal::None;
     qint64 bookingId = 0; // the saved row's booking number
-    int changed = 0; // rows a conversion or a delete changed
+    int changed = 0; // rows a delete removed
     QString message; // the database's text of a Failure
 
     bool ok() const { return refusal == ReservationRefusal::None; }

@@ -178,6 +178,7 @@ public:
         WriteTransaction::checkpoint("SaveInvoice.header");
         changeLines();
         WriteTransaction::checkpoint("SaveInvoice.lines");
+        markBooking();
         rebuildVisitOfLines();
         totalHeader();
         postNet();
@@ -193,6 +194,7 @@ private:
     void checkRights();
     void checkHeader();
     void writeHeader();
+    void markBooking();
     void requireNumberFree(int id);
     void changeLines();
     Currency checkStoredLine(const LineChange &change);
@@ -280,6 +282,13 @@ void MoneySaves::InvoiceSave::checkRights()
         if (headerChanged)
             m_saves.requireRight(screen, QStringLiteral("Edit"));
     }
+    // An invoice made from a reservation: a new cash invoice, by a user who
+    // may also change the reservation.
+    if (request.booking) {
+        if (type != billing::CashBill || periodic)
+            refuse(MoneyRefusal::BadRequest, QStringLiteral("Only a cash invoice is made from a reservation."));
+        m_saves.requireRight(QStringLiteral("Reservations_Day"), QStringLiteral("Edit"));
+    }
     // The periodic editors take lines with their Edit right.
     const QString lineRight = periodic ? QStringLiteral("Edit") : QStringLiteral("Add");
     for (const LineChange &c : request.lines)
@@ -358,6 +367,27 @@ void MoneySaves::InvoiceSave::writeHeader()
                        "Approval_id = ?, Followup_date = ?, Claim_Type = ? Where (Bill_type = ?) And "
                        "(Bill_id = ?)"),
         {h.dutyType, h.doctorId, h.clinicId, key(h.custId), h.approvalId, h.followupDate, h.claimType, type, billId});
+}
+
+// The reservation the invoice is made from is marked invoiced by the save
+// that gives the invoice its first service, only while it is still reserved
+// for this patient. An invoice left without a service (closed empty, it is
+// removed) leaves the reservation as it was.
+void MoneySaves::InvoiceSave::markBooking()
+{
+    if (!request.booking)
+        return;
+    if (!tx.value(QStringLiteral("Select 1 From Bills_b Where (Bill_type = ?) And (Bill_id = ?)"), {type, billId})
+             .isValid())
+        return;
+    const billing::InvoiceBooking &b = *request.booking;
+    const auto marked = tx.exec(QStringLiteral("Update Reservations Set Status_id = 2 Where Clinic_id = ? And "
+                                               "Doctor_id = ? And Trans_date = ? And Trans_time = ? And Cust_id = ? "
+                                               "And Status_id = 1"),
+                                {b.clinicId, b.doctorId, b.transDate, b.transTime, key(h.custId)});
+    if (marked.rowsAffected != 1)
+        refuse(MoneyRefusal::BookingNotReserved);
+    answer.bookingMarked = true;
 }
 
 // The line changes, in order.

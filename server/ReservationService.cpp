@@ -84,16 +84,6 @@ public:
         });
     }
 
-    ReservationAnswer Convert(const ReservationRow &row)
-    {
-        return answer([&](ReservationAnswer &a) {
-            a.changed = int(run(QStringLiteral("Update Reservations Set Status_id = 2 Where ") + keyWhere
-                                    + QStringLiteral(" And Status_id = 1"),
-                                keyOf(row))
-                                .rowsAffected);
-        });
-    }
-
     ReservationAnswer Delete(const ReservationRow &row)
     {
         return answer([&](ReservationAnswer &a) {
@@ -156,7 +146,7 @@ void serve(Call &call, const char *method, const QString &action, F &&body)
     call.setResult(ToJson(a));
 }
 
-// The row a conversion or a delete names; fails the call when unreadable.
+// The row a delete names; fails the call when unreadable.
 std::optional<ReservationRow> rowArgument(Call &call, const char *method)
 {
     const std::optional<ReservationRow> row = ReservationRowFromJson(call.argText(0));
@@ -190,12 +180,6 @@ void TReservationService::SaveReservation(Call &call)
           [&](Reservations &op) { return op.Save(*r, key); });
 }
 
-void TReservationService::ConvertReservation(Call &call)
-{
-    if (const std::optional<ReservationRow> row = rowArgument(call, "ConvertReservation"))
-        serve(call, "ConvertReservation", QStringLiteral("Edit"), [&](Reservations &op) { return op.Convert(*row); });
-}
-
 void TReservationService::DeleteReservation(Call &call)
 {
     if (const std::optional<ReservationRow> row = rowArgument(call, "DeleteReservation"))
@@ -208,7 +192,6 @@ void TReservationService::Publish(remote::ServerClassRegistry &registry)
     const auto T = remote::ValueType::Text;
     auto spec = remote::ServerClassInfo::of<TReservationService>(QStringLiteral("TReservationService"));
     spec.method(QStringLiteral("SaveReservation"), {in(T)}, T, &TReservationService::SaveReservation)
-        .method(QStringLiteral("ConvertReservation"), {in(T)}, T, &TReservationService::ConvertReservation)
         .method(QStringLiteral("DeleteReservation"), {in(T)}, T, &TReservationService::DeleteReservation);
     registry.add(std::move(spec));
 }

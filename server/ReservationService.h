@@ -1,7 +1,9 @@
 // TReservationService: the session class of the reservations' saves (screen
 // key Reservations_Day). Each method asks the right the user logged in with
-// (a new reservation needs Add, a stored one Edit, a conversion Edit, a
-// delete Delete) and runs as one transaction:
+// (a new reservation needs Add, a stored one Edit, a delete Delete) and runs
+// as one transaction. No method here turns a reservation into an invoice:
+// the invoice's own save marks it (TMoneyService.SaveInvoice with its
+// booking), so a reservation is never marked without its invoice.
 // - SaveReservation (request JSON of common/ReservationSave.h): the
 //   status, doctor, patient and slot checks of ReservationChecks and its
 //   checks of the date and time against the server's own today and now in
@@ -12,9 +14,6 @@
 //   gone); answers the booking number. Under a "requestId" (a UUID text)
 //   the save is made once and the same request sent again gets the first
 //   answer (SaveRequests).
-// - ConvertReservation (row JSON, its key): sets status 2 only where the row
-//   is still reserved (status 1); answers how many rows changed (0 or 1), so
-//   a caller opens an invoice only for a change it made itself.
 // - DeleteReservation (row JSON, its key): removes that row; answers the rows
 //   removed.
 // Every answer is a ReservationAnswer as JSON; Failure carries the
@@ -35,6 +34,5 @@ public:
     static void Publish(remote::ServerClassRegistry &registry);
 
     void SaveReservation(remote::Call &call);
-    void ConvertReservation(remote::Call &call);
     void DeleteReservation(remote::Call &call);
 };

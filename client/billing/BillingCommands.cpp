@@ -1,7 +1,8 @@
 // Registers the billing folder's screens. Procedures that take arguments are
 // registered with one text, its parts separated by "|":
 // "ShowEditNormalInvoice" and "ShowEditNormalPeriodicProcs" "bill
-// number|doctor|patient", "ShowEditInvoice" and "ShowEditInsurPeriodicInvoice"
+// number|doctor|patient", "ShowEditNormalInvoiceForBooking" "doctor|patient|
+// clinic|date|time" (the reservation's key), "ShowEditInvoice" and "ShowEditInsurPeriodicInvoice"
 // "bill number|contract|class|patient",
 // "ShowFollowupTodayForDoctor" and "ShowFollowUpPeriodicProcsForDoctor" and
 // "ShowReservationsDayForDoctor" "doctor".
@@ -26,6 +27,12 @@ void RegisterBillingCommands()
     RegisterCommand(QStringLiteral("ShowEditNormalInvoice"), CommandTextProc([](const QString &a) {
                         ShowEditNormalInvoice(CommandIntArgument(a, 0), CommandIntArgument(a, 1),
                                               Currency(CommandIntArgument(a, 2)));
+                    }));
+    RegisterCommand(QStringLiteral("ShowEditNormalInvoiceForBooking"), CommandTextProc([](const QString &a) {
+                        ShowEditNormalInvoiceForBooking(
+                            CommandIntArgument(a, 0), Currency(CommandIntArgument(a, 1)),
+                            billing::InvoiceBooking{CommandIntArgument(a, 2), CommandIntArgument(a, 0),
+                                                    CommandIntArgument(a, 3), CommandIntArgument(a, 4)});
                     }));
     AddScreen(QStringLiteral("Edit_Invoice"), QStringLiteral("Company Invoice transaction"),
               QStringLiteral("بيانات فاتورة شركة"));

@@ -651,3 +651,12 @@ void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId)
     ShowNormalInvoiceEditor(CashInvoiceFrame().screenKey, BillId, CustId,
                             [&](Currency custId) { return new TEditNormalInvoiceForm(BillId, DoctorId, custId); });
 }
+
+void ShowEditNormalInvoiceForBooking(int DoctorId, Currency CustId, const billing::InvoiceBooking &booking)
+{
+    ShowNormalInvoiceEditor(CashInvoiceFrame().screenKey, 0, CustId, [&](Currency custId) {
+        auto *form = new TEditNormalInvoiceForm(0, DoctorId, custId);
+        form->SetBooking(booking);
+        return form;
+    });
+}

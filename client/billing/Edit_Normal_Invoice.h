@@ -52,6 +52,8 @@ public:
     ClientDataSet &Header() { return m_db1; }
     ClientDataSet &Lines() override { return m_db2; }
     const TNormalInvoiceState &State() const override { return m_state; }
+    // The reservation a new invoice is made from (ShowEditNormalInvoiceForBooking).
+    void SetBooking(const billing::InvoiceBooking &booking) { m_state.booking = booking; }
     const CustInfoRec &CustInfo() const { return m_cust; }
     const InvoiceEditorFrame &Frame() const override { return m_frame; }
     // A service's name in the interface language (empty for none).
@@ -74,7 +76,8 @@ public:
     void PickService();
     void PickTechnician();
     void AskDiscountPercentage();
-    void AskDiscountPercent();
+    // Space, or a digit typed (`typed`, shown to carry on), in the Disc. % cell.
+    void AskDiscountPercent(const QString &typed = QString());
     // A key pressed in the grid's column (Space opens what the column opens).
     virtual void GridKey(int column, int &key);
     // "Changes will be saved. Are you sure?": true when the action may go on.
@@ -123,6 +126,7 @@ public:
     TveldbEdit *xNetCost = nullptr;
     TveldbEdit *xDue = nullptr;
     TveldbEdit *xPat_disc = nullptr;
+    QLabel *lbVatNote = nullptr; // the price the VAT is taken on, beside the discount
     TvelEdit *xDiscPercent = nullptr;
     QLabel *lbDiscPercent = nullptr;
     TveldbEdit *xVAT_B = nullptr;
@@ -271,6 +275,10 @@ protected:
 // visit; then a new window on the invoice `BillId` (0: a new invoice with
 // `DoctorId` proposed).
 void ShowEditNormalInvoice(int BillId, int DoctorId, Currency CustId);
+// A new cash invoice for the reservation's doctor and patient, made from the
+// reservation: the save that gives it its first service marks the
+// reservation invoiced, and nothing marks it before.
+void ShowEditNormalInvoiceForBooking(int DoctorId, Currency CustId, const billing::InvoiceBooking &booking);
 // The open procedure's steps for an editor of the screen key `screenKey`:
 // `make` creates its window for the patient given or picked (`pick`: the
 // patient picker; none given, the cash patients' picker).

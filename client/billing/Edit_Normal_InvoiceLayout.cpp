@@ -349,6 +349,15 @@ void TEditNormalInvoiceForm::buildFooter(QBoxLayout *layout)
     grid->addWidget(xAmount, 2, 1);
     grid->addWidget(label(FooterPanel, "lbReceipt_id", "Receipt No. :", "رقم الإيصال :"), 2, 2);
     grid->addWidget(xReceipt_id, 2, 3);
+    // Beside the discount, the price the VAT is taken on.
+    lbVatNote = new QLabel(FooterPanel);
+    lbVatNote->setObjectName(QStringLiteral("lbVatNote"));
+    lbVatNote->setWordWrap(true);
+    lbVatNote->setText(m_state.billType() == billing::CashBill
+                           ? billing::HeaderDiscountVatNote(m_state.settings().pricing, Vel::AppRightToLeft())
+                           : QString());
+    lbVatNote->setVisible(!lbVatNote->text().isEmpty());
+    grid->addWidget(lbVatNote, 2, 4, 1, 2);
     for (int column : {1, 3, 5})
         grid->setColumnStretch(column, 1);
     widen(FooterPanel);
@@ -421,7 +430,9 @@ void TEditNormalInvoiceForm::hookHeaderFields(ClientDataSet &set)
     set.FieldByName(QStringLiteral("Followup_date")).OnGetText = showIntDate;
     set.FieldByName(QStringLiteral("Doctor_id")).OnChange = [this](Field &) { doctorChanged(); };
     set.FieldByName(QStringLiteral("Clinic_id")).OnChange = [this](Field &) { clinicChanged(); };
-    set.FieldByName(QStringLiteral("Pat_disc")).OnChange = [this](Field &) {
+    set.FieldByName(QStringLiteral("Pat_disc")).OnChange = [this, &set](Field &) {
+        // The net and what is due follow the discount at once, not at the save.
+        set.UpdateControls();
         if (m_inFieldChange)
             return;
         m_state.discountTyped = true;

@@ -403,7 +403,7 @@ void TEditNormalInvoiceForm::AskDiscountPercentage()
         writeLine(*after);
 }
 
-void TEditNormalInvoiceForm::AskDiscountPercent()
+void TEditNormalInvoiceForm::AskDiscountPercent(const QString &typed)
 {
     syncState();
     const NormalInvoiceLine l = readLine();
@@ -411,7 +411,7 @@ void TEditNormalInvoiceForm::AskDiscountPercent()
         return;
     int percent = 0;
     const QString caption = Fx->GetBiString(MsgDiscountPercent);
-    if (!AskForInteger(caption, caption, percent, -2147483647, 2147483647))
+    if (!AskForInteger(caption, caption, percent, -2147483647, 2147483647, typed))
         return;
     if (m_db2.State() == DataSetState::Browse)
         m_db2.Edit();
@@ -456,6 +456,13 @@ void TEditNormalInvoiceForm::GridKey(int column, int &key)
         return;
     if (!TNormalInvoiceState::KeyAccepted(column, text.at(0))) {
         key = 0;
+        return;
+    }
+    // A number typed in the discount percentage (a calculated cell) opens
+    // its prompt with the digit typed, so the typing carries on there.
+    if (column == ColDiscountPercent && text.at(0).isDigit() && readLine().procId > 0) {
+        key = 0;
+        AskDiscountPercent(QString(QChar(char16_t(u'0' + text.at(0).digitValue()))));
         return;
     }
     // Any other column of a line without a service sends the user to its number.

@@ -476,6 +476,7 @@ billing::InvoiceSaveRequest TNormalInvoiceState::HeaderRequest(int typedNumber, 
         r.original = HeaderStamp();
     if (discountTyped)
         r.header.typedDiscount = header.patDisc;
+    r.booking = booking;
     r.firstPayment = FirstPayment();
     if (r.firstPayment > Currency()) {
         r.payDate = payDate;
@@ -522,6 +523,7 @@ billing::InvoiceSaveRequest TNormalInvoiceState::LineRequest(const NormalInvoice
         change.line.rowId = 0;
     }
     r.lines = {change};
+    r.booking = booking;
     return r;
 }
 

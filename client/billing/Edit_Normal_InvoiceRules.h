@@ -197,6 +197,9 @@ public:
     bool discountTyped = false; // the header's discount was typed by hand
     QVector<NormalInvoiceLine> lines; // as stored, in Row_id order
     int voucherCount = 0;
+    // The reservation this invoice is made from, sent with every save until
+    // the save that gives the invoice a service marks it invoiced.
+    std::optional<billing::InvoiceBooking> booking;
 
     // The line being edited (an index into `lines`) or inserted (-1).
     EditState lineState = EditState::Browse;

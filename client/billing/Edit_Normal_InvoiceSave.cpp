@@ -99,6 +99,8 @@ billing::InvoiceSaveAnswer TEditNormalInvoiceForm::save(const billing::InvoiceSa
     }
     if (!answer.ok())
         refuseAnswer(answer.refusal, answer.message);
+    if (answer.bookingMarked)
+        m_state.booking.reset();
     return answer;
 }
 

@@ -29,11 +29,6 @@ ReservationAnswer Save(const ReservationSaveRequest &request)
             .result.toString());
 }
 
-ReservationAnswer Convert(const ReservationRow &row)
-{
-    return call("ConvertReservation", ReservationRowToJson(row));
-}
-
 ReservationAnswer Delete(const ReservationRow &row)
 {
     return call("DeleteReservation", ReservationRowToJson(row));

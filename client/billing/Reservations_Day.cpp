@@ -28,6 +28,7 @@
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/GridHelpers.h"
+#include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/TvelLabel.h"
@@ -124,6 +125,15 @@ TResByDay::TResByDay(int doctorId, QWidget *parent) : QWidget(parent), m_doctorI
     addFields();
     hookEvents();
     resize(1000, 600);
+    // An invoice made from a reservation marks it on the server: coming back
+    // to this window shows it so.
+    WhenReactivated(this, [this] {
+        RunGuarded([this] {
+            reloadKeepingRow();
+            if (db2.Active() && db2.State() == DataSetState::Browse)
+                Search();
+        });
+    });
 }
 
 TResByDay::~TResByDay()
@@ -487,42 +497,57 @@ void TResByDay::pageChanged()
     updateInvoiceButton();
 }
 
-bool TResByDay::convert(const ReservationRow &row)
+void TResByDay::checkInvoiceRights()
 {
-    ReservationAnswer answer;
-    try {
-        answer = ReservationCalls::Convert(row);
-    } catch (const RemoteCallError &e) {
-        ShowErrorAbort(QStringLiteral("Error: ") + e.message());
-    }
-    if (!answer.ok())
-        ShowErrorAbort(ReservationAnswerText(answer, Vel::AppRightToLeft()));
-    return answer.changed == 1;
+    checkRight("Edit");
+    // The reservation turns into a cash invoice: without that screen's
+    // rights to open and add, nothing opens and nothing changes.
+    if (!HasPermission(invoiceScreenKey, u"Open") || !HasPermission(invoiceScreenKey, u"Add"))
+        ShowErrorAbort(Fx->GetBiString(MsgNoPermission));
 }
 
 void TResByDay::openInvoice(const ReservationRow &row)
 {
-    const QString command = QStringLiteral("ShowEditNormalInvoice");
+    // The reservation stays as it is: the invoice's save that gives it a
+    // service marks it invoiced, in the same transaction.
+    const QString command = QStringLiteral("ShowEditNormalInvoiceForBooking");
     if (CommandRegistered(command))
-        RunCommand(command, QStringLiteral("0|%1|%2").arg(row.doctorId).arg(row.custId));
+        RunCommand(command, QStringLiteral("%1|%2|%3|%4|%5")
+                                .arg(row.doctorId)
+                                .arg(row.custId)
+                                .arg(row.clinicId)
+                                .arg(row.transDate)
+                                .arg(row.transTime));
+}
+
+void TResByDay::reloadKeepingRow()
+{
+    if (!db_.Active() || db_.State() != DataSetState::Browse)
+        return;
+    const QVariantList key = db_.IsEmpty() ? QVariantList()
+                                           : QVariantList{db_.FieldByName(QStringLiteral("Clinic_id")).AsInteger(),
+                                                          db_.FieldByName(QStringLiteral("Doctor_id")).AsInteger(),
+                                                          db_.FieldByName(QStringLiteral("Trans_time")).AsInteger()};
+    if (!LoadDay())
+        return;
+    if (!key.isEmpty())
+        db_.Locate(QStringLiteral("Clinic_id;Doctor_id;Trans_time"), key);
+    updateInvoiceButton();
 }
 
 void TResByDay::ToInvoice()
 {
     if (!db_.Active() || db_.IsEmpty())
         return;
-    checkRight("Edit");
+    checkInvoiceRights();
     if (!Sure(Fx->GetBiString(MsgConvertQuestion), false))
         return;
     const ReservationRow row = currentRow();
-    if (row.statusId == 1 && convert(row)) {
+    if (row.statusId == 1) {
         openInvoice(row);
         SendReservationSMS();
     }
     btnToInvoice->setEnabled(false);
-    LoadDay();
-    db_.Locate(QStringLiteral("Clinic_id;Doctor_id;Trans_time"),
-               QVariantList{row.clinicId, row.doctorId, row.transTime});
 }
 
 void TResByDay::PrintDay()

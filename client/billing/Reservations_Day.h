@@ -150,7 +150,11 @@ private:
     static ReservationRow rowOf(const ClientDataSet &set);
     // Turns the row into an invoice when it is still reserved; true when
     // this call changed it.
-    bool convert(const ReservationRow &row);
+    // Refuses, with the no-permission message, a user who may not edit the
+    // reservation or open and add a cash invoice.
+    void checkInvoiceRights();
+    // Back from the invoice window: the day read again, the same row kept.
+    void reloadKeepingRow();
     void openInvoice(const ReservationRow &row);
     [[noreturn]] void refuse(ReservationRefusal refusal, QWidget *focus = nullptr);
     bool checkRight(const char *action);

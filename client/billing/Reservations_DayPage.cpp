@@ -3,6 +3,7 @@
 // of the current reservation.
 #include "client/billing/Reservations_Day.h"
 #include "client/billing/Reservations_DayParts.h"
+#include "client/billing/ReservationTimeBox.h"
 
 #include "client/core/DataBar.h"
 #include "toolkit/Captioned.h"
@@ -258,7 +259,7 @@ QVBoxLayout *TResByDay::buildReservationEditors(QWidget *page)
     };
     list(cbClinic, "cbClinic", "Clinic_id");
     list(cbDoctor, "cbDoctor", "Doctor_id");
-    TimePicker = new QTimeEdit(page);
+    TimePicker = new ReservationTimeBox(page);
     TimePicker->setObjectName(QStringLiteral("TimePicker"));
     TimePicker->setLayoutDirection(Qt::LeftToRight); // a clock reads left to right
     xCust_id = new TveldbEdit(page);

@@ -9,6 +9,8 @@
 namespace reservationsday {
 
 inline const QString screenKey = QStringLiteral("Reservations_Day");
+// The screen a reservation turns into.
+inline const QString invoiceScreenKey = QStringLiteral("Edit_Normal_Invoice");
 inline const QString provider = QStringLiteral("Reservations_Day");
 
 enum Msg {

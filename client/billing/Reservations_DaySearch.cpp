@@ -261,13 +261,12 @@ void TResByDay::SearchToInvoice()
 {
     if (!db2.Active() || db2.IsEmpty())
         return;
-    checkRight("Edit");
+    checkInvoiceRights();
     if (!Sure(Fx->GetBiString(MsgConvertQuestion), false))
         return;
     const ReservationRow row = rowOf(db2);
-    if (row.statusId == 1 && convert(row))
+    if (row.statusId == 1)
         openInvoice(row);
-    Search();
 }
 
 void TResByDay::SearchPrint()

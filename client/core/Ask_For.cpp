@@ -90,12 +90,19 @@ bool AskForText(const QString &caption, const QString &prompt, QString &text, bo
     return true;
 }
 
-bool AskForInteger(const QString &caption, const QString &prompt, int &value, int minimum, int maximum)
+bool AskForInteger(const QString &caption, const QString &prompt, int &value, int minimum, int maximum,
+                   const QString &typed)
 {
     auto form = newAskFor(caption, prompt);
     form->F1->setDataEntry(TxDataEntry::DeInteger);
-    for (;;) {
-        form->F1->setAsInteger(value);
+    for (bool first = true;; first = false) {
+        if (first && !typed.isEmpty()) {
+            form->F1->setText(typed);
+            form->F1->deselect();
+            form->F1->setCursorPosition(int(typed.size()));
+        } else {
+            form->F1->setAsInteger(value);
+        }
         if (form->exec() != QDialog::Accepted)
             return false;
         const int answer = form->F1->AsInteger();

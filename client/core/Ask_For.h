@@ -34,5 +34,9 @@ private:
 // True on Ok, the text then holds the answer; false on Cancel, the text unchanged.
 bool AskForText(const QString &caption, const QString &prompt, QString &text, bool allowEmpty);
 // True on Ok with a value in minimum..maximum, which is stored; false on Cancel.
-bool AskForInteger(const QString &caption, const QString &prompt, int &value, int minimum, int maximum);
+// `typed`, when given, is what the user began typing before the prompt
+// opened: the box starts with it, the cursor after it, so the next keys
+// carry on typing.
+bool AskForInteger(const QString &caption, const QString &prompt, int &value, int minimum, int maximum,
+                   const QString &typed = QString());
 bool AskForFloat(const QString &caption, const QString &prompt, double &value, double minimum, double maximum);

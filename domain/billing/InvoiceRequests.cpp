@@ -105,6 +105,15 @@ void fields(IO &io, LineChange &c)
 }
 
 template <typename IO>
+void fields(IO &io, InvoiceBooking &b)
+{
+    io("clinicId", b.clinicId);
+    io("doctorId", b.doctorId);
+    io("transDate", b.transDate);
+    io("transTime", b.transTime);
+}
+
+template <typename IO>
 void fields(IO &io, InvoiceSaveRequest &r)
 {
     io.nested("header", r.header);
@@ -113,6 +122,7 @@ void fields(IO &io, InvoiceSaveRequest &r)
     io("firstPayment", r.firstPayment);
     io("payDate", r.payDate);
     io("payTime", r.payTime);
+    io.nested("booking", r.booking);
 }
 
 template <typename IO>
@@ -129,6 +139,7 @@ void fields(IO &io, InvoiceSaveAnswer &a)
     io("vat", a.vat);
     io("amount", a.amount);
     io("voucherCount", a.voucherCount);
+    io("bookingMarked", a.bookingMarked);
 }
 
 template <typename IO>

@@ -117,6 +117,19 @@ struct LineChange
     LineStamp original; // Update and Delete
 };
 
+// The reservation a cash invoice is made from (its key). The save that
+// leaves the invoice with a service marks it invoiced (status 2) in the same
+// transaction, only while it is still reserved (status 1) for the invoice's
+// patient; else the save is refused (BookingNotReserved) and nothing is
+// written. A save that leaves the invoice without a service marks nothing.
+struct InvoiceBooking
+{
+    int clinicId = 0;
+    int doctorId = 0;
+    int transDate = 0;
+    int transTime = 0;
+};
+
 struct InvoiceSaveRequest
 {
     InvoiceHeader header;
@@ -127,6 +140,8 @@ struct InvoiceSaveRequest
     Currency firstPayment;
     int payDate = 0;
     int payTime = 0;
+    // A cash invoice made from a reservation not yet marked; none otherwise.
+    std::optional<InvoiceBooking> booking;
 };
 
 struct InvoiceSaveAnswer
@@ -138,6 +153,7 @@ struct InvoiceSaveAnswer
     QVector<int> newRowIds; // Row_id of each inserted line, in order
     Currency totalCost, coDisc, patDisc, vat, amount;
     int voucherCount = 0; // vouchers of the invoice after the save
+    bool bookingMarked = false; // this save marked the request's reservation invoiced
     bool ok() const { return refusal == finance::MoneyRefusal::None; }
 };
 

@@ -76,4 +76,24 @@ CompanyLinePrice PriceCompanyLine(const ContractServiceFacts &service, const Lin
     return p;
 }
 
+QString HeaderDiscountVatNote(const PricingSettings &settings, bool arabic)
+{
+    if (ServiceVatSource(settings.tax) == VatSource::None)
+        return {};
+    const auto pick = [arabic](const char *a, const char *e) { return QString::fromUtf8(arabic ? a : e); };
+    switch (settings.vatBase) {
+    case VatBase::AfterDeduction:
+        return pick("الضريبة على سعر كل خدمة بعد خصمها هي؛ خصم الفاتورة كلها لا ينقص الضريبة.",
+                    "VAT is on each service's price after its own discount; a discount on the whole invoice does "
+                    "not lower the VAT.");
+    case VatBase::BeforeDeduction:
+        return pick("الضريبة على سعر كل خدمة قبل أي خصم.", "VAT is on each service's price before any discount.");
+    case VatBase::OnBear:
+        return pick("الضريبة على حصة المريض من كل خدمة.", "VAT is on the patient's share of each service.");
+    case VatBase::Kept:
+        break;
+    }
+    return {};
+}
+
 } // namespace billing

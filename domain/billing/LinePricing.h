@@ -31,6 +31,12 @@ struct PricingSettings
 // invoice without `typedOnConsultations`. Company lines: any service on a
 // periodic invoice, otherwise only the hand-priced group.
 bool PriceIsTyped(int billType, bool periodic, int groupId, bool typedOnConsultations);
+
+// What the cash invoice's footer tells the receptionist of the VAT beside
+// the discount, in the language asked for: the price each line's VAT is
+// taken on, and that a discount typed for the whole invoice does not lower
+// it (the invoice's VAT is its lines'). Empty when no VAT is charged.
+QString HeaderDiscountVatNote(const PricingSettings &settings, bool arabic);
 // Whether the user types the quantity: of any service but a consultation;
 // of a consultation too on a cash line with `typedOnConsultations`. A
 // quantity that is not typed is 1.

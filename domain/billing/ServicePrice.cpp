@@ -1,20 +1,73 @@
 // Unit prices and VAT percentages of services.
 #include "domain/billing/ServicePrice.h"
 
+VatSource ServiceVatSource(const TaxSettings &tax)
+{
+    if (!tax.UseTax)
+        return VatSource::None;
+    if (tax.Each_Service_has_its_own_ratio)
+        return VatSource::Service;
+    if (tax.Each_group_is_subject_to_its_own_ratio)
+        return VatSource::Group;
+    if (tax.One_ratio_for_all_services)
+        return VatSource::OneRatio;
+    return VatSource::None;
+}
+
 VatRates ServiceVatRates(const TaxSettings &tax, Currency serviceVat, Currency groupVat, bool citizen)
 {
     VatRates rates;
-    if (!tax.UseTax)
+    switch (ServiceVatSource(tax)) {
+    case VatSource::None:
         return rates;
-    if (tax.Each_Service_has_its_own_ratio)
+    case VatSource::Service:
         rates = {serviceVat, groupVat};
-    else if (tax.Each_group_is_subject_to_its_own_ratio)
+        break;
+    case VatSource::Group:
         rates = {groupVat, groupVat};
-    else if (tax.One_ratio_for_all_services)
+        break;
+    case VatSource::OneRatio:
         rates = {tax.Tax_Ratio, groupVat};
+        break;
+    }
     if (citizen && tax.Avoid_Saudian_of_tax)
         rates = {};
     return rates;
+}
+
+QString ServiceVatRuleText(const TaxSettings &tax, bool forGroups, bool arabic)
+{
+    const auto pick = [arabic](const char *a, const char *e) { return QString::fromUtf8(arabic ? a : e); };
+    const QString when =
+        forGroups ? pick("نسبة ضريبة المجموعة تحتسب على خدماتها فقط مع إعداد \"كل مجموعة تخضع لنسبتها\" "
+                         "(Each_group_is_subject_to_its_own_ratio) ومع \"استخدام الضريبة\".",
+                         "A group's VAT ratio is charged on its services only under the setting \"Each group is "
+                         "subject to its own ratio\" (Each_group_is_subject_to_its_own_ratio) with \"Use Tax\".")
+                  : pick("نسبة ضريبة الخدمة تحتسب على فواتيرها فقط مع إعداد \"لكل خدمة نسبتها\" "
+                         "(Each_Service_has_its_own_ratio) ومع \"استخدام الضريبة\".",
+                         "A service's own VAT ratio is charged on its invoices only under the setting \"Each "
+                         "service has its own ratio\" (Each_Service_has_its_own_ratio) with \"Use Tax\".");
+    QString now;
+    switch (ServiceVatSource(tax)) {
+    case VatSource::None:
+        now = tax.UseTax ? pick("الآن: لم يختر أي أسلوب لتطبيق الضريبة، فلا تحتسب ضريبة.",
+                                "Now: no way of charging VAT is chosen, so no VAT is charged.")
+                         : pick("الآن: \"استخدام الضريبة\" غير مفعل، فلا تحتسب ضريبة.",
+                                "Now: \"Use Tax\" is off, so no VAT is charged.");
+        break;
+    case VatSource::Service:
+        now = pick("الآن: تحتسب نسبة كل خدمة.", "Now: each service's own ratio is charged.");
+        break;
+    case VatSource::Group:
+        now = pick("الآن: تحتسب نسبة مجموعة كل خدمة.", "Now: each service is charged its group's ratio.");
+        break;
+    case VatSource::OneRatio:
+        now = (arabic ? QStringLiteral("الآن: تحتسب نسبة موحدة %1 % على كل الخدمات (الإعدادات العامة).")
+                      : QStringLiteral("Now: one ratio of %1 % is charged on every service (general settings)."))
+                  .arg(tax.Tax_Ratio.toPlainString());
+        break;
+    }
+    return when + QLatin1Char(' ') + now;
 }
 
 Currency ServiceUnitCost(Currency listCost, Currency offerCost, bool useOfferCost, Currency defaultCost)

@@ -6,6 +6,8 @@
 
 #include "platform/base/Currency.h"
 
+#include <QString>
+
 // The centre's tax settings that price a service.
 struct TaxSettings
 {
@@ -25,6 +27,17 @@ struct VatRates
 // The percentages of a service whose own rate is `serviceVat` and whose
 // group's is `groupVat`, for a citizen patient or not.
 VatRates ServiceVatRates(const TaxSettings &tax, Currency serviceVat, Currency groupVat, bool citizen);
+
+// Which rate an invoice line of a service carries under the settings (the
+// rule of ServiceVatRates): none, the service's own, its group's, or the one
+// rate of the settings.
+enum class VatSource { None, Service, Group, OneRatio };
+VatSource ServiceVatSource(const TaxSettings &tax);
+
+// What the services and groups screens tell the user of that rule, in the
+// language asked for: when the VAT ratio entered on a service (`forGroups`:
+// on a group) is charged, and what the settings charge now.
+QString ServiceVatRuleText(const TaxSettings &tax, bool forGroups, bool arabic);
 
 // The unit price of a service on a normal invoice: its offer price when the
 // invoice asks for offers, else its list price; `defaultCost` (the price the

@@ -80,6 +80,9 @@ const Entry entries[] = {
      "هذه الفاتورة ملغاة: لا يمكن إضافة شيء إليها."},
     {MoneyRefusal::ContractNotInForce, "ContractNotInForce", "The contract is not in force on the invoice's date.",
      "العقد غير سارٍ في تاريخ الفاتورة."},
+    {MoneyRefusal::BookingNotReserved, "BookingNotReserved",
+     "This reservation is no longer waiting for its invoice: it was turned into an invoice, changed or deleted.",
+     "هذا الحجز لم يعد ينتظر فاتورته: تم تحويله إلى فاتورة أو تغييره أو حذفه."},
 };
 
 const Entry *find(MoneyRefusal code)

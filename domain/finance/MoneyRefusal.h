@@ -49,6 +49,7 @@ enum class MoneyRefusal {
     NumberBeyondRange, // a typed number past the largest, or no number left after the largest
     InvoiceVoided, // a voucher, line or payment on a voided invoice
     ContractNotInForce, // a company invoice dated on a day its contract does not cover
+    BookingNotReserved, // an invoice made from a reservation no longer reserved for it
 };
 
 // The message of a refusal: Arabic when `arabic`, else English. Failure and

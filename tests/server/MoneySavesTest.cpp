@@ -303,6 +303,87 @@ TEST_F(MoneySavesTest, StaleRowsRightsAndBadInputAreRefused)
     EXPECT_TRUE(saves().SaveInvoice(pay).ok());
 }
 
+// An invoice made from a reservation marks it invoiced in the save that gives
+// the invoice its first service, never before and never without the rights
+// of both screens; a reservation no longer reserved for that patient
+// refuses the whole save.
+TEST_F(MoneySavesTest, AnInvoiceMarksItsReservationWithItsFirstService)
+{
+    exec("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
+         "Values (1, 1, 1, 20240312, 900, 1001, 1), (2, 1, 1, 20240312, 930, 1002, 1)");
+    const auto status = [this](int booking) {
+        return exec(QStringLiteral("Select Status_id From Reservations Where Booking_Id = %1").arg(booking))
+            .rows.value(0)
+            .value(0)
+            .toInt();
+    };
+    const billing::InvoiceBooking first{1, 1, 20240312, 900};
+
+    // The rights of both screens: the invoice's Add alone is not enough.
+    TzSecUsersFormPreviliges invoice;
+    invoice.ScreenKey = QStringLiteral("Edit_Normal_Invoice");
+    invoice.CanOperate = invoice.CanAdd = true;
+    UserRights::BindValues(&user, 0, UserPrivilegeList{invoice});
+    InvoiceSaveRequest r = newCash();
+    r.lines = {insert(ServiceA, 5)};
+    r.booking = first;
+    auto before = snapshot();
+    EXPECT_EQ(saves().SaveInvoice(r).refusal, MoneyRefusal::NoPermission);
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(status(1), 1);
+    TzSecUsersFormPreviliges reservations;
+    reservations.ScreenKey = QStringLiteral("Reservations_Day");
+    reservations.CanOperate = reservations.CanEdit = true;
+    UserRights::BindValues(&user, 0, UserPrivilegeList{invoice, reservations});
+
+    // The header alone makes no service: the reservation waits.
+    InvoiceSaveRequest header = newCash();
+    header.booking = first;
+    const InvoiceSaveAnswer made = save(header);
+    EXPECT_FALSE(made.bookingMarked);
+    EXPECT_EQ(status(1), 1);
+    InvoiceSaveRequest line = saved(made.billId, {insert(ServiceA, 5)});
+    line.booking = first;
+    EXPECT_TRUE(save(line).bookingMarked);
+    EXPECT_EQ(status(1), 2);
+
+    struct Case
+    {
+        const char *what;
+        std::function<void(InvoiceSaveRequest &)> spoil;
+        MoneyRefusal refusal;
+    };
+    const Case cases[] = {
+        {"the same reservation a second time", [](InvoiceSaveRequest &) {}, MoneyRefusal::BookingNotReserved},
+        {"another patient's reservation",
+         [](InvoiceSaveRequest &q) {
+             q.booking = billing::InvoiceBooking{1, 1, 20240312, 930};
+         },
+         MoneyRefusal::BookingNotReserved},
+        {"no such reservation",
+         [](InvoiceSaveRequest &q) {
+             q.booking = billing::InvoiceBooking{1, 1, 20240312, 1000};
+         },
+         MoneyRefusal::BookingNotReserved},
+        {"a company invoice",
+         [](InvoiceSaveRequest &q) {
+             q.header.billType = CompanyBill;
+             q.booking = billing::InvoiceBooking{1, 1, 20240312, 930};
+         },
+         MoneyRefusal::BadRequest},
+    };
+    for (const Case &c : cases) {
+        InvoiceSaveRequest q = newCash();
+        q.lines = {insert(ServiceA, 5)};
+        q.booking = first;
+        c.spoil(q);
+        before = snapshot();
+        EXPECT_EQ(saves().SaveInvoice(q).refusal, c.refusal) << c.what;
+        EXPECT_EQ(snapshot(), before) << c.what;
+        EXPECT_EQ(status(2), 1) << c.what;
+    }
+}
+
 TEST_F(MoneySavesTest, ADoctorOrClinicChangeReachesTheVouchers)
 {
     InvoiceSaveRequest r = newCash();

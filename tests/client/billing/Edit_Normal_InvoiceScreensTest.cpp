@@ -7,6 +7,7 @@
 #include "NormalInvoiceOnServer.h"
 
 #include "client/billing/BillingCommands.h"
+#include "client/billing/Reservations_Day.h"
 #include "client/core/ScreenHost.h"
 #include "client/finance/FinanceCommands.h"
 #include "client/finance/VoucherForm.h"
@@ -95,6 +96,99 @@ TEST_F(NormalInvoiceScreens, TheOpenProcedurePicksThePatientShowsHisLastVisitAnd
     EXPECT_EQ(billIdOf(*second), bill);
     EXPECT_EQ(second->Lines().RecordCount(), 1);
     EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+}
+
+// "Res. to Invoice" on the reservations screen, as a receptionist uses it:
+// a front-desk user without the cash invoice's rights is refused and the
+// reservation stays reserved; with them the invoice window opens for the
+// reservation's doctor and patient, the reservation stays reserved until the
+// invoice's first service is saved, and is then marked invoiced with it. An
+// invoice closed without a service leaves its reservation reserved.
+TEST_F(NormalInvoiceScreens, AReservationIsMarkedOnlyTogetherWithItsInvoice)
+{
+    ScreenRegistryScope screens;
+    RegisterBillingCommands();
+    const QDate later = today.addDays(3);
+    const int day = later.year() * 10000 + later.month() * 100 + later.day();
+    run(QStringLiteral("Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, "
+                       "Status_id) Values (1, %2, %3, %1, 1000, %4, 1), (2, %2, %3, %1, 1100, %5, 1)")
+            .arg(day)
+            .arg(Clinic)
+            .arg(Doctor)
+            .arg(PlainPatient)
+            .arg(ClassPatient));
+    const auto status = [this](int booking) {
+        return value(QStringLiteral("Select Status_id From Reservations Where Booking_Id = %1").arg(booking)).toInt();
+    };
+    QPointer<TResByDay> reservations = new TResByDay();
+    ASSERT_TRUE(reservations->Open());
+    reservations->resize(1100, 620);
+    reservations->show();
+    reservations->SetDay(day);
+    ASSERT_EQ(reservations->db().RecordCount(), 2);
+    ASSERT_TRUE(reservations->db().Locate(QStringLiteral("Trans_time"), 1000));
+
+    // The front desk: every right on the reservations, none on the invoice.
+    TzSecUsersFormPreviliges desk;
+    desk.ScreenKey = QStringLiteral("Reservations_Day");
+    desk.CanOperate = desk.CanAdd = desk.CanEdit = desk.CanDel = true;
+    TzSecUsersFormPreviliges invoice;
+    invoice.ScreenKey = QStringLiteral("Edit_Normal_Invoice");
+    for (const bool arabic : {false, true}) {
+        Vel::SetAppRightToLeft(arabic);
+        UserPrivileges = {desk, invoice};
+        messages.clear();
+        QTest::mouseClick(reservations->btnToInvoice, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), arabic ? QStringLiteral("ليس لديك الصلاحية لعمل هذه الوظيفة")
+                                              : QStringLiteral("You do not have permission to do this task"));
+        EXPECT_TRUE(openWindows().isEmpty());
+        EXPECT_EQ(status(1), 1);
+        EXPECT_EQ(count(QStringLiteral("Bills_a")), 0);
+    }
+    Vel::SetAppRightToLeft(false);
+
+    // A user with the invoice's rights: the window opens, nothing is marked yet.
+    invoice.CanOperate = invoice.CanAdd = invoice.CanEdit = true;
+    UserPrivileges = {desk, invoice};
+    messages.clear();
+    messages.queueAnswer(MessageButton::Yes);
+    QTest::mouseClick(reservations->btnToInvoice, Qt::LeftButton);
+    QList<TEditNormalInvoiceForm *> open = openWindows();
+    ASSERT_EQ(open.size(), 1) << messages.lastText().toStdString();
+    forms << open[0];
+    EXPECT_EQ(open[0]->CustInfo().Cust_id, Currency(PlainPatient));
+    EXPECT_EQ(open[0]->Header().FieldByName(QStringLiteral("Doctor_id")).AsInteger(), Doctor);
+    EXPECT_EQ(status(1), 1);
+    messages.clear();
+    open[0]->Header().FieldByName(QStringLiteral("Clinic_id")).SetAsInteger(Clinic);
+    ASSERT_NO_FATAL_FAILURE(addLine(*open[0], B));
+    EXPECT_EQ(status(1), 2);
+    EXPECT_EQ(count(QStringLiteral("Bills_a"),
+                    QStringLiteral("Cust_id = %1 And Doctor_id = %2 And Amount = 0").arg(PlainPatient).arg(Doctor)),
+              1);
+    EXPECT_EQ(
+        count(QStringLiteral("Bills_b"), QStringLiteral("Bill_type = 1 And Bill_id = %1").arg(billIdOf(*open[0]))), 1);
+    // Back on the reservations, the day shows it invoiced.
+    ASSERT_TRUE(reservations->LoadDay());
+    ASSERT_TRUE(reservations->db().Locate(QStringLiteral("Trans_time"), 1000));
+    EXPECT_EQ(reservations->db().FieldByName(QStringLiteral("Status_id")).AsInteger(), 2);
+    EXPECT_FALSE(reservations->btnToInvoice->isEnabled());
+
+    // The other reservation's invoice closed without a service.
+    ASSERT_TRUE(reservations->db().Locate(QStringLiteral("Trans_time"), 1100));
+    messages.queueAnswer(MessageButton::Yes);
+    QTest::mouseClick(reservations->btnToInvoice, Qt::LeftButton);
+    open = openWindows();
+    TEditNormalInvoiceForm *second = nullptr;
+    for (TEditNormalInvoiceForm *f : open)
+        if (!forms.contains(f))
+            second = f;
+    ASSERT_NE(second, nullptr);
+    forms << second;
+    EXPECT_TRUE(closeWindow(second));
+    EXPECT_EQ(status(2), 1);
+    EXPECT_EQ(count(QStringLiteral("Bills_a"), QStringLiteral("Cust_id = %1").arg(ClassPatient)), 0);
+    delete reservations.data();
 }
 
 TEST_F(NormalInvoiceScreens, AnInvoiceWithTwoLinesInEnglishAndArabic)

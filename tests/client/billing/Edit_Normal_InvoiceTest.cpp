@@ -420,6 +420,25 @@ TEST_F(NormalInvoice, TheDiscountCellAndTheLineChecks)
     ASSERT_NO_FATAL_FAILURE(saveLine(*form));
     EXPECT_EQ(headerMoney(bill, "Pat_disc"), Currency(15));
 
+    // A digit typed in the Disc. % cell (a calculated one) opens its prompt
+    // with that digit, and the next digits carry on there.
+    ASSERT_NO_FATAL_FAILURE(goTo(*form, A));
+    {
+        QString shown;
+        ModalAnswer<TFormAskFor> prompt([&shown](TFormAskFor &f) {
+            QTest::keyClicks(f.F1, QStringLiteral("0"));
+            shown = f.F1->text();
+            f.accept();
+        });
+        form->G->SetSelectedIndex(ColDiscountPercent);
+        QTest::keyClick(form->G, Qt::Key_2);
+        EXPECT_EQ(prompt.count(), 1);
+        EXPECT_EQ(shown, QStringLiteral("20"));
+    }
+    EXPECT_EQ(form->Lines().FieldByName(QStringLiteral("Pat_disc")).AsCurrency(), Currency(20));
+    ASSERT_NO_FATAL_FAILURE(saveLine(*form));
+    EXPECT_EQ(headerMoney(bill, "Pat_disc"), Currency(20));
+
     // Column 0 takes digits only; another column of a line without a service sends the user there.
     int letter = Qt::Key_A;
     form->GridKey(ColProcId, letter);
@@ -460,6 +479,12 @@ TEST_F(NormalInvoice, TheHeaderDiscountAndTheVatAfterDeduction)
     form->xDiscPercent->setModified(true);
     RunGuarded([&] { form->DiscountPercentLeft(); });
     EXPECT_EQ(form->Header().FieldByName(QStringLiteral("Pat_disc")).AsCurrency(), money("15.6"));
+    // The net follows at once, before the save; the footer says what the
+    // VAT is taken on: the lines' prices after their own discounts.
+    EXPECT_EQ(form->xNetCost->text(), QStringLiteral("140.40"));
+    EXPECT_EQ(form->lbVatNote->text(), QStringLiteral("VAT is on each service's price after its own discount; a "
+                                                      "discount on the whole invoice does not lower the VAT."));
+    EXPECT_FALSE(form->lbVatNote->isHidden());
     form->btnSave->click();
     EXPECT_EQ(headerMoney(bill, "Pat_disc"), money("15.6"));
     EXPECT_EQ(patientLedger(PlainPatient).first, money("140.4"));

@@ -389,11 +389,21 @@ TEST(ReservationChecks, OrderedChecksTable)
                      false,
                      ReservationRefusal::Date});
     const ReservationRow passed = with([](ReservationRow &r) { r.transTime = 900; });
+    // The status is the invoice's and the expiry's to change, never a save's.
     cases.push_back({"status only of a passed time", with([](ReservationRow &r) {
                          r.transTime = 900;
                          r.statusId = 2;
                      }),
-                     passed, true, true, true, ReservationRefusal::None});
+                     passed, true, true, true, ReservationRefusal::Status});
+    cases.push_back({"a new reservation already invoiced",
+                     with([](ReservationRow &r) { r.statusId = 2; }),
+                     {},
+                     true,
+                     true,
+                     false,
+                     ReservationRefusal::Status});
+    cases.push_back(
+        {"a stored passed reservation saved unchanged", passed, passed, true, true, true, ReservationRefusal::None});
     for (const Case &c : cases) {
         const ReservationLookups lookups{[&](int) { return c.doctor; }, [&](qint64) { return c.patient; },
                                          [&](int, long long, int) { return c.slot; }};

@@ -247,22 +247,47 @@ TEST_F(ReservationsOnServer, RightsRefuseAddEditAndDelete)
     EXPECT_EQ(count(QStringLiteral("Booking_Id = 1 And Status_id = 1")), 1);
 }
 
-TEST_F(ReservationsOnServer, ConvertingOpensOneInvoiceOnly)
+// "Res. to Invoice" opens the invoice made from the reservation and leaves
+// the reservation as it is: the invoice's own save marks it. One already
+// invoiced opens nothing, on either page; a user who may not open or add a
+// cash invoice is refused before anything opens.
+TEST_F(ReservationsOnServer, ConvertingOpensTheInvoiceAndLeavesTheReservationToIt)
 {
     CommandRegistryScope scope;
     QStringList invoices;
-    RegisterCommand(QStringLiteral("ShowEditNormalInvoice"), CommandTextProc([&](const QString &a) { invoices << a; }));
+    RegisterCommand(QStringLiteral("ShowEditNormalInvoiceForBooking"),
+                    CommandTextProc([&](const QString &a) { invoices << a; }));
     openForm();
     form->SetDay(Today); // reservation 2: 9:00 today, already passed at 10:30
     ASSERT_EQ(form->db().RecordCount(), 1);
     EXPECT_TRUE(form->btnToInvoice->isEnabled());
+
+    for (const char *refused : {"Open", "Add"}) {
+        TzSecUsersFormPreviliges invoice;
+        invoice.ScreenKey = QStringLiteral("Edit_Normal_Invoice");
+        invoice.CanOperate = invoice.CanAdd = true;
+        (QLatin1String(refused) == QLatin1String("Open") ? invoice.CanOperate : invoice.CanAdd) = false;
+        UserPrivileges = {invoice};
+        messages.clear();
+        QTest::mouseClick(form->btnToInvoice, Qt::LeftButton);
+        EXPECT_EQ(messages.lastText(), QStringLiteral("You do not have permission to do this task")) << refused;
+        EXPECT_EQ(messages.count(), 1) << "refused before the question";
+        EXPECT_TRUE(invoices.isEmpty()) << refused;
+        EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Status_id = 1")), 1) << refused;
+    }
+    UserPrivileges.clear();
+
     messages.queueAnswer(MessageButton::Yes);
-    form->btnToInvoice->click();
-    EXPECT_EQ(invoices, QStringList{QStringLiteral("0|5|1002")});
-    EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Status_id = 2")), 1);
+    QTest::mouseClick(form->btnToInvoice, Qt::LeftButton);
+    EXPECT_EQ(invoices, QStringList{QStringLiteral("5|1002|41|20250310|900")});
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Status_id = 1")), 1) << "the invoice marks it, not this";
     EXPECT_FALSE(form->btnToInvoice->isEnabled());
 
-    // A second F11, on the day page or the search page, opens nothing.
+    // Once its invoice marked it, a second F11, on the day page or the search
+    // page, opens nothing.
+    ASSERT_TRUE(db->execute(QStringLiteral("Update Reservations Set Status_id = 2 Where Booking_Id = 2")).ok);
+    ASSERT_TRUE(form->LoadDay());
+    EXPECT_FALSE(form->btnToInvoice->isEnabled());
     messages.queueAnswer(MessageButton::Yes);
     form->ToInvoice();
     form->Pages->setActivePageIndex(1);
@@ -275,17 +300,15 @@ TEST_F(ReservationsOnServer, ConvertingOpensOneInvoiceOnly)
     form->SearchToInvoice();
     EXPECT_EQ(invoices.size(), 1);
 
-    // The search page converts the same way, once.
-    ASSERT_TRUE(db->execute(QStringLiteral("Update Reservations Set Status_id = 1 Where Booking_Id = 1")).ok);
+    // The search page opens the invoice of a reserved one the same way.
     form->xResFrom->setText(QStringLiteral("1"));
     form->xResTo->setText(QStringLiteral("1"));
     form->Search();
     messages.queueAnswer(MessageButton::Yes);
-    form->SearchToInvoice();
-    messages.queueAnswer(MessageButton::Yes);
-    form->SearchToInvoice();
-    EXPECT_EQ(invoices, (QStringList{QStringLiteral("0|5|1002"), QStringLiteral("0|4|1001")}));
-    EXPECT_EQ(form->result().FieldByName(QStringLiteral("StatusE")).AsString(), QStringLiteral("Expired"));
+    QTest::mouseClick(form->btnToInvoice2, Qt::LeftButton);
+    EXPECT_EQ(invoices,
+              (QStringList{QStringLiteral("5|1002|41|20250310|900"), QStringLiteral("4|1001|41|20250312|900")}));
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 1 And Status_id = 1")), 1);
 }
 
 TEST_F(ReservationsOnServer, ClientsAddingAtOnceGetDistinctBookingNumbers)
@@ -610,6 +633,56 @@ TEST_F(ReservationsOnServer, ATypedTimeIsTheReservationsTime)
     form->btnSave->click();
     ASSERT_EQ(set.State(), DataSetState::Browse) << messages.lastText().toStdString();
     EXPECT_EQ(value(QStringLiteral("Select Trans_time From Reservations Where Trans_date = 20250315")).toInt(), 905);
+}
+
+// Times typed into the time box as the duty times are typed ("1130", "13",
+// "0915", "11:30", "7.05"), however the box got the
+// focus and in either display form; a text that is no time says how to type
+// one and changes nothing.
+TEST_F(ReservationsOnServer, TypedTimesAreTakenAsTheDutyTimesAre)
+{
+    for (const bool amPm : {false, true}) {
+        SCOPED_TRACE(amPm);
+        SetupData.TimeAM_PM = amPm;
+        ASSERT_NO_FATAL_FAILURE(reopenShownIn(false));
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->SetDay(20250312); // reservation 1 at 9:00
+        ClientDataSet &set = form->db();
+        ASSERT_EQ(set.RecordCount(), 1);
+        const struct
+        {
+            const char *typed;
+            Qt::Key end; // Qt::Key_unknown: nothing after the digits
+            int time;
+            const char *message;
+        } cases[] = {
+            {"1130", Qt::Key_unknown, 1130, ""},
+            {"13", Qt::Key_Tab, 1300, ""},
+            {"0915", Qt::Key_unknown, 915, ""},
+            {"11:30", Qt::Key_Return, 1130, ""},
+            {"7.05", Qt::Key_Enter, 705, ""},
+            {"1445", Qt::Key_unknown, 1445, ""},
+            {"25", Qt::Key_Return, 1445, "Incorrect time. Type it as 8:30 or 0830."},
+            {"16", Qt::Key_Escape, 1445, ""},
+        };
+        for (const auto &c : cases) {
+            messages.clear();
+            form->TimePicker->setFocus();
+            QTest::keyClicks(form->TimePicker, QString::fromUtf8(c.typed));
+            if (c.end != Qt::Key_unknown)
+                QTest::keyClick(form->TimePicker, c.end);
+            EXPECT_EQ(set.FieldByName(QStringLiteral("Trans_time")).AsInteger(), c.time) << c.typed;
+            EXPECT_EQ(messages.lastText(), QString::fromUtf8(c.message)) << c.typed;
+            EXPECT_EQ(form->TimePicker->time(), QTime(c.time / 100, c.time % 100)) << c.typed;
+        }
+        EXPECT_EQ(set.State(), DataSetState::Edit);
+        form->btnSave->click();
+        ASSERT_EQ(set.State(), DataSetState::Browse) << messages.lastText().toStdString();
+        EXPECT_EQ(count(QStringLiteral("Booking_Id = 1 And Trans_time = 1445")), 1);
+        ASSERT_TRUE(db->execute(QStringLiteral("Update Reservations Set Trans_time = 900 Where Booking_Id = 1")).ok);
+    }
+    SetupData.TimeAM_PM = false;
 }
 
 // The search page's doctor box lists the server's doctors in the

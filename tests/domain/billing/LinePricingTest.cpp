@@ -361,4 +361,32 @@ TEST(LinePricing, WhatTheEditorsLetTheUserType)
     }
 }
 
+// The footer's note: the price the VAT is taken on and, after deduction,
+// that a discount on the whole invoice does not lower it; nothing when no
+// VAT is charged.
+TEST(LinePricing, TheFooterSaysWhatTheVatIsTakenOn)
+{
+    const struct
+    {
+        bool useTax;
+        VatBase base;
+        const char *english;
+    } cases[] = {
+        {true, VatBase::AfterDeduction,
+         "VAT is on each service's price after its own discount; a discount on the whole "
+         "invoice does not lower the VAT."},
+        {true, VatBase::BeforeDeduction, "VAT is on each service's price before any discount."},
+        {true, VatBase::Kept, ""},
+        {false, VatBase::AfterDeduction, ""},
+    };
+    for (const auto &c : cases) {
+        PricingSettings settings;
+        settings.tax.UseTax = c.useTax;
+        settings.tax.One_ratio_for_all_services = true;
+        settings.vatBase = c.base;
+        EXPECT_EQ(HeaderDiscountVatNote(settings, false), QString::fromUtf8(c.english)) << &c - cases;
+        EXPECT_EQ(HeaderDiscountVatNote(settings, true).isEmpty(), !*c.english) << &c - cases;
+    }
+}
+
 } // namespace

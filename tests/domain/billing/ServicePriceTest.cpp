@@ -35,6 +35,45 @@ TEST(ServicePrice, VatRatesFollowTheFirstChosenRule)
     }
 }
 
+// What the services screens tell of the rule: the source the settings
+// choose, and a text that names the setting making a service's (or a
+// group's) own ratio count and says what is charged now, in both languages.
+TEST(ServicePrice, TheRuleTheServicesScreensTell)
+{
+    struct Case
+    {
+        bool use, own, group, one;
+        VatSource source;
+        const char *now;
+    };
+    const Case cases[] = {
+        {false, true, false, false, VatSource::None, "Now: \"Use Tax\" is off, so no VAT is charged."},
+        {true, false, false, false, VatSource::None, "Now: no way of charging VAT is chosen, so no VAT is charged."},
+        {true, true, false, true, VatSource::Service, "Now: each service's own ratio is charged."},
+        {true, false, true, true, VatSource::Group, "Now: each service is charged its group's ratio."},
+        {true, false, false, true, VatSource::OneRatio, "Now: one ratio of 15 % is charged on every service"},
+    };
+    for (const Case &c : cases) {
+        TaxSettings tax;
+        tax.UseTax = c.use;
+        tax.Each_Service_has_its_own_ratio = c.own;
+        tax.Each_group_is_subject_to_its_own_ratio = c.group;
+        tax.One_ratio_for_all_services = c.one;
+        tax.Tax_Ratio = Currency(15);
+        EXPECT_EQ(ServiceVatSource(tax), c.source) << &c - cases;
+        const QString services = ServiceVatRuleText(tax, false, false);
+        EXPECT_TRUE(services.startsWith(QStringLiteral("A service's own VAT ratio is charged on its invoices only "
+                                                       "under the setting \"Each service has its own ratio\"")))
+            << services.toStdString();
+        EXPECT_TRUE(services.contains(QString::fromUtf8(c.now))) << services.toStdString();
+        EXPECT_TRUE(
+            ServiceVatRuleText(tax, true, false).contains(QStringLiteral("Each group is subject to its own ratio")));
+        const QString arabic = ServiceVatRuleText(tax, false, true);
+        EXPECT_TRUE(arabic.contains(QStringLiteral("الآن:"))) << arabic.toStdString();
+        EXPECT_FALSE(arabic.contains(QStringLiteral("Now:")));
+    }
+}
+
 TEST(ServicePrice, UnitCostIsTheAskedPriceOrTheProposedOneWhenThatIsZero)
 {
     struct Case
