@@ -319,11 +319,15 @@ TEST_F(MoneySavesTest, AnInvoiceMarksItsReservationWithItsFirstService)
     };
     const billing::InvoiceBooking first{1, 1, 20240312, 900};
 
-    // The rights of both screens: the invoice's Add alone is not enough.
+    // The rights of both screens: the invoice's Add alone is not enough
+    // when the user may only look at the bookings.
     TzSecUsersFormPreviliges invoice;
     invoice.ScreenKey = QStringLiteral("Edit_Normal_Invoice");
     invoice.CanOperate = invoice.CanAdd = true;
-    UserRights::BindValues(&user, 0, UserPrivilegeList{invoice});
+    TzSecUsersFormPreviliges reservations;
+    reservations.ScreenKey = QStringLiteral("Reservations_Day");
+    reservations.CanOperate = true;
+    UserRights::BindValues(&user, 0, UserPrivilegeList{invoice, reservations});
     InvoiceSaveRequest r = newCash();
     r.lines = {insert(ServiceA, 5)};
     r.booking = first;
@@ -331,9 +335,7 @@ TEST_F(MoneySavesTest, AnInvoiceMarksItsReservationWithItsFirstService)
     EXPECT_EQ(saves().SaveInvoice(r).refusal, MoneyRefusal::NoPermission);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(status(1), 1);
-    TzSecUsersFormPreviliges reservations;
-    reservations.ScreenKey = QStringLiteral("Reservations_Day");
-    reservations.CanOperate = reservations.CanEdit = true;
+    reservations.CanEdit = true;
     UserRights::BindValues(&user, 0, UserPrivilegeList{invoice, reservations});
 
     // The header alone makes no service: the reservation waits.

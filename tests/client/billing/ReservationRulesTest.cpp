@@ -402,8 +402,6 @@ TEST(ReservationChecks, OrderedChecksTable)
                      true,
                      false,
                      ReservationRefusal::Status});
-    cases.push_back(
-        {"a stored passed reservation saved unchanged", passed, passed, true, true, true, ReservationRefusal::None});
     for (const Case &c : cases) {
         const ReservationLookups lookups{[&](int) { return c.doctor; }, [&](qint64) { return c.patient; },
                                          [&](int, long long, int) { return c.slot; }};

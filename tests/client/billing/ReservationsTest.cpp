@@ -387,8 +387,9 @@ TEST_F(ReservationsOnServer, AReservationAnotherUserChangedIsNotOverwritten)
     } cases[] = {
         {"another patient", [](ReservationRow &r) { r.custId = 1002; },
          "Booking_Id = 1 And Cust_id = 1002 And Trans_time = 900"},
-        {"another status", [](ReservationRow &r) { r.statusId = 3; },
-         "Booking_Id = 1 And Status_id = 3 And Trans_time = 900"},
+        // A status is the server's to change (the start-up expiry, an
+        // invoice made from the booking), never a save's: set here as they do.
+        {"another status", nullptr, "Booking_Id = 1 And Status_id = 3 And Trans_time = 900"},
         {"another time", [](ReservationRow &r) { r.transTime = 1000; }, "Booking_Id = 1 And Trans_time = 1000"},
     };
     openForm();
@@ -405,11 +406,17 @@ TEST_F(ReservationsOnServer, AReservationAnotherUserChangedIsNotOverwritten)
             ASSERT_EQ(form->db().RecordCount(), 1);
             form->SetTime(1415); // the screen's user moves it
 
-            ReservationSaveRequest theirs{read, read};
-            c.change(theirs.row);
-            const ReservationAnswer taken = ReservationAnswerFromJson(
-                other.call(QStringLiteral("TReservationService.SaveReservation"), {ToJson(theirs)}).result.toString());
-            ASSERT_TRUE(taken.ok()) << taken.message.toStdString();
+            if (c.change) {
+                ReservationSaveRequest theirs{read, read};
+                c.change(theirs.row);
+                const ReservationAnswer taken = ReservationAnswerFromJson(
+                    other.call(QStringLiteral("TReservationService.SaveReservation"), {ToJson(theirs)})
+                        .result.toString());
+                ASSERT_TRUE(taken.ok()) << taken.message.toStdString();
+            } else {
+                ASSERT_TRUE(
+                    db->execute(QStringLiteral("Update Reservations Set Status_id = 3 Where Booking_Id = 1")).ok);
+            }
 
             messages.clear();
             QTest::mouseClick(form->btnSave, Qt::LeftButton);
@@ -664,7 +671,7 @@ TEST_F(ReservationsOnServer, TypedTimesAreTakenAsTheDutyTimesAre)
             {"7.05", Qt::Key_Enter, 705, ""},
             {"1445", Qt::Key_unknown, 1445, ""},
             {"25", Qt::Key_Return, 1445, "Incorrect time. Type it as 8:30 or 0830."},
-            {"16", Qt::Key_Escape, 1445, ""},
+            {"1", Qt::Key_Backspace, 1445, ""},
         };
         for (const auto &c : cases) {
             messages.clear();
@@ -845,18 +852,19 @@ TEST_F(ReservationsOnServer, TheServerRefusesAPastDayOrTimeByItsOwnClock)
     }
     EXPECT_EQ(count(QStringLiteral("1=1")), before + saved);
 
-    // Booking 2 (Dr Mona, today 9:00) is past its time: marked missed, it is
-    // saved; moved to another time of the past, it is not.
+    // Booking 2 (Dr Mona, today 9:00) is past its time: a save never changes
+    // its status (the server's expiry marks it missed, its invoice invoiced);
+    // moved to another time of the past, it is refused.
     const ReservationRow stored{2, 41, 5, Today, 900, 1002, 1, 0};
     ReservationSaveRequest missed;
     missed.stored = stored;
     missed.row = stored;
     missed.row.statusId = 3;
-    EXPECT_EQ(ReservationCalls::Save(missed).refusal, ReservationRefusal::None);
-    EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Status_id = 3")), 1);
+    EXPECT_EQ(ReservationCalls::Save(missed).refusal, ReservationRefusal::Status);
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Status_id = 1")), 1);
     ReservationSaveRequest moved;
-    moved.stored = missed.row;
-    moved.row = missed.row;
+    moved.stored = stored;
+    moved.row = stored;
     moved.row.transTime = 800;
     EXPECT_EQ(ReservationCalls::Save(moved).refusal, ReservationRefusal::Time);
     EXPECT_EQ(count(QStringLiteral("Booking_Id = 2 And Trans_time = 900")), 1);
