@@ -113,7 +113,7 @@ bool LoginThrottle::takeFromBudget(qint64 now, int *retryMs)
     return false;
 }
 
-LoginThrottle::Refusal LoginThrottle::begin(const Check &check, int *delayMs, int *retryMs)
+LoginThrottle::Refusal LoginThrottle::begin(const Check &check, int *delayMs, int *retryMs, bool *suspect)
 {
     QMutexLocker lock(&m_mutex);
     *delayMs = 0;
@@ -121,6 +121,8 @@ LoginThrottle::Refusal LoginThrottle::begin(const Check &check, int *delayMs, in
     const qint64 now = nowMs();
     Entry *pair = find(pairKey(check.address, check.userName), now);
     const bool addressFailed = find(addressKey(check.address), now) != nullptr;
+    if (suspect)
+        *suspect = addressFailed || (pair && pair->failures > 0);
     if (pair && pair->failures > 0) {
         if (pair->checking || now < pair->busyUntilMs) {
             *retryMs = pair->checking ? 1000 : int(pair->busyUntilMs - now);
@@ -150,6 +152,16 @@ void LoginThrottle::failed(const Check &check)
     }
     if (int(m_entries.size()) > MaxEntries)
         forgetOldest();
+}
+
+void LoginThrottle::abandoned(const Check &check)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_entries.find(pairKey(check.address, check.userName));
+    if (it != m_entries.end()) {
+        it->second.checking = false;
+        it->second.busyUntilMs = 0;
+    }
 }
 
 void LoginThrottle::succeeded(const Check &check)

@@ -62,12 +62,18 @@ public:
     // Starts checking a login, whose answer is to wait *delayMs; otherwise
     // the reason, and *retryMs says how long until one may begin. A check
     // that began ends with failed() or succeeded().
-    Refusal begin(const Check &check, int *delayMs, int *retryMs);
+    // *suspect (when given) tells whether the login comes from an address,
+    // or is of a name from that address, with failures: its password check
+    // waits behind those of the others (PasswordChecks).
+    Refusal begin(const Check &check, int *delayMs, int *retryMs, bool *suspect = nullptr);
     // How long a login of this name from this address is refused yet: 0
     // when one may begin (the budget aside).
     int refusedForMs(const Check &check) const;
     void failed(const Check &check);
     void succeeded(const Check &check);
+    // A check that began and was not made after all (no place to check it):
+    // nothing is counted.
+    void abandoned(const Check &check);
     int entriesKept() const;
     // The first and the longest wait, and the budget (tests change them).
     void setDelays(int firstMs, int maxMs);

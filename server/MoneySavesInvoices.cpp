@@ -242,6 +242,8 @@ void MoneySaves::InvoiceSave::checkRequest()
     if (type != billing::CashBill && !company)
         refuse(MoneyRefusal::BadRequest, QStringLiteral("Unknown bill type %1").arg(type));
     QString why;
+    if (const MoneyRefusal r = billing::CheckRequestSize(request, &why); r != MoneyRefusal::None)
+        refuse(r, why);
     if (const MoneyRefusal r = billing::CheckRequestValues(request, &why); r != MoneyRefusal::None)
         refuse(r, why);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <utility>
 
@@ -54,6 +55,7 @@ std::shared_ptr<SaveBatches> SaveBatches::forConnection(const sql::SqlConnection
     if (!checkpointer)
         return nullptr;
     std::shared_ptr<SaveBatches> batches(new SaveBatches(std::move(writer), std::move(checkpointer)));
+    batches->m_saveLimitMs = session.writeTimeLimit();
     open.emplace(key, batches);
     return batches;
 }
@@ -171,12 +173,34 @@ void SaveBatches::runOne(Save &save)
         save.lost = endedText();
         return;
     }
+    // Past its time, or once its caller has gone, the save's next statement
+    // fails: its own savepoint is undone, the shared transaction stands.
+    const auto started = std::chrono::steady_clock::now();
+    const int limitMs = m_saveLimitMs;
+    const std::function<bool()> &gone = *save.gone;
+    m_writer->setStatementCheck([started, limitMs, &gone]() -> QString {
+        if (gone && gone())
+            return QStringLiteral("The session ended during its save: the save was stopped and nothing of it was "
+                                  "kept");
+        if (limitMs > 0 && std::chrono::steady_clock::now() - started > std::chrono::milliseconds(limitMs))
+            return TimeLimitText(limitMs);
+        return QString();
+    });
     try {
         (*save.run)(*m_writer);
     } catch (...) {
         // Its own transaction, rolled back on the way out, kept nothing.
         save.lost = QStringLiteral("The save failed");
     }
+    m_writer->setStatementCheck({});
+}
+
+QString SaveBatches::TimeLimitText(int ms)
+{
+    return QStringLiteral("The save ran longer than the server allows one save to hold the database's writes (%1 "
+                          "seconds) and was stopped: nothing of it was kept | استغرق الحفظ أطول مما يسمح به الخادم "
+                          "لحفظ واحد (%1 ثانية) فأوقف: لم يحفظ منه شيء")
+        .arg(ms / 1000.0);
 }
 
 void SaveBatches::answer(std::deque<Save *> &saves, const QString &lost)

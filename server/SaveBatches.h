@@ -17,6 +17,12 @@
 // failure SQLite answers by rolling back the whole transaction), every save
 // made in it is answered with that failure and nothing of them stays.
 //
+// A save holds the shared transaction briefly at most: one that runs longer
+// than the write limit of the session it came from
+// (SqlConnection::writeTimeLimit), or whose caller has gone meanwhile, is
+// stopped at its next statement and answered with the reason; its own work
+// is undone and the other saves of the transaction stay.
+//
 // The thread of the first save that finds no transaction running leads: it
 // takes the file's turn, runs the saves waiting (its own first, then those
 // that come meanwhile, in the order they came), commits and hands the lead
@@ -65,6 +71,9 @@ public:
     SaveBatches &operator=(const SaveBatches &) = delete;
     ~SaveBatches();
 
+    // The refusal of a save stopped by its time limit, in English and Arabic.
+    static QString TimeLimitText(int ms);
+
 private:
     struct Save
     {
@@ -91,6 +100,7 @@ private:
     // Hands the lead to the first save waiting, if any.
     void passLead();
 
+    int m_saveLimitMs = 0; // 0: none
     std::unique_ptr<sql::SqlConnection> m_writer;
     std::unique_ptr<sql::SqlConnection> m_checkpointer; // copies the log into the database beside the writer
     std::mutex m_checkpointing;

@@ -448,6 +448,13 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.stallMs = number("Port", "StallSeconds", o.stallMs, 1000);
     o.providerIdleMs = number("Port", "PartsIdleSeconds", o.providerIdleMs, 1000);
     o.statementLimitMs = number("Connection", "CommandTimeout", o.statementLimitMs, 1000);
+    o.writeLimitMs = number("Connection", "WriteCommandTimeout", o.writeLimitMs, 1000);
+    o.maxClientCallsPerUser = number("Port", "MaxStatementsPerUser", o.maxClientCallsPerUser);
+    o.maxClientCalls = number("Port", "MaxStatements", o.maxClientCalls);
+    constexpr qint64 MB = 1024 * 1024;
+    o.maxUnsentBytes = number("Port", "MaxUnsentMB", int(o.maxUnsentBytes / MB)) * MB;
+    o.tempStatementBytes = number("Connection", "TempStatementMB", int(o.tempStatementBytes / MB)) * MB;
+    o.tempTotalBytes = number("Connection", "TempTotalMB", int(o.tempTotalBytes / MB)) * MB;
     return o;
 }
 

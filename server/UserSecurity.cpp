@@ -5,6 +5,7 @@
 #include "platform/remote/Call.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/LoginThrottle.h"
+#include "server/PasswordChecks.h"
 #include "server/PasswordHash.h"
 #include "server/PatientFigures.h"
 #include "server/RowWriteGuard.h"
@@ -20,6 +21,8 @@ using remote::Call;
 namespace {
 
 QMutex checkMutex;
+// How long a login waits to write its password hash made anew.
+constexpr int RehashWaitMs = 100;
 TUserSecurity::AccountCheck accountCheck;
 
 TUserSecurity::AccountCheck currentCheck()
@@ -57,7 +60,10 @@ bool TUserSecurity::CheckStoredAccount(TvelAdoConnection &conn, const QString &n
     found.name = row.value(1).toString();
     QString error;
     if (PasswordHash::needsRehash(stored)) {
-        // Made anew at today's count; a password changed meanwhile is left as it is.
+        // Made anew at today's count; a password changed meanwhile is left as
+        // it is. The login waits for no other writer for it: when the
+        // database's writes are busy, it is made at a later login.
+        const sql::SqlConnection::WriteWaitScope briefly(*conn.Connection(), RehashWaitMs);
         const sql::SqlResult r = conn.Connection()->execute(
             QStringLiteral("Update secUsers Set User_pass = ? Where (User_id = ?) And (User_pass = ?)"),
             {PasswordHash::make(password), found.id, stored});
@@ -88,12 +94,23 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     }
     const LoginThrottle::Check check{call.session().peerAddress(), name};
     int delayMs = 0, retryMs = 0;
-    const LoginThrottle::Refusal refusal = LoginThrottle::instance().begin(check, &delayMs, &retryMs);
+    bool suspect = false;
+    const LoginThrottle::Refusal refusal = LoginThrottle::instance().begin(check, &delayMs, &retryMs, &suspect);
     if (refusal != LoginThrottle::Refusal::None) {
         m_errorMsg = ThrottleText(refusal, retryMs);
         // Answered after a short wait, so that a client repeating refused
         // logins costs the server little.
         call.session().delayAnswer(qMin(retryMs, LoginThrottle::RefusalWaitMs));
+        countFailure(call);
+        return false;
+    }
+    // A login with failures waits for its place behind every other; when
+    // too many such wait, it is refused unchecked as the budget refuses.
+    const PasswordChecks::Turn place(PasswordChecks::instance(), suspect);
+    if (!place.taken()) {
+        LoginThrottle::instance().abandoned(check);
+        m_errorMsg = ThrottleText(LoginThrottle::Refusal::Budget, 1000);
+        call.session().delayAnswer(LoginThrottle::RefusalWaitMs);
         countFailure(call);
         return false;
     }

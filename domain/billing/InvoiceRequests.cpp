@@ -6,6 +6,8 @@
 #include "domain/finance/MoneyJson.h"
 #include "domain/finance/RequestValues.h"
 
+#include <QSet>
+
 namespace billing {
 
 template <typename IO>
@@ -204,6 +206,27 @@ finance::MoneyRefusal CheckRequestValues(const InvoiceSaveRequest &request, QStr
     }
     check.amount(QStringLiteral("firstPayment"), request.firstPayment);
     return check.result(why);
+}
+
+finance::MoneyRefusal CheckRequestSize(const InvoiceSaveRequest &request, QString *why)
+{
+    if (request.lines.size() > MaxLineChanges) {
+        *why = QStringLiteral("A save carries at most %1 line changes; this one has %2")
+                   .arg(MaxLineChanges)
+                   .arg(request.lines.size());
+        return finance::MoneyRefusal::BadRequest;
+    }
+    QSet<int> named;
+    for (const LineChange &change : request.lines) {
+        if (change.kind == LineChange::Insert)
+            continue;
+        if (named.contains(change.line.rowId)) {
+            *why = QStringLiteral("A save names a stored line once: line %1 is named twice").arg(change.line.rowId);
+            return finance::MoneyRefusal::BadRequest;
+        }
+        named.insert(change.line.rowId);
+    }
+    return finance::MoneyRefusal::None;
 }
 
 HALVORAN_JSON_FORM(InvoiceSaveRequest)

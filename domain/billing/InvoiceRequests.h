@@ -9,6 +9,7 @@
 // row that differs from its stamp fails the save with RecordChanged.
 #pragma once
 
+#include "domain/billing/InvoiceLines.h"
 #include "domain/finance/MoneyRefusal.h"
 #include "platform/base/Currency.h"
 
@@ -199,6 +200,14 @@ struct InvoiceVoidAnswer
 // finance::MaxTypedNumber (NumberBeyondRange). Answers None, or the refusal
 // with the field named in *why.
 finance::MoneyRefusal CheckRequestValues(const InvoiceSaveRequest &request, QString *why);
+
+// The most line changes one save carries: every line of a full invoice
+// deleted and as many entered anew, which is more than a screen sends.
+constexpr int MaxLineChanges = 2 * MaxLinesPerInvoice;
+// A request past what a screen sends: more than MaxLineChanges changes, or a
+// stored line named by two of them (BadRequest, *why saying which). None
+// otherwise.
+finance::MoneyRefusal CheckRequestSize(const InvoiceSaveRequest &request, QString *why);
 
 QJsonObject toJson(const InvoiceSaveRequest &request);
 QJsonObject toJson(const InvoiceSaveAnswer &answer);

@@ -20,6 +20,8 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace remote {
@@ -36,6 +38,9 @@ constexpr unsigned char TlsHandshakeRecord = 0x16;
 // thread, to answer it there when it calls a quick method; a larger one is
 // read on the pool, so that no large message holds up the other connections.
 constexpr qint64 QuickRequestBytes = 4 * 1024;
+// While the answers waiting in all pass their bound, a connection whose peer
+// has taken nothing of its answer for this long is closed.
+constexpr qint64 UnsentStallMs = 1000;
 
 // The request object a message holds; false when it holds none.
 bool readRequest(const QByteArray &message, QJsonObject *request)
@@ -227,6 +232,8 @@ void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &
     c->protocol = protocol;
     c->address = address;
     c->shared = std::make_shared<Shared>(id, m_link, descriptor, m_context.requestsDone);
+    if (m_context.unsentBytes)
+        c->shared->out.countInto(m_context.unsentBytes);
     c->openedMs = c->lastByteMs = steadyNowMs();
     c->shared->lastDoneMs = c->openedMs;
     const ServerOptions &o = m_context.options;
@@ -676,6 +683,27 @@ void ConnectionLoop::sweep()
         close(id, true);
     for (quint64 id : idle)
         close(id);
+    dropUnreadAnswers();
+}
+
+void ConnectionLoop::dropUnreadAnswers()
+{
+    const qint64 bound = m_context.options.maxUnsentBytes;
+    if (bound <= 0 || !m_context.unsentBytes || m_context.unsentBytes->load() <= bound)
+        return;
+    // The peers that read nothing of what waits for them, most bytes first.
+    std::vector<std::pair<qint64, quint64>> unread;
+    for (const auto &[id, entry] : m_connections) {
+        const qint64 queued = entry->shared->out.queuedBytes();
+        if (queued > 0 && entry->shared->out.idleMs() > UnsentStallMs)
+            unread.emplace_back(queued, id);
+    }
+    std::sort(unread.begin(), unread.end(), std::greater<>());
+    for (const auto &[queued, id] : unread) {
+        if (m_context.unsentBytes->load() <= bound)
+            break;
+        close(id, true);
+    }
 }
 
 } // namespace remote

@@ -15,6 +15,10 @@
 //   until they shrink, so a peer that sends without reading is held back;
 // - a connection whose peer takes nothing of a waiting answer, or sends part
 //   of a message and nothing more, for stallMs is closed;
+// - while the answers waiting on all connections together pass
+//   maxUnsentBytes, the connections whose peers have taken nothing of theirs
+//   for a second are closed, those holding most first, until they no longer
+//   pass it;
 // - a TCP connection no user has logged in on, and an HTTP connection
 //   between requests, is closed when idle for loginIdleMs;
 // - a connection whose TLS handshake has not ended, and a TCP connection
@@ -57,6 +61,8 @@ struct LoopContext
     std::atomic<int> *tcpSessions = nullptr;
     // Requests whose answers are out (or never will be), over every loop.
     std::atomic<quint64> *requestsDone = nullptr;
+    // Bytes of answers waiting to leave, over every connection of every loop.
+    std::shared_ptr<std::atomic<qint64>> unsentBytes;
 };
 
 enum class WireProtocol { Frames, Http };
@@ -109,6 +115,9 @@ private:
     // to send to the peer (see Outbox::close).
     void close(quint64 id, bool drop = false);
     void sweep();
+    // Closes the connections whose peers read nothing while the answers
+    // waiting in all pass their bound.
+    void dropUnreadAnswers();
     bool loggedIn(const Connection &c) const;
 
     LoopContext m_context;

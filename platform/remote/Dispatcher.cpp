@@ -1,5 +1,7 @@
 #include "Dispatcher.h"
 
+#include "CallAdmission.h"
+
 #include "FrameReader.h"
 #include "Outbox.h"
 
@@ -40,67 +42,15 @@ QJsonObject success(const QJsonValue &id)
     return o;
 }
 
-// The calls that run a client's SQL (a method that runs a client's text, a
-// provider request) of one user, over all the user's sessions: while
-// MostLongClientCallsPerUser of them have run longer than LongClientCallMs,
-// another is refused at once, so a user's endless statements cannot hold
-// every thread of the server while logins and other users' calls wait.
-// Short calls never meet the limit.
-constexpr int MostLongClientCallsPerUser = 4;
-constexpr qint64 LongClientCallMs = 1000;
-
-class ClientCallSlot
+// A call that runs a client's SQL takes its place among the running ones
+// (CallAdmission) from its first instant; none when the session's server
+// keeps no caps or no user is bound.
+CallAdmission::Ticket admitClientCall(const Session &session)
 {
-public:
-    explicit ClientCallSlot(qint64 user) : m_user(user), m_startMs(steadyNowMs())
-    {
-        QMutexLocker lock(&mutex());
-        QList<qint64> &starts = running()[m_user];
-        const qint64 longSince = m_startMs - LongClientCallMs;
-        m_taken = std::count_if(starts.cbegin(), starts.cend(), [=](qint64 t) { return t < longSince; })
-                  < MostLongClientCallsPerUser;
-        if (m_taken)
-            starts.append(m_startMs);
-    }
-    ~ClientCallSlot()
-    {
-        if (!m_taken)
-            return;
-        QMutexLocker lock(&mutex());
-        const auto it = running().find(m_user);
-        if (it == running().end())
-            return;
-        it.value().removeOne(m_startMs);
-        if (it.value().isEmpty())
-            running().erase(it);
-    }
-    ClientCallSlot(const ClientCallSlot &) = delete;
-    ClientCallSlot &operator=(const ClientCallSlot &) = delete;
-
-    bool taken() const { return m_taken; }
-    static QString refusal()
-    {
-        return QStringLiteral("The user already has %1 long statements running: try again when one has ended")
-            .arg(MostLongClientCallsPerUser);
-    }
-
-private:
-    static QMutex &mutex()
-    {
-        static QMutex m;
-        return m;
-    }
-    // The start times of the user's calls running now.
-    static QHash<qint64, QList<qint64>> &running()
-    {
-        static QHash<qint64, QList<qint64>> r;
-        return r;
-    }
-
-    qint64 m_user;
-    qint64 m_startMs;
-    bool m_taken = false;
-};
+    if (!session.admission())
+        return {};
+    return session.admission()->admit(session.user().id);
+}
 
 int lastInParam(const MethodInfo &m)
 {
@@ -193,11 +143,12 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     if (!readArgs(*method, fullName, params, &args, &error))
         return failure(id, error);
 
-    std::optional<ClientCallSlot> slot;
-    if (method->statements == Statements::Client && method->work != Work::Quick && session.isLoggedIn()) {
-        slot.emplace(session.user().id);
-        if (!slot->taken())
-            return failure(id, ClientCallSlot::refusal());
+    CallAdmission::Ticket ticket;
+    if (method->statements == Statements::Client && method->work != Work::Quick && session.isLoggedIn()
+        && session.admission()) {
+        ticket = admitClientCall(session);
+        if (!ticket.admitted())
+            return failure(id, ticket.refusal());
     }
     Call call(session, std::move(args));
     const Session::StatementsScope statements(session, method->statements == Statements::Own);
@@ -283,9 +234,9 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     if (!session.isLoggedIn())
         return failure(
             id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in").arg(name));
-    const ClientCallSlot slot(session.user().id);
-    if (!slot.taken())
-        return failure(id, ClientCallSlot::refusal());
+    const CallAdmission::Ticket ticket = admitClientCall(session);
+    if (session.admission() && !ticket.admitted())
+        return failure(id, ticket.refusal());
     const QString op = request.value(QLatin1String("op")).toString();
     const bool fetch = op == QLatin1String("fetch");
     // Anything else asked of the provider gives up the rows an open left waiting.

@@ -84,9 +84,21 @@ void Outbox::close(bool drop)
     }
     m_tls.reset();
     ::close(m_fd);
+    dropQueued();
+}
+
+void Outbox::changeQueued(qint64 delta)
+{
+    m_queued += delta;
+    if (m_total)
+        *m_total += delta;
+}
+
+void Outbox::dropQueued()
+{
+    changeQueued(-m_queued.load());
     m_queue.clear();
     m_offset = 0;
-    m_queued = 0;
 }
 
 Outbox::Result Outbox::send(std::initializer_list<QByteArray> pieces)
@@ -112,7 +124,7 @@ Outbox::Result Outbox::send(std::initializer_list<QByteArray> pieces)
             }
         }
     }
-    m_queued += added;
+    changeQueued(added);
     if (waitedBefore)
         return Result::Waiting; // the networking thread is already at it
     m_lastProgressMs = steadyNowMs();
@@ -130,7 +142,7 @@ bool Outbox::flush()
 void Outbox::sent(qint64 bytes)
 {
     m_lastProgressMs = steadyNowMs();
-    m_queued -= bytes;
+    changeQueued(-bytes);
     qsizetype left = qsizetype(bytes);
     while (left > 0) {
         const qsizetype rest = m_queue.front().size() - m_offset;
@@ -154,8 +166,7 @@ bool Outbox::writeQueuedTls()
             return true;
         if (n == TlsStream::Broken) {
             m_broken = true;
-            m_queue.clear();
-            m_queued = 0;
+            dropQueued();
             return false;
         }
         sent(n);
@@ -187,8 +198,7 @@ bool Outbox::writeQueued()
             // Broken. The descriptor stays open until close(): the
             // networking thread still watches it.
             m_broken = true;
-            m_queue.clear();
-            m_queued = 0;
+            dropQueued();
             return false;
         }
         sent(n);

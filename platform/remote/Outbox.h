@@ -61,6 +61,9 @@ public:
     bool flush();
     // Bytes waiting to be sent.
     qint64 queuedBytes() const { return m_queued.load(std::memory_order_relaxed); }
+    // Adds the bytes waiting here to `*total` too, as they come and go (the
+    // server's count over all its connections); before anything is sent.
+    void countInto(std::shared_ptr<std::atomic<qint64>> total) { m_total = std::move(total); }
     // While bytes wait, here or in the system's buffers unacknowledged by
     // the peer: milliseconds since the peer last took some; 0 otherwise
     // (networking thread).
@@ -74,6 +77,8 @@ private:
     bool writeQueued(); // under the lock; false when broken
     bool writeQueuedTls();
     void sent(qint64 bytes);
+    void changeQueued(qint64 delta); // under the lock
+    void dropQueued(); // under the lock
 
     mutable QMutex m_mutex;
     int m_fd;
@@ -83,6 +88,7 @@ private:
     std::deque<QByteArray> m_queue;
     qsizetype m_offset = 0; // of the first queued piece, already sent
     std::atomic<qint64> m_queued{0};
+    std::shared_ptr<std::atomic<qint64>> m_total;
     qint64 m_lastProgressMs = 0;
     qint64 m_unacknowledged = 0; // by the peer, as last seen
 };

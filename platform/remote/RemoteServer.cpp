@@ -1,5 +1,6 @@
 #include "RemoteServer.h"
 
+#include "CallAdmission.h"
 #include "ConnectionLoop.h"
 #include "HttpRequestReader.h"
 #include "ProviderRegistry.h"
@@ -113,11 +114,14 @@ public:
     {
         if (database) {
             const int limit = options.statementLimitMs;
+            const int writeLimit = options.writeLimitMs;
             std::shared_ptr<const std::atomic<bool>> stop = stopping;
-            this->database = [database, limit, stop](QString *error) -> std::shared_ptr<sql::SqlConnection> {
+            this->database = [database, limit, writeLimit,
+                              stop](QString *error) -> std::shared_ptr<sql::SqlConnection> {
                 std::shared_ptr<sql::SqlConnection> db = database(error);
                 if (db) {
                     db->setStatementTimeLimit(limit);
+                    db->setWriteTimeLimit(writeLimit);
                     db->setStopFlag(stop);
                 }
                 return db;
@@ -139,6 +143,7 @@ public:
             });
         });
         session->providers().setParts(options.providerPartBytes, options.providerIdleMs);
+        session->setAdmission(admission);
         std::weak_ptr<Session> weak = session;
         session->providers().setRowsKeptNotice([this, weak] { keepsRows(weak); });
         return session;
@@ -161,6 +166,8 @@ public:
     Session::DatabaseFactory database;
     ServerOptions options;
     std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<CallAdmission> admission =
+        std::make_shared<CallAdmission>(CallAdmission::Limits{options.maxClientCallsPerUser, options.maxClientCalls});
     QThread io;
     QThreadPool pool;
     QObject *context = nullptr;
@@ -327,6 +334,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     stop();
     ServerOptions options = given;
     fitToDescriptors(&options);
+    sql::TempSpace::setLimits(options.tempStatementBytes, options.tempTotalBytes);
     if (options.tls) {
         // TLS writes to a peer that went away must fail, not end the process.
         struct sigaction current
@@ -354,6 +362,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     loopContext.counter = &c->counter;
     loopContext.tcpSessions = &c->tcpCount;
     loopContext.requestsDone = &c->requestsDone;
+    loopContext.unsentBytes = std::make_shared<std::atomic<qint64>>(0);
     const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 2);
     for (int i = 0; i < loops; ++i)
         c->loops.push_back(std::make_unique<ConnectionLoop>(loopContext));

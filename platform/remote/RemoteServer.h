@@ -29,6 +29,7 @@
 
 #include "FrameReader.h"
 #include "Session.h"
+#include "platform/sql/TempSpace.h"
 
 #include <QHostAddress>
 #include <QString>
@@ -86,8 +87,25 @@ struct ServerOptions
     // Requests waiting to run and answers waiting to leave, per connection:
     // beyond this nothing more is read from it until they shrink.
     qint64 maxQueuedBytes = 16 * 1024 * 1024;
+    // Answers waiting to leave, over all connections: while they pass this,
+    // the connections whose peers took nothing of theirs for a second are
+    // closed, those holding most first. 0: no bound.
+    qint64 maxUnsentBytes = 256 * 1024 * 1024;
     // A statement of a session that runs longer is stopped with an error; 0: no limit.
     int statementLimitMs = 60 * 1000;
+    // A client's statement that runs while its connection has held the
+    // database's writes this long is stopped and rolled back
+    // (sql::SqlConnection::setWriteTimeLimit); 0: no limit.
+    int writeLimitMs = 2 * 1000;
+    // Temporary files of a client's statement, and of all of them at once
+    // (sql::TempSpace; the process's bounds, put in force at start); 0: none.
+    qint64 tempStatementBytes = sql::TempSpace::DefaultPerStatementBytes;
+    qint64 tempTotalBytes = sql::TempSpace::DefaultTotalBytes;
+    // Calls that run a client's SQL at once, of one user and in all, counted
+    // from their first instant; a call past either is refused at once
+    // (CallAdmission). 0: no cap.
+    int maxClientCallsPerUser = 4;
+    int maxClientCalls = 16;
     // A provider's rows past this much text are answered in parts, the rest
     // waiting for the client's fetch (0: one answer, up to maxMessageBytes);
     // rows no fetch asks for within providerIdleMs are given up.

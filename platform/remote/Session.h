@@ -24,6 +24,7 @@ struct StatementSource;
 
 namespace remote {
 
+class CallAdmission;
 class ServerClassInfo;
 class ProviderRegistry;
 class ServerClass;
@@ -97,6 +98,10 @@ public:
     // The database connection when it is open, else nullptr (never opens it).
     sql::SqlConnection *openDatabase() const { return m_database.get(); }
     ProviderRegistry &providers();
+    // The caps on calls that run a client's SQL the session's server keeps
+    // (nullptr: none, a session outside a server).
+    const std::shared_ptr<CallAdmission> &admission() const { return m_admission; }
+    void setAdmission(std::shared_ptr<CallAdmission> admission) { m_admission = std::move(admission); }
 
     // Queues a task behind the session's earlier ones; the pool runs them one
     // at a time. A task that will not run (the session closed, or a call
@@ -152,6 +157,7 @@ private:
     std::shared_ptr<sql::SqlConnection> m_database;
     std::unordered_map<const ServerClassInfo *, std::unique_ptr<ServerClass>> m_instances;
     std::unique_ptr<ProviderRegistry> m_providers;
+    std::shared_ptr<CallAdmission> m_admission;
 
     mutable QMutex m_userMutex;
     SessionUser m_user;

@@ -20,14 +20,16 @@ namespace sql {
 namespace clientsql {
 
 // The largest value (text or blob) a session's statement may make or read:
-// twice the largest message of the protocol, so a stored value whose text
-// passes a message is still read, and refused by the provider with its size.
-constexpr int ValueLimitBytes = 128 * 1024 * 1024;
+// far above any text a screen stores (a report with its pictures), and small
+// enough that the answers of the statements the server runs at once
+// (remote::CallAdmission) stay well within its memory, each value taking a
+// few times its size while its answer is made.
+constexpr int ValueLimitBytes = 16 * 1024 * 1024;
 // What SQLite may take of the server's memory in all, and past what it gives
 // back the cache it can: a statement that would need more fails with "out of
 // memory" instead of taking the server down.
-constexpr qint64 HeapLimitBytes = qint64(2) * 1024 * 1024 * 1024;
-constexpr qint64 SoftHeapLimitBytes = qint64(512) * 1024 * 1024;
+constexpr qint64 HeapLimitBytes = qint64(768) * 1024 * 1024;
+constexpr qint64 SoftHeapLimitBytes = qint64(256) * 1024 * 1024;
 // Puts the two heap limits in force for the process (once).
 void LimitHeap();
 

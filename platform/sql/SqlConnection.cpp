@@ -11,11 +11,13 @@
 #include "SqlInsertShape.h"
 #include "SqlRowSink.h"
 #include "SqlValues.h"
+#include "TempSpace.h"
 #include "TsqlTranslator.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <chrono>
+#include <cstring>
 #include <utility>
 #include <sqlite3.h>
 
@@ -50,6 +52,20 @@ bool pragmaAllowed(const char *name, const char *value)
     return sqlite3_stricmp(name, "user_version") == 0 && value == nullptr;
 }
 
+// Whether a statement's SQLite text begins, ends or marks a transaction.
+bool controlsTransaction(const QString &sql)
+{
+    static const char *const words[] = {"BEGIN", "COMMIT", "END", "ROLLBACK", "SAVEPOINT", "RELEASE"};
+    const QStringView text = QStringView(sql).trimmed();
+    for (const char *w : words) {
+        const qsizetype n = qsizetype(std::strlen(w));
+        if (text.size() >= n && text.left(n).compare(QLatin1String(w), Qt::CaseInsensitive) == 0
+            && (text.size() == n || !text.at(n).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
 // Parameter markers the system sends: "?" and ":Name".
 bool markerAllowed(const char *name)
 {
@@ -58,9 +74,66 @@ bool markerAllowed(const char *name)
 
 } // namespace
 
+namespace {
+
+// What an action of a statement being prepared does to the database file:
+// a read leaves it as it is; a write of the connection's own temporary
+// schema (its triggers, its temporary tables), which no other connection
+// sees, needs no turn in the file's writers' queue; anything else (an action
+// not known here included) counts as a write of the file.
+enum class ActionReach { Reads, WritesTemp, WritesFile };
+
+ActionReach reachOf(int action, const char *database)
+{
+    switch (action) {
+    case SQLITE_READ:
+    case SQLITE_SELECT:
+    case SQLITE_FUNCTION:
+    case SQLITE_RECURSIVE:
+        return ActionReach::Reads;
+    case SQLITE_CREATE_TEMP_TABLE:
+    case SQLITE_CREATE_TEMP_INDEX:
+    case SQLITE_CREATE_TEMP_TRIGGER:
+    case SQLITE_CREATE_TEMP_VIEW:
+    case SQLITE_DROP_TEMP_TABLE:
+    case SQLITE_DROP_TEMP_INDEX:
+    case SQLITE_DROP_TEMP_TRIGGER:
+    case SQLITE_DROP_TEMP_VIEW:
+        return ActionReach::WritesTemp;
+    case SQLITE_INSERT:
+    case SQLITE_UPDATE:
+    case SQLITE_DELETE:
+        return database && sqlite3_stricmp(database, "temp") == 0 ? ActionReach::WritesTemp : ActionReach::WritesFile;
+    default:
+        return ActionReach::WritesFile;
+    }
+}
+
+} // namespace
+
 int SqlConnection::authorize(void *self, int action, const char *a, const char *b, const char *c, const char *d)
 {
     auto *conn = static_cast<SqlConnection *>(self);
+    if (conn->m_preparing) {
+        // SQLite asks about an insert into the schema table of the
+        // trigger's table as well when it makes a temporary trigger, though
+        // only the temporary schema is written.
+        const bool schemaOfTempTrigger =
+            action == SQLITE_INSERT && conn->m_writesTempTrigger && a
+            && (sqlite3_stricmp(a, "sqlite_master") == 0 || sqlite3_stricmp(a, "sqlite_schema") == 0);
+        if (action == SQLITE_CREATE_TEMP_TRIGGER)
+            conn->m_writesTempTrigger = true;
+        switch (schemaOfTempTrigger ? ActionReach::WritesTemp : reachOf(action, c)) {
+        case ActionReach::Reads:
+            break;
+        case ActionReach::WritesTemp:
+            conn->m_writesTemp = true;
+            break;
+        case ActionReach::WritesFile:
+            conn->m_writesFile = true;
+            break;
+        }
+    }
     if (conn->m_internal)
         return SQLITE_OK;
     if (conn->runsClientStatement()) {
@@ -198,6 +271,22 @@ void SqlConnection::setStatementTimeLimit(int ms)
     installProgressCheck();
 }
 
+void SqlConnection::setWriteTimeLimit(int ms)
+{
+    m_writeLimitMs = qMax(0, ms);
+    installProgressCheck();
+}
+
+QString SqlConnection::WriteTimeLimitText(int ms)
+{
+    const QString seconds = QString::number(ms / 1000.0);
+    return QStringLiteral("The statement held the database's writes longer than the server allows a client's "
+                          "statement (%1 seconds) and was stopped: nothing of it was kept | "
+                          "أمسكت العبارة الكتابة في قاعدة البيانات أطول مما يسمح به الخادم لعبارة العميل "
+                          "(%1 ثانية) فأوقفت: لم يحفظ منها شيء")
+        .arg(seconds);
+}
+
 void SqlConnection::setStopFlag(std::shared_ptr<const std::atomic<bool>> stop)
 {
     m_stop = std::move(stop);
@@ -207,7 +296,7 @@ void SqlConnection::setStopFlag(std::shared_ptr<const std::atomic<bool>> stop)
 void SqlConnection::installProgressCheck()
 {
     if (m_db)
-        sqlite3_progress_handler(m_db, m_statementLimitMs > 0 || m_stop || m_source ? 1000 : 0,
+        sqlite3_progress_handler(m_db, m_statementLimitMs > 0 || m_writeLimitMs > 0 || m_stop || m_source ? 1000 : 0,
                                  &SqlConnection::progress, this);
 }
 
@@ -235,8 +324,16 @@ int SqlConnection::progress(void *self)
         return 1;
     // The connection's own reads (its catalog, the schema version) are no
     // statement of a caller: the time limit does not stop them.
-    if (conn->m_statementLimitMs > 0 && !conn->m_internal
-        && steadyMs() - conn->m_statementStart > conn->m_statementLimitMs) {
+    if (conn->m_internal)
+        return 0;
+    // A client's statement holds the file's writes briefly at most: every
+    // writer behind it waits meanwhile.
+    if (conn->m_writeLimitMs > 0 && conn->m_writeTurn && conn->runsClientStatement()
+        && steadyMs() - conn->m_turnStart > conn->m_writeLimitMs) {
+        conn->m_stopReason = WriteTimeLimitText(conn->m_writeLimitMs);
+        return 1;
+    }
+    if (conn->m_statementLimitMs > 0 && steadyMs() - conn->m_statementStart > conn->m_statementLimitMs) {
         conn->m_stopReason = QStringLiteral("The statement ran longer than the server allows (%1 seconds) and was "
                                             "stopped")
                                  .arg(conn->m_statementLimitMs / 1000.0);
@@ -333,6 +430,7 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     }
     if (create && !master)
         QDir().mkpath(QFileInfo(file).absolutePath());
+    TempSpace::install();
     sqlite3 *db = nullptr;
     const int flags = SQLITE_OPEN_READWRITE | (create || master ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_NOMUTEX;
     const QByteArray path = master ? QByteArray(":memory:") : QFileInfo(file).absoluteFilePath().toUtf8();
@@ -577,7 +675,9 @@ SqlResult SqlConnection::fail(int code, const QString &message)
 SqlResult SqlConnection::sqliteFailure(int code)
 {
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if ((code & 0xff) == SQLITE_AUTH && !m_denied.isEmpty())
+    if ((code & 0xff) == SQLITE_FULL && m_tempBudget->exceeded.load())
+        message = TempSpace::RefusalText(m_tempBudget->totalExceeded.load());
+    else if ((code & 0xff) == SQLITE_AUTH && !m_denied.isEmpty())
         message = m_denied;
     else if ((code & 0xff) == SQLITE_INTERRUPT && !m_stopReason.isEmpty())
         message = m_stopReason;
@@ -747,7 +847,7 @@ SqlColumn SqlConnection::describeColumn(sqlite3_stmt *stmt, int i, const QString
 }
 
 sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *rc,
-                                           std::shared_ptr<const StatementColumns> *columns)
+                                           std::shared_ptr<const StatementColumns> *columns, bool *tempOnly)
 {
     *rc = SQLITE_OK;
     columns->reset();
@@ -756,6 +856,7 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *r
         m_statements.erase(it);
         if (cached.rules == rules) {
             *columns = std::move(cached.columns);
+            *tempOnly = cached.tempOnly;
             return cached.stmt;
         }
         sqlite3_finalize(cached.stmt); // prepared under other rules: the guard must see it again
@@ -768,6 +869,9 @@ sqlite3_stmt *SqlConnection::takeStatement(const QString &sql, int rules, int *r
         loadCatalog();
         stmt = prepare(sql, rc);
     }
+    // Only a statement seen to write the temporary schema, and nothing of
+    // the file, goes without the writers' turn.
+    *tempOnly = m_writesTemp && !m_writesFile;
     return stmt;
 }
 
@@ -775,6 +879,7 @@ sqlite3_stmt *SqlConnection::prepare(const QString &sql, int *rc)
 {
     m_denied.clear();
     m_unknownTable = false;
+    m_writesTemp = m_writesFile = m_writesTempTrigger = false;
     sqlite3_stmt *stmt = nullptr;
     m_preparing = &sql;
     *rc = sqlite3_prepare16_v2(m_db, sql.utf16(), int(sql.size() * 2), &stmt, nullptr);
@@ -783,14 +888,14 @@ sqlite3_stmt *SqlConnection::prepare(const QString &sql, int *rc)
 }
 
 void SqlConnection::giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt,
-                                      std::shared_ptr<const StatementColumns> columns)
+                                      std::shared_ptr<const StatementColumns> columns, bool tempOnly)
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
     if (m_statements.size() >= StatementCacheLimit || m_statements.contains(sql))
         sqlite3_finalize(stmt);
     else
-        m_statements.insert(sql, CachedStatement{stmt, rules, std::move(columns)});
+        m_statements.insert(sql, CachedStatement{stmt, rules, std::move(columns), tempOnly});
 }
 
 std::shared_ptr<const SqlConnection::StatementColumns>
@@ -834,6 +939,10 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     int rc = SQLITE_OK;
     m_statementStart = steadyMs();
     m_stopReason.clear();
+    // The temporary files a client's statement makes count against the bounds of TempSpace.
+    const TempSpace::Scope temp(runsClientStatement() ? m_tempBudget.get() : nullptr);
+    m_tempBudget->exceeded = false;
+    m_tempBudget->totalExceeded = false;
     if (runsClientStatement() && m_source->ended.load(std::memory_order_relaxed))
         return fail(SQLITE_INTERRUPT, QStringLiteral("The session ended: the statement was not run"));
     // A client's statement reaches only the tables the catalog knows.
@@ -841,13 +950,21 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         loadCatalog();
     const int rules = currentRules();
     std::shared_ptr<const StatementColumns> known;
-    sqlite3_stmt *stmt = takeStatement(sql, rules, &rc, &known);
+    bool tempOnly = false;
+    sqlite3_stmt *stmt = takeStatement(sql, rules, &rc, &known, &tempOnly);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return sqliteFailure(rc);
     }
     if (!stmt)
         return SqlResult();
+    if (m_statementCheck && !controlsTransaction(sql)) {
+        const QString why = m_statementCheck();
+        if (!why.isEmpty()) {
+            giveBackStatement(sql, rules, stmt, std::move(known), tempOnly);
+            return fail(SQLITE_ABORT, why);
+        }
+    }
     // Goes back to the cache (reset) with its columns however the statement
     // ends; then a turn to write taken for it alone ends.
     struct Return
@@ -857,15 +974,18 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
         int rules;
         sqlite3_stmt *stmt;
         std::shared_ptr<const StatementColumns> columns;
+        bool tempOnly;
         ~Return()
         {
             if (stmt)
-                c->giveBackStatement(sql, rules, stmt, std::move(columns));
+                c->giveBackStatement(sql, rules, stmt, std::move(columns), tempOnly);
             c->settleWriteTurn();
         }
-    } back{this, sql, rules, stmt, std::move(known)};
+    } back{this, sql, rules, stmt, std::move(known), tempOnly};
     const bool writes = !sqlite3_stmt_readonly(stmt);
-    if (writes) {
+    // A write of the connection's own temporary schema alone (the session's
+    // triggers put in place) waits for no other connection's write.
+    if (writes && !tempOnly) {
         // A write cannot begin on the older snapshot a standing read holds.
         endCursors();
         QString why;
@@ -1006,10 +1126,12 @@ bool SqlConnection::takeWriteTurn(QString *error, int *code)
     if (m_writeTurn || !m_writers)
         return true;
     QString note;
+    const WriteQueue::Rank rank = runsClientStatement() ? WriteQueue::Rank::Client : WriteQueue::Rank::Own;
     switch (m_writers->acquire(
-        BusyTimeoutMs, [this] { return stopRequested(); }, &note)) {
+        m_writeWaitMs >= 0 ? m_writeWaitMs : BusyTimeoutMs, [this] { return stopRequested(); }, &note, rank)) {
     case WriteQueue::Turn::Granted:
         m_writeTurn = true;
+        m_turnStart = steadyMs();
         return true;
     case WriteQueue::Turn::TimedOut:
         *error = QString::fromUtf8(sqlite3_errstr(SQLITE_BUSY)); // "database is locked", as SQLite says it
@@ -1129,6 +1251,9 @@ bool SqlCursor::next(SqlRowSink &rows, bool *atEnd, QString *error)
     SqlConnection &c = *m_connection;
     c.m_statementStart = steadyMs();
     c.m_stopReason.clear();
+    const TempSpace::Scope temp(c.runsClientStatement() ? c.m_tempBudget.get() : nullptr);
+    c.m_tempBudget->exceeded = false;
+    c.m_tempBudget->totalExceeded = false;
     const SqlRow row(m_stmt, m_kinds, m_scales);
     int step = SQLITE_ROW; // the statement stands on a row not yet handed over
     while (step == SQLITE_ROW) {

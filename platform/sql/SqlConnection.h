@@ -12,6 +12,7 @@
 
 #include "SqlTranslator.h"
 #include "SqlTypes.h"
+#include "TempSpace.h"
 
 #include <QHash>
 #include <QSet>
@@ -228,6 +229,39 @@ public:
     // error that says so.
     void setStatementTimeLimit(int ms);
     int statementTimeLimit() const { return m_statementLimitMs; }
+    // A client's statement (runsClientStatement) that runs while the
+    // connection has held its turn in the writers' queue for longer than
+    // `ms` (0: no such limit) is stopped with WriteTimeLimitText, and what
+    // it and its transaction wrote is rolled back; the server's own
+    // statements are not held to it. A client's write waits for its turn
+    // behind the server's own writers.
+    void setWriteTimeLimit(int ms);
+    int writeTimeLimit() const { return m_writeLimitMs; }
+    // The refusal of a statement stopped by that limit, in English and Arabic.
+    static QString WriteTimeLimitText(int ms);
+    // Asked before each statement except those that begin, end or mark a
+    // transaction (BEGIN, COMMIT, ROLLBACK, SAVEPOINT, RELEASE): a text it
+    // answers fails the statement before it runs, and nothing of the
+    // transaction around it is touched; empty: it runs. For the writer of
+    // many saves: a save past its time, or whose caller has gone, stops at
+    // its next statement and undoes its own savepoint alone.
+    // While one lives, a write waits at most `ms` for its turn (rather than
+    // the busy time-out) and is then refused with "database is locked": for
+    // a write that may as well be made another time (a login's hash made anew).
+    class WriteWaitScope
+    {
+    public:
+        WriteWaitScope(SqlConnection &c, int ms) : m_connection(c), m_was(c.m_writeWaitMs) { c.m_writeWaitMs = ms; }
+        ~WriteWaitScope() { m_connection.m_writeWaitMs = m_was; }
+        WriteWaitScope(const WriteWaitScope &) = delete;
+        WriteWaitScope &operator=(const WriteWaitScope &) = delete;
+
+    private:
+        SqlConnection &m_connection;
+        int m_was;
+    };
+    using StatementCheck = std::function<QString()>;
+    void setStatementCheck(StatementCheck check) { m_statementCheck = std::move(check); }
     // While `*stop` is true every statement is stopped at once with an error
     // (the server is stopping); nullptr: never.
     void setStopFlag(std::shared_ptr<const std::atomic<bool>> stop);
@@ -298,11 +332,13 @@ private:
         QVector<QString> hints; // the type hints they were described under
         int reprepared = 0; // SQLite's count of the statement's preparations again
     };
+    // *tempOnly: the statement writes the connection's temporary schema and
+    // nothing of the file (it takes no turn in the writers' queue).
     sqlite3_stmt *takeStatement(const QString &sql, int rules, int *rc,
-                                std::shared_ptr<const StatementColumns> *columns);
+                                std::shared_ptr<const StatementColumns> *columns, bool *tempOnly);
     sqlite3_stmt *prepare(const QString &sql, int *rc);
     void giveBackStatement(const QString &sql, int rules, sqlite3_stmt *stmt,
-                           std::shared_ptr<const StatementColumns> columns);
+                           std::shared_ptr<const StatementColumns> columns, bool tempOnly);
     // The columns of `stmt` after its first step: `known` when it still
     // holds, else described anew.
     std::shared_ptr<const StatementColumns> describeColumns(sqlite3_stmt *stmt, const QVector<QString> &hints,
@@ -349,6 +385,9 @@ private:
     QString m_lastError;
     QString m_denied; // why the authorizer refused the statement being prepared
     bool m_unknownTable = false; // ... and whether it met a table the catalog does not know
+    bool m_writesTemp = false; // ... whether it writes the temporary schema
+    bool m_writesFile = false; // ... and whether it writes (or may write) the database file
+    bool m_writesTempTrigger = false; // ... and whether it makes a temporary trigger
     const QString *m_preparing = nullptr; // the SQLite text being prepared
     bool m_internal = false; // statements of the engine itself pass the pragma check
     std::shared_ptr<const SqlTranslator> m_translator;
@@ -364,6 +403,7 @@ private:
         sqlite3_stmt *stmt = nullptr;
         int rules = 0; // currentRules() when it was prepared
         std::shared_ptr<const StatementColumns> columns; // null until it has run
+        bool tempOnly = false; // see takeStatement
     };
     QHash<QString, CachedStatement> m_statements; // prepared statements ready for reuse, by SQLite text
     std::shared_ptr<const AccessGuard> m_guard;
@@ -379,6 +419,13 @@ private:
     int m_trusted = 0; // live TrustedScopes
     CommandHook m_backupHook;
     int m_statementLimitMs = 0;
+    int m_writeLimitMs = 0;
+    int m_writeWaitMs = -1; // -1: the busy time-out
+    StatementCheck m_statementCheck;
+    // The temporary files of this connection's clients' statements; it
+    // outlives the handle, whose files count against it until they close.
+    std::unique_ptr<TempSpace::Budget> m_tempBudget = std::make_unique<TempSpace::Budget>();
+    qint64 m_turnStart = 0; // steady clock, ms: when the turn to write was granted
     std::shared_ptr<const std::atomic<bool>> m_stop;
     qint64 m_statementStart = 0; // steady clock, ms
     QString m_stopReason; // why the running statement was stopped

@@ -21,7 +21,7 @@ WriteQueue::Clock::time_point WriteQueue::noteDeadline(Clock::time_point began) 
     return std::max(began, m_noteSince) + m_noteWait;
 }
 
-WriteQueue::Turn WriteQueue::acquire(int timeoutMs, const std::function<bool()> &cancelled, QString *why)
+WriteQueue::Turn WriteQueue::acquire(int timeoutMs, const std::function<bool()> &cancelled, QString *why, Rank rank)
 {
     std::unique_lock lock(m_mutex);
     if (!m_held) {
@@ -31,6 +31,7 @@ WriteQueue::Turn WriteQueue::acquire(int timeoutMs, const std::function<bool()> 
     const Clock::time_point began = Clock::now();
     const Clock::time_point deadline = began + std::chrono::milliseconds(std::max(0, timeoutMs));
     Waiter me;
+    me.rank = rank;
     m_waiters.push_back(&me);
     const auto leave = [&](Turn turn) {
         m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), &me));
@@ -63,9 +64,14 @@ void WriteQueue::release()
         m_held = false;
         return;
     }
-    // The turn goes straight to the first in line, who may not be overtaken.
-    Waiter *next = m_waiters.front();
-    m_waiters.pop_front();
+    // The turn goes straight to the first of the server's own writers in
+    // line, else to the first client's statement; neither may be overtaken
+    // by one of its own rank.
+    auto first = std::find_if(m_waiters.begin(), m_waiters.end(), [](const Waiter *w) { return w->rank == Rank::Own; });
+    if (first == m_waiters.end())
+        first = m_waiters.begin();
+    Waiter *next = *first;
+    m_waiters.erase(first);
     next->granted = true;
     // Under the lock: the waiter cannot leave (and its Waiter go) before this.
     next->wake.notify_one();

@@ -6,6 +6,11 @@
 // its write outside one) begins: first come, first served, and the next in
 // line is woken the moment the one before it lets go.
 //
+// A client's statement (SQL a client sent) waits behind every writer of the
+// server's own that is waiting (a save, a login's hash made anew): its turn
+// is bounded in time (SqlConnection::setWriteTimeLimit), so a save waits at
+// most for the one client's write that holds the turn.
+//
 // A writer that waits longer than its time-out leaves the queue refused. A
 // long holder (the ledgers' rebuild) may leave a note: from then on writers
 // wait at most a short while and are refused with the note's text, rather
@@ -27,13 +32,15 @@ class WriteQueue
 {
 public:
     enum class Turn { Granted, TimedOut, Noted, Cancelled };
+    // Who asks: the server's own writers go before clients' statements.
+    enum class Rank { Own, Client };
 
     // Waits for the caller's turn, at most `timeoutMs`. Granted: the caller
     // holds the file's writes until release(). Noted: refused because the
     // holder left a note (*why is its text). `cancelled` (may be empty) is
     // asked under the queue's lock at least every tenth of a second while
     // waiting: Cancelled when it answers true.
-    Turn acquire(int timeoutMs, const std::function<bool()> &cancelled, QString *why);
+    Turn acquire(int timeoutMs, const std::function<bool()> &cancelled, QString *why, Rank rank = Rank::Own);
     // Hands the turn to the first writer waiting, if any.
     void release();
 
@@ -55,6 +62,7 @@ private:
     {
         std::condition_variable wake;
         bool granted = false;
+        Rank rank = Rank::Own;
     };
     Clock::time_point noteDeadline(Clock::time_point began) const;
 

@@ -104,8 +104,8 @@ TEST_F(ClientStatementsOnServer, EveryPathRefusesWhatIsNoBusinessOfAClientsSql)
         "Backup Database HalvoranDB To Disk = 'hx.bak'",
         "Select length(hex(zeroblob(450000000)))",
         "Select length(hex(randomblob(450000000)))",
-        // A value past the largest a message carries, made from a few characters.
-        "Select length(hex(printf('%.*c', 70000000, 'x')))",
+        // A value past the largest a client's statement may make, made from a few characters.
+        "Select length(hex(printf('%.*c', 10000000, 'x')))",
         "Select load_extension('hx')",
     };
     for (const char *user : {"clerk", "Admin"}) {
@@ -171,8 +171,9 @@ TEST_F(ClientStatementsOnServer, AHugeCriteriaIsAnsweredWithinSeconds)
 }
 
 // A value as large as a few characters of SQL can ask for stops at the
-// largest a message carries, and the server's memory stays within bounds.
-TEST_F(ClientStatementsOnServer, AValueStopsAtTheLargestAMessageCarries)
+// largest a client's statement may make, and the server's memory stays
+// within bounds.
+TEST_F(ClientStatementsOnServer, AValueStopsAtTheLargestAStatementMayMake)
 {
     client = server.connect(QStringLiteral("clerk"));
     const CallResult r =

@@ -222,4 +222,68 @@ TEST_F(SaveBatchesTest, TheLogStartsOverUnderASteadyStreamOfSaves)
     EXPECT_LT(largest.load(), qint64(12) << 20);
 }
 
+// A save that runs past the write limit inside the shared transaction, or
+// whose caller goes while it runs, is stopped at its next statement and
+// refused alone: the saves before and after it in the transaction stay.
+TEST_F(SaveBatchesTest, ASaveStoppedInTheSharedTransactionLosesOnlyItsOwnWork)
+{
+    QString error;
+    auto limited = sql::SqlConnection::open(home.file(QStringLiteral("Data/Limited.db")), &error, true);
+    ASSERT_TRUE(limited) << error.toStdString();
+    ASSERT_TRUE(limited->execute(QStringLiteral("Create Table Notes (Id Integer Not Null Primary Key)")).ok);
+    limited->setWriteTimeLimit(300);
+    auto held = sql::SqlConnection::open(limited->fileName(), &error);
+    ASSERT_TRUE(held);
+    const std::shared_ptr<SaveBatches> writer = SaveBatches::forConnection(*limited, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+
+    std::atomic<bool> callerGone{false};
+    const auto endless = [](WriteTransaction &tx) {
+        for (int i = 1000;; ++i) // a row at a time, each a statement of its own
+            tx.exec(QStringLiteral("Insert Into Notes (Id) Values (?)"), {i});
+    };
+    const auto goesAway = [&callerGone](WriteTransaction &tx) {
+        tx.exec(QStringLiteral("Insert Into Notes (Id) Values (2000000)"));
+        callerGone = true;
+        tx.exec(QStringLiteral("Insert Into Notes (Id) Values (2000001)"));
+    };
+    QString stoppedWhy, goneWhy;
+    const auto reporting = [](int id, std::function<void(WriteTransaction &)> then, QString *why) -> Save {
+        return [id, then, why](sql::SqlConnection &db) {
+            RunWriteTransaction(
+                db,
+                [&](WriteTransaction &tx) {
+                    tx.exec(QStringLiteral("Insert Into Notes (Id) Values (?)"), {id});
+                    then(tx);
+                    return true;
+                },
+                why);
+        };
+    };
+    const std::vector<Save> saves = {note(1), reporting(2, endless, &stoppedWhy), note(3),
+                                     reporting(4, goesAway, &goneWhy), note(5)};
+    const std::vector<std::function<bool()>> gone = {{}, {}, {}, [&callerGone] { return callerGone.load(); }, {}};
+    ASSERT_TRUE(held->beginTransaction());
+    std::vector<QString> answers(saves.size());
+    std::vector<std::thread> sent;
+    for (size_t i = 0; i < saves.size(); ++i) {
+        sent.emplace_back([&, i] { answers[i] = writer->run(saves[i], gone[i]); });
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (writer->waiting() < int(i) + 1 && std::chrono::steady_clock::now() < deadline)
+            QThread::msleep(1);
+    }
+    held->rollback();
+    for (auto &t : sent)
+        t.join();
+    EXPECT_EQ(writer->committed(), 1) << "one transaction held them all";
+    QList<int> ids;
+    for (const auto &row : limited->execute(QStringLiteral("Select Id From Notes Order By Id")).rows)
+        ids << row.value(0).toInt();
+    EXPECT_EQ(ids, QList<int>({1, 3, 5}));
+    for (const QString &answer : answers)
+        EXPECT_EQ(answer, QString()) << "each save answered its own refusal: " << answer.toStdString();
+    EXPECT_TRUE(stoppedWhy.contains(SaveBatches::TimeLimitText(300))) << stoppedWhy.toStdString();
+    EXPECT_TRUE(goneWhy.contains(QStringLiteral("session ended"))) << goneWhy.toStdString();
+}
+
 } // namespace

@@ -4,6 +4,7 @@
 // a word, over TCP and over HTTP); its statement is stopped and its
 // transaction rolled back, so another user's save goes through within
 // seconds and nothing of the vanished write stays.
+#include "support/BareClient.h"
 #include "support/RightsBoundServer.h"
 #include "support/SeededAppServer.h"
 #include "support/TestSupport.h"
@@ -27,99 +28,9 @@
 #include <vector>
 
 using namespace remote;
+using testsupport::BareClient;
 
 namespace {
-
-// A client that speaks the documented protocol over a plain socket, so that
-// a test can cut it at any moment, as a killed process is cut.
-class BareClient
-{
-public:
-    BareClient(Transport transport, quint16 port) : m_transport(transport)
-    {
-        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
-        EXPECT_TRUE(m_socket.waitForConnected(5000)) << m_socket.errorString().toStdString();
-    }
-
-    // Sends a call and waits for its answer.
-    QJsonObject call(const QString &method, const QJsonArray &params)
-    {
-        send(method, params);
-        return answer();
-    }
-    // Logs in as the administrator; whether the login was taken.
-    bool login()
-    {
-        const QJsonObject answer =
-            call(QStringLiteral("TUserSecurity.Login_User"),
-                 {Vel::EncodeUrlLetters(QStringLiteral("Admin")), Vel::EncodeUrlLetters(QStringLiteral("pw"))});
-        return answer.value(QLatin1String("result")).toObject().value(QLatin1String("bool")).toBool();
-    }
-    // Sends a call and leaves its answer.
-    void send(const QString &method, const QJsonArray &params)
-    {
-        QJsonArray typed; // texts, as the protocol types them
-        for (const QJsonValue &p : params)
-            typed.append(QJsonObject{{"text", p}});
-        const QByteArray body = QJsonDocument(QJsonObject{{"id", ++m_id}, {"call", method}, {"params", typed}})
-                                    .toJson(QJsonDocument::Compact);
-        QByteArray bytes;
-        if (m_transport == Transport::Tcp) {
-            bytes.resize(4);
-            qToBigEndian<quint32>(quint32(body.size()), bytes.data());
-        } else {
-            bytes = "POST /halvoran HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
-            if (!m_token.isEmpty())
-                bytes += "Halvoran-Session: " + m_token + "\r\n";
-            bytes += "Content-Length: " + QByteArray::number(body.size()) + "\r\n\r\n";
-        }
-        bytes += body;
-        m_socket.write(bytes);
-        EXPECT_TRUE(m_socket.waitForBytesWritten(5000));
-    }
-    // The connection cut at once, nothing more read or sent.
-    void kill() { m_socket.abort(); }
-
-private:
-    QJsonObject answer()
-    {
-        QByteArray body;
-        if (m_transport == Transport::Tcp) {
-            const QByteArray head = read(4);
-            body = read(int(qFromBigEndian<quint32>(head.constData())));
-        } else {
-            QByteArray head;
-            while (!head.endsWith("\r\n\r\n") && waitFor(1))
-                head += m_socket.read(1);
-            for (const QByteArray &line : head.split('\n')) {
-                const QByteArray l = line.trimmed();
-                if (l.toLower().startsWith("halvoran-session:"))
-                    m_token = l.mid(l.indexOf(':') + 1).trimmed();
-                if (l.toLower().startsWith("content-length:"))
-                    body = read(l.mid(l.indexOf(':') + 1).trimmed().toInt());
-            }
-        }
-        return QJsonDocument::fromJson(body).object();
-    }
-    bool waitFor(qint64 bytes)
-    {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_socket.bytesAvailable() < bytes && clock.elapsed() < 20000)
-            m_socket.waitForReadyRead(100);
-        return m_socket.bytesAvailable() >= bytes;
-    }
-    QByteArray read(int bytes)
-    {
-        EXPECT_TRUE(waitFor(bytes));
-        return m_socket.read(bytes);
-    }
-
-    Transport m_transport;
-    QTcpSocket m_socket;
-    QByteArray m_token;
-    int m_id = 0;
-};
 
 class VanishedClient : public ::testing::TestWithParam<Transport>
 {
@@ -186,9 +97,9 @@ TEST_P(VanishedClient, ItsLongWriteIsStoppedAndAnotherUsersSaveGoesThrough)
 }
 
 // One user's endless statements from many sessions hold no more than a few
-// of the server's threads: past four that have run a second, the user's next
-// is refused at once, while logins and small calls are served; and the
-// sessions, once cut, leave nothing running.
+// of the server's threads: past four running, the user's next is refused at
+// once, while logins and small calls are served; and the sessions, once cut,
+// leave nothing running.
 TEST_P(VanishedClient, AUsersEndlessStatementsLeaveLoginsServed)
 {
     const QString endless = QStringLiteral("Select Count(*) From (With Recursive n(i) As (Select 1 Union All "
@@ -207,7 +118,7 @@ TEST_P(VanishedClient, AUsersEndlessStatementsLeaveLoginsServed)
     ASSERT_TRUE(seventh.login());
     const QJsonObject refused = seventh.call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(endless)});
     EXPECT_FALSE(refused.value(QLatin1String("ok")).toBool());
-    EXPECT_TRUE(refused.value(QLatin1String("error")).toString().contains(QLatin1String("long statements running")))
+    EXPECT_TRUE(refused.value(QLatin1String("error")).toString().contains(QLatin1String("statements running")))
         << QJsonDocument(refused).toJson().toStdString();
     const std::unique_ptr<RemoteConnection> other = server.connect(QStringLiteral("Admin"));
     EXPECT_TRUE(other->call(QStringLiteral("TMethodAdmin.GetVersion")).ok);

@@ -437,11 +437,15 @@ TEST_P(ProviderFixture, RowsPastAMessageComeInPartsAndARowTooLongIsRefusedWithIt
         EXPECT_EQ(p.rows[n - 1][1].toString(), rows(QStringLiteral("Select T From Big Where N = %1").arg(n))[0][0]);
     }
 
-    // The second row alone is longer than a message: 68,000,000 characters.
-    ASSERT_TRUE(db->executeNative("Create Table Huge As Select 1 As N, 'a' As T Union All Select 2, "
-                                  "hex(zeroblob(34000000)) Union All Select 3, 'c'")
+    // The second row alone is longer than a message: 70,000,000 characters
+    // in five values, each within what a session's statement may read.
+    ASSERT_TRUE(db->executeNative("Create Table Huge As Select 1 As N, 'a' As A, 'a' As B, 'a' As C, 'a' As D, "
+                                  "'a' As E Union All Select 2, hex(zeroblob(7000000)), hex(zeroblob(7000000)), "
+                                  "hex(zeroblob(7000000)), hex(zeroblob(7000000)), hex(zeroblob(7000000)) Union All "
+                                  "Select 3, 'c', 'c', 'c', 'c', 'c'")
                     .ok);
-    ASSERT_TRUE(client->call("TTest.SetSql", {"Huge", "Select * From Huge Order By N"}).ok);
+    // Read in the order the rows were made: a sort would make each row one value, past what a statement may make.
+    ASSERT_TRUE(client->call("TTest.SetSql", {"Huge", "Select * From Huge"}).ok);
     p = DataPacket();
     EXPECT_FALSE(ProviderClient(*client).open("Huge", &p, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("more than a message may hold"))) << error.toStdString();

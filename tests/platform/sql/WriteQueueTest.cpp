@@ -62,6 +62,35 @@ TEST(WriteQueueTest, WritersTakeTheirTurnsInTheOrderTheyCame)
     EXPECT_EQ(queue.acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
 }
 
+// The server's own writers go before clients' statements waiting, in the
+// order they came; the clients' statements then follow in theirs.
+TEST(WriteQueueTest, TheServersOwnWritersGoBeforeClientsStatements)
+{
+    WriteQueue queue;
+    ASSERT_EQ(queue.acquire(1000, {}, nullptr), WriteQueue::Turn::Granted);
+    using Rank = WriteQueue::Rank;
+    const Rank ranks[] = {Rank::Client, Rank::Own, Rank::Client, Rank::Own, Rank::Client};
+    std::mutex orderMutex;
+    std::vector<int> order;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 5; ++i) {
+        threads.emplace_back([&, i] {
+            if (queue.acquire(20000, {}, nullptr, ranks[i]) != WriteQueue::Turn::Granted)
+                return;
+            {
+                std::lock_guard lock(orderMutex);
+                order.push_back(i);
+            }
+            queue.release();
+        });
+        ASSERT_TRUE(waitForWaiters(queue, i + 1));
+    }
+    queue.release();
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(order, (std::vector<int>{1, 3, 0, 2, 4}));
+}
+
 TEST(WriteQueueTest, AWaitThatEndsWithoutItsTurnLeavesTheQueue)
 {
     struct Case
@@ -278,6 +307,76 @@ TEST_F(WriteQueueConnectionTest, TheStatementLimitCountsFromTheGrantedTurn)
     const SqlResult r = waiting.get();
     EXPECT_TRUE(r.ok) << r.error.toStdString();
     EXPECT_EQ(counter(), 1);
+}
+
+// A statement that writes the connection's own temporary schema alone (the
+// session's triggers put in place) waits for no other connection's write;
+// one that writes the file does.
+TEST_F(WriteQueueConnectionTest, WritesOfTheTemporarySchemaAloneTakeNoTurn)
+{
+    auto second = other();
+    ASSERT_TRUE(db->beginTransaction());
+    ASSERT_TRUE(db->execute("Update Counter Set N = 5 Where Id = 1").ok);
+    QElapsedTimer t;
+    t.start();
+    const char *temporary[] = {
+        "Create Temp Trigger If Not Exists t_guard Before Insert On main.Counter Begin Select Raise(Abort, 'no'); End",
+        "Create Temp Table t_work (a Int)",
+        "Insert Into temp.t_work (a) Values (1)",
+        "Drop Trigger temp.t_guard",
+    };
+    for (const char *statement : temporary) {
+        const SqlResult r = second->executeNative(QString::fromLatin1(statement));
+        EXPECT_TRUE(r.ok) << statement << ": " << r.error.toStdString();
+    }
+    EXPECT_LT(t.elapsed(), 2000) << "none waited for the transaction";
+    EXPECT_EQ(WriteQueue::forFile(db->fileName())->waiting(), 0);
+    // A write of the file, or of both, waits for its turn as before.
+    auto both = std::async(std::launch::async, [&second] {
+        return second->executeNative("Insert Into main.Counter (Id, N) Select a + 1, 0 From temp.t_work");
+    });
+    ASSERT_TRUE(waitForWaiters(*WriteQueue::forFile(db->fileName()), 1));
+    ASSERT_TRUE(db->commit());
+    EXPECT_TRUE(both.get().ok);
+    EXPECT_EQ(db->execute("Select Count(*) From Counter").rows.value(0).value(0).toInt(), 2);
+}
+
+// A client's statement holds the file's writes for the write limit at most:
+// stopped then with its reason, its transaction rolled back; a read is held
+// to the statement limit alone, and the server's own write to neither.
+TEST_F(WriteQueueConnectionTest, AClientsStatementHoldsTheWritesForTheWriteLimitAtMost)
+{
+    auto client = other();
+    auto source = std::make_shared<StatementSource>();
+    client->setStatementSource(source);
+    client->setWriteTimeLimit(300);
+    const QString slowCondition = "(With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < "
+                                  "%1) Select Count(*) From n) > 0";
+    QElapsedTimer t;
+    t.start();
+    SqlResult r = client->execute("Update Counter Set N = 7 Where Id = 1 And " + slowCondition.arg(2000000000));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, SqlConnection::WriteTimeLimitText(300));
+    EXPECT_LT(t.elapsed(), 10000);
+    EXPECT_EQ(counter(), 0);
+    // In a transaction the limit counts from its turn: all of it rolled back.
+    ASSERT_TRUE(client->beginTransaction());
+    ASSERT_TRUE(client->execute("Update Counter Set N = 8 Where Id = 1").ok);
+    r = client->execute("Select Count(*) From Counter Where " + slowCondition.arg(2000000000));
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, SqlConnection::WriteTimeLimitText(300));
+    client->rollback();
+    EXPECT_EQ(counter(), 0);
+    EXPECT_EQ(WriteQueue::forFile(db->fileName())->acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
+    WriteQueue::forFile(db->fileName())->release();
+    // A read outside a transaction holds no writes: it runs past the write limit.
+    r = client->execute("Select Count(*) From Counter Where " + slowCondition.arg(3000000));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    // The server's own write is not held to it.
+    source->client = false;
+    r = client->execute("Update Counter Set N = 9 Where Id = 1 And " + slowCondition.arg(3000000));
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(counter(), 9);
 }
 
 } // namespace
