@@ -192,8 +192,8 @@ protected:
         QString error;
         const int admin = adminId;
         ASSERT_TRUE(server.start(
-            file, [admin](const QString &name) { return name == QLatin1String("attacker") ? Attacker : admin; },
-            &error, options))
+            file, [admin](const QString &name) { return name == QLatin1String("attacker") ? Attacker : admin; }, &error,
+            options))
             << error.toStdString();
     }
     // The attacker's rows: none of his statements wrote any.
@@ -297,27 +297,28 @@ TEST_F(OneUserHoldsNoOne, UnreadAnswersOfLongValuesStayBounded)
     for (int i = 0; i < 12; ++i) {
         const int length = i % 2 == 0 ? 60000000 : sql::clientsql::ValueLimitBytes - 1024;
         for (int j = 0; j < 3; ++j)
-            clients[size_t(i)]->send(
-                QStringLiteral("TMethodAdmin.DLookup"),
-                {letters(QStringLiteral("Settings")), letters(QStringLiteral("printf('%.*c', %1, 'x')").arg(length)),
-                 letters(QStringLiteral("1=1"))});
+            clients[size_t(i)]->send(QStringLiteral("TMethodAdmin.DLookup"),
+                                     {letters(QStringLiteral("Settings")),
+                                      letters(QStringLiteral("printf('%.*c', %1, 'x')").arg(length)),
+                                      letters(QStringLiteral("1=1"))});
     }
     QThread::msleep(3000);
     const std::unique_ptr<RemoteConnection> watcher = server.connect(QStringLiteral("Admin"));
     // Such a value is an answer a client may read.
-    const CallResult atLimit = watcher->call(
-        QStringLiteral("TMethodAdmin.DLookup"),
-        {letters(QStringLiteral("Settings")),
-         letters(QStringLiteral("printf('%.*c', %1, 'x')").arg(sql::clientsql::ValueLimitBytes - 1024)),
-         letters(QStringLiteral("1=1"))});
+    const CallResult atLimit =
+        watcher->call(QStringLiteral("TMethodAdmin.DLookup"),
+                      {letters(QStringLiteral("Settings")),
+                       letters(QStringLiteral("printf('%.*c', %1, 'x')").arg(sql::clientsql::ValueLimitBytes - 1024)),
+                       letters(QStringLiteral("1=1"))});
     EXPECT_EQ(atLimit.result.toString().size(), sql::clientsql::ValueLimitBytes - 1024)
         << errorOf(*watcher).toStdString();
-    const CallResult tooLong = watcher->call(
-        QStringLiteral("TMethodAdmin.DLookup"),
-        {letters(QStringLiteral("Settings")), letters(QStringLiteral("length(hex(printf('%.*c', 10000000, 'x')))")),
-         letters(QStringLiteral("1=1"))});
+    const CallResult tooLong = watcher->call(QStringLiteral("TMethodAdmin.DLookup"),
+                                             {letters(QStringLiteral("Settings")),
+                                              letters(QStringLiteral("length(hex(printf('%.*c', 10000000, 'x')))")),
+                                              letters(QStringLiteral("1=1"))});
     const QString why = errorOf(*watcher);
-    EXPECT_TRUE(why.contains(QStringLiteral("too big"))) << why.toStdString() << " / " << tooLong.result.toString().toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("too big")))
+        << why.toStdString() << " / " << tooLong.result.toString().toStdString();
     victims.expectServed("12 unread answers");
     const qint64 waiting = server.server().heldBytes();
     EXPECT_GT(waiting, 0) << "the answers nobody reads wait";
@@ -330,10 +331,10 @@ TEST_F(OneUserHoldsNoOne, UnreadAnswersOfLongValuesStayBounded)
         c->kill();
 }
 
-// A save carries what a screen sends at most: as many changes of one line as
-// a message holds are refused at once, three saves at once, and nothing of
-// them is written.
-TEST_F(OneUserHoldsNoOne, ASaveOfAHundredThousandChangesIsRefusedAtOnce)
+// A save carries what a screen sends at most: 20,000 changes of one line
+// (bench/attacks sends 100,000, as many as a message holds) are refused at
+// once, three saves at once, and nothing of them is written.
+TEST_F(OneUserHoldsNoOne, ASaveOfTwentyThousandChangesIsRefusedAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     Victims victims(server);
@@ -345,7 +346,7 @@ TEST_F(OneUserHoldsNoOne, ASaveOfAHundredThousandChangesIsRefusedAtOnce)
     change.line.rowId = 1;
     change.line.procId = 1;
     change.line.qty = 1;
-    request.lines.fill(change, 100000);
+    request.lines.fill(change, 20000);
     const QString body = QString::fromUtf8(QJsonDocument(billing::toJson(request)).toJson(QJsonDocument::Compact));
     ASSERT_LT(body.size(), remote::DefaultMaxMessageBytes) << "a message the server reads";
     std::printf("a save of %lld bytes\n", static_cast<long long>(body.size()));
@@ -361,8 +362,8 @@ TEST_F(OneUserHoldsNoOne, ASaveOfAHundredThousandChangesIsRefusedAtOnce)
             const CallResult r = c->call(QStringLiteral("TMoneyService.SaveInvoice"), {body});
             billing::InvoiceSaveAnswer answer;
             QString error;
-            if (r.ok && billing::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer,
-                                          &error)
+            if (r.ok
+                && billing::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer, &error)
                 && answer.refusal == finance::MoneyRefusal::BadRequest
                 && answer.message.contains(QStringLiteral("at most 510 line changes")))
                 ++refused;
@@ -372,7 +373,7 @@ TEST_F(OneUserHoldsNoOne, ASaveOfAHundredThousandChangesIsRefusedAtOnce)
     for (std::thread &t : threads)
         t.join();
     EXPECT_EQ(refused.load(), 3);
-    victims.expectServed("saves of 100,000 changes");
+    victims.expectServed("saves of 20,000 changes");
     EXPECT_EQ(count("Bills_a"), invoices);
     EXPECT_EQ(count("Bills_b"), lines);
 }
