@@ -11,8 +11,7 @@ PasswordChecks &PasswordChecks::instance()
     return checks;
 }
 
-PasswordChecks::PasswordChecks(int places) : m_places(std::max(1, places)), m_suspectPlaces(std::max(1, places / 2))
-{}
+PasswordChecks::PasswordChecks(int places) : m_places(std::max(1, places)), m_suspectPlaces(std::max(1, places / 2)) {}
 
 bool PasswordChecks::enter(bool suspect)
 {

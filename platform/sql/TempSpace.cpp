@@ -29,8 +29,8 @@ struct CountedFile
     sqlite3_int64 size; // the bytes counted for it
 };
 
-constexpr int TempKinds = SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB
-                          | SQLITE_OPEN_SUBJOURNAL;
+constexpr int TempKinds =
+    SQLITE_OPEN_TEMP_DB | SQLITE_OPEN_TEMP_JOURNAL | SQLITE_OPEN_TRANSIENT_DB | SQLITE_OPEN_SUBJOURNAL;
 
 CountedFile *counted(sqlite3_file *f)
 {
@@ -157,9 +157,25 @@ int xUnfetch(sqlite3_file *f, sqlite3_int64 offset, void *p)
 
 // Temporary files share no memory with other processes: no xShm methods.
 const sqlite3_io_methods countedMethods = {
-    3,       xClose,       xRead,       xWrite,    xTruncate,         xSync,  xFileSize, xLock, xUnlock,
-    xCheckReservedLock, xFileControl, xSectorSize, xDeviceCharacteristics, nullptr, nullptr, nullptr, nullptr,
-    xFetch,  xUnfetch,
+    3,
+    xClose,
+    xRead,
+    xWrite,
+    xTruncate,
+    xSync,
+    xFileSize,
+    xLock,
+    xUnlock,
+    xCheckReservedLock,
+    xFileControl,
+    xSectorSize,
+    xDeviceCharacteristics,
+    nullptr,
+    nullptr,
+    nullptr,
+    nullptr,
+    xFetch,
+    xUnfetch,
 };
 
 int layerOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flags, int *outFlags)
