@@ -44,7 +44,7 @@ namespace {
 
 constexpr int Attacker = 51; // no right at all: only his own grid layouts
 // Generous bounds for a loaded machine; the strict ones (a login within 1 s,
-// a deposit within 2 s) are checked by bench/attacks.
+// a deposit within 2 s) are a benchmark's, not a test's.
 constexpr qint64 LoginBoundMs = 5000;
 constexpr qint64 DepositBoundMs = 5000;
 
@@ -332,8 +332,7 @@ TEST_F(OneUserHoldsNoOne, UnreadAnswersOfLongValuesStayBounded)
 }
 
 // A save carries what a screen sends at most: 20,000 changes of one line
-// (bench/attacks sends 100,000, as many as a message holds) are refused at
-// once, three saves at once, and nothing of them is written.
+// are refused at once, three saves at once, and nothing of them is written.
 TEST_F(OneUserHoldsNoOne, ASaveOfTwentyThousandChangesIsRefusedAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(start());
