@@ -5,6 +5,7 @@
 #include "client/core/MasterListRules.h"
 #include "client/core/RemoteCallError.h"
 #include "client/patients/MasterListsSql.h"
+#include "client/patients/VatRuleNote.h"
 #include "client/services/MasterDataCalls.h"
 #include "domain/billing/ServiceGroups.h"
 #include "domain/patients/MasterDataRules.h"
@@ -70,6 +71,7 @@ TListProc_a::TListProc_a(QWidget *parent) : TMasterList(ListSpec(), parent)
         b->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     connect(btnDeleteAndProcs, &TvelSpeedButton::Click, this, [this] { RunGuarded([&] { DeleteWithServices(); }); });
     connect(btnApplyVat, &TvelSpeedButton::Click, this, [this] { RunGuarded([&] { ApplyVat(); }); });
+    AddVatRuleNote(this, true);
 }
 
 void TListProc_a::openLookups()

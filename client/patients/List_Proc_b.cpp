@@ -5,6 +5,7 @@
 #include "client/core/MasterListRules.h"
 #include "client/core/RemoteCallError.h"
 #include "client/patients/MasterListsSql.h"
+#include "client/patients/VatRuleNote.h"
 #include "client/services/MasterDataCalls.h"
 #include "domain/patients/MasterDataRules.h"
 #include "platform/base/SilentAbort.h"
@@ -88,6 +89,7 @@ TListProc_b::TListProc_b(QWidget *parent) : TMasterDetailList(ListSpec(), Groups
     btnApplyVat->setEnabledWhen(TxEnabledWhenType::txBrowsingNotEmpty);
     connect(btnApplyVat, &TvelSpeedButton::Click, this, [this] { RunGuarded([&] { ApplyVat(); }); });
     flipOnSpace(QStringLiteral("Is_active"));
+    AddVatRuleNote(this, false);
 }
 
 void TListProc_b::newRecord()

@@ -231,21 +231,21 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         ASSERT_TRUE(testsupport::readWorkbook(xlsx, sheet, error)) << error.toStdString();
         EXPECT_EQ(sheet.rightToLeft, arabic);
         EXPECT_EQ(sheet.name, arabic ? QStringLiteral("تقرير الضريبة") : QStringLiteral("VAT Report"));
-        const QStringList captions =
-            arabic ? QStringList{"التاريخ",
-                                 "الفاتورة",
-                                 "النوع",
-                                 "المريض",
-                                 "الملف",
-                                 "الإجمالي",
-                                 "خصم المريض",
-                                 "خصم الشركة",
-                                 "صافي التكلفة",
-                                 "الضريبة",
-                                 "الصافي قبل الضريبة",
-                                 "الحالة"}
-                   : QStringList{"Date",          "Bill",          "Type",     "Patient", "File",           "Total",
-                                 "Patient disc.", "Company disc.", "Net cost", "VAT",     "Net before VAT", "Status"};
+        const QStringList captions = arabic ? QStringList{"التاريخ",
+                                                          "الفاتورة",
+                                                          "النوع",
+                                                          "المريض",
+                                                          "الملف",
+                                                          "الإجمالي",
+                                                          "خصم المريض",
+                                                          "خصم الشركة",
+                                                          "صافي المريض",
+                                                          "الضريبة",
+                                                          "الصافي قبل الضريبة",
+                                                          "الحالة"}
+                                            : QStringList{"Date",          "Bill",  "Type",           "Patient",
+                                                          "File",          "Total", "Patient disc.",  "Company disc.",
+                                                          "Patient's net", "VAT",   "Net before VAT", "Status"};
         const int captionRow = sheet.findRow(captions[0]);
         ASSERT_GT(captionRow, 0);
         EXPECT_EQ(sheet.rowValues(captionRow), captions);
