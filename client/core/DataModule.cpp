@@ -50,10 +50,12 @@ bool TDM::AskTrust(const QString &fingerprint)
 {
     const QString text =
         Vel::LangText(QStringLiteral("شهادة الأمان التى قدمها الخادم غير معروفة لهذا الجهاز. بصمتها (SHA-256):\n%1\n"
-                                     "قارنها بالبصمة التى تظهر فى نافذة الخادم وسجله. هل تثق بهذا الخادم؟"),
+                                     "قارنها بالبصمة التى تظهر فى نافذة الخادم وسجله، أو التى يكتبها الأمر\n"
+                                     "HalvoranSvr --fingerprint\nعلى جهاز الخادم. هل تثق بهذا الخادم؟"),
                       QStringLiteral("This computer does not know the security certificate the server shows. Its "
                                      "fingerprint (SHA-256) is:\n%1\nCompare it with the fingerprint the server's "
-                                     "window and log show. Do you trust this server?"))
+                                     "window and log show, or that the command\nHalvoranSvr --fingerprint\nprints "
+                                     "on the server's machine. Do you trust this server?"))
             .arg(fingerprint);
     return SelectYes(text, false);
 }
