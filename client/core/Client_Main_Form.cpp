@@ -350,7 +350,7 @@ void TClientMainForm::buildPanels()
         {"btnFrontDesk", QStringLiteral("Front Desk"), QStringLiteral("إستقبال المرضى"),
          QStringLiteral("ShowFrontDesk"), "Front_Desk"},
         {"btnAnalysisFrontDesk", QStringLiteral("Analysis - X-Ray - Ultrasound Front Desk"),
-         QStringLiteral("التحاليل - الاشعة السينية -  رنين مغناطيسى"), QStringLiteral("ShowAnalysisFrontDesk"),
+         QStringLiteral("التحاليل - الاشعة السينية - الموجات فوق الصوتية"), QStringLiteral("ShowAnalysisFrontDesk"),
          "Analysis_Front_Desk"},
         {"btnDoctorWaitingList", QStringLiteral("Doctors operations"), QStringLiteral("اجراءات الاطباء"),
          QStringLiteral("ShowDoctorWaitingList"), "Doctor_Waiting_List"},

@@ -74,7 +74,7 @@ TLastPatientInfo::TLastPatientInfo(QWidget *parent)
         {&xBillType, "BillType", "Bill Type :", "نوع الفاتورة :"},
         {&xBillNo, "BillNo", "Bill No. :", "رقم الفاتورة :"},
         {&xTotalCost, "TotalCost", "Total Cost :", "اجمالي التكلفة :"},
-        {&xPaid, "Paid", "Paied :", "المدفوع :"},
+        {&xPaid, "Paid", "Paid :", "المدفوع :"},
         {&xDoctor, "Doctor", "Doctor :", "الطبيب :"},
         {&xBalance, "Balance", "Balance :", "الرصيد :"},
     };
@@ -122,7 +122,7 @@ void TLastPatientInfo::Fill(const ClientDataSet &bill, Currency custId)
     xFileId->setText(text(bill, "File_id"));
     // The date in the calendar it was written in: a Hijri invoice date stays Hijri.
     xDate->setText(IntDateToSlashText(bill.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
-    xBillType->setText(text(bill, "BillTypeA"));
+    xBillType->setText(text(bill, arabic ? "BillTypeA" : "BillTypeE"));
     xBillNo->setText(text(bill, "Bill_id"));
     xTotalCost->setText(FieldCurrencyText(&bill.FieldByName(QStringLiteral("NetCost"))));
     xPaid->setText(FieldCurrencyText(&bill.FieldByName(QStringLiteral("Amount"))));

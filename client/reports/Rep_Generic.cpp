@@ -119,6 +119,10 @@ void TRepGenric::BuildReportTree()
             // A report the user may not open is shown greyed and opens nothing.
             const QString screenKey = ReportEntryScreenKey(r.key);
             node->setDisabled(!screenKey.isEmpty() && !ReportOpenAllowed(screenKey));
+            const ReportEntry *entry = FindReportEntry(r.key);
+            if (entry && entry->kind != ReportEntryKind::Dialog)
+                node->setToolTip(0, arabic ? QStringLiteral("انقر مرتين لفتحه")
+                                           : QStringLiteral("Double-click to open it"));
         }
         group->setExpanded(false);
     }
@@ -172,6 +176,13 @@ void TRepGenric::SelectionChanged()
     }
     removeFirstPage();
     m_shownKey.clear();
+    // A report that opens at once (a patient's statement asks for its
+    // patient first) waits for a double click: the page says so.
+    if (entry) {
+        const QString name = m_selected->text(0);
+        FormCap->setCaption_e(QStringLiteral("Double-click \"%1\" to open it.").arg(name));
+        FormCap->setCaption_a(QStringLiteral("انقر مرتين على \"%1\" لفتحه.").arg(name));
+    }
 }
 
 bool TRepGenric::shows(const QString &key) const

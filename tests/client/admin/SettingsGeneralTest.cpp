@@ -20,6 +20,7 @@
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelLanguage.h"
 
+#include <QTest>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -136,7 +137,11 @@ TEST_F(SettingsDialog, OkWritesTheControlsThroughTheSettingsWriterAndNoLogHoldsA
     d.FirmName->setText(QStringLiteral("مستوصف النور"));
     d.CurrName1->setText(QStringLiteral("دينار"));
     d.ShowingPeriodics->click();
-    d.WarnDayInc->setText(QStringLiteral("-3"));
+    // Typed over the stored days, as the box shows them selected: the minus
+    // sign is taken, and the negative number is saved as 0, never as 3.
+    d.WarnDayInc->selectAll();
+    QTest::keyClicks(d.WarnDayInc, QStringLiteral("-3"));
+    EXPECT_EQ(d.WarnDayInc->text(), QStringLiteral("-3"));
     d.R[3]->setChecked(true);
     d.R[9]->setChecked(true);
     d.Printer[4]->setCurrentIndex(-1);

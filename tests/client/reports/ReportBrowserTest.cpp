@@ -204,6 +204,31 @@ TEST_F(ReportBrowser, OnlyRegisteredKeysHaveNodesAndKeysOfAnyCaseRun)
     EXPECT_TRUE(browser.pendingKey().isEmpty());
 }
 
+// A report that opens only on a double click (the patient's statement asks
+// for its patient) says so when it is chosen, in either language, and in its
+// hint; a click alone opens nothing.
+TEST_F(ReportBrowser, AReportOpenedByADoubleClickSaysSo)
+{
+    registerAll();
+    for (const bool arabic : {false, true}) {
+        Vel::SetAppRightToLeft(arabic);
+        TRepGenric browser;
+        browser.show();
+        QTreeWidgetItem *node = browser.nodeOf(QStringLiteral("PrintRep411"));
+        ASSERT_NE(node, nullptr);
+        node->parent()->setExpanded(true);
+        QTest::mouseClick(browser.tv1->viewport(), Qt::LeftButton, {}, browser.tv1->visualItemRect(node).center());
+        ASSERT_EQ(browser.tv1->currentItem(), node);
+        EXPECT_TRUE(ran.isEmpty());
+        const QString caption = arabic ? browser.FormCap->Caption_a() : browser.FormCap->Caption_e();
+        EXPECT_EQ(caption, arabic ? QStringLiteral("انقر مرتين على \"كشف حساب مريض\" لفتحه.")
+                                  : QStringLiteral("Double-click \"Patient statement\" to open it."));
+        EXPECT_EQ(node->toolTip(0),
+                  arabic ? QStringLiteral("انقر مرتين لفتحه") : QStringLiteral("Double-click to open it"));
+    }
+    Vel::SetAppRightToLeft(false);
+}
+
 TEST_F(ReportBrowser, TheBrowserHoldsAtMostOnePage)
 {
     registerAll();
