@@ -301,8 +301,10 @@ TEST_F(ClientWritesOnServer, EachGenericWriteGoesWithItsRightAndOnlyWithIt)
         {TListIC::ListSpec(), {}, {}, false, every},
         {TListDignosisCodes::ListSpec(), QStringLiteral("Diagnosis_Description"), {}, false, every},
         {technicians, {}, {{"Clinic_id", 1}}, false, every},
-        {TListProc_a::ListSpec(), {}, {}, false, every},
-        {services, {}, {{"Group_id", 1}}, false, every},
+        // Services and their groups are deleted only through their own
+        // methods, which look for the bills naming them first.
+        {TListProc_a::ListSpec(), {}, {}, false, addAndEdit},
+        {services, {}, {{"Group_id", 1}}, false, addAndEdit},
         {TListNormalClasses::ListSpec(), {}, {}, false, every},
         {classCosts, QStringLiteral("Pat_disc"), {{"Class_id", 1}, {"Group_id", 1}}, true, every},
         {contractCosts, QStringLiteral("Cost"), {{"Contract_id", 1}, {"Group_id", 1}}, true, every},

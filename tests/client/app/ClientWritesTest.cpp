@@ -66,9 +66,17 @@ TEST(ClientWrites, EveryMasterListSavesItsTableWithItsOwnScreensRights)
         ASSERT_FALSE(spec.unitName.isEmpty());
         for (const TableAction action : everyWrite) {
             QString why;
-            EXPECT_TRUE(passes(spec.unitName, spec.table, action, &why))
+            // Services and their groups are deleted only through the
+            // server's own methods, for every user.
+            const bool byMethodOnly =
+                action == TableAction::Delete
+                && (spec.table == QLatin1String("Proc_a") || spec.table == QLatin1String("Proc_b"));
+            EXPECT_EQ(passes(spec.unitName, spec.table, action, &why), !byMethodOnly)
                 << spec.unitName.toStdString() << " " << rightOf(action) << " " << spec.table.toStdString() << ": "
                 << why.toStdString();
+            if (byMethodOnly) {
+                EXPECT_EQ(why, WriteRule::DeletedByServerText(spec.table));
+            }
         }
     }
 }

@@ -37,9 +37,9 @@ using DialectTest = sqltest::SchemaTest;
 
 TEST_F(DialectTest, TheSchemaScriptsMakeEveryTableAndIndex)
 {
-    EXPECT_EQ(db->tableNames().size(), 84);
+    EXPECT_EQ(db->tableNames().size(), 85);
     EXPECT_EQ(run("Select Count(*) From sqlite_master Where type = 'index' And sql Is Not Null").rows[0][0].toInt(),
-              124);
+              125);
     EXPECT_EQ(run("Select Count(*) From Wait_Status").rows[0][0].toInt(), 9); // the key clause without its comma
     const QStringList indexes = db->indexNames("secUsers");
     EXPECT_TRUE(indexes.contains("secUsers_K1")) << indexes.join(',').toStdString();
@@ -236,7 +236,7 @@ TEST_F(DialectTest, AlterColumnConvertsTheValuesToTheNewType)
     // The table is as it was.
     EXPECT_EQ(rowsText(run("Select Cust_name_e From Customers Where Cust_id = 6")), "not a number");
     EXPECT_TRUE(db->fieldExists("Customers", "Cust_name_e"));
-    EXPECT_EQ(db->tableNames().size(), 84);
+    EXPECT_EQ(db->tableNames().size(), 85);
 }
 
 TEST_F(DialectTest, UpdateFromAnOuterJoinKeepingTheTargetIsRefusedNotHalfDone)

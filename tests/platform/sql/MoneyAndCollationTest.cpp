@@ -202,7 +202,7 @@ TEST_F(EngineTest, DatabaseCommandsWorkOnTheDataFolder)
     EXPECT_FALSE(QFile::exists(home.file("escape.db")));
     EXPECT_EQ(db->databaseName(), "Branch");
     run("Use [Clinic]");
-    EXPECT_EQ(db->tableNames().size(), 84);
+    EXPECT_EQ(db->tableNames().size(), 85);
     const SqlResult backup = db->execute("BACKUP DATABASE [Clinic] TO DISK = 'x'");
     EXPECT_FALSE(backup.ok); // no backup hook on this connection
 }
