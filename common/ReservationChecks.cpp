@@ -40,7 +40,7 @@ ReservationRefusal ReservationChecks::CheckData(const ReservationRow &row, const
     if (row.statusId == 0 || row.statusId != (stored ? stored->statusId : 1))
         return ReservationRefusal::Status;
     if (!dates::IsRealIntDate(row.transDate) || !days::IsAdjust(row.iAdjust))
-        return ReservationRefusal::Date;
+        return ReservationRefusal::NoDay;
     if (!dates::IsRealIntTime(row.transTime))
         return ReservationRefusal::Time;
     if (!lookups.doctorExists(row.doctorId))
@@ -91,6 +91,8 @@ QString ReservationChecks::Message(ReservationRefusal refusal, bool arabic)
         return pick("التاريخ غير صحيح", "Incorrect Date");
     case ReservationRefusal::Time:
         return pick("الوفت  غير صحيح", "Incorrect Time");
+    case ReservationRefusal::NoDay:
+        return pick("التاريخ ليس يوما من أيام تقويمه", "The date is no day of its calendar");
     case ReservationRefusal::NoPermission:
         return pick("ليس لديك الصلاحية لعمل هذه الوظيفة", "You do not have permission to do this task");
     case ReservationRefusal::Missing:

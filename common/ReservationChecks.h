@@ -43,11 +43,12 @@ enum class ReservationRefusal {
     Physician = 2,
     Patient = 3,
     SlotTaken = 4,
-    Date = 5,
+    Date = 5, // a day before today
     Time = 6,
     NoPermission = 7,
     Missing = 8, // the stored row is gone or was changed meanwhile
     Failure = 9, // the database failed; the answer carries its text
+    NoDay = 10, // the date is no day of its calendar, or the adjustment none of the settings'
 };
 
 // The facts of the database the checks need.

@@ -96,7 +96,7 @@ ReservationAnswer ReservationAnswerFromJson(const QString &json)
         return ReservationAnswer::refused(ReservationRefusal::Failure, json);
     ReservationAnswer a;
     const int r = o.value(QStringLiteral("refusal")).toInt();
-    a.refusal = r >= 0 && r <= int(ReservationRefusal::Failure) ? ReservationRefusal(r) : ReservationRefusal::Failure;
+    a.refusal = r >= 0 && r <= int(ReservationRefusal::NoDay) ? ReservationRefusal(r) : ReservationRefusal::Failure;
     a.bookingId = qint64(o.value(QStringLiteral("booking")).toDouble());
     a.changed = o.value(QStringLiteral("changed")).toInt();
     a.message = o.value(QStringLiteral("message")).toString();

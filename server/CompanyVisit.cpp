@@ -118,13 +118,16 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
         in.lines.push_back(l);
     }
     const sql::SqlResult headers =
-        tx.exec(QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Co_disc, a.VAT_B, a.IsPeriodic From Bills_a As a "
-                               "Where ")
+        tx.exec(QStringLiteral("Select a.Bill_id, a.Total_Cost, a.Co_disc, a.VAT_B, a.IsPeriodic, a.Bill_date From "
+                               "Bills_a As a Where ")
                     + visitWhere + QStringLiteral(" Order By a.Bill_id"),
                 visitKey);
-    for (const auto &v : headers.rows)
+    QHash<int, int> invoiceDates; // Bill_id: Bill_date, in the calendar it was written in
+    for (const auto &v : headers.rows) {
         in.invoices.push_back(
             {v.value(0).toInt(), money(v.value(1)), money(v.value(2)), money(v.value(3)), v.value(4).toBool()});
+        invoiceDates.insert(v.value(0).toInt(), v.value(5).toInt());
+    }
 
     // What the patient used under the contract on other days: in the year of
     // the visit's date (its own calendar's year, as real days) and at all.
@@ -193,13 +196,19 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
     }
     WriteTransaction::checkpoint("CompanyVisit.complement");
 
-    // The headers, and the patient's debit of the visit.
-    for (const billing::InvoiceRecompute &i : r.invoices)
+    // The headers, and the patient's debit of each: its change posted to the
+    // ledger month of the invoice's own date, as the rebuild posts each
+    // invoice's debit (a visit's invoices on one real day may be dated in
+    // two calendars, across a switch, and so in two months).
+    Ledgers ledgers(tx.connection());
+    for (const billing::InvoiceRecompute &i : r.invoices) {
         tx.exec(QStringLiteral("Update Bills_a Set Total_Cost = ?, Co_disc = ?, VAT_B = ? Where (Bill_type = 2) And "
                                "(Bill_id = ?)"),
                 {bound(i.totalCost), bound(i.coDisc), bound(i.vat), i.billId});
-    if (!r.ledgerDifference.isZero())
-        Ledgers(tx.connection()).PostCustInTransaction(visit.custId, visit.billDate, r.ledgerDifference, {});
+        const Currency change = i.newNet - i.oldNet;
+        if (!change.isZero())
+            ledgers.PostCustInTransaction(visit.custId, invoiceDates.value(i.billId), change, {});
+    }
     WriteTransaction::checkpoint("CompanyVisit.posted");
     return r;
 }

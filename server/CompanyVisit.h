@@ -60,8 +60,8 @@ struct LineDefaults
 // sessions, writes the company share and VAT of every kept line that
 // changes, moves the complement line (with its session on a periodic
 // invoice), writes each invoice's Total_Cost, Co_disc and VAT_B and
-// posts the difference of the patient's debit in his ledger month of the
-// visit's date. A visit whose totals would pass finance::MaxAmount (or what
+// posts the change of each invoice's patient debit in his ledger month of
+// that invoice's own date. A visit whose totals would pass finance::MaxAmount (or what
 // Currency holds) is answered with `overflow` set and nothing written.
 billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int editedBillId,
                             const QSet<QPair<int, int>> &deleted, billing::VatBase vatBase, int rounding,

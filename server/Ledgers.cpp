@@ -3,6 +3,8 @@
 #include "server/Ledgers.h"
 
 #include "domain/billing/InvoiceDebit.h"
+#include "domain/finance/LedgerMonth.h"
+#include "domain/dates/DaySql.h"
 #include "domain/dates/RealDays.h"
 #include "platform/base/CheckedMoney.h"
 #include "platform/sql/SqlConnection.h"
@@ -160,7 +162,12 @@ Ledgers::Outcome Ledgers::postMonth(bool cash, qint64 custId, int intDate, Curre
     if (cash && floor && endD < endC)
         return Outcome::Refused;
 
-    if (current) {
+    // A month where nothing moved holds no row (finance::LedgerMonthHeld),
+    // as the rebuild writes none.
+    if (!finance::LedgerMonthHeld(transD, transC)) {
+        if (current)
+            run("Delete From " + table + " Where " + owner + " And (Year_id = ?) And (Month_id = ?)", {year, month});
+    } else if (current) {
         run("Update " + table + " Set Trans_debits = ?, Trans_credits = ?, End_debits = ?, End_credits = ? Where "
                 + owner + " And (Year_id = ?) And (Month_id = ?)",
             {bound(transD), bound(transC), bound(endD), bound(endC), year, month}, 4);
@@ -352,6 +359,8 @@ void Ledgers::writeLedger(bool cash, const Postings &postings)
     std::vector<Month> months;
     months.reserve(postings.size());
     for (auto it = postings.cbegin(); it != postings.cend(); ++it) {
+        if (!finance::LedgerMonthHeld(it->second.debits, it->second.credits))
+            continue; // nothing moved: no row, as the postings leave none
         const int year = it->first.second / 100, month = it->first.second % 100;
         months.push_back({it->first.first, MonthOrder(year, month), year, month, it->second});
     }
@@ -442,6 +451,10 @@ void Ledgers::rebuild(qint64 customCust, const Progress &progress)
     step(QStringLiteral("Reset:%1").arg(run("Select Count(*)" + vouchers, one).rows.value(0).value(0).toLongLong()));
     forEachRow("Select Cust_id, Trans_date, Debits, Credits, Trans_type, Pay_method" + vouchers, one,
                [&](const QVariant *row) {
+                   // What the voucher's save posted (finance::EffectOf of its
+                   // kind): a patient's voucher its Debits and Credits to the
+                   // patient, a cash one the same the other way round to the
+                   // cash box.
                    const int date = row[1].toInt();
                    const Currency d = money(row[2]);
                    const Currency c = money(row[3]);
@@ -613,28 +626,42 @@ bool Ledgers::CompanyExpired(int companyId, int todayIntDate)
     return end != 0 && end < todayIntDate;
 }
 
-Currency Ledgers::GetCustTotalCostLedger(qint64 custId, int fromDate, int toDate, int state)
+Currency Ledgers::GetCustTotalCostLedger(qint64 custId, int fromDate, int toDate, int state, int adjust)
 {
     return query([&] {
-        if (state == 1)
-            return sumColumn(RUN(QStringLiteral("Select Total_Cost From Bills_a Where (Bill_date = ?) And "
-                                                "(Deleted = 0) And (Cust_id = ?)"),
-                                 fromDate, custId));
-        if (state == 2)
-            return sumColumn(RUN(QStringLiteral("Select Total_Cost From Bills_a Where (Bill_date > ?) And "
-                                                "(Bill_date <= ?) And (Deleted = 0) And (Cust_id = ?)"),
-                                 fromDate, toDate, custId));
-        return Currency();
+        // No day is up to no date.
+        if ((state != 1 && state != 2) || (state == 2 && toDate == 0))
+            return Currency();
+        const auto dayOf = [&](int date) {
+            const long long day = days::RealDay(date, adjust);
+            if (day == 0 && date != 0)
+                WriteTransaction::fail(QStringLiteral("%1 is no day of its calendar").arg(date));
+            return day;
+        };
+        const long long from = dayOf(fromDate);
+        if (from == 0 && state == 1)
+            return Currency();
+        // State 2 counts from the day after `fromDate`.
+        const days::Days range =
+            state == 1 ? days::Days{from, from} : days::Days{from == 0 ? 0 : from + 1, dayOf(toDate)};
+        return sumColumn(RUN(QStringLiteral("Select Total_Cost From Bills_a Where ")
+                                 + days::DaysSql({QStringLiteral("Bill_date"), QStringLiteral("iAdjust")}, range)
+                                 + QStringLiteral(" And (Deleted = 0) And (Cust_id = ?)"),
+                             custId));
     });
 }
 
-Currency Ledgers::GetComapanyTotalCostLedger(int companyId, int year)
+Currency Ledgers::GetComapanyTotalCostLedger(int companyId, int year, int adjust)
 {
     return query([&] {
-        return sumColumn(RUN(QStringLiteral("Select Bills_a.Total_Cost From Bills_a Inner Join Customers On "
-                                            "Bills_a.Cust_id = Customers.Cust_id Where (Bills_a.Bill_date > ?) "
-                                            "And (Bills_a.Bill_date < ?) And (Bills_a.Deleted = 0) And "
-                                            "(Customers.Company_id = ?)"),
-                             year * 10000, (year + 1) * 10000, companyId));
+        const days::Days range = days::YearOf(year * 10000 + 101, adjust);
+        if (range.first == 0)
+            WriteTransaction::fail(QStringLiteral("%1 is no year of either calendar").arg(year));
+        return sumColumn(
+            RUN(QStringLiteral("Select Bills_a.Total_Cost From Bills_a Inner Join Customers On "
+                               "Bills_a.Cust_id = Customers.Cust_id Where ")
+                    + days::DaysSql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")}, range)
+                    + QStringLiteral(" And (Bills_a.Deleted = 0) And (Customers.Company_id = ?)"),
+                companyId));
     });
 }

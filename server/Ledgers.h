@@ -68,8 +68,15 @@ public:
     // is before the real day `gregorianToday` become missed.
     bool CheckReservations(int gregorianToday);
     bool CompanyExpired(int companyId, int todayIntDate);
-    Currency GetCustTotalCostLedger(qint64 custId, int fromDate, int toDate, int state);
-    Currency GetComapanyTotalCostLedger(int companyId, int year);
+    // The patient's invoices that are not voided: of the day `fromDate`
+    // (state 1), or after `fromDate` up to `toDate` (state 2; `fromDate` 0
+    // takes every earlier day, `toDate` 0 none); 0 for any other state. The dates are read with `adjust`
+    // and each invoice's with its own iAdjust, so the days of both calendars
+    // count; a date that is no day of its calendar is refused.
+    Currency GetCustTotalCostLedger(qint64 custId, int fromDate, int toDate, int state, int adjust = 0);
+    // The invoices of the company's patients in `year` of its calendar (a
+    // Hijri year read with `adjust`), by real days, not voided.
+    Currency GetComapanyTotalCostLedger(int companyId, int year, int adjust = 0);
 
     QString error() const { return m_error; }
 

@@ -141,17 +141,20 @@ void TMethodAdmin::CompanyExpired(Call &call)
 void TMethodAdmin::GetCustTotalCostLedger(Call &call)
 {
     onLedgers(call, QStringLiteral("GetCustTotalCostLedger"), QVariant::fromValue(Currency()),
-              [&](Ledgers &l, sql::SqlConnection &) {
-                  return QVariant::fromValue(l.GetCustTotalCostLedger(keyArg(call, 0), int(call.argInt(1)),
-                                                                      int(call.argInt(2)), int(call.argInt(3))));
+              [&](Ledgers &l, sql::SqlConnection &db) {
+                  const int adjust = servercalendar::ReadWorkingCalendar(db).iHijriAdjust;
+                  return QVariant::fromValue(l.GetCustTotalCostLedger(
+                      keyArg(call, 0), int(call.argInt(1)), int(call.argInt(2)), int(call.argInt(3)), adjust));
               });
 }
 
 void TMethodAdmin::GetComapanyTotalCostLedger(Call &call)
 {
     onLedgers(call, QStringLiteral("GetComapanyTotalCostLedger"), QVariant::fromValue(Currency()),
-              [&](Ledgers &l, sql::SqlConnection &) {
-                  return QVariant::fromValue(l.GetComapanyTotalCostLedger(int(call.argInt(0)), int(call.argInt(1))));
+              [&](Ledgers &l, sql::SqlConnection &db) {
+                  const int adjust = servercalendar::ReadWorkingCalendar(db).iHijriAdjust;
+                  return QVariant::fromValue(
+                      l.GetComapanyTotalCostLedger(int(call.argInt(0)), int(call.argInt(1)), adjust));
               });
 }
 

@@ -320,6 +320,8 @@ void MoneySaves::InvoiceSave::checkHeader()
                                        [](const LineChange &c) { return c.kind == LineChange::Insert; });
     if (company && (!stored.exists || addsLines))
         requireContractInForce(tx, contractId, visitDate(), visitAdjust());
+    if (company && !stored.exists)
+        requireDayUnclaimed(tx, contractId, h.billDate, h.iAdjust);
     if (h.followupDate != 0 && !finance::IsValidIntDate(h.followupDate))
         refuse(MoneyRefusal::IncorrectDate);
 }
@@ -688,11 +690,10 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         insertInvoiceVoucher(tx, finance::Outlay, answer.refundId, when.date, when.time, when.adjust, type,
                              request.billId, stored, outcome.refund, m_user.id);
         WriteTransaction::checkpoint("CloseInvoice.refund");
-        // The money returned leaves the patient's credits and the cash box.
-        Ledgers ledgers(tx.connection());
-        ledgers.PostCustInTransaction(stored.custId, when.date, {}, -outcome.refund);
-        if (!ledgers.PostCashInTransaction(when.date, {}, outcome.refund))
-            refuse(MoneyRefusal::CashBoxRefused);
+        // The refund posts what an outlay voucher posts (finance::EffectOf),
+        // as the rebuild reads it back: the patient's debits and the cash
+        // box's credits of its day.
+        post(tx, finance::EffectOf(finance::Outlay, outcome.refund, {}, finance::Cash), stored.custId, when.date);
         tx.exec(QStringLiteral("Update Bills_a Set Amount = 0 Where (Bill_type = ?) And (Bill_id = ?)"),
                 {type, request.billId});
         WriteTransaction::checkpoint("CloseInvoice.posted");

@@ -2,6 +2,7 @@
 // binds its values.
 #include "server/MoneySavesSteps.h"
 
+#include "domain/billing/ClaimedDays.h"
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/finance/MoneyBounds.h"
 #include "platform/base/CheckedMoney.h"
@@ -68,6 +69,18 @@ void requireContractInForce(WriteTransaction &tx, int contractId, int date, int 
             days::RealDay(date, adjust),
             {r.rows[0].value(0).toInt(), r.rows[0].value(1).toInt(), r.rows[0].value(2).toInt()}))
         refuse(MoneyRefusal::ContractNotInForce);
+}
+
+void requireDayUnclaimed(WriteTransaction &tx, int contractId, int date, int adjust)
+{
+    const sql::SqlResult r = tx.exec(QStringLiteral("Select Claim_id, Contract_id, Claim_Date, Date_From, Date_To, "
+                                                    "IsNull(iAdjust, 0) From Company_Claims Where Contract_id = ?"),
+                                     {contractId});
+    QList<billing::ClaimPeriod> claims;
+    for (const QVariantList &row : r.rows)
+        claims.append({row[0].toInt(), row[1].toInt(), row[2].toInt(), row[3].toInt(), row[4].toInt(), row[5].toInt()});
+    if (billing::ClaimHoldingDay(days::RealDay(date, adjust), contractId, claims) != 0)
+        refuse(MoneyRefusal::DateClaimed);
 }
 
 int nowTime()

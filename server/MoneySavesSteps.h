@@ -72,6 +72,9 @@ WhenWritten whenWritten(const MoneySaves::Settings &settings, int date, int time
 // day `date` (read with `adjust`) names: from its start to its stop, each
 // read with the contract's own adjustment.
 void requireContractInForce(WriteTransaction &tx, int contractId, int date, int adjust);
+// A new company invoice's date (read with `adjust`) in no period already
+// claimed for its contract (domain/billing/ClaimedDays.h), else DateClaimed.
+void requireDayUnclaimed(WriteTransaction &tx, int contractId, int date, int adjust);
 
 // The number after the largest of `field`; NumberBeyondRange when none is left.
 int nextNumber(WriteTransaction &tx, const QString &table, const QString &field, const QString &where,

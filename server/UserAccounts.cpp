@@ -2,8 +2,10 @@
 #include "server/UserAccounts.h"
 
 #include "common/AdminRights.h"
+#include "domain/dates/DaySql.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/PasswordHash.h"
+#include "server/ServerCalendar.h"
 
 qint64 UserAccounts::count(const QString &tsql, const QVariantList &params)
 {
@@ -99,8 +101,20 @@ int UserAccounts::UserMainPerm(qint64 userId)
 bool UserAccounts::ClearUserLog(int dateStart, int dateEnd)
 {
     m_error.clear();
+    // The dates are typed in the working calendar as it stands today.
+    const int adjust = servercalendar::ReadWorkingCalendar(m_conn).iHijriAdjust;
+    for (const int date : {dateStart, dateEnd})
+        if (date != 0 && days::RealDay(date, adjust) == 0) {
+            m_error = QStringLiteral("%1 is no day of its calendar").arg(date);
+            return false;
+        }
+    // Up to no date is no day, as "Between x And 0" always was; a first
+    // date 0 takes every earlier day.
+    if (dateEnd == 0)
+        return true;
     const sql::SqlResult r =
-        m_conn.execute(QStringLiteral("Delete From secLog Where Log_date Between ? And ?"), {dateStart, dateEnd});
+        m_conn.execute(QStringLiteral("Delete From secLog Where ")
+                       + days::DatesSql({QStringLiteral("Log_date"), {}}, dateStart, dateEnd, adjust));
     if (!r.ok)
         m_error = r.error;
     return r.ok;

@@ -46,7 +46,11 @@ public:
     bool CanDeleteUser(qint64 userId, bool isRoot);
     // The Features of the user or group (its six administrative rights in bits 0 to 5); 0 when none.
     int UserMainPerm(qint64 userId);
-    // Removes every user's log rows between the two Integer dates.
+    // Removes every user's log rows of the real days from `dateStart` to
+    // `dateEnd` (dates of either calendar, read with the working calendar's
+    // adjustment; a first date 0 takes every earlier day, a last date 0 no
+    // day); a date that is no day of its calendar is refused (error()) and
+    // nothing is removed.
     bool ClearUserLog(int dateStart, int dateEnd);
 
     QString error() const { return m_error; }

@@ -112,7 +112,7 @@ int main(int argc, char **argv)
     SetupData = TAppSetupDataRec();
     SetupData.ShowTotalonFrontDesk = true;
 
-    const QString sql = FrontDeskSql(day);
+    const QString sql = FrontDeskSql(day, 0);
     double bestQuery = 1e9, bestOpen = 1e9, bestRefresh = 1e9;
     bool rowsShown = true, rowKept = true;
     QElapsedTimer clock;

@@ -1,6 +1,8 @@
 // Rules of the users-and-groups screens.
 #include "client/admin/SecUserRules.h"
 
+#include "domain/dates/DaySql.h"
+
 PasswordEntry CheckPasswordEntry(bool newUser, const QString &password, const QString &confirmation)
 {
     if (password != confirmation)
@@ -90,13 +92,12 @@ QString ActiveDoctorsSql()
                           "Order By Doctor_id");
 }
 
-QString UserLogSearchSql(int userId, int from, int to)
+QString UserLogSearchSql(int userId, int from, int to, int adjust)
 {
     QString where = QStringLiteral("([secLog].[User_id] = %1)").arg(userId);
-    if (from != 0)
-        where += QStringLiteral(" And ([secLog].[Log_date] >= %1)").arg(from);
-    if (to != 0)
-        where += QStringLiteral(" And ([secLog].[Log_date] <= %1)").arg(to);
+    const QString range = days::DatesSql({QStringLiteral("[secLog].[Log_date]"), {}}, from, to, adjust);
+    if (!range.isEmpty())
+        where += QStringLiteral(" And ") + range;
     return QStringLiteral("Select [secLog].[Log_date], [secLog].[Log_time], [secLog].[User_id], [secLog].[OP_Remarks], "
                           "[secLog].[Sec_ID], [secUsers].[User_name] From [secLog] Inner Join secUsers On "
                           "(secLog.User_id = secUsers.User_id) Where ")

@@ -65,9 +65,11 @@ std::array<bool, 4> RightsOnAll(const UserPrivilegeList &rights);
 // The screens' queries. The password column stays on the server: every group
 // and user of the tree; one group's row; one user's row; the active doctors a
 // user may be linked to; the user log's rows of `userId` from `from` on and up
-// to `to`, both days included, a bound of 0 left out, oldest first.
+// to `to`, both days included, a bound of 0 left out, oldest first (the
+// bounds read with `adjust` and taking the rows of their real days in either
+// calendar).
 QString SecTreeSql();
 QString GroupRowSql(int groupId);
 QString UserRowSql(int userId);
 QString ActiveDoctorsSql();
-QString UserLogSearchSql(int userId, int from, int to);
+QString UserLogSearchSql(int userId, int from, int to, int adjust);

@@ -9,6 +9,7 @@
 #include "client/core/DataModule.h"
 #include "client/core/ReportLoader.h"
 #include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/DataSource.h"
 #include "platform/dataset/Field.h"
@@ -168,7 +169,7 @@ void TUserLog::Search()
 {
     m_db->Close();
     ClientDataSet *dataSet = m_db.get();
-    OpenRemoteDataSet(dataSet, provider, UserLogSearchSql(m_userId, From->date(), To->date()));
+    OpenRemoteDataSet(dataSet, provider, UserLogSearchSql(m_userId, From->date(), To->date(), SetupData.iHijriAdjust));
     if (m_db->Active())
         formatColumns();
 }

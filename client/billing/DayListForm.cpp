@@ -167,8 +167,8 @@ void TDayListForm::RefreshList()
 
 void TDayListForm::showDayTotal()
 {
-    const Currency total =
-        RemoteDSum(QStringLiteral("Bills_a"), FrontDeskNetExpression(), FrontDeskTotalCriteria(m_day.ShownDay()));
+    const Currency total = RemoteDSum(QStringLiteral("Bills_a"), FrontDeskNetExpression(),
+                                      FrontDeskTotalCriteria(m_day.ShownDay(), SetupData.iHijriAdjust));
     LCost->setText(QStringLiteral(" ") + Fx->GetBiString(2) + QStringLiteral(" ") + DayAmountText(total));
 }
 

@@ -297,6 +297,7 @@ FollowUpFilter TFollowUpPeriodicProcs::Filter() const
     FollowUpFilter f;
     f.doctorId = m_doctorFlag > 0 ? CurrentUser.Doctor_id : 0;
     f.billDate = m_billDate;
+    f.adjust = SetupData.iHijriAdjust;
     f.billNumber = BillID->text();
     f.custId = m_custId;
     f.name = Cust_name->text();

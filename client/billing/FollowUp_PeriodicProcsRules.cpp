@@ -2,6 +2,7 @@
 #include "client/billing/FollowUp_PeriodicProcsRules.h"
 
 #include "common/SqlText.h"
+#include "domain/dates/DaySql.h"
 
 #include <QStringList>
 
@@ -11,7 +12,8 @@ QString FollowUpLinesSql(const FollowUpFilter &filter)
     if (filter.doctorId > 0)
         where << QStringLiteral("(Bills_a.Doctor_id = %1)").arg(filter.doctorId);
     if (filter.billDate > 0)
-        where << QStringLiteral("(Bills_a.Bill_date = %1)").arg(filter.billDate);
+        where << days::DateSql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")},
+                               filter.billDate, filter.adjust);
     const QString number = filter.billNumber.trimmed();
     if (!number.isEmpty()) {
         // Only whole numbers name an invoice: "12.5" finds none.

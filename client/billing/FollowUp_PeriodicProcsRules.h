@@ -11,7 +11,8 @@
 struct FollowUpFilter
 {
     int doctorId = 0; // the logged-in user's doctor, when opened for a doctor
-    int billDate = 0; // the picked invoice date
+    int billDate = 0; // the picked invoice date, in the working calendar
+    int adjust = 0; // the adjustment `billDate` is read with (that of the day)
     QString billNumber; // as typed in "Bill number"
     qint64 custId = 0; // the picked patient
     QString name; // the start of the patient's name, as typed
@@ -21,6 +22,7 @@ struct FollowUpFilter
 // The open lines of periodic invoices (cash and company), with the invoice's
 // patient, date, amount paid and due, the patient's file number and names
 // and the invoice doctor's names, narrowed by the filters, in invoice order.
+// The picked date takes the invoices of its real day in either calendar.
 QString FollowUpLinesSql(const FollowUpFilter &filter);
 // The sessions of one line by planned date; completed ones only when shown.
 QString FollowUpSessionsSql(int billType, int billId, int rowId, bool showCompleted);

@@ -14,6 +14,7 @@
 #include "client/core/SettingsCalendar.h"
 #include "client/patients/PatientLists.h"
 #include "common/ClientDates.h"
+#include "common/SetupData.h"
 #include "platform/base/SilentAbort.h"
 #include "toolkit/GridHelpers.h"
 #include "toolkit/Guard.h"
@@ -118,7 +119,7 @@ bool TFollowupToday::Open()
 void TFollowupToday::Load()
 {
     const QVariantList key = DayList::RowKey(m_db, lineKey);
-    m_lastSql = FollowupTodaySql(TodayIntDate(), m_doctor);
+    m_lastSql = FollowupTodaySql(TodayIntDate(), SetupData.iHijriAdjust, m_doctor);
     ClientDataSet *set = &m_db;
     OpenRemoteDataSet(set, provider, m_lastSql);
     DayList::Restore(m_db, lineKey, key);

@@ -1,7 +1,9 @@
 // The follow-ups list's query and its one update.
 #include "client/billing/Followup_TodayRules.h"
 
-QString FollowupTodaySql(int today, std::optional<int> doctor)
+#include "domain/dates/DaySql.h"
+
+QString FollowupTodaySql(int today, int adjust, std::optional<int> doctor)
 {
     QString sql =
         QStringLiteral(
@@ -15,8 +17,9 @@ QString FollowupTodaySql(int today, std::optional<int> doctor)
             "LEFT JOIN Customers ON a.Cust_id = Customers.Cust_id "
             "LEFT JOIN FileTypes ON Customers.File_type = FileTypes.Item_id "
             "LEFT JOIN BillTypes ON b.Bill_type = BillTypes.Item_id\r\n"
-            "WHERE (b.Bill_type IN (1, 2)) AND (b.Followup_date >= %1) AND (b.Followup_done = 0) AND (c.Group_id = 1)")
-            .arg(today);
+            "WHERE (b.Bill_type IN (1, 2)) AND ")
+        + days::DatesSql({QStringLiteral("b.Followup_date"), QStringLiteral("a.iAdjust")}, today, 0, adjust)
+        + QStringLiteral(" AND (b.Followup_done = 0) AND (c.Group_id = 1)");
     if (doctor)
         sql += QStringLiteral(" and (a.Doctor_ID=%1)").arg(*doctor);
     return sql + QStringLiteral("  ORDER BY     a.Bill_date ");

@@ -10,5 +10,7 @@
 // follow-up date is `today` or later and that are not done yet, voided
 // invoices' lines included, oldest invoice first; only the lines of invoices
 // of `doctor` when one is given. `today` is an Integer date of the working
-// calendar, as the invoices store their follow-up dates.
-QString FollowupTodaySql(int today, std::optional<int> doctor = std::nullopt);
+// calendar read with the adjustment of the day `adjust`; a line's follow-up
+// date is read in its own calendar with its invoice's adjustment, so the
+// follow-ups written before a switch of calendar are due on their real days.
+QString FollowupTodaySql(int today, int adjust, std::optional<int> doctor = std::nullopt);

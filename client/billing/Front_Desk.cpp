@@ -198,7 +198,7 @@ bool TfrxontDesk::Open()
 
 QString TfrxontDesk::listSql(int day) const
 {
-    return FrontDeskSql(day);
+    return FrontDeskSql(day, SetupData.iHijriAdjust);
 }
 
 void TfrxontDesk::showDayFigures()

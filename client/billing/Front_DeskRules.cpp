@@ -2,9 +2,10 @@
 #include "client/billing/Front_DeskRules.h"
 
 #include "common/SqlText.h"
+#include "domain/dates/DaySql.h"
 #include "toolkit/core/VelText.h"
 
-QString FrontDeskSql(int day)
+QString FrontDeskSql(int day, int adjust)
 {
     return QStringLiteral(
                "Select Bills_a.Clinic_ID AS Clinic_id, Bills_a.Bill_type, Bills_a.Contract_id, "
@@ -25,13 +26,15 @@ QString FrontDeskSql(int day)
                "Left Join Wait_List On (Bills_a.Bill_id = Wait_List.Bill_id) And (Bills_a.Bill_type = "
                "Wait_List.Bill_type) "
                "Left Join Wait_Status On Wait_List.State = Wait_Status.status_ID\r\n"
-               "Where (Bills_a.Bill_date = %1)\r\nOrder By Bills_a.Bill_time DESC")
-        .arg(day);
+               "Where ")
+           + days::DateSql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")}, day, adjust)
+           + QStringLiteral("\r\nOrder By Bills_a.Bill_time DESC");
 }
 
-QString FrontDeskTotalCriteria(int day)
+QString FrontDeskTotalCriteria(int day, int adjust)
 {
-    return QStringLiteral("(Bill_date = %1)and (Deleted = 0)").arg(day);
+    return days::DateSql({QStringLiteral("Bill_date"), QStringLiteral("iAdjust")}, day, adjust)
+           + QStringLiteral("and (Deleted = 0)");
 }
 
 QString FrontDeskStateMenuSql()

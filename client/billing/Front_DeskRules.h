@@ -9,11 +9,13 @@
 #include <cstdint>
 #include <optional>
 
-// Every invoice of the day (an Integer date of the working calendar), voided
-// ones too, the latest first.
-QString FrontDeskSql(int day);
+// Every invoice of the day (an Integer date of the working calendar, read
+// with the adjustment of the day `adjust`), voided ones too, the latest
+// first. An invoice is on the day its own date names with its own
+// adjustment, in either calendar.
+QString FrontDeskSql(int day, int adjust);
 // The criteria of the day's total: its invoices that are not voided.
-QString FrontDeskTotalCriteria(int day);
+QString FrontDeskTotalCriteria(int day, int adjust);
 // The state menu's query: the front desk puts a row into the states 0 to 6
 // but 5 (the list as the system has always written it, 3 twice).
 QString FrontDeskStateMenuSql();

@@ -2,6 +2,7 @@
 #include "client/billing/ReservationSearch.h"
 
 #include "common/SqlText.h"
+#include "domain/dates/DaySql.h"
 #include "toolkit/core/VelDates.h"
 
 namespace {
@@ -30,6 +31,11 @@ const QString selectText = QStringLiteral(
     "Left Join LClinic On Reservations.Clinic_ID = LClinic.Item_id\r\n");
 const QString orderText = QStringLiteral("\r\nOrder By Reservations.Trans_date, Reservations.Trans_time");
 
+days::DateColumn bookingDate()
+{
+    return {QStringLiteral("Reservations.Trans_date"), QStringLiteral("Reservations.iAdjust")};
+}
+
 QString number(const QString &typed)
 {
     return QString::number(SqlText::parseInt32(typed).value_or(0));
@@ -53,15 +59,12 @@ ReservationSearchText Build(const ReservationSearchInput &in, bool arabic)
                     + pick("الى:", "To:") + to;
     }
     if (in.date && (in.dateFrom != 0 || in.dateTo != 0)) {
+        addCondition(out.where, days::DatesSql(bookingDate(), in.dateFrom, in.dateTo, in.adjust));
         if (in.dateFrom != 0 && in.dateTo != 0) {
-            addCondition(out.where, QStringLiteral("Reservations.Trans_date Between ") + QString::number(in.dateFrom)
-                                        + QStringLiteral(" And ") + QString::number(in.dateTo));
             out.title = pick("الفترة من ", "Date From ") + in.dateFromText + pick(" الى ", " TO ") + in.dateToText;
         } else if (in.dateFrom != 0) {
-            addCondition(out.where, QStringLiteral("Reservations.Trans_date >= ") + QString::number(in.dateFrom));
             out.title = pick("الفترة من ", "Date From ") + in.dateFromText;
         } else {
-            addCondition(out.where, QStringLiteral("Reservations.Trans_date <= ") + QString::number(in.dateTo));
             out.title = pick("الفترة ", "Date  ") + pick(" الى ", " TO ") + in.dateToText;
         }
     }
@@ -111,9 +114,9 @@ QString PrintSql(const QString &where)
                        Qt::CaseInsensitive);
 }
 
-QString DayWhere(int day)
+QString DayWhere(int day, int adjust)
 {
-    return QStringLiteral("Reservations.Trans_date = ") + QString::number(day);
+    return days::DateSql(bookingDate(), day, adjust);
 }
 
 } // namespace ReservationSearch

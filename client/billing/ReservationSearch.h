@@ -12,6 +12,7 @@ struct ReservationSearchInput
     QString recordFrom, recordTo; // typed booking numbers
     bool date = false;
     int dateFrom = 0, dateTo = 0; // picked Integer dates, 0 for none
+    int adjust = 0; // the adjustment the picked dates are read with (the day's)
     QString dateFromText, dateToText;
     bool timeRange = false;
     QString timeFrom, timeTo; // typed "h:mm" or "h.mm"
@@ -32,7 +33,8 @@ struct ReservationSearchText
 namespace ReservationSearch {
 
 // `arabic` picks the name column (Cust_name, else Cust_name_e) and the
-// title's words.
+// title's words. The dates take the bookings of their real days, each
+// booking's date read in its own calendar with its own adjustment.
 ReservationSearchText Build(const ReservationSearchInput &input, bool arabic);
 QString EmptyMessage(bool arabic);
 // The search's SQL text: the reservations with their doctor, patient, file
@@ -43,7 +45,8 @@ QString SearchSql(const QString &where);
 // condition, or nothing.
 QString PrintSqlText();
 QString PrintSql(const QString &where);
-// The day page's print: the shown day's reservations.
-QString DayWhere(int day);
+// The day page's print: the shown day's reservations (the day read with
+// `adjust`), by their real day.
+QString DayWhere(int day, int adjust);
 
 } // namespace ReservationSearch

@@ -553,7 +553,7 @@ void TResByDay::ToInvoice()
 void TResByDay::PrintDay()
 {
     const int day = m_calendar.Day();
-    PrintRep423(ReservationSearch::DayWhere(day),
+    PrintRep423(ReservationSearch::DayWhere(day, SetupData.iHijriAdjust),
                 LongDateText(day, SetupData.iHijriAdjust, false, SettingsCalendar(), Vel::AppRightToLeft()));
 }
 

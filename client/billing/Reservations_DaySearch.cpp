@@ -194,6 +194,7 @@ ReservationSearchInput TResByDay::SearchInput() const
     in.date = cbDate->Checked();
     in.dateFrom = m_searchDateFrom;
     in.dateTo = m_searchDateTo;
+    in.adjust = SetupData.iHijriAdjust;
     in.dateFromText = xDateFrom->text();
     in.dateToText = xDateTo->text();
     in.timeRange = cbTime->Checked();

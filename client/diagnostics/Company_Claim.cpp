@@ -31,6 +31,7 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QCloseEvent>
+#include <utility>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -252,9 +253,7 @@ bool TCompanyClaimForm::Open()
             for (const char *name : {"CompanyName_a", "CompanyName_e"})
                 m_db.Add<StringField>(field(name), 100).SetFieldKind(FieldKind::Calculated);
         }
-        ClientDataSet *set = &m_db;
-        OpenRemoteDataSet(set, screenKey, ClaimsSql());
-        if (!m_db.Active())
+        if (!openClaims())
             return false;
         for (TveldbEdit *e : {xClaim_Date, xDate_From, xDate_To, xDate_Start, xDate_Stop})
             e->dataLink().Reset();
@@ -272,15 +271,51 @@ void TCompanyClaimForm::Reload()
 {
     const int current = m_db.IsEmpty() ? 0 : intField("Claim_id");
     loadContracts();
-    ClientDataSet *set = &m_db;
-    OpenRemoteDataSet(set, screenKey, ClaimsSql());
-    if (!m_db.Active())
+    if (!openClaims())
         throw SilentAbort();
     if (current != 0)
         m_db.Locate(QStringLiteral("Claim_id"), current);
     for (TveldbEdit *e : {xClaim_Date, xDate_From, xDate_To, xDate_Start, xDate_Stop})
         e->dataLink().Reset();
     showCount();
+}
+
+bool TCompanyClaimForm::openClaims()
+{
+    ClientDataSet *set = &m_db;
+    OpenRemoteDataSet(set, screenKey, ClaimsSql());
+    m_stored.clear();
+    if (!m_db.Active())
+        return false;
+    // The rows are rewritten in the working calendar on the screen only: the
+    // hooks that save, check rights and count stay off meanwhile, and the
+    // change log is merged, so nothing goes to the server.
+    const WorkingCalendar calendar = workingCalendar();
+    const auto beforeEdit = std::exchange(m_db.BeforeEdit, nullptr);
+    const auto beforePost = std::exchange(m_db.BeforePost, nullptr);
+    const auto afterPost = std::exchange(m_db.AfterPost, nullptr);
+    const auto afterScroll = std::exchange(m_db.AfterScroll, nullptr);
+    m_db.DisableControls();
+    for (m_db.First(); !m_db.Eof(); m_db.Next()) {
+        const StoredDates stored{intField("Claim_Date"), intField("Date_From"), intField("Date_To")};
+        const int adjust = intField("iAdjust");
+        m_stored.insert(intField("Claim_id"), stored);
+        const auto shown = [&](int date) { return ShownClaimDate(date, adjust, calendar); };
+        m_db.Edit();
+        m_db.FieldByName(QStringLiteral("Claim_Date")).SetAsInteger(shown(stored.claimDate));
+        m_db.FieldByName(QStringLiteral("Date_From")).SetAsInteger(shown(stored.dateFrom));
+        m_db.FieldByName(QStringLiteral("Date_To")).SetAsInteger(shown(stored.dateTo));
+        m_db.FieldByName(QStringLiteral("iAdjust")).SetAsInteger(calendar.iHijriAdjust);
+        m_db.Post();
+    }
+    m_db.MergeChangeLog();
+    m_db.First();
+    m_db.BeforeEdit = beforeEdit;
+    m_db.BeforePost = beforePost;
+    m_db.AfterPost = afterPost;
+    m_db.AfterScroll = afterScroll;
+    m_db.EnableControls();
+    return true;
 }
 
 int TCompanyClaimForm::intField(const char *name) const
@@ -323,10 +358,12 @@ void TCompanyClaimForm::beforePost()
     request.claim = {intField("Claim_id"),  intField("Contract_id"), intField("Claim_Date"),
                      intField("Date_From"), intField("Date_To"),     SetupData.iHijriAdjust};
     if (request.claim.claimId != 0) {
-        // The dates as read: the server refuses the save when another user changed them meanwhile.
-        const auto old = [&](const char *name) { return m_db.FieldByName(field(name)).OldValue().toInt(); };
-        request.original =
-            ClaimPeriod{request.claim.claimId, old("Contract_id"), old("Claim_Date"), old("Date_From"), old("Date_To")};
+        // The dates as the table held them when read (the screen shows them
+        // in the working calendar): the server refuses the save when another
+        // user changed them meanwhile.
+        const StoredDates read = m_stored.value(request.claim.claimId);
+        request.original = ClaimPeriod{request.claim.claimId, m_db.FieldByName(field("Contract_id")).OldValue().toInt(),
+                                       read.claimDate, read.dateFrom, read.dateTo};
     }
     // The server checks again against its own today.
     const long long today = days::RealDay(TodayIntDate(workingCalendar()), SetupData.iHijriAdjust);
@@ -359,6 +396,9 @@ void TCompanyClaimForm::beforePost()
         ShowErrorAbort(ClaimAnswerText(answer, arabic),
                        answer.refusal == ClaimRefusal::Period ? box(int(FocusOf(answer.fault))) : nullptr);
     m_db.FieldByName(QStringLiteral("Claim_id")).SetAsInteger(answer.claimId);
+    // The server wrote the dates as sent, under the adjustment of the day.
+    m_db.FieldByName(QStringLiteral("iAdjust")).SetAsInteger(request.claim.adjust);
+    m_stored.insert(answer.claimId, {request.claim.claimDate, request.claim.dateFrom, request.claim.dateTo});
 }
 
 void TCompanyClaimForm::beforeDelete()
@@ -382,9 +422,7 @@ void TCompanyClaimForm::calcFields()
     // The contract's period in the working calendar, beside the claim's
     // dates, whichever calendar the contract was written in.
     const WorkingCalendar calendar = workingCalendar();
-    const auto shown = [&](int date) {
-        return days::DateOf(days::RealDay(date, contract.adjust), calendar.UseHijri, calendar.iHijriAdjust);
-    };
+    const auto shown = [&](int date) { return ShownClaimDate(date, contract.adjust, calendar); };
     m_db.FieldByName(QStringLiteral("Date_Start")).SetAsInteger(shown(contract.start));
     m_db.FieldByName(QStringLiteral("Date_Stop")).SetAsInteger(shown(contract.stop));
     m_db.FieldByName(QStringLiteral("CompanyName_a")).SetAsString(contract.companyA);

@@ -87,9 +87,19 @@ private:
         QString companyA, companyE;
     };
 
+    // A claim's dates as the table holds them, with the adjustment they were
+    // written under.
+    struct StoredDates
+    {
+        int claimDate = 0, dateFrom = 0, dateTo = 0;
+    };
+
     void build();
     void hookEvents();
     void loadContracts();
+    // Opens the claims, each stored date shown in the working calendar as the
+    // day it names with its own row's adjustment.
+    bool openClaims();
     void beforePost();
     void beforeDelete();
     void calcFields();
@@ -101,6 +111,7 @@ private:
     ClientDataSet m_db;
     DataSource m_ds;
     QHash<int, Contract> m_contracts;
+    QHash<int, StoredDates> m_stored; // by Claim_id, as read
 };
 
 // "CompanyClaimForm": without the Open right of Company_Claim "You do not

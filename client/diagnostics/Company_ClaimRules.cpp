@@ -1,6 +1,8 @@
 // The company claims screen's decisions.
 #include "client/diagnostics/Company_ClaimRules.h"
 
+#include "domain/dates/RealDays.h"
+
 using billing::ClaimPeriodFault;
 
 namespace CompanyClaimRules {
@@ -10,6 +12,15 @@ QString CountText(const QString &caption, std::optional<int> count)
     if (!count)
         return QStringLiteral(" ");
     return QStringLiteral(" %1 %2").arg(caption).arg(*count);
+}
+
+int ShownClaimDate(int date, int adjust, const WorkingCalendar &calendar)
+{
+    const long long day = days::RealDay(date, adjust);
+    if (day == 0)
+        return date;
+    const int shown = days::DateOf(day, calendar.UseHijri, calendar.iHijriAdjust);
+    return shown != 0 ? shown : date;
 }
 
 QString DeleteQuestion(const QString &message, int dateFrom, int dateTo)

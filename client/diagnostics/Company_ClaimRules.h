@@ -3,6 +3,7 @@
 // on, and the numbered messages of its table.
 #pragma once
 
+#include "common/ClientDates.h"
 #include "domain/billing/ClaimPeriodCheck.h"
 
 #include <QString>
@@ -24,6 +25,11 @@ QString CountText(const QString &caption, std::optional<int> count);
 // The delete question: the message with "@1" and "@2" the period's dates as
 // plain numbers.
 QString DeleteQuestion(const QString &message, int dateFrom, int dateTo);
+
+// A stored date (read with its row's `adjust`) as the screen shows it: the
+// date of the same real day in the working calendar under the adjustment of
+// the day; 0 stays 0, and a date that is no day stays as stored.
+int ShownClaimDate(int date, int adjust, const WorkingCalendar &calendar);
 
 // The box a refusal puts the focus on.
 enum class ClaimBox { Contract, ClaimDate, DateFrom, DateTo };

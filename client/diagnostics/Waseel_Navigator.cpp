@@ -257,8 +257,12 @@ void TWaseelNavigator::changeEvent(QEvent *event)
 
 Search TWaseelNavigator::typedSearch() const
 {
-    return {cbInsurance->DataIsBlank() ? 0 : cbInsurance->Data().toInt(), xFileNo->text(), xName->text(),
-            xDateFrom->text(), xDateTo->text()};
+    return {cbInsurance->DataIsBlank() ? 0 : cbInsurance->Data().toInt(),
+            xFileNo->text(),
+            xName->text(),
+            xDateFrom->text(),
+            xDateTo->text(),
+            SetupData.iHijriAdjust};
 }
 
 void TWaseelNavigator::SetDate(bool from, int date)

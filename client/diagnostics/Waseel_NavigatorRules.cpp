@@ -3,6 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "common/SqlText.h"
+#include "domain/dates/DaySql.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
 
@@ -54,12 +55,10 @@ SearchConditions SearchWhere(const Search &search, bool rightToLeft)
         out.fault = SearchFault::BadDate;
         return out;
     }
-    if (from > 0 && to > 0)
-        AppendCondition(QStringLiteral("Bills_a.Bill_date Between %1 And %2").arg(from).arg(to), where, true);
-    else if (from > 0)
-        AppendCondition(QStringLiteral("Bills_a.Bill_date >= %1").arg(from), where, true);
-    else if (to > 0)
-        AppendCondition(QStringLiteral("Bills_a.Bill_date <= %1").arg(to), where, true);
+    if (from > 0 || to > 0)
+        AppendCondition(days::DatesSql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")}, from,
+                                       to, search.adjust),
+                        where, true);
     out.where = where;
     return out;
 }

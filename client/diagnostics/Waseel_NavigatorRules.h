@@ -16,11 +16,13 @@ class ClientDataSet;
 namespace WaseelNavigatorRules {
 
 // The search box as typed: the insurance company's code (0 none chosen),
-// the file number, the name and the two dates as their boxes hold them.
+// the file number, the name and the two dates as their boxes hold them,
+// with the adjustment the dates are read with (that of the day).
 struct Search
 {
     int insuranceCompany = 0;
     QString fileNumber, name, dateFrom, dateTo;
+    int adjust = 0;
 };
 
 enum class SearchFault {
@@ -37,7 +39,8 @@ struct SearchConditions
 };
 
 // The search's conditions; a patient's name is matched against Cust_name in
-// a right-to-left interface, Cust_name_e in a left-to-right one.
+// a right-to-left interface, Cust_name_e in a left-to-right one. The dates
+// take the invoices of their real days, in either calendar.
 SearchConditions SearchWhere(const Search &search, bool rightToLeft);
 // The search statement: one row per invoice line of a known service, the
 // Checked flag off, ordered by invoice day, invoice and patient name.

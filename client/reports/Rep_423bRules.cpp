@@ -45,7 +45,13 @@ std::optional<int> TypedTime(const QString &text)
 QString Filter(const Inputs &inputs)
 {
     ReportFilter filter;
-    filter.add(pairCondition(QStringLiteral("Reservations.Trans_date"), inputs.firstDate, inputs.lastDate));
+    // The bookings of the real days, each read with its own adjustment: both
+    // dates a range, the first alone its one day, the last alone up to it.
+    const QString bookingDate = QStringLiteral("Reservations.Trans_date");
+    if (inputs.firstDate)
+        filter.add(StoredDateCondition(bookingDate, *inputs.firstDate, inputs.lastDate.value_or(*inputs.firstDate)));
+    else if (inputs.lastDate)
+        filter.add(StoredDateCondition(bookingDate, 0, *inputs.lastDate));
     filter.add(pairCondition(QStringLiteral("Reservations.Trans_time"), inputs.firstTime, inputs.lastTime));
     if (!inputs.doctorCode.trimmed().isEmpty())
         filter.add(QStringLiteral("Reservations.Doctor_id = ") + ReportCodeText(inputs.doctorCode));

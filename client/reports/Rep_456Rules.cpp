@@ -1,6 +1,8 @@
 // Report 456's bill number and SQL texts.
 #include "client/reports/Rep_456Rules.h"
 
+#include "client/reports/ReportFilter.h"
+#include "common/SetupData.h"
 #include "common/SqlText.h"
 
 namespace Rep456 {
@@ -52,9 +54,12 @@ QString narrowing(const Inputs &inputs, const QString &bills, const QString &lin
     if (inputs.bill)
         sql += QStringLiteral("and (") + lines + QStringLiteral(".Bill_id=") + QString::number(*inputs.bill)
                + QStringLiteral(") ");
+    // The invoices of the period's real days, each read with its own adjustment.
     if (PeriodApplies(inputs))
-        sql += QStringLiteral("and (") + bills + QStringLiteral(".Bill_date between ") + QString::number(inputs.first)
-               + QStringLiteral(" and ") + QString::number(inputs.last) + QStringLiteral(" ) ");
+        sql += QStringLiteral("and ")
+               + StoredDaysCondition({bills + QStringLiteral(".Bill_date"), bills + QStringLiteral(".iAdjust")},
+                                     inputs.first, inputs.last, SetupData.iHijriAdjust)
+               + QStringLiteral(" ");
     return sql;
 }
 

@@ -91,4 +91,19 @@ QString DateSql(const DateColumn &column, int date, int adjust)
     return DaySql(column, day);
 }
 
+QString DatesSql(const DateColumn &column, int from, int to, int adjust)
+{
+    from = std::max(from, 0);
+    to = std::max(to, 0);
+    if (from == 0 && to == 0)
+        return {};
+    if (const std::optional<Days> range = Between(from, to, adjust))
+        return DaysSql(column, *range);
+    if (from > 0 && to > 0)
+        return QStringLiteral("(") + column.date + QStringLiteral(" Between ") + QString::number(from)
+               + QStringLiteral(" And ") + QString::number(to) + QStringLiteral(")");
+    return QStringLiteral("(") + column.date + (from > 0 ? QStringLiteral(" >= ") : QStringLiteral(" <= "))
+           + QString::number(from > 0 ? from : to) + QStringLiteral(")");
+}
+
 } // namespace days

@@ -33,5 +33,10 @@ QString DaySql(const DateColumn &column, long long day);
 // `adjust`; a date that names no day is compared as the plain integer
 // ("(column = date)"), as a list of a day always read it.
 QString DateSql(const DateColumn &column, int date, int adjust);
+// The rows dated from `from` to `to`, typed or stored dates of either
+// calendar read with `adjust`; 0 leaves a side open, and both 0 is no
+// condition (empty). A side that names no day compares the plain integers
+// ("column Between from And to"), as a list of a day always read it.
+QString DatesSql(const DateColumn &column, int from, int to, int adjust);
 
 } // namespace days

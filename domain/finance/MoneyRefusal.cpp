@@ -83,6 +83,10 @@ const Entry entries[] = {
     {MoneyRefusal::BookingNotReserved, "BookingNotReserved",
      "This reservation is no longer waiting for its invoice: it was turned into an invoice, changed or deleted.",
      "هذا الحجز لم يعد ينتظر فاتورته: تم تحويله إلى فاتورة أو تغييره أو حذفه."},
+    {MoneyRefusal::DateClaimed, "DateClaimed",
+     "The invoice's date is in a period already claimed for this contract: date it outside the claim, or change "
+     "the claim.",
+     "تاريخ الفاتورة داخل فترة تمت مطالبة الشركة بها لهذا العقد: اختر تاريخا خارج المطالبة أو عدل المطالبة."},
 };
 
 const Entry *find(MoneyRefusal code)

@@ -50,6 +50,7 @@ enum class MoneyRefusal {
     InvoiceVoided, // a voucher, line or payment on a voided invoice
     ContractNotInForce, // a company invoice dated on a day its contract does not cover
     BookingNotReserved, // an invoice made from a reservation no longer reserved for it
+    DateClaimed, // a new company invoice dated in a period already claimed for its contract
 };
 
 // The message of a refusal: Arabic when `arabic`, else English. Failure and

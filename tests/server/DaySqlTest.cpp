@@ -124,3 +124,31 @@ TEST_F(DatedRows, TheDateColumnsIndexServesTheCondition)
     EXPECT_TRUE(text.contains(QStringLiteral("Dated_Key_1"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("SCAN Dated"))) << text.toStdString();
 }
+
+// A typed range of either calendar, read with the adjustment of the day:
+// both dates, one side open, or a date that names no day (then the plain
+// integers, as a list always read them).
+TEST_F(DatedRows, ATypedRangePicksTheRowsOfTheDaysItsDatesName)
+{
+    struct Case
+    {
+        int from, to, adjust;
+        Days days; // what it names
+    };
+    const Case cases[] = {
+        {20261201, 20261231, 0, {day(2026, 12, 1), day(2026, 12, 31)}},
+        {14480701, 14480730, 1, {day(2026, 12, 9), day(2027, 1, 7)}},
+        {14480701, 14480730, -1, {day(2026, 12, 11), day(2027, 1, 9)}},
+        {14480705, 0, 1, {day(2026, 12, 13), 0}},
+        {0, 20261125, 0, {0, day(2026, 11, 25)}},
+        {20261210, 14480701, 0, {day(2026, 12, 10), day(2026, 12, 10)}},
+    };
+    const DateColumn column{QStringLiteral("Trans_date"), QStringLiteral("iAdjust")};
+    for (const Case &c : cases)
+        EXPECT_EQ(picked(DatesSql(column, c.from, c.to, c.adjust)), expected(c.days, true))
+            << c.from << ".." << c.to << " " << c.adjust;
+    EXPECT_TRUE(DatesSql(column, 0, 0, 1).isEmpty()) << "no range, no condition";
+    // 30 Sha'ban 1448 is no day: the integers as they stand.
+    EXPECT_EQ(DatesSql(column, 14480801, 14480830, 0), QStringLiteral("(Trans_date Between 14480801 And 14480830)"));
+    EXPECT_EQ(DatesSql(column, 14480830, 0, 0), QStringLiteral("(Trans_date >= 14480830)"));
+}

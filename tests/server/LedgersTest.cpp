@@ -3,6 +3,7 @@
 // questions and the rebuild.
 #include "server/Ledgers.h"
 
+#include "domain/dates/RealDays.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/CreateNewDatabase.h"
@@ -175,7 +176,7 @@ TEST_F(LedgersTest, OldValuesPostToTheOldPatientAndRefreshBothPatients)
     EXPECT_EQ(totals(1), std::make_pair(Currency(), Currency()));
     ASSERT_TRUE(ledgers.UpdateCustLedgerF(2, 20240301, 100, 0, false, 0, 0));
     EXPECT_EQ(totals(2), std::make_pair(Currency(100), Currency()));
-    EXPECT_EQ(custRow(1, 2024, 3), (Row{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(custRow(1, 2024, 3), row({})) << "nothing moved in March: no row";
 }
 
 TEST_F(LedgersTest, CashMonthBelowZeroIsRefusedAndChangesNothing)
@@ -225,7 +226,7 @@ TEST_F(LedgersTest, DeletingADepositReversesOnlyTheCashLedger)
     ASSERT_TRUE(ledgers.UpdateCashLedger(20240302, 500, 0));
     voucher(3, 9, 20240302, 1, 0, 500);
     ASSERT_TRUE(ledgers.DeleteVoucher(3, 9)) << ledgers.error().toStdString();
-    EXPECT_EQ(cashRow(2024, 3), (Row{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(cashRow(2024, 3), row({})) << "nothing moved in March: no row";
     EXPECT_EQ(count("Cust_ledger"), 0);
     EXPECT_EQ(exec(QStringLiteral("Select Deleted From Vouchers Where Trans_id = 9")).rows[0][0].toBool(), true);
 }
@@ -242,7 +243,7 @@ TEST_F(LedgersTest, DeletingAVoucherTwiceChangesNothingTheSecondTime)
     ASSERT_TRUE(ledgers.DeleteVoucher(0, 1)) << ledgers.error().toStdString();
     const Row cust = custRow(1, 2024, 3), cash = cashRow(2024, 3);
     EXPECT_EQ(cust, (Row{0, 0, 300, 0, 300, 0}));
-    EXPECT_EQ(cash, (Row{0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(cash, row({})) << "nothing moved in March: no row";
     EXPECT_EQ(money(exec(QStringLiteral("Select Amount From Bills_a Where Bill_id = 7")).rows[0][0]), Currency());
 
     EXPECT_FALSE(ledgers.DeleteVoucher(0, 1));
@@ -295,6 +296,35 @@ TEST_F(LedgersTest, RebuildGivesTheLedgersOfThePostingsAndChangesNothingTwice)
     ASSERT_TRUE(ledgers.RecalcCustLedger(1));
     ASSERT_TRUE(ledgers.RecalcCustLedger(0));
     EXPECT_EQ(snapshot(), before);
+}
+
+// A month holds a row only while something moved in it: a posting that
+// takes a month's movements back to nothing removes its row, a posting of
+// nothing writes none, and the rebuild writes no row for invoices whose net
+// is 0 (a class whose company pays everything).
+TEST_F(LedgersTest, AMonthWhereNothingMovedHoldsNoRowInThePostingsAndTheRebuild)
+{
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240105, 40, 0));
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240310, 100, 0));
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240412, 0, 0));
+    EXPECT_EQ(custRow(1, 2024, 4), row({})) << "a posting of nothing";
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240320, -100, 0));
+    EXPECT_EQ(custRow(1, 2024, 3), row({})) << "March's movements back to nothing";
+    EXPECT_EQ(totals(1), std::make_pair(Currency(40), Currency())) << "January is the latest month again";
+    ASSERT_TRUE(ledgers.UpdateCustLedger(1, 20240515, 10, 0));
+    EXPECT_EQ(custRow(1, 2024, 5), (Row{40, 0, 10, 0, 50, 0})) << "May brings January forward";
+    const auto posted = ledgerRows();
+
+    // The tables behind those postings: invoices of 40 in January and 10 in
+    // May, one in March whose net is 0 after its discount, and a company
+    // invoice of patient 2 in June that the company pays whole.
+    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Co_disc, Pat_disc, "
+                        "Deleted) Values (1, 1, 20240105, 1, 40, 0, 0, 0), (1, 2, 20240515, 1, 10, 0, 0, 0), "
+                        "(2, 3, 20240610, 2, 180, 180, 0, 0), (1, 4, 20240310, 1, 100, 0, 100, 0)"));
+    ASSERT_TRUE(ledgers.RecalcCustLedger(0)) << ledgers.error().toStdString();
+    EXPECT_EQ(ledgerRows(), posted);
+    EXPECT_EQ(custRow(2, 2024, 6), row({})) << "a net of 0 moves nothing";
+    EXPECT_EQ(totals(2), std::make_pair(Currency(), Currency()));
 }
 
 TEST_F(LedgersTest, RebuildPostsEveryCashVoucherWhateverItsReadingOrder)
@@ -581,6 +611,43 @@ TEST_F(LedgersTest, TotalsOfInvoices)
     EXPECT_EQ(ledgers.GetCustTotalCostLedger(1, 20240310, 0, 1), Currency(10));
     EXPECT_EQ(ledgers.GetCustTotalCostLedger(1, 20240310, 20240312, 2), Currency(20));
     EXPECT_EQ(ledgers.GetCustTotalCostLedger(1, 20240310, 20240312, 3), Currency());
+    // Across a switch: 9 December 2026 in Gregorian (200), 1 Rajab 1448 under
+    // the adjustment 0 and 2 Rajab under 1, both 10 December (350 and 60),
+    // 3 Rajab under 1 (11 December, 100), 12 December in Gregorian (40).
+    exec(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Cust_id, Total_Cost, Deleted, iAdjust) "
+                        "Values (1, 11, 20261209, 2, 200, 0, 0), (1, 12, 14480701, 2, 350, 0, 0), "
+                        "(1, 13, 14480702, 2, 60, 0, 1), (1, 14, 14480703, 2, 100, 0, 1), "
+                        "(1, 15, 20261212, 2, 40, 0, 0)"));
+    const auto hijri = [](int gregorian, int adjust) {
+        return days::DateOf(days::RealDay(gregorian, 0), true, adjust);
+    };
+    struct Case
+    {
+        int from, to, state, adjust;
+        int total;
+    };
+    const Case cases[] = {
+        {20261210, 0, 1, 0, 410},
+        {14480701, 0, 1, 0, 410},
+        {14480702, 0, 1, 1, 410},
+        {20261208, 20261211, 2, 0, 710},
+        {hijri(20261208, 0), hijri(20261211, 0), 2, 0, 710},
+        {hijri(20261208, 1), hijri(20261211, 1), 2, 1, 710},
+        {hijri(20261208, -1), hijri(20261211, -1), 2, -1, 710},
+        {20261209, 20261212, 2, 0, 550},
+        {0, 20261210, 2, 0, 70 + 5 + 200 + 350 + 60},
+        {20261210, 0, 2, 0, 0},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ledgers.GetCustTotalCostLedger(2, c.from, c.to, c.state, c.adjust), Currency(c.total))
+            << c.from << "-" << c.to << " state " << c.state << " adjust " << c.adjust;
+    // A date that is no day of its calendar is refused and says why.
+    EXPECT_EQ(ledgers.GetCustTotalCostLedger(2, 14480631, 14480703, 2, 0), Currency());
+    EXPECT_TRUE(ledgers.error().contains(QStringLiteral("14480631"))) << ledgers.error().toStdString();
+    EXPECT_EQ(ledgers.GetCustTotalCostLedger(2, 20261230, 0, 1, 0), Currency());
+    EXPECT_TRUE(ledgers.error().isEmpty());
+    EXPECT_EQ(ledgers.GetCustTotalCostLedger(2, 20261232, 0, 1, 0), Currency());
+    EXPECT_FALSE(ledgers.error().isEmpty());
     // Patients carry no company column in this schema: the question fails and says why.
     EXPECT_EQ(ledgers.GetComapanyTotalCostLedger(4, 2024), Currency());
     EXPECT_FALSE(ledgers.error().isEmpty());

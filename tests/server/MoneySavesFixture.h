@@ -293,13 +293,10 @@ public: // the steps of the parameterised cases reach the helpers
     // (a month whose movements cancel out is the same as no month).
     void expectLedgersAsRebuilt()
     {
+        // Row for row, every column, rows of no movement included.
         const auto ledgers = [&] {
-            return exec("Select Cust_id, Year_id, Month_id, End_debits, End_credits From Cust_ledger Where "
-                        "End_debits <> 0 Or End_credits <> 0 Order By 1, 2, 3")
-                       .rows
-                   + exec("Select Year_id, Month_id, End_debits, End_credits From Cash_ledger Where End_debits <> 0 Or "
-                          "End_credits <> 0 Order By 1, 2")
-                         .rows
+            return exec("Select * From Cust_ledger Order By Cust_id, Year_id, Month_id").rows
+                   + exec("Select * From Cash_ledger Order By Year_id, Month_id").rows
                    + exec("Select Cust_id, Debits, Credits From Customers Order By 1").rows;
         };
         const auto before = ledgers();

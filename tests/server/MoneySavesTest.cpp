@@ -173,8 +173,13 @@ TEST_F(MoneySavesTest, ClosingAnEmptiedPaidInvoiceRefundsAndVoidsIt)
     EXPECT_EQ(money(value("Select Debits From Vouchers Where Trans_type = 1 And Trans_id = 1")), Currency(146));
     EXPECT_EQ(money(value("Select Trans_credits From Cash_ledger Where Year_id = 2024 And Month_id = 3")),
               Currency(146));
-    EXPECT_EQ(money(value("Select Trans_credits From Cust_ledger Where Cust_id = 1001 And Year_id = 2024")), Currency())
-        << "146 received, 146 returned";
+    // As the vouchers post and the rebuild reads them: 146 received (credits),
+    // 146 returned by the outlay voucher (debits; the invoice's own net left
+    // with its lines).
+    EXPECT_EQ(money(value("Select Trans_credits From Cust_ledger Where Cust_id = 1001 And Year_id = 2024")),
+              Currency(146));
+    EXPECT_EQ(money(value("Select Trans_debits From Cust_ledger Where Cust_id = 1001 And Year_id = 2024")),
+              Currency(146));
     EXPECT_EQ(totals(Patient), std::make_pair(Currency(), Currency()));
     const InvoiceStamp s = stamp(CashBill, 1);
     EXPECT_EQ(s.amount, Currency());

@@ -371,6 +371,37 @@ TEST_F(UserAccountMethods, ClearingTheLogNeedsTheViewLogRight)
         << "every user's rows of January go";
 }
 
+// The range is read in the working calendar as it stands, and every row of
+// its real days goes whichever calendar wrote it; a date that is no day of
+// its calendar is refused and nothing goes.
+TEST_F(UserAccountMethods, ClearingTheLogTakesRealDaysAndRefusesDatesThatAreNoDay)
+{
+    // 9 and 10 December 2026 in Gregorian; 1, 2 and 5 Rajab 1448 (10, 11 and
+    // 14 December).
+    ASSERT_TRUE(exec("Insert Into secLog (Log_date, Log_time, User_id) Values (20261209, 1, 2), (20261210, 2, 2), "
+                     "(14480701, 3, 2), (14480702, 4, 2), (14480705, 5, 2)"));
+    ASSERT_TRUE(exec("Delete From Settings Where Setting_id In (146, 147)"));
+    ASSERT_TRUE(exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                     "(146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '0', 0, 0)"));
+    ASSERT_TRUE(login(QStringLiteral("Admin"), QStringLiteral("s3cret")));
+    const auto count = [&] { return db->execute(QStringLiteral("Select Count(*) From secLog")).rows[0][0].toInt(); };
+    const std::pair<int, int> noDays[] = {
+        {14480631, 14480702}, {20261232, 20261210}, {14480701, 14481301}, {-5, 14480702}, {14480701, 99999999}};
+    for (const auto &[from, to] : noDays) {
+        const CallResult r = call("TUserSecurity.CLearUserLog", {7, from, to});
+        EXPECT_FALSE(r.result.toBool()) << from << " " << to;
+        EXPECT_EQ(count(), 5) << from << " " << to;
+    }
+    EXPECT_TRUE(call("TUserSecurity.CLearUserLog", {7, 14480701, 14480702}).result.toBool());
+    const sql::SqlResult left = db->execute(QStringLiteral("Select Log_date From secLog Order By Log_time"));
+    ASSERT_EQ(left.rows.size(), 2) << "10 and 11 December go, in both calendars";
+    EXPECT_EQ(left.rows[0][0].toInt(), 20261209);
+    EXPECT_EQ(left.rows[1][0].toInt(), 14480705);
+    // Up to no date is no day, as it always was.
+    EXPECT_TRUE(call("TUserSecurity.CLearUserLog", {7, 14480601, 0}).result.toBool());
+    EXPECT_EQ(count(), 2);
+}
+
 TEST_F(UserAccountMethods, StoringAnAccountNeedsTheRightToEditUsers)
 {
     TzSecUserInfo richard;

@@ -175,7 +175,7 @@ TEST_F(FrontDeskOnServer, DayListShowsCountTotalAndRowMoney)
     EXPECT_EQ(desk->ShownDay(), 20250311);
     EXPECT_EQ(desk->db().RecordCount(), 1);
     EXPECT_EQ(desk->LCost->text(), QStringLiteral(" Ttoal cost = 60.00"));
-    EXPECT_TRUE(desk->LastSql().contains(QStringLiteral("(Bills_a.Bill_date = 20250311)")));
+    EXPECT_TRUE(desk->LastSql().contains(QStringLiteral("(Bills_a.Bill_date = 20250311 Or ")));
 }
 
 // The day's list joins each invoice to its waiting row: the database finds
@@ -183,7 +183,7 @@ TEST_F(FrontDeskOnServer, DayListShowsCountTotalAndRowMoney)
 TEST_F(FrontDeskOnServer, DayQueryFindsEachWaitingRowByItsIndex)
 {
     QString error;
-    const QString sql = db->translated(FrontDeskSql(Day), &error);
+    const QString sql = db->translated(FrontDeskSql(Day, 0), &error);
     ASSERT_FALSE(sql.isEmpty()) << error.toStdString();
     const sql::SqlResult plan = db->executeNative(QStringLiteral("Explain Query Plan ") + sql);
     ASSERT_TRUE(plan.ok) << plan.error.toStdString();

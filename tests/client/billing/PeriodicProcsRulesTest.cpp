@@ -61,8 +61,9 @@ TEST(PeriodicProcsRules, TheFollowUpQueryTakesEachFilterAsAValue)
     f.custId = 1001;
     f.name = QStringLiteral("O'Brien%");
     const QString sql = FollowUpLinesSql(f);
-    for (const char *part : {"(Bills_a.Doctor_id = 4)", "(Bills_a.Bill_date = 20250310)", "(Bills_b.Bill_id = 12)",
-                             "(Bills_a.Cust_id = 1001)", "(Customers.Cust_name_e Like 'O''Brien[%]%')"})
+    for (const char *part :
+         {"(Bills_a.Doctor_id = 4)", "(Bills_a.Bill_date = 20250310 Or ", "Bills_a.iAdjust = 1)",
+          "(Bills_b.Bill_id = 12)", "(Bills_a.Cust_id = 1001)", "(Customers.Cust_name_e Like 'O''Brien[%]%')"})
         EXPECT_TRUE(sql.contains(QString::fromLatin1(part))) << part << "\n" << sql.toStdString();
     f.arabic = true;
     f.name = QStringLiteral("أحمد_");

@@ -7,6 +7,7 @@
 #include "client/billing/Reservations_DayRules.h"
 #include "common/ReservationChecks.h"
 #include "common/ReservationSave.h"
+#include "domain/dates/DaySql.h"
 #include "toolkit/core/HijriCalendar.h"
 #include "toolkit/core/VelDateNames.h"
 #include "toolkit/core/VelDates.h"
@@ -164,7 +165,16 @@ TEST(ReservationSearch, WhereTextAndTitleTable)
         const char *name;
         ReservationSearchInput input;
         bool arabic;
-        const char *where, *title;
+        QString where;
+        const char *title;
+    };
+    // The bookings of real days in either calendar, each read with its own
+    // adjustment (the picked dates read with the day's, here 1).
+    const auto realDays = [](int from, int to) {
+        return u'('
+               + days::DaysSql({QStringLiteral("Reservations.Trans_date"), QStringLiteral("Reservations.iAdjust")},
+                               {from ? days::RealDay(from, 1) : 0, to ? days::RealDay(to, 1) : 0})
+               + u')';
     };
     std::vector<Case> cases;
     ReservationSearchInput i = in();
@@ -177,22 +187,25 @@ TEST(ReservationSearch, WhereTextAndTitleTable)
                      " سجل رقم :3 _ الى:0"});
     i = in();
     i.date = true;
+    i.adjust = 1;
     i.dateFrom = 20250301;
     i.dateTo = 20250331;
     i.dateFromText = QStringLiteral("01/03/2025");
     i.dateToText = QStringLiteral("31/03/2025");
-    cases.push_back({"both dates", i, false, "(Reservations.Trans_date Between 20250301 And 20250331)",
-                     "Date From 01/03/2025 TO 31/03/2025"});
+    cases.push_back({"both dates", i, false, realDays(20250301, 20250331), "Date From 01/03/2025 TO 31/03/2025"});
     i.dateTo = 0;
-    cases.push_back({"date from", i, false, "(Reservations.Trans_date >= 20250301)", "Date From 01/03/2025"});
+    cases.push_back({"date from", i, false, realDays(20250301, 0), "Date From 01/03/2025"});
     i.dateFrom = 0;
     i.dateTo = 20250331;
-    cases.push_back({"date to", i, false, "(Reservations.Trans_date <= 20250331)", "Date   TO 31/03/2025"});
+    cases.push_back({"date to", i, false, realDays(0, 20250331), "Date   TO 31/03/2025"});
+    i.dateTo = 14460915;
+    cases.push_back({"a Hijri date to", i, false, realDays(0, 14460915), "Date   TO 31/03/2025"});
+    i.dateTo = 20250331;
     i.recordNo = true;
     i.recordFrom = QStringLiteral("1");
     i.recordTo = QStringLiteral("2");
     cases.push_back({"a date title replaces the record title", i, false,
-                     "( ([Reservations].[Booking_Id] between 1 and 2 )) And (Reservations.Trans_date <= 20250331)",
+                     QStringLiteral("( ([Reservations].[Booking_Id] between 1 and 2 )) And ") + realDays(0, 20250331),
                      "Date   TO 31/03/2025"});
     i = in();
     i.timeFrom = QStringLiteral("9:30");
@@ -222,9 +235,9 @@ TEST(ReservationSearch, WhereTextAndTitleTable)
 
     for (const Case &c : cases) {
         const ReservationSearchText t = ReservationSearch::Build(c.input, c.arabic);
-        EXPECT_EQ(t.where, QString::fromUtf8(c.where)) << c.name;
+        EXPECT_EQ(t.where, c.where) << c.name;
         EXPECT_EQ(t.title, QString::fromUtf8(c.title)) << c.name;
-        EXPECT_EQ(t.empty(), QByteArray(c.where).isEmpty()) << c.name;
+        EXPECT_EQ(t.empty(), c.where.isEmpty()) << c.name;
     }
     EXPECT_EQ(ReservationSearch::EmptyMessage(false), QStringLiteral("Please Select less data periods"));
     EXPECT_EQ(ReservationSearch::PrintSql(QStringLiteral("A = 1")).count(QStringLiteral(" where A = 1")), 1);
@@ -295,21 +308,21 @@ TEST(ReservationChecks, OrderedChecksTable)
                      false,
                      false,
                      true,
-                     ReservationRefusal::Date});
+                     ReservationRefusal::NoDay});
     cases.push_back({"30 Sha'ban 1448",
                      with([](ReservationRow &r) { r.transDate = 14480830; }),
                      {},
                      false,
                      false,
                      true,
-                     ReservationRefusal::Date});
+                     ReservationRefusal::NoDay});
     cases.push_back({"30 February",
                      with([](ReservationRow &r) { r.transDate = 20250230; }),
                      {},
                      false,
                      false,
                      true,
-                     ReservationRefusal::Date});
+                     ReservationRefusal::NoDay});
     cases.push_back({"time -5",
                      with([](ReservationRow &r) { r.transTime = -5; }),
                      {},
@@ -387,7 +400,7 @@ TEST(ReservationChecks, OrderedChecksTable)
                      true,
                      true,
                      false,
-                     ReservationRefusal::Date});
+                     ReservationRefusal::NoDay});
     const ReservationRow passed = with([](ReservationRow &r) { r.transTime = 900; });
     // The status is the invoice's and the expiry's to change, never a save's.
     cases.push_back({"status only of a passed time", with([](ReservationRow &r) {
@@ -409,6 +422,8 @@ TEST(ReservationChecks, OrderedChecksTable)
     }
     EXPECT_EQ(ReservationChecks::Message(ReservationRefusal::Time, false), QStringLiteral("Incorrect Time"));
     EXPECT_EQ(ReservationChecks::Message(ReservationRefusal::Date, true), QStringLiteral("التاريخ غير صحيح"));
+    EXPECT_EQ(ReservationChecks::Message(ReservationRefusal::NoDay, false),
+              QStringLiteral("The date is no day of its calendar"));
 
     ReservationSaveRequest request{base, with([](ReservationRow &r) { r.clinicId = 3; })};
     const std::optional<ReservationSaveRequest> back = ReservationSaveRequestFromJson(ToJson(request));

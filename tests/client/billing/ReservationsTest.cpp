@@ -797,9 +797,9 @@ TEST_F(ReservationsOnServer, TheServerRefusesDaysAndTimesThatDoNotExist)
         ReservationRefusal refusal;
     };
     const Case cases[] = {
-        {0, -5, ReservationRefusal::Date},          {20270230, 1000, ReservationRefusal::Date},
-        {14480830, 1000, ReservationRefusal::Date}, {20270315, -5, ReservationRefusal::Time},
-        {20270315, 2400, ReservationRefusal::Time}, {20270315, 1075, ReservationRefusal::Time},
+        {0, -5, ReservationRefusal::NoDay},          {20270230, 1000, ReservationRefusal::NoDay},
+        {14480830, 1000, ReservationRefusal::NoDay}, {20270315, -5, ReservationRefusal::Time},
+        {20270315, 2400, ReservationRefusal::Time},  {20270315, 1075, ReservationRefusal::Time},
     };
     for (const Case &c : cases) {
         ReservationSaveRequest request;

@@ -16,6 +16,7 @@
 #include "client/diagnostics/Waseel_Navigator.h"
 #include "client/diagnostics/Waseel_NavigatorRules.h"
 #include "common/ScreenRegistry.h"
+#include "domain/dates/DaySql.h"
 #include "server/WriteTransaction.h"
 #include "support/EClaimStandIn.h"
 #include "toolkit/ToolkitStart.h"
@@ -40,7 +41,15 @@ TEST(WaseelNavigatorRulesTest, SearchConditionsFromTheTypedCriteria)
         Search search;
         bool rightToLeft;
         SearchFault fault;
-        const char *where; // the conditions after the fixed ones
+        QString where; // the conditions after the fixed ones
+    };
+    // The invoices of real days in either calendar, each read with its own
+    // adjustment (the typed dates with the day's).
+    const auto realDays = [](int from, int to, int adjust = 0) {
+        return QStringLiteral(" And (")
+               + days::DaysSql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")},
+                               {from ? days::RealDay(from, adjust) : 0, to ? days::RealDay(to, adjust) : 0})
+               + u')';
     };
     const QString fixed = QStringLiteral("(Bills_a.Bill_type = 2 And Bills_a.Deleted = 0 And Bills_a.Co_disc > 0) And "
                                          "(company_Contracts.IC_id = 11)");
@@ -58,18 +67,16 @@ TEST(WaseelNavigatorRulesTest, SearchConditionsFromTheTypedCriteria)
          true,
          SearchFault::None,
          " And (Customers.Cust_name Like 'H%a[_]%')"},
-        {{11, {}, {}, QStringLiteral("04/11/2026"), {}},
-         false,
-         SearchFault::None,
-         " And (Bills_a.Bill_date >= 20261104)"},
-        {{11, {}, {}, {}, QStringLiteral("4-11-2026")},
-         false,
-         SearchFault::None,
-         " And (Bills_a.Bill_date <= 20261104)"},
+        {{11, {}, {}, QStringLiteral("04/11/2026"), {}}, false, SearchFault::None, realDays(20261104, 0)},
+        {{11, {}, {}, {}, QStringLiteral("4-11-2026")}, false, SearchFault::None, realDays(0, 20261104)},
         {{11, {}, {}, QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026")},
          false,
          SearchFault::None,
-         " And (Bills_a.Bill_date Between 20261101 And 20261130)"},
+         realDays(20261101, 20261130)},
+        {{11, {}, {}, QStringLiteral("20/05/1448"), QStringLiteral("21/06/1448"), 1},
+         false,
+         SearchFault::None,
+         realDays(14480520, 14480621, 1)},
         {{11, {}, {}, QStringLiteral("31/02/2026"), {}}, false, SearchFault::BadDate, ""},
         {{11, {}, {}, {}, QStringLiteral("tomorrow")}, false, SearchFault::BadDate, ""},
     };
@@ -79,7 +86,7 @@ TEST(WaseelNavigatorRulesTest, SearchConditionsFromTheTypedCriteria)
         const SearchConditions s = SearchWhere(c.search, c.rightToLeft);
         EXPECT_EQ(s.fault, c.fault);
         if (c.fault == SearchFault::None)
-            EXPECT_EQ(s.where, fixed + QString::fromUtf8(c.where));
+            EXPECT_EQ(s.where, fixed + c.where);
         else
             EXPECT_TRUE(s.where.isEmpty());
     }

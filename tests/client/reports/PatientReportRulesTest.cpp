@@ -11,6 +11,7 @@
 #include "client/reports/Rep_456Rules.h"
 #include "client/reports/Rep_457Rules.h"
 #include "common/ClientDates.h"
+#include "domain/dates/DaySql.h"
 #include "toolkit/core/VelDates.h"
 
 #include "tests/client/reports/ReportDates.h"
@@ -174,7 +175,17 @@ TEST(Reservations, FilterOfTheFilledInputs)
     {
         const char *name;
         Rep423b::Inputs in;
-        const char *filter;
+        QString filter;
+    };
+    // The bookings of real days, in either calendar, each row read with its
+    // own adjustment: the first date alone is its one day, the last alone
+    // every day up to it.
+    const auto realDays = [](int first, int last) {
+        const auto real = [](int date) { return date ? days::RealDay(date, 0) : 0; };
+        return QStringLiteral("(")
+               + days::DaysSql({QStringLiteral("Reservations.Trans_date"), QStringLiteral("Reservations.iAdjust")},
+                               {real(first), real(last)})
+               + QStringLiteral(")");
     };
     Rep423b::Inputs both;
     both.firstDate = 20240301;
@@ -199,22 +210,23 @@ TEST(Reservations, FilterOfTheFilledInputs)
     all.doctorCode = QStringLiteral("43");
     all.patient = Currency(5001);
     const Case cases[] = {
-        {"both dates", both, "(Reservations.Trans_date Between 20240301 And 20240331)"},
-        {"first date", first, "(Reservations.Trans_date = 20240305)"},
-        {"last date", last, "(Reservations.Trans_date <= 20240310)"},
+        {"both dates", both, realDays(20240301, 20240331)},
+        {"first date", first, realDays(20240305, 20240305)},
+        {"last date", last, realDays(0, 20240310)},
         {"both times", times, "(Reservations.Trans_time Between 900 And 1230)"},
         {"first time", fromTime, "(Reservations.Trans_time = 0)"},
         {"last time", toTime, "(Reservations.Trans_time <= 1700)"},
         {"doctor", doctor, "(Reservations.Doctor_id = 43)"},
         {"patient", patient, "(Reservations.Cust_id = 5001)"},
         {"all", all,
-         "(Reservations.Trans_date Between 20240301 And 20240331) And (Reservations.Trans_time = 900) And "
-         "(Reservations.Doctor_id = 43) And (Reservations.Cust_id = 5001)"},
+         realDays(20240301, 20240331)
+             + QStringLiteral(" And (Reservations.Trans_time = 900) And (Reservations.Doctor_id = 43) And "
+                              "(Reservations.Cust_id = 5001)")},
         {"nothing", {}, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(Rep423b::Filter(c.in), QString::fromLatin1(c.filter));
+        EXPECT_EQ(Rep423b::Filter(c.in), c.filter);
     }
     const QString sql = Rep423b::Sql(QStringLiteral("(Reservations.Doctor_id = 43)"));
     EXPECT_TRUE(sql.contains(QStringLiteral(" Where (Reservations.Doctor_id = 43) Order By Reservations.Trans_date, "
@@ -313,21 +325,22 @@ TEST(PatientPeriodics, SqlOfBothLayouts)
          {"From Bills_c C ", "Where (1=1) and ((B.IsCompleted = 0) And (A.IsPeriodic<>0) And (C.Status <> 2)) ",
           "and (A.Deleted = 0) ", "Cu.Cust_name As CustNameA",
           "Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, C.Row_Id"},
-         {"Cust_id=", "Bill_id=", "between"}},
+         {"Cust_id=", "Bill_id=", "Bill_date Between"}},
         {"details with completed",
          inputs(true, true),
          {"Where (1=1) and (A.IsPeriodic<>0) and (A.Deleted = 0) "},
          {"IsCompleted = 0", "C.Status <> 2"}},
         {"details narrowed",
          narrowed,
-         {"and (A.Cust_id=5001) ", "and (B.Bill_id=3) ", "and (A.Bill_date between 20240301 and 20240331 ) "},
+         {"and (A.Cust_id=5001) ", "and (B.Bill_id=3) ", "and ((A.Bill_date Between 20240301 And 20240331 Or ",
+          "A.iAdjust = 1)"},
          {}},
         {"general without completed",
          inputs(false, false),
          {"Select Bills_b.*, Bills_a.Cust_ID", "Where ((Bills_b.IsCompleted = 0) And (Bills_a.IsPeriodic<>0)) ",
           "and (Bills_a.Deleted = 0) ",
           "Order By Bills_a.Bill_id, Bills_a.Bill_Type, Bills_a.Bill_date, Bills_b.Row_Id"},
-         {"Bills_c", "Cust_id=", "between"}},
+         {"Bills_c", "Cust_id=", "Bill_date Between"}},
         {"general with completed",
          inputs(false, true),
          {"Where (Bills_a.IsPeriodic<>0) and (Bills_a.Deleted = 0) "},
@@ -335,10 +348,10 @@ TEST(PatientPeriodics, SqlOfBothLayouts)
         {"general narrowed",
          narrowedGeneral,
          {"and (Bills_a.Cust_id=5001) ", "and (Bills_a.Bill_id=3) ",
-          "and (Bills_a.Bill_date between 20240301 and 20240331 ) "},
+          "and ((Bills_a.Bill_date Between 20240301 And 20240331 Or ", "Bills_a.iAdjust = -1)"},
          {}},
-        {"a period checked without both dates", periodWithoutDates, {}, {"between"}},
-        {"dates without the period checked", periodUnchecked, {}, {"between"}},
+        {"a period checked without both dates", periodWithoutDates, {}, {"Bill_date Between"}},
+        {"dates without the period checked", periodUnchecked, {}, {"Bill_date Between"}},
         {"a kept number with a blank box", blankBox, {}, {"Cust_id=5001"}},
     };
     for (const Case &c : cases) {
