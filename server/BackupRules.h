@@ -30,8 +30,10 @@ Plan decide(int today, int lastBackup, bool monthFileExists);
 // "<folder>YYYYMM.bak" for the month of `date` (the folder ends with a separator).
 QString monthFileName(const QString &folder, int date);
 
-// Deletes the folder's entries matching `pattern` (names compared as text without
-// regard to case, oldest first) until at most `maxCount` remain; 0 or less
+// Deletes the folder's backup files of `pattern` ("*.bak", "*.zip": regular
+// files named by year and month, 202612.bak; never a folder, a link or a file
+// of another name) (names compared as text without regard to case, oldest
+// first) until at most `maxCount` remain; 0 or less
 // deletes every match. When `newest` names the file the day's backup went
 // into, it always stays, and the entries sorting after it are left alone and
 // not counted: files of later dates, left when the date was moved back, may

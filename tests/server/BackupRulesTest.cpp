@@ -82,4 +82,32 @@ TEST(BackupRules, PruningKeepsTheNewestNames)
     }
 }
 
+// Only regular files of the backup's name form go: never a folder named like
+// one (with what is in it), a link (nor the file it names), another file that
+// matches the pattern, or a name of no month.
+TEST(BackupRules, PruningDeletesOnlyBackupFiles)
+{
+    testsupport::TempHome home;
+    const QString folder = home.path() + "/";
+    ASSERT_TRUE(QDir().mkpath(folder + "201901.bak"));
+    const auto write = [](const QString &file) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    };
+    write(folder + "201901.bak/inside.txt");
+    write(folder + "target.txt");
+    ASSERT_TRUE(QFile::link(folder + "target.txt", folder + "201902.bak"));
+    for (const char *n : {"notes.bak", "201913.bak", "201900.bak", "2019011.bak", "20190.bak", "201903.bak",
+                          "201904.bak", ".201905.bak", "201906.zip"})
+        write(folder + n);
+    ASSERT_TRUE(BackupRules::deleteExtraFiles(0, folder, "*.bak"));
+    ASSERT_TRUE(BackupRules::deleteExtraFiles(0, folder, "*.zip"));
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    left.sort();
+    EXPECT_EQ(left, (QStringList{".201905.bak", "20190.bak", "201900.bak", "201901.bak", "2019011.bak", "201902.bak",
+                                 "201913.bak", "notes.bak", "target.txt"}));
+    EXPECT_TRUE(QFile::exists(folder + "201901.bak/inside.txt"));
+}
+
 } // namespace
