@@ -12,12 +12,15 @@ namespace {
 
 const QString kCreate = QStringLiteral("--create-database");
 
-QString readLine(QTextStream &input)
+// The next line of `input`, waiting for it (a pipe whose writer has not
+// closed it yet, a terminal); false at the input's end.
+bool readLine(QTextStream &input, QString *line)
 {
-    QString line = input.readLine();
-    if (line.endsWith(QLatin1Char('\r')))
-        line.chop(1);
-    return line;
+    if (!input.readLineInto(line))
+        return false;
+    if (line->endsWith(QLatin1Char('\r')))
+        line->chop(1);
+    return true;
 }
 
 } // namespace
@@ -42,8 +45,14 @@ int RunCreateDatabaseCommand(const QStringList &arguments, const QString &server
         errors << NewDatabaseMessage(message, false) << Qt::endl;
         return 1;
     }
-    fields.password = readLine(input);
-    fields.confirmation = input.atEnd() ? fields.password : readLine(input);
+    // The password, then its confirmation: the second line, or the password
+    // itself when the input ends after one line. Either is waited for, from a
+    // pipe as from a terminal: whether a second line is read does not hang on
+    // how fast it comes.
+    QString confirmation;
+    if (!readLine(input, &fields.password))
+        fields.password.clear();
+    fields.confirmation = readLine(input, &confirmation) ? confirmation : fields.password;
 
     TvelAdoConnection conn;
     QString error;

@@ -76,4 +76,57 @@ TEST(CreateDatabaseProgram, CreatesTheDatabaseWithoutADisplay)
     EXPECT_FALSE(again.err.trimmed().isEmpty());
 }
 
+// The password lines read the same way however they come: one line and the
+// input's end (however long after), or a second line (however long after the
+// first) that must match. Each piece is written after the one before has
+// waited a moment in the pipe.
+TEST(CreateDatabaseProgram, ReadsThePasswordLinesTheSameWayHoweverTheyCome)
+{
+    const struct
+    {
+        const char *name;
+        QList<QByteArray> pieces;
+        bool made;
+    } cases[] = {
+        {"OneLineThenTheEnd", {"Secret1\n"}, true},
+        {"OneLineWithoutItsEnd", {"Secret1"}, true},
+        {"TwoLinesApart", {"Secret1\n", "Secret1\n"}, true},
+        {"TwoLinesInPieces", {"Secr", "et1\r\nSecret1", "\r\n"}, true},
+        {"TwoLinesThatDiffer", {"Secret1\n", "Secret2\n"}, false},
+        {"AnEmptyConfirmation", {"Secret1\n", "\n"}, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int run = 0; run < 2; ++run) {
+            testsupport::TempHome home;
+            QProcess p;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.remove(QStringLiteral("DISPLAY"));
+            env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+            env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+            p.setProcessEnvironment(env);
+            p.start(QStringLiteral(HALVORAN_SVR_EXE),
+                    {QStringLiteral("--home"), home.path(), QStringLiteral("--create-database"),
+                     QStringLiteral("Clinic"), QStringLiteral("--admin-group"), QStringLiteral("Admins"),
+                     QStringLiteral("--admin-user"), QStringLiteral("Admin")});
+            ASSERT_TRUE(p.waitForStarted(10000));
+            for (const QByteArray &piece : c.pieces) {
+                // The program has read what came before, and waits.
+                p.waitForFinished(300 + 100 * run);
+                p.write(piece);
+                p.waitForBytesWritten(5000);
+            }
+            p.waitForFinished(300);
+            p.closeWriteChannel();
+            // After a second line it need not wait for the input's end.
+            ASSERT_TRUE(p.state() == QProcess::NotRunning || p.waitForFinished(60000));
+            const QString err = QString::fromUtf8(p.readAllStandardError());
+            EXPECT_EQ(p.exitCode(), c.made ? 0 : 1) << err.toStdString();
+            EXPECT_EQ(err.contains(QStringLiteral("Password mismatch. Please confirm password.")), !c.made)
+                << err.toStdString();
+            EXPECT_EQ(QFile::exists(home.file(QStringLiteral("Data/Clinic.db"))), c.made);
+        }
+    }
+}
+
 } // namespace
