@@ -130,6 +130,15 @@ bool BackUpRestoreSQLServer::SQLServerDBBackup(const QString &DBName, const QStr
         progress.step(3);
         return true;
     }
+    if ((code & 0xff) == SQLITE_FULL) {
+        // In the system's words: what is full, and what to do.
+        m_lastError = Vel::LangText(QStringLiteral("قرص مجلد النسخ الاحتياطية %1 ممتلئ (%2): على مسؤول النظام أن "
+                                                   "يُفرغ مساحة على هذا القرص."),
+                                    QStringLiteral("The disk of the backup folder %1 is full (%2): the administrator "
+                                                   "must free space on that disk."))
+                          .arg(QFileInfo(BackupFileName).absolutePath(), m_lastError);
+        return false;
+    }
     if (code != SQLITE_ERROR)
         return false;
     // The month's file cannot take this set (it belongs to another database):

@@ -39,6 +39,7 @@ ServerStartup::Hooks HeadlessServerHooks()
 {
     ServerStartup::Hooks hooks = ServerEngineHooks();
     hooks.showError = &ReportServerProblem;
+    hooks.announce = [](const QString &status) { QTextStream(stderr) << "HalvoranSvr: " << status << Qt::endl; };
     return hooks;
 }
 

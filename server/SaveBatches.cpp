@@ -2,6 +2,7 @@
 #include "server/SaveBatches.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/WriteQueue.h"
 #include "server/WriteTransaction.h"
 
 #include <algorithm>
@@ -77,16 +78,24 @@ QString SaveBatches::run(const std::function<void(sql::SqlConnection &)> &save, 
         m_leading = true;
         s.lead = true;
     }
+    // A save waits for its transaction no longer than a writer waits for its
+    // turn: on a disk too slow for the saves that come (the transactions
+    // before, the log's copy between them), it is refused rather than kept
+    // waiting without end.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sql::WriteQueue::TurnTimeoutMs);
     while (!s.done) {
         if (s.lead) {
             s.lead = false;
             lead(lock);
-        } else if (s.wake.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout && gone && gone()) {
-            // Nobody keeps a place in line for a workstation that has gone.
+        } else if (s.wake.wait_for(lock, std::chrono::milliseconds(100)) == std::cv_status::timeout) {
+            const bool ended = gone && gone();
+            const bool late = std::chrono::steady_clock::now() >= deadline;
             const auto waiting = std::find(m_waiting.begin(), m_waiting.end(), &s);
-            if (waiting != m_waiting.end() && !s.lead) {
+            // Nobody keeps a place in line for a workstation that has gone;
+            // a save not yet taken into a transaction leaves at its time.
+            if ((ended || late) && waiting != m_waiting.end() && !s.lead) {
                 m_waiting.erase(waiting);
-                return endedText();
+                return ended ? endedText() : sql::WriteQueue::slowDiskText();
             }
         }
     }

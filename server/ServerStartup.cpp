@@ -6,12 +6,14 @@
 #include "common/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/WriteQueue.h"
 #include "server/BackupRules.h"
 #include "server/ServerCertificate.h"
 #include "platform/remote/TlsStream.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/LogFile.h"
 #include "toolkit/core/VelDates.h"
+#include "toolkit/core/VelLanguage.h"
 #include "toolkit/core/VelLetters.h"
 
 #include <QDate>
@@ -20,6 +22,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 #include <cerrno>
+#include <cstring>
+#include <pwd.h>
 #include <fcntl.h>
 #include <limits>
 #include <unistd.h>
@@ -163,8 +167,10 @@ bool ServerStartup::CheckDatabaseFile(const QString &file, QString *error)
 {
     // Readable by the server's owner only, its log and shared-memory files too.
     for (const QString &f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")}) {
+        // Nobody else's bits; the owner's write bit stays as it is: a file
+        // made read-only is told as such below, not made writable.
         if (QFileInfo::exists(f))
-            QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            QFile::setPermissions(f, QFile::permissions(f) & (QFileDevice::ReadOwner | QFileDevice::WriteOwner));
     }
     QFile readable(file);
     char first = 0;
@@ -186,6 +192,57 @@ bool ServerStartup::CheckDatabaseFile(const QString &file, QString *error)
         *error = QStringLiteral("The database file %1 is damaged (its header is not a database's). The server does "
                                 "not serve it: restore the database from a backup.")
                      .arg(file);
+        return false;
+    }
+    return CheckWritable(file, error);
+}
+
+namespace {
+
+bool refusesWriting(int error)
+{
+    return error == EACCES || error == EPERM || error == EROFS || error == ETXTBSY;
+}
+
+QString accountName()
+{
+    const passwd *account = ::getpwuid(::geteuid());
+    return account ? QString::fromLocal8Bit(account->pw_name) : QString::number(::geteuid());
+}
+
+} // namespace
+
+bool ServerStartup::CheckWritable(const QString &file, QString *error)
+{
+    // The file itself: every save writes it (at the latest when its log is
+    // copied in).
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDWR | O_CLOEXEC);
+    const int fileError = fd < 0 ? errno : 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (refusesWriting(fileError)) {
+        *error = QStringLiteral("The database file %1 is read-only for the server (%2): it could keep no save. The "
+                                "server does not serve it: let the account the server runs under (%3) write the "
+                                "file (its permissions, its owner, a disk mounted read-only), then start the server "
+                                "again.")
+                     .arg(file, QString::fromLocal8Bit(std::strerror(fileError)), accountName());
+        return false;
+    }
+    // Beside it: the log and shared-memory files, and the open marker.
+    const QString folder = QFileInfo(file).absolutePath();
+    const QByteArray probe = QFile::encodeName(QDir(folder).filePath(QStringLiteral(".write-check")));
+    const int made = ::open(probe.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    const int folderError = made < 0 ? errno : 0;
+    if (made >= 0) {
+        ::close(made);
+        ::unlink(probe.constData());
+    }
+    if (refusesWriting(folderError)) {
+        *error = QStringLiteral("The folder of the database %1 is read-only for the server (%2): the server keeps "
+                                "the database's log and shared-memory files beside the file %3 and could keep no "
+                                "save. The server does not serve it: let the account the server runs under (%4) "
+                                "write in that folder, then start the server again.")
+                     .arg(folder, QString::fromLocal8Bit(std::strerror(folderError)), file, accountName());
         return false;
     }
     return true;
@@ -238,7 +295,24 @@ ServerStartup::FullCheckResult ServerStartup::FullCheck(const QString &file,
 void ServerStartup::guardFile(const QString &file)
 {
     releaseFile();
+    sql::WriteGate::setLostText(
+        Vel::LangText(QStringLiteral("حُذف ملف قاعدة البيانات أو استُبدل: لا يمكن حفظ شيء بعد الآن"),
+                      QStringLiteral("The database file was removed or replaced: nothing more can be kept")));
+    sql::SqlConnection::setDiskFullText(Vel::LangText(
+        QStringLiteral("قرص قاعدة البيانات ممتلئ: %1 لا يتسع لشيء آخر، فلم يُحفظ. على مسؤول النظام أن يُفرغ مساحة "
+                       "على هذا القرص."),
+        QStringLiteral("The disk of the database is full: %1 takes nothing more, so the save was not kept. The "
+                       "administrator must free space on that disk.")));
+    sql::WriteQueue::setSlowDiskText(Vel::LangText(
+        QStringLiteral("قرص قاعدة البيانات أبطأ من اللازم: ما زالت الحفظات السابقة تُنسخ إلى قاعدة البيانات فلم "
+                       "يُحفظ هذا. أعد الحفظ بعد قليل، وإن تكرر ذلك فقاعدة البيانات تحتاج إلى قرص أسرع."),
+        QStringLiteral("The disk of the database is too slow: the saves already made are still being copied into the "
+                       "database, so this one was not made. Save it again in a moment; if this goes on, the "
+                       "database needs a faster disk.")));
     m_gate = sql::WriteGate::forFile(file);
+    // Noticed after a commit (before its save is answered) or by the log's
+    // keeper between saves: from then on every write is refused.
+    m_gate->onLost([this] { tellFileLost(false); });
     const QString marker = OpenMarker(file);
     if (QFileInfo::exists(marker))
         m_check = std::make_unique<BackgroundFileCheck>(file, m_gate);
@@ -255,10 +329,16 @@ void ServerStartup::releaseFile()
 {
     if (m_check)
         m_check->stop();
-    const bool sound = !m_check || m_check->passed();
+    // A file lost while open keeps its marker too: what is put back in its
+    // place is checked whole at the next start.
+    if (m_gate && !m_gate->lost() && !m_gate->fileAtPath())
+        m_gate->lose();
+    const bool sound = (!m_check || m_check->passed()) && !(m_gate && m_gate->lost());
     if (!m_markedFile.isEmpty() && sound)
         QFile::remove(OpenMarker(m_markedFile));
     m_check.reset();
+    if (m_gate)
+        m_gate->onLost(nullptr);
     m_gate.reset();
     m_markedFile.clear();
 }
@@ -414,16 +494,20 @@ bool ServerStartup::StartServer(QString *error)
         return false;
     m_server = std::move(server);
     remote::RemoteServer *serving = m_server.get();
-    m_walKeeper = std::make_unique<sql::WalKeeper>(m_databaseFile, ReadLogLimits(), [serving](qint64 logBytes) {
-        const QString why = QStringLiteral("its rows were given up: the database's log grew past its limit while "
-                                           "they waited");
-        const int asked = serving->giveUpWaitingRows(HeldRowsSparedMs, why);
-        if (asked > 0)
-            AppendLog(QStringLiteral("WalKeeper:The database's log has %1 MiB, held by rows waiting for a later part: "
-                                     "%2 sessions were asked to give them up")
-                          .arg(logBytes / (1024 * 1024))
-                          .arg(asked));
-    });
+    m_walKeeper = std::make_unique<sql::WalKeeper>(
+        m_databaseFile, ReadLogLimits(),
+        [serving](qint64 logBytes) {
+            const QString why = QStringLiteral("its rows were given up: the database's log grew past its limit while "
+                                               "they waited");
+            const int asked = serving->giveUpWaitingRows(HeldRowsSparedMs, why);
+            if (asked > 0)
+                AppendLog(
+                    QStringLiteral("WalKeeper:The database's log has %1 MiB, held by rows waiting for a later part: "
+                                   "%2 sessions were asked to give them up")
+                        .arg(logBytes / (1024 * 1024))
+                        .arg(asked));
+        },
+        [this] { tellFileLost(true); });
     return true;
 }
 
@@ -507,6 +591,34 @@ void ServerStartup::DailyBackupAtStart()
     const QString dayFile = BackupRules::monthFileName(folder, Vel::QDateToIntDate(QDate::currentDate()));
     BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.bak"), nullptr, dayFile);
     BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.zip"));
+}
+
+void ServerStartup::tellFileLost(bool kept)
+{
+    const QString what =
+        QStringLiteral("The database file %1 was removed or replaced while the server had it open: every save is "
+                       "refused from now on. ")
+            .arg(m_markedFile);
+    const QString where = kept ? QStringLiteral("The file the server still holds open now holds every save answered "
+                                                "before: copy it from /proc/%1/fd before the server stops")
+                               : QStringLiteral("What was saved before is in the file the server still holds open: "
+                                                "copy it from /proc/%1/fd before the server stops");
+    const QString status = what + where.arg(::getpid())
+                           + QStringLiteral(" (see \"A database file removed while the server runs\" in the "
+                                            "server's documentation), or restore a backup.");
+    AppendLog(QStringLiteral("Database:") + status);
+    {
+        const std::lock_guard<std::mutex> lock(m_statusMutex);
+        m_fileStatus = status;
+    }
+    if (m_hooks.announce)
+        m_hooks.announce(status);
+}
+
+QString ServerStartup::FileStatus() const
+{
+    const std::lock_guard<std::mutex> lock(m_statusMutex);
+    return m_fileStatus;
 }
 
 void ServerStartup::SaveBackupSettings()

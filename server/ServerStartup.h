@@ -29,6 +29,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 
 struct ServerPorts
 {
@@ -64,6 +65,9 @@ public:
             backup;
         // Shows an error (a box, or standard error on a bare server).
         std::function<void(const QString &message)> showError;
+        // Tells the administrator, while serving, what the server's status
+        // now says (the console; the tray's tip). Called on any thread.
+        std::function<void(const QString &status)> announce;
     };
 
     explicit ServerStartup(Hooks hooks);
@@ -101,6 +105,11 @@ public:
     // What the day's backup check has to tell the administrator (the tray's
     // tip, the console); empty when all went as usual.
     const QString &BackupStatus() const { return m_backupStatus; }
+    // What the server's watch on its database file found: empty while the
+    // path names the file it opened; once the file was removed, renamed or
+    // replaced, what was done and what to do (also in the log, and told by
+    // the announce hook when it happens).
+    QString FileStatus() const;
     // Writes the backup settings 3 to 6 of Setup() to table Settings; a row
     // that fails is logged and the others are still written.
     void SaveBackupSettings();
@@ -141,6 +150,11 @@ public:
     // wrong and what to do) otherwise. It also makes the file, its log and shared-memory
     // files readable by their owner only.
     static bool CheckDatabaseFile(const QString &file, QString *error);
+    // Whether the server may write `file` and create files beside it (its
+    // log and shared-memory files, the open marker); false and *error
+    // (naming the read-only file or folder and what to do) otherwise. Other
+    // failures (a full disk) are left to the opening, which names them.
+    static bool CheckWritable(const QString &file, QString *error);
     // When `failure` (the error of opening `file`) came of a full disk: the
     // message that says so, naming the disk, with the failure; otherwise "".
     static QString DiskFullMessage(const QString &file, const QString &failure);
@@ -185,6 +199,9 @@ private:
     void guardFile(const QString &file);
     void releaseFile();
     bool wizard();
+    // Logs, keeps as FileStatus and announces the file's loss; `kept`: the
+    // file still held open now holds every save answered before.
+    void tellFileLost(bool kept);
 
     Hooks m_hooks;
     ServerPorts m_ports;
@@ -201,4 +218,6 @@ private:
     std::unique_ptr<BackgroundFileCheck> m_check;
     QString m_markedFile;
     std::future<Tls> m_tls;
+    mutable std::mutex m_statusMutex;
+    QString m_fileStatus;
 };

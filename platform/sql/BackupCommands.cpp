@@ -46,7 +46,7 @@ SqlResult outcome(const BackupOutcome &o)
         return SqlResult();
     SqlResult r = refused(o.error);
     if (o.kind == BackupError::Io)
-        r.errorCode = SQLITE_IOERR;
+        r.errorCode = o.diskFull ? SQLITE_FULL : SQLITE_IOERR;
     return r;
 }
 

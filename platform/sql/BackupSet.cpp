@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+#include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -54,6 +55,16 @@ quint64 getU64(const char *p)
     quint64 v;
     std::memcpy(&v, p, 8);
     return v;
+}
+
+// A write of the backup file failed with the system's `error` (errno right
+// after the write).
+BackupOutcome writeFailed(int error)
+{
+    BackupOutcome o = BackupOutcome::io(
+        QStringLiteral("Cannot write the backup file: %1.").arg(QString::fromLocal8Bit(std::strerror(error))));
+    o.diskFull = error == ENOSPC || error == EDQUOT || error == EFBIG;
+    return o;
 }
 
 bool syncFile(QFile &f)
@@ -252,8 +263,11 @@ private:
         sqlite3_close_v2(dest);
         sqlite3_close_v2(m_db);
         m_db = nullptr;
-        if (rc != SQLITE_DONE)
-            return BackupOutcome::io(QStringLiteral("Cannot make the snapshot copy: %1").arg(msg));
+        if (rc != SQLITE_DONE) {
+            BackupOutcome o = BackupOutcome::io(QStringLiteral("Cannot make the snapshot copy: %1").arg(msg));
+            o.diskFull = (rc & 0xff) == SQLITE_FULL;
+            return o;
+        }
         m_file = m_copy;
         if (sqlite3_open_v2(m_file.toUtf8().constData(), &m_db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
             return BackupOutcome::io(QStringLiteral("Cannot read the snapshot copy: %1").arg(sqliteMessage(m_db)));
@@ -300,7 +314,7 @@ BackupOutcome copyFullSet(QFile &db, const Snapshot &snap, SetWriter &w, qint64 
         if (db.read(buf.data(), n) != n)
             return BackupOutcome::io(QStringLiteral("Cannot read the database file: %1").arg(db.errorString()));
         if (!w.write(buf.constData(), n))
-            return BackupOutcome::io(QStringLiteral("Cannot write the backup file."));
+            return writeFailed(errno);
         left -= n;
     }
     *stored = snap.pageCount();
@@ -334,7 +348,7 @@ BackupOutcome copyChangedPages(QFile &db, QFile &bak, const BackupSetHeader &bas
                 continue;
             putU64(pageNo.data(), quint64(first + i));
             if (!w.write(pageNo.constData(), 8) || !w.write(page, ps))
-                return BackupOutcome::io(QStringLiteral("Cannot write the backup file."));
+                return writeFailed(errno);
             ++*stored;
         }
     }
@@ -358,7 +372,7 @@ BackupOutcome openBackupForAppend(QFile &bak, QVector<BackupSetHeader> *sets, qi
                                      .arg(QDir::toNativeSeparators(bak.fileName()), bak.errorString()));
     if (!exists || bak.size() == 0) {
         if (bak.write(FileMark, 16) != 16)
-            return BackupOutcome::io(QStringLiteral("Cannot write the backup file."));
+            return writeFailed(errno);
         sets->clear();
         *validEnd = 16;
         return {};
@@ -433,7 +447,7 @@ BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &
     SetWriter w(bak);
     qint64 stored = 0;
     if (bak.write(rec, StartRecordSize) != StartRecordSize)
-        r = BackupOutcome::io(QStringLiteral("Cannot write the backup file."));
+        r = writeFailed(errno);
     else if (base)
         r = copyChangedPages(db, bak, *base, snap, w, &stored);
     else
@@ -452,7 +466,7 @@ BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &
         const bool ok = bak.write(json) == json.size() && syncFile(bak) && bak.seek(validEnd)
                         && bak.write(rec, StartRecordSize) == StartRecordSize && syncFile(bak);
         if (!ok)
-            r = BackupOutcome::io(QStringLiteral("Cannot write the backup file: %1").arg(bak.errorString()));
+            r = writeFailed(errno);
     }
     if (!r.ok)
         return undo(r);

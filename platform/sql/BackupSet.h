@@ -52,6 +52,7 @@ struct BackupOutcome
     bool ok = true;
     BackupError kind = BackupError::None;
     QString error;
+    bool diskFull = false; // the backup's disk took nothing more (no space, the quota, the file size limit)
 
     static BackupOutcome refused(const QString &text) { return {false, BackupError::Refused, text}; }
     static BackupOutcome io(const QString &text) { return {false, BackupError::Io, text}; }

@@ -16,8 +16,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <mutex>
 #include <utility>
 #include <sqlite3.h>
 
@@ -27,7 +29,7 @@ namespace {
 
 // How long a writer waits for its turn (in the writers' queue, or for
 // another process in SQLite's busy handler) before "database is locked".
-constexpr int BusyTimeoutMs = 10000;
+constexpr int BusyTimeoutMs = WriteQueue::TurnTimeoutMs;
 // The log's length in frames past which a commit is followed by a
 // checkpoint: SQLite's own default for its checkpoint after commits.
 constexpr int CheckpointFrames = 1000;
@@ -459,6 +461,7 @@ bool SqlConnection::attach(const QString &file, bool create, QString *error)
     // The checkpoint SQLite would make inside the commit is made after the
     // writer's turn has passed on (settleWriteTurn).
     sqlite3_wal_hook(db, &SqlConnection::walCommitted, this);
+    sqlite3_commit_hook(db, &SqlConnection::committing, this);
     registerFunctions(db);
     for (const AppFunction &f : m_functions) {
         if (!registerAppFunction(db, f, error)) {
@@ -672,8 +675,40 @@ SqlResult SqlConnection::fail(int code, const QString &message)
     return SqlResult::failure(message, code);
 }
 
+namespace {
+
+std::mutex diskFullMutex;
+
+QString &diskFullTextOfProcess()
+{
+    static QString text = QStringLiteral("The disk of the database is full: %1 takes nothing more, so the save was "
+                                         "not kept. The administrator must free space on that disk.");
+    return text;
+}
+
+} // namespace
+
+QString SqlConnection::diskFullText()
+{
+    std::lock_guard lock(diskFullMutex);
+    return diskFullTextOfProcess();
+}
+
+void SqlConnection::setDiskFullText(const QString &text)
+{
+    std::lock_guard lock(diskFullMutex);
+    diskFullTextOfProcess() = text;
+}
+
 SqlResult SqlConnection::sqliteFailure(int code)
 {
+    if (std::exchange(m_lostAtCommit, false))
+        return fail(SQLITE_READONLY_DBMOVED, WriteGate::lostText());
+    // A full disk in the system's words: what is full and what to do.
+    const int system = sqlite3_system_errno(m_db);
+    if ((code & 0xff) == SQLITE_FULL
+        || ((code & 0xff) == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT || system == EFBIG)))
+        return fail(code, diskFullText().arg(m_file.isEmpty() ? m_dataFolder : QFileInfo(m_file).absolutePath()));
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
     if ((code & 0xff) == SQLITE_FULL && m_tempBudget->exceeded.load())
         message = TempSpace::RefusalText(m_tempBudget->totalExceeded.load());
@@ -1115,6 +1150,10 @@ QString SqlConnection::lastError() const
 
 bool SqlConnection::passWriteGate(QString *why)
 {
+    if (m_fileLost) {
+        *why = WriteGate::lostText();
+        return false;
+    }
     if (m_file.isEmpty())
         return true;
     const std::shared_ptr<const WriteGate> gate = WriteGate::find(m_file);
@@ -1125,10 +1164,24 @@ bool SqlConnection::takeWriteTurn(QString *error, int *code)
 {
     if (m_writeTurn || !m_writers)
         return true;
+    // A log past its limit is copied into the database before more is
+    // written to it (a disk too slow for the writers): the wait counts in
+    // the turn's time.
+    const int turnWaitMs = m_writeWaitMs >= 0 ? m_writeWaitMs : BusyTimeoutMs;
+    const auto began = std::chrono::steady_clock::now();
+    bool stopped = false;
+    if (!m_writers->waitForLogRoom(
+            turnWaitMs, [this] { return stopRequested(); }, &stopped)) {
+        *error = stopped ? m_stopReason : WriteQueue::slowDiskText();
+        *code = stopped ? SQLITE_INTERRUPT : SQLITE_BUSY;
+        return false;
+    }
+    const int waited =
+        int(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - began).count());
     QString note;
     const WriteQueue::Rank rank = runsClientStatement() ? WriteQueue::Rank::Client : WriteQueue::Rank::Own;
     switch (m_writers->acquire(
-        m_writeWaitMs >= 0 ? m_writeWaitMs : BusyTimeoutMs, [this] { return stopRequested(); }, &note, rank)) {
+        std::max(0, turnWaitMs - waited), [this] { return stopRequested(); }, &note, rank)) {
     case WriteQueue::Turn::Granted:
         m_writeTurn = true;
         m_turnStart = steadyMs();
@@ -1162,7 +1215,9 @@ void SqlConnection::settleWriteTurn()
     // that finds another checkpoint running leaves the copy to it).
     if (m_checkpointDue && !m_ownerCheckpoints) {
         m_checkpointDue = false;
-        checkpointLog();
+        // Where a keeper watches the log, it copies it on its own thread.
+        if (!m_writers || !m_writers->keeperCopies())
+            checkpointLog();
     }
 }
 
@@ -1193,7 +1248,39 @@ int SqlConnection::walCommitted(void *self, sqlite3 *, const char *, int frames)
     connection->m_logFrames = frames;
     if (frames >= CheckpointFrames)
         connection->m_checkpointDue = true;
+    // The commit went to the file this connection holds open; if the path
+    // names another file now (or none), nobody will read what it kept: the
+    // statement fails, and the write is not answered as kept.
+    if (!connection->fileStillNamed()) {
+        connection->m_fileLost = true;
+        connection->m_lostAtCommit = true;
+        return SQLITE_READONLY_DBMOVED;
+    }
     return SQLITE_OK;
+}
+
+int SqlConnection::committing(void *self)
+{
+    auto *connection = static_cast<SqlConnection *>(self);
+    if (connection->fileStillNamed())
+        return 0;
+    connection->m_fileLost = true;
+    connection->m_lostAtCommit = true;
+    return 1;
+}
+
+bool SqlConnection::fileStillNamed()
+{
+    if (m_file.isEmpty())
+        return true;
+    if (const std::shared_ptr<WriteGate> gate = WriteGate::find(m_file)) {
+        if (!gate->lost() && gate->fileAtPath())
+            return true;
+        gate->lose();
+        return false;
+    }
+    int moved = 0;
+    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0;
 }
 
 void SqlConnection::noteForWaitingWriters(const QString &text, int waitMs)

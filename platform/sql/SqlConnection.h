@@ -146,6 +146,12 @@ public:
     // A connection to no database ("master"): Create Database, Use and
     // sp_databases work on `dataFolder`; Use makes it a connection to that database.
     static std::unique_ptr<SqlConnection> openServer(const QString &dataFolder, QString *error);
+    // What a write is told when the disk of the database takes nothing more
+    // (no space, the quota, the file size limit) instead of SQLite's
+    // "database or disk is full": "%1" is the database's folder. The server
+    // sets it in its language.
+    static QString diskFullText();
+    static void setDiskFullText(const QString &text);
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
     SqlConnection &operator=(const SqlConnection &) = delete;
@@ -367,8 +373,20 @@ private:
     // a commit left due.
     void settleWriteTurn();
     // SQLite's call after each commit with the log's length: a log of
-    // CheckpointFrames or more makes a checkpoint due.
+    // CheckpointFrames or more makes a checkpoint due. It also looks, before
+    // the write is answered, whether the file is still the one named: when
+    // not, the commit reports the file's loss (fileStillNamed).
     static int walCommitted(void *self, sqlite3 *db, const char *name, int frames);
+    // SQLite's call just before a commit: a file no longer named turns the
+    // commit into a rollback, so the lost file does not keep a write its
+    // client is told was not kept (the look after the commit still catches
+    // a loss during the commit itself).
+    static int committing(void *self);
+    // Whether the path still names the file the connection writes to (the
+    // identity the file's gate keeps, or SQLite's own look at the path where
+    // there is no gate); false loses the gate, so every connection refuses
+    // its writes from then on.
+    bool fileStillNamed();
     bool stopRequested();
     SqlResult sqliteFailure(int code);
     void schemaChanged();
@@ -435,6 +453,8 @@ private:
     bool m_checkpointDue = false; // a commit left the log long: checkpoint once the turn is passed on
     bool m_ownerCheckpoints = false; // ... by the owner (leaveCheckpointsToOwner)
     int m_logFrames = 0; // the log's length after the last commit
+    bool m_fileLost = false; // the file was removed or replaced since it was opened: no more writes
+    bool m_lostAtCommit = false; // ... noticed after the commit now failing
 };
 
 // RAII guard: rolls back unless commit() was called.

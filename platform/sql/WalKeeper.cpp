@@ -1,14 +1,22 @@
 #include "WalKeeper.h"
+#include "WriteGate.h"
+#include "WriteQueue.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <sqlite3.h>
 
 namespace sql {
 
-WalKeeper::WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack)
-    : m_file(databaseFile), m_limits(limits), m_heldBack(std::move(heldBack))
+WalKeeper::WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack,
+                     std::function<void()> lostFileKept)
+    : m_file(databaseFile), m_limits(limits), m_heldBack(std::move(heldBack)), m_lostFileKept(std::move(lostFileKept))
 {
+    openDatabase();
+    m_writers = WriteQueue::forFile(m_file);
+    m_writers->keeperWatches(true);
+    m_writers->setLogLimit(m_file + QStringLiteral("-wal"), m_limits.limitBytes);
     if (m_limits.intervalMs > 0)
         m_thread = std::thread([this] { run(); });
 }
@@ -19,9 +27,15 @@ WalKeeper::~WalKeeper()
         std::lock_guard<std::mutex> lock(m_mutex);
         m_stop = true;
     }
+    // A copy running on a slow disk stops now; so does a wait for the turn.
+    m_stopping = true;
+    if (sqlite3 *db = m_opened.load())
+        sqlite3_interrupt(db);
     m_wake.notify_all();
     if (m_thread.joinable())
         m_thread.join();
+    m_writers->setLogLimit(QString(), 0);
+    m_writers->keeperWatches(false);
     sqlite3_close_v2(m_db);
 }
 
@@ -50,8 +64,10 @@ bool WalKeeper::openDatabase()
     // it; until then a checkpoint does nothing.
     if (sqlite3_open_v2(m_file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
             == SQLITE_OK
-        && sqlite3_exec(m_db, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK)
+        && sqlite3_exec(m_db, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        m_opened = m_db;
         return true;
+    }
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     return false;
@@ -70,19 +86,81 @@ int WalKeeper::checkpoint(int mode, int *frames, int *copied)
     }
 }
 
+void WalKeeper::keepLostFile()
+{
+    if (m_lostKept || !m_db)
+        return;
+    // No write is taken any more: the copy waits only for the readers on
+    // older snapshots (tried again at the next look).
+    int frames = 0;
+    int copied = 0;
+    sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, &frames, &copied);
+    sqlite3_busy_timeout(m_db, 0);
+    m_lostKept = rc == SQLITE_OK && copied == frames;
+    if (m_lostKept && m_lostFileKept)
+        m_lostFileKept();
+}
+
+bool WalKeeper::copyHoldingWriters()
+{
+    WriteQueue *writers = m_writers.get();
+    if (writers->acquire(
+            WriteQueue::TurnTimeoutMs, [this] { return m_stopping.load(); }, nullptr)
+        != WriteQueue::Turn::Granted)
+        return false;
+    // The writers that come meanwhile wait their time in the queue, then are
+    // told the disk is too slow.
+    writers->leaveNote(WriteQueue::slowDiskText(), WriteQueue::TurnTimeoutMs);
+    sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
+    const bool done = !m_stopping && checkpoint(SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_busy_timeout(m_db, 0);
+    writers->release();
+    return done;
+}
+
 WalKeeper::Look WalKeeper::look()
 {
     std::lock_guard<std::mutex> lock(m_lookMutex);
     Look l;
+    if (const std::shared_ptr<WriteGate> gate = WriteGate::find(m_file)) {
+        if (!gate->lost() && !gate->fileAtPath())
+            gate->lose();
+        if (gate->lost()) {
+            l.lost = true;
+            keepLostFile();
+            return l;
+        }
+    }
     l.logBytes = logBytes(m_file);
     if (l.logBytes <= m_limits.truncateBytes || !openDatabase()) {
         m_framesLastLook = -1;
         return l;
     }
+    // On a disk too slow for the writers (a copy beside them took longer
+    // than the keeper waits for readers), or once the log passed its limit,
+    // the copy is made with the writers held back: a copy beside them would
+    // only let the log grow meanwhile.
+    if (!m_readersHeld && (m_slowDisk || l.logBytes > m_limits.limitBytes)) {
+        l.writersHeld = true;
+        QElapsedTimer took;
+        took.start();
+        l.truncated = copyHoldingWriters();
+        m_slowDisk = took.elapsed() > m_limits.readersWaitMs;
+        if (l.truncated)
+            m_writers->logCopied();
+        if (l.truncated) {
+            l.copied = true;
+            m_framesLastLook = -1;
+            return l;
+        }
+    }
     // Copies what no reader's snapshot holds back; waits for nobody.
     int frames = 0;
     int copied = 0;
     sqlite3_busy_timeout(m_db, 0);
+    QElapsedTimer took;
+    took.start();
     if (checkpoint(SQLITE_CHECKPOINT_PASSIVE, &frames, &copied) != SQLITE_OK)
         return l; // checkpoints of others kept it off: the next look
     if (frames < 0)
@@ -92,9 +170,15 @@ WalKeeper::Look WalKeeper::look()
     // query). The log starts over only once no reader is on it, so the
     // count going down tells it did.
     const bool held = m_framesLastLook >= 0 && frames >= m_framesLastLook && copied < m_framesLastLook;
+    m_readersHeld = held;
+    m_slowDisk = m_slowDisk || took.elapsed() > m_limits.readersWaitMs;
     m_framesLastLook = frames;
     l.copied = copied == frames;
-    if (!held) {
+    if (!held && m_slowDisk) {
+        // What came meanwhile is copied at the next look, with the writers
+        // held back: a truncation now would hold them in SQLite's own wait
+        // for as long as that copy takes.
+    } else if (!held) {
         // Waits a moment for the writer and the readers on the log; new
         // readers meanwhile read the database alone.
         sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
@@ -103,6 +187,7 @@ WalKeeper::Look WalKeeper::look()
         if (l.truncated) {
             l.copied = true;
             m_framesLastLook = -1;
+            m_writers->logCopied();
         }
     } else if (l.logBytes > m_limits.limitBytes) {
         l.heldBack = true;

@@ -11,18 +11,35 @@
 // - a reader that keeps a snapshot older than the last look (rows a session
 //   keeps for a later part of a list, a long query) stops the copy there, and
 //   the keeper waits for nobody then; once the log passes `limitBytes` so, it
-//   asks the holders to let go (`heldBack`).
+//   asks the holders to let go (`heldBack`);
+// - a log past `limitBytes` that no reader holds, or any log past
+//   `truncateBytes` once a copy beside the writers took longer than the
+//   readers' wait (a disk too slow for them), is copied with the writers
+//   held back: the keeper takes its turn in the file's writers' queue
+//   (behind the writer now running), so new writes wait for the copy, and a
+//   writer whose time in the queue runs out meanwhile is refused with
+//   WriteQueue::slowDiskText(). The log thus stays near its limit on any disk.
+// It also watches the file itself: when the path no longer names the file it
+// opened (removed, renamed or replaced), it loses the file's write gate (see
+// WriteGate), so that no write is answered as kept from then on, and copies
+// the whole log into the file it still holds open: that file then holds
+// every write answered before, whole, and stays readable as
+// /proc/<pid>/fd/<n> until the server stops.
 #pragma once
 
 #include <QString>
+#include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
 struct sqlite3;
 
 namespace sql {
+
+class WriteQueue;
 
 class WalKeeper
 {
@@ -46,11 +63,18 @@ public:
         bool copied = false; // all of the log is in the database (as it was when looked at)
         bool truncated = false;
         bool heldBack = false; // readers held it past the limit
+        bool lost = false; // the path no longer names the file
+        bool writersHeld = false; // copied with the writers held back
     };
 
     // Starts looking at the log of `databaseFile` every limits.intervalMs
-    // (0: never by itself; look() then does it).
-    WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack);
+    // (0: never by itself; look() then does it). The file is opened now:
+    // the keeper works on the file named at its start, never another one
+    // put in its place later.
+    // `lostFileKept` (may be empty) is called on the keeper's thread once
+    // the lost file holds the whole log.
+    WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack,
+              std::function<void()> lostFileKept = {});
     ~WalKeeper();
     WalKeeper(const WalKeeper &) = delete;
     WalKeeper &operator=(const WalKeeper &) = delete;
@@ -66,16 +90,28 @@ private:
     // A checkpoint of `mode`, tried again while another holds the checkpoint
     // lock, up to the readers' wait.
     int checkpoint(int mode, int *frames, int *copied);
+    // The file is lost: copies the whole log into it (once it can).
+    void keepLostFile();
+    // Takes the writers' turn and copies the whole log, truncating it; true
+    // when it did.
+    bool copyHoldingWriters();
 
     const QString m_file;
     const Limits m_limits;
     const HeldBack m_heldBack;
+    const std::function<void()> m_lostFileKept;
+    std::shared_ptr<WriteQueue> m_writers; // of the file, told the keeper watches it
     std::mutex m_lookMutex; // one look at a time
     sqlite3 *m_db = nullptr;
     int m_framesLastLook = -1; // frames of the log at the last look; -1: none
+    bool m_lostKept = false; // the lost file holds the whole log
+    bool m_readersHeld = false; // the last copy beside the writers was held back by a reader
+    bool m_slowDisk = false; // the last copy took longer than the readers' wait: copy with writers held
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_stop = false;
+    std::atomic<bool> m_stopping{false}; // asked while it waits for the writers' turn
+    std::atomic<sqlite3 *> m_opened{nullptr}; // m_db once open, for the stop's interrupt
     std::thread m_thread;
 };
 

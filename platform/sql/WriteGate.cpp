@@ -2,6 +2,10 @@
 #include "WriteGate.h"
 #include "PerFile.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <sys/stat.h>
+
 namespace sql {
 
 namespace {
@@ -12,14 +16,34 @@ PerFile<WriteGate> &gates()
     return all;
 }
 
+std::mutex textMutex;
+
+QString &lostTextOfProcess()
+{
+    static QString text = QStringLiteral("The database file was removed or replaced: nothing more can be kept");
+    return text;
+}
+
 } // namespace
 
 std::shared_ptr<WriteGate> WriteGate::forFile(const QString &file)
 {
-    return gates().get(file);
+    std::shared_ptr<WriteGate> gate = gates().get(file);
+    std::lock_guard lock(gate->m_mutex);
+    if (!gate->m_identified) {
+        gate->m_file = QFileInfo(file).absoluteFilePath();
+        struct stat st
+        {};
+        if (::stat(QFile::encodeName(gate->m_file).constData(), &st) == 0) {
+            gate->m_device = st.st_dev;
+            gate->m_inode = st.st_ino;
+            gate->m_identified = true;
+        }
+    }
+    return gate;
 }
 
-std::shared_ptr<const WriteGate> WriteGate::find(const QString &file)
+std::shared_ptr<WriteGate> WriteGate::find(const QString &file)
 {
     return gates().find(file);
 }
@@ -45,6 +69,8 @@ void WriteGate::refuse(const QString &why)
 {
     {
         std::lock_guard lock(m_mutex);
+        if (m_lost)
+            return; // the file's loss is what a write is told
         m_state = State::Refused;
         m_why = why;
     }
@@ -66,6 +92,66 @@ WriteGate::State WriteGate::state() const
 {
     std::lock_guard lock(m_mutex);
     return m_state;
+}
+
+bool WriteGate::fileAtPath() const
+{
+    QByteArray path;
+    dev_t device = 0;
+    ino_t inode = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_identified)
+            return true;
+        path = QFile::encodeName(m_file);
+        device = m_device;
+        inode = m_inode;
+    }
+    struct stat st
+    {};
+    return ::stat(path.constData(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+}
+
+bool WriteGate::lose()
+{
+    std::function<void()> handler;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_lost)
+            return false;
+        m_lost = true;
+        m_state = State::Refused;
+        m_why = lostText();
+        handler = m_onLost;
+    }
+    m_changed.notify_all();
+    if (handler)
+        handler();
+    return true;
+}
+
+bool WriteGate::lost() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lost;
+}
+
+void WriteGate::onLost(std::function<void()> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onLost = std::move(handler);
+}
+
+QString WriteGate::lostText()
+{
+    std::lock_guard lock(textMutex);
+    return lostTextOfProcess();
+}
+
+void WriteGate::setLostText(const QString &text)
+{
+    std::lock_guard lock(textMutex);
+    lostTextOfProcess() = text;
 }
 
 } // namespace sql

@@ -3,7 +3,9 @@
 #include "WriteQueue.h"
 #include "PerFile.h"
 
+#include <QFile>
 #include <algorithm>
+#include <sys/stat.h>
 
 namespace sql {
 
@@ -12,7 +14,29 @@ namespace {
 // How often a waiter asks its `cancelled` check when nothing wakes it.
 constexpr std::chrono::milliseconds CancelLook{100};
 
+std::mutex textMutex;
+
+QString &slowDiskTextOfProcess()
+{
+    static QString text = QStringLiteral("The disk of the database is too slow: the saves already made are still "
+                                         "being copied into the database, so this one was not made. Save it again "
+                                         "in a moment; if this goes on, the database needs a faster disk.");
+    return text;
+}
+
 } // namespace
+
+QString WriteQueue::slowDiskText()
+{
+    std::lock_guard lock(textMutex);
+    return slowDiskTextOfProcess();
+}
+
+void WriteQueue::setSlowDiskText(const QString &text)
+{
+    std::lock_guard lock(textMutex);
+    slowDiskTextOfProcess() = text;
+}
 
 WriteQueue::Clock::time_point WriteQueue::noteDeadline(Clock::time_point began) const
 {
@@ -50,8 +74,15 @@ WriteQueue::Turn WriteQueue::acquire(int timeoutMs, const std::function<bool()> 
                 *why = m_note;
             return leave(Turn::Noted);
         }
-        if (now >= deadline)
+        if (now >= deadline) {
+            // A note left meanwhile says why better than a time-out does.
+            if (!m_note.isEmpty()) {
+                if (why)
+                    *why = m_note;
+                return leave(Turn::Noted);
+            }
             return leave(Turn::TimedOut);
+        }
         me.wake.wait_until(lock, std::min({deadline, noteEnd, now + CancelLook}));
     }
 }
@@ -85,6 +116,56 @@ void WriteQueue::leaveNote(const QString &text, int waitMs)
     m_noteWait = std::chrono::milliseconds(std::max(0, waitMs));
     for (Waiter *w : m_waiters)
         w->wake.notify_one();
+}
+
+void WriteQueue::keeperWatches(bool watching)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepers += watching ? 1 : -1;
+}
+
+bool WriteQueue::keeperCopies() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_keepers > 0;
+}
+
+void WriteQueue::setLogLimit(const QString &logFile, qint64 bytes)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_logFile = QFile::encodeName(logFile);
+        m_logLimit = bytes;
+    }
+    m_logRoom.notify_all();
+}
+
+void WriteQueue::logCopied()
+{
+    m_logRoom.notify_all();
+}
+
+bool WriteQueue::waitForLogRoom(int timeoutMs, const std::function<bool()> &cancelled, bool *cancelledNow)
+{
+    *cancelledNow = false;
+    std::unique_lock lock(m_mutex);
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(std::max(0, timeoutMs));
+    for (;;) {
+        if (m_logLimit <= 0)
+            return true;
+        struct stat st
+        {};
+        if (::stat(m_logFile.constData(), &st) != 0 || st.st_size <= m_logLimit)
+            return true;
+        if (cancelled && cancelled()) {
+            *cancelledNow = true;
+            return false;
+        }
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline)
+            return false;
+        m_logRoom.wait_until(lock, std::min(deadline, now + std::chrono::milliseconds(20)));
+    }
 }
 
 int WriteQueue::waiting() const

@@ -14,10 +14,12 @@
 // A writer that waits longer than its time-out leaves the queue refused. A
 // long holder (the ledgers' rebuild) may leave a note: from then on writers
 // wait at most a short while and are refused with the note's text, rather
-// than waiting out the whole time-out behind it. A wait also ends as soon as
+// than waiting out the whole time-out behind it; a writer whose time-out comes
+// first is refused with the note's text too. A wait also ends as soon as
 // its `cancelled` check says so (its session ended, the server stops).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <chrono>
 #include <condition_variable>
@@ -35,6 +37,14 @@ public:
     // Who asks: the server's own writers go before clients' statements.
     enum class Rank { Own, Client };
 
+    // How long a writer waits for its turn (SQLite's busy time-out too).
+    static constexpr int TurnTimeoutMs = 10000;
+    // What a writer is told when the log's copy into the database holds its
+    // turn past its time: the disk is too slow for the saves that come. The
+    // server sets it in its language.
+    static QString slowDiskText();
+    static void setSlowDiskText(const QString &text);
+
     // Waits for the caller's turn, at most `timeoutMs`. Granted: the caller
     // holds the file's writes until release(). Noted: refused because the
     // holder left a note (*why is its text). `cancelled` (may be empty) is
@@ -48,6 +58,22 @@ public:
     // when they began waiting or from now, whichever is later; an empty text
     // takes it back, and release() clears it.
     void leaveNote(const QString &text, int waitMs);
+
+    // A keeper of the file's log (WalKeeper) watches it while it lives: the
+    // writers then leave the log's copy to it rather than make it after
+    // their commits, which on a slow disk would hold their answers.
+    void keeperWatches(bool watching);
+    bool keeperCopies() const;
+    // Of the keeper: the log file and the size past which writers wait for
+    // its copy before they take their turn (0: none).
+    void setLogLimit(const QString &logFile, qint64 bytes);
+    // Of the keeper: the log was copied and truncated; writers waiting for
+    // room go on.
+    void logCopied();
+    // Of a writer, before its turn: waits while the log is past its limit,
+    // at most `timeoutMs`; false when the time ran out (or `cancelled` said
+    // so, *cancelledNow then true).
+    bool waitForLogRoom(int timeoutMs, const std::function<bool()> &cancelled, bool *cancelledNow);
 
     // The writers waiting now (not the holder).
     int waiting() const;
@@ -72,6 +98,10 @@ private:
     QString m_note;
     Clock::time_point m_noteSince;
     std::chrono::milliseconds m_noteWait{0};
+    int m_keepers = 0;
+    QByteArray m_logFile;
+    qint64 m_logLimit = 0;
+    std::condition_variable m_logRoom;
 };
 
 } // namespace sql

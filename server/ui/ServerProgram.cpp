@@ -18,6 +18,7 @@
 #include "toolkit/data/ui/TvelSystemTray.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QSystemTrayIcon>
 
 ServerStartup::Hooks ServerProgramHooks(bool interactive)
@@ -59,7 +60,20 @@ int RunServerProgram(QApplication &app)
         stopAsked = true;
         app.quit();
     });
-    const ServerStartup::Hooks hooks = ServerProgramHooks(interactive);
+    ServerStartup::Hooks hooks = ServerProgramHooks(interactive);
+    // The tray's tip says it too, once the tray window is there.
+    QPointer<TServerMainForm> shown;
+    hooks.announce = [announce = hooks.announce, &shown](const QString &status) {
+        if (announce)
+            announce(status);
+        QMetaObject::invokeMethod(
+            qApp,
+            [&shown, status] {
+                if (shown)
+                    shown->ShowStatus(status);
+            },
+            Qt::QueuedConnection);
+    };
     ServerStartup startup(hooks);
     const auto showPortInUse = [interactive](const QString &text) {
         if (interactive)
@@ -76,9 +90,10 @@ int RunServerProgram(QApplication &app)
         ReportServerProblem(
             QStringLiteral("There is no notification area: the tray icon is not shown and the server runs "
                            "without it"));
+    shown = &form;
     startup.DailyBackupAtStart();
     AnnounceBackupStatus(startup);
-    form.ShowStatus(startup.BackupStatus());
+    form.ShowStatus(startup.FileStatus().isEmpty() ? startup.BackupStatus() : startup.FileStatus());
 
     form.readVersion = [&startup] { return ServerStartup::ReadVersionSetting(startup.Conn()); };
     form.readFingerprint = [&startup] { return startup.Fingerprint(); };

@@ -35,6 +35,7 @@
 #include <QTcpSocket>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <unistd.h>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
@@ -977,4 +978,341 @@ TEST_F(ServerProgramOnADesktop, TheWindowedStartWithoutANotificationAreaSaysWhat
         << said.toStdString();
     EXPECT_FALSE(said.contains("cannot be loaded")) << "the windowed start ran";
     EXPECT_TRUE(logText().contains("No TCP port is set"));
+}
+
+namespace {
+
+// What the link `path` names, as the system says it (a file gone from its
+// folder ends in " (deleted)").
+QString linkTarget(const QString &path)
+{
+    char target[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+    return n > 0 ? QFile::decodeName(QByteArray(target, int(n))) : QString();
+}
+
+// The open descriptor of the running program whose file was `path` and is
+// gone from it ("<path> (deleted)"); "" when there is none.
+QString heldOpenAs(qint64 pid, const QString &path)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = linkTarget(fds.filePath(fd));
+        if (target == path + QStringLiteral(" (deleted)"))
+            return fds.filePath(fd);
+    }
+    return {};
+}
+
+} // namespace
+
+// The database file removed (or, second case, replaced by another file: a
+// restore copied over it) while four clients save. Every save the clients
+// sent after that is refused with the file's loss, none is answered as kept;
+// the log and the console say so. The file the server still holds open then
+// holds every save answered before: copied from /proc/<pid>/fd as the
+// administrator's guide says, put back in place after a clean stop (which
+// leaves the open marker, so the next start checks it whole), it serves
+// again with every acknowledged save in it and none of those refused after
+// the loss was noticed. What this proves: nothing acknowledged is lost while
+// the server's process runs to a clean stop after the copy; a server killed
+// before the copy takes the unnamed file with it.
+TEST_F(ServerProgram, ADatabaseFileRemovedOrReplacedWhileClientsSaveIsNoticedBeforeAnyMoreSaveIsAcknowledged)
+{
+    const QString database = home.file("Data/Clinic.db");
+    const QString lostText = QStringLiteral("The database file was removed or replaced: nothing more can be kept");
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "replaced" : "removed");
+        if (server.state() == QProcess::NotRunning)
+            startServer();
+        constexpr int Writers = 4;
+        std::atomic<bool> lost = false;
+        std::atomic<int> total = 0, loggedIn = 0, ackedAfter = 0, refusedOtherwise = 0;
+        std::vector<std::vector<int>> acknowledged(Writers), refused(Writers);
+        std::vector<std::thread> writers;
+        const int base = replaced ? 5000000 : 1000000;
+        for (int w = 0; w < Writers; ++w)
+            writers.emplace_back([&, w] {
+                while (loggedIn < w)
+                    QThread::msleep(5);
+                auto c = connect(Transport::Tcp);
+                const bool in =
+                    call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool();
+                ++loggedIn;
+                if (!in)
+                    return;
+                // After the first refusal, three more saves: each refused too.
+                for (int i = 0, after = 0; after < 4 && i < 200000; ++i) {
+                    const bool sentAfterLoss = lost;
+                    const int id = base + w * 100000 + i;
+                    const CallResult r =
+                        c->call(QStringLiteral("TMethodAdmin.Exec"),
+                                {urlLetters(QStringLiteral(
+                                                "Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, 'a', 'e')")
+                                                .arg(id))});
+                    ASSERT_TRUE(r.ok) << r.error.toStdString();
+                    if (r.result.toBool()) {
+                        acknowledged[w].push_back(id);
+                        ++total;
+                        if (sentAfterLoss)
+                            ++ackedAfter;
+                        continue;
+                    }
+                    refused[w].push_back(id);
+                    ++after;
+                    const QString why = call(*c, "TMethodAdmin.ErrorMessage").toString();
+                    if (!why.contains(lostText))
+                        ++refusedOtherwise, ADD_FAILURE() << why.toStdString();
+                }
+            });
+        // Every writer logged in (a login writes too) and saving.
+        ASSERT_TRUE(testsupport::waitFor([&] { return loggedIn == Writers && total >= 300; }, 60000)) << total.load();
+        if (replaced) {
+            // Another database file put in its place (as a copy moved over it).
+            const QString other = home.file("Data/Other.db");
+            QString error;
+            {
+                auto db = sql::SqlConnection::open(other, &error, true);
+                ASSERT_TRUE(db) << error.toStdString();
+                ASSERT_TRUE(db->executeNative("Create Table T (a)").ok);
+            }
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(database).constData()), 0);
+        } else {
+            ASSERT_TRUE(QFile::remove(database));
+        }
+        lost = true;
+        for (auto &t : writers)
+            t.join();
+        EXPECT_EQ(ackedAfter.load(), 0) << "saves sent after the loss were acknowledged";
+        EXPECT_EQ(refusedOtherwise.load(), 0);
+        for (int w = 0; w < Writers; ++w)
+            EXPECT_EQ(refused[w].size(), 4u) << w;
+
+        // The log says so; the console says when the held file holds everything.
+        const QString kept =
+            QStringLiteral("The file the server still holds open now holds every save answered before");
+        QByteArray said;
+        ASSERT_TRUE(testsupport::waitFor(
+            [&] {
+                server.waitForReadyRead(50);
+                said += server.readAllStandardError();
+                return said.contains(kept.toUtf8());
+            },
+            30000))
+            << said.toStdString();
+        EXPECT_TRUE(logText().contains("Database:The database file " + database + " was removed or replaced"))
+            << logText().toStdString();
+
+        // The administrator copies it back, stops the server, puts it in place.
+        const QString held = heldOpenAs(server.processId(), database);
+        ASSERT_FALSE(held.isEmpty());
+        const QString recovered = database + QStringLiteral(".recovered");
+        ASSERT_EQ(QProcess::execute("cp", {held, recovered}), 0);
+        ASSERT_TRUE(stopServer());
+        EXPECT_TRUE(QFile::exists(ServerStartup::OpenMarker(database))) << "the next start checks the file whole";
+        QFile::remove(database);
+        ASSERT_TRUE(QFile::rename(recovered, database));
+
+        startServer();
+        QString error;
+        auto db = sql::SqlConnection::open(database, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        const sql::SqlResult stored = db->execute(QStringLiteral("Select Item_id From FileTypes"));
+        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+        QSet<int> ids;
+        for (const auto &row : stored.rows)
+            ids.insert(row[0].toInt());
+        int missing = 0, keptThoughRefused = 0;
+        for (int w = 0; w < Writers; ++w) {
+            for (int id : acknowledged[w])
+                missing += ids.contains(id) ? 0 : 1;
+            for (int id : refused[w])
+                keptThoughRefused += ids.contains(id) ? 1 : 0;
+        }
+        EXPECT_EQ(missing, 0) << "of " << total.load() << " acknowledged";
+        // A save whose commit the loss overtook (at most one a writer) may
+        // be in the file though refused; the later ones never are.
+        EXPECT_LE(keptThoughRefused, Writers);
+        // It serves and saves again.
+        auto c = connect(Transport::Tcp);
+        ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+        EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
+                         {urlLetters(QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, "
+                                                    "'a', 'e')")
+                                         .arg(base + 999999))})
+                        .toBool());
+        ASSERT_TRUE(stopServer());
+    }
+}
+
+// Started on a database it cannot write (the file, or the folder that keeps
+// its log beside it, mounted read-only in a mount namespace only the program
+// sees), the program names the read-only file or folder and ends; it does
+// not serve a database that would refuse every save. Skipped where no such
+// namespace can be made.
+TEST_F(ServerProgram, StartedOnAReadOnlyDatabaseFileOrFolderItNamesItAndEnds)
+{
+    ASSERT_TRUE(stopServer());
+    if (QProcess::execute("unshare", {"-rm", "true"}) != 0)
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    const QString database = home.file("Data/Clinic.db");
+    const struct
+    {
+        const char *name;
+        const char *mounts;
+        QString said;
+    } cases[] = {
+        {"file", "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 77\n",
+         "HalvoranSvr: The database file " + database
+             + " is read-only for the server (Read-only file system): it "
+               "could keep no save."},
+        // The file stays writable: only the folder beside it is not.
+        {"folder",
+         "mount --bind \"$1\" \"$1\" && mount --rbind \"$2\" \"$2\" && mount -o remount,bind,ro \"$2\" || exit 77\n",
+         "HalvoranSvr: The folder of the database " + home.file("Data")
+             + " is read-only for the server (Read-only file system): the server keeps the database's log and "
+               "shared-memory files beside the file "
+             + database + " and could keep no save."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess readOnly;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.remove("HALVORAN_HOME");
+        readOnly.setProcessEnvironment(env);
+        const QString script =
+            QString::fromLatin1(c.mounts) + QStringLiteral("exec \"$3\" --home \"$4\" --listen 127.0.0.1\n");
+        readOnly.start("unshare", {"-rm", "sh", "-c", script, "sh", database, home.file("Data"), program, home.path()});
+        ASSERT_TRUE(readOnly.waitForFinished(60000));
+        const QString said = QString::fromUtf8(readOnly.readAllStandardError());
+        if (readOnly.exitCode() == 77)
+            GTEST_SKIP() << "no read-only mount can be made here: " << said.toStdString();
+        EXPECT_EQ(readOnly.exitCode(), 1) << said.toStdString();
+        EXPECT_TRUE(said.contains(c.said)) << said.toStdString();
+        EXPECT_TRUE(said.contains("let the account the server runs under (")) << said.toStdString();
+        EXPECT_FALSE(said.contains("Create one")) << said.toStdString();
+        EXPECT_FALSE(said.contains("serving TCP port")) << said.toStdString();
+    }
+    // Writable again, it serves.
+    startServer();
+    auto c = connect(Transport::Tcp);
+    EXPECT_EQ(call(*c, "TMethodAdmin.GetVersion").toString(), QStringLiteral("5.0.23"));
+}
+
+// The day's backup keeps one month file (BackupCount 1): the clean-up after
+// it deletes the older month files it made, and nothing else in the backup
+// folder that matches its pattern: a folder named like a month file (with a
+// file in it), a link named so (and the file it points to), a file of
+// another name ending in .bak, a month file name with no such month.
+TEST_F(ServerProgram, TheBackupCleanUpDeletesOnlyTheBackupFilesItMade)
+{
+    ASSERT_TRUE(stopServer());
+    const QString folder = home.file("BackUp") + QLatin1Char('/');
+    ASSERT_TRUE(QDir().mkpath(folder + "201901.bak"));
+    const auto write = [](const QString &file, const QByteArray &text) {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write(folder + "201901.bak/kept.txt", "a file in a folder named like a backup");
+    write(home.file("elsewhere.txt"), "the file a link points to");
+    ASSERT_TRUE(QFile::link(home.file("elsewhere.txt"), folder + "201902.bak"));
+    write(folder + "notes.bak", "another file");
+    write(folder + "201913.bak", "no such month");
+    write(folder + "201903.bak", "an old backup");
+    write(folder + "201904.BAK", "an old backup");
+    storeInto(home.file("Data/Clinic.db"),
+              backupSettings(folder, 0)
+                  + QStringList{"Delete From Settings Where Setting_id = 6 And Dept_ID = 0 And User_ID = 0",
+                                "Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) "
+                                "Values (6, 'BackupCount', '1', 0, 0)"});
+    startServer();
+    ASSERT_TRUE(stopServer());
+    const QString month = QDate::currentDate().toString("yyyyMM") + ".bak";
+    QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    left.sort(Qt::CaseInsensitive);
+    EXPECT_EQ(left, (QStringList{"201901.bak", "201902.bak", "201913.bak", month, "notes.bak"}));
+    EXPECT_TRUE(QFile::exists(folder + "201901.bak/kept.txt"));
+    EXPECT_TRUE(QFile::exists(home.file("elsewhere.txt")));
+}
+
+// A full disk told in the system's words, on the day's backup and on a save:
+// what is full, and that the administrator must free space. The program runs
+// in a mount namespace of its own, with a small file system in memory as its
+// backup folder (filled before it starts) and, second, as its database's
+// folder (filled, through /proc/<pid>/root, while it serves). Skipped where
+// no such namespace can be made.
+TEST_F(ServerProgram, AFullDiskIsToldInTheSystemsWordsOnTheDaysBackupAndOnASave)
+{
+    ASSERT_TRUE(stopServer());
+    if (QProcess::execute("unshare", {"-rm", "true"}) != 0)
+        GTEST_SKIP() << "no mount namespace of its own can be made here";
+    const QString folder = home.file("BackUp");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    storeInto(home.file("Data/Clinic.db"), backupSettings(folder + "/", 0));
+    // Starts the program after `mounts` ($1 the home); false when it does not serve.
+    const auto launchAfter = [this](const QString &mounts) {
+        std::tie(tcpPort, httpPort) = freePorts();
+        IniFile ini(home.file("HalvoranSvr.ini"));
+        EXPECT_TRUE(ini.writeText("Port", "TCP", QString::number(tcpPort)));
+        EXPECT_TRUE(ini.writeText("Port", "HTTP", QString::number(httpPort)));
+        server.start("unshare", {"-rm", "sh", "-c", mounts + "exec \"$2\" --home \"$1\" --listen 127.0.0.1\n", "sh",
+                                 home.path(), program});
+        return server.waitForStarted(10000) && servesItsPorts();
+    };
+
+    // The backup folder full.
+    if (!launchAfter("mount -t tmpfs -o size=256k tmpfs \"$1/BackUp\" || exit 77\n"
+                     "dd if=/dev/zero of=\"$1/BackUp/filler\" bs=4k 2>/dev/null\n")) {
+        if (server.exitCode() == 77)
+            GTEST_SKIP() << "no file system in memory can be mounted here";
+        FAIL() << programSaid.toStdString();
+    }
+    const QString backupFull = "The day's backup was not made: The disk of the backup folder " + folder
+                               + " is full (Cannot write the backup file: No space left on device.): the "
+                                 "administrator must free space on that disk.";
+    EXPECT_TRUE(QString::fromUtf8(programSaid).contains("HalvoranSvr: " + backupFull)) << programSaid.toStdString();
+    EXPECT_TRUE(logText().contains("DailyBackupAtStart:" + backupFull)) << logText().toStdString();
+    ASSERT_TRUE(stopServer());
+
+    // The database's folder full while it serves.
+    storeInto(home.file("Data/Clinic.db"), {"Update Settings Set Setting_value = 'False' Where Setting_id = 3"});
+    const QString data = home.file("Data");
+    ASSERT_TRUE(launchAfter("mkdir -p \"$1/full\" && cp -a \"$1/Data/.\" \"$1/full/\" || exit 78\n"
+                            "mount -t tmpfs -o size=64m tmpfs \"$1/Data\" || exit 77\n"
+                            "cp -a \"$1/full/.\" \"$1/Data/\" || exit 78\n"))
+        << programSaid.toStdString();
+    auto c = connect(Transport::Tcp);
+    ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
+    const QString filler = QStringLiteral("/proc/%1/root%2/filler").arg(server.processId()).arg(data);
+    {
+        QFile f(filler);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) << f.errorString().toStdString();
+        const QByteArray block(64 * 1024, 'x');
+        while (f.write(block) == block.size()) {
+        }
+    }
+    QString refused;
+    for (int i = 0; i < 2000 && refused.isEmpty(); ++i) {
+        const bool kept =
+            call(*c, "TMethodAdmin.Exec",
+                 {urlLetters(QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, '%2', 'e')")
+                                 .arg(7000000 + i)
+                                 .arg(QString(40, QLatin1Char('a'))))})
+                .toBool();
+        if (!kept)
+            refused = call(*c, "TMethodAdmin.ErrorMessage").toString();
+    }
+    EXPECT_TRUE(refused.contains("The disk of the database is full: " + data
+                                 + " takes nothing more, so the save was not kept. The administrator must free "
+                                   "space on that disk."))
+        << refused.toStdString();
+    // Space freed, it saves again.
+    ASSERT_TRUE(QFile::remove(filler));
+    EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
+                     {urlLetters("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (7999999, 'a', 'e')")})
+                    .toBool())
+        << call(*c, "TMethodAdmin.ErrorMessage").toString().toStdString();
+    ASSERT_TRUE(stopServer());
 }
