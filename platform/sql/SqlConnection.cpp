@@ -704,15 +704,17 @@ SqlResult SqlConnection::sqliteFailure(int code)
 {
     if (std::exchange(m_lostAtCommit, false))
         return fail(SQLITE_READONLY_DBMOVED, WriteGate::lostText());
+    // A client statement past its temporary space reads as a full disk to
+    // SQLite; it is told as the bound it met, not as the disk.
+    if ((code & 0xff) == SQLITE_FULL && m_tempBudget->exceeded.load())
+        return fail(code, TempSpace::RefusalText(m_tempBudget->totalExceeded.load()));
     // A full disk in the system's words: what is full and what to do.
     const int system = sqlite3_system_errno(m_db);
     if ((code & 0xff) == SQLITE_FULL
         || ((code & 0xff) == SQLITE_IOERR && (system == ENOSPC || system == EDQUOT || system == EFBIG)))
         return fail(code, diskFullText().arg(m_file.isEmpty() ? m_dataFolder : QFileInfo(m_file).absolutePath()));
     QString message = QString::fromUtf8(sqlite3_errmsg(m_db));
-    if ((code & 0xff) == SQLITE_FULL && m_tempBudget->exceeded.load())
-        message = TempSpace::RefusalText(m_tempBudget->totalExceeded.load());
-    else if ((code & 0xff) == SQLITE_AUTH && !m_denied.isEmpty())
+    if ((code & 0xff) == SQLITE_AUTH && !m_denied.isEmpty())
         message = m_denied;
     else if ((code & 0xff) == SQLITE_INTERRUPT && !m_stopReason.isEmpty())
         message = m_stopReason;

@@ -33,8 +33,8 @@ const QStringList KnownCommands = QStringList{
     "SelectCompanyContract", "SelectContractedPatient", "CustListReturnToPatient", "PrintRep427",
     // invoicing and appointments
     "ShowFrontDesk", "ShowDoctorWaitingList", "ShowReservationsDay", "ShowReservationsDayForDoctor",
-    "ShowFollowupToday", "ShowFollowupTodayForDoctor", "ShowEditNormalInvoice", "ShowEditInvoice",
-    "ShowEditInsurPeriodicInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
+    "ShowFollowupToday", "ShowFollowupTodayForDoctor", "ShowEditNormalInvoice", "ShowEditNormalInvoiceForBooking",
+    "ShowEditInvoice", "ShowEditInsurPeriodicInvoice", "ShowEditNormalPeriodicProcs", "ShowFollowUpPeriodicProcs",
     "ShowFollowUpPeriodicProcsForDoctor",
     // diagnostics, dental laboratory and claims
     "ShowAnalysisFrontDesk", "ShowAnalysisWaitingList", "ShowTestItemType", "ShowLabsTestsItemsDetails",
