@@ -18,11 +18,9 @@
 #include "toolkit/core/UrlLetters.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QTimer>
 #include <QVBoxLayout>
-#include <QWindow>
 
 namespace {
 
@@ -93,24 +91,8 @@ void TSecLogin::showEvent(QShowEvent *event)
     if (!m_whenShown)
         return;
     btnOk->setEnabled(false);
-    // The check runs once the window system has exposed the dialog (under a
-    // window manager that comes after the show, not with it) and the dialog
-    // is drawn, never from inside the show: so the dialog, and any question
-    // the check asks over it, are on the screen before the program waits on
-    // the connection. A window never exposed (no screen) runs it after 3 s.
-    auto *exposed = new QTimer(this);
-    exposed->setInterval(10);
-    QElapsedTimer waited;
-    waited.start();
-    connect(exposed, &QTimer::timeout, this, [this, exposed, waited] {
-        const QWindow *window = windowHandle();
-        if ((!window || !window->isExposed()) && waited.elapsed() < 3000)
-            return;
-        exposed->stop();
-        exposed->deleteLater();
-        QTimer::singleShot(0, this, [this] { runWhenShown(); });
-    });
-    exposed->start();
+    // After the events that put the dialog on the screen.
+    QTimer::singleShot(0, this, [this] { runWhenShown(); });
 }
 
 void TSecLogin::runWhenShown()

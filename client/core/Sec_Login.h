@@ -7,8 +7,7 @@
 // is shown and not counted.
 //
 // At the program's start the dialog shows at once and the connection is made
-// behind it (WhenShown), once the window system has exposed and drawn it:
-// Ok waits until that check has passed, and the dialog
+// behind it (WhenShown): Ok waits until that check has passed, and the dialog
 // closes with Cancel when it fails.
 #pragma once
 
