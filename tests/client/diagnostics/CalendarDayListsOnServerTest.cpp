@@ -210,12 +210,12 @@ protected:
         ASSERT_TRUE(saved.ok()) << saved.message.toStdString();
         const auto read = [&](ClientDataSet &h, ClientDataSet &l) {
             ClientDataSet *hp = &h, *lp = &l;
-            OpenRemoteDataSet(hp, QStringLiteral("DayListsHeader"),
-                              QStringLiteral("Select * From Bills_a Where Bill_type = 1 And Bill_id = %1")
-                                  .arg(saved.billId));
-            OpenRemoteDataSet(lp, QStringLiteral("DayListsLines"),
-                              QStringLiteral("Select * From Bills_b Where Bill_type = 1 And Bill_id = %1")
-                                  .arg(saved.billId));
+            OpenRemoteDataSet(
+                hp, QStringLiteral("DayListsHeader"),
+                QStringLiteral("Select * From Bills_a Where Bill_type = 1 And Bill_id = %1").arg(saved.billId));
+            OpenRemoteDataSet(
+                lp, QStringLiteral("DayListsLines"),
+                QStringLiteral("Select * From Bills_b Where Bill_type = 1 And Bill_id = %1").arg(saved.billId));
             ASSERT_TRUE(h.Active() && l.Active());
         };
         ClientDataSet h, l;
@@ -249,7 +249,8 @@ protected:
         ReservationSaveRequest r;
         r.row = {0, 1, 1, inCalendar(gregorian), time, patient, 1, m_adjust};
         const ReservationAnswer a = ReservationCalls::Save(r);
-        EXPECT_TRUE(a.ok()) << gregorian << " " << time << " " << ReservationChecks::Message(a.refusal, false).toStdString();
+        EXPECT_TRUE(a.ok()) << gregorian << " " << time << " "
+                            << ReservationChecks::Message(a.refusal, false).toStdString();
     }
     void deposit(Currency amount)
     {
@@ -359,8 +360,9 @@ protected:
             in.dateFrom = in.dateTo = shown;
             in.adjust = m_adjust;
             same(listed(ReservationSearch::SearchSql(ReservationSearch::Build(in, false).where), {"Booking_Id"}),
-                 independent(QStringLiteral("Select Cast(Booking_Id As Int), Trans_date, IsNull(iAdjust, 0) From Reservations"),
-                             on(d)),
+                 independent(
+                     QStringLiteral("Select Cast(Booking_Id As Int), Trans_date, IsNull(iAdjust, 0) From Reservations"),
+                     on(d)),
                  "reservations " + what);
         }
         // The reservations of the whole span and of every day after it.
@@ -375,8 +377,9 @@ protected:
             in.dateTo = b;
             in.adjust = m_adjust;
             same(listed(ReservationSearch::SearchSql(ReservationSearch::Build(in, false).where), {"Booking_Id"}),
-                 independent(QStringLiteral("Select Cast(Booking_Id As Int), Trans_date, IsNull(iAdjust, 0) From Reservations"),
-                             between(days::RealDay(a, m_adjust), b ? days::RealDay(b, m_adjust) : 0)),
+                 independent(
+                     QStringLiteral("Select Cast(Booking_Id As Int), Trans_date, IsNull(iAdjust, 0) From Reservations"),
+                     between(days::RealDay(a, m_adjust), b ? days::RealDay(b, m_adjust) : 0)),
                  "reservations " + std::to_string(a) + ".." + std::to_string(b));
         }
         // Today's follow-ups: due today or later, by the real day each names.
@@ -613,9 +616,9 @@ TEST_F(DayListsOnServer, TheFrontDeskOfADayOfBothCalendarsListsExactlyItsInvoice
                                QStringLiteral("2/1")}));
         EXPECT_EQ(desk.LCount->text().trimmed().right(1), QStringLiteral("3"));
         EXPECT_TRUE(desk.LDate->text().contains(QStringLiteral("1448"))) << desk.LDate->text().toStdString();
-        EXPECT_TRUE(desk.grab().toImage().save(testsupport::screenshotFolder()
-                                               + QStringLiteral("/CalendarDayLists-Front_Desk-Hijri1-%1.png")
-                                                     .arg(arabic ? "ar" : "en")));
+        EXPECT_TRUE(desk.grab().toImage().save(
+            testsupport::screenshotFolder()
+            + QStringLiteral("/CalendarDayLists-Front_Desk-Hijri1-%1.png").arg(arabic ? "ar" : "en")));
         // The next day by the keypad's plus and back by its minus.
         desk.G->setFocus();
         QTest::keyClick(desk.G, Qt::Key_Plus, Qt::KeypadModifier);

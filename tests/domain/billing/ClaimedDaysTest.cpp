@@ -35,10 +35,11 @@ TEST(ClaimedDays, ADayIsClaimedInTheClaimOfItsContractWhosePeriodHoldsIt)
         int claim;
     };
     const Case cases[] = {
-        {day(2026, 11, 1), 3, 1},  {day(2026, 11, 15), 3, 1}, {day(2026, 11, 16), 3, 0},
-        {day(2026, 12, 8), 3, 0},  {day(2026, 12, 9), 3, 2},  {day(2026, 12, 11), 3, 2},
-        {day(2026, 12, 12), 3, 0}, {day(2026, 12, 12), 4, 3}, {day(2026, 11, 10), 4, 0},
-        {0, 3, 0},
+        {day(2026, 11, 1), 3, 1},  {day(2026, 11, 15), 3, 1},
+        {day(2026, 11, 16), 3, 0}, {day(2026, 12, 8), 3, 0},
+        {day(2026, 12, 9), 3, 2},  {day(2026, 12, 11), 3, 2},
+        {day(2026, 12, 12), 3, 0}, {day(2026, 12, 12), 4, 3},
+        {day(2026, 11, 10), 4, 0}, {0, 3, 0},
     };
     for (const Case &c : cases)
         EXPECT_EQ(ClaimHoldingDay(c.day, c.contract, claims), c.claim) << c.day << " " << c.contract;
