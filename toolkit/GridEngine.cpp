@@ -139,6 +139,18 @@ GridColumn &GridEngine::AddColumn()
     return *m_columns.back();
 }
 
+void GridEngine::AddFieldColumns(std::initializer_list<FieldColumn> columns)
+{
+    for (const FieldColumn &c : columns) {
+        GridColumn &column = AddColumn();
+        column.FieldName_a = column.FieldName_e = QString::fromLatin1(c.field);
+        column.Caption_e = QString::fromUtf8(c.english);
+        column.Caption_a = QString::fromUtf8(c.arabic);
+        column.SetWidth(c.width);
+    }
+    ColumnsChanged();
+}
+
 void GridEngine::ReplaceColumns(std::vector<std::unique_ptr<GridColumn>> columns)
 {
     const int current = SelectedIndex();

@@ -16,6 +16,7 @@
 #include <QTableView>
 #include <exception>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -75,6 +76,15 @@ public:
 
     // Adds a designed column; the columns of the fields (below) give way to it.
     GridColumn &AddColumn();
+    // A designed column of one field, bound under the same name in both
+    // languages, with its two titles (UTF-8) and width.
+    struct FieldColumn
+    {
+        const char *field, *english, *arabic;
+        int width;
+    };
+    // Adds a column for each in turn, then rebinds and relayouts.
+    void AddFieldColumns(std::initializer_list<FieldColumn> columns);
     // A column with the grid's fonts, not yet in the grid.
     std::unique_ptr<GridColumn> NewColumn() const;
     // Puts the given columns in place of the grid's, then rebinds and relayouts.

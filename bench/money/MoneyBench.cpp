@@ -19,21 +19,15 @@
 // check fails or the wire keeps less than 0.6 of the in-process throughput.
 #include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
-#include "bench/InvoiceSaves.h"
+#include "bench/InProcessSaves.h"
 #include "domain/billing/InvoiceLines.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/MoneySaves.h"
 #include "server/SaveBatches.h"
-#include "server/SaveRequests.h"
-#include "server/UserRights.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QUuid>
 
 #include <atomic>
 #include <cstdio>
@@ -88,20 +82,11 @@ Work engineClient(const QString &file, int client, std::atomic<int> &failures)
         return [] {};
     }
     return [conn, batches, client, &failures] {
-        remote::SessionUser user;
-        user.id = 2;
-        UserRights::BindValues(&user, 0, {});
+        const remote::SessionUser user = bench::InProcessAdmin();
         MoneySaves saves(*conn, user);
         saves.setBatches(batches.get());
         for (const billing::InvoiceSaveRequest &r : bench::InvoicesOf(client, Invoices / Clients, Patients)) {
-            // The same record of the request id as over the wire.
-            QJsonObject request = billing::toJson(r);
-            request.insert(QLatin1String(SaveRequests::IdField), QUuid::createUuid().toString(QUuid::WithoutBraces));
-            std::optional<SaveRequestKey> key;
-            QString why;
-            SaveRequests::Take(&request, QStringLiteral("TMoneyService.SaveInvoice"), user.id, &key, &why);
-            saves.setRequest(key);
-            const billing::InvoiceSaveAnswer a = saves.SaveInvoice(r);
+            const billing::InvoiceSaveAnswer a = bench::SaveInvoiceInProcess(saves, user.id, r);
             if (!a.ok()) {
                 std::fprintf(stderr, "engine client %d: %s\n", client, qPrintable(a.message));
                 ++failures;
@@ -123,18 +108,9 @@ int main(int argc, char **argv)
     bench::BenchServer served(QStringLiteral("Money"));
     if (!served.created())
         return 1;
-    const QString engineFile = QDir(served.home()).filePath(QStringLiteral("Engine.db"));
-    {
-        auto db = served.open();
-        if (!db || !bench::PrepareInvoiceRows(*db, Patients)) {
-            std::fprintf(stderr, "rows failed\n");
-            return 1;
-        }
-    }
-    if (!QFile::copy(served.file(), engineFile)) {
-        std::fprintf(stderr, "cannot copy the database\n");
+    const QString engineFile = bench::CopyWithInvoiceRows(served, QStringLiteral("Engine.db"), Patients);
+    if (engineFile.isEmpty())
         return 1;
-    }
 
     remote::ServerOptions options;
     options.http = false;

@@ -16,18 +16,12 @@
 // rebuild afterwards (exit 1 otherwise). The first argument sets the saves
 // of a round (default 400), the second the rounds (default 3).
 #include "bench/BenchServer.h"
-#include "bench/InvoiceSaves.h"
+#include "bench/InProcessSaves.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/MoneySaves.h"
 #include "server/SaveBatches.h"
-#include "server/SaveRequests.h"
-#include "server/UserRights.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QJsonObject>
-#include <QUuid>
 
 #include <algorithm>
 #include <chrono>
@@ -56,22 +50,14 @@ struct Best
 // given; adds the best time of a save to `best`. False when a save fails.
 bool saveRound(sql::SqlConnection &conn, SaveBatches *batches, int round, int count, Best &best)
 {
-    remote::SessionUser user;
-    user.id = 2;
-    UserRights::BindValues(&user, 0, {});
+    const remote::SessionUser user = bench::InProcessAdmin();
     MoneySaves saves(conn, user);
     saves.setBatches(batches);
     const std::vector<billing::InvoiceSaveRequest> requests = bench::InvoicesOf(round, count, Patients);
     const double cpuStart = threadCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     for (const billing::InvoiceSaveRequest &r : requests) {
-        QJsonObject request = billing::toJson(r);
-        request.insert(QLatin1String(SaveRequests::IdField), QUuid::createUuid().toString(QUuid::WithoutBraces));
-        std::optional<SaveRequestKey> key;
-        QString why;
-        SaveRequests::Take(&request, QStringLiteral("TMoneyService.SaveInvoice"), user.id, &key, &why);
-        saves.setRequest(key);
-        const billing::InvoiceSaveAnswer a = saves.SaveInvoice(r);
+        const billing::InvoiceSaveAnswer a = bench::SaveInvoiceInProcess(saves, user.id, r);
         if (!a.ok()) {
             std::fprintf(stderr, "save: %s\n", qPrintable(a.message));
             return false;
@@ -93,18 +79,9 @@ int main(int argc, char **argv)
     bench::BenchServer served(QStringLiteral("Writer"));
     if (!served.created())
         return 1;
-    const QString ownFile = QDir(served.home()).filePath(QStringLiteral("Own.db"));
-    {
-        auto db = served.open();
-        if (!db || !bench::PrepareInvoiceRows(*db, Patients)) {
-            std::fprintf(stderr, "rows failed\n");
-            return 1;
-        }
-    }
-    if (!QFile::copy(served.file(), ownFile)) {
-        std::fprintf(stderr, "cannot copy the database\n");
+    const QString ownFile = bench::CopyWithInvoiceRows(served, QStringLiteral("Own.db"), Patients);
+    if (ownFile.isEmpty())
         return 1;
-    }
     auto session = served.open();
     QString error;
     auto own = sql::SqlConnection::open(ownFile, &error);

@@ -131,24 +131,12 @@ void TUserLog::buildGrid()
     G->SetReadOnly(true);
     G->SetOptions(G->Options() | dgRowSelect | dgAlwaysShowSelection);
     G->Set_RowBiColor(true);
-    const struct
-    {
-        const char *field, *english, *arabic;
-        int width;
-    } columns[] = {
+    G->AddFieldColumns({
         {"User_id", "#", "#", 40},
         {"Log_date", "Date", "التاريخ", 82},
         {"Log_time", "Time", "الوقت", 104},
         {"OP_Remarks", "Remark", "ملحوظة", 208},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = G->AddColumn();
-        column.FieldName_a = column.FieldName_e = QString::fromLatin1(c.field);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.SetWidth(c.width);
-    }
-    G->ColumnsChanged();
+    });
     G->SetDataSource(m_source.get());
 }
 

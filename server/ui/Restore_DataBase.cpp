@@ -103,22 +103,10 @@ void TRestoreDataBase::buildGrid()
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->SetReadOnly(true);
     Grid->SetOptions(Grid->Options() | dgRowSelect | dgAlwaysShowSelection);
-    const struct
-    {
-        const char *field, *english, *arabic;
-        int width;
-    } columns[] = {
+    Grid->AddFieldColumns({
         {"Position", "Backup #", "رقم النسخة", 90},
         {"BackupFinishDate", "Backup Date", "تاريخ النسخة", 160},
-    };
-    for (const auto &c : columns) {
-        GridColumn &column = Grid->AddColumn();
-        column.FieldName_a = column.FieldName_e = QString::fromLatin1(c.field);
-        column.Caption_e = QString::fromUtf8(c.english);
-        column.Caption_a = QString::fromUtf8(c.arabic);
-        column.SetWidth(c.width);
-    }
-    Grid->ColumnsChanged();
+    });
     Grid->SetDataSource(m_setsSource.get());
 }
 

@@ -9,7 +9,7 @@
 // rows that a delete the user may make removes from a table a right guards.
 #include "CreatedDatabaseServer.h"
 #include "platform/base/ProgramHome.h"
-#include "server/TableWriters.h"
+#include "support/DatabaseSnapshot.h"
 #include "support/SeededRightsServer.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
@@ -251,17 +251,7 @@ protected:
     // Every row of every table of the map and every file of the storage folder.
     QString everything()
     {
-        QString text;
-        for (const TableWriters::Row &row : TableWriters::All()) {
-            const sql::SqlResult r = db->execute(QStringLiteral("Select * From %1").arg(row.table));
-            EXPECT_TRUE(r.ok) << row.table.toStdString();
-            text += row.table + u'\n';
-            for (const QVariantList &values : r.rows) {
-                for (const QVariant &v : values)
-                    text += v.toString() + u'|';
-                text += u'\n';
-            }
-        }
+        QString text = testsupport::DatabaseSnapshot(*db) + u'\n';
         const QDir folder(home.file(QStringLiteral("Files")));
         for (const QString &name : folder.entryList(QDir::Files, QDir::Name)) {
             QFile f(folder.filePath(name));

@@ -3,6 +3,7 @@
 // real server on loopback, driven as a careless or hostile client would
 // drive it (generic statements, deletes, document deletes and provider
 // saves), with every table compared before and after.
+#include "support/DatabaseSnapshot.h"
 #include "support/SeededRightsServer.h"
 #include "support/TestSupport.h"
 
@@ -284,22 +285,9 @@ protected:
         return result.errorCount == 0 ? QString() : result.errors.value(0).message;
     }
 
-    // Every row of every table of the database, as text.
-    QString everything()
-    {
-        QString text;
-        for (const TableWriters::Row &row : TableWriters::All()) {
-            const sql::SqlResult r = db->execute(QStringLiteral("Select * From %1").arg(row.table));
-            EXPECT_TRUE(r.ok) << row.table.toStdString();
-            text += row.table + u'\n';
-            for (const QVariantList &values : r.rows) {
-                for (const QVariant &v : values)
-                    text += v.toString() + u'|';
-                text += u'\n';
-            }
-        }
-        return text;
-    }
+    // Every row of every table of the database, its schema and the files
+    // beside it, as text.
+    QString everything() { return testsupport::DatabaseSnapshot(*db); }
 };
 
 Change modify(QVariantMap original, QVariantMap changed)

@@ -34,46 +34,19 @@ bool waitForWaiters(const WriteQueue &queue, int n)
     return true;
 }
 
-TEST(WriteQueueTest, WritersTakeTheirTurnsInTheOrderTheyCame)
+// Holds the queue's turn, lines up a writer of each rank behind it (each one
+// waiting before the next comes), lets the turn go and answers the order in
+// which the writers then had theirs.
+std::vector<int> OrderOfTurns(WriteQueue &queue, const std::vector<WriteQueue::Rank> &ranks)
 {
-    WriteQueue queue;
-    ASSERT_EQ(queue.acquire(1000, {}, nullptr), WriteQueue::Turn::Granted);
-    constexpr int Writers = 6;
-    std::mutex orderMutex;
     std::vector<int> order;
-    std::vector<std::thread> threads;
-    for (int i = 0; i < Writers; ++i) {
-        threads.emplace_back([&, i] {
-            if (queue.acquire(20000, {}, nullptr) != WriteQueue::Turn::Granted)
-                return;
-            {
-                std::lock_guard lock(orderMutex);
-                order.push_back(i);
-            }
-            queue.release();
-        });
-        ASSERT_TRUE(waitForWaiters(queue, i + 1));
+    if (queue.acquire(1000, {}, nullptr) != WriteQueue::Turn::Granted) {
+        ADD_FAILURE() << "the first turn was not granted";
+        return order;
     }
-    queue.release();
-    for (std::thread &t : threads)
-        t.join();
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3, 4, 5}));
-    // Free again: the next writer needs no wait.
-    EXPECT_EQ(queue.acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
-}
-
-// The server's own writers go before clients' statements waiting, in the
-// order they came; the clients' statements then follow in theirs.
-TEST(WriteQueueTest, TheServersOwnWritersGoBeforeClientsStatements)
-{
-    WriteQueue queue;
-    ASSERT_EQ(queue.acquire(1000, {}, nullptr), WriteQueue::Turn::Granted);
-    using Rank = WriteQueue::Rank;
-    const Rank ranks[] = {Rank::Client, Rank::Own, Rank::Client, Rank::Own, Rank::Client};
     std::mutex orderMutex;
-    std::vector<int> order;
     std::vector<std::thread> threads;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < int(ranks.size()); ++i) {
         threads.emplace_back([&, i] {
             if (queue.acquire(20000, {}, nullptr, ranks[i]) != WriteQueue::Turn::Granted)
                 return;
@@ -83,12 +56,34 @@ TEST(WriteQueueTest, TheServersOwnWritersGoBeforeClientsStatements)
             }
             queue.release();
         });
-        ASSERT_TRUE(waitForWaiters(queue, i + 1));
+        if (!waitForWaiters(queue, i + 1)) {
+            ADD_FAILURE() << "writer " << i << " never waited";
+            break;
+        }
     }
     queue.release();
     for (std::thread &t : threads)
         t.join();
-    EXPECT_EQ(order, (std::vector<int>{1, 3, 0, 2, 4}));
+    return order;
+}
+
+TEST(WriteQueueTest, WritersTakeTheirTurnsInTheOrderTheyCame)
+{
+    WriteQueue queue;
+    const std::vector<WriteQueue::Rank> ranks(6, WriteQueue::Rank::Own);
+    EXPECT_EQ(OrderOfTurns(queue, ranks), (std::vector<int>{0, 1, 2, 3, 4, 5}));
+    // Free again: the next writer needs no wait.
+    EXPECT_EQ(queue.acquire(0, {}, nullptr), WriteQueue::Turn::Granted);
+}
+
+// The server's own writers go before clients' statements waiting, in the
+// order they came; the clients' statements then follow in theirs.
+TEST(WriteQueueTest, TheServersOwnWritersGoBeforeClientsStatements)
+{
+    WriteQueue queue;
+    using Rank = WriteQueue::Rank;
+    EXPECT_EQ(OrderOfTurns(queue, {Rank::Client, Rank::Own, Rank::Client, Rank::Own, Rank::Client}),
+              (std::vector<int>{1, 3, 0, 2, 4}));
 }
 
 TEST(WriteQueueTest, AWaitThatEndsWithoutItsTurnLeavesTheQueue)
