@@ -34,10 +34,12 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QStyle>
@@ -153,7 +155,10 @@ TClientMainForm::TClientMainForm(TDM &dm, QWidget *parent) : QMainWindow(parent)
         Timer->stop();
         RunGuarded([this] { m_dm.Disconnect(); });
     });
-    resize(1280, 800);
+    // Designed 1280 x 800; never wider or higher than the screen's work area,
+    // so the whole window (its menus at either side) is on a smaller screen.
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    resize(screen ? QSize(1280, 800).boundedTo(screen->availableGeometry().size()) : QSize(1280, 800));
     RefreshButtons();
     Fx->Loaded();
     setWindowTitle(Vel::LangText(Fx->Caption_a(), Fx->Caption_e()));
@@ -448,6 +453,12 @@ void TClientMainForm::RefreshButtons()
 
 void TClientMainForm::CompanyClaim()
 {
+    // A user who may open neither claims window is refused at once, as every
+    // other refused menu is, before the kind picker asks the server anything.
+    if (!HasPermission(u"Company_Claim", u"Open") && !HasPermission(u"Waseel_Navigator", u"Open")) {
+        ShowError(NoPermissionText());
+        return;
+    }
     const int kind = SelectClaimType();
     if (kind < 0 || kind == 1)
         return;

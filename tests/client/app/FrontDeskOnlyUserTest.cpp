@@ -20,6 +20,7 @@
 #include "support/SeededAppServer.h"
 #include "support/TestSupport.h"
 #include "client/SeededClient.h"
+#include "toolkit/MessageService.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalColorButton.h"
@@ -32,10 +33,13 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPainter>
 #include <QTest>
 #include <QTimer>
 
@@ -188,6 +192,62 @@ TEST_F(FrontDeskOnly, EveryRefusedMenuSaysSoInEitherLanguage)
             }
         }
         EXPECT_GE(refused, 30);
+
+        // The claims button: refused at once, no kind picker asking the server first.
+        {
+            int pickers = 0;
+            QTimer closer;
+            closer.setInterval(10);
+            QObject::connect(&closer, &QTimer::timeout, [&pickers] {
+                if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+                    ++pickers;
+                    dialog->reject();
+                }
+            });
+            closer.start();
+            QTest::mouseClick(form->btnFinancials, Qt::LeftButton);
+            ASSERT_TRUE(form->btnCompanyClaim->isVisible());
+            const int before = messages.count();
+            QTest::mouseClick(form->btnCompanyClaim, Qt::LeftButton);
+            EXPECT_EQ(pickers, 0) << "no picker before the refusal";
+            ASSERT_EQ(messages.count(), before + 1) << "refused in silence";
+            EXPECT_EQ(messages.lastText(), refusal);
+        }
+        // The refusal's box as it shows over the main window at a small and
+        // a large screen's size, for the screenshots.
+        for (const QSize size : {QSize(1100, 800), QSize(1440, 900)}) {
+            form->resize(size);
+            MessageService *recording = MessageService::install(nullptr);
+            QImage shot;
+            QString shown;
+            QTimer grabber;
+            grabber.setInterval(10);
+            QObject::connect(&grabber, &QTimer::timeout, [&] {
+                auto *box = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+                if (!box || !box->isVisible())
+                    return;
+                grabber.stop();
+                for (const QLabel *label : box->findChildren<QLabel *>())
+                    shown += label->text();
+                shot = form->grab().toImage();
+                QPainter painter(&shot);
+                painter.drawPixmap(box->geometry().topLeft() - form->geometry().topLeft(), box->grab());
+                painter.end();
+                box->reject();
+            });
+            grabber.start();
+            QTest::mouseClick(form->btnFinancials, Qt::LeftButton);
+            QTest::mouseClick(form->btnCompanyClaim, Qt::LeftButton);
+            MessageService::install(recording);
+            ASSERT_FALSE(shot.isNull()) << "no box shown";
+            EXPECT_TRUE(shown.contains(refusal)) << shown.toStdString();
+            EXPECT_TRUE(shot.save(testsupport::screenshotFolder()
+                                  + QStringLiteral("/FrontDeskOnly-ClaimsRefused-%1x%2-%3.png")
+                                        .arg(size.width())
+                                        .arg(size.height())
+                                        .arg(arabic ? "ar" : "en")));
+        }
+        form->resize(1280, 800);
         ASSERT_EQ(form->MdiArea->subWindowList().size(), 1) << "nothing but the front desk opened";
 
         // The front desk's own bar, by its keys: the invoices, the follow-ups
