@@ -16,6 +16,10 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   fonts-noto-core fonts-dejavu-core
   poppler-utils zbar-tools xvfb xauth
+  # The client's start tests run the programs on Xvfb with Debian's standard
+  # small window manager and without one, find the windows and read their
+  # frames with the X tools, and type the login on the X keyboard.
+  openbox x11-utils xdotool
 )
 
 missing=()
