@@ -537,8 +537,8 @@ void TDBUpgradeChain::step10()
 // The tables, indexes and columns the table script gained after its version
 // was released (the record of answered saves; the record of the stored
 // documents' owners; the front desk's join of each
-// invoice to its waiting row; the adjustment the dates of a contract and of a
-// claim are read with): a database at the current version gets those it lacks
+// invoice to its waiting row; the adjustment the dates of a contract, of a
+// claim and of a diagnostic record are read with): a database at the current version gets those it lacks
 // at its next start. They are named here so that a database that has them
 // starts without the script being read.
 bool TDBUpgradeChain::addLaterIndexes(QString *error)
@@ -548,7 +548,10 @@ bool TDBUpgradeChain::addLaterIndexes(QString *error)
                                                              {"Stored_Documents", "Stored_Documents_Key_1"}};
     const QPair<const char *, const char *> later[] = {{"Wait_List", "Wait_List_Key_1"}};
     const QPair<const char *, const char *> laterColumns[] = {{"company_Contracts", "iAdjust"},
-                                                              {"Company_Claims", "iAdjust"}};
+                                                              {"Company_Claims", "iAdjust"},
+                                                              {"Analysis_a", "iAdjust"},
+                                                              {"XRays", "iAdjust"},
+                                                              {"UltraSoundTrans", "iAdjust"}};
     try {
         for (const auto &[table, column] : laterColumns)
             if (UpgradeTableExists(QString::fromLatin1(table)))

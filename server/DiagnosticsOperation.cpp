@@ -1,6 +1,8 @@
 // The shared steps of the diagnostics saves.
 #include "DiagnosticsOperation.h"
 
+#include "ServerCalendar.h"
+
 void DiagnosticsOperation::refuseIf(diagnostics::DiagnosticsRefusal refusal)
 {
     if (refusal == diagnostics::DiagnosticsRefusal::None)
@@ -24,4 +26,16 @@ int DiagnosticsOperation::nextNumber(const QString &table, const QString &column
     if (!where.isEmpty())
         tsql += QStringLiteral(" Where ") + where;
     return scalar(tsql, params).toInt();
+}
+
+int DiagnosticsOperation::dateAdjust(const QString &table, const QString &dateColumn, int transId, int date)
+{
+    if (transId != 0) {
+        const sql::SqlResult stored =
+            run(QStringLiteral("Select %1, IsNull(iAdjust, 0) From %2 Where Trans_Id = ?").arg(dateColumn, table),
+                {transId});
+        if (!stored.rows.isEmpty() && stored.rows.first().value(0).toInt() == date)
+            return stored.rows.first().value(1).toInt();
+    }
+    return servercalendar::ReadWorkingCalendar(m_conn).iHijriAdjust;
 }

@@ -37,6 +37,11 @@ protected:
     // The largest value of the column over the rows plus one (1 for none).
     int nextNumber(const QString &table, const QString &column, const QString &where = {},
                    const QVariantList &params = {});
+    // The Hijri adjustment the record's date is written under (its iAdjust,
+    // read with it as domain/dates reads a stored date): the record's own
+    // while the date comes back as stored, the day's setting for a new
+    // record (`transId` 0) or a changed date.
+    int dateAdjust(const QString &table, const QString &dateColumn, int transId, int date);
 
     qint64 m_userId;
     diagnostics::DiagnosticsRefusal m_refusal = diagnostics::DiagnosticsRefusal::None;

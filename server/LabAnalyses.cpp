@@ -46,24 +46,27 @@ DiagnosticsAnswer LabAnalyses::SaveHeader(const AnalysisHeader &h)
                 exists(QStringLiteral("Select Top 1 1 From Analysis_Test_Items Where Trans_Id = ?"), {h.transId});
         }
         refuseIf(AnalysisHeaderRefusal(f));
-        const QVariantList values{QVariant::fromValue(Currency::fromUnits(h.custId)),
-                                  h.refDoctorId,
-                                  h.pathologistId,
-                                  h.labId,
-                                  h.date,
-                                  h.time,
-                                  h.comment,
-                                  h.deleted ? 1 : 0};
+        const QVariantList values{
+            QVariant::fromValue(Currency::fromUnits(h.custId)),
+            h.refDoctorId,
+            h.pathologistId,
+            h.labId,
+            h.date,
+            h.time,
+            h.comment,
+            h.deleted ? 1 : 0,
+            dateAdjust(QStringLiteral("Analysis_a"), QStringLiteral("Analysis_Date"), h.transId, h.date)};
         if (h.transId != 0) {
             run(QStringLiteral("Update Analysis_a Set Cust_ID = ?, Ref_Doctor_ID = ?, Pathologist_ID = ?, Lab_ID = ?, "
-                               "Analysis_Date = ?, Analysis_time = ?, Rep_Comment = ?, Deleted = ? Where Trans_ID = ?"),
+                               "Analysis_Date = ?, Analysis_time = ?, Rep_Comment = ?, Deleted = ?, iAdjust = ? "
+                               "Where Trans_ID = ?"),
                 values + QVariantList{h.transId});
             return h.transId;
         }
         const int id = nextNumber(QStringLiteral("Analysis_a"), QStringLiteral("Trans_ID"));
         run(QStringLiteral("Insert Into Analysis_a (Cust_ID, Ref_Doctor_ID, Pathologist_ID, Lab_ID, Analysis_Date, "
-                           "Analysis_time, Rep_Comment, Deleted, Trans_ID, AnalysisType, User_Id) "
-                           "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                           "Analysis_time, Rep_Comment, Deleted, iAdjust, Trans_ID, AnalysisType, User_Id) "
+                           "Values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
             values + QVariantList{id, int(h.type), m_userId});
         return id;
     });

@@ -22,11 +22,16 @@ DiagnosticsAnswer RadiologyReports::Save(const RadiologyReport &r)
         } else {
             id = nextNumber(table, QStringLiteral("Trans_Id"));
         }
-        QStringList columns{QStringLiteral("Trans_date"),    QStringLiteral("Trans_Time"),
-                            QStringLiteral("Cust_ID"),       QStringLiteral("Ref_Doctor_ID"),
-                            QStringLiteral("Rad_Doctor_Id"), QStringLiteral("Deleted")};
-        QVariantList values{r.transDate,   r.transTime,   QVariant::fromValue(Currency::fromUnits(r.custId)),
-                            r.refDoctorId, r.radDoctorId, r.deleted ? 1 : 0};
+        QStringList columns{QStringLiteral("Trans_date"),    QStringLiteral("Trans_Time"),    QStringLiteral("Cust_ID"),
+                            QStringLiteral("Ref_Doctor_ID"), QStringLiteral("Rad_Doctor_Id"), QStringLiteral("Deleted"),
+                            QStringLiteral("iAdjust")};
+        QVariantList values{r.transDate,
+                            r.transTime,
+                            QVariant::fromValue(Currency::fromUnits(r.custId)),
+                            r.refDoctorId,
+                            r.radDoctorId,
+                            r.deleted ? 1 : 0,
+                            dateAdjust(table, QStringLiteral("Trans_date"), r.transId, r.transDate)};
         if (ultraSound) {
             for (int i = 0; i < UltraSoundTextCount; ++i) {
                 columns << QLatin1String(UltraSoundTextColumns[size_t(i)]);

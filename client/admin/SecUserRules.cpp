@@ -95,11 +95,12 @@ QString ActiveDoctorsSql()
 QString UserLogSearchSql(int userId, int from, int to, int adjust)
 {
     QString where = QStringLiteral("([secLog].[User_id] = %1)").arg(userId);
-    const QString range = days::DatesSql({QStringLiteral("[secLog].[Log_date]"), {}}, from, to, adjust);
+    const days::DateColumn logDate{QStringLiteral("[secLog].[Log_date]"), {}};
+    const QString range = days::DatesSql(logDate, from, to, adjust);
     if (!range.isEmpty())
         where += QStringLiteral(" And ") + range;
     return QStringLiteral("Select [secLog].[Log_date], [secLog].[Log_time], [secLog].[User_id], [secLog].[OP_Remarks], "
                           "[secLog].[Sec_ID], [secUsers].[User_name] From [secLog] Inner Join secUsers On "
                           "(secLog.User_id = secUsers.User_id) Where ")
-           + where + QStringLiteral(" Order By [secLog].[Log_date], [secLog].[Log_time]");
+           + where + QStringLiteral(" Order By ") + days::RealDaySql(logDate) + QStringLiteral(", [secLog].[Log_time]");
 }

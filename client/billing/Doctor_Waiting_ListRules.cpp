@@ -1,17 +1,13 @@
 // The waiting lists' query, filters, states and colours.
 #include "client/billing/Doctor_Waiting_ListRules.h"
 
-#include "common/ClientDates.h"
-#include "toolkit/core/VelDates.h"
+#include "domain/dates/RealDays.h"
 
 int WaitingListDay(int shownDay, int hijriAdjust)
 {
-    const int year = shownDay / 10000;
-    if (year < 1300 || year >= 1500)
-        return Vel::IntDateToQDate(shownDay).isValid() ? shownDay : 0;
-    const int gregorian = SwapIntDateCalendar(shownDay);
-    const QDate day = Vel::IntDateToQDate(gregorian);
-    return day.isValid() ? Vel::QDateToIntDate(day.addDays(-hijriAdjust)) : 0;
+    // The real day the shown day names, written as the Gregorian date the
+    // rows carry.
+    return days::DateOf(days::RealDay(shownDay, hijriAdjust), false, 0);
 }
 
 QString WaitingListSql(const QString &filter)

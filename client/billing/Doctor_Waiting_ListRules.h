@@ -9,9 +9,9 @@
 #include <cstdint>
 
 // Waiting rows carry the Gregorian day they were put on the list, whatever
-// the working calendar: the Gregorian Integer date of a shown day (a Hijri
-// day, read as one by its year, moved back by the Hijri adjustment the
-// working calendar's today was moved by); 0 for no real day.
+// the working calendar, so the rows of a shown day are those of the
+// Gregorian date of the real day it names (domain/dates, a Hijri day read
+// with the adjustment of the day); 0 when it names no day.
 int WaitingListDay(int shownDay, int hijriAdjust);
 
 // The waiting list's rows with the doctor's, patient's, file type's, state's

@@ -22,5 +22,9 @@ QString FollowupTodaySql(int today, int adjust, std::optional<int> doctor)
         + QStringLiteral(" AND (b.Followup_done = 0) AND (c.Group_id = 1)");
     if (doctor)
         sql += QStringLiteral(" and (a.Doctor_ID=%1)").arg(*doctor);
-    return sql + QStringLiteral("  ORDER BY     a.Bill_date ");
+    // Oldest consultation first by the real day each invoice names, so the
+    // invoices written in either calendar keep their order across a switch.
+    return sql + QStringLiteral("  ORDER BY     ")
+           + days::RealDaySql({QStringLiteral("a.Bill_date"), QStringLiteral("a.iAdjust")})
+           + QStringLiteral(", a.Bill_time, a.Bill_type, a.Bill_id ");
 }

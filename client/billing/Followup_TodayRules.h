@@ -8,7 +8,8 @@
 
 // The consultation lines (service group 1) of cash and company invoices whose
 // follow-up date is `today` or later and that are not done yet, voided
-// invoices' lines included, oldest invoice first; only the lines of invoices
+// invoices' lines included, oldest invoice first (by the real day of its
+// date, then its time); only the lines of invoices
 // of `doctor` when one is given. `today` is an Integer date of the working
 // calendar read with the adjustment of the day `adjust`; a line's follow-up
 // date is read in its own calendar with its invoice's adjustment, so the

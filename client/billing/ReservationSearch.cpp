@@ -29,12 +29,15 @@ const QString selectText = QStringLiteral(
     "Left Join FileTypes On Customers.File_type = FileTypes.Item_id) "
     "Left Join StatusTypes On Reservations.Status_id = StatusTypes.Item_id) "
     "Left Join LClinic On Reservations.Clinic_ID = LClinic.Item_id\r\n");
-const QString orderText = QStringLiteral("\r\nOrder By Reservations.Trans_date, Reservations.Trans_time");
 
 days::DateColumn bookingDate()
 {
     return {QStringLiteral("Reservations.Trans_date"), QStringLiteral("Reservations.iAdjust")};
 }
+
+// By the real day each booking names, in either calendar, then its time.
+const QString orderText =
+    QStringLiteral("\r\nOrder By ") + days::RealDaySql(bookingDate()) + QStringLiteral(", Reservations.Trans_time");
 
 QString number(const QString &typed)
 {

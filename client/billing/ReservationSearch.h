@@ -39,7 +39,7 @@ ReservationSearchText Build(const ReservationSearchInput &input, bool arabic);
 QString EmptyMessage(bool arabic);
 // The search's SQL text: the reservations with their doctor, patient, file
 // type, status and clinic names, and the time as text (Transtime), where
-// `where` holds, ordered by date and time.
+// `where` holds, ordered by the real day each booking names and its time.
 QString SearchSql(const QString &where);
 // The same rows for report 423: "@1" in the text stands for " where " and the
 // condition, or nothing.

@@ -6,6 +6,7 @@
 #include "client/diagnostics/DiagnosticsDayList.h"
 #include "client/diagnostics/FormHelpers.h"
 #include "client/diagnostics/Rep_424.h"
+#include "common/SetupData.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/TvelSpeedButton.h"
@@ -66,7 +67,7 @@ bool TAnalysisFrontDesk::Open()
 
 QString TAnalysisFrontDesk::listSql(int day) const
 {
-    return DiagnosticsUnionSql(day, std::nullopt, DiagnosticsOrder::ByKind);
+    return DiagnosticsUnionSql(day, SetupData.iHijriAdjust, std::nullopt, DiagnosticsOrder::ByKind);
 }
 
 void TAnalysisFrontDesk::EditRecord()

@@ -11,6 +11,7 @@
 #include "client/patients/Last_Patient_Info.h"
 #include "client/patients/PatientSearch.h"
 #include "common/CurrentAccount.h"
+#include "common/SetupData.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelSpeedButton.h"
@@ -95,8 +96,9 @@ void TAnalysisWaitingList::RefreshLower()
         return;
     }
     ClientDataSet *set = &m_lower;
-    OpenRemoteDataSet(set, QStringLiteral("Analysis_Waiting_List"),
-                      DiagnosticsUnionSql(ShownDay(), rowCust().units(), DiagnosticsOrder::NewestFirst));
+    OpenRemoteDataSet(
+        set, QStringLiteral("Analysis_Waiting_List"),
+        DiagnosticsUnionSql(ShownDay(), SetupData.iHijriAdjust, rowCust().units(), DiagnosticsOrder::NewestFirst));
 }
 
 void TAnalysisWaitingList::EditRecord()

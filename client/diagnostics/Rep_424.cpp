@@ -29,7 +29,8 @@ public:
 
     void run(int day, std::optional<qint64> patient)
     {
-        if (!open(db, QStringLiteral("Rep_424"), DiagnosticsUnionSql(day, patient, DiagnosticsOrder::NewestFirst, true))
+        if (!open(db, QStringLiteral("Rep_424"),
+                  DiagnosticsUnionSql(day, SetupData.iHijriAdjust, patient, DiagnosticsOrder::NewestFirst, true))
             || !load(QStringLiteral("424"), printerOf(3)))
             return;
         m_report.setTextVariable(QStringLiteral("DateName"),

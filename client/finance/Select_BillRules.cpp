@@ -1,6 +1,8 @@
 // The bill picker's query and the two sides of a due.
 #include "client/finance/Select_BillRules.h"
 
+#include "domain/dates/DaySql.h"
+
 QString SelectBillSql(int mode, Currency custId)
 {
     QString sql =
@@ -12,7 +14,10 @@ QString SelectBillSql(int mode, Currency custId)
         sql += QStringLiteral("And (Total_cost - Co_disc - Pat_disc  < Amount) ");
     else if (mode == BillsDue)
         sql += QStringLiteral("And (Total_cost - Co_disc - Pat_disc  > Amount) ");
-    sql += QStringLiteral("Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ");
+    // The newest first by the real day each invoice names, in either calendar.
+    sql += QStringLiteral("Order By ")
+           + days::RealDaySql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")})
+           + QStringLiteral(" DESC, Bills_a.Bill_time DESC; ");
     return sql;
 }
 

@@ -416,7 +416,7 @@ void TPatHistory::loadPages()
         m_lines.Close();
     ClientDataSet *diagnostics = &m_diagnostics;
     OpenRemoteDataSet(diagnostics, QStringLiteral("Pat_Historydb3"),
-                      DiagnosticsUnionSql(std::nullopt, m_custId, DiagnosticsOrder::ByKind));
+                      DiagnosticsUnionSql(std::nullopt, 0, m_custId, DiagnosticsOrder::ByKind));
 }
 
 void TPatHistory::showRecord()

@@ -1,6 +1,8 @@
 // The patient history's queries and invoice money.
 #include "client/patients/Pat_HistoryRules.h"
 
+#include "domain/dates/DaySql.h"
+
 QString PatHistoryRecordsSql(qint64 custId)
 {
     return QStringLiteral("Select * From Cust_Med_History where  Cust_id=%1 Order By Row_id").arg(custId);
@@ -19,8 +21,10 @@ QString PatHistoryInvoicesSql(qint64 custId)
                "Left Join Customers On Bills_a.Cust_id = Customers.Cust_id) "
                "Left Join FileTypes On Customers.File_type = FileTypes.Item_id) "
                "Left Join Doctors On Bills_a.Doctor_id = Doctors.Doctor_id\r\n"
-               "WHERE Bills_a.Cust_ID = %1 ORDER BY Bills_a.Bill_date DESC, Bills_a.Bill_time DESC")
-        .arg(custId);
+               "WHERE Bills_a.Cust_ID = %1 ORDER BY ")
+               .arg(custId)
+           + days::RealDaySql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")})
+           + QStringLiteral(" DESC, Bills_a.Bill_time DESC");
 }
 
 PatHistoryMoney PatHistoryMoneyOf(Currency netCost, Currency amount)

@@ -3,6 +3,7 @@
 
 #include "client/core/CommonClient.h"
 #include "common/PatientSearch.h"
+#include "domain/dates/DaySql.h"
 
 QString PatientSearch::PickerQuery()
 {
@@ -98,7 +99,10 @@ QString PatientSearch::LastVisitOfPatientWhere(qint64 custId)
 
 QString PatientSearch::LastVisitOrder()
 {
-    return QStringLiteral(" Bill_date  DESC");
+    // The newest by the real day each invoice names, in either calendar.
+    return QStringLiteral(" ")
+           + days::RealDaySql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")})
+           + QStringLiteral(" DESC");
 }
 
 QString PatientSearch::LastVisitOfInvoiceWhere(int billId, int billType)

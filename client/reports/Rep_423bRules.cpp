@@ -3,6 +3,7 @@
 
 #include "client/reports/BillReportQueries.h"
 #include "client/reports/ReportFilter.h"
+#include "domain/dates/DaySql.h"
 #include "toolkit/core/VelDates.h"
 
 #include <QRegularExpression>
@@ -68,7 +69,9 @@ QString Sql(const QString &filter)
                             "StatusTypes.Name_e As StatusE From Reservations")
            + DoctorsJoin(QStringLiteral("Reservations")) + PatientJoin(QStringLiteral("Reservations")) + FileTypesJoin()
            + QStringLiteral(" Left Join StatusTypes On Reservations.Status_id = StatusTypes.Item_id Where ") + filter
-           + QStringLiteral(" Order By Reservations.Trans_date, Reservations.Trans_time");
+           + QStringLiteral(" Order By ")
+           + days::RealDaySql({QStringLiteral("Reservations.Trans_date"), QStringLiteral("Reservations.iAdjust")})
+           + QStringLiteral(", Reservations.Trans_time");
 }
 
 std::optional<QChar> TimeKey(const QString &text, QChar key)

@@ -34,7 +34,7 @@ struct Inputs
 // "Reservations.Cust_id = number". Empty when nothing is filled.
 QString Filter(const Inputs &inputs);
 // The reservations of the filter with their doctor, patient, file type and
-// status names, by date and time.
+// status names, by the real day each booking names and its time.
 QString Sql(const QString &filter);
 
 // What a key typed into a time edit holding `text` puts there: a digit

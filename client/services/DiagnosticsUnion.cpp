@@ -3,6 +3,7 @@
 
 #include "client/core/CommandRegistry.h"
 #include "common/CurrentAccount.h"
+#include "domain/dates/DaySql.h"
 
 #include <QStringList>
 
@@ -23,14 +24,21 @@ const KindSource sources[] = {
     {4, "UltraSoundTrans", "Ref_Doctor_Id", "Rad_Doctor_Id", "Trans_date", "Trans_time", "User_ID", nullptr},
 };
 
-QString selectOf(const KindSource &s, std::optional<int> day, std::optional<qint64> patient, bool forPrint)
+// A record's date and the adjustment it is read with.
+days::DateColumn dateOf(const KindSource &s)
+{
+    const QString t = QString::fromLatin1(s.table);
+    return {t + u'.' + QLatin1String(s.date), t + QStringLiteral(".iAdjust")};
+}
+
+QString selectOf(const KindSource &s, std::optional<int> day, int adjust, std::optional<qint64> patient, bool forPrint)
 {
     const QString t = QString::fromLatin1(s.table);
     QStringList conditions;
     if (s.kindFilter)
         conditions << QString::fromLatin1(s.kindFilter);
     if (day)
-        conditions << QStringLiteral("(%1.%2 = %3)").arg(t, QLatin1String(s.date)).arg(*day);
+        conditions << days::DateSql(dateOf(s), *day, adjust);
     if (patient)
         conditions << QStringLiteral("(Customers.Cust_ID= %1)").arg(*patient);
     return QStringLiteral("Select %1 AS T_type, %2.Trans_ID, %2.Cust_ID, %2.%3 AS Ref_Doctor_ID, %2.%4 AS pathRadDoct, "
@@ -40,7 +48,9 @@ QString selectOf(const KindSource &s, std::optional<int> day, std::optional<qint
                .arg(t, QLatin1String(s.refDoctor), QLatin1String(s.doctor), QLatin1String(s.date),
                     QLatin1String(s.time), QLatin1String(s.user))
            + (forPrint ? QString() : QStringLiteral("Customers.Cust_name_e, "))
-           + QStringLiteral("Customers.File_id, FileTypes.Name_a AS FileTypeA, FileTypes.Name_e AS FileTypeE\r\n"
+           + QStringLiteral("Customers.File_id, FileTypes.Name_a AS FileTypeA, FileTypes.Name_e AS FileTypeE, ")
+           + days::RealDaySql(dateOf(s))
+           + QStringLiteral(" AS T_Day\r\n"
                             "From %1 Left Join Doctors On %1.%2 = Doctors.Doctor_id "
                             "Left Join Customers On %1.Cust_ID = Customers.Cust_id "
                             "Left Join FileTypes On Customers.File_type = FileTypes.Item_id")
@@ -51,18 +61,19 @@ QString selectOf(const KindSource &s, std::optional<int> day, std::optional<qint
 
 } // namespace
 
-QString DiagnosticsUnionSql(std::optional<int> day, std::optional<qint64> patient, DiagnosticsOrder order,
+QString DiagnosticsUnionSql(std::optional<int> day, int adjust, std::optional<qint64> patient, DiagnosticsOrder order,
                             bool forPrint)
 {
     QString sql;
     for (const KindSource &s : sources) {
         if (!sql.isEmpty())
             sql += forPrint ? QStringLiteral("\r\nunion\r\n") : QStringLiteral("\r\nUnion  ALL\r\n");
-        sql += selectOf(s, day, patient, forPrint);
+        sql += selectOf(s, day, adjust, patient, forPrint);
     }
+    // Newest by the real day each record names (T_Day), then its time.
     return sql
-           + (order == DiagnosticsOrder::ByKind ? QStringLiteral("\r\nOrder By 1 DESC, 6 DESC, 7 DESC, 2 DESC")
-                                                : QStringLiteral("\r\nOrder By 6 DESC, 7 DESC, 1 DESC, 2 DESC"));
+           + (order == DiagnosticsOrder::ByKind ? QStringLiteral("\r\nOrder By 1 DESC, T_Day DESC, 7 DESC, 2 DESC")
+                                                : QStringLiteral("\r\nOrder By T_Day DESC, 7 DESC, 1 DESC, 2 DESC"));
 }
 
 QString DiagnosticsKindLabel(int tType, bool arabic, bool forPrint)

@@ -13,10 +13,14 @@
 // analysis), or newest first.
 enum class DiagnosticsOrder { ByKind, NewestFirst };
 
-// The records of the day (an Integer date of the records' working calendar)
-// and/or of the patient. The screens' columns include the patient's English
-// name; the print's do not, and its parts are joined by a plain union.
-QString DiagnosticsUnionSql(std::optional<int> day, std::optional<qint64> patient, DiagnosticsOrder order,
+// The records of the day and/or of the patient. The day is an Integer date
+// of either calendar read with `adjust` (the adjustment of the day); a
+// record's date is read with its own (iAdjust), so the list holds the
+// records of the real day the day names, written in either calendar. The
+// screens' columns include the patient's English name; the print's do not,
+// and its parts are joined by a plain union. The last column, T_Day, is the
+// real day of each record (domain/dates), by which the lists are ordered.
+QString DiagnosticsUnionSql(std::optional<int> day, int adjust, std::optional<qint64> patient, DiagnosticsOrder order,
                             bool forPrint = false);
 
 // The kind's label on the screens ("Analysis", "Senstivity", "X-Ray",

@@ -106,4 +106,28 @@ QString DatesSql(const DateColumn &column, int from, int to, int adjust)
            + QString::number(from > 0 ? from : to) + QStringLiteral(")");
 }
 
+QString RealDaySql(const DateColumn &column)
+{
+    // The counts of platform/base/RealDates.cpp in SQL integer arithmetic:
+    // the Julian day number of a Gregorian date, the tabular count of a
+    // Hijri one moved back by the row's adjustment.
+    const QString d = column.date;
+    const QString y = QStringLiteral("(%1 / 10000)").arg(d);
+    const QString m = QStringLiteral("(%1 / 100 % 100)").arg(d);
+    const QString day = QStringLiteral("(%1 % 100)").arg(d);
+    // Gregorian: a = (14 - m) / 12, years from -4800 and months from March.
+    const QString a = QStringLiteral("((14 - %1) / 12)").arg(m);
+    const QString yy = QStringLiteral("(%1 + 4800 - %2)").arg(y, a);
+    const QString mm = QStringLiteral("(%1 + 12 * %2 - 3)").arg(m, a);
+    const QString gregorian =
+        QStringLiteral("(%1 + (153 * %2 + 2) / 5 + 365 * %3 + %3 / 4 - %3 / 100 + %3 / 400 - 32045)").arg(day, mm, yy);
+    const QString adjust =
+        column.adjust.isEmpty() ? QStringLiteral("0") : QStringLiteral("IsNull(%1, 0)").arg(column.adjust);
+    const QString hijri = QStringLiteral("(1948438 + (10631 * (%1 - 1) + 14) / 30 + (59 * (%2 - 1) + 1) / 2 + %3 - %4)")
+                              .arg(y, m, day, adjust);
+    return QStringLiteral("(Case When %1 Between 19000101 And 20991231 Then %2 When %1 Between 13000101 And 14991230 "
+                          "Then %3 Else 0 End)")
+        .arg(d, gregorian, hijri);
+}
+
 } // namespace days

@@ -38,5 +38,11 @@ QString DateSql(const DateColumn &column, int date, int adjust);
 // condition (empty). A side that names no day compares the plain integers
 // ("column Between from And to"), as a list of a day always read it.
 QString DatesSql(const DateColumn &column, int from, int to, int adjust);
+// An expression of each row's real day (RealDay of its date read with its
+// row's adjustment), for ordering rows of both calendars by the days they
+// name: "Order By " + RealDaySql(column). 0 for a row without a date or with
+// a date outside both calendars' years; a date inside them that names no day
+// (31 June) takes the place its count of days gives it.
+QString RealDaySql(const DateColumn &column);
 
 } // namespace days

@@ -762,6 +762,7 @@ Create Table Analysis_a (
   Rep_Comment    Text,
   Deleted        Bit Default 0,
   AnalysisType   Smallint Default 0,   // 0 normal, 1 sensitivity
+  iAdjust        Smallint Default 0,   // Hijri adjustment its date is read with
   Primary Key (Trans_ID)
 );
 Create Index Analysis_a_Key_1 On Analysis_a (Cust_ID);
@@ -811,6 +812,7 @@ Create Table UltraSoundTrans (
   Conclutions   VarChar(200),
   User_ID       Smallint,
   Deleted       Bit Default 0,
+  iAdjust       Smallint Default 0,   // Hijri adjustment its date is read with
   Primary Key (Trans_Id)
 );
 Create Index UltraSoundTrans_Key_1 On UltraSoundTrans (Trans_Id);
@@ -829,6 +831,7 @@ Create Table XRays (
   Rad_Doctor_Id Integer,
   User_ID       Smallint,
   Deleted       Bit Default 0,
+  iAdjust       Smallint Default 0,   // Hijri adjustment its date is read with
   Primary Key (Trans_Id)
 );
 Create Index XRays_Key_1 On XRays (Trans_Id);

@@ -224,6 +224,12 @@ TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheTablesAndIndexesAddedSinceItsRelease
     ASSERT_TRUE(conn.Exec(SchemaPieces().createTable("Wait_List")));
     ASSERT_TRUE(conn.Exec("Insert Into Wait_List (WaitingId, Bill_id, Bill_type) Values (1, 7, 1)"));
     ASSERT_TRUE(conn.Exec("Insert Into Company_Claims (Claim_id) Values (4)"));
+    // The diagnostic records as released: no adjustment column.
+    for (const char *table : {"Analysis_a", "XRays", "UltraSoundTrans"}) {
+        ASSERT_TRUE(conn.Exec(QStringLiteral("Create Table %1 (Trans_Id Integer Not Null, Trans_date Integer)")
+                                  .arg(QLatin1String(table))));
+        ASSERT_TRUE(conn.Exec(QStringLiteral("Insert Into %1 Values (1, 14480702)").arg(QLatin1String(table))));
+    }
     ASSERT_FALSE(conn.TableExists("Save_Requests"));
     ASSERT_FALSE(conn.TableExists("Stored_Documents"));
     const QStringList tables =
@@ -241,6 +247,11 @@ TEST_F(DBUpgradeTest, CurrentDatabaseGetsTheTablesAndIndexesAddedSinceItsRelease
         // The adjustment a claim's dates are read with; its rows read it as 0.
         EXPECT_TRUE(has("Company_Claims", "iAdjust"));
         EXPECT_EQ(conn.DCount("Company_Claims", "iAdjust = 0"), 1);
+        // And the one a diagnostic record's date is read with.
+        for (const char *table : {"Analysis_a", "XRays", "UltraSoundTrans"}) {
+            EXPECT_TRUE(has(table, "iAdjust")) << table;
+            EXPECT_EQ(conn.DCount(QLatin1String(table), QStringLiteral("iAdjust = 0")), 1) << table;
+        }
         EXPECT_TRUE(events.isEmpty());
     }
 }

@@ -7,6 +7,7 @@
 #include "platform/sql/SqlConnection.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace days;
@@ -151,4 +152,41 @@ TEST_F(DatedRows, ATypedRangePicksTheRowsOfTheDaysItsDatesName)
     // 30 Sha'ban 1448 is no day: the integers as they stand.
     EXPECT_EQ(DatesSql(column, 14480801, 14480830, 0), QStringLiteral("(Trans_date Between 14480801 And 14480830)"));
     EXPECT_EQ(DatesSql(column, 14480830, 0, 0), QStringLiteral("(Trans_date >= 14480830)"));
+}
+
+// The real day of each row as the engine counts it, for ordering: the day
+// RealDay gives for every date of both calendars under every adjustment (a
+// null adjustment read as 0), 0 for a row without a date; read without the
+// adjustment column, Hijri dates count with 0.
+TEST_F(DatedRows, EachRowsRealDayAsTheEngineCountsItIsTheDayItsDateNames)
+{
+    const auto counted = [&](const DateColumn &column) {
+        const sql::SqlResult r =
+            db->execute(QStringLiteral("Select Id, ") + RealDaySql(column) + QStringLiteral(" From Dated Order By ")
+                        + RealDaySql(column) + QStringLiteral(", Id"));
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        QList<std::pair<long long, int>> days;
+        for (const auto &row : r.rows)
+            days.append({row.value(1).toLongLong(), row.value(0).toInt()});
+        return days;
+    };
+    for (const bool withAdjust : {true, false}) {
+        SCOPED_TRACE(withAdjust ? "with the row's adjustment" : "without");
+        QList<std::pair<long long, int>> want;
+        for (const Row &row : rows)
+            want.append({RealDay(row.date, withAdjust ? row.adjust : 0), row.id});
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(counted({QStringLiteral("Trans_date"), withAdjust ? QStringLiteral("iAdjust") : QString()}), want);
+    }
+    // Dates outside both calendars' years count 0.
+    ASSERT_TRUE(
+        db->execute(QStringLiteral("Insert Into Dated Values (?, ?, 0), (?, ?, 0)"), {9001, 21000101, 9002, 12991230})
+            .ok);
+    const sql::SqlResult r =
+        db->execute(QStringLiteral("Select ") + RealDaySql({QStringLiteral("Trans_date"), QStringLiteral("iAdjust")})
+                    + QStringLiteral(" From Dated Where Id > 9000"));
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    ASSERT_EQ(r.rows.size(), 2);
+    EXPECT_EQ(r.rows[0].value(0).toLongLong(), 0);
+    EXPECT_EQ(r.rows[1].value(0).toLongLong(), 0);
 }

@@ -13,8 +13,10 @@
 #include "domain/diagnostics/CatalogueChecks.h"
 #include "domain/diagnostics/RadiologyReport.h"
 #include "platform/remote/RemoteConnection.h"
+#include "server/LabAnalyses.h"
 #include "server/LabCatalogue.h"
 #include "server/RadiologyReports.h"
+#include "support/WorkingCalendars.h"
 
 #include <gtest/gtest.h>
 #include <functional>
@@ -290,6 +292,68 @@ TEST_F(Diagnostics, ReportsAreNumberedInTheInsertAndAVoidedOneNeverChanges)
     EXPECT_EQ(op.Save(voided).refusal, DiagnosticsRefusal::RecordDeleted);
     EXPECT_EQ(value("Select Report From XRays Where Trans_Id = 5").toString(), QStringLiteral("Chest clear"));
     EXPECT_EQ(count("XRays"), 2);
+}
+
+// A record's date is written with the Hijri adjustment it is read with: the
+// day's setting for a new record, the record's own while the date comes back
+// as stored (a report saved again after a switch keeps its day), the day's
+// again for a changed date; for each kind.
+TEST_F(Diagnostics, ARecordsDateKeepsTheAdjustmentItWasWrittenUnder)
+{
+    const auto calendar = [&](int adjust) {
+        run("Delete From Settings Where Setting_id In (146, 147)");
+        ASSERT_TRUE(db->execute(moneytest::CalendarSettingsSql({"", true, adjust})).ok);
+    };
+    RadiologyReports reports(*db, 3);
+    LabAnalyses analyses(*db, 3, {true, true});
+    const struct
+    {
+        const char *table, *date;
+        std::function<DiagnosticsAnswer(int id, int date)> save;
+    } kinds[] = {
+        {"XRays", "Trans_date",
+         [&](int id, int date) {
+             RadiologyReport r = report(DiagnosticKind::XRay, id);
+             r.transDate = date;
+             return reports.Save(r);
+         }},
+        {"UltraSoundTrans", "Trans_date",
+         [&](int id, int date) {
+             RadiologyReport r = report(DiagnosticKind::UltraSound, id);
+             r.transDate = date;
+             return reports.Save(r);
+         }},
+        {"Analysis_a", "Analysis_Date",
+         [&](int id, int date) {
+             AnalysisHeader h;
+             h.transId = id;
+             h.custId = 77;
+             h.refDoctorId = h.pathologistId = h.labId = 1;
+             h.date = date;
+             h.time = 930;
+             return analyses.SaveHeader(h);
+         }},
+    };
+    for (const auto &k : kinds) {
+        SCOPED_TRACE(k.table);
+        const auto stored = [&](int id) {
+            return row(QStringLiteral("Select %1, iAdjust From %2 Where Trans_Id = %3")
+                           .arg(QLatin1String(k.date), QLatin1String(k.table))
+                           .arg(id));
+        };
+        ASSERT_NO_FATAL_FAILURE(calendar(1));
+        const DiagnosticsAnswer made = k.save(0, 14480702);
+        ASSERT_TRUE(made.ok()) << made.message.toStdString();
+        EXPECT_EQ(stored(made.id), QStringLiteral("14480702|1"));
+        ASSERT_NO_FATAL_FAILURE(calendar(-1));
+        ASSERT_TRUE(k.save(made.id, 14480702).ok());
+        EXPECT_EQ(stored(made.id), QStringLiteral("14480702|1")) << "the same date names the same day";
+        ASSERT_TRUE(k.save(made.id, 14480703).ok());
+        EXPECT_EQ(stored(made.id), QStringLiteral("14480703|-1")) << "a changed date is the day's";
+        const DiagnosticsAnswer other = k.save(0, 14480703);
+        ASSERT_TRUE(other.ok()) << other.message.toStdString();
+        EXPECT_EQ(stored(other.id), QStringLiteral("14480703|-1"));
+    }
 }
 
 // --- Over the wire ---

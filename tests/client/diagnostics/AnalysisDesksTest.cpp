@@ -17,6 +17,7 @@
 #include "client/diagnostics/Rep_424.h"
 #include "client/services/WaitingList.h"
 #include "common/ScreenRegistry.h"
+#include "domain/dates/DaySql.h"
 #include "support/TestSupport.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
@@ -51,11 +52,13 @@ TEST(AnalysisDeskRules, LabelsAndOpeners)
     EXPECT_EQ(DiagnosticsKindLabel(2, true, true), QStringLiteral("تحليل-حساسية"));
     EXPECT_TRUE(DiagnosticsOpenOf(0).command.isEmpty());
     EXPECT_EQ(DiagnosticsOpenArgument(0, 6001), QStringLiteral("0|6001"));
-    const QString union_ = DiagnosticsUnionSql(20250310, 6001, DiagnosticsOrder::NewestFirst);
+    const QString union_ = DiagnosticsUnionSql(20250310, 0, 6001, DiagnosticsOrder::NewestFirst);
     EXPECT_EQ(union_.count(QStringLiteral("Union  ALL")), 3);
     EXPECT_EQ(union_.count(QStringLiteral("(Customers.Cust_ID= 6001)")), 4);
-    EXPECT_TRUE(union_.contains(QStringLiteral("(XRays.Trans_date = 20250310)")));
-    EXPECT_EQ(DiagnosticsUnionSql(20250310, std::nullopt, DiagnosticsOrder::ByKind, true)
+    // The day's records by the real day each names, read with its own adjustment.
+    EXPECT_TRUE(union_.contains(
+        days::DateSql({QStringLiteral("XRays.Trans_date"), QStringLiteral("XRays.iAdjust")}, 20250310, 0)));
+    EXPECT_EQ(DiagnosticsUnionSql(20250310, 0, std::nullopt, DiagnosticsOrder::ByKind, true)
                   .count(QStringLiteral("\r\nunion\r\n")),
               3);
 }

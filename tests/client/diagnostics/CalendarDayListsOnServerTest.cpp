@@ -6,9 +6,12 @@
 // methods, the server's clock set for each morning and afternoon. After every
 // phase: the front desk's list and total of every day worked so far, the
 // reservations' search of each day and of the whole span, today's
-// follow-ups, the periodic follow-ups of each day and the e-claims
-// navigator's period, each in the working calendar of the moment, equal the
-// rows an independent reading of the tables gives for the same real days; and
+// follow-ups, the periodic follow-ups of each day, the diagnostics front desk
+// and its print, the doctors' and the analysis waiting lists and the
+// e-claims navigator's period, each in the working calendar of the moment,
+// equal the rows an independent reading of the tables gives for the same
+// real days, and the lists that span days come in the order of the real
+// days their rows name; and
 // TMethodAdmin.RecalcCustLedger changes no row of Cust_ledger or Cash_ledger
 // (zero rows included) across a company visit spanning a switch, the close
 // of an emptied invoice and invoices whose net is 0. The claims window shows
@@ -21,6 +24,7 @@
 #include "client/billing/FollowUp_PeriodicProcsRules.h"
 #include "client/billing/Followup_TodayRules.h"
 #include "client/billing/Front_Desk.h"
+#include "client/billing/Doctor_Waiting_ListRules.h"
 #include "client/billing/Front_DeskRules.h"
 #include "client/billing/ReservationCalls.h"
 #include "client/billing/ReservationSearch.h"
@@ -29,8 +33,10 @@
 #include "client/core/MethodAdminClient.h"
 #include "client/diagnostics/CompanyClaimCalls.h"
 #include "client/diagnostics/Company_Claim.h"
+#include "client/diagnostics/DiagnosticsCalls.h"
 #include "client/diagnostics/Waseel_NavigatorRules.h"
 #include "client/services/MoneyServiceClient.h"
+#include "client/services/DiagnosticsUnion.h"
 #include "client/services/MoneyStamps.h"
 #include "common/ClientDates.h"
 #include "common/SetupData.h"
@@ -49,6 +55,8 @@
 #include "toolkit/core/VelLanguage.h"
 
 #include <QTest>
+#include <algorithm>
+#include <map>
 #include <set>
 
 using namespace billing;
@@ -271,13 +279,55 @@ protected:
         return CompanyClaimCalls::SaveClaim(r);
     }
 
+    // What the laboratory, radiology and reception do at this moment: an
+    // analysis (of the kind `sensitivity`), an X-ray and an ultrasound report
+    // for patient 1002 saved through the server's diagnostics methods, dated
+    // today in the working calendar; the patient put on the waiting list for
+    // the doctor and patient 1001 for the laboratory, rows dated by the
+    // Gregorian day as AddToWaitingList writes them.
+    void diagnose(bool sensitivity)
+    {
+        diagnostics::AnalysisHeader a;
+        a.type = sensitivity ? diagnostics::AnalysisType::Sensitivity : diagnostics::AnalysisType::Ordinary;
+        a.custId = 1002;
+        a.refDoctorId = a.pathologistId = a.labId = 1;
+        a.date = today();
+        a.time = m_time;
+        const diagnostics::DiagnosticsAnswer analysis = DiagnosticsCalls::SaveAnalysis(a);
+        EXPECT_TRUE(analysis.ok()) << analysis.message.toStdString();
+        for (const diagnostics::DiagnosticKind kind :
+             {diagnostics::DiagnosticKind::XRay, diagnostics::DiagnosticKind::UltraSound}) {
+            diagnostics::RadiologyReport r;
+            r.kind = kind;
+            r.transDate = today();
+            r.transTime = m_time;
+            r.custId = 1002;
+            r.refDoctorId = r.radDoctorId = 1;
+            const diagnostics::DiagnosticsAnswer saved = DiagnosticsCalls::SaveRadiologyReport(r);
+            EXPECT_TRUE(saved.ok()) << saved.message.toStdString();
+        }
+        for (const auto &[patient, state] : {std::pair{1002, 2}, std::pair{1001, 4}})
+            ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Wait_List (WaitingId, Doctor_id, Clinic_id, Cust_id, "
+                                                   "Counter, State, InsertTime, InsertDate, Bill_type) Select "
+                                                   "IsNull(Max(WaitingId), 0) + 1, 1, 1, ?, 1, ?, ?, ?, 1 From "
+                                                   "Wait_List"),
+                                    {patient, state, m_time, m_gregorian})
+                            .ok);
+    }
+
     // The rows a list's statement gives, each as the text of its key columns.
-    Keys listed(const QString &sql, std::initializer_list<const char *> keyColumns)
+    Keys listed(const QString &sql, const std::vector<const char *> &keyColumns)
+    {
+        const std::vector<QString> rows = inOrder(sql, keyColumns);
+        return Keys(rows.begin(), rows.end());
+    }
+    // The same in the list's order.
+    std::vector<QString> inOrder(const QString &sql, const std::vector<const char *> &keyColumns)
     {
         ClientDataSet set;
         ClientDataSet *p = &set;
         OpenRemoteDataSet(p, QStringLiteral("DayListsScenario"), sql);
-        Keys keys;
+        std::vector<QString> keys;
         EXPECT_TRUE(set.Active()) << messages.lastText().toStdString() << "\n" << sql.toStdString();
         if (!set.Active())
             return keys;
@@ -285,9 +335,44 @@ protected:
             QStringList parts;
             for (const char *c : keyColumns)
                 parts << QString::number(set.FieldByName(QString::fromLatin1(c)).AsLargeInt());
-            keys.insert(parts.join(u'/'));
+            keys.push_back(parts.join(u'/'));
         }
         return keys;
+    }
+    // The real day of each row of the tables (key columns, then its date and
+    // adjustment), read independently.
+    std::map<QString, long long> realDays(const QString &sql)
+    {
+        std::map<QString, long long> days;
+        const sql::SqlResult r = db->execute(sql);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        for (const auto &row : r.rows) {
+            const int n = int(row.size());
+            QStringList parts;
+            for (int i = 0; i < n - 2; ++i)
+                parts << QString::number(row.value(i).toLongLong());
+            days[parts.join(u'/')] = days::RealDay(row.value(n - 2).toInt(), row.value(n - 1).toInt());
+        }
+        return days;
+    }
+    // A list that spans days comes oldest day first (or newest first).
+    void inDayOrder(const std::vector<QString> &rows, const std::map<QString, long long> &days, bool newestFirst,
+                    const std::string &what)
+    {
+        ++m_checks;
+        std::vector<long long> seen;
+        for (const QString &key : rows) {
+            const auto at = days.find(key);
+            ASSERT_NE(at, days.end()) << what << ": " << key.toStdString();
+            seen.push_back(at->second);
+        }
+        std::vector<long long> sorted = seen;
+        if (newestFirst)
+            std::sort(sorted.rbegin(), sorted.rend());
+        else
+            std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(seen, sorted) << what;
+        EXPECT_GT(std::set<long long>(seen.begin(), seen.end()).size(), 1u) << what << " spans days";
     }
     // The rows of the tables whose date, read with its row's adjustment,
     // names a real day `wanted` accepts: an independent reading.
@@ -354,6 +439,39 @@ protected:
                                             "b.IsCompleted = 0 And a.IsPeriodic = 1"),
                              on(d)),
                  "periodic follow-ups " + what);
+            // The diagnostics front desk, its print, and the waiting lists
+            // (their rows dated by the Gregorian day): each the rows of the day.
+            const QString records = QStringLiteral(
+                "Select AnalysisType + 1, Trans_ID, Analysis_Date, IsNull(iAdjust, 0) From Analysis_a Union All "
+                "Select 3, Trans_Id, Trans_date, IsNull(iAdjust, 0) From XRays Union All "
+                "Select 4, Trans_Id, Trans_date, IsNull(iAdjust, 0) From UltraSoundTrans");
+            const struct
+            {
+                const char *list;
+                QString sql;
+                std::vector<const char *> keys;
+                QString tables;
+            } dayLists[] = {
+                {"diagnostics front desk",
+                 DiagnosticsUnionSql(shown, m_adjust, std::nullopt, DiagnosticsOrder::ByKind),
+                 {"T_type", "Trans_ID"},
+                 records},
+                {"diagnostics print",
+                 DiagnosticsUnionSql(shown, m_adjust, std::nullopt, DiagnosticsOrder::NewestFirst, true),
+                 {"T_type", "Trans_ID"},
+                 records},
+                {"doctors' waiting list",
+                 WaitingListSql(WaitingListFilter(WaitingListDay(shown, m_adjust), DoctorWaitingStates(), 1)),
+                 {"WaitingId"},
+                 QStringLiteral("Select Cast(WaitingId As Int), InsertDate, 0 From Wait_List Where State In (2, 7, 8) "
+                                "And Doctor_id = 1")},
+                {"analysis waiting list",
+                 WaitingListSql(WaitingListFilter(WaitingListDay(shown, m_adjust), AnalysisWaitingStates(true, true))),
+                 {"WaitingId"},
+                 QStringLiteral("Select Cast(WaitingId As Int), InsertDate, 0 From Wait_List Where State In (3, 4)")},
+            };
+            for (const auto &l : dayLists)
+                same(listed(l.sql, l.keys), independent(l.tables, on(d)), l.list + (" " + what));
             // The reservations of the day.
             ReservationSearchInput in;
             in.date = true;
@@ -381,6 +499,30 @@ protected:
                      QStringLiteral("Select Cast(Booking_Id As Int), Trans_date, IsNull(iAdjust, 0) From Reservations"),
                      between(days::RealDay(a, m_adjust), b ? days::RealDay(b, m_adjust) : 0)),
                  "reservations " + std::to_string(a) + ".." + std::to_string(b));
+        }
+        // The lists that span days, in the order of their real days: the
+        // reservations of the whole span, today's follow-ups by their
+        // consultation's day, a patient's diagnostic records newest first.
+        {
+            ReservationSearchInput in;
+            in.date = true;
+            in.dateFrom = from;
+            in.adjust = m_adjust;
+            inDayOrder(inOrder(ReservationSearch::SearchSql(ReservationSearch::Build(in, false).where), {"Booking_Id"}),
+                       realDays(QStringLiteral(
+                           "Select Cast(Booking_Id As Int), Trans_date, IsNull(iAdjust, 0) From Reservations")),
+                       false, "reservations in order");
+            inDayOrder(
+                inOrder(FollowupTodaySql(today(), m_adjust), {"Bill_type", "Bill_id"}),
+                realDays(QStringLiteral("Select Bill_type, Bill_id, Bill_date, IsNull(iAdjust, 0) From Bills_a")),
+                false, "today's follow-ups in order");
+            inDayOrder(inOrder(DiagnosticsUnionSql(std::nullopt, 0, 1002, DiagnosticsOrder::NewestFirst),
+                               {"T_type", "Trans_ID"}),
+                       realDays(QStringLiteral(
+                           "Select AnalysisType + 1, Trans_ID, Analysis_Date, IsNull(iAdjust, 0) From Analysis_a "
+                           "Union All Select 3, Trans_Id, Trans_date, IsNull(iAdjust, 0) From XRays Union All "
+                           "Select 4, Trans_Id, Trans_date, IsNull(iAdjust, 0) From UltraSoundTrans")),
+                       true, "a patient's diagnostic records in order");
         }
         // Today's follow-ups: due today or later, by the real day each names.
         const long long todayReal = dayOf(m_gregorian);
@@ -444,6 +586,7 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
     companyVisit(1004, 6); // the company pays all: a net of 0
     booking(20261125, 1000, 1001);
     booking(20261210, 1100, 1002);
+    ASSERT_NO_FATAL_FAILURE(diagnose(false));
     ASSERT_NO_FATAL_FAILURE(workAt(20261125, Morning, false, 0));
     consultation(20261205);
     ASSERT_NO_FATAL_FAILURE(emptiedAndClosed());
@@ -451,7 +594,9 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
     ASSERT_NO_FATAL_FAILURE(workAt(20261126, Morning, false, 0));
     companyVisit(1005, 7); // 180: bear 36 and a complement of 14
     consultation(20261202);
+    consultation(20261231); // a Gregorian follow-up due past every switch
     booking(20261126, 1600, 1001);
+    ASSERT_NO_FATAL_FAILURE(diagnose(true));
     checkLists("Gregorian");
     rebuildChangesNothing("Gregorian");
 
@@ -461,6 +606,7 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
     consultation(20261203);
     periodic();
     booking(20261202, 1000, 1005);
+    ASSERT_NO_FATAL_FAILURE(diagnose(false));
     checkLists("the day of the switch to Hijri");
     rebuildChangesNothing("the day of the switch to Hijri");
     // The visit's bear stays 50: 36 in November, 14 in Jumada II.
@@ -493,10 +639,12 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
     ASSERT_NO_FATAL_FAILURE(workAt(20261202, Morning, true, 0));
     companyVisit(1005, 7);
     periodic();
+    ASSERT_NO_FATAL_FAILURE(diagnose(true));
     ASSERT_NO_FATAL_FAILURE(workAt(20261202, Afternoon, true, 1));
     companyVisit(1005, 7);
     consultation(20261209);
     booking(20261203, 900, 1002);
+    ASSERT_NO_FATAL_FAILURE(diagnose(false));
     checkLists("the day the adjustment 0 becomes 1");
     rebuildChangesNothing("the day the adjustment 0 becomes 1");
 
@@ -505,9 +653,11 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
     ASSERT_NO_FATAL_FAILURE(workAt(20261209, Morning, true, 1));
     companyVisit(1001, 4);
     consultation(20261216);
+    ASSERT_NO_FATAL_FAILURE(diagnose(true));
     ASSERT_NO_FATAL_FAILURE(workAt(20261209, Afternoon, true, -1));
     companyVisit(1001, 4);
     consultation(20261220);
+    ASSERT_NO_FATAL_FAILURE(diagnose(false));
     ASSERT_NO_FATAL_FAILURE(workAt(20261211, Morning, true, -1));
     companyVisit(1005, 7);
     periodic();
@@ -555,6 +705,7 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
     ASSERT_NO_FATAL_FAILURE(workAt(20261216, Morning, true, 1));
     companyVisit(1001, 4);
     consultation(20261225);
+    ASSERT_NO_FATAL_FAILURE(diagnose(true));
     checkLists("Hijri under 1 again");
     rebuildChangesNothing("Hijri under 1 again");
 
@@ -565,11 +716,12 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
     consultation(20261223);
     ASSERT_NO_FATAL_FAILURE(emptiedAndClosed());
     booking(20261217, 1000, 1001);
+    ASSERT_NO_FATAL_FAILURE(diagnose(false));
     checkLists("Gregorian again");
     rebuildChangesNothing("Gregorian again");
     EXPECT_GE(FollowupTodaySql(today(), 0).size(), 1);
-    EXPECT_EQ(listed(FollowupTodaySql(today(), 0), {"Bill_id"}).size(), 4u)
-        << "the follow-ups due on the 16th, 20th, 23rd and 25th, three written in Hijri";
+    EXPECT_EQ(listed(FollowupTodaySql(today(), 0), {"Bill_id"}).size(), 5u)
+        << "the follow-ups due on the 16th, 20th, 23rd, 25th and 31st, three written in Hijri";
 
     // Everything was seen: rows of both calendars in the lists.
     EXPECT_GT(m_checks, 150);

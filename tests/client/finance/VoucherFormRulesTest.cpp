@@ -5,6 +5,7 @@
 // bill picker's query and the two sides of a due.
 #include "client/finance/Select_BillRules.h"
 #include "client/finance/VoucherFormRules.h"
+#include "domain/dates/DaySql.h"
 
 #include <gtest/gtest.h>
 
@@ -205,7 +206,10 @@ TEST(SelectBillRules, QueryByModeAndTheSidesOfADue)
     const QString due = SelectBillSql(BillsDue, Currency(1001));
     EXPECT_TRUE(due.contains(QStringLiteral("Where (Cust_id = 1001) And\t(Deleted = 0) ")));
     EXPECT_TRUE(due.contains(QStringLiteral("And (Total_cost - Co_disc - Pat_disc  > Amount) ")));
-    EXPECT_TRUE(due.endsWith(QStringLiteral("Order By Bills_a.Bill_date DESC, Bills_a.Bill_time DESC; ")));
+    EXPECT_TRUE(
+        due.endsWith(QStringLiteral("Order By ")
+                     + days::RealDaySql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")})
+                     + QStringLiteral(" DESC, Bills_a.Bill_time DESC; ")));
     EXPECT_TRUE(SelectBillSql(BillsOverpaid, Currency(5)).contains(QStringLiteral("Pat_disc  < Amount")));
     const QString all = SelectBillSql(7, Currency(5));
     EXPECT_FALSE(all.contains(QStringLiteral("Pat_disc  <")));

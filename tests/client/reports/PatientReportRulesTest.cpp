@@ -229,8 +229,11 @@ TEST(Reservations, FilterOfTheFilledInputs)
         EXPECT_EQ(Rep423b::Filter(c.in), c.filter);
     }
     const QString sql = Rep423b::Sql(QStringLiteral("(Reservations.Doctor_id = 43)"));
-    EXPECT_TRUE(sql.contains(QStringLiteral(" Where (Reservations.Doctor_id = 43) Order By Reservations.Trans_date, "
-                                            "Reservations.Trans_time")));
+    // Ordered by the real day each booking names, then its time.
+    EXPECT_TRUE(sql.contains(
+        QStringLiteral(" Where (Reservations.Doctor_id = 43) Order By ")
+        + days::RealDaySql({QStringLiteral("Reservations.Trans_date"), QStringLiteral("Reservations.iAdjust")})
+        + QStringLiteral(", Reservations.Trans_time")));
 }
 
 TEST(Reservations, TimeEditsTakeDigitsAndOneColon)
