@@ -7,6 +7,7 @@
 #include "server/MoneySaves.h"
 #include "server/SaveBatches.h"
 #include "server/UserRights.h"
+#include "domain/finance/MoneyBounds.h"
 #include "domain/finance/MoneyJson.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/sql/SqlConnection.h"
@@ -19,8 +20,22 @@ using remote::Call;
 template <typename Request, typename Save>
 void TMoneyService::serve(Call &call, const char *method, Save &&save)
 {
+    using Answer = decltype(save(std::declval<MoneySaves &>(), std::declval<Request &>()));
+    const auto refuse = [&call](const QString &why) {
+        Answer refused;
+        refused.refusal = finance::MoneyRefusal::BadRequest;
+        refused.message = why;
+        call.setResult(QString::fromUtf8(QJsonDocument(toJson(refused)).toJson(QJsonDocument::Compact)));
+    };
+    const QString text = call.argText(0);
+    if (text.size() > finance::MaxRequestChars) {
+        refuse(QStringLiteral("A save's request carries at most %1 characters; this one has %2")
+                   .arg(finance::MaxRequestChars)
+                   .arg(text.size()));
+        return;
+    }
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(call.argText(0).toUtf8(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &parseError);
     Request request;
     QString error;
     if (!document.isObject()) {
@@ -41,10 +56,7 @@ void TMoneyService::serve(Call &call, const char *method, Save &&save)
         }
         // Text in the amount's place that is no plain decimal: a value no save
         // takes, refused before anything is read or written.
-        decltype(save(std::declval<MoneySaves &>(), request)) refused;
-        refused.refusal = finance::MoneyRefusal::BadRequest;
-        refused.message = error;
-        call.setResult(QString::fromUtf8(QJsonDocument(toJson(refused)).toJson(QJsonDocument::Compact)));
+        refuse(error);
         return;
     }
     sql::SqlConnection *db = call.session().database(&error);

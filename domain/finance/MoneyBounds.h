@@ -35,4 +35,10 @@ inline std::optional<int> NumberAfter(qint64 largest)
     return largest < 0 ? 1 : int(largest + 1);
 }
 
+// The most characters a money save's request may carry: several times what
+// a screen sends at most (an invoice of 510 line changes is well under a
+// megabyte). A longer one is refused before it is read, so that no request
+// makes the server hold more than a few megabytes of its reading.
+inline constexpr qsizetype MaxRequestChars = 4 * 1024 * 1024;
+
 } // namespace finance

@@ -289,6 +289,16 @@ QString SqlConnection::WriteTimeLimitText(int ms)
         .arg(seconds);
 }
 
+QString SqlConnection::WriteYieldText(int ms)
+{
+    const QString seconds = QString::number(ms / 1000.0);
+    return QStringLiteral("The statement held the database's writes while a save waited for them, longer than the "
+                          "server then allows a client's statement (%1 seconds), and was stopped: nothing of it was "
+                          "kept | أمسكت العبارة الكتابة في قاعدة البيانات بينما ينتظرها حفظ، أطول مما يسمح به الخادم "
+                          "عندئذ لعبارة العميل (%1 ثانية) فأوقفت: لم يحفظ منها شيء")
+        .arg(seconds);
+}
+
 void SqlConnection::setStopFlag(std::shared_ptr<const std::atomic<bool>> stop)
 {
     m_stop = std::move(stop);
@@ -330,10 +340,18 @@ int SqlConnection::progress(void *self)
         return 0;
     // A client's statement holds the file's writes briefly at most: every
     // writer behind it waits meanwhile.
-    if (conn->m_writeLimitMs > 0 && conn->m_writeTurn && conn->runsClientStatement()
-        && steadyMs() - conn->m_turnStart > conn->m_writeLimitMs) {
-        conn->m_stopReason = WriteTimeLimitText(conn->m_writeLimitMs);
-        return 1;
+    // While a writer of the server's own (a save) waits for the turn, half
+    // of that: the save then waits half the limit at most.
+    if (conn->m_writeLimitMs > 0 && conn->m_writeTurn && conn->runsClientStatement()) {
+        const qint64 held = steadyMs() - conn->m_turnStart;
+        if (held > conn->m_writeLimitMs) {
+            conn->m_stopReason = WriteTimeLimitText(conn->m_writeLimitMs);
+            return 1;
+        }
+        if (held > conn->m_writeLimitMs / 2 && conn->m_writers->ownWriterWaits()) {
+            conn->m_stopReason = WriteYieldText(conn->m_writeLimitMs / 2);
+            return 1;
+        }
     }
     if (conn->m_statementLimitMs > 0 && steadyMs() - conn->m_statementStart > conn->m_statementLimitMs) {
         conn->m_stopReason = QStringLiteral("The statement ran longer than the server allows (%1 seconds) and was "

@@ -240,11 +240,14 @@ public:
     // `ms` (0: no such limit) is stopped with WriteTimeLimitText, and what
     // it and its transaction wrote is rolled back; the server's own
     // statements are not held to it. A client's write waits for its turn
-    // behind the server's own writers.
+    // behind the server's own writers, and while one of them waits it holds
+    // the turn for half of `ms` at most (stopped then with WriteYieldText).
     void setWriteTimeLimit(int ms);
     int writeTimeLimit() const { return m_writeLimitMs; }
     // The refusal of a statement stopped by that limit, in English and Arabic.
     static QString WriteTimeLimitText(int ms);
+    // ... and of one stopped at `ms` (half the limit) while a save waited.
+    static QString WriteYieldText(int ms);
     // Asked before each statement except those that begin, end or mark a
     // transaction (BEGIN, COMMIT, ROLLBACK, SAVEPOINT, RELEASE): a text it
     // answers fails the statement before it runs, and nothing of the

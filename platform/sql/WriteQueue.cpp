@@ -57,6 +57,18 @@ WriteQueue::Turn WriteQueue::acquire(int timeoutMs, const std::function<bool()> 
     Waiter me;
     me.rank = rank;
     m_waiters.push_back(&me);
+    // Counted while it waits, whichever way the wait ends.
+    struct OwnWaiting
+    {
+        std::atomic<int> *count;
+        ~OwnWaiting()
+        {
+            if (count)
+                count->fetch_sub(1);
+        }
+    } ownWaiting{rank == Rank::Own ? &m_ownWaiting : nullptr};
+    if (ownWaiting.count)
+        ownWaiting.count->fetch_add(1);
     const auto leave = [&](Turn turn) {
         m_waiters.erase(std::find(m_waiters.begin(), m_waiters.end(), &me));
         return turn;

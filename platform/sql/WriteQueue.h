@@ -9,7 +9,9 @@
 // A client's statement (SQL a client sent) waits behind every writer of the
 // server's own that is waiting (a save, a login's hash made anew): its turn
 // is bounded in time (SqlConnection::setWriteTimeLimit), so a save waits at
-// most for the one client's write that holds the turn.
+// most for the one client's write that holds the turn; while one of the
+// server's own waits, that write gives the turn up at half its time
+// (ownWriterWaits).
 //
 // A writer that waits longer than its time-out leaves the queue refused. A
 // long holder (the ledgers' rebuild) may leave a note: from then on writers
@@ -21,6 +23,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -77,6 +80,9 @@ public:
 
     // The writers waiting now (not the holder).
     int waiting() const;
+    // Whether a writer of the server's own waits now; read without the lock
+    // (by a statement's progress check, many times a second).
+    bool ownWriterWaits() const { return m_ownWaiting.load(std::memory_order_relaxed) > 0; }
 
     // The queue of the database file `file`: the same one for every caller
     // while any of them keeps it.
@@ -95,6 +101,7 @@ private:
     mutable std::mutex m_mutex;
     bool m_held = false;
     std::deque<Waiter *> m_waiters;
+    std::atomic<int> m_ownWaiting{0};
     QString m_note;
     Clock::time_point m_noteSince;
     std::chrono::milliseconds m_noteWait{0};

@@ -12,6 +12,7 @@
 #include "support/TestTls.h"
 
 #include "domain/billing/InvoiceRequests.h"
+#include "domain/finance/MoneyBounds.h"
 #include "domain/finance/VoucherRequests.h"
 #include "platform/remote/CallAdmission.h"
 #include "platform/sql/ClientSql.h"
@@ -331,48 +332,58 @@ TEST_F(OneUserHoldsNoOne, UnreadAnswersOfLongValuesStayBounded)
         c->kill();
 }
 
-// A save carries what a screen sends at most: 20,000 changes of one line
-// are refused at once, three saves at once, and nothing of them is written.
-TEST_F(OneUserHoldsNoOne, ASaveOfTwentyThousandChangesIsRefusedAtOnce)
+// A save carries what a screen sends at most: 511 changes of one line are
+// refused at once, and 20,000 (a request longer than a save's may be) before
+// the request is read, three saves at once each time; nothing of them is
+// written.
+TEST_F(OneUserHoldsNoOne, SavesPastWhatAScreenSendsAreRefusedAtOnce)
 {
     ASSERT_NO_FATAL_FAILURE(start());
     Victims victims(server);
-    billing::InvoiceSaveRequest request;
-    request.header.billType = 1;
-    request.header.billId = 1;
-    billing::LineChange change;
-    change.kind = billing::LineChange::Update;
-    change.line.rowId = 1;
-    change.line.procId = 1;
-    change.line.qty = 1;
-    request.lines.fill(change, 20000);
-    const QString body = QString::fromUtf8(QJsonDocument(billing::toJson(request)).toJson(QJsonDocument::Compact));
-    ASSERT_LT(body.size(), remote::DefaultMaxMessageBytes) << "a message the server reads";
-    std::printf("a save of %lld bytes\n", static_cast<long long>(body.size()));
     const auto count = [this](const char *table) {
         return db->execute(QStringLiteral("Select Count(*) From ") + QLatin1String(table)).rows.value(0).value(0);
     };
     const QVariant invoices = count("Bills_a"), lines = count("Bills_b");
-    std::vector<std::thread> threads;
-    std::atomic<int> refused{0};
-    for (int i = 0; i < 3; ++i)
-        threads.emplace_back([&] {
-            const std::unique_ptr<RemoteConnection> c = server.connect(QStringLiteral("Admin"), 60000);
-            const CallResult r = c->call(QStringLiteral("TMoneyService.SaveInvoice"), {body});
-            billing::InvoiceSaveAnswer answer;
-            QString error;
-            if (r.ok
-                && billing::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer, &error)
-                && answer.refusal == finance::MoneyRefusal::BadRequest
-                && answer.message.contains(QStringLiteral("at most 510 line changes")))
-                ++refused;
-            else
-                ADD_FAILURE() << r.error.toStdString() << answer.message.toStdString();
-        });
-    for (std::thread &t : threads)
-        t.join();
-    EXPECT_EQ(refused.load(), 3);
-    victims.expectServed("saves of 20,000 changes");
+    const struct
+    {
+        int changes;
+        bool pastLength;
+        const char *refusal;
+    } cases[] = {{511, false, "at most 510 line changes"}, {20000, true, "at most 4194304 characters"}};
+    for (const auto &c : cases) {
+        billing::InvoiceSaveRequest request;
+        request.header.billType = 1;
+        request.header.billId = 1;
+        billing::LineChange change;
+        change.kind = billing::LineChange::Update;
+        change.line.rowId = 1;
+        change.line.procId = 1;
+        change.line.qty = 1;
+        request.lines.fill(change, c.changes);
+        const QString body = QString::fromUtf8(QJsonDocument(billing::toJson(request)).toJson(QJsonDocument::Compact));
+        ASSERT_EQ(body.size() > finance::MaxRequestChars, c.pastLength) << body.size();
+        std::vector<std::thread> threads;
+        std::atomic<int> refused{0};
+        for (int i = 0; i < 3; ++i)
+            threads.emplace_back([&] {
+                const std::unique_ptr<RemoteConnection> client = server.connect(QStringLiteral("Admin"), 60000);
+                const CallResult r = client->call(QStringLiteral("TMoneyService.SaveInvoice"), {body});
+                billing::InvoiceSaveAnswer answer;
+                QString error;
+                if (r.ok
+                    && billing::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer,
+                                         &error)
+                    && answer.refusal == finance::MoneyRefusal::BadRequest
+                    && answer.message.contains(QLatin1String(c.refusal)))
+                    ++refused;
+                else
+                    ADD_FAILURE() << c.changes << ": " << r.error.toStdString() << answer.message.toStdString();
+            });
+        for (std::thread &t : threads)
+            t.join();
+        EXPECT_EQ(refused.load(), 3) << c.changes;
+    }
+    victims.expectServed("saves past what a screen sends");
     EXPECT_EQ(count("Bills_a"), invoices);
     EXPECT_EQ(count("Bills_b"), lines);
 }

@@ -167,7 +167,9 @@ QVariant TvelAdoConnection::lookup(const QString &select, const QVariantList &pa
 QVariant TvelAdoConnection::DLookup(const QString &tableName, const QString &fieldName, const QString &criteria,
                                     const QVariantList &params)
 {
-    return lookup(selectText(fieldName, tableName, criteria), params);
+    // The first row alone: the others are neither made nor read (a value of
+    // the table's every row would be held at once otherwise).
+    return lookup(selectText(QStringLiteral("Top 1 ") + fieldName, tableName, criteria), params);
 }
 
 bool TvelAdoConnection::DLookup(const QString &sql, QVariantList &values)

@@ -58,8 +58,9 @@ public:
     // kept and logged as Exec does. False at once when closed.
     bool ExecStatement(const QString &statement, const QVariantList &params);
 
-    // First column of the first row of "Select <field> From <table> [Where (<criteria>)]".
-    // No row, Null or an error give the integer 0; a closed connection the empty value.
+    // First column of the first row of "Select Top 1 <field> From <table> [Where (<criteria>)]":
+    // only that row is made and read. No row, Null or an error give the
+    // integer 0; a closed connection the empty value.
     QVariant DLookup(const QString &tableName, const QString &fieldName, const QString &criteria,
                      const QVariantList &params = {});
     // Copies the first row of `sql` into `values`, whose size gives the expected

@@ -374,4 +374,37 @@ TEST_F(WriteQueueConnectionTest, AClientsStatementHoldsTheWritesForTheWriteLimit
     EXPECT_EQ(counter(), 9);
 }
 
+// While a writer of the server's own (a save) waits, a client's statement
+// holding the turn gives it up at half its write limit, rolled back, and the
+// save goes on; with nobody of the server's waiting it keeps the whole limit.
+TEST_F(WriteQueueConnectionTest, AClientsStatementGivesTheTurnUpToAWaitingSaveAtHalfItsLimit)
+{
+    auto client = other();
+    client->setStatementSource(std::make_shared<StatementSource>());
+    client->setWriteTimeLimit(4000);
+    auto held = std::async(std::launch::async, [&client] {
+        return client->execute("Update Counter Set N = 7 Where Id = 1 And (With Recursive n(i) As (Select 1 Union "
+                               "All Select i + 1 From n) Select Count(*) From n) > 0");
+    });
+    // Until the client's statement holds the turn.
+    const std::shared_ptr<WriteQueue> queue = WriteQueue::forFile(db->fileName());
+    for (;;) {
+        const WriteQueue::Turn turn = queue->acquire(0, {}, nullptr);
+        if (turn != WriteQueue::Turn::Granted)
+            break;
+        queue->release();
+        QThread::msleep(10);
+    }
+    auto saver = other();
+    auto save = writeBeside(*saver);
+    ASSERT_TRUE(waitForWaiters(*queue, 1));
+    EXPECT_TRUE(queue->ownWriterWaits());
+    const SqlResult r = held.get();
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, SqlConnection::WriteYieldText(2000));
+    EXPECT_TRUE(save.get().ok);
+    EXPECT_FALSE(queue->ownWriterWaits());
+    EXPECT_EQ(counter(), 1) << "the save kept, nothing of the client's statement";
+}
+
 } // namespace

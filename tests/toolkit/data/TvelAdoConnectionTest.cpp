@@ -56,6 +56,13 @@ TEST_F(AdoConnectionTest, LookupAnswersForRowNullNoRowAndClosed)
         EXPECT_EQ(v.toInt(), 0) << criteria;
         EXPECT_NE(v.metaType().id(), QMetaType::QString) << criteria;
     }
+    // The first row alone is made: a value the second row would fail on is
+    // never made (the rows of a whole table are not held for one value).
+    EXPECT_EQ(conn.DLookup(QStringLiteral("Customers"),
+                           QStringLiteral("Case When Cust_id = 1 Then Cust_name Else json('no json') End"), QString()),
+              QVariant(QStringLiteral("Ahmad")))
+        << conn.ErrorMessage().toStdString();
+    EXPECT_TRUE(conn.ErrorMessage().isEmpty());
     // Bound parameters keep outside text out of the SQL.
     EXPECT_EQ(
         conn.DCount(QStringLiteral("Customers"), QStringLiteral("Cust_name = ?"), {QStringLiteral("x' Or 1=1 Or 'x")}),
@@ -98,7 +105,7 @@ TEST_F(AdoConnectionTest, FailedLookupKeepsTheMessageAndLogsTheStatement)
     EXPECT_EQ(v, QVariant(0));
     EXPECT_FALSE(conn.ErrorMessage().isEmpty());
     // The criteria are pasted untrimmed inside the parentheses.
-    EXPECT_TRUE(logText().contains(QStringLiteral(":Select NoSuchField From Customers Where ( Cust_id = 1 )\n")))
+    EXPECT_TRUE(logText().contains(QStringLiteral(":Select Top 1 NoSuchField From Customers Where ( Cust_id = 1 )\n")))
         << logText().toStdString();
 }
 
