@@ -131,7 +131,8 @@ qint64 folderBytes(qint64 pid, const QByteArray &folder)
 {
     std::map<ino_t, qint64> files;
     const auto count = [&files](const QByteArray &path) {
-        struct stat st{};
+        struct stat st
+        {};
         if (::stat(path.constData(), &st) == 0 && S_ISREG(st.st_mode))
             files[st.st_ino] = qint64(st.st_blocks) * 512;
     };
@@ -311,6 +312,7 @@ class Watch
 public:
     explicit Watch(const Program &program) : m_program(program)
     {
+        m_since.start();
         resetPeak(program.pid());
         m_tempAtStart = folderBytes(program.pid(), program.tempFolder());
         m_threads.emplace_back([this] { logins(); });
@@ -338,13 +340,15 @@ public:
         const bool memoryMet = m_mostKb.load() < MemoryTargetKb;
         const bool tempMet = growth < TempTargetBytes;
         std::printf("%s (load %.1f)\n", attack, load());
-        std::printf("    logins %d, longest %lld ms (%s); deposits %d, longest %lld ms (%s); peak memory %lld MB "
+        std::printf("    logins %d, longest %lld ms at +%.1f s (%s); deposits %d, longest %lld ms at +%.1f s (%s); "
+                    "peak memory %lld MB "
                     "(%s; sampled anonymous %lld MB); temporary folder +%lld MB (%s)\n",
-                    m_logins.load(), static_cast<long long>(m_longestLogin.load()), verdict(loginMet),
-                    m_deposits.load(), static_cast<long long>(m_longestDeposit.load()), verdict(depositMet),
+                    m_logins.load(), static_cast<long long>(m_longestLogin.load()), m_longestLoginAt.load() / 1000.0,
+                    verdict(loginMet), m_deposits.load(), static_cast<long long>(m_longestDeposit.load()),
+                    m_longestDepositAt.load() / 1000.0, verdict(depositMet),
                     static_cast<long long>(m_mostKb.load() / 1024), verdict(memoryMet),
-                    static_cast<long long>(m_mostAnonKb.load() / 1024),
-                    static_cast<long long>(growth / MiB), verdict(tempMet));
+                    static_cast<long long>(m_mostAnonKb.load() / 1024), static_cast<long long>(growth / MiB),
+                    verdict(tempMet));
         answers.print();
         std::lock_guard lock(m_mutex);
         for (const QString &f : m_failures)
@@ -375,6 +379,8 @@ private:
             QString error;
             const bool in = LogIn(c, QStringLiteral("Admin"), QStringLiteral("s3cret"), &error);
             const qint64 took = clock.elapsed();
+            if (took > m_longestLogin.load())
+                m_longestLoginAt = m_since.elapsed() - took;
             longest(m_longestLogin, took);
             ++m_logins;
             if (!in)
@@ -397,10 +403,12 @@ private:
             request.voucher.payMethod = finance::Cash;
             QElapsedTimer clock;
             clock.start();
-            const remote::CallResult r = saver.call(
-                QStringLiteral("TMoneyService.SaveVoucher"),
-                {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))});
+            const remote::CallResult r =
+                saver.call(QStringLiteral("TMoneyService.SaveVoucher"),
+                           {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))});
             const qint64 took = clock.elapsed();
+            if (took > m_longestDeposit.load())
+                m_longestDepositAt = m_since.elapsed() - took;
             longest(m_longestDeposit, took);
             ++m_deposits;
             finance::VoucherSaveAnswer answer;
@@ -428,6 +436,8 @@ private:
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_logins{0}, m_deposits{0};
+    QElapsedTimer m_since;
+    std::atomic<qint64> m_longestLoginAt{0}, m_longestDepositAt{0};
     std::atomic<qint64> m_longestLogin{0}, m_longestDeposit{0}, m_mostKb{0}, m_mostAnonKb{0}, m_mostTemp{0};
     std::mutex m_mutex;
     std::vector<QString> m_failures;
@@ -619,7 +629,9 @@ QString LargestSave(int *changes)
         request.lines.fill(change, n);
         return QString::fromUtf8(QJsonDocument(billing::toJson(request)).toJson(QJsonDocument::Compact));
     };
-    const auto frameSize = [&](int n) { return Frame(1, QStringLiteral("TMoneyService.SaveInvoice"), {body(n)}).size(); };
+    const auto frameSize = [&](int n) {
+        return Frame(1, QStringLiteral("TMoneyService.SaveInvoice"), {body(n)}).size();
+    };
     const qsizetype base = frameSize(0);
     const qsizetype each = (frameSize(1000) - base) / 1000 + 1;
     int n = int((remote::DefaultMaxMessageBytes - base - 4096) / each);
@@ -646,59 +658,60 @@ int main(int argc, char **argv)
     if (Chosen(0))
         met = RunAttack(program, 0, QStringLiteral("0. no attack (the victims alone, 5 s)"), {}) && met;
     if (Chosen(1))
-        met = RunAttack(program, 1, QStringLiteral("1. a write with a long Where, again and again"),
-                    [](PlainClient &c, Answers &answers) {
-                        RepeatFor(AttackMs, [&] {
-                            QElapsedTimer clock;
-                            clock.start();
-                            const QString said = c.describe(c.call(
-                                QStringLiteral("TMethodAdmin.Exec"),
-                                {Exec(QStringLiteral("Insert Into GridSettings (User_id, Form_name, Grid_name, "
-                                                     "Col_Index, Col_Width) Select 9051, 'f', 'g', 1, 1 Where (With "
-                                                     "c(x) As (Select 1 Union All Select x + 1 From c Where x < "
-                                                     "400000000) Select Count(*) From c) < 0"))}));
-                            answers.add(QStringLiteral("(%1 s) ").arg(clock.elapsed() / 1000) + said);
-                        });
-                    })
-          && met;
+        met =
+            RunAttack(program, 1, QStringLiteral("1. a write with a long Where, again and again"),
+                      [](PlainClient &c, Answers &answers) {
+                          RepeatFor(AttackMs, [&] {
+                              QElapsedTimer clock;
+                              clock.start();
+                              const QString said = c.describe(c.call(
+                                  QStringLiteral("TMethodAdmin.Exec"),
+                                  {Exec(QStringLiteral("Insert Into GridSettings (User_id, Form_name, Grid_name, "
+                                                       "Col_Index, Col_Width) Select 9051, 'f', 'g', 1, 1 Where (With "
+                                                       "c(x) As (Select 1 Union All Select x + 1 From c Where x < "
+                                                       "400000000) Select Count(*) From c) < 0"))}));
+                              answers.add(QStringLiteral("(%1 s) ").arg(clock.elapsed() / 1000) + said);
+                          });
+                      })
+            && met;
     if (Chosen(2))
         met = RunAttack(program, 40, QStringLiteral("2. 40 endless statements at once"),
-                    [](PlainClient &c, Answers &answers) {
-                        QElapsedTimer clock;
-                        clock.start();
-                        const QJsonObject a = c.call(
-                            QStringLiteral("TMethodAdmin.Exec"),
-                            {Exec(QStringLiteral("Select Count(*) From (With Recursive n(i) As (Select 1 Union All "
-                                                 "Select i + 1 From n) Select i From n)"))},
-                            AttackMs);
-                        const qint64 took = clock.elapsed();
-                        if (a.isEmpty())
-                            answers.add(QStringLiteral("running at the attack's end (stopped as its connection "
-                                                       "closes)"));
-                        else
-                            answers.add(QStringLiteral("(%1 s) ").arg(took / 1000) + c.describe(a));
-                        QThread::msleep(std::max<qint64>(0, AttackMs - took));
-                    })
-          && met;
+                        [](PlainClient &c, Answers &answers) {
+                            QElapsedTimer clock;
+                            clock.start();
+                            const QJsonObject a = c.call(
+                                QStringLiteral("TMethodAdmin.Exec"),
+                                {Exec(QStringLiteral("Select Count(*) From (With Recursive n(i) As (Select 1 Union All "
+                                                     "Select i + 1 From n) Select i From n)"))},
+                                AttackMs);
+                            const qint64 took = clock.elapsed();
+                            if (a.isEmpty())
+                                answers.add(QStringLiteral("running at the attack's end (stopped as its connection "
+                                                           "closes)"));
+                            else
+                                answers.add(QStringLiteral("(%1 s) ").arg(took / 1000) + c.describe(a));
+                            QThread::msleep(std::max<qint64>(0, AttackMs - took));
+                        })
+              && met;
     if (Chosen(3))
         met = RunAttack(program, 12, QStringLiteral("3. 12 sessions asking for long printf values, reading nothing"),
-                    [](PlainClient &c, Answers &answers) {
-                        for (const int length : {60000000, sql::clientsql::ValueLimitBytes - 1024,
-                                                 sql::clientsql::ValueLimitBytes - 1024})
-                            c.send(QStringLiteral("TMethodAdmin.DLookup"),
-                                   {letters(QStringLiteral("Settings")),
-                                    letters(QStringLiteral("printf('%.*c', %1, 'x')").arg(length)),
-                                    letters(QStringLiteral("1=1"))});
-                        QThread::msleep(AttackMs);
-                        bool closed = false;
-                        const qint64 read = c.drain(5000, &closed);
-                        answers.add(closed ? QStringLiteral("read at the end: the server had closed the session "
-                                                            "(%1 KB read before the close)")
-                                                 .arg(read / 1024)
-                                           : QStringLiteral("read at the end: the session open, %1 KB read in 5 s")
-                                                 .arg(read / 1024));
-                    })
-          && met;
+                        [](PlainClient &c, Answers &answers) {
+                            for (const int length : {60000000, sql::clientsql::ValueLimitBytes - 1024,
+                                                     sql::clientsql::ValueLimitBytes - 1024})
+                                c.send(QStringLiteral("TMethodAdmin.DLookup"),
+                                       {letters(QStringLiteral("Settings")),
+                                        letters(QStringLiteral("printf('%.*c', %1, 'x')").arg(length)),
+                                        letters(QStringLiteral("1=1"))});
+                            QThread::msleep(AttackMs);
+                            bool closed = false;
+                            const qint64 read = c.drain(5000, &closed);
+                            answers.add(closed ? QStringLiteral("read at the end: the server had closed the session "
+                                                                "(%1 KB read before the close)")
+                                                     .arg(read / 1024)
+                                               : QStringLiteral("read at the end: the session open, %1 KB read in 5 s")
+                                                     .arg(read / 1024));
+                        })
+              && met;
     if (Chosen(4)) {
         int changes = 0;
         const QString body = LargestSave(&changes);
@@ -721,20 +734,20 @@ int main(int argc, char **argv)
     }
     if (Chosen(5))
         met = RunAttack(program, 4, QStringLiteral("5. four sorting statements with temporary files, again and again"),
-                    [](PlainClient &c, Answers &answers) {
-                        RepeatFor(AttackMs, [&] {
-                            QElapsedTimer clock;
-                            clock.start();
-                            const QString said = c.describe(c.call(
-                                QStringLiteral("TMethodAdmin.Exec"),
-                                {Exec(QStringLiteral("Select Count(*) From (Select Distinct printf('%.*c', 500, "
-                                                     "'x') || x As v From (With Recursive c(x) As (Select 1 Union "
-                                                     "All Select x + 1 From c Where x < 20000000) Select x From "
-                                                     "c))"))}));
-                            answers.add(QStringLiteral("(%1 s) ").arg(clock.elapsed() / 1000) + said);
-                        });
-                    })
-          && met;
+                        [](PlainClient &c, Answers &answers) {
+                            RepeatFor(AttackMs, [&] {
+                                QElapsedTimer clock;
+                                clock.start();
+                                const QString said = c.describe(c.call(
+                                    QStringLiteral("TMethodAdmin.Exec"),
+                                    {Exec(QStringLiteral("Select Count(*) From (Select Distinct printf('%.*c', 500, "
+                                                         "'x') || x As v From (With Recursive c(x) As (Select 1 Union "
+                                                         "All Select x + 1 From c Where x < 20000000) Select x From "
+                                                         "c))"))}));
+                                answers.add(QStringLiteral("(%1 s) ").arg(clock.elapsed() / 1000) + said);
+                            });
+                        })
+              && met;
     if (Chosen(6)) {
         Answers answers;
         std::atomic<int> guesses{0};
