@@ -97,6 +97,7 @@ void LoginThrottle::clear()
 {
     QMutexLocker lock(&m_mutex);
     m_entries.clear();
+    m_known.clear();
     m_tokens = 2.0 * m_budget;
 }
 
@@ -113,16 +114,22 @@ bool LoginThrottle::takeFromBudget(qint64 now, int *retryMs)
     return false;
 }
 
-LoginThrottle::Refusal LoginThrottle::begin(const Check &check, int *delayMs, int *retryMs, bool *suspect)
+LoginThrottle::Refusal LoginThrottle::begin(const Check &check, int *delayMs, int *retryMs, bool *suspect, bool *known)
 {
     QMutexLocker lock(&m_mutex);
     *delayMs = 0;
     *retryMs = 0;
     const qint64 now = nowMs();
-    Entry *pair = find(pairKey(check.address, check.userName), now);
+    const QString key = pairKey(check.address, check.userName);
+    Entry *pair = find(key, now);
     const bool addressFailed = find(addressKey(check.address), now) != nullptr;
+    const bool failing = addressFailed || (pair && pair->failures > 0);
     if (suspect)
-        *suspect = addressFailed || (pair && pair->failures > 0);
+        *suspect = failing;
+    if (known) {
+        const auto seen = m_known.find(key);
+        *known = !failing && seen != m_known.end() && now - seen->second <= KnownMs;
+    }
     if (pair && pair->failures > 0) {
         if (pair->checking || now < pair->busyUntilMs) {
             *retryMs = pair->checking ? 1000 : int(pair->busyUntilMs - now);
@@ -167,7 +174,20 @@ void LoginThrottle::abandoned(const Check &check)
 void LoginThrottle::succeeded(const Check &check)
 {
     QMutexLocker lock(&m_mutex);
-    m_entries.erase(pairKey(check.address, check.userName));
+    const QString key = pairKey(check.address, check.userName);
+    m_entries.erase(key);
+    m_known[key] = nowMs();
+    if (int(m_known.size()) > MaxEntries) {
+        // Down to three quarters at once, the oldest first.
+        std::vector<qint64> times;
+        times.reserve(m_known.size());
+        for (const auto &[k, ms] : m_known)
+            times.push_back(ms);
+        const size_t drop = times.size() - size_t(MaxEntries) * 3 / 4;
+        std::nth_element(times.begin(), times.begin() + qsizetype(drop - 1), times.end());
+        const qint64 cut = times[drop - 1];
+        std::erase_if(m_known, [cut](const auto &item) { return item.second <= cut; });
+    }
 }
 
 int LoginThrottle::entriesKept() const

@@ -38,6 +38,8 @@ public:
     static constexpr int MaxEntries = 10000;
     static constexpr int CheckedPerSecond = 20;
     static constexpr qint64 ForgetMs = 15 * 60 * 1000;
+    // How long a name's successful login from an address is remembered.
+    static constexpr qint64 KnownMs = qint64(7) * 24 * 60 * 60 * 1000;
 
     // The one throttle of the server.
     static LoginThrottle &instance();
@@ -64,8 +66,12 @@ public:
     // that began ends with failed() or succeeded().
     // *suspect (when given) tells whether the login comes from an address,
     // or is of a name from that address, with failures: its password check
-    // waits behind those of the others (PasswordChecks).
-    Refusal begin(const Check &check, int *delayMs, int *retryMs, bool *suspect = nullptr);
+    // waits behind those of the others (PasswordChecks). *known (when given)
+    // tells whether the name logged in from that address within KnownMs and
+    // is no suspect: its check goes before those of names and addresses not
+    // seen, so that a flood of first guesses from new addresses never holds
+    // the users of the workstations the server knows.
+    Refusal begin(const Check &check, int *delayMs, int *retryMs, bool *suspect = nullptr, bool *known = nullptr);
     // How long a login of this name from this address is refused yet: 0
     // when one may begin (the budget aside).
     int refusedForMs(const Check &check) const;
@@ -98,6 +104,9 @@ private:
 
     mutable QMutex m_mutex;
     std::unordered_map<QString, Entry> m_entries;
+    // The successful logins: address and name, and when (steady clock); at
+    // most MaxEntries, the oldest forgotten first.
+    std::unordered_map<QString, qint64> m_known;
     quint64 m_clock = 0;
     int m_firstDelayMs = FirstDelayMs;
     int m_maxDelayMs = MaxDelayMs;

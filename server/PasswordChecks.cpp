@@ -11,35 +11,52 @@ PasswordChecks &PasswordChecks::instance()
     return checks;
 }
 
-PasswordChecks::PasswordChecks(int places) : m_places(std::max(1, places)), m_suspectPlaces(std::max(1, places / 2)) {}
+PasswordChecks::PasswordChecks(int places)
+    : m_places(std::max(1, places)), m_newPlaces(std::max(1, m_places - 1)), m_suspectPlaces(std::max(1, places / 2))
+{}
 
-bool PasswordChecks::enter(bool suspect)
+bool PasswordChecks::enter(Standing standing)
 {
     QMutexLocker lock(&m_mutex);
-    if (suspect) {
+    switch (standing) {
+    case Standing::Known:
+        ++m_knownWaiting;
+        while (m_running >= m_places)
+            m_freed.wait(&m_mutex);
+        --m_knownWaiting;
+        break;
+    case Standing::New:
+        if (m_newWaiting >= MaxNewWaitingPerPlace * m_places)
+            return false;
+        ++m_newWaiting;
+        // Behind every known login, and one place kept for those.
+        while (m_running >= m_places || m_knownWaiting > 0 || m_newRunning >= m_newPlaces)
+            m_freed.wait(&m_mutex);
+        --m_newWaiting;
+        ++m_newRunning;
+        break;
+    case Standing::Suspect:
         if (m_suspectsWaiting >= m_places)
             return false;
         ++m_suspectsWaiting;
-        // Behind every login without failures, and on half the places at most.
-        while (m_running >= m_places || m_cleanWaiting > 0 || m_suspectsRunning >= m_suspectPlaces)
+        // Behind every other login, and on half the places at most.
+        while (m_running >= m_places || m_knownWaiting > 0 || m_newWaiting > 0 || m_suspectsRunning >= m_suspectPlaces)
             m_freed.wait(&m_mutex);
         --m_suspectsWaiting;
         ++m_suspectsRunning;
-    } else {
-        ++m_cleanWaiting;
-        while (m_running >= m_places)
-            m_freed.wait(&m_mutex);
-        --m_cleanWaiting;
+        break;
     }
     ++m_running;
     return true;
 }
 
-void PasswordChecks::leave(bool suspect)
+void PasswordChecks::leave(Standing standing)
 {
     QMutexLocker lock(&m_mutex);
     --m_running;
-    if (suspect)
+    if (standing == Standing::New)
+        --m_newRunning;
+    if (standing == Standing::Suspect)
         --m_suspectsRunning;
     m_freed.wakeAll();
 }
@@ -56,13 +73,19 @@ int PasswordChecks::suspectsWaiting() const
     return m_suspectsWaiting;
 }
 
-PasswordChecks::Turn::Turn(PasswordChecks &checks, bool suspect) : m_checks(checks), m_suspect(suspect)
+int PasswordChecks::newWaiting() const
 {
-    m_taken = m_checks.enter(suspect);
+    QMutexLocker lock(&m_mutex);
+    return m_newWaiting;
+}
+
+PasswordChecks::Turn::Turn(PasswordChecks &checks, Standing standing) : m_checks(checks), m_standing(standing)
+{
+    m_taken = m_checks.enter(standing);
 }
 
 PasswordChecks::Turn::~Turn()
 {
     if (m_taken)
-        m_checks.leave(m_suspect);
+        m_checks.leave(m_standing);
 }

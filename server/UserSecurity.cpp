@@ -94,8 +94,8 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     }
     const LoginThrottle::Check check{call.session().peerAddress(), name};
     int delayMs = 0, retryMs = 0;
-    bool suspect = false;
-    const LoginThrottle::Refusal refusal = LoginThrottle::instance().begin(check, &delayMs, &retryMs, &suspect);
+    bool suspect = false, known = false;
+    const LoginThrottle::Refusal refusal = LoginThrottle::instance().begin(check, &delayMs, &retryMs, &suspect, &known);
     if (refusal != LoginThrottle::Refusal::None) {
         m_errorMsg = ThrottleText(refusal, retryMs);
         // Answered after a short wait, so that a client repeating refused
@@ -104,12 +104,16 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
         countFailure(call);
         return false;
     }
-    // A login with failures waits for its place behind every other; when
-    // too many such wait, it is refused unchecked as the budget refuses.
-    const PasswordChecks::Turn place(PasswordChecks::instance(), suspect);
+    // A login of a name from an address it logged in from takes the next
+    // place, one with failures waits behind every other; when too many of
+    // its kind wait, it is refused unchecked as the budget refuses.
+    const PasswordChecks::Turn place(PasswordChecks::instance(), known     ? PasswordChecks::Standing::Known
+                                                                 : suspect ? PasswordChecks::Standing::Suspect
+                                                                           : PasswordChecks::Standing::New);
     if (!place.taken()) {
         LoginThrottle::instance().abandoned(check);
-        m_errorMsg = ThrottleText(LoginThrottle::Refusal::Budget, 1000);
+        m_errorMsg = suspect ? ThrottleText(LoginThrottle::Refusal::Budget, 1000)
+                             : QStringLiteral("The server is checking many logins: try again in 1 seconds");
         call.session().delayAnswer(LoginThrottle::RefusalWaitMs);
         countFailure(call);
         return false;

@@ -425,6 +425,11 @@ ConnectionLoop::Parsed ConnectionLoop::processFrames(Connection &c)
     }
 }
 
+QThreadPool &ConnectionLoop::poolFor(const Session &session) const
+{
+    return session.isLoggedIn() || !m_context.entryPool ? *m_context.pool : *m_context.entryPool;
+}
+
 void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message)
 {
     const qint64 size = message.size();
@@ -444,13 +449,13 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message)
     auto dropped = [shared, size] { shared->requestDone(size, false); };
     QJsonObject request;
     if (size <= QuickRequestBytes && session->isIdle() && readRequest(message, &request)) {
-        if (!(isQuickCall(*session, request) && session->runHere(*m_context.pool, [&] { answer(request); })))
+        if (!(isQuickCall(*session, request) && session->runHere(poolFor(*session), [&] { answer(request); })))
             session->post(
-                *m_context.pool, [answer, request] { answer(request); }, dropped);
+                poolFor(*session), [answer, request] { answer(request); }, dropped);
         return;
     }
     session->post(
-        *m_context.pool,
+        poolFor(*session),
         [answer, shared, message, size] {
             QJsonObject request;
             if (!readRequest(message, &request)) {
@@ -578,9 +583,9 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
             shared->requestDone(size, !sent || !keepAlive);
         });
     };
-    if (size <= QuickRequestBytes && isQuickCall(*s, request) && s->runHere(*m_context.pool, answer))
+    if (size <= QuickRequestBytes && isQuickCall(*s, request) && s->runHere(poolFor(*s), answer))
         return;
-    session->post(*m_context.pool, answer, [shared, table, token, keepAlive, size] {
+    session->post(poolFor(*session), answer, [shared, table, token, keepAlive, size] {
         table->release(token, false);
         shared->send({httpErrorAnswer(401, QStringLiteral("Session expired or unknown"), !keepAlive)});
         shared->requestDone(size, !keepAlive);

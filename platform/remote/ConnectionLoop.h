@@ -54,6 +54,10 @@ struct LoopLink;
 struct LoopContext
 {
     QThreadPool *pool = nullptr;
+    // The calls of sessions no user is logged in to (logins, mostly): a pool
+    // of their own, so that no number of logins waiting for their password
+    // checks holds a thread the calls of logged-in users need.
+    QThreadPool *entryPool = nullptr;
     ServerOptions options;
     std::function<std::shared_ptr<Session>()> newSession;
     HttpSessionTable *httpSessions = nullptr;
@@ -105,6 +109,8 @@ private:
     void process(Connection &c);
     Parsed processFrames(Connection &c);
     Parsed processHttp(Connection &c);
+    // The pool a call of `session` runs on (LoopContext::entryPool).
+    QThreadPool &poolFor(const Session &session) const;
     void dispatchFrame(Connection &c, const QByteArray &message);
     void dispatchHttp(Connection &c, const QByteArray &body, const QString &token, bool keepAlive);
     // Sends an answer the loop makes itself; `close` ends the connection after it.

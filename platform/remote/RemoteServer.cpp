@@ -170,6 +170,7 @@ public:
         std::make_shared<CallAdmission>(CallAdmission::Limits{options.maxClientCallsPerUser, options.maxClientCalls});
     QThread io;
     QThreadPool pool;
+    QThreadPool entryPool; // the calls of sessions without a user (LoopContext)
     QObject *context = nullptr;
     std::atomic<quint16> tcpPort{0};
     std::atomic<quint16> httpPort{0};
@@ -347,6 +348,9 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     c->baseThreads = options.threads > 0 ? options.threads : qMax(4, QThread::idealThreadCount());
     c->mostThreads = options.threads > 0 ? options.threads : qMax(32, 4 * QThread::idealThreadCount());
     c->pool.setMaxThreadCount(c->baseThreads);
+    // Logins waiting for their password checks (PasswordChecks bounds how
+    // many wait) each hold a thread of this pool.
+    c->entryPool.setMaxThreadCount(options.threads > 0 ? options.threads : qMax(64, 16 * QThread::idealThreadCount()));
     c->counter.setLimits(options.maxConnections, options.maxConnectionsPerAddress);
     c->httpSessions.setLimits(options.maxHttpSessions, options.maxHttpSessionsPerUser,
                               options.maxHttpSessionsPerAddress, options.httpSessionTimeoutMs, options.loginIdleMs);
@@ -356,6 +360,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     c->io.start();
     LoopContext loopContext;
     loopContext.pool = &c->pool;
+    loopContext.entryPool = &c->entryPool;
     loopContext.options = options;
     loopContext.newSession = [c] { return c->newSession(); };
     loopContext.httpSessions = &c->httpSessions;
@@ -394,11 +399,13 @@ void RemoteServer::stop()
         loop->shutdown();
     c->httpSessions.closeAll();
     c->pool.waitForDone();
+    c->entryPool.waitForDone();
     c->runInIo([c] { // answers still waiting for their delay are dropped
         delete c->timers;
         c->timers = nullptr;
     });
     c->pool.waitForDone();
+    c->entryPool.waitForDone();
     c->loops.clear();
     c->io.quit();
     c->io.wait();

@@ -2,7 +2,7 @@
 // address (names counted as the database matches them) and a success
 // forgets them; failures from one address hold no login from another; the
 // logins from failing addresses share one budget of checks; the table of
-// names stays bounded.
+// names stays bounded; a name is known where it logged in.
 #include "server/LoginThrottle.h"
 
 #include <QThread>
@@ -123,6 +123,28 @@ TEST(LoginThrottle, KeepsABoundedTableForgettingTheOldestFailuresFirst)
     EXPECT_EQ(throttle.delayMs(QStringLiteral("10.1.%1.%2").arg(last / 250).arg(last % 250),
                                QStringLiteral("guess %1").arg(last)),
               LoginThrottle::FirstDelayMs);
+}
+
+// A name that logged in from an address is known there (its check goes
+// first), not from another address nor as another name; a failure since
+// makes it a suspect again.
+TEST(LoginThrottle, ANameIsKnownFromTheAddressItLoggedInFromUntilItFails)
+{
+    LoginThrottle throttle;
+    const auto standing = [&throttle](const QString &address, const char *name) {
+        int delay = 0, retry = 0;
+        bool suspect = false, known = false;
+        EXPECT_EQ(throttle.begin(from(address, name), &delay, &retry, &suspect, &known), LoginThrottle::Refusal::None);
+        throttle.abandoned(from(address, name));
+        return std::make_pair(known, suspect);
+    };
+    EXPECT_EQ(standing(here, "Nurse"), std::make_pair(false, false)) << "never seen: new";
+    throttle.succeeded(from(here, "Nurse"));
+    EXPECT_EQ(standing(here, "NURSE"), std::make_pair(true, false));
+    EXPECT_EQ(standing(there, "Nurse"), std::make_pair(false, false)) << "another address";
+    EXPECT_EQ(standing(here, "Doctor"), std::make_pair(false, false)) << "another name";
+    throttle.failed(from(here, "Nurse"));
+    EXPECT_EQ(standing(here, "Nurse"), std::make_pair(false, true));
 }
 
 } // namespace

@@ -1,10 +1,13 @@
-// The places of the logins' password checks: a login without failures takes
-// the next free place before every login with failures waiting, those with
-// failures run on half the places at most, and when as many of them wait as
-// there are places the next is refused at once.
+// The places of the logins' password checks: a login of a known name and
+// address takes the next free place before all others, one without failures
+// before every login with failures waiting; new logins keep a place free for
+// known ones, those with failures run on half the places at most, and when
+// too many of a kind wait the next is refused at once.
 #include "server/PasswordChecks.h"
 
 #include <gtest/gtest.h>
+
+using Standing = PasswordChecks::Standing;
 
 #include <QElapsedTimer>
 #include <QThread>
@@ -35,20 +38,20 @@ TEST(PasswordChecksTest, ALoginWithoutFailuresGoesBeforeEveryLoginWithFailures)
 {
     PasswordChecks checks(4);
     // Two suspects hold the half of the places they may have.
-    auto first = std::make_unique<PasswordChecks::Turn>(checks, true);
-    auto second = std::make_unique<PasswordChecks::Turn>(checks, true);
+    auto first = std::make_unique<PasswordChecks::Turn>(checks, Standing::Suspect);
+    auto second = std::make_unique<PasswordChecks::Turn>(checks, Standing::Suspect);
     ASSERT_TRUE(first->taken() && second->taken());
     // A third waits though places are free; a clean login does not.
     std::atomic<bool> thirdIn{false};
     std::thread third([&] {
-        PasswordChecks::Turn t(checks, true);
+        PasswordChecks::Turn t(checks, Standing::Suspect);
         thirdIn = t.taken();
     });
     ASSERT_TRUE(eventually([&] { return checks.suspectsWaiting() == 1; }));
     {
         QElapsedTimer t;
         t.start();
-        PasswordChecks::Turn clean(checks, false);
+        PasswordChecks::Turn clean(checks, Standing::New);
         EXPECT_TRUE(clean.taken());
         EXPECT_LT(t.elapsed(), 1000);
         EXPECT_EQ(checks.running(), 3);
@@ -64,21 +67,21 @@ TEST(PasswordChecksTest, ALoginWithoutFailuresGoesBeforeEveryLoginWithFailures)
 TEST(PasswordChecksTest, CleanLoginsWaitingGoFirstWhenAPlaceFrees)
 {
     PasswordChecks checks(2);
-    auto holder = std::make_unique<PasswordChecks::Turn>(checks, false);
-    auto other = std::make_unique<PasswordChecks::Turn>(checks, false);
+    auto holder = std::make_unique<PasswordChecks::Turn>(checks, Standing::Known);
+    auto other = std::make_unique<PasswordChecks::Turn>(checks, Standing::Known);
     std::mutex orderMutex;
     std::vector<char> order;
     std::vector<std::thread> threads;
-    const auto wait = [&](bool suspect, char name) {
-        threads.emplace_back([&, suspect, name] {
-            PasswordChecks::Turn t(checks, suspect);
+    const auto wait = [&](Standing standing, char name) {
+        threads.emplace_back([&, standing, name] {
+            PasswordChecks::Turn t(checks, standing);
             std::lock_guard lock(orderMutex);
             order.push_back(name);
         });
     };
-    wait(true, 's');
+    wait(Standing::Suspect, 's');
     ASSERT_TRUE(eventually([&] { return checks.suspectsWaiting() == 1; }));
-    wait(false, 'c');
+    wait(Standing::New, 'c');
     QThread::msleep(50); // the clean login waits too
     holder.reset();
     other.reset();
@@ -90,19 +93,55 @@ TEST(PasswordChecksTest, CleanLoginsWaitingGoFirstWhenAPlaceFrees)
 TEST(PasswordChecksTest, TooManyLoginsWithFailuresWaitingAreRefusedAtOnce)
 {
     PasswordChecks checks(2);
-    auto running = std::make_unique<PasswordChecks::Turn>(checks, true); // the one suspect place
+    auto running = std::make_unique<PasswordChecks::Turn>(checks, Standing::Suspect); // the one suspect place
     std::vector<std::thread> waiting;
     for (int i = 0; i < 2; ++i)
-        waiting.emplace_back([&] { PasswordChecks::Turn t(checks, true); });
+        waiting.emplace_back([&] { PasswordChecks::Turn t(checks, Standing::Suspect); });
     ASSERT_TRUE(eventually([&] { return checks.suspectsWaiting() == 2; }));
     QElapsedTimer t;
     t.start();
-    const PasswordChecks::Turn refused(checks, true);
+    const PasswordChecks::Turn refused(checks, Standing::Suspect);
     EXPECT_FALSE(refused.taken());
     EXPECT_LT(t.elapsed(), 1000);
     running.reset();
     for (auto &w : waiting)
         w.join();
+    EXPECT_EQ(checks.running(), 0);
+}
+
+// New logins (a flood's first guesses from new addresses) keep a place free
+// for a known one, which goes before every new login waiting; too many new
+// logins waiting, and the next is refused at once.
+TEST(PasswordChecksTest, AKnownLoginGoesBeforeNewOnesAndFindsAPlaceKeptForIt)
+{
+    PasswordChecks checks(3);
+    std::vector<std::unique_ptr<PasswordChecks::Turn>> held;
+    for (int i = 0; i < 2; ++i)
+        held.push_back(std::make_unique<PasswordChecks::Turn>(checks, Standing::New));
+    std::vector<std::thread> waiting;
+    std::atomic<int> newIn{0};
+    for (int i = 0; i < PasswordChecks::MaxNewWaitingPerPlace * 3; ++i)
+        waiting.emplace_back([&] {
+            PasswordChecks::Turn t(checks, Standing::New);
+            newIn += t.taken() ? 1 : 0;
+        });
+    ASSERT_TRUE(eventually([&] { return checks.newWaiting() == PasswordChecks::MaxNewWaitingPerPlace * 3; }));
+    EXPECT_EQ(checks.running(), 2) << "the third place is kept";
+    {
+        QElapsedTimer t;
+        t.start();
+        const PasswordChecks::Turn refused(checks, Standing::New);
+        EXPECT_FALSE(refused.taken());
+        EXPECT_LT(t.elapsed(), 1000);
+        const PasswordChecks::Turn known(checks, Standing::Known);
+        EXPECT_TRUE(known.taken());
+        EXPECT_LT(t.elapsed(), 1000);
+        EXPECT_EQ(checks.running(), 3);
+    }
+    held.clear();
+    for (auto &w : waiting)
+        w.join();
+    EXPECT_EQ(newIn.load(), PasswordChecks::MaxNewWaitingPerPlace * 3);
     EXPECT_EQ(checks.running(), 0);
 }
 
