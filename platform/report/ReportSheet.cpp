@@ -3,6 +3,7 @@
 #include "PageLines.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ReportSheet {
 
@@ -30,19 +31,34 @@ bool boldBand(ReportBand::Type t)
 }
 
 // Column start edges: those of the data rows' cells, or of every kept item
-// when the report has no data rows.
+// when the report has no data rows. A column whose cells are empty in every
+// row (a status shown only for some bills) still has its caption over a
+// cell of the data rows: that caption's edge starts a column of its own, so
+// it never shares a cell with its neighbour's caption.
 std::vector<double> columnStarts(const PreparedReport &report)
 {
-    std::vector<double> data, all;
+    std::vector<double> data, all, emptyCells, captions;
     for (size_t p = 0; p < report.pages.size(); ++p) {
         const PreparedPage &page = report.pages[p];
         for (const PageItem &i : page.items) {
+            if (i.kind == PageItem::Kind::Text && isDataBand(i.band) && i.text.trimmed().isEmpty())
+                emptyCells.push_back(PageLines::startOf(i, page, report.rightToLeft));
             if (!kept(i, p))
                 continue;
             const double s = PageLines::startOf(i, page, report.rightToLeft);
             all.push_back(s);
             if (isDataBand(i.band))
                 data.push_back(s);
+            else if (i.band == ReportBand::Type::PageHeader)
+                captions.push_back(s);
+        }
+    }
+    if (!data.empty()) {
+        for (double c : captions) {
+            const bool overEmptyCell = std::any_of(emptyCells.begin(), emptyCells.end(),
+                                                   [c](double e) { return std::abs(e - c) <= SameEdge; });
+            if (overEmptyCell)
+                data.push_back(c);
         }
     }
     std::vector<double> &edges = data.empty() ? all : data;

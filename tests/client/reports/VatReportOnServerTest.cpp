@@ -23,6 +23,11 @@
 #include "toolkit/TvelTabSheet.h"
 
 #include <QDir>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <QTreeWidget>
 
 namespace {
@@ -336,6 +341,160 @@ TEST_F(VatReportOnServer, WorkbookAndRichTextOfThreeDaysKeepTheMoneyExact)
         EXPECT_EQ(plainLines.mid(totalsAt, totalFigures.size()), totalFigures);
         EXPECT_TRUE(plainLines.contains(voided));
         EXPECT_LT(plain.indexOf(QStringLiteral("05/03/2024")), plain.indexOf(QStringLiteral("07/03/2024")));
+    }
+    Vel::SetAppRightToLeft(false);
+}
+
+// The receptionist's export, by keys and clicks: the period typed, Ok
+// clicked, the preview's Spreadsheet button clicked and the file named in the
+// save box. Whatever the tax settings and whether the period has a voided
+// bill (a Status column empty on every row), each heading has its own cell
+// over its own column; each bill's "Patient's net" is its total less both
+// discounts and its "Net before VAT" its total less its VAT (and the discount
+// of the setting); each total is the sum of its column's bills that are not
+// voided, and the bills are those the database holds for the period.
+TEST_F(VatReportOnServer, TheSpreadsheetHasAHeadingPerColumnAndItsTotalsAddUp)
+{
+    enum class Base { Before, After, Bear, None };
+    const struct
+    {
+        const char *period;
+        Base base;
+        int from, to; // the period as stored dates
+    } cases[] = {
+        {"06/03/2024", Base::Before, 20240306, 20240306}, // no voided bill
+        {"05/03/2024 06/03/2024", Base::After, 20240305, 20240306},
+        {"06/03/2024", Base::Bear, 20240306, 20240306},
+        {"05/03/2024", Base::None, 20240305, 20240305},
+    };
+    QString error;
+    const std::unique_ptr<sql::SqlConnection> stored = sql::SqlConnection::open(databaseFile, &error);
+    ASSERT_TRUE(stored) << error.toStdString();
+    int n = 0;
+    for (const auto &c : cases) {
+        for (const bool arabic : {false, true}) {
+            SCOPED_TRACE(QStringLiteral("%1, setting %2, %3")
+                             .arg(QLatin1String(c.period))
+                             .arg(int(c.base))
+                             .arg(arabic ? "Arabic" : "English")
+                             .toStdString());
+            Vel::SetAppRightToLeft(arabic);
+            SetupData.Calculate_the_tax_on_the_price_before_deduction = c.base == Base::Before;
+            SetupData.Calculate_the_tax_on_the_price_after_deduction = c.base == Base::After;
+            SetupData.Calculating_the_tax_on_bear = c.base == Base::Bear;
+            outputs.clear();
+            TRepVATTAX dialog;
+            dialog.show();
+            dialog.DateRange->setFocus();
+            dialog.DateRange->selectAll();
+            QTest::keyClick(dialog.DateRange, Qt::Key_Delete);
+            QTest::keyClicks(dialog.DateRange, QString::fromLatin1(c.period));
+            QTest::mouseClick(dialog.btnOk, Qt::LeftButton);
+            ASSERT_EQ(outputs.size(), 1u) << messages.lastText().toStdString();
+
+            ReportPreview preview(outputs[0].pages, QString());
+            preview.show();
+            QToolButton *spreadsheet = nullptr;
+            for (QToolButton *b : preview.findChildren<QToolButton *>())
+                if (b->text() == (arabic ? QStringLiteral("جدول بيانات") : QStringLiteral("Spreadsheet")))
+                    spreadsheet = b;
+            ASSERT_NE(spreadsheet, nullptr);
+            const QString path = home.file(QStringLiteral("vat%1.xlsx").arg(++n));
+            bool named = false;
+            QTimer::singleShot(0, [&] {
+                testsupport::waitFor([] { return qobject_cast<QFileDialog *>(QApplication::activeModalWidget()); },
+                                     10000);
+                auto *files = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+                if (!files)
+                    return;
+                auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                if (!name)
+                    return files->reject();
+                // The platform's save box, answered as the preview's own tests answer it.
+                name->setText(path);
+                named = true;
+                QMetaObject::invokeMethod(files, "accept");
+            });
+            QTest::mouseClick(spreadsheet, Qt::LeftButton);
+            ASSERT_TRUE(named);
+            testsupport::WorkbookSheet sheet;
+            ASSERT_TRUE(testsupport::readWorkbook(path, sheet, error)) << error.toStdString();
+
+            QStringList captions = arabic
+                                       ? QStringList{"التاريخ",  "الفاتورة",   "النوع",      "المريض",      "الملف",
+                                                     "الإجمالي", "خصم المريض", "خصم الشركة", "صافي المريض", "الضريبة"}
+                                       : QStringList{"Date",  "Bill",          "Type",          "Patient",       "File",
+                                                     "Total", "Patient disc.", "Company disc.", "Patient's net", "VAT"};
+            if (c.base != Base::None)
+                captions << (arabic ? QStringLiteral("الصافي قبل الضريبة") : QStringLiteral("Net before VAT"));
+            captions << (arabic ? QStringLiteral("الحالة") : QStringLiteral("Status"));
+            const int heading = sheet.findRow(captions[0]);
+            ASSERT_GT(heading, 0);
+            for (int column = 0; column < captions.size(); ++column) {
+                const testsupport::SheetCell *cell = sheet.cell(heading, column);
+                ASSERT_NE(cell, nullptr) << column;
+                EXPECT_EQ(cell->value, captions[column]) << column;
+            }
+            EXPECT_EQ(sheet.rowValues(heading), captions);
+
+            enum { Bill = 1, Total = 5, PatDisc, CoDisc, PatientNet, Vat };
+            const int netBeforeVat = c.base == Base::None ? -1 : Vat + 1;
+            const int status = int(captions.size()) - 1;
+            const QString voided = arabic ? QStringLiteral("ملغاة") : QStringLiteral("Voided");
+            const auto money = [&](int row, int column) {
+                const testsupport::SheetCell *cell = sheet.cell(row, column);
+                EXPECT_TRUE(cell && cell->number) << row << " " << column;
+                return cell ? cell->money().value_or(Currency::fromUnits(-999999)) : Currency::fromUnits(-999999);
+            };
+            std::map<int, Currency> sums;
+            QList<qint64> bills;
+            for (const auto &[row, cells] : sheet.rows) {
+                const testsupport::SheetCell *date = sheet.cell(row, 0);
+                if (row <= heading || !date || !date->number)
+                    continue;
+                bills << sheet.cell(row, Bill)->value.toLongLong();
+                const Currency total = money(row, Total), pat = money(row, PatDisc), co = money(row, CoDisc);
+                const Currency vat = money(row, Vat);
+                EXPECT_EQ(money(row, PatientNet), total - pat - co) << "bill " << bills.back();
+                if (netBeforeVat > 0) {
+                    const Currency less = c.base == Base::After ? pat : c.base == Base::Bear ? co : Currency();
+                    EXPECT_EQ(money(row, netBeforeVat), total - vat - less) << "bill " << bills.back();
+                }
+                const testsupport::SheetCell *mark = sheet.cell(row, status);
+                if (mark && mark->value == voided)
+                    continue;
+                for (int column = Total; column <= (netBeforeVat > 0 ? netBeforeVat : Vat); ++column)
+                    sums[column] += money(row, column);
+            }
+            // The bills the database holds for the period, voided ones included.
+            const sql::SqlResult held = stored->execute(
+                QStringLiteral("Select Bill_id, Total_Cost, Deleted From Bills_a Where Bill_date Between ? And ? "
+                               "Order By Bill_date, Bill_type"),
+                {c.from, c.to});
+            ASSERT_TRUE(held.ok) << held.error.toStdString();
+            QList<qint64> heldBills;
+            Currency heldTotal;
+            for (const auto &r : held.rows) {
+                heldBills << r[0].toLongLong();
+                if (!r[2].toBool())
+                    heldTotal += r[1].metaType() == QMetaType::fromType<Currency>()
+                                     ? r[1].value<Currency>()
+                                     : Currency::parse(r[1].toString()).value_or(Currency::fromUnits(-999999));
+            }
+            EXPECT_EQ(bills, heldBills);
+            EXPECT_EQ(sums[Total], heldTotal);
+
+            const int totals = sheet.findRow(arabic ? QStringLiteral("الإجمالي بدون الملغاة")
+                                                    : QStringLiteral("Total without voided bills"));
+            ASSERT_GT(totals, heading);
+            for (const auto &[column, sum] : sums) {
+                SCOPED_TRACE(captions[column].toStdString());
+                const testsupport::SheetCell *cell = sheet.cell(totals, column);
+                ASSERT_NE(cell, nullptr);
+                EXPECT_TRUE(cell->number && cell->bold);
+                EXPECT_EQ(cell->money(), sum);
+            }
+        }
     }
     Vel::SetAppRightToLeft(false);
 }

@@ -352,6 +352,82 @@ TEST(ReportExport, WorkbookMoneyReadsBackAsTheSameAmounts)
     EXPECT_FALSE(XlsxWriter::contentOf(huge).number);
 }
 
+// A column whose cells are empty on every row (a status shown only for voided
+// bills, in a period without one) keeps its own heading and cells: one
+// heading per column, never two headings in one cell, whatever the columns
+// around it and the language.
+TEST(ReportExport, WorkbookKeepsAHeadingPerColumnWhenAColumnIsEmptyOnEveryRow)
+{
+    const QByteArray layout = R"json({
+      "kind": "table", "name": {"a": "الفواتير", "e": "Bills"},
+      "page": {"width": 210, "height": 297, "margins": [10, 10, 10, 10]},
+      "dataset": "db",
+      "columns": [
+        {"caption": {"a": "رقم", "e": "Bill"}, "field": "Bill_id", "width": 14},
+        {"caption": {"a": "ملاحظة", "e": "Note"}, "expression": "''", "width": 20},
+        {"caption": {"a": "المبلغ", "e": "Amount"}, "field": "Amount", "format": "#,##0.00", "align": "end",
+         "total": "sum", "totalExpression": "IIF(db.Deleted, 0, db.\"Amount\")", "width": 24},
+        {"caption": {"a": "الحالة", "e": "Status"}, "expression": {"a": "IIF(db.Deleted, 'ملغاة', '')",
+         "e": "IIF(db.Deleted, 'Voided', '')"}, "width": 16}
+      ],
+      "totalCaption": {"a": "الإجمالي", "e": "Total"}
+    })json";
+    const struct
+    {
+        const char *what;
+        bool oneVoided;
+    } cases[] = {{"no bill voided: the status column is empty on every row", false}, {"one bill voided", true}};
+    for (const auto &c : cases) {
+        for (const ReportLanguage language : {ReportLanguage::English, ReportLanguage::Arabic}) {
+            const bool arabic = language == ReportLanguage::Arabic;
+            SCOPED_TRACE(std::string(c.what) + (arabic ? ", Arabic" : ", English"));
+            MemoryDataSource db({{QStringLiteral("Bill_id"), FT::Integer},
+                                 {QStringLiteral("Amount"), FT::Money},
+                                 {QStringLiteral("Deleted"), FT::Boolean}});
+            db.addRow({qint64(1), Currency(100), false});
+            db.addRow({qint64(2), Currency(15), c.oneVoided});
+            db.addRow({qint64(3), Currency(60), false});
+            testsupport::TempHome home;
+            Report rep;
+            ASSERT_TRUE(rep.loadFromText(layout, language, QStringLiteral("bills"))) << rep.errorText().toStdString();
+            rep.setDataset(QStringLiteral("db"), &db);
+            ASSERT_TRUE(rep.prepare()) << rep.errorText().toStdString();
+            const QString path = home.file(QStringLiteral("bills.xlsx"));
+            ASSERT_TRUE(rep.exportWorkbook(path)) << rep.errorText().toStdString();
+            WorkbookSheet s;
+            QString error;
+            ASSERT_TRUE(testsupport::readWorkbook(path, s, error)) << error.toStdString();
+
+            const QStringList captions = arabic ? QStringList{"رقم", "ملاحظة", "المبلغ", "الحالة"}
+                                                : QStringList{"Bill", "Note", "Amount", "Status"};
+            const int heading = s.findRow(captions[0]);
+            ASSERT_GT(heading, 0);
+            for (int column = 0; column < captions.size(); ++column) {
+                const testsupport::SheetCell *cell = s.cell(heading, column);
+                ASSERT_NE(cell, nullptr) << column;
+                EXPECT_EQ(cell->value, captions[column]);
+            }
+            for (const QString &merge : s.merges)
+                EXPECT_FALSE(merge.endsWith(QString::number(heading))) << "a heading spans " << merge.toStdString();
+            // The amounts stand under their heading, the status under its own.
+            const Currency amounts[] = {Currency(100), Currency(15), Currency(60)};
+            for (int bill = 0; bill < 3; ++bill) {
+                const testsupport::SheetCell *amount = s.cell(heading + 1 + bill, 2);
+                ASSERT_NE(amount, nullptr) << bill;
+                EXPECT_TRUE(amount->number);
+                EXPECT_EQ(amount->money(), amounts[bill]);
+                const testsupport::SheetCell *status = s.cell(heading + 1 + bill, 3);
+                const bool voided = c.oneVoided && bill == 1;
+                EXPECT_EQ(status ? status->value : QString(),
+                          voided ? (arabic ? QStringLiteral("ملغاة") : QStringLiteral("Voided")) : QString());
+            }
+            const int total = s.findRow(arabic ? QStringLiteral("الإجمالي") : QStringLiteral("Total"));
+            ASSERT_GT(total, heading + 3);
+            EXPECT_EQ(s.cell(total, 2)->money(), Currency(c.oneVoided ? 160 : 175));
+        }
+    }
+}
+
 TEST(ReportExport, RichTextHoldsTheFiguresAndArabicInOrderWithAPageBreakPerPage)
 {
     for (const ReportLanguage language : {ReportLanguage::English, ReportLanguage::Arabic}) {
