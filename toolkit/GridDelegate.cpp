@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMetaProperty>
@@ -111,6 +112,16 @@ bool GridDelegate::eventFilter(QObject *object, QEvent *event)
             emit commitData(editor);
             emit closeEditor(editor, QAbstractItemDelegate::NoHint);
             m_grid.EnterKey();
+            return true;
+        }
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            // The text is kept and the grid's own Tab moves on, as it does
+            // without an editor open.
+            emit commitData(editor);
+            emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+            QKeyEvent tab(QEvent::KeyPress, key->key(), key->modifiers());
+            QCoreApplication::sendEvent(&m_grid, &tab);
             return true;
         }
     }

@@ -417,6 +417,45 @@ void GridEngine::keyPressEvent(QKeyEvent *event)
             if (ds->State() == DataSetState::Edit || ds->State() == DataSetState::Insert)
                 ds->Cancel();
             ClearSelection();
+        } else if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !ctrl && !(shift & Qt::AltModifier)
+                   && (m_options & dgTabs) && canAppend()) {
+            // Tab in a grid that edits its rows goes from column to column of
+            // the record in its tab order (read-only columns skipped); past
+            // the last one it leaves the record (posting it) for the next,
+            // a new one at the end, at its first column, so that what is
+            // typed next goes into the row the user tabbed to. Shift+Tab goes
+            // back the same way. Where no row follows, Tab leaves the grid.
+            const bool back = key == Qt::Key_Backtab || (shift & Qt::ShiftModifier);
+            const auto tabStop = [this](int column) { return Columns(column).Visible && !Columns(column).ReadOnly; };
+            int column = -1;
+            const int from = SelectedIndex();
+            for (int c = back ? from - 1 : from + 1; c >= 0 && c < ColumnCount(); c += back ? -1 : 1) {
+                if (tabStop(c)) {
+                    column = c;
+                    break;
+                }
+            }
+            if (column < 0) {
+                for (int c = back ? ColumnCount() - 1 : 0; c >= 0 && c < ColumnCount(); c += back ? -1 : 1) {
+                    if (tabStop(c)) {
+                        column = c;
+                        break;
+                    }
+                }
+                const int row = ds->CurrentRow();
+                const DataSetState was = ds->State();
+                if (column >= 0 && !(back && row <= 0)) {
+                    if (back)
+                        priorRow(false);
+                    else
+                        nextRow(false);
+                }
+                if (column < 0 || (ds->CurrentRow() == row && ds->State() == was)) {
+                    event->ignore(); // nowhere to go in the grid: the focus moves on
+                    return;
+                }
+            }
+            SetSelectedIndex(column);
         } else {
             QTableView::keyPressEvent(event);
             return;

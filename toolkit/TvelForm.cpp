@@ -99,6 +99,17 @@ private:
     std::vector<std::unique_ptr<BoundDataSet>> m_owned;
 };
 
+// Runs `activate` whenever the main window's frame around a screen becomes
+// the active frame.
+void whenFrameActivated(QMdiSubWindow *frame, QObject *context, std::function<void()> activate)
+{
+    QObject::connect(frame, &QMdiSubWindow::windowStateChanged, context,
+                     [activate = std::move(activate)](Qt::WindowStates before, Qt::WindowStates now) {
+                         if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                             activate();
+                     });
+}
+
 } // namespace
 
 TvelForm::TvelForm(QWidget *form, const QString &name) : QObject(form), m_form(form), m_menuItems(form)
@@ -193,10 +204,7 @@ void TvelForm::Loaded()
     // A screen inside the main window is activated through its sub-window.
     if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget())) {
         m_subWindow = sub;
-        connect(sub, &QMdiSubWindow::windowStateChanged, this, [this](Qt::WindowStates before, Qt::WindowStates now) {
-            if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
-                FormActivate();
-        });
+        whenFrameActivated(sub, this, [this] { FormActivate(); });
     }
     for (QWidget *child : m_form->findChildren<QWidget *>()) {
         if (auto *target = dynamic_cast<HotKeyTarget *>(child))
@@ -329,17 +337,26 @@ bool TvelForm::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Polish:
         Loaded();
         break;
-    case QEvent::Show:
+    case QEvent::Show: {
         // A form loaded before it was put in the main window's frame is
-        // placed through that frame from now on.
+        // placed and activated through that frame from now on.
+        QMdiSubWindow *framedNow = nullptr;
         if (!m_subWindow) {
-            if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget()))
+            if (auto *sub = qobject_cast<QMdiSubWindow *>(m_form->parentWidget())) {
                 m_subWindow = sub;
+                whenFrameActivated(sub, this, [this] { FormActivate(); });
+                framedNow = sub;
+            }
         }
         m_placementSaved = false;
         if (!event->spontaneous())
             FormShow();
+        // The main window activates a new frame as it shows it, before its
+        // screen's first show: the screen is activated now, after its show.
+        if (framedNow && m_opened && (framedNow->windowState() & Qt::WindowActive))
+            FormActivate();
         break;
+    }
     case QEvent::WindowActivate:
         FormActivate();
         break;

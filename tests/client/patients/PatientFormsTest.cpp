@@ -10,6 +10,7 @@
 #include "PatientsOnServer.h"
 
 #include "client/core/CommandRegistry.h"
+#include "client/core/ScreenHost.h"
 #include "client/patients/Cust_Edit.h"
 #include "client/patients/Cust_New.h"
 #include "client/patients/PatientFile.h"
@@ -28,6 +29,9 @@
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/core/HijriCalendar.h"
 
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 #include <QTest>
 
 namespace {
@@ -433,6 +437,86 @@ TEST_F(PatientForms, TheCardAndTheReturnToTheBrowserGoThroughTheRegistry)
     EXPECT_EQ(ran,
               (QStringList{QStringLiteral("card 1"), QStringLiteral("return 2|9|1"), QStringLiteral("return 3|1|2")}))
         << "a new patient not saved hands nothing back";
+}
+
+// The editor as the main window opens it, driven by the keys alone: the
+// focus starts in the Arabic name box (the name a receptionist types first),
+// so the typed name is the patient's, for a new patient and an existing one,
+// in either language; F12 saves it, and the database holds it.
+TEST_F(PatientForms, TypingInTheEditorOfTheMainWindowGoesIntoTheName)
+{
+    ToolkitStart::run();
+    patient(1, 2, 9, QStringLiteral("Huda Ali"));
+    QMdiArea area;
+    area.show();
+    QApplication::setActiveWindow(&area);
+    SetScreenArea(&area);
+    const struct
+    {
+        bool arabic;
+        qint64 custId; // 0: a new patient of file type 3
+        const char *typed;
+        const char *stored;
+        QSize screen;
+    } cases[] = {
+        {false, 0, "Salem Omar", "Salem Omar", {1100, 800}},
+        {true, 0, "سالم عمر", "سالم عمر", {1440, 900}},
+        {false, 1, " Saad", "Huda Ali Saad", {1440, 900}},
+        {true, 1, " سعد", "Huda Ali Saad سعد", {1100, 800}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.arabic ? ", Arabic" : ", English"));
+        Vel::SetAppRightToLeft(c.arabic);
+        area.resize(c.screen);
+        const int before = patients();
+        ShowCustEdit(3, 0, Currency(c.custId));
+        QMdiSubWindow *frame = area.currentSubWindow();
+        ASSERT_NE(frame, nullptr);
+        auto *editor = dynamic_cast<TCustEdit *>(frame->widget());
+        ASSERT_NE(editor, nullptr);
+        QApplication::processEvents();
+        QWidget *focus = QApplication::focusWidget();
+        ASSERT_EQ(focus, editor->file().xCust_name)
+            << (focus ? focus->objectName().toStdString() : std::string("no focus"));
+        if (c.custId)
+            QTest::keyClick(focus, Qt::Key_End);
+        for (const QChar ch : QString::fromUtf8(c.typed)) {
+            // Each key to the control that holds the focus when it is pressed.
+            QWidget *to = QApplication::focusWidget();
+            ASSERT_NE(to, nullptr);
+            if (ch.unicode() < 128) {
+                QTest::keyClick(to, char(ch.unicode()));
+            } else {
+                QTest::sendKeyEvent(QTest::Press, to, Qt::Key_unknown, QString(ch), {});
+                QTest::sendKeyEvent(QTest::Release, to, Qt::Key_unknown, QString(ch), {});
+            }
+        }
+        EXPECT_EQ(editor->file().xCust_name->text(),
+                  c.custId ? QString::fromUtf8(c.stored) : QString::fromUtf8(c.typed));
+        const QImage shot = area.grab().toImage();
+        EXPECT_TRUE(shot.save(
+            testsupport::screenshotFolder()
+            + QStringLiteral("/CustEdit-typed-%1-%2.png").arg(c.custId ? "existing" : "new", c.arabic ? "ar" : "en")));
+        QPointer<TCustEdit> open = editor;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12);
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        EXPECT_TRUE(open.isNull() || !open->isVisible()) << "F12 saves and closes the editor";
+        const qint64 id = c.custId ? c.custId : whole(QStringLiteral("Select Max(Cust_id) From Customers"));
+        EXPECT_EQ(patients(), before + (c.custId ? 0 : 1));
+        EXPECT_EQ(name(id), QString::fromUtf8(c.stored));
+        if (!c.custId) {
+            EXPECT_EQ(whole(QStringLiteral("Select File_type From Customers Where Cust_id = ?"), {id}), 3);
+            EXPECT_EQ(value(QStringLiteral("Select Cust_name_e From Customers Where Cust_id = ?"), {id}).toString(),
+                      QString::fromUtf8(c.stored));
+        }
+        messages.clear();
+    }
+    SetScreenArea(nullptr);
+    Vel::SetAppRightToLeft(false);
 }
 
 TEST_F(PatientForms, ScreenshotsInEnglishAndArabic)

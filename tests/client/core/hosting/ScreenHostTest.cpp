@@ -11,6 +11,7 @@
 #include "client/core/ScreenHost.h"
 #include "client/core/StartupRules.h"
 #include "common/CurrentAccount.h"
+#include "client/core/MasterList.h"
 #include "client/patients/List_Proc_b.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/GridHelpers.h"
@@ -26,6 +27,7 @@
 #include <QDate>
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -383,6 +385,77 @@ TEST_F(HostedScreens, AfterAddTheTypingGoesIntoTheNewRow)
     }
 }
 
+// In a list of the main window, rows typed one after another with Tab alone:
+// Add, the name in the interface's language, Tab to the other name, Tab out
+// of the row. Leaving the new row saves it and starts the next new row in its
+// first name column, where the next name typed goes; nothing typed is lost,
+// the list never jumps back to its first row, and the database holds each
+// row with both its names.
+TEST_F(HostedScreens, TabOutOfANewListRowSavesItAndTheTypingGoesOnInTheNextRow)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        QMdiArea &mdi = openWindow(arabic);
+        QMdiSubWindow *frame = open("ShowListFileTypes");
+        ASSERT_NE(frame, nullptr);
+        auto *list = dynamic_cast<TMasterList *>(frame->widget());
+        ASSERT_NE(list, nullptr);
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QApplication::processEvents();
+        const int before = list->db().RecordCount();
+        ASSERT_GT(before, 1);
+        const QStringList first = arabic ? QStringList{"عيون", "Eyes"} : QStringList{"Eyes", "عيون"};
+        const QStringList second = arabic ? QStringList{"جلدية", "Skin"} : QStringList{"Skin", "جلدية"};
+
+        QTest::mouseClick(list->btnAdd, Qt::LeftButton);
+        ASSERT_EQ(list->db().State(), DataSetState::Insert) << messages.lastText().toStdString();
+        // The name of the interface's language first, then the other one.
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(first[0]));
+        if (arabic) {
+            ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Tab));
+            ASSERT_NO_FATAL_FAILURE(typeAtFocus(first[1]));
+        }
+        // Out of the row: saved, and a new row takes the next typing.
+        ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Tab));
+        QApplication::processEvents();
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        EXPECT_EQ(list->db().State(), DataSetState::Insert) << "the next row is a new one";
+        EXPECT_EQ(list->db().RecordCount(), before + 1);
+        EXPECT_EQ(list->G->currentIndex().row(), before + 1) << "not back at the first row";
+        EXPECT_EQ(list->G->currentIndex().column(), 1) << "the first name column";
+        QWidget *focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused && (focused == list->G || list->G->isAncestorOf(focused)));
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(second[arabic ? 0 : 1]));
+        ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_Tab));
+        ASSERT_NO_FATAL_FAILURE(typeAtFocus(second[arabic ? 1 : 0]));
+        QApplication::processEvents();
+        EXPECT_TRUE(window->grab().save(testsupport::screenshotFolder()
+                                        + QStringLiteral("/ListTabbed-%1.png").arg(arabic ? "ar" : "en")));
+        // F12 saves the second row where Tab left it.
+        ASSERT_NO_FATAL_FAILURE(keyAtFocus(Qt::Key_F12));
+        QApplication::processEvents();
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+        EXPECT_EQ(list->db().State(), DataSetState::Browse);
+
+        const auto stored = [&](const QString &nameA) {
+            const sql::SqlResult r =
+                db->execute(QStringLiteral("Select Name_a, Name_e From FileTypes Where Name_a = ?"), {nameA});
+            return r.ok && r.rows.size() == 1 ? QStringList{r.rows[0][0].toString(), r.rows[0][1].toString()}
+                                              : QStringList{};
+        };
+        // English: the English name typed alone is copied into the Arabic one.
+        EXPECT_EQ(stored(first[0]), (arabic ? first : QStringList{first[0], first[0]}));
+        const QString secondA = arabic ? second[0] : second[1];
+        const QString secondE = arabic ? second[1] : second[0];
+        EXPECT_EQ(stored(secondA), (QStringList{secondA, secondE}));
+        mdi.closeAllSubWindows();
+        ASSERT_TRUE(settled([&] { return mdi.subWindowList().isEmpty(); }));
+        window.reset();
+        ASSERT_TRUE(db->execute(QStringLiteral("Delete From FileTypes Where Item_id > 5")).ok);
+    }
+}
+
 // In a main window 1100 pixels wide the reservations screen opens inside the
 // work area with every button of its bar, its calendar and its editors whole;
 // narrowed by the user as far as it goes, its day list, then narrower than
@@ -393,7 +466,7 @@ TEST_F(HostedScreens, TheReservationsFitANarrowWindowAndTheirListScrollsSideways
         "Insert Into Doctors (Doctor_id, Name_a, Name_e, Return_days) Values (4, 'د. سالم', 'Dr Salem', 7)")));
     ASSERT_NO_FATAL_FAILURE(store(QStringLiteral(
         "Insert Into Customers (Cust_id, File_type, File_id, Cust_name, Cust_name_e, Phone, Is_active) Values "
-        "(1001, 1, 10, 'أحمد علي', 'Ahmad Ali', '0551234', 1)")));
+        "(1001, 1, 10, 'أحمد علي عبدالله الحربي', 'Ahmad Ali Abdullah Al-Harbi', '0551234', 1)")));
     ASSERT_NO_FATAL_FAILURE(store(
         QStringLiteral(
             "Insert Into Reservations (Booking_Id, Clinic_id, Doctor_id, Trans_date, Trans_time, Cust_id, Status_id) "
@@ -426,9 +499,22 @@ TEST_F(HostedScreens, TheReservationsFitANarrowWindowAndTheirListScrollsSideways
             }
         };
         nothingCut();
+        // The booking's patient box shows the patient's whole name.
+        auto *patient = screen->findChild<QLineEdit *>(QStringLiteral("xCustName"));
+        ASSERT_NE(patient, nullptr);
+        EXPECT_EQ(patient->text(),
+                  arabic ? QStringLiteral("أحمد علي عبدالله الحربي") : QStringLiteral("Ahmad Ali Abdullah Al-Harbi"));
+        EXPECT_GT(patient->width() - 8, patient->fontMetrics().horizontalAdvance(patient->text()))
+            << "the name box is " << patient->width() << " wide";
         const QString suffix = arabic ? QStringLiteral("-ar.png") : QStringLiteral("-en.png");
         EXPECT_TRUE(
             window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-1100") + suffix));
+        window->resize(1440, 900);
+        QApplication::processEvents();
+        EXPECT_TRUE(
+            window->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Reservations-1440") + suffix));
+        window->resize(1100, 750);
+        QApplication::processEvents();
 
         frame->resize(frame->minimumSizeHint().width(), frame->height());
         nothingCut();
