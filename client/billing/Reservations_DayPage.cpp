@@ -273,6 +273,9 @@ QVBoxLayout *TResByDay::buildReservationEditors(QWidget *page)
     xCustName->setDataSource(&m_ds);
     xCustName->setReadOnly(true);
     xCustName->setFocusPolicy(Qt::NoFocus);
+    // The patient's whole name: the box takes the row's free width.
+    xCustName->setFixedSizeIndex(0);
+    xCustName->setMinimumWidth(220);
     btnPatient = new TvelSpeedButton(page);
     btnPatient->setObjectName(QStringLiteral("btnPatient"));
     btnPatient->setText(QStringLiteral("..."));

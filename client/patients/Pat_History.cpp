@@ -291,12 +291,13 @@ void TPatHistory::buildInvoicesPage()
         set.FieldByName(QStringLiteral("DateStr"))
             .SetAsString(dateText(set.FieldByName(QStringLiteral("Bill_date")).AsInteger()));
     };
+    // The names whole: a bill type ("Company patient"), a file type, a doctor.
     AddReadOnlyColumns(*gInvoices, {{"DateStr", "DateStr", "Date", "التاريخ", 90},
-                                    {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
-                                    {"Bill_id", "Bill_id", "Serial", "الرقم", 90},
-                                    {"File_id", "File_id", "File no.", "رقم الملف", 90},
-                                    {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 90},
-                                    {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 90},
+                                    {"BillTypeA", "BillTypeE", "Type", "النوع", 130},
+                                    {"Bill_id", "Bill_id", "Serial", "الرقم", 70},
+                                    {"File_id", "File_id", "File no.", "رقم الملف", 70},
+                                    {"FileTypeA", "FileTypeE", "File type", "نوع الملف", 130},
+                                    {"DoctorNameA", "DoctorNameE", "Doctor name", "اسم الطبيب", 170},
                                     {"NetCost", "NetCost", "Cost", "التكلفة", 90},
                                     {"credit", "credit", "Credit", "دائن", 90},
                                     {"debit", "debit", "Debit", "مدين", 90}});
@@ -320,9 +321,9 @@ void TPatHistory::buildInvoicesPage()
     };
     gLines = new TqalDBGrid(tsInvoices);
     gLines->setObjectName(QStringLiteral("gLines"));
-    AddReadOnlyColumns(*gLines, {{"Row_id", "Row_id", "#", "#", 90},
-                                 {"name_a", "Name_e", "Consult\\Procedure", "الكشف\\الاجراء", 90},
-                                 {"TechName_a", "TechName_e", "Technical", "الفنى", 90}});
+    AddReadOnlyColumns(*gLines, {{"Row_id", "Row_id", "#", "#", 50},
+                                 {"name_a", "Name_e", "Consult\\Procedure", "الكشف\\الاجراء", 260},
+                                 {"TechName_a", "TechName_e", "Technical", "الفنى", 150}});
     gLines->SetDataSource(&m_lineSource);
     layout->addWidget(gInvoices, 2);
     layout->addWidget(gLines, 1);

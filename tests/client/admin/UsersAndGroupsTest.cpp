@@ -548,3 +548,60 @@ TEST_F(UsersAndGroups, ANewUserMadeOnTheScreenHoldsNoRightUntilGivenOne)
     }
     Vel::SetAppRightToLeft(wasArabic);
 }
+
+// Modify on a group of the tree, as a user does it: the group dialog opens at
+// the size its layout asks for (never stretched to the platform's first
+// guess), the name typed over the old one and Ok clicked store it, in either
+// language; screenshots of the dialog.
+TEST_F(UsersAndGroups, ModifyOpensTheGroupDialogAtItsOwnSizeAndStoresTheTypedName)
+{
+    ToolkitStart::run();
+    const struct
+    {
+        bool arabic;
+        const char *typed;
+    } cases[] = {{false, "Doctors"}, {true, "الأطباء"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(c.arabic);
+        TGroupsUsersSec tree;
+        tree.resize(1100, 700);
+        tree.show();
+        ASSERT_TRUE(tree.Tree->SelectNodeByKey(1));
+        QSize shown, natural;
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            testsupport::waitFor([] { return dynamic_cast<TGroupDetails *>(QApplication::activeModalWidget()); });
+            auto *dialog = dynamic_cast<TGroupDetails *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            QApplication::processEvents();
+            shown = dialog->size();
+            natural = dialog->sizeHint();
+            dialog->grab().save(testsupport::screenshotFolder()
+                                + QStringLiteral("/GroupDetails-%1.png").arg(c.arabic ? "ar" : "en"));
+            dialog->xUser_name->setFocus();
+            dialog->xUser_name->selectAll();
+            for (const QChar ch : QString::fromUtf8(c.typed)) {
+                if (ch.unicode() < 128) {
+                    QTest::keyClick(dialog->xUser_name, char(ch.unicode()));
+                } else {
+                    QTest::sendKeyEvent(QTest::Press, dialog->xUser_name, Qt::Key_unknown, QString(ch), {});
+                    QTest::sendKeyEvent(QTest::Release, dialog->xUser_name, Qt::Key_unknown, QString(ch), {});
+                }
+            }
+            answered = true;
+            QTest::mouseClick(dialog->btnSave, Qt::LeftButton);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        tree.mModify->trigger();
+        ASSERT_TRUE(answered) << messages.lastText().toStdString();
+        EXPECT_EQ(shown, natural) << shown.width() << "x" << shown.height();
+        EXPECT_LT(shown.width(), 700);
+        EXPECT_EQ(value(QStringLiteral("Select User_name From secUsers Where User_id = 1")).toString(),
+                  QString::fromUtf8(c.typed));
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+    }
+    Vel::SetAppRightToLeft(false);
+}

@@ -22,6 +22,7 @@
 #include "server/WriteTransaction.h"
 #include "support/TestSupport.h"
 #include "toolkit/Guard.h"
+#include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelEdit.h"
 #include "toolkit/TvelLabel.h"
 #include "toolkit/TvelPageControl.h"
@@ -29,6 +30,7 @@
 #include "toolkit/core/VelDates.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QImage>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -359,7 +361,10 @@ TEST_F(PatHistoryOnServer, ScreenshotsInBothLanguages)
     run(QStringLiteral("Insert Into Bills_a (Bill_type, Bill_id, Bill_date, Bill_time, Cust_id, Doctor_id, Clinic_id, "
                        "Total_cost, Co_disc, Pat_disc, Amount, Deleted, IsPeriodic, Claim_id) Values "
                        "(1, 1, 20250310, 900, 1001, 0, 1, 100, 0, 0, 30, 0, 0, 0), "
-                       "(1, 2, 20250311, 900, 1001, 0, 1, 50, 0, 0, 80, 1, 0, 0)"));
+                       "(1, 2, 20250311, 900, 1001, 0, 1, 50, 0, 0, 80, 1, 0, 0), "
+                       "(2, 3, 20250312, 900, 1001, 0, 1, 30, 30, 0, 0, 0, 0, 0)"));
+    run(QStringLiteral("Insert Into Bills_b (Bill_type, Bill_id, Row_id, Proc_id, Qty, Unit_price) Values "
+                       "(2, 3, 1, 1, 1, 30), (2, 3, 2, 6, 1, 100)"));
     run(QStringLiteral(
             "Insert Into Cust_Med_History (Cust_id, TheDate, Row_id, Arthritis, PastMedical_1, PastMedical_2, "
             "PastMedical_3, ResultLastTBTest, Symp_wor_1, Symp_wor_2, Mental_state, Diagnose, Remarks) Values "
@@ -382,6 +387,21 @@ TEST_F(PatHistoryOnServer, ScreenshotsInBothLanguages)
         mental->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Pat_History-mental") + language);
         form->Pages->setCurrentIndex(1);
         QApplication::processEvents();
+        // The company bill is current: its type ("Company patient") and its
+        // services ("General Physician ...") show whole in their columns.
+        ASSERT_TRUE(form->invoices().Locate(QStringLiteral("Bill_id"), 3));
+        QApplication::processEvents();
+        for (TqalDBGrid *grid : {form->gInvoices, form->gLines}) {
+            ASSERT_GT(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
+            for (int row = 0; row < grid->model()->rowCount(); ++row) {
+                for (int column = 0; column < grid->model()->columnCount(); ++column) {
+                    const QString text = grid->model()->index(row, column).data(Qt::DisplayRole).toString();
+                    const int room = grid->visualRect(grid->model()->index(row, column)).width() - 5;
+                    EXPECT_LE(QFontMetrics(grid->Columns(column).Font).horizontalAdvance(text), room)
+                        << grid->objectName().toStdString() << " cuts \"" << text.toStdString() << "\"";
+                }
+            }
+        }
         form->grab().save(testsupport::screenshotFolder() + QStringLiteral("/Pat_History-invoices") + language);
         delete form;
         form = nullptr;
