@@ -1,6 +1,8 @@
 // Salted PBKDF2 password hashes.
 #include "server/PasswordHash.h"
 
+#include "platform/remote/TlsThreadState.h"
+
 #include <QRandomGenerator>
 #include <QStringList>
 #include <atomic>
@@ -45,6 +47,8 @@ qint64 iterationsVerified()
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
 {
     QByteArray key(keyLength, '\0');
+    // Hashes are made on the pools' threads.
+    remote::freeTlsStateWithThread();
     const int made = PKCS5_PBKDF2_HMAC(
         password.constData(), int(password.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
         int(salt.size()), iterations, EVP_sha256(), keyLength, reinterpret_cast<unsigned char *>(key.data()));

@@ -1,7 +1,12 @@
 // The server's TLS context and streams over OpenSSL.
 #include "TlsStream.h"
+#include "TlsThreadState.h"
 
+#include <QCoreApplication>
+#include <QThread>
+#include <QVariant>
 #include <openssl/bio.h>
+#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -56,6 +61,26 @@ bool load(SSL_CTX *context, const TlsIdentity &identity)
 
 } // namespace
 
+void freeTlsStateWithThread()
+{
+    thread_local bool watched = false;
+    if (watched)
+        return;
+    watched = true;
+    QThread *thread = QThread::currentThread();
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (!thread || (app && thread == app->thread()))
+        return;
+    // A pool's thread is started again after it expired: one connection
+    // per thread object.
+    static const char *const Watched = "halvoranFreesTlsState";
+    if (thread->property(Watched).toBool())
+        return;
+    thread->setProperty(Watched, true);
+    QObject::connect(
+        thread, &QThread::finished, thread, [] { OPENSSL_thread_stop(); }, Qt::DirectConnection);
+}
+
 std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity &identity, QString *error)
 {
     ERR_clear_error();
@@ -91,7 +116,7 @@ TlsServerContext::~TlsServerContext()
 }
 
 TlsStream::TlsStream(std::shared_ptr<const TlsServerContext> context, int descriptor)
-    : m_context(std::move(context)), m_ssl(SSL_new(m_context->handle()))
+    : m_context(std::move(context)), m_ssl((freeTlsStateWithThread(), SSL_new(m_context->handle())))
 {
     if (m_ssl)
         SSL_set_fd(m_ssl, descriptor);
@@ -99,6 +124,7 @@ TlsStream::TlsStream(std::shared_ptr<const TlsServerContext> context, int descri
 
 TlsStream::~TlsStream()
 {
+    freeTlsStateWithThread();
     SSL_free(m_ssl);
 }
 
@@ -108,6 +134,7 @@ TlsStream::Step TlsStream::accept()
         return Step::Failed;
     if (m_established)
         return Step::Done;
+    freeTlsStateWithThread();
     ERR_clear_error();
     const int r = SSL_accept(m_ssl);
     if (r == 1) {
@@ -138,6 +165,7 @@ qint64 TlsStream::outcome(int result, size_t count)
 
 qint64 TlsStream::read(char *buffer, qint64 size)
 {
+    freeTlsStateWithThread();
     ERR_clear_error();
     size_t n = 0;
     const int result = SSL_read_ex(m_ssl, buffer, size_t(size), &n);
@@ -148,6 +176,8 @@ qint64 TlsStream::read(char *buffer, qint64 size)
 
 qint64 TlsStream::write(const char *data, qint64 size)
 {
+    // Answers are sent from the pool's threads too.
+    freeTlsStateWithThread();
     ERR_clear_error();
     size_t n = 0;
     const int result = SSL_write_ex(m_ssl, data, size_t(size), &n);
@@ -164,6 +194,7 @@ bool TlsStream::hasPending() const
 void TlsStream::closeNotify()
 {
     if (m_ssl && m_established) {
+        freeTlsStateWithThread();
         ERR_clear_error();
         SSL_shutdown(m_ssl);
         ERR_clear_error();

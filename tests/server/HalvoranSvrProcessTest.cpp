@@ -150,11 +150,13 @@ protected:
         return said.contains(serving);
     }
 
-    // Stops the program with SIGTERM; true when it ended cleanly.
+    // Stops the program with SIGTERM; true when it ended cleanly. The wait
+    // is that of a loaded machine: ten of these programs built with the
+    // sanitizers, which check the whole heap for leaks as they end.
     bool stopServer()
     {
         ::kill(pid_t(server.processId()), SIGTERM);
-        return server.waitForFinished(20000) && server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
+        return server.waitForFinished(60000) && server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
     }
 
     void TearDown() override
@@ -172,7 +174,10 @@ protected:
         s.host = QStringLiteral("127.0.0.1");
         s.tcpPort = transport == Transport::Tcp ? tcpPort : 0;
         s.httpPort = httpPort;
-        s.timeoutMs = 20000;
+        // A loaded machine's: a login's password hash (600,000 rounds, each
+        // allocating under the sanitizers' allocator) took over 20 s with ten
+        // of these tests at once beside other builds.
+        s.timeoutMs = 120000;
         s.trust.fingerprint = servedFingerprint();
         auto c = std::make_unique<RemoteConnection>(s);
         QString error;
