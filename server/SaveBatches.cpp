@@ -63,9 +63,46 @@ std::shared_ptr<SaveBatches> SaveBatches::forConnection(const sql::SqlConnection
 
 SaveBatches::SaveBatches(std::unique_ptr<sql::SqlConnection> writer, std::unique_ptr<sql::SqlConnection> checkpointer)
     : m_writer(std::move(writer)), m_checkpointer(std::move(checkpointer))
-{}
+{
+    m_copier = std::thread([this] { copyLog(); });
+}
 
-SaveBatches::~SaveBatches() = default;
+SaveBatches::~SaveBatches()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_closing = true;
+    }
+    m_copyWake.notify_all();
+    m_copier.join();
+}
+
+void SaveBatches::copyLog()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    for (;;) {
+        m_copyWake.wait(lock, [this] { return m_closing || m_longCopyDue || m_besideCopyDue; });
+        if (m_longCopyDue) {
+            // The lead is held meanwhile: no transaction runs on the writer.
+            m_copying = true;
+            lock.unlock();
+            m_writer->checkpointLog();
+            lock.lock();
+            m_copying = false;
+            m_longCopyDue = false;
+            passLead();
+        } else if (m_besideCopyDue) {
+            m_besideCopyDue = false;
+            m_copying = true;
+            lock.unlock();
+            m_checkpointer->checkpointLog();
+            lock.lock();
+            m_copying = false;
+        } else {
+            return; // closing, nothing due
+        }
+    }
+}
 
 QString SaveBatches::run(const std::function<void(sql::SqlConnection &)> &save, const std::function<bool()> &gone)
 {
@@ -116,28 +153,22 @@ void SaveBatches::lead(std::unique_lock<std::mutex> &lock)
     if (due && logIsLong) {
         // A copy made beside a steady stream of transactions never reaches
         // the log's end, and the log only starts over when a transaction
-        // begins after a copy that did: once it is long, the copy is made
-        // here, the saves answered and the next transaction not yet begun.
-        // A copy still running beside (from a transaction before) would
-        // make this one give way, and the log would not start over: it is
-        // waited for.
-        lock.unlock();
-        {
-            const std::lock_guard<std::mutex> copying(m_checkpointing);
-            m_writer->checkpointLog();
-        }
-        lock.lock();
+        // begins after a copy that did: once it is long, the copier makes
+        // the copy on the writer, the saves answered and the next
+        // transaction not yet begun (it holds the lead until then). A copy
+        // still running beside (from a transaction before) would make this
+        // one give way, and the log would not start over: the copier makes
+        // one copy at a time.
+        m_longCopyDue = true;
+        m_copyWake.notify_all();
+        return;
     }
     passLead();
-    if (due && !logIsLong) {
-        // Syncs both files: beside the next transaction. One that finds
-        // another running leaves the copy to it.
-        lock.unlock();
-        if (m_checkpointing.try_lock()) {
-            m_checkpointer->checkpointLog();
-            m_checkpointing.unlock();
-        }
-        lock.lock();
+    if (due && !m_copying && !m_longCopyDue) {
+        // Syncs both files: beside the next transaction. One due while
+        // another runs leaves the copy to it.
+        m_besideCopyDue = true;
+        m_copyWake.notify_all();
     }
 }
 

@@ -26,7 +26,9 @@
 // The thread of the first save that finds no transaction running leads: it
 // takes the file's turn, runs the saves waiting (its own first, then those
 // that come meanwhile, in the order they came), commits and hands the lead
-// to the thread of the next save waiting.
+// to the thread of the next save waiting. The copies of the log into the
+// database that its commits leave due are made on a thread of the writer's
+// own (the copier): no save's answer waits for one, even on a slow disk.
 #pragma once
 
 #include <QString>
@@ -35,6 +37,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <thread>
 
 namespace sql {
 class SqlConnection;
@@ -97,15 +100,25 @@ private:
     void runOne(Save &save);
     // Marks `saves` answered (with `lost` when not kept).
     void answer(std::deque<Save *> &saves, const QString &lost);
-    // Hands the lead to the first save waiting, if any.
+    // Hands the lead to the first save waiting, if any (the lock held).
     void passLead();
+    // The copier's thread: makes the copies asked for until the writer goes.
+    void copyLog();
 
     int m_saveLimitMs = 0; // 0: none
     std::unique_ptr<sql::SqlConnection> m_writer;
     std::unique_ptr<sql::SqlConnection> m_checkpointer; // copies the log into the database beside the writer
-    std::mutex m_checkpointing;
     mutable std::mutex m_mutex;
     std::deque<Save *> m_waiting;
     bool m_leading = false;
     int m_committed = 0;
+    // The copier's work, under m_mutex: a copy on the writer, which holds the
+    // lead until it is made; a copy beside the transactions, on the
+    // checkpointer; whether a copy runs.
+    bool m_longCopyDue = false;
+    bool m_besideCopyDue = false;
+    bool m_copying = false;
+    bool m_closing = false;
+    std::condition_variable m_copyWake;
+    std::thread m_copier;
 };

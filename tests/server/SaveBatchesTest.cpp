@@ -7,11 +7,14 @@
 
 #include "platform/sql/SqlConnection.h"
 #include "server/WriteTransaction.h"
+#include "tests/support/SlowDisk.h"
 #include "tests/support/TestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <atomic>
@@ -220,6 +223,55 @@ TEST_F(SaveBatchesTest, TheLogStartsOverUnderASteadyStreamOfSaves)
     // Started over once past 2,000 frames (8 MiB), with at most one
     // transaction of the four sessions' saves beyond that.
     EXPECT_LT(largest.load(), qint64(12) << 20);
+}
+
+// On a disk too slow for the copy of the log into the database, the copy a
+// long log makes due is made on the writer's own thread: the save whose
+// commit left it due is answered before the copy has written much, and the
+// next transaction begins only after it (the log then starts over).
+TEST_F(SaveBatchesTest, ASavesAnswerWaitsForNoCopyOfTheLog)
+{
+    using testsupport::SlowDisk;
+    SlowDisk::install();
+    const auto uninstall = qScopeGuard([] { SlowDisk::remove(); });
+    QString error;
+    auto slow = sql::SqlConnection::open(home.file(QStringLiteral("Data/Slow.db")), &error, true);
+    ASSERT_TRUE(slow) << error.toStdString();
+    ASSERT_TRUE(slow->execute(QStringLiteral("Create Table Blobs (Id Integer Primary Key, Data Blob)")).ok);
+    const std::shared_ptr<SaveBatches> writer = SaveBatches::forConnection(*slow, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
+    const auto rows = [](int count) -> Save {
+        return [count](sql::SqlConnection &db) {
+            const QByteArray data(4000, 'x'); // a page each
+            QString ignored;
+            RunWriteTransaction(
+                db,
+                [&](WriteTransaction &tx) {
+                    for (int i = 0; i < count; ++i)
+                        tx.exec(QStringLiteral("Insert Into Blobs (Data) Values (?)"), {data});
+                    return true;
+                },
+                &ignored);
+        };
+    };
+    // 2,100 pages: the commit leaves the log long. Each page copied into
+    // the database file takes 20 ms from now on: the copy, over 40 s.
+    SlowDisk::writeUs = 20000;
+    const int writesBefore = SlowDisk::writes;
+    EXPECT_EQ(writer->run(rows(2100), {}), QString());
+    const int copiedBeforeAnswer = SlowDisk::writes - writesBefore;
+    EXPECT_LT(copiedBeforeAnswer, 2000) << "the answer waited for the log's copy";
+    SlowDisk::writeUs = 0;
+    // The next save's transaction begins after the copy: the log starts over.
+    EXPECT_EQ(writer->run(rows(1), {}), QString());
+    sqlite3 *look = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(slow->fileName().toUtf8().constData(), &look, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    const auto closeLook = qScopeGuard([look] { sqlite3_close_v2(look); });
+    ASSERT_EQ(sqlite3_exec(look, "Select Count(*) From Blobs", nullptr, nullptr, nullptr), SQLITE_OK);
+    int frames = -1;
+    ASSERT_EQ(sqlite3_wal_checkpoint_v2(look, nullptr, SQLITE_CHECKPOINT_PASSIVE, &frames, nullptr), SQLITE_OK);
+    EXPECT_LT(frames, 100) << "the second save's transaction did not start the log over";
+    EXPECT_EQ(slow->execute(QStringLiteral("Select Count(*) From Blobs")).rows.value(0).value(0).toInt(), 2101);
 }
 
 // A save that runs past the write limit inside the shared transaction, or

@@ -5,10 +5,12 @@
 // keeper then holds the writers back while it copies: the log never grows
 // past twice its limit, and every write is answered or refused (with the
 // slow disk's text) within the writers' queue time; stopping the keeper in
-// the middle of a copy ends it.
+// the middle of a copy ends it. A write behind a copy that cannot keep up is
+// refused with the slow disk's text and keeps nothing.
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/WalKeeper.h"
 #include "platform/sql/WriteQueue.h"
+#include "support/SlowDisk.h"
 #include "support/TestSupport.h"
 
 #include <QElapsedTimer>
@@ -27,104 +29,7 @@
 namespace {
 
 constexpr qint64 KiB = 1024;
-
-// A layer over the default file system: the main database file's writes
-// sleep `writeUs` a call, its syncs `syncUs`.
-struct SlowDisk
-{
-    static inline sqlite3_vfs *root = nullptr;
-    static inline sqlite3_vfs vfs{};
-    static inline sqlite3_io_methods methods{};
-    static inline std::atomic<int> writeUs{0};
-    static inline std::atomic<int> syncUs{0};
-
-    struct File
-    {
-        sqlite3_file base;
-        sqlite3_file *real;
-        bool slow;
-    };
-
-    static sqlite3_file *real(sqlite3_file *f) { return reinterpret_cast<File *>(f)->real; }
-    static bool slow(sqlite3_file *f) { return reinterpret_cast<File *>(f)->slow; }
-
-    static int open(sqlite3_vfs *, const char *name, sqlite3_file *f, int flags, int *outFlags)
-    {
-        File *file = reinterpret_cast<File *>(f);
-        file->real = reinterpret_cast<sqlite3_file *>(file + 1);
-        file->slow = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-        const int rc = root->xOpen(root, name, file->real, flags, outFlags);
-        if (rc != SQLITE_OK || !file->real->pMethods) {
-            file->base.pMethods = nullptr;
-            return rc;
-        }
-        file->base.pMethods = &methods;
-        return rc;
-    }
-
-    static void install()
-    {
-        root = sqlite3_vfs_find(nullptr);
-        vfs = *root;
-        vfs.zName = "slowdisk";
-        vfs.szOsFile = int(sizeof(File)) + root->szOsFile;
-        vfs.xOpen = &open;
-        methods.iVersion = 3;
-        methods.xClose = [](sqlite3_file *f) {
-            const int rc = real(f)->pMethods->xClose(real(f));
-            f->pMethods = nullptr;
-            return rc;
-        };
-        methods.xRead = [](sqlite3_file *f, void *b, int n, sqlite3_int64 o) {
-            return real(f)->pMethods->xRead(real(f), b, n, o);
-        };
-        methods.xWrite = [](sqlite3_file *f, const void *b, int n, sqlite3_int64 o) {
-            if (slow(f))
-                std::this_thread::sleep_for(std::chrono::microseconds(writeUs.load()));
-            return real(f)->pMethods->xWrite(real(f), b, n, o);
-        };
-        methods.xTruncate = [](sqlite3_file *f, sqlite3_int64 s) { return real(f)->pMethods->xTruncate(real(f), s); };
-        methods.xSync = [](sqlite3_file *f, int flags) {
-            if (slow(f))
-                std::this_thread::sleep_for(std::chrono::microseconds(syncUs.load()));
-            return real(f)->pMethods->xSync(real(f), flags);
-        };
-        methods.xFileSize = [](sqlite3_file *f, sqlite3_int64 *s) { return real(f)->pMethods->xFileSize(real(f), s); };
-        methods.xLock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xLock(real(f), l); };
-        methods.xUnlock = [](sqlite3_file *f, int l) { return real(f)->pMethods->xUnlock(real(f), l); };
-        methods.xCheckReservedLock = [](sqlite3_file *f, int *r) {
-            return real(f)->pMethods->xCheckReservedLock(real(f), r);
-        };
-        methods.xFileControl = [](sqlite3_file *f, int op, void *a) {
-            return real(f)->pMethods->xFileControl(real(f), op, a);
-        };
-        methods.xSectorSize = [](sqlite3_file *f) { return real(f)->pMethods->xSectorSize(real(f)); };
-        methods.xDeviceCharacteristics = [](sqlite3_file *f) {
-            return real(f)->pMethods->xDeviceCharacteristics(real(f));
-        };
-        methods.xShmMap = [](sqlite3_file *f, int i, int s, int e, void volatile **p) {
-            return real(f)->pMethods->xShmMap(real(f), i, s, e, p);
-        };
-        methods.xShmLock = [](sqlite3_file *f, int o, int n, int fl) {
-            return real(f)->pMethods->xShmLock(real(f), o, n, fl);
-        };
-        methods.xShmBarrier = [](sqlite3_file *f) { real(f)->pMethods->xShmBarrier(real(f)); };
-        methods.xShmUnmap = [](sqlite3_file *f, int d) { return real(f)->pMethods->xShmUnmap(real(f), d); };
-        // No memory mapping: every page goes through xWrite.
-        methods.xFetch = [](sqlite3_file *, sqlite3_int64, int, void **p) {
-            *p = nullptr;
-            return SQLITE_OK;
-        };
-        methods.xUnfetch = [](sqlite3_file *, sqlite3_int64, void *) { return SQLITE_OK; };
-        sqlite3_vfs_register(&vfs, 1);
-    }
-
-    static void remove()
-    {
-        sqlite3_vfs_unregister(&vfs);
-        sqlite3_vfs_register(root, 1);
-    }
-};
+using testsupport::SlowDisk;
 
 } // namespace
 
@@ -204,4 +109,52 @@ TEST(SlowDisk, TheLogStaysWithinTwiceItsLimitAndEveryWriteIsAnsweredWithinTheQue
     EXPECT_LE(stopMs, sql::WriteQueue::TurnTimeoutMs) << "the keeper's stop waited for its copy";
     std::fprintf(stderr, "kept %d, refused as slow %d, largest log %lld KiB, longest write %lld ms, stop %lld ms\n",
                  kept.load(), refusedSlow.load(), largest.load() / KiB, longestMs.load(), stopMs);
+}
+
+// A log past its limit whose copy cannot keep up: a write that may wait a
+// short while (as a login's hash made anew does) is refused with the slow
+// disk's text while the keeper copies, keeps nothing, and goes through once
+// the copy is made.
+TEST(SlowDisk, AWriteWhileTheCopyCannotKeepUpIsRefusedWithTheSlowDisksText)
+{
+    testsupport::TempHome home;
+    SlowDisk::install();
+    const auto uninstall = qScopeGuard([] { SlowDisk::remove(); });
+    const QString file = home.file(QStringLiteral("Clinic.db"));
+    QString error;
+    auto db = sql::SqlConnection::open(file, &error, true);
+    ASSERT_TRUE(db) << error.toStdString();
+    ASSERT_TRUE(db->executeNative("Create Table Pages (ID Integer Primary Key, Body Blob)").ok);
+    // A MiB of log at full speed, before anyone copies it.
+    ASSERT_TRUE(db->executeNative("With Recursive n(i) As (Select 1 Union All Select i + 1 From n Where i < 256) "
+                                  "Insert Into Pages (Body) Select randomblob(4000) From n")
+                    .ok);
+    sql::WalKeeper::Limits limits;
+    limits.truncateBytes = 64 * KiB;
+    limits.limitBytes = 256 * KiB;
+    limits.intervalMs = 20;
+    ASSERT_GT(sql::WalKeeper::logBytes(file), limits.limitBytes);
+    // Now every page written into the database file takes 5 ms: the copy of
+    // the log's 256 pages and more takes over a second.
+    SlowDisk::writeUs = 5000;
+    auto keeper = std::make_unique<sql::WalKeeper>(file, limits, nullptr);
+    {
+        const sql::SqlConnection::WriteWaitScope briefly(*db, 300);
+        const sql::SqlResult refused = db->executeNative("Insert Into Pages (ID, Body) Values (100000, x'00')");
+        EXPECT_FALSE(refused.ok);
+        EXPECT_EQ(refused.error, sql::WriteQueue::slowDiskText());
+    }
+    // Once the keeper has copied the log, the write goes through.
+    for (int i = 0; i < 6000 && sql::WalKeeper::logBytes(file) > limits.limitBytes; ++i)
+        QThread::msleep(10);
+    ASSERT_LE(sql::WalKeeper::logBytes(file), limits.limitBytes) << "the keeper never copied the log";
+    SlowDisk::writeUs = 0;
+    const sql::SqlResult kept = db->executeNative("Insert Into Pages (ID, Body) Values (100001, x'00')");
+    EXPECT_TRUE(kept.ok) << kept.error.toStdString();
+    const sql::SqlResult ids = db->executeNative("Select Count(*), Sum(ID = 100000), Sum(ID = 100001) From Pages");
+    ASSERT_TRUE(ids.ok);
+    EXPECT_EQ(ids.rows.value(0).value(0).toInt(), 257);
+    EXPECT_EQ(ids.rows.value(0).value(1).toInt(), 0) << "the refused write kept something";
+    EXPECT_EQ(ids.rows.value(0).value(2).toInt(), 1);
+    keeper.reset();
 }
