@@ -1,6 +1,8 @@
 // The e-claims of the checked lines.
 #include "domain/billing/EClaimBuilder.h"
 
+#include "domain/dates/DaySql.h"
+
 #include <QHash>
 #include <QStringList>
 
@@ -46,9 +48,6 @@ const char *const searchSelect =
     "Left Join Doctors On Doctors.Doctor_id = Bills_a.Doctor_id "
     "Left Join LClinic On LClinic.Item_id = Bills_a.Clinic_id";
 
-// The navigator's numbered text 2.
-const char *const searchOrder = "Bills_a.Bill_date, Bills_a.Bill_id, Customers.Cust_name, Bills_b.Row_id";
-
 // A free text cut to the width of its staging column.
 QString cut(const QString &text, int width)
 {
@@ -83,7 +82,9 @@ QString EClaimLinesSql(const QString &where, const QString &order)
 
 QString EClaimLinesOrder()
 {
-    return QLatin1String(searchOrder);
+    // By the real day each invoice names, in either calendar.
+    return days::RealDaySql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")})
+           + QStringLiteral(", Bills_a.Bill_id, Customers.Cust_name, Bills_b.Row_id");
 }
 
 EClaimBuilder::EClaimBuilder(QString firmName, QDate today) : m_firmName(std::move(firmName)), m_today(today) {}

@@ -55,7 +55,8 @@ struct EClaimSourceLine
 // the navigator's search and the server's staging reading the same: `where`
 // and `order` are appended as they are given.
 QString EClaimLinesSql(const QString &where, const QString &order);
-// The navigator's order: invoice day, invoice, patient's name, line.
+// The navigator's order: the real day of the invoice's date (read with its
+// iAdjust), invoice, patient's name, line.
 QString EClaimLinesOrder();
 
 enum class EClaimBuildFault {

@@ -10,8 +10,9 @@
 // and its print, the doctors' and the analysis waiting lists and the
 // e-claims navigator's period, each in the working calendar of the moment,
 // equal the rows an independent reading of the tables gives for the same
-// real days, and the lists that span days come in the order of the real
-// days their rows name; and
+// real days, and the lists that span days (the reservations, today's
+// follow-ups, the e-claims, a patient's diagnostic records) come in the order
+// of the real days their rows name; and
 // TMethodAdmin.RecalcCustLedger changes no row of Cust_ledger or Cash_ledger
 // (zero rows included) across a company visit spanning a switch, the close
 // of an emptied invoice and invoices whose net is 0. The claims window shows
@@ -545,6 +546,11 @@ protected:
                                         "a.Bill_type = 2 And a.Deleted = 0 And a.Co_disc > 0"),
                          between(first, last)),
              "e-claims " + std::to_string(from) + ".." + std::to_string(to));
+        inDayOrder(inOrder(WaseelNavigatorRules::SearchSql(c.where), {"Bill_id", "Proc_id"}),
+                   realDays(QStringLiteral("Select a.Bill_id, b.Proc_id, a.Bill_date, IsNull(a.iAdjust, 0) From "
+                                           "Bills_a a Inner Join Bills_b b On b.Bill_type = a.Bill_type And b.Bill_id "
+                                           "= a.Bill_id Where a.Bill_type = 2")),
+                   false, "e-claims in order");
     }
 
     // The ledgers as stored, every row and column.

@@ -92,7 +92,11 @@ TEST(WaseelNavigatorRulesTest, SearchConditionsFromTheTypedCriteria)
     }
     EXPECT_EQ(SearchFaultText(SearchFault::NoInsuranceCompany, false),
               QStringLiteral("You must select Insurance Company."));
-    EXPECT_TRUE(SearchSql(QStringLiteral("(x)")).contains(QStringLiteral(" where (x) order by Bills_a.Bill_date")));
+    // By the real day each invoice names, in either calendar.
+    EXPECT_TRUE(
+        SearchSql(QStringLiteral("(x)"))
+            .contains(QStringLiteral(" where (x) order by ")
+                      + days::RealDaySql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")})));
     EXPECT_EQ(CountText(6), QStringLiteral("(6)"));
 
     const WorkingCalendar gregorian;
