@@ -71,7 +71,7 @@ void TWaitingListForm::buildGrid()
 {
     AddReadOnlyColumns(*G, {
                                {"BillTimeStr", "BillTimeStr", "Time", "الوقت", 70},
-                               {"BillTypeA", "BillTypeE", "Type", "النوع", 90},
+                               {"BillTypeA", "BillTypeE", "Type", "النوع", 120},
                                {"Bill_id", "Bill_id", "Serial", "الرقم", 60},
                                {"Cust_name", "Cust_name", "Patient name", "اسم المريض", 180},
                                {"File_id", "File_id", "File no.", "رقم الملف", 65},

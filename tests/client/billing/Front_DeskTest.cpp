@@ -16,8 +16,10 @@
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelLabel.h"
+#include "toolkit/core/VelLanguage.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTimer>
 
@@ -342,6 +344,40 @@ TEST_F(FrontDeskOnServer, StatesFindEditorAndTimer)
     EXPECT_EQ(desk->db().FieldByName(QStringLiteral("Bill_id")).AsInteger(), 2);
     EXPECT_EQ(desk->Timer1->interval(), 50000);
     EXPECT_TRUE(desk->Timer1->isActive());
+}
+
+// The day's bill types show whole in their column ("Company patient"), in
+// either language.
+TEST_F(FrontDeskOnServer, TheBillTypesShowWhole)
+{
+    for (const bool arabic : {false, true}) {
+        SCOPED_TRACE(arabic ? "Arabic" : "English");
+        Vel::SetAppRightToLeft(arabic);
+        ASSERT_NO_FATAL_FAILURE(openDesk());
+        desk->resize(1100, 600);
+        desk->show();
+        QApplication::processEvents();
+        TqalDBGrid *grid = desk->G;
+        int type = -1;
+        for (int c = 0; c < grid->ColumnCount(); ++c)
+            if (grid->Columns(c).FieldName_e == QStringLiteral("BillTypeE"))
+                type = c;
+        ASSERT_GE(type, 0);
+        QStringList shown;
+        for (int row = 0; row < grid->model()->rowCount(); ++row) {
+            const QModelIndex cell = grid->model()->index(row, type);
+            const QString text = cell.data(Qt::DisplayRole).toString();
+            shown << text;
+            EXPECT_LE(QFontMetrics(grid->Columns(type).Font).horizontalAdvance(text),
+                      grid->visualRect(cell).width() - 5)
+                << "cut: " << text.toStdString();
+        }
+        EXPECT_TRUE(shown.contains(arabic ? QStringLiteral("مريض شركة") : QStringLiteral("Company patient")))
+            << shown.join(u'|').toStdString();
+        delete desk;
+        desk = nullptr;
+    }
+    Vel::SetAppRightToLeft(false);
 }
 
 TEST_F(FrontDeskOnServer, ScreenshotsInBothLanguages)
