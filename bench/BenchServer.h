@@ -10,7 +10,7 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/ServerStartup.h"
+#include "server/startup/ServerStartup.h"
 #include "tests/support/SeededAppServer.h"
 #include "tests/support/TestTls.h"
 #include "toolkit/RecordingMessageService.h"

@@ -5,9 +5,9 @@
 
 #include "bench/BenchServer.h"
 #include "bench/InvoiceSaves.h"
-#include "server/MoneySaves.h"
-#include "server/SaveRequests.h"
-#include "server/UserRights.h"
+#include "server/money/MoneySaves.h"
+#include "server/core/SaveRequests.h"
+#include "server/security/UserRights.h"
 
 #include <QDir>
 #include <QFile>

@@ -9,8 +9,8 @@
 #include "domain/billing/InvoiceRequests.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/SaveRequests.h"
+#include "server/money/Ledgers.h"
+#include "server/core/SaveRequests.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -23,14 +23,18 @@ function(halvoran_library name)
   endif()
 endfunction()
 
-# halvoran_test(NAME LIBS lib...) builds one GoogleTest program from the *.cpp
-# files of the current folder and registers its tests with CTest, one process
-# per test. Every test runs with the offscreen platform plugin and a fixed
-# logical DPI. The program is also listed in test-programs.txt of the build
+# halvoran_test(NAME LIBS lib... [FOLDERS folder...]) builds one GoogleTest
+# program from the *.cpp files of the current folder and of the FOLDERS under
+# it, and registers its tests with CTest, one process per test. Every test
+# runs with the offscreen platform plugin and a fixed logical DPI. The program is also listed in test-programs.txt of the build
 # folder, from which scripts/test.sh runs each program whole.
 function(halvoran_test name)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "LIBS;FOLDERS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(folder ${ARG_FOLDERS})
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.h)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   set(compiled ${sources})
   list(FILTER compiled INCLUDE REGEX "\\.cpp$")
   if(NOT compiled)

@@ -2,11 +2,11 @@
 // without a display it serves on its own (HeadlessServer.h); on a desktop it
 // loads its window part from its folder (ServerWindowModule.h), which runs the
 // windowed start, and serves without windows when that part cannot be loaded.
-#include "server/ServerWindowModule.h"
+#include "server/startup/ServerWindowModule.h"
 #include "platform/base/ProgramHome.h"
-#include "server/CreateDatabaseCommand.h"
-#include "server/FingerprintCommand.h"
-#include "server/HeadlessServer.h"
+#include "server/startup/CreateDatabaseCommand.h"
+#include "server/startup/FingerprintCommand.h"
+#include "server/startup/HeadlessServer.h"
 
 #include <QCoreApplication>
 #include <QTextStream>

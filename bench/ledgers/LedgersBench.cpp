@@ -28,10 +28,10 @@
 #include "platform/base/Currency.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/MoneySaves.h"
-#include "server/SaveRequests.h"
-#include "server/UserRights.h"
+#include "server/money/Ledgers.h"
+#include "server/money/MoneySaves.h"
+#include "server/core/SaveRequests.h"
+#include "server/security/UserRights.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

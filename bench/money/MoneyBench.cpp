@@ -23,8 +23,8 @@
 #include "domain/billing/InvoiceLines.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/MoneySaves.h"
-#include "server/SaveBatches.h"
+#include "server/money/MoneySaves.h"
+#include "server/money/SaveBatches.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

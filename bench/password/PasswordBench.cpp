@@ -4,7 +4,7 @@
 // hash's check through OpenSSL at the count new hashes get. The two take
 // turns, and both must give the same key for the same count, so they are
 // known to do the same work.
-#include "server/PasswordHash.h"
+#include "server/security/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -16,7 +16,7 @@
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/Report.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/SchemaPieces.h"
+#include "server/database/SchemaPieces.h"
 
 #include <QDir>
 #include <QElapsedTimer>

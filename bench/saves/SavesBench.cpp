@@ -23,7 +23,7 @@
 #include "domain/billing/InvoiceRequests.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
+#include "server/money/Ledgers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

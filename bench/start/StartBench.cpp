@@ -20,8 +20,8 @@
 // Target: the first answer within 3 times the shell's count at every size.
 // Exits with 1 when it is missed or a step fails.
 #include "platform/remote/RemoteConnection.h"
-#include "server/ServerCertificate.h"
-#include "server/ServerStartup.h"
+#include "server/startup/ServerCertificate.h"
+#include "server/startup/ServerStartup.h"
 #include "tests/support/SeededAppServer.h"
 #include "toolkit/core/IniFile.h"
 

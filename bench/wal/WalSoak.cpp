@@ -22,7 +22,7 @@
 #include "bench/ConcurrentClients.h"
 #include "bench/InvoiceSaves.h"
 #include "platform/sql/WalKeeper.h"
-#include "server/ServerCertificate.h"
+#include "server/startup/ServerCertificate.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"

@@ -18,8 +18,8 @@
 #include "bench/BenchServer.h"
 #include "bench/InProcessSaves.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/MoneySaves.h"
-#include "server/SaveBatches.h"
+#include "server/money/MoneySaves.h"
+#include "server/money/SaveBatches.h"
 
 #include <QCoreApplication>
 

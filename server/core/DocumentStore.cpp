@@ -1,5 +1,5 @@
 // Storing, reading and removing documents in the storage folder.
-#include "server/DocumentStore.h"
+#include "server/core/DocumentStore.h"
 
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"

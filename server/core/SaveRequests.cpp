@@ -1,8 +1,8 @@
 // The record of the saves clients asked for by request id.
-#include "server/SaveRequests.h"
+#include "server/core/SaveRequests.h"
 
 #include "platform/sql/SqlConnection.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

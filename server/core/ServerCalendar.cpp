@@ -1,6 +1,6 @@
 // The server's clock, working calendar and real-day conditions.
-#include "server/ServerCalendar.h"
-#include "server/SettingsRowsReader.h"
+#include "server/core/ServerCalendar.h"
+#include "server/core/SettingsRowsReader.h"
 
 #include "common/SetupData.h"
 #include "domain/dates/DaySql.h"

@@ -1,5 +1,5 @@
 // The scoped write transaction of the server's saving methods.
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 #include "domain/finance/MoneyBounds.h"
 

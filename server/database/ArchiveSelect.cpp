@@ -1,4 +1,4 @@
-#include "ArchiveSelect.h"
+#include "server/database/ArchiveSelect.h"
 
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/data/TvelAdoConnection.h"

@@ -4,7 +4,7 @@
 // that database in the settings file.
 #pragma once
 
-#include "CreateNewDatabase.h"
+#include "server/database/CreateNewDatabase.h"
 
 #include <QStringList>
 

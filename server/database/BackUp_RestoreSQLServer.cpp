@@ -1,6 +1,6 @@
-#include "BackUp_RestoreSQLServer.h"
+#include "server/database/BackUp_RestoreSQLServer.h"
 
-#include "BackupRules.h"
+#include "server/database/BackupRules.h"
 #include "platform/sql/BackupCommands.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/core/CoreNotice.h"

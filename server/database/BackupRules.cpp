@@ -1,4 +1,4 @@
-#include "BackupRules.h"
+#include "server/database/BackupRules.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
 // The database creation batch and everything written after it.
-#include "server/CreateNewDatabase.h"
+#include "server/database/CreateNewDatabase.h"
 
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlServer.h"
-#include "server/PasswordHash.h"
-#include "server/SchemaScripts.h"
-#include "server/StripSqlComments.h"
+#include "server/security/PasswordHash.h"
+#include "server/database/SchemaScripts.h"
+#include "server/database/StripSqlComments.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelLetters.h"
 #include "toolkit/data/TvelAdoConnection.h"

@@ -1,7 +1,7 @@
-#include "DB_Upgrade.h"
+#include "server/database/DB_Upgrade.h"
 
-#include "SchemaPieces.h"
-#include "StripSqlComments.h"
+#include "server/database/SchemaPieces.h"
+#include "server/database/StripSqlComments.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
 #include "toolkit/core/VelLanguage.h"

@@ -1,4 +1,4 @@
-#include "RestoreRules.h"
+#include "server/database/RestoreRules.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "SQLServerModule.h"
+#include "server/database/SQLServerModule.h"
 
 #include <QTimer>
 #include <QUdpSocket>

@@ -1,7 +1,7 @@
-#include "SchemaPieces.h"
+#include "server/database/SchemaPieces.h"
 
-#include "SchemaScripts.h"
-#include "StripSqlComments.h"
+#include "server/database/SchemaScripts.h"
+#include "server/database/StripSqlComments.h"
 
 #include <QRegularExpression>
 

@@ -1,5 +1,5 @@
 // Reads the schema scripts from the server's resources.
-#include "server/SchemaScripts.h"
+#include "server/database/SchemaScripts.h"
 
 #include "HalvoranVersion.h"
 

@@ -1,5 +1,5 @@
 // Comment stripper for the creation batch and the upgrade scripts.
-#include "server/StripSqlComments.h"
+#include "server/database/StripSqlComments.h"
 
 QString StripSqlComments(const QString &text)
 {

@@ -1,11 +1,11 @@
 // The company visit inside a money save. Every statement binds its values.
-#include "server/CompanyVisit.h"
+#include "server/money/CompanyVisit.h"
 
 #include "domain/dates/DaySql.h"
 #include "domain/finance/MoneyBounds.h"
-#include "server/Ledgers.h"
-#include "server/MoneyBinding.h"
-#include "server/WriteTransaction.h"
+#include "server/money/Ledgers.h"
+#include "server/money/MoneyBinding.h"
+#include "server/core/WriteTransaction.h"
 
 namespace companyvisit {
 

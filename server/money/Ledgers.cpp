@@ -1,6 +1,6 @@
 // Postings, carry forward, rebuild, voucher deletion and the balance questions
 // of the patient and cash ledgers. Every statement binds its values.
-#include "server/Ledgers.h"
+#include "server/money/Ledgers.h"
 
 #include "domain/billing/InvoiceDebit.h"
 #include "domain/finance/LedgerMonth.h"
@@ -9,10 +9,10 @@
 #include "platform/base/CheckedMoney.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/SqlRowSink.h"
-#include "server/MoneyBinding.h"
-#include "server/WriteTransaction.h"
+#include "server/money/MoneyBinding.h"
+#include "server/core/WriteTransaction.h"
 #include "platform/base/RealDates.h"
-#include "server/ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 #include "toolkit/core/CalendarDays.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/base/Currency.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 #include <QVariant>
 

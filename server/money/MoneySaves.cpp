@@ -3,19 +3,19 @@
 // rolls everything back; the settings every save reads; the rights check.
 // The saves themselves: MoneySavesInvoices.cpp, MoneySavesVouchers.cpp,
 // MoneySavesSessions.cpp (with MoneySavesVisit.cpp for a company visit).
-#include "server/MoneySaves.h"
+#include "server/money/MoneySaves.h"
 
 #include "common/ClientDates.h"
 #include "common/InvoiceSettings.h"
 #include "common/SetupData.h"
 #include "domain/dates/RealDays.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/MoneySavesSteps.h"
-#include "server/SaveBatches.h"
-#include "server/ServerCalendar.h"
-#include "server/SettingsRowsReader.h"
-#include "server/UserRights.h"
-#include "server/WriteTransaction.h"
+#include "server/money/MoneySavesSteps.h"
+#include "server/money/SaveBatches.h"
+#include "server/core/ServerCalendar.h"
+#include "server/core/SettingsRowsReader.h"
+#include "server/security/UserRights.h"
+#include "server/core/WriteTransaction.h"
 
 using billing::InvoiceCloseAnswer;
 using billing::InvoiceCloseRequest;

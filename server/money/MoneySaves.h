@@ -19,7 +19,7 @@
 #include "domain/billing/PeriodicSessions.h"
 #include "domain/finance/VoucherRequests.h"
 #include "platform/remote/Session.h"
-#include "server/SaveRequests.h"
+#include "server/core/SaveRequests.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // void. Each runs inside MoneySaves' transaction frame (MoneySaves.cpp); a
 // company invoice's lines are priced and its visit rebuilt by
 // MoneySavesVisit. Every statement binds its values.
-#include "server/MoneySaves.h"
+#include "server/money/MoneySaves.h"
 
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/billing/LinePricing.h"
@@ -12,13 +12,13 @@
 #include "domain/finance/VoucherRules.h"
 #include "platform/base/CheckedMoney.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/MoneyBinding.h"
-#include "server/MoneySavesSteps.h"
-#include "server/MoneySavesVisit.h"
-#include "server/PeriodicLines.h"
-#include "server/UserRights.h"
-#include "server/WriteTransaction.h"
+#include "server/money/Ledgers.h"
+#include "server/money/MoneyBinding.h"
+#include "server/money/MoneySavesSteps.h"
+#include "server/money/MoneySavesVisit.h"
+#include "server/money/PeriodicLines.h"
+#include "server/security/UserRights.h"
+#include "server/core/WriteTransaction.h"
 
 #include <QSet>
 #include <algorithm>

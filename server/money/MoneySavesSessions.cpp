@@ -2,16 +2,16 @@
 // planned session moved to another date, a cash line's course ended with
 // its header computed again and posted. Each runs inside MoneySaves'
 // transaction frame (MoneySaves.cpp). Every statement binds its values.
-#include "server/MoneySaves.h"
+#include "server/money/MoneySaves.h"
 
 #include "domain/billing/PeriodicSessions.h"
 #include "domain/finance/MoneyBounds.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/MoneyBinding.h"
-#include "server/MoneySavesSteps.h"
-#include "server/UserRights.h"
-#include "server/WriteTransaction.h"
+#include "server/money/Ledgers.h"
+#include "server/money/MoneyBinding.h"
+#include "server/money/MoneySavesSteps.h"
+#include "server/security/UserRights.h"
+#include "server/core/WriteTransaction.h"
 
 using billing::LineMoney;
 using finance::MoneyRefusal;

@@ -1,6 +1,6 @@
 // The steps the money saves share (see MoneySavesSteps.h). Every statement
 // binds its values.
-#include "server/MoneySavesSteps.h"
+#include "server/money/MoneySavesSteps.h"
 
 #include "domain/billing/ClaimedDays.h"
 #include "domain/billing/InvoiceTotals.h"
@@ -10,10 +10,10 @@
 #include "domain/patients/ContractRules.h"
 #include "platform/base/RealDates.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/MoneyBinding.h"
-#include "server/ServerCalendar.h"
-#include "server/WriteTransaction.h"
+#include "server/money/Ledgers.h"
+#include "server/money/MoneyBinding.h"
+#include "server/core/ServerCalendar.h"
+#include "server/core/WriteTransaction.h"
 
 using billing::LineMoney;
 using finance::MoneyRefusal;

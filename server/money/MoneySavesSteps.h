@@ -13,7 +13,7 @@
 #include "domain/finance/MoneyRefusal.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/base/Currency.h"
-#include "server/MoneySaves.h"
+#include "server/money/MoneySaves.h"
 
 #include <QString>
 #include <QVariantList>

@@ -1,8 +1,8 @@
 // A company visit's part in the invoice saves (see MoneySavesVisit.h).
-#include "server/MoneySavesVisit.h"
+#include "server/money/MoneySavesVisit.h"
 
 #include "platform/sql/SqlConnection.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 using finance::MoneyRefusal;
 

@@ -5,8 +5,8 @@
 
 #include "domain/billing/InvoiceRequests.h"
 #include "domain/billing/LinePricing.h"
-#include "server/CompanyVisit.h"
-#include "server/MoneySavesSteps.h"
+#include "server/money/CompanyVisit.h"
+#include "server/money/MoneySavesSteps.h"
 
 #include <QPair>
 #include <QSet>

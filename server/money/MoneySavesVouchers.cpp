@@ -3,17 +3,17 @@
 // ledgers and the invoice's paid amount and its new one put in. Runs inside
 // MoneySaves' transaction frame (MoneySaves.cpp). Every statement binds its
 // values.
-#include "server/MoneySaves.h"
+#include "server/money/MoneySaves.h"
 
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/finance/MoneyBounds.h"
 #include "domain/finance/VoucherRules.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/MoneyBinding.h"
-#include "server/MoneySavesSteps.h"
-#include "server/UserRights.h"
-#include "server/WriteTransaction.h"
+#include "server/money/Ledgers.h"
+#include "server/money/MoneyBinding.h"
+#include "server/money/MoneySavesSteps.h"
+#include "server/security/UserRights.h"
+#include "server/core/WriteTransaction.h"
 
 using finance::MoneyRefusal;
 using finance::VoucherSaveAnswer;

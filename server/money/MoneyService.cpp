@@ -1,12 +1,12 @@
 // TMoneyService: the money saves served to logged-in sessions.
-#include "server/MoneyService.h"
+#include "server/money/MoneyService.h"
 
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
-#include "server/MoneySaves.h"
-#include "server/SaveBatches.h"
-#include "server/UserRights.h"
+#include "server/money/MoneySaves.h"
+#include "server/money/SaveBatches.h"
+#include "server/security/UserRights.h"
 #include "domain/finance/MoneyBounds.h"
 #include "domain/finance/MoneyJson.h"
 #include "domain/finance/VoucherRules.h"

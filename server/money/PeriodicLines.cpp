@@ -1,9 +1,9 @@
 // The sessions of a periodic line inside an invoice save. Every statement
 // binds its values.
-#include "server/PeriodicLines.h"
+#include "server/money/PeriodicLines.h"
 
 #include "domain/billing/PeriodicSessions.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 namespace periodiclines {
 

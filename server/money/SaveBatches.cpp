@@ -1,9 +1,9 @@
 // The file's writer and the transactions its saves share.
-#include "server/SaveBatches.h"
+#include "server/money/SaveBatches.h"
 
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/WriteQueue.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 #include <algorithm>
 #include <chrono>

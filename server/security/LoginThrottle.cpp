@@ -1,5 +1,5 @@
 // Failure counts per source address and user name, kept for the life of the server.
-#include "server/LoginThrottle.h"
+#include "server/security/LoginThrottle.h"
 
 #include "platform/sql/ArabicFold.h"
 

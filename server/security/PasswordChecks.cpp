@@ -1,5 +1,5 @@
 // The places of the logins' password checks.
-#include "server/PasswordChecks.h"
+#include "server/security/PasswordChecks.h"
 
 #include <QThread>
 

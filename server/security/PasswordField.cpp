@@ -1,5 +1,5 @@
 // Refusing passwords in the changes a provider of secUsers saves.
-#include "server/PasswordField.h"
+#include "server/security/PasswordField.h"
 
 #include "platform/remote/DataPacket.h"
 

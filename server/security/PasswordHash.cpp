@@ -1,5 +1,5 @@
 // Salted PBKDF2 password hashes.
-#include "server/PasswordHash.h"
+#include "server/security/PasswordHash.h"
 
 #include "platform/remote/TlsThreadState.h"
 

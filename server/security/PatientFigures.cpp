@@ -1,7 +1,7 @@
 // The triggers that keep a patient's money figures to the money methods.
-#include "server/PatientFigures.h"
+#include "server/security/PatientFigures.h"
 
-#include "server/SessionTriggers.h"
+#include "server/security/SessionTriggers.h"
 
 namespace PatientFigures {
 

@@ -1,11 +1,11 @@
 // The row triggers of Settings and GridSettings and the functions they ask.
-#include "server/RowWriteGuard.h"
+#include "server/security/RowWriteGuard.h"
 
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/SessionTriggers.h"
-#include "server/SettingWriters.h"
-#include "server/UserRights.h"
+#include "server/security/SessionTriggers.h"
+#include "server/security/SettingWriters.h"
+#include "server/security/UserRights.h"
 
 #include <memory>
 

@@ -1,13 +1,13 @@
 // The rule on the security tables and its place on the session connections.
-#include "server/SecurityTableGuard.h"
+#include "server/security/SecurityTableGuard.h"
 
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
-#include "server/DocumentStore.h"
-#include "server/PasswordField.h"
-#include "server/SaveRequests.h"
-#include "server/UserRights.h"
-#include "server/WriteRule.h"
+#include "server/core/DocumentStore.h"
+#include "server/security/PasswordField.h"
+#include "server/core/SaveRequests.h"
+#include "server/security/UserRights.h"
+#include "server/security/WriteRule.h"
 
 using sql::AccessVerdict;
 using sql::TableAction;

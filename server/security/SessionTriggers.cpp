@@ -1,5 +1,5 @@
 // Putting the server's row triggers on a session's connection.
-#include "server/SessionTriggers.h"
+#include "server/security/SessionTriggers.h"
 
 #include "common/ProgramLog.h"
 #include "platform/remote/ServerClass.h"

@@ -1,7 +1,7 @@
 // The settings map: for every setting the system keeps in Settings (the keys
 // of the settings cache, in their order, and the server's own rows) who may
 // write it through the generic paths.
-#include "server/SettingWriters.h"
+#include "server/security/SettingWriters.h"
 
 #include "common/SetupData.h"
 

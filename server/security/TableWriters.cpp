@@ -1,11 +1,11 @@
-// The table-to-writer map: for every table of the schema (server/schema/
+// The table-to-writer map: for every table of the schema (server/database/schema/
 // Tables.sql, in its order) who may write it through the generic paths.
 // A table saved by a screen lists that screen's keys, whether the screen
 // writes it through its provider, Exec or one of the server's methods; the
 // money, claim and session tables, the e-claims staging and the reservations
 // are written only by the server's methods; a list no screen edits takes no
 // generic write.
-#include "server/TableWriters.h"
+#include "server/security/TableWriters.h"
 
 #include <QHash>
 

@@ -1,11 +1,11 @@
 // Reading users, groups and rights for the security methods.
-#include "server/UserAccounts.h"
+#include "server/security/UserAccounts.h"
 
 #include "common/AdminRights.h"
 #include "domain/dates/DaySql.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/PasswordHash.h"
-#include "server/ServerCalendar.h"
+#include "server/security/PasswordHash.h"
+#include "server/core/ServerCalendar.h"
 
 qint64 UserAccounts::count(const QString &tsql, const QVariantList &params)
 {

@@ -1,5 +1,5 @@
 // Reading the rights of a user and binding them to its session.
-#include "server/UserRights.h"
+#include "server/security/UserRights.h"
 
 #include "common/AdminRights.h"
 #include "common/Permissions.h"

@@ -24,7 +24,7 @@
 
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
-#include "server/LoginThrottle.h"
+#include "server/security/LoginThrottle.h"
 
 #include <QString>
 #include <functional>

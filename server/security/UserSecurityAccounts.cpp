@@ -6,13 +6,13 @@
 // at login; clearing the log needs the bound view-user-log right. A password
 // arrives in the URL-then-letter-pair form and is stored only as its salted
 // hash, made here.
-#include "server/UserSecurity.h"
+#include "server/security/UserSecurity.h"
 
 #include "common/AdminRights.h"
 #include "platform/remote/Call.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/UserAccounts.h"
-#include "server/UserRights.h"
+#include "server/security/UserAccounts.h"
+#include "server/security/UserRights.h"
 #include "toolkit/core/UrlLetters.h"
 
 using remote::Call;

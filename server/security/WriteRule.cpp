@@ -1,7 +1,7 @@
 // The write rule on a client's SQL, over the table-to-writer map.
-#include "server/WriteRule.h"
+#include "server/security/WriteRule.h"
 
-#include "server/TableWriters.h"
+#include "server/security/TableWriters.h"
 
 using sql::AccessVerdict;
 using sql::TableAction;

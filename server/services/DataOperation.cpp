@@ -1,5 +1,5 @@
 // Statements of the master-data operations.
-#include "DataOperation.h"
+#include "server/services/DataOperation.h"
 
 sql::SqlResult DataOperation::run(const QString &tsql, const QVariantList &params)
 {

@@ -5,8 +5,8 @@
 // end the operation with the reason in error().
 #pragma once
 
-#include "server/SaveRequests.h"
-#include "server/WriteTransaction.h"
+#include "server/core/SaveRequests.h"
+#include "server/core/WriteTransaction.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QString>

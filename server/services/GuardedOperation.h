@@ -11,7 +11,7 @@
 // nothing has changed then.
 #pragma once
 
-#include "UserRights.h"
+#include "server/security/UserRights.h"
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"

@@ -1,5 +1,5 @@
 // TMethodAdmin: data-access and provider methods of a session.
-#include "MethodAdmin.h"
+#include "server/services/MethodAdmin.h"
 
 #include "common/ProgramLog.h"
 #include "platform/base/Currency.h"
@@ -8,9 +8,9 @@
 #include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/PasswordField.h"
-#include "server/ProviderSaveRules.h"
-#include "server/ServerCalendar.h"
+#include "server/security/PasswordField.h"
+#include "server/services/ProviderSaveRules.h"
+#include "server/core/ServerCalendar.h"
 #include "toolkit/core/TraceLog.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelDates.h"

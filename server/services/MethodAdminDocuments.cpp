@@ -16,16 +16,16 @@
 // callbacks. The second check-in also needs the check-in key of the server's
 // settings file (section Documents, key CheckInKey, in the letter-pair form);
 // without a key there it refuses every call.
-#include "server/MethodAdmin.h"
+#include "server/services/MethodAdmin.h"
 
 #include "common/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/ProviderRegistry.h"
 #include "platform/remote/Session.h"
-#include "server/DocumentStore.h"
-#include "server/TableWriters.h"
-#include "server/UserRights.h"
+#include "server/core/DocumentStore.h"
+#include "server/security/TableWriters.h"
+#include "server/security/UserRights.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"

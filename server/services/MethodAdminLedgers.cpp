@@ -3,14 +3,14 @@
 // session's error rule. Deleting a voucher and rebuilding the ledgers ask the
 // rights bound to the session at login first. Nothing here posts an amount
 // a client names: the ledgers follow the money methods' postings.
-#include "server/MethodAdmin.h"
+#include "server/services/MethodAdmin.h"
 
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
-#include "server/Ledgers.h"
-#include "server/ServerCalendar.h"
-#include "server/UserRights.h"
+#include "server/money/Ledgers.h"
+#include "server/core/ServerCalendar.h"
+#include "server/security/UserRights.h"
 #include "toolkit/core/VelDates.h"
 #include "toolkit/core/VelLanguage.h"
 #include "common/ProgramLog.h"

@@ -1,5 +1,5 @@
 // The list screens' limits on the server side of a provider's save.
-#include "server/ProviderSaveRules.h"
+#include "server/services/ProviderSaveRules.h"
 
 #include "common/StoredColumns.h"
 #include "domain/patients/ClassTerms.h"

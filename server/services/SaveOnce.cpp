@@ -1,12 +1,12 @@
 // Saves made once under their request id.
-#include "server/SaveOnce.h"
+#include "server/services/SaveOnce.h"
 
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
 #include "platform/remote/WireValue.h"
-#include "server/SaveRequests.h"
-#include "server/UserRights.h"
-#include "server/WriteTransaction.h"
+#include "server/core/SaveRequests.h"
+#include "server/security/UserRights.h"
+#include "server/core/WriteTransaction.h"
 
 #include <QJsonArray>
 #include <QJsonObject>

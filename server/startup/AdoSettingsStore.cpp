@@ -1,5 +1,5 @@
 // Table Settings through the server's database connection.
-#include "AdoSettingsStore.h"
+#include "server/startup/AdoSettingsStore.h"
 
 #include "toolkit/data/TvelAdoConnection.h"
 

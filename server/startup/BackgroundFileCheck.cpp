@@ -1,7 +1,7 @@
 // The full check of the database file behind a server that already answers.
-#include "BackgroundFileCheck.h"
+#include "server/startup/BackgroundFileCheck.h"
 
-#include "ServerStartup.h"
+#include "server/startup/ServerStartup.h"
 #include "common/ProgramLog.h"
 
 BackgroundFileCheck::BackgroundFileCheck(const QString &file, std::shared_ptr<sql::WriteGate> gate)

@@ -1,9 +1,9 @@
 // Headless database creation for the server.
-#include "server/CreateDatabaseCommand.h"
+#include "server/startup/CreateDatabaseCommand.h"
 
 #include "platform/base/ProgramHome.h"
-#include "server/CreateNewDatabase.h"
-#include "server/ServerCertificate.h"
+#include "server/database/CreateNewDatabase.h"
+#include "server/startup/ServerCertificate.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QTextStream>

@@ -1,7 +1,7 @@
 // The server certificate's fingerprint on standard output.
-#include "server/FingerprintCommand.h"
+#include "server/startup/FingerprintCommand.h"
 
-#include "server/ServerCertificate.h"
+#include "server/startup/ServerCertificate.h"
 
 #include <QTextStream>
 

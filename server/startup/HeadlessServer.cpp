@@ -1,8 +1,8 @@
 // HalvoranSvr's start where no window can be shown.
-#include "HeadlessServer.h"
+#include "server/startup/HeadlessServer.h"
 
-#include "ServerEngines.h"
-#include "TermSignal.h"
+#include "server/startup/ServerEngines.h"
+#include "server/startup/TermSignal.h"
 #include "common/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
 #include "toolkit/core/VelLanguage.h"

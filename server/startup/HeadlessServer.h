@@ -10,7 +10,7 @@
 // loaded it says so and serves on with this start.
 #pragma once
 
-#include "ServerStartup.h"
+#include "server/startup/ServerStartup.h"
 
 #include <QStringList>
 #include <functional>

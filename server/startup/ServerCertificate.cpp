@@ -1,5 +1,5 @@
 // The server's certificate files: where the settings put them, made when missing.
-#include "ServerCertificate.h"
+#include "server/startup/ServerCertificate.h"
 
 #include "platform/base/ProgramHome.h"
 #include "toolkit/core/IniFile.h"

@@ -1,8 +1,8 @@
 // The schema upgrade and the daily backup as the start-up calls them.
-#include "ServerEngines.h"
+#include "server/startup/ServerEngines.h"
 
-#include "BackUp_RestoreSQLServer.h"
-#include "DB_Upgrade.h"
+#include "server/database/BackUp_RestoreSQLServer.h"
+#include "server/database/DB_Upgrade.h"
 #include "toolkit/core/VelLanguage.h"
 
 ServerStartup::Hooks ServerEngineHooks()

@@ -3,7 +3,7 @@
 // boxes) on top of these.
 #pragma once
 
-#include "ServerStartup.h"
+#include "server/startup/ServerStartup.h"
 
 // Hooks with upgradeSchema and backup set.
 ServerStartup::Hooks ServerEngineHooks();

@@ -16,8 +16,8 @@
 // are refused for good when it finds the file damaged.
 #pragma once
 
-#include "BackgroundFileCheck.h"
-#include "ServerCertificate.h"
+#include "server/startup/BackgroundFileCheck.h"
+#include "server/startup/ServerCertificate.h"
 #include "common/SetupData.h"
 #include "platform/remote/RemoteServer.h"
 #include "platform/sql/WalKeeper.h"

@@ -1,5 +1,5 @@
 // Loading the server's window part.
-#include "ServerWindowModule.h"
+#include "server/startup/ServerWindowModule.h"
 
 #include <QFile>
 #include <QFileInfo>

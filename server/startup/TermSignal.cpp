@@ -1,5 +1,5 @@
 // SIGTERM and SIGINT through a self-pipe.
-#include "TermSignal.h"
+#include "server/startup/TermSignal.h"
 
 #include <QSocketNotifier>
 #include <csignal>

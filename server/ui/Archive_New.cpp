@@ -1,7 +1,7 @@
 #include "Archive_New.h"
 
-#include "server/ArchiveSelect.h"
-#include "server/SQLServerModule.h"
+#include "server/database/ArchiveSelect.h"
+#include "server/database/SQLServerModule.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/DialogButtons.h"
 #include "toolkit/TvelBitBtn.h"

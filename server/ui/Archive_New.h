@@ -4,7 +4,7 @@
 // "Connection". The server list shows the local hosts found by the discovery.
 #pragma once
 
-#include "server/CreateNewDatabase.h"
+#include "server/database/CreateNewDatabase.h"
 
 #include <QDialog>
 #include <QHostAddress>

@@ -3,7 +3,7 @@
 // message. install() makes the chain show it.
 #pragma once
 
-#include "server/DB_Upgrade.h"
+#include "server/database/DB_Upgrade.h"
 
 #include <QDialog>
 

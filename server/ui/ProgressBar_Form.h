@@ -3,7 +3,7 @@
 // interface language. install() lets the backup engine show it.
 #pragma once
 
-#include "server/BackUp_RestoreSQLServer.h"
+#include "server/database/BackUp_RestoreSQLServer.h"
 
 #include <QDialog>
 #include <memory>

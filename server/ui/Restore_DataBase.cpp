@@ -1,7 +1,7 @@
 #include "Restore_DataBase.h"
 
-#include "server/BackUp_RestoreSQLServer.h"
-#include "server/RestoreRules.h"
+#include "server/database/BackUp_RestoreSQLServer.h"
+#include "server/database/RestoreRules.h"
 #include "toolkit/DialogButtons.h"
 #include "toolkit/Captioned.h"
 #include "toolkit/TvelBitBtn.h"

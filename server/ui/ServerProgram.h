@@ -9,7 +9,7 @@
 // "--listen ADDRESS" limits listening to one address (all addresses unless given).
 #pragma once
 
-#include "server/ServerStartup.h"
+#include "server/startup/ServerStartup.h"
 
 class QApplication;
 

@@ -4,7 +4,7 @@
 // refused with "Please enter port numbers." and the dialog stays open.
 #pragma once
 
-#include "server/ServerStartup.h"
+#include "server/startup/ServerStartup.h"
 
 #include <QDialog>
 

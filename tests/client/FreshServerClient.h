@@ -11,7 +11,7 @@
 #include "client/core/CommonClient.h"
 #include "client/core/DataModule.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
+#include "server/money/Ledgers.h"
 #include "toolkit/RecordingMessageService.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
 // The shared fixture of the session-class tests on a created database.
-#include "CreatedDatabaseServer.h"
+#include "tests/server/CreatedDatabaseServer.h"
 
 #include "platform/base/ProgramHome.h"
 #include "support/SeededAppServer.h"

@@ -1,11 +1,11 @@
 // The whole of a server's database as text, to show that an attempt wrote
-// nothing: every row of every table of the schema (server/TableWriters),
+// nothing: every row of every table of the schema (server/security/TableWriters),
 // the schema itself (tables, indexes, triggers, views) and the files of the
 // data folder.
 #pragma once
 
 #include "platform/sql/SqlConnection.h"
-#include "server/TableWriters.h"
+#include "server/security/TableWriters.h"
 
 #include <QDir>
 #include <QFileInfo>

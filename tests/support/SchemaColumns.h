@@ -1,5 +1,5 @@
 // The tables of the program's schema script that hold a column whose name
-// matches a pattern, read from server/schema/Tables.sql as written: the
+// matches a pattern, read from server/database/schema/Tables.sql as written: the
 // check that a list of tables naming a patient, a doctor or a contract keeps
 // up with the schema.
 #pragma once
@@ -18,7 +18,7 @@ namespace testsupport {
 // cannot be read.
 inline QSet<QString> SchemaColumnsNamed(const QString &column)
 {
-    QFile schema(sourcePath(QStringLiteral("server/schema/Tables.sql")));
+    QFile schema(sourcePath(QStringLiteral("server/database/schema/Tables.sql")));
     if (!schema.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     static const QRegularExpression create(QStringLiteral("^Create Table (\\w+)"),

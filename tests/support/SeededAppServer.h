@@ -1,6 +1,6 @@
 // The seeded database of the server tests and benchmarks: created as the
 // setup wizard creates it, with group "Administrators" and user "Admin" whose
-// password is "s3cret". `MakeAppServer` (server/AppServer.h) serves it.
+// password is "s3cret". `MakeAppServer` (server/startup/AppServer.h) serves it.
 //
 // The creation batch runs once per test program and database name, in a
 // folder of its own; every caller then gets a copy of that folder in its home,
@@ -9,8 +9,8 @@
 
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/AppServer.h"
-#include "server/CreateNewDatabase.h"
+#include "server/startup/AppServer.h"
+#include "server/database/CreateNewDatabase.h"
 #include "toolkit/data/TvelAdoConnection.h"
 
 #include <QDir>

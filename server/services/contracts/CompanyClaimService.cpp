@@ -1,10 +1,10 @@
 // TCompanyClaimService's methods over Company_Claims and the invoices' stamps.
-#include "CompanyClaimService.h"
+#include "server/services/contracts/CompanyClaimService.h"
 
-#include "DataOperation.h"
-#include "GuardedOperation.h"
-#include "SaveRequests.h"
-#include "ServerCalendar.h"
+#include "server/services/DataOperation.h"
+#include "server/services/GuardedOperation.h"
+#include "server/core/SaveRequests.h"
+#include "server/core/ServerCalendar.h"
 #include "domain/dates/DaySql.h"
 
 #include <QJsonDocument>

@@ -17,7 +17,7 @@
 // "<method>:<reason>". Published for logged-in sessions only.
 #pragma once
 
-#include "server/SaveRequests.h"
+#include "server/core/SaveRequests.h"
 
 #include "domain/billing/ClaimRequests.h"
 #include "platform/remote/ServerClass.h"

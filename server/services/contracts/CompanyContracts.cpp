@@ -1,7 +1,7 @@
 // Contracted companies and their contracts.
-#include "CompanyContracts.h"
+#include "server/services/contracts/CompanyContracts.h"
 
-#include "ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 #include "platform/base/RealDates.h"
 
 #include "common/ContractDates.h"

@@ -13,7 +13,7 @@
 // the same number.
 #pragma once
 
-#include "DataOperation.h"
+#include "server/services/DataOperation.h"
 #include "domain/patients/ContractRules.h"
 
 #include <QString>

@@ -1,7 +1,7 @@
 // The classes of a contract and its special costs.
-#include "ContractClasses.h"
+#include "server/services/contracts/ContractClasses.h"
 
-#include "ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 #include "domain/patients/ContractRules.h"
 #include "domain/patients/MasterDataRules.h"
 

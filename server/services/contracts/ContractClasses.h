@@ -8,7 +8,7 @@
 // one transaction (DataOperation).
 #pragma once
 
-#include "DataOperation.h"
+#include "server/services/DataOperation.h"
 #include "domain/patients/ClassTerms.h"
 
 #include <QString>

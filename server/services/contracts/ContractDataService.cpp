@@ -1,11 +1,11 @@
 // TContractData's methods over the contract operations.
-#include "ContractDataService.h"
+#include "server/services/contracts/ContractDataService.h"
 
-#include "CompanyContracts.h"
-#include "ContractClasses.h"
-#include "GuardedOperation.h"
-#include "SaveOnce.h"
-#include "ServerCalendar.h"
+#include "server/services/contracts/CompanyContracts.h"
+#include "server/services/contracts/ContractClasses.h"
+#include "server/services/GuardedOperation.h"
+#include "server/services/SaveOnce.h"
+#include "server/core/ServerCalendar.h"
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"

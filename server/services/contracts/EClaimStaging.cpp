@@ -1,11 +1,11 @@
 // TEClaimService's staging write.
-#include "EClaimStaging.h"
+#include "server/services/contracts/EClaimStaging.h"
 
-#include "DataOperation.h"
-#include "GuardedOperation.h"
-#include "SaveOnce.h"
-#include "ServerCalendar.h"
-#include "SettingsRowsReader.h"
+#include "server/services/DataOperation.h"
+#include "server/services/GuardedOperation.h"
+#include "server/services/SaveOnce.h"
+#include "server/core/ServerCalendar.h"
+#include "server/core/SettingsRowsReader.h"
 #include "common/ProgramLog.h"
 #include "common/SetupData.h"
 #include "domain/billing/EClaimBuilder.h"

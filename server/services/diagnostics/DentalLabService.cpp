@@ -1,9 +1,9 @@
 // TDentalLabService's methods over the dental laboratory transactions.
-#include "DentalLabService.h"
+#include "server/services/diagnostics/DentalLabService.h"
 
-#include "DiagnosticsOperation.h"
-#include "GuardedOperation.h"
-#include "SaveOnce.h"
+#include "server/services/diagnostics/DiagnosticsOperation.h"
+#include "server/services/GuardedOperation.h"
+#include "server/services/SaveOnce.h"
 #include "domain/diagnostics/DentalLabTransaction.h"
 
 using remote::Call;

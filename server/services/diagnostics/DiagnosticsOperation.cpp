@@ -1,7 +1,7 @@
 // The shared steps of the diagnostics saves.
-#include "DiagnosticsOperation.h"
+#include "server/services/diagnostics/DiagnosticsOperation.h"
 
-#include "ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 
 void DiagnosticsOperation::refuseIf(diagnostics::DiagnosticsRefusal refusal)
 {

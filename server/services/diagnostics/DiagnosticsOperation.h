@@ -5,7 +5,7 @@
 // with the database's text. Nothing is changed unless the answer is ok().
 #pragma once
 
-#include "DataOperation.h"
+#include "server/services/DataOperation.h"
 
 #include "domain/diagnostics/DiagnosticsRefusal.h"
 

@@ -1,11 +1,11 @@
 // TDiagnosticsService's methods over the diagnostics operations.
-#include "DiagnosticsService.h"
+#include "server/services/diagnostics/DiagnosticsService.h"
 
-#include "GuardedOperation.h"
-#include "LabAnalyses.h"
-#include "LabCatalogue.h"
-#include "RadiologyReports.h"
-#include "SaveOnce.h"
+#include "server/services/GuardedOperation.h"
+#include "server/services/diagnostics/LabAnalyses.h"
+#include "server/services/diagnostics/LabCatalogue.h"
+#include "server/services/diagnostics/RadiologyReports.h"
+#include "server/services/SaveOnce.h"
 
 using remote::Call;
 using namespace diagnostics;

@@ -1,5 +1,5 @@
 // The laboratory analyses' saves.
-#include "LabAnalyses.h"
+#include "server/services/diagnostics/LabAnalyses.h"
 
 #include "platform/base/Currency.h"
 

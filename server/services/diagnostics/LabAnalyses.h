@@ -10,7 +10,7 @@
 // change's own transaction.
 #pragma once
 
-#include "DiagnosticsOperation.h"
+#include "server/services/diagnostics/DiagnosticsOperation.h"
 
 #include "domain/diagnostics/AnalysisChecks.h"
 

@@ -1,5 +1,5 @@
 // The laboratory catalogue's saves and deletes.
-#include "LabCatalogue.h"
+#include "server/services/diagnostics/LabCatalogue.h"
 
 using namespace diagnostics;
 

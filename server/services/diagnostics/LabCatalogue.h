@@ -7,7 +7,7 @@
 // name columns.
 #pragma once
 
-#include "DiagnosticsOperation.h"
+#include "server/services/diagnostics/DiagnosticsOperation.h"
 
 #include "domain/diagnostics/CatalogueChecks.h"
 

@@ -1,5 +1,5 @@
 // Saving the X-ray and ultrasound reports, rows of XRays and UltraSoundTrans.
-#include "RadiologyReports.h"
+#include "server/services/diagnostics/RadiologyReports.h"
 
 #include "platform/base/Currency.h"
 

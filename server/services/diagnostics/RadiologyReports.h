@@ -5,7 +5,7 @@
 // again. The creating user is the session's.
 #pragma once
 
-#include "DiagnosticsOperation.h"
+#include "server/services/diagnostics/DiagnosticsOperation.h"
 
 #include "domain/diagnostics/RadiologyReport.h"
 

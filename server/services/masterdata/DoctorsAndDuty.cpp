@@ -1,5 +1,5 @@
 // Doctors and duty on the server.
-#include "DoctorsAndDuty.h"
+#include "server/services/masterdata/DoctorsAndDuty.h"
 
 #include "domain/patients/MasterDataRules.h"
 

@@ -6,7 +6,7 @@
 // changes nothing and error() says why.
 #pragma once
 
-#include "DataOperation.h"
+#include "server/services/DataOperation.h"
 #include "domain/patients/MasterDataRules.h"
 
 #include <QList>

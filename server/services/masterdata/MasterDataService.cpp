@@ -1,11 +1,11 @@
 // TMasterData's methods over the master-data operations.
-#include "MasterDataService.h"
+#include "server/services/masterdata/MasterDataService.h"
 
-#include "DoctorsAndDuty.h"
-#include "GuardedOperation.h"
-#include "NormalClasses.h"
-#include "PriceList.h"
-#include "SaveOnce.h"
+#include "server/services/masterdata/DoctorsAndDuty.h"
+#include "server/services/GuardedOperation.h"
+#include "server/services/masterdata/NormalClasses.h"
+#include "server/services/masterdata/PriceList.h"
+#include "server/services/SaveOnce.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 

@@ -1,5 +1,5 @@
 // Normal classes and their discount rows.
-#include "NormalClasses.h"
+#include "server/services/masterdata/NormalClasses.h"
 
 #include "domain/patients/MasterDataRules.h"
 

@@ -5,7 +5,7 @@
 // one transaction (DataOperation).
 #pragma once
 
-#include "DataOperation.h"
+#include "server/services/DataOperation.h"
 
 #include "platform/base/Currency.h"
 

@@ -1,5 +1,5 @@
 // Service groups and services with their dependent rows.
-#include "PriceList.h"
+#include "server/services/masterdata/PriceList.h"
 
 #include "domain/billing/ServiceGroups.h"
 #include "domain/patients/MasterDataRules.h"

@@ -6,7 +6,7 @@
 // a refusal or a failing statement leaves every table as it was.
 #pragma once
 
-#include "DataOperation.h"
+#include "server/services/DataOperation.h"
 #include "domain/patients/MasterDataRules.h"
 
 #include "platform/base/Currency.h"

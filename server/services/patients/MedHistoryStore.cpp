@@ -1,5 +1,5 @@
 // The medical history record's save.
-#include "server/MedHistoryStore.h"
+#include "server/services/patients/MedHistoryStore.h"
 
 #include "platform/base/Currency.h"
 

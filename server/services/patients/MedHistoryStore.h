@@ -5,7 +5,7 @@
 // columns replaced. Nothing is written unless the whole save succeeds.
 #pragma once
 
-#include "server/DataOperation.h"
+#include "server/services/DataOperation.h"
 
 #include "domain/patients/MedHistory.h"
 

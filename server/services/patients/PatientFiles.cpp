@@ -1,5 +1,5 @@
 // The patient file's operations of several rows.
-#include "PatientFiles.h"
+#include "server/services/patients/PatientFiles.h"
 
 #include "domain/patients/PatientFileRefusals.h"
 #include "platform/base/Currency.h"

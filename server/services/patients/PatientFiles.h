@@ -14,8 +14,8 @@
 // domain/patients/PatientFileRefusals.h's.
 #pragma once
 
-#include "DataOperation.h"
-#include "PatientStore.h"
+#include "server/services/DataOperation.h"
+#include "server/services/patients/PatientStore.h"
 
 #include <QStringList>
 

@@ -1,9 +1,9 @@
 // TPatientFiles's methods over the patient file's operations.
-#include "PatientFilesService.h"
+#include "server/services/patients/PatientFilesService.h"
 
-#include "ContractClasses.h"
-#include "GuardedOperation.h"
-#include "PatientFiles.h"
+#include "server/services/contracts/ContractClasses.h"
+#include "server/services/GuardedOperation.h"
+#include "server/services/patients/PatientFiles.h"
 #include "platform/remote/Call.h"
 
 using remote::Call;

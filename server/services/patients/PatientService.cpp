@@ -1,14 +1,14 @@
 // The patient-saving session class.
-#include "server/PatientService.h"
+#include "server/services/patients/PatientService.h"
 
 #include "common/ProgramLog.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/Call.h"
 #include "platform/remote/Session.h"
-#include "server/MedHistoryStore.h"
-#include "server/PatientStore.h"
-#include "server/SaveOnce.h"
-#include "server/UserRights.h"
+#include "server/services/patients/MedHistoryStore.h"
+#include "server/services/patients/PatientStore.h"
+#include "server/services/SaveOnce.h"
+#include "server/security/UserRights.h"
 
 #include <QJsonObject>
 

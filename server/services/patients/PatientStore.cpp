@@ -1,9 +1,9 @@
 // Saving a patient's row with its numbers in one write transaction. Every
 // statement binds its values.
-#include "server/PatientStore.h"
+#include "server/services/patients/PatientStore.h"
 
 #include "platform/sql/SqlConnection.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 namespace {
 

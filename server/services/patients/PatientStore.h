@@ -12,7 +12,7 @@
 #pragma once
 
 #include "domain/patients/PatientRecord.h"
-#include "server/SaveRequests.h"
+#include "server/core/SaveRequests.h"
 
 #include <QJsonObject>
 #include <QString>

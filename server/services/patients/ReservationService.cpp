@@ -1,9 +1,9 @@
 // TReservationService's methods over table Reservations.
-#include "ReservationService.h"
+#include "server/services/patients/ReservationService.h"
 
-#include "DataOperation.h"
-#include "ServerCalendar.h"
-#include "UserRights.h"
+#include "server/services/DataOperation.h"
+#include "server/core/ServerCalendar.h"
+#include "server/security/UserRights.h"
 #include "common/ProgramLog.h"
 #include "common/ReservationSave.h"
 #include "platform/base/Currency.h"

@@ -9,7 +9,7 @@
 #include "client/core/ClientSettings.h"
 #include "client/core/CommonClient.h"
 #include "client/core/SavingGrids_Form.h"
-#include "server/PasswordHash.h"
+#include "server/security/PasswordHash.h"
 #include "toolkit/TqalDBGrid.h"
 
 #include <QFile>

@@ -8,7 +8,7 @@
 #include "client/admin/DateBox.h"
 #include "client/admin/User_Log.h"
 #include "platform/dataset/ClientDataSet.h"
-#include "server/PasswordHash.h"
+#include "server/security/PasswordHash.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TvelBitBtn.h"
 #include "toolkit/TvelEdit.h"

@@ -29,7 +29,7 @@
 #include "platform/base/ProgramHome.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/TableWriters.h"
+#include "server/security/TableWriters.h"
 #include "support/RightsBoundServer.h"
 #include "support/SeededAppServer.h"
 #include "support/TestSupport.h"

@@ -20,7 +20,7 @@
 #include "client/patients/List_Proc_a.h"
 #include "client/patients/List_Proc_b.h"
 #include "client/patients/List_technical.h"
-#include "server/WriteRule.h"
+#include "server/security/WriteRule.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@
 #include "common/SetupData.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/PasswordHash.h"
+#include "server/security/PasswordHash.h"
 #include "support/SeededAppServer.h"
 #include "support/TestSupport.h"
 #include "client/SeededClient.h"

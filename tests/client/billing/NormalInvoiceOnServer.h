@@ -18,7 +18,7 @@
 #include "common/CurrentAccount.h"
 #include "common/SetupData.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TvelCheckBox.h"
 #include "toolkit/TvelSpeedButton.h"

@@ -5,7 +5,7 @@
 // "SMS Sender" window closable, and a gateway given as "https://..." reached
 // over TLS.
 #include "client/FreshServerClient.h"
-#include "server/ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 
 #include "client/billing/ReservationSms.h"
 #include "client/billing/Reservations_Day.h"

@@ -6,7 +6,7 @@
 // reservation another user changed while the screen edited it is not
 // overwritten.
 #include "client/FreshServerClient.h"
-#include "server/ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 
 #include "client/billing/BillingCommands.h"
 #include "client/billing/ReservationCalls.h"

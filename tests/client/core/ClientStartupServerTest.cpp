@@ -17,7 +17,7 @@
 #include "common/SetupData.h"
 #include "common/ui/AppAbout.h"
 #include "platform/remote/ServerClass.h"
-#include "server/PasswordHash.h"
+#include "server/security/PasswordHash.h"
 #include "toolkit/TqalColorButton.h"
 #include "toolkit/TvelPanel.h"
 #include "toolkit/TvelBitBtn.h"

@@ -28,7 +28,7 @@
 #include "domain/patients/ContractRules.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "server/ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 #include "support/TestSupport.h"
 #include "support/WorkingCalendars.h"
 #include "toolkit/ToolkitStart.h"

@@ -17,7 +17,7 @@
 #include "client/diagnostics/Waseel_NavigatorRules.h"
 #include "common/ScreenRegistry.h"
 #include "domain/dates/DaySql.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 #include "support/EClaimStandIn.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalDBGrid.h"

@@ -15,7 +15,7 @@
 #include "client/patients/Cust_Select.h"
 #include "client/services/MoneyServiceClient.h"
 #include "platform/remote/RemoteConnection.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelBitBtn.h"

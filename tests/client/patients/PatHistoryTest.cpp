@@ -19,7 +19,7 @@
 #include "common/ScreenRegistry.h"
 #include "common/SetupData.h"
 #include "domain/patients/MedHistory.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 #include "support/TestSupport.h"
 #include "toolkit/Guard.h"
 #include "toolkit/TqalDBGrid.h"

@@ -10,9 +10,9 @@
 #include "domain/billing/InvoiceLines.h"
 #include "domain/billing/InvoiceTotals.h"
 #include "platform/remote/RemoteConnection.h"
-#include "server/ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 #include "toolkit/core/CalendarDays.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <QJsonArray>

@@ -14,9 +14,9 @@
 #include "client/services/MoneyServiceClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/PasswordHash.h"
-#include "server/SaveRequests.h"
+#include "server/money/Ledgers.h"
+#include "server/security/PasswordHash.h"
+#include "server/core/SaveRequests.h"
 #include "support/AnswerDroppingProxy.h"
 
 #include <QDateTime>

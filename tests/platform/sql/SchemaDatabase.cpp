@@ -1,4 +1,4 @@
-// Building the schema database once per test program from the scripts in server/schema.
+// Building the schema database once per test program from the scripts in server/database/schema.
 #include "SchemaDatabase.h"
 
 #include <QDir>
@@ -35,8 +35,9 @@ QString stripComments(QString s)
 
 QString schemaScript()
 {
-    return stripComments(readSource("server/schema/Tables.sql") + '\n' + readSource("server/schema/SeedRows.sql") + '\n'
-                         + readSource("server/schema/Routines.sql"));
+    return stripComments(readSource("server/database/schema/Tables.sql") + '\n'
+                         + readSource("server/database/schema/SeedRows.sql") + '\n'
+                         + readSource("server/database/schema/Routines.sql"));
 }
 
 std::unique_ptr<sql::SqlConnection> openSchemaDatabase(const testsupport::TempHome &home, QString *error)

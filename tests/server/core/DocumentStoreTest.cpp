@@ -7,7 +7,7 @@
 // rights on the seeded database: wherever the folder points, no file but a
 // stored document is read or removed, and a stored file goes only with the
 // rows that a delete the user may make removes from a table a right guards.
-#include "CreatedDatabaseServer.h"
+#include "tests/server/CreatedDatabaseServer.h"
 #include "platform/base/ProgramHome.h"
 #include "support/DatabaseSnapshot.h"
 #include "support/SeededRightsServer.h"

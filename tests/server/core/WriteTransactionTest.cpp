@@ -1,7 +1,7 @@
 // The saving methods' transaction guard: everything or nothing, refusals and
 // failures roll back, injected faults stop at their checkpoint, and sessions
 // taking "largest + 1" numbers at once never take the same one.
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 
 #include "platform/base/Currency.h"
 #include "platform/sql/SqlConnection.h"

@@ -1,7 +1,7 @@
 // The daily backup and the restore of the server: full set on the month's first
 // day, differential sets later, the date rules with their question, restores
 // of either set type, the file of another database, and pruning.
-#include "server/BackUp_RestoreSQLServer.h"
+#include "server/database/BackUp_RestoreSQLServer.h"
 #include "platform/sql/BackupCommands.h"
 #include "platform/sql/BackupSet.h"
 #include "platform/sql/SqlConnection.h"

@@ -1,4 +1,4 @@
-#include "server/BackupRules.h"
+#include "server/database/BackupRules.h"
 #include "support/TestSupport.h"
 
 #include <QDir>

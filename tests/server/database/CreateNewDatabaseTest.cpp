@@ -1,13 +1,13 @@
 // A database made by the creation batch: its tables, sample columns with their
 // types, defaults and keys, the seed rows, the first group and user, the server
 // settings rows and file, the stored functions, and the wizard's checks.
-#include "server/CreateNewDatabase.h"
+#include "server/database/CreateNewDatabase.h"
 
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/TlsIdentity.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/CreateDatabaseCommand.h"
-#include "server/PasswordHash.h"
+#include "server/startup/CreateDatabaseCommand.h"
+#include "server/security/PasswordHash.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/data/TvelAdoConnection.h"

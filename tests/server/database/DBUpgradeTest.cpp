@@ -1,8 +1,8 @@
 // The schema upgrade chain on databases made at older versions: what it adds,
 // the version it stores, its daily log, the window's completion message, and
 // the databases it must leave alone.
-#include "server/DB_Upgrade.h"
-#include "server/SchemaPieces.h"
+#include "server/database/DB_Upgrade.h"
+#include "server/database/SchemaPieces.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
 #include "tests/support/TestSupport.h"

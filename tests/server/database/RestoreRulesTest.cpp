@@ -1,5 +1,5 @@
 // The restore window's month and year checks and the backup file they name.
-#include "server/RestoreRules.h"
+#include "server/database/RestoreRules.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "server/SQLServerModule.h"
+#include "server/database/SQLServerModule.h"
 #include "support/TestSupport.h"
 
 #include <QUdpSocket>

@@ -1,6 +1,6 @@
 // The comment stripper and the shape of the schema scripts carried as resources.
-#include "server/SchemaScripts.h"
-#include "server/StripSqlComments.h"
+#include "server/database/SchemaScripts.h"
+#include "server/database/StripSqlComments.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // A company visit saved as one unit: its shares, covers and complement,
 // its periodic lines, and two clients adding to one day.
-#include "tests/server/MoneySavesFixture.h"
+#include "tests/server/money/MoneySavesFixture.h"
 
 using namespace billing;
 using namespace moneysavestest;

@@ -1,12 +1,12 @@
 // The patient and cash ledgers on a database made by the creation batch:
 // postings with carry forward, the cash floor, voucher deletion, the cash
 // questions and the rebuild.
-#include "server/Ledgers.h"
+#include "server/money/Ledgers.h"
 
 #include "domain/dates/RealDays.h"
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/CreateNewDatabase.h"
+#include "server/database/CreateNewDatabase.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/data/TvelAdoConnection.h"
 

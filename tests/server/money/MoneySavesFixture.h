@@ -2,7 +2,7 @@
 // batch, copied for each test, with the helpers that read its money rows.
 #pragma once
 
-#include "server/MoneySaves.h"
+#include "server/money/MoneySaves.h"
 
 #include "common/ClientDates.h"
 
@@ -12,10 +12,10 @@
 
 #include "platform/base/ProgramHome.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/ServerCalendar.h"
-#include "server/UserRights.h"
-#include "server/WriteTransaction.h"
+#include "server/money/Ledgers.h"
+#include "server/core/ServerCalendar.h"
+#include "server/security/UserRights.h"
+#include "server/core/WriteTransaction.h"
 #include "tests/support/SeededAppServer.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkingCalendars.h"

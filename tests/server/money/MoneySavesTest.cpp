@@ -2,9 +2,9 @@
 // the tax base, line edits and the patient ledger against a rebuild, the
 // first payment, the close rule, renumbering, dates, stale rows and rights,
 // a failure injected at every step, and sessions saving at once.
-#include "tests/server/MoneySavesFixture.h"
+#include "tests/server/money/MoneySavesFixture.h"
 
-#include "server/SaveBatches.h"
+#include "server/money/SaveBatches.h"
 
 #include <QJsonDocument>
 

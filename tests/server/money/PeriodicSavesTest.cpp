@@ -1,6 +1,6 @@
 // The sessions of a periodic line: completing, redating and ending a course,
 // each one save.
-#include "tests/server/MoneySavesFixture.h"
+#include "tests/server/money/MoneySavesFixture.h"
 
 using namespace billing;
 using namespace moneysavestest;

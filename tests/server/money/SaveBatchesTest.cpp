@@ -3,10 +3,10 @@
 // transaction the engine ends answers every save made in it as not kept, and
 // a turn refused refuses every save waiting for it with the reason, and the
 // log starts over under a steady stream of saves.
-#include "server/SaveBatches.h"
+#include "server/money/SaveBatches.h"
 
 #include "platform/sql/SqlConnection.h"
-#include "server/WriteTransaction.h"
+#include "server/core/WriteTransaction.h"
 #include "tests/support/SlowDisk.h"
 #include "tests/support/TestSupport.h"
 

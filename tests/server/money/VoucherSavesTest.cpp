@@ -1,6 +1,6 @@
 // Every voucher kind saved and edited, with its postings, its cash checks
 // and the rights of its screens.
-#include "tests/server/MoneySavesFixture.h"
+#include "tests/server/money/MoneySavesFixture.h"
 
 using namespace billing;
 using namespace moneysavestest;

@@ -15,8 +15,8 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/ClientSql.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/PatientFigures.h"
-#include "server/TableWriters.h"
+#include "server/security/PatientFigures.h"
+#include "server/security/TableWriters.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 

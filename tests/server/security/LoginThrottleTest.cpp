@@ -3,7 +3,7 @@
 // forgets them; failures from one address hold no login from another; the
 // logins from failing addresses share one budget of checks; the table of
 // names stays bounded; a name is known where it logged in.
-#include "server/LoginThrottle.h"
+#include "server/security/LoginThrottle.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // before every login with failures waiting; new logins keep a place free for
 // known ones, those with failures run on half the places at most, and when
 // too many of a kind wait the next is refused at once.
-#include "server/PasswordChecks.h"
+#include "server/security/PasswordChecks.h"
 
 #include <gtest/gtest.h>
 

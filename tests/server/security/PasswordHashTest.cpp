@@ -1,5 +1,5 @@
 // PBKDF2 password hashes: known vectors and the stored text form.
-#include "server/PasswordHash.h"
+#include "server/security/PasswordHash.h"
 
 #include <gtest/gtest.h>
 

@@ -7,8 +7,8 @@
 #include "platform/remote/ServerClass.h"
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/SecurityTableGuard.h"
-#include "server/UserRights.h"
+#include "server/security/SecurityTableGuard.h"
+#include "server/security/UserRights.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

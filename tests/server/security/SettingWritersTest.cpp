@@ -12,8 +12,8 @@
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/RowWriteGuard.h"
-#include "server/SettingWriters.h"
+#include "server/security/RowWriteGuard.h"
+#include "server/security/SettingWriters.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 

@@ -1,15 +1,16 @@
 // The index of the documents (docs/README.md, "A table") says which server
 // files write each table. Checked here against the server's sources and the
-// table map (server/TableWriters): every server file whose SQL inserts,
+// table map (server/security/TableWriters): every server file whose SQL inserts,
 // updates or deletes rows of a table is listed on a row naming that table;
 // every server file a row lists names one of the row's tables; every table
 // the map leaves to the server's methods alone is on a row with its writers.
 // The files that build and upgrade the database (named above the index's
 // table as a whole) are not listed per table.
-#include "server/TableWriters.h"
+#include "server/security/TableWriters.h"
 #include "support/TestSupport.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QRegularExpression>
@@ -21,8 +22,8 @@ namespace {
 
 // The database's creation and upgrade steps, which write seed rows and mend
 // old data in many tables.
-const QSet<QString> buildingFiles{QStringLiteral("server/CreateNewDatabase.cpp"),
-                                  QStringLiteral("server/DB_Upgrade.cpp")};
+const QSet<QString> buildingFiles{QStringLiteral("server/database/CreateNewDatabase.cpp"),
+                                  QStringLiteral("server/database/DB_Upgrade.cpp")};
 
 QString readSource(const QString &path)
 {
@@ -77,13 +78,15 @@ QList<IndexRow> indexRows()
     return rows;
 }
 
-// Every server source file (the server's library and its windows), by path.
+// Every server source file (each part's folder and the windows'), by path.
 QStringList serverFiles()
 {
+    const QString root = QDir(testsupport::sourcePath(QStringLiteral("server"))).absolutePath();
     QStringList files;
-    for (const QString &folder : {QStringLiteral("server"), QStringLiteral("server/ui")})
-        for (const QString &name : QDir(testsupport::sourcePath(folder)).entryList({QStringLiteral("*.cpp")}))
-            files << folder + u'/' + name;
+    QDirIterator it(root, {QStringLiteral("*.cpp")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QStringLiteral("server") + it.next().mid(root.size());
+    files.sort();
     return files;
 }
 

@@ -7,12 +7,12 @@
 // login guarding the log, other users' accounts and document permissions,
 // the password check that binds nobody, setting a password on the server, and
 // passwords saved through the users screen's provider stored as hashes only.
-#include "CreatedDatabaseServer.h"
+#include "tests/server/CreatedDatabaseServer.h"
 #include "common/AccountText.h"
 #include "platform/remote/FrameReader.h"
 #include "platform/remote/ProviderClient.h"
-#include "server/LoginThrottle.h"
-#include "server/PasswordHash.h"
+#include "server/security/LoginThrottle.h"
+#include "server/security/PasswordHash.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 #include "support/TestTls.h"

@@ -2,7 +2,7 @@
 // user's administrative and screen rights are read once and bound to it,
 // unlisted keys are allowed, and a user whose rights could not be read or
 // were never bound may do nothing guarded.
-#include "server/UserRights.h"
+#include "server/security/UserRights.h"
 
 #include "platform/remote/Session.h"
 #include "platform/sql/SqlConnection.h"

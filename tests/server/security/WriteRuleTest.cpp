@@ -12,9 +12,9 @@
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/PatientFigures.h"
-#include "server/TableWriters.h"
-#include "server/WriteRule.h"
+#include "server/security/PatientFigures.h"
+#include "server/security/TableWriters.h"
+#include "server/security/WriteRule.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 
@@ -182,7 +182,7 @@ TEST(WriteRule, JudgesEachAccessByTheMapAndTheUsersRights)
 
 QStringList schemaTables()
 {
-    QFile schema(testsupport::sourcePath(QStringLiteral("server/schema/Tables.sql")));
+    QFile schema(testsupport::sourcePath(QStringLiteral("server/database/schema/Tables.sql")));
     EXPECT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
     static const QRegularExpression create(QStringLiteral("^Create Table (\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);

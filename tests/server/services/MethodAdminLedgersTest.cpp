@@ -8,9 +8,9 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/Ledgers.h"
-#include "server/MethodAdmin.h"
-#include "server/SchemaPieces.h"
+#include "server/money/Ledgers.h"
+#include "server/services/MethodAdmin.h"
+#include "server/database/SchemaPieces.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <QDateTime>

@@ -1,6 +1,6 @@
 // Whether a start of the server has a display to show its windows on, from
 // its arguments and environment: without one it loads no widget library.
-#include "server/HeadlessServer.h"
+#include "server/startup/HeadlessServer.h"
 
 #include <QMap>
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "platform/sql/ClientSql.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/TempSpace.h"
-#include "server/SaveBatches.h"
+#include "server/money/SaveBatches.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 

@@ -8,9 +8,9 @@
 #include "platform/remote/RemoteConnection.h"
 #include "platform/remote/TlsIdentity.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/CreateNewDatabase.h"
-#include "server/HeadlessServer.h"
-#include "server/ServerStartup.h"
+#include "server/database/CreateNewDatabase.h"
+#include "server/startup/HeadlessServer.h"
+#include "server/startup/ServerStartup.h"
 #include "toolkit/core/IniFile.h"
 #include "toolkit/core/VelDates.h"
 

@@ -2,7 +2,7 @@
 // that is not the part, or a part whose symbols the loading program does not
 // hold, is refused with the loader's reason instead of half-loaded.
 #include "support/TestSupport.h"
-#include "server/ServerWindowModule.h"
+#include "server/startup/ServerWindowModule.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 // field, a new database with its settings file, and the structure check of an
 // existing database.
 #include "server/ui/Archive_New.h"
-#include "server/ArchiveSelect.h"
+#include "server/database/ArchiveSelect.h"
 #include "platform/sql/SqlConnection.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"

@@ -1,7 +1,7 @@
 // The upgrade window: its captions and the completion message after a chain
 // that ran on an older database.
 #include "server/ui/DB_Upgrade_Form.h"
-#include "server/SchemaPieces.h"
+#include "server/database/SchemaPieces.h"
 #include "platform/base/ProgramHome.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"

@@ -1,7 +1,7 @@
 // The progress window of backups and restores: captions with the percentage,
 // and the engine showing it around its statement.
 #include "server/ui/ProgressBar_Form.h"
-#include "server/BackUp_RestoreSQLServer.h"
+#include "server/database/BackUp_RestoreSQLServer.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/TvelForm.h"
 #include "toolkit/data/TvelAdoConnection.h"

@@ -3,7 +3,7 @@
 #include "server/ui/Restore_DataBase.h"
 #include "platform/dataset/ClientDataSet.h"
 #include "platform/dataset/Field.h"
-#include "server/BackUp_RestoreSQLServer.h"
+#include "server/database/BackUp_RestoreSQLServer.h"
 #include "tests/support/TestSupport.h"
 #include "toolkit/RecordingMessageService.h"
 #include "toolkit/data/TvelAdoConnection.h"

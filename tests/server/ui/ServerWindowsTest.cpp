@@ -8,7 +8,7 @@
 #include "server/ui/Restore_DataBase.h"
 #include "server/ui/ServerMainForm.h"
 #include "server/ui/ServerProgram.h"
-#include "server/SchemaPieces.h"
+#include "server/database/SchemaPieces.h"
 #include "server/ui/SettingPort.h"
 #include "support/TestSupport.h"
 #include "platform/base/ProgramHome.h"

@@ -14,7 +14,7 @@
 
 #include "domain/billing/ClaimRequests.h"
 #include "platform/remote/RemoteConnection.h"
-#include "server/ServerCalendar.h"
+#include "server/core/ServerCalendar.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

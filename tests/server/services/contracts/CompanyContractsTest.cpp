@@ -13,8 +13,8 @@
 #include "support/TestSupport.h"
 
 #include "platform/remote/RemoteConnection.h"
-#include "server/CompanyContracts.h"
-#include "server/ServerCalendar.h"
+#include "server/services/contracts/CompanyContracts.h"
+#include "server/core/ServerCalendar.h"
 #include "domain/dates/RealDays.h"
 #include "domain/patients/ContractRules.h"
 

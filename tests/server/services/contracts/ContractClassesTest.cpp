@@ -6,7 +6,7 @@
 #include "support/ContractRows.h"
 #include "support/SeededDatabaseCopy.h"
 
-#include "server/ContractClasses.h"
+#include "server/services/contracts/ContractClasses.h"
 #include "platform/base/Currency.h"
 
 #include <gtest/gtest.h>

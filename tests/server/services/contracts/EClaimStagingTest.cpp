@@ -14,8 +14,8 @@
 
 #include "domain/billing/EClaim.h"
 #include "platform/remote/RemoteConnection.h"
-#include "server/ServerCalendar.h"
-#include "server/WriteTransaction.h"
+#include "server/core/ServerCalendar.h"
+#include "server/core/WriteTransaction.h"
 
 #include <QJsonDocument>
 #include <QLocale>

@@ -13,9 +13,9 @@
 #include "domain/diagnostics/CatalogueChecks.h"
 #include "domain/diagnostics/RadiologyReport.h"
 #include "platform/remote/RemoteConnection.h"
-#include "server/LabAnalyses.h"
-#include "server/LabCatalogue.h"
-#include "server/RadiologyReports.h"
+#include "server/services/diagnostics/LabAnalyses.h"
+#include "server/services/diagnostics/LabCatalogue.h"
+#include "server/services/diagnostics/RadiologyReports.h"
 #include "support/WorkingCalendars.h"
 
 #include <gtest/gtest.h>

@@ -13,9 +13,9 @@
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/DoctorsAndDuty.h"
-#include "server/NormalClasses.h"
-#include "server/PriceList.h"
+#include "server/services/masterdata/DoctorsAndDuty.h"
+#include "server/services/masterdata/NormalClasses.h"
+#include "server/services/masterdata/PriceList.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <QFile>

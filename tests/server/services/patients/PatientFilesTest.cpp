@@ -15,8 +15,8 @@
 
 #include "domain/patients/PatientFileRefusals.h"
 #include "domain/patients/PatientRecord.h"
-#include "server/PatientFiles.h"
-#include "server/WriteTransaction.h"
+#include "server/services/patients/PatientFiles.h"
+#include "server/core/WriteTransaction.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -127,7 +127,7 @@ TEST_F(PatientFilesOps, APatientWithARowInAnyTableNamingPatientsIsNotDeleted)
 // A table added to the schema with a patient column is counted too.
 TEST(PatientFilesTables, EveryTableOfTheSchemaWithAPatientColumnIsCounted)
 {
-    QFile schema(testsupport::sourcePath(QStringLiteral("server/schema/Tables.sql")));
+    QFile schema(testsupport::sourcePath(QStringLiteral("server/database/schema/Tables.sql")));
     ASSERT_TRUE(schema.open(QIODevice::ReadOnly | QIODevice::Text));
     static const QRegularExpression create(QStringLiteral("^Create Table (\\w+)"),
                                            QRegularExpression::CaseInsensitiveOption);

@@ -9,9 +9,9 @@
 #include "platform/base/ProgramHome.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
-#include "server/PatientStore.h"
-#include "server/SchemaPieces.h"
-#include "server/WriteTransaction.h"
+#include "server/services/patients/PatientStore.h"
+#include "server/database/SchemaPieces.h"
+#include "server/core/WriteTransaction.h"
 #include "support/RightsBoundServer.h"
 #include "support/TestSupport.h"
 
