@@ -48,8 +48,8 @@ struct XWindow
 {
     QString id;
     bool dialog = false; // a dialog (the login, a question), else the main window
-    QRect rect;          // on the screen
-    QMargins frame;      // the window manager's frame around it
+    QRect rect; // on the screen
+    QMargins frame; // the window manager's frame around it
 };
 
 // The process ends with the test program, also when the test program is
@@ -90,11 +90,12 @@ public:
         const QString numberFile = QDir(folder).filePath(QStringLiteral("display"));
         xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         endsWithTest(xvfb);
-        xvfb.start(QStringLiteral("sh"),
-                   {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 3>'%3'")
-                                              .arg(size.width())
-                                              .arg(size.height())
-                                              .arg(numberFile)});
+        xvfb.start(
+            QStringLiteral("sh"),
+            {QStringLiteral("-c"), QStringLiteral("exec Xvfb -displayfd 3 -nolisten tcp -screen 0 %1x%2x24 3>'%3'")
+                                       .arg(size.width())
+                                       .arg(size.height())
+                                       .arg(numberFile)});
         if (!xvfb.waitForStarted(WaitMs))
             return false;
         // Xvfb writes its display number once it accepts clients.
@@ -169,8 +170,8 @@ public:
             XWindow w;
             w.id = id;
             w.rect = QRect(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-            const QString props = run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, "_NET_WM_WINDOW_TYPE",
-                                                                "_NET_FRAME_EXTENTS"});
+            const QString props =
+                run(QStringLiteral("xprop"), {QStringLiteral("-id"), id, "_NET_WM_WINDOW_TYPE", "_NET_FRAME_EXTENTS"});
             w.dialog = props.contains(QStringLiteral("_NET_WM_WINDOW_TYPE_DIALOG"));
             const QRegularExpressionMatch e = extents.match(props);
             if (e.hasMatch()) // left, right, top, bottom
@@ -362,7 +363,8 @@ protected:
 QList<XWindow> dialogsOf(const QList<XWindow> &windows)
 {
     QList<XWindow> dialogs;
-    std::copy_if(windows.begin(), windows.end(), std::back_inserter(dialogs), [](const XWindow &w) { return w.dialog; });
+    std::copy_if(windows.begin(), windows.end(), std::back_inserter(dialogs),
+                 [](const XWindow &w) { return w.dialog; });
     return dialogs;
 }
 
@@ -416,8 +418,8 @@ std::string describe(const QList<XWindow> &windows)
 TEST_P(ClientStartOnXvfb, TheLoginAndTheTrustQuestionAreDrawnAndTheMainWindowFits)
 {
     const StartCase &c = GetParam();
-    const QString shots = testsupport::screenshotFolder() + QStringLiteral("/ClientStart-")
-                          + QString::fromStdString(c.name());
+    const QString shots =
+        testsupport::screenshotFolder() + QStringLiteral("/ClientStart-") + QString::fromStdString(c.name());
     const QRect screen(QPoint(0, 0), c.screen);
     testsupport::TempHome clientHome;
     IniFile ini(clientHome.file(QStringLiteral("HalvoranClient.ini")));
@@ -427,7 +429,8 @@ TEST_P(ClientStartOnXvfb, TheLoginAndTheTrustQuestionAreDrawnAndTheMainWindowFit
     ini.writeText(QStringLiteral("Connection"), QStringLiteral("Host"), QStringLiteral("127.0.0.1"));
     if (c.trusted)
         ini.writeText(QStringLiteral("Connection"), QStringLiteral("Fingerprint"), fingerprint);
-    ini.writeText(QStringLiteral("Global"), QStringLiteral("GUI"), c.arabic ? QStringLiteral("1") : QStringLiteral("0"));
+    ini.writeText(QStringLiteral("Global"), QStringLiteral("GUI"),
+                  c.arabic ? QStringLiteral("1") : QStringLiteral("0"));
     ini.writeText(QStringLiteral("Login"), QStringLiteral("User name"), QStringLiteral("Admin"));
 
     Desktop desktop;
@@ -460,8 +463,8 @@ TEST_P(ClientStartOnXvfb, TheLoginAndTheTrustQuestionAreDrawnAndTheMainWindowFit
     QList<XWindow> windows;
     QImage shot;
     ASSERT_TRUE(watch(desktop, shots + QStringLiteral(".png"), dialogsDrawn(c.trusted ? 1 : 2), &windows, &shot))
-        << "the login" << (c.trusted ? "" : " and the question") << " not drawn; the client's windows:"
-        << describe(windows) << "; see " << shots.toStdString() << ".png";
+        << "the login" << (c.trusted ? "" : " and the question")
+        << " not drawn; the client's windows:" << describe(windows) << "; see " << shots.toStdString() << ".png";
     for (const XWindow &w : dialogsOf(windows))
         EXPECT_TRUE(onScreen(w)) << "off the screen:" << describe({w});
     const XWindow login = *loginOf(windows);
