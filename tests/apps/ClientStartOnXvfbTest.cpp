@@ -127,18 +127,29 @@ public:
 
     bool startManager()
     {
-        manager.setProcessEnvironment(environment());
-        manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        endsWithTest(manager);
-        manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        if (!manager.waitForStarted(WaitMs))
-            return false;
-        // openbox owns the screen once it names itself on the root window.
-        return testsupport::waitFor(
-            [&] {
-                return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("window id");
-            },
-            WaitMs);
+        // On a loaded machine openbox was seen, once in a few dozen starts,
+        // never to claim the screen; it is then stopped and started again.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            if (manager.state() != QProcess::NotRunning) {
+                manager.kill();
+                manager.waitForFinished(WaitMs);
+            }
+            manager.setProcessEnvironment(environment());
+            manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            endsWithTest(manager);
+            manager.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            if (!manager.waitForStarted(WaitMs))
+                continue;
+            // openbox owns the screen once it names itself on the root window.
+            if (testsupport::waitFor(
+                    [&] {
+                        return run(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                            .contains("window id");
+                    },
+                    WaitMs / 3))
+                return true;
+        }
+        return false;
     }
 
     // Runs an X tool on the screen; its standard output.
