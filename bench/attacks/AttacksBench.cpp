@@ -34,14 +34,13 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_attacks [seconds per attack]
 // (default 12).
+#include "bench/ProgramHome.h"
 #include "bench/BenchServer.h"
 #include "domain/billing/InvoiceRequests.h"
 #include "domain/finance/VoucherRequests.h"
 #include "platform/remote/FrameReader.h"
 #include "platform/sql/ClientSql.h"
 #include "server/security/PasswordHash.h"
-#include "server/startup/ServerCertificate.h"
-#include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 
@@ -55,7 +54,6 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -188,25 +186,8 @@ public:
                 || !bench::Run(*db, users[2], {PasswordHash::make(QStringLiteral("pw"))}))
                 return false;
         }
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        IniFile ini(m_home.filePath(QStringLiteral("HalvoranSvr.ini")));
-        if (!ini.writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(m_port))
-            || !ini.writeText(QStringLiteral("Port"), QStringLiteral("HTTP"), QStringLiteral("0"))
-            || !ini.writeText(QStringLiteral("TLS"), QStringLiteral("AllowPlain"), QStringLiteral("1")))
-            return fail(QStringLiteral("settings"));
-        const ServerCertificate::Settings tls{m_home.filePath(QStringLiteral("server.crt")),
-                                              m_home.filePath(QStringLiteral("server.key")), true};
-        remote::TlsIdentity identity;
-        bool made = false;
-        if (!ServerCertificate::Ensure(tls, &identity, &made, &error))
-            return fail(QStringLiteral("certificate: %1").arg(error));
-        QFile certificate(tls.certificateFile);
-        if (!certificate.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1").arg(tls.certificateFile));
-        m_fingerprint = remote::certificateFingerprint(certificate.readAll());
+        if (!bench::PrepareProgramHome(m_home.path(), true, &m_port, &m_fingerprint, &error))
+            return fail(error);
         m_temp = QFile::encodeName(m_tempDir.path());
         return true;
     }

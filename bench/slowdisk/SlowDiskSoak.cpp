@@ -18,14 +18,13 @@
 // the ledgers as a rebuild makes them. Exits with 1 when one is missed.
 //
 // Usage: bench_slow_disk <folder for the home> [seconds] [control group's process file]
+#include "bench/ProgramHome.h"
 #include "bench/ConcurrentClients.h"
 #include "bench/InvoiceSaves.h"
 #include "platform/sql/WalKeeper.h"
 #include "platform/sql/WriteQueue.h"
-#include "server/startup/ServerCertificate.h"
 #include "server/startup/ServerStartup.h"
 #include "tests/support/SeededAppServer.h"
-#include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 
 #include <QCoreApplication>
@@ -34,7 +33,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QUuid>
@@ -128,21 +126,8 @@ public:
             if (!db || !bench::PrepareInvoiceRows(*db, Patients))
                 return fail(QStringLiteral("rows: %1").arg(error));
         }
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        IniFile ini(m_home.filePath(QStringLiteral("HalvoranSvr.ini")));
-        if (!ini.writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(m_port))
-            || !ini.writeText(QStringLiteral("Port"), QStringLiteral("HTTP"), QStringLiteral("0")))
-            return fail(QStringLiteral("settings"));
-        const ServerCertificate::Settings tls{m_home.filePath(QStringLiteral("server.crt")),
-                                              m_home.filePath(QStringLiteral("server.key")), false};
-        remote::TlsIdentity identity;
-        bool made = false;
-        if (!ServerCertificate::Ensure(tls, &identity, &made, &error))
-            return fail(QStringLiteral("certificate: %1").arg(error));
-        m_fingerprint = remote::certificateFingerprint(identity.certificatePem);
+        if (!bench::PrepareProgramHome(m_home.path(), false, &m_port, &m_fingerprint, &error))
+            return fail(error);
         ::sync(); // the seeding's writes are not the server's
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

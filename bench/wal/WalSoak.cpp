@@ -18,12 +18,11 @@
 // when one is missed.
 //
 // Usage: bench_wal [saves] [hold seconds] (defaults 10000 and 180).
+#include "bench/ProgramHome.h"
 #include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
 #include "bench/InvoiceSaves.h"
 #include "platform/sql/WalKeeper.h"
-#include "server/startup/ServerCertificate.h"
-#include "toolkit/core/IniFile.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 
@@ -31,7 +30,6 @@
 #include <QElapsedTimer>
 #include <QJsonObject>
 #include <QProcess>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -132,24 +130,8 @@ public:
             if (remarks > 0 && !r.ok)
                 return fail(QStringLiteral("list: %1").arg(r.error));
         }
-        QTcpServer probe;
-        probe.listen(QHostAddress::LocalHost, 0);
-        m_port = probe.serverPort();
-        probe.close();
-        IniFile ini(m_home.filePath(QStringLiteral("HalvoranSvr.ini")));
-        if (!ini.writeText(QStringLiteral("Port"), QStringLiteral("TCP"), QString::number(m_port))
-            || !ini.writeText(QStringLiteral("Port"), QStringLiteral("HTTP"), QStringLiteral("0")))
-            return fail(QStringLiteral("settings"));
-        const ServerCertificate::Settings tls{m_home.filePath(QStringLiteral("server.crt")),
-                                              m_home.filePath(QStringLiteral("server.key")), false};
-        remote::TlsIdentity identity;
-        bool made = false;
-        if (!ServerCertificate::Ensure(tls, &identity, &made, &error))
-            return fail(QStringLiteral("certificate: %1").arg(error));
-        QFile certificate(tls.certificateFile);
-        if (!certificate.open(QIODevice::ReadOnly))
-            return fail(QStringLiteral("cannot read %1").arg(tls.certificateFile));
-        m_fingerprint = remote::certificateFingerprint(certificate.readAll());
+        if (!bench::PrepareProgramHome(m_home.path(), false, &m_port, &m_fingerprint, &error))
+            return fail(error);
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
