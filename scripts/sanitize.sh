@@ -49,14 +49,15 @@ export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:strict_strin
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$top/scripts/sanitize-ubsan.supp
 export LSAN_OPTIONS=suppressions=$top/scripts/sanitize.supp:print_suppressions=0
 export QT_QPA_PLATFORM=offscreen QT_FONT_DPI=96 LC_ALL=C.UTF-8
-# Five tests bound the server's time or memory to the normal build's
+# Some tests bound the server's time or memory to the normal build's
 # figures (a login within a second beside endless statements or a guessing
 # flood, a call served while sixteen delayed logins are checked on two
 # threads, a peak under 1 GB for the largest value and for unread long
-# answers); the sanitizers' slowdown and their shadow memory are their own,
-# so those bounds are checked by scripts/test.sh only.
-# A --gtest_filter given to this script replaces the list.
-export GTEST_FILTER="-*VanishedClient.AUsersEndlessStatementsLeaveLoginsServed*:UserAccountMethods.LoginsWaitingOutTheirDelayHoldNoThread:UserAccountMethods.AGuessingFloodFromAnotherAddressNeverHoldsTheAdministratorsLogin:ClientStatementsOnServer.AValueStopsAtTheLargestAStatementMayMake:OneUserHoldsNoOne.UnreadAnswersOfLongValuesStayBounded"
+# answers, logins and deposits within seconds beside each of one user's
+# attacks, a huge criteria answered within seconds); the sanitizers'
+# slowdown and their shadow memory are their own, so those bounds are
+# checked by scripts/test.sh only.
+export GTEST_FILTER="-*VanishedClient.AUsersEndlessStatementsLeaveLoginsServed*:UserAccountMethods.LoginsWaitingOutTheirDelayHoldNoThread:UserAccountMethods.AGuessingFloodFromAnotherAddressNeverHoldsTheAdministratorsLogin:ClientStatementsOnServer.AValueStopsAtTheLargestAStatementMayMake:OneUserHoldsNoOne.*:ClientStatementsOnServer.AHugeCriteriaIsAnsweredWithinSeconds"
 
 logs="$build/sanitize-logs"
 rm -rf "$logs" && mkdir -p "$logs"
