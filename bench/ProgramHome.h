@@ -15,8 +15,7 @@ namespace bench {
 // Writes the program's settings into `home` (TCP on a free loopback port, no
 // HTTP; plain calls beside TLS when `allowPlain`) and makes its certificate;
 // sets *port and *fingerprint, or answers false with the reason in *error.
-inline bool PrepareProgramHome(const QString &home, bool allowPlain, int *port, QString *fingerprint,
-                               QString *error)
+inline bool PrepareProgramHome(const QString &home, bool allowPlain, int *port, QString *fingerprint, QString *error)
 {
     QTcpServer probe;
     probe.listen(QHostAddress::LocalHost, 0);
