@@ -4,7 +4,7 @@
 // to that many cash invoices of a tenth as many patients over ten years,
 // each paid by a cash collection, and its ledgers are rebuilt (timed
 // in-process). The real server then serves it over TLS on a loopback port
-// and 1, 4 and 16 clients, each on its own connection and logged in before
+// and 1, 4, 16 and 64 clients, each on its own connection and logged in before
 // the clock starts, save 1,600 invoices between them (two lines priced by
 // the server and a first payment each, under a request id of its own, as
 // the client sends them), each save timed from its call to its answer.
@@ -13,10 +13,11 @@
 // refused with the rebuild's message.
 //
 // Prints saves per second and the 50th and 99th percentile and worst time
-// of a save at each count of clients. Targets: 16 clients at least twice
-// the saves per second of one, their 99th percentile under 100 ms; the
-// rebuild under 60 s at a million invoices. Exits with 1 when a save or a
-// check fails or a target is missed.
+// of a save at each count of clients. Targets: 16 clients at least 2.5
+// times the saves per second of one, 64 clients more than 16, the 99th
+// percentile of 16 under 100 ms; the rebuild under 60 s at a million
+// invoices. Exits with 1 when a save or a check fails or a target is
+// missed.
 #include "bench/BenchServer.h"
 #include "bench/ConcurrentClients.h"
 #include "bench/InvoiceSaves.h"
@@ -39,8 +40,8 @@
 namespace {
 
 constexpr int Saves = 1600;
-constexpr int ClientCounts[] = {1, 4, 16};
-constexpr double SpeedUpTarget = 2.0;
+constexpr int ClientCounts[] = {1, 4, 16, 64};
+constexpr double SpeedUpTarget = 2.5;
 constexpr double P99TargetMs = 100.0;
 constexpr qint64 RebuildTargetMs = 60000;
 constexpr qint64 SaveDuringRebuildMs = 5000;
@@ -179,10 +180,13 @@ bool measure(int invoices)
                     r.clients, r.perSecond, r.p50, r.p99, r.worst, r.failed);
         ok = ok && r.failed == 0;
     }
-    const double speedUp = runs.front().perSecond > 0 ? runs.back().perSecond / runs.front().perSecond : 0.0;
-    std::printf("  16 clients / 1 client: %.2f (target at least %.1f); p99 of 16 %s %.0f ms\n", speedUp, SpeedUpTarget,
-                runs.back().p99 < P99TargetMs ? "under" : "NOT under", P99TargetMs);
-    ok = ok && speedUp >= SpeedUpTarget && runs.back().p99 < P99TargetMs;
+    const Run &one = runs[0], &sixteen = runs[2], &sixtyFour = runs[3];
+    const double speedUp = one.perSecond > 0 ? sixteen.perSecond / one.perSecond : 0.0;
+    const double beyond = sixteen.perSecond > 0 ? sixtyFour.perSecond / sixteen.perSecond : 0.0;
+    std::printf("  16 clients / 1 client: %.2f (target at least %.1f); 64 / 16: %.2f (target above 1); p99 of 16 %s "
+                "%.0f ms\n",
+                speedUp, SpeedUpTarget, beyond, sixteen.p99 < P99TargetMs ? "under" : "NOT under", P99TargetMs);
+    ok = ok && speedUp >= SpeedUpTarget && beyond > 1.0 && sixteen.p99 < P99TargetMs;
 
     // The rebuild over the wire with a save a second into it.
     remote::RemoteConnection clerk(bench::Loopback(served.port()));
