@@ -59,6 +59,18 @@ void endsWithTest(QProcess &process)
     process.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
+// Ends `process` if it runs: asked first, then killed.
+void stop(QProcess &process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(5000)) {
+        process.kill();
+        process.waitForFinished(5000);
+    }
+}
+
 QString missingTool()
 {
     for (const char *tool : {"Xvfb", "openbox", "xwininfo", "xprop", "xdotool"})
@@ -73,21 +85,28 @@ class Desktop
 public:
     ~Desktop()
     {
-        for (QProcess *p : {&client, &manager, &xvfb}) {
-            if (p->state() != QProcess::NotRunning) {
-                p->terminate();
-                if (!p->waitForFinished(5000)) {
-                    p->kill();
-                    p->waitForFinished(5000);
-                }
-            }
-        }
+        for (QProcess *p : {&client, &manager, &xvfb})
+            stop(*p);
     }
 
-    // Starts Xvfb on a display number it chooses itself; false when it did not start.
+    // Starts Xvfb on a display number it chooses itself and waits until the
+    // screen answers; false when it did not. With many X servers starting at
+    // once, one was seen to name a display no client could then reach: it is
+    // stopped and started again.
     bool startScreen(const QSize &size, const QString &folder)
     {
-        const QString numberFile = QDir(folder).filePath(QStringLiteral("display"));
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            stop(xvfb);
+            if (startXvfb(size, QDir(folder).filePath(QStringLiteral("display%1").arg(attempt)))
+                && testsupport::waitFor(
+                    [&] { return run(QStringLiteral("xwininfo"), {"-root"}).contains("Window id"); }, WaitMs / 6))
+                return true;
+        }
+        return false;
+    }
+
+    bool startXvfb(const QSize &size, const QString &numberFile)
+    {
         xvfb.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         endsWithTest(xvfb);
         xvfb.start(
@@ -130,10 +149,7 @@ public:
         // On a loaded machine openbox was seen, once in a few dozen starts,
         // never to claim the screen; it is then stopped and started again.
         for (int attempt = 0; attempt < 3; ++attempt) {
-            if (manager.state() != QProcess::NotRunning) {
-                manager.kill();
-                manager.waitForFinished(WaitMs);
-            }
+            stop(manager);
             manager.setProcessEnvironment(environment());
             manager.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             endsWithTest(manager);

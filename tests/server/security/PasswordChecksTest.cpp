@@ -82,8 +82,12 @@ TEST(PasswordChecksTest, CleanLoginsWaitingGoFirstWhenAPlaceFrees)
     wait(Standing::Suspect, 's');
     ASSERT_TRUE(eventually([&] { return checks.suspectsWaiting() == 1; }));
     wait(Standing::New, 'c');
-    QThread::msleep(50); // the clean login waits too
-    holder.reset();
+    ASSERT_TRUE(eventually([&] { return checks.newWaiting() == 1; }));
+    holder.reset(); // one place frees: the clean login takes it
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(orderMutex);
+        return !order.empty();
+    }));
     other.reset();
     for (auto &t : threads)
         t.join();
