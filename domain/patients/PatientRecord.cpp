@@ -2,6 +2,7 @@
 // flags as true/false, texts as strings.
 #include "domain/patients/PatientRecord.h"
 
+#include "domain/dates/StoredAdjust.h"
 #include "platform/base/RealDates.h"
 
 #include <QJsonDocument>
@@ -123,6 +124,9 @@ std::optional<PatientRecord> PatientRecordFromJson(const QString &json, QString 
                 return refuse(QStringLiteral("The patient's column %1 holds %2, no day of the calendar")
                                   .arg(key)
                                   .arg(int(number)));
+            // The adjustment the dates are read with is one the settings allow.
+            if (c.member == &PatientRecord::iAdjust && !days::IsStoredAdjust(qlonglong(number)))
+                return refuse(days::StoredAdjustRefusal(QStringLiteral("Customers"), qlonglong(number)));
             record.*c.member = int(number);
         }
         for (const FlagColumn &c : flagColumns) {

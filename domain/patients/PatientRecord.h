@@ -45,7 +45,7 @@ QString PatientRecordToJson(const PatientRecord &record);
 // The record of a JSON text; none, with the reason, when the text is no JSON
 // object, holds a column this record does not have, or a value of the wrong
 // kind or size (names of more than 60 characters, a phone of more than 80, a
-// card number of more than 20).
+// card number of more than 20, an iAdjust outside the settings' -2 to 2).
 std::optional<PatientRecord> PatientRecordFromJson(const QString &json, QString *why);
 
 } // namespace patients

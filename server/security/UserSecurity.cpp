@@ -7,6 +7,7 @@
 #include "server/security/LoginThrottle.h"
 #include "server/security/PasswordChecks.h"
 #include "server/security/PasswordHash.h"
+#include "server/security/AdjustBounds.h"
 #include "server/security/PatientFigures.h"
 #include "server/security/RowWriteGuard.h"
 #include "server/security/SecurityTableGuard.h"
@@ -211,5 +212,6 @@ void TUserSecurity::Publish(remote::ServerClassRegistry &registry)
     registry.add(std::move(spec));
     SecurityTableGuard::InstallOn(registry);
     PatientFigures::InstallOn(registry);
+    AdjustBounds::InstallOn(registry);
     RowWriteGuard::InstallOn(registry);
 }

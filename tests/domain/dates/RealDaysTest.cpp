@@ -1,6 +1,7 @@
 // Stored dates of both calendars compared as real days, with the adjustment
 // each was written under.
 #include "domain/dates/RealDays.h"
+#include "domain/dates/StoredAdjust.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,39 @@ TEST(RealDays, Adjustments)
     EXPECT_TRUE(IsAdjust(2));
     EXPECT_FALSE(IsAdjust(3));
     EXPECT_FALSE(IsAdjust(-3));
+}
+
+// What an iAdjust column may be written with, as the database hands a
+// written value over: NULL or a whole number of the settings' range; the
+// refusal names the table and the value in both languages.
+TEST(StoredAdjust, OnlyTheSettingsAdjustmentsOrNothing)
+{
+    const struct
+    {
+        QVariant value;
+        bool kept;
+    } cases[] = {
+        {QVariant(), true},
+        {QVariant(qlonglong(-2)), true},
+        {QVariant(qlonglong(0)), true},
+        {QVariant(2), true},
+        {QVariant(qlonglong(3)), false},
+        {QVariant(qlonglong(-3)), false},
+        {QVariant(qlonglong(1) << 40), false},
+        {QVariant(1.0), false},
+        {QVariant(0.5), false},
+        {QVariant(QStringLiteral("1")), false},
+        {QVariant(QByteArray("\x01")), false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(IsStoredAdjust(c.value), c.kept) << c.value.toString().toStdString();
+
+    const QString why = StoredAdjustRefusal(QStringLiteral("XRays"), QVariant(qlonglong(7)));
+    EXPECT_TRUE(
+        why.startsWith(QStringLiteral("The Hijri adjustment (iAdjust) of XRays is a whole number from -2 to 2: 7 "
+                                      "is refused | ")))
+        << why.toStdString();
+    EXPECT_TRUE(why.contains(QStringLiteral("تعديل التاريخ الهجري"))) << why.toStdString();
+    EXPECT_LT(StoredAdjustRefusal(QStringLiteral("XRays"), QString(500, u'x')).size(), 300)
+        << "a long text is named by its start";
 }

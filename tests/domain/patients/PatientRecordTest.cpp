@@ -3,6 +3,8 @@
 // value of another kind or a text too long for its column refused with why.
 #include "domain/patients/PatientRecord.h"
 
+#include "domain/dates/StoredAdjust.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,6 +46,18 @@ TEST(PatientRecord, TheRowsJsonForm)
     // No date (0) and the last day of a Hijri leap year are taken.
     for (const char *json : {R"({"Birth_date": 0, "Reg_date": 14421230})", R"({"Birth_date": 20240229})"})
         EXPECT_NE(patients::PatientRecordFromJson(QString::fromUtf8(json), &why), std::nullopt) << json;
+
+    // The adjustment its dates are read with is one the settings allow.
+    for (const qlonglong adjust : {3LL, -3LL, 2147483647LL, -2147483648LL}) {
+        const QString json = QStringLiteral(R"({"iAdjust": %1})").arg(adjust);
+        EXPECT_EQ(patients::PatientRecordFromJson(json, &why), std::nullopt) << adjust;
+        EXPECT_EQ(why, days::StoredAdjustRefusal(QStringLiteral("Customers"), adjust)) << adjust;
+        EXPECT_TRUE(why.contains(QStringLiteral("from -2 to 2"))) << why.toStdString();
+    }
+    for (const int adjust : {-2, 0, 2}) {
+        r.iAdjust = adjust;
+        EXPECT_EQ(patients::PatientRecordFromJson(patients::PatientRecordToJson(r), &why), r) << adjust;
+    }
 }
 
 } // namespace

@@ -7,11 +7,13 @@
 #include "support/SeededRightsServer.h"
 #include "support/TestSupport.h"
 
+#include "domain/dates/StoredAdjust.h"
 #include "platform/base/Currency.h"
 #include "platform/remote/DataPacket.h"
 #include "platform/remote/ProviderClient.h"
 #include "platform/remote/RemoteConnection.h"
 #include "platform/sql/SqlConnection.h"
+#include "server/security/AdjustBounds.h"
 #include "server/security/PatientFigures.h"
 #include "server/security/TableWriters.h"
 #include "server/security/WriteRule.h"
@@ -581,6 +583,127 @@ TEST_F(WriteRuleOnServer, NoGenericWriteMovesAPatientsFiguresOrAMoneyRow)
                   .value(0)
                   .toInt(),
               0);
+}
+
+// ---- the adjustment a dated row keeps ---------------------------------------
+
+// Every table of the schema that keeps a Hijri adjustment is guarded.
+TEST_F(WriteRuleOnServer, EveryTableThatKeepsAnAdjustmentIsGuarded)
+{
+    QStringList adjusted;
+    for (const QString &table : schemaTables()) {
+        if (db->fieldExists(table, QStringLiteral("iAdjust")))
+            adjusted << table;
+    }
+    ASSERT_GE(adjusted.size(), 9);
+    EXPECT_EQ(adjusted, AdjustBounds::AdjustedTables());
+}
+
+// The adjustment of a row is one the settings allow (-2 to 2, or NULL read
+// as 0) whatever the path: by Exec and by a provider's save, the clerk with
+// every right and the administrator alike store no number beyond, no
+// negative or huge one, no text and no fraction in any table a screen
+// writes; each is refused with the text in both languages and nothing is
+// written. The allowed values are written as they are.
+TEST_F(WriteRuleOnServer, NoGenericWriteStoresAnAdjustmentTheSettingsDoNotAllow)
+{
+    ASSERT_NO_FATAL_FAILURE(run(QStringLiteral(
+        "Insert Into XRays (Trans_Id, Trans_date, Cust_ID, iAdjust) Values (1, 14480705, 900, 1);"
+        "Insert Into UltraSoundTrans (Trans_Id, Trans_date, Cust_ID, iAdjust) Values (1, 14480705, 900, 1);"
+        "Insert Into Analysis_a (Trans_ID, Analysis_Date, Cust_ID, iAdjust) Values (1, 14480705, 900, 1);"
+        "Insert Into company_Contracts (Contract_id, Company_id, Contract_Name_a, Contract_Name_e, "
+        "Responsible_Name_a, Responsible_Name_e, Date_Start, iAdjust) Values (1, 1, 'ع', 'C', 'ع', 'R', 14480701, 1)")));
+    const struct
+    {
+        const char *table, *key, *newColumns, *newValues;
+    } tables[] = {
+        {"XRays", "Trans_Id", "Trans_Id, Trans_date", "2, 14480705"},
+        {"UltraSoundTrans", "Trans_Id", "Trans_Id, Trans_date", "2, 14480705"},
+        {"Analysis_a", "Trans_ID", "Trans_ID, Analysis_Date", "2, 14480705"},
+        {"company_Contracts", "Contract_id",
+         "Contract_id, Company_id, Contract_Name_a, Contract_Name_e, Responsible_Name_a, Responsible_Name_e",
+         "2, 1, 'a', 'b', 'c', 'd'"},
+        {"Customers", "Cust_id", "Cust_id, File_type, File_id", "2, 1, 2"},
+    };
+    // A number is judged as the column takes it (a fraction cut to its whole
+    // part, as the column's type does); a text that is no number is refused
+    // by the column's type before any row is written.
+    const struct
+    {
+        const char *sql; // as a statement writes it
+        const char *shown; // as the refusal names it
+        bool number;
+    } refused[] = {
+        {"3", "3", true},   {"-3", "-3", true},      {"99999999999", "99999999999", true},
+        {"3.5", "3", true}, {"'one'", "one", false}, {"'2x'", "2x", false},
+    };
+    const auto refusal = [](const char *table, const char *shown, bool number) {
+        if (!number)
+            return QStringLiteral("Conversion failed when converting the value '%1' to data type int")
+                .arg(QLatin1String(shown));
+        return days::StoredAdjustRefusal(QString::fromLatin1(table), QString::fromLatin1(shown));
+    };
+    for (const char *user : {"clerk", "Admin"}) {
+        SCOPED_TRACE(user);
+        logIn(user);
+        const QString before = everything();
+        for (const auto &t : tables) {
+            SCOPED_TRACE(t.table);
+            for (const auto &v : refused) {
+                const QString inserted = QStringLiteral("Insert Into %1 (%2, iAdjust) Values (%3, %4)")
+                                             .arg(QLatin1String(t.table), QLatin1String(t.newColumns),
+                                                  QLatin1String(t.newValues), QLatin1String(v.sql));
+                const QString updated =
+                    QStringLiteral("Update %1 Set iAdjust = %2").arg(QLatin1String(t.table), QLatin1String(v.sql));
+                for (const QString &statement : {inserted, updated}) {
+                    EXPECT_FALSE(exec(statement)) << statement.toStdString();
+                    EXPECT_TRUE(errorMessage().contains(refusal(t.table, v.shown, v.number)))
+                        << statement.toStdString() << ": " << errorMessage().toStdString();
+                }
+            }
+            // The same through a provider's save, a changed row and a new one.
+            ASSERT_NO_FATAL_FAILURE(
+                provide(QStringLiteral("A"), QStringLiteral("Select * From %1").arg(QLatin1String(t.table))));
+            const bool patient = QLatin1String(t.table) == QLatin1String("Customers");
+            const QVariantMap stored{
+                {QString::fromLatin1(t.key), patient ? QVariant::fromValue(Currency(900)) : QVariant(1)}};
+            const struct
+            {
+                QVariant value;
+                const char *shown;
+                bool number;
+            } saved[] = {{5, "5", true}, {-100000, "-100000", true}, {QStringLiteral("x"), "x", false}};
+            for (const auto &v : saved) {
+                const QString why = save(QStringLiteral("A"), modify(stored, {{"iAdjust", v.value}}));
+                EXPECT_TRUE(why.contains(refusal(t.table, v.shown, v.number))) << v.shown << ": " << why.toStdString();
+            }
+        }
+        EXPECT_EQ(everything(), before) << "nothing was written";
+    }
+
+    // The settings' own adjustments, and NULL, are written as they are; a
+    // text of a whole number is stored as that number, a fraction as its
+    // whole part.
+    logIn("clerk");
+    const struct
+    {
+        const char *sql;
+        const char *stored; // typeof and value as the table holds it
+    } allowed[] = {
+        {"-2", "integer -2"}, {"2", "integer 2"}, {"Null", "null "}, {"'1'", "integer 1"}, {"1.5", "integer 1"}};
+    for (const auto &t : tables) {
+        for (const auto &v : allowed) {
+            const QString statement =
+                QStringLiteral("Update %1 Set iAdjust = %2").arg(QLatin1String(t.table), QLatin1String(v.sql));
+            EXPECT_TRUE(exec(statement)) << statement.toStdString() << ": " << errorMessage().toStdString();
+            const sql::SqlResult r =
+                db->execute(QStringLiteral("Select TypeOf(iAdjust) || ' ' || IfNull(iAdjust, '') From %1")
+                                .arg(QLatin1String(t.table)));
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            for (const QVariantList &row : r.rows)
+                EXPECT_EQ(row.value(0).toString(), QString::fromLatin1(v.stored)) << statement.toStdString();
+        }
+    }
 }
 
 // ---- every conflict form, by its effect --------------------------------------

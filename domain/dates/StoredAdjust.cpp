@@ -1,0 +1,36 @@
+// The adjustments a row may keep; see StoredAdjust.h.
+#include "domain/dates/StoredAdjust.h"
+
+#include "domain/dates/RealDays.h"
+
+namespace days {
+
+bool IsStoredAdjust(const QVariant &value)
+{
+    if (value.isNull())
+        return true;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: {
+        const qlonglong adjust = value.toLongLong();
+        return adjust >= MinAdjust && adjust <= MaxAdjust;
+    }
+    default:
+        return false;
+    }
+}
+
+QString StoredAdjustRefusal(const QString &table, const QVariant &value)
+{
+    QString shown = value.toString();
+    if (shown.size() > 40)
+        shown = shown.left(40) + QStringLiteral("...");
+    return QStringLiteral("The Hijri adjustment (iAdjust) of %1 is a whole number from %2 to %3: %4 is refused | "
+                          "تعديل التاريخ الهجري (iAdjust) في %1 عدد صحيح من %2 إلى %3: القيمة %4 مرفوضة")
+        .arg(table)
+        .arg(MinAdjust)
+        .arg(MaxAdjust)
+        .arg(shown);
+}
+
+} // namespace days
