@@ -50,7 +50,6 @@ TCustEdit::TCustEdit(int fileType, qint64 custId, bool newPatient, QWidget *pare
     m_file->setOpenedNew(newPatient);
     m_file->OnNewRecord = [this](ClientDataSet &ds) {
         ds.FieldByName(QStringLiteral("File_type")).SetAsInteger(m_fileType);
-        ds.FieldByName(QStringLiteral("iAdjust")).SetAsInteger(SetupData.iHijriAdjust);
     };
 
     auto *layout = new QVBoxLayout(this);

@@ -143,6 +143,7 @@ void TCustFilter::Ok()
     in.nationality = codeOf(cbNational);
     in.company = codeOf(cbCompany);
     in.classId = codeOf(cbClass);
+    in.adjust = SetupData.iHijriAdjust;
     const PatientConditions::CustFilterResult r = PatientConditions::CustFilterCondition(in, Vel::AppRightToLeft());
     if (!r.ok())
         ShowErrorAbort(Vel::LangText(r.errorA, r.errorE));

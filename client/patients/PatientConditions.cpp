@@ -6,7 +6,9 @@
 #include "common/ClientDates.h"
 #include "common/PatientSearch.h"
 #include "common/SqlText.h"
+#include "domain/dates/DaySql.h"
 #include "domain/patients/ContractRules.h"
+#include "platform/base/RealDates.h"
 #include "toolkit/core/VelDates.h"
 
 namespace PatientConditions {
@@ -109,15 +111,19 @@ CustFilterResult CustFilterCondition(const CustFilterInput &input, bool rightToL
         AddCondition(*numbers, where, true);
     }
     if (!input.regDates.trimmed().isEmpty()) {
-        const DateFilter dates = DateRangeFilter(input.regDates, QStringLiteral("Reg_date"));
         const DateRange range = ParseDateRange(input.regDates);
-        if (!dates.ok() || !Vel::IsValidIntDate(range.from) || !Vel::IsValidIntDate(range.to)) {
-            r.errorE = dates.ok() ? QStringLiteral("Incorrect date.") : dates.errorE;
-            r.errorA = dates.ok() ? QStringLiteral("التاريخ غير صحيح.") : dates.errorA;
+        // Each date a day of its calendar: no 31 February, no 30 Sha'ban 1448.
+        if (!range.ok() || !dates::IsRealIntDate(range.from) || !dates::IsRealIntDate(range.to)) {
+            r.errorE = range.ok() ? QStringLiteral("Incorrect date.") : range.errorE;
+            r.errorA = range.ok() ? QStringLiteral("التاريخ غير صحيح.") : range.errorA;
             r.condition.clear();
             return r;
         }
-        AddCondition(dates.condition, where, true);
+        // The patients registered on the real days the typed dates name, each
+        // registration date read with its row's adjustment.
+        AddCondition(
+            days::DatesSql({QStringLiteral("Reg_date"), QStringLiteral("iAdjust")}, range.from, range.to, input.adjust),
+            where, true);
     }
     AddCondition(PatientNameCondition(input.name, u"", rightToLeft), where, true);
     if (input.nationality > 0)

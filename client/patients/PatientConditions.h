@@ -44,6 +44,7 @@ struct CustFilterInput
     int nationality = 0; // 0: none chosen
     int company = 0;
     int classId = 0;
+    int adjust = 0; // the adjustment typed dates are read with (the day's iHijriAdjust)
 };
 struct CustFilterResult
 {
@@ -52,8 +53,9 @@ struct CustFilterResult
     bool ok() const { return errorE.isEmpty(); }
 };
 // The condition of the filled boxes. A company is "the patient's class
-// belongs to the company". Refused: a number list or a date range that does
-// not read.
+// belongs to the company"; the registration dates take the patients
+// registered on the real days they name (domain/dates), in either calendar.
+// Refused: a number list or a date range that does not read.
 CustFilterResult CustFilterCondition(const CustFilterInput &input, bool rightToLeft);
 
 // The browser's patients of a file type, narrowed by a filter's condition

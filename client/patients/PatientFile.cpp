@@ -303,7 +303,9 @@ void PatientFile::newRecord()
     field("Credits").SetAsInteger(0);
     field("Is_active").SetAsBoolean(true);
     field("User_id").SetAsInteger(CurrentUser.User_id);
-    field("iAdjust").SetAsInteger(0);
+    // Its registration date is today in the working calendar, read with the
+    // adjustment of the day, as every other dated row keeps it.
+    field("iAdjust").SetAsInteger(SetupData.iHijriAdjust);
     if (OnNewRecord)
         OnNewRecord(*m_db);
 }

@@ -106,12 +106,6 @@ TEST(PatientConditions, TheFilterBuildsItsConditionFromTheFilledBoxes)
          false,
          "(File_type=2) And ((File_id Between 1 And 5) Or (File_id = 7))",
          ""},
-        {"two dates",
-         {0, {}, QStringLiteral("01/03/2026 31/03/2026"), {}, 0, 0, 0},
-         false,
-         "(Reg_date Between 20260301 And 20260331)",
-         ""},
-        {"one date", {0, {}, QStringLiteral("01/03/2026"), {}, 0, 0, 0}, false, "(Reg_date = 20260301)", ""},
         {"name in the interface's column",
          {0, {}, {}, QStringLiteral("O'Neil*"), 0, 0, 0},
          false,
@@ -134,7 +128,12 @@ TEST(PatientConditions, TheFilterBuildsItsConditionFromTheFilledBoxes)
         EXPECT_EQ(r.condition, QString::fromUtf8(c.condition)) << c.what;
         EXPECT_EQ(r.errorE, QString::fromUtf8(c.error)) << c.what;
     }
+    // Typed registration dates take the patients of the real days they name
+    // (CustListTest, over rows of both calendars); dates that do not read
+    // are refused.
     EXPECT_FALSE(PatientConditions::CustFilterCondition({0, {}, QStringLiteral("next week"), {}, 0, 0, 0}, false).ok());
+    EXPECT_FALSE(
+        PatientConditions::CustFilterCondition({0, {}, QStringLiteral("31/02/2026"), {}, 0, 0, 0}, false).ok());
     EXPECT_EQ(PatientConditions::BrowserPatientsSql(2, QStringLiteral("(Class_id=9)")),
               QStringLiteral("Select File_type, File_id, Cust_id, Cust_name, Cust_name_e From Customers Where "
                              "(File_type = 2) And ((Class_id=9)) Order By File_id, Cust_name;"));

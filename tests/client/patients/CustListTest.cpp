@@ -22,6 +22,7 @@
 #include "client/patients/Rep_427.h"
 #include "client/core/RemoteCallError.h"
 #include "client/core/ReportLoader.h"
+#include "domain/dates/RealDays.h"
 #include "platform/dataset/Field.h"
 #include "platform/report/Report.h"
 #include "support/TestSupport.h"
@@ -122,6 +123,74 @@ TEST_F(CustListOnServer, TheListFollowsTheFileTypeTheFilterAndTheFind)
     list.btnRefresh->click();
     EXPECT_EQ(listed(list.patients()), (QList<qint64>{521, 522, 523}));
     EXPECT_EQ(messages.count(), 1) << messages.lastText().toStdString();
+}
+
+// The filter's registration dates take the patients registered on the real
+// days the typed dates name, in either calendar: under Hijri with the
+// adjustment 1 a Hijri day lists the Gregorian registrations of its day and
+// the Hijri ones written under any adjustment that name it, and leaves out a
+// Hijri date that reads the same but was written under another adjustment.
+TEST_F(CustListOnServer, TheFilterTakesThePatientsRegisteredOnTheDaysTheTypedDatesName)
+{
+    const long long dec10 = QDate(2026, 12, 10).toJulianDay(), dec11 = dec10 + 1, dec9 = dec10 - 1;
+    const struct
+    {
+        qint64 custId;
+        int regDate, adjust;
+    } rows[] = {
+        {531, 20261210, 0},
+        {532, days::DateOf(dec10, true, 1), 1},
+        {533, days::DateOf(dec10, true, -1), -1},
+        {534, days::DateOf(dec10, true, 1), 0}, // 532's number under 0: 11 December
+        {535, 20261211, 0},
+        {536, days::DateOf(dec11, true, 2), 2},
+        {537, 20261209, 1}, // a Gregorian date takes no adjustment
+    };
+    for (const auto &r : rows) {
+        patient(r.custId, 1, int(r.custId - 520), QStringLiteral("ع"), QStringLiteral("P%1").arg(r.custId));
+        run(QStringLiteral("Update Customers Set Reg_date = ?, iAdjust = ? Where Cust_id = ?"),
+            {r.regDate, r.adjust, r.custId});
+    }
+    const auto text = [](int date) {
+        return QStringLiteral("%1/%2/%3")
+            .arg(date % 100, 2, 10, QLatin1Char('0'))
+            .arg(date / 100 % 100, 2, 10, QLatin1Char('0'))
+            .arg(date / 10000);
+    };
+    SetupData.UseHijri = true;
+    SetupData.iHijriAdjust = 1;
+    const struct
+    {
+        const char *what;
+        long long first, last;
+        bool typedHijri;
+    } cases[] = {
+        {"a Hijri day", dec10, dec10, true},
+        {"two Hijri days", dec10, dec11, true},
+        {"two Gregorian days", dec9, dec10, false},
+    };
+    TCustList list;
+    ASSERT_TRUE(list.Open());
+    for (const auto &c : cases) {
+        QString typed = text(days::DateOf(c.first, c.typedHijri, 1));
+        if (c.last != c.first)
+            typed += QStringLiteral(" ") + text(days::DateOf(c.last, c.typedHijri, 1));
+        onModal<TCustFilter>([typed](TCustFilter &f) {
+            f.cbFileType->setData(QStringLiteral("1"));
+            f.xRegDate->setText(typed);
+            f.btnOk->click();
+        });
+        list.btnFilter->click();
+        QList<qint64> want; // in the browser's order, by file number
+        for (const auto &r : rows) {
+            const long long day = days::RealDay(r.regDate, r.adjust);
+            if (day >= c.first && day <= c.last)
+                want << r.custId;
+        }
+        ASSERT_GE(want.size(), 3) << c.what;
+        EXPECT_EQ(listed(list.patients()), want) << c.what << ": " << typed.toStdString();
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
 }
 
 TEST_F(CustListOnServer, APatientWithATransactionCannotBeDeletedFromTheBrowser)

@@ -219,6 +219,7 @@ TEST_F(PatientForms, TheNewFormShowsProposedNumbersAndTwoFormsSavingAtOnceKeepBo
 {
     patient(1, 3, 41, QStringLiteral("Huda Ali"));
     patient(2, 1, 57, QStringLiteral("Omar Saad"));
+    SetupData.iHijriAdjust = 1;
     auto first = newForm();
     auto second = newForm();
     for (TCustNew *f : {first.get(), second.get()}) {
@@ -236,7 +237,9 @@ TEST_F(PatientForms, TheNewFormShowsProposedNumbersAndTwoFormsSavingAtOnceKeepBo
     EXPECT_EQ(first->result(), QDialog::Accepted);
     EXPECT_EQ(whole(QStringLiteral("Select File_id From Customers Where Cust_id = 3")), 58);
     EXPECT_EQ(whole(QStringLiteral("Select File_id From Customers Where Cust_id = 4")), 59);
-    EXPECT_EQ(whole(QStringLiteral("Select iAdjust From Customers Where Cust_id = 4")), 0);
+    for (const int id : {3, 4})
+        EXPECT_EQ(whole(QStringLiteral("Select iAdjust From Customers Where Cust_id = ?"), {id}), 1)
+            << "the registration date is read with the adjustment of its day, as the editor's";
 }
 
 TEST_F(PatientForms, TheNewFormsOwnOrderAndItsKeys)
