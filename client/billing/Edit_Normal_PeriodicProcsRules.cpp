@@ -15,8 +15,12 @@ QString lineSessionsCondition(int billType, int billId, int procRowId)
 
 QString PeriodicSessionsSql(int billType, int billId, int procRowId)
 {
-    return QStringLiteral("Select * From Bills_C Where ") + lineSessionsCondition(billType, billId, procRowId)
-           + QStringLiteral(" Order By Bill_type, Bill_id, Proc_Row_id, Row_id");
+    // Each session with the adjustment its date is read with, in the order
+    // of the real days the dates name.
+    const QString sessions = QStringLiteral("Bills_C");
+    return QStringLiteral("Select *, ") + billing::SessionAdjustSql(sessions)
+           + QStringLiteral(" As BillAdjust From Bills_C Where ") + lineSessionsCondition(billType, billId, procRowId)
+           + QStringLiteral(" Order By ") + billing::SessionOrderSql(sessions);
 }
 
 QString CompletedSessionsCriteria(int billType, int billId, int procRowId)

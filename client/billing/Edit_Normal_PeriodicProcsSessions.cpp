@@ -57,8 +57,10 @@ TPeriodicSessionsPanel::TPeriodicSessionsPanel(QWidget *parent, TPeriodicSession
         const int shown = ShownSessionDate(status, planned, set.FieldByName(QStringLiteral("Date_Act")).AsInteger());
         set.FieldByName(QStringLiteral("Showed_date")).SetAsString(shown > 0 ? IntDateToSlashText(shown) : QString());
         set.FieldByName(QStringLiteral("StatusName"))
-            .SetAsString(billing::SessionShownText(billing::SessionShownOf(status, planned, TodayIntDate()),
-                                                   Vel::AppRightToLeft()));
+            .SetAsString(billing::SessionShownText(
+                billing::SessionShownOf(status, planned, set.FieldByName(QStringLiteral("BillAdjust")).AsInteger(),
+                                        TodayIntDate(), SetupData.iHijriAdjust),
+                Vel::AppRightToLeft()));
     };
     // Sessions change only through the money service.
     m_db3.BeforeEdit = [](ClientDataSet &) { throw SilentAbort(); };

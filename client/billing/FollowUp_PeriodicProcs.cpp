@@ -255,7 +255,8 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
         set.FieldByName(QStringLiteral("StatusName"))
             .SetAsString(billing::SessionShownText(
                 billing::SessionShownOf(status, set.FieldByName(QStringLiteral("Bill_date")).AsInteger(),
-                                        TodayIntDate()),
+                                        set.FieldByName(QStringLiteral("BillAdjust")).AsInteger(), TodayIntDate(),
+                                        SetupData.iHijriAdjust),
                 Vel::AppRightToLeft()));
     };
 }

@@ -2,6 +2,7 @@
 #include "client/billing/FollowUp_PeriodicProcsRules.h"
 
 #include "common/SqlText.h"
+#include "domain/billing/PeriodicSessions.h"
 #include "domain/dates/DaySql.h"
 
 #include <QStringList>
@@ -45,12 +46,16 @@ QString FollowUpServiceNamesSql()
 
 QString FollowUpSessionsSql(int billType, int billId, int rowId, bool showCompleted)
 {
-    return QStringLiteral("Select * From Bills_C Where (Bill_type=%1) And (Bill_id=%2) And (Proc_Row_id=%3)%4 "
-                          "Order By Bill_Date, Row_id")
+    // Each session with the adjustment its date is read with, in the order
+    // of the real days the dates name.
+    const QString sessions = QStringLiteral("Bills_C");
+    return QStringLiteral("Select *, %1 As BillAdjust From Bills_C Where (Bill_type=%2) And (Bill_id=%3) And "
+                          "(Proc_Row_id=%4)%5 Order By %6")
+        .arg(billing::SessionAdjustSql(sessions))
         .arg(billType)
         .arg(billId)
         .arg(rowId)
-        .arg(showCompleted ? QString() : QStringLiteral(" And (Status<>2)"));
+        .arg(showCompleted ? QString() : QStringLiteral(" And (Status<>2)"), billing::SessionOrderSql(sessions));
 }
 
 FollowUpButtons FollowUpButtonsOf(bool hasLine, int billType, bool isCompleted, Currency due)

@@ -1,6 +1,7 @@
 // What the SQL texts of the bill, voucher and income reports share.
 #include "client/reports/BillReportQueries.h"
 
+#include "common/SetupData.h"
 #include "common/SqlText.h"
 
 #include <QStringList>
@@ -9,9 +10,14 @@ namespace BillReportQueries {
 
 QString BoxDateCondition(const QString &column, const ReportPeriod &period)
 {
+    return BoxDateCondition(ReportDateColumn(column), period);
+}
+
+QString BoxDateCondition(const days::DateColumn &column, const ReportPeriod &period)
+{
     if (period.first <= 0 && period.last <= 0) // no date: no row, as the box was always read
-        return column + QStringLiteral(" = ") + QString::number(period.first);
-    return StoredDateCondition(column, period.first, period.last);
+        return column.date + QStringLiteral(" = ") + QString::number(period.first);
+    return StoredDaysCondition(column, period.first, period.last, SetupData.iHijriAdjust);
 }
 
 QString PatientNameCondition(const QString &typedName, bool rightToLeft)
@@ -104,7 +110,8 @@ QString VoucherIncomeRowsSql(const QString &filter)
            + QStringLiteral(", Vouchers.Bill_id, Customers.Cust_name, Customers.Cust_name_e, ") + FileTypeNames()
            + QStringLiteral(", Customers.File_id, Vouchers.Debits, Vouchers.Credits From Vouchers")
            + PatientJoin(QStringLiteral("Vouchers")) + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin()
-           + QStringLiteral(" Where ") + filter + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_time");
+           + QStringLiteral(" Where ") + filter + QStringLiteral(" Order By ")
+           + ReportDayOrder(QStringLiteral("Vouchers.Trans_date")) + QStringLiteral(", Vouchers.Trans_time");
 }
 
 QString ContractClassesSql(const QString &prefix, const QString &contractCode)

@@ -28,6 +28,8 @@ namespace BillReportQueries {
 // The condition of a date-range box's period, one day or two dates, by the
 // real days they name (StoredDateCondition).
 QString BoxDateCondition(const QString &column, const ReportPeriod &period);
+// The same over a date column and the adjustment its rows are read with.
+QString BoxDateCondition(const days::DateColumn &column, const ReportPeriod &period);
 
 // A typed patient name: "Customers.Cust_name Like '...'" in a right-to-left
 // interface, "Customers.Cust_name_e Like '...'" otherwise; the name is a

@@ -115,8 +115,8 @@ QString BillLineRowsSql(const BillColumns &columns, const QString &filter, const
 
 QString ByCompanyOrder()
 {
-    return QStringLiteral(
-        "Bills_a.Contract_id, Bills_a.Contract_class_id, Bills_a.Bill_date, Bills_a.Cust_id, Bills_a.Bill_id");
+    return QStringLiteral("Bills_a.Contract_id, Bills_a.Contract_class_id, ")
+           + ReportDayOrder(QStringLiteral("Bills_a.Bill_date")) + QStringLiteral(", Bills_a.Cust_id, Bills_a.Bill_id");
 }
 
 } // namespace CompanyReportQueries

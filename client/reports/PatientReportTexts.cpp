@@ -3,6 +3,7 @@
 
 #include "client/reports/PrintRules.h"
 #include "common/ClientDates.h"
+#include "domain/dates/RealDays.h"
 
 namespace PatientReportTexts {
 
@@ -34,7 +35,7 @@ QString StatusIsCompName(bool isCompleted, bool arabic)
     return arabic ? QStringLiteral("سارية") : QStringLiteral("Active");
 }
 
-QString StatusName(int status, int sessionDate, QDate today, SessionList list, bool arabic)
+QString StatusName(int status, int sessionDate, int sessionAdjust, QDate today, SessionList list, bool arabic)
 {
     switch (status) {
     case 1:
@@ -48,8 +49,8 @@ QString StatusName(int status, int sessionDate, QDate today, SessionList list, b
     }
     if (list == SessionList::Doctor)
         return {};
-    const QDate day = DayOf(sessionDate);
-    if (day.isValid() && day >= today)
+    const long long day = days::RealDay(sessionDate, sessionAdjust);
+    if (day != 0 && day >= days::RealDay(today))
         return arabic ? QStringLiteral("سارية") : QStringLiteral("Active");
     return arabic ? QStringLiteral("منتهية") : QStringLiteral("Expired");
 }

@@ -37,9 +37,10 @@ enum class SessionList {
 
 // `StatusName` of a session: 1 "ملغاه" / "Deleted", 2 "تمت" / "Completed";
 // 0 (planned) by the list: on the patient's list "سارية" / "Active" when the
-// session's date (either calendar) is `today` or later and "منتهية" /
-// "Expired" when it is past or missing; on the doctor's list empty. Any
-// other status is empty.
-QString StatusName(int status, int sessionDate, QDate today, SessionList list, bool arabic);
+// real day the session's date names (either calendar, read with
+// `sessionAdjust`, its invoice's adjustment) is `today` or later and
+// "منتهية" / "Expired" when it is past or missing; on the doctor's list
+// empty. Any other status is empty.
+QString StatusName(int status, int sessionDate, int sessionAdjust, QDate today, SessionList list, bool arabic);
 
 } // namespace PatientReportTexts

@@ -69,7 +69,9 @@ QString Sql()
                           "Inner Join Customers On Bills_a.Cust_id = Customers.Cust_id\r\n"
                           "Inner Join FileTypes On Customers.File_type = FileTypes.Item_id\r\n"
                           "Where ")
-           + DueBillsWhere() + QStringLiteral("\r\nOrder By Bills_a.Doctor_id, Bills_a.Bill_date, Bills_a.Bill_time");
+           + DueBillsWhere() + QStringLiteral("\r\nOrder By Bills_a.Doctor_id, ")
+           + days::RealDaySql({QStringLiteral("Bills_a.Bill_date"), QStringLiteral("Bills_a.iAdjust")})
+           + QStringLiteral(", Bills_a.Bill_time");
 }
 
 } // namespace Rep419

@@ -13,10 +13,9 @@ QString BillsSql(Currency patient)
            + QStringLiteral(", Bills_a.Bill_id, Bills_a.Bill_date, "
                             "Bills_a.Total_Cost - Bills_a.Co_disc - Bills_a.Pat_disc As NetCost From Bills_a")
            + BillTypesJoin(QStringLiteral("Bills_a")) + QStringLiteral(" Where (Bills_a.Cust_id = ")
-           + patient.toPlainString()
-           + QStringLiteral(
-               ") And (Bills_a.Deleted = 0) Order By Bills_a.Bill_date, Bills_a.Bill_time, Bills_a.Bill_type, "
-               "Bills_a.Bill_id");
+           + patient.toPlainString() + QStringLiteral(") And (Bills_a.Deleted = 0) Order By ")
+           + ReportDayOrder(QStringLiteral("Bills_a.Bill_date"))
+           + QStringLiteral(", Bills_a.Bill_time, Bills_a.Bill_type, Bills_a.Bill_id");
 }
 
 QString VouchersSql(Currency patient)
@@ -27,9 +26,9 @@ QString VouchersSql(Currency patient)
            + QStringLiteral(", Vouchers.Debits, Vouchers.Credits From Vouchers "
                             "Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
            + BillTypesJoin(QStringLiteral("Vouchers")) + QStringLiteral(" Where (Vouchers.Cust_id = ")
-           + patient.toPlainString()
-           + QStringLiteral(") And (Vouchers.Deleted = 0) Order By Vouchers.Trans_date, Vouchers.Trans_time, "
-                            "Vouchers.Trans_type, Vouchers.Trans_id");
+           + patient.toPlainString() + QStringLiteral(") And (Vouchers.Deleted = 0) Order By ")
+           + ReportDayOrder(QStringLiteral("Vouchers.Trans_date"))
+           + QStringLiteral(", Vouchers.Trans_time, Vouchers.Trans_type, Vouchers.Trans_id");
 }
 
 std::vector<StatementRow> Statement(const std::vector<Document> &bills, const std::vector<Document> &vouchers)

@@ -29,7 +29,7 @@ QString Sql(const Inputs &inputs)
            + PatientJoin(QStringLiteral("Vouchers"))
            + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id") + FileTypesJoin()
            + QStringLiteral(" Left Join PayMethods On Vouchers.Pay_method = PayMethods.Item_id Where ") + Filter(inputs)
-           + QStringLiteral(" Order By Vouchers.Pay_method, Vouchers.Trans_date");
+           + QStringLiteral(" Order By Vouchers.Pay_method, ") + ReportDayOrder(QStringLiteral("Vouchers.Trans_date"));
 }
 
 QString UsersSql()

@@ -31,7 +31,8 @@ QString Sql(const ReceiptsInputs &inputs)
            + PatientJoin(QStringLiteral("Vouchers"))
            + QStringLiteral(" Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id")
            + BillTypesJoin(QStringLiteral("Vouchers")) + FileTypesJoin() + QStringLiteral(" Where ") + Filter(inputs)
-           + QStringLiteral(" Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
+           + QStringLiteral(" Order By ") + ReportDayOrder(QStringLiteral("Vouchers.Trans_date"))
+           + QStringLiteral(", Vouchers.Trans_id, Customers.Cust_name");
 }
 
 QString ClassesSql(const QString &contractCode)

@@ -27,7 +27,8 @@ QString Sql(const Inputs &inputs)
                "Bills_a.Clinic_id, Doctors.Name_a As DoctorNameA, Doctors.Name_e As DoctorNamee From Bills_a")
            + PatientJoin(QStringLiteral("Bills_a")) + BillTypesJoin(QStringLiteral("Bills_a")) + FileTypesJoin()
            + ClinicJoin(QStringLiteral("Bills_a")) + DoctorsJoin(QStringLiteral("Bills_a")) + QStringLiteral(" Where ")
-           + Filter(inputs) + QStringLiteral(" Order By Bills_a.Bill_date, Bills_a.Clinic_id, Bills_a.Bill_type");
+           + Filter(inputs) + QStringLiteral(" Order By ") + ReportDayOrder(QStringLiteral("Bills_a.Bill_date"))
+           + QStringLiteral(", Bills_a.Clinic_id, Bills_a.Bill_type");
 }
 
 } // namespace Rep435

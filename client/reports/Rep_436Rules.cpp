@@ -17,8 +17,9 @@ QString Filter(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    return BillReportQueries::BillIncomeRowsSql(
-        Filter(inputs), true, QStringLiteral("Bills_a.Clinic_id, Bills_a.Bill_type, Bills_a.Bill_date"));
+    return BillReportQueries::BillIncomeRowsSql(Filter(inputs), true,
+                                                QStringLiteral("Bills_a.Clinic_id, Bills_a.Bill_type, ")
+                                                    + ReportDayOrder(QStringLiteral("Bills_a.Bill_date")));
 }
 
 } // namespace Rep436

@@ -38,9 +38,12 @@ ReportLayout Layout(bool totals)
 QString Sql(const Inputs &inputs)
 {
     if (inputs.totals)
-        return BillRowsSql({}, Filter(inputs), QStringLiteral("Bills_a.Bill_date, Bills_a.Bill_id, Bills_a.Cust_id"));
+        return BillRowsSql({}, Filter(inputs),
+                           ReportDayOrder(QStringLiteral("Bills_a.Bill_date"))
+                               + QStringLiteral(", Bills_a.Bill_id, Bills_a.Cust_id"));
     return BillLineRowsSql({true, false, {}}, Filter(inputs),
-                           QStringLiteral("Bills_a.Bill_date, Bills_a.Cust_id, Bills_a.Bill_id, Bills_b.Row_id"));
+                           ReportDayOrder(QStringLiteral("Bills_a.Bill_date"))
+                               + QStringLiteral(", Bills_a.Cust_id, Bills_a.Bill_id, Bills_b.Row_id"));
 }
 
 } // namespace Rep438

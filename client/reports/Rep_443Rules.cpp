@@ -34,7 +34,8 @@ QString Sql(const Inputs &inputs)
         return bill
                + QStringLiteral("Bills_a.Claim_id, Bills_a.Total_Cost, Bills_a.Co_disc, Bills_a.Pat_disc From Bills_a")
                + PatientJoin(QStringLiteral("Bills_a")) + QStringLiteral(" Where ") + Filter(inputs)
-               + QStringLiteral(" Order By Bills_a.Bill_date, Bills_a.Cust_id, Bills_a.Bill_id");
+               + QStringLiteral(" Order By ") + ReportDayOrder(QStringLiteral("Bills_a.Bill_date"))
+               + QStringLiteral(", Bills_a.Cust_id, Bills_a.Bill_id");
     return bill
            + QStringLiteral(
                "Bills_a.Contract_id, Bills_a.Contract_class_id, Contract_Classes.Name_a As ClassnameA, "
@@ -46,9 +47,8 @@ QString Sql(const Inputs &inputs)
            + QStringLiteral(
                " Left Join Contract_Classes On Bills_a.Contract_id = Contract_Classes.Contract_id"
                " And Bills_a.Contract_class_id = Contract_Classes.Class_id Where (Bills_a.Co_disc > 0) And ")
-           + Filter(inputs)
-           + QStringLiteral(" Order By company_Contracts.Company_id, Bills_a.Contract_class_id, Bills_a.Bill_date, "
-                            "Bills_a.Cust_id, Bills_a.Bill_id");
+           + Filter(inputs) + QStringLiteral(" Order By company_Contracts.Company_id, Bills_a.Contract_class_id, ")
+           + ReportDayOrder(QStringLiteral("Bills_a.Bill_date")) + QStringLiteral(", Bills_a.Cust_id, Bills_a.Bill_id");
 }
 
 QString UsersSql()

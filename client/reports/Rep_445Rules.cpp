@@ -38,13 +38,15 @@ QString Sql(const Inputs &inputs)
                                         " And a.Bill_type = Vouchers.Bill_type And a.Bill_id = Vouchers.Bill_id"
                                         " And a.Deleted = 0");
     const QString bill = QStringLiteral("Vouchers.Bill_type, Vouchers.Bill_id, a.Total_Cost, a.Co_disc, a.Pat_disc, "
-                                        "a.Amount, a.Bill_date, a.Cust_id, ");
+                                        "a.Amount, a.Bill_date, a.iAdjust, a.Cust_id, ");
+    // The bills in the order of the real days their dates name.
+    const QString day = days::RealDaySql({QStringLiteral("a.Bill_date"), QStringLiteral("a.iAdjust")});
     if (!inputs.company)
         return sums + QStringLiteral("a.Total_Cost, ") + discount
                + QStringLiteral("a.Amount, a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name As CustName")
                + from + PatientJoin(QStringLiteral("a")) + QStringLiteral(" Where ") + Filter(inputs)
                + QStringLiteral(" Group By ") + bill + QStringLiteral("Customers.File_id, Customers.Cust_name")
-               + QStringLiteral(" Order By a.Bill_date, a.Cust_id, Vouchers.Bill_id");
+               + QStringLiteral(" Order By ") + day + QStringLiteral(", a.Cust_id, Vouchers.Bill_id");
     return sums + QStringLiteral("a.Total_Cost As TotalCost, ") + discount
            + QStringLiteral("a.Amount As TotalAmount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, "
                             "company_Contracts.Company_id, company_Contracts.Contract_Name_a, "
@@ -60,8 +62,8 @@ QString Sql(const Inputs &inputs)
                "a.Contract_id, a.Contract_class_id, company_Contracts.Company_id, "
                "company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, Contract_Classes.Name_a, "
                "Contract_Classes.Name_e, Customers.File_id, Customers.Cust_name")
-           + QStringLiteral(" Order By company_Contracts.Company_id, a.Contract_class_id, a.Bill_date, a.Cust_id, "
-                            "Vouchers.Bill_id");
+           + QStringLiteral(" Order By company_Contracts.Company_id, a.Contract_class_id, ") + day
+           + QStringLiteral(", a.Cust_id, Vouchers.Bill_id");
 }
 
 QString UsersSql()

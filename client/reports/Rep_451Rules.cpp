@@ -30,9 +30,8 @@ QString Sql(const Inputs &inputs)
                " Inner Join Doctors On Bills_a.Doctor_id = Doctors.Doctor_id"
                " Inner Join Customers On Bills_a.Cust_id = Customers.Cust_id"
                " Inner Join FileTypes On Customers.File_type = FileTypes.Item_id Where ")
-           + Filter(inputs)
-           + QStringLiteral(
-               " Order By Bills_a.Contract_id, Bills_a.Contract_class_id, Bills_a.Bill_date, Bills_a.Bill_time");
+           + Filter(inputs) + QStringLiteral(" Order By Bills_a.Contract_id, Bills_a.Contract_class_id, ")
+           + ReportDayOrder(QStringLiteral("Bills_a.Bill_date")) + QStringLiteral(", Bills_a.Bill_time");
 }
 
 } // namespace Rep451

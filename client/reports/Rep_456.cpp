@@ -3,6 +3,7 @@
 
 #include "common/ClientDates.h"
 #include "common/SetupData.h"
+#include "domain/dates/RealDays.h"
 #include "platform/dataset/Field.h"
 #include "platform/dataset/StringField.h"
 #include "toolkit/Captioned.h"
@@ -67,11 +68,12 @@ void AddSessionTexts(ClientDataSet &set, PatientReportTexts::SessionList list,
         setText(row, "StrBillDate",
                 textOf(row, row.FindField(QStringLiteral("BillDate")) ? "BillDate" : "Bill_date", date));
         if (const Field *status = row.FindField(QStringLiteral("Status")); status && !status->IsNull()) {
-            const QDate today = PatientReportTexts::DayOf(TodayIntDate(calendar));
+            // Today's real day, and the session's read with its invoice's adjustment.
+            const QDate today = QDate::fromJulianDay(days::RealDay(TodayIntDate(calendar), calendar.iHijriAdjust));
             setText(row, "StatusName",
-                    PatientReportTexts::StatusName(status->AsInteger(),
-                                                   row.FieldByName(QStringLiteral("ProcDate")).AsInteger(), today, list,
-                                                   arabic));
+                    PatientReportTexts::StatusName(
+                        status->AsInteger(), row.FieldByName(QStringLiteral("ProcDate")).AsInteger(),
+                        row.FieldByName(QStringLiteral("BillAdjust")).AsInteger(), today, list, arabic));
         }
         setText(row, "ProcTimeStr", textOf(row, "ProcTime", time));
         // A session not done yet (no Date_Act) has no time of its doing either.

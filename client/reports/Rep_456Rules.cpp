@@ -4,6 +4,7 @@
 #include "client/reports/ReportFilter.h"
 #include "common/SetupData.h"
 #include "common/SqlText.h"
+#include "domain/billing/PeriodicSessions.h"
 
 namespace Rep456 {
 
@@ -28,7 +29,7 @@ QString SessionRowsSelect(bool withPatient)
         "Select A.Cust_id, A.doctor_id, D.Name_a As DoctorNameA, D.Name_e As DoctorNameE, B.bill_id, B.Bill_Type, "
         "A.Bill_date As BillDate, A.Bill_time As BillTime, B.Unit_price, B.Qty, B.IsCompleted, B.Proc_Id, "
         "P.Name_a As ProcNameA, P.Name_e As ProcNameE, C.Proc_Row_Id, C.Row_id, C.Bill_date As ProcDate, "
-        "C.Bill_time As ProcTime, C.Date_Act, C.Time_Act, C.Status");
+        "C.Bill_time As ProcTime, C.Date_Act, C.Time_Act, C.Status, A.iAdjust As BillAdjust");
     if (withPatient)
         sql += QStringLiteral(", Cu.File_id, Cu.Cust_name As CustNameA, Cu.Cust_name_e As CustNameE");
     sql +=
@@ -73,7 +74,9 @@ QString DetailsSql(const Inputs &inputs)
                : QStringLiteral("and ((B.IsCompleted = 0) And (A.IsPeriodic<>0) And (C.Status <> 2)) ");
     sql += QStringLiteral("and (A.Deleted = 0) ");
     sql += narrowing(inputs, QStringLiteral("A"), QStringLiteral("B"));
-    return sql + QStringLiteral("Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, C.Row_Id");
+    // A line's sessions in the order of their real days.
+    return sql + QStringLiteral("Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, ")
+           + billing::SessionOrderSql(QStringLiteral("C"));
 }
 
 QString GeneralSql(const Inputs &inputs)

@@ -16,8 +16,9 @@ QString Filter(const Inputs &inputs)
 
 QString Sql(const Inputs &inputs)
 {
-    return BillReportQueries::BillIncomeRowsSql(
-        Filter(inputs), false, QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, Bills_a.Bill_date"));
+    return BillReportQueries::BillIncomeRowsSql(Filter(inputs), false,
+                                                QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, ")
+                                                    + ReportDayOrder(QStringLiteral("Bills_a.Bill_date")));
 }
 
 QString DoctorsSql()

@@ -32,7 +32,8 @@ QString Sql(const Inputs &inputs)
            + QStringLiteral(
                " Left Join Bills_b On Bills_a.Bill_type = Bills_b.Bill_type And Bills_a.Bill_id = Bills_b.Bill_id"
                " Left Join technical_b On Bills_b.Tech_id = technical_b.Tech_id Where ")
-           + Filter(inputs) + QStringLiteral(" Order By Bills_b.Tech_id, Bills_a.Bill_type, Bills_a.Bill_date");
+           + Filter(inputs) + QStringLiteral(" Order By Bills_b.Tech_id, Bills_a.Bill_type, ")
+           + ReportDayOrder(QStringLiteral("Bills_a.Bill_date"));
 }
 
 QString TechniciansSql()

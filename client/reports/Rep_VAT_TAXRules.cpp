@@ -39,7 +39,8 @@ QString Sql(const VatQueryInputs &inputs, const TaxBaseSettings &settings)
                "Left Join Customers On Bills_a.Cust_id = Customers.Cust_id "
                "Left Join FileTypes On Customers.File_type = FileTypes.Item_id"
                " Where ")
-           + Filter(inputs) + QStringLiteral(" order by Bills_a.Bill_Date ,Bills_a.Bill_type  ");
+           + Filter(inputs) + QStringLiteral(" order by ") + ReportDayOrder(QStringLiteral("Bills_a.Bill_date"))
+           + QStringLiteral(", Bills_a.Bill_type  ");
 }
 
 } // namespace RepVatTax

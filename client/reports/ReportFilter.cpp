@@ -75,6 +75,11 @@ days::DateColumn ReportDateColumn(const QString &column)
     return {column, {}};
 }
 
+QString ReportDayOrder(const QString &column)
+{
+    return days::RealDaySql(ReportDateColumn(column));
+}
+
 QString StoredDateCondition(const QString &column, int first, int last)
 {
     return StoredDaysCondition(ReportDateColumn(column), first, last, SetupData.iHijriAdjust);

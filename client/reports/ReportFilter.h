@@ -55,5 +55,10 @@ QString StoredDaysCondition(const days::DateColumn &column, int first, int last,
 QString StoredDateCondition(const QString &column, int first, int last);
 // The adjustment column of a report's date column, as above.
 days::DateColumn ReportDateColumn(const QString &column);
+// The Order By term of a report's date column: the real day each row's date
+// names (days::RealDaySql over ReportDateColumn), so rows of both calendars
+// stand in the order of their days, not every Hijri date before every
+// Gregorian one.
+QString ReportDayOrder(const QString &column);
 // "column=2" for company, "column=1" for normal patients, empty for both.
 QString PatientKindCondition(const QString &column, PatientKind kind);

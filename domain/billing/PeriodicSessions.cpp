@@ -1,6 +1,7 @@
 // The session rules of periodic procedures.
 #include "domain/billing/PeriodicSessions.h"
 
+#include "domain/dates/DaySql.h"
 #include "domain/finance/MoneyJson.h"
 #include "platform/base/RealDates.h"
 
@@ -87,15 +88,31 @@ SessionRecount RecountSessions(int completed, int qty)
     return {qty, true};
 }
 
-SessionShown SessionShownOf(int status, int plannedDate, int today)
+QString SessionAdjustSql(const QString &sessions)
+{
+    return QStringLiteral("(Select sa.iAdjust From Bills_a sa Where sa.Bill_type = %1.Bill_type And sa.Bill_id = "
+                          "%1.Bill_id)")
+        .arg(sessions);
+}
+
+QString SessionOrderSql(const QString &sessions)
+{
+    return days::RealDaySql({sessions + QStringLiteral(".Bill_date"), SessionAdjustSql(sessions)})
+           + QStringLiteral(", ") + sessions + QStringLiteral(".Row_id");
+}
+
+SessionShown SessionShownOf(int status, int plannedDate, int plannedAdjust, int today, int todayAdjust)
 {
     switch (status) {
     case SessionCompleted:
         return SessionShown::Completed;
     case SessionDeleted:
         return SessionShown::Deleted;
-    default:
-        return plannedDate < today ? SessionShown::Expired : SessionShown::Active;
+    default: {
+        const long long planned = days::RealDay(plannedDate, plannedAdjust);
+        return planned == 0 || planned < days::RealDay(today, todayAdjust) ? SessionShown::Expired
+                                                                           : SessionShown::Active;
+    }
     }
 }
 

@@ -72,10 +72,31 @@ struct LineSessionPlan
 };
 LineSessionPlan PlanLineSessions(const QVector<StoredSession> &stored, int qty, int today);
 
+// The dates of a session are read with the adjustment of its invoice: the
+// sessions keep none of their own, and the server plans a line's sessions
+// when the invoice's line is saved, from that day under that day's
+// adjustment, so for nearly every session it is the one its date was written
+// under. All the sessions of a line are read with one adjustment, so those
+// of one calendar keep the order of their stored dates; a session planned or
+// re-dated on a later day after the adjustment changed may stand a day or
+// two off its place among those of the other calendar only.
+//
+// The adjustment of each session of `sessions` (the sessions' table, or its
+// alias in a query), as an SQL expression: its invoice's iAdjust.
+QString SessionAdjustSql(const QString &sessions);
+// The order of a line's sessions in every list of them: by the real day each
+// one's planned date names (domain/dates RealDaySql, read as above), then by
+// number; so sessions planned before and after a switch of calendar stand in
+// the order of their days, not every Hijri date before every Gregorian one.
+QString SessionOrderSql(const QString &sessions);
+
 // How a session shows: "Active" (planned for today or later), "Expired"
-// (planned before today), "Deleted", "Completed".
+// (planned before today), "Deleted", "Completed". The planned date is read
+// with `plannedAdjust` (its invoice's, above), today with the day's
+// adjustment, and the two compared as the real days they name; a planned
+// date that is no day is expired.
 enum class SessionShown { Active, Expired, Deleted, Completed };
-SessionShown SessionShownOf(int status, int plannedDate, int today);
+SessionShown SessionShownOf(int status, int plannedDate, int plannedAdjust, int today, int todayAdjust);
 QString SessionShownText(SessionShown shown, bool arabic);
 // The line's own state in the follow-up list: "Completed" or "Active".
 QString LineStatusText(bool isCompleted, bool arabic);

@@ -7,9 +7,13 @@
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 #include "client/billing/FollowUp_PeriodicProcsRules.h"
 #include "common/ClientDates.h"
+#include "domain/dates/RealDays.h"
+#include "platform/sql/SqlConnection.h"
 #include "toolkit/core/VelDates.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -42,9 +46,65 @@ TEST(PeriodicProcsRules, TheCompletedPanelIsForAOneSessionLineNotCompleted)
     EXPECT_TRUE(MayRedateSession(billing::SessionPlanned));
     EXPECT_EQ(ShownSessionDate(billing::SessionCompleted, 20250301, 20250302), 20250302);
     EXPECT_EQ(ShownSessionDate(billing::SessionPlanned, 20250301, 0), 20250301);
-    EXPECT_EQ(PeriodicSessionsSql(2, 7, 3),
-              QStringLiteral("Select * From Bills_C Where (Bill_type=2) And (Bill_id=7) And (Proc_Row_id=3) "
-                             "Order By Bill_type, Bill_id, Proc_Row_id, Row_id"));
+}
+
+// A line's sessions, planned before and after a switch of calendar, run by
+// the database engine: both lists take the line's sessions in the order of
+// the real days their dates name, each read with its invoice's adjustment
+// (which each row carries as BillAdjust), not every Hijri date before every
+// Gregorian one; the follow-up list leaves the completed ones out unless asked.
+TEST(PeriodicProcsRules, ALinesSessionsInTheOrderOfTheirRealDays)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QString error;
+    const std::unique_ptr<sql::SqlConnection> db =
+        sql::SqlConnection::open(dir.filePath(QStringLiteral("sessions.db")), &error, true);
+    ASSERT_TRUE(db) << error.toStdString();
+    for (const char *statement :
+         {"Create Table Bills_a (Bill_type Smallint, Bill_id Integer, iAdjust Smallint, Primary Key (Bill_type, "
+          "Bill_id))",
+          "Create Table Bills_C (Bill_type Smallint, Bill_id Integer, Bill_date Integer, Proc_Row_id Tinyint, Row_id "
+          "Tinyint, Status Smallint)",
+          "Insert Into Bills_a Values (1, 5, 1), (1, 6, 0), (2, 5, -1)"})
+        ASSERT_TRUE(db->execute(QString::fromLatin1(statement)).ok) << statement;
+    const long long dec10 = QDate(2026, 12, 10).toJulianDay();
+    const struct
+    {
+        int billType, billId, row;
+        long long day; // the real day it is planned for
+        bool hijri;
+        int status;
+    } sessions[] = {
+        {1, 5, 1, dec10 + 2, false, billing::SessionPlanned},
+        {1, 5, 2, dec10, true, billing::SessionPlanned},
+        {1, 5, 3, dec10 + 4, true, billing::SessionPlanned},
+        {1, 5, 4, dec10 + 1, false, billing::SessionCompleted},
+        {1, 5, 5, dec10 + 3, true, billing::SessionPlanned},
+        {1, 6, 1, dec10, false, billing::SessionPlanned}, // another invoice
+        {2, 5, 1, dec10, true, billing::SessionPlanned}, // of the other type
+    };
+    const auto adjustOf = [](int billType, int billId) { return billType == 2 ? -1 : billId == 5 ? 1 : 0; };
+    for (const auto &s : sessions)
+        ASSERT_TRUE(db->execute(QStringLiteral("Insert Into Bills_C Values (?, ?, ?, 2, ?, ?)"),
+                                {s.billType, s.billId, days::DateOf(s.day, s.hijri, adjustOf(s.billType, s.billId)),
+                                 s.row, s.status})
+                        .ok);
+    const auto listed = [&](const QString &sql) {
+        const sql::SqlResult r = db->execute(sql);
+        EXPECT_TRUE(r.ok) << r.error.toStdString() << "\n" << sql.toStdString();
+        QList<int> rows;
+        for (const auto &row : r.rows) {
+            rows << row.value(4).toInt();
+            EXPECT_EQ(row.value(6).toInt(), 1) << "BillAdjust";
+        }
+        return rows;
+    };
+    // By their stored numbers the Hijri sessions 2, 5 and 3 would come before
+    // the Gregorian 4 and 1.
+    EXPECT_EQ(listed(PeriodicSessionsSql(1, 5, 2)), (QList<int>{2, 4, 1, 5, 3}));
+    EXPECT_EQ(listed(FollowUpSessionsSql(1, 5, 2, true)), (QList<int>{2, 4, 1, 5, 3}));
+    EXPECT_EQ(listed(FollowUpSessionsSql(1, 5, 2, false)), (QList<int>{2, 1, 5, 3}));
 }
 
 TEST(PeriodicProcsRules, TheFollowUpQueryTakesEachFilterAsAValue)
@@ -71,9 +131,7 @@ TEST(PeriodicProcsRules, TheFollowUpQueryTakesEachFilterAsAValue)
     f.billNumber = QStringLiteral("12.5");
     EXPECT_TRUE(FollowUpLinesSql(f).contains(QStringLiteral("(1 = 0)"))) << "no invoice has that number";
 
-    EXPECT_EQ(FollowUpSessionsSql(1, 5, 2, false),
-              QStringLiteral("Select * From Bills_C Where (Bill_type=1) And (Bill_id=5) And (Proc_Row_id=2) And "
-                             "(Status<>2) Order By Bill_Date, Row_id"));
+    EXPECT_TRUE(FollowUpSessionsSql(1, 5, 2, false).contains(QStringLiteral("(Status<>2)")));
     EXPECT_FALSE(FollowUpSessionsSql(1, 5, 2, true).contains(QStringLiteral("Status")));
 }
 

@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <functional>
 
 namespace {
@@ -40,13 +41,26 @@ struct Case
     QString filter; // what the inputs give
 };
 
+// A saved text with each "@day(column)" written out as the report's order by
+// the real days of the column's dates (ReportDayOrder), "@day(column,
+// adjustment column)" as that of RealDaySql; which order that gives over rows
+// of both calendars is ReportDayOrderTest's.
+QString withDays(QString text)
+{
+    static const QRegularExpression day(QStringLiteral("@day\\(([A-Za-z_.]+)(?:,([A-Za-z_.]+))?\\)"));
+    for (QRegularExpressionMatch m = day.match(text); m.hasMatch(); m = day.match(text)) {
+        const QString order =
+            m.captured(2).isEmpty() ? ReportDayOrder(m.captured(1)) : days::RealDaySql({m.captured(1), m.captured(2)});
+        text.replace(m.capturedStart(), m.capturedLength(), order);
+    }
+    return text;
+}
+
 void check(const std::vector<Case> &cases)
 {
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        QString expected = c.shape;
-        expected.replace(QStringLiteral("@1"), c.filter);
-        EXPECT_EQ(c.sql(), expected);
+        EXPECT_EQ(c.sql(), withDays(c.shape).replace(QStringLiteral("@1"), c.filter));
     }
 }
 
@@ -110,7 +124,7 @@ const QString Receipts412 = QStringLiteral(
     "Vouchers.Debits, Vouchers.Credits, Vouchers.Deleted From Vouchers Left Join Customers On Vouchers.Cust_id = "
     "Customers.Cust_id Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id Left Join BillTypes On "
     "Vouchers.Bill_type = BillTypes.Item_id Left Join FileTypes On Customers.File_type = FileTypes.Item_id Where @1 "
-    "Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
+    "Order By @day(Vouchers.Trans_date), Vouchers.Trans_id, Customers.Cust_name");
 
 // Each voucher is read with the patient's membership in its bill's contract.
 const QString Receipts430 = QStringLiteral(
@@ -122,7 +136,7 @@ const QString Receipts430 = QStringLiteral(
     "Customer_Contracts.Cust_id And Bills_a.Contract_id = Customer_Contracts.Contract_id Left Join Customers On "
     "Vouchers.Cust_id = Customers.Cust_id Left Join VoucherTypes On Vouchers.Trans_type = VoucherTypes.Item_id Left "
     "Join BillTypes On Vouchers.Bill_type = BillTypes.Item_id Left Join FileTypes On Customers.File_type = "
-    "FileTypes.Item_id Where @1 Order By Vouchers.Trans_date, Vouchers.Trans_id, Customers.Cust_name");
+    "FileTypes.Item_id Where @1 Order By @day(Vouchers.Trans_date), Vouchers.Trans_id, Customers.Cust_name");
 
 ReceiptsInputs receipts(std::function<void(ReceiptsInputs &)> change)
 {
@@ -216,7 +230,7 @@ const QString VoucherIncome = QStringLiteral(
     "Vouchers.Bill_id, Customers.Cust_name, Customers.Cust_name_e, FileTypes.Name_a As FileTypeA, FileTypes.Name_e As "
     "FileTypeE, Customers.File_id, Vouchers.Debits, Vouchers.Credits From Vouchers Left Join Customers On "
     "Vouchers.Cust_id = Customers.Cust_id Left Join BillTypes On Vouchers.Bill_type = BillTypes.Item_id Left Join "
-    "FileTypes On Customers.File_type = FileTypes.Item_id Where @1 Order By Vouchers.Trans_date, Vouchers.Trans_time");
+    "FileTypes On Customers.File_type = FileTypes.Item_id Where @1 Order By @day(Vouchers.Trans_date), Vouchers.Trans_time");
 
 const QString UserDaily413 = QStringLiteral(
     "Select VoucherTypes.Name_a As VoucherTypeA, VoucherTypes.Name_e As VoucherTypeE, Vouchers.Trans_id, "
@@ -226,7 +240,7 @@ const QString UserDaily413 = QStringLiteral(
     "Vouchers Left Join Customers On Vouchers.Cust_id = Customers.Cust_id Left Join VoucherTypes On "
     "Vouchers.Trans_type = VoucherTypes.Item_id Left Join FileTypes On Customers.File_type = FileTypes.Item_id Left "
     "Join PayMethods On Vouchers.Pay_method = PayMethods.Item_id Where @1 Order By Vouchers.Pay_method, "
-    "Vouchers.Trans_date");
+    "@day(Vouchers.Trans_date)");
 
 TEST(BillReportQueries, VoucherIncomeOfAUserADoctorAndAClinic)
 {
@@ -280,7 +294,7 @@ const QString Visits435 = QStringLiteral(
     "Doctors.Name_a As DoctorNameA, Doctors.Name_e As DoctorNamee From Bills_a Left Join Customers On Bills_a.Cust_id "
     "= Customers.Cust_id Left Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id Left Join FileTypes On "
     "Customers.File_type = FileTypes.Item_id Left Join LClinic On Bills_a.Clinic_id = LClinic.Item_id Left Join "
-    "Doctors On Bills_a.Doctor_id = Doctors.Doctor_id Where @1 Order By Bills_a.Bill_date, Bills_a.Clinic_id, "
+    "Doctors On Bills_a.Doctor_id = Doctors.Doctor_id Where @1 Order By @day(Bills_a.Bill_date), Bills_a.Clinic_id, "
     "Bills_a.Bill_type");
 
 // The bill income rows: `clinic` holds the clinic's columns of report 436.
@@ -317,15 +331,16 @@ const QString Technician509 = QStringLiteral(
     "Customers On Bills_a.Cust_id = Customers.Cust_id Left Join FileTypes On Customers.File_type = FileTypes.Item_id "
     "Left Join Bills_b On Bills_a.Bill_type = Bills_b.Bill_type And Bills_a.Bill_id = Bills_b.Bill_id Left Join "
     "technical_b On Bills_b.Tech_id = technical_b.Tech_id Where @1 Order By Bills_b.Tech_id, Bills_a.Bill_type, "
-    "Bills_a.Bill_date");
+    "@day(Bills_a.Bill_date)");
 
 TEST(BillReportQueries, VisitsAndIncomeOfClinicsDoctorsAndTechnicians)
 {
     const QString notVoided = QStringLiteral("(Bills_a.Deleted = 0)  And (")
                               + onDays("Bills_a.Bill_date", 20240301, 20240307) + QStringLiteral(")");
-    const QString clinics = billIncome(true, QStringLiteral("Bills_a.Clinic_id, Bills_a.Bill_type, Bills_a.Bill_date"));
+    const QString clinics =
+        billIncome(true, QStringLiteral("Bills_a.Clinic_id, Bills_a.Bill_type, @day(Bills_a.Bill_date)"));
     const QString doctors =
-        billIncome(false, QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, Bills_a.Bill_date"));
+        billIncome(false, QStringLiteral("Bills_a.Doctor_id, Bills_a.Bill_type, @day(Bills_a.Bill_date)"));
     check({
         {"435 clinic box on",
          [] {
@@ -402,12 +417,12 @@ const QString UserCompany443 = QStringLiteral(
     "Left Join company_Contracts On Bills_a.Contract_id = company_Contracts.Contract_id Left Join Customers On "
     "Bills_a.Cust_id = Customers.Cust_id Left Join Contract_Classes On Bills_a.Contract_id = Contract_Classes.Contract_id "
     "And Bills_a.Contract_class_id = Contract_Classes.Class_id Where (Bills_a.Co_disc > 0) And @1 Order By "
-    "company_Contracts.Company_id, Bills_a.Contract_class_id, Bills_a.Bill_date, Bills_a.Cust_id, Bills_a.Bill_id");
+    "company_Contracts.Company_id, Bills_a.Contract_class_id, @day(Bills_a.Bill_date), Bills_a.Cust_id, Bills_a.Bill_id");
 
 const QString UserNormal443 = QStringLiteral(
     "Select Bills_a.Bill_id, Bills_a.Bill_date, Bills_a.Amount, Bills_a.Cust_id, Customers.File_id, Customers.Cust_name "
     "As CustName, Bills_a.Claim_id, Bills_a.Total_Cost, Bills_a.Co_disc, Bills_a.Pat_disc From Bills_a Left Join "
-    "Customers On Bills_a.Cust_id = Customers.Cust_id Where @1 Order By Bills_a.Bill_date, Bills_a.Cust_id, "
+    "Customers On Bills_a.Cust_id = Customers.Cust_id Where @1 Order By @day(Bills_a.Bill_date), Bills_a.Cust_id, "
     "Bills_a.Bill_id");
 
 const QString VouchersOfBills445 = QStringLiteral(
@@ -426,10 +441,11 @@ const QString UserCompany445 =
         " Left Join company_Contracts On a.Contract_id = company_Contracts.Contract_id Left Join Contract_Classes On "
         "a.Contract_id = Contract_Classes.Contract_id And a.Contract_class_id = Contract_Classes.Class_id Left Join "
         "Customers On a.Cust_id = Customers.Cust_id Where @1 Group By Vouchers.Bill_type, Vouchers.Bill_id, "
-        "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.Cust_id, a.Contract_id, a.Contract_class_id, "
+        "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.iAdjust, a.Cust_id, a.Contract_id, "
+        "a.Contract_class_id, "
         "company_Contracts.Company_id, company_Contracts.Contract_Name_a, company_Contracts.Contract_Name_e, "
         "Contract_Classes.Name_a, Contract_Classes.Name_e, Customers.File_id, Customers.Cust_name Order By "
-        "company_Contracts.Company_id, a.Contract_class_id, a.Bill_date, a.Cust_id, Vouchers.Bill_id");
+        "company_Contracts.Company_id, a.Contract_class_id, @day(a.Bill_date,a.iAdjust), a.Cust_id, Vouchers.Bill_id");
 
 const QString UserNormal445 =
     QStringLiteral(
@@ -439,8 +455,8 @@ const QString UserNormal445 =
     + VouchersOfBills445
     + QStringLiteral(
         " Left Join Customers On a.Cust_id = Customers.Cust_id Where @1 Group By Vouchers.Bill_type, Vouchers.Bill_id, "
-        "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.Cust_id, Customers.File_id, Customers.Cust_name "
-        "Order By a.Bill_date, a.Cust_id, Vouchers.Bill_id");
+        "a.Total_Cost, a.Co_disc, a.Pat_disc, a.Amount, a.Bill_date, a.iAdjust, a.Cust_id, Customers.File_id, "
+        "Customers.Cust_name Order By @day(a.Bill_date,a.iAdjust), a.Cust_id, Vouchers.Bill_id");
 
 const QString Release451 = QStringLiteral(
     "Select Bills_a.Doctor_id, Doctors.Name_a As DoctorNameA, Doctors.Name_e As DoctorNameE, Customers.Cust_name, "
@@ -450,7 +466,7 @@ const QString Release451 = QStringLiteral(
     "Bills_a.Bill_time From Bills_a Inner Join BillTypes On Bills_a.Bill_type = BillTypes.Item_id Inner Join Doctors "
     "On Bills_a.Doctor_id = Doctors.Doctor_id Inner Join Customers On Bills_a.Cust_id = Customers.Cust_id Inner Join "
     "FileTypes On Customers.File_type = FileTypes.Item_id Where @1 Order By Bills_a.Contract_id, "
-    "Bills_a.Contract_class_id, Bills_a.Bill_date, Bills_a.Bill_time");
+    "Bills_a.Contract_class_id, @day(Bills_a.Bill_date), Bills_a.Bill_time");
 
 TEST(BillReportQueries, UserIncomeInBothLayoutsAndBillsRelease)
 {

@@ -146,7 +146,8 @@ TEST(CompanyReportRules, CompanyStatement438)
     EXPECT_TRUE(
         Rep438::Sql(in(false, "3", "2", true)).startsWith(QStringLiteral("Select Bills_a.Bill_id, Bills_a.Cust_id")));
     EXPECT_TRUE(Rep438::Sql(in(false, "3", "2", true))
-                    .endsWith(QStringLiteral("Order By Bills_a.Bill_date, Bills_a.Bill_id, Bills_a.Cust_id")));
+                    .endsWith(QStringLiteral("Order By ") + ReportDayOrder(QStringLiteral("Bills_a.Bill_date"))
+                              + QStringLiteral(", Bills_a.Bill_id, Bills_a.Cust_id")));
     const QString detail = Rep438::Sql(in(false, "3", "2", false));
     EXPECT_TRUE(detail.contains(QStringLiteral("Bills_b.Qty * Bills_b.Unit_price As Total_Cost")));
     EXPECT_TRUE(detail.contains(QStringLiteral("Proc_b.Cost As ProcCost From Bills_b Inner Join Bills_a")));

@@ -86,6 +86,10 @@ TEST(PatientReportTexts, StatusTextsOfSessionsAndLines)
     const int today = Vel::QDateToIntDate(Today);
     const int yesterday = Vel::QDateToIntDate(Today.addDays(-1));
     const int tomorrow = Vel::QDateToIntDate(Today.addDays(1));
+    // A Hijri session read with its invoice's adjustment: the same stored
+    // date names today under 0 and yesterday under 1.
+    const long long day = Today.toJulianDay();
+    const int hijriToday = days::DateOf(day, true, 0);
     struct Case
     {
         int status;
@@ -93,8 +97,14 @@ TEST(PatientReportTexts, StatusTextsOfSessionsAndLines)
         SessionList list;
         const char *english;
         const char *arabic;
+        int adjust = 0;
     };
     const Case cases[] = {
+        {0, hijriToday, SessionList::Patient, "Active", "سارية"},
+        {0, hijriToday, SessionList::Patient, "Expired", "منتهية", 1},
+        {0, hijriToday, SessionList::Patient, "Active", "سارية", -1},
+        {0, days::DateOf(day - 1, true, 1), SessionList::Patient, "Expired", "منتهية", 1},
+        {0, days::DateOf(day, true, 2), SessionList::Patient, "Active", "سارية", 2},
         {1, tomorrow, SessionList::Patient, "Deleted", "ملغاه"},
         {2, yesterday, SessionList::Patient, "Completed", "تمت"},
         {0, today, SessionList::Patient, "Active", "سارية"},
@@ -111,8 +121,8 @@ TEST(PatientReportTexts, StatusTextsOfSessionsAndLines)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.status << " " << c.date << " " << int(c.list));
-        EXPECT_EQ(StatusName(c.status, c.date, Today, c.list, false), QString::fromUtf8(c.english));
-        EXPECT_EQ(StatusName(c.status, c.date, Today, c.list, true), QString::fromUtf8(c.arabic));
+        EXPECT_EQ(StatusName(c.status, c.date, c.adjust, Today, c.list, false), QString::fromUtf8(c.english));
+        EXPECT_EQ(StatusName(c.status, c.date, c.adjust, Today, c.list, true), QString::fromUtf8(c.arabic));
     }
     EXPECT_EQ(StatusIsCompName(true, false), QStringLiteral("Completed"));
     EXPECT_EQ(StatusIsCompName(true, true), QStringLiteral("تمت"));
@@ -327,8 +337,8 @@ TEST(PatientPeriodics, SqlOfBothLayouts)
          inputs(true, false),
          {"From Bills_c C ", "Where (1=1) and ((B.IsCompleted = 0) And (A.IsPeriodic<>0) And (C.Status <> 2)) ",
           "and (A.Deleted = 0) ", "Cu.Cust_name As CustNameA",
-          "Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, C.Row_Id"},
-         {"Cust_id=", "Bill_id=", "Bill_date Between"}},
+          "Order By B.Bill_id, B.Bill_Type, C.Proc_Row_Id, (Case When C.Bill_date Between", "), C.Row_id"},
+         {"Cust_id=", "Bill_id=", "Bill_date Between 2024"}},
         {"details with completed",
          inputs(true, true),
          {"Where (1=1) and (A.IsPeriodic<>0) and (A.Deleted = 0) "},
@@ -343,7 +353,7 @@ TEST(PatientPeriodics, SqlOfBothLayouts)
          {"Select Bills_b.*, Bills_a.Cust_ID", "Where ((Bills_b.IsCompleted = 0) And (Bills_a.IsPeriodic<>0)) ",
           "and (Bills_a.Deleted = 0) ",
           "Order By Bills_a.Bill_id, Bills_a.Bill_Type, Bills_a.Bill_date, Bills_b.Row_Id"},
-         {"Bills_c", "Cust_id=", "Bill_date Between"}},
+         {"Bills_c", "Cust_id=", "Bill_date Between 2024"}},
         {"general with completed",
          inputs(false, true),
          {"Where (Bills_a.IsPeriodic<>0) and (Bills_a.Deleted = 0) "},
@@ -353,8 +363,8 @@ TEST(PatientPeriodics, SqlOfBothLayouts)
          {"and (Bills_a.Cust_id=5001) ", "and (Bills_a.Bill_id=3) ",
           "and (Bills_a.Bill_date Between 20240301 And 20240331 Or ", "Bills_a.iAdjust = -1)"},
          {}},
-        {"a period checked without both dates", periodWithoutDates, {}, {"Bill_date Between"}},
-        {"dates without the period checked", periodUnchecked, {}, {"Bill_date Between"}},
+        {"a period checked without both dates", periodWithoutDates, {}, {"Bill_date Between 2024"}},
+        {"dates without the period checked", periodUnchecked, {}, {"Bill_date Between 2024"}},
         {"a kept number with a blank box", blankBox, {}, {"Cust_id=5001"}},
     };
     for (const Case &c : cases) {
@@ -379,17 +389,23 @@ TEST(DoctorPeriodics, SqlOfTheDoctorAndThePeriod)
         QString doctor;
         QString where;
     };
-    const QString order = QStringLiteral(") Order By A.Doctor_id, C.Bill_date, C.Bill_time");
+    // A session's date read with its invoice's adjustment (ReportDayOrderTest runs the order).
+    const QString order = QStringLiteral(") Order By A.Doctor_id, ")
+                          + days::RealDaySql({QStringLiteral("C.Bill_date"), QStringLiteral("A.iAdjust")})
+                          + QStringLiteral(", C.Bill_time");
+    const auto onSessionDays = [](int first, int last) {
+        return StoredDaysCondition({QStringLiteral("C.Bill_date"), QStringLiteral("A.iAdjust")}, first, last, 0);
+    };
     const Case cases[] = {
         {"one day, a doctor",
          {20240305, 20240305},
          QStringLiteral("43"),
-         QStringLiteral(" Where (A.Deleted = 0) And (A.doctor_id=43) And (") + onDays("C.Bill_date", 20240305, 20240305)
+         QStringLiteral(" Where (A.Deleted = 0) And (A.doctor_id=43) And (") + onSessionDays(20240305, 20240305)
              + order},
         {"a range, every doctor",
          {20240301, 20240331},
          QString(),
-         QStringLiteral(" Where (A.Deleted = 0) And (") + onDays("C.Bill_date", 20240301, 20240331) + order},
+         QStringLiteral(" Where (A.Deleted = 0) And (") + onSessionDays(20240301, 20240331) + order},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

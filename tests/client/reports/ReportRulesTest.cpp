@@ -232,8 +232,8 @@ TEST(VatReportQuery, TheWholeSqlText)
                        "Left Join FileTypes On Customers.File_type = FileTypes.Item_id "
                        "Where (")
         + onDays("Bills_a.Bill_date", 20240305, 20240305)
-        + QStringLiteral(") And (Bills_A.Clinic_id=42) And (Bills_a.Bill_type=1) "
-                         "order by Bills_a.Bill_Date ,Bills_a.Bill_type  ");
+        + QStringLiteral(") And (Bills_A.Clinic_id=42) And (Bills_a.Bill_type=1) order by ")
+        + ReportDayOrder(QStringLiteral("Bills_a.Bill_date")) + QStringLiteral(", Bills_a.Bill_type  ");
     const VatQueryInputs inputs{{20240305, 20240305}, true, QStringLiteral("42"), PatientKind::Normal};
     EXPECT_EQ(RepVatTax::Sql(inputs, {}), head + tail);
     EXPECT_EQ(RepVatTax::Sql(inputs, {false, true, true}),

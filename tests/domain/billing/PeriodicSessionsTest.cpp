@@ -3,6 +3,7 @@
 // leaves, and the session requests on the wire.
 #include "domain/billing/InvoiceTotals.h"
 #include "domain/billing/PeriodicSessions.h"
+#include "domain/dates/RealDays.h"
 
 #include <QDate>
 #include <gtest/gtest.h>
@@ -120,12 +121,36 @@ TEST(PeriodicSessions, RecountCapsAtTheQuantity)
 
 TEST(PeriodicSessions, HowASessionShows)
 {
-    const int today = 20250310;
-    EXPECT_EQ(SessionShownOf(SessionPlanned, today, today), SessionShown::Active);
-    EXPECT_EQ(SessionShownOf(SessionPlanned, 20250311, today), SessionShown::Active);
-    EXPECT_EQ(SessionShownOf(SessionPlanned, 20250309, today), SessionShown::Expired);
-    EXPECT_EQ(SessionShownOf(SessionDeleted, 20250311, today), SessionShown::Deleted);
-    EXPECT_EQ(SessionShownOf(SessionCompleted, 20250309, today), SessionShown::Completed);
+    // Planned and today compared as the real days they name, in either
+    // calendar, each Hijri date with its own adjustment.
+    const long long dec10 = QDate(2026, 12, 10).toJulianDay();
+    const auto hijri = [dec10](int daysOn, int adjust) { return days::DateOf(dec10 + daysOn, true, adjust); };
+    const int today = 20261210;
+    const int sameNumber = hijri(0, 0); // 10 December under 0, 9 under 1, 11 under -1
+    const struct
+    {
+        int status, planned, plannedAdjust, today, todayAdjust;
+        SessionShown shown;
+    } cases[] = {
+        {SessionPlanned, today, 0, today, 0, SessionShown::Active},
+        {SessionPlanned, 20261211, 0, today, 0, SessionShown::Active},
+        {SessionPlanned, 20261209, 0, today, 0, SessionShown::Expired},
+        {SessionPlanned, 0, 0, today, 0, SessionShown::Expired},
+        {SessionPlanned, 20260230, 0, today, 0, SessionShown::Expired},
+        // A Gregorian session after a switch to Hijri, and a Hijri one back in Gregorian.
+        {SessionPlanned, 20261211, 0, hijri(0, 1), 1, SessionShown::Active},
+        {SessionPlanned, 20261209, 0, hijri(0, 1), 1, SessionShown::Expired},
+        {SessionPlanned, hijri(1, 1), 1, today, 0, SessionShown::Active},
+        {SessionPlanned, hijri(-1, 1), 1, today, 0, SessionShown::Expired},
+        // One stored Hijri date names another day under another adjustment.
+        {SessionPlanned, sameNumber, -1, today, 0, SessionShown::Active},
+        {SessionPlanned, sameNumber, 1, today, 0, SessionShown::Expired},
+        {SessionDeleted, 20261211, 0, today, 0, SessionShown::Deleted},
+        {SessionCompleted, 20261209, 0, today, 0, SessionShown::Completed},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(SessionShownOf(c.status, c.planned, c.plannedAdjust, c.today, c.todayAdjust), c.shown)
+            << c.planned << "/" << c.plannedAdjust << " on " << c.today << "/" << c.todayAdjust;
     EXPECT_EQ(SessionShownText(SessionShown::Expired, false), QStringLiteral("Expired"));
     EXPECT_EQ(SessionShownText(SessionShown::Deleted, true), QStringLiteral("ملغاه"));
     EXPECT_EQ(LineStatusText(true, true), QStringLiteral("تمت"));
