@@ -1,14 +1,16 @@
 // The time of a login's password hashing. Baseline: the hand-made
 // PBKDF2-HMAC-SHA256 loop over QMessageAuthenticationCode that hashes were
 // made with before, at their former count (100,000); measured: the stored
-// hash's check through OpenSSL at the count new hashes get. The two take
-// turns, and both must give the same key for the same count, so they are
-// known to do the same work.
+// hash's check at the count new hashes get, beside OpenSSL's own PBKDF2 at
+// that count (what the check was made with before its loop of its own). The
+// three take turns, and all must give the same key for the same count, so
+// they are known to do the same work.
 #include "server/security/PasswordHash.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QMessageAuthenticationCode>
+#include <openssl/evp.h>
 #include <algorithm>
 #include <cstdio>
 #include <vector>
@@ -39,6 +41,15 @@ QByteArray formerLoop(const QByteArray &password, const QByteArray &salt, int it
     return key.left(32);
 }
 
+QByteArray openSsl(const QByteArray &password, const QByteArray &salt, int iterations)
+{
+    QByteArray key(32, '\0');
+    PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()),
+                      reinterpret_cast<const unsigned char *>(salt.constData()), int(salt.size()), iterations,
+                      EVP_sha256(), int(key.size()), reinterpret_cast<unsigned char *>(key.data()));
+    return key;
+}
+
 double medianOf(std::vector<double> v)
 {
     std::sort(v.begin(), v.end());
@@ -52,13 +63,14 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QByteArray password = "s3cret-of-a-user";
     const QByteArray salt = "0123456789abcdef";
-    if (formerLoop(password, salt, 1000) != PasswordHash::pbkdf2Sha256(password, salt, 1000)) {
-        std::printf("the two computations differ\n");
+    if (formerLoop(password, salt, 1000) != PasswordHash::pbkdf2Sha256(password, salt, 1000)
+        || openSsl(password, salt, 1000) != PasswordHash::pbkdf2Sha256(password, salt, 1000)) {
+        std::printf("the computations differ\n");
         return 1;
     }
     const QString stored = PasswordHash::make(QString::fromUtf8(password));
     constexpr int Rounds = 7;
-    std::vector<double> former, current;
+    std::vector<double> former, current, library;
     bool verified = true;
     for (int i = 0; i < Rounds; ++i) {
         QElapsedTimer t;
@@ -68,6 +80,9 @@ int main(int argc, char **argv)
         t.restart();
         verified = PasswordHash::verify(QString::fromUtf8(password), stored) && verified;
         current.push_back(t.nsecsElapsed() / 1e6);
+        t.restart();
+        openSsl(password, salt, PasswordHash::DefaultIterations);
+        library.push_back(t.nsecsElapsed() / 1e6);
     }
     if (!verified) {
         std::printf("the stored hash did not verify\n");
@@ -77,8 +92,10 @@ int main(int argc, char **argv)
     std::printf("A login's password hashing, median of %d alternating runs:\n", Rounds);
     std::printf("  former loop over Qt's HMAC, %7d iterations: %8.1f ms\n", PasswordHash::FormerIterations,
                 medianOf(former));
-    std::printf("  OpenSSL,                    %7d iterations: %8.1f ms\n", PasswordHash::DefaultIterations,
+    std::printf("  the server's check,         %7d iterations: %8.1f ms\n", PasswordHash::DefaultIterations,
                 medianOf(current));
+    std::printf("  OpenSSL's PBKDF2,           %7d iterations: %8.1f ms\n", PasswordHash::DefaultIterations,
+                medianOf(library));
     std::printf("  ratio: %.2f (%.0f iterations per ms against %.0f)\n", ratio,
                 PasswordHash::DefaultIterations / medianOf(current), PasswordHash::FormerIterations / medianOf(former));
     return 0;

@@ -1,12 +1,24 @@
 // Salted PBKDF2 password hashes.
+//
+// The iterations run on OpenSSL's SHA-256 block function (which uses the
+// processor's SHA instructions where it has them) from the two HMAC states
+// of the password, made once: each iteration is then two blocks and nothing
+// else. OpenSSL's own PBKDF2 copies and frees its HMAC contexts at every
+// iteration, which costs more than the hashing itself; the keys are the same
+// (the tests hold both to the published vectors and to each other).
+#define OPENSSL_SUPPRESS_DEPRECATED // the block function is all this file needs of the low-level interface
 #include "server/security/PasswordHash.h"
 
 #include "platform/remote/TlsThreadState.h"
 
 #include <QRandomGenerator>
 #include <QStringList>
+#include <QtEndian>
+#include <algorithm>
 #include <atomic>
-#include <openssl/evp.h>
+#include <cstring>
+#include <openssl/crypto.h>
+#include <openssl/sha.h>
 
 namespace PasswordHash {
 
@@ -46,14 +58,79 @@ qint64 iterationsVerified()
 
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
 {
-    QByteArray key(keyLength, '\0');
     // Hashes are made on the pools' threads.
     remote::freeTlsStateWithThread();
-    const int made = PKCS5_PBKDF2_HMAC(
-        password.constData(), int(password.size()), reinterpret_cast<const unsigned char *>(salt.constData()),
-        int(salt.size()), iterations, EVP_sha256(), keyLength, reinterpret_cast<unsigned char *>(key.data()));
-    // The library fails only out of memory; an empty key then matches no stored hash.
-    return made == 1 ? key : QByteArray();
+    if (iterations < 1 || keyLength < 1)
+        return QByteArray();
+    // The HMAC key's inner and outer states, each after its padded key block.
+    unsigned char key[SHA256_CBLOCK] = {};
+    if (password.size() > SHA256_CBLOCK)
+        SHA256(reinterpret_cast<const unsigned char *>(password.constData()), size_t(password.size()), key);
+    else if (!password.isEmpty())
+        std::memcpy(key, password.constData(), size_t(password.size()));
+    unsigned char pad[SHA256_CBLOCK];
+    SHA256_CTX inner, outer;
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = static_cast<unsigned char>(key[i] ^ 0x36);
+    SHA256_Init(&inner);
+    SHA256_Update(&inner, pad, sizeof pad);
+    for (int i = 0; i < SHA256_CBLOCK; ++i)
+        pad[i] = static_cast<unsigned char>(key[i] ^ 0x5c);
+    SHA256_Init(&outer);
+    SHA256_Update(&outer, pad, sizeof pad);
+    OPENSSL_cleanse(key, sizeof key);
+    OPENSSL_cleanse(pad, sizeof pad);
+
+    // A digest as the one block the next hash reads: its 32 bytes, the end
+    // mark and the length of the message (the padded key block and the digest).
+    unsigned char block[SHA256_CBLOCK] = {};
+    block[SHA256_DIGEST_LENGTH] = 0x80;
+    qToBigEndian<quint64>(quint64(SHA256_CBLOCK + SHA256_DIGEST_LENGTH) * 8, block + SHA256_CBLOCK - 8);
+    const auto digestInto = [&block](const SHA256_CTX &state) {
+        for (int w = 0; w < 8; ++w)
+            qToBigEndian<quint32>(state.h[w], block + 4 * w);
+    };
+
+    QByteArray out(keyLength, Qt::Uninitialized);
+    for (quint32 index = 1; qsizetype(index - 1) * SHA256_DIGEST_LENGTH < keyLength; ++index) {
+        // U1 = HMAC(password, salt || index), through the whole interface.
+        unsigned char first[SHA256_DIGEST_LENGTH];
+        unsigned char counter[4];
+        qToBigEndian<quint32>(index, counter);
+        SHA256_CTX ctx = inner;
+        SHA256_Update(&ctx, salt.constData(), size_t(salt.size()));
+        SHA256_Update(&ctx, counter, sizeof counter);
+        SHA256_Final(first, &ctx);
+        ctx = outer;
+        SHA256_Update(&ctx, first, sizeof first);
+        SHA256_Final(first, &ctx);
+        std::memcpy(block, first, sizeof first);
+        quint32 sum[8];
+        for (int w = 0; w < 8; ++w)
+            sum[w] = qFromBigEndian<quint32>(first + 4 * w);
+        // U2 ... Uc, each one block of the inner hash and one of the outer.
+        for (int i = 1; i < iterations; ++i) {
+            ctx = inner;
+            SHA256_Transform(&ctx, block);
+            digestInto(ctx);
+            ctx = outer;
+            SHA256_Transform(&ctx, block);
+            digestInto(ctx);
+            for (int w = 0; w < 8; ++w)
+                sum[w] ^= ctx.h[w];
+        }
+        unsigned char t[SHA256_DIGEST_LENGTH];
+        for (int w = 0; w < 8; ++w)
+            qToBigEndian<quint32>(sum[w], t + 4 * w);
+        const qsizetype at = qsizetype(index - 1) * SHA256_DIGEST_LENGTH;
+        std::memcpy(out.data() + at, t, size_t(std::min<qsizetype>(SHA256_DIGEST_LENGTH, keyLength - at)));
+        OPENSSL_cleanse(t, sizeof t);
+        OPENSSL_cleanse(sum, sizeof sum);
+    }
+    OPENSSL_cleanse(&inner, sizeof inner);
+    OPENSSL_cleanse(&outer, sizeof outer);
+    OPENSSL_cleanse(block, sizeof block);
+    return out;
 }
 
 QString make(const QString &password, int iterations)

@@ -3,7 +3,8 @@
 // Base64). Nothing ever reads a password back; a login recomputes the hash with
 // the stored salt and iterations and compares. A stored hash keeps its own
 // count; one of fewer iterations than a new hash gets is made anew at its
-// user's next successful login (needsRehash). The key comes from OpenSSL.
+// user's next successful login (needsRehash). The key is made on OpenSSL's
+// SHA-256.
 #pragma once
 
 #include <QByteArray>

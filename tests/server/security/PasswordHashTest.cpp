@@ -2,6 +2,7 @@
 #include "server/security/PasswordHash.h"
 
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -28,6 +29,45 @@ TEST(PasswordHash, MatchesKnownVectors)
     for (const auto &v : kVectors) {
         const QByteArray key = PasswordHash::pbkdf2Sha256(v.password, v.salt, v.iterations, v.length);
         EXPECT_EQ(key.toHex(), QByteArray(v.hex)) << v.password << " " << v.iterations;
+    }
+}
+
+// The key against OpenSSL's own PBKDF2 where the published vectors do not
+// reach: a password longer than a block (hashed first) and one a block
+// long, none at all, a salt that fills the first block, keys of part of a
+// block and of several.
+TEST(PasswordHash, MatchesOpenSslsPbkdf2AtTheEdges)
+{
+    const struct
+    {
+        QByteArray password;
+        QByteArray salt;
+        int iterations;
+        int length;
+    } cases[] = {
+        {QByteArray(65, 'p'), "salt", 3, 32},
+        {QByteArray(64, 'p'), "salt", 3, 32},
+        {QByteArray(200, '\xff'), "s", 2, 32},
+        {QByteArray(), "salt", 5, 32},
+        {"password", QByteArray(), 5, 32},
+        {"password", QByteArray(52, 's'), 7, 32},
+        {"password", QByteArray(60, 's'), 7, 32},
+        {"password", QByteArray(130, 's'), 7, 32},
+        {"password", "salt", 1, 1},
+        {"password", "salt", 1000, 33},
+        {"password", "salt", 9, 64},
+        {QByteArray("p\0ss", 4), QByteArray("s\0lt", 4), 11, 95},
+    };
+    for (const auto &c : cases) {
+        QByteArray expected(c.length, '\0');
+        ASSERT_EQ(PKCS5_PBKDF2_HMAC(c.password.constData(), int(c.password.size()),
+                                    reinterpret_cast<const unsigned char *>(c.salt.constData()), int(c.salt.size()),
+                                    c.iterations, EVP_sha256(), c.length,
+                                    reinterpret_cast<unsigned char *>(expected.data())),
+                  1);
+        EXPECT_EQ(PasswordHash::pbkdf2Sha256(c.password, c.salt, c.iterations, c.length).toHex(), expected.toHex())
+            << c.password.size() << "-byte password, " << c.salt.size() << "-byte salt, " << c.iterations
+            << " iterations, " << c.length << " bytes";
     }
 }
 
