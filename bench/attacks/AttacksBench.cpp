@@ -12,7 +12,8 @@
 //     nothing;
 //  4. an invoice save of as many changes of one line as fit the largest
 //     message the server reads (64 MiB), sent again and again; then three
-//     such at once;
+//     such at once, and six (more than the server's budget of large
+//     messages holds: the others wait unread);
 //  5. four sorting statements (a DISTINCT of long texts) with temporary
 //     files, each sent again as soon as it is answered;
 //  6. wrong passwords for "Admin" from 200 addresses (127.0.0.2 to
@@ -696,10 +697,12 @@ int main(int argc, char **argv)
     if (Chosen(4)) {
         int changes = 0;
         const QString body = LargestSave(&changes);
-        for (const int together : {1, 3})
+        for (const int together : {1, 3, 6})
             met = RunAttack(program, together,
                             QStringLiteral("4. %1 of %2 changes of one line (%3 MB, the largest message)")
-                                .arg(together == 1 ? QStringLiteral("a save") : QStringLiteral("three saves"))
+                                .arg(together == 1   ? QStringLiteral("a save")
+                                     : together == 3 ? QStringLiteral("three saves")
+                                                     : QStringLiteral("six saves"))
                                 .arg(changes)
                                 .arg(body.toUtf8().size() / MiB),
                             [&body](PlainClient &c, Answers &answers) {

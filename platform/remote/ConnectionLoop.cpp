@@ -3,9 +3,11 @@
 #include "Dispatcher.h"
 #include "FrameReader.h"
 #include "HttpRequestReader.h"
+#include "MessageBudget.h"
 #include "Outbox.h"
 #include "ServerTables.h"
 #include "Session.h"
+#include "ThreadPriority.h"
 #include "TlsStream.h"
 
 #include <QJsonDocument>
@@ -22,6 +24,7 @@
 #include <sys/socket.h>
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace remote {
@@ -135,6 +138,10 @@ struct ConnectionLoop::Connection
     HttpRequestReader http;
     std::shared_ptr<Session> session; // TCP: the connection's own
     std::weak_ptr<Session> httpSession; // HTTP: the session of the request last handed over
+    // The share of the budget of large messages the message being read
+    // holds; it goes with the message to its call.
+    std::shared_ptr<MessageBudget::Share> share;
+    bool held = false; // the next message waits for room in that budget
     qint64 openedMs = 0;
     qint64 lastByteMs = 0;
     bool closing = false; // closes once the answers waiting have left
@@ -152,6 +159,8 @@ ConnectionLoop::ConnectionLoop(const LoopContext &context)
     const ServerOptions &o = m_context.options;
     const int shortest = qMin(o.loginIdleMs > 0 ? o.loginIdleMs : 4000, o.stallMs > 0 ? o.stallMs : 4000);
     const int sweepMs = qBound(5, shortest / 4, 1000);
+    if (m_context.messages)
+        m_context.messages->onRoom([link = m_link] { link->post([](ConnectionLoop &l) { l.retryHeld(); }); });
     post([this, sweepMs] {
         m_sweeper = new QTimer(m_object);
         QObject::connect(m_sweeper, &QTimer::timeout, m_object, [this] { sweep(); });
@@ -367,6 +376,26 @@ void ConnectionLoop::resume(quint64 id)
         process(*it->second);
 }
 
+void ConnectionLoop::retryHeld()
+{
+    std::vector<quint64> held;
+    for (const auto &[id, c] : m_connections) {
+        if (c->held)
+            held.push_back(id);
+    }
+    for (const quint64 id : held)
+        resume(id);
+}
+
+bool ConnectionLoop::roomFor(Connection &c, qint64 bytes)
+{
+    if (c.share || !m_context.messages || !MessageBudget::isLarge(bytes))
+        return true;
+    c.share = m_context.messages->take(bytes);
+    c.held = !c.share;
+    return !c.held;
+}
+
 void ConnectionLoop::process(Connection &c)
 {
     const quint64 id = c.id;
@@ -380,8 +409,8 @@ void ConnectionLoop::process(Connection &c)
             watchWrites(c);
         const qsizetype buffered = c.protocol == WireProtocol::Frames ? c.frames.buffered() : c.http.buffered();
         const bool overBudget = c.shared->requestBytes.load() + c.shared->out.queuedBytes() > maxQueued;
-        const bool read =
-            parsed != Parsed::Closing && !overBudget && (parsed == Parsed::Free || buffered < ReadAheadBytes);
+        const bool read = parsed != Parsed::Closing && parsed != Parsed::Held && !overBudget
+                          && (parsed == Parsed::Free || buffered < ReadAheadBytes);
         c.reader->setEnabled(read);
         // Bytes a TLS stream read ahead of what was taken raise no notice of the socket.
         if (read && c.shared->out.isTls() && c.shared->out.hasPendingReceive())
@@ -410,7 +439,11 @@ ConnectionLoop::Parsed ConnectionLoop::processFrames(Connection &c)
             return Parsed::Waiting;
         if (c.shared->requestBytes.load() + c.shared->out.queuedBytes() > o.maxQueuedBytes)
             return Parsed::Waiting;
-        c.frames.setMaxMessageBytes(in ? o.maxMessageBytes : qMin(o.maxLoginMessageBytes, o.maxMessageBytes));
+        const qint64 max = in ? o.maxMessageBytes : qMin(o.maxLoginMessageBytes, o.maxMessageBytes);
+        c.frames.setMaxMessageBytes(max);
+        const qint64 coming = c.frames.nextLength();
+        if (coming > 0 && coming <= max && !roomFor(c, coming))
+            return Parsed::Held;
         QByteArray message;
         switch (c.frames.next(&message)) {
         case FrameReader::Status::NeedMore:
@@ -419,7 +452,7 @@ ConnectionLoop::Parsed ConnectionLoop::processFrames(Connection &c)
             close(c.id);
             return Parsed::Closed;
         case FrameReader::Status::Message:
-            dispatchFrame(c, message);
+            dispatchFrame(c, message, std::exchange(c.share, nullptr));
             break;
         }
     }
@@ -430,7 +463,8 @@ QThreadPool &ConnectionLoop::poolFor(const Session &session) const
     return session.isLoggedIn() || !m_context.entryPool ? *m_context.pool : *m_context.entryPool;
 }
 
-void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message)
+void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message,
+                                   std::shared_ptr<MessageBudget::Share> share)
 {
     const qint64 size = message.size();
     c.shared->requestBytes += size;
@@ -447,19 +481,43 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message)
         });
     };
     auto dropped = [shared, size] { shared->requestDone(size, false); };
+    QThreadPool *statements = m_context.statementPool;
+    const int nice = m_context.options.statementNice;
     QJsonObject request;
     if (size <= QuickRequestBytes && session->isIdle() && readRequest(message, &request)) {
-        if (!(isQuickCall(*session, request) && session->runHere(poolFor(*session), [&] { answer(request); })))
+        if (isQuickCall(*session, request) && session->runHere(poolFor(*session), [&] { answer(request); }))
+            return;
+        if (statements && runsClientStatements(*session, request))
+            session->post(
+                *statements,
+                [answer, request, nice] {
+                    lowerThisThread(nice);
+                    answer(request);
+                },
+                dropped);
+        else
             session->post(
                 poolFor(*session), [answer, request] { answer(request); }, dropped);
         return;
     }
+    // The message's share of the budget goes with the message, once its call has run.
     session->post(
         poolFor(*session),
-        [answer, shared, message, size] {
+        [answer, shared, message, size, share = std::move(share), session, statements, nice, dropped]() mutable {
             QJsonObject request;
             if (!readRequest(message, &request)) {
                 shared->requestDone(size, true);
+                return;
+            }
+            if (statements && runsClientStatements(*session, request)) {
+                // The call goes on at the statements' priority, next in the session's turn.
+                session->continueOn(
+                    *statements,
+                    [answer, request, nice, share = std::move(share)] {
+                        lowerThisThread(nice);
+                        answer(request);
+                    },
+                    dropped);
                 return;
             }
             answer(request);
@@ -518,6 +576,8 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
                 answerHere(c, httpErrorAnswer(status, refusal, true), true);
                 return Parsed::Closing;
             }
+            if (!roomFor(c, r.contentLength))
+                return Parsed::Held;
             c.http.bodyAllowed();
             if (r.expectContinue)
                 answerHere(c, QByteArray("HTTP/1.1 100 Continue\r\n\r\n"), false);
@@ -525,14 +585,16 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
         }
         case HttpRequestReader::Status::Request: {
             const HttpRequest r = c.http.take();
-            dispatchHttp(c, r.body, QString::fromLatin1(r.header(QByteArray(SessionHeader).toLower())), r.keepAlive);
+            dispatchHttp(c, r.body, QString::fromLatin1(r.header(QByteArray(SessionHeader).toLower())), r.keepAlive,
+                         std::exchange(c.share, nullptr));
             break;
         }
         }
     }
 }
 
-void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const QString &givenToken, bool keepAlive)
+void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const QString &givenToken, bool keepAlive,
+                                  std::shared_ptr<MessageBudget::Share> share)
 {
     QJsonParseError parseError;
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
@@ -566,7 +628,9 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
     std::shared_ptr<Shared> shared = c.shared;
     Session *s = session.get(); // the table or the task keeps it alive
     const QJsonObject request = doc.object();
-    auto answer = [shared, s, table, request, token, created, keepAlive, size, address = c.address] {
+    // The body's share of the budget goes with the request, once its call has run.
+    auto answer = [shared, s, table, request, token, created, keepAlive, size, address = c.address,
+                   share = std::move(share)] {
         s->setPeerAddress(address);
         bool succeeded = false;
         QByteArray answer = answerRequest(*s, request, 0, &succeeded);
@@ -585,11 +649,21 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
     };
     if (size <= QuickRequestBytes && isQuickCall(*s, request) && s->runHere(poolFor(*s), answer))
         return;
-    session->post(poolFor(*session), answer, [shared, table, token, keepAlive, size] {
+    auto dropped = [shared, table, token, keepAlive, size] {
         table->release(token, false);
         shared->send({httpErrorAnswer(401, QStringLiteral("Session expired or unknown"), !keepAlive)});
         shared->requestDone(size, !keepAlive);
-    });
+    };
+    if (m_context.statementPool && runsClientStatements(*s, request))
+        session->post(
+            *m_context.statementPool,
+            [answer, nice = m_context.options.statementNice] {
+                lowerThisThread(nice);
+                answer();
+            },
+            dropped);
+    else
+        session->post(poolFor(*session), answer, dropped);
 }
 
 void ConnectionLoop::watchWrites(Connection &c)
@@ -672,8 +746,9 @@ void ConnectionLoop::sweep()
             continue;
         }
         // Part of a message, and then nothing.
+        // (A connection held for room in the budget of large messages is not read, so sends nothing.)
         const bool partial = c.protocol == WireProtocol::Frames ? c.frames.buffered() > 0 : c.http.inRequest();
-        if (o.stallMs > 0 && partial && !busy && now - c.lastByteMs > o.stallMs) {
+        if (o.stallMs > 0 && partial && !busy && !c.held && now - c.lastByteMs > o.stallMs) {
             stalled.push_back(id);
             continue;
         }

@@ -15,6 +15,10 @@
 //   until they shrink, so a peer that sends without reading is held back;
 // - a connection whose peer takes nothing of a waiting answer, or sends part
 //   of a message and nothing more, for stallMs is closed;
+// - a message above MessageBudget::LargeMessageBytes takes its length from
+//   the budget all connections share before its body is read; while there
+//   is no room, nothing more is read from its connection (it is woken when
+//   another message gives its bytes back);
 // - while the answers waiting on all connections together pass
 //   maxUnsentBytes, the connections whose peers have taken nothing of theirs
 //   for a second are closed, those holding most first, until they no longer
@@ -30,6 +34,7 @@
 // is closed without a word.
 #pragma once
 
+#include "MessageBudget.h"
 #include "RemoteServer.h"
 
 #include <QString>
@@ -58,6 +63,11 @@ struct LoopContext
     // of their own, so that no number of logins waiting for their password
     // checks holds a thread the calls of logged-in users need.
     QThreadPool *entryPool = nullptr;
+    // The calls that run a client's SQL (runsClientStatements): a pool
+    // whose threads run at the lower priority ServerOptions::statementNice
+    // gives, so that logins, saves and small calls go first when the
+    // processors are busy; none: they run on `pool`.
+    QThreadPool *statementPool = nullptr;
     ServerOptions options;
     std::function<std::shared_ptr<Session>()> newSession;
     HttpSessionTable *httpSessions = nullptr;
@@ -67,6 +77,8 @@ struct LoopContext
     std::atomic<quint64> *requestsDone = nullptr;
     // Bytes of answers waiting to leave, over every connection of every loop.
     std::shared_ptr<std::atomic<qint64>> unsentBytes;
+    // Large messages being read or run, over every connection of every loop.
+    std::shared_ptr<MessageBudget> messages;
 };
 
 enum class WireProtocol { Frames, Http };
@@ -92,9 +104,10 @@ public:
 
 private:
     // What reading a connection's requests came to: it needs more bytes; it
-    // waits for requests under way; it closes once its answers are out; it
-    // is closed.
-    enum class Parsed { Free, Waiting, Closing, Closed };
+    // waits for requests under way; its next message waits for room in the
+    // budget of large messages; it closes once its answers are out; it is
+    // closed.
+    enum class Parsed { Free, Waiting, Held, Closing, Closed };
     // Where a connection stands before its requests: its first byte tells
     // TLS from plain; its TLS handshake is under way; it carries requests.
     enum class Stage { Sniff, Handshake, Open };
@@ -106,13 +119,19 @@ private:
     bool establish(Connection &c);
     void writable(quint64 id);
     void resume(quint64 id);
+    // Goes on with the connections whose next message waits for room.
+    void retryHeld();
+    // Whether the connection's next message, of `bytes`, may be read: it is
+    // small, or it has its share of the budget (taken now if need be).
+    bool roomFor(Connection &c, qint64 bytes);
     void process(Connection &c);
     Parsed processFrames(Connection &c);
     Parsed processHttp(Connection &c);
     // The pool a call of `session` runs on (LoopContext::entryPool).
     QThreadPool &poolFor(const Session &session) const;
-    void dispatchFrame(Connection &c, const QByteArray &message);
-    void dispatchHttp(Connection &c, const QByteArray &body, const QString &token, bool keepAlive);
+    void dispatchFrame(Connection &c, const QByteArray &message, std::shared_ptr<MessageBudget::Share> share);
+    void dispatchHttp(Connection &c, const QByteArray &body, const QString &token, bool keepAlive,
+                      std::shared_ptr<MessageBudget::Share> share);
     // Sends an answer the loop makes itself; `close` ends the connection after it.
     void answerHere(Connection &c, const QByteArray &bytes, bool close);
     void watchWrites(Connection &c);

@@ -369,6 +369,19 @@ bool isQuickCall(const Session &session, const QJsonObject &request)
     return method && method->work == Work::Quick;
 }
 
+bool runsClientStatements(const Session &session, const QJsonObject &request)
+{
+    if (!session.isLoggedIn())
+        return false;
+    const QJsonValue call = request.value(QLatin1String("call"));
+    if (!call.isString()) // a provider's request, as handle() reads it
+        return request.value(QLatin1String("provider")).isString();
+    const ServerClassInfo *info = nullptr;
+    QString error;
+    const MethodInfo *method = findMethod(session.classes(), call.toString(), &info, &error);
+    return method && method->statements == Statements::Client && method->work != Work::Quick;
+}
+
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)
 {
     PacketAnswer big;

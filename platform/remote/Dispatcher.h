@@ -24,6 +24,10 @@ QJsonObject handleRequest(Session &session, const QJsonObject &request);
 // transport may answer on the networking thread. False for anything else,
 // unknown methods and malformed requests included.
 bool isQuickCall(const Session &session, const QJsonObject &request);
+// Whether the request runs a client's SQL (a provider request, or a call of
+// a method of Statements::Client that is not quick) on a session a user is
+// logged in to: the calls CallAdmission counts.
+bool runsClientStatements(const Session &session, const QJsonObject &request);
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom = 0, bool *succeeded = nullptr);
 
 } // namespace remote

@@ -17,6 +17,13 @@ void frameInPlace(QByteArray *message)
     qToBigEndian<quint32>(quint32(message->size() - FrameHeadBytes), message->data());
 }
 
+qint64 FrameReader::nextLength() const
+{
+    if (m_broken || m_buffer.size() - m_offset < 4)
+        return -1;
+    return qFromBigEndian<quint32>(m_buffer.constData() + m_offset);
+}
+
 FrameReader::Status FrameReader::next(QByteArray *message)
 {
     if (m_broken)
@@ -35,13 +42,22 @@ FrameReader::Status FrameReader::next(QByteArray *message)
         m_buffer.reserve(m_offset + 4 + length); // a large message grows its buffer once
         return Status::NeedMore;
     }
+    const qsizetype end = m_offset + 4 + qsizetype(length);
+    if (m_offset == 0 && end == m_buffer.size()) {
+        // The message is all the buffer holds: it takes the buffer, uncopied.
+        *message = std::move(m_buffer);
+        message->remove(0, 4);
+        m_buffer = QByteArray();
+        return Status::Message;
+    }
     *message = m_buffer.mid(m_offset + 4, length);
-    m_offset += 4 + length;
+    m_offset = end;
     if (m_offset == m_buffer.size()) {
         m_buffer.clear();
         m_offset = 0;
     } else if (m_offset > 1024 * 1024) {
-        m_buffer.remove(0, m_offset);
+        // What follows is copied out, so that a large message's room goes.
+        m_buffer = m_buffer.mid(m_offset);
         m_offset = 0;
     }
     return Status::Message;

@@ -30,6 +30,8 @@ public:
     void setMaxMessageBytes(qint64 max) { m_max = max; }
     // Bytes read and not yet taken by a message.
     qsizetype buffered() const { return m_buffer.size() - m_offset; }
+    // The length the next message's head gives; -1 until its head is in.
+    qint64 nextLength() const;
     // Takes the next whole message out of the buffer when there is one.
     Status next(QByteArray *message);
     bool isBroken() const { return m_broken; }

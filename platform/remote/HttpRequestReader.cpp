@@ -51,14 +51,25 @@ HttpRequestReader::Status HttpRequestReader::next()
         m_buffer.reserve(m_offset + m_request.contentLength); // a large body grows its buffer once
         return Status::NeedMore;
     }
+    const qsizetype end = m_offset + m_request.contentLength;
+    if (end == m_buffer.size() && m_request.contentLength > 64 * 1024) {
+        // A large body last in the buffer takes the buffer, uncopied.
+        m_request.body = std::move(m_buffer);
+        m_request.body.remove(0, m_offset);
+        m_buffer = QByteArray();
+        m_offset = 0;
+        m_scanned = 0;
+        return Status::Request;
+    }
     m_request.body = m_buffer.mid(m_offset, m_request.contentLength);
-    m_offset += m_request.contentLength;
+    m_offset = end;
     if (m_offset == m_buffer.size()) {
         m_buffer.clear();
         m_offset = 0;
         m_scanned = 0;
     } else if (m_offset > 64 * 1024) {
-        m_buffer.remove(0, m_offset);
+        // What follows is copied out, so that a large body's room goes.
+        m_buffer = m_buffer.mid(m_offset);
         m_offset = 0;
         m_scanned = 0;
     }

@@ -171,6 +171,7 @@ public:
     QThread io;
     QThreadPool pool;
     QThreadPool entryPool; // the calls of sessions without a user (LoopContext)
+    QThreadPool statementPool; // the calls running a client's SQL, at a lower priority (LoopContext)
     QObject *context = nullptr;
     std::atomic<quint16> tcpPort{0};
     std::atomic<quint16> httpPort{0};
@@ -351,6 +352,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     // Logins waiting for their password checks (PasswordChecks bounds how
     // many wait) each hold a thread of this pool.
     c->entryPool.setMaxThreadCount(options.threads > 0 ? options.threads : qMax(64, 16 * QThread::idealThreadCount()));
+    c->statementPool.setMaxThreadCount(c->mostThreads);
     c->counter.setLimits(options.maxConnections, options.maxConnectionsPerAddress);
     c->httpSessions.setLimits(options.maxHttpSessions, options.maxHttpSessionsPerUser,
                               options.maxHttpSessionsPerAddress, options.httpSessionTimeoutMs, options.loginIdleMs);
@@ -361,6 +363,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     LoopContext loopContext;
     loopContext.pool = &c->pool;
     loopContext.entryPool = &c->entryPool;
+    loopContext.statementPool = options.statementNice > 0 ? &c->statementPool : nullptr;
     loopContext.options = options;
     loopContext.newSession = [c] { return c->newSession(); };
     loopContext.httpSessions = &c->httpSessions;
@@ -368,6 +371,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     loopContext.tcpSessions = &c->tcpCount;
     loopContext.requestsDone = &c->requestsDone;
     loopContext.unsentBytes = std::make_shared<std::atomic<qint64>>(0);
+    loopContext.messages = std::make_shared<MessageBudget>(options.maxLargeMessagesBytes);
     const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 2);
     for (int i = 0; i < loops; ++i)
         c->loops.push_back(std::make_unique<ConnectionLoop>(loopContext));
@@ -400,12 +404,14 @@ void RemoteServer::stop()
     c->httpSessions.closeAll();
     c->pool.waitForDone();
     c->entryPool.waitForDone();
+    c->statementPool.waitForDone();
     c->runInIo([c] { // answers still waiting for their delay are dropped
         delete c->timers;
         c->timers = nullptr;
     });
     c->pool.waitForDone();
     c->entryPool.waitForDone();
+    c->statementPool.waitForDone();
     c->loops.clear();
     c->io.quit();
     c->io.wait();

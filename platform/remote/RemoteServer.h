@@ -91,6 +91,11 @@ struct ServerOptions
     // the connections whose peers took nothing of theirs for a second are
     // closed, those holding most first. 0: no bound.
     qint64 maxUnsentBytes = 256 * 1024 * 1024;
+    // Messages above 64 KiB being read or run, over all connections
+    // (MessageBudget): a connection whose next message would pass this is
+    // not read from until others end; a message alone always passes. 0: no
+    // bound.
+    qint64 maxLargeMessagesBytes = 128 * 1024 * 1024;
     // A statement of a session that runs longer is stopped with an error; 0: no limit.
     int statementLimitMs = 60 * 1000;
     // A client's statement that runs while its connection has held the
@@ -111,6 +116,12 @@ struct ServerOptions
     // rows no fetch asks for within providerIdleMs are given up.
     qint64 providerPartBytes = 8 * 1024 * 1024;
     int providerIdleMs = 60 * 1000;
+    // The calls that run a client's SQL (those CallAdmission counts) run on
+    // threads of their own at this nice value (Linux's scheduling priority
+    // of a thread: higher is lower; 0 to 19), so that when the processors
+    // are busy the server's logins, saves and small calls go before clients'
+    // statements. 0: they run on the calls' pool, as others.
+    int statementNice = 10;
     // Threads running calls. 0: one per processor (at least 4), which serves
     // short calls fastest, and more while every thread is held by a long
     // call and none ends, up to four per processor (at least 32).

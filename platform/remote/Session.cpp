@@ -2,6 +2,7 @@
 
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
+#include "ThreadPriority.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QRandomGenerator>
@@ -142,7 +143,7 @@ void Session::post(QThreadPool &pool, std::function<void()> task, std::function<
         QMutexLocker lock(&m_queueMutex);
         if (!m_closed.load()) {
             m_pool = &pool;
-            m_queue.push_back({std::move(task), std::move(dropped)});
+            m_queue.push_back({std::move(task), std::move(dropped), &pool});
             queued = true;
             start = !m_running;
             m_running = true;
@@ -156,7 +157,20 @@ void Session::post(QThreadPool &pool, std::function<void()> task, std::function<
     if (!start)
         return;
     auto self = shared_from_this();
-    pool.start([self] { self->drain(); });
+    pool.start([self, on = &pool] { self->drain(on); });
+}
+
+void Session::continueOn(QThreadPool &pool, std::function<void()> task, std::function<void()> dropped)
+{
+    {
+        QMutexLocker lock(&m_queueMutex);
+        if (!m_closed.load()) {
+            m_queue.push_front({std::move(task), std::move(dropped), &pool});
+            return;
+        }
+    }
+    if (dropped)
+        dropped();
 }
 
 bool Session::isIdle()
@@ -187,11 +201,11 @@ bool Session::runHere(QThreadPool &pool, const std::function<void()> &task)
             return true;
         }
     }
-    pool.start([self = shared_from_this()] { self->drain(); });
+    pool.start([self = shared_from_this(), on = &pool] { self->drain(on); });
     return true;
 }
 
-void Session::drain()
+void Session::drain(QThreadPool *on)
 {
     for (;;) {
         Task task;
@@ -199,6 +213,18 @@ void Session::drain()
             QMutexLocker lock(&m_queueMutex);
             if (m_queue.empty()) {
                 m_running = false;
+                return;
+            }
+            if (m_queue.front().pool && m_queue.front().pool != on) {
+                // The next task's pool takes the turn (its threads may run at another priority).
+                QThreadPool *next = m_queue.front().pool;
+                lock.unlock();
+                auto start = [self = shared_from_this(), next] { next->start([self, next] { self->drain(next); }); };
+                // A thread a lowered one starts would be as low: the server's own thread starts it.
+                if (isThisThreadLowered() && m_scheduler)
+                    m_scheduler(0, start);
+                else
+                    start();
                 return;
             }
             task = std::move(m_queue.front());
@@ -265,7 +291,7 @@ void Session::resume()
     QThreadPool *pool = m_pool;
     auto self = shared_from_this();
     if (pool)
-        pool->start([self] { self->drain(); });
+        pool->start([self, pool] { self->drain(pool); });
 }
 
 void Session::close()

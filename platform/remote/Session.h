@@ -107,7 +107,12 @@ public:
     // at a time. A task that will not run (the session closed, or a call
     // before it ended the session) is handed to `dropped` instead, on
     // whichever thread drops it.
+    // A task runs on its own pool: when the task before it ran on another,
+    // the session's turn moves to that pool's threads first.
     void post(QThreadPool &pool, std::function<void()> task, std::function<void()> dropped = {});
+    // From the session's running task: `task` runs next, before the tasks
+    // queued behind the running one, on `pool` (dropped as post's are).
+    void continueOn(QThreadPool &pool, std::function<void()> task, std::function<void()> dropped = {});
     // Queues `task` behind the session's calls after `ms` milliseconds, when
     // the session has run a task of the server's pool and still lives then;
     // otherwise (a session outside a server) it never runs.
@@ -147,8 +152,11 @@ private:
     {
         std::function<void()> run;
         std::function<void()> dropped;
+        QThreadPool *pool = nullptr;
     };
-    void drain();
+    // Runs the queued tasks of `on` in order; hands the turn to another
+    // pool when the next task is of that one.
+    void drain(QThreadPool *on);
     void resume();
 
     QString m_id;

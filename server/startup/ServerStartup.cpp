@@ -537,6 +537,7 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.maxClientCalls = number("Port", "MaxStatements", o.maxClientCalls);
     constexpr qint64 MB = 1024 * 1024;
     o.maxUnsentBytes = number("Port", "MaxUnsentMB", int(o.maxUnsentBytes / MB)) * MB;
+    o.maxLargeMessagesBytes = number("Port", "LargeMessagesMB", int(o.maxLargeMessagesBytes / MB)) * MB;
     o.tempStatementBytes = number("Connection", "TempStatementMB", int(o.tempStatementBytes / MB)) * MB;
     o.tempTotalBytes = number("Connection", "TempTotalMB", int(o.tempTotalBytes / MB)) * MB;
     return o;

@@ -130,12 +130,13 @@ public:
     // PartsIdleSeconds (60: rows waiting for a provider's fetch),
     // MaxStatementsPerUser (4) and MaxStatements (16: calls running a
     // client's SQL at once, of one user and in all), MaxUnsentMB (256:
-    // answers waiting to leave over all connections); section Connection, keys
-    // CommandTimeout (seconds a client's statement may run, 60; 0 for no
-    // limit), WriteCommandTimeout (seconds a client's statement may hold
-    // the database's writes, 2; 0 for no limit), TempStatementMB (200) and
-    // TempTotalMB (400: temporary files of a client's statement, and of all
-    // at once). 0 in a Port key means no limit too.
+    // answers waiting to leave over all connections), LargeMessagesMB (128:
+    // messages above 64 KiB being read or run over all connections); section
+    // Connection, keys CommandTimeout (seconds a client's statement may run,
+    // 60; 0 for no limit), WriteCommandTimeout (seconds a client's statement
+    // may hold the database's writes, 2; 0 for no limit), TempStatementMB
+    // (200) and TempTotalMB (400: temporary files of a client's statement,
+    // and of all at once). 0 in a Port key means no limit too.
     static remote::ServerOptions ReadServerLimits();
     // The limits of the database's write-ahead log (see sql::WalKeeper):
     // section Connection, keys LogTruncateMB (4: a log past it is

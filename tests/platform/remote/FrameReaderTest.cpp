@@ -10,7 +10,8 @@ using namespace remote;
 
 TEST(FrameReader, MessagesComeOutWhateverTheCuts)
 {
-    const QByteArray messages[] = {"{\"a\":1}", QByteArray(70000, 'x'), "{}"};
+    // The long one leaves more than a megabyte read in front of the next.
+    const QByteArray messages[] = {"{\"a\":1}", QByteArray(70000, 'x'), QByteArray(1100 * 1024, 'y'), "{}"};
     QByteArray stream;
     for (const QByteArray &m : messages)
         stream += frameMessage(m);
@@ -20,11 +21,17 @@ TEST(FrameReader, MessagesComeOutWhateverTheCuts)
         for (qsizetype i = 0; i < stream.size(); i += cut) {
             reader.append(stream.mid(i, cut));
             QByteArray m;
-            while (reader.next(&m) == FrameReader::Status::Message)
+            for (;;) {
+                const qint64 coming = reader.nextLength();
+                if (reader.next(&m) != FrameReader::Status::Message)
+                    break;
+                EXPECT_EQ(coming, m.size()) << "cut " << cut;
                 got.append(m);
+            }
+            EXPECT_EQ(reader.nextLength(), reader.buffered() < 4 ? -1 : messages[got.size()].size()) << "cut " << cut;
         }
-        ASSERT_EQ(got.size(), 3) << "cut " << cut;
-        for (int k = 0; k < 3; ++k)
+        ASSERT_EQ(got.size(), 4) << "cut " << cut;
+        for (int k = 0; k < 4; ++k)
             EXPECT_EQ(got[k], messages[k]) << "cut " << cut;
         EXPECT_FALSE(reader.isBroken());
     }

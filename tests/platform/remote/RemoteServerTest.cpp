@@ -18,7 +18,11 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 using namespace remote;
 using remotetest::ServerFixture;
@@ -182,6 +186,64 @@ TEST(RemoteServer, OneSessionsCallsRunInTheOrderSent)
     for (int i = 1; i <= 50; ++i)
         expected += QString::number(i) + ",";
     EXPECT_EQ(last.value("result").toObject().value("text").toString(), expected);
+}
+
+// Calls that run a client's SQL run on threads of lower priority, the
+// others not: a session's calls keep their order however they alternate,
+// and no thread of the calls' pool is left lowered by the hand-overs.
+TEST(RemoteServer, ClientStatementCallsRunLoweredAndInTurn)
+{
+    ServerFixture f;
+    const int base = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    const int lowered = std::max(base, remote::ServerOptions().statementNice);
+    ASSERT_GT(lowered, base) << "this test runs at the lowest priority already";
+    QTcpSocket s;
+    s.connectToHost(QStringLiteral("127.0.0.1"), f.server.tcpPort());
+    ASSERT_TRUE(s.waitForConnected(5000));
+    QByteArray burst = frameMessage(R"({"id":0,"call":"TTest.Login","params":["admin"]})");
+    constexpr int Calls = 60;
+    const char *methods[] = {"Append", "ClientAppend", "ClientAppend", "Append", "Niceness", "ClientNiceness"};
+    for (int i = 1; i <= Calls; ++i)
+        burst += frameMessage(QStringLiteral(R"({"id":%1,"call":"TTest.%2","params":[%3]})")
+                                  .arg(i)
+                                  .arg(QLatin1String(methods[i % 6]))
+                                  .arg(i % 6 < 4 ? QString::number(i) : QString())
+                                  .toUtf8());
+    s.write(burst);
+    FrameReader reader;
+    QByteArray message;
+    QString trail;
+    int answers = 0;
+    while (answers <= Calls && s.waitForReadyRead(5000)) {
+        reader.append(s.readAll());
+        while (reader.next(&message) == FrameReader::Status::Message) {
+            const QJsonObject a = QJsonDocument::fromJson(message).object();
+            const int id = a.value("id").toInt();
+            EXPECT_EQ(id, answers) << "in the order sent";
+            EXPECT_TRUE(a.value("ok").toBool()) << message.toStdString();
+            const QJsonObject typed = a.value("result").toObject();
+            const QJsonValue result = typed.isEmpty() ? QJsonValue() : *typed.begin();
+            if (id > 0 && id % 6 < 4) {
+                trail += QString::number(id) + ",";
+                EXPECT_EQ(result.toString(), trail) << id;
+            } else if (id > 0) {
+                EXPECT_EQ(result.toInt(), id % 6 == 4 ? base : lowered) << methods[id % 6];
+            }
+            ++answers;
+        }
+    }
+    EXPECT_EQ(answers, Calls + 1);
+    // Calls of other sessions at once: the pool's threads, new ones among them, are not lowered.
+    std::vector<std::unique_ptr<RemoteConnection>> others;
+    for (int i = 0; i < 8; ++i)
+        others.push_back(f.connect(i % 2 == 0 ? Transport::Tcp : Transport::Http));
+    for (auto &c : others) {
+        const CallResult r = c->call("TTest.Niceness");
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.result.toInt(), base);
+        const CallResult lowRun = c->call("TTest.ClientNiceness");
+        EXPECT_EQ(lowRun.result.toInt(), lowered);
+    }
 }
 
 TEST(RemoteServer, ClosingATcpConnectionEndsItsSessionAndFreesItsInstances)

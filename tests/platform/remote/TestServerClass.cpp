@@ -7,6 +7,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 #include <stdexcept>
+#include <sys/resource.h>
+#include <unistd.h>
 
 using namespace remote;
 
@@ -60,6 +62,11 @@ void TTest::slowAppend(Call &c)
     QThread::msleep(2);
     m_trail += QString::number(c.argInt(0)) + QLatin1Char(',');
     c.setResult(m_trail);
+}
+
+void TTest::niceness(Call &c)
+{
+    c.setResult(::getpriority(PRIO_PROCESS, id_t(::gettid())));
 }
 
 void TTest::ping(Call &c)
@@ -142,7 +149,12 @@ std::shared_ptr<ServerClassRegistry> testClasses()
         .method("Waiting", {}, VT::Integer, &TTest::waitingRows, Access::BeforeLogin)
         .method("Ping", {in(VT::Integer)}, VT::Integer, &TTest::ping, Access::AfterLogin, Work::Quick)
         .method("Trail", {}, VT::Text, &TTest::trail, Access::AfterLogin, Work::Quick)
-        .method("SlowAppend", {in(VT::Integer)}, VT::Text, &TTest::slowAppend);
+        .method("SlowAppend", {in(VT::Integer)}, VT::Text, &TTest::slowAppend)
+        .method("Niceness", {}, VT::Integer, &TTest::niceness)
+        // As a method that runs a client's SQL would be run.
+        .statementsOfNextMethods(Statements::Client)
+        .method("ClientAppend", {in(VT::Integer)}, VT::Text, &TTest::append)
+        .method("ClientNiceness", {}, VT::Integer, &TTest::niceness);
     auto registry = std::make_shared<ServerClassRegistry>();
     registry->add(std::move(info));
     return registry;

@@ -39,6 +39,8 @@ public:
     // The sum of its one or two numbers (the second may be left out).
     void sum(remote::Call &c) { c.setResult(c.argInt(0) + c.argInt(1)); }
     void append(remote::Call &c);
+    // The nice value of the thread the call runs on.
+    void niceness(remote::Call &c);
     void fail(remote::Call &c) { c.fail(QStringLiteral("Nothing to do")); }
     void raise(remote::Call &c);
     void wait(remote::Call &c)

@@ -30,6 +30,8 @@
 #include <QThread>
 #include <gtest/gtest.h>
 
+#include <latch>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
@@ -386,6 +388,90 @@ TEST_F(OneUserHoldsNoOne, SavesPastWhatAScreenSendsAreRefusedAtOnce)
     victims.expectServed("saves past what a screen sends");
     EXPECT_EQ(count("Bills_a"), invoices);
     EXPECT_EQ(count("Bills_b"), lines);
+}
+
+// Large messages sent at once on many connections, over both transports,
+// are read no more than the server's budget of them allows at a time: the
+// others wait unread, then each is answered; logins and deposits go on.
+TEST_F(OneUserHoldsNoOne, LargeMessagesSentTogetherWaitForTheirBudget)
+{
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.maxLargeMessagesBytes = 32 * 1024 * 1024;
+    // One networking thread: the bytes it holds, read on it, are one moment's.
+    options.ioThreads = 1;
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    Victims victims(server);
+    billing::InvoiceSaveRequest request;
+    request.header.billType = 1;
+    request.header.billId = 1;
+    billing::LineChange change;
+    change.kind = billing::LineChange::Update;
+    change.line.rowId = 1;
+    change.line.procId = 1;
+    change.line.qty = 1;
+    const auto text = [&](int lines) {
+        request.lines.fill(change, lines);
+        return QString::fromUtf8(QJsonDocument(billing::toJson(request)).toJson(QJsonDocument::Compact));
+    };
+    const qsizetype each = text(2).size() - text(1).size();
+    // About 12 MB (a message of about 14 MB once framed): two fit the budget at once.
+    const QString body = text(int(12 * 1024 * 1024 / each));
+    ASSERT_GT(body.size(), 11 * 1024 * 1024);
+    constexpr int Sent = 6;
+    std::latch ready(Sent + 1);
+    std::atomic<bool> sending{true};
+    std::atomic<qint64> mostHeld{0};
+    std::atomic<int> refused{0}, done{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < Sent; ++i)
+        threads.emplace_back([&, i] {
+            BareClient c(i % 2 == 0 ? Transport::Tcp : Transport::Http,
+                         i % 2 == 0 ? server.server().tcpPort() : server.server().httpPort());
+            const bool in = c.login(QStringLiteral("Admin"));
+            ready.arrive_and_wait();
+            if (!in) {
+                ADD_FAILURE() << "no login " << i;
+                return;
+            }
+            // Again and again for two seconds at least, while the victims go on.
+            QElapsedTimer clock;
+            clock.start();
+            for (int round = 0; round < 2 || clock.elapsed() < 2000; ++round) {
+                c.send(QStringLiteral("TMoneyService.SaveInvoice"), {body});
+                const QJsonObject answer = c.answer();
+                const QJsonObject result = answer.value(QLatin1String("result")).toObject();
+                const QString text = result.isEmpty() ? QString() : result.begin()->toString();
+                billing::InvoiceSaveAnswer saved;
+                QString error;
+                if (answer.value(QLatin1String("ok")).toBool()
+                    && billing::fromJson(QJsonDocument::fromJson(text.toUtf8()).object(), &saved, &error)
+                    && saved.refusal == finance::MoneyRefusal::BadRequest) {
+                    ++refused;
+                } else {
+                    ADD_FAILURE() << i << ": " << QJsonDocument(answer).toJson().left(300).toStdString();
+                    return;
+                }
+            }
+            ++done;
+        });
+    std::thread watch([&] {
+        while (sending) {
+            mostHeld = std::max(mostHeld.load(), server.server().heldBytes());
+            QThread::msleep(2);
+        }
+    });
+    ready.arrive_and_wait();
+    for (std::thread &t : threads)
+        t.join();
+    sending = false;
+    watch.join();
+    EXPECT_EQ(done.load(), Sent) << "every message was read in its turn and answered";
+    std::printf("most bytes held at once: %lld KB; %d messages of %lld KB on %d connections\n",
+                static_cast<long long>(mostHeld.load() / 1024), refused.load(),
+                static_cast<long long>(body.size() / 1024), Sent);
+    // The budget, and what each waiting connection read of its message before it waited.
+    EXPECT_LE(mostHeld.load(), options.maxLargeMessagesBytes + Sent * 1024 * 1024);
+    victims.expectServed("large messages at once");
 }
 
 // Sorting statements stop at their share of temporary space, and all of
