@@ -9,9 +9,13 @@
 #define OPENSSL_SUPPRESS_DEPRECATED // the block function is all this file needs of the low-level interface
 #include "server/security/PasswordHash.h"
 
+#include "platform/remote/ThreadPriority.h"
 #include "platform/remote/TlsThreadState.h"
 
 #include <QRandomGenerator>
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
 #include <QStringList>
 #include <QtEndian>
 #include <algorithm>
@@ -19,6 +23,8 @@
 #include <cstring>
 #include <openssl/crypto.h>
 #include <openssl/sha.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace PasswordHash {
 
@@ -40,6 +46,25 @@ bool sameBytes(const QByteArray &a, const QByteArray &b)
 
 std::atomic<qint64> verifiedIterations{0};
 
+thread_local bool lowPriority = false;
+std::atomic<int> loweredKeyNice{0};
+
+// The threads the keys of LowPriorityScope are made on, one per processor;
+// each lowers itself once (a thread's priority never rises again, and these
+// start no thread).
+QThreadPool &lowPool()
+{
+    static QThreadPool pool;
+    static const bool sized = [] {
+        pool.setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return true;
+    }();
+    Q_UNUSED(sized);
+    return pool;
+}
+
+QByteArray makeKey(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength);
+
 // The work of a verification, spent where there is no hash to check.
 bool spendVerification(const QString &password)
 {
@@ -56,7 +81,40 @@ qint64 iterationsVerified()
     return verifiedIterations.load();
 }
 
+LowPriorityScope::LowPriorityScope(bool low) : m_was(lowPriority)
+{
+    lowPriority = low;
+}
+
+LowPriorityScope::~LowPriorityScope()
+{
+    lowPriority = m_was;
+}
+
+int lastLoweredKeyNice()
+{
+    return loweredKeyNice.load();
+}
+
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
+{
+    if (!lowPriority)
+        return makeKey(password, salt, iterations, keyLength);
+    QByteArray key;
+    QSemaphore made;
+    lowPool().start([&] {
+        remote::lowerThisThread(LowPriorityScope::LowNice);
+        loweredKeyNice = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+        key = makeKey(password, salt, iterations, keyLength);
+        made.release();
+    });
+    made.acquire();
+    return key;
+}
+
+namespace {
+
+QByteArray makeKey(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength)
 {
     // Hashes are made on the pools' threads.
     remote::freeTlsStateWithThread();
@@ -132,6 +190,8 @@ QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
     OPENSSL_cleanse(block, sizeof block);
     return out;
 }
+
+} // namespace
 
 QString make(const QString &password, int iterations)
 {

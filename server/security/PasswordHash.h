@@ -32,4 +32,24 @@ qint64 iterationsVerified();
 // The PBKDF2-HMAC-SHA256 key of `password` (its UTF-8 bytes) and `salt`.
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations, int keyLength = 32);
 
+// While one lives on a thread (made with `low` true), the keys that thread
+// asks for are made on threads of lower scheduling priority (LowNice) and
+// waited for: the checks of logins a flood may send (from new addresses, or
+// with failures) yield the processors to all else the server does, the
+// login of a known workstation included.
+class LowPriorityScope
+{
+public:
+    static constexpr int LowNice = 10;
+    explicit LowPriorityScope(bool low = true);
+    ~LowPriorityScope();
+    LowPriorityScope(const LowPriorityScope &) = delete;
+    LowPriorityScope &operator=(const LowPriorityScope &) = delete;
+
+private:
+    bool m_was;
+};
+// The nice value of the thread that made the last key of a LowPriorityScope (tests).
+int lastLoweredKeyNice();
+
 } // namespace PasswordHash

@@ -121,6 +121,9 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     }
     // The answer waits, whatever it is; no thread waits with it.
     call.session().delayAnswer(delayMs);
+    // The check of a login from an unknown address, or with failures, yields
+    // the processors to the rest of the server.
+    const PasswordHash::LowPriorityScope lowered(!known);
     sql::SqlConnection::TrustedScope trusted(*db);
     TvelAdoConnection conn;
     conn.Attach(std::shared_ptr<sql::SqlConnection>(std::shared_ptr<void>(), db));

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +73,25 @@ TEST(PasswordHash, MatchesOpenSslsPbkdf2AtTheEdges)
             << c.password.size() << "-byte password, " << c.salt.size() << "-byte salt, " << c.iterations
             << " iterations, " << c.length << " bytes";
     }
+}
+
+// Keys asked for under a LowPriorityScope are the same, made on a thread of
+// lower priority; the asking thread's own priority is left as it was, and
+// the scope ends with its block.
+TEST(PasswordHash, KeysOfALowPriorityScopeAreMadeLoweredAndTheSame)
+{
+    const int base = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+    ASSERT_LT(base, PasswordHash::LowPriorityScope::LowNice) << "this test runs at that priority already";
+    const QByteArray normal = PasswordHash::pbkdf2Sha256("password", "salt", 4096);
+    {
+        const PasswordHash::LowPriorityScope lowered;
+        EXPECT_EQ(PasswordHash::pbkdf2Sha256("password", "salt", 4096), normal);
+        EXPECT_EQ(PasswordHash::lastLoweredKeyNice(), PasswordHash::LowPriorityScope::LowNice);
+        const QString stored = PasswordHash::make(QStringLiteral("pw"), 1000);
+        EXPECT_TRUE(PasswordHash::verify(QStringLiteral("pw"), stored));
+        EXPECT_FALSE(PasswordHash::verify(QStringLiteral("pX"), stored));
+    }
+    EXPECT_EQ(::getpriority(PRIO_PROCESS, id_t(::gettid())), base) << "the asking thread is not lowered";
 }
 
 TEST(PasswordHash, StoredTextVerifiesOnlyItsPassword)
