@@ -2,11 +2,7 @@
 #include "TlsStream.h"
 #include "TlsThreadState.h"
 
-#include <QCoreApplication>
-#include <QThread>
-#include <QVariant>
 #include <openssl/bio.h>
-#include <openssl/crypto.h>
 #include <openssl/err.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
@@ -60,26 +56,6 @@ bool load(SSL_CTX *context, const TlsIdentity &identity)
 }
 
 } // namespace
-
-void freeTlsStateWithThread()
-{
-    thread_local bool watched = false;
-    if (watched)
-        return;
-    watched = true;
-    QThread *thread = QThread::currentThread();
-    const QCoreApplication *app = QCoreApplication::instance();
-    if (!thread || (app && thread == app->thread()))
-        return;
-    // A pool's thread is started again after it expired: one connection
-    // per thread object.
-    static const char *const Watched = "halvoranFreesTlsState";
-    if (thread->property(Watched).toBool())
-        return;
-    thread->setProperty(Watched, true);
-    QObject::connect(
-        thread, &QThread::finished, thread, [] { OPENSSL_thread_stop(); }, Qt::DirectConnection);
-}
 
 std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity &identity, QString *error)
 {
