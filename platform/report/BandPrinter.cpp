@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 namespace {
 
@@ -45,12 +46,68 @@ std::shared_ptr<PageStyle> styleOf(const ReportObject &o)
 
 } // namespace
 
+BandPrinter::ObjectMemo &BandPrinter::memo(const ReportObject &o)
+{
+    auto [it, added] = m_objects.try_emplace(&o);
+    ObjectMemo &m = it->second;
+    if (added) {
+        m.style = styleOf(o);
+        m.format = ReportFormat::Pattern(o.format);
+    } else if (m.format.text() != o.format) {
+        // The object's format was changed since: what was kept of the old one goes.
+        m.format = ReportFormat::Pattern(o.format);
+        m.lastValue.reset();
+        m.lastText.clear();
+    }
+    return m;
+}
+
+namespace {
+
+// Whether `b` is the very value `a` is: the same type and the same content,
+// so that every text made of one is the text of the other (a floating
+// number to the bit; a date and time never, as its zone shows in its text).
+bool sameValue(const ReportValue &a, const ReportValue &b)
+{
+    if (a.type() != b.type())
+        return false;
+    switch (a.type()) {
+    case ReportValue::Type::Null:
+        return true;
+    case ReportValue::Type::Bool:
+        return a.toBool() == b.toBool();
+    case ReportValue::Type::Int:
+        return a.toInt() == b.toInt();
+    case ReportValue::Type::Float: {
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case ReportValue::Type::Money:
+        return a.toMoney().raw() == b.toMoney().raw();
+    case ReportValue::Type::Text:
+        return a.toText() == b.toText();
+    case ReportValue::Type::Date:
+        return a.toDate() == b.toDate();
+    case ReportValue::Type::DateTime:
+        return false;
+    }
+    return false;
+}
+
+} // namespace
+
+QString BandPrinter::formatted(ObjectMemo &memo, const ReportValue &value)
+{
+    if (!memo.lastValue || !sameValue(*memo.lastValue, value)) {
+        memo.lastText = memo.format.apply(value);
+        memo.lastValue = value;
+    }
+    return memo.lastText;
+}
+
 const std::shared_ptr<const PageStyle> &BandPrinter::style(const ReportObject &o)
 {
-    auto it = m_styles.find(&o);
-    if (it == m_styles.end())
-        it = m_styles.insert(&o, styleOf(o));
-    return *it;
+    return memo(o).style;
 }
 
 // A line keeps only its width and colour of the object's look.
@@ -81,19 +138,38 @@ bool BandPrinter::visible(const ReportObject &o, bool &shown)
 
 bool BandPrinter::objectText(const ReportObject &o, QString &text, std::optional<ReportValue> *value)
 {
+    return objectText(o, memo(o), text, value);
+}
+
+bool BandPrinter::objectText(const ReportObject &o, ObjectMemo &m, QString &text, std::optional<ReportValue> *value)
+{
     if (!o.dataField.isEmpty()) {
         QString e;
         auto v = m_state.field(o.dataset, o.dataField, e);
         if (!v)
             return m_state.fail(e);
-        text = ReportFormat::apply(o.format, *v);
+        text = formatted(m, *v);
         if (value)
-            *value = *v;
+            *value = std::move(*v);
         return true;
     }
     QString e;
-    if (!o.text.expand(m_state, o.format, text, e, value))
-        return m_state.fail(o.name.isEmpty() ? e : QStringLiteral("%1: %2").arg(o.name, e));
+    const auto failed = [&] { return m_state.fail(o.name.isEmpty() ? e : QStringLiteral("%1: %2").arg(o.name, e)); };
+    // A text of one expression, as a column's cell is: its value's text.
+    if (const ReportExpression *only = o.text.single()) {
+        QString exprError;
+        auto v = only->evaluate(m_state, exprError);
+        if (!v) {
+            e = TextTemplate::failure(*only, exprError);
+            return failed();
+        }
+        text = formatted(m, *v);
+        if (value)
+            *value = std::move(*v);
+        return true;
+    }
+    if (!o.text.expand(m_state, m.format, text, e, value))
+        return failed();
     return true;
 }
 
@@ -195,9 +271,10 @@ bool BandPrinter::print(const ReportBand &band, double top, size_t aggregateFrom
 
 bool BandPrinter::printText(const ReportObject &o, const QRectF &r, PreparedPage &page)
 {
+    ObjectMemo &m = memo(o);
     QString text;
     std::optional<ReportValue> value;
-    if (!objectText(o, text, &value))
+    if (!objectText(o, m, text, &value))
         return false;
     if (m_state.ctx.beforePrint) {
         const QString computed = text;
@@ -208,7 +285,7 @@ bool BandPrinter::printText(const ReportObject &o, const QRectF &r, PreparedPage
     QRectF box = r;
     if (o.stretch)
         box.setHeight(std::max(r.height(), TextMeasure::height(o.font, r.width(), text, o.wordWrap)));
-    PageItem &item = styledText(page, o, style(o), box, std::move(text));
+    PageItem &item = styledText(page, o, m.style, box, std::move(text));
     item.value = std::move(value);
     item.format = o.format;
     return true;

@@ -5,6 +5,9 @@
 #pragma once
 
 #include "EngineState.h"
+#include "ReportFormat.h"
+
+#include <unordered_map>
 
 class BandPrinter
 {
@@ -27,12 +30,30 @@ private:
     bool printChart(const ReportObject &o, const QRectF &r, PreparedPage &page);
     void printPicture(const ReportObject &o, const QRectF &r, const QString &file, PreparedPage &page);
 
+    // What the printer keeps of an object between the bands it prints: the
+    // look of its items, its display format read once, and the last value
+    // it formatted with that value's text (a column's cell often shows what
+    // the cell above it showed).
+    struct ObjectMemo
+    {
+        std::shared_ptr<const PageStyle> style;
+        ReportFormat::Pattern format;
+        std::optional<ReportValue> lastValue;
+        QString lastText;
+    };
+    ObjectMemo &memo(const ReportObject &o);
+    // objectText with what is kept of the object (its memo).
+    bool objectText(const ReportObject &o, ObjectMemo &m, QString &text, std::optional<ReportValue> *value);
+    // `value` in the object's display format.
+    static QString formatted(ObjectMemo &memo, const ReportValue &value);
+
     // The look of the items an object prints, made once for the object.
     const std::shared_ptr<const PageStyle> &style(const ReportObject &o);
     const std::shared_ptr<const PageStyle> &lineStyle(const ReportObject &o);
 
     EngineState &m_state;
     QHash<QString, QImage> m_pictures;
-    QHash<const ReportObject *, std::shared_ptr<const PageStyle>> m_styles;
+    // Node-based: a memo stays where it is while others are added.
+    std::unordered_map<const ReportObject *, ObjectMemo> m_objects;
     QHash<const ReportObject *, std::shared_ptr<const PageStyle>> m_lineStyles;
 };

@@ -30,12 +30,23 @@ size_t EngineState::rowSlot(const QString &lowerName) const
     return m_rows.size() - 1;
 }
 
+const EngineState::Spelling &EngineState::spelling(const QString &dataset) const
+{
+    for (const Spelling &s : m_spellings) {
+        if (s.name == dataset)
+            return s;
+    }
+    m_spellings.push_back({dataset, rowSlot(dataset.toLower()), source(dataset)});
+    return m_spellings.back();
+}
+
 void EngineState::setRow(const QString &dataset, int row, bool notify)
 {
-    m_rows[rowSlot(dataset.toLower())].second = row;
+    const Spelling &s = spelling(dataset);
+    m_rows[s.slot].second = row;
     if (!notify)
         return;
-    if (const ReportDataSource *src = source(dataset))
+    if (const ReportDataSource *src = s.source ? s.source : source(dataset))
         src->rowEntered(row);
     if (ctx.onRow)
         ctx.onRow(dataset, row, finalPass);
@@ -59,7 +70,7 @@ std::optional<ReportValue> EngineState::field(const QString &dataset, const QStr
                 return std::nullopt;
             }
             slot.index = slot.source->fieldIndex(fieldName);
-            slot.rowSlot = rowSlot(dataset.toLower());
+            slot.rowSlot = spelling(dataset).slot;
             it = m_fieldSlots.insert(std::pair(dataset, fieldName), slot);
         }
         FieldSlot slot = *it;

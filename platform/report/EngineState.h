@@ -33,7 +33,7 @@ public:
     // Moves `dataset` to `row`, telling the row callback when `notify` is set.
     void setRow(const QString &dataset, int row, bool notify = true);
     // The row `dataset` stands on (0 before the report moved it).
-    int currentRow(const QString &dataset) const { return m_rows[rowSlot(dataset.toLower())].second; }
+    int currentRow(const QString &dataset) const { return m_rows[spelling(dataset).slot].second; }
 
     std::optional<ReportValue> field(const QString &dataset, const QString &field, QString &error) const override;
     std::optional<ReportValue> name(const QString &name, QString &error) const override;
@@ -43,6 +43,16 @@ private:
     std::optional<ReportValue> variable(const QString &name, QString &error) const;
     // Where in m_rows the dataset named `lowerName` keeps its row (added on row 0 when new).
     size_t rowSlot(const QString &lowerName) const;
+    // A dataset's name as the template spells it, with its row's slot and
+    // its source, found once per spelling: the rows move for every printed
+    // row, and the templates name a handful of datasets.
+    struct Spelling
+    {
+        QString name;
+        size_t slot = 0;
+        const ReportDataSource *source = nullptr;
+    };
+    const Spelling &spelling(const QString &dataset) const;
 
     // Where a field named in an expression is read: its dataset, column and
     // the key of the dataset's current row; looked up once per spelling.
@@ -58,6 +68,7 @@ private:
     // The row each dataset stands on, by its name in lower case: a handful
     // of datasets, read for every cell and total, so a short list by position.
     mutable std::vector<std::pair<QString, int>> m_rows;
+    mutable std::vector<Spelling> m_spellings;
     mutable QHash<std::pair<QString, QString>, FieldSlot> m_fieldSlots;
     mutable QHash<const QString *, FieldSlot> m_slotsByName;
     mutable QHash<QString, std::shared_ptr<const ReportExpression>> m_variables;

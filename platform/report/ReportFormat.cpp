@@ -103,7 +103,14 @@ std::optional<DayAndTime> integerDayOf(qint64 v)
     return dayOf(QDate(year, month, day));
 }
 
-std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, const QString &pattern)
+// Whether a date pattern shows no day and no year: a whole number below
+// 2400 is then a time of day.
+bool showsTimeOnly(const QString &pattern)
+{
+    return !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
+}
+
+std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, bool timeOnly)
 {
     switch (value.type()) {
     case ReportValue::Type::Int:
@@ -111,8 +118,6 @@ std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, const QString &
         const qint64 v = value.toInt();
         if (v >= 10000101 && v <= 99991231)
             return integerDayOf(v);
-        const bool timeOnly =
-            !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
         if (timeOnly && v >= 0 && v < 2400) {
             const QTime time(int(v / 100), int(v % 100));
             return dayOf(QDate(1899, 12, 30), time.isValid() ? time : QTime(0, 0));
@@ -128,12 +133,40 @@ std::optional<DayAndTime> dayAndTimeOf(const ReportValue &value, const QString &
     }
 }
 
-QString twoDigits(int v)
+// `v` with at least two digits ("05"), added to `out`.
+void addTwoDigits(QString &out, int v)
 {
-    if (v < 0 || v > 99)
-        return QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
-    const QChar digits[2] = {QChar(u'0' + v / 10 % 10), QChar(u'0' + v % 10)};
-    return QString(digits, 2);
+    if (v < 0 || v > 99) {
+        out += QStringLiteral("%1").arg(v, 2, 10, QLatin1Char('0'));
+        return;
+    }
+    out += QChar(u'0' + v / 10);
+    out += QChar(u'0' + v % 10);
+}
+
+// `v` as QString::number writes it, added to `out`.
+void addNumber(QString &out, int v)
+{
+    if (v < 0 || v > 99) {
+        out += QString::number(v);
+        return;
+    }
+    if (v > 9)
+        out += QChar(u'0' + v / 10);
+    out += QChar(u'0' + v % 10);
+}
+
+// A year with at least four digits, as QString::number(year).rightJustified(4, '0') writes it.
+void addYear(QString &out, int year)
+{
+    if (year < 0 || year > 9999) {
+        out += QString::number(year).rightJustified(4, u'0');
+        return;
+    }
+    out += QChar(u'0' + year / 1000);
+    out += QChar(u'0' + year / 100 % 10);
+    out += QChar(u'0' + year / 10 % 10);
+    out += QChar(u'0' + year % 10);
 }
 
 } // namespace
@@ -173,9 +206,7 @@ QDateTime dateTimeOf(const ReportValue &value, const QString &pattern)
                 return {};
             return QDate(int(v / 10000), int(v / 100 % 100), int(v % 100)).startOfDay();
         }
-        const bool timeOnly =
-            !pattern.contains(u'd', Qt::CaseInsensitive) && !pattern.contains(u'y', Qt::CaseInsensitive);
-        if (timeOnly && v >= 0 && v < 2400)
+        if (showsTimeOnly(pattern) && v >= 0 && v < 2400)
             return QDateTime(QDate(1899, 12, 30), QTime(int(v / 100), int(v % 100)));
         return {};
     }
@@ -202,9 +233,165 @@ NumberPattern numberPattern(const QString &pattern)
 
 QString number(const QString &pattern, const ReportValue &value)
 {
+    return Pattern::forNumbers(pattern).apply(value);
+}
+
+QString date(const QString &pattern, const ReportValue &value)
+{
+    return Pattern::forDates(pattern).apply(value);
+}
+
+QString apply(const QString &pattern, const ReportValue &value)
+{
+    return Pattern(pattern).apply(value);
+}
+
+Pattern::Pattern(const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return;
+    *this = isDatePattern(pattern) ? forDates(pattern) : forNumbers(pattern);
+}
+
+Pattern Pattern::forDates(const QString &pattern)
+{
+    Pattern p;
+    p.m_kind = Kind::Date;
+    p.m_text = pattern;
+    p.readDate();
+    return p;
+}
+
+Pattern Pattern::forNumbers(const QString &pattern)
+{
+    Pattern p;
+    p.m_kind = Kind::Number;
+    p.m_text = pattern;
+    p.m_number = numberPattern(pattern);
+    return p;
+}
+
+// The pattern's pieces, read from the left: a quoted text is kept as it
+// stands, the longest field name at a place is a field, anything else is
+// kept as it stands.
+void Pattern::readDate()
+{
+    const QString &pattern = m_text;
+    m_twelveHours = pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
+    m_timeOnly = showsTimeOnly(pattern);
+    static const struct
+    {
+        QLatin1String name;
+        Piece piece;
+    } fields[] = {{QLatin1String("yyyy"), Piece::Year4}, {QLatin1String("yy"), Piece::Year2},
+                  {QLatin1String("dd"), Piece::Day2},    {QLatin1String("d"), Piece::Day},
+                  {QLatin1String("mm"), Piece::Month2},  {QLatin1String("m"), Piece::Month},
+                  {QLatin1String("hh"), Piece::Hour2},   {QLatin1String("h"), Piece::Hour},
+                  {QLatin1String("nn"), Piece::Minute2}, {QLatin1String("n"), Piece::Minute},
+                  {QLatin1String("ss"), Piece::Second2}, {QLatin1String("s"), Piece::Second},
+                  {QLatin1String("ampm"), Piece::AmPm}};
+    QString literal;
+    const auto endLiteral = [&] {
+        if (!literal.isEmpty())
+            m_parts.push_back({Piece::Literal, literal});
+        literal.clear();
+    };
+    qsizetype i = 0;
+    while (i < pattern.size()) {
+        const QChar c = pattern[i];
+        if (c == u'\'' || c == u'"') {
+            const qsizetype end = pattern.indexOf(c, i + 1);
+            literal += QStringView(pattern).mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
+            i = end < 0 ? pattern.size() : end + 1;
+            continue;
+        }
+        bool field = false;
+        for (const auto &f : fields) {
+            if (QStringView(pattern).mid(i, f.name.size()).compare(f.name, Qt::CaseInsensitive) == 0) {
+                endLiteral();
+                m_parts.push_back({f.piece, QString()});
+                i += f.name.size();
+                field = true;
+                break;
+            }
+        }
+        if (!field) {
+            literal += c;
+            ++i;
+        }
+    }
+    endLiteral();
+}
+
+QString Pattern::dateText(const ReportValue &value) const
+{
+    const std::optional<DayAndTime> when = dayAndTimeOf(value, m_timeOnly);
+    if (!when)
+        return value.toText();
+    const DayAndTime &d = *when;
+    const QTime t = when->time;
+    int hour = t.hour();
+    if (m_twelveHours) {
+        hour %= 12;
+        if (hour == 0)
+            hour = 12;
+    }
+    QString out;
+    out.reserve(m_text.size() + 4);
+    for (const Part &p : m_parts) {
+        switch (p.piece) {
+        case Piece::Literal:
+            out += p.literal;
+            break;
+        case Piece::Year4:
+            addYear(out, d.year);
+            break;
+        case Piece::Year2:
+            addTwoDigits(out, d.year % 100);
+            break;
+        case Piece::Day2:
+            addTwoDigits(out, d.day);
+            break;
+        case Piece::Day:
+            addNumber(out, d.day);
+            break;
+        case Piece::Month2:
+            addTwoDigits(out, d.month);
+            break;
+        case Piece::Month:
+            addNumber(out, d.month);
+            break;
+        case Piece::Hour2:
+            addTwoDigits(out, hour);
+            break;
+        case Piece::Hour:
+            addNumber(out, hour);
+            break;
+        case Piece::Minute2:
+            addTwoDigits(out, t.minute());
+            break;
+        case Piece::Minute:
+            addNumber(out, t.minute());
+            break;
+        case Piece::Second2:
+            addTwoDigits(out, t.second());
+            break;
+        case Piece::Second:
+            addNumber(out, t.second());
+            break;
+        case Piece::AmPm:
+            out += t.hour() < 12 ? QLatin1String("am") : QLatin1String("pm");
+            break;
+        }
+    }
+    return out;
+}
+
+QString Pattern::numberText(const ReportValue &value) const
+{
     if (!value.isNumber())
         return value.toText();
-    const NumberPattern p = numberPattern(pattern);
+    const NumberPattern &p = m_number;
     if (value.type() != ReportValue::Type::Float && p.maxDecimals <= 4) {
         char16_t digits[32];
         const qsizetype first = moneyDigits(value.toMoney(), p.maxDecimals, digits);
@@ -213,88 +400,17 @@ QString number(const QString &pattern, const ReportValue &value)
     return laidOut(QString::number(value.toDouble(), 'f', p.maxDecimals), p);
 }
 
-QString date(const QString &pattern, const ReportValue &value)
+QString Pattern::apply(const ReportValue &value) const
 {
-    const std::optional<DayAndTime> when = dayAndTimeOf(value, pattern);
-    if (!when)
-        return value.toText();
-    const DayAndTime &d = *when;
-    const QTime t = when->time;
-    const bool twelve = pattern.contains(QLatin1String("ampm"), Qt::CaseInsensitive);
-    QString out;
-    out.reserve(pattern.size() + 4);
-    qsizetype i = 0;
-    auto at = [&](QLatin1String tok) {
-        return QStringView(pattern).mid(i, tok.size()).compare(tok, Qt::CaseInsensitive) == 0;
-    };
-    int hour = t.hour();
-    if (twelve) {
-        hour %= 12;
-        if (hour == 0)
-            hour = 12;
+    switch (m_kind) {
+    case Kind::Date:
+        return dateText(value);
+    case Kind::Number:
+        return numberText(value);
+    case Kind::Plain:
+        break;
     }
-    while (i < pattern.size()) {
-        const QChar c = pattern[i];
-        if (c == u'\'' || c == u'"') {
-            const qsizetype end = pattern.indexOf(c, i + 1);
-            out += QStringView(pattern).mid(i + 1, (end < 0 ? pattern.size() : end) - i - 1);
-            i = end < 0 ? pattern.size() : end + 1;
-            continue;
-        }
-        if (at(QLatin1String("yyyy"))) {
-            out += QString::number(d.year).rightJustified(4, u'0');
-            i += 4;
-        } else if (at(QLatin1String("yy"))) {
-            out += twoDigits(d.year % 100);
-            i += 2;
-        } else if (at(QLatin1String("dd"))) {
-            out += twoDigits(d.day);
-            i += 2;
-        } else if (at(QLatin1String("d"))) {
-            out += QString::number(d.day);
-            i += 1;
-        } else if (at(QLatin1String("mm"))) {
-            out += twoDigits(d.month);
-            i += 2;
-        } else if (at(QLatin1String("m"))) {
-            out += QString::number(d.month);
-            i += 1;
-        } else if (at(QLatin1String("hh"))) {
-            out += twoDigits(hour);
-            i += 2;
-        } else if (at(QLatin1String("h"))) {
-            out += QString::number(hour);
-            i += 1;
-        } else if (at(QLatin1String("nn"))) {
-            out += twoDigits(t.minute());
-            i += 2;
-        } else if (at(QLatin1String("n"))) {
-            out += QString::number(t.minute());
-            i += 1;
-        } else if (at(QLatin1String("ss"))) {
-            out += twoDigits(t.second());
-            i += 2;
-        } else if (at(QLatin1String("s"))) {
-            out += QString::number(t.second());
-            i += 1;
-        } else if (at(QLatin1String("ampm"))) {
-            out += t.hour() < 12 ? QStringLiteral("am") : QStringLiteral("pm");
-            i += 4;
-        } else {
-            out += c;
-            ++i;
-        }
-    }
-    return out;
-}
-
-QString apply(const QString &pattern, const ReportValue &value)
-{
-    if (pattern.isEmpty())
-        return value.toText();
-    if (isDatePattern(pattern))
-        return date(pattern, value);
-    return number(pattern, value);
+    return value.toText();
 }
 
 } // namespace ReportFormat

@@ -71,6 +71,17 @@ bool TextTemplate::compile(const QString &text, QString &error)
 bool TextTemplate::expand(const ExpressionScope &scope, const QString &format, QString &out, QString &error,
                           std::optional<ReportValue> *only) const
 {
+    return expand(scope, ReportFormat::Pattern(format), out, error, only);
+}
+
+QString TextTemplate::failure(const ReportExpression &expr, const QString &error)
+{
+    return QStringLiteral("%1 in [%2]").arg(error, expr.text());
+}
+
+bool TextTemplate::expand(const ExpressionScope &scope, const ReportFormat::Pattern &format, QString &out,
+                          QString &error, std::optional<ReportValue> *only) const
+{
     out.clear();
     if (only)
         only->reset();
@@ -82,10 +93,10 @@ bool TextTemplate::expand(const ExpressionScope &scope, const QString &format, Q
         QString exprError;
         auto v = p.expr->evaluate(scope, exprError);
         if (!v) {
-            error = QStringLiteral("%1 in [%2]").arg(exprError, p.expr->text());
+            error = failure(*p.expr, exprError);
             return false;
         }
-        out += ReportFormat::apply(format, *v);
+        out += format.apply(*v);
         if (only && m_parts.size() == 1)
             *only = *v;
     }

@@ -10,6 +10,10 @@
 #include <memory>
 #include <vector>
 
+namespace ReportFormat {
+class Pattern;
+}
+
 class TextTemplate
 {
 public:
@@ -22,6 +26,16 @@ public:
     // receives its value; otherwise it is left empty.
     bool expand(const ExpressionScope &scope, const QString &format, QString &out, QString &error,
                 std::optional<ReportValue> *only = nullptr) const;
+    // The same with the display format read already.
+    bool expand(const ExpressionScope &scope, const ReportFormat::Pattern &format, QString &out, QString &error,
+                std::optional<ReportValue> *only = nullptr) const;
+    // The expression when the text is one expression and nothing else; null otherwise.
+    const ReportExpression *single() const
+    {
+        return m_parts.size() == 1 && m_parts.front().expr ? m_parts.front().expr.get() : nullptr;
+    }
+    // What expand() says when `expr`, a part of the text, fails with `error`.
+    static QString failure(const ReportExpression &expr, const QString &error);
     bool hasAggregate() const;
     bool isEmpty() const { return m_parts.empty(); }
     bool isConstant() const;

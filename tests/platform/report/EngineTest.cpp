@@ -1,4 +1,5 @@
 #include "platform/report/EngineState.h"
+#include "platform/report/ReportFormat.h"
 #include "platform/report/MemoryDataSource.h"
 #include "platform/report/ReportEngine.h"
 #include "platform/report/TemplateReader.h"
@@ -424,4 +425,70 @@ TEST(ReportEngine, EachFieldNameIsReadForWhatItSaysAtAnyAddress)
     QString error;
     EXPECT_EQ(state.field(dataset, name, error).value_or(ReportValue()).toText(), QStringLiteral("3"))
         << "the slot follows the dataset's row";
+}
+
+// The printer keeps the text of the last value each object formatted: a cell
+// whose value is the one above it shows the same text, and any other value,
+// even one equal to it by comparison (2.5 as money and as a floating number,
+// 1 and true, -0 and 0, a date and its integer form), shows its own.
+TEST(ReportEngine, ACellShowsItsOwnValueWhateverTheCellAboveShowed)
+{
+    const std::vector<ReportValue> values = {Currency::fromRaw(25000),
+                                             ReportValue(2.5),
+                                             Currency::fromRaw(25000),
+                                             Currency::fromRaw(25000),
+                                             ReportValue(qint64(1)),
+                                             ReportValue(true),
+                                             ReportValue(qint64(1)),
+                                             ReportValue(QStringLiteral("1")),
+                                             ReportValue(-0.0),
+                                             ReportValue(0.0),
+                                             ReportValue(QDate(2024, 3, 5)),
+                                             ReportValue(qint64(20240305)),
+                                             ReportValue(QDate(2024, 3, 5)),
+                                             ReportValue(),
+                                             ReportValue(),
+                                             ReportValue(QStringLiteral("x"))};
+    MemoryDataSource db({{QStringLiteral("V"), FT::Text}});
+    for (const ReportValue &v : values)
+        db.addRow({v});
+    ASSERT_NE(ReportFormat::apply(QString(), ReportValue(qint64(1))), ReportFormat::apply(QString(), ReportValue(true)))
+        << "the fixture holds values equal by comparison whose texts differ";
+
+    for (const char *format : {"", "#,##0", "0.00", "dd/mm/yyyy"}) {
+        SCOPED_TRACE(format);
+        // One cell is its value alone, the other its value between brackets.
+        const QByteArray json = QStringLiteral(R"({"name": "Cells", "page": {"width": 100, "height": 400},
+          "bands": [{"type": "masterData", "dataset": "db", "height": 6, "objects": [
+            {"name": "alone", "w": 40, "h": 6, "text": "[db.V]", "format": "%1"},
+            {"name": "framed", "x": 40, "w": 40, "h": 6, "text": "<[db.V]>", "format": "%1"}]}]})")
+                                    .arg(QString::fromLatin1(format))
+                                    .toUtf8();
+        const ReportTemplate t = readTemplate(json.constData());
+        ReportContext ctx;
+        ctx.datasets[QStringLiteral("db")] = &db;
+        PreparedReport out;
+        QString error;
+        ASSERT_TRUE(ReportEngine::prepare(t, ctx, out, error)) << error.toStdString();
+        const QStringList alone = textsNamed(out, QStringLiteral("alone"));
+        const QStringList framed = textsNamed(out, QStringLiteral("framed"));
+        std::vector<const PageItem *> aloneItems;
+        for (const PreparedPage &p : out.pages) {
+            for (const PageItem &i : p.items) {
+                if (i.name == QLatin1String("alone"))
+                    aloneItems.push_back(&i);
+            }
+        }
+        ASSERT_EQ(aloneItems.size(), values.size());
+        for (size_t row = 0; row < values.size(); ++row) {
+            const QString expected = ReportFormat::apply(QString::fromLatin1(format), values[row]);
+            SCOPED_TRACE(row);
+            EXPECT_EQ(aloneItems[row]->text, expected);
+            EXPECT_EQ(framed.value(qsizetype(row)), u'<' + expected + u'>');
+            ASSERT_TRUE(aloneItems[row]->value);
+            EXPECT_EQ(aloneItems[row]->value->type(), values[row].type()) << "the item keeps its own value";
+            EXPECT_EQ(aloneItems[row]->value->toText(), values[row].toText());
+        }
+        EXPECT_EQ(alone.size(), qsizetype(values.size()));
+    }
 }
