@@ -1,8 +1,6 @@
 // Declared column types and the catalog of tables the dialect layer consults.
 #include "SqlCatalog.h"
 
-#include <QRegularExpression>
-
 namespace sql {
 
 ValueKind kindOfType(const QString &t)
@@ -21,23 +19,96 @@ ValueKind kindOfType(const QString &t)
     return kinds.value(t, ValueKind::Unknown);
 }
 
+namespace {
+
+// The white space and word characters of a declared type, ASCII only.
+bool isBlank(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r';
+}
+
+bool isWordChar(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_';
+}
+
+bool isDigitChar(QChar c)
+{
+    return c.unicode() >= u'0' && c.unicode() <= u'9';
+}
+
+// The parts of "name", "name(n)" or "name(n, m)" with blanks around each:
+// the name (words and spaces, from a letter or "_"), the first argument
+// (word characters) and the second (digits). False when the text has
+// another shape. Read by hand: a declared type is read for every column of
+// the catalog and every column a new statement returns.
+bool splitDeclared(QStringView text, QStringView *name, QStringView *first, QStringView *second)
+{
+    qsizetype i = 0;
+    const qsizetype n = text.size();
+    const auto skipBlanks = [&] {
+        while (i < n && isBlank(text[i]))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= n || !(text[i].unicode() == u'_' || (text[i].unicode() < 128 && text[i].isLetter())))
+        return false;
+    const qsizetype nameStart = i;
+    while (i < n && (isWordChar(text[i]) || text[i] == u' '))
+        ++i;
+    qsizetype nameEnd = i;
+    while (nameEnd > nameStart && text[nameEnd - 1] == u' ')
+        --nameEnd;
+    *name = text.mid(nameStart, nameEnd - nameStart);
+    skipBlanks();
+    if (i < n && text[i] == u'(') {
+        ++i;
+        skipBlanks();
+        const qsizetype firstStart = i;
+        while (i < n && isWordChar(text[i]))
+            ++i;
+        if (i == firstStart)
+            return false;
+        *first = text.mid(firstStart, i - firstStart);
+        skipBlanks();
+        if (i < n && text[i] == u',') {
+            ++i;
+            skipBlanks();
+            const qsizetype secondStart = i;
+            while (i < n && isDigitChar(text[i]))
+                ++i;
+            if (i == secondStart)
+                return false;
+            *second = text.mid(secondStart, i - secondStart);
+            skipBlanks();
+        }
+        if (i >= n || text[i] != u')')
+            return false;
+        ++i;
+        skipBlanks();
+    }
+    return i == n;
+}
+
+} // namespace
+
 ColumnType parseDeclaredType(const QString &declared)
 {
-    static const QRegularExpression re(R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)");
     ColumnType t;
-    const auto m = re.match(declared);
-    if (!m.hasMatch()) {
+    QStringView name, firstArgument, secondArgument;
+    if (!splitDeclared(declared, &name, &firstArgument, &secondArgument)) {
         t.typeName = declared.trimmed().toUpper();
         t.kind = kindOfType(t.typeName);
         return t;
     }
-    t.typeName = m.captured(1).toUpper();
+    t.typeName = name.toString().toUpper();
     t.kind = kindOfType(t.typeName);
-    const QString first = m.captured(2);
-    const int n = first.compare("max", Qt::CaseInsensitive) == 0 ? 0 : first.toInt();
+    const int n = firstArgument.compare(QLatin1String("max"), Qt::CaseInsensitive) == 0 ? 0 : firstArgument.toInt();
     if (t.kind == ValueKind::Decimal) {
         t.precision = n;
-        t.scale = m.captured(3).toInt();
+        t.scale = secondArgument.toInt();
     } else if (t.kind == ValueKind::Text || t.kind == ValueKind::Binary) {
         t.size = n;
     }

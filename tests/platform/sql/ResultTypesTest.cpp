@@ -5,9 +5,11 @@
 // are kept in one form whatever form they were written in.
 #include "SchemaDatabase.h"
 #include "platform/base/Currency.h"
+#include "platform/sql/SqlCatalog.h"
 #include "platform/sql/SqlShell.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace sql;
@@ -252,3 +254,83 @@ TEST_F(TypedDatabase, AMalformedDateTimeIsRefusedWithTheColumnNameAndNothingIsWr
 }
 
 } // namespace
+
+// A declared type is split into its name and arguments as the pattern
+// below reads it (the one the catalog used before it was read by hand):
+// blanks around every part, names of several words, "max", two arguments,
+// and the shapes it does not read, whose whole text is the name.
+TEST(DeclaredType, IsSplitAsItsPatternReadsIt)
+{
+    static const QRegularExpression pattern(
+        R"(^\s*([A-Za-z_][A-Za-z0-9_ ]*?)\s*(?:\(\s*(\w+)\s*(?:,\s*(\d+)\s*)?\))?\s*$)");
+    const auto byPattern = [](const QString &declared) {
+        ColumnType t;
+        const auto m = pattern.match(declared);
+        if (!m.hasMatch()) {
+            t.typeName = declared.trimmed().toUpper();
+        } else {
+            t.typeName = m.captured(1).toUpper();
+            const QString first = m.captured(2);
+            const int n = first.compare("max", Qt::CaseInsensitive) == 0 ? 0 : first.toInt();
+            t.kind = kindOfType(t.typeName);
+            if (t.kind == ValueKind::Decimal) {
+                t.precision = n;
+                t.scale = m.captured(3).toInt();
+            } else if (t.kind == ValueKind::Text || t.kind == ValueKind::Binary) {
+                t.size = n;
+            }
+        }
+        t.kind = kindOfType(t.typeName);
+        if (t.kind == ValueKind::Money)
+            t.scale = 4;
+        return t;
+    };
+    const struct
+    {
+        const char *declared;
+        const char *typeName;
+        int size, precision, scale;
+    } cases[] = {
+        {"VARCHAR(60)", "VARCHAR", 60, 0, 0},
+        {"  decimal ( 18 , 2 ) ", "DECIMAL", 0, 18, 2},
+        {"Money", "MONEY", 0, 0, 4},
+        {"nvarchar(max)", "NVARCHAR", 0, 0, 0},
+        {"NVarChar (MAX)", "NVARCHAR", 0, 0, 0},
+        {"double precision", "DOUBLE PRECISION", 0, 0, 0},
+        {"Integer", "INTEGER", 0, 0, 0},
+        {"\tSmallint\n", "SMALLINT", 0, 0, 0},
+        {"VarBinary(16)\r\n", "VARBINARY", 16, 0, 0},
+        {"char(9999999999)", "CHAR", 0, 0, 0},
+        {"", "", 0, 0, 0},
+        {"   ", "", 0, 0, 0},
+        {"_odd_1 name(5)", "_ODD_1 NAME", 0, 0, 0},
+        {"decimal(18,x)", "DECIMAL(18,X)", 0, 0, 0},
+        {"decimal(18,)", "DECIMAL(18,)", 0, 0, 0},
+        {"varchar(", "VARCHAR(", 0, 0, 0},
+        {"varchar()", "VARCHAR()", 0, 0, 0},
+        {"varchar(5) x", "VARCHAR(5) X", 0, 0, 0},
+        {"1int", "1INT", 0, 0, 0},
+        {"(5)", "(5)", 0, 0, 0},
+        {"a\tb", "A\tB", 0, 0, 0},
+        {"varchar(5 6)", "VARCHAR(5 6)", 0, 0, 0},
+        {"decimal(1, 2, 3)", "DECIMAL(1, 2, 3)", 0, 0, 0},
+        {"text(٥)", "TEXT(٥)", 0, 0, 0},
+        {"نص", "نص", 0, 0, 0},
+        {"Numeric(10)", "NUMERIC", 0, 10, 0},
+    };
+    for (const auto &c : cases) {
+        const QString declared = QString::fromUtf8(c.declared);
+        SCOPED_TRACE(c.declared);
+        const ColumnType got = parseDeclaredType(declared);
+        const ColumnType expected = byPattern(declared);
+        EXPECT_EQ(got.typeName, expected.typeName);
+        EXPECT_EQ(got.kind, expected.kind);
+        EXPECT_EQ(got.size, expected.size);
+        EXPECT_EQ(got.precision, expected.precision);
+        EXPECT_EQ(got.scale, expected.scale);
+        EXPECT_EQ(got.typeName, QString::fromUtf8(c.typeName));
+        EXPECT_EQ(got.size, c.size);
+        EXPECT_EQ(got.precision, c.precision);
+        EXPECT_EQ(got.scale, c.scale);
+    }
+}
