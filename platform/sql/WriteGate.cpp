@@ -80,6 +80,13 @@ void WriteGate::refuse(const QString &why)
 bool WriteGate::admit(QString *why) const
 {
     std::unique_lock lock(m_mutex);
+    if (m_state == State::Checking && m_onWait) {
+        const std::function<void()> wanted = std::move(m_onWait);
+        m_onWait = nullptr;
+        lock.unlock();
+        wanted();
+        lock.lock();
+    }
     m_changed.wait(lock, [this] { return m_state != State::Checking; });
     if (m_state == State::Open)
         return true;
@@ -134,6 +141,12 @@ bool WriteGate::lost() const
 {
     std::lock_guard lock(m_mutex);
     return m_lost;
+}
+
+void WriteGate::onWait(std::function<void()> handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_onWait = std::move(handler);
 }
 
 void WriteGate::onLost(std::function<void()> handler)

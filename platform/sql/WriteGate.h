@@ -35,6 +35,10 @@ public:
     // Waits while the check runs; true when a write may go on, false and
     // *why when the file was found damaged.
     bool admit(QString *why) const;
+    // Runs `handler` once, on the thread of the first write that has to wait
+    // for the check's verdict (before it waits): a check that is begun
+    // late, once the server answers, begins at once when a write needs it.
+    void onWait(std::function<void()> handler);
     State state() const;
 
     // Whether the path of the gate's file still names the file it had when
@@ -66,6 +70,7 @@ private:
     QString m_why;
     bool m_lost = false;
     std::function<void()> m_onLost;
+    mutable std::function<void()> m_onWait;
     // The file the gate was made for.
     QString m_file;
     dev_t m_device = 0;

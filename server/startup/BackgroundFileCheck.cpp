@@ -5,10 +5,16 @@
 #include "common/ProgramLog.h"
 
 BackgroundFileCheck::BackgroundFileCheck(const QString &file, std::shared_ptr<sql::WriteGate> gate)
-    : m_gate(std::move(gate))
+    : m_run(std::make_shared<Run>())
 {
-    m_gate->hold();
-    m_thread = std::thread([this, file] { run(file); });
+    m_run->file = file;
+    m_run->gate = std::move(gate);
+    m_run->gate->hold();
+    const std::weak_ptr<Run> run = m_run;
+    m_run->gate->onWait([run] {
+        if (const std::shared_ptr<Run> waiting = run.lock())
+            waiting->begin();
+    });
 }
 
 BackgroundFileCheck::~BackgroundFileCheck()
@@ -16,27 +22,65 @@ BackgroundFileCheck::~BackgroundFileCheck()
     stop();
 }
 
-void BackgroundFileCheck::stop()
+void BackgroundFileCheck::begin()
 {
-    m_stop->store(true);
-    if (m_thread.joinable())
-        m_thread.join();
+    m_run->begin();
 }
 
-void BackgroundFileCheck::run(const QString &file)
+bool BackgroundFileCheck::begun() const
+{
+    const std::lock_guard lock(m_run->mutex);
+    return m_run->begun;
+}
+
+bool BackgroundFileCheck::passed() const
+{
+    return m_run->passed.load();
+}
+
+void BackgroundFileCheck::stop()
+{
+    Run &run = *m_run;
+    bool begun = false;
+    {
+        const std::lock_guard lock(run.mutex);
+        if (run.stopped)
+            return;
+        run.stopped = true;
+        begun = run.begun;
+    }
+    run.gate->onWait(nullptr);
+    run.stopFlag->store(true);
+    if (run.thread.joinable())
+        run.thread.join();
+    // Nothing may wait on a verdict that will not come; the next start checks again.
+    if (!begun)
+        run.gate->refuse(QStringLiteral("The server is stopping."));
+}
+
+void BackgroundFileCheck::Run::begin()
+{
+    const std::lock_guard lock(mutex);
+    if (begun || stopped)
+        return;
+    begun = true;
+    thread = std::thread([this] { check(); });
+}
+
+void BackgroundFileCheck::Run::check()
 {
     QString error;
-    const ServerStartup::FullCheckResult verdict = ServerStartup::FullCheck(file, m_stop, &error);
+    const ServerStartup::FullCheckResult verdict = ServerStartup::FullCheck(file, stopFlag, &error);
     if (verdict == ServerStartup::FullCheckResult::Stopped) {
         // Nothing may wait on a verdict that will not come; the next start checks again.
-        m_gate->refuse(QStringLiteral("The server is stopping."));
+        gate->refuse(QStringLiteral("The server is stopping."));
         return;
     }
     if (verdict == ServerStartup::FullCheckResult::Sound) {
-        m_passed.store(true);
-        m_gate->open();
+        passed.store(true);
+        gate->open();
         return;
     }
     AppendLog(QStringLiteral("CheckDatabaseFile:") + error);
-    m_gate->refuse(error);
+    gate->refuse(error);
 }

@@ -493,6 +493,9 @@ bool ServerStartup::StartServer(QString *error)
     if (!server->start(options, error))
         return false;
     m_server = std::move(server);
+    // The full check after an unclean stop runs behind the answering server.
+    if (m_check)
+        m_check->begin();
     remote::RemoteServer *serving = m_server.get();
     m_walKeeper = std::make_unique<sql::WalKeeper>(
         m_databaseFile, ReadLogLimits(),

@@ -12,8 +12,9 @@
 // file's header, its schema and its users are read. A marker file beside the
 // database (<file>.open) lives while a server has it open; one found at start
 // tells of an unclean stop, and SQLite's full check of the file then runs in
-// the background while the server answers: writes wait for its verdict and
-// are refused for good when it finds the file damaged.
+// the background once the server listens (or as soon as a write waits for
+// it): writes wait for its verdict and are refused for good when it finds the
+// file damaged.
 #pragma once
 
 #include "server/startup/BackgroundFileCheck.h"

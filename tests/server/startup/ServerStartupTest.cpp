@@ -567,12 +567,19 @@ TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
         const char *name;
         bool uncleanStop; // the marker of a server that had the file open is there
         bool damaged; // a page the start's own checks do not read is overwritten
+        bool writesFirst; // the schema upgrade writes, before the server listens
     };
-    const Case cases[] = {{"CleanStop", false, false}, {"UncleanSound", true, false}, {"UncleanDamaged", true, true}};
+    const Case cases[] = {{"CleanStop", false, false, false},
+                          {"UncleanSound", true, false, false},
+                          {"UncleanDamaged", true, true, false},
+                          {"UncleanSoundWrittenBeforeListening", true, false, true},
+                          {"UncleanDamagedWrittenBeforeListening", true, true, true}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.name);
         const QString name = QString::fromLatin1(k.name);
-        makeDatabase(name, "Create Table Notes (Note_id Integer Primary Key, Body VarChar(400));");
+        // The storage path is set: reading it writes nothing before the server listens.
+        makeDatabase(name, "Create Table Notes (Note_id Integer Primary Key, Body VarChar(400));"
+                           "Insert Into Settings Values (2, 'StoragePath', 'Documents', 0, 0);");
         const QString file = home.file("Data/" + name + ".db");
         int page = 0;
         {
@@ -604,13 +611,42 @@ TEST_F(Startup, AfterAnUncleanStopTheFileIsCheckedBehindAnAnsweringServer)
         ini("Connection", "Data source", name);
         errors.clear();
 
-        ServerStartup s(hooks());
+        ServerStartup::Hooks h = hooks();
+        if (k.writesFirst) {
+            h.upgradeSchema = [](const QString &, TvelAdoConnection &conn, QString *error) {
+                if (conn.Exec("Insert Into Settings Values (8, 'x', 'y', 0, 0)"))
+                    return true;
+                *error = conn.ErrorMessage();
+                return false;
+            };
+        }
+        if (k.writesFirst && k.damaged) {
+            // The upgrade's write waits for the check, which begins for it
+            // rather than once the server listens, and is refused: nothing listens.
+            {
+                ServerStartup s(h);
+                EXPECT_FALSE(s.ConnectDatabase());
+                ASSERT_NE(s.FileCheck(), nullptr);
+                EXPECT_TRUE(s.FileCheck()->begun());
+            }
+            EXPECT_TRUE(errors.join(";").contains("is damaged")) << errors.join(";").toStdString();
+            EXPECT_TRUE(QFile::exists(marker)) << "a damaged file is checked again at the next start";
+            continue;
+        }
+        ServerStartup s(h);
         s.SetListenAddress(QHostAddress::LocalHost);
         ASSERT_TRUE(s.ConnectDatabase()) << errors.join(";").toStdString();
         EXPECT_EQ(s.FileCheck() != nullptr, k.uncleanStop);
         EXPECT_TRUE(QFile::exists(marker)) << "the marker lives while the server has the file open";
+        if (s.FileCheck()) {
+            EXPECT_EQ(s.FileCheck()->begun(), k.writesFirst)
+                << "the check takes nothing from the start before listening, unless a write waits for it";
+        }
         QString error;
         ASSERT_TRUE(s.StartServer(&error)) << error.toStdString();
+        if (s.FileCheck()) {
+            EXPECT_TRUE(s.FileCheck()->begun()) << "the check runs once the server listens";
+        }
         remote::ConnectionSettings c;
         c.kind = remote::ConnectionKind::Local;
         c.tcpPort = s.Server()->tcpPort();
