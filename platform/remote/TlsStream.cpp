@@ -4,8 +4,10 @@
 
 #include <openssl/bio.h>
 #include <openssl/err.h>
+#include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 namespace remote {
 
@@ -27,14 +29,19 @@ QString lastError(const QString &text)
     return detail.isEmpty() ? text : text + QStringLiteral(" (") + detail + QLatin1Char(')');
 }
 
-// Loads the certificate, its chain and the key into `context`.
-bool load(SSL_CTX *context, const TlsIdentity &identity)
+// Loads the certificate, its chain and the key into `context`; *fingerprint
+// is the SHA-256 fingerprint of the certificate, read once for both.
+bool load(SSL_CTX *context, const TlsIdentity &identity, QString *fingerprint)
 {
     std::unique_ptr<BIO, BioFree> certs(
         BIO_new_mem_buf(identity.certificatePem.constData(), int(identity.certificatePem.size())));
     X509 *leaf = PEM_read_bio_X509(certs.get(), nullptr, nullptr, nullptr);
     if (!leaf)
         return false;
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (X509_digest(leaf, EVP_sha256(), digest, &size) == 1)
+        *fingerprint = fingerprintText(QByteArray(reinterpret_cast<const char *>(digest), qsizetype(size)));
     const bool used = SSL_CTX_use_certificate(context, leaf) == 1;
     X509_free(leaf);
     if (!used)
@@ -77,12 +84,11 @@ std::shared_ptr<const TlsServerContext> TlsServerContext::make(const TlsIdentity
     // buffer goes, rather than a record's header and then its body: one
     // system call a small request instead of three.
     SSL_CTX_set_read_ahead(made->m_context, 1);
-    if (!load(made->m_context, identity)) {
+    if (!load(made->m_context, identity, &made->m_fingerprint)) {
         if (error)
             *error = lastError(QStringLiteral("The server's certificate or key cannot be used"));
         return nullptr;
     }
-    made->m_fingerprint = certificateFingerprint(identity.certificatePem);
     return made;
 }
 
