@@ -17,7 +17,7 @@
 // cash, other, bills) are checked against direct sums over the bills and
 // their vouchers.
 //
-// Target: from Ok to the last page takes at most 3 times the query on the
+// Target: from Ok to the last page takes at most 2 times the query on the
 // engine. The month's size is the first argument (default 100,000 bills).
 // Exits with 1 when a check fails or the target is missed.
 #include "bench/BenchServer.h"
@@ -43,7 +43,7 @@ int Bills = 100000; // the month's bills: the first argument
 constexpr int Patients = 5000;
 constexpr int Clinics = 10;
 constexpr int Rounds = 3;
-constexpr double Target = 3.0;
+constexpr double Target = 2.0;
 constexpr int First = 20240301;
 constexpr int Last = 20240330;
 
