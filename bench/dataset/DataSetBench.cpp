@@ -7,7 +7,8 @@
 // Freed memory stays with the allocator for both sides, so the figures
 // compare the work done and not the kernel handing the same pages over
 // again on every run. BENCH_DETAIL=1 prints the opening (building) and the
-// walk of each side apart as well.
+// walk of each side apart as well, and the dataset's walk with the name
+// read through AsString, which copies it.
 #include "platform/dataset/ClientDataSet.h"
 
 #include <QStringList>
@@ -102,6 +103,10 @@ Totals walkVector(const remote::DataPacket &packet, std::vector<Row> &rows)
     return t;
 }
 
+// The name is read without a copy (AsStringRef), as the vector's walk reads
+// it where it stands; with `CopyTexts` through AsString, whose copy of the
+// text is two atomic counts a row (shown apart with BENCH_DETAIL).
+template <bool CopyTexts>
 Totals walkDataSet(const remote::DataPacket &packet, ClientDataSet &ds)
 {
     ds.SetData(packet);
@@ -115,7 +120,10 @@ Totals walkDataSet(const remote::DataPacket &packet, ClientDataSet &ds)
     Totals t;
     for (ds.First(); !ds.Eof(); ds.Next()) {
         t.keys += type.AsInteger() + id.AsInteger();
-        t.chars += name.AsString().size();
+        if constexpr (CopyTexts)
+            t.chars += name.AsString().size();
+        else
+            t.chars += name.AsStringRef().size();
         t.money += total.AsCurrency();
         t.paid += paid.AsBoolean();
         t.dates += date.AsInteger();
@@ -162,21 +170,28 @@ int main()
     std::printf("%d rows of six columns, best of %d runs taking turns\n", Rows, Runs);
     // The two sides take turns, so that a burst of load on this shared
     // machine falls on both alike.
-    Measure vector, dataSet;
+    const bool detail = std::getenv("BENCH_DETAIL") != nullptr;
+    Measure vector, dataSet, copying;
     for (int run = 0; run < Runs; ++run) {
         measureOnce<std::vector<Row>>(walkVector, vector);
-        measureOnce<ClientDataSet>(walkDataSet, dataSet);
+        measureOnce<ClientDataSet>(walkDataSet<false>, dataSet);
+        if (detail)
+            measureOnce<ClientDataSet>(walkDataSet<true>, copying);
     }
     std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "std::vector", vector.bestTime * 1000,
                 vector.bestCpu * 1000, vector.bytesPerRow);
     std::printf("%-12s %8.2f ms (processor %.2f ms)  %8.1f bytes per row\n", "dataset", dataSet.bestTime * 1000,
                 dataSet.bestCpu * 1000, dataSet.bytesPerRow);
-    if (std::getenv("BENCH_DETAIL")) {
+    if (detail) {
         std::printf("apart, best of each: std::vector built %.2f ms, walked %.2f ms; dataset opened %.2f ms, "
                     "walked %.2f ms\n",
                     vector.bestOpen * 1000, vector.bestWalk * 1000, dataSet.bestOpen * 1000, dataSet.bestWalk * 1000);
+        std::printf("the name read with AsString (a copy a row): %.2f ms (processor %.2f ms), walked %.2f ms, "
+                    "ratio %.2f\n",
+                    copying.bestTime * 1000, copying.bestCpu * 1000, copying.bestWalk * 1000,
+                    copying.bestTime / vector.bestTime);
     }
-    if (!(vector.totals == dataSet.totals)) {
+    if (!(vector.totals == dataSet.totals) || (detail && !(vector.totals == copying.totals))) {
         std::printf("the two walks disagree\n");
         return 1;
     }

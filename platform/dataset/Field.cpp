@@ -56,6 +56,14 @@ void Field::raiseConversion(const QVariant &value, const QString &typeName) cons
                        QStringLiteral("'%1' ليست قيمة %2 صحيحة").arg(value.toString(), typeName));
 }
 
+const QString Field::s_noText;
+
+const QString &Field::keptText() const
+{
+    m_kept = stringRule();
+    return m_kept;
+}
+
 QString Field::stringRule() const
 {
     const QVariant v = AsVariant();

@@ -109,6 +109,12 @@ public:
     // dataset's column, with no call: a walk over many records is mostly
     // these. Any other read takes the field type's rule below.
     QString AsString() const { return m_direct == DirectRead::Text ? directText() : stringRule(); }
+    // AsString's text without the copy it returns: a data text field's text
+    // as the dataset holds it, any other field's text kept in the field. The
+    // reference holds until the dataset moves, changes or closes, or this
+    // field is read this way again: a caller that keeps the text copies it.
+    // For code that reads the text of many records in a row.
+    const QString &AsStringRef() const { return m_direct == DirectRead::Text ? directTextRef() : keptText(); }
     int AsInteger() const
     {
         return m_direct == DirectRead::Int32   ? directInt32()
@@ -201,6 +207,14 @@ private:
         const qint64 rec = *m_activeRecord;
         return rec < 0 ? QString() : m_rows->text(m_slot, uint32_t(rec));
     }
+    const QString &directTextRef() const
+    {
+        const qint64 rec = *m_activeRecord;
+        return rec < 0 ? s_noText : m_rows->text(m_slot, uint32_t(rec));
+    }
+    // AsString kept in m_kept, for AsStringRef.
+    const QString &keptText() const;
+    static const QString s_noText;
 
     friend class ClientDataSet;
     ClientDataSet *m_dataSet = nullptr;
@@ -232,6 +246,7 @@ private:
     QString m_keyFields;
     QString m_lookupKeyFields;
     QString m_lookupResultField;
+    mutable QString m_kept; // the last text AsStringRef read by the field's rule
 };
 
 namespace FieldConvert {

@@ -275,13 +275,18 @@ TEST_F(Bills, CalculatedAndLookupFields)
     EXPECT_EQ(twice.AsCurrency(), *Currency::parse(u"2469.1356"));
     EXPECT_EQ(stateInCalc, DataSetState::CalcFields);
     EXPECT_EQ(typeName.AsString(), QStringLiteral("Insurance"));
+    EXPECT_EQ(typeName.AsStringRef(), QStringLiteral("Insurance"));
+    EXPECT_EQ(twice.AsStringRef(), twice.AsString());
     // Computed per row: another row through the active-record scope.
     {
         ClientDataSet::ActiveRecordScope scope(ds, 0);
         EXPECT_EQ(twice.AsCurrency(), *Currency::parse(u"200.5"));
         EXPECT_EQ(typeName.AsString(), QStringLiteral("Cash"));
+        EXPECT_EQ(typeName.AsStringRef(), QStringLiteral("Cash"));
+        EXPECT_EQ(twice.AsStringRef(), twice.AsString());
     }
     EXPECT_EQ(typeName.AsString(), QStringLiteral("Insurance"));
+    EXPECT_EQ(typeName.AsStringRef(), QStringLiteral("Insurance"));
     // Never written: the calculated field is not editable and not in the log.
     ds.Edit();
     EXPECT_THROW(twice.SetAsCurrency(Currency(1)), DatabaseError);
@@ -454,8 +459,11 @@ TEST_F(Bills, TypedReadsFollowTheRecordTheFieldsRead)
     Field &name = ds.FieldByName(QStringLiteral("Name"));
     Field &total = ds.FieldByName(QStringLiteral("Total"));
     Field &paid = ds.FieldByName(QStringLiteral("Paid"));
-    // Each read beside the field's value read the general way.
+    // Each read beside the field's value read the general way; the text
+    // read without a copy gives AsString's text for every field.
     const auto row = [&] {
+        for (const Field *f : {&type, &id, &name, &total, &paid})
+            EXPECT_EQ(f->AsStringRef(), f->AsString()) << f->FieldName().toStdString();
         return QStringLiteral("%1/%2/%3/%4/%5|%6/%7/%8/%9/%10")
             .arg(type.AsInteger())
             .arg(id.AsLargeInt())
@@ -585,6 +593,66 @@ TEST(ClientDataSetOpen, CellsOfEveryFormReadAsTheirFields)
         EXPECT_THROW(refused.SetData(q), DatabaseError);
         EXPECT_FALSE(refused.Active());
     }
+}
+
+// Rows held whole (SetData) read as the same rows taken one at a time from
+// a provider: Nulls, short rows, cells that need their field's conversion
+// among many direct ones; of two cells that do not convert, the first in
+// row order is the one refused.
+TEST(ClientDataSetOpen, HeldRowsReadAsRowsTakenOneAtATime)
+{
+    remote::DataPacket p;
+    p.columns = {column("I", "INT"), column("J", "INT"), column("T", "VARCHAR", 5), column("M", "MONEY"),
+                 column("F", "BIT")};
+    for (int i = 0; i < 1000; ++i) {
+        QVector<QVariant> row = {qlonglong(i), qlonglong(-i), QStringLiteral("t%1").arg(i % 7),
+                                 QVariant::fromValue(Currency::fromRaw(i * 37)), i % 3 == 0};
+        if (i % 97 == 5)
+            row[i % 5] = QVariant(); // a Null
+        if (i >= 300 && i < 310)
+            row[0] = QStringLiteral(" %1 ").arg(i); // converted
+        if (i == 520)
+            row[2] = QStringLiteral("too long"); // cut to the size
+        if (i == 777)
+            row.resize(2); // a short row
+        p.rows.append(row);
+    }
+    ClientDataSet held;
+    held.SetData(p);
+    FakeProvider provider;
+    provider.packets[QStringLiteral("P")] = p;
+    ClientDataSet taken;
+    taken.SetRemoteServer(&provider);
+    taken.SetProviderName(QStringLiteral("P"));
+    taken.Open();
+    ASSERT_EQ(held.RecordCount(), 1000);
+    ASSERT_EQ(taken.RecordCount(), 1000);
+    int nulls = 0;
+    taken.First();
+    for (held.First(); !held.Eof(); held.Next(), taken.Next())
+        for (int f = 0; f < held.FieldCount(); ++f) {
+            const Field &a = *held.Fields(f);
+            const Field &b = *taken.Fields(f);
+            ASSERT_EQ(a.IsNull(), b.IsNull()) << a.FieldName().toStdString() << " at " << held.RecNo();
+            ASSERT_EQ(a.AsVariant(), b.AsVariant()) << a.FieldName().toStdString() << " at " << held.RecNo();
+            nulls += a.IsNull();
+        }
+    EXPECT_EQ(nulls, 11 + 3); // rows 5, 102, ..., 975, and the short row's last three
+    ASSERT_TRUE(held.Locate(QStringLiteral("J"), -305));
+    EXPECT_EQ(held.FieldByName(QStringLiteral("I")).AsInteger(), 305);
+    ASSERT_TRUE(held.Locate(QStringLiteral("J"), -520));
+    EXPECT_EQ(held.FieldByName(QStringLiteral("T")).AsString(), QStringLiteral("too l"));
+
+    p.rows[300][0] = QStringLiteral("x300");
+    p.rows[290][1] = QStringLiteral("x290");
+    ClientDataSet refused;
+    try {
+        refused.SetData(p);
+        ADD_FAILURE() << "opened";
+    } catch (const DatabaseError &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("x290"))) << e.message().toStdString();
+    }
+    EXPECT_FALSE(refused.Active());
 }
 
 TEST(ClientDataSetOpen, FailuresLeaveItClosed)
