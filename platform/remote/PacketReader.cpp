@@ -6,16 +6,118 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace remote {
 
 namespace {
+
+// The texts a column of rows met last, each beside the bytes it was read
+// from, so that a value repeated down the column (a doctor's name, a state,
+// a file type) is decoded once and then shared by the rows that hold it: no
+// decoding and no allocation for a repeat, and one copy in memory. A column
+// whose texts seldom repeat (patients' names, notes) stops looking once its
+// first rows show it, and then costs nothing more. The bytes are views into
+// the text being read, so a table lives no longer than one reading.
+class RecentTexts
+{
+public:
+    // The text read before from the same bytes (plain UTF-8, no escapes);
+    // null when none is kept, and then keep() may keep the text read now.
+    const QString *find(QByteArrayView raw)
+    {
+        if (m_off)
+            return nullptr;
+        ++m_looks;
+        if (!m_entries) {
+            if (m_looks == 1)
+                return nullptr; // a packet of one row makes no table
+            m_entries = std::make_unique<Entry[]>(Sets * 2);
+        }
+        Entry *set = &m_entries[setOf(raw) * 2];
+        if (set[0].holds(raw)) {
+            ++m_hits;
+            return &set[0].text;
+        }
+        if (set[1].holds(raw)) { // the set's last used first
+            ++m_hits;
+            set[0].swap(set[1]);
+            return &set[0].text;
+        }
+        if (m_looks >= Trial && m_hits * 4 < m_looks) {
+            m_off = true; // most texts differ: stop looking
+            m_entries.reset();
+            m_free = nullptr;
+            return nullptr;
+        }
+        set[0].swap(set[1]); // the older goes
+        m_free = &set[0];
+        return nullptr;
+    }
+    // Keeps `text`, read from `raw`, where the last find() missed.
+    void keep(QByteArrayView raw, const QString &text)
+    {
+        if (!m_free)
+            return;
+        m_free->bytes = raw.data();
+        m_free->size = raw.size();
+        m_free->text = text;
+        m_free = nullptr;
+    }
+
+private:
+    static constexpr int SetBits = 4;
+    static constexpr size_t Sets = size_t(1) << SetBits; // of two texts each
+    static constexpr qint64 Trial = 256; // texts looked up before a column may stop looking
+
+    struct Entry
+    {
+        const char *bytes = nullptr;
+        qsizetype size = -1; // holds no text
+        QString text;
+
+        bool holds(QByteArrayView raw) const
+        {
+            return size == raw.size() && (raw.isEmpty() || std::memcmp(bytes, raw.data(), size_t(raw.size())) == 0);
+        }
+        void swap(Entry &other)
+        {
+            std::swap(bytes, other.bytes);
+            std::swap(size, other.size);
+            text.swap(other.text);
+        }
+    };
+
+    // The length and the first and last eight bytes, mixed: texts that
+    // differ only in a number at their end still fall apart.
+    static size_t setOf(QByteArrayView raw)
+    {
+        constexpr uint64_t K = 0x9E3779B97F4A7C15;
+        const size_t n = size_t(raw.size());
+        uint64_t first = 0;
+        uint64_t last = 0;
+        if (n >= 8) {
+            std::memcpy(&first, raw.data(), 8);
+            std::memcpy(&last, raw.data() + n - 8, 8);
+        } else if (n > 0) {
+            std::memcpy(&first, raw.data(), n);
+        }
+        const uint64_t h = ((first * K) ^ (last + n)) * K;
+        return size_t(h >> (64 - SetBits));
+    }
+
+    std::unique_ptr<Entry[]> m_entries; // made at the second look
+    Entry *m_free = nullptr; // where keep() puts the text
+    qint64 m_looks = 0;
+    qint64 m_hits = 0;
+    bool m_off = false;
+};
 
 // A cursor over JSON text. Every reader answers false at malformed input and
 // leaves the cursor where it stopped.
@@ -26,7 +128,9 @@ public:
 
     void skipSpace()
     {
-        while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
+        // The server writes no space between tokens: one test passes most.
+        while (p < end && static_cast<unsigned char>(*p) <= ' '
+               && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
             ++p;
     }
     bool take(char c)
@@ -92,13 +196,33 @@ public:
         return unescape(raw, out);
     }
 
+    // A string token as string() reads it; a plain one is looked for among
+    // the column's recent texts first, and kept there once decoded.
+    bool string(QString *out, RecentTexts &recent)
+    {
+        QByteArrayView raw;
+        bool escaped = false;
+        if (!rawString(&raw, &escaped))
+            return false;
+        if (escaped)
+            return unescape(raw, out);
+        if (const QString *known = recent.find(raw)) {
+            *out = *known;
+            return true;
+        }
+        if (!decodeUtf8(raw, out))
+            *out = QString::fromUtf8(raw); // malformed bytes become U+FFFD
+        recent.keep(raw, *out);
+        return true;
+    }
+
     // A number token's text.
     bool numberText(QByteArrayView *raw)
     {
         skipSpace();
         const char *start = p;
         while (p < end
-               && (std::isdigit(static_cast<unsigned char>(*p)) || *p == '-' || *p == '+' || *p == '.' || *p == 'e'
+               && (static_cast<unsigned char>(*p - '0') < 10 || *p == '-' || *p == '+' || *p == '.' || *p == 'e'
                    || *p == 'E'))
             ++p;
         *raw = QByteArrayView(start, p - start);
@@ -369,7 +493,9 @@ bool parseCurrency(QByteArrayView raw, qint64 *out)
     return true;
 }
 
-bool readCell(Scanner &s, FieldKind kind, PacketCell *out)
+// One cell of a column of `kind`; a text column's texts are shared through
+// `recent`.
+bool readCell(Scanner &s, FieldKind kind, RecentTexts &recent, PacketCell *out)
 {
     using Type = PacketCell::Type;
     if (s.peek('n')) {
@@ -411,7 +537,7 @@ bool readCell(Scanner &s, FieldKind kind, PacketCell *out)
     }
     case FieldKind::Text:
         out->type = Type::Text;
-        return s.string(&out->text);
+        return s.string(&out->text, recent);
     case FieldKind::DateTime: {
         // The wall-clock form straight from the bytes; any other form as text.
         const char *at = s.position();
@@ -458,13 +584,14 @@ bool readRows(Scanner &s, const QVector<PacketColumn> &columns, PacketSink &sink
     if (s.take(']'))
         return true;
     std::vector<PacketCell> cells(static_cast<size_t>(n));
+    std::vector<RecentTexts> recent(static_cast<size_t>(n));
     do {
         if (!s.take('['))
             return fail(error, QStringLiteral("A data packet row must be an array"));
         for (int i = 0; i < n; ++i) {
             if (i > 0 && !s.take(','))
                 return fail(error, QStringLiteral("Data packet row with fewer cells than columns"));
-            if (!readCell(s, kinds[i], &cells[i]))
+            if (!readCell(s, kinds[i], recent[size_t(i)], &cells[i]))
                 return fail(error, QStringLiteral("Bad value in column %1 of the data packet").arg(columns[i].name));
         }
         if (!s.take(']'))

@@ -263,6 +263,20 @@ TEST_F(MixedProviderTest, RowsTakenAsReadEqualThoseOfTheHeldPacket)
     EXPECT_TRUE(ds.FieldByName(QStringLiteral("Paid")).IsNull());
     ds.Cancel();
     EXPECT_EQ(ds.RecordCount(), 2500);
+
+    // Every even row's name is the same text, read once and shared by the
+    // rows: changing it in one row leaves the others' as read.
+    Field &name = ds.FieldByName(QStringLiteral("Name"));
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), 4));
+    ds.Edit();
+    name.SetAsString(QStringLiteral("changed"));
+    ds.Post();
+    for (const int id : {2, 8, 2500}) {
+        ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), id));
+        EXPECT_EQ(name.AsString(), QStringLiteral("ab")) << id;
+    }
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ID"), 4));
+    EXPECT_EQ(name.AsString(), QStringLiteral("changed"));
 }
 
 // The same provider from a server that answers its rows in parts of about

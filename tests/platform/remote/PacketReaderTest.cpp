@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <map>
 
 using namespace remote;
 
@@ -302,4 +303,57 @@ TEST(PacketReader, MalformedUtf8ReadAsQtReadsIt)
                 ASSERT_EQ(back.rows.size(), 1);
                 EXPECT_EQ(back.rows[0][0].toString(), QString::fromUtf8(bytes)) << bytes.toHex().constData();
             }
+}
+
+// A text met again down a column is read once and shared by the rows that
+// hold it; texts alike in length and in their first and last bytes, texts
+// that only start or end alike, escaped texts, Nulls, and a column of
+// distinct texts (which stops looking for repeats) all come back as
+// written.
+TEST(PacketReader, RepeatedTextsComeBackAsWrittenAndShared)
+{
+    const QStringList often = {QStringLiteral("طبيب 101"),
+                               QStringLiteral("Doctor 1"),
+                               QString(""),
+                               QStringLiteral("aaaaaaaaXaaaaaaaa"),
+                               QStringLiteral("aaaaaaaaYaaaaaaaa"),
+                               QStringLiteral("aaaaaaaaXaaaaaaab"),
+                               QStringLiteral("baaaaaaaXaaaaaaaa"),
+                               QStringLiteral("with \"quote\""),
+                               QStringLiteral("x😀"),
+                               QStringLiteral("ab"),
+                               QStringLiteral("ba")};
+    constexpr int Rows = 700;
+    DataPacket p;
+    p.columns = {{"Often", "VARCHAR", FieldKind::Text, 0, true, false, false, "", ""},
+                 {"Seldom", "VARCHAR", FieldKind::Text, 0, true, false, false, "", ""}};
+    for (int r = 0; r < Rows; ++r) {
+        // The column's first text is read before any table is made (a packet
+        // of one row makes none), so it is one met only once.
+        const QVariant oftenCell = r == 0        ? QVariant(QStringLiteral("only once"))
+                                   : r % 13 == 0 ? QVariant()
+                                                 : QVariant(often[r % often.size()]);
+        // Distinct for the first 400 rows, then a few texts again and again.
+        const QString seldom = r < 400 ? QStringLiteral("Patient %1").arg(r) : QStringLiteral("Patient %1").arg(r % 3);
+        p.rows.append({oftenCell, seldom});
+    }
+    DataPacket back;
+    QString error;
+    ASSERT_TRUE(packetFromJsonText(packetToJsonText(p), &back, &error)) << error.toStdString();
+    ASSERT_EQ(back.rows.size(), Rows);
+    std::map<QString, const QChar *> firstHeld;
+    for (int r = 0; r < Rows; ++r) {
+        for (int c = 0; c < 2; ++c) {
+            ASSERT_EQ(back.rows[r][c].isValid(), p.rows[r][c].isValid()) << r << "," << c;
+            ASSERT_EQ(back.rows[r][c], p.rows[r][c]) << r << "," << c;
+        }
+        const QString text = back.rows[r][0].toString();
+        if (!back.rows[r][0].isValid() || text.isEmpty() || text.contains(u'"'))
+            continue;
+        const auto [at, first] = firstHeld.emplace(text, text.constData());
+        if (!first) {
+            EXPECT_EQ(text.constData(), at->second) << r << " " << text.toStdString();
+        }
+    }
+    EXPECT_EQ(firstHeld.size(), size_t(often.size() - 2 + 1)); // not the empty and the escaped text; "only once"
 }
