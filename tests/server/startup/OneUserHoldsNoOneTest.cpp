@@ -75,7 +75,6 @@ class Victims
 public:
     explicit Victims(const testsupport::RightsBoundServer &server) : m_server(server)
     {
-        m_saver = m_server.connect(QStringLiteral("Admin"));
         m_threads.emplace_back([this] { loginLoop(); });
         m_threads.emplace_back([this] { depositLoop(); });
         // Both have been served once before the attack begins.
@@ -147,6 +146,8 @@ private:
     }
     void depositLoop()
     {
+        // Made on this thread: a connection is used on the thread that made it.
+        const std::unique_ptr<RemoteConnection> saver = m_server.connect(QStringLiteral("Admin"));
         while (!m_stop) {
             finance::VoucherSaveRequest request;
             request.voucher.transType = finance::Deposit;
@@ -155,7 +156,7 @@ private:
             request.voucher.payMethod = finance::Cash;
             QElapsedTimer clock;
             clock.start();
-            const CallResult r = m_saver->call(
+            const CallResult r = saver->call(
                 QStringLiteral("TMoneyService.SaveVoucher"),
                 {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))});
             longest(m_longestDeposit, clock.elapsed());
@@ -171,7 +172,6 @@ private:
     }
 
     const testsupport::RightsBoundServer &m_server;
-    std::unique_ptr<RemoteConnection> m_saver;
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
     std::atomic<int> m_logins{0}, m_deposits{0};
@@ -323,8 +323,21 @@ TEST_F(OneUserHoldsNoOne, UnreadAnswersOfLongValuesStayBounded)
     EXPECT_TRUE(why.contains(QStringLiteral("too big")))
         << why.toStdString() << " / " << tooLong.result.toString().toStdString();
     victims.expectServed("12 unread answers");
+    // The system's buffers take up to two such answers of a session (loopback
+    // buffers grow to 32 MB), and on a busy machine the user's cap refuses
+    // some of the calls above: one more session that reads nothing asks for
+    // four, one after another, so that answers surely wait unread.
+    BareClient last(Transport::Tcp, server.server().tcpPort());
+    ASSERT_TRUE(last.login(QStringLiteral("attacker")));
+    last.readNothing();
+    for (int j = 0; j < 4; ++j)
+        last.send(QStringLiteral("TMethodAdmin.DLookup"),
+                  {letters(QStringLiteral("Settings")),
+                   letters(QStringLiteral("printf('%.*c', %1, 'x')").arg(sql::clientsql::ValueLimitBytes - 1024)),
+                   letters(QStringLiteral("1=1"))});
+    EXPECT_TRUE(testsupport::waitFor([&] { return server.server().heldBytes() > 0; }, 60000))
+        << "the answers nobody reads wait";
     const qint64 waiting = server.server().heldBytes();
-    EXPECT_GT(waiting, 0) << "the answers nobody reads wait";
     EXPECT_LT(waiting, 12 * 2 * qint64(sql::clientsql::ValueLimitBytes)) << "a session that reads nothing is not read";
     const qint64 peak = peakMemoryKb();
     std::printf("peak memory: %lld MB, answers waiting: %lld KB\n", static_cast<long long>(peak / 1024),
@@ -332,6 +345,7 @@ TEST_F(OneUserHoldsNoOne, UnreadAnswersOfLongValuesStayBounded)
     EXPECT_LT(peak, 1024 * 1024);
     for (auto &c : clients)
         c->kill();
+    last.kill();
 }
 
 // A save carries what a screen sends at most: 511 changes of one line are
