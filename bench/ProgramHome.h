@@ -2,13 +2,17 @@
 // ready to serve TLS on a free loopback port.
 #pragma once
 
+#include "platform/remote/RemoteConnection.h"
 #include "platform/remote/TlsIdentity.h"
 #include "server/startup/ServerCertificate.h"
 #include "toolkit/core/IniFile.h"
+#include "toolkit/core/UrlLetters.h"
 
 #include <QDir>
 #include <QHostAddress>
 #include <QTcpServer>
+
+#include <memory>
 
 namespace bench {
 
@@ -40,6 +44,26 @@ inline bool PrepareProgramHome(const QString &home, bool allowPlain, int *port, 
     }
     *fingerprint = remote::certificateFingerprint(identity.certificatePem);
     return true;
+}
+
+// A connection over `settings` logged in as the home's "Admin"; null, with
+// the reason in *error, otherwise.
+inline std::shared_ptr<remote::RemoteConnection> LogInToProgram(const remote::ConnectionSettings &settings,
+                                                                QString *error)
+{
+    auto c = std::make_shared<remote::RemoteConnection>(settings);
+    QString why;
+    if (!c->open(&why)) {
+        *error = QStringLiteral("connection: %1").arg(why);
+        return nullptr;
+    }
+    const remote::CallResult r = c->call(QStringLiteral("TUserSecurity.Login_User"),
+                                         {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")});
+    if (!r.result.toBool()) {
+        *error = QStringLiteral("login: %1 %2").arg(r.error, r.result.toString());
+        return nullptr;
+    }
+    return c;
 }
 
 } // namespace bench

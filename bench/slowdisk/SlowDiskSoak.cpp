@@ -192,18 +192,10 @@ public:
     }
     std::shared_ptr<remote::RemoteConnection> logIn() const
     {
-        auto c = std::make_shared<remote::RemoteConnection>(settings());
         QString error;
-        if (!c->open(&error)) {
-            fail(QStringLiteral("connection: %1").arg(error));
-            return nullptr;
-        }
-        const remote::CallResult r = c->call(QStringLiteral("TUserSecurity.Login_User"),
-                                             {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(u"s3cret")});
-        if (!r.result.toBool()) {
-            fail(QStringLiteral("login: %1 %2").arg(r.error, r.result.toString()));
-            return nullptr;
-        }
+        auto c = bench::LogInToProgram(settings(), &error);
+        if (!c)
+            fail(error);
         return c;
     }
     const QString &file() const { return m_file; }
