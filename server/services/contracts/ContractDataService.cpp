@@ -3,6 +3,7 @@
 
 #include "server/services/contracts/CompanyContracts.h"
 #include "server/services/contracts/ContractClasses.h"
+#include "server/services/CallArgs.h"
 #include "server/services/GuardedOperation.h"
 #include "server/services/SaveOnce.h"
 #include "server/core/ServerCalendar.h"
@@ -24,25 +25,6 @@ const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
 
-int intArg(const Call &call, int index)
-{
-    return int(call.argInt(index));
-}
-
-Currency moneyArg(const Call &call, int index)
-{
-    const QVariant v = call.arg(index);
-    if (v.userType() == qMetaTypeId<Currency>())
-        return v.value<Currency>();
-    return Currency::parse(v.toString()).value_or(Currency());
-}
-
-// New rows need the Add right, saved ones the Edit right.
-const QString &saveAction(int oldId)
-{
-    return oldId < 1 ? add : edit;
-}
-
 template <typename F>
 void contracts(Call &call, const char *method, const QString &action, F &&body)
 {
@@ -53,12 +35,12 @@ void contracts(Call &call, const char *method, const QString &action, F &&body)
 
 void TContractData::SaveCompany(Call &call)
 {
-    const int oldId = intArg(call, 0);
+    const int oldId = CallArgs::Int(call, 0);
     SaveOnce::Serve(call, QStringLiteral("TContractData.SaveCompany"), SaveOnce::IdIn::LastArgument, {companiesKey},
                     [&] {
-                        contracts(call, "SaveCompany", saveAction(oldId), [&](CompanyContracts &op) {
+                        contracts(call, "SaveCompany", CallArgs::SaveAction(oldId), [&](CompanyContracts &op) {
                             CompanyRow row;
-                            row.id = intArg(call, 1);
+                            row.id = CallArgs::Int(call, 1);
                             row.nameA = call.argText(2);
                             row.nameE = call.argText(3);
                             row.isActive = call.argBool(4);
@@ -69,21 +51,21 @@ void TContractData::SaveCompany(Call &call)
 
 void TContractData::SaveContract(Call &call)
 {
-    const int oldId = intArg(call, 0);
+    const int oldId = CallArgs::Int(call, 0);
     SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContract"), SaveOnce::IdIn::LastArgument, {companiesKey},
                     [&] {
-                        contracts(call, "SaveContract", saveAction(oldId), [&](CompanyContracts &op) {
+                        contracts(call, "SaveContract", CallArgs::SaveAction(oldId), [&](CompanyContracts &op) {
                             ContractRow row;
-                            row.id = intArg(call, 1);
-                            row.companyId = intArg(call, 2);
-                            row.icId = intArg(call, 3);
+                            row.id = CallArgs::Int(call, 1);
+                            row.companyId = CallArgs::Int(call, 2);
+                            row.icId = CallArgs::Int(call, 3);
                             row.policyId = call.argText(4);
                             row.responsibleA = call.argText(5);
                             row.responsibleE = call.argText(6);
-                            row.dateContract = intArg(call, 7);
-                            row.dateStart = intArg(call, 8);
-                            row.dateEnd = intArg(call, 9);
-                            row.dateStop = intArg(call, 10);
+                            row.dateContract = CallArgs::Int(call, 7);
+                            row.dateStart = CallArgs::Int(call, 8);
+                            row.dateEnd = CallArgs::Int(call, 9);
+                            row.dateStop = CallArgs::Int(call, 10);
                             row.hasSpecialCost = call.argBool(11);
                             row.notes = call.argText(12);
                             call.setResult(op.SaveContract(oldId, row, call.argBool(13)));
@@ -93,12 +75,12 @@ void TContractData::SaveContract(Call &call)
 
 void TContractData::CopyContractDetails(Call &call)
 {
-    SaveOnce::Serve(call, QStringLiteral("TContractData.CopyContractDetails"), SaveOnce::IdIn::LastArgument,
-                    {companiesKey}, [&] {
-                        contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
-                            call.setResult(op.CopyContractDetails(intArg(call, 0), intArg(call, 1), call.argBool(2)));
-                        });
-                    });
+    SaveOnce::Serve(
+        call, QStringLiteral("TContractData.CopyContractDetails"), SaveOnce::IdIn::LastArgument, {companiesKey}, [&] {
+            contracts(call, "CopyContractDetails", edit, [&](CompanyContracts &op) {
+                call.setResult(op.CopyContractDetails(CallArgs::Int(call, 0), CallArgs::Int(call, 1), call.argBool(2)));
+            });
+        });
 }
 
 void TContractData::ExtendContract(Call &call)
@@ -106,7 +88,7 @@ void TContractData::ExtendContract(Call &call)
     SaveOnce::Serve(call, QStringLiteral("TContractData.ExtendContract"), SaveOnce::IdIn::LastArgument, {companiesKey},
                     [&] {
                         contracts(call, "ExtendContract", add, [&](CompanyContracts &op) {
-                            call.setResult(op.ExtendContract(intArg(call, 0), intArg(call, 1)));
+                            call.setResult(op.ExtendContract(CallArgs::Int(call, 0), CallArgs::Int(call, 1)));
                         });
                     });
 }
@@ -114,54 +96,55 @@ void TContractData::ExtendContract(Call &call)
 void TContractData::DeleteContractCascade(Call &call)
 {
     contracts(call, "DeleteContractCascade", deleteAction,
-              [&](CompanyContracts &op) { call.setResult(op.DeleteContractCascade(intArg(call, 0))); });
+              [&](CompanyContracts &op) { call.setResult(op.DeleteContractCascade(CallArgs::Int(call, 0))); });
 }
 
 void TContractData::ContractUsed(Call &call)
 {
     contracts(call, "ContractUsed", open,
-              [&](CompanyContracts &op) { call.setResult(op.IsContractUsed(intArg(call, 0))); });
+              [&](CompanyContracts &op) { call.setResult(op.IsContractUsed(CallArgs::Int(call, 0))); });
 }
 
 void TContractData::CompanyUsed(Call &call)
 {
     contracts(call, "CompanyUsed", open,
-              [&](CompanyContracts &op) { call.setResult(op.IsCompanyUsed(intArg(call, 0))); });
+              [&](CompanyContracts &op) { call.setResult(op.IsCompanyUsed(CallArgs::Int(call, 0))); });
 }
 
 void TContractData::DeleteCompanyCascade(Call &call)
 {
     contracts(call, "DeleteCompanyCascade", deleteAction,
-              [&](CompanyContracts &op) { call.setResult(op.DeleteCompanyCascade(intArg(call, 0))); });
+              [&](CompanyContracts &op) { call.setResult(op.DeleteCompanyCascade(CallArgs::Int(call, 0))); });
 }
 
 void TContractData::StopContract(Call &call)
 {
-    contracts(call, "StopContract", edit,
-              [&](CompanyContracts &op) { call.setResult(op.StopContract(intArg(call, 0), intArg(call, 1))); });
+    contracts(call, "StopContract", edit, [&](CompanyContracts &op) {
+        call.setResult(op.StopContract(CallArgs::Int(call, 0), CallArgs::Int(call, 1)));
+    });
 }
 
 void TContractData::HideWarning(Call &call)
 {
     contracts(call, "HideWarning", edit,
-              [&](CompanyContracts &op) { call.setResult(op.HideWarning(intArg(call, 0))); });
+              [&](CompanyContracts &op) { call.setResult(op.HideWarning(CallArgs::Int(call, 0))); });
 }
 
 void TContractData::SaveContractClass(Call &call)
 {
-    const int oldId = intArg(call, 1);
+    const int oldId = CallArgs::Int(call, 1);
     SaveOnce::Serve(call, QStringLiteral("TContractData.SaveContractClass"), SaveOnce::IdIn::LastArgument, {classesKey},
                     [&] {
-                        RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey, saveAction(oldId),
-                                                             [&](ContractClasses &op) {
+                        RunGuardedOperation<ContractClasses>(call, "SaveContractClass", classesKey,
+                                                             CallArgs::SaveAction(oldId), [&](ContractClasses &op) {
                                                                  ContractClassRow row;
-                                                                 row.contractId = intArg(call, 0);
-                                                                 row.id = intArg(call, 2);
+                                                                 row.contractId = CallArgs::Int(call, 0);
+                                                                 row.id = CallArgs::Int(call, 2);
                                                                  row.nameA = call.argText(3);
                                                                  row.nameE = call.argText(4);
-                                                                 row.terms.dayCoverage = moneyArg(call, 5);
-                                                                 row.terms.yearCoverage = moneyArg(call, 6);
-                                                                 row.terms.maxDayBear = moneyArg(call, 7);
+                                                                 row.terms.dayCoverage = CallArgs::Money(call, 5);
+                                                                 row.terms.yearCoverage = CallArgs::Money(call, 6);
+                                                                 row.terms.maxDayBear = CallArgs::Money(call, 7);
                                                                  row.mustPay = call.argBool(8);
                                                                  row.terms.isMaxDayBear = call.argBool(9);
                                                                  call.setResult(op.SaveClass(oldId, row));
@@ -172,14 +155,15 @@ void TContractData::SaveContractClass(Call &call)
 void TContractData::DeleteContractClassCascade(Call &call)
 {
     RunGuardedOperation<ContractClasses>(
-        call, "DeleteContractClassCascade", classesKey, deleteAction,
-        [&](ContractClasses &op) { call.setResult(op.DeleteClassCascade(intArg(call, 0), intArg(call, 1))); });
+        call, "DeleteContractClassCascade", classesKey, deleteAction, [&](ContractClasses &op) {
+            call.setResult(op.DeleteClassCascade(CallArgs::Int(call, 0), CallArgs::Int(call, 1)));
+        });
 }
 
 void TContractData::CopyGroupTermsToAll(Call &call)
 {
     RunGuardedOperation<ContractClasses>(call, "CopyGroupTermsToAll", classesKey, edit, [&](ContractClasses &op) {
-        call.setResult(op.CopyGroupTermsToAll(intArg(call, 0), intArg(call, 1), intArg(call, 2)));
+        call.setResult(op.CopyGroupTermsToAll(CallArgs::Int(call, 0), CallArgs::Int(call, 1), CallArgs::Int(call, 2)));
     });
 }
 
@@ -187,21 +171,21 @@ void TContractData::RemoveClassPatient(Call &call)
 {
     RunGuardedOperation<ContractClasses>(
         call, "RemoveClassPatient", classesKey, deleteAction, [&](ContractClasses &op) {
-            call.setResult(op.RemoveClassPatient(intArg(call, 0), moneyArg(call, 1).units()));
+            call.setResult(op.RemoveClassPatient(CallArgs::Int(call, 0), CallArgs::Money(call, 1).units()));
         });
 }
 
 void TContractData::ApplyCostsToAllContracts(Call &call)
 {
     RunGuardedOperation<ContractClasses>(call, "ApplyCostsToAllContracts", costsKey, edit, [&](ContractClasses &op) {
-        call.setResult(op.ApplyCostsToAllContracts(intArg(call, 0), intArg(call, 1)));
+        call.setResult(op.ApplyCostsToAllContracts(CallArgs::Int(call, 0), CallArgs::Int(call, 1)));
     });
 }
 
 void TContractData::DeactivateEndedContracts(Call &call)
 {
     call.setResult(false);
-    const int today = intArg(call, 0);
+    const int today = CallArgs::Int(call, 0);
     QString error;
     if (sql::SqlConnection *db = call.session().database(&error)) {
         // The day named is compared as the real day it is, with the working

@@ -2,6 +2,7 @@
 #include "server/services/masterdata/MasterDataService.h"
 
 #include "server/services/masterdata/DoctorsAndDuty.h"
+#include "server/services/CallArgs.h"
 #include "server/services/GuardedOperation.h"
 #include "server/services/masterdata/NormalClasses.h"
 #include "server/services/masterdata/PriceList.h"
@@ -18,28 +19,8 @@ const QString groupsKey = QStringLiteral("List_Proc_a");
 const QString servicesKey = QStringLiteral("List_Proc_b");
 const QString classesKey = QStringLiteral("List_Normal_Classes");
 const QString open = QStringLiteral("Open");
-const QString add = QStringLiteral("Add");
 const QString edit = QStringLiteral("Edit");
 const QString deleteAction = QStringLiteral("Delete");
-
-int intArg(const Call &call, int index)
-{
-    return int(call.argInt(index));
-}
-
-Currency moneyArg(const Call &call, int index)
-{
-    const QVariant v = call.arg(index);
-    if (v.userType() == qMetaTypeId<Currency>())
-        return v.value<Currency>();
-    return Currency::parse(v.toString()).value_or(Currency());
-}
-
-// New rows need the Add right, saved ones the Edit right.
-const QString &saveAction(int oldId)
-{
-    return oldId < 1 ? add : edit;
-}
 
 QString numbersText(const QList<int> &numbers)
 {
@@ -59,17 +40,17 @@ void TMasterData::guarded(Call &call, const char *method, const QString &screenK
 
 void TMasterData::SaveDoctor(Call &call)
 {
-    const int oldId = intArg(call, 0);
+    const int oldId = CallArgs::Int(call, 0);
     SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveDoctor"), SaveOnce::IdIn::LastArgument, {doctorsKey}, [&] {
-        guarded<DoctorsAndDuty>(call, "SaveDoctor", doctorsKey, saveAction(oldId), [&](DoctorsAndDuty &op) {
+        guarded<DoctorsAndDuty>(call, "SaveDoctor", doctorsKey, CallArgs::SaveAction(oldId), [&](DoctorsAndDuty &op) {
             DoctorRecord row;
-            row.id = intArg(call, 1);
+            row.id = CallArgs::Int(call, 1);
             row.nameA = call.argText(2);
             row.nameE = call.argText(3);
-            row.nationalId = intArg(call, 4);
-            row.typeId = intArg(call, 5);
+            row.nationalId = CallArgs::Int(call, 4);
+            row.typeId = CallArgs::Int(call, 5);
             row.licenseId = call.argText(6);
-            row.returnDays = intArg(call, 7);
+            row.returnDays = CallArgs::Int(call, 7);
             row.isActive = call.argBool(8);
             row.hasRes = call.argBool(9);
             call.setResult(op.SaveDoctor(oldId, row));
@@ -80,25 +61,25 @@ void TMasterData::SaveDoctor(Call &call)
 void TMasterData::DeleteDoctor(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "DeleteDoctor", doctorsKey, deleteAction,
-                            [&](DoctorsAndDuty &op) { call.setResult(op.DeleteDoctor(intArg(call, 0))); });
+                            [&](DoctorsAndDuty &op) { call.setResult(op.DeleteDoctor(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::DoctorReferred(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "DoctorReferred", doctorsKey, deleteAction,
-                            [&](DoctorsAndDuty &op) { call.setResult(op.IsDoctorReferred(intArg(call, 0))); });
+                            [&](DoctorsAndDuty &op) { call.setResult(op.IsDoctorReferred(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::DoctorUsed(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "DoctorUsed", doctorsKey, open,
-                            [&](DoctorsAndDuty &op) { call.setResult(op.IsDoctorUsed(intArg(call, 0))); });
+                            [&](DoctorsAndDuty &op) { call.setResult(op.IsDoctorUsed(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::RepeatDuty(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "RepeatDuty", doctorsKey, edit, [&](DoctorsAndDuty &op) {
-        call.setResult(op.RepeatDay(intArg(call, 0), intArg(call, 1)));
+        call.setResult(op.RepeatDay(CallArgs::Int(call, 0), CallArgs::Int(call, 1)));
     });
 }
 
@@ -107,7 +88,7 @@ void TMasterData::CopyDuty(Call &call)
     call.setArg(2, QString());
     guarded<DoctorsAndDuty>(call, "CopyDuty", doctorsKey, edit, [&](DoctorsAndDuty &op) {
         QList<int> unknown;
-        call.setResult(op.CopyDuty(intArg(call, 0), call.argText(1), &unknown));
+        call.setResult(op.CopyDuty(CallArgs::Int(call, 0), call.argText(1), &unknown));
         call.setArg(2, numbersText(unknown));
     });
 }
@@ -115,65 +96,65 @@ void TMasterData::CopyDuty(Call &call)
 void TMasterData::DeleteAllDuty(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "DeleteAllDuty", doctorsKey, deleteAction,
-                            [&](DoctorsAndDuty &op) { call.setResult(op.DeleteAllDuty(intArg(call, 0))); });
+                            [&](DoctorsAndDuty &op) { call.setResult(op.DeleteAllDuty(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::SetHoliday(Call &call)
 {
     guarded<DoctorsAndDuty>(call, "SetHoliday", doctorsKey, edit, [&](DoctorsAndDuty &op) {
-        call.setResult(op.SetHoliday(intArg(call, 0), intArg(call, 1)));
+        call.setResult(op.SetHoliday(CallArgs::Int(call, 0), CallArgs::Int(call, 1)));
     });
 }
 
 void TMasterData::SaveServiceGroup(Call &call)
 {
-    const int oldId = intArg(call, 0);
-    SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveServiceGroup"), SaveOnce::IdIn::LastArgument, {groupsKey},
-                    [&] {
-                        guarded<PriceList>(call, "SaveServiceGroup", groupsKey, saveAction(oldId), [&](PriceList &op) {
-                            ServiceGroupRow row;
-                            row.id = intArg(call, 1);
-                            row.nameA = call.argText(2);
-                            row.nameE = call.argText(3);
-                            row.clinicId = intArg(call, 4);
-                            row.vat = moneyArg(call, 5);
-                            call.setResult(op.SaveGroup(oldId, row));
-                        });
-                    });
+    const int oldId = CallArgs::Int(call, 0);
+    SaveOnce::Serve(
+        call, QStringLiteral("TMasterData.SaveServiceGroup"), SaveOnce::IdIn::LastArgument, {groupsKey}, [&] {
+            guarded<PriceList>(call, "SaveServiceGroup", groupsKey, CallArgs::SaveAction(oldId), [&](PriceList &op) {
+                ServiceGroupRow row;
+                row.id = CallArgs::Int(call, 1);
+                row.nameA = call.argText(2);
+                row.nameE = call.argText(3);
+                row.clinicId = CallArgs::Int(call, 4);
+                row.vat = CallArgs::Money(call, 5);
+                call.setResult(op.SaveGroup(oldId, row));
+            });
+        });
 }
 
 void TMasterData::DeleteServiceGroup(Call &call)
 {
     guarded<PriceList>(call, "DeleteServiceGroup", groupsKey, deleteAction,
-                       [&](PriceList &op) { call.setResult(op.DeleteGroup(intArg(call, 0))); });
+                       [&](PriceList &op) { call.setResult(op.DeleteGroup(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::DeleteServiceGroupAndServices(Call &call)
 {
     guarded<PriceList>(call, "DeleteServiceGroupAndServices", groupsKey, deleteAction,
-                       [&](PriceList &op) { call.setResult(op.DeleteGroupAndServices(intArg(call, 0))); });
+                       [&](PriceList &op) { call.setResult(op.DeleteGroupAndServices(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::ApplyGroupVat(Call &call)
 {
     guarded<PriceList>(call, "ApplyGroupVat", groupsKey, edit,
-                       [&](PriceList &op) { call.setResult(op.ApplyGroupVat(intArg(call, 0))); });
+                       [&](PriceList &op) { call.setResult(op.ApplyGroupVat(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::SaveService(Call &call)
 {
-    const int oldId = intArg(call, 0);
+    const int oldId = CallArgs::Int(call, 0);
     SaveOnce::Serve(call, QStringLiteral("TMasterData.SaveService"), SaveOnce::IdIn::LastArgument, {servicesKey}, [&] {
-        guarded<PriceList>(call, "SaveService", servicesKey, saveAction(oldId), [&](PriceList &op) {
+        guarded<PriceList>(call, "SaveService", servicesKey, CallArgs::SaveAction(oldId), [&](PriceList &op) {
             ServiceRecord row;
-            row.id = intArg(call, 1);
-            row.groupId = intArg(call, 2);
+            row.id = CallArgs::Int(call, 1);
+            row.groupId = CallArgs::Int(call, 2);
             row.nameA = call.argText(3);
             row.nameE = call.argText(4);
             row.cost = call.argInt(5);
             row.offerCost = call.argInt(6);
             row.isActive = call.argBool(7);
-            row.vat = moneyArg(call, 8);
+            row.vat = CallArgs::Money(call, 8);
             call.setResult(op.SaveService(oldId, row));
         });
     });
@@ -182,36 +163,37 @@ void TMasterData::SaveService(Call &call)
 void TMasterData::DeleteService(Call &call)
 {
     guarded<PriceList>(call, "DeleteService", servicesKey, deleteAction,
-                       [&](PriceList &op) { call.setResult(op.DeleteService(intArg(call, 0))); });
+                       [&](PriceList &op) { call.setResult(op.DeleteService(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::ApplyServiceVat(Call &call)
 {
     guarded<PriceList>(call, "ApplyServiceVat", servicesKey, edit,
-                       [&](PriceList &op) { call.setResult(op.ApplyServiceVat(intArg(call, 0))); });
+                       [&](PriceList &op) { call.setResult(op.ApplyServiceVat(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::SaveNormalClass(Call &call)
 {
-    const int classId = intArg(call, 0);
+    const int classId = CallArgs::Int(call, 0);
     SaveOnce::Serve(
         call, QStringLiteral("TMasterData.SaveNormalClass"), SaveOnce::IdIn::LastArgument, {classesKey}, [&] {
-            guarded<NormalClasses>(call, "SaveNormalClass", classesKey, saveAction(classId), [&](NormalClasses &op) {
-                call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2)));
-            });
+            guarded<NormalClasses>(
+                call, "SaveNormalClass", classesKey, CallArgs::SaveAction(classId),
+                [&](NormalClasses &op) { call.setResult(op.SaveClass(classId, call.argText(1), call.argText(2))); });
         });
 }
 
 void TMasterData::DeleteNormalClass(Call &call)
 {
     guarded<NormalClasses>(call, "DeleteNormalClass", classesKey, deleteAction,
-                           [&](NormalClasses &op) { call.setResult(op.DeleteClass(intArg(call, 0))); });
+                           [&](NormalClasses &op) { call.setResult(op.DeleteClass(CallArgs::Int(call, 0))); });
 }
 
 void TMasterData::SetClassDiscount(Call &call)
 {
     guarded<NormalClasses>(call, "SetClassDiscount", classesKey, edit, [&](NormalClasses &op) {
-        call.setResult(op.SetDiscount(intArg(call, 0), intArg(call, 1), call.argBool(2), moneyArg(call, 3)));
+        call.setResult(
+            op.SetDiscount(CallArgs::Int(call, 0), CallArgs::Int(call, 1), call.argBool(2), CallArgs::Money(call, 3)));
     });
 }
 

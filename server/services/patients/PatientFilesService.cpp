@@ -2,6 +2,7 @@
 #include "server/services/patients/PatientFilesService.h"
 
 #include "server/services/contracts/ContractClasses.h"
+#include "server/services/CallArgs.h"
 #include "server/services/GuardedOperation.h"
 #include "server/services/patients/PatientFiles.h"
 #include "platform/remote/Call.h"
@@ -14,19 +15,6 @@ const QString custNewKey = QStringLiteral("Cust_New");
 // The company patients' form: new patients, links and unlinks.
 const QString companyPatientsKey = QStringLiteral("Company_Cust_New");
 const QString noPermission = QStringLiteral("You do not have permission to do this task");
-
-int intArg(const Call &call, int index)
-{
-    return int(call.argInt(index));
-}
-
-qint64 custArg(const Call &call, int index)
-{
-    const QVariant v = call.arg(index);
-    if (v.userType() == qMetaTypeId<Currency>())
-        return v.value<Currency>().units();
-    return Currency::parse(v.toString()).value_or(Currency()).units();
-}
 
 } // namespace
 
@@ -57,7 +45,7 @@ void TPatientFiles::SaveCompanyPatient(Call &call)
     }
     const QString action = record->Cust_id > 0 ? QStringLiteral("Edit") : QStringLiteral("Add");
     RunGuardedOperation<PatientFiles>(call, "SaveCompanyPatient", companyPatientsKey, action, [&](PatientFiles &op) {
-        const PatientStore::Saved saved = op.SaveCompanyPatient(*record, intArg(call, 1), intArg(call, 2),
+        const PatientStore::Saved saved = op.SaveCompanyPatient(*record, CallArgs::Int(call, 1), CallArgs::Int(call, 2),
                                                                 call.argText(3), call.session().user().id, key);
         call.setResult(QVariant::fromValue(Currency::fromUnits(saved.custId)));
         call.setArg(4, saved.fileId);
@@ -68,28 +56,32 @@ void TPatientFiles::LinkPatient(Call &call)
 {
     RunGuardedOperation<PatientFiles>(
         call, "LinkPatient", companyPatientsKey, QStringLiteral("Add"), [&](PatientFiles &op) {
-            call.setResult(op.LinkPatient(custArg(call, 0), intArg(call, 1), intArg(call, 2), call.argText(3)));
+            call.setResult(op.LinkPatient(CallArgs::Money(call, 0).units(), CallArgs::Int(call, 1),
+                                          CallArgs::Int(call, 2), call.argText(3)));
         });
 }
 
 void TPatientFiles::UnlinkPatient(Call &call)
 {
     RunGuardedOperation<ContractClasses>(
-        call, "UnlinkPatient", companyPatientsKey, QStringLiteral("Delete"),
-        [&](ContractClasses &op) { call.setResult(op.RemoveClassPatient(intArg(call, 0), custArg(call, 1))); });
+        call, "UnlinkPatient", companyPatientsKey, QStringLiteral("Delete"), [&](ContractClasses &op) {
+            call.setResult(op.RemoveClassPatient(CallArgs::Int(call, 0), CallArgs::Money(call, 1).units()));
+        });
 }
 
 void TPatientFiles::MovePatient(Call &call)
 {
     RunGuardedOperation<PatientFiles>(call, "MovePatient", custNewKey, QStringLiteral("Edit"), [&](PatientFiles &op) {
-        call.setResult(op.MovePatient(custArg(call, 0), intArg(call, 1), intArg(call, 2)));
+        call.setResult(
+            op.MovePatient(CallArgs::Money(call, 0).units(), CallArgs::Int(call, 1), CallArgs::Int(call, 2)));
     });
 }
 
 void TPatientFiles::DeletePatient(Call &call)
 {
-    RunGuardedOperation<PatientFiles>(call, "DeletePatient", custNewKey, QStringLiteral("Delete"),
-                                      [&](PatientFiles &op) { call.setResult(op.DeletePatient(custArg(call, 0))); });
+    RunGuardedOperation<PatientFiles>(
+        call, "DeletePatient", custNewKey, QStringLiteral("Delete"),
+        [&](PatientFiles &op) { call.setResult(op.DeletePatient(CallArgs::Money(call, 0).units())); });
 }
 
 void TPatientFiles::Publish(remote::ServerClassRegistry &registry)
