@@ -20,17 +20,26 @@ bool IsStoredAdjust(const QVariant &value)
     }
 }
 
-QString StoredAdjustRefusal(const QString &table, const QVariant &value)
+bool IsAdjustSetting(const QVariant &value)
+{
+    if (value.typeId() != QMetaType::QString)
+        return IsStoredAdjust(value);
+    bool ok = false;
+    const int adjust = value.toString().trimmed().toInt(&ok);
+    return ok && adjust >= MinAdjust && adjust <= MaxAdjust;
+}
+
+QString StoredAdjustRefusal(const QString &table, const QVariant &value, const QString &column)
 {
     QString shown = value.toString();
     if (shown.size() > 40)
         shown = shown.left(40) + QStringLiteral("...");
-    return QStringLiteral("The Hijri adjustment (iAdjust) of %1 is a whole number from %2 to %3: %4 is refused | "
-                          "تعديل التاريخ الهجري (iAdjust) في %1 عدد صحيح من %2 إلى %3: القيمة %4 مرفوضة")
+    return QStringLiteral("The Hijri adjustment (%5) of %1 is a whole number from %2 to %3: %4 is refused | "
+                          "تعديل التاريخ الهجري (%5) في %1 عدد صحيح من %2 إلى %3: القيمة %4 مرفوضة")
         .arg(table)
         .arg(MinAdjust)
         .arg(MaxAdjust)
-        .arg(shown);
+        .arg(shown, column);
 }
 
 } // namespace days

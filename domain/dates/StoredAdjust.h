@@ -16,8 +16,14 @@ namespace days {
 // a whole number from MinAdjust to MaxAdjust. A text, a fraction or any
 // other number is not.
 bool IsStoredAdjust(const QVariant &value);
-// The refusal of a value that is not, naming the table and the value, in
-// English and in Arabic ("English | Arabic") for a screen of either language.
-QString StoredAdjustRefusal(const QString &table, const QVariant &value);
+// Whether `value`, written as the working calendar's own adjustment (setting
+// iHijriAdjust, which the settings' loader reads as a whole number in text),
+// is one from MinAdjust to MaxAdjust. NULL is (the loader reads it as 0).
+bool IsAdjustSetting(const QVariant &value);
+// The refusal of a value that is not, naming the table, the column and the
+// value, in English and in Arabic ("English | Arabic") for a screen of either
+// language.
+QString StoredAdjustRefusal(const QString &table, const QVariant &value,
+                            const QString &column = QStringLiteral("iAdjust"));
 
 } // namespace days

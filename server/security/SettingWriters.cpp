@@ -4,6 +4,7 @@
 #include "server/security/SettingWriters.h"
 
 #include "common/SetupData.h"
+#include "domain/dates/StoredAdjust.h"
 
 #include <QHash>
 
@@ -118,6 +119,28 @@ bool storesTheDefault(const RowWrite &w, const KeyFacts &k)
            && !w.value.isNull() && w.value.toString() == k.defaultText;
 }
 
+// The setting of the working calendar's adjustment: every dated row written
+// after takes it, so a value outside the rows' range would leave every save
+// refused.
+int adjustSetting()
+{
+    static const int id = [] {
+        for (const SettingKeyInfo &k : SettingKeys())
+            if (k.name == QLatin1String("iHijriAdjust"))
+                return k.id;
+        return -1;
+    }();
+    return id;
+}
+
+// "" when the value written is one its setting may hold.
+QString valueRefusal(const RowWrite &w)
+{
+    if (w.setting == adjustSetting() && w.action != QLatin1String("Delete") && !days::IsAdjustSetting(w.value))
+        return days::StoredAdjustRefusal(QStringLiteral("Settings"), w.value, QStringLiteral("iHijriAdjust"));
+    return {};
+}
+
 } // namespace
 
 QString Refusal(const RowWrite &write, qint64 user, const RightCheck &allows)
@@ -140,7 +163,7 @@ QString Refusal(const RowWrite &write, qint64 user, const RightCheck &allows)
     const bool replaces = write.action == QLatin1String("Add") && write.rowExists;
     for (const QString &key : row->keys) {
         if (allows(key, write.action) && (!replaces || allows(key, QStringLiteral("Edit"))))
-            return {};
+            return valueRefusal(write);
     }
     return refusal;
 }

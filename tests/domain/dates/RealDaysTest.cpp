@@ -136,6 +136,20 @@ TEST(StoredAdjust, OnlyTheSettingsAdjustmentsOrNothing)
     for (const auto &c : cases)
         EXPECT_EQ(IsStoredAdjust(c.value), c.kept) << c.value.toString().toStdString();
 
+    // The working calendar's own adjustment is kept as text, read as the
+    // settings' loader reads a number.
+    const struct
+    {
+        QVariant value;
+        bool kept;
+    } settings[] = {
+        {QVariant(), true},          {QStringLiteral("-2"), true}, {QStringLiteral(" 2 "), true},
+        {QVariant(1), true},         {QStringLiteral("3"), false}, {QStringLiteral("1.0"), false},
+        {QStringLiteral(""), false}, {QStringLiteral("x"), false}, {QVariant(0.5), false},
+    };
+    for (const auto &c : settings)
+        EXPECT_EQ(IsAdjustSetting(c.value), c.kept) << c.value.toString().toStdString();
+
     const QString why = StoredAdjustRefusal(QStringLiteral("XRays"), QVariant(qlonglong(7)));
     EXPECT_TRUE(
         why.startsWith(QStringLiteral("The Hijri adjustment (iAdjust) of XRays is a whole number from -2 to 2: 7 "

@@ -706,6 +706,44 @@ TEST_F(WriteRuleOnServer, NoGenericWriteStoresAnAdjustmentTheSettingsDoNotAllow)
     }
 }
 
+// The working calendar's own adjustment (setting iHijriAdjust), which every
+// dated row written after takes, holds only a value the rows may keep: the
+// administrator's statements storing another are refused in both languages
+// and change nothing; those within the range are stored.
+TEST_F(WriteRuleOnServer, TheWorkingCalendarsAdjustmentStaysWithinTheRowsRange)
+{
+    ASSERT_NO_FATAL_FAILURE(run(QStringLiteral("Delete From Settings Where Setting_id = 147")));
+    logIn("Admin");
+    const QString stored = QStringLiteral("Select Setting_value From Settings Where Setting_id = 147 And User_ID = 0");
+    const QString row = QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, "
+                                       "User_ID) Values (147, 'iHijriAdjust', %1, 0, 0)");
+    ASSERT_TRUE(exec(row.arg(QStringLiteral("'1'")))) << errorMessage().toStdString();
+    const struct
+    {
+        const char *sql, *shown;
+    } refused[] = {{"'3'", "3"}, {"'-3'", "-3"}, {"'99999999999'", "99999999999"}, {"'1.5'", "1.5"}, {"'one'", "one"},
+                   {"7", "7"},   {"0.5", "0.5"}};
+    for (const auto &v : refused) {
+        const QString updated =
+            QStringLiteral("Update Settings Set Setting_value = %1 Where Setting_id = 147").arg(QLatin1String(v.sql));
+        const QString replaced = QStringLiteral("Replace Into Settings (Setting_id, Setting_name, Setting_value, "
+                                                "Dept_ID, User_ID) Values (147, 'iHijriAdjust', %1, 0, 0)")
+                                     .arg(QLatin1String(v.sql));
+        for (const QString &statement : {updated, replaced}) {
+            EXPECT_FALSE(exec(statement)) << statement.toStdString();
+            EXPECT_TRUE(errorMessage().contains(days::StoredAdjustRefusal(
+                QStringLiteral("Settings"), QString::fromLatin1(v.shown), QStringLiteral("iHijriAdjust"))))
+                << statement.toStdString() << ": " << errorMessage().toStdString();
+            EXPECT_EQ(db->execute(stored).rows.value(0).value(0).toString(), QStringLiteral("1"));
+        }
+    }
+    for (const char *allowed : {"'-2'", "' 2'", "0", "Null"}) {
+        const QString statement =
+            QStringLiteral("Update Settings Set Setting_value = %1 Where Setting_id = 147").arg(QLatin1String(allowed));
+        EXPECT_TRUE(exec(statement)) << statement.toStdString() << ": " << errorMessage().toStdString();
+    }
+}
+
 // ---- every conflict form, by its effect --------------------------------------
 
 // Each statement that can delete or overwrite a row through a conflict clause,
