@@ -142,6 +142,12 @@ struct ConnectionLoop::Connection
     // holds; it goes with the message to its call.
     std::shared_ptr<MessageBudget::Share> share;
     bool held = false; // the next message waits for room in that budget
+    // Bytes read from the peer; and, while a share is held and the
+    // connection read, when its pace was last judged and the bytes by then
+    // (-1 while it is not read: no pace is asked of it meanwhile).
+    qint64 received = 0;
+    qint64 paceFromMs = -1;
+    qint64 paceFromBytes = 0;
     qint64 openedMs = 0;
     qint64 lastByteMs = 0;
     bool closing = false; // closes once the answers waiting have left
@@ -293,6 +299,7 @@ void ConnectionLoop::readable(quint64 id)
         else
             c.http.append(bytes);
         c.lastByteMs = steadyNowMs();
+        c.received += n;
         taken += n;
         // A plain read that did not fill the buffer took all there was. A
         // TLS read gives one record at a time: the records it read ahead
@@ -393,6 +400,7 @@ bool ConnectionLoop::roomFor(Connection &c, qint64 bytes)
         return true;
     c.share = m_context.messages->take(bytes);
     c.held = !c.share;
+    c.paceFromMs = -1; // judged from when it is read (process())
     return !c.held;
 }
 
@@ -412,6 +420,13 @@ void ConnectionLoop::process(Connection &c)
         const bool read = parsed != Parsed::Closing && parsed != Parsed::Held && !overBudget
                           && (parsed == Parsed::Free || buffered < ReadAheadBytes);
         c.reader->setEnabled(read);
+        // A large message's pace counts only while the loop reads it.
+        if (c.share && !read)
+            c.paceFromMs = -1;
+        else if (c.share && c.paceFromMs < 0) {
+            c.paceFromMs = steadyNowMs();
+            c.paceFromBytes = c.received;
+        }
         // Bytes a TLS stream read ahead of what was taken raise no notice of the socket.
         if (read && c.shared->out.isTls() && c.shared->out.hasPendingReceive())
             post([this, id] { readable(id); });
@@ -596,16 +611,20 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
 void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const QString &givenToken, bool keepAlive,
                                   std::shared_ptr<MessageBudget::Share> share)
 {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
-        answerHere(c, httpErrorAnswer(400, QStringLiteral("Malformed message: a JSON object expected"), !keepAlive),
-                   !keepAlive);
+    const bool created = givenToken.isEmpty();
+    // A small body, and one that would make a session, is read here (a
+    // session is not made for a malformed one); a larger one of a session in
+    // that session's turn on the pool, so that no networking thread is held
+    // reading it while its other connections wait.
+    const bool readHere = created || body.size() <= QuickRequestBytes;
+    const QString malformed = QStringLiteral("Malformed message: a JSON object expected");
+    QJsonObject request;
+    if (readHere && !readRequest(body, &request)) {
+        answerHere(c, httpErrorAnswer(400, malformed, !keepAlive), !keepAlive);
         return;
     }
     HttpSessionTable *table = m_context.httpSessions;
     std::shared_ptr<Session> session;
-    const bool created = givenToken.isEmpty();
     if (created) {
         QString why;
         session = table->create(m_context.newSession, c.address, &why);
@@ -627,10 +646,9 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
     ++c.shared->requests;
     std::shared_ptr<Shared> shared = c.shared;
     Session *s = session.get(); // the table or the task keeps it alive
-    const QJsonObject request = doc.object();
     // The body's share of the budget goes with the request, once its call has run.
-    auto answer = [shared, s, table, request, token, created, keepAlive, size, address = c.address,
-                   share = std::move(share)] {
+    auto answer = [shared, s, table, token, created, keepAlive, size, address = c.address,
+                   share = std::move(share)](const QJsonObject &request) {
         s->setPeerAddress(address);
         bool succeeded = false;
         QByteArray answer = answerRequest(*s, request, 0, &succeeded);
@@ -647,23 +665,56 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
             shared->requestDone(size, !sent || !keepAlive);
         });
     };
-    if (size <= QuickRequestBytes && isQuickCall(*s, request) && s->runHere(poolFor(*s), answer))
+    if (readHere && size <= QuickRequestBytes && isQuickCall(*s, request)
+        && s->runHere(poolFor(*s), [&] { answer(request); }))
         return;
     auto dropped = [shared, table, token, keepAlive, size] {
         table->release(token, false);
         shared->send({httpErrorAnswer(401, QStringLiteral("Session expired or unknown"), !keepAlive)});
         shared->requestDone(size, !keepAlive);
     };
-    if (m_context.statementPool && runsClientStatements(*s, request))
-        session->post(
-            *m_context.statementPool,
-            [answer, nice = m_context.options.statementNice] {
-                lowerThisThread(nice);
-                answer();
-            },
-            dropped);
-    else
-        session->post(poolFor(*session), answer, dropped);
+    QThreadPool *statements = m_context.statementPool;
+    const int nice = m_context.options.statementNice;
+    if (readHere) {
+        if (statements && runsClientStatements(*s, request))
+            session->post(
+                *statements,
+                [answer, request, nice] {
+                    lowerThisThread(nice);
+                    answer(request);
+                },
+                dropped);
+        else
+            session->post(
+                poolFor(*session), [answer, request] { answer(request); }, dropped);
+        return;
+    }
+    session->post(
+        poolFor(*session),
+        [answer, body = body, shared, s, table, token, keepAlive, size, malformed, statements, nice,
+         dropped]() mutable {
+            QJsonObject request;
+            const bool read = readRequest(std::exchange(body, QByteArray()), &request);
+            if (!read) {
+                table->release(token, false);
+                const bool sent = shared->send({httpErrorAnswer(400, malformed, !keepAlive)});
+                shared->requestDone(size, !sent || !keepAlive);
+                return;
+            }
+            if (statements && runsClientStatements(*s, request)) {
+                // The call goes on at the statements' priority, next in the session's turn.
+                s->continueOn(
+                    *statements,
+                    [answer, request, nice] {
+                        lowerThisThread(nice);
+                        answer(request);
+                    },
+                    dropped);
+                return;
+            }
+            answer(request);
+        },
+        dropped);
 }
 
 void ConnectionLoop::watchWrites(Connection &c)
@@ -727,8 +778,9 @@ void ConnectionLoop::sweep()
     const qint64 now = steadyNowMs();
     std::vector<quint64> stalled;
     std::vector<quint64> idle;
+    std::vector<quint64> slow;
     for (const auto &[id, entry] : m_connections) {
-        const Connection &c = *entry;
+        Connection &c = *entry;
         const bool busy = c.shared->requests.load() > 0;
         // No handshake in time, or no login (TCP).
         const bool late = o.loginDeadlineMs > 0 && now - c.openedMs > o.loginDeadlineMs;
@@ -744,6 +796,17 @@ void ConnectionLoop::sweep()
         if (o.stallMs > 0 && c.shared->out.idleMs() > o.stallMs) {
             stalled.push_back(id);
             continue;
+        }
+        // A large message coming slower than it must (see ServerOptions::largeMessageMinBytesPerSecond).
+        const qint64 rate = o.largeMessageMinBytesPerSecond;
+        if (c.share && rate > 0 && o.largeMessageWindowMs > 0 && c.paceFromMs >= 0
+            && now - c.paceFromMs >= o.largeMessageWindowMs) {
+            if (c.received - c.paceFromBytes < rate * (now - c.paceFromMs) / 1000) {
+                slow.push_back(id);
+                continue;
+            }
+            c.paceFromMs = now;
+            c.paceFromBytes = c.received;
         }
         // Part of a message, and then nothing.
         // (A connection held for room in the budget of large messages is not read, so sends nothing.)
@@ -763,7 +826,26 @@ void ConnectionLoop::sweep()
         close(id, true);
     for (quint64 id : idle)
         close(id);
+    for (quint64 id : slow)
+        refuseSlowMessage(*m_connections.at(id));
     dropUnreadAnswers();
+}
+
+void ConnectionLoop::refuseSlowMessage(Connection &c)
+{
+    c.share.reset(); // its room goes to the messages waiting for it now
+    const QString why = QStringLiteral("Message too slow: a message above %1 KiB must come at %2 KiB a second at least")
+                            .arg(MessageBudget::LargeMessageBytes / 1024)
+                            .arg(qMax<qint64>(1, m_context.options.largeMessageMinBytesPerSecond / 1024));
+    if (c.protocol == WireProtocol::Http) {
+        answerHere(c, httpErrorAnswer(408, why, true), true);
+        return;
+    }
+    QJsonObject refusal;
+    refusal.insert(QLatin1String("id"), QJsonValue::Null);
+    refusal.insert(QLatin1String("ok"), false);
+    refusal.insert(QLatin1String("error"), why);
+    answerHere(c, frameMessage(QJsonDocument(refusal).toJson(QJsonDocument::Compact)), true);
 }
 
 void ConnectionLoop::dropUnreadAnswers()

@@ -18,7 +18,9 @@
 // - a message above MessageBudget::LargeMessageBytes takes its length from
 //   the budget all connections share before its body is read; while there
 //   is no room, nothing more is read from its connection (it is woken when
-//   another message gives its bytes back);
+//   another message gives its bytes back); while it is read with its share,
+//   it must come at largeMessageMinBytesPerSecond over each
+//   largeMessageWindowMs, else it is refused and its connection closed;
 // - while the answers waiting on all connections together pass
 //   maxUnsentBytes, the connections whose peers have taken nothing of theirs
 //   for a second are closed, those holding most first, until they no longer
@@ -140,6 +142,9 @@ private:
     // to send to the peer (see Outbox::close).
     void close(quint64 id, bool drop = false);
     void sweep();
+    // Refuses the large message the connection reads too slowly: its share
+    // of the budget goes back, and the connection closes after the refusal.
+    void refuseSlowMessage(Connection &c);
     // Closes the connections whose peers read nothing while the answers
     // waiting in all pass their bound.
     void dropUnreadAnswers();

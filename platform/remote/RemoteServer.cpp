@@ -184,6 +184,7 @@ public:
     HttpSessionTable httpSessions;
     std::vector<std::unique_ptr<ConnectionLoop>> loops;
     std::atomic<unsigned> nextLoop{0};
+    std::shared_ptr<MessageBudget> messages; // the loops' (LoopContext::messages)
     // Sessions that may hold rows for a later part.
     QMutex waitingMutex;
     std::unordered_map<const Session *, std::weak_ptr<Session>> waiting;
@@ -371,7 +372,7 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     loopContext.tcpSessions = &c->tcpCount;
     loopContext.requestsDone = &c->requestsDone;
     loopContext.unsentBytes = std::make_shared<std::atomic<qint64>>(0);
-    loopContext.messages = std::make_shared<MessageBudget>(options.maxLargeMessagesBytes);
+    loopContext.messages = c->messages = std::make_shared<MessageBudget>(options.maxLargeMessagesBytes);
     const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 2);
     for (int i = 0; i < loops; ++i)
         c->loops.push_back(std::make_unique<ConnectionLoop>(loopContext));
@@ -452,6 +453,11 @@ qint64 RemoteServer::heldBytes() const
             total += loop->heldBytes();
     }
     return total;
+}
+
+qint64 RemoteServer::largeMessageBytes() const
+{
+    return m_core ? m_core->messages->held() : 0;
 }
 
 const ServerOptions *RemoteServer::options() const

@@ -96,6 +96,14 @@ struct ServerOptions
     // not read from until others end; a message alone always passes. 0: no
     // bound.
     qint64 maxLargeMessagesBytes = 128 * 1024 * 1024;
+    // A message holding its share of that budget must come at this many
+    // bytes a second at least, judged over each largeMessageWindowMs of its
+    // reading (a message whole within one window passes whatever its pace):
+    // one slower is refused, its connection closed and its share given back,
+    // so that a peer trickling a large message holds no one else's for long.
+    // 0: no bound.
+    qint64 largeMessageMinBytesPerSecond = 16 * 1024;
+    int largeMessageWindowMs = 30 * 1000;
     // A statement of a session that runs longer is stopped with an error; 0: no limit.
     int statementLimitMs = 60 * 1000;
     // A client's statement that runs while its connection has held the
@@ -155,6 +163,8 @@ public:
     // Bytes the server holds for its connections: read and not yet taken by
     // a request, requests waiting to run, answers waiting to leave.
     qint64 heldBytes() const;
+    // Bytes of large messages being read or run (ServerOptions::maxLargeMessagesBytes).
+    qint64 largeMessageBytes() const;
     // The options in force (the limits lowered to the descriptors the system
     // allows); nullptr while stopped.
     const ServerOptions *options() const;

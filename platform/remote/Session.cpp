@@ -143,7 +143,7 @@ void Session::post(QThreadPool &pool, std::function<void()> task, std::function<
         QMutexLocker lock(&m_queueMutex);
         if (!m_closed.load()) {
             m_pool = &pool;
-            m_queue.push_back({std::move(task), std::move(dropped), &pool});
+            m_queue.push_back({std::move(task), std::move(dropped), &pool, false});
             queued = true;
             start = !m_running;
             m_running = true;
@@ -165,7 +165,7 @@ void Session::continueOn(QThreadPool &pool, std::function<void()> task, std::fun
     {
         QMutexLocker lock(&m_queueMutex);
         if (!m_closed.load()) {
-            m_queue.push_front({std::move(task), std::move(dropped), &pool});
+            m_queue.push_front({std::move(task), std::move(dropped), &pool, true});
             return;
         }
     }
@@ -230,7 +230,8 @@ void Session::drain(QThreadPool *on)
             task = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        m_statements->abandoned.store(false);
+        if (!task.continues) // a request given up while its first part ran stays given up
+            m_statements->abandoned.store(false);
         if (!m_closed.load() && !m_closeRequested.load())
             task.run();
         else if (task.dropped)

@@ -153,6 +153,7 @@ private:
         std::function<void()> run;
         std::function<void()> dropped;
         QThreadPool *pool = nullptr;
+        bool continues = false; // the rest of the task before it (continueOn)
     };
     // Runs the queued tasks of `on` in order; hands the turn to another
     // pool when the next task is of that one.

@@ -541,6 +541,7 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     constexpr qint64 MB = 1024 * 1024;
     o.maxUnsentBytes = number("Port", "MaxUnsentMB", int(o.maxUnsentBytes / MB)) * MB;
     o.maxLargeMessagesBytes = number("Port", "LargeMessagesMB", int(o.maxLargeMessagesBytes / MB)) * MB;
+    o.largeMessageMinBytesPerSecond = number("Port", "LargeMessageMinKBps", int(o.largeMessageMinBytesPerSecond), 1024);
     o.tempStatementBytes = number("Connection", "TempStatementMB", int(o.tempStatementBytes / MB)) * MB;
     o.tempTotalBytes = number("Connection", "TempTotalMB", int(o.tempTotalBytes / MB)) * MB;
     return o;

@@ -132,7 +132,9 @@ public:
     // MaxStatementsPerUser (4) and MaxStatements (16: calls running a
     // client's SQL at once, of one user and in all), MaxUnsentMB (256:
     // answers waiting to leave over all connections), LargeMessagesMB (128:
-    // messages above 64 KiB being read or run over all connections); section
+    // messages above 64 KiB being read or run over all connections),
+    // LargeMessageMinKBps (16: the least pace of such a message's bytes,
+    // judged over each 30 s of its reading); section
     // Connection, keys CommandTimeout (seconds a client's statement may run,
     // 60; 0 for no limit), WriteCommandTimeout (seconds a client's statement
     // may hold the database's writes, 2; 0 for no limit), TempStatementMB

@@ -4,7 +4,9 @@
 // messages before login refused, peers that send without reading held back
 // and closed, delayed answers holding no thread, and HTTP sessions that are
 // kept briefly, capped (one user's thousand keeping no one else out), or not
-// made at all. Throughout, a logged-in client is served.
+// made at all; a large message trickled in gives its share of the budget of
+// large messages back, and a large HTTP body is read in its session's turn.
+// Throughout, a logged-in client is served.
 #include "TestServerClass.h"
 #include "support/TestSupport.h"
 #include "platform/remote/FrameReader.h"
@@ -16,6 +18,11 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <memory>
 #include <vector>
 
@@ -398,27 +405,41 @@ struct HttpAnswer
     }
 };
 
-HttpAnswer exchange(QTcpSocket &s, const QByteArray &body, const QByteArray &token = {})
+QByteArray httpRequest(const QByteArray &body, const QByteArray &token = {})
 {
     QByteArray request =
         "POST /halvoran HTTP/1.1\r\nHost: x\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     if (!token.isEmpty())
         request += QByteArray(SessionHeader) + ": " + token + "\r\n";
-    s.write(request + "\r\n" + body);
+    return request + "\r\n" + body;
+}
+
+// Takes the first whole answer out of `bytes`; false while it is not whole.
+bool takeHttpAnswer(QByteArray *bytes, HttpAnswer *a)
+{
+    const qsizetype end = bytes->indexOf("\r\n\r\n");
+    if (end < 0)
+        return false;
+    const QByteArray head = bytes->left(end);
+    const qsizetype at = head.toLower().indexOf("content-length: ") + 16;
+    const qsizetype size = head.mid(at, head.indexOf("\r\n", at) - at).toLongLong();
+    if (bytes->size() < end + 4 + size)
+        return false;
+    a->head = head;
+    a->body = bytes->mid(end + 4, size);
+    bytes->remove(0, end + 4 + size);
+    return true;
+}
+
+HttpAnswer exchange(QTcpSocket &s, const QByteArray &body, const QByteArray &token = {})
+{
+    s.write(httpRequest(body, token));
     QByteArray bytes;
     HttpAnswer a;
     while (s.waitForReadyRead(5000) || s.bytesAvailable() > 0) {
         bytes += s.readAll();
-        const qsizetype end = bytes.indexOf("\r\n\r\n");
-        if (end < 0)
-            continue;
-        a.head = bytes.left(end);
-        const qsizetype at = a.head.toLower().indexOf("content-length: ") + 16;
-        const qsizetype size = a.head.mid(at, a.head.indexOf("\r\n", at) - at).toLongLong();
-        if (bytes.size() >= end + 4 + size) {
-            a.body = bytes.mid(end + 4, size);
+        if (takeHttpAnswer(&bytes, &a))
             break;
-        }
     }
     return a;
 }
@@ -445,6 +466,232 @@ TEST(ServerLimits, OneUsersThousandHttpSessionsKeepNoOtherUserOut)
     const QByteArray version = R"({"id":2,"call":"TTest.Version","params":[]})";
     EXPECT_TRUE(exchange(s, version, tokens.last()).body.contains("5.0.23")) << "his latest session serves him";
     EXPECT_TRUE(exchange(s, version, tokens.first()).head.startsWith("HTTP/1.1 401")) << "his first has ended";
+}
+
+// A logged-in peer over plain TCP frames or HTTP, on a socket of the
+// system's written and read by hand: it may send part of a message, and
+// still reads what the server said before closing on it.
+class Peer
+{
+public:
+    Peer(quint16 port, bool http) : m_http(http)
+    {
+        m_fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        // Room for a whole large message in the system's buffers, so that it
+        // leaves at once whenever the server reads.
+        const int sendBuffer = 256 * 1024;
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
+        const timeval limit{10, 0};
+        ::setsockopt(m_fd, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(port);
+        to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<const sockaddr *>(&to), sizeof to) == 0;
+    }
+    ~Peer() { hangUp(); }
+    Peer(const Peer &) = delete;
+    Peer &operator=(const Peer &) = delete;
+
+    bool login()
+    {
+        send(wrap(R"({"id":1,"call":"TTest.Login","params":["admin"]})"));
+        const HttpAnswer a = answer(10000);
+        if (m_http)
+            m_token = a.token();
+        return m_connected && a.body.contains(R"("ok":true)") && (!m_http || !m_token.isEmpty());
+    }
+    // Takes the session of another peer (HTTP).
+    void useSessionOf(const Peer &other) { m_token = other.m_token; }
+    // A request as this peer's transport carries it.
+    QByteArray wrap(const QByteArray &json) const { return m_http ? httpRequest(json, m_token) : frameMessage(json); }
+    void send(const QByteArray &bytes)
+    {
+        for (qsizetype at = 0; m_fd >= 0 && at < bytes.size();) {
+            const ssize_t n = ::send(m_fd, bytes.constData() + at, size_t(bytes.size() - at), MSG_NOSIGNAL);
+            if (n <= 0)
+                return; // the server closed on it
+            at += n;
+        }
+    }
+    // The next answer (a frame's message is its body), or none within the time.
+    HttpAnswer answer(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        HttpAnswer a;
+        QByteArray message;
+        for (;;) {
+            if (m_http ? takeHttpAnswer(&m_in, &a) : m_frames.next(&message) == FrameReader::Status::Message) {
+                if (!m_http)
+                    a.body = message;
+                return a;
+            }
+            if (!receive(deadline) || deadline.hasExpired())
+                return {};
+        }
+    }
+    // Whether the server closed the connection within the time; what it sent
+    // before that is read into the answers.
+    bool closedByServer(int timeoutMs)
+    {
+        const QDeadlineTimer deadline(timeoutMs);
+        while (!deadline.hasExpired()) {
+            if (!receive(deadline))
+                return m_gone;
+        }
+        return false;
+    }
+    void hangUp()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+    }
+
+private:
+    // Reads what comes within the time; false once the connection ended.
+    bool receive(const QDeadlineTimer &deadline)
+    {
+        if (m_fd < 0 || m_gone)
+            return false;
+        pollfd p{m_fd, POLLIN, 0};
+        if (::poll(&p, 1, int(qMax<qint64>(0, deadline.remainingTime()))) <= 0)
+            return true;
+        char buffer[64 * 1024];
+        const ssize_t n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n <= 0) {
+            m_gone = true;
+            return false;
+        }
+        if (m_http)
+            m_in.append(buffer, n);
+        else
+            m_frames.append(QByteArray(buffer, n));
+        return true;
+    }
+
+    bool m_http;
+    int m_fd = -1;
+    bool m_connected = false;
+    bool m_gone = false;
+    QByteArray m_token;
+    QByteArray m_in;
+    FrameReader m_frames;
+};
+
+// A logged-in peer that sends the start of a large message and then a few
+// bytes now and then holds its share of the budget of large messages only
+// while it keeps the least pace: then it is refused and closed, and another
+// peer's large message, waiting unread for that room, is read and answered.
+// Without the least pace, it holds the room for as long as it trickles.
+TEST(ServerLimits, ATricklingLargeMessageGivesItsRoomBack)
+{
+    struct Case
+    {
+        const char *what;
+        bool http;
+        qint64 minRate; // bytes a second
+    };
+    const Case cases[] = {
+        {"frames", false, 4 * 1024},
+        {"HTTP", true, 4 * 1024},
+        {"frames, no least pace", false, 0},
+        {"HTTP, no least pace", true, 0},
+    };
+    const QByteArray text(100 * 1024, 'x');
+    const QByteArray echo = R"({"id":2,"call":"TTest.Echo","params":[")" + text + R"("]})";
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ServerOptions o;
+        o.maxLargeMessagesBytes = 150 * 1024; // room for one of them
+        o.largeMessageMinBytesPerSecond = c.minRate;
+        o.largeMessageWindowMs = 500;
+        LimitedServer f(o);
+        const quint16 port = c.http ? f.server.httpPort() : f.server.tcpPort();
+        Peer trickling(port, c.http);
+        Peer waiting(port, c.http);
+        ASSERT_TRUE(trickling.login());
+        ASSERT_TRUE(waiting.login());
+        const QByteArray slow = trickling.wrap(echo);
+        qsizetype sent = slow.size() - echo.size() + 10;
+        trickling.send(slow.left(sent));
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.server.largeMessageBytes() == echo.size(); }));
+        waiting.send(waiting.wrap(echo));
+
+        // A few bytes a tenth of a second, far under the pace asked (the
+        // stall limit, 30 s, never closes it).
+        HttpAnswer answered;
+        const QDeadlineTimer deadline(c.minRate > 0 ? 30000 : 4 * o.largeMessageWindowMs);
+        while (answered.body.isEmpty() && !deadline.hasExpired()) {
+            trickling.send(slow.mid(sent, 5));
+            sent += 5;
+            answered = waiting.answer(100);
+        }
+        if (c.minRate > 0) {
+            EXPECT_TRUE(answered.body.contains(text)) << "the waiting message read once the room went back";
+            ASSERT_TRUE(trickling.closedByServer(10000));
+            const HttpAnswer refusal = trickling.answer(0);
+            EXPECT_TRUE(refusal.body.contains("Message too slow: a message above 64 KiB must come at 4 KiB a second"))
+                << refusal.body.toStdString();
+            EXPECT_TRUE(refusal.body.contains(R"("ok":false)")) << refusal.body.toStdString();
+            EXPECT_EQ(refusal.head.startsWith("HTTP/1.1 408"), c.http) << refusal.head.toStdString();
+        } else {
+            EXPECT_TRUE(answered.body.isEmpty()) << "no room while the trickling one holds it";
+            EXPECT_FALSE(trickling.closedByServer(0));
+            EXPECT_EQ(f.server.largeMessageBytes(), echo.size());
+            trickling.hangUp(); // its room goes with its connection
+            EXPECT_TRUE(waiting.answer(10000).body.contains(text));
+        }
+        EXPECT_TRUE(testsupport::waitFor([&] { return f.server.largeMessageBytes() == 0; }));
+        // The waiting peer goes on as ever.
+        waiting.send(waiting.wrap(R"({"id":3,"call":"TTest.Version","params":[]})"));
+        EXPECT_TRUE(waiting.answer(10000).body.contains("5.0.23"));
+    }
+}
+
+// A large HTTP body is read in its session's turn, on the pool, not where
+// the connection's bytes are read: one sent while its session's call runs
+// is answered after that call, even when it cannot be read (a networking
+// thread reading it would have refused it at once).
+TEST(ServerLimits, ALargeHttpBodyIsReadInItsSessionsTurn)
+{
+    struct Case
+    {
+        const char *what;
+        QByteArray body;
+        QByteArray answer; // in the answer's body
+    };
+    const QByteArray text(200 * 1024, 'y');
+    const Case cases[] = {
+        {"malformed", R"({"id":2,"call":"TTest.Echo","params":[")" + text + R"("]})" + "}",
+         "Malformed message: a JSON object expected"},
+        {"a call", R"({"id":2,"call":"TTest.Echo","params":[")" + text + R"("]})", text},
+    };
+    LimitedServer f(ServerOptions{});
+    Peer running(f.server.httpPort(), true);
+    ASSERT_TRUE(running.login());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Peer other(f.server.httpPort(), true); // another connection of the same session
+        other.useSessionOf(running);
+        remotetest::TTest::busyEnd = false;
+        struct EndBusy // whatever fails below
+        {
+            ~EndBusy() { remotetest::TTest::busyEnd = true; }
+        } endBusy;
+        running.send(running.wrap(R"({"id":1,"call":"TTest.Busy","params":[60000]})"));
+        ASSERT_TRUE(testsupport::waitFor([] { return remotetest::TTest::busyNow == 1; }));
+        other.send(other.wrap(c.body));
+        ASSERT_TRUE(testsupport::waitFor([&] { return f.server.heldBytes() >= c.body.size(); }))
+            << "the body read, and waiting";
+        EXPECT_TRUE(other.answer(300).head.isEmpty()) << "nothing before the call running ends";
+        remotetest::TTest::busyEnd = true;
+        EXPECT_TRUE(running.answer(10000).body.contains(R"("ok":true)"));
+        EXPECT_TRUE(other.answer(10000).body.contains(c.answer));
+    }
+    // The session serves small calls on either connection as ever.
+    running.send(running.wrap(R"({"id":3,"call":"TTest.Version","params":[]})"));
+    EXPECT_TRUE(running.answer(10000).body.contains("5.0.23"));
 }
 
 } // namespace

@@ -713,4 +713,23 @@ TEST_F(Startup, TheConnectionLimitsComeFromTheSettingsAndABadValueKeepsItsDefaul
         const remote::ServerOptions read = ServerStartup::ReadServerLimits();
         EXPECT_EQ(read.*c.field, c.expected < 0 ? defaults.*c.field : c.expected);
     }
+    // Sizes and paces, read in their units.
+    const struct
+    {
+        const char *key, *value;
+        qint64 remote::ServerOptions::*field;
+        qint64 expected; // -1: the default
+    } sizes[] = {
+        {"LargeMessagesMB", "64", &remote::ServerOptions::maxLargeMessagesBytes, 64 * 1024 * 1024},
+        {"LargeMessageMinKBps", "4", &remote::ServerOptions::largeMessageMinBytesPerSecond, 4 * 1024},
+        {"LargeMessageMinKBps", "0", &remote::ServerOptions::largeMessageMinBytesPerSecond, 0},
+        {"LargeMessageMinKBps", "slow", &remote::ServerOptions::largeMessageMinBytesPerSecond, -1},
+        {"LargeMessageMinKBps", "9999999", &remote::ServerOptions::largeMessageMinBytesPerSecond, -1},
+    };
+    for (const auto &c : sizes) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
+        ini(QStringLiteral("Port"), QString::fromLatin1(c.key), QString::fromLatin1(c.value));
+        const remote::ServerOptions read = ServerStartup::ReadServerLimits();
+        EXPECT_EQ(read.*c.field, c.expected < 0 ? defaults.*c.field : c.expected);
+    }
 }
