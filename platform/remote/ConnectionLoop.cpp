@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <algorithm>
 #include <functional>
@@ -801,12 +802,16 @@ void ConnectionLoop::sweep()
         const qint64 rate = o.largeMessageMinBytesPerSecond;
         if (c.share && rate > 0 && o.largeMessageWindowMs > 0 && c.paceFromMs >= 0
             && now - c.paceFromMs >= o.largeMessageWindowMs) {
-            if (c.received - c.paceFromBytes < rate * (now - c.paceFromMs) / 1000) {
+            // Bytes come that the loop has not read yet (it may lag on a busy machine) count too.
+            int unread = 0;
+            ::ioctl(c.shared->out.descriptor(), FIONREAD, &unread);
+            const qint64 came = c.received + qMax(0, unread);
+            if (came - c.paceFromBytes < rate * (now - c.paceFromMs) / 1000) {
                 slow.push_back(id);
                 continue;
             }
             c.paceFromMs = now;
-            c.paceFromBytes = c.received;
+            c.paceFromBytes = came;
         }
         // Part of a message, and then nothing.
         // (A connection held for room in the budget of large messages is not read, so sends nothing.)
