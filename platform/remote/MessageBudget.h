@@ -7,7 +7,9 @@
 // read from until another message gives its bytes back; its peer waits, its
 // other calls and every other connection go on, and small messages (logins,
 // small calls) never wait for it. So a few connections sending the largest
-// messages at once hold no more memory than the budget allows.
+// messages at once hold no more memory than the budget allows. A message
+// that comes slower than its least pace is refused and gives its share
+// back (ConnectionLoop), so no peer holds room for long by trickling.
 #pragma once
 
 #include <QMutex>

@@ -15,8 +15,9 @@
 // Careless and hostile clients meet the limits of ServerOptions: connections
 // in all and per address (one beyond them is refused with a message and
 // closed), messages before login, bytes waiting per connection, peers that
-// stall or stay idle without logging in, HTTP sessions in number (in all,
-// per user and per address) and time, and a client's statements in time.
+// stall or stay idle without logging in, large messages in bytes at once
+// and in pace, HTTP sessions in number (in all, per user and per address)
+// and time, and a client's statements in time.
 // An HTTP request whose head could be framed two ways (two Content-Length
 // headers, Content-Length with Transfer-Encoding ...) is refused with 400
 // and its connection closed (HttpRequestReader). Stopping the server stops running
