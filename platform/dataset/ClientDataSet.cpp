@@ -73,11 +73,13 @@ Field &ClientDataSet::AddField(std::unique_ptr<Field> field)
     return *m_fields.back();
 }
 
+// Screens and grids look fields up by name on every record and cell: the
+// names are compared where they stand, without a copy of either.
 Field *ClientDataSet::FindField(const QString &name) const
 {
-    const QString wanted = name.trimmed();
+    const QStringView wanted = QStringView(name).trimmed();
     for (const auto &f : m_fields)
-        if (f->FieldName().compare(wanted, Qt::CaseInsensitive) == 0)
+        if (f->m_name.size() == wanted.size() && QStringView(f->m_name).compare(wanted, Qt::CaseInsensitive) == 0)
             return f.get();
     return nullptr;
 }

@@ -27,7 +27,7 @@ QVariant Field::stored() const
     return m_dataSet ? m_dataSet->storedValue(*this) : QVariant();
 }
 
-bool Field::IsNull() const
+bool Field::storedNull() const
 {
     return !stored().isValid();
 }

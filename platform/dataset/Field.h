@@ -91,8 +91,9 @@ public:
     QString LookupKeyFields() const { return m_lookupKeyFields; }
     QString LookupResultField() const { return m_lookupResultField; }
 
-    // The value of the active record; Null reads as an invalid QVariant.
-    bool IsNull() const;
+    // The value of the active record; Null reads as an invalid QVariant. A
+    // bound data field answers IsNull from its column's Null mark.
+    bool IsNull() const { return m_direct != DirectRead::None ? directNull() : storedNull(); }
     QVariant AsVariant() const;
     QVariant Value() const { return AsVariant(); }
     // Writes a value of any kind, converted to the field's type; raises
@@ -190,6 +191,12 @@ protected:
     QVariant stored() const;
 
 private:
+    bool directNull() const
+    {
+        const qint64 rec = *m_activeRecord;
+        return rec < 0 || m_rows->isNull(m_slot, uint32_t(rec));
+    }
+    bool storedNull() const;
     // The active record's value in the field's column; 0 or an empty text
     // when there is no active record (a Null cell holds the same).
     int32_t directInt32() const

@@ -100,6 +100,7 @@ struct FilterExpression::Node
     Op op = Op::Eq;
     Field *field = nullptr;
     QVariant stored; // the literal in the field's stored form
+    QString text; // the literal, for a field stored as text
     QRegularExpression like;
     std::unique_ptr<Node> left, right;
 };
@@ -227,6 +228,8 @@ private:
         else
             m_lexer.fail();
         n->stored = n->field->storageKind() == StorageKind::Text ? literal.toString() : n->field->toStored(literal);
+        if (n->field->storageKind() == StorageKind::Text)
+            n->text = literal.toString();
         advance();
         return n;
     }
@@ -274,9 +277,10 @@ bool evaluate(const FilterExpression::Node &n)
         return false;
     if (n.op == Op::Like)
         return n.like.match(n.field->AsString()).hasMatch();
-    const QVariant have = n.field->storageKind() == StorageKind::Text ? QVariant(n.field->AsString())
-                                                                      : n.field->toStored(n.field->AsVariant());
-    const int c = compareStored(have, n.stored, n.field->storageKind());
+    // A text is compared where the dataset holds it: a filter reads every record.
+    const int c = n.field->storageKind() == StorageKind::Text
+                      ? QString::compare(n.field->AsStringRef(), n.text, Qt::CaseInsensitive)
+                      : compareStored(n.field->toStored(n.field->AsVariant()), n.stored, n.field->storageKind());
     switch (n.op) {
     case Op::Eq:
         return c == 0;

@@ -73,6 +73,15 @@ TEST_F(Bills, OpeningMakesTypedFieldsFromThePacket)
     EXPECT_TRUE(ds.FieldByName(QStringLiteral("Paid")).AsBoolean());
     EXPECT_TRUE(ds.Eof());
     EXPECT_THROW(ds.FieldByName(QStringLiteral("Nope")), DatabaseError);
+    // A name is found in any case and with spaces around it, never by a part
+    // of it or a longer one.
+    const std::pair<const char *, const char *> names[] = {
+        {"bill_ID", "Bill_id"}, {" Name\t", "Name"}, {"PAID", "Paid"}, {"Nam", nullptr},
+        {"Names", nullptr},     {"", nullptr},       {"Bill", nullptr}};
+    for (const auto &[asked, found] : names) {
+        const Field *f = ds.FindField(QString::fromLatin1(asked));
+        EXPECT_EQ(f ? f->FieldName() : QString(), QString::fromLatin1(found)) << asked;
+    }
 }
 
 TEST_F(Bills, EventsComeInThePlatformsOrder)
@@ -333,9 +342,14 @@ TEST_F(Bills, ClientFilter)
         const char *filter;
         const char *names;
     } cases[] = {
-        {"Name Like 'hu%'", "Huda,huda ali"},      {"Bill_type = 2", "Omar,huda ali"},
-        {"Bill_type = 1 And Total > 60", "Salem"}, {"(Bill_id = 12) Or (Name = 'salem')", "Salem,huda ali"},
-        {"Not Paid = True", "Salem,Omar"},         {"Total >= 55.5 And Total < 1000", "Salem,Huda"},
+        {"Name Like 'hu%'", "Huda,huda ali"},
+        {"Bill_type = 2", "Omar,huda ali"},
+        {"Bill_type = 1 And Total > 60", "Salem"},
+        {"(Bill_id = 12) Or (Name = 'salem')", "Salem,huda ali"},
+        {"Not Paid = True", "Salem,Omar"},
+        {"Total >= 55.5 And Total < 1000", "Salem,Huda"},
+        {"Name > 'h' And Name < 'I'", "Huda,huda ali"},
+        {"Name <> 'OMAR'", "Salem,Huda,huda ali"},
     };
     ds.SetFiltered(true);
     for (const auto &c : cases) {
@@ -460,10 +474,13 @@ TEST_F(Bills, TypedReadsFollowTheRecordTheFieldsRead)
     Field &total = ds.FieldByName(QStringLiteral("Total"));
     Field &paid = ds.FieldByName(QStringLiteral("Paid"));
     // Each read beside the field's value read the general way; the text
-    // read without a copy gives AsString's text for every field.
+    // read without a copy gives AsString's text for every field, and IsNull
+    // (read from the column's Null mark) what the value read says.
     const auto row = [&] {
-        for (const Field *f : {&type, &id, &name, &total, &paid})
+        for (const Field *f : {&type, &id, &name, &total, &paid}) {
             EXPECT_EQ(f->AsStringRef(), f->AsString()) << f->FieldName().toStdString();
+            EXPECT_EQ(f->IsNull(), !f->AsVariant().isValid()) << f->FieldName().toStdString();
+        }
         return QStringLiteral("%1/%2/%3/%4/%5|%6/%7/%8/%9/%10")
             .arg(type.AsInteger())
             .arg(id.AsLargeInt())
@@ -511,6 +528,11 @@ TEST_F(Bills, TypedReadsFollowTheRecordTheFieldsRead)
     name.SetAsString(QStringLiteral("New"));
     total.SetAsCurrency(Currency(7));
     EXPECT_EQ(row(), "0/0/New/7/0|0/0/New/7/0");
+    EXPECT_TRUE(type.IsNull());
+    EXPECT_FALSE(name.IsNull());
+    name.Clear();
+    EXPECT_TRUE(name.IsNull());
+    EXPECT_EQ(row(), "0/0//7/0|0/0//7/0");
     ds.Cancel();
     ASSERT_GT(ds.RecNo(), 0);
     EXPECT_EQ(row(), rows[ds.RecNo() - 1]);
