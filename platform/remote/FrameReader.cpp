@@ -1,5 +1,7 @@
 #include "FrameReader.h"
 
+#include <QIODevice>
+#include <algorithm>
 #include <QtEndian>
 
 namespace remote {
@@ -15,6 +17,18 @@ QByteArray frameMessage(const QByteArray &json)
 void frameInPlace(QByteArray *message)
 {
     qToBigEndian<quint32>(quint32(message->size() - FrameHeadBytes), message->data());
+}
+
+qint64 FrameReader::appendFrom(QIODevice &device)
+{
+    const qint64 available = device.bytesAvailable();
+    if (available <= 0)
+        return 0;
+    const qsizetype used = m_buffer.size();
+    m_buffer.resize(used + qsizetype(available)); // the new bytes are left as they are until read
+    const qint64 got = device.read(m_buffer.data() + used, available);
+    m_buffer.resize(used + qsizetype(std::max<qint64>(got, 0)));
+    return got;
 }
 
 qint64 FrameReader::nextLength() const

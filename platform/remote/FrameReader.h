@@ -6,6 +6,8 @@
 
 #include <QByteArray>
 
+class QIODevice;
+
 namespace remote {
 
 constexpr qint64 DefaultMaxMessageBytes = 64 * 1024 * 1024;
@@ -26,6 +28,10 @@ public:
     explicit FrameReader(qint64 maxMessageBytes = DefaultMaxMessageBytes) : m_max(maxMessageBytes) {}
 
     void append(const QByteArray &bytes) { m_buffer.append(bytes); }
+    // Appends what `device` has to read, read straight into the buffer (a
+    // large message's room is reserved once its head is in); the bytes read,
+    // or -1 when the device failed.
+    qint64 appendFrom(QIODevice &device);
     // The limit the next message is judged by.
     void setMaxMessageBytes(qint64 max) { m_max = max; }
     // Bytes read and not yet taken by a message.

@@ -240,7 +240,10 @@ public:
                 socket.abort();
                 return false;
             }
-            reader.append(socket.readAll());
+            if (reader.appendFrom(socket) < 0) {
+                socket.abort();
+                return fail(error, QStringLiteral("The server closed the connection"));
+            }
         }
     }
 
