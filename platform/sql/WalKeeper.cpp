@@ -102,8 +102,9 @@ void WalKeeper::keepLostFile()
         m_lostFileKept();
 }
 
-bool WalKeeper::copyHoldingWriters()
+bool WalKeeper::copyHoldingWriters(bool *keptByReaders)
 {
+    *keptByReaders = false;
     WriteQueue *writers = m_writers.get();
     if (writers->acquire(
             WriteQueue::TurnTimeoutMs, [this] { return m_stopping.load(); }, nullptr)
@@ -113,10 +114,11 @@ bool WalKeeper::copyHoldingWriters()
     // told the disk is too slow.
     writers->leaveNote(WriteQueue::slowDiskText(), WriteQueue::TurnTimeoutMs);
     sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
-    const bool done = !m_stopping && checkpoint(SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr) == SQLITE_OK;
+    const int rc = m_stopping ? SQLITE_INTERRUPT : checkpoint(SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     sqlite3_busy_timeout(m_db, 0);
     writers->release();
-    return done;
+    *keptByReaders = rc == SQLITE_BUSY;
+    return rc == SQLITE_OK;
 }
 
 WalKeeper::Look WalKeeper::look()
@@ -141,11 +143,12 @@ WalKeeper::Look WalKeeper::look()
     // than the keeper waits for readers), or once the log passed its limit,
     // the copy is made with the writers held back: a copy beside them would
     // only let the log grow meanwhile.
+    bool truncationKeptByReaders = false;
     if (!m_readersHeld && (m_slowDisk || l.logBytes > m_limits.limitBytes)) {
         l.writersHeld = true;
         QElapsedTimer took;
         took.start();
-        l.truncated = copyHoldingWriters();
+        l.truncated = copyHoldingWriters(&truncationKeptByReaders);
         m_slowDisk = took.elapsed() > m_limits.readersWaitMs;
         if (l.truncated)
             m_writers->logCopied();
@@ -168,8 +171,12 @@ WalKeeper::Look WalKeeper::look()
     // A reader whose snapshot is older than the last look holds the copy
     // back: not a statement of a moment but rows kept standing (or a long
     // query). The log starts over only once no reader is on it, so the
-    // count going down tells it did.
-    const bool held = m_framesLastLook >= 0 && frames >= m_framesLastLook && copied < m_framesLastLook;
+    // count going down tells it did. A log file past its limit from before
+    // (the log started over inside it) is held the same way by a reader that
+    // keeps it from being truncated, though every frame is copied.
+    const bool keptPastLimit = truncationKeptByReaders && copied == frames && l.logBytes > m_limits.limitBytes;
+    const bool held =
+        m_framesLastLook >= 0 && frames >= m_framesLastLook && (copied < m_framesLastLook || keptPastLimit);
     m_readersHeld = held;
     m_slowDisk = m_slowDisk || took.elapsed() > m_limits.readersWaitMs;
     m_framesLastLook = frames;

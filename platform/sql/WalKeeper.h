@@ -93,8 +93,8 @@ private:
     // The file is lost: copies the whole log into it (once it can).
     void keepLostFile();
     // Takes the writers' turn and copies the whole log, truncating it; true
-    // when it did.
-    bool copyHoldingWriters();
+    // when it did. `keptByReaders`: readers on the log kept it from it.
+    bool copyHoldingWriters(bool *keptByReaders);
 
     const QString m_file;
     const Limits m_limits;

@@ -154,3 +154,41 @@ TEST_F(WalKeeperTest, AReaderHoldingAnOldSnapshotIsAskedToLetGoPastTheLimit)
     EXPECT_FALSE(look.truncated);
     EXPECT_EQ(log(), look.logBytes);
 }
+
+TEST_F(WalKeeperTest, AReaderKeepingALargeLogFileFromItsTruncationIsAskedToLetGo)
+{
+    // A log file left large by earlier writes, copied whole; the log then
+    // started over inside it, and a reader keeps a snapshot on it.
+    write(writer, 200);
+    run(writer, "PRAGMA wal_checkpoint(PASSIVE)");
+    write(writer, 1);
+    sqlite3 *holder = connect(file);
+    run(holder, "BEGIN; SELECT count(*) FROM Pages;");
+    WalKeeper::Limits limits;
+    limits.truncateBytes = 64 * KiB;
+    limits.limitBytes = 1024 * KiB;
+    limits.intervalMs = 0;
+    limits.readersWaitMs = 20;
+    std::vector<qint64> asked;
+    WalKeeper keeper(file, limits, [&](qint64 bytes) { asked.push_back(bytes); });
+    ASSERT_GT(log(), limits.limitBytes);
+
+    WalKeeper::Look look = keeper.look();
+    EXPECT_TRUE(look.copied) << "every frame of the new log is in the database";
+    EXPECT_FALSE(look.truncated);
+    EXPECT_FALSE(look.heldBack);
+    look = keeper.look(); // the same reader is still on it
+    EXPECT_FALSE(look.truncated);
+    EXPECT_TRUE(look.heldBack);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_GT(asked[0], limits.limitBytes);
+
+    run(holder, "COMMIT");
+    sqlite3_close_v2(holder);
+    bool truncated = false;
+    for (int i = 0; i < 3 && !truncated; ++i)
+        truncated = keeper.look().truncated;
+    EXPECT_TRUE(truncated);
+    EXPECT_EQ(log(), 0);
+    EXPECT_EQ(asked.size(), 1u);
+}

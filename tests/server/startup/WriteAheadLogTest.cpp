@@ -50,6 +50,13 @@ TEST(WriteAheadLog, RowsHeldForALaterPartAreGivenUpOnceTheLogPassesItsLimit)
                                     "SELECT 100000 + i, 1, 100000 + i, 'Patient ' || i, printf('%.4000c', 'r') FROM n")
                     .ok);
     ASSERT_TRUE(writer->executeNative("CREATE TABLE Scratch (ID INTEGER PRIMARY KEY, Body BLOB)").ok);
+    // The list's own writes leave the log file at 12 MiB; the last
+    // connection's close empties it, so that the writes below are what take
+    // it past its limit.
+    writer.reset();
+    ASSERT_EQ(sql::WalKeeper::logBytes(file), 0);
+    writer = sql::SqlConnection::open(file, &error);
+    ASSERT_TRUE(writer) << error.toStdString();
 
     ServerStartup startup(HeadlessServerHooks());
     startup.SetListenAddress(QHostAddress::LocalHost);
