@@ -472,15 +472,39 @@ bool parseNumber(QByteArrayView raw, T *value)
     return r.ec == std::errc() && r.ptr == raw.data() + raw.size();
 }
 
+// A whole number as parseNumber reads it (an optional minus, then digits,
+// the whole token). Up to 18 digits cannot overflow and are read by a plain
+// loop: most cells of a packet are such numbers, and from_chars checks for
+// overflow at every digit.
+bool parseInteger(QByteArrayView raw, qint64 *value)
+{
+    const char *p = raw.data();
+    const char *end = p + raw.size();
+    const bool negative = p < end && *p == '-';
+    const char *digits = negative ? p + 1 : p;
+    if (end - digits < 1 || end - digits > 18)
+        return parseNumber(raw, value);
+    qint64 v = 0;
+    for (const char *q = digits; q < end; ++q) {
+        const unsigned digit = unsigned(static_cast<unsigned char>(*q)) - unsigned('0');
+        if (digit > 9)
+            return false;
+        v = v * 10 + qint64(digit);
+    }
+    *value = negative ? -v : v;
+    return true;
+}
+
 // "-123.4567" as the server writes money; anything else goes the long way.
 bool parseCurrency(QByteArrayView raw, qint64 *out)
 {
-    const qsizetype dot = raw.indexOf('.');
+    const void *dotAt = raw.isEmpty() ? nullptr : std::memchr(raw.data(), '.', size_t(raw.size()));
+    const qsizetype dot = dotAt ? static_cast<const char *>(dotAt) - raw.data() : -1;
     qint64 units = 0;
     qint64 fraction = 0;
     const bool negative = raw.startsWith('-');
-    if (dot > 0 && raw.size() - dot == 5 && parseNumber(raw.sliced(negative ? 1 : 0, dot - (negative ? 1 : 0)), &units)
-        && parseNumber(raw.sliced(dot + 1), &fraction) && units >= 0
+    if (dot > 0 && raw.size() - dot == 5 && parseInteger(raw.sliced(negative ? 1 : 0, dot - (negative ? 1 : 0)), &units)
+        && parseInteger(raw.sliced(dot + 1), &fraction) && units >= 0
         && units <= std::numeric_limits<qint64>::max() / Currency::Scale - 1) {
         const qint64 rawValue = units * Currency::Scale + fraction;
         *out = negative ? -rawValue : rawValue;
@@ -513,7 +537,7 @@ bool readCell(Scanner &s, FieldKind kind, RecentTexts &recent, PacketCell *out)
             return false;
         }
         out->type = Type::Integer;
-        return parseNumber(raw, &out->integer);
+        return parseInteger(raw, &out->integer);
     }
     case FieldKind::Boolean:
         out->type = Type::Boolean;

@@ -6,7 +6,9 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <gtest/gtest.h>
+#include <limits>
 #include <map>
+#include <optional>
 
 using namespace remote;
 
@@ -95,6 +97,62 @@ TEST(PacketReader, MalformedTextRefused)
         QString error;
         EXPECT_FALSE(packetFromJsonText(c.text, &p, &error)) << c.what;
         EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+}
+
+// Whole numbers and money are read to the last digit the type holds, and a
+// token that is not one whole number is refused, however many digits it has.
+TEST(PacketReader, NumbersReadToTheirLimitsAndRefusedPastThem)
+{
+    struct Case
+    {
+        const char *kind;
+        const char *cell;
+        std::optional<qint64> value; // an integer, or money's ten-thousandths; none: refused
+    };
+    const Case cases[] = {
+        {"integer", "0", 0},
+        {"integer", "-0", 0},
+        {"integer", "007", 7},
+        {"integer", "\"42\"", 42},
+        {"integer", "123456789012345678", 123456789012345678LL},
+        {"integer", "-123456789012345678", -123456789012345678LL},
+        {"integer", "1234567890123456789", 1234567890123456789LL},
+        {"integer", "9223372036854775807", std::numeric_limits<qint64>::max()},
+        {"integer", "-9223372036854775808", std::numeric_limits<qint64>::min()},
+        {"integer", "9223372036854775808", std::nullopt},
+        {"integer", "00000000000000000000001", 1},
+        {"integer", "-", std::nullopt},
+        {"integer", "+5", std::nullopt},
+        {"integer", "--5", std::nullopt},
+        {"integer", "5-", std::nullopt},
+        {"integer", "12e3", std::nullopt},
+        {"integer", "1.0", std::nullopt},
+        {"integer", "\"\"", std::nullopt},
+        {"currency", "\"-123.4567\"", -1234567},
+        {"currency", "\"0.0001\"", 1},
+        {"currency", "\"922337203685476.9999\"", 9223372036854769999LL},
+        {"currency", "\"12.5\"", 125000},
+        {"currency", "\"12\"", 120000},
+        {"currency", "\"1.2.3\"", std::nullopt},
+        {"currency", "\"\"", std::nullopt},
+        {"currency", "\"1.23x5\"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        const QByteArray text =
+            QByteArray(R"({"columns":[{"name":"A","kind":")") + c.kind + R"("}],"rows":[[)" + c.cell + "]]}";
+        DataPacket p;
+        QString error;
+        const bool read = packetFromJsonText(text, &p, &error);
+        EXPECT_EQ(read, c.value.has_value()) << c.kind << " " << c.cell << " " << error.toStdString();
+        if (!read || !c.value)
+            continue;
+        ASSERT_EQ(p.rows.size(), 1);
+        const QVariant v = p.rows[0][0];
+        if (QByteArray(c.kind) == "currency")
+            EXPECT_EQ(v.value<Currency>().raw(), *c.value) << c.cell;
+        else
+            EXPECT_EQ(v.toLongLong(), *c.value) << c.cell;
     }
 }
 
