@@ -479,6 +479,25 @@ QThreadPool &ConnectionLoop::poolFor(const Session &session) const
     return session.isLoggedIn() || !m_context.entryPool ? *m_context.pool : *m_context.entryPool;
 }
 
+void ConnectionLoop::postRead(Session &session, const QJsonObject &request,
+                              std::function<void(const QJsonObject &)> answer, std::function<void()> dropped)
+{
+    QThreadPool *statements = m_context.statementPool;
+    if (statements && runsClientStatements(session, request)) {
+        const int nice = m_context.options.statementNice;
+        session.post(
+            *statements,
+            [answer = std::move(answer), request, nice] {
+                lowerThisThread(nice);
+                answer(request);
+            },
+            std::move(dropped));
+        return;
+    }
+    session.post(
+        poolFor(session), [answer = std::move(answer), request] { answer(request); }, std::move(dropped));
+}
+
 void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message,
                                    std::shared_ptr<MessageBudget::Share> share)
 {
@@ -503,17 +522,7 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message,
     if (size <= QuickRequestBytes && session->isIdle() && readRequest(message, &request)) {
         if (isQuickCall(*session, request) && session->runHere(poolFor(*session), [&] { answer(request); }))
             return;
-        if (statements && runsClientStatements(*session, request))
-            session->post(
-                *statements,
-                [answer, request, nice] {
-                    lowerThisThread(nice);
-                    answer(request);
-                },
-                dropped);
-        else
-            session->post(
-                poolFor(*session), [answer, request] { answer(request); }, dropped);
+        postRead(*session, request, answer, dropped);
         return;
     }
     // The message's share of the budget goes with the message, once its call has run.
@@ -677,17 +686,7 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
     QThreadPool *statements = m_context.statementPool;
     const int nice = m_context.options.statementNice;
     if (readHere) {
-        if (statements && runsClientStatements(*s, request))
-            session->post(
-                *statements,
-                [answer, request, nice] {
-                    lowerThisThread(nice);
-                    answer(request);
-                },
-                dropped);
-        else
-            session->post(
-                poolFor(*session), [answer, request] { answer(request); }, dropped);
+        postRead(*s, request, answer, dropped);
         return;
     }
     session->post(

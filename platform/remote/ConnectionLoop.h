@@ -131,6 +131,10 @@ private:
     Parsed processHttp(Connection &c);
     // The pool a call of `session` runs on (LoopContext::entryPool).
     QThreadPool &poolFor(const Session &session) const;
+    // Runs a request already read in its session's turn: clients' statements
+    // on the lowered statements' threads, the rest on the session's pool.
+    void postRead(Session &session, const QJsonObject &request, std::function<void(const QJsonObject &)> answer,
+                  std::function<void()> dropped);
     void dispatchFrame(Connection &c, const QByteArray &message, std::shared_ptr<MessageBudget::Share> share);
     void dispatchHttp(Connection &c, const QByteArray &body, const QString &token, bool keepAlive,
                       std::shared_ptr<MessageBudget::Share> share);
