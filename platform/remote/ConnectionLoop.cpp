@@ -57,6 +57,25 @@ bool readRequest(const QByteArray &message, QJsonObject *request)
     return true;
 }
 
+// Goes on with a request read on the pool in its session's turn: a client's
+// statements move to the lowered statements' threads, next in that turn;
+// true when it did. `keep` lives until the statements have run.
+bool continueAsStatements(QThreadPool *statements, int nice, Session &session, const QJsonObject &request,
+                          const std::function<void(const QJsonObject &)> &answer, const std::function<void()> &dropped,
+                          std::shared_ptr<void> keep = {})
+{
+    if (!statements || !runsClientStatements(session, request))
+        return false;
+    session.continueOn(
+        *statements,
+        [answer, request, nice, keep = std::move(keep)] {
+            lowerThisThread(nice);
+            answer(request);
+        },
+        dropped);
+    return true;
+}
+
 } // namespace
 
 // The way back to the loop from the pool's threads; it goes dead with the loop.
@@ -534,18 +553,8 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message,
                 shared->requestDone(size, true);
                 return;
             }
-            if (statements && runsClientStatements(*session, request)) {
-                // The call goes on at the statements' priority, next in the session's turn.
-                session->continueOn(
-                    *statements,
-                    [answer, request, nice, share = std::move(share)] {
-                        lowerThisThread(nice);
-                        answer(request);
-                    },
-                    dropped);
-                return;
-            }
-            answer(request);
+            if (!continueAsStatements(statements, nice, *session, request, answer, dropped, share))
+                answer(request);
         },
         dropped);
 }
@@ -701,18 +710,8 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
                 shared->requestDone(size, !sent || !keepAlive);
                 return;
             }
-            if (statements && runsClientStatements(*s, request)) {
-                // The call goes on at the statements' priority, next in the session's turn.
-                s->continueOn(
-                    *statements,
-                    [answer, request, nice] {
-                        lowerThisThread(nice);
-                        answer(request);
-                    },
-                    dropped);
-                return;
-            }
-            answer(request);
+            if (!continueAsStatements(statements, nice, *s, request, answer, dropped))
+                answer(request);
         },
         dropped);
 }
