@@ -105,6 +105,12 @@ public:
     // take it); false when no control could.
     bool FocusControl();
 
+    // Which typed read answers AsVariant's value straight from the dataset's
+    // column (AsLargeInt, AsCurrency, AsBoolean or AsStringRef), for code
+    // that reads many records; None when only AsVariant gives it.
+    enum class DirectRead : uint8_t { None, Int32, Int64, Money, Flag, Text };
+    DirectRead directReadNow() const { return m_direct; }
+
     // The typed reads. A data field that keeps its value as the read gives
     // it (an integer, money, flag or text field) is read here from the
     // dataset's column, with no call: a walk over many records is mostly
@@ -178,7 +184,6 @@ protected:
     // Which typed read a data field answers straight from its column: the
     // one its type's rule would answer the same way. A type whose rule for
     // that read does anything more answers None.
-    enum class DirectRead : uint8_t { None, Int32, Int64, Money, Flag, Text };
     virtual DirectRead directRead() const { return DirectRead::None; }
 
     // The text of a value: with `display`, formatted by DisplayFormat.

@@ -49,7 +49,32 @@ ReportValue ClientDataSetSource::value(int row, int field) const
     if (row < 0 || row >= rowCount() || field < 0 || field >= fieldCount())
         return {};
     ClientDataSet::ActiveRecordScope scope(m_dataSet, row);
-    return ReportValue::fromVariant(m_dataSet.Fields(field)->AsVariant());
+    const Field &f = *m_dataSet.Fields(field);
+    // A report reads every object's fields on every row: a field held in a
+    // typed column is read as its type, without a QVariant made and read
+    // again; the value is the one AsVariant gives.
+    using Read = Field::DirectRead;
+    const Read read = f.directReadNow();
+    if (read == Read::None)
+        return ReportValue::fromVariant(f.AsVariant());
+    if (f.IsNull())
+        return {};
+    switch (read) {
+    case Read::Int32:
+    case Read::Int64:
+        return qint64(f.AsLargeInt());
+    case Read::Money:
+        return f.AsCurrency();
+    case Read::Flag:
+        return f.AsBoolean();
+    case Read::Text: {
+        const QString &text = f.AsStringRef();
+        return text.isNull() ? ReportValue() : ReportValue(text);
+    }
+    case Read::None:
+        break;
+    }
+    return ReportValue::fromVariant(f.AsVariant());
 }
 
 void ClientDataSetSource::rowEntered(int row) const

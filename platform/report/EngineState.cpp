@@ -1,5 +1,7 @@
 #include "EngineState.h"
 
+#include <utility>
+
 EngineState::EngineState(const ReportTemplate &t, const ReportContext &c, bool final, int total)
     : tmpl(t), ctx(c), finalPass(final), totalPages(total)
 {}
@@ -58,8 +60,10 @@ std::optional<ReportValue> EngineState::field(const QString &dataset, const QStr
     // by their address, the slot is the one found for them the first time.
     // The slot keeps the strings' data, so another name at the same address
     // never matches.
-    auto known = m_slotsByName.find(&fieldName);
-    if (known == m_slotsByName.end() || known->datasetName.constData() != dataset.constData()
+    // Looked up through the const table: a lookup that changes nothing
+    // makes no check for a shared copy.
+    auto known = std::as_const(m_slotsByName).find(&fieldName);
+    if (known == m_slotsByName.cend() || known->datasetName.constData() != dataset.constData()
         || known->fieldName.constData() != fieldName.constData()) {
         auto it = m_fieldSlots.find(std::pair(dataset, fieldName));
         if (it == m_fieldSlots.end()) {

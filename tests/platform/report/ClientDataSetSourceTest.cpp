@@ -59,4 +59,49 @@ TEST(ClientDataSetSource, ReportsPrintTheDatasetsRowsAndMoveItsCursor)
     EXPECT_EQ(source.rowCount(), 0);
 }
 
+// A report reads each field as the field itself gives its value: every kind
+// of column, Null cells, an empty text and a record added on the client.
+TEST(ClientDataSetSource, EachValueIsTheOneTheFieldGives)
+{
+    remote::DataPacket p;
+    const char *const types[][2] = {{"Id", "INT"},      {"Big", "BIGINT"}, {"Small", "SMALLINT"}, {"Name", "VARCHAR"},
+                                    {"Total", "MONEY"}, {"Paid", "BIT"},   {"Rate", "FLOAT"},     {"At", "DATETIME"}};
+    for (const auto &[name, type] : types) {
+        remote::PacketColumn c;
+        c.name = QString::fromLatin1(name);
+        c.type = QString::fromLatin1(type);
+        c.kind = remote::fieldKindOf(c.type);
+        p.columns.push_back(c);
+    }
+    const QVariant null;
+    p.rows = {
+        {7, qlonglong(1) << 40, 3, QStringLiteral("Ali"), QVariant::fromValue(*Currency::parse(u"-12.5")), true, 0.25,
+         QDateTime(QDate(2024, 3, 1), QTime(8, 30))},
+        {0, qlonglong(0), 0, QString(""), QVariant::fromValue(Currency()), false, 0.0, null},
+        {null, null, null, null, null, null, null, null},
+    };
+    ClientDataSet ds;
+    ds.SetData(p);
+    ds.Append();
+    ds.FieldByName(QStringLiteral("Name")).SetAsString(QStringLiteral("New"));
+    ds.Post();
+
+    ClientDataSetSource source(ds);
+    ASSERT_EQ(source.rowCount(), 4);
+    ASSERT_EQ(source.fieldCount(), 8);
+    for (int row = 0; row < source.rowCount(); ++row)
+        for (int field = 0; field < source.fieldCount(); ++field) {
+            const ReportValue read = source.value(row, field);
+            ds.SetRecNo(row + 1);
+            const ReportValue given = ReportValue::fromVariant(ds.Fields(field)->AsVariant());
+            EXPECT_EQ(read.type(), given.type()) << row << "," << field;
+            EXPECT_EQ(read.toText(), given.toText()) << row << "," << field;
+        }
+    // An empty text is no Null, and a Null text is.
+    EXPECT_TRUE(source.value(1, 3).isText());
+    EXPECT_TRUE(source.value(2, 3).isNull());
+    EXPECT_EQ(source.value(0, 1).type(), ReportValue::Type::Int);
+    EXPECT_EQ(source.value(0, 4).toMoney(), *Currency::parse(u"-12.5"));
+}
+
 } // namespace
