@@ -83,12 +83,6 @@ bool TUserSecurity::CheckStoredAccount(TvelAdoConnection &conn, const QString &n
 
 bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString &password, remote::SessionUser *user)
 {
-    QString error;
-    sql::SqlConnection *db = call.session().database(&error);
-    if (!db) {
-        accountsUnreadable(error);
-        return false;
-    }
     if (m_failedLogins >= LoginThrottle::SessionLimit) {
         m_errorMsg = QStringLiteral("Too many failed logins: connect again");
         return false;
@@ -117,6 +111,18 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
                              : QStringLiteral("The server is checking many logins: try again in 1 seconds");
         call.session().delayAnswer(LoginThrottle::RefusalWaitMs);
         countFailure(call);
+        return false;
+    }
+    // A session's database connection, with the guards and triggers put on
+    // it, is opened only now: a login refused above costs no connection, and
+    // at most one connection a place is being opened at once, so that a
+    // flood of new sessions never holds the opening of the one whose login
+    // has the next place.
+    QString error;
+    sql::SqlConnection *db = call.session().database(&error);
+    if (!db) {
+        LoginThrottle::instance().abandoned(check);
+        accountsUnreadable(error);
         return false;
     }
     // The answer waits, whatever it is; no thread waits with it.

@@ -13,6 +13,8 @@
 #include "platform/remote/ProviderClient.h"
 #include "server/security/LoginThrottle.h"
 #include "server/security/PasswordHash.h"
+#include "server/security/UserSecurity.h"
+#include "platform/remote/ServerClass.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 #include "support/TestTls.h"
@@ -238,6 +240,64 @@ TEST_F(UserAccountMethods, AGuessingFloodFromAnotherAddressNeverHoldsTheAdminist
         t.join();
     EXPECT_GE(inTime, 19) << slow.join(QStringLiteral(", ")).toStdString() << " (alone " << alone << " ms)";
     EXPECT_GT(guesses.load(), 20) << "the guessing went on meanwhile";
+    LoginThrottle::instance().clear();
+}
+
+// A session's database connection (its guards and triggers put on it) is
+// opened for a login only once the login is to be checked: a flood of logins
+// the throttle refuses unchecked opens none, so that it cannot fill the
+// server with connections being opened while a real user's login waits for
+// his own.
+TEST_F(UserAccountMethods, OnlyALoginBeingCheckedOpensItsSessionsDatabase)
+{
+    std::atomic<int> opened{0};
+    const QString file = home.file(QStringLiteral("Data/Accounts.db"));
+    auto classes = std::make_shared<ServerClassRegistry>();
+    TUserSecurity::Publish(*classes);
+    RemoteServer counting(classes, [file, &opened](QString *why) -> std::shared_ptr<sql::SqlConnection> {
+        ++opened;
+        return sql::SqlConnection::open(file, why);
+    });
+    QString error;
+    ASSERT_TRUE(counting.start(testsupport::TlsOptions(), &error)) << error.toStdString();
+    ConnectionSettings own = settings;
+    own.tcpPort = counting.tcpPort();
+    own.httpPort = counting.httpPort();
+    own.sourceAddress = QStringLiteral("127.0.0.3");
+
+    const struct
+    {
+        const char *what;
+        int budget; // the throttle's checks a second for failing addresses
+        const char *password;
+        bool in;
+        int opened; // connections opened by the session's logins
+    } cases[] = {
+        {"refused unchecked: its address failed and the budget is spent", 0, "s3cret", false, 0},
+        {"checked and wrong", LoginThrottle::CheckedPerSecond, "wrong", false, 1},
+        {"checked and right", LoginThrottle::CheckedPerSecond, "s3cret", true, 1},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LoginThrottle::instance().clear();
+        LoginThrottle::instance().failed({own.sourceAddress, QStringLiteral("Somebody")});
+        LoginThrottle::instance().setBudget(c.budget);
+        opened = 0;
+        RemoteConnection session(own);
+        ASSERT_TRUE(session.open(&error)) << error.toStdString();
+        for (int i = 0; i < 2; ++i) {
+            const CallResult r =
+                session.call(QStringLiteral("TUserSecurity.Login_User"),
+                             {Vel::EncodeUrlLetters(u"Admin"), Vel::EncodeUrlLetters(QString::fromLatin1(c.password))});
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(r.result.toBool(), c.in);
+            if (!c.in) // the second login waits out no delay of the first failure
+                LoginThrottle::instance().clear();
+            LoginThrottle::instance().failed({own.sourceAddress, QStringLiteral("Somebody")});
+        }
+        EXPECT_EQ(opened.load(), c.opened) << "two logins of one session open one connection at most";
+    }
+    LoginThrottle::instance().setBudget(LoginThrottle::CheckedPerSecond);
     LoginThrottle::instance().clear();
 }
 
