@@ -503,7 +503,9 @@ bool parseCurrency(QByteArrayView raw, qint64 *out)
     qint64 units = 0;
     qint64 fraction = 0;
     const bool negative = raw.startsWith('-');
-    if (dot > 0 && raw.size() - dot == 5 && parseInteger(raw.sliced(negative ? 1 : 0, dot - (negative ? 1 : 0)), &units)
+    // The fraction is four digits, never a signed number of its own.
+    if (dot > 0 && raw.size() - dot == 5 && raw[dot + 1] != '-'
+        && parseInteger(raw.sliced(negative ? 1 : 0, dot - (negative ? 1 : 0)), &units)
         && parseInteger(raw.sliced(dot + 1), &fraction) && units >= 0
         && units <= std::numeric_limits<qint64>::max() / Currency::Scale - 1) {
         const qint64 rawValue = units * Currency::Scale + fraction;

@@ -137,6 +137,8 @@ TEST(PacketReader, NumbersReadToTheirLimitsAndRefusedPastThem)
         {"currency", "\"1.2.3\"", std::nullopt},
         {"currency", "\"\"", std::nullopt},
         {"currency", "\"1.23x5\"", std::nullopt},
+        {"currency", "\"5.-123\"", std::nullopt},
+        {"currency", "\"-5.-000\"", std::nullopt},
     };
     for (const Case &c : cases) {
         const QByteArray text =
