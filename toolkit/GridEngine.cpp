@@ -3,6 +3,7 @@
 #include "GridColumnModel.h"
 #include "GridDelegate.h"
 #include "GridIndicator.h"
+#include "GridTextCache.h"
 #include "MessageService.h"
 #include "SymbolFont.h"
 
@@ -1024,6 +1025,17 @@ void GridEngine::drawCellText(QPainter *painter, const QRect &rect, const QStrin
     const DrawableText drawable = DrawableSymbolText(painter->font(), text);
     const QFont before = painter->font();
     painter->setFont(drawable.font);
-    painter->drawText(rect.adjusted(2, 0, -3, 0), int(align | Qt::AlignVCenter | Qt::AlignAbsolute), drawable.text);
+    const QRect area = rect.adjusted(2, 0, -3, 0);
+    if (const GridTextLine *line = textCache().line(*painter, drawable.text))
+        line->draw(*painter, area, align | Qt::AlignVCenter);
+    else
+        painter->drawText(area, int(align | Qt::AlignVCenter | Qt::AlignAbsolute), drawable.text);
     painter->setFont(before);
+}
+
+GridTextCache &GridEngine::textCache() const
+{
+    if (!m_textCache)
+        m_textCache = std::make_unique<GridTextCache>();
+    return *m_textCache;
 }

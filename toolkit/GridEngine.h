@@ -23,6 +23,7 @@
 class DataSource;
 class DataSetTableModel;
 class GridColumnModel;
+class GridTextCache;
 
 enum GridOption : unsigned {
     dgEditing = 1u << 0,
@@ -213,6 +214,8 @@ protected:
     virtual bool titleClicks() const { return true; }
     // Writes a data cell's text with the painter's font and pen.
     virtual void drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const;
+    // The cell texts this grid laid out, kept for its next paints.
+    GridTextCache &textCache() const;
     void applyLanguage();
 
     void keyPressEvent(QKeyEvent *event) override;
@@ -274,4 +277,5 @@ private:
     QColor m_color;
     bool m_defaultColumns = false;
     bool m_defaultDrawing = true;
+    mutable std::unique_ptr<GridTextCache> m_textCache;
 };

@@ -1,5 +1,7 @@
 #include "GridText.h"
 
+#include "GridTextCache.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -28,23 +30,31 @@ QStringList GridTextLines(const QString &text)
     return lines;
 }
 
-void GridWriteText(QPainter &painter, const QRect &cell, int dx, int dy, const QString &text, TextAlignment alignment)
+void GridWriteText(QPainter &painter, const QRect &cell, int dx, int dy, const QString &text, TextAlignment alignment,
+                   GridTextCache *cache)
 {
+    GridTextCache lines(16);
+    if (!cache)
+        cache = &lines;
     const QFontMetrics metrics(painter.font());
     const int lineHeight = metrics.height();
     painter.save();
     painter.setClipRect(cell, Qt::IntersectClip);
-    const QStringList lines = GridTextLines(text);
-    for (qsizetype k = 0; k < lines.size(); ++k) {
-        const int width = metrics.horizontalAdvance(lines[k]);
+    const QStringList texts = GridTextLines(text);
+    for (qsizetype k = 0; k < texts.size(); ++k) {
+        const GridTextLine *line = cache->line(painter, texts[k]);
+        const int width = line ? line->advance() : metrics.horizontalAdvance(texts[k]);
         int x = cell.left() + dx;
         if (alignment == TextAlignment::RightJustify)
             x = cell.left() + cell.width() - width - 3;
         else if (alignment == TextAlignment::Center)
             x = cell.left() + cell.width() / 2 - width / 2;
         const int y = cell.top() + dy + int(k) * lineHeight;
-        painter.drawText(QRect(x, y, width + 1, lineHeight), int(Qt::AlignLeft | Qt::AlignTop | Qt::AlignAbsolute),
-                         lines[k]);
+        const QRect rect(x, y, width + 1, lineHeight);
+        if (line)
+            line->draw(painter, rect, Qt::AlignLeft | Qt::AlignTop);
+        else
+            painter.drawText(rect, int(Qt::AlignLeft | Qt::AlignTop | Qt::AlignAbsolute), texts[k]);
     }
     painter.restore();
 }

@@ -9,6 +9,7 @@
 #include <QRect>
 #include <QStringList>
 
+class GridTextCache;
 class QPainter;
 
 // A separator at the start of the remaining text is dropped before each line
@@ -17,5 +18,7 @@ class QPainter;
 QStringList GridTextLines(const QString &text);
 
 // Writes the lines of `text` into `cell`, line k at the top + dy + k line
-// heights, clipped to the cell, with the painter's font and pen.
-void GridWriteText(QPainter &painter, const QRect &cell, int dx, int dy, const QString &text, TextAlignment alignment);
+// heights, clipped to the cell, with the painter's font and pen. Each line is
+// laid out once, kept in `cache` for the next paints when one is given.
+void GridWriteText(QPainter &painter, const QRect &cell, int dx, int dy, const QString &text, TextAlignment alignment,
+                   GridTextCache *cache = nullptr);

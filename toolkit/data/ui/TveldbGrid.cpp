@@ -157,7 +157,7 @@ QColor TveldbGrid::cellColor(int column, int row) const
 
 void TveldbGrid::drawCellText(QPainter *painter, const QRect &rect, const QString &text, TextAlignment alignment) const
 {
-    GridWriteText(*painter, rect, 3, 2, text, alignment);
+    GridWriteText(*painter, rect, 3, 2, text, alignment, &textCache());
 }
 
 bool TveldbGrid::titleClicks() const
