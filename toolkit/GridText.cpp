@@ -4,6 +4,7 @@
 
 #include <QFontMetrics>
 #include <QPainter>
+#include <optional>
 
 namespace {
 
@@ -33,9 +34,9 @@ QStringList GridTextLines(const QString &text)
 void GridWriteText(QPainter &painter, const QRect &cell, int dx, int dy, const QString &text, TextAlignment alignment,
                    GridTextCache *cache)
 {
-    GridTextCache lines(16);
+    std::optional<GridTextCache> ownLines;
     if (!cache)
-        cache = &lines;
+        cache = &ownLines.emplace(16);
     const QFontMetrics metrics(painter.font());
     const int lineHeight = metrics.height();
     painter.save();

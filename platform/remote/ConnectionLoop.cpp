@@ -57,6 +57,17 @@ bool readRequest(const QByteArray &message, QJsonObject *request)
     return true;
 }
 
+// A call of a client's statements, run at their lowered priority on the
+// statements' threads; `keep` lives as long as the call.
+std::function<void()> loweredCall(std::function<void(const QJsonObject &)> answer, const QJsonObject &request, int nice,
+                                  std::shared_ptr<void> keep = {})
+{
+    return [answer = std::move(answer), request, nice, keep = std::move(keep)] {
+        lowerThisThread(nice);
+        answer(request);
+    };
+}
+
 // Goes on with a request read on the pool in its session's turn: a client's
 // statements move to the lowered statements' threads, next in that turn;
 // true when it did. `keep` lives until the statements have run.
@@ -66,13 +77,7 @@ bool continueAsStatements(QThreadPool *statements, int nice, Session &session, c
 {
     if (!statements || !runsClientStatements(session, request))
         return false;
-    session.continueOn(
-        *statements,
-        [answer, request, nice, keep = std::move(keep)] {
-            lowerThisThread(nice);
-            answer(request);
-        },
-        dropped);
+    session.continueOn(*statements, loweredCall(answer, request, nice, std::move(keep)), dropped);
     return true;
 }
 
@@ -503,14 +508,8 @@ void ConnectionLoop::postRead(Session &session, const QJsonObject &request,
 {
     QThreadPool *statements = m_context.statementPool;
     if (statements && runsClientStatements(session, request)) {
-        const int nice = m_context.options.statementNice;
-        session.post(
-            *statements,
-            [answer = std::move(answer), request, nice] {
-                lowerThisThread(nice);
-                answer(request);
-            },
-            std::move(dropped));
+        session.post(*statements, loweredCall(std::move(answer), request, m_context.options.statementNice),
+                     std::move(dropped));
         return;
     }
     session.post(
