@@ -15,9 +15,11 @@ using moneybinding::bound;
 using moneybinding::key;
 using moneybinding::money;
 
-// The patient's company invoices under the contract, not voided.
+// The patient's company invoices under the contract, not voided, found
+// through the patient's index (Cust_id): the "+" keeps the engine off the
+// bill type's index, which would walk every company invoice of every day.
 const QString patientWhere =
-    QStringLiteral("(a.Bill_type = 2) And (a.Deleted = 0) And (a.Cust_id = ?) And (a.Contract_id = ?)");
+    QStringLiteral("(a.Cust_id = ?) And (a.Contract_id = ?) And (+a.Bill_type = 2) And (a.Deleted = 0)");
 const days::DateColumn billDate{QStringLiteral("a.Bill_date"), QStringLiteral("a.iAdjust")};
 
 } // namespace
