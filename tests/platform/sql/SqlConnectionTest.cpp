@@ -240,6 +240,10 @@ TEST_F(SqlConnectionTest, LiteralInsertsKeepTheirValuesWhateverTheirShape)
         {"Insert Into Customers (Cust_id, Cust_name, Age) Values (4, 'x', NULL), (5, 'y', 5)", "4|x|0|NULL\n5|y|0|5"},
         // Quotes inside the texts and names the shape keeps as written.
         {"Insert Into [Customers] ([Cust_id], \"Cust_name\", Age) Values (6, 'it''s' + '''', 2)", "6|it's'|0|2"},
+        // Comments and spaces between the items, a sign apart from its number, a closing ";".
+        {"Insert Into Customers (Cust_id, Cust_name, Age) Values (7, /* a note, ) */ 'q' -- (why\n, - 4);", "7|q|0|-4"},
+        // A hex number is the engine's to read; an exponent is a number.
+        {"Insert Into Customers (Cust_id, Cust_name, Age) Values (0x8, 'h', 1e1)", "8|h|0|10"},
     };
     int first = 1;
     for (const Case &c : cases) {
