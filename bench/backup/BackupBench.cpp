@@ -1,7 +1,8 @@
 // Time of a full backup set of a large database against a plain copy of the
 // database file (read and write in large blocks, then flushed to disk), both
 // measured in the same run on the same file; then the size and time of a
-// differential set after one changed row. Usage: bench_backup [megabytes] [folder]
+// differential set after one changed row. Target: the backup at most 1.1 times
+// the copy. Usage: bench_backup [megabytes] [folder]
 // (default 1024 MB in a temporary folder).
 #include "platform/sql/BackupSet.h"
 
@@ -12,9 +13,21 @@
 #include <QTemporaryDir>
 #include <cstdio>
 #include <sqlite3.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr double Target = 1.1;
+
+// Processor time of this thread, in seconds: what the work itself costs,
+// whatever else the machine and its disk are doing.
+double threadSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
 
 bool makeDatabase(const QString &file, int megabytes)
 {
@@ -77,20 +90,25 @@ int main(int argc, char **argv)
     }
     const double size = QFileInfo(db).size() / 1048576.0;
 
-    double copyBest = 1e99, backupBest = 1e99;
+    double copyBest = 1e99, backupBest = 1e99, copyCpuBest = 1e99, backupCpuBest = 1e99;
     // The two take turns going first, so neither always finds the other's writes still being flushed.
     for (int turn = 0; turn < 4; ++turn) {
         qint64 copyNs = 0, backupNs = 0;
+        double copyCpu = 0, backupCpu = 0;
         sql::BackupOutcome o;
         auto runCopy = [&] {
+            const double cpu = threadSeconds();
             copyNs = copyFile(db, tmp.filePath(QStringLiteral("copy.db")));
+            copyCpu = threadSeconds() - cpu;
             QFile::remove(tmp.filePath(QStringLiteral("copy.db")));
         };
         auto runBackup = [&] {
             QFile::remove(bak);
             QElapsedTimer t;
             t.start();
+            const double cpu = threadSeconds();
             o = sql::BackupSetFile::backup(db, QStringLiteral("Big"), bak, false);
+            backupCpu = threadSeconds() - cpu;
             backupNs = t.nsecsElapsed();
         };
         if (turn % 2 == 0) {
@@ -106,6 +124,8 @@ int main(int argc, char **argv)
         }
         copyBest = std::min(copyBest, copyNs / 1e9);
         backupBest = std::min(backupBest, backupNs / 1e9);
+        copyCpuBest = std::min(copyCpuBest, copyCpu);
+        backupCpuBest = std::min(backupCpuBest, backupCpu);
     }
     changeOneRow(db);
     QElapsedTimer t;
@@ -120,8 +140,10 @@ int main(int argc, char **argv)
     std::printf("database        %10.1f MB\n", size);
     std::printf("file copy       %10.3f s  (best of 4)\n", copyBest);
     std::printf("full backup set %10.3f s  (best of 4)\n", backupBest);
-    std::printf("ratio backup/copy %8.2f  (target at most 1.50)\n", backupBest / copyBest);
+    std::printf("ratio backup/copy %8.2f  (target at most %.2f)\n", backupBest / copyBest, Target);
+    std::printf("processor time  %10.3f s backup, %.3f s copy (best of 4), ratio %.2f\n", backupCpuBest, copyCpuBest,
+                backupCpuBest / copyCpuBest);
     std::printf("differential set %9.3f s, %lld pages, %.1f KB\n", diffSeconds, qlonglong(diff.storedPages),
                 diff.dataBytes / 1024.0);
-    return backupBest / copyBest <= 1.5 ? 0 : 1;
+    return backupBest / copyBest <= Target ? 0 : 1;
 }

@@ -10,6 +10,7 @@
 #include <QSysInfo>
 #include <QThread>
 #include <QUuid>
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
@@ -20,30 +21,78 @@ namespace sql {
 namespace {
 
 constexpr char FileMark[16] = {'H', 'A', 'L', 'V', 'B', 'A', 'K', '1', 0, 0, 0, 0, 0, 0, 0, 0};
-constexpr char SetMark[8] = {'H', 'B', 'S', 'E', 'T', '1', 0, 0};
+// The start record's mark tells how the set's checksum is made: sets written
+// before hold one chain over the data's 8-byte words, sets now eight chains
+// side by side (see Checksum).
+constexpr char SetMarkWords[8] = {'H', 'B', 'S', 'E', 'T', '1', 0, 0};
+constexpr char SetMarkLanes[8] = {'H', 'B', 'S', 'E', 'T', '2', 0, 0};
 constexpr qint64 StartRecordSize = 32;
-constexpr qint64 ChunkPages = 1024;
+// Pages read and written at a time: few enough that a chunk read is still in
+// the processor's cache when it is summed and written.
+constexpr qint64 ChunkPages = 64;
 
-// A fast 64-bit checksum over whole 8-byte words (pages and page numbers are).
+// A fast 64-bit checksum over whole 8-byte words (pages and page numbers
+// are). Each word is mixed into its chain by a multiply and a shift; the
+// Lanes kind deals the words to eight chains in turn, so that the processor
+// mixes eight at once instead of waiting on one chain's multiplies, and folds
+// the chains together at the end.
 class Checksum
 {
 public:
+    explicit Checksum(BackupSetHeader::ChecksumKind kind) : m_kind(kind) { m_h.fill(Seed); }
+
     void update(const char *data, qint64 size)
     {
         qint64 i = 0;
-        for (; i + 8 <= size; i += 8) {
-            quint64 w;
-            std::memcpy(&w, data + i, 8);
-            m_h = (m_h ^ w) * 0x9E3779B97F4A7C15ULL;
-            m_h ^= m_h >> 29;
+        if (m_kind == BackupSetHeader::Words) {
+            for (; i + 8 <= size; i += 8)
+                mix(m_h[0], word(data + i));
+        } else {
+            for (; i + 8 <= size && m_next != 0; i += 8)
+                mixNext(word(data + i));
+            for (; i + 8 * Lanes <= size; i += 8 * Lanes)
+                for (int k = 0; k < Lanes; ++k)
+                    mix(m_h[k], word(data + i + 8 * k));
+            for (; i + 8 <= size; i += 8)
+                mixNext(word(data + i));
         }
         for (; i < size; ++i)
-            m_h = (m_h ^ quint8(data[i])) * 0x100000001B3ULL;
+            m_h[m_next] = (m_h[m_next] ^ quint8(data[i])) * 0x100000001B3ULL;
     }
-    quint64 value() const { return m_h; }
+    quint64 value() const
+    {
+        if (m_kind == BackupSetHeader::Words)
+            return m_h[0];
+        quint64 v = Seed;
+        for (const quint64 h : m_h)
+            mix(v, h);
+        return v;
+    }
 
 private:
-    quint64 m_h = 0xCBF29CE484222325ULL;
+    static constexpr int Lanes = 8;
+    static constexpr quint64 Seed = 0xCBF29CE484222325ULL;
+
+    static quint64 word(const char *p)
+    {
+        quint64 w;
+        std::memcpy(&w, p, 8);
+        return w;
+    }
+    static void mix(quint64 &h, quint64 w)
+    {
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    void mixNext(quint64 w)
+    {
+        mix(m_h[m_next], w);
+        m_next = (m_next + 1) % Lanes;
+    }
+
+    BackupSetHeader::ChecksumKind m_kind;
+    std::array<quint64, Lanes> m_h;
+    int m_next = 0;
 };
 
 void putU64(char *p, quint64 v)
@@ -154,13 +203,19 @@ BackupOutcome scan(QFile &f, QVector<BackupSetHeader> *sets, qint64 *validEnd)
     while (pos + StartRecordSize <= size) {
         char rec[StartRecordSize];
         f.seek(pos);
-        if (f.read(rec, StartRecordSize) != StartRecordSize || std::memcmp(rec, SetMark, 8) != 0)
+        if (f.read(rec, StartRecordSize) != StartRecordSize)
+            break;
+        BackupSetHeader h;
+        if (std::memcmp(rec, SetMarkLanes, 8) == 0)
+            h.checksumKind = BackupSetHeader::Lanes;
+        else if (std::memcmp(rec, SetMarkWords, 8) == 0)
+            h.checksumKind = BackupSetHeader::Words;
+        else
             break;
         const qint64 dataBytes = qint64(getU64(rec + 8));
         const qint64 headerBytes = qint64(getU64(rec + 16));
         if (headerBytes <= 0 || dataBytes < 0 || pos + StartRecordSize + dataBytes + headerBytes > size)
             break;
-        BackupSetHeader h;
         f.seek(pos + StartRecordSize + dataBytes);
         if (!headerFromJson(f.read(headerBytes), &h))
             break;
@@ -300,7 +355,7 @@ public:
 
 private:
     QFile &m_out;
-    Checksum m_sum;
+    Checksum m_sum{BackupSetHeader::Lanes};
     qint64 m_bytes = 0;
 };
 
@@ -443,7 +498,7 @@ BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &
     bak.resize(validEnd);
     bak.seek(validEnd);
     char rec[StartRecordSize] = {};
-    std::memcpy(rec, SetMark, 8);
+    std::memcpy(rec, SetMarkLanes, 8);
     SetWriter w(bak);
     qint64 stored = 0;
     if (bak.write(rec, StartRecordSize) != StartRecordSize)
@@ -474,6 +529,7 @@ BackupOutcome BackupSetFile::backup(const QString &databaseFile, const QString &
     h.dataOffset = validEnd + StartRecordSize;
     h.dataBytes = w.bytes();
     h.checksum = w.checksum();
+    h.checksumKind = BackupSetHeader::Lanes;
     if (written)
         *written = h;
     return {};
@@ -490,7 +546,7 @@ BackupOutcome writeFullImage(QFile &bak, const BackupSetHeader &h, QFile &img)
 {
     const qint64 chunkBytes = ChunkPages * h.pageSize;
     QByteArray buf(chunkBytes, Qt::Uninitialized);
-    Checksum sum;
+    Checksum sum(h.checksumKind);
     bak.seek(h.dataOffset);
     for (qint64 left = h.dataBytes; left > 0;) {
         const qint64 n = std::min(left, chunkBytes);
@@ -511,7 +567,7 @@ BackupOutcome applyChangedPages(QFile &bak, const BackupSetHeader &h, QFile &img
         return damaged();
     const qint64 perChunk = ChunkPages;
     QByteArray buf(perChunk * recordBytes, Qt::Uninitialized);
-    Checksum sum;
+    Checksum sum(h.checksumKind);
     bak.seek(h.dataOffset);
     for (qint64 left = h.dataBytes; left > 0;) {
         const qint64 n = std::min(left, perChunk * recordBytes);

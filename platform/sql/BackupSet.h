@@ -8,9 +8,10 @@
 // failure never leaves a half-written database behind.
 //
 // Layout of a file: an 16-byte file mark, then per set a 32-byte start record
-// (mark, data length, header length, checksum), the set's data (a full set:
-// every page in order; a differential set: page number + page per changed
-// page) and the set's header as JSON. The start record is completed last, so a
+// (mark, data length, header length, checksum of the data; the mark tells the
+// checksum's kind), the set's data (a full set: every page in order; a
+// differential set: page number + page per changed page) and the set's header
+// as JSON. The start record is completed last, so a
 // set cut short by a crash is recognised and dropped by the next backup.
 #pragma once
 
@@ -23,6 +24,9 @@ namespace sql {
 struct BackupSetHeader
 {
     enum Type { Full = 1, Differential = 5 };
+    // How a set's checksum is made: one chain over the data's 8-byte words
+    // (sets written before), or eight chains side by side.
+    enum ChecksumKind { Words = 1, Lanes = 2 };
 
     int position = 0; // 1-based number of the set in its file
     int backupType = Full;
@@ -39,6 +43,7 @@ struct BackupSetHeader
     qint64 dataOffset = 0; // where the set's data starts in the file
     qint64 dataBytes = 0;
     quint64 checksum = 0;
+    ChecksumKind checksumKind = Lanes;
 
     qint64 backupSize() const { return dataBytes; }
 };

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <atomic>
+#include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
@@ -210,6 +211,65 @@ TEST_F(BackupSetTest, DamagedSetIsRefusedAndTheDatabaseStays)
     EXPECT_TRUE(r.error.contains("damaged")) << r.error.toStdString();
     EXPECT_EQ(names().size(), 52);
     EXPECT_FALSE(QFile::exists(home.file("Data/Clinic.db.restoring")));
+}
+
+// The checksum of sets written before the eight-chain kind: one chain over
+// the data's 8-byte words.
+quint64 wordChainChecksum(const QByteArray &data)
+{
+    quint64 h = 0xCBF29CE484222325ULL;
+    for (qsizetype i = 0; i + 8 <= data.size(); i += 8) {
+        quint64 w;
+        std::memcpy(&w, data.constData() + i, 8);
+        h = (h ^ w) * 0x9E3779B97F4A7C15ULL;
+        h ^= h >> 29;
+    }
+    return h;
+}
+
+TEST_F(BackupSetTest, SetsWrittenWithTheFormerChecksumStillRestoreAndTheirDamageIsFound)
+{
+    addPatients(1, 40, 300);
+    run(backupSql(false));
+    addPatients(41, 42);
+    const auto sets = headers();
+    ASSERT_EQ(sets.size(), 1);
+    EXPECT_EQ(sets[0].checksumKind, BackupSetHeader::Lanes);
+    // The set as a file written before holds it: its mark and its checksum.
+    const auto rewriteAsFormer = [&](bool damage) {
+        QFile f(bak);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(sets[0].dataOffset);
+        QByteArray data = f.read(sets[0].dataBytes);
+        ASSERT_EQ(data.size(), sets[0].dataBytes);
+        const quint64 sum = wordChainChecksum(data);
+        ASSERT_NE(sum, sets[0].checksum);
+        f.seek(sets[0].dataOffset - 32);
+        f.write("HBSET1", 6);
+        f.seek(sets[0].dataOffset - 8);
+        f.write(reinterpret_cast<const char *>(&sum), 8);
+        if (damage) {
+            data[data.size() / 2] = char(~data[data.size() / 2]);
+            f.seek(sets[0].dataOffset);
+            f.write(data);
+        }
+    };
+    rewriteAsFormer(false);
+    ASSERT_EQ(headers().value(0).checksumKind, BackupSetHeader::Words);
+    run(restoreFullSql());
+    EXPECT_EQ(names().size(), 40);
+
+    // A differential set of today's kind on top of the former full set.
+    addPatients(41, 45);
+    run(backupSql(true));
+    run(restoreDiffSql(2));
+    EXPECT_EQ(names().size(), 45);
+
+    rewriteAsFormer(true);
+    const SqlResult r = db->execute(restoreFullSql());
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.contains("damaged")) << r.error.toStdString();
+    EXPECT_EQ(names().size(), 45);
 }
 
 TEST_F(BackupSetTest, SetCutShortIsNotListedAndTheNextBackupReplacesIt)
