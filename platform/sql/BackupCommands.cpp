@@ -3,6 +3,7 @@
 #include "BackupSet.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QRegularExpression>
@@ -182,7 +183,7 @@ SqlResult restoreDatabase(SqlConnection &c, const QStringList &w, CommandState &
     int position = 1;
     const QStringList opts = withOptions(w, &position);
     const bool recovery = !opts.contains(QStringLiteral("NORECOVERY"));
-    const QString image = dbFile + QStringLiteral(".restoring");
+    const QString image = restoreImageOf(dbFile);
     const bool continuing = state.pending.databaseFile == dbFile;
     if (!continuing)
         QFile::remove(image);
@@ -288,6 +289,28 @@ SqlResult run(SqlConnection &c, const QStringList &w, CommandState &state)
 }
 
 } // namespace
+
+QString restoreImageOf(const QString &databaseFile)
+{
+    return databaseFile + QStringLiteral(".restoring");
+}
+
+RestoreLeftovers removeRestoreLeftovers(const QString &databaseFile)
+{
+    RestoreLeftovers found;
+    const QString image = restoreImageOf(databaseFile);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"}) {
+        const QString path = image + QLatin1String(suffix);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink())
+            continue;
+        if (info.isFile() && !info.isSymLink() && QFile::remove(path))
+            found.removed << path;
+        else
+            found.left << path;
+    }
+    return found;
+}
 
 void enableBackupCommands(SqlConnection &c)
 {

@@ -18,6 +18,7 @@
 #include "SqlConnection.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace sql {
 
@@ -36,6 +37,22 @@ public:
 private:
     SqlConnection &m_c;
 };
+
+// The work file a restore of `databaseFile` builds the database's image in;
+// with the image's log and shared-memory files (its -wal, -shm and -journal)
+// they are the restore's own while it runs, and gone when it ends.
+QString restoreImageOf(const QString &databaseFile);
+
+// The work files of a restore of `databaseFile` that did not end (the
+// process killed, the machine stopped): the plain files are removed; a
+// folder or a link of such a name is left and named. For where no restore
+// of that file runs: a start, before the file is opened.
+struct RestoreLeftovers
+{
+    QStringList removed;
+    QStringList left;
+};
+RestoreLeftovers removeRestoreLeftovers(const QString &databaseFile);
 
 // Server options of sp_configure (process-wide), for tests and the engine.
 int serverOption(const QString &name);

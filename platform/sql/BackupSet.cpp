@@ -1,4 +1,5 @@
 #include "BackupSet.h"
+#include "WriteGate.h"
 
 #include "SqlFunctions.h"
 
@@ -655,6 +656,10 @@ BackupOutcome BackupSetFile::putInPlace(const QString &imageFile, const QString 
         }
         return {};
     }
+    // The database is written anew in place, and may end shorter: its
+    // gate is told, so that it does not take that for the file cut short.
+    if (const std::shared_ptr<WriteGate> gate = WriteGate::find(databaseFile))
+        gate->rewritingInPlace();
     sqlite3 *dest = nullptr;
     BackupOutcome r;
     if (sqlite3_open_v2(databaseFile.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {

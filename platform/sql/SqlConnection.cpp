@@ -721,7 +721,12 @@ void SqlConnection::setDiskFullText(const QString &text)
 SqlResult SqlConnection::sqliteFailure(int code)
 {
     if (std::exchange(m_lostAtCommit, false))
-        return fail(SQLITE_READONLY_DBMOVED, WriteGate::lostText());
+        return fail(SQLITE_READONLY_DBMOVED, m_fileLost);
+    // A file cut short or a log gone under the statement reads to SQLite as
+    // a damaged file or a failed read: told as what happened to the files.
+    const int primary = code & 0xff;
+    if ((primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_IOERR) && !fileStillNamed())
+        return fail(code, m_fileLost);
     // A client statement past its temporary space reads as a full disk to
     // SQLite; it is told as the bound it met, not as the disk.
     if ((code & 0xff) == SQLITE_FULL && m_tempBudget->exceeded.load())
@@ -1170,8 +1175,8 @@ QString SqlConnection::lastError() const
 
 bool SqlConnection::passWriteGate(QString *why)
 {
-    if (m_fileLost) {
-        *why = WriteGate::lostText();
+    if (!m_fileLost.isEmpty()) {
+        *why = m_fileLost;
         return false;
     }
     if (m_file.isEmpty())
@@ -1266,16 +1271,17 @@ int SqlConnection::walCommitted(void *self, sqlite3 *, const char *, int frames)
 {
     auto *connection = static_cast<SqlConnection *>(self);
     connection->m_logFrames = frames;
-    if (frames >= CheckpointFrames)
-        connection->m_checkpointDue = true;
-    // The commit went to the file this connection holds open; if the path
-    // names another file now (or none), nobody will read what it kept: the
-    // statement fails, and the write is not answered as kept.
+    // The commit went to the files this connection holds open; if the path
+    // names another file now (or none), or the file was cut short, nobody
+    // will read what it kept: the statement fails, and the write is not
+    // answered as kept. Nor is the log copied into such a file (the log's
+    // keeper keeps what can be kept).
     if (!connection->fileStillNamed()) {
-        connection->m_fileLost = true;
         connection->m_lostAtCommit = true;
         return SQLITE_READONLY_DBMOVED;
     }
+    if (frames >= CheckpointFrames)
+        connection->m_checkpointDue = true;
     return SQLITE_OK;
 }
 
@@ -1284,7 +1290,6 @@ int SqlConnection::committing(void *self)
     auto *connection = static_cast<SqlConnection *>(self);
     if (connection->fileStillNamed())
         return 0;
-    connection->m_fileLost = true;
     connection->m_lostAtCommit = true;
     return 1;
 }
@@ -1294,13 +1299,16 @@ bool SqlConnection::fileStillNamed()
     if (m_file.isEmpty())
         return true;
     if (const std::shared_ptr<WriteGate> gate = WriteGate::find(m_file)) {
-        if (!gate->lost() && gate->fileAtPath())
+        if (!gate->lostNow())
             return true;
-        gate->lose();
+        m_fileLost = gate->lostWhy();
         return false;
     }
     int moved = 0;
-    return sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0;
+    if (sqlite3_file_control(m_db, "main", SQLITE_FCNTL_HAS_MOVED, &moved) != SQLITE_OK || moved == 0)
+        return true;
+    m_fileLost = WriteGate::faultText(WriteGate::Fault::DatabaseGone);
+    return false;
 }
 
 void SqlConnection::noteForWaitingWriters(const QString &text, int waitMs)

@@ -385,10 +385,10 @@ private:
     // client is told was not kept (the look after the commit still catches
     // a loss during the commit itself).
     static int committing(void *self);
-    // Whether the path still names the file the connection writes to (the
-    // identity the file's gate keeps, or SQLite's own look at the path where
-    // there is no gate); false loses the gate, so every connection refuses
-    // its writes from then on.
+    // Whether the files the connection writes to still hold (the file's
+    // gate watches the database file and its log, see WriteGate; SQLite's
+    // own look at the path where there is no gate); false loses the gate, so
+    // every connection refuses its writes from then on with the fault's text.
     bool fileStillNamed();
     bool stopRequested();
     SqlResult sqliteFailure(int code);
@@ -456,7 +456,7 @@ private:
     bool m_checkpointDue = false; // a commit left the log long: checkpoint once the turn is passed on
     bool m_ownerCheckpoints = false; // ... by the owner (leaveCheckpointsToOwner)
     int m_logFrames = 0; // the log's length after the last commit
-    bool m_fileLost = false; // the file was removed or replaced since it was opened: no more writes
+    QString m_fileLost; // what a write is told: the file was lost since it was opened ("" while not)
     bool m_lostAtCommit = false; // ... noticed after the commit now failing
 };
 

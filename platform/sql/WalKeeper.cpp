@@ -4,13 +4,13 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <sqlite3.h>
 
 namespace sql {
 
-WalKeeper::WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack,
-                     std::function<void()> lostFileKept)
+WalKeeper::WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack, LostFileKept lostFileKept)
     : m_file(databaseFile), m_limits(limits), m_heldBack(std::move(heldBack)), m_lostFileKept(std::move(lostFileKept))
 {
     openDatabase();
@@ -60,11 +60,13 @@ bool WalKeeper::openDatabase()
     if (m_db)
         return true;
     // Never made here: a file that is gone stays gone.
-    // The connection learns that the file keeps a log when it first reads
-    // it; until then a checkpoint does nothing.
+    // The connection learns that the file keeps a log, and opens it, when it
+    // first reads it: read now, so that it holds the log it was started on
+    // (and can copy it should the path lose it later).
     if (sqlite3_open_v2(m_file.toUtf8().constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr)
             == SQLITE_OK
-        && sqlite3_exec(m_db, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK) {
+        && sqlite3_exec(m_db, "PRAGMA journal_mode", nullptr, nullptr, nullptr) == SQLITE_OK
+        && sqlite3_exec(m_db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr) == SQLITE_OK) {
         m_opened = m_db;
         return true;
     }
@@ -86,20 +88,57 @@ int WalKeeper::checkpoint(int mode, int *frames, int *copied)
     }
 }
 
-void WalKeeper::keepLostFile()
+void WalKeeper::keepLostFile(const WriteGate &gate)
 {
-    if (m_lostKept || !m_db)
+    if (m_lostTold && (m_lostLogRemoved || m_kept.fault != WriteGate::Fault::DatabaseGone))
         return;
-    // No write is taken any more: the copy waits only for the readers on
-    // older snapshots (tried again at the next look).
-    int frames = 0;
-    int copied = 0;
-    sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
-    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, &frames, &copied);
-    sqlite3_busy_timeout(m_db, 0);
-    m_lostKept = rc == SQLITE_OK && copied == frames;
-    if (m_lostKept && m_lostFileKept)
-        m_lostFileKept();
+    m_kept.fault = gate.fault();
+    if (m_db && m_kept.fault != WriteGate::Fault::DatabaseCut && !m_kept.heldWhole) {
+        // No write is taken any more: the copy waits only for the readers
+        // on older snapshots (tried again at the next look).
+        int frames = 0;
+        int copied = 0;
+        sqlite3_busy_timeout(m_db, m_limits.readersWaitMs);
+        const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, &frames, &copied);
+        sqlite3_busy_timeout(m_db, 0);
+        m_kept.heldWhole = rc == SQLITE_OK && copied == frames;
+    }
+    if (m_kept.fault == WriteGate::Fault::DatabaseGone && !m_writeBackTried) {
+        m_writeBackTried = true;
+        m_kept.copy = m_db ? writeBackHeldDatabase(m_db, m_file)
+                           : WrittenBack{{}, false, QStringLiteral("the file was not open")};
+    }
+    // The lost file's log is needed no more once the held file holds it;
+    // a cut file's is all that is left of its latest writes.
+    if (!m_lostLogRemoved
+        && ((m_kept.fault == WriteGate::Fault::DatabaseGone && m_kept.heldWhole)
+            || m_kept.fault == WriteGate::Fault::DatabaseCut)) {
+        m_kept.logKept = clearLostFilesLog(gate, m_kept.fault == WriteGate::Fault::DatabaseCut);
+        m_lostLogRemoved = true;
+    }
+    const bool kept = m_kept.fault == WriteGate::Fault::DatabaseCut || m_kept.heldWhole || !m_kept.copy.path.isEmpty();
+    if (kept && !m_lostTold) {
+        m_lostTold = true;
+        if (m_lostFileKept)
+            m_lostFileKept(m_kept);
+    }
+}
+
+QString WalKeeper::clearLostFilesLog(const WriteGate &gate, bool keepLog)
+{
+    // The connections still on the lost files keep them open, by their
+    // descriptors, whatever their names.
+    QString kept;
+    const QString log = gate.logFile();
+    if (gate.isOwnLog(log)) {
+        if (!keepLog)
+            QFile::remove(log);
+        else if (const QString beside = keptBesideName(log); QFile::rename(log, beside))
+            kept = beside;
+    }
+    if (!keepLog && gate.isOwnSharedMemory(gate.sharedMemoryFile()))
+        QFile::remove(gate.sharedMemoryFile());
+    return kept;
 }
 
 bool WalKeeper::copyHoldingWriters(bool *keptByReaders)
@@ -126,11 +165,9 @@ WalKeeper::Look WalKeeper::look()
     std::lock_guard<std::mutex> lock(m_lookMutex);
     Look l;
     if (const std::shared_ptr<WriteGate> gate = WriteGate::find(m_file)) {
-        if (!gate->lost() && !gate->fileAtPath())
-            gate->lose();
-        if (gate->lost()) {
+        if (gate->lostNow()) {
             l.lost = true;
-            keepLostFile();
+            keepLostFile(*gate);
             return l;
         }
     }

@@ -19,13 +19,29 @@
 //   (behind the writer now running), so new writes wait for the copy, and a
 //   writer whose time in the queue runs out meanwhile is refused with
 //   WriteQueue::slowDiskText(). The log thus stays near its limit on any disk.
-// It also watches the file itself: when the path no longer names the file it
-// opened (removed, renamed or replaced), it loses the file's write gate (see
-// WriteGate), so that no write is answered as kept from then on, and copies
-// the whole log into the file it still holds open: that file then holds
-// every write answered before, whole, and stays readable as
-// /proc/<pid>/fd/<n> until the server stops.
+// It also watches the files themselves (see WriteGate): once the database
+// file or its log is removed, renamed or replaced, or the database file is
+// cut short, it loses the file's write gate, so that no write is answered as
+// kept from then on, and keeps what the process still holds:
+// - the database file gone from its path: the whole log is copied into the
+//   file it still holds open (readable as /proc/<pid>/fd/<n> until the
+//   server stops), and the database it reads is written back to the path
+//   when it is free, or beside it (<file>.kept-<date>-<time>) when another
+//   file took it (see writeBackHeldDatabase); then the log and shared-memory
+//   files left at the path, which are the lost file's own, are removed, so
+//   that no start ever reads them with another file;
+// - the log gone: the whole log, which its connection still holds open, is
+//   copied into the database file, which then holds every write answered
+//   before;
+// - the database file cut short: nothing it holds is whole any more (the
+//   pages cut off are gone), so nothing is copied into the cut file; the
+//   log, which holds the latest of what was written, is renamed beside
+//   (<file>-wal.kept-<date>-<time>), so that no start reads it with a file
+//   put in the cut one's place.
 #pragma once
+
+#include "HeldDatabase.h"
+#include "WriteGate.h"
 
 #include <QString>
 #include <atomic>
@@ -67,14 +83,24 @@ public:
         bool writersHeld = false; // copied with the writers held back
     };
 
+    // What was kept of a lost file, told once.
+    struct Kept
+    {
+        WriteGate::Fault fault = WriteGate::Fault::None;
+        bool heldWhole = false; // the file held open holds the whole log
+        WrittenBack copy; // the database written back (DatabaseGone)
+        QString logKept; // where the log was renamed (DatabaseCut)
+    };
+    using LostFileKept = std::function<void(const Kept &)>;
+
     // Starts looking at the log of `databaseFile` every limits.intervalMs
     // (0: never by itself; look() then does it). The file is opened now:
     // the keeper works on the file named at its start, never another one
     // put in its place later.
     // `lostFileKept` (may be empty) is called on the keeper's thread once
-    // the lost file holds the whole log.
-    WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack,
-              std::function<void()> lostFileKept = {});
+    // the file's gate is lost and what could be kept is: the database
+    // written back, or the held file holding the whole log.
+    WalKeeper(const QString &databaseFile, const Limits &limits, HeldBack heldBack, LostFileKept lostFileKept = {});
     ~WalKeeper();
     WalKeeper(const WalKeeper &) = delete;
     WalKeeper &operator=(const WalKeeper &) = delete;
@@ -90,8 +116,11 @@ private:
     // A checkpoint of `mode`, tried again while another holds the checkpoint
     // lock, up to the readers' wait.
     int checkpoint(int mode, int *frames, int *copied);
-    // The file is lost: copies the whole log into it (once it can).
-    void keepLostFile();
+    // The file's gate is lost: keeps what it can (once it can), and tells.
+    void keepLostFile(const WriteGate &gate);
+    // Removes the log and shared-memory files at the path that are the lost
+    // file's own; or, `keepLog`, renames the log beside and answers where.
+    QString clearLostFilesLog(const WriteGate &gate, bool keepLog);
     // Takes the writers' turn and copies the whole log, truncating it; true
     // when it did. `keptByReaders`: readers on the log kept it from it.
     bool copyHoldingWriters(bool *keptByReaders);
@@ -99,12 +128,15 @@ private:
     const QString m_file;
     const Limits m_limits;
     const HeldBack m_heldBack;
-    const std::function<void()> m_lostFileKept;
+    const LostFileKept m_lostFileKept;
     std::shared_ptr<WriteQueue> m_writers; // of the file, told the keeper watches it
     std::mutex m_lookMutex; // one look at a time
     sqlite3 *m_db = nullptr;
     int m_framesLastLook = -1; // frames of the log at the last look; -1: none
-    bool m_lostKept = false; // the lost file holds the whole log
+    Kept m_kept; // what was kept of the lost file
+    bool m_writeBackTried = false;
+    bool m_lostLogRemoved = false;
+    bool m_lostTold = false;
     bool m_readersHeld = false; // the last copy beside the writers was held back by a reader
     bool m_slowDisk = false; // the last copy took longer than the readers' wait: copy with writers held
     std::mutex m_mutex;

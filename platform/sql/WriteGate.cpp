@@ -1,9 +1,11 @@
-// The gate writes pass while the database file's integrity is checked.
+// The gate writes pass while the database file's integrity is checked, and
+// the watch on the files a save rests on.
 #include "WriteGate.h"
 #include "PerFile.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <atomic>
 #include <sys/stat.h>
 
 namespace sql {
@@ -16,12 +18,11 @@ PerFile<WriteGate> &gates()
     return all;
 }
 
-std::mutex textMutex;
+std::atomic<bool> arabicTexts{false};
 
-QString &lostTextOfProcess()
+bool statPath(const QByteArray &path, struct stat *st)
 {
-    static QString text = QStringLiteral("The database file was removed or replaced: nothing more can be kept");
-    return text;
+    return ::stat(path.constData(), st) == 0;
 }
 
 } // namespace
@@ -29,23 +30,31 @@ QString &lostTextOfProcess()
 std::shared_ptr<WriteGate> WriteGate::forFile(const QString &file)
 {
     std::shared_ptr<WriteGate> gate = gates().get(file);
-    std::lock_guard lock(gate->m_mutex);
-    if (!gate->m_identified) {
-        gate->m_file = QFileInfo(file).absoluteFilePath();
-        struct stat st
-        {};
-        if (::stat(QFile::encodeName(gate->m_file).constData(), &st) == 0) {
-            gate->m_device = st.st_dev;
-            gate->m_inode = st.st_ino;
-            gate->m_identified = true;
-        }
-    }
+    gate->identify(file);
     return gate;
 }
 
 std::shared_ptr<WriteGate> WriteGate::find(const QString &file)
 {
     return gates().find(file);
+}
+
+void WriteGate::identify(const QString &file)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_file.isEmpty())
+        m_file = QFileInfo(file).absoluteFilePath();
+    const QByteArray path = QFile::encodeName(m_file);
+    struct stat st
+    {};
+    if (!m_database.known && statPath(path, &st)) {
+        m_database = {st.st_dev, st.st_ino, true};
+        m_largestSize = st.st_size;
+    }
+    if (!m_log.known && statPath(path + "-wal", &st))
+        m_log = {st.st_dev, st.st_ino, true};
+    if (!m_sharedMemory.known && statPath(path + "-shm", &st))
+        m_sharedMemory = {st.st_dev, st.st_ino, true};
 }
 
 void WriteGate::hold()
@@ -69,7 +78,7 @@ void WriteGate::refuse(const QString &why)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (m_lost)
+        if (m_fault != Fault::None)
             return; // the file's loss is what a write is told
         m_state = State::Refused;
         m_why = why;
@@ -101,34 +110,56 @@ WriteGate::State WriteGate::state() const
     return m_state;
 }
 
-bool WriteGate::fileAtPath() const
+WriteGate::Fault WriteGate::check() const
 {
-    QByteArray path;
-    dev_t device = 0;
-    ino_t inode = 0;
+    QByteArray database;
     {
         std::lock_guard lock(m_mutex);
-        if (!m_identified)
-            return true;
-        path = QFile::encodeName(m_file);
-        device = m_device;
-        inode = m_inode;
+        if (!m_database.known)
+            return Fault::None;
+        database = QFile::encodeName(m_file);
     }
-    struct stat st
+    const QByteArray log = database + "-wal";
+    const QByteArray sharedMemory = database + "-shm";
+    struct stat db
     {};
-    return ::stat(path.constData(), &st) == 0 && st.st_dev == device && st.st_ino == inode;
+    struct stat wal
+    {};
+    const bool dbThere = statPath(database, &db);
+    const bool walThere = statPath(log, &wal);
+    struct stat shm
+    {};
+    std::lock_guard lock(m_mutex);
+    if (!dbThere || !m_database.matches(db.st_dev, db.st_ino))
+        return Fault::DatabaseGone;
+    // The log is made by the first connection that opens the file in its
+    // mode, and stays while one is open: the first one seen is the file's.
+    if (!m_log.known && walThere)
+        m_log = {wal.st_dev, wal.st_ino, true};
+    if (m_log.known && (!walThere || !m_log.matches(wal.st_dev, wal.st_ino)))
+        return Fault::LogGone;
+    if (!m_sharedMemory.known && statPath(sharedMemory, &shm))
+        m_sharedMemory = {shm.st_dev, shm.st_ino, true};
+    if (m_largestSize >= 0) {
+        if (db.st_size < m_largestSize)
+            return Fault::DatabaseCut;
+        m_largestSize = db.st_size;
+    }
+    return Fault::None;
 }
 
-bool WriteGate::lose()
+bool WriteGate::lose(Fault fault)
 {
+    if (fault == Fault::None)
+        return false;
     std::function<void()> handler;
     {
         std::lock_guard lock(m_mutex);
-        if (m_lost)
+        if (m_fault != Fault::None)
             return false;
-        m_lost = true;
+        m_fault = fault;
         m_state = State::Refused;
-        m_why = lostText();
+        m_why = faultText(fault);
         handler = m_onLost;
     }
     m_changed.notify_all();
@@ -137,10 +168,28 @@ bool WriteGate::lose()
     return true;
 }
 
+bool WriteGate::lostNow()
+{
+    if (!lost())
+        lose(check());
+    return lost();
+}
+
 bool WriteGate::lost() const
 {
+    return fault() != Fault::None;
+}
+
+WriteGate::Fault WriteGate::fault() const
+{
     std::lock_guard lock(m_mutex);
-    return m_lost;
+    return m_fault;
+}
+
+QString WriteGate::lostWhy() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_fault == Fault::None ? QString() : m_why;
 }
 
 void WriteGate::onWait(std::function<void()> handler)
@@ -155,16 +204,76 @@ void WriteGate::onLost(std::function<void()> handler)
     m_onLost = std::move(handler);
 }
 
-QString WriteGate::lostText()
+void WriteGate::rewritingInPlace()
 {
-    std::lock_guard lock(textMutex);
-    return lostTextOfProcess();
+    std::lock_guard lock(m_mutex);
+    m_largestSize = -1;
 }
 
-void WriteGate::setLostText(const QString &text)
+QString WriteGate::databaseFile() const
 {
-    std::lock_guard lock(textMutex);
-    lostTextOfProcess() = text;
+    std::lock_guard lock(m_mutex);
+    return m_file;
+}
+
+bool WriteGate::isOwn(const QString &path, const Identity &identity) const
+{
+    struct stat st
+    {};
+    if (!statPath(QFile::encodeName(path), &st))
+        return false;
+    std::lock_guard lock(m_mutex);
+    return identity.matches(st.st_dev, st.st_ino);
+}
+
+bool WriteGate::isOwnLog(const QString &path) const
+{
+    return isOwn(path, m_log);
+}
+
+bool WriteGate::isOwnSharedMemory(const QString &path) const
+{
+    return isOwn(path, m_sharedMemory);
+}
+
+WriteGate::Texts WriteGate::faultTexts(Fault fault)
+{
+    switch (fault) {
+    case Fault::None:
+        break;
+    case Fault::DatabaseGone:
+        return {QStringLiteral("The database file was removed or replaced: nothing more can be kept"),
+                QStringLiteral("حُذف ملف قاعدة البيانات أو استُبدل: لا يمكن حفظ شيء بعد الآن")};
+    case Fault::LogGone:
+        return {QStringLiteral("The database's log file was removed or replaced: nothing more can be kept"),
+                QStringLiteral("حُذف ملف سجل قاعدة البيانات أو استُبدل: لا يمكن حفظ شيء بعد الآن")};
+    case Fault::DatabaseCut:
+        return {QStringLiteral("The database file was cut short (part of it removed or replaced): nothing more can "
+                               "be kept"),
+                QStringLiteral("قُصّ ملف قاعدة البيانات (حُذف جزء منه أو استُبدل): لا يمكن حفظ شيء بعد الآن")};
+    }
+    return {};
+}
+
+QString WriteGate::faultText(Fault fault)
+{
+    const Texts texts = faultTexts(fault);
+    return arabicTexts.load() ? texts.arabic : texts.english;
+}
+
+void WriteGate::useArabic(bool arabic)
+{
+    arabicTexts = arabic;
+}
+
+bool WriteGate::isFaultText(const QString &text)
+{
+    for (const Fault f : {Fault::DatabaseGone, Fault::LogGone, Fault::DatabaseCut}) {
+        const Texts texts = faultTexts(f);
+        if (text.contains(texts.english) || text.contains(texts.arabic))
+            return true;
+    }
+    return false;
 }
 
 } // namespace sql

@@ -5,6 +5,7 @@
 #include "server/startup/AppServer.h"
 #include "common/ProgramLog.h"
 #include "platform/base/ProgramHome.h"
+#include "platform/sql/BackupCommands.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/WriteQueue.h"
 #include "server/database/BackupRules.h"
@@ -295,9 +296,7 @@ ServerStartup::FullCheckResult ServerStartup::FullCheck(const QString &file,
 void ServerStartup::guardFile(const QString &file)
 {
     releaseFile();
-    sql::WriteGate::setLostText(
-        Vel::LangText(QStringLiteral("حُذف ملف قاعدة البيانات أو استُبدل: لا يمكن حفظ شيء بعد الآن"),
-                      QStringLiteral("The database file was removed or replaced: nothing more can be kept")));
+    sql::WriteGate::useArabic(Vel::AppRightToLeft());
     sql::SqlConnection::setDiskFullText(Vel::LangText(
         QStringLiteral("قرص قاعدة البيانات ممتلئ: %1 لا يتسع لشيء آخر، فلم يُحفظ. على مسؤول النظام أن يُفرغ مساحة "
                        "على هذا القرص."),
@@ -312,7 +311,7 @@ void ServerStartup::guardFile(const QString &file)
     m_gate = sql::WriteGate::forFile(file);
     // Noticed after a commit (before its save is answered) or by the log's
     // keeper between saves: from then on every write is refused.
-    m_gate->onLost([this] { tellFileLost(false); });
+    m_gate->onLost([this] { tellFileLost(nullptr); });
     const QString marker = OpenMarker(file);
     if (QFileInfo::exists(marker))
         m_check = std::make_unique<BackgroundFileCheck>(file, m_gate);
@@ -331,8 +330,8 @@ void ServerStartup::releaseFile()
         m_check->stop();
     // A file lost while open keeps its marker too: what is put back in its
     // place is checked whole at the next start.
-    if (m_gate && !m_gate->lost() && !m_gate->fileAtPath())
-        m_gate->lose();
+    if (m_gate)
+        m_gate->lostNow();
     const bool sound = (!m_check || m_check->passed()) && !(m_gate && m_gate->lost());
     if (!m_markedFile.isEmpty() && sound)
         QFile::remove(OpenMarker(m_markedFile));
@@ -361,6 +360,7 @@ bool ServerStartup::openDatabase(const ServerConnection &settings, QString *erro
     // One connection checks, upgrades and then serves the file: each
     // connection opened reads the whole schema again.
     m_conn.Close();
+    RemoveRestoreLeftovers(file);
     if (!CheckDatabaseFile(file, error))
         return false;
     // Opening writes beside the file (its log and shared-memory files), the
@@ -382,6 +382,19 @@ bool ServerStartup::openDatabase(const ServerConnection &settings, QString *erro
     m_databaseFile = file;
     m_storagePath = TvelAdoConnection::VariantText(m_conn.ReadSetting(2, QString()));
     return true;
+}
+
+void ServerStartup::RemoveRestoreLeftovers(const QString &file)
+{
+    const sql::RestoreLeftovers found = sql::removeRestoreLeftovers(file);
+    if (!found.removed.isEmpty())
+        AppendLog(QStringLiteral("Database:A restore of %1 did not end (the server stopped during it): its work files "
+                                 "were removed: %2")
+                      .arg(file, found.removed.join(QStringLiteral(", "))));
+    if (!found.left.isEmpty())
+        AppendLog(QStringLiteral("Database:A restore of %1 did not end, and left what is not a plain file under the "
+                                 "names of its work files: %2. Remove them before the next restore.")
+                      .arg(file, found.left.join(QStringLiteral(", "))));
 }
 
 QString ServerStartup::DiskFullMessage(const QString &file, const QString &failure)
@@ -510,7 +523,7 @@ bool ServerStartup::StartServer(QString *error)
                         .arg(logBytes / (1024 * 1024))
                         .arg(asked));
         },
-        [this] { tellFileLost(true); });
+        [this](const sql::WalKeeper::Kept &kept) { tellFileLost(&kept); });
     return true;
 }
 
@@ -598,19 +611,71 @@ void ServerStartup::DailyBackupAtStart()
     BackupRules::deleteExtraFiles(m_setup.BackupCount, folder, QStringLiteral("*.zip"));
 }
 
-void ServerStartup::tellFileLost(bool kept)
+namespace {
+
+// What the log and the status say when the gate's `fault` is noticed.
+QString faultNoticed(sql::WriteGate::Fault fault, const QString &file)
 {
-    const QString what =
-        QStringLiteral("The database file %1 was removed or replaced while the server had it open: every save is "
-                       "refused from now on. ")
-            .arg(m_markedFile);
-    const QString where = kept ? QStringLiteral("The file the server still holds open now holds every save answered "
-                                                "before: copy it from /proc/%1/fd before the server stops")
-                               : QStringLiteral("What was saved before is in the file the server still holds open: "
-                                                "copy it from /proc/%1/fd before the server stops");
-    const QString status = what + where.arg(::getpid())
-                           + QStringLiteral(" (see \"A database file removed while the server runs\" in the "
-                                            "server's documentation), or restore a backup.");
+    using Fault = sql::WriteGate::Fault;
+    const QString refused = QStringLiteral(" while the server had it open: every save is refused from now on.");
+    switch (fault) {
+    case Fault::LogGone:
+        return QStringLiteral("The database's log file %1-wal was removed or replaced").arg(file) + refused;
+    case Fault::DatabaseCut:
+        return QStringLiteral("The database file %1 was cut short (part of it removed or replaced)").arg(file)
+               + refused;
+    default:
+        return QStringLiteral("The database file %1 was removed or replaced").arg(file) + refused;
+    }
+}
+
+// What the administrator is told once the keeper kept what it could.
+QString whatWasKept(const sql::WalKeeper::Kept &kept, const QString &file)
+{
+    using Fault = sql::WriteGate::Fault;
+    const QString guide = QStringLiteral(" (see \"A database file removed while the server runs\" in the server's "
+                                         "documentation)");
+    switch (kept.fault) {
+    case Fault::DatabaseCut:
+        return QStringLiteral("What was cut off the file cannot be kept: restore the last backup%1.%2")
+            .arg(guide, kept.logKept.isEmpty()
+                            ? QString()
+                            : QStringLiteral(" The log of the latest saves was renamed to %1.").arg(kept.logKept));
+    case Fault::LogGone:
+        return QStringLiteral("The log the server still held was copied into the database file %1, which now holds "
+                              "every save answered before: stop the server and start it again%2.")
+            .arg(file, guide);
+    default:
+        break;
+    }
+    if (kept.copy.inPlace)
+        return QStringLiteral("The server wrote the database it still held back to %1, with every save answered "
+                              "before: stop the server and start it again to serve it%2.")
+            .arg(file, guide);
+    if (!kept.copy.path.isEmpty())
+        return QStringLiteral("Another file now has the name %1: the server wrote the database it still held beside "
+                              "it, to %2, with every save answered before. To serve it, stop the server, put %2 in "
+                              "the place of %1 and start the server again%3.")
+            .arg(file, kept.copy.path, guide);
+    const QString held = kept.heldWhole ? QStringLiteral("The file the server still holds open now holds every save "
+                                                         "answered before")
+                                        : QStringLiteral("What was saved before is in the file the server still "
+                                                         "holds open");
+    return QStringLiteral("The server could not write the database it still holds back (%1). %2: copy it from "
+                          "/proc/%3/fd before the server stops%4, or restore a backup.")
+        .arg(kept.copy.error, held)
+        .arg(::getpid())
+        .arg(guide);
+}
+
+} // namespace
+
+void ServerStartup::tellFileLost(const sql::WalKeeper::Kept *kept)
+{
+    const sql::WriteGate::Fault fault = kept ? kept->fault : m_gate ? m_gate->fault() : sql::WriteGate::Fault::None;
+    QString status = faultNoticed(fault, m_markedFile);
+    status += kept ? QLatin1Char(' ') + whatWasKept(*kept, m_markedFile)
+                   : QStringLiteral(" The server is keeping what it still holds of it.");
     AppendLog(QStringLiteral("Database:") + status);
     {
         const std::lock_guard<std::mutex> lock(m_statusMutex);

@@ -159,6 +159,9 @@ public:
     // (naming the read-only file or folder and what to do) otherwise. Other
     // failures (a full disk) are left to the opening, which names them.
     static bool CheckWritable(const QString &file, QString *error);
+    // Removes the work files of a restore of `file` cut off by a stop during
+    // it (see sql::removeRestoreLeftovers), and says so in the log.
+    static void RemoveRestoreLeftovers(const QString &file);
     // When `failure` (the error of opening `file`) came of a full disk: the
     // message that says so, naming the disk, with the failure; otherwise "".
     static QString DiskFullMessage(const QString &file, const QString &failure);
@@ -203,9 +206,9 @@ private:
     void guardFile(const QString &file);
     void releaseFile();
     bool wizard();
-    // Logs, keeps as FileStatus and announces the file's loss; `kept`: the
-    // file still held open now holds every save answered before.
-    void tellFileLost(bool kept);
+    // Logs, keeps as FileStatus and announces the file's loss; `kept`
+    // (nullptr when it was just noticed): what the log's keeper kept.
+    void tellFileLost(const sql::WalKeeper::Kept *kept);
 
     Hooks m_hooks;
     ServerPorts m_ports;

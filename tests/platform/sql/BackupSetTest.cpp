@@ -4,15 +4,18 @@
 #include "platform/sql/BackupCommands.h"
 #include "platform/sql/BackupSet.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/WriteGate.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <atomic>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace sql;
 
@@ -124,6 +127,67 @@ TEST_F(BackupSetTest, DifferentialSetRestoresOnTopOfTheFullSetAndEachRestoreGive
     run(restoreDiffSql(3));
     EXPECT_EQ(names(), (QStringList{"Changed", "P3", "P4", "P5", "P6"}));
     EXPECT_FALSE(QFile::exists(home.file("Data/Clinic.db.restoring")));
+}
+
+// The file's gate takes a database file shorter than it was ever seen for a
+// file cut short, and stops every write. A restore of an older, smaller
+// database writes the file anew in place, and the engine then makes it
+// shorter: that is no fault, and the writes go on.
+TEST_F(BackupSetTest, ARestoreOfASmallerDatabaseUnderTheFilesGateLeavesItsWritesOpen)
+{
+    addPatients(1, 3);
+    run(backupSql(false));
+    addPatients(4, 1500, 2000);
+    const QString file = home.file("Data/Clinic.db");
+    db->checkpointLog();
+    const qint64 grown = QFileInfo(file).size();
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    ASSERT_EQ(gate->check(), WriteGate::Fault::None);
+    run(restoreFullSql());
+    db->checkpointLog();
+    ASSERT_LT(QFileInfo(file).size(), grown) << "the restored database is the smaller one";
+    run("Insert Into Patients (Id, Name) Values (4, 'After')");
+    EXPECT_EQ(gate->check(), WriteGate::Fault::None);
+    EXPECT_FALSE(gate->lost());
+    EXPECT_EQ(names(), (QStringList{"P1", "P2", "P3", "After"}));
+}
+
+// A restore cut off (its process killed) leaves its work files: the image
+// and the image's log and shared-memory files. They are removed; what is no
+// plain file under such a name (a folder, a link) is left and named, and
+// neither the link's target nor the database is touched.
+TEST_F(BackupSetTest, TheWorkFilesOfARestoreThatDidNotEndAreRemovedAndWhatIsNoPlainFileIsNamed)
+{
+    addPatients(1, 3);
+    const QString file = home.file("Data/Clinic.db");
+    const QString image = restoreImageOf(file);
+    EXPECT_EQ(image, file + ".restoring");
+    for (const QString &plain : {image, image + "-wal"}) {
+        QFile f(plain);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("part of an image") > 0);
+    }
+    ASSERT_TRUE(QDir().mkpath(image + "-shm"));
+    const QString target = home.file("elsewhere.txt");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly) && f.write("kept") > 0);
+    }
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), QFile::encodeName(image + "-journal").constData()), 0);
+
+    const RestoreLeftovers found = removeRestoreLeftovers(file);
+    EXPECT_EQ(found.removed, (QStringList{image, image + "-wal"}));
+    EXPECT_EQ(found.left, (QStringList{image + "-shm", image + "-journal"}));
+    EXPECT_FALSE(QFile::exists(image));
+    EXPECT_FALSE(QFile::exists(image + "-wal"));
+    EXPECT_TRUE(QFileInfo(image + "-shm").isDir());
+    EXPECT_TRUE(QFile::exists(target));
+    EXPECT_EQ(names(), (QStringList{"P1", "P2", "P3"}));
+    // Nothing left to do a second time.
+    QDir(image + "-shm").removeRecursively();
+    QFile::remove(image + "-journal");
+    const RestoreLeftovers again = removeRestoreLeftovers(file);
+    EXPECT_TRUE(again.removed.isEmpty());
+    EXPECT_TRUE(again.left.isEmpty());
 }
 
 TEST_F(BackupSetTest, ADatabaseWithAnIndexOnTextRestores)

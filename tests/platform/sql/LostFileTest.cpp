@@ -11,10 +11,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <memory>
+#include <vector>
 #include <sqlite3.h>
 
 using sql::SqlConnection;
@@ -149,6 +151,79 @@ TEST_F(LostFile, WithTheGateTheFirstCommitAfterTheLossLosesItForEveryConnectionA
     }
 }
 
+// The other faults of the files a save rests on: the log removed or replaced
+// (its connections would go on writing into a log nobody reads again), the
+// database file cut short in place (what was cut is gone, and later commits
+// would be copied into a damaged file). Each stops every write of every
+// connection with its own text, the commit that noticed it included.
+TEST_F(LostFile, TheLogRemovedOrReplacedOrTheFileCutShortStopsEveryWriteWithItsText)
+{
+    using Fault = WriteGate::Fault;
+    const struct
+    {
+        const char *name;
+        Fault fault;
+        QString text;
+    } cases[] = {
+        {"log removed", Fault::LogGone, "The database's log file was removed or replaced: nothing more can be kept"},
+        {"log replaced", Fault::LogGone, "The database's log file was removed or replaced: nothing more can be kept"},
+        {"file cut short", Fault::DatabaseCut,
+         "The database file was cut short (part of it removed or replaced): nothing more can be kept"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(make(QString::fromLatin1(c.name).replace(' ', '-') + QStringLiteral(".db")));
+        // Some of the rows in the file itself, the rest in the log.
+        first->checkpointLog();
+        ASSERT_TRUE(first->executeNative("Insert Into T Values (51)").ok);
+        const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+        ASSERT_EQ(gate->check(), Fault::None);
+        const QByteArray path = QFile::encodeName(file);
+        if (c.fault == Fault::DatabaseCut) {
+            ASSERT_GT(QFileInfo(file).size(), 0);
+            ASSERT_EQ(::truncate(path.constData(), 0), 0);
+        } else if (QByteArray(c.name).contains("removed")) {
+            ASSERT_TRUE(QFile::remove(file + QStringLiteral("-wal")));
+        } else {
+            QFile other(home.file(QStringLiteral("other-wal")));
+            ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("not this file's log") > 0);
+            other.close();
+            ASSERT_EQ(std::rename(QFile::encodeName(other.fileName()).constData(), (path + "-wal").constData()), 0);
+        }
+        const sql::SqlResult write = second->executeNative("Insert Into T Values (52)");
+        EXPECT_FALSE(write.ok);
+        EXPECT_EQ(write.error, c.text);
+        EXPECT_EQ(gate->fault(), c.fault);
+        EXPECT_EQ(gate->lostWhy(), c.text);
+        EXPECT_EQ(first->executeNative("Insert Into T Values (53)").error, c.text);
+        EXPECT_FALSE(first->beginTransaction());
+        EXPECT_EQ(first->lastError(), c.text);
+        first.reset();
+        second.reset();
+    }
+}
+
+// The database file grows while the engine writes it and never gives pages
+// back: its size going down is what a cut looks like; a restore that writes
+// it anew in place says so first (see BackupSetTest); a file that only grew
+// is no fault.
+TEST_F(LostFile, OnlyAFileShorterThanItWasEverSeenIsCutShort)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("Grows.db")));
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    for (int i = 51; i <= 2000; ++i)
+        ASSERT_TRUE(first->executeNative("Insert Into T Values (?)", {i}).ok);
+    first->checkpointLog();
+    const qint64 grown = QFileInfo(file).size();
+    EXPECT_EQ(gate->check(), WriteGate::Fault::None);
+    // One page less than the file was seen with.
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), grown - 4096), 0);
+    EXPECT_EQ(gate->check(), WriteGate::Fault::DatabaseCut);
+    EXPECT_FALSE(gate->lost()) << "a look alone loses nothing";
+    EXPECT_TRUE(gate->lostNow());
+    EXPECT_EQ(gate->fault(), WriteGate::Fault::DatabaseCut);
+}
+
 // The keeper notices without a write, and the held file then holds every
 // write answered before, the log's included: a copy of it has them all.
 TEST_F(LostFile, TheLogsKeeperNoticesWithoutAWriteAndMakesTheHeldFileWhole)
@@ -160,7 +235,10 @@ TEST_F(LostFile, TheLogsKeeperNoticesWithoutAWriteAndMakesTheHeldFileWhole)
         sql::WalKeeper::Limits limits;
         limits.intervalMs = 0;
         int kept = 0;
-        sql::WalKeeper keeper(file, limits, {}, [&kept] { ++kept; });
+        sql::WalKeeper keeper(file, limits, {}, [&kept](const sql::WalKeeper::Kept &what) {
+            ++kept;
+            EXPECT_TRUE(what.heldWhole);
+        });
         // The rows are in the log, not yet in the database.
         ASSERT_GT(sql::WalKeeper::logBytes(file), 0);
         EXPECT_FALSE(keeper.look().lost);
@@ -182,4 +260,114 @@ TEST_F(LostFile, TheLogsKeeperNoticesWithoutAWriteAndMakesTheHeldFileWhole)
         ASSERT_TRUE(copied) << error.toStdString();
         EXPECT_EQ(count(*copied), 50);
     }
+}
+
+// The keeper writes the database it still reads back: to the file's own
+// path when it is free (a stop and a start then serve it, nobody copying
+// anything), beside it under a name that says so when another file took the
+// path (which it leaves as it is). The lost file's log and shared-memory
+// files at the path go, so that nothing reads them with the copy; each
+// copy has every write answered before.
+TEST_F(LostFile, TheKeeperWritesTheHeldDatabaseBackToItsPathOrBesideTheFileThatTookIt)
+{
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "removed");
+        ASSERT_NO_FATAL_FAILURE(make(replace ? QStringLiteral("Replaced.db") : QStringLiteral("Removed.db")));
+        const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+        sql::WalKeeper::Limits limits;
+        limits.intervalMs = 0;
+        std::vector<sql::WalKeeper::Kept> told;
+        sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+        ASSERT_TRUE(second->executeNative("Insert Into T Values (51)").ok);
+        ASSERT_NO_FATAL_FAILURE(lose(replace));
+        EXPECT_TRUE(keeper.look().lost);
+        EXPECT_TRUE(keeper.look().lost);
+        ASSERT_EQ(told.size(), 1u) << "told once";
+        const sql::WalKeeper::Kept &kept = told.front();
+        EXPECT_EQ(kept.fault, WriteGate::Fault::DatabaseGone);
+        EXPECT_TRUE(kept.heldWhole);
+        EXPECT_TRUE(kept.copy.error.isEmpty()) << kept.copy.error.toStdString();
+        EXPECT_EQ(kept.copy.inPlace, !replace);
+        if (replace) {
+            EXPECT_TRUE(kept.copy.path.startsWith(file + QStringLiteral(".kept-"))) << kept.copy.path.toStdString();
+        } else {
+            EXPECT_EQ(kept.copy.path, file);
+        }
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral("-shm")));
+        EXPECT_FALSE(QFile::exists(file + QStringLiteral(".keeping")));
+        EXPECT_EQ(QFile::permissions(kept.copy.path) & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
+                  QFileDevice::Permissions());
+        // Still no write of any connection of the process.
+        EXPECT_EQ(second->executeNative("Insert Into T Values (52)").error, LostText);
+        QString error;
+        auto copy = SqlConnection::open(kept.copy.path, &error);
+        ASSERT_TRUE(copy) << error.toStdString();
+        EXPECT_EQ(count(*copy), 51);
+        EXPECT_EQ(copy->executeNative("PRAGMA quick_check").rows.value(0).value(0).toString(), "ok");
+        if (replace) {
+            auto other = SqlConnection::open(file, &error);
+            ASSERT_TRUE(other) << error.toStdString();
+            EXPECT_EQ(count(*other), 0) << "the file that took the path is left as it is";
+        }
+    }
+}
+
+// The log removed: the connections still hold it open, so the keeper copies
+// it whole into the database file, which then holds every write answered
+// before on its own (the process may die now: nothing is in a log any more).
+TEST_F(LostFile, TheLogRemovedIsCopiedWholeIntoTheDatabaseFile)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("LogRemoved.db")));
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    sql::WalKeeper::Limits limits;
+    limits.intervalMs = 0;
+    std::vector<sql::WalKeeper::Kept> told;
+    sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+    ASSERT_TRUE(second->executeNative("Insert Into T Values (51)").ok);
+    ASSERT_TRUE(QFile::remove(file + QStringLiteral("-wal")));
+    EXPECT_TRUE(keeper.look().lost);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().fault, WriteGate::Fault::LogGone);
+    EXPECT_TRUE(told.front().heldWhole);
+    EXPECT_TRUE(told.front().copy.path.isEmpty());
+    // The file alone, as a start after the process died finds it.
+    const QString copy = home.file(QStringLiteral("Alone.db"));
+    ASSERT_TRUE(QFile::copy(file, copy));
+    QString error;
+    auto alone = SqlConnection::open(copy, &error);
+    ASSERT_TRUE(alone) << error.toStdString();
+    EXPECT_EQ(count(*alone), 51);
+}
+
+// The file cut short: the pages cut off are gone, so the keeper copies
+// nothing into it (a copy would fill it with a mix of pages); the log, which
+// holds the latest writes, is renamed beside, so that no start applies it to
+// a file put in the cut one's place.
+TEST_F(LostFile, ACutFileGetsNothingCopiedIntoItAndItsLogIsRenamedBeside)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("Cut.db")));
+    first->checkpointLog();
+    ASSERT_TRUE(first->executeNative("Insert Into T Values (51)").ok);
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    sql::WalKeeper::Limits limits;
+    limits.intervalMs = 0;
+    std::vector<sql::WalKeeper::Kept> told;
+    sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+    const qint64 logBytes = sql::WalKeeper::logBytes(file);
+    ASSERT_GT(logBytes, 0);
+    ASSERT_EQ(::truncate(QFile::encodeName(file).constData(), 0), 0);
+    EXPECT_TRUE(keeper.look().lost);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().fault, WriteGate::Fault::DatabaseCut);
+    EXPECT_FALSE(told.front().heldWhole);
+    EXPECT_TRUE(told.front().copy.path.isEmpty());
+    const QString logKept = told.front().logKept;
+    EXPECT_TRUE(logKept.startsWith(file + QStringLiteral("-wal.kept-"))) << logKept.toStdString();
+    EXPECT_EQ(QFileInfo(logKept).size(), logBytes);
+    EXPECT_FALSE(QFile::exists(file + QStringLiteral("-wal")));
+    EXPECT_EQ(QFileInfo(file).size(), 0) << "nothing was copied into the cut file";
+    // Neither does a write's own checkpoint copy anything into it.
+    EXPECT_FALSE(second->executeNative("Insert Into T Values (52)").ok);
+    EXPECT_EQ(QFileInfo(file).size(), 0);
 }
