@@ -4,6 +4,7 @@
 #include "common/ProgramLog.h"
 #include "platform/remote/Call.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/WriteGate.h"
 #include "server/security/LoginThrottle.h"
 #include "server/security/PasswordChecks.h"
 #include "server/security/PasswordHash.h"
@@ -122,6 +123,13 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
     sql::SqlConnection *db = call.session().database(&error);
     if (!db) {
         LoginThrottle::instance().abandoned(check);
+        // The database's files failed the server: the call fails with why,
+        // which the client shows as it stands (not a refused password).
+        if (sql::WriteGate::isFaultText(error)) {
+            m_errorMsg = error;
+            call.fail(error);
+            return false;
+        }
         accountsUnreadable(error);
         return false;
     }

@@ -14,6 +14,7 @@
 #include "server/security/UserSecurity.h"
 #include "platform/remote/ServerClass.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/WriteGate.h"
 
 std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
 {
@@ -30,8 +31,20 @@ std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile)
     TCompanyClaimService::Publish(*classes);
     TEClaimService::Publish(*classes);
     TReservationService::Publish(*classes);
-    return std::make_unique<remote::RemoteServer>(classes,
-                                                  [databaseFile](QString *why) -> std::shared_ptr<sql::SqlConnection> {
-                                                      return sql::SqlConnection::open(databaseFile, why);
-                                                  });
+    return std::make_unique<remote::RemoteServer>(
+        classes, [databaseFile](QString *why) { return OpenSessionDatabase(databaseFile, why); });
+}
+
+std::shared_ptr<sql::SqlConnection> OpenSessionDatabase(const QString &databaseFile, QString *why)
+{
+    // Once the database's files failed the server, a new session is told so
+    // (before its login, in both languages: its user's is not known yet),
+    // rather than opening what is at the path now (nothing, another file, or
+    // a file whose log is gone, which SQLite reads as "disk I/O error").
+    if (const std::shared_ptr<sql::WriteGate> gate = sql::WriteGate::find(databaseFile); gate && gate->lostNow()) {
+        const sql::WriteGate::Texts texts = sql::WriteGate::faultTexts(gate->fault());
+        *why = texts.english + QLatin1Char('\n') + texts.arabic;
+        return nullptr;
+    }
+    return sql::SqlConnection::open(databaseFile, why);
 }

@@ -9,5 +9,15 @@
 #include <QString>
 #include <memory>
 
+namespace sql {
+class SqlConnection;
+}
+
 // A server over `databaseFile`, not yet started.
 std::unique_ptr<remote::RemoteServer> MakeAppServer(const QString &databaseFile);
+
+// A session's own connection to `databaseFile`; nullptr and *why when it
+// cannot be opened, or when the file's writes are stopped for good because
+// the file or its log was lost (see sql::WriteGate): then *why is the
+// fault's text in English and Arabic.
+std::shared_ptr<sql::SqlConnection> OpenSessionDatabase(const QString &databaseFile, QString *why);
