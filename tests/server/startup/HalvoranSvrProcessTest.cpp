@@ -14,7 +14,9 @@
 #include "server/database/BackUp_RestoreSQLServer.h"
 #include "server/startup/ServerStartup.h"
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/BackupCommands.h"
 #include "platform/sql/BackupSet.h"
+#include "platform/sql/WriteGate.h"
 #include "server/database/CreateNewDatabase.h"
 #include "toolkit/core/CoreNotice.h"
 #include "toolkit/core/IniFile.h"
@@ -28,6 +30,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTcpServer>
@@ -38,9 +41,11 @@
 #include <unistd.h>
 #include <QThread>
 #include <algorithm>
+#include <functional>
 #include <atomic>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <thread>
 #include <vector>
 
@@ -1009,69 +1014,157 @@ QString heldOpenAs(qint64 pid, const QString &path)
     return {};
 }
 
+// What the running `server` says on its standard error from now until it
+// said `text` (or a minute passed).
+QString waitUntilSaid(QProcess &server, const QString &text)
+{
+    QByteArray said;
+    (void)testsupport::waitFor(
+        [&] {
+            server.waitForReadyRead(50);
+            said += server.readAllStandardError();
+            return said.contains(text.toUtf8()) || server.state() == QProcess::NotRunning;
+        },
+        60000);
+    return QString::fromUtf8(said);
+}
+
+// A login over `c` fails with `texts`, both, as the client shows it: not a
+// refused password, not SQLite's words.
+void expectLoginRefusedWith(RemoteConnection &c, const sql::WriteGate::Texts &texts)
+{
+    const CallResult login =
+        c.call(QStringLiteral("TUserSecurity.Login_User"), {urlLetters("Admin"), urlLetters(QStringLiteral("سر 50%"))});
+    EXPECT_FALSE(login.ok && login.result.toBool());
+    EXPECT_TRUE(login.error.contains(texts.english)) << login.error.toStdString();
+    EXPECT_TRUE(login.error.contains(texts.arabic)) << login.error.toStdString();
+}
+
+// Clients saving rows of FileTypes (ids from `base` on), each on a
+// connection of its own, until the fault is made and each was then refused
+// four times; every refusal must be `refusal`. Keeps what each was told.
+class SavingClients
+{
+public:
+    using Connect = std::function<std::unique_ptr<RemoteConnection>()>;
+
+    SavingClients(int count, int base, const QString &refusal, const Connect &connect)
+        : m_acknowledged(count), m_refused(count)
+    {
+        for (int w = 0; w < count; ++w)
+            m_threads.emplace_back([=, this] { save(w, base + w * 100000, refusal, connect); });
+    }
+    ~SavingClients() { join(); }
+
+    // Every client logged in (a login writes too) and `saves` acknowledged.
+    bool saving(int saves) const
+    {
+        return testsupport::waitFor([&] { return m_loggedIn == int(m_threads.size()) && m_total >= saves; }, 120000);
+    }
+    // The fault is made: a save sent from now on must not be acknowledged.
+    void faultMade() { m_fault = true; }
+    void join()
+    {
+        for (auto &t : m_threads)
+            if (t.joinable())
+                t.join();
+    }
+
+    int total() const { return m_total; }
+    int acknowledgedAfterTheFault() const { return m_ackedAfter; }
+    int refusedOtherwise() const { return m_refusedOtherwise; }
+    int refusedBy(int client) const { return int(m_refused[client].size()); }
+    int clients() const { return int(m_threads.size()); }
+
+    // The acknowledged saves `database` lacks, and how many refused ones it has.
+    void countIn(const QString &database, int *missing, int *keptThoughRefused) const
+    {
+        QString error;
+        auto db = sql::SqlConnection::open(database, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        const sql::SqlResult stored = db->execute(QStringLiteral("Select Item_id, Count(*) From FileTypes Group By "
+                                                                 "Item_id"));
+        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
+        QSet<int> ids;
+        for (const auto &row : stored.rows) {
+            EXPECT_EQ(row[1].toInt(), 1) << "saved more than once: " << row[0].toInt();
+            ids.insert(row[0].toInt());
+        }
+        *missing = *keptThoughRefused = 0;
+        for (const std::vector<int> &mine : m_acknowledged)
+            for (int id : mine)
+                *missing += ids.contains(id) ? 0 : 1;
+        for (const std::vector<int> &mine : m_refused)
+            for (int id : mine)
+                *keptThoughRefused += ids.contains(id) ? 1 : 0;
+    }
+
+private:
+    void save(int w, int first, const QString &refusal, const Connect &connect)
+    {
+        // One login at a time (the server takes logins from one address slowly).
+        while (m_loggedIn < w)
+            QThread::msleep(5);
+        auto c = connect();
+        const CallResult in = c->call(QStringLiteral("TUserSecurity.Login_User"),
+                                      {urlLetters("Admin"), urlLetters(QStringLiteral("سر 50%"))});
+        ++m_loggedIn;
+        if (!in.ok || !in.result.toBool())
+            return ADD_FAILURE() << "client " << w << " cannot log in: " << in.error.toStdString();
+        // After the first refusal, three more saves: each refused too.
+        for (int i = 0, after = 0; after < 4 && i < 100000; ++i) {
+            const bool sentAfterFault = m_fault;
+            const int id = first + i;
+            const CallResult r = c->call(
+                QStringLiteral("TMethodAdmin.Exec"),
+                {urlLetters(
+                    QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, 'a', 'e')").arg(id))});
+            ASSERT_TRUE(r.ok) << r.error.toStdString();
+            if (r.result.toBool()) {
+                m_acknowledged[w].push_back(id);
+                ++m_total;
+                m_ackedAfter += sentAfterFault ? 1 : 0;
+                continue;
+            }
+            m_refused[w].push_back(id);
+            ++after;
+            const CallResult why = c->call(QStringLiteral("TMethodAdmin.ErrorMessage"), {});
+            if (!why.result.toString().contains(refusal))
+                ++m_refusedOtherwise, ADD_FAILURE() << why.result.toString().toStdString();
+        }
+    }
+
+    std::atomic<bool> m_fault = false;
+    std::atomic<int> m_total = 0, m_loggedIn = 0, m_ackedAfter = 0, m_refusedOtherwise = 0;
+    std::vector<std::vector<int>> m_acknowledged, m_refused;
+    std::vector<std::thread> m_threads;
+};
+
 } // namespace
 
 // The database file removed (or, second case, replaced by another file: a
 // restore copied over it) while four clients save. Every save the clients
 // sent after that is refused with the file's loss, none is answered as kept;
-// the log and the console say so. The file the server still holds open then
-// holds every save answered before: copied from /proc/<pid>/fd as the
-// administrator's guide says, put back in place after a clean stop (which
-// leaves the open marker, so the next start checks it whole), it serves
-// again with every acknowledged save in it and none of those refused after
-// the loss was noticed. What this proves: nothing acknowledged is lost while
-// the server's process runs to a clean stop after the copy; a server killed
-// before the copy takes the unnamed file with it.
+// a new login is told the same in both languages; the log and the console
+// say so, and where the server wrote the database it still held: back to
+// the file's path when it was removed, beside it when another file took the
+// path. Removed: a clean stop and a start, nothing done by hand, serve every
+// acknowledged save, each once, and none of those refused after the loss
+// was noticed. Replaced: the same once the kept copy is put in the file's
+// place as the administrator's guide says. The file the server still holds
+// open holds every save too (the copy from /proc/<pid>/fd the guide keeps
+// for when no write back can be made).
 TEST_F(ServerProgram, ADatabaseFileRemovedOrReplacedWhileClientsSaveIsNoticedBeforeAnyMoreSaveIsAcknowledged)
 {
     const QString database = home.file("Data/Clinic.db");
-    const QString lostText = QStringLiteral("The database file was removed or replaced: nothing more can be kept");
+    const sql::WriteGate::Texts lost = sql::WriteGate::faultTexts(sql::WriteGate::Fault::DatabaseGone);
     for (const bool replaced : {false, true}) {
         SCOPED_TRACE(replaced ? "replaced" : "removed");
         if (server.state() == QProcess::NotRunning)
             startServer();
-        constexpr int Writers = 4;
-        std::atomic<bool> lost = false;
-        std::atomic<int> total = 0, loggedIn = 0, ackedAfter = 0, refusedOtherwise = 0;
-        std::vector<std::vector<int>> acknowledged(Writers), refused(Writers);
-        std::vector<std::thread> writers;
-        const int base = replaced ? 5000000 : 1000000;
-        for (int w = 0; w < Writers; ++w)
-            writers.emplace_back([&, w] {
-                while (loggedIn < w)
-                    QThread::msleep(5);
-                auto c = connect(Transport::Tcp);
-                const bool in =
-                    call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool();
-                ++loggedIn;
-                if (!in)
-                    return;
-                // After the first refusal, three more saves: each refused too.
-                for (int i = 0, after = 0; after < 4 && i < 200000; ++i) {
-                    const bool sentAfterLoss = lost;
-                    const int id = base + w * 100000 + i;
-                    const CallResult r =
-                        c->call(QStringLiteral("TMethodAdmin.Exec"),
-                                {urlLetters(QStringLiteral(
-                                                "Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, 'a', 'e')")
-                                                .arg(id))});
-                    ASSERT_TRUE(r.ok) << r.error.toStdString();
-                    if (r.result.toBool()) {
-                        acknowledged[w].push_back(id);
-                        ++total;
-                        if (sentAfterLoss)
-                            ++ackedAfter;
-                        continue;
-                    }
-                    refused[w].push_back(id);
-                    ++after;
-                    const QString why = call(*c, "TMethodAdmin.ErrorMessage").toString();
-                    if (!why.contains(lostText))
-                        ++refusedOtherwise, ADD_FAILURE() << why.toStdString();
-                }
-            });
-        // Every writer logged in (a login writes too) and saving.
-        ASSERT_TRUE(testsupport::waitFor([&] { return loggedIn == Writers && total >= 300; }, 60000)) << total.load();
+        SavingClients clients(4, replaced ? 5000000 : 1000000, lost.english,
+                              [this] { return connect(Transport::Tcp); });
+        ASSERT_TRUE(clients.saving(300)) << clients.total();
         if (replaced) {
             // Another database file put in its place (as a copy moved over it).
             const QString other = home.file("Data/Other.db");
@@ -1085,68 +1178,211 @@ TEST_F(ServerProgram, ADatabaseFileRemovedOrReplacedWhileClientsSaveIsNoticedBef
         } else {
             ASSERT_TRUE(QFile::remove(database));
         }
-        lost = true;
-        for (auto &t : writers)
-            t.join();
-        EXPECT_EQ(ackedAfter.load(), 0) << "saves sent after the loss were acknowledged";
-        EXPECT_EQ(refusedOtherwise.load(), 0);
-        for (int w = 0; w < Writers; ++w)
-            EXPECT_EQ(refused[w].size(), 4u) << w;
+        clients.faultMade();
+        clients.join();
+        EXPECT_EQ(clients.acknowledgedAfterTheFault(), 0) << "saves sent after the loss were acknowledged";
+        EXPECT_EQ(clients.refusedOtherwise(), 0);
+        for (int w = 0; w < clients.clients(); ++w)
+            EXPECT_EQ(clients.refusedBy(w), 4) << w;
 
-        // The log says so; the console says when the held file holds everything.
-        const QString kept =
-            QStringLiteral("The file the server still holds open now holds every save answered before");
-        QByteArray said;
-        ASSERT_TRUE(testsupport::waitFor(
-            [&] {
-                server.waitForReadyRead(50);
-                said += server.readAllStandardError();
-                return said.contains(kept.toUtf8());
-            },
-            30000))
-            << said.toStdString();
+        // The log and the console say where the database went.
+        const QString where = replaced ? "Another file now has the name " + database
+                                             + ": the server wrote the database it still held beside it, to "
+                                       : "The server wrote the database it still held back to " + database
+                                             + ", with every save answered before";
+        const QString said = waitUntilSaid(server, where);
+        ASSERT_TRUE(said.contains(where)) << said.toStdString();
         EXPECT_TRUE(logText().contains("Database:The database file " + database + " was removed or replaced"))
             << logText().toStdString();
+        EXPECT_TRUE(logText().contains(where));
+        expectLoginRefusedWith(*connect(Transport::Tcp), lost);
 
-        // The administrator copies it back, stops the server, puts it in place.
+        // The held file has them all too.
         const QString held = heldOpenAs(server.processId(), database);
         ASSERT_FALSE(held.isEmpty());
-        const QString recovered = database + QStringLiteral(".recovered");
-        ASSERT_EQ(QProcess::execute("cp", {held, recovered}), 0);
+        const QString fromProc = home.file("FromProc.db");
+        QFile::remove(fromProc);
+        ASSERT_EQ(QProcess::execute("cp", {held, fromProc}), 0);
+        int missing = -1, keptThoughRefused = -1;
+        clients.countIn(fromProc, &missing, &keptThoughRefused);
+        EXPECT_EQ(missing, 0) << "of " << clients.total() << " acknowledged, in the held file";
+
         ASSERT_TRUE(stopServer());
         EXPECT_TRUE(QFile::exists(ServerStartup::OpenMarker(database))) << "the next start checks the file whole";
-        QFile::remove(database);
-        ASSERT_TRUE(QFile::rename(recovered, database));
-
-        startServer();
-        QString error;
-        auto db = sql::SqlConnection::open(database, &error);
-        ASSERT_TRUE(db) << error.toStdString();
-        const sql::SqlResult stored = db->execute(QStringLiteral("Select Item_id From FileTypes"));
-        ASSERT_TRUE(stored.ok) << stored.error.toStdString();
-        QSet<int> ids;
-        for (const auto &row : stored.rows)
-            ids.insert(row[0].toInt());
-        int missing = 0, keptThoughRefused = 0;
-        for (int w = 0; w < Writers; ++w) {
-            for (int id : acknowledged[w])
-                missing += ids.contains(id) ? 0 : 1;
-            for (int id : refused[w])
-                keptThoughRefused += ids.contains(id) ? 1 : 0;
+        if (replaced) {
+            const QRegularExpressionMatch kept =
+                QRegularExpression(QStringLiteral("beside it, to (\\S+), with every save")).match(said);
+            ASSERT_TRUE(kept.hasMatch()) << said.toStdString();
+            EXPECT_TRUE(kept.captured(1).startsWith(database + ".kept-"));
+            ASSERT_TRUE(QFile::rename(database, database + ".replacement"));
+            ASSERT_TRUE(QFile::rename(kept.captured(1), database));
         }
-        EXPECT_EQ(missing, 0) << "of " << total.load() << " acknowledged";
+        startServer();
+        clients.countIn(database, &missing, &keptThoughRefused);
+        EXPECT_EQ(missing, 0) << "of " << clients.total() << " acknowledged";
         // A save whose commit the loss overtook (at most one a writer) may
         // be in the file though refused; the later ones never are.
-        EXPECT_LE(keptThoughRefused, Writers);
+        EXPECT_LE(keptThoughRefused, clients.clients());
         // It serves and saves again.
         auto c = connect(Transport::Tcp);
         ASSERT_TRUE(call(*c, "TUserSecurity.Login_User", {urlLetters("Admin"), urlLetters("سر 50%")}).toBool());
         EXPECT_TRUE(call(*c, "TMethodAdmin.Exec",
                          {urlLetters(QStringLiteral("Insert Into FileTypes (Item_id, Name_a, Name_e) Values (%1, "
                                                     "'a', 'e')")
-                                         .arg(base + 999999))})
+                                         .arg(replaced ? 5999999 : 1999999))})
                         .toBool());
         ASSERT_TRUE(stopServer());
+    }
+}
+
+// The database's log removed under sixteen saving clients, and the database
+// file cut to nothing under four. Every save sent after the fault is refused
+// with its own text, none is answered as kept, and a new login is told the
+// same in both languages. Then the program is killed (SIGKILL), as a crash
+// or a stop of the machine would end it, once the console says what was
+// kept:
+// - the log removed: the log the server held was copied into the database
+//   file, so the start after the kill serves every acknowledged save, each
+//   once, nothing done by hand;
+// - the file cut: what was cut is gone with the cut; nothing was copied into
+//   the cut file, the log of the latest saves is kept beside, and the start
+//   refuses the cut file, naming it, rather than serve it (the guide's
+//   recovery is the last backup).
+TEST_F(ServerProgram, TheLogRemovedOrTheFileCutShortUnderSavingClientsIsNoticedBeforeAnyMoreSaveIsAcknowledged)
+{
+    const QString database = home.file("Data/Clinic.db");
+    // Sixteen clients of one user: its cap of statements at once would refuse
+    // their saves (a site's sixteen clients are as many users).
+    ASSERT_TRUE(stopServer());
+    ASSERT_TRUE(IniFile(home.file("HalvoranSvr.ini")).writeText("Port", "MaxStatementsPerUser", "0"));
+    using Fault = sql::WriteGate::Fault;
+    for (const Fault fault : {Fault::LogGone, Fault::DatabaseCut}) {
+        const bool cut = fault == Fault::DatabaseCut;
+        SCOPED_TRACE(cut ? "cut short" : "log removed");
+        if (server.state() == QProcess::NotRunning)
+            startServer();
+        const sql::WriteGate::Texts texts = sql::WriteGate::faultTexts(fault);
+        SavingClients clients(cut ? 4 : 16, cut ? 7000000 : 2000000, texts.english,
+                              [this] { return connect(Transport::Tcp); });
+        ASSERT_TRUE(clients.saving(cut ? 300 : 600)) << clients.total();
+        if (cut)
+            ASSERT_EQ(::truncate(QFile::encodeName(database).constData(), 0), 0);
+        else
+            ASSERT_TRUE(QFile::remove(database + "-wal"));
+        clients.faultMade();
+        clients.join();
+        EXPECT_EQ(clients.acknowledgedAfterTheFault(), 0) << "saves sent after the fault were acknowledged";
+        EXPECT_EQ(clients.refusedOtherwise(), 0);
+
+        const QString kept = cut ? QStringLiteral("What was cut off the file cannot be kept: restore the last backup")
+                                 : "The log the server still held was copied into the database file " + database
+                                       + ", which now holds every save answered before";
+        const QString said = waitUntilSaid(server, kept);
+        ASSERT_TRUE(said.contains(kept)) << said.toStdString();
+        EXPECT_TRUE(logText().contains(cut ? "Database:The database file " + database + " was cut short"
+                                           : "Database:The database's log file " + database + "-wal was removed"))
+            << logText().toStdString();
+        expectLoginRefusedWith(*connect(Transport::Tcp), texts);
+        if (cut) {
+            const QRegularExpressionMatch log =
+                QRegularExpression(QStringLiteral("The log of the latest saves was renamed to (\\S+)\\.")).match(said);
+            ASSERT_TRUE(log.hasMatch()) << said.toStdString();
+            EXPECT_GT(QFileInfo(log.captured(1)).size(), 0);
+            EXPECT_FALSE(QFile::exists(database + "-wal"));
+        }
+        ::kill(pid_t(server.processId()), SIGKILL);
+        ASSERT_TRUE(server.waitForFinished(20000));
+        EXPECT_EQ(QFileInfo(database).size() == 0, cut) << "nothing is copied into a cut file";
+
+        if (cut) {
+            launch();
+            ASSERT_FALSE(HasFatalFailure());
+            ASSERT_TRUE(server.waitForFinished(60000));
+            EXPECT_EQ(server.exitCode(), 1);
+            const QString refused = QString::fromLocal8Bit(server.readAllStandardError());
+            EXPECT_TRUE(refused.contains("The database file " + database + " is empty")) << refused.toStdString();
+            continue;
+        }
+        startServer();
+        int missing = -1, keptThoughRefused = -1;
+        clients.countIn(database, &missing, &keptThoughRefused);
+        EXPECT_EQ(missing, 0) << "of " << clients.total() << " acknowledged";
+        EXPECT_LE(keptThoughRefused, clients.clients());
+        ASSERT_TRUE(stopServer());
+    }
+}
+
+// A restore cut off: the process running it killed while it builds the
+// database's image, and again while it copies the image into the database.
+// The start after each removes the restore's work files (the image and its
+// log and shared-memory files), says so in its log, and serves the old
+// database whole: it passes SQLite's check and holds a row saved after the
+// backup that was being restored. The restore runs in a child of this test
+// (the program runs it from its window, which a test cannot reach).
+TEST_F(ServerProgram, ARestoreKilledMidwayLeavesNoWorkFileAndTheOldDatabaseWhole)
+{
+    ASSERT_TRUE(stopServer());
+    const QString database = home.file("Data/Clinic.db");
+    const QString backup = home.file("BackUp/202612.bak");
+    const QString image = sql::restoreImageOf(database);
+    ASSERT_TRUE(QDir().mkpath(home.file("BackUp")));
+    // About 64 MiB of patients' remarks, so that a restore takes a while.
+    storeInto(database, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 8000) INSERT INTO "
+                         "Customers (Cust_id, File_type, File_id, Cust_name, Remarks) SELECT i, 1, i, 'Patient ' || "
+                         "i, printf('%.8000c', 'r') FROM n"});
+    const sql::BackupOutcome made = sql::BackupSetFile::backup(database, "Clinic", backup, false);
+    ASSERT_TRUE(made.ok) << made.error.toStdString();
+    storeInto(database, {"Insert Into FileTypes (Item_id, Name_a, Name_e) Values (777777, 'بعد', 'After')"});
+    const auto oldDatabaseWhole = [&] {
+        QString error;
+        EXPECT_EQ(ServerStartup::FullCheck(database, nullptr, &error), ServerStartup::FullCheckResult::Sound)
+            << error.toStdString();
+        const auto db = sql::SqlConnection::open(database, &error);
+        ASSERT_TRUE(db) << error.toStdString();
+        EXPECT_EQ(db->executeNative("Select Count(*) From FileTypes Where Item_id = 777777").rows.value(0).value(0),
+                  QVariant(1));
+        EXPECT_EQ(db->executeNative("Select Count(*) From Customers").rows.value(0).value(0), QVariant(8000));
+    };
+    const struct
+    {
+        const char *name;
+        QString grows; // the file whose growth tells the step has begun
+    } steps[] = {{"building the image", image}, {"copying the image into the database", database + "-wal"}};
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.name);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            TvelAdoConnection conn;
+            BackUpRestoreSQLServer engine;
+            const bool restored = conn.Open(database) && engine.RestoreSQLDataBase("Clinic", backup, conn, 1, 1);
+            ::_exit(restored ? 0 : 1);
+        }
+        // Stopped once the step wrote 16 MiB (of about 64), and killed.
+        const bool midway = testsupport::waitFor(
+            [&] {
+                if (QFileInfo(step.grows).size() <= 16 * 1024 * 1024)
+                    return false;
+                ::kill(child, SIGSTOP);
+                return true;
+            },
+            120000);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(midway) << "the restore ended before the step was seen";
+        ASSERT_TRUE(QFile::exists(image)) << "killed mid-way, it leaves its image";
+
+        startServer();
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            EXPECT_FALSE(QFile::exists(image + suffix)) << suffix;
+        EXPECT_TRUE(logText().contains("Database:A restore of " + database
+                                       + " did not end (the server stopped during "
+                                         "it): its work files were removed: "
+                                       + image))
+            << logText().toStdString();
+        ASSERT_TRUE(stopServer());
+        oldDatabaseWhole();
     }
 }
 
