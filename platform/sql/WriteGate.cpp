@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
 
@@ -113,11 +114,16 @@ WriteGate::State WriteGate::state() const
 WriteGate::Fault WriteGate::check() const
 {
     QByteArray database;
+    // The largest size seen before this look's own: the file grows while
+    // others look, so only a size below what was seen before this look
+    // began is a cut.
+    qint64 seenBefore = -1;
     {
         std::lock_guard lock(m_mutex);
         if (!m_database.known)
             return Fault::None;
         database = QFile::encodeName(m_file);
+        seenBefore = m_largestSize;
     }
     const QByteArray log = database + "-wal";
     const QByteArray sharedMemory = database + "-shm";
@@ -140,11 +146,11 @@ WriteGate::Fault WriteGate::check() const
         return Fault::LogGone;
     if (!m_sharedMemory.known && statPath(sharedMemory, &shm))
         m_sharedMemory = {shm.st_dev, shm.st_ino, true};
-    if (m_largestSize >= 0) {
-        if (db.st_size < m_largestSize)
-            return Fault::DatabaseCut;
-        m_largestSize = db.st_size;
-    }
+    if (m_largestSize < 0 || seenBefore < 0)
+        return Fault::None; // not watched (a restore rewrote it)
+    if (db.st_size < seenBefore)
+        return Fault::DatabaseCut;
+    m_largestSize = std::max<qint64>(m_largestSize, db.st_size);
     return Fault::None;
 }
 

@@ -15,7 +15,9 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <unistd.h>
+#include <atomic>
 #include <memory>
+#include <thread>
 #include <vector>
 #include <sqlite3.h>
 
@@ -222,6 +224,37 @@ TEST_F(LostFile, OnlyAFileShorterThanItWasEverSeenIsCutShort)
     EXPECT_FALSE(gate->lost()) << "a look alone loses nothing";
     EXPECT_TRUE(gate->lostNow());
     EXPECT_EQ(gate->fault(), WriteGate::Fault::DatabaseCut);
+}
+
+// The file grows while connections on many threads look at it: a look that
+// began before another saw the file grown is no cut.
+TEST_F(LostFile, AFileGrowingWhileManyLookIsNeverTakenForCut)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("Growing.db")));
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    std::atomic<bool> done = false;
+    std::atomic<int> cuts = 0, looks = 0;
+    std::vector<std::thread> lookers;
+    for (int t = 0; t < 6; ++t)
+        lookers.emplace_back([&] {
+            while (!done) {
+                cuts += gate->check() == WriteGate::Fault::DatabaseCut ? 1 : 0;
+                ++looks;
+            }
+        });
+    QFile grows(file);
+    ASSERT_TRUE(grows.open(QIODevice::Append));
+    const QByteArray page(4096, '\0');
+    for (int i = 0; i < 3000; ++i) {
+        ASSERT_EQ(grows.write(page), page.size());
+        ASSERT_TRUE(grows.flush());
+    }
+    done = true;
+    for (auto &t : lookers)
+        t.join();
+    EXPECT_GT(looks.load(), 3000);
+    EXPECT_EQ(cuts.load(), 0);
+    EXPECT_FALSE(gate->lost());
 }
 
 // The keeper notices without a write, and the held file then holds every
