@@ -9,6 +9,7 @@
 #include "toolkit/core/UrlLetters.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
 
@@ -64,6 +65,28 @@ inline std::shared_ptr<remote::RemoteConnection> LogInToProgram(const remote::Co
         return nullptr;
     }
     return c;
+}
+
+// A field of /proc/<pid>/status in kB (VmRSS, VmHWM), or a count (Threads);
+// 0 when unreadable.
+inline qint64 StatusKb(qint64 pid, const char *field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray name = QByteArray(field) + ':';
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(name))
+            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
+    return 0;
+}
+
+// Sets the process's peak resident size back to its present size.
+inline void ResetPeak(qint64 pid)
+{
+    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 
 } // namespace bench

@@ -103,27 +103,6 @@ bool fail(const QString &what)
     return false;
 }
 
-// A field of /proc/<pid>/status in kB (VmRSS, VmHWM); 0 when unreadable.
-qint64 statusKb(qint64 pid, const char *field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray name = QByteArray(field) + ':';
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(name))
-            return line.mid(name.size()).trimmed().split(' ').value(0).toLongLong();
-    return 0;
-}
-
-// Sets the process's peak resident size back to its present size.
-void resetPeak(qint64 pid)
-{
-    QFile refs(QStringLiteral("/proc/%1/clear_refs").arg(pid));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
-}
-
 // The bytes on disk of the files in `folder`, those the process `pid` holds
 // open there after unlinking them included (SQLite's temporary files).
 qint64 folderBytes(qint64 pid, const QByteArray &folder)
@@ -295,7 +274,7 @@ public:
     explicit Watch(const Program &program) : m_program(program)
     {
         m_since.start();
-        resetPeak(program.pid());
+        bench::ResetPeak(program.pid());
         m_tempAtStart = folderBytes(program.pid(), program.tempFolder());
         m_threads.emplace_back([this] { logins(); });
         m_threads.emplace_back([this] { deposits(); });
@@ -315,7 +294,7 @@ public:
     bool report(const char *attack, const Answers &answers)
     {
         stop();
-        longest(m_mostKb, statusKb(m_program.pid(), "VmHWM"));
+        longest(m_mostKb, bench::StatusKb(m_program.pid(), "VmHWM"));
         const qint64 growth = m_mostTemp.load() - m_tempAtStart;
         const bool loginMet = m_longestLogin.load() <= LoginTargetMs && m_logins.load() > 0;
         const bool depositMet = m_longestDeposit.load() <= DepositTargetMs && m_deposits.load() > 0;
@@ -406,8 +385,8 @@ private:
     void samples()
     {
         while (!m_stop) {
-            longest(m_mostKb, statusKb(m_program.pid(), "VmRSS"));
-            longest(m_mostAnonKb, statusKb(m_program.pid(), "RssAnon"));
+            longest(m_mostKb, bench::StatusKb(m_program.pid(), "VmRSS"));
+            longest(m_mostAnonKb, bench::StatusKb(m_program.pid(), "RssAnon"));
             longest(m_mostTemp, folderBytes(m_program.pid(), m_program.tempFolder()));
             QThread::msleep(50);
         }
