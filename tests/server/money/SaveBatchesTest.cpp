@@ -6,6 +6,7 @@
 #include "server/money/SaveBatches.h"
 
 #include "platform/sql/SqlConnection.h"
+#include "platform/sql/WriteGate.h"
 #include "server/core/WriteTransaction.h"
 #include "tests/support/SlowDisk.h"
 #include "tests/support/TestSupport.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
 #include <QThread>
@@ -179,6 +181,34 @@ TEST_F(SaveBatchesTest, ATurnRefusedRefusesEverySaveWaitingWithItsReason)
     // The next save finds the turn free.
     EXPECT_EQ(batches->run(note(9), {}), QString());
     EXPECT_EQ(notes(), QList<int>({9}));
+}
+
+// The database's log removed while saves wait for the shared transaction:
+// its commit finds it, so no save of it is answered as kept; each is told the
+// fault, and every save after it is refused at once with the same text.
+TEST_F(SaveBatchesTest, ASharedCommitThatFindsTheLogGoneAnswersEverySaveOfItWithTheFault)
+{
+    const std::shared_ptr<sql::WriteGate> gate = sql::WriteGate::forFile(session->fileName());
+    ASSERT_TRUE(holder->beginTransaction());
+    std::vector<QString> answers(3);
+    for (int i = 0; i < 3; ++i) {
+        threads.emplace_back([&, i] { answers[i] = batches->run(note(i + 1), {}); });
+        waitForWaiting(i + 1);
+    }
+    ASSERT_TRUE(QFile::remove(session->fileName() + QStringLiteral("-wal")));
+    holder->rollback();
+    for (auto &t : threads)
+        t.join();
+    threads.clear();
+
+    const QString fault = sql::WriteGate::faultText(sql::WriteGate::Fault::LogGone);
+    for (const QString &answer : answers)
+        EXPECT_EQ(answer, fault);
+    EXPECT_EQ(batches->committed(), 0);
+    EXPECT_EQ(notes(), QList<int>());
+    EXPECT_EQ(gate->fault(), sql::WriteGate::Fault::LogGone);
+    EXPECT_EQ(batches->run(note(9), {}), fault);
+    EXPECT_EQ(notes(), QList<int>());
 }
 
 TEST_F(SaveBatchesTest, TheLogStartsOverUnderASteadyStreamOfSaves)
