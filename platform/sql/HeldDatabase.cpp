@@ -75,6 +75,11 @@ QString keptBesideName(const QString &file)
 WrittenBack writeBackHeldDatabase(sqlite3 *held, const QString &file)
 {
     WrittenBack w;
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isDir()) {
+        w.error = QStringLiteral("its folder %1 is gone: removed or renamed").arg(folder);
+        return w;
+    }
     const QString making = file + QStringLiteral(".keeping");
     removeCopy(making);
     w.error = copyHeld(held, making);
@@ -98,7 +103,7 @@ WrittenBack writeBackHeldDatabase(sqlite3 *held, const QString &file)
         }
         w.path = beside;
     }
-    syncPath(QFileInfo(file).absolutePath(), O_RDONLY | O_DIRECTORY);
+    syncPath(folder, O_RDONLY | O_DIRECTORY);
     return w;
 }
 

@@ -106,10 +106,10 @@ public:
     // What the day's backup check has to tell the administrator (the tray's
     // tip, the console); empty when all went as usual.
     const QString &BackupStatus() const { return m_backupStatus; }
-    // What the server's watch on its database file found: empty while the
-    // path names the file it opened; once the file was removed, renamed or
-    // replaced, what was done and what to do (also in the log, and told by
-    // the announce hook when it happens).
+    // What the server's watch on its database's files found: empty while
+    // they hold; once the file or its log was removed, renamed or replaced,
+    // or the file cut short, what was kept, where, and what to do (also in
+    // the log, and told by the announce hook when it happens).
     QString FileStatus() const;
     // Writes the backup settings 3 to 6 of Setup() to table Settings; a row
     // that fails is logged and the others are still written.

@@ -346,6 +346,33 @@ TEST_F(LostFile, TheKeeperWritesTheHeldDatabaseBackToItsPathOrBesideTheFileThatT
     }
 }
 
+// The database's folder renamed: there is no folder to write a copy in, so
+// none is made and the keeper says why; the held file, whole, is there under
+// the folder's new name (renaming the folder back undoes it).
+TEST_F(LostFile, TheFoldersRenameLeavesNoCopyAndTheHeldFileWholeUnderItsNewName)
+{
+    ASSERT_NO_FATAL_FAILURE(make(QStringLiteral("Folder/Moved.db")));
+    const std::shared_ptr<WriteGate> gate = WriteGate::forFile(file);
+    sql::WalKeeper::Limits limits;
+    limits.intervalMs = 0;
+    std::vector<sql::WalKeeper::Kept> told;
+    sql::WalKeeper keeper(file, limits, {}, [&told](const sql::WalKeeper::Kept &what) { told.push_back(what); });
+    ASSERT_TRUE(second->executeNative("Insert Into T Values (51)").ok);
+    ASSERT_TRUE(QDir(home.path()).rename(QStringLiteral("Folder"), QStringLiteral("Renamed")));
+    EXPECT_TRUE(keeper.look().lost);
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told.front().fault, WriteGate::Fault::DatabaseGone);
+    EXPECT_TRUE(told.front().heldWhole);
+    EXPECT_TRUE(told.front().copy.path.isEmpty());
+    EXPECT_TRUE(told.front().copy.error.contains(QStringLiteral("is gone: removed or renamed")))
+        << told.front().copy.error.toStdString();
+    EXPECT_FALSE(QDir(home.file(QStringLiteral("Folder"))).exists()) << "no folder is made for a copy";
+    QString error;
+    auto moved = SqlConnection::open(home.file(QStringLiteral("Renamed/Moved.db")), &error);
+    ASSERT_TRUE(moved) << error.toStdString();
+    EXPECT_EQ(count(*moved), 51);
+}
+
 // The log removed: the connections still hold it open, so the keeper copies
 // it whole into the database file, which then holds every write answered
 // before on its own (the process may die now: nothing is in a log any more).
