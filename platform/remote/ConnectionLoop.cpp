@@ -57,28 +57,50 @@ bool readRequest(const QByteArray &message, QJsonObject *request)
     return true;
 }
 
-// A call of a client's statements, run at their lowered priority on the
-// statements' threads; `keep` lives as long as the call.
-std::function<void()> loweredCall(std::function<void(const QJsonObject &)> answer, const QJsonObject &request, int nice,
-                                  std::shared_ptr<void> keep = {})
+// A call of a client's statements on `pool` (the statements' threads, at
+// their lowered priority when `nice` is above 0), once it has its place
+// among them (runWhenAdmitted); `keep` lives as long as the call.
+std::function<void()> statementsCall(Session &session, QThreadPool &pool,
+                                     std::function<void(const QJsonObject &)> answer, const QJsonObject &request,
+                                     int nice, std::function<void()> dropped, std::shared_ptr<void> keep = {})
 {
-    return [answer = std::move(answer), request, nice, keep = std::move(keep)] {
-        lowerThisThread(nice);
-        answer(request);
+    return [&session, &pool, answer = std::move(answer), request, nice, dropped = std::move(dropped),
+            keep = std::move(keep)] {
+        const auto call = [answer, request, nice, keep] {
+            if (nice > 0)
+                lowerThisThread(nice);
+            answer(request);
+        };
+        if (nice > 0)
+            lowerThisThread(nice);
+        runWhenAdmitted(session, pool, request, call, dropped);
     };
 }
 
-// Goes on with a request read on the pool in its session's turn: a client's
-// statements move to the lowered statements' threads, next in that turn;
-// true when it did. `keep` lives until the statements have run.
-bool continueAsStatements(QThreadPool *statements, int nice, Session &session, const QJsonObject &request,
-                          const std::function<void(const QJsonObject &)> &answer, const std::function<void()> &dropped,
-                          std::shared_ptr<void> keep = {})
+// Goes on with a request read on `pool` in its session's turn: a client's
+// statements move to the lowered statements' threads (none: stay on
+// `pool`), next in that turn; true when it did. `keep` lives until the
+// statements have run.
+bool continueAsStatements(QThreadPool *statements, QThreadPool &pool, int nice, Session &session,
+                          const QJsonObject &request, const std::function<void(const QJsonObject &)> &answer,
+                          const std::function<void()> &dropped, std::shared_ptr<void> keep = {})
 {
-    if (!statements || !runsClientStatements(session, request))
+    if (!runsClientStatements(session, request))
         return false;
-    session.continueOn(*statements, loweredCall(answer, request, nice, std::move(keep)), dropped);
+    QThreadPool &on = statements ? *statements : pool;
+    session.continueOn(
+        on, statementsCall(session, on, answer, request, statements ? nice : 0, dropped, std::move(keep)), dropped);
     return true;
+}
+
+// The answer text refusing a request with `why`.
+QByteArray refusalText(const QJsonValue &id, const QString &why)
+{
+    QJsonObject o;
+    o.insert(QLatin1String("id"), id);
+    o.insert(QLatin1String("ok"), false);
+    o.insert(QLatin1String("error"), why);
+    return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
 } // namespace
@@ -104,9 +126,27 @@ struct LoopLink
 // What the pool's threads share with the loop of one connection.
 struct ConnectionLoop::Shared
 {
-    Shared(quint64 id, std::shared_ptr<LoopLink> link, int descriptor, std::atomic<quint64> *allDone)
-        : id(id), link(std::move(link)), out(descriptor), allDone(allDone)
+    Shared(quint64 id, std::shared_ptr<LoopLink> link, int descriptor, std::atomic<quint64> *allDone,
+           ConnectionCounter *counter, quint64 key)
+        : id(id), link(std::move(link)), out(descriptor), allDone(allDone), counter(counter), key(key)
     {}
+
+    // The connection carries the requests of `session` as it stands now
+    // (ConnectionCounter::carry): false and *why when its user, or the
+    // session, has as many connections as one may.
+    bool carry(const Session &session, QString *why)
+    {
+        const qint64 now = session.userId();
+        QMutexLocker lock(&carriedMutex);
+        if (now == user.load() && session.id() == carriedSession)
+            return true; // as before: the counter is not asked
+        if (counter && !counter->carry(key, session.id(), now, why))
+            return false;
+        carriedSession = session.id();
+        if (user.exchange(now) != 0 && now == 0)
+            anonymousSinceMs = steadyNowMs();
+        return true;
+    }
 
     // Hands an answer to the outbox; false when the connection is gone.
     bool send(std::initializer_list<QByteArray> pieces)
@@ -148,6 +188,14 @@ struct ConnectionLoop::Shared
     std::atomic<quint64> completions{0};
     std::atomic<qint64> lastDoneMs{0};
     std::atomic<bool> loopWaiting{false}; // the loop waits for a request to end
+    ConnectionCounter *const counter;
+    const quint64 key; // the counter's
+    // The user whose session's requests the connection carries (0: none),
+    // and since when it carries none.
+    std::atomic<qint64> user{0};
+    std::atomic<qint64> anonymousSinceMs{0};
+    QMutex carriedMutex;
+    QString carriedSession; // the session last carried
 };
 
 struct ConnectionLoop::Connection
@@ -224,9 +272,9 @@ void ConnectionLoop::post(std::function<void()> f)
     QMetaObject::invokeMethod(m_object, std::move(f), Qt::QueuedConnection);
 }
 
-void ConnectionLoop::adopt(int descriptor, WireProtocol protocol, const QString &address)
+void ConnectionLoop::adopt(int descriptor, WireProtocol protocol, const QString &address, quint64 key)
 {
-    post([this, descriptor, protocol, address] { open(descriptor, protocol, address); });
+    post([this, descriptor, protocol, address, key] { open(descriptor, protocol, address, key); });
 }
 
 void ConnectionLoop::shutdown()
@@ -257,7 +305,7 @@ qint64 ConnectionLoop::heldBytes()
     return total;
 }
 
-void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &address)
+void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &address, quint64 key)
 {
     ::fcntl(descriptor, F_SETFL, ::fcntl(descriptor, F_GETFL) | O_NONBLOCK);
     const int one = 1;
@@ -271,11 +319,12 @@ void ConnectionLoop::open(int descriptor, WireProtocol protocol, const QString &
     c->id = id;
     c->protocol = protocol;
     c->address = address;
-    c->shared = std::make_shared<Shared>(id, m_link, descriptor, m_context.requestsDone);
+    c->shared = std::make_shared<Shared>(id, m_link, descriptor, m_context.requestsDone, m_context.counter, key);
     if (m_context.unsentBytes)
         c->shared->out.countInto(m_context.unsentBytes);
     c->openedMs = c->lastByteMs = steadyNowMs();
     c->shared->lastDoneMs = c->openedMs;
+    c->shared->anonymousSinceMs = c->openedMs;
     const ServerOptions &o = m_context.options;
     if (o.tls && o.allowPlain) {
         c->stage = Stage::Sniff;
@@ -507,9 +556,12 @@ void ConnectionLoop::postRead(Session &session, const QJsonObject &request,
                               std::function<void(const QJsonObject &)> answer, std::function<void()> dropped)
 {
     QThreadPool *statements = m_context.statementPool;
-    if (statements && runsClientStatements(session, request)) {
-        session.post(*statements, loweredCall(std::move(answer), request, m_context.options.statementNice),
-                     std::move(dropped));
+    if (runsClientStatements(session, request)) {
+        QThreadPool &on = statements ? *statements : poolFor(session);
+        session.post(on,
+                     statementsCall(session, on, std::move(answer), request,
+                                    statements ? m_context.options.statementNice : 0, dropped),
+                     dropped);
         return;
     }
     session.post(
@@ -526,6 +578,13 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message,
     Session *session = c.session.get(); // the session's own task keeps it alive
     auto answer = [shared, session, size](const QJsonObject &request) {
         QByteArray frame = answerRequest(*session, request, FrameHeadBytes);
+        QString why;
+        if (!shared->carry(*session, &why)) {
+            // A login past its user's connections is undone and refused, and the connection closes.
+            session->unbindUser();
+            session->closeAfterAnswer();
+            frame = QByteArray(FrameHeadBytes, '\0') + refusalText(request.value(QLatin1String("id")), why);
+        }
         frameInPlace(&frame);
         session->deliver([shared, session, frame = std::move(frame), size] {
             const bool sent = shared->send({frame});
@@ -544,15 +603,16 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message,
         return;
     }
     // The message's share of the budget goes with the message, once its call has run.
+    QThreadPool &pool = poolFor(*session);
     session->post(
-        poolFor(*session),
-        [answer, shared, message, size, share = std::move(share), session, statements, nice, dropped]() mutable {
+        pool,
+        [answer, shared, message, size, share = std::move(share), session, statements, &pool, nice, dropped]() mutable {
             QJsonObject request;
             if (!readRequest(message, &request)) {
                 shared->requestDone(size, true);
                 return;
             }
-            if (!continueAsStatements(statements, nice, *session, request, answer, dropped, share))
+            if (!continueAsStatements(statements, pool, nice, *session, request, answer, dropped, share))
                 answer(request);
         },
         dropped);
@@ -657,6 +717,12 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
             return;
         }
     }
+    QString why;
+    if (!c.shared->carry(*session, &why)) {
+        table->release(session->id(), created);
+        answerHere(c, httpErrorAnswer(503, why, true), true);
+        return;
+    }
     c.httpSession = session;
     const QString token = session->id();
     const qint64 size = body.size();
@@ -670,6 +736,16 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
         s->setPeerAddress(address);
         bool succeeded = false;
         QByteArray answer = answerRequest(*s, request, 0, &succeeded);
+        QString why;
+        if (!shared->carry(*s, &why)) {
+            // A login past its user's connections: refused, and the connection closes.
+            s->deliver([shared, s, table, token, created, size, why] {
+                table->release(token, created);
+                shared->send({httpErrorAnswer(503, why, true)});
+                shared->requestDone(size, true);
+            });
+            return;
+        }
         s->deliver([shared, s, table, answer = std::move(answer), token, created, keepAlive, size, succeeded] {
             // A session made for a request that failed, or for a refused
             // login, is not kept: its answer carries no token.
@@ -697,9 +773,10 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
         postRead(*s, request, answer, dropped);
         return;
     }
+    QThreadPool &pool = poolFor(*session);
     session->post(
-        poolFor(*session),
-        [answer, body = body, shared, s, table, token, keepAlive, size, malformed, statements, nice,
+        pool,
+        [answer, body = body, shared, s, table, token, keepAlive, size, malformed, statements, &pool, nice,
          dropped]() mutable {
             QJsonObject request;
             const bool read = readRequest(std::exchange(body, QByteArray()), &request);
@@ -709,7 +786,7 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
                 shared->requestDone(size, !sent || !keepAlive);
                 return;
             }
-            if (!continueAsStatements(statements, nice, *s, request, answer, dropped))
+            if (!continueAsStatements(statements, pool, nice, *s, request, answer, dropped))
                 answer(request);
         },
         dropped);
@@ -767,7 +844,7 @@ void ConnectionLoop::close(quint64 id, bool drop)
         if (const std::shared_ptr<Session> s = c->httpSession.lock())
             s->abandonRequest();
     c->shared->out.close(drop);
-    m_context.counter->remove(c->address);
+    m_context.counter->remove(c->shared->key);
 }
 
 void ConnectionLoop::sweep()
@@ -786,7 +863,10 @@ void ConnectionLoop::sweep()
             stalled.push_back(id);
             continue;
         }
-        if (late && !busy && c.protocol == WireProtocol::Frames && !loggedIn(c)) {
+        // Carrying no user's session for too long, whatever it sends (ServerOptions::loginDeadlineMs).
+        const qint64 anonymousFor = now - c.shared->anonymousSinceMs.load();
+        if (o.loginDeadlineMs > 0 && c.shared->user.load() == 0 && anonymousFor > o.loginDeadlineMs
+            && (!busy || anonymousFor > 2 * qint64(o.loginDeadlineMs))) {
             idle.push_back(id);
             continue;
         }
@@ -843,11 +923,7 @@ void ConnectionLoop::refuseSlowMessage(Connection &c)
         answerHere(c, httpErrorAnswer(408, why, true), true);
         return;
     }
-    QJsonObject refusal;
-    refusal.insert(QLatin1String("id"), QJsonValue::Null);
-    refusal.insert(QLatin1String("ok"), false);
-    refusal.insert(QLatin1String("error"), why);
-    answerHere(c, frameMessage(QJsonDocument(refusal).toJson(QJsonDocument::Compact)), true);
+    answerHere(c, frameMessage(refusalText(QJsonValue::Null, why)), true);
 }
 
 void ConnectionLoop::dropUnreadAnswers()

@@ -27,8 +27,14 @@
 //   pass it;
 // - a TCP connection no user has logged in on, and an HTTP connection
 //   between requests, is closed when idle for loginIdleMs;
-// - a connection whose TLS handshake has not ended, and a TCP connection
-//   no user has logged in on, loginDeadlineMs after it opened is closed.
+// - a connection whose TLS handshake has not ended loginDeadlineMs after it
+//   opened is closed, and so is one that carries no session a user is bound
+//   to loginDeadlineMs after it opened (or last carried one) while no
+//   request of it runs, and at twice that whatever it sends: anonymous
+//   calls keep no connection;
+// - a connection whose request is of a user, or of an HTTP session, with as
+//   many connections as one may have (ConnectionCounter::carry) is refused
+//   and closed.
 //
 // On a server with TLS every connection first does its handshake here (or,
 // where plain connections are allowed, is taken as plain when its first
@@ -93,9 +99,10 @@ public:
     ConnectionLoop(const ConnectionLoop &) = delete;
     ConnectionLoop &operator=(const ConnectionLoop &) = delete;
 
-    // Serves an accepted connection (from any thread), counted under
-    // `address` with the counter; a TCP connection gets a session of its own.
-    void adopt(int descriptor, WireProtocol protocol, const QString &address);
+    // Serves an accepted connection (from any thread), counted under `key`
+    // (from `address`) by the counter; a TCP connection gets a session of
+    // its own.
+    void adopt(int descriptor, WireProtocol protocol, const QString &address, quint64 key);
     // Closes every connection and ends their sessions; waits until done.
     void shutdown();
     // Bytes held for the connections (see RemoteServer::heldBytes); waits for the loop.
@@ -115,7 +122,7 @@ private:
     enum class Stage { Sniff, Handshake, Open };
 
     void post(std::function<void()> f);
-    void open(int descriptor, WireProtocol protocol, const QString &address);
+    void open(int descriptor, WireProtocol protocol, const QString &address, quint64 key);
     void readable(quint64 id);
     // Goes on with the connection's stage; true once it carries requests.
     bool establish(Connection &c);

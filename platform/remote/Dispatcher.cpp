@@ -42,15 +42,34 @@ QJsonObject success(const QJsonValue &id)
     return o;
 }
 
-// A call that runs a client's SQL takes its place among the running ones
-// (CallAdmission) from its first instant; none when the session's server
-// keeps no caps or no user is bound.
-CallAdmission::Ticket admitClientCall(const Session &session)
+CallAdmission::Caller callerOf(const Session &session)
 {
-    if (!session.admission())
-        return {};
-    return session.admission()->admit(session.user().id);
+    const SessionUser user = session.user();
+    return {user.id, user.administrator};
 }
+
+// A call that runs a client's SQL holds its place among the running ones
+// (CallAdmission) from its first instant: the one its transport waited for
+// (runWhenAdmitted), else one taken now or refused at once; none when the
+// session's server keeps no caps.
+class ClientCallPlace
+{
+public:
+    explicit ClientCallPlace(const Session &session)
+    {
+        m_ticket = session.callTicket();
+        if (!m_ticket && session.admission()) {
+            m_own = session.admission()->admit(callerOf(session));
+            m_ticket = &m_own;
+        }
+    }
+    // Empty when the call may run, else why not.
+    QString refusal() const { return m_ticket && !m_ticket->admitted() ? m_ticket->refusal() : QString(); }
+
+private:
+    const CallAdmission::Ticket *m_ticket = nullptr;
+    CallAdmission::Ticket m_own;
+};
 
 int lastInParam(const MethodInfo &m)
 {
@@ -143,12 +162,11 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     if (!readArgs(*method, fullName, params, &args, &error))
         return failure(id, error);
 
-    CallAdmission::Ticket ticket;
-    if (method->statements == Statements::Client && method->work != Work::Quick && session.isLoggedIn()
-        && session.admission()) {
-        ticket = admitClientCall(session);
-        if (!ticket.admitted())
-            return failure(id, ticket.refusal());
+    std::optional<ClientCallPlace> place;
+    if (method->statements == Statements::Client && method->work != Work::Quick && session.isLoggedIn()) {
+        place.emplace(session);
+        if (!place->refusal().isEmpty())
+            return failure(id, place->refusal());
     }
     Call call(session, std::move(args));
     const Session::StatementsScope statements(session, method->statements == Statements::Own);
@@ -234,9 +252,9 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
     if (!session.isLoggedIn())
         return failure(
             id, QStringLiteral("Login required: provider %1 may not be used before a user has logged in").arg(name));
-    const CallAdmission::Ticket ticket = admitClientCall(session);
-    if (session.admission() && !ticket.admitted())
-        return failure(id, ticket.refusal());
+    const ClientCallPlace place(session);
+    if (!place.refusal().isEmpty())
+        return failure(id, place.refusal());
     const QString op = request.value(QLatin1String("op")).toString();
     const bool fetch = op == QLatin1String("fetch");
     // Anything else asked of the provider gives up the rows an open left waiting.
@@ -380,6 +398,30 @@ bool runsClientStatements(const Session &session, const QJsonObject &request)
     QString error;
     const MethodInfo *method = findMethod(session.classes(), call.toString(), &info, &error);
     return method && method->statements == Statements::Client && method->work != Work::Quick;
+}
+
+void runWhenAdmitted(Session &session, QThreadPool &pool, const QJsonObject &request, std::function<void()> run,
+                     std::function<void()> dropped)
+{
+    const std::shared_ptr<CallAdmission> admission = session.admission();
+    if (!admission || !runsClientStatements(session, request)) {
+        run();
+        return;
+    }
+    Session::Wake wake = session.pauseTurn(pool);
+    Session *s = &session; // the wake keeps it alive
+    admission->request(callerOf(session), [wake = std::move(wake), run = std::move(run), dropped = std::move(dropped),
+                                           s](CallAdmission::Ticket ticket) {
+        auto held = std::make_shared<CallAdmission::Ticket>(std::move(ticket));
+        wake(
+            [held, run, s] {
+                s->setCallTicket(held.get());
+                run();
+                s->setCallTicket(nullptr);
+                *held = CallAdmission::Ticket(); // the place frees as the call ends
+            },
+            dropped);
+    });
 }
 
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)

@@ -9,6 +9,10 @@
 
 #include <QJsonObject>
 
+#include <functional>
+
+class QThreadPool;
+
 namespace remote {
 
 class Session;
@@ -29,5 +33,12 @@ bool isQuickCall(const Session &session, const QJsonObject &request);
 // logged in to: the calls CallAdmission counts.
 bool runsClientStatements(const Session &session, const QJsonObject &request);
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom = 0, bool *succeeded = nullptr);
+// From the session's running task: runs `run` (the request's call) once the
+// request has its place among the calls CallAdmission counts, at once when
+// it needs none or one is free; else the session's turn waits for one,
+// holding no thread, and `run` comes later on `pool` with the place or its
+// refusal (answered by the dispatcher), or `dropped` if the session ended.
+void runWhenAdmitted(Session &session, QThreadPool &pool, const QJsonObject &request, std::function<void()> run,
+                     std::function<void()> dropped);
 
 } // namespace remote

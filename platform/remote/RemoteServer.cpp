@@ -136,12 +136,8 @@ public:
 
     std::shared_ptr<Session> newSession()
     {
-        auto session = std::make_shared<Session>(*classes, database, [this](int ms, std::function<void()> f) {
-            post([this, ms, f = std::move(f)] {
-                if (timers)
-                    QTimer::singleShot(ms, timers, f);
-            });
-        });
+        auto session = std::make_shared<Session>(*classes, database,
+                                                 [this](int ms, std::function<void()> f) { later(ms, std::move(f)); });
         session->providers().setParts(options.providerPartBytes, options.providerIdleMs);
         session->setAdmission(admission);
         std::weak_ptr<Session> weak = session;
@@ -157,6 +153,14 @@ public:
     }
     int giveUpWaitingRows(int sparedMs, const QString &why);
     void post(std::function<void()> f) { QMetaObject::invokeMethod(context, std::move(f), Qt::QueuedConnection); }
+    // Runs `f` after `ms` on the server's thread, unless the server stops first.
+    void later(int ms, std::function<void()> f)
+    {
+        post([this, ms, f = std::move(f)] {
+            if (timers)
+                QTimer::singleShot(ms, timers, f);
+        });
+    }
     void runInIo(const std::function<void()> &f)
     {
         QMetaObject::invokeMethod(context, f, Qt::BlockingQueuedConnection);
@@ -166,8 +170,10 @@ public:
     Session::DatabaseFactory database;
     ServerOptions options;
     std::shared_ptr<std::atomic<bool>> stopping = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<CallAdmission> admission =
-        std::make_shared<CallAdmission>(CallAdmission::Limits{options.maxClientCallsPerUser, options.maxClientCalls});
+    std::shared_ptr<CallAdmission> admission = std::make_shared<CallAdmission>(
+        CallAdmission::Limits{options.maxClientCallsPerUser, options.maxClientCalls, options.clientCallsKeptForAdmin,
+                              options.clientCallsKeptForIdle, options.clientCallWaitMs},
+        [this](int ms, std::function<void()> f) { later(ms, std::move(f)); });
     QThread io;
     QThreadPool pool;
     QThreadPool entryPool; // the calls of sessions without a user (LoopContext)
@@ -285,7 +291,8 @@ void ServerCore::accepted(qintptr descriptor, WireProtocol protocol)
 {
     const QString address = peerAddress(descriptor);
     QString why;
-    if (!counter.add(address, &why)) {
+    const quint64 key = counter.add(address, &why);
+    if (key == 0) {
         // Refused with a message the client can show, and closed; a TLS
         // client could read none before a handshake, which a refused
         // connection is not worth, so a server of TLS alone just closes.
@@ -309,7 +316,7 @@ void ServerCore::accepted(qintptr descriptor, WireProtocol protocol)
         ::close(int(descriptor));
         return;
     }
-    loops[nextLoop++ % loops.size()]->adopt(int(descriptor), protocol, address);
+    loops[nextLoop++ % loops.size()]->adopt(int(descriptor), protocol, address, key);
 }
 
 void ServerCore::closeListeners()
@@ -354,7 +361,16 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     // many wait) each hold a thread of this pool.
     c->entryPool.setMaxThreadCount(options.threads > 0 ? options.threads : qMax(64, 16 * QThread::idealThreadCount()));
     c->statementPool.setMaxThreadCount(c->mostThreads);
-    c->counter.setLimits(options.maxConnections, options.maxConnectionsPerAddress);
+    ConnectionCounter::Limits connections;
+    connections.total = options.maxConnections;
+    connections.perAddress = options.maxConnectionsPerAddress;
+    connections.perUser = options.maxConnectionsPerUser;
+    connections.perSession = options.maxConnectionsPerSession;
+    connections.reserved = options.reservedConnections < 0
+                               ? options.maxConnections / 10
+                               : qMin(options.reservedConnections, options.maxConnections / 2);
+    connections.reservedPerAddress = options.reservedPerAddress;
+    c->counter.setLimits(connections);
     c->httpSessions.setLimits(options.maxHttpSessions, options.maxHttpSessionsPerUser,
                               options.maxHttpSessionsPerAddress, options.httpSessionTimeoutMs, options.loginIdleMs);
     c->context = new QObject;
@@ -458,6 +474,16 @@ qint64 RemoteServer::heldBytes() const
 qint64 RemoteServer::largeMessageBytes() const
 {
     return m_core ? m_core->messages->held() : 0;
+}
+
+int RemoteServer::clientCallsRunning() const
+{
+    return m_core ? m_core->admission->running() : 0;
+}
+
+int RemoteServer::clientCallsWaiting() const
+{
+    return m_core ? m_core->admission->waiting() : 0;
 }
 
 const ServerOptions *RemoteServer::options() const

@@ -13,11 +13,13 @@
 // the TCP connection is closed, the HTTP token is forgotten.
 //
 // Careless and hostile clients meet the limits of ServerOptions: connections
-// in all and per address (one beyond them is refused with a message and
+// in all and per address, with places kept for known workstations, and per
+// user and per session (one beyond them is refused with a message and
 // closed), messages before login, bytes waiting per connection, peers that
-// stall or stay idle without logging in, large messages in bytes at once
-// and in pace, HTTP sessions in number (in all, per user and per address)
-// and time, and a client's statements in time.
+// stall or carry no logged-in session past the login deadline, large
+// messages in bytes at once and in pace, HTTP sessions in number (in all,
+// per user and per address) and time, and a client's statements in number
+// (places kept and shared, a call past them waiting its turn) and time.
 // An HTTP request whose head could be framed two ways (two Content-Length
 // headers, Content-Length with Transfer-Encoding ...) is refused with 400
 // and its connection closed (HttpRequestReader). Stopping the server stops running
@@ -65,6 +67,18 @@ struct ServerOptions
     // Open connections, TCP and HTTP together, in all and from one address.
     int maxConnections = 1000;
     int maxConnectionsPerAddress = 100;
+    // Connections carrying the requests of one user's sessions, and of one
+    // HTTP session (a TCP connection is its own session): one more is
+    // refused, and closed after the refusal.
+    int maxConnectionsPerUser = 64;
+    int maxConnectionsPerSession = 4;
+    // Of maxConnections, the places only a connection from an address where
+    // a user was logged in within the last seven days takes, while that
+    // address holds fewer than reservedPerAddress connections: a flood of
+    // strangers never keeps a known workstation out. -1: a tenth of
+    // maxConnections; at most half of it.
+    int reservedConnections = -1;
+    int reservedPerAddress = 8;
     // HTTP sessions at once, in all, of one user and made from one address.
     // A user's sessions beyond his share end, idlest first, when he logs in
     // on another; an address at its share, or a full table, makes room by
@@ -79,8 +93,10 @@ struct ServerOptions
     // is bound to, and an HTTP connection between requests end after this
     // long without a request.
     int loginIdleMs = 60 * 1000;
-    // A connection whose TLS handshake has not ended, and a TCP connection
-    // no user has logged in on, end this long after they opened.
+    // A connection whose TLS handshake has not ended, and a connection that
+    // carries no session a user is bound to, end this long after they opened
+    // (or after their last such request) once no request of theirs runs, and
+    // at twice that whatever they send.
     int loginDeadlineMs = 10 * 1000;
     // A connection whose peer sends part of a message and then nothing, or
     // takes nothing of a waiting answer, for this long is closed.
@@ -116,10 +132,16 @@ struct ServerOptions
     qint64 tempStatementBytes = sql::TempSpace::DefaultPerStatementBytes;
     qint64 tempTotalBytes = sql::TempSpace::DefaultTotalBytes;
     // Calls that run a client's SQL at once, of one user and in all, counted
-    // from their first instant; a call past either is refused at once
-    // (CallAdmission). 0: no cap.
+    // from their first instant (CallAdmission; 0: no cap); of the total,
+    // places kept for administrators' calls and for a user's first call, the
+    // rest shared among the users who want them; a call past a cap or its
+    // share waits in a fair queue for at most clientCallWaitMs (0: refused
+    // at once) and is refused then.
     int maxClientCallsPerUser = 4;
     int maxClientCalls = 16;
+    int clientCallsKeptForAdmin = 2;
+    int clientCallsKeptForIdle = 4;
+    int clientCallWaitMs = 5000;
     // A provider's rows past this much text are answered in parts, the rest
     // waiting for the client's fetch (0: one answer, up to maxMessageBytes);
     // rows no fetch asks for within providerIdleMs are given up.
@@ -166,6 +188,9 @@ public:
     qint64 heldBytes() const;
     // Bytes of large messages being read or run (ServerOptions::maxLargeMessagesBytes).
     qint64 largeMessageBytes() const;
+    // The calls running a client's SQL, and those waiting for a place (CallAdmission).
+    int clientCallsRunning() const;
+    int clientCallsWaiting() const;
     // The options in force (the limits lowered to the descriptors the system
     // allows); nullptr while stopped.
     const ServerOptions *options() const;

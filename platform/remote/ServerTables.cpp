@@ -8,49 +8,145 @@
 
 namespace remote {
 
-void ConnectionCounter::setLimits(int total, int perAddress)
+namespace {
+
+// One less under `key`, which goes at none.
+template <typename Table, typename Key>
+void countDown(Table &table, const Key &key)
 {
-    QMutexLocker lock(&m_mutex);
-    m_maxTotal = total;
-    m_maxPerAddress = perAddress;
+    const auto it = table.find(key);
+    if (it != table.end() && --it.value() <= 0)
+        table.erase(it);
 }
 
-bool ConnectionCounter::add(const QString &address, QString *why)
+} // namespace
+
+void ConnectionCounter::setLimits(const Limits &limits)
 {
     QMutexLocker lock(&m_mutex);
-    if (m_maxTotal > 0 && m_total >= m_maxTotal) {
-        *why = QStringLiteral("The server is busy: it serves as many connections as it may (%1)").arg(m_maxTotal);
-        return false;
+    m_limits = limits;
+}
+
+bool ConnectionCounter::knownLocked(const QString &address, qint64 now) const
+{
+    const auto it = m_goodLogins.constFind(address);
+    return it != m_goodLogins.constEnd() && now - it.value() <= m_limits.knownMs;
+}
+
+void ConnectionCounter::remember(const QString &address, qint64 now)
+{
+    if (!m_goodLogins.contains(address) && m_goodLogins.size() >= MaxKnownAddresses) {
+        auto oldest = m_goodLogins.begin();
+        for (auto it = m_goodLogins.begin(); it != m_goodLogins.end(); ++it) {
+            if (it.value() < oldest.value())
+                oldest = it;
+        }
+        m_goodLogins.erase(oldest);
     }
-    int &mine = m_perAddress[address];
-    if (m_maxPerAddress > 0 && mine >= m_maxPerAddress) {
+    m_goodLogins.insert(address, now);
+}
+
+quint64 ConnectionCounter::add(const QString &address, QString *why)
+{
+    QMutexLocker lock(&m_mutex);
+    const Limits &l = m_limits;
+    const int mine = m_perAddress.value(address);
+    const bool full = l.total > 0 && m_total >= l.total;
+    // Past the places anyone takes, only a known workstation takes one of those kept.
+    const bool reserve = l.total > 0 && l.reserved > 0 && m_total >= l.total - l.reserved
+                         && !(mine < l.reservedPerAddress && knownLocked(address, steadyNowMs()));
+    if (full || reserve) {
+        *why = QStringLiteral("The server is busy: it serves as many connections as it may (%1)").arg(l.total);
+        return 0;
+    }
+    if (l.perAddress > 0 && mine >= l.perAddress) {
         *why = QStringLiteral("The server is busy: %1 has as many connections as one address may have (%2)")
                    .arg(address)
-                   .arg(m_maxPerAddress);
-        if (mine == 0)
-            m_perAddress.remove(address);
-        return false;
+                   .arg(l.perAddress);
+        return 0;
     }
-    ++mine;
+    ++m_perAddress[address];
     ++m_total;
-    return true;
+    const quint64 key = m_nextKey++;
+    m_entries[key].address = address;
+    return key;
 }
 
-void ConnectionCounter::remove(const QString &address)
+void ConnectionCounter::remove(quint64 key)
 {
     QMutexLocker lock(&m_mutex);
-    const auto it = m_perAddress.find(address);
-    if (it == m_perAddress.end())
+    const auto entry = m_entries.find(key);
+    if (entry == m_entries.end())
         return;
+    countDown(m_perAddress, entry->second.address);
+    if (entry->second.user != 0) {
+        countDown(m_perUser, entry->second.user);
+        countDown(m_perSession, entry->second.session);
+    }
+    m_entries.erase(entry);
     --m_total;
-    if (--it.value() <= 0)
-        m_perAddress.erase(it);
+}
+
+bool ConnectionCounter::carry(quint64 key, const QString &session, qint64 user, QString *why)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto entry = m_entries.find(key);
+    if (entry == m_entries.end())
+        return true; // closed meanwhile
+    Entry &e = entry->second;
+    const qint64 now = steadyNowMs();
+    if (user != 0)
+        remember(e.address, now);
+    if (e.user == user && e.session == session)
+        return true;
+    // The connection counts already for its own user and session.
+    const bool sameUser = e.user != 0 && e.user == user;
+    const bool sameSession = e.user != 0 && e.session == session;
+    if (user != 0 && m_limits.perUser > 0 && !sameUser && m_perUser.value(user) >= m_limits.perUser) {
+        *why = UserRefusal(m_limits.perUser);
+        return false;
+    }
+    if (user != 0 && m_limits.perSession > 0 && !sameSession && m_perSession.value(session) >= m_limits.perSession) {
+        *why = SessionRefusal(m_limits.perSession);
+        return false;
+    }
+    if (e.user != 0) {
+        countDown(m_perUser, e.user);
+        countDown(m_perSession, e.session);
+    }
+    e.user = user;
+    e.session = user != 0 ? session : QString();
+    if (user != 0) {
+        ++m_perUser[user];
+        ++m_perSession[session];
+    }
+    return true;
 }
 
 int ConnectionCounter::total() const
 {
     QMutexLocker lock(&m_mutex);
     return m_total;
+}
+
+bool ConnectionCounter::isKnown(const QString &address) const
+{
+    QMutexLocker lock(&m_mutex);
+    return knownLocked(address, steadyNowMs());
+}
+
+QString ConnectionCounter::UserRefusal(int perUser)
+{
+    return QStringLiteral("The server is busy: the user has as many connections as one user may have (%1) | "
+                          "الخادم مشغول: لدى المستخدم أكبر عدد من الاتصالات يسمح به لمستخدم واحد (%1)")
+        .arg(perUser);
+}
+
+QString ConnectionCounter::SessionRefusal(int perSession)
+{
+    return QStringLiteral("The server is busy: the session has as many connections as one session may have (%1) | "
+                          "الخادم مشغول: لدى الجلسة أكبر عدد من الاتصالات يسمح به لجلسة واحدة (%1)")
+        .arg(perSession);
 }
 
 void HttpSessionTable::setLimits(int maxSessions, int perUser, int perAddress, qint64 loggedInTimeoutMs,

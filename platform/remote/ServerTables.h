@@ -1,5 +1,6 @@
 // Two tables the server's threads share: the count of open connections, in
-// all and per peer address, which refuses a connection beyond its limits;
+// all, per peer address, per user and per session, which refuses a
+// connection beyond its limits and keeps places for known workstations;
 // and the HTTP sessions by token, with their idle time, the time-outs that
 // end them and the cap on their number.
 #pragma once
@@ -18,19 +19,62 @@ class Session;
 class ConnectionCounter
 {
 public:
-    void setLimits(int total, int perAddress);
-    // Counts a connection from `address`; false, *why and nothing counted
-    // when either limit is reached.
-    bool add(const QString &address, QString *why);
-    void remove(const QString &address);
+    struct Limits
+    {
+        // 0: no limit. Connections in all and from one address.
+        int total = 0;
+        int perAddress = 0;
+        // Connections carrying the requests of one user's sessions, and of one session.
+        int perUser = 0;
+        int perSession = 0;
+        // Of the total, the places only a connection from an address with a
+        // good login within knownMs takes, while that address holds fewer
+        // than reservedPerAddress connections: so strangers filling the rest
+        // never keep a workstation the server knows out.
+        int reserved = 0;
+        int reservedPerAddress = 8;
+        qint64 knownMs = qint64(7) * 24 * 60 * 60 * 1000;
+    };
+    // The addresses with good logins remembered, the oldest forgotten first.
+    static constexpr int MaxKnownAddresses = 10000;
+
+    void setLimits(const Limits &limits);
+    // Counts a connection from `address`: its key, or 0, *why and nothing
+    // counted when a limit is reached.
+    quint64 add(const QString &address, QString *why);
+    void remove(quint64 key);
+    // The connection `key` carries the requests of `session`, which `user`
+    // is bound to (0: none, and the connection counts for no one): false,
+    // *why and nothing changed when the user, or the session, already has
+    // as many connections as one may. A user's connection makes its address
+    // known.
+    bool carry(quint64 key, const QString &session, qint64 user, QString *why);
     int total() const;
+    // Whether `address` had a good login within knownMs.
+    bool isKnown(const QString &address) const;
+
+    static QString UserRefusal(int perUser);
+    static QString SessionRefusal(int perSession);
 
 private:
+    struct Entry
+    {
+        QString address;
+        QString session;
+        qint64 user = 0;
+    };
+    bool knownLocked(const QString &address, qint64 now) const;
+    void remember(const QString &address, qint64 now);
+
     mutable QMutex m_mutex;
+    Limits m_limits;
     int m_total = 0;
-    int m_maxTotal = 0;
-    int m_maxPerAddress = 0;
+    quint64 m_nextKey = 1;
+    std::unordered_map<quint64, Entry> m_entries;
     QHash<QString, int> m_perAddress;
+    QHash<qint64, int> m_perUser;
+    QHash<QString, int> m_perSession;
+    QHash<QString, qint64> m_goodLogins; // address: when last seen logged in
 };
 
 class HttpSessionTable

@@ -57,6 +57,12 @@ bool Session::isLoggedIn() const
     return m_loggedIn;
 }
 
+qint64 Session::userId() const
+{
+    QMutexLocker lock(&m_userMutex);
+    return m_loggedIn ? m_user.id : 0;
+}
+
 SessionUser Session::user() const
 {
     QMutexLocker lock(&m_userMutex);
@@ -173,6 +179,34 @@ void Session::continueOn(QThreadPool &pool, std::function<void()> task, std::fun
         dropped();
 }
 
+Session::Wake Session::pauseTurn(QThreadPool &pool)
+{
+    {
+        QMutexLocker lock(&m_queueMutex);
+        m_pause = Pause::Asked;
+    }
+    return [self = shared_from_this(), on = &pool](std::function<void()> task, std::function<void()> dropped) {
+        bool start = false;
+        {
+            QMutexLocker lock(&self->m_queueMutex);
+            self->m_queue.push_front({std::move(task), std::move(dropped), on, true});
+            start = self->m_pause == Pause::Parked;
+            self->m_pause = Pause::None;
+        }
+        if (start)
+            on->start([self, on] { self->drain(on); });
+    };
+}
+
+bool Session::parkIfAsked()
+{
+    QMutexLocker lock(&m_queueMutex);
+    if (m_pause != Pause::Asked)
+        return false;
+    m_pause = Pause::Parked;
+    return true;
+}
+
 bool Session::isIdle()
 {
     QMutexLocker lock(&m_queueMutex);
@@ -190,6 +224,8 @@ bool Session::runHere(QThreadPool &pool, const std::function<void()> &task)
     }
     m_statements->abandoned.store(false);
     task();
+    if (parkIfAsked())
+        return true;
     if (m_delayedSend) { // as drain() does: resume() sends it and goes on with the queue
         m_scheduler(m_pendingDelayMs, [self = shared_from_this()] { self->resume(); });
         return true;
@@ -236,6 +272,8 @@ void Session::drain(QThreadPool *on)
             task.run();
         else if (task.dropped)
             task.dropped();
+        if (parkIfAsked())
+            return; // the wake goes on with the queue
         if (m_delayedSend) {
             // The answer waits; resume() sends it and goes on with the queue.
             const int ms = m_pendingDelayMs;

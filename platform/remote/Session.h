@@ -6,6 +6,8 @@
 // different sessions run in parallel.
 #pragma once
 
+#include "CallAdmission.h"
+
 #include <QMutex>
 #include <QString>
 #include <QVariantMap>
@@ -24,7 +26,6 @@ struct StatementSource;
 
 namespace remote {
 
-class CallAdmission;
 class ServerClassInfo;
 class ProviderRegistry;
 class ServerClass;
@@ -35,6 +36,8 @@ struct SessionUser
     qint64 id = 0;
     QString name;
     QVariantMap attributes; // rights, administrative flags: whatever the login binds
+    // Whose calls may take the places kept for administrators (CallAdmission).
+    bool administrator = false;
 };
 
 class Session : public std::enable_shared_from_this<Session>
@@ -56,6 +59,8 @@ public:
 
     bool isLoggedIn() const;
     SessionUser user() const;
+    // The bound user's id; 0 while none is bound.
+    qint64 userId() const;
     // Binds the session to a user; from then on every method may run.
     // Both give up the providers' rows waiting for fetch (read with the
     // rights of the user before). Session thread only.
@@ -102,6 +107,10 @@ public:
     // (nullptr: none, a session outside a server).
     const std::shared_ptr<CallAdmission> &admission() const { return m_admission; }
     void setAdmission(std::shared_ptr<CallAdmission> admission) { m_admission = std::move(admission); }
+    // The place the running call was given before it ran (nullptr: none
+    // was asked for it). Session thread only.
+    const CallAdmission::Ticket *callTicket() const { return m_callTicket; }
+    void setCallTicket(const CallAdmission::Ticket *ticket) { m_callTicket = ticket; }
 
     // Queues a task behind the session's earlier ones; the pool runs them one
     // at a time. A task that will not run (the session closed, or a call
@@ -113,6 +122,13 @@ public:
     // From the session's running task: `task` runs next, before the tasks
     // queued behind the running one, on `pool` (dropped as post's are).
     void continueOn(QThreadPool &pool, std::function<void()> task, std::function<void()> dropped = {});
+    // From the session's running task: once it returns, the session's turn
+    // waits, holding no thread, until the function answered is called (once,
+    // from any thread) with the task to run next on `pool`, before those
+    // queued (dropped as post's are). Called before the running task
+    // returns, it runs next on the same thread.
+    using Wake = std::function<void(std::function<void()> task, std::function<void()> dropped)>;
+    Wake pauseTurn(QThreadPool &pool);
     // Queues `task` behind the session's calls after `ms` milliseconds, when
     // the session has run a task of the server's pool and still lives then;
     // otherwise (a session outside a server) it never runs.
@@ -158,6 +174,8 @@ private:
     // Runs the queued tasks of `on` in order; hands the turn to another
     // pool when the next task is of that one.
     void drain(QThreadPool *on);
+    // After a task: whether it asked for a pause, which now holds the turn.
+    bool parkIfAsked();
     void resume();
 
     QString m_id;
@@ -167,6 +185,7 @@ private:
     std::unordered_map<const ServerClassInfo *, std::unique_ptr<ServerClass>> m_instances;
     std::unique_ptr<ProviderRegistry> m_providers;
     std::shared_ptr<CallAdmission> m_admission;
+    const CallAdmission::Ticket *m_callTicket = nullptr;
 
     mutable QMutex m_userMutex;
     SessionUser m_user;
@@ -180,6 +199,10 @@ private:
     QMutex m_queueMutex;
     std::deque<Task> m_queue;
     bool m_running = false;
+    // A pause the running task asked for (pauseTurn): not yet returned to
+    // drain; and waiting for its wake.
+    enum class Pause { None, Asked, Parked };
+    Pause m_pause = Pause::None;
     // Session thread: a delay a method asked for, and an answer waiting for it.
     int m_answerDelayMs = 0;
     int m_pendingDelayMs = 0;

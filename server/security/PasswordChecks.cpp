@@ -12,48 +12,78 @@ PasswordChecks &PasswordChecks::instance()
 }
 
 PasswordChecks::PasswordChecks(int places)
-    : m_places(std::max(1, places)), m_newPlaces(std::max(1, m_places - 1)), m_suspectPlaces(std::max(1, places / 2))
+    : m_places(std::max(1, places)), m_newPlaces(std::max(1, m_places - 1)), m_suspectPlaces(std::max(1, places / 2)),
+      m_namePlaces(m_places >= 4 ? m_places - 1 : m_places)
 {}
 
-bool PasswordChecks::enter(Standing standing)
+bool PasswordChecks::fits(Standing standing, const QString &name) const
 {
-    QMutexLocker lock(&m_mutex);
+    if (m_running >= m_places || m_byName.value(name) >= m_namePlaces)
+        return false;
     switch (standing) {
     case Standing::Known:
-        ++m_knownWaiting;
-        while (m_running >= m_places)
-            m_freed.wait(&m_mutex);
-        --m_knownWaiting;
-        break;
+        return true;
     case Standing::New:
-        if (m_newWaiting >= MaxNewWaitingPerPlace * m_places)
-            return false;
-        ++m_newWaiting;
-        // Behind every known login, and one place kept for those.
-        while (m_running >= m_places || m_knownWaiting > 0 || m_newRunning >= m_newPlaces)
-            m_freed.wait(&m_mutex);
-        --m_newWaiting;
-        ++m_newRunning;
-        break;
-    case Standing::Suspect:
-        if (m_suspectsWaiting >= m_places)
-            return false;
-        ++m_suspectsWaiting;
-        // Behind every other login, and on half the places at most.
-        while (m_running >= m_places || m_knownWaiting > 0 || m_newWaiting > 0 || m_suspectsRunning >= m_suspectPlaces)
-            m_freed.wait(&m_mutex);
-        --m_suspectsWaiting;
-        ++m_suspectsRunning;
-        break;
+        return m_newRunning < m_newPlaces; // one place kept for known logins
+    case Standing::Suspect: // behind every other login waiting
+        return m_suspectsRunning < m_suspectPlaces && waitingOf(Standing::Known) == 0 && waitingOf(Standing::New) == 0;
     }
+    return false;
+}
+
+const PasswordChecks::Waiting *PasswordChecks::next() const
+{
+    // The first rank with a login that fits goes; in it, the name running
+    // fewest checks, then the login waiting longest.
+    for (const Standing rank : {Standing::Known, Standing::New, Standing::Suspect}) {
+        const Waiting *best = nullptr;
+        for (const Waiting &w : m_waiting) {
+            if (w.standing != rank || !fits(w.standing, w.name))
+                continue;
+            if (!best || m_byName.value(w.name) < m_byName.value(best->name))
+                best = &w;
+        }
+        if (best)
+            return best;
+        // A waiting login of this rank held by its name's share lets the next rank go.
+    }
+    return nullptr;
+}
+
+int PasswordChecks::waitingOf(Standing standing) const
+{
+    return int(std::count_if(m_waiting.begin(), m_waiting.end(),
+                             [standing](const Waiting &w) { return w.standing == standing; }));
+}
+
+bool PasswordChecks::enter(Standing standing, const QString &name)
+{
+    QMutexLocker lock(&m_mutex);
+    if (standing == Standing::New && waitingOf(Standing::New) >= MaxNewWaitingPerPlace * m_places)
+        return false;
+    if (standing == Standing::Suspect && waitingOf(Standing::Suspect) >= m_places)
+        return false;
+    const auto me = m_waiting.insert(m_waiting.end(), {m_nextNumber++, standing, name});
+    while (next() != &*me)
+        m_freed.wait(&m_mutex);
+    m_waiting.erase(me);
     ++m_running;
+    ++m_byName[name];
+    if (standing == Standing::New)
+        ++m_newRunning;
+    if (standing == Standing::Suspect)
+        ++m_suspectsRunning;
+    m_freed.wakeAll(); // the next may take another free place
     return true;
 }
 
-void PasswordChecks::leave(Standing standing)
+void PasswordChecks::leave(Standing standing, const QString &name)
 {
     QMutexLocker lock(&m_mutex);
     --m_running;
+    const auto it = m_byName.find(name);
+    if (it != m_byName.end() && --it.value() <= 0)
+        m_byName.erase(it);
     if (standing == Standing::New)
         --m_newRunning;
     if (standing == Standing::Suspect)
@@ -67,25 +97,38 @@ int PasswordChecks::running() const
     return m_running;
 }
 
+int PasswordChecks::running(const QString &name) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_byName.value(name);
+}
+
 int PasswordChecks::suspectsWaiting() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_suspectsWaiting;
+    return waitingOf(Standing::Suspect);
 }
 
 int PasswordChecks::newWaiting() const
 {
     QMutexLocker lock(&m_mutex);
-    return m_newWaiting;
+    return waitingOf(Standing::New);
 }
 
-PasswordChecks::Turn::Turn(PasswordChecks &checks, Standing standing) : m_checks(checks), m_standing(standing)
+int PasswordChecks::knownWaiting() const
 {
-    m_taken = m_checks.enter(standing);
+    QMutexLocker lock(&m_mutex);
+    return waitingOf(Standing::Known);
+}
+
+PasswordChecks::Turn::Turn(PasswordChecks &checks, Standing standing, const QString &name)
+    : m_checks(checks), m_standing(standing), m_name(name)
+{
+    m_taken = m_checks.enter(standing, name);
 }
 
 PasswordChecks::Turn::~Turn()
 {
     if (m_taken)
-        m_checks.leave(m_standing);
+        m_checks.leave(m_standing, m_name);
 }

@@ -64,6 +64,8 @@ void BindValues(remote::SessionUser *user, int features, const UserPrivilegeList
 {
     user->attributes.insert(FeaturesKey, features);
     user->attributes.insert(RightsKey, QVariant::fromValue(rights));
+    // Who manages the accounts keeps places for his calls however busy the server is.
+    user->administrator = MayEditUsers(*user);
 }
 
 bool Bind(sql::SqlConnection &conn, remote::SessionUser *user, QString *error)

@@ -101,11 +101,14 @@ bool TUserSecurity::checkAccount(Call &call, const QString &name, const QString 
         return false;
     }
     // A login of a name from an address it logged in from takes the next
-    // place, one with failures waits behind every other; when too many of
+    // place, one with failures waits behind every other, and in each rank
+    // the name with the fewest checks running goes first; when too many of
     // its kind wait, it is refused unchecked as the budget refuses.
-    const PasswordChecks::Turn place(PasswordChecks::instance(), known     ? PasswordChecks::Standing::Known
-                                                                 : suspect ? PasswordChecks::Standing::Suspect
-                                                                           : PasswordChecks::Standing::New);
+    const PasswordChecks::Turn place(PasswordChecks::instance(),
+                                     known     ? PasswordChecks::Standing::Known
+                                     : suspect ? PasswordChecks::Standing::Suspect
+                                               : PasswordChecks::Standing::New,
+                                     LoginThrottle::key(name));
     if (!place.taken()) {
         LoginThrottle::instance().abandoned(check);
         m_errorMsg = suspect ? ThrottleText(LoginThrottle::Refusal::Budget, 1000)

@@ -542,6 +542,10 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     };
     o.maxConnections = number("Port", "MaxConnections", o.maxConnections);
     o.maxConnectionsPerAddress = number("Port", "MaxConnectionsPerAddress", o.maxConnectionsPerAddress);
+    o.maxConnectionsPerUser = number("Port", "MaxConnectionsPerUser", o.maxConnectionsPerUser);
+    o.maxConnectionsPerSession = number("Port", "MaxConnectionsPerSession", o.maxConnectionsPerSession);
+    o.reservedConnections = number("Port", "ReservedConnections", o.reservedConnections);
+    o.reservedPerAddress = number("Port", "ReservedPerAddress", o.reservedPerAddress);
     o.maxHttpSessions = number("Port", "MaxSessions", o.maxHttpSessions);
     o.loginIdleMs = number("Port", "LoginIdleSeconds", o.loginIdleMs, 1000);
     o.loginDeadlineMs = number("Port", "LoginDeadlineSeconds", o.loginDeadlineMs, 1000);
@@ -551,6 +555,9 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.writeLimitMs = number("Connection", "WriteCommandTimeout", o.writeLimitMs, 1000);
     o.maxClientCallsPerUser = number("Port", "MaxStatementsPerUser", o.maxClientCallsPerUser);
     o.maxClientCalls = number("Port", "MaxStatements", o.maxClientCalls);
+    o.clientCallsKeptForAdmin = number("Port", "StatementsKeptForAdmin", o.clientCallsKeptForAdmin);
+    o.clientCallsKeptForIdle = number("Port", "StatementsKeptForIdle", o.clientCallsKeptForIdle);
+    o.clientCallWaitMs = number("Port", "StatementWaitSeconds", o.clientCallWaitMs, 1000);
     constexpr qint64 MB = 1024 * 1024;
     o.maxUnsentBytes = number("Port", "MaxUnsentMB", int(o.maxUnsentBytes / MB)) * MB;
     o.maxLargeMessagesBytes = number("Port", "LargeMessagesMB", int(o.maxLargeMessagesBytes / MB)) * MB;

@@ -22,8 +22,11 @@ using remote::Transport;
 class BareClient
 {
 public:
-    BareClient(Transport transport, quint16 port) : m_transport(transport)
+    // Connects from `from` when given (a loopback address of its own).
+    BareClient(Transport transport, quint16 port, const QString &from = QString()) : m_transport(transport)
     {
+        if (!from.isEmpty())
+            m_socket.bind(QHostAddress(from));
         m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
         EXPECT_TRUE(m_socket.waitForConnected(5000)) << m_socket.errorString().toStdString();
     }
@@ -68,6 +71,22 @@ public:
     void readNothing() { m_socket.setReadBufferSize(1); }
     // The connection cut at once, nothing more read or sent.
     void kill() { m_socket.abort(); }
+    // The HTTP session's token, as the last answer gave it; and another
+    // session's, for the requests from now on.
+    const QByteArray &token() const { return m_token; }
+    void useToken(const QByteArray &token) { m_token = token; }
+    // Whether the server closed the connection within `timeoutMs`; what it
+    // sent before is dropped.
+    bool closedByServer(int timeoutMs = 10000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_socket.state() == QAbstractSocket::ConnectedState && clock.elapsed() < timeoutMs) {
+            m_socket.waitForReadyRead(100);
+            m_socket.readAll();
+        }
+        return m_socket.state() != QAbstractSocket::ConnectedState;
+    }
 
     // The answer of the request sent first of those not yet answered.
     QJsonObject answer()

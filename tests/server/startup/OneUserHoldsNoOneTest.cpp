@@ -1,10 +1,11 @@
-// One user's statements, answers and saves never hold the clinic: on the real
-// server over loopback, each attack a hostile client that knows SQLite makes
-// with the documented protocol runs while the administrator logs in again and
+// One user's statements, answers and saves never hold the clinic, nor do a
+// few accounts together or strangers with no account: on the real server
+// over loopback, each attack a hostile client that knows SQLite makes with
+// the documented protocol runs while the administrator logs in again and
 // again and saves a deposit again and again. Every login and every deposit is
 // answered (within generous bounds here; the strict figures are the bench's),
 // the attacker's call is refused or bounded with its reason, and nothing of
-// it is written.
+// it is written; other users' calls past a cap wait their turn and run.
 #include "support/BareClient.h"
 #include "support/DatabaseSnapshot.h"
 #include "support/SeededRightsServer.h"
@@ -15,6 +16,8 @@
 #include "domain/finance/MoneyBounds.h"
 #include "domain/finance/VoucherRequests.h"
 #include "platform/remote/CallAdmission.h"
+#include "platform/remote/FrameReader.h"
+#include "platform/remote/ServerTables.h"
 #include "platform/sql/ClientSql.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/TempSpace.h"
@@ -27,6 +30,7 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -51,7 +55,7 @@ constexpr int Attacker = 51; // no right at all: only his own grid layouts
 constexpr qint64 LoginBoundMs = 5000;
 constexpr qint64 DepositBoundMs = 5000;
 
-QString letters(const QString &text)
+QString letters(QStringView text)
 {
     return Vel::EncodeLetters(text).text;
 }
@@ -65,6 +69,25 @@ qint64 peakMemoryKb()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toLongLong();
     return 0;
+}
+
+// Saves a cash deposit of 10 on `c`'s session; empty when saved, else why not.
+QString saveDeposit(RemoteConnection &c)
+{
+    finance::VoucherSaveRequest request;
+    request.voucher.transType = finance::Deposit;
+    request.voucher.transDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
+    request.voucher.credits = Currency(10);
+    request.voucher.payMethod = finance::Cash;
+    const CallResult r =
+        c.call(QStringLiteral("TMoneyService.SaveVoucher"),
+               {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))});
+    finance::VoucherSaveAnswer answer;
+    QString error;
+    if (r.ok && finance::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer, &error)
+        && answer.ok())
+        return QString();
+    return QStringLiteral("not saved: ") + r.error + answer.message + error;
 }
 
 // The administrator logging in on a new connection and saving a deposit,
@@ -91,6 +114,14 @@ public:
         for (std::thread &t : m_threads)
             if (t.joinable())
                 t.join();
+    }
+    // Waits (a minute at most) until both have been served `rounds` more
+    // times: so they were while the attack stands.
+    void awaitRounds(int rounds)
+    {
+        const int logins = m_logins.load() + rounds, deposits = m_deposits.load() + rounds;
+        EXPECT_TRUE(
+            testsupport::waitFor([&] { return m_logins.load() >= logins && m_deposits.load() >= deposits; }, 60000));
     }
     // Checks and prints what the victims met since they began.
     void expectServed(const char *attack)
@@ -149,23 +180,12 @@ private:
         // Made on this thread: a connection is used on the thread that made it.
         const std::unique_ptr<RemoteConnection> saver = m_server.connect(QStringLiteral("Admin"));
         while (!m_stop) {
-            finance::VoucherSaveRequest request;
-            request.voucher.transType = finance::Deposit;
-            request.voucher.transDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
-            request.voucher.credits = Currency(10);
-            request.voucher.payMethod = finance::Cash;
             QElapsedTimer clock;
             clock.start();
-            const CallResult r = saver->call(
-                QStringLiteral("TMoneyService.SaveVoucher"),
-                {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))});
+            const QString why = saveDeposit(*saver);
             longest(m_longestDeposit, clock.elapsed());
-            finance::VoucherSaveAnswer answer;
-            QString error;
-            if (!r.ok
-                || !finance::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer, &error)
-                || !answer.ok())
-                failed("deposit: " + r.error.toStdString() + answer.message.toStdString() + error.toStdString());
+            if (!why.isEmpty())
+                failed("deposit: " + why.toStdString());
             ++m_deposits;
             QThread::msleep(200);
         }
@@ -188,15 +208,25 @@ protected:
         ASSERT_NO_FATAL_FAILURE(openDatabase());
         before = testsupport::DatabaseSnapshot(*db);
     }
-    // Starts the server with these limits; "attacker" is user 51, anyone else the administrator.
+    // Starts the server with these limits; "attacker" is user 51, "hog1" to
+    // "hog4" 52 to 55, "clerk" 56 (none with a right), anyone else the
+    // administrator.
     void start(remote::ServerOptions options = testsupport::TlsOptions())
     {
         options.allowPlain = true; // the bare clients speak plain
         QString error;
         const int admin = adminId;
         ASSERT_TRUE(server.start(
-            file, [admin](const QString &name) { return name == QLatin1String("attacker") ? Attacker : admin; }, &error,
-            options))
+            file,
+            [admin](const QString &name) {
+                static const QMap<QString, int> others{{QStringLiteral("hog1"), 52},
+                                                       {QStringLiteral("hog2"), 53},
+                                                       {QStringLiteral("hog3"), 54},
+                                                       {QStringLiteral("hog4"), 55},
+                                                       {QStringLiteral("clerk"), 56}};
+                return name == QLatin1String("attacker") ? Attacker : others.value(name, admin);
+            },
+            &error, options))
             << error.toStdString();
     }
     // The attacker's rows: none of his statements wrote any.
@@ -244,11 +274,13 @@ TEST_F(OneUserHoldsNoOne, AWriteWithALongConditionIsStoppedAtTheWriteLimit)
 }
 
 // Endless statements sent together count from their first instant: the
-// user's cap lets four run, the rest are refused at once in both languages.
-TEST_F(OneUserHoldsNoOne, EndlessStatementsSentTogetherMeetTheCapAtOnce)
+// user's cap lets four run, the rest wait for a place and, none freeing
+// within the wait, are refused in both languages.
+TEST_F(OneUserHoldsNoOne, EndlessStatementsSentTogetherMeetTheCapAfterTheirWait)
 {
     remote::ServerOptions options = testsupport::TlsOptions();
-    options.statementLimitMs = 4000; // the four admitted end soon
+    options.statementLimitMs = 8000; // the four admitted end, long after the others' wait
+    options.clientCallWaitMs = 1000;
     ASSERT_NO_FATAL_FAILURE(start(options));
     Victims victims(server);
     constexpr int Sent = 40;
@@ -533,3 +565,400 @@ TEST_F(OneUserHoldsNoOne, SortingStatementsStopAtTheirTemporarySpace)
 }
 
 } // namespace
+
+namespace {
+
+const QString Endless = QStringLiteral("Select Count(*) From (With Recursive n(i) As (Select 1 Union All "
+                                       "Select i + 1 From n) Select i From n)");
+
+// Asks the session of `c` for a provider's rows (the clinics' list); empty
+// when they came, else why not.
+QString openProvider(RemoteConnection &c)
+{
+    const CallResult set =
+        c.call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+               {Vel::EncodeLetters(u"Clinics").text,
+                Vel::EncodeUrlLetters(u"Select Item_id, Name_e From LClinic Order By Item_id"), QString()});
+    if (!set.ok || !set.result.toBool())
+        return QStringLiteral("SetProviderSQLEncr: ") + set.error;
+    QJsonObject answer;
+    QString error;
+    if (!c.request(QJsonObject{{"provider", "Clinics"}, {"op", "open"}}, &answer, &error))
+        return error;
+    if (!answer.value(QLatin1String("ok")).toBool())
+        return answer.value(QLatin1String("error")).toString();
+    return answer.value(QLatin1String("packet")).toObject().value(QLatin1String("rows")).toArray().isEmpty()
+               ? QStringLiteral("no rows")
+               : QString();
+}
+
+// A count and a look-up of `c`'s session; empty when both answered, else why not.
+QString countAndLookUp(RemoteConnection &c)
+{
+    const CallResult count = c.call(QStringLiteral("TMethodAdmin.DCount"), {letters(u"LClinic"), QString()});
+    if (!count.ok || count.result.toInt() <= 0)
+        return QStringLiteral("DCount: ") + count.error;
+    const CallResult lookUp = c.call(QStringLiteral("TMethodAdmin.DLookup"),
+                                     {letters(u"LClinic"), letters(u"Name_e"), letters(u"Item_id > 0")});
+    if (!lookUp.ok || lookUp.result.toString().isEmpty())
+        return QStringLiteral("DLookup: ") + lookUp.error;
+    return QString();
+}
+
+} // namespace
+
+// Four accounts, each filling its places with endless statements from five
+// sessions, share the places kept for no one and wait for more: another
+// clerk's count, look-up and provider open, and the administrator's, are
+// served at once (none waits long enough to be refused, the hogs' running
+// until long after it).
+TEST_F(OneUserHoldsNoOne, FourAccountsEndlessStatementsRefuseNoOtherUsersCall)
+{
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.statementLimitMs = 60000;
+    options.clientCallWaitMs = 20000; // a call of another user that waited would be refused long after
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    Victims victims(server);
+    std::vector<std::unique_ptr<BareClient>> hogs;
+    for (int hog = 1; hog <= 4; ++hog)
+        for (int i = 0; i < 5; ++i) {
+            hogs.push_back(std::make_unique<BareClient>(Transport::Tcp, server.server().tcpPort()));
+            ASSERT_TRUE(hogs.back()->login(QStringLiteral("hog%1").arg(hog))) << hog;
+        }
+    for (auto &h : hogs)
+        h->send(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(Endless)});
+    // Every hog's call has its place or waits for one: the shared places are all taken.
+    ASSERT_TRUE(testsupport::waitFor(
+        [&] { return server.server().clientCallsRunning() + server.server().clientCallsWaiting() == 20; }, 20000));
+    EXPECT_GE(server.server().clientCallsRunning(), 10);
+    EXPECT_GT(server.server().clientCallsWaiting(), 0);
+
+    std::atomic<int> served{0};
+    std::vector<std::thread> others;
+    for (const char *user : {"clerk", "Admin"})
+        others.emplace_back([&, user] {
+            const std::unique_ptr<RemoteConnection> c = server.connect(QString::fromLatin1(user), 30000);
+            for (int round = 0; round < 3; ++round) {
+                const QString calls = countAndLookUp(*c), open = openProvider(*c);
+                EXPECT_TRUE(calls.isEmpty()) << user << ": " << calls.toStdString();
+                EXPECT_TRUE(open.isEmpty()) << user << ": " << open.toStdString();
+                served += calls.isEmpty() && open.isEmpty() ? 1 : 0;
+            }
+        });
+    for (auto &t : others)
+        t.join();
+    EXPECT_EQ(served.load(), 6);
+    victims.awaitRounds(2);
+    for (auto &h : hogs)
+        h->kill();
+    victims.expectServed("four accounts' endless statements");
+}
+
+// A call past its user's cap waits for a place and runs as soon as one
+// frees (here: one of the four running ends as its client goes); one that
+// waits past the wait is refused with the cap's text, in both languages.
+TEST_F(OneUserHoldsNoOne, ACallPastTheCapWaitsForAPlaceThenRunsOrIsRefused)
+{
+    for (const bool placeFrees : {true, false}) {
+        SCOPED_TRACE(placeFrees ? "a place frees" : "none frees");
+        remote::ServerOptions options = testsupport::TlsOptions();
+        options.clientCallWaitMs = placeFrees ? 60000 : 1500;
+        ASSERT_NO_FATAL_FAILURE(start(options));
+        Victims victims(server);
+        std::vector<std::unique_ptr<BareClient>> running;
+        for (int i = 0; i < 4; ++i) {
+            running.push_back(std::make_unique<BareClient>(Transport::Tcp, server.server().tcpPort()));
+            ASSERT_TRUE(running.back()->login(QStringLiteral("attacker")));
+            running.back()->send(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(Endless)});
+        }
+        ASSERT_TRUE(testsupport::waitFor([&] { return server.server().clientCallsRunning() == 4; }, 20000));
+        BareClient fifth(placeFrees ? Transport::Http : Transport::Tcp,
+                         placeFrees ? server.server().httpPort() : server.server().tcpPort());
+        ASSERT_TRUE(fifth.login(QStringLiteral("attacker")));
+        fifth.send(QStringLiteral("TMethodAdmin.DLookup"),
+                   {letters(u"LClinic"), letters(u"Name_e"), letters(u"Item_id > 0")});
+        if (placeFrees) {
+            ASSERT_TRUE(testsupport::waitFor([&] { return server.server().clientCallsWaiting() == 1; }, 20000));
+            running.front()->kill(); // its session ends, its statement stops, its place frees
+        }
+        const QJsonObject answer = fifth.answer();
+        if (placeFrees) {
+            EXPECT_TRUE(answer.value(QLatin1String("ok")).toBool()) << QJsonDocument(answer).toJson().toStdString();
+            EXPECT_FALSE(
+                answer.value(QLatin1String("result")).toObject().value(QLatin1String("text")).toString().isEmpty());
+        } else {
+            EXPECT_EQ(answer.value(QLatin1String("error")).toString(), CallAdmission::UserRefusal(4));
+            EXPECT_EQ(server.server().clientCallsWaiting(), 0);
+        }
+        victims.awaitRounds(2);
+        for (auto &r : running)
+            r->kill();
+        victims.expectServed(placeFrees ? "a call waiting for a place" : "a call refused after its wait");
+        server.stop();
+    }
+}
+
+// A shared login on eight workstations works as eight logins: eight clients
+// of one user saving deposits and opening a list that takes a while, all at
+// once and again and again, are all served; none is refused for the user's
+// cap, the calls past it waiting their turn.
+TEST_F(OneUserHoldsNoOne, EightWorkstationsOfOneUserAreAllServed)
+{
+    ASSERT_NO_FATAL_FAILURE(grant(56, QStringLiteral("Voucher_Deposit"), 15));
+    ASSERT_NO_FATAL_FAILURE(start());
+    constexpr int Workstations = 8;
+    std::latch ready(Workstations);
+    std::atomic<int> opened{0}, saved{0};
+    std::mutex mutex;
+    QStringList failures;
+    std::vector<std::thread> threads;
+    for (int w = 0; w < Workstations; ++w)
+        threads.emplace_back([&] {
+            const std::unique_ptr<RemoteConnection> c = server.connect(QStringLiteral("clerk"), 60000);
+            // Slow enough (a few tenths of a second) that the eight opens overlap.
+            const CallResult set = c->call(
+                QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+                {Vel::EncodeLetters(u"Invoices").text,
+                 Vel::EncodeUrlLetters(u"Select c.Item_id, (Select Count(*) From (With Recursive n(i) As (Select 1 "
+                                       u"Union All Select i + 1 From n Where i < 300000) Select i From n)) As Lines "
+                                       u"From LClinic c Limit 3"),
+                 QString()});
+            ready.arrive_and_wait();
+            for (int round = 0; round < 5 && set.result.toBool(); ++round) {
+                QJsonObject answer;
+                QString error;
+                if (c->request(QJsonObject{{"provider", "Invoices"}, {"op", "open"}}, &answer, &error)
+                    && answer.value(QLatin1String("ok")).toBool())
+                    ++opened;
+                else {
+                    std::lock_guard lock(mutex);
+                    failures << error + answer.value(QLatin1String("error")).toString();
+                }
+                const QString deposit = saveDeposit(*c);
+                if (deposit.isEmpty())
+                    ++saved;
+                else {
+                    std::lock_guard lock(mutex);
+                    failures << deposit;
+                }
+            }
+        });
+    for (auto &t : threads)
+        t.join();
+    EXPECT_EQ(opened.load(), Workstations * 5);
+    EXPECT_EQ(saved.load(), Workstations * 5);
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+}
+
+namespace {
+
+// A client of no user on a connection of its own, from a loopback address
+// of its choice: it asks the version, as anyone may, and notices the server
+// closing on it (reading any refusal sent unasked) without a test failure.
+class Stranger
+{
+public:
+    Stranger(Transport transport, quint16 port, const QString &from = QString()) : m_transport(transport)
+    {
+        if (!from.isEmpty())
+            m_socket.bind(QHostAddress(from));
+        m_socket.connectToHost(QStringLiteral("127.0.0.1"), port);
+        m_socket.waitForConnected(5000);
+    }
+    // Asks for the version; whether the answer came before the connection closed.
+    bool askVersion()
+    {
+        const QByteArray body = R"({"id":1,"call":"TMethodAdmin.GetVersion","params":[]})";
+        m_socket.write(m_transport == Transport::Tcp
+                           ? frameMessage(body)
+                           : "POST /halvoran HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                             "Content-Length: "
+                                 + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        m_socket.waitForBytesWritten(5000);
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 20000 && open()) {
+            m_in += m_socket.readAll();
+            if (m_in.contains("\"ok\":true")) {
+                m_in.clear();
+                return true;
+            }
+            m_socket.waitForReadyRead(50);
+        }
+        return false;
+    }
+    // Whether the server closed the connection within `timeoutMs`; what it
+    // sent before is kept in said().
+    bool closedByServer(int timeoutMs)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        do {
+            m_socket.waitForReadyRead(20);
+            m_in += m_socket.readAll();
+        } while (open() && clock.elapsed() < timeoutMs);
+        return !open();
+    }
+    QString said() const { return QString::fromUtf8(m_in); }
+
+private:
+    bool open() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
+
+    Transport m_transport;
+    QTcpSocket m_socket;
+    QByteArray m_in;
+};
+
+quint16 portOf(const testsupport::RightsBoundServer &server, Transport transport)
+{
+    return transport == Transport::Tcp ? server.server().tcpPort() : server.server().httpPort();
+}
+
+// A new connection of a stranger from `from`: nullptr when the server
+// refused it (its refusal read into *said); no one else connects meanwhile.
+std::unique_ptr<Stranger> connectStranger(const remote::RemoteServer &server, const QString &from, QString *said)
+{
+    const int before = server.connectionCount();
+    auto c = std::make_unique<Stranger>(Transport::Tcp, server.tcpPort(), from);
+    bool refused = false;
+    EXPECT_TRUE(testsupport::waitFor(
+        [&] { return server.connectionCount() > before || (refused = c->closedByServer(10)); }, 20000));
+    if (!refused)
+        return c;
+    *said = c->said();
+    return nullptr;
+}
+
+} // namespace
+
+// A connection no user is logged in on is closed at the login deadline
+// however often it calls (anonymous calls keep nothing), over either
+// transport, while a connection carrying a logged-in session and calling
+// as often stays.
+TEST_F(OneUserHoldsNoOne, AnonymousConnectionsAreClosedAtTheLoginDeadlineWhateverTheySend)
+{
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.loginDeadlineMs = 1500;
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    Victims victims(server);
+    for (const Transport transport : {Transport::Tcp, Transport::Http}) {
+        SCOPED_TRACE(transport == Transport::Tcp ? "TCP" : "HTTP");
+        QElapsedTimer clock;
+        clock.start();
+        Stranger anonymous(transport, portOf(server, transport));
+        BareClient user(transport, portOf(server, transport));
+        ASSERT_TRUE(user.login(QStringLiteral("attacker")));
+        int answered = 0;
+        // Both ask every tenth of a second, up to long past the deadline.
+        while (!anonymous.closedByServer(100) && clock.elapsed() < 4 * options.loginDeadlineMs + 20000) {
+            answered += anonymous.askVersion() ? 1 : 0;
+            user.send(QStringLiteral("TMethodAdmin.GetVersion"), {});
+            ASSERT_TRUE(user.answer().value(QLatin1String("ok")).toBool()) << "the logged-in connection is served";
+        }
+        EXPECT_TRUE(anonymous.closedByServer(0)) << "the anonymous connection was closed";
+        EXPECT_GE(clock.elapsed(), options.loginDeadlineMs) << "not before its deadline";
+        EXPECT_GT(answered, 3) << "it was served until then";
+        EXPECT_FALSE(user.closedByServer(500));
+    }
+    victims.expectServed("anonymous connections calling");
+}
+
+// Strangers filling every place anyone takes keep no known workstation out:
+// the places kept for addresses where a user logged in take the
+// administrator's logins, while another stranger is refused; a known
+// address holding its share of them takes no more.
+TEST_F(OneUserHoldsNoOne, AKnownWorkstationLogsInWhileStrangersHoldEveryOtherPlace)
+{
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.maxConnections = 40;
+    options.maxConnectionsPerAddress = 10;
+    options.reservedConnections = 10;
+    options.reservedPerAddress = 4;
+    options.loginDeadlineMs = 120000; // the strangers stay for the test
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    // The administrator logged in from this address: a known workstation.
+    const std::unique_ptr<RemoteConnection> admin = server.connect(QStringLiteral("Admin"));
+    ASSERT_EQ(server.server().connectionCount(), 1);
+    std::vector<std::unique_ptr<Stranger>> strangers;
+    int refused = 0;
+    for (int a = 2; a <= 5; ++a)
+        for (int i = 0; i < 10; ++i) {
+            QString said;
+            if (auto c = connectStranger(server.server(), QStringLiteral("127.0.0.%1").arg(a), &said)) {
+                strangers.push_back(std::move(c));
+                continue;
+            }
+            EXPECT_TRUE(said.contains(QLatin1String("The server is busy"))) << said.toStdString();
+            ++refused;
+        }
+    EXPECT_EQ(strangers.size(), size_t(options.maxConnections - options.reservedConnections - 1));
+    EXPECT_EQ(refused, 11) << "the kept places are no stranger's";
+    for (auto &s : strangers)
+        EXPECT_TRUE(s->askVersion());
+    Victims victims(server); // the administrator logs in again and again, a cashier saves
+    Stranger another(Transport::Tcp, server.server().tcpPort(), QStringLiteral("127.0.0.9"));
+    EXPECT_TRUE(another.closedByServer(20000));
+    EXPECT_TRUE(another.said().contains(QLatin1String("The server is busy"))) << another.said().toStdString();
+    victims.awaitRounds(3);
+    victims.expectServed("strangers holding every other place");
+    // The victims' connections went: his address holds one, and takes three more of the kept places.
+    ASSERT_TRUE(testsupport::waitFor([&] { return server.server().connectionCount() == 30; }, 20000));
+    std::vector<std::unique_ptr<Stranger>> more;
+    QString said;
+    for (int i = 0; i < 5; ++i)
+        if (auto c = connectStranger(server.server(), QStringLiteral("127.0.0.1"), &said))
+            more.push_back(std::move(c));
+    EXPECT_EQ(more.size(), 3u);
+}
+
+// One user's token on many connections, and his logins on many, hold no
+// more than a session's and a user's share of connections: one more is
+// refused with the reason, in both languages, and closed.
+TEST_F(OneUserHoldsNoOne, OneUsersTokenAndLoginsHoldNoMoreThanTheirConnections)
+{
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.maxConnectionsPerSession = 3;
+    options.maxConnectionsPerUser = 5;
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    Victims victims(server);
+    BareClient first(Transport::Http, server.server().httpPort());
+    ASSERT_TRUE(first.login(QStringLiteral("attacker")));
+    // His token on more connections: two more carry it, the next are refused.
+    std::vector<std::unique_ptr<BareClient>> borrowed;
+    std::vector<QString> refusals;
+    for (int i = 0; i < 4; ++i) {
+        borrowed.push_back(std::make_unique<BareClient>(Transport::Http, server.server().httpPort()));
+        borrowed.back()->useToken(first.token());
+        borrowed.back()->send(QStringLiteral("TMethodAdmin.GetVersion"), {});
+        const QJsonObject answer = borrowed.back()->answer();
+        if (!answer.value(QLatin1String("ok")).toBool()) {
+            refusals.push_back(answer.value(QLatin1String("error")).toString());
+            EXPECT_TRUE(borrowed.back()->closedByServer());
+        }
+    }
+    ASSERT_EQ(refusals.size(), 2u);
+    EXPECT_EQ(refusals[0], ConnectionCounter::SessionRefusal(3));
+    EXPECT_TRUE(refusals[0].contains(QStringLiteral("الجلسة")));
+    // Logins of his on other connections: two more make his five, the next is refused and closed.
+    std::vector<std::unique_ptr<BareClient>> logins;
+    int in = 0;
+    for (int i = 0; i < 3; ++i) {
+        const Transport transport = i % 2 == 0 ? Transport::Tcp : Transport::Http;
+        logins.push_back(std::make_unique<BareClient>(transport, portOf(server, transport)));
+        logins.back()->send(QStringLiteral("TUserSecurity.Login_User"),
+                            {Vel::EncodeUrlLetters(QStringLiteral("attacker")), Vel::EncodeUrlLetters(u"pw")});
+        const QJsonObject answer = logins.back()->answer();
+        if (answer.value(QLatin1String("result")).toObject().value(QLatin1String("bool")).toBool()) {
+            ++in;
+            continue;
+        }
+        EXPECT_EQ(answer.value(QLatin1String("error")).toString(), ConnectionCounter::UserRefusal(5));
+        EXPECT_TRUE(logins.back()->closedByServer());
+    }
+    EXPECT_EQ(in, 2);
+    // Another user logs in as ever.
+    const std::unique_ptr<RemoteConnection> clerk = server.connect(QStringLiteral("clerk"));
+    EXPECT_TRUE(clerk->call(QStringLiteral("TMethodAdmin.GetVersion")).ok);
+    victims.awaitRounds(2);
+    victims.expectServed("one user's connections");
+}

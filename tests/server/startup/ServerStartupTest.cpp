@@ -706,6 +706,16 @@ TEST_F(Startup, TheConnectionLimitsComeFromTheSettingsAndABadValueKeepsItsDefaul
         {"Port", "MaxSessions", "12", &remote::ServerOptions::maxHttpSessions, 12},
         {"Port", "PartsIdleSeconds", "5", &remote::ServerOptions::providerIdleMs, 5000},
         {"Connection", "CommandTimeout", "600", &remote::ServerOptions::statementLimitMs, 600000},
+        {"Port", "MaxConnectionsPerUser", "20", &remote::ServerOptions::maxConnectionsPerUser, 20},
+        {"Port", "MaxConnectionsPerSession", "x", &remote::ServerOptions::maxConnectionsPerSession, -1},
+        {"Port", "MaxConnectionsPerSession", "2", &remote::ServerOptions::maxConnectionsPerSession, 2},
+        {"Port", "ReservedConnections", "50", &remote::ServerOptions::reservedConnections, 50},
+        {"Port", "ReservedPerAddress", "3", &remote::ServerOptions::reservedPerAddress, 3},
+        {"Port", "StatementWaitSeconds", "2", &remote::ServerOptions::clientCallWaitMs, 2000},
+        {"Port", "StatementWaitSeconds", "0", &remote::ServerOptions::clientCallWaitMs, 0},
+        {"Port", "StatementWaitSeconds", "-1", &remote::ServerOptions::clientCallWaitMs, -1},
+        {"Port", "StatementsKeptForAdmin", "1", &remote::ServerOptions::clientCallsKeptForAdmin, 1},
+        {"Port", "StatementsKeptForIdle", "3", &remote::ServerOptions::clientCallsKeptForIdle, 3},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(std::string(c.key) + "=" + c.value);

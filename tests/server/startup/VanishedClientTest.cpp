@@ -45,6 +45,7 @@ protected:
             db->execute(QStringLiteral("Insert Into LClinic (Item_id, Name_a, Name_e) Values (990, 'ع', 'C')")).ok);
         remote::ServerOptions options = testsupport::TlsOptions();
         options.allowPlain = true; // the bare client speaks plain
+        options.clientCallWaitMs = 1000; // a call past the cap waits that long, then is refused
         ASSERT_TRUE(server.start(
             file, [admin](const QString &) { return admin; }, &error, options))
             << error.toStdString();
@@ -97,9 +98,9 @@ TEST_P(VanishedClient, ItsLongWriteIsStoppedAndAnotherUsersSaveGoesThrough)
 }
 
 // One user's endless statements from many sessions hold no more than a few
-// of the server's threads: past four running, the user's next is refused at
-// once, while logins and small calls are served; and the sessions, once cut,
-// leave nothing running.
+// of the server's threads: past four running, the user's next waits and is
+// refused, while logins and small calls are served; and the sessions, once
+// cut, leave nothing running.
 TEST_P(VanishedClient, AUsersEndlessStatementsLeaveLoginsServed)
 {
     const QString endless = QStringLiteral("Select Count(*) From (With Recursive n(i) As (Select 1 Union All "
@@ -112,14 +113,14 @@ TEST_P(VanishedClient, AUsersEndlessStatementsLeaveLoginsServed)
     }
     QThread::msleep(1500);
 
-    QElapsedTimer clock;
-    clock.start();
     BareClient seventh(GetParam(), port());
     ASSERT_TRUE(seventh.login());
     const QJsonObject refused = seventh.call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(endless)});
     EXPECT_FALSE(refused.value(QLatin1String("ok")).toBool());
     EXPECT_TRUE(refused.value(QLatin1String("error")).toString().contains(QLatin1String("statements running")))
         << QJsonDocument(refused).toJson().toStdString();
+    QElapsedTimer clock;
+    clock.start();
     const std::unique_ptr<RemoteConnection> other = server.connect(QStringLiteral("Admin"));
     EXPECT_TRUE(other->call(QStringLiteral("TMethodAdmin.GetVersion")).ok);
     EXPECT_LT(clock.elapsed(), 1000) << "a login and two small calls";
