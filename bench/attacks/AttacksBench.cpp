@@ -18,6 +18,18 @@
 //     files, each sent again as soon as it is answered;
 //  6. wrong passwords for "Admin" from 200 addresses (127.0.0.2 to
 //     127.0.0.201, bound as the connections' source), three a connection;
+// 30. 1,000 keep-alive TLS connections to the HTTP port from 10 addresses,
+//     100 each, each asking the version every 15 s (opened again a second
+//     after the server closes or refuses one); 31. the same with one
+//     no-rights user's token on all of them (both while the administrator
+//     also logs in over HTTP once a second); 32. four no-rights accounts,
+//     five sessions each, sending endless statements again and again;
+//     33. one user's four counts of about two seconds again and again, and
+//     his fifth call, a quick look-up, twice a second (which must be served
+//     every time); 34. 40 threads logging in correctly as one no-rights user
+//     from an address he logged in from; 30 to 33 while a clerk (no
+//     administrative right) counts, looks up and opens a provider once a
+//     second, each served after waiting at most the queue's time;
 //
 // then 96 logins at once after the program is killed (SIGKILL) and started
 // again. The attacker ("attacker") has no right at all.
@@ -35,6 +47,7 @@
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_attacks [seconds per attack]
 // (default 12).
+#include "CrowdAttacks.h"
 #include "bench/ProgramHome.h"
 #include "bench/BenchServer.h"
 #include "domain/billing/InvoiceRequests.h"
@@ -82,6 +95,9 @@ constexpr qint64 DepositTargetMs = 2000;
 constexpr qint64 MemoryTargetKb = 1024 * 1024;
 constexpr qint64 TempTargetBytes = qint64(512) * 1024 * 1024;
 constexpr qint64 RestartTargetMs = 5000;
+// A clerk's count, look-up and provider open: served after waiting at most
+// the queue's time (5 s), and the calls themselves.
+constexpr qint64 ClerkTargetMs = 7000;
 constexpr qint64 MiB = 1024 * 1024;
 int AttackMs = 12000;
 
@@ -165,9 +181,26 @@ public:
             if (!bench::Run(*db, users[0]) || !bench::Run(*db, users[1], {PasswordHash::make(QStringLiteral("pw"))})
                 || !bench::Run(*db, users[2], {PasswordHash::make(QStringLiteral("pw"))}))
                 return false;
+            // The four accounts of the crowd's attacks and a clerk, none with an administrative right.
+            const QStringList more{QStringLiteral("hog1"), QStringLiteral("hog2"), QStringLiteral("hog3"),
+                                   QStringLiteral("hog4"), QStringLiteral("Clerk")};
+            for (int i = 0; i < more.size(); ++i)
+                if (!bench::Run(*db,
+                                QStringLiteral("Insert Into secUsers (User_id, Parent_id, User_name, User_pass, "
+                                               "Features) Values (?, 9050, ?, ?, 0)"),
+                                {9060 + i, more[i], PasswordHash::make(QStringLiteral("pw"))}))
+                    return false;
         }
         if (!bench::PrepareProgramHome(m_home.path(), true, &m_port, &m_fingerprint, &error))
             return fail(error);
+        // HTTP beside TCP, for the attacks on it.
+        QTcpServer probe;
+        probe.listen(QHostAddress::LocalHost, 0);
+        m_httpPort = probe.serverPort();
+        probe.close();
+        if (!IniFile(m_home.filePath(QStringLiteral("HalvoranSvr.ini")))
+                 .writeText(QStringLiteral("Port"), QStringLiteral("HTTP"), QString::number(m_httpPort)))
+            return fail(QStringLiteral("settings"));
         m_temp = QFile::encodeName(m_tempDir.path());
         return true;
     }
@@ -216,6 +249,7 @@ public:
         return s;
     }
     int port() const { return m_port; }
+    int httpPort() const { return m_httpPort; }
     qint64 pid() const { return m_process.processId(); }
     const QByteArray &tempFolder() const { return m_temp; }
     const QString &file() const { return m_file; }
@@ -227,6 +261,7 @@ private:
     QString m_file;
     QString m_fingerprint;
     int m_port = 0;
+    int m_httpPort = 0;
     QProcess m_process;
 };
 
@@ -602,6 +637,92 @@ QString LargestSave(int *changes)
     return body(n);
 }
 
+// Runs one attack of the crowd's (CrowdAttacks.h) while the Watch and the
+// victims `victims` add measure; false when a target was missed.
+bool RunCrowdAttack(const Program &program, const QString &what, std::vector<crowdattacks::Victim::Kind> victims,
+                    const std::function<void(const crowdattacks::Answer &)> &attack)
+{
+    Answers answers;
+    Watch watch(program);
+    const crowdattacks::Program target{program.settings(), program.httpPort()};
+    std::vector<std::unique_ptr<crowdattacks::Victim>> more;
+    for (const auto kind : victims)
+        more.push_back(std::make_unique<crowdattacks::Victim>(target, kind));
+    attack([&answers](const QString &text) { answers.add(text); });
+    bool met = watch.report(qPrintable(what), answers);
+    // The attacker's connections closed: the program lets them go before the next attack.
+    QThread::msleep(3000);
+    for (size_t i = 0; i < more.size(); ++i)
+        met = more[i]->report(victims[i] == crowdattacks::Victim::Kind::HttpLogins ? LoginTargetMs : ClerkTargetMs)
+              && met;
+    return met;
+}
+
+// Strangers and a few accounts together (30 to 34).
+bool RunCrowdAttacks(const Program &program)
+{
+    using Kind = crowdattacks::Victim::Kind;
+    const crowdattacks::Program target{program.settings(), program.httpPort()};
+    bool met = true;
+    if (Chosen(30))
+        met = RunCrowdAttack(program,
+                             QStringLiteral("30. 1,000 keep-alive TLS connections from 10 addresses, each asking the "
+                                            "version every 15 s"),
+                             {Kind::HttpLogins, Kind::ClerksCalls},
+                             [&](const crowdattacks::Answer &answer) {
+                                 crowdattacks::ConnectionFlood(target, QByteArray(), AttackMs, answer);
+                             })
+              && met;
+    if (Chosen(31)) {
+        const QByteArray token = crowdattacks::AttackerToken(target);
+        met = RunCrowdAttack(program,
+                             QStringLiteral("31. the same with one no-rights user's token on all 1,000 (%1)")
+                                 .arg(token.isEmpty() ? QStringLiteral("NO TOKEN") : QStringLiteral("token taken")),
+                             {Kind::HttpLogins, Kind::ClerksCalls},
+                             [&](const crowdattacks::Answer &answer) {
+                                 crowdattacks::ConnectionFlood(target, token, AttackMs, answer);
+                             })
+              && met && !token.isEmpty();
+    }
+    if (Chosen(32))
+        met = RunCrowdAttack(program,
+                             QStringLiteral("32. four no-rights accounts, five sessions each, endless statements"),
+                             {Kind::ClerksCalls},
+                             [&](const crowdattacks::Answer &answer) {
+                                 crowdattacks::FourAccountsEndless(target, AttackMs, answer);
+                             })
+              && met;
+    if (Chosen(33)) {
+        Answers fifth;
+        bool refused = false;
+        met =
+            RunCrowdAttack(program, QStringLiteral("33. one user's four counts of about two seconds and a fifth call"),
+                           {Kind::ClerksCalls},
+                           [&](const crowdattacks::Answer &answer) {
+                               crowdattacks::FiveCallsOfOneUser(target, AttackMs, [&](const QString &text) {
+                                   refused = refused || !text.contains(QLatin1String(": ok"));
+                                   answer(text);
+                               });
+                           })
+            && met;
+        std::printf("    the fifth call served every time (%s)\n", verdict(!refused));
+        met = met && !refused;
+    }
+    if (Chosen(34)) {
+        std::atomic<int> logins{0};
+        met = RunCrowdAttack(program,
+                             QStringLiteral("34. 40 threads logging in correctly as one no-rights user from his "
+                                            "address"),
+                             {},
+                             [&](const crowdattacks::Answer &answer) {
+                                 crowdattacks::OneNamesLoginFlood(target, AttackMs, answer, &logins);
+                             })
+              && met;
+        std::printf("    the flood's logins taken: %d\n", logins.load());
+    }
+    return met;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -739,6 +860,7 @@ int main(int argc, char **argv)
             QStringLiteral("6. wrong passwords from 200 addresses (%1 guesses answered)").arg(guesses.load());
         met = watch.report(qPrintable(what), answers) && met;
     }
+    met = RunCrowdAttacks(program) && met;
     const QString writtenAfter = Written(program);
     const bool untouched = writtenAfter == writtenBefore;
     std::printf("the attacker's grid rows / invoices / invoice lines: %s before, %s after (%s)\n",
