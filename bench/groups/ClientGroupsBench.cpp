@@ -1,7 +1,7 @@
 // Groups of clients, one after another, against one run of the real program
 // (HalvoranSvr, offscreen, its settings at their defaults but for the caps of
-// statements at once, lifted: the clients are all "Admin") over TLS on
-// loopback: the memory a group leaves behind. Each of the 96 clients of a
+// a user's and an address's connections and of statements at once, lifted:
+// the clients are all "Admin" on one address) over TLS on loopback: the memory a group leaves behind. Each of the 96 clients of a
 // group connects, logs in as "Admin" (its password checked as at a site;
 // a login the server asks to try again is tried again a second later), and
 // for the group's time saves cash invoices and, after each save, reads back
@@ -143,14 +143,16 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%s\n", qPrintable(error));
         return 1;
     }
-    // The clients are of one user: his cap of statements at once, and the
-    // server's, are lifted (a site's 96 clients are many users).
+    // The clients are of one user on one address: the caps of a user's
+    // connections and statements at once, the server's, and an address's
+    // connections are lifted (a site's 96 clients are many users).
     IniFile ini(QDir(home.path()).filePath(QStringLiteral("HalvoranSvr.ini")));
-    if (!ini.writeText(QStringLiteral("Port"), QStringLiteral("MaxStatementsPerUser"), QStringLiteral("0"))
-        || !ini.writeText(QStringLiteral("Port"), QStringLiteral("MaxStatements"), QStringLiteral("0"))) {
-        std::fprintf(stderr, "settings\n");
-        return 1;
-    }
+    for (const char *cap :
+         {"MaxStatementsPerUser", "MaxStatements", "MaxConnectionsPerUser", "MaxConnectionsPerAddress"})
+        if (!ini.writeText(QStringLiteral("Port"), QString::fromLatin1(cap), QStringLiteral("0"))) {
+            std::fprintf(stderr, "settings\n");
+            return 1;
+        }
     {
         auto db = sql::SqlConnection::open(QDir(home.path()).filePath(QStringLiteral("Data/Clinic.db")), &error);
         if (!db || !bench::PrepareInvoiceRows(*db, Patients)) {
