@@ -1,0 +1,74 @@
+#include "ProcessHeap.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <malloc.h>
+#include <mutex>
+#include <thread>
+
+namespace ProcessHeap {
+
+namespace {
+
+// The thread that trims, once asked and a moment has passed: what the
+// asking call still held (its request, its answer on their way out) is gone
+// by then, whatever order its parts were freed in.
+class Trimmer
+{
+public:
+    void ask()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_asked = true;
+        }
+        m_wake.notify_one();
+    }
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_asked; });
+            // Asks that come meanwhile are served by this trim.
+            m_wake.wait_for(lock, TrimDelay, [] { return false; });
+            m_asked = false;
+            lock.unlock();
+            malloc_trim(0);
+            lock.lock();
+        }
+    }
+
+private:
+    static constexpr std::chrono::milliseconds TrimDelay{200};
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_asked = false;
+};
+
+Trimmer &trimmer()
+{
+    // Never destroyed: its thread lives as long as the process.
+    static Trimmer *const t = [] {
+        auto *made = new Trimmer;
+        std::thread([made] { made->run(); }).detach();
+        return made;
+    }();
+    return *t;
+}
+
+} // namespace
+
+void Configure()
+{
+    // A fixed threshold also stops the library from moving it (and the
+    // trimming threshold with it) as buffers are freed.
+    mallopt(M_MMAP_THRESHOLD, int(MappedFromBytes));
+}
+
+void GiveBackFree()
+{
+    trimmer().ask();
+}
+
+} // namespace ProcessHeap
