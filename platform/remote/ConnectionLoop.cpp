@@ -9,6 +9,7 @@
 #include "Session.h"
 #include "ThreadPriority.h"
 #include "TlsStream.h"
+#include "platform/base/CallMemory.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -55,6 +56,45 @@ bool readRequest(const QByteArray &message, QJsonObject *request)
         return false;
     *request = doc.object();
     return true;
+}
+
+// What parsing a large message takes, counted against its user's calls'
+// memory (CallMemory) before it is parsed: per byte, the parsed document's
+// copy and its texts as the call reads them (two bytes a character); per
+// object or array in it, what the parsed document keeps for one (a provider
+// save of 300,000 changes, a 45 MB message, was parsed into 600 MB).
+constexpr qint64 ParseBytesPerByte = 3;
+constexpr qint64 ParseBytesPerContainer = 1024;
+
+qint64 parseCost(const QByteArray &message)
+{
+    qint64 containers = 0; // outside texts: a text's braces make nothing
+    bool inText = false, escaped = false;
+    for (const char ch : message) {
+        if (inText) {
+            if (escaped)
+                escaped = false;
+            else if (ch == '\\')
+                escaped = true;
+            else if (ch == '"')
+                inText = false;
+        } else if (ch == '"') {
+            inText = true;
+        } else {
+            containers += ch == '{' || ch == '[';
+        }
+    }
+    return message.size() * ParseBytesPerByte + containers * ParseBytesPerContainer;
+}
+
+// The parse of a large message, counted for the session's user; nullptr
+// and *why when there is no room for it.
+std::shared_ptr<CallMemory::Claim> claimParse(const Session &session, const QByteArray &message, QString *why)
+{
+    auto claim = std::make_shared<CallMemory::Claim>(session.isLoggedIn() ? session.user().id : 0);
+    if (!claim->take(parseCost(message), why))
+        return nullptr;
+    return claim;
 }
 
 // A call of a client's statements on `pool` (the statements' threads, at
@@ -221,6 +261,7 @@ struct ConnectionLoop::Connection
     qint64 received = 0;
     qint64 paceFromMs = -1;
     qint64 paceFromBytes = 0;
+    qint64 shareSinceMs = 0; // when the share was taken
     qint64 openedMs = 0;
     qint64 lastByteMs = 0;
     bool closing = false; // closes once the answers waiting have left
@@ -468,13 +509,14 @@ void ConnectionLoop::retryHeld()
         resume(id);
 }
 
-bool ConnectionLoop::roomFor(Connection &c, qint64 bytes)
+bool ConnectionLoop::roomFor(Connection &c, qint64 bytes, qint64 user)
 {
     if (c.share || !m_context.messages || !MessageBudget::isLarge(bytes))
         return true;
-    c.share = m_context.messages->take(bytes);
+    c.share = m_context.messages->take(bytes, user);
     c.held = !c.share;
     c.paceFromMs = -1; // judged from when it is read (process())
+    c.shareSinceMs = steadyNowMs();
     return !c.held;
 }
 
@@ -531,7 +573,7 @@ ConnectionLoop::Parsed ConnectionLoop::processFrames(Connection &c)
         const qint64 max = in ? o.maxMessageBytes : qMin(o.maxLoginMessageBytes, o.maxMessageBytes);
         c.frames.setMaxMessageBytes(max);
         const qint64 coming = c.frames.nextLength();
-        if (coming > 0 && coming <= max && !roomFor(c, coming))
+        if (coming > 0 && coming <= max && !roomFor(c, coming, in ? c.session->user().id : 0))
             return Parsed::Held;
         QByteArray message;
         switch (c.frames.next(&message)) {
@@ -607,12 +649,22 @@ void ConnectionLoop::dispatchFrame(Connection &c, const QByteArray &message,
     session->post(
         pool,
         [answer, shared, message, size, share = std::move(share), session, statements, &pool, nice, dropped]() mutable {
+            QString why;
+            const std::shared_ptr<CallMemory::Claim> parse = claimParse(*session, message, &why);
+            if (!parse) {
+                const bool sent = shared->send({frameMessage(refusalText(QJsonValue::Null, why))});
+                shared->requestDone(size, !sent);
+                return;
+            }
             QJsonObject request;
             if (!readRequest(message, &request)) {
                 shared->requestDone(size, true);
                 return;
             }
-            if (!continueAsStatements(statements, pool, nice, *session, request, answer, dropped, share))
+            auto keep =
+                std::make_shared<std::pair<std::shared_ptr<MessageBudget::Share>, std::shared_ptr<CallMemory::Claim>>>(
+                    share, parse);
+            if (!continueAsStatements(statements, pool, nice, *session, request, answer, dropped, keep))
                 answer(request);
         },
         dropped);
@@ -669,7 +721,7 @@ ConnectionLoop::Parsed ConnectionLoop::processHttp(Connection &c)
                 answerHere(c, httpErrorAnswer(status, refusal, true), true);
                 return Parsed::Closing;
             }
-            if (!roomFor(c, r.contentLength))
+            if (!roomFor(c, r.contentLength, token.isEmpty() ? 0 : m_context.httpSessions->userIdOf(token)))
                 return Parsed::Held;
             c.http.bodyAllowed();
             if (r.expectContinue)
@@ -778,6 +830,14 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
         pool,
         [answer, body = body, shared, s, table, token, keepAlive, size, malformed, statements, &pool, nice,
          dropped]() mutable {
+            QString why;
+            const std::shared_ptr<CallMemory::Claim> parse = claimParse(*s, body, &why);
+            if (!parse) {
+                table->release(token, false);
+                const bool sent = shared->send({httpErrorAnswer(503, why, !keepAlive)});
+                shared->requestDone(size, !sent || !keepAlive);
+                return;
+            }
             QJsonObject request;
             const bool read = readRequest(std::exchange(body, QByteArray()), &request);
             if (!read) {
@@ -786,7 +846,7 @@ void ConnectionLoop::dispatchHttp(Connection &c, const QByteArray &body, const Q
                 shared->requestDone(size, !sent || !keepAlive);
                 return;
             }
-            if (!continueAsStatements(statements, pool, nice, *s, request, answer, dropped))
+            if (!continueAsStatements(statements, pool, nice, *s, request, answer, dropped, parse))
                 answer(request);
         },
         dropped);
@@ -875,6 +935,13 @@ void ConnectionLoop::sweep()
             stalled.push_back(id);
             continue;
         }
+        // A large message not whole in its time (ServerOptions::largeMessageWholeBytesPerSecond).
+        if (c.share && o.largeMessageWholeBytesPerSecond > 0
+            && now - c.shareSinceMs
+                   > qMax(0, o.largeMessageWindowMs) + c.share->bytes() * 1000 / o.largeMessageWholeBytesPerSecond) {
+            slow.push_back(id);
+            continue;
+        }
         // A large message coming slower than it must (see ServerOptions::largeMessageMinBytesPerSecond).
         const qint64 rate = o.largeMessageMinBytesPerSecond;
         if (c.share && rate > 0 && o.largeMessageWindowMs > 0 && c.paceFromMs >= 0
@@ -916,9 +983,14 @@ void ConnectionLoop::sweep()
 void ConnectionLoop::refuseSlowMessage(Connection &c)
 {
     c.share.reset(); // its room goes to the messages waiting for it now
-    const QString why = QStringLiteral("Message too slow: a message above %1 KiB must come at %2 KiB a second at least")
-                            .arg(MessageBudget::LargeMessageBytes / 1024)
-                            .arg(qMax<qint64>(1, m_context.options.largeMessageMinBytesPerSecond / 1024));
+    const ServerOptions &o = m_context.options;
+    const QString why =
+        QStringLiteral("Message too slow: a message above %1 KiB must come at %2 KiB a second at least, and whole "
+                       "within %3 seconds and a second for each %4 KiB of it")
+            .arg(MessageBudget::LargeMessageBytes / 1024)
+            .arg(qMax<qint64>(1, o.largeMessageMinBytesPerSecond / 1024))
+            .arg(o.largeMessageWindowMs / 1000)
+            .arg(qMax<qint64>(1, o.largeMessageWholeBytesPerSecond / 1024));
     if (c.protocol == WireProtocol::Http) {
         answerHere(c, httpErrorAnswer(408, why, true), true);
         return;

@@ -20,7 +20,10 @@
 //   is no room, nothing more is read from its connection (it is woken when
 //   another message gives its bytes back); while it is read with its share,
 //   it must come at largeMessageMinBytesPerSecond over each
-//   largeMessageWindowMs, else it is refused and its connection closed;
+//   largeMessageWindowMs, and whole within largeMessageWindowMs and its
+//   length at largeMessageWholeBytesPerSecond, else it is refused and its
+//   connection closed; one user's messages hold at most
+//   maxUserLargeMessagesBytes of the budget;
 // - while the answers waiting on all connections together pass
 //   maxUnsentBytes, the connections whose peers have taken nothing of theirs
 //   for a second are closed, those holding most first, until they no longer
@@ -131,8 +134,9 @@ private:
     // Goes on with the connections whose next message waits for room.
     void retryHeld();
     // Whether the connection's next message, of `bytes`, may be read: it is
-    // small, or it has its share of the budget (taken now if need be).
-    bool roomFor(Connection &c, qint64 bytes);
+    // small, or it has its share of the budget (taken now if need be, for
+    // `user`, whose messages hold at most a share of it).
+    bool roomFor(Connection &c, qint64 bytes, qint64 user);
     void process(Connection &c);
     Parsed processFrames(Connection &c);
     Parsed processHttp(Connection &c);

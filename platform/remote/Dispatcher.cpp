@@ -9,6 +9,7 @@
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "Session.h"
+#include "platform/base/CallMemory.h"
 #include "platform/base/LogUser.h"
 #include "platform/sql/SqlConnection.h"
 
@@ -70,6 +71,40 @@ private:
     const CallAdmission::Ticket *m_ticket = nullptr;
     CallAdmission::Ticket m_own;
 };
+
+// What a client's text argument takes per character while the method
+// decodes it (its letters, then its URL form): counted before it runs; the
+// statement made of it counts again when it runs (sql::SqlConnection).
+constexpr qint64 DecodeBytesPerChar = 8;
+// What an answer's value takes per byte of it while the answer is written
+// (the JSON value, its text, the framed message).
+constexpr qint64 AnswerCopies = 3;
+
+// What one change of a provider's save takes while it is read and written
+// (its values as the change log holds them, its statement, its result).
+constexpr qint64 ChangeBytes = 2048;
+
+qint64 textChars(const QVariantList &args)
+{
+    qint64 chars = 0;
+    for (const QVariant &v : args)
+        if (v.typeId() == QMetaType::QString)
+            chars += v.toString().size();
+    return chars;
+}
+
+// The bytes a result's value holds, about (a text's or bytes' length).
+qint64 valueBytes(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return 2 * qint64(v.toString().size());
+    case QMetaType::QByteArray:
+        return v.toByteArray().size();
+    default:
+        return 0;
+    }
+}
 
 int lastInParam(const MethodInfo &m)
 {
@@ -168,6 +203,8 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
         if (!place->refusal().isEmpty())
             return failure(id, place->refusal());
     }
+    if (method->statements == Statements::Client && !CallMemory::take(textChars(args) * DecodeBytesPerChar, &error))
+        return failure(id, error);
     Call call(session, std::move(args));
     const Session::StatementsScope statements(session, method->statements == Statements::Own);
     const LogUserScope logUser(session.isLoggedIn() ? session.user().name : QString());
@@ -177,6 +214,12 @@ QJsonObject handleCall(Session &session, const QJsonValue &id, const QString &fu
     if (call.failed())
         return failure(id, call.error());
 
+    qint64 answerBytes = valueBytes(call.result());
+    for (int i = 0; i < method->params.size(); ++i)
+        if (method->params[i].mode != ParamMode::In)
+            answerBytes += valueBytes(call.args().at(i));
+    if (!CallMemory::take(answerBytes * AnswerCopies, &error))
+        return failure(id, error);
     QJsonObject answer = success(id);
     if (method->result != ValueType::None) {
         QVariant result = call.result();
@@ -271,6 +314,12 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
                 big->writer = std::make_unique<PacketTextWriter>(big->head, big->headroom, providers.partBytes());
                 ok = fetch ? providers.fetch(name, *big->writer, &big->packet, &big->more, &error)
                            : providers.open(name, *big->writer, &big->packet, &big->more, &error);
+                if (ok && !big->writer->refusal().isEmpty()) {
+                    // Stopped for want of memory: no part, and nothing left for a fetch.
+                    providers.dropWaiting(name);
+                    error = big->writer->refusal();
+                    ok = false;
+                }
                 big->has = ok;
             } else if (fetch) {
                 DataPacket packet;
@@ -290,7 +339,8 @@ QJsonObject handleProvider(Session &session, const QJsonValue &id, const QString
             } else if (op == QLatin1String("applyUpdates")) {
                 ChangeLog log;
                 ApplyResult result;
-                ok = changeLogFromJson(request.value(QLatin1String("changes")).toArray(), &log, &error)
+                const QJsonArray changes = request.value(QLatin1String("changes")).toArray();
+                ok = CallMemory::take(changes.size() * ChangeBytes, &error) && changeLogFromJson(changes, &log, &error)
                      && session.providers().applyUpdates(name, log, request.value(QLatin1String("maxErrors")).toInt(0),
                                                          &result, &error);
                 if (ok)
@@ -426,6 +476,10 @@ void runWhenAdmitted(Session &session, QThreadPool &pool, const QJsonObject &req
 
 QByteArray answerRequest(Session &session, const QJsonObject &request, int headroom, bool *succeeded)
 {
+    // What the call makes counts against the memory of its user's calls;
+    // given back once its answer is written.
+    CallMemory::Claim claim(session.isLoggedIn() ? session.user().id : 0);
+    const CallMemory::Scope memory(&claim);
     PacketAnswer big;
     big.headroom = headroom;
     const QJsonObject answer = handle(session, request, &big);

@@ -7,13 +7,17 @@
 // read from until another message gives its bytes back; its peer waits, its
 // other calls and every other connection go on, and small messages (logins,
 // small calls) never wait for it. So a few connections sending the largest
-// messages at once hold no more memory than the budget allows. A message
-// that comes slower than its least pace is refused and gives its share
+// messages at once hold no more memory than the budget allows. One user's
+// messages hold at most his share of it (a message of a user holding none
+// always passes that share), so that his connections together never keep
+// another user's large message waiting. A message that comes slower than its
+// least pace, or not whole within its time, is refused and gives its share
 // back (ConnectionLoop), so no peer holds room for long by trickling.
 #pragma once
 
 #include <QMutex>
 #include <QtGlobal>
+#include <QHash>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -32,37 +36,46 @@ public:
     class Share
     {
     public:
-        Share(std::shared_ptr<MessageBudget> budget, qint64 bytes) : m_budget(std::move(budget)), m_bytes(bytes) {}
-        ~Share() { m_budget->give(m_bytes); }
+        Share(std::shared_ptr<MessageBudget> budget, qint64 bytes, qint64 user)
+            : m_budget(std::move(budget)), m_bytes(bytes), m_user(user)
+        {}
+        ~Share() { m_budget->give(m_bytes, m_user); }
         Share(const Share &) = delete;
         Share &operator=(const Share &) = delete;
+        qint64 bytes() const { return m_bytes; }
 
     private:
         std::shared_ptr<MessageBudget> m_budget;
         qint64 m_bytes;
+        qint64 m_user;
     };
 
-    // At most `maxBytes` held at once; 0: no bound (the bytes are still counted).
-    explicit MessageBudget(qint64 maxBytes) : m_max(maxBytes) {}
+    // At most `maxBytes` held at once, and `maxUserBytes` by the messages of
+    // one user; 0: no bound (the bytes are still counted).
+    explicit MessageBudget(qint64 maxBytes, qint64 maxUserBytes = 0) : m_max(maxBytes), m_maxUser(maxUserBytes) {}
     MessageBudget(const MessageBudget &) = delete;
     MessageBudget &operator=(const MessageBudget &) = delete;
 
-    // The share of a message of `bytes`; none when it is not large, or when
-    // it would take the bytes held past the bound (nothing is taken then).
-    // A message alone always has room, whatever its size.
-    std::shared_ptr<Share> take(qint64 bytes);
+    // The share of a message of `bytes` of `user` (0: none); none when it
+    // is not large, or when it would take the bytes held past the bound, or
+    // the user's past his (nothing is taken then). A message alone always has
+    // room, whatever its size, and so has a user's first.
+    std::shared_ptr<Share> take(qint64 bytes, qint64 user = 0);
     // Whether a message of `bytes` is counted.
     static bool isLarge(qint64 bytes) { return bytes > LargeMessageBytes; }
     qint64 held() const;
+    qint64 heldBy(qint64 user) const;
     // Runs `wake` (on the thread giving bytes back) whenever bytes go back.
     void onRoom(std::function<void()> wake);
 
 private:
-    void give(qint64 bytes);
+    void give(qint64 bytes, qint64 user);
 
     const qint64 m_max;
+    const qint64 m_maxUser;
     mutable QMutex m_mutex;
     qint64 m_held = 0;
+    QHash<qint64, qint64> m_byUser;
     std::vector<std::function<void()>> m_wakers;
 };
 

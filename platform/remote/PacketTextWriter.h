@@ -2,7 +2,9 @@
 // from the statement into the packet's JSON, numbers and texts from SQLite's
 // own values, with no row of values made between (the server's path for
 // opens of many rows). The text is the one packetAnswerText gives for the
-// same answer and rows.
+// same answer and rows. The text counts against the call's memory
+// (CallMemory) as it grows; with no room the writer is full at once, and
+// refusal() says why.
 #pragma once
 
 #include "DataPacket.h"
@@ -36,6 +38,9 @@ public:
     bool started() const { return m_started; }
     // The whole answer's text; only once, after started().
     QByteArray finish();
+    // Why the rows stopped before the last when the call's memory
+    // (CallMemory) had no room for more of the text; empty when it had.
+    const QString &refusal() const { return m_refusal; }
 
 private:
     std::unique_ptr<TextOut> m_out;
@@ -43,6 +48,8 @@ private:
     bool m_started = false;
     bool m_firstRow = true;
     qint64 m_partBytes = 0;
+    qint64 m_counted = 0; // bytes of the text counted in the call's memory
+    QString m_refusal;
 };
 
 } // namespace remote

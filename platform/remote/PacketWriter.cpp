@@ -8,6 +8,7 @@
 // a text's UTF-8 bytes copied as they are kept.
 #include "PacketTextWriter.h"
 
+#include "platform/base/CallMemory.h"
 #include "platform/base/Currency.h"
 #include "platform/base/WallClock.h"
 
@@ -42,6 +43,7 @@ public:
     }
     void advance(char *to) { m_at = to; }
     qsizetype size() const { return m_at - m_buffer.constData(); }
+    qsizetype capacity() const { return m_buffer.size(); }
 
     void put(char c)
     {
@@ -534,7 +536,7 @@ PacketColumn packetColumnOf(const sql::SqlColumn &c)
 }
 
 PacketTextWriter::PacketTextWriter(QByteArrayView answer, int headroom, qint64 partBytes)
-    : m_out(std::make_unique<TextOut>(64 * 1024)), m_partBytes(partBytes)
+    : m_out(std::make_unique<TextOut>(64 * 1024)), m_partBytes(partBytes), m_counted(m_out->capacity())
 {
     putAnswerHead(*m_out, answer, headroom);
 }
@@ -568,11 +570,17 @@ void PacketTextWriter::row(const sql::SqlRow &row)
         putStatementCell(out, row, i, m_kinds[i]);
     }
     out.put(']');
+    // The text counts against the call's memory as it grows: twice, the
+    // buffer growing into a new one and the framed answer made of it.
+    if (m_refusal.isEmpty() && out.capacity() > m_counted) {
+        if (CallMemory::take(2 * (out.capacity() - m_counted), &m_refusal))
+            m_counted = out.capacity();
+    }
 }
 
 bool PacketTextWriter::full() const
 {
-    return m_partBytes > 0 && m_out->size() >= m_partBytes;
+    return (m_partBytes > 0 && m_out->size() >= m_partBytes) || !m_refusal.isEmpty();
 }
 
 QByteArray PacketTextWriter::finish()

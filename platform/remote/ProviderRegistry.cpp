@@ -64,10 +64,24 @@ ProviderRegistry::ProviderRegistry(Session &session) : m_session(session) {}
 
 ProviderRegistry::~ProviderRegistry() = default;
 
-void ProviderRegistry::setParts(qint64 partBytes, int idleMs)
+void ProviderRegistry::setParts(qint64 partBytes, int idleMs, int tempIdleMs)
 {
     m_partBytes = qMax<qint64>(0, partBytes);
     m_idleMs = qMax(0, idleMs);
+    m_tempIdleMs = qMax(0, tempIdleMs);
+}
+
+bool ProviderRegistry::holdsTemporaryFiles() const
+{
+    const sql::SqlConnection *db = m_session.openDatabase();
+    return db && db->temporaryBytes() > 0;
+}
+
+int ProviderRegistry::idleLimitMs() const
+{
+    if (m_tempIdleMs > 0 && holdsTemporaryFiles())
+        return m_idleMs > 0 ? qMin(m_idleMs, m_tempIdleMs) : m_tempIdleMs;
+    return m_idleMs;
 }
 
 void ProviderRegistry::setSql(const QString &name, const QString &sqlText)
@@ -184,7 +198,7 @@ bool ProviderRegistry::keepWaiting(Provider &p, std::unique_ptr<Waiting> waiting
         return false;
     waiting->lastAskedMs = nowMs();
     p.waiting = std::move(waiting);
-    bookIdleLook(m_idleMs);
+    bookIdleLook(idleLimitMs());
     if (m_onRowsKept)
         m_onRowsKept();
     return true;
@@ -192,7 +206,7 @@ bool ProviderRegistry::keepWaiting(Provider &p, std::unique_ptr<Waiting> waiting
 
 void ProviderRegistry::bookIdleLook(int ms)
 {
-    if (m_idleMs > 0)
+    if (ms > 0)
         m_session.runLater(ms, [](Session &s) { s.providers().dropIdleWaiting(); });
 }
 
@@ -257,14 +271,21 @@ void ProviderRegistry::dropIdleWaiting()
 {
     const qint64 now = nowMs();
     qint64 soonest = -1;
+    // Rows whose statements hold temporary files (a sort's) keep them only
+    // for the shorter time: those files count in every user's space.
+    const int limit = idleLimitMs();
+    const bool temporary = limit != m_idleMs;
     for (auto &[key, p] : m_providers) {
         if (!p.waiting)
             continue;
-        const qint64 left = m_idleMs - (now - p.waiting->lastAskedMs);
+        const qint64 left = limit - (now - p.waiting->lastAskedMs);
         if (left <= 0) {
             p.waiting.reset();
-            p.givenUp = QStringLiteral("its rows were given up: no fetch came for them within %1 seconds")
-                            .arg(m_idleMs / 1000.0);
+            p.givenUp = temporary ? QStringLiteral("its rows were given up, with the temporary files their statement "
+                                                   "held: no fetch came for them within %1 seconds: open it again")
+                                        .arg(limit / 1000.0)
+                                  : QStringLiteral("its rows were given up: no fetch came for them within %1 seconds")
+                                        .arg(m_idleMs / 1000.0);
         } else if (soonest < 0 || left < soonest) {
             soonest = left;
         }

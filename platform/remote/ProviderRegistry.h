@@ -11,7 +11,8 @@
 // at most one such set of rows; they are given up when the session asks the
 // provider anything else, when its user changes, when a write on the session's
 // connection needs the database, when no fetch comes for the idle limit (the
-// server's own timer sees to it, whether the session asks anything or not),
+// server's own timer sees to it, whether the session asks anything or not;
+// a shorter limit holds while their statements keep temporary files),
 // and when the server asks (the database's log grew past its limit while they
 // waited). A fetch after rows were given up by the limit or the server says so.
 #pragma once
@@ -47,8 +48,9 @@ public:
 
     // The text an answer's rows may reach before the rest wait for fetch (the
     // row that passes it still goes; 0: every open answers all its rows), and
-    // how long waiting rows are kept with no fetch.
-    void setParts(qint64 partBytes, int idleMs);
+    // how long waiting rows are kept with no fetch; while the session's
+    // statements hold temporary files, only `tempIdleMs` (0: as long).
+    void setParts(qint64 partBytes, int idleMs, int tempIdleMs = 0);
     qint64 partBytes() const { return m_partBytes; }
 
     // Puts the provider `name` in service (created when new; names compare
@@ -137,6 +139,11 @@ private:
     void holdRest(Provider &p, DataPacket *packet, qsizetype from);
     bool keepWaiting(Provider &p, std::unique_ptr<Waiting> waiting);
     void bookIdleLook(int ms);
+    // Whether statements of the session's connection hold temporary files
+    // (after its call: those of the rows waiting).
+    bool holdsTemporaryFiles() const;
+    // How long waiting rows are kept with no fetch, as things stand.
+    int idleLimitMs() const;
 
     Session &m_session;
     std::map<QString, Provider> m_providers; // keyed by lower-case name
@@ -145,6 +152,7 @@ private:
     std::function<void()> m_onRowsKept;
     qint64 m_partBytes = 0;
     int m_idleMs = 0;
+    int m_tempIdleMs = 0;
 };
 
 } // namespace remote

@@ -6,6 +6,8 @@
 #include "ProviderRegistry.h"
 #include "ServerClass.h"
 #include "ServerTables.h"
+#include "platform/base/CallMemory.h"
+#include "platform/base/ProcessHeap.h"
 #include "platform/sql/SqlConnection.h"
 
 #include <QJsonDocument>
@@ -138,7 +140,7 @@ public:
     {
         auto session = std::make_shared<Session>(*classes, database,
                                                  [this](int ms, std::function<void()> f) { later(ms, std::move(f)); });
-        session->providers().setParts(options.providerPartBytes, options.providerIdleMs);
+        session->providers().setParts(options.providerPartBytes, options.providerIdleMs, options.providerTempIdleMs);
         session->setAdmission(admission);
         std::weak_ptr<Session> weak = session;
         session->providers().setRowsKeptNotice([this, weak] { keepsRows(weak); });
@@ -344,7 +346,9 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     stop();
     ServerOptions options = given;
     fitToDescriptors(&options);
-    sql::TempSpace::setLimits(options.tempStatementBytes, options.tempTotalBytes);
+    sql::TempSpace::setLimits(options.tempStatementBytes, options.tempTotalBytes, options.tempUserBytes);
+    CallMemory::setLimits(options.callMemoryBytes, options.callMemoryUserBytes);
+    ProcessHeap::Configure();
     if (options.tls) {
         // TLS writes to a peer that went away must fail, not end the process.
         struct sigaction current
@@ -388,7 +392,8 @@ bool RemoteServer::start(const ServerOptions &given, QString *error)
     loopContext.tcpSessions = &c->tcpCount;
     loopContext.requestsDone = &c->requestsDone;
     loopContext.unsentBytes = std::make_shared<std::atomic<qint64>>(0);
-    loopContext.messages = c->messages = std::make_shared<MessageBudget>(options.maxLargeMessagesBytes);
+    loopContext.messages = c->messages =
+        std::make_shared<MessageBudget>(options.maxLargeMessagesBytes, options.maxUserLargeMessagesBytes);
     const int loops = options.ioThreads > 0 ? options.ioThreads : qMax(1, QThread::idealThreadCount() / 2);
     for (int i = 0; i < loops; ++i)
         c->loops.push_back(std::make_unique<ConnectionLoop>(loopContext));

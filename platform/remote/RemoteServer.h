@@ -32,6 +32,7 @@
 
 #include "FrameReader.h"
 #include "Session.h"
+#include "platform/base/CallMemory.h"
 #include "platform/sql/TempSpace.h"
 
 #include <QHostAddress>
@@ -113,6 +114,9 @@ struct ServerOptions
     // not read from until others end; a message alone always passes. 0: no
     // bound.
     qint64 maxLargeMessagesBytes = 128 * 1024 * 1024;
+    // ... of one user (his first message always passes it): his connections
+    // together leave the rest to the others. 0: no bound.
+    qint64 maxUserLargeMessagesBytes = 64 * 1024 * 1024;
     // A message holding its share of that budget must come at this many
     // bytes a second at least, judged over each largeMessageWindowMs of its
     // reading (a message whole within one window passes whatever its pace):
@@ -121,6 +125,11 @@ struct ServerOptions
     // 0: no bound.
     qint64 largeMessageMinBytesPerSecond = 16 * 1024;
     int largeMessageWindowMs = 30 * 1000;
+    // ... and it must come whole within largeMessageWindowMs and the time
+    // its length takes at this many bytes a second, from when it took its
+    // share: a peer keeping the least pace holds the share no longer than
+    // its size asks. 0: no bound.
+    qint64 largeMessageWholeBytesPerSecond = 64 * 1024;
     // A statement of a session that runs longer is stopped with an error; 0: no limit.
     int statementLimitMs = 60 * 1000;
     // A client's statement that runs while its connection has held the
@@ -131,6 +140,13 @@ struct ServerOptions
     // (sql::TempSpace; the process's bounds, put in force at start); 0: none.
     qint64 tempStatementBytes = sql::TempSpace::DefaultPerStatementBytes;
     qint64 tempTotalBytes = sql::TempSpace::DefaultTotalBytes;
+    // ... and of one user's statements at once.
+    qint64 tempUserBytes = sql::TempSpace::DefaultPerUserBytes;
+    // The memory calls take for their copies of what clients send and are
+    // sent (CallMemory; the process's bounds, put in force at start), of
+    // all calls and of one user's; 0: none.
+    qint64 callMemoryBytes = CallMemory::DefaultTotalBytes;
+    qint64 callMemoryUserBytes = CallMemory::DefaultUserBytes;
     // Calls that run a client's SQL at once, of one user and in all, counted
     // from their first instant (CallAdmission; 0: no cap); of the total,
     // places kept for administrators' calls and for a user's first call, the
@@ -147,6 +163,9 @@ struct ServerOptions
     // rows no fetch asks for within providerIdleMs are given up.
     qint64 providerPartBytes = 8 * 1024 * 1024;
     int providerIdleMs = 60 * 1000;
+    // ... or within this while their statements hold temporary files (a
+    // sort's), which count in the temporary space of all; 0: as long.
+    int providerTempIdleMs = 10 * 1000;
     // The calls that run a client's SQL (those CallAdmission counts) run on
     // threads of their own at this nice value (Linux's scheduling priority
     // of a thread: higher is lower; 0 to 19), so that when the processors

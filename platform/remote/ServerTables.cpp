@@ -178,6 +178,13 @@ bool HttpSessionTable::isLoggedIn(const QString &token) const
     return it != m_sessions.end() && it->second.session->isLoggedIn();
 }
 
+qint64 HttpSessionTable::userIdOf(const QString &token) const
+{
+    QMutexLocker lock(&m_mutex);
+    const auto it = m_sessions.find(token);
+    return it != m_sessions.end() && it->second.session->isLoggedIn() ? it->second.session->user().id : 0;
+}
+
 HttpSessionTable::Map::iterator HttpSessionTable::oldestIdle(const std::function<bool(const Entry &)> &pick)
 {
     auto oldest = m_sessions.end();

@@ -88,6 +88,8 @@ public:
     std::shared_ptr<Session> acquire(const QString &token);
     // Whether `token` names a session a user is bound to.
     bool isLoggedIn(const QString &token) const;
+    // The id of the user the session of `token` is bound to; 0 when none.
+    qint64 userIdOf(const QString &token) const;
     // A new session from `make` for a request from `address`, marked busy
     // until release(). When the address holds as many sessions as one may,
     // its own session idle longest (one without a user first) makes room;

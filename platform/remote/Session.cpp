@@ -72,6 +72,7 @@ SessionUser Session::user() const
 void Session::bindUser(const SessionUser &user)
 {
     m_providers->dropAllWaiting();
+    m_statements->user = user.id;
     QMutexLocker lock(&m_userMutex);
     m_user = user;
     m_loggedIn = true;
@@ -81,6 +82,7 @@ void Session::bindUser(const SessionUser &user)
 void Session::unbindUser()
 {
     m_providers->dropAllWaiting();
+    m_statements->user = 0;
     QMutexLocker lock(&m_userMutex);
     m_user = SessionUser();
     m_loggedIn = false;

@@ -12,6 +12,7 @@
 #include "SqlRowSink.h"
 #include "SqlValues.h"
 #include "TempSpace.h"
+#include "platform/base/CallMemory.h"
 #include "TsqlTranslator.h"
 
 #include <QDir>
@@ -39,6 +40,17 @@ constexpr int TranslationCacheLimit = 4000;
 constexpr int OneStatementLimit = 1000;
 constexpr int OneStatementMaxLength = 2000;
 constexpr int StatementCacheLimit = 64;
+// Texts longer than this are translated and prepared anew each time, never
+// kept: a client's long literal statement (an In list of megabytes) kept in
+// the caches of every session would hold many times its size for as long
+// as the session lives.
+constexpr int CachedTextMaxLength = 16 * 1024;
+// What a client's statement text takes while it is split, translated and
+// prepared (SQLite's parse of a long list included), per character; counted
+// against the call's memory (CallMemory) before any of it is made.
+constexpr qint64 StatementBytesPerChar = 48;
+// The rows a client's statement hands back whole are counted in steps of this.
+constexpr qint64 RowsChargeStepBytes = 1024 * 1024;
 
 // Pragmas a session may run: questions about tables and indexes only (SQLite
 // itself runs quick_check when a checked column is added).
@@ -674,6 +686,10 @@ const SqlTranslation &SqlConnection::translation(const QString &tsql)
     // Another session may have changed the tables since the catalog was read.
     if (m_catalogLoaded && schemaVersion() != m_schemaVersion)
         schemaChanged();
+    if (tsql.size() > CachedTextMaxLength) {
+        m_uncachedTranslation = m_translator->translate(tsql, catalog());
+        return m_uncachedTranslation;
+    }
     if (m_cache.size() >= TranslationCacheLimit)
         m_cache.clear();
     return m_cache.insert(tsql, m_translator->translate(tsql, catalog())).value();
@@ -730,7 +746,9 @@ SqlResult SqlConnection::sqliteFailure(int code)
     // A client statement past its temporary space reads as a full disk to
     // SQLite; it is told as the bound it met, not as the disk.
     if ((code & 0xff) == SQLITE_FULL && m_tempBudget->exceeded.load())
-        return fail(code, TempSpace::RefusalText(m_tempBudget->totalExceeded.load()));
+        return fail(code, TempSpace::RefusalText(m_tempBudget->totalExceeded.load()  ? TempSpace::Bound::Total
+                                                 : m_tempBudget->userExceeded.load() ? TempSpace::Bound::User
+                                                                                     : TempSpace::Bound::Statement));
     // A full disk in the system's words: what is full and what to do.
     const int system = sqlite3_system_errno(m_db);
     if ((code & 0xff) == SQLITE_FULL
@@ -746,10 +764,22 @@ SqlResult SqlConnection::sqliteFailure(int code)
     return fail(code, message);
 }
 
+bool SqlConnection::chargeClientText(const QString &tsql, QString *why)
+{
+    return !runsClientStatement() || CallMemory::take(tsql.size() * StatementBytesPerChar, why);
+}
+
 SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params)
 {
     if (!m_db)
         return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
+    if (QString why; !chargeClientText(tsql, &why))
+        return fail(SQLITE_NOMEM, why);
+    return executeText(tsql, params);
+}
+
+SqlResult SqlConnection::executeText(const QString &tsql, const QVariantList &params)
+{
     if (isOneStatement(tsql))
         return executeOne(tsql, params);
     const QStringList parts = splitBatch(tsql);
@@ -775,11 +805,13 @@ SqlResult SqlConnection::execute(const QString &tsql, const QVariantList &params
         rest->reset();
     if (!m_db)
         return fail(SQLITE_MISUSE, QStringLiteral("The connection is closed"));
+    if (QString why; !chargeClientText(tsql, &why))
+        return fail(SQLITE_NOMEM, why);
     if (isOneStatement(tsql))
         return executeOne(tsql, params, SqlRowsOut{&rows, rest});
     const QStringList parts = splitBatch(tsql);
     if (parts.size() != 1)
-        return execute(tsql, params);
+        return executeText(tsql, params);
     return executeOne(parts.first(), params, SqlRowsOut{&rows, rest});
 }
 
@@ -952,7 +984,7 @@ void SqlConnection::giveBackStatement(const QString &sql, int rules, sqlite3_stm
 {
     sqlite3_reset(stmt);
     sqlite3_clear_bindings(stmt);
-    if (m_statements.size() >= StatementCacheLimit || m_statements.contains(sql))
+    if (m_statements.size() >= StatementCacheLimit || sql.size() > CachedTextMaxLength || m_statements.contains(sql))
         sqlite3_finalize(stmt);
     else
         m_statements.insert(sql, CachedStatement{stmt, rules, std::move(columns), tempOnly});
@@ -1003,6 +1035,8 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
     const TempSpace::Scope temp(runsClientStatement() ? m_tempBudget.get() : nullptr);
     m_tempBudget->exceeded = false;
     m_tempBudget->totalExceeded = false;
+    m_tempBudget->userExceeded = false;
+    m_tempBudget->user = m_source ? m_source->user.load() : 0;
     if (runsClientStatement() && m_source->ended.load(std::memory_order_relaxed))
         return fail(SQLITE_INTERRUPT, QStringLiteral("The session ended: the statement was not run"));
     // A client's statement reaches only the tables the catalog knows.
@@ -1103,11 +1137,27 @@ SqlResult SqlConnection::runStatement(const QString &sql, const QVariantList &pa
             }
         }
     }
+    // The rows a client's statement hands back whole count against its
+    // call's memory as they come (a cell as the row holds it, about).
+    const bool counted = runsClientStatement();
+    qint64 uncharged = 0;
     for (; step == SQLITE_ROW; step = sqlite3_step(stmt)) {
         QVector<QVariant> row(count);
-        for (int i = 0; i < count; ++i)
+        for (int i = 0; i < count; ++i) {
+            if (counted) {
+                const int type = sqlite3_column_type(stmt, i);
+                uncharged +=
+                    qint64(sizeof(QVariant))
+                    + (type == SQLITE_TEXT || type == SQLITE_BLOB ? 2 * qint64(sqlite3_column_bytes(stmt, i)) : 0);
+            }
             row[i] = readValue(stmt, i, kinds[i], scales[i]);
+        }
         result.rows.append(std::move(row));
+        if (uncharged >= RowsChargeStepBytes) {
+            if (QString why; !CallMemory::take(uncharged, &why))
+                return fail(SQLITE_NOMEM, why);
+            uncharged = 0;
+        }
     }
     if (step != SQLITE_DONE)
         return sqliteFailure(step);
@@ -1369,6 +1419,8 @@ bool SqlCursor::next(SqlRowSink &rows, bool *atEnd, QString *error)
     const TempSpace::Scope temp(c.runsClientStatement() ? c.m_tempBudget.get() : nullptr);
     c.m_tempBudget->exceeded = false;
     c.m_tempBudget->totalExceeded = false;
+    c.m_tempBudget->userExceeded = false;
+    c.m_tempBudget->user = c.m_source ? c.m_source->user.load() : 0;
     const SqlRow row(m_stmt, m_kinds, m_scales);
     int step = SQLITE_ROW; // the statement stands on a row not yet handed over
     while (step == SQLITE_ROW) {

@@ -136,6 +136,9 @@ struct StatementSource
     // Set when the request now running can no longer be answered (its HTTP
     // connection closed): its statements are stopped until the next request.
     std::atomic<bool> abandoned{false};
+    // The user the session's client statements run for (0: none yet); their
+    // temporary files count against his share (TempSpace).
+    std::atomic<qint64> user{0};
 };
 
 class SqlConnection
@@ -284,6 +287,8 @@ public:
     std::shared_ptr<const StatementSource> statementSource() const { return m_source; }
     // Whether the statement run or prepared now is SQL a client sent.
     bool runsClientStatement() const;
+    // Bytes of temporary files its clients' statements hold now (TempSpace).
+    qint64 temporaryBytes() const { return m_tempBudget->used.load(); }
 
     // A scalar function of the application's own, for its triggers: it gets
     // the arguments (integers as qlonglong, reals as double, texts, bytes,
@@ -324,6 +329,11 @@ private:
     // every run.
     bool isOneStatement(const QString &tsql);
     SqlResult executeOne(const QString &statement, const QVariantList &params, SqlRowsOut rows = {});
+    // execute() once the text is counted.
+    SqlResult executeText(const QString &tsql, const QVariantList &params);
+    // Counts a client's text against its call's memory (CallMemory) before
+    // it is split, translated and prepared; false and *why when refused.
+    bool chargeClientText(const QString &tsql, QString *why);
     // Ends every cursor standing on this connection.
     void endCursors();
     // The rules statements are prepared under now: the guard's key and trust.
@@ -418,6 +428,7 @@ private:
     qint64 m_schemaVersion = -1;
     sqlite3_stmt *m_versionStmt = nullptr;
     QHash<QString, SqlTranslation> m_cache;
+    SqlTranslation m_uncachedTranslation; // the last of a text too long to keep
     QSet<QString> m_oneStatement; // texts isOneStatement found to be one statement
     struct CachedStatement
     {

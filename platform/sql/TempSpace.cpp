@@ -2,6 +2,9 @@
 // clients' statements.
 #include "TempSpace.h"
 
+#include <QHash>
+#include <QMutex>
+
 #include <algorithm>
 #include <cstring>
 #include <mutex>
@@ -15,6 +18,9 @@ thread_local TempSpace::Budget *t_budget = nullptr;
 std::atomic<qint64> g_perStatement{TempSpace::DefaultPerStatementBytes};
 std::atomic<qint64> g_totalLimit{TempSpace::DefaultTotalBytes};
 std::atomic<qint64> g_total{0};
+std::atomic<qint64> g_perUser{TempSpace::DefaultPerUserBytes};
+QMutex g_usersMutex;
+QHash<qint64, qint64> g_byUser; // under g_usersMutex
 
 sqlite3_vfs *g_base = nullptr; // the system's layer
 sqlite3_vfs g_layer;
@@ -26,6 +32,7 @@ struct CountedFile
     sqlite3_file base;
     sqlite3_file *real;
     TempSpace::Budget *budget;
+    qint64 user; // the user it counts against (0: none)
     sqlite3_int64 size; // the bytes counted for it
 };
 
@@ -35,6 +42,26 @@ constexpr int TempKinds =
 CountedFile *counted(sqlite3_file *f)
 {
     return reinterpret_cast<CountedFile *>(f);
+}
+
+// Counts `delta` more bytes (or fewer) for the user; false (nothing
+// counted) when that takes him past his share.
+bool countForUser(qint64 user, qint64 delta)
+{
+    if (user == 0)
+        return true;
+    QMutexLocker lock(&g_usersMutex);
+    qint64 &used = g_byUser[user];
+    const qint64 limit = g_perUser.load();
+    if (delta > 0 && limit > 0 && used + delta > limit) {
+        if (used == 0)
+            g_byUser.remove(user);
+        return false;
+    }
+    used += delta;
+    if (used <= 0)
+        g_byUser.remove(user);
+    return true;
 }
 
 // Counts the file as `size` bytes long; false (nothing counted) when a bound forbids.
@@ -48,8 +75,14 @@ bool resize(CountedFile *f, sqlite3_int64 size)
             f->budget->exceeded = true;
             return false;
         }
+        if (!countForUser(f->user, delta)) {
+            f->budget->exceeded = true;
+            f->budget->userExceeded = true;
+            return false;
+        }
         if (totalLimit > 0 && g_total.fetch_add(delta) + delta > totalLimit) {
             g_total -= delta;
+            countForUser(f->user, -delta);
             f->budget->exceeded = true;
             f->budget->totalExceeded = true;
             return false;
@@ -58,6 +91,7 @@ bool resize(CountedFile *f, sqlite3_int64 size)
             g_total += delta;
     } else {
         g_total += delta;
+        countForUser(f->user, delta);
     }
     f->budget->used += delta;
     f->size = size;
@@ -187,6 +221,7 @@ int layerOpen(sqlite3_vfs *, sqlite3_filename name, sqlite3_file *file, int flag
     std::memset(f, 0, sizeof(CountedFile));
     f->real = reinterpret_cast<sqlite3_file *>(reinterpret_cast<char *>(file) + sizeof(CountedFile));
     f->budget = budget;
+    f->user = budget->user.load();
     const int rc = g_base->xOpen(g_base, name, f->real, flags, outFlags);
     if (rc != SQLITE_OK) {
         // SQLite calls xClose only on a file whose methods are set.
@@ -305,10 +340,22 @@ void TempSpace::install()
     });
 }
 
-void TempSpace::setLimits(qint64 perStatementBytes, qint64 totalBytes)
+void TempSpace::setLimits(qint64 perStatementBytes, qint64 totalBytes, qint64 perUserBytes)
 {
     g_perStatement = std::max<qint64>(0, perStatementBytes);
     g_totalLimit = std::max<qint64>(0, totalBytes);
+    g_perUser = std::max<qint64>(0, perUserBytes);
+}
+
+qint64 TempSpace::perUserLimit()
+{
+    return g_perUser.load();
+}
+
+qint64 TempSpace::usedBy(qint64 user)
+{
+    QMutexLocker lock(&g_usersMutex);
+    return g_byUser.value(user);
 }
 
 qint64 TempSpace::perStatementLimit()
@@ -326,15 +373,28 @@ qint64 TempSpace::totalUsed()
     return g_total.load();
 }
 
-QString TempSpace::RefusalText(bool total)
+QString TempSpace::RefusalText(Bound bound)
 {
-    const qint64 mb = (total ? g_totalLimit.load() : g_perStatement.load()) / (1024 * 1024);
-    if (total)
+    const qint64 mb = (bound == Bound::Total  ? g_totalLimit.load()
+                       : bound == Bound::User ? g_perUser.load()
+                                              : g_perStatement.load())
+                      / (1024 * 1024);
+    switch (bound) {
+    case Bound::Total:
         return QStringLiteral("The statement needs more temporary space than the server has left for clients' "
                               "statements (%1 MB in all) and was stopped: try again later | "
                               "تحتاج العبارة مساحة مؤقتة أكبر مما بقي لدى الخادم لعبارات العملاء (%1 ميجابايت "
                               "في المجموع) فأوقفت: أعد المحاولة لاحقا")
             .arg(mb);
+    case Bound::User:
+        return QStringLiteral("The statement needs more temporary space than the server has left for the user's "
+                              "statements running now (%1 MB for one user) and was stopped: try again when they have "
+                              "ended | تحتاج العبارة مساحة مؤقتة أكبر مما بقي لدى الخادم لعبارات المستخدم الجارية "
+                              "(%1 ميجابايت للمستخدم الواحد) فأوقفت: أعد المحاولة عند انتهائها")
+            .arg(mb);
+    case Bound::Statement:
+        break;
+    }
     return QStringLiteral("The statement needs more temporary space than the server allows a client's statement "
                           "(%1 MB) and was stopped | تحتاج العبارة مساحة مؤقتة أكبر مما يسمح به الخادم لعبارة "
                           "العميل (%1 ميجابايت) فأوقفت")

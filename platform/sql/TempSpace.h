@@ -1,11 +1,13 @@
 // The temporary files a client's statement makes (its sorts, DISTINCT and
 // GROUP BY, materialized WITH, a statement's journal) are bounded: while a
 // client's statement runs, the temporary files it opens are counted against
-// its connection's budget and against one total for the process. A write
-// that would take a connection past `perStatementBytes` of temporary files
-// living at once, or all of them past `totalBytes`, fails (SQLite's "database
-// or disk is full"), and the connection names the bound that stopped it
-// (SqlConnection: RefusalText). The files are SQLite's own, removed as they
+// its connection's budget, against its user's share and against one total
+// for the process. A write that would take a connection past
+// `perStatementBytes` of temporary files living at once, the files of one
+// user's statements past `perUserBytes`, or all of them past `totalBytes`,
+// fails (SQLite's "database or disk is full"), and the connection names the
+// bound that stopped it (SqlConnection: RefusalText). The user's share keeps
+// room for the others: no user's statements, however many, take the whole. The files are SQLite's own, removed as they
 // close, so their space comes back when the statement ends.
 //
 // It is a layer over the system's file layer of SQLite (the process's
@@ -28,6 +30,10 @@ public:
         std::atomic<qint64> used{0};
         std::atomic<bool> exceeded{false}; // a write was refused since the flag was last cleared
         std::atomic<bool> totalExceeded{false}; // ... by the process's total
+        std::atomic<bool> userExceeded{false}; // ... by the user's share
+        // The user whose statements now run on the connection (0: none);
+        // a file counts against the user it was opened for.
+        std::atomic<qint64> user{0};
     };
 
     // While a Scope lives on a thread, temporary files SQLite opens on that
@@ -47,16 +53,22 @@ public:
     // Puts the layer in place as SQLite's default file layer (once).
     static void install();
     // The bounds (0: none); the process's, from any thread.
-    static void setLimits(qint64 perStatementBytes, qint64 totalBytes);
+    static void setLimits(qint64 perStatementBytes, qint64 totalBytes, qint64 perUserBytes = DefaultPerUserBytes);
     static qint64 perStatementLimit();
     static qint64 totalLimit();
-    // Bytes of the temporary files of clients' statements living now.
+    static qint64 perUserLimit();
+    // Bytes of the temporary files of clients' statements living now, of all
+    // and of one user's.
     static qint64 totalUsed();
-    // The refusal of a statement stopped by a bound, in English and Arabic.
-    static QString RefusalText(bool total);
+    static qint64 usedBy(qint64 user);
+    // The refusal of a statement stopped by a bound (the statement's, the
+    // user's share or the total), in English and Arabic.
+    enum class Bound { Statement, User, Total };
+    static QString RefusalText(Bound bound);
 
     static constexpr qint64 DefaultPerStatementBytes = qint64(200) * 1024 * 1024;
     static constexpr qint64 DefaultTotalBytes = qint64(400) * 1024 * 1024;
+    static constexpr qint64 DefaultPerUserBytes = qint64(200) * 1024 * 1024;
 };
 
 } // namespace sql

@@ -7,6 +7,7 @@
 #include "server/security/SettingWriters.h"
 #include "server/security/UserRights.h"
 
+#include <atomic>
 #include <memory>
 
 namespace RowWriteGuard {
@@ -15,6 +16,21 @@ namespace {
 
 const char SettingFunction[] = "hv_setting_write";
 const char LayoutFunction[] = "hv_layout_write";
+
+std::atomic<int> g_ownRowsLimit{OwnRowsDefault};
+
+// The refusal of a write of a user's own row that takes him past his bounds:
+// `rowsBefore` rows of his own in `table` before an insert (-1: no insert),
+// `longest` characters in its longest text.
+QString ownRowsRefusal(const char *table, qint64 rowsBefore, qint64 longest)
+{
+    const int limit = g_ownRowsLimit.load();
+    if (limit > 0 && rowsBefore >= limit)
+        return OwnRowsText(QLatin1String(table), limit);
+    if (longest > OwnTextMaxChars)
+        return OwnTextText();
+    return {};
+}
 
 // A whole number as SQLite stores it; a text or a fraction is no user's or
 // setting's number (a reader would round it to someone's).
@@ -57,14 +73,27 @@ sql::SqlConnection::Function settingWrite(std::weak_ptr<remote::Session> weak)
                                                         [&](const QString &key, const QString &action) {
                                                             return session && UserRights::Allows(user, key, action);
                                                         });
-        if (refusal.isEmpty())
-            return 1;
-        *error = refusal;
-        return {};
+        if (!refusal.isEmpty()) {
+            *error = refusal;
+            return {};
+        }
+        // A user's own row: his rows and their texts bounded.
+        if (write.rowUser > 0 && write.action != QLatin1String("Delete")) {
+            const QString own = ownRowsRefusal(
+                "Settings", write.action == QLatin1String("Add") && !write.rowExists ? args.value(5).toLongLong() : -1,
+                write.value.toString().size());
+            if (!own.isEmpty()) {
+                *error = own;
+                return {};
+            }
+        }
+        return 1;
     };
 }
 
-// hv_layout_write(User_id): 1 for the user's own row, or the statement fails.
+// hv_layout_write(User_id, his rows before an insert or -1, the longest
+// text's length): 1 for the user's own row within his bounds, or the
+// statement fails.
 sql::SqlConnection::Function layoutWrite(std::weak_ptr<remote::Session> weak)
 {
     return [weak](const QVariantList &args, QString *error) -> QVariant {
@@ -72,10 +101,12 @@ sql::SqlConnection::Function layoutWrite(std::weak_ptr<remote::Session> weak)
         if (!clientStatement(weak, &session))
             return 1;
         qint64 owner = 0;
-        if (session && session->isLoggedIn() && wholeNumber(args.value(0), &owner) && owner == session->user().id)
-            return 1;
-        *error = OthersLayoutText();
-        return {};
+        if (!session || !session->isLoggedIn() || !wholeNumber(args.value(0), &owner) || owner != session->user().id) {
+            *error = OthersLayoutText();
+            return {};
+        }
+        *error = ownRowsRefusal("GridSettings", args.value(1).toLongLong(), args.value(2).toLongLong());
+        return error->isEmpty() ? QVariant(1) : QVariant();
     };
 }
 
@@ -95,16 +126,21 @@ QStringList settingsTriggers()
         "New.Setting_id Is Not Old.Setting_id Or New.User_ID Is Not Old.User_ID Or New.Dept_ID Is Not Old.Dept_ID "
         "Or New.Setting_value Is Not Old.Setting_value Collate Binary "
         "Or New.Setting_name Is Not Old.Setting_name Collate Binary");
+    // A user's rows, counted only for an insert of a user's row.
+    const QString userRows = QStringLiteral(
+        "Case When New.User_ID > 0 Then (Select Count(*) From main.Settings s Where s.User_ID = New.User_ID) Else -1 "
+        "End");
     const QString s = QLatin1String(SettingFunction);
     return {
         trigger("hv_settings_insert", "Insert", "Settings", {},
-                QStringLiteral("Select %1('Add', New.Setting_id, New.User_ID, New.Setting_value, %2)").arg(s, exists)),
+                QStringLiteral("Select %1('Add', New.Setting_id, New.User_ID, New.Setting_value, %2, %3)")
+                    .arg(s, exists, userRows)),
         trigger("hv_settings_update", "Update", "Settings", changed,
-                QStringLiteral("Select %1('Edit', Old.Setting_id, Old.User_ID, Null, 1), "
-                               "%1('Edit', New.Setting_id, New.User_ID, New.Setting_value, 1)")
+                QStringLiteral("Select %1('Edit', Old.Setting_id, Old.User_ID, Null, 1, -1), "
+                               "%1('Edit', New.Setting_id, New.User_ID, New.Setting_value, 1, -1)")
                     .arg(s)),
         trigger("hv_settings_delete", "Delete", "Settings", {},
-                QStringLiteral("Select %1('Delete', Old.Setting_id, Old.User_ID, Null, 1)").arg(s)),
+                QStringLiteral("Select %1('Delete', Old.Setting_id, Old.User_ID, Null, 1, -1)").arg(s)),
     };
 }
 
@@ -115,11 +151,16 @@ QStringList layoutTriggers()
                        "Or New.Grid_name Is Not Old.Grid_name Collate Binary Or New.Col_Index Is Not Old.Col_Index "
                        "Or New.Col_Width Is Not Old.Col_Width");
     const QString l = QLatin1String(LayoutFunction);
+    const QString longest = QStringLiteral("max(length(New.Form_name), length(New.Grid_name))");
     return {
-        trigger("hv_layouts_insert", "Insert", "GridSettings", {}, QStringLiteral("Select %1(New.User_id)").arg(l)),
+        trigger("hv_layouts_insert", "Insert", "GridSettings", {},
+                QStringLiteral("Select %1(New.User_id, (Select Count(*) From main.GridSettings g Where g.User_id = "
+                               "New.User_id), %2)")
+                    .arg(l, longest)),
         trigger("hv_layouts_update", "Update", "GridSettings", changed,
-                QStringLiteral("Select %1(Old.User_id), %1(New.User_id)").arg(l)),
-        trigger("hv_layouts_delete", "Delete", "GridSettings", {}, QStringLiteral("Select %1(Old.User_id)").arg(l)),
+                QStringLiteral("Select %1(Old.User_id, -1, 0), %1(New.User_id, -1, %2)").arg(l, longest)),
+        trigger("hv_layouts_delete", "Delete", "GridSettings", {},
+                QStringLiteral("Select %1(Old.User_id, -1, 0)").arg(l)),
     };
 }
 
@@ -130,17 +171,42 @@ QString OthersLayoutText()
     return QStringLiteral("A grid layout is its user's own: only he writes it");
 }
 
+void SetOwnRowsLimit(int rows)
+{
+    g_ownRowsLimit = qMax(0, rows);
+}
+
+int OwnRowsLimit()
+{
+    return g_ownRowsLimit.load();
+}
+
+QString OwnRowsText(const QString &table, int limit)
+{
+    return QStringLiteral("A user keeps at most %1 rows of his own in %2: the row was not written | يحتفظ المستخدم "
+                          "بـ %1 صفا من صفوفه على الأكثر في %2: لم يكتب الصف")
+        .arg(limit)
+        .arg(table);
+}
+
+QString OwnTextText()
+{
+    return QStringLiteral("A text of a user's own row has at most %1 characters: the row was not written | يحمل نص "
+                          "صف المستخدم الخاص %1 حرفا على الأكثر: لم يكتب الصف")
+        .arg(OwnTextMaxChars);
+}
+
 bool Install(remote::Session &session, sql::SqlConnection &connection, QString *error)
 {
     const std::weak_ptr<remote::Session> weak = session.weak_from_this();
     std::vector<SessionTriggers::RuleFunction> functions;
     QStringList triggers;
     if (connection.tableExists(QStringLiteral("Settings"))) {
-        functions.push_back({QLatin1String(SettingFunction), 5, settingWrite(weak)});
+        functions.push_back({QLatin1String(SettingFunction), 6, settingWrite(weak)});
         triggers << settingsTriggers();
     }
     if (connection.tableExists(QStringLiteral("GridSettings"))) {
-        functions.push_back({QLatin1String(LayoutFunction), 1, layoutWrite(weak)});
+        functions.push_back({QLatin1String(LayoutFunction), 3, layoutWrite(weak)});
         triggers << layoutTriggers();
     }
     return SessionTriggers::Install(connection, functions, triggers, error);

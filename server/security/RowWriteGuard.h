@@ -5,6 +5,10 @@
 // user id. Temporary triggers on every session's connection ask a function
 // of the session for each row inserted, changed or deleted; an update that
 // changes nothing is no write. The server's own methods are not judged.
+// A user's own rows (his grid layouts, his rows of the per-user settings)
+// are bounded, since any user may write them: at most OwnRowsLimit() of
+// them in each table, each text of them at most OwnTextMaxChars long; a
+// write past either is refused with its text and writes nothing.
 #pragma once
 
 #include <QString>
@@ -27,5 +31,16 @@ bool Install(remote::Session &session, sql::SqlConnection &connection, QString *
 void InstallOn(remote::ServerClassRegistry &registry);
 // The refusal of a write of another user's grid layout.
 QString OthersLayoutText();
+
+// Rows a user may keep of his own in each of the two tables (0: no bound);
+// the process's, from any thread.
+constexpr int OwnRowsDefault = 1000;
+void SetOwnRowsLimit(int rows);
+int OwnRowsLimit();
+// The characters of a text of a user's own row.
+constexpr int OwnTextMaxChars = 4096;
+// The refusals of a write past those bounds.
+QString OwnRowsText(const QString &table, int limit);
+QString OwnTextText();
 
 } // namespace RowWriteGuard

@@ -9,6 +9,7 @@
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/WriteQueue.h"
 #include "server/database/BackupRules.h"
+#include "server/security/RowWriteGuard.h"
 #include "server/startup/ServerCertificate.h"
 #include "platform/remote/TlsStream.h"
 #include "toolkit/core/IniFile.h"
@@ -496,6 +497,7 @@ bool ServerStartup::StartServer(QString *error)
                        tls.settings.certificateFile, m_fingerprint,
                        tls.settings.allowPlain ? QStringLiteral("; plain connections allowed too") : QString()));
     auto server = MakeAppServer(m_databaseFile);
+    RowWriteGuard::SetOwnRowsLimit(ReadOwnRowsLimit());
     remote::ServerOptions options = ReadServerLimits();
     options.tls = std::move(tls.context);
     options.allowPlain = tls.settings.allowPlain;
@@ -551,6 +553,7 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.loginDeadlineMs = number("Port", "LoginDeadlineSeconds", o.loginDeadlineMs, 1000);
     o.stallMs = number("Port", "StallSeconds", o.stallMs, 1000);
     o.providerIdleMs = number("Port", "PartsIdleSeconds", o.providerIdleMs, 1000);
+    o.providerTempIdleMs = number("Port", "PartsTempIdleSeconds", o.providerTempIdleMs, 1000);
     o.statementLimitMs = number("Connection", "CommandTimeout", o.statementLimitMs, 1000);
     o.writeLimitMs = number("Connection", "WriteCommandTimeout", o.writeLimitMs, 1000);
     o.maxClientCallsPerUser = number("Port", "MaxStatementsPerUser", o.maxClientCallsPerUser);
@@ -564,7 +567,24 @@ remote::ServerOptions ServerStartup::ReadServerLimits()
     o.largeMessageMinBytesPerSecond = number("Port", "LargeMessageMinKBps", int(o.largeMessageMinBytesPerSecond), 1024);
     o.tempStatementBytes = number("Connection", "TempStatementMB", int(o.tempStatementBytes / MB)) * MB;
     o.tempTotalBytes = number("Connection", "TempTotalMB", int(o.tempTotalBytes / MB)) * MB;
+    o.tempUserBytes = number("Connection", "TempUserMB", int(o.tempUserBytes / MB)) * MB;
+    o.maxUserLargeMessagesBytes = number("Port", "LargeMessagesUserMB", int(o.maxUserLargeMessagesBytes / MB)) * MB;
+    o.largeMessageWholeBytesPerSecond =
+        number("Port", "LargeMessageWholeKBps", int(o.largeMessageWholeBytesPerSecond), 1024);
+    o.callMemoryBytes = number("Port", "CallMemoryMB", int(o.callMemoryBytes / MB)) * MB;
+    o.callMemoryUserBytes = number("Port", "CallMemoryUserMB", int(o.callMemoryUserBytes / MB)) * MB;
     return o;
+}
+
+int ServerStartup::ReadOwnRowsLimit()
+{
+    bool ok = false;
+    const int rows = settingsFile()
+                         .readText(QStringLiteral("Connection"), QStringLiteral("OwnRowsPerUser"))
+                         .value_or(QString())
+                         .trimmed()
+                         .toInt(&ok);
+    return ok && rows >= 0 ? rows : RowWriteGuard::OwnRowsDefault;
 }
 
 sql::WalKeeper::Limits ServerStartup::ReadLogLimits()

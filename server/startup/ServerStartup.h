@@ -129,18 +129,26 @@ public:
     // sessions, 1000), LoginIdleSeconds (60), LoginDeadlineSeconds (10: the
     // TLS handshake and, on TCP, the login), StallSeconds (30),
     // PartsIdleSeconds (60: rows waiting for a provider's fetch),
+    // PartsTempIdleSeconds (10: ... while their statements hold temporary files),
     // MaxStatementsPerUser (4) and MaxStatements (16: calls running a
     // client's SQL at once, of one user and in all), MaxUnsentMB (256:
     // answers waiting to leave over all connections), LargeMessagesMB (128:
     // messages above 64 KiB being read or run over all connections),
-    // LargeMessageMinKBps (16: the least pace of such a message's bytes,
-    // judged over each 30 s of its reading); section
-    // Connection, keys CommandTimeout (seconds a client's statement may run,
-    // 60; 0 for no limit), WriteCommandTimeout (seconds a client's statement
-    // may hold the database's writes, 2; 0 for no limit), TempStatementMB
-    // (200) and TempTotalMB (400: temporary files of a client's statement,
-    // and of all at once). 0 in a Port key means no limit too.
+    // LargeMessagesUserMB (64: of them, one user's), LargeMessageMinKBps
+    // (16: the least pace of such a message's bytes, judged over each 30 s
+    // of its reading), LargeMessageWholeKBps (64: such a message whole
+    // within 30 s and its length at this pace), CallMemoryMB (384) and
+    // CallMemoryUserMB (256: the memory calls take for their copies, of all
+    // and of one user's); section Connection, keys CommandTimeout (seconds
+    // a client's statement may run, 60; 0 for no limit), WriteCommandTimeout
+    // (seconds a client's statement may hold the database's writes, 2; 0 for
+    // no limit), TempStatementMB (200), TempTotalMB (400) and TempUserMB
+    // (200: temporary files of a client's statement, of all at once and of
+    // one user's). 0 in a Port key means no limit too.
     static remote::ServerOptions ReadServerLimits();
+    // Rows a user may keep of his own in each of his tables
+    // (Connection/OwnRowsPerUser; RowWriteGuard::OwnRowsDefault when missing).
+    static int ReadOwnRowsLimit();
     // The limits of the database's write-ahead log (see sql::WalKeeper):
     // section Connection, keys LogTruncateMB (4: a log past it is
     // checkpointed and truncated once no reader holds it) and LogLimitMB (16:

@@ -66,6 +66,13 @@ public:
         m_socket.write(bytes);
         EXPECT_TRUE(m_socket.waitForBytesWritten(5000));
     }
+    // Sends bytes as they stand (part of a frame, a frame made by hand).
+    void sendRaw(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        m_socket.waitForBytesWritten(5000);
+    }
+    bool connected() const { return m_socket.state() == QAbstractSocket::ConnectedState; }
     // From now on the system's buffers are all that is read from the
     // server: a client that stops reading.
     void readNothing() { m_socket.setReadBufferSize(1); }

@@ -63,3 +63,47 @@ TEST(MessageBudget, ASharesBytesGoBackWithItsLastCopyAndWakeTheWaiting)
     EXPECT_EQ(budget->held(), 0);
     EXPECT_TRUE(budget->take(200 * 1024)) << "room again";
 }
+
+// One user's messages hold at most his share: his first always passes it,
+// another user's message finds the room he leaves, and his bytes go back
+// to his share as his messages end.
+TEST(MessageBudget, AUsersMessagesHoldHisShareAtMost)
+{
+    constexpr qint64 K = 1024;
+    struct Case
+    {
+        const char *what;
+        qint64 bound, userBound;
+        std::vector<std::pair<qint64, qint64>> held; // (user, bytes) taken first, and kept
+        qint64 user, next;
+        bool counted;
+    };
+    const Case cases[] = {
+        {"his second past his share", 1000 * K, 300 * K, {{7, 200 * K}}, 7, 200 * K, false},
+        {"his second within his share", 1000 * K, 300 * K, {{7, 100 * K}}, 7, 200 * K, true},
+        {"his first past his share alone", 1000 * K, 300 * K, {}, 7, 500 * K, true},
+        {"his first past his share beside another's", 1000 * K, 300 * K, {{8, 100 * K}}, 7, 500 * K, true},
+        {"another's beside his full share", 1000 * K, 300 * K, {{7, 300 * K}}, 8, 300 * K, true},
+        {"another's past the whole", 500 * K, 300 * K, {{7, 300 * K}}, 8, 300 * K, false},
+        {"no user: no share", 1000 * K, 100 * K, {{0, 200 * K}}, 0, 200 * K, true},
+        {"no share bound", 1000 * K, 0, {{7, 400 * K}}, 7, 400 * K, true},
+    };
+    for (const Case &c : cases) {
+        const auto budget = std::make_shared<MessageBudget>(c.bound, c.userBound);
+        std::vector<std::shared_ptr<MessageBudget::Share>> kept;
+        for (const auto &[user, bytes] : c.held) {
+            kept.push_back(budget->take(bytes, user));
+            ASSERT_TRUE(kept.back()) << c.what;
+        }
+        const qint64 before = budget->heldBy(c.user);
+        const std::shared_ptr<MessageBudget::Share> next = budget->take(c.next, c.user);
+        EXPECT_EQ(bool(next), c.counted) << c.what;
+        if (c.user != 0) {
+            EXPECT_EQ(budget->heldBy(c.user), before + (c.counted ? c.next : 0)) << c.what;
+        }
+        kept.clear();
+        if (c.user != 0) {
+            EXPECT_EQ(budget->heldBy(c.user), c.counted ? c.next : 0) << c.what << ": the others' went back";
+        }
+    }
+}

@@ -15,13 +15,17 @@
 #include "domain/billing/InvoiceRequests.h"
 #include "domain/finance/MoneyBounds.h"
 #include "domain/finance/VoucherRequests.h"
+#include "platform/base/CallMemory.h"
 #include "platform/remote/CallAdmission.h"
+#include "platform/remote/DataPacket.h"
 #include "platform/remote/FrameReader.h"
+#include "platform/remote/ProviderClient.h"
 #include "platform/remote/ServerTables.h"
 #include "platform/sql/ClientSql.h"
 #include "platform/sql/SqlConnection.h"
 #include "platform/sql/TempSpace.h"
 #include "server/money/SaveBatches.h"
+#include "server/security/RowWriteGuard.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 
@@ -127,11 +131,14 @@ public:
     void expectServed(const char *attack)
     {
         stop();
-        std::printf("%s: %d logins, longest %lld ms; %d deposits, longest %lld ms\n", attack, m_logins.load(),
-                    static_cast<long long>(m_longestLogin.load()), m_deposits.load(),
-                    static_cast<long long>(m_longestDeposit.load()));
+        std::printf("%s: %d logins, longest %lld ms; %d deposits, longest %lld ms; %d provider opens, longest %lld "
+                    "ms\n",
+                    attack, m_logins.load(), static_cast<long long>(m_longestLogin.load()), m_deposits.load(),
+                    static_cast<long long>(m_longestDeposit.load()), m_opens.load(),
+                    static_cast<long long>(m_longestOpen.load()));
         EXPECT_GE(m_logins.load(), 2) << attack;
         EXPECT_GE(m_deposits.load(), 2) << attack;
+        EXPECT_GE(m_opens.load(), 2) << attack;
         EXPECT_LT(m_longestLogin.load(), LoginBoundMs) << attack;
         EXPECT_LT(m_longestDeposit.load(), DepositBoundMs) << attack;
         std::lock_guard lock(m_mutex);
@@ -187,15 +194,35 @@ private:
             if (!why.isEmpty())
                 failed("deposit: " + why.toStdString());
             ++m_deposits;
+            openList(*saver);
             QThread::msleep(200);
         }
+    }
+    // A list of the settings: its SQL given, then its provider opened.
+    void openList(RemoteConnection &c)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const CallResult set =
+            c.call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+                   {letters(QStringLiteral("VictimList")),
+                    Vel::EncodeUrlLetters(QStringLiteral("Select * From Settings")), Vel::EncodeUrlLetters(QString())});
+        DataPacket packet;
+        QString error;
+        const bool opened = set.ok && set.result.toBool()
+                            && ProviderClient(c).open(QStringLiteral("VictimList"), &packet, &error)
+                            && !packet.rows.isEmpty();
+        longest(m_longestOpen, clock.elapsed());
+        if (!opened)
+            failed("provider open: " + set.error.toStdString() + error.toStdString());
+        ++m_opens;
     }
 
     const testsupport::RightsBoundServer &m_server;
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_logins{0}, m_deposits{0};
-    std::atomic<qint64> m_longestLogin{0}, m_longestDeposit{0};
+    std::atomic<int> m_logins{0}, m_deposits{0}, m_opens{0};
+    std::atomic<qint64> m_longestLogin{0}, m_longestDeposit{0}, m_longestOpen{0};
     std::mutex m_mutex;
     std::vector<std::string> m_failures;
 };
@@ -562,6 +589,306 @@ TEST_F(OneUserHoldsNoOne, SortingStatementsStopAtTheirTemporarySpace)
     EXPECT_EQ(sql::TempSpace::totalUsed(), 0) << "their files went when they stopped";
     victims.expectServed("four sorting statements");
     sql::TempSpace::setLimits(sql::TempSpace::DefaultPerStatementBytes, sql::TempSpace::DefaultTotalBytes);
+}
+
+// What a call refuses for want of memory: the call's own error, or the
+// session's reason for a false result.
+QString refusalOf(RemoteConnection &c, const CallResult &r)
+{
+    if (!r.ok)
+        return r.error;
+    return r.result.toBool() ? QString() : c.call(QStringLiteral("TMethodAdmin.ErrorMessage")).result.toString();
+}
+
+// A statement's text, an answer's value, the rows a statement hands back
+// and a provider save's changes each count against the call's memory before
+// they are made: each is refused with the bound's text past the user's
+// share, nothing of it written, while the victims are served; the
+// attacker's small calls go on and every byte comes back.
+TEST_F(OneUserHoldsNoOne, EachCopyIsCountedBeforeItIsMade)
+{
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.callMemoryBytes = 64 * CallMemory::MiB;
+    options.callMemoryUserBytes = 16 * CallMemory::MiB;
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    Victims victims(server);
+    const std::unique_ptr<RemoteConnection> attacker = server.connect(QStringLiteral("attacker"), 60000);
+    QString inList = QStringLiteral("Select Count(*) From GridSettings Where Col_Width In (");
+    while (inList.size() < 1000000)
+        inList += QString::number(inList.size()) + QLatin1Char(',');
+    inList += QStringLiteral("0)");
+    const auto provider = [&](const QString &name, const QString &sqlText) {
+        return attacker->call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+                              {letters(name), Vel::EncodeUrlLetters(sqlText), Vel::EncodeUrlLetters(QString())});
+    };
+    const auto insertLog = [](int changes) {
+        ChangeLog log;
+        for (int i = 0; i < changes; ++i) {
+            Change c;
+            c.kind = ChangeKind::Insert;
+            c.changed = {{QStringLiteral("User_id"), Attacker},
+                         {QStringLiteral("Form_name"), QStringLiteral("f%1").arg(i)},
+                         {QStringLiteral("Grid_name"), QStringLiteral("g")},
+                         {QStringLiteral("Col_Index"), 1},
+                         {QStringLiteral("Col_Width"), 80}};
+            log.append(c);
+        }
+        return log;
+    };
+    const struct
+    {
+        const char *what;
+        std::function<QString()> refusal;
+    } cases[] = {
+        {"a statement of a million characters",
+         [&] {
+             return refusalOf(*attacker,
+                              attacker->call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(inList)}));
+         }},
+        {"an answer's value of four million characters",
+         [&] {
+             return refusalOf(*attacker, attacker->call(QStringLiteral("TMethodAdmin.DLookup"),
+                                                        {letters(QStringLiteral("Settings")),
+                                                         letters(QStringLiteral("printf('%.*c', 4000000, 'x')")),
+                                                         letters(QStringLiteral("1=1"))}));
+         }},
+        {"rows a provider's statement hands back whole",
+         [&] {
+             EXPECT_TRUE(provider(QStringLiteral("Wide"),
+                                  QStringLiteral("Select printf('%.*c', 1000, 'x') As v From (With Recursive c(x) As "
+                                                 "(Select 1 Union All Select x + 1 From c Where x < 30000) Select x "
+                                                 "From c)"))
+                             .result.toBool());
+             DataPacket packet;
+             QString error;
+             EXPECT_FALSE(ProviderClient(*attacker).open(QStringLiteral("Wide"), &packet, &error));
+             return error;
+         }},
+        {"a provider save of 10,000 changes",
+         [&] {
+             EXPECT_TRUE(
+                 provider(QStringLiteral("Layouts"), QStringLiteral("Select * From GridSettings Where User_id = 51"))
+                     .result.toBool());
+             ApplyResult result;
+             QString error;
+             EXPECT_FALSE(ProviderClient(*attacker).applyUpdates(QStringLiteral("Layouts"), insertLog(10000), -1,
+                                                                 &result, &error));
+             return error;
+         }},
+    };
+    for (const auto &c : cases) {
+        const QString refusal = c.refusal();
+        EXPECT_TRUE(refusal == CallMemory::TooLargeText(options.callMemoryUserBytes)
+                    || refusal.endsWith(CallMemory::TooLargeText(options.callMemoryUserBytes)))
+            << c.what << ": " << refusal.toStdString();
+        EXPECT_TRUE(refusal.contains(QStringLiteral("ميجابايت"))) << c.what << ": the Arabic twin";
+    }
+    // Within the share the same calls go on.
+    EXPECT_TRUE(attacker->call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(inList.left(100) + "0)")})
+                    .result.toBool())
+        << errorOf(*attacker).toStdString();
+    ApplyResult saved;
+    QString error;
+    EXPECT_TRUE(ProviderClient(*attacker).applyUpdates(QStringLiteral("Layouts"), insertLog(3), -1, &saved, &error))
+        << error.toStdString();
+    victims.expectServed("copies past the call's memory");
+    EXPECT_EQ(attackersRows(), 3) << "nothing of the refused save was written";
+    EXPECT_TRUE(testsupport::waitFor([] { return CallMemory::held() == 0; }, 20000)) << "every claim came back";
+    CallMemory::setLimits(CallMemory::DefaultTotalBytes, CallMemory::DefaultUserBytes);
+}
+
+// A user's own rows (his grid layouts, his rows of the per-user settings)
+// stop at their bound: a statement that would pass it writes nothing, one
+// that reaches it writes all, and a text past its length is refused.
+TEST_F(OneUserHoldsNoOne, AUsersOwnRowsStopAtTheirBound)
+{
+    ASSERT_NO_FATAL_FAILURE(start());
+    constexpr int Limit = 30;
+    RowWriteGuard::SetOwnRowsLimit(Limit);
+    const std::unique_ptr<RemoteConnection> attacker = server.connect(QStringLiteral("attacker"));
+    const struct
+    {
+        const char *table;
+        QString rows; // %1 rows numbered from %2 (as text after "r" where it names them)
+        QString longText; // one row with a text past its length
+        QString count;
+    } tables[] = {
+        {"GridSettings",
+         QStringLiteral("Insert Into GridSettings (User_id, Form_name, Grid_name, Col_Index, Col_Width) Select 51, "
+                        "'r' || (x + %2), 'g', 1, 80 From (With Recursive c(x) As (Select 1 Union All Select x + 1 "
+                        "From c Where x < %1) Select x From c)"),
+         QStringLiteral("Insert Into GridSettings (User_id, Form_name, Grid_name, Col_Index, Col_Width) Values (51, "
+                        "'f', printf('%.*c', 5000, 'g'), 1, 80)"),
+         QStringLiteral("Select Count(*) From GridSettings Where User_id = 51")},
+        {"Settings",
+         QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Select 249, "
+                        "'DateFormat', 'dd/mm/yyyy', x + %2, 51 From (With Recursive c(x) As (Select 1 Union All "
+                        "Select x + 1 From c Where x < %1) Select x From c)"),
+         QStringLiteral("Update Settings Set Setting_value = printf('%.*c', 5000, 'd') Where User_ID = 51"),
+         QStringLiteral("Select Count(*) From Settings Where User_ID = 51")},
+    };
+    for (const auto &t : tables) {
+        const auto rows = [&] { return db->execute(t.count).rows.value(0).value(0).toInt(); };
+        const auto write = [&](const QString &statement) {
+            return attacker->call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(statement)})
+                .result.toBool();
+        };
+        ASSERT_TRUE(write(t.rows.arg(Limit - 5).arg(0))) << t.table << ": " << errorOf(*attacker).toStdString();
+        EXPECT_FALSE(write(t.longText)) << t.table;
+        const QString pastLength = errorOf(*attacker);
+        EXPECT_TRUE(pastLength.contains(RowWriteGuard::OwnTextText())) << t.table << ": " << pastLength.toStdString();
+        EXPECT_FALSE(write(t.rows.arg(10).arg(1000))) << t.table;
+        const QString pastRows = errorOf(*attacker);
+        EXPECT_TRUE(pastRows.contains(RowWriteGuard::OwnRowsText(QLatin1String(t.table), Limit)))
+            << t.table << ": " << pastRows.toStdString();
+        EXPECT_EQ(rows(), Limit - 5) << t.table << ": the statement past the bound wrote nothing";
+        EXPECT_TRUE(write(t.rows.arg(5).arg(2000))) << t.table << ": up to the bound";
+        EXPECT_FALSE(write(t.rows.arg(1).arg(3000))) << t.table;
+        EXPECT_EQ(rows(), Limit) << t.table;
+        EXPECT_EQ(db->execute(t.count
+                              + QStringLiteral(" And length(%1) > 4096")
+                                    .arg(QLatin1String(t.table[0] == 'G' ? "Grid_name" : "Setting_value")))
+                      .rows.value(0)
+                      .value(0)
+                      .toInt(),
+                  0)
+            << t.table;
+    }
+    // Deleting his rows makes room again.
+    EXPECT_TRUE(attacker
+                    ->call(QStringLiteral("TMethodAdmin.Exec"),
+                           {Vel::EncodeUrlLetters(QStringLiteral("Delete From GridSettings Where User_id = 51 And "
+                                                                 "Form_name = 'r1'"))})
+                    .result.toBool());
+    EXPECT_TRUE(attacker
+                    ->call(QStringLiteral("TMethodAdmin.Exec"),
+                           {Vel::EncodeUrlLetters(QStringLiteral(
+                               "Insert Into GridSettings (User_id, Form_name, Grid_name, Col_Index, Col_Width) "
+                               "Values (51, 'again', 'g', 1, 80)"))})
+                    .result.toBool())
+        << errorOf(*attacker).toStdString();
+    RowWriteGuard::SetOwnRowsLimit(RowWriteGuard::OwnRowsDefault);
+}
+
+// One user's large messages hold his share of their budget at most: two of
+// his connections each announcing a message and sending nothing more leave
+// room for another user's large message. And a message that keeps the
+// least pace but does not come whole in its time is refused and closed.
+TEST_F(OneUserHoldsNoOne, AUsersLargeMessagesLeaveRoomForOthers)
+{
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.maxLargeMessagesBytes = 4 * 1024 * 1024;
+    options.maxUserLargeMessagesBytes = 2 * 1024 * 1024;
+    options.largeMessageMinBytesPerSecond = 1024;
+    options.largeMessageWindowMs = 1000;
+    options.largeMessageWholeBytesPerSecond = 256 * 1024;
+    options.stallMs = 300 * 1000; // the attacker's silence is not what frees the room
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    // The attacker's two connections, logged in, each announcing 2 MiB.
+    std::vector<std::unique_ptr<BareClient>> attackers;
+    for (int i = 0; i < 2; ++i) {
+        attackers.push_back(std::make_unique<BareClient>(Transport::Tcp, server.server().tcpPort()));
+        ASSERT_TRUE(attackers.back()->login(QStringLiteral("attacker")));
+        QByteArray head(4, '\0');
+        qToBigEndian<quint32>(quint32(2 * 1024 * 1024), head.data());
+        attackers.back()->sendRaw(head + QByteArray(1024, ' '));
+    }
+    ASSERT_TRUE(testsupport::waitFor([&] { return server.server().largeMessageBytes() == 2 * 1024 * 1024; }, 20000))
+        << "one of them holds its share, the other waits";
+    // Another user's large message is read and answered meanwhile.
+    finance::VoucherSaveRequest request;
+    request.voucher.transType = finance::Deposit;
+    request.voucher.transDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
+    request.voucher.credits = Currency(10);
+    request.voucher.payMethod = finance::Cash;
+    QString text = QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact));
+    text.append(QString(1024 * 1024, QLatin1Char(' ')));
+    const std::unique_ptr<RemoteConnection> cashier = server.connect(QStringLiteral("Admin"), 60000);
+    const CallResult r = cashier->call(QStringLiteral("TMoneyService.SaveVoucher"), {text});
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+    finance::VoucherSaveAnswer answer;
+    QString error;
+    ASSERT_TRUE(finance::fromJson(QJsonDocument::fromJson(r.result.toString().toUtf8()).object(), &answer, &error));
+    EXPECT_TRUE(answer.ok()) << answer.message.toStdString();
+    attackers.clear();
+
+    // 2 MiB at about 64 KiB a second: above the least pace, not whole within
+    // 1 s and 8 s for its length.
+    BareClient slow(Transport::Tcp, server.server().tcpPort());
+    ASSERT_TRUE(slow.login(QStringLiteral("attacker")));
+    QByteArray head(4, '\0');
+    qToBigEndian<quint32>(quint32(2 * 1024 * 1024), head.data());
+    slow.sendRaw(head);
+    qint64 sent = 0;
+    while (sent < 2 * 1024 * 1024 - 4096 && slow.connected()) {
+        slow.sendRaw(QByteArray(4096, ' '));
+        sent += 4096;
+        QThread::msleep(60);
+    }
+    const QJsonObject refusal = slow.answer();
+    EXPECT_TRUE(refusal.value(QLatin1String("error")).toString().contains(QStringLiteral("whole within 1 seconds")))
+        << QJsonDocument(refusal).toJson().toStdString() << " after " << sent << " bytes";
+    EXPECT_LT(sent, 2 * 1024 * 1024 - 4096) << "refused before it came whole";
+    EXPECT_TRUE(testsupport::waitFor([&] { return !slow.connected(); }, 20000)) << "and its connection closed";
+    EXPECT_TRUE(testsupport::waitFor([&] { return server.server().largeMessageBytes() == 0; }, 20000));
+}
+
+// Temporary space is shared per user: while one user's provider holds its
+// sort's files for a later part, his other statement meets his share and
+// another user's sort runs; the held files go back after the short idle
+// time, and the late fetch says so.
+TEST_F(OneUserHoldsNoOne, TemporarySpaceIsSharedPerUserAndWaitingPartsGiveItBack)
+{
+    // 30,000 rows, each sorted by a key of about 500 characters: sorts of about 15 MB.
+    ASSERT_TRUE(db->beginTransaction());
+    for (int i = 0; i < 30000; ++i) {
+        const sql::SqlResult r = db->execute(QStringLiteral("Insert Into GridSettings (User_id, Form_name, Grid_name, "
+                                                            "Col_Index, Col_Width) Values (?, ?, 'g', 1, 1)"),
+                                             {adminId, QStringLiteral("form%1").arg(i)});
+        ASSERT_TRUE(r.ok) << i << ": " << r.error.toStdString();
+    }
+    ASSERT_TRUE(db->commit());
+    remote::ServerOptions options = testsupport::TlsOptions();
+    options.tempStatementBytes = 24 * 1024 * 1024;
+    options.tempUserBytes = 20 * 1024 * 1024;
+    options.tempTotalBytes = 40 * 1024 * 1024;
+    options.providerPartBytes = 64 * 1024;
+    options.providerTempIdleMs = 1000;
+    ASSERT_NO_FATAL_FAILURE(start(options));
+    const QString sorted =
+        QStringLiteral("Select Form_name From GridSettings Order By printf('%.*c', 500, 'x') || Form_name Desc");
+    const QString distinct = QStringLiteral(
+        "Select Count(*) From (Select Distinct printf('%.*c', 500, 'x') || Form_name From GridSettings)");
+    const std::unique_ptr<RemoteConnection> holder = server.connect(QStringLiteral("attacker"));
+    ASSERT_TRUE(
+        holder
+            ->call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+                   {letters(QStringLiteral("Sorted")), Vel::EncodeUrlLetters(sorted), Vel::EncodeUrlLetters(QString())})
+            .result.toBool());
+    QJsonObject part;
+    QString error;
+    ASSERT_TRUE(holder->request(QJsonObject{{"provider", "Sorted"}, {"op", "open"}}, &part, &error))
+        << error.toStdString();
+    ASSERT_TRUE(part.value(QLatin1String("more")).toBool()) << "the rest waits for a fetch";
+    ASSERT_GT(sql::TempSpace::usedBy(Attacker), 0) << "its sort's files wait with it";
+
+    const std::unique_ptr<RemoteConnection> second = server.connect(QStringLiteral("attacker"));
+    EXPECT_FALSE(second->call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(distinct)}).result.toBool());
+    const QString pastShare = errorOf(*second);
+    EXPECT_TRUE(pastShare.contains(sql::TempSpace::RefusalText(sql::TempSpace::Bound::User)))
+        << pastShare.toStdString();
+    const std::unique_ptr<RemoteConnection> other = server.connect(QStringLiteral("Admin"));
+    EXPECT_TRUE(other->call(QStringLiteral("TMethodAdmin.Exec"), {Vel::EncodeUrlLetters(distinct)}).result.toBool())
+        << "another user's sort finds the room: " << errorOf(*other).toStdString();
+
+    EXPECT_TRUE(testsupport::waitFor([] { return sql::TempSpace::usedBy(Attacker) == 0; }, 30000))
+        << "the waiting rows gave their files back";
+    QJsonObject late;
+    EXPECT_FALSE(holder->request(QJsonObject{{"provider", "Sorted"}, {"op", "fetch"}}, &late, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("temporary files"))) << error.toStdString();
+    EXPECT_EQ(sql::TempSpace::totalUsed(), 0);
+    sql::TempSpace::setLimits(sql::TempSpace::DefaultPerStatementBytes, sql::TempSpace::DefaultTotalBytes,
+                              sql::TempSpace::DefaultPerUserBytes);
 }
 
 } // namespace
