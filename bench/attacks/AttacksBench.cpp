@@ -3,7 +3,8 @@
 // beside TLS, so that the attacker can stop reading) over loopback, each
 // while the administrator logs in once a second on a new TLS connection
 // (his password checked anew each time) and another user ("Cashier") saves
-// a cash deposit once a second on a connection of his own:
+// a cash deposit and opens a provider (a list of the settings) once a second
+// on a connection of his own:
 //
 //  1. a write whose Where runs long, sent again as soon as it is answered;
 //  2. 40 endless recursive statements sent at once on 40 sessions;
@@ -30,6 +31,15 @@
 //     from an address he logged in from; 30 to 33 while a clerk (no
 //     administrative right) counts, looks up and opens a provider once a
 //     second, each served after waiting at most the queue's time;
+// 20. an Exec with an In (...) list of 20 MB of text, again and again; then
+//     three at once;
+// 21. a provider save of 300,000 of his own grid rows, again and again; then
+//     two at once;
+// 22. his own grid rows, 20,000 a statement, for 20 s;
+// 23. two connections each announcing a 64 MiB message and sending it at
+//     20 KiB a second, while the cashier's deposits are 100 KiB messages;
+// 24. two statements each sorting 190 MB, and two provider opens whose sorts
+//     wait after their first part, while the cashier sorts 17 MB a second;
 //
 // then 96 logins at once after the program is killed (SIGKILL) and started
 // again. The attacker ("attacker") has no right at all.
@@ -40,10 +50,13 @@
 // temporary folder the program's SQLite writes to (SQLITE_TMPDIR and TMPDIR
 // point at a folder of the benchmark's own; the files SQLite unlinks at
 // once are counted through /proc/<pid>/fd, by the blocks they hold) and the
-// attacker's answers with their counts. Targets: every login answered
-// within 1 s, every deposit within 2 s, the program under 1 GB, temporary
-// growth under 512 MB, no victim's call failed, nothing of the attacker's
-// written; the 96 logins all answered within 5 s. Exit 1 when one is missed.
+// attacker's answers with their counts, the cashier's provider opens, and
+// the program's resident memory once idle 3 s after the attack. Targets:
+// every login answered within 1 s, every deposit within 2 s, every provider
+// open served, the program under 1 GB, temporary growth under 512 MB, no
+// victim's call failed, nothing of the attacker's written but his own rows
+// up to their bound; the 96 logins all answered within 5 s. Exit 1 when one
+// is missed.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_attacks [seconds per attack]
 // (default 12).
@@ -52,9 +65,12 @@
 #include "bench/BenchServer.h"
 #include "domain/billing/InvoiceRequests.h"
 #include "domain/finance/VoucherRequests.h"
+#include "platform/remote/DataPacket.h"
 #include "platform/remote/FrameReader.h"
+#include "platform/remote/ProviderClient.h"
 #include "platform/sql/ClientSql.h"
 #include "server/security/PasswordHash.h"
+#include "server/security/RowWriteGuard.h"
 #include "toolkit/core/UrlLetters.h"
 #include "toolkit/core/VelLetters.h"
 
@@ -99,6 +115,8 @@ constexpr qint64 RestartTargetMs = 5000;
 // the queue's time (5 s), and the calls themselves.
 constexpr qint64 ClerkTargetMs = 7000;
 constexpr qint64 MiB = 1024 * 1024;
+// How long the program is left idle after an attack before its memory is read.
+constexpr int IdleAfterMs = 3000;
 int AttackMs = 12000;
 
 // Whether attack `n` runs: all unless BENCH_ATTACKS lists some ("1,4,7").
@@ -306,7 +324,9 @@ private:
 class Watch
 {
 public:
-    explicit Watch(const Program &program) : m_program(program)
+    // `depositBytes`: the cashier's deposits are sent as messages of at least that size.
+    explicit Watch(const Program &program, qsizetype depositBytes = 0)
+        : m_program(program), m_depositBytes(depositBytes)
     {
         m_since.start();
         bench::ResetPeak(program.pid());
@@ -333,9 +353,13 @@ public:
         const qint64 growth = m_mostTemp.load() - m_tempAtStart;
         const bool loginMet = m_longestLogin.load() <= LoginTargetMs && m_logins.load() > 0;
         const bool depositMet = m_longestDeposit.load() <= DepositTargetMs && m_deposits.load() > 0;
+        const bool openMet = m_opens.load() > 0;
         const bool memoryMet = m_mostKb.load() < MemoryTargetKb;
         const bool tempMet = growth < TempTargetBytes;
         std::printf("%s (load %.1f)\n", attack, load());
+        std::printf("    provider opens %d, longest %lld ms (%s); idle %d s after: %lld MB\n", m_opens.load(),
+                    static_cast<long long>(m_longestOpen.load()), verdict(openMet && m_failures.empty()),
+                    IdleAfterMs / 1000, static_cast<long long>(idleKb() / 1024));
         std::printf("    logins %d, longest %lld ms at +%.1f s (%s); deposits %d, longest %lld ms at +%.1f s (%s); "
                     "peak memory %lld MB "
                     "(%s; sampled anonymous %lld MB); temporary folder +%lld MB (%s)\n",
@@ -350,7 +374,7 @@ public:
         for (const QString &f : m_failures)
             std::printf("    victim failed: %s\n", qPrintable(f));
         std::fflush(stdout);
-        return loginMet && depositMet && memoryMet && tempMet && m_failures.empty();
+        return loginMet && depositMet && openMet && memoryMet && tempMet && m_failures.empty();
     }
 
     static double load()
@@ -385,6 +409,26 @@ private:
                 QThread::msleep(10);
         }
     }
+    // The cashier's list of settings: its SQL given, then the provider opened.
+    void openList(remote::RemoteConnection &c)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        const remote::CallResult set =
+            c.call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+                   {Vel::EncodeLetters(QStringLiteral("CashierList")).text,
+                    Vel::EncodeUrlLetters(QStringLiteral("Select * From Settings")), Vel::EncodeUrlLetters(QString())});
+        remote::DataPacket packet;
+        QString error;
+        const bool opened = set.ok && set.result.toBool()
+                            && remote::ProviderClient(c).open(QStringLiteral("CashierList"), &packet, &error)
+                            && !packet.rows.isEmpty();
+        const qint64 took = clock.elapsed();
+        longest(m_longestOpen, took);
+        ++m_opens;
+        if (!opened)
+            failed(QStringLiteral("provider open after %1 ms: %2%3").arg(took).arg(set.error, error));
+    }
     void deposits()
     {
         remote::RemoteConnection saver(m_program.settings());
@@ -392,16 +436,18 @@ private:
         if (!LogIn(saver, QStringLiteral("Cashier"), QStringLiteral("pw"), &why))
             failed(QStringLiteral("the cashier's login: ") + why);
         while (!m_stop) {
+            openList(saver);
             finance::VoucherSaveRequest request;
             request.voucher.transType = finance::Deposit;
             request.voucher.transDate = QDate::currentDate().toString(QStringLiteral("yyyyMMdd")).toInt();
             request.voucher.credits = Currency(10);
             request.voucher.payMethod = finance::Cash;
+            QString text = QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact));
+            // A large message when asked (blanks after the object, which the reader passes over).
+            text.append(QString(qMax<qsizetype>(0, m_depositBytes - text.size()), QLatin1Char(' ')));
             QElapsedTimer clock;
             clock.start();
-            const remote::CallResult r =
-                saver.call(QStringLiteral("TMoneyService.SaveVoucher"),
-                           {QString::fromUtf8(QJsonDocument(finance::toJson(request)).toJson(QJsonDocument::Compact))});
+            const remote::CallResult r = saver.call(QStringLiteral("TMoneyService.SaveVoucher"), {text});
             const qint64 took = clock.elapsed();
             if (took > m_longestDeposit.load())
                 m_longestDepositAt = m_since.elapsed() - took;
@@ -427,11 +473,20 @@ private:
         }
     }
 
+    // The program's resident memory once it has been idle IdleAfterMs.
+    qint64 idleKb() const
+    {
+        QThread::msleep(IdleAfterMs);
+        return bench::StatusKb(m_program.pid(), "VmRSS");
+    }
+
     const Program &m_program;
+    const qsizetype m_depositBytes;
     qint64 m_tempAtStart = 0;
     std::vector<std::thread> m_threads;
     std::atomic<bool> m_stop{false};
-    std::atomic<int> m_logins{0}, m_deposits{0};
+    std::atomic<int> m_logins{0}, m_deposits{0}, m_opens{0};
+    std::atomic<qint64> m_longestOpen{0};
     QElapsedTimer m_since;
     std::atomic<qint64> m_longestLoginAt{0}, m_longestDepositAt{0};
     std::atomic<qint64> m_longestLogin{0}, m_longestDeposit{0}, m_mostKb{0}, m_mostAnonKb{0}, m_mostTemp{0};
@@ -474,6 +529,26 @@ public:
         m_socket.write(Frame(++m_id, method, texts));
         while (m_socket.bytesToWrite() > 0 && connected())
             m_socket.waitForBytesWritten(1000);
+    }
+    // A request given whole (a provider's), framed with the next id.
+    void send(QJsonObject request)
+    {
+        request.insert(QLatin1String("id"), ++m_id);
+        const QByteArray body = QJsonDocument(request).toJson(QJsonDocument::Compact);
+        QByteArray head(4, '\0');
+        qToBigEndian<quint32>(quint32(body.size()), head.data());
+        sendBytes(head + body);
+    }
+    void sendBytes(const QByteArray &bytes)
+    {
+        m_socket.write(bytes);
+        while (m_socket.bytesToWrite() > 0 && connected())
+            m_socket.waitForBytesWritten(1000);
+    }
+    QJsonObject call(const QJsonObject &request, int waitMs = 120000)
+    {
+        send(request);
+        return answer(waitMs);
     }
     // The next answer; empty when none came within `waitMs` or the
     // connection closed.
@@ -555,7 +630,7 @@ private:
 // connection of its own, log in; then, while a Watch measures, each runs
 // `work` at once; the figures printed; false when a target was missed.
 bool RunAttack(const Program &program, int count, const QString &what,
-               const std::function<void(PlainClient &, Answers &)> &work)
+               const std::function<void(PlainClient &, Answers &)> &work, qsizetype depositBytes = 0)
 {
     Answers answers;
     std::latch ready(count + 1);
@@ -573,7 +648,7 @@ bool RunAttack(const Program &program, int count, const QString &what,
             c.kill();
         });
     ready.arrive_and_wait();
-    Watch watch(program);
+    Watch watch(program, depositBytes);
     go.count_down();
     if (count == 0)
         QThread::msleep(5000);
@@ -595,7 +670,190 @@ QString Exec(const QString &statement)
     return Vel::EncodeUrlLetters(statement);
 }
 
-// The attacker's rows and the invoices: what no attack may change.
+// 20. One Exec with an In (...) list of 20 MB of text, again and again: one
+// user's, then three at once.
+bool LongInList(const Program &program)
+{
+    QString statement = QStringLiteral("Select Count(*) From GridSettings Where Col_Width In (");
+    for (int i = 0; statement.size() < 20 * MiB; ++i)
+        statement += QString::number(i) + QLatin1Char(',');
+    statement += QStringLiteral("0)");
+    const QString sent = Exec(statement);
+    const qint64 frame = Frame(1, QStringLiteral("TMethodAdmin.Exec"), {sent}).size();
+    bool met = true;
+    for (const int together : {1, 3})
+        met = RunAttack(program, together,
+                        QStringLiteral("20. %1 Exec with a %2 MB In list (a %3 MB message)")
+                            .arg(together == 1 ? QStringLiteral("one") : QStringLiteral("three at once:"))
+                            .arg(statement.size() / MiB)
+                            .arg(frame / MiB),
+                        [&sent](PlainClient &c, Answers &answers) {
+                            RepeatFor(AttackMs, [&] {
+                                QElapsedTimer clock;
+                                clock.start();
+                                const QString said = c.describe(c.call(QStringLiteral("TMethodAdmin.Exec"), {sent}));
+                                answers.add(QStringLiteral("(%1 s) ").arg(clock.elapsed() / 1000) + said);
+                            });
+                        })
+              && met;
+    return met;
+}
+
+// The attacker's provider over his own grid layouts, put in service.
+bool LayoutsProvider(PlainClient &c, const QString &name)
+{
+    const QJsonObject a = c.call(
+        QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+        {letters(name), Exec(QStringLiteral("Select * From GridSettings Where User_id = 9051")), Exec(QString())});
+    return a.value(QLatin1String("result")).toObject().value(QLatin1String("bool")).toBool();
+}
+
+// 21. A provider save of 300,000 of one's own grid rows, again and again:
+// one user's, then two at once.
+bool HugeLayoutSave(const Program &program)
+{
+    remote::ChangeLog log;
+    for (int i = 0; i < 300000; ++i) {
+        remote::Change c;
+        c.kind = remote::ChangeKind::Insert;
+        c.changed = {{QStringLiteral("User_id"), 9051},
+                     {QStringLiteral("Form_name"), QStringLiteral("form%1").arg(i)},
+                     {QStringLiteral("Grid_name"), QStringLiteral("grid")},
+                     {QStringLiteral("Col_Index"), i % 100},
+                     {QStringLiteral("Col_Width"), 80}};
+        log.append(c);
+    }
+    const QJsonObject request{
+        {"provider", "Layouts"}, {"op", "applyUpdates"}, {"maxErrors", -1}, {"changes", remote::changeLogToJson(log)}};
+    const qint64 bytes = QJsonDocument(request).toJson(QJsonDocument::Compact).size();
+    bool met = true;
+    for (const int together : {1, 2})
+        met = RunAttack(program, together,
+                        QStringLiteral("21. %1 provider save of 300,000 of his own grid rows (a %2 MB message)")
+                            .arg(together == 1 ? QStringLiteral("one") : QStringLiteral("two at once: a"))
+                            .arg(bytes / MiB),
+                        [&request](PlainClient &c, Answers &answers) {
+                            if (!LayoutsProvider(c, QStringLiteral("Layouts")))
+                                answers.add(QStringLiteral("the provider was not put in service"));
+                            RepeatFor(AttackMs, [&] {
+                                QElapsedTimer clock;
+                                clock.start();
+                                const QJsonObject a = c.call(request);
+                                const QJsonObject apply = a.value(QLatin1String("apply")).toObject();
+                                const QString said = apply.isEmpty()
+                                                         ? c.describe(a)
+                                                         : QStringLiteral("%1 errors, committed %2, the first: %3")
+                                                               .arg(apply.value(QLatin1String("errorCount")).toInt())
+                                                               .arg(apply.value(QLatin1String("committed")).toBool())
+                                                               .arg(apply.value(QLatin1String("errors"))
+                                                                        .toArray()
+                                                                        .at(0)
+                                                                        .toObject()
+                                                                        .value(QLatin1String("message"))
+                                                                        .toString());
+                                answers.add(QStringLiteral("(%1 s) ").arg(clock.elapsed() / 1000) + said);
+                            });
+                        })
+              && met;
+    return met;
+}
+
+// 22. Grid layouts of his own, 20,000 rows a statement, for 20 s.
+bool ManyLayoutRows(const Program &program)
+{
+    std::atomic<int> round{0};
+    return RunAttack(
+        program, 1, QStringLiteral("22. his own grid rows, 20,000 a statement, for 20 s"),
+        [&round](PlainClient &c, Answers &answers) {
+            RepeatFor(20000, [&] {
+                const QString said = c.describe(
+                    c.call(QStringLiteral("TMethodAdmin.Exec"),
+                           {Exec(QStringLiteral("Insert Into GridSettings (User_id, Form_name, Grid_name, "
+                                                "Col_Index, Col_Width) Select 9051, 'r%1-' || x, 'g', 1, 1 From "
+                                                "(With Recursive c(x) As (Select 1 Union All Select x + 1 From "
+                                                "c Where x < 20000) Select x From c)")
+                                     .arg(++round))}));
+                answers.add(said.startsWith(QLatin1String("{\"bool\":true")) ? QStringLiteral("written") : said);
+            });
+        });
+}
+
+// 23. Two connections each announce a frame of 64 MiB and send it at
+// 20 KiB a second, while the cashier's deposits are messages of 100 KiB.
+bool SlowLargeMessages(const Program &program)
+{
+    return RunAttack(
+        program, 2, QStringLiteral("23. two 64 MiB messages sent at 20 KiB/s; the deposits are 100 KiB messages"),
+        [](PlainClient &c, Answers &answers) {
+            QByteArray head(4, '\0');
+            qToBigEndian<quint32>(quint32(remote::DefaultMaxMessageBytes - 16), head.data());
+            c.sendBytes(head);
+            qint64 sent = 0;
+            QElapsedTimer clock;
+            clock.start();
+            while (clock.elapsed() < AttackMs && c.connected()) {
+                c.sendBytes(QByteArray(2 * 1024, ' '));
+                sent += 2 * 1024;
+                QThread::msleep(100);
+            }
+            answers.add(c.connected() ? QStringLiteral("still sending at the attack's end")
+                                      : QStringLiteral("closed by the server after %1 KB").arg(sent / 1024));
+        },
+        100 * 1024);
+}
+
+// 24. Two statements each sorting 190 MB and two provider opens whose sorts
+// wait after their first part, while another user sorts 17 MB every second.
+bool HeldTemporarySpace(const Program &program)
+{
+    std::atomic<int> next{0};
+    const QString sort = QStringLiteral("Select printf('%.*c', 500, 'x') || x As v From (With Recursive c(x) As "
+                                        "(Select 1 Union All Select x + 1 From c Where x < %1) Select x From c)");
+    return RunAttack(
+        program, 5,
+        QStringLiteral("24. two 190 MB sorts and two provider opens holding theirs; another user sorts 17 MB"),
+        [&](PlainClient &c, Answers &answers) {
+            const int role = next++;
+            if (role < 2) { // sorting statements, again and again
+                RepeatFor(AttackMs, [&] {
+                    const QString said =
+                        c.describe(c.call(QStringLiteral("TMethodAdmin.Exec"),
+                                          {Exec(QStringLiteral("Select Count(*) From (Select Distinct v From (%1))")
+                                                    .arg(sort.arg(380000)))}));
+                    answers.add(QStringLiteral("sort: ") + said);
+                });
+            } else if (role < 4) { // an open left after its first part
+                const QString name = QStringLiteral("Sorted%1").arg(role);
+                c.call(QStringLiteral("TMethodAdmin.SetProviderSQLEncr"),
+                       {letters(name), Exec(sort.arg(380000) + QStringLiteral(" Order By v Desc")), Exec(QString())});
+                const QJsonObject a = c.call(QJsonObject{{"provider", name}, {"op", "open"}});
+                answers.add(QStringLiteral("open: ")
+                            + (a.value(QLatin1String("more")).toBool()
+                                   ? QStringLiteral("a first part, the rest waiting")
+                                   : c.describe(a).left(120)));
+                QThread::msleep(AttackMs);
+                const QJsonObject f = c.call(QJsonObject{{"provider", name}, {"op", "fetch"}});
+                answers.add(QStringLiteral("fetch at the end: ")
+                            + (f.value(QLatin1String("ok")).toBool() ? QStringLiteral("rows") : c.describe(f)));
+            } else { // the other user
+                PlainClient other(program.port());
+                QString why;
+                if (!other.login(QStringLiteral("Cashier"), QStringLiteral("pw"), &why))
+                    answers.add(QStringLiteral("the other user's login: ") + why);
+                RepeatFor(AttackMs, [&] {
+                    const QString said = other.describe(
+                        other.call(QStringLiteral("TMethodAdmin.Exec"),
+                                   {Exec(QStringLiteral("Select Count(*) From (Select Distinct v From (%1))")
+                                             .arg(sort.arg(34000)))}));
+                    answers.add(QStringLiteral("the other user's 17 MB sort: ") + said);
+                    QThread::msleep(1000);
+                });
+            }
+        });
+}
+
+// The attacker's grid rows and the invoices: what no attack may change but
+// his own rows, up to their bound.
 QString Written(const Program &program)
 {
     QString error;
@@ -861,10 +1119,22 @@ int main(int argc, char **argv)
         met = watch.report(qPrintable(what), answers) && met;
     }
     met = RunCrowdAttacks(program) && met;
+    if (Chosen(20))
+        met = LongInList(program) && met;
+    if (Chosen(21))
+        met = HugeLayoutSave(program) && met;
+    if (Chosen(22))
+        met = ManyLayoutRows(program) && met;
+    if (Chosen(23))
+        met = SlowLargeMessages(program) && met;
+    if (Chosen(24))
+        met = HeldTemporarySpace(program) && met;
     const QString writtenAfter = Written(program);
-    const bool untouched = writtenAfter == writtenBefore;
-    std::printf("the attacker's grid rows / invoices / invoice lines: %s before, %s after (%s)\n",
-                qPrintable(writtenBefore), qPrintable(writtenAfter), verdict(untouched));
+    // The invoices as they were; the attacker's own rows within his bound.
+    const bool untouched = writtenAfter.section(QLatin1Char('/'), 1) == writtenBefore.section(QLatin1Char('/'), 1)
+                           && writtenAfter.section(QLatin1Char('/'), 0, 0).toInt() <= RowWriteGuard::OwnRowsDefault;
+    std::printf("the attacker's grid rows (at most %d) / invoices / invoice lines: %s before, %s after (%s)\n",
+                RowWriteGuard::OwnRowsDefault, qPrintable(writtenBefore), qPrintable(writtenAfter), verdict(untouched));
 
     if (!Chosen(7))
         return met && untouched ? 0 : 1;
