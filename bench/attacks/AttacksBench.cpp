@@ -59,7 +59,8 @@
 // is missed.
 //
 // Usage: QT_QPA_PLATFORM=offscreen bench_attacks [seconds per attack]
-// (default 12).
+// (default 12). BENCH_ATTACKS lists the attacks to run ("0,20,21"), all by
+// default; BENCH_SERVER_PROGRAM names another build's HalvoranSvr to attack.
 #include "CrowdAttacks.h"
 #include "bench/ProgramHome.h"
 #include "bench/BenchServer.h"
@@ -233,9 +234,10 @@ public:
         m_process.setProcessEnvironment(env);
         m_process.setStandardErrorFile(QProcess::nullDevice());
         m_process.setStandardOutputFile(QProcess::nullDevice());
-        m_process.start(
-            QStringLiteral(HALVORAN_SERVER_PROGRAM),
-            {QStringLiteral("--home"), m_home.path(), QStringLiteral("--listen"), QStringLiteral("127.0.0.1")});
+        // Another build's program when named, to measure it before and after a change in turns.
+        const QString program = qEnvironmentVariable("BENCH_SERVER_PROGRAM", QStringLiteral(HALVORAN_SERVER_PROGRAM));
+        m_process.start(program, {QStringLiteral("--home"), m_home.path(), QStringLiteral("--listen"),
+                                  QStringLiteral("127.0.0.1")});
         QElapsedTimer clock;
         clock.start();
         while (clock.elapsed() < 60000 && m_process.state() != QProcess::NotRunning) {
