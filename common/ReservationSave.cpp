@@ -3,6 +3,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 
 namespace {
 
@@ -15,23 +16,50 @@ QJsonObject rowObject(const ReservationRow &r)
         {QStringLiteral("Status_id"), r.statusId},           {QStringLiteral("iAdjust"), r.iAdjust}};
 }
 
-std::optional<ReservationRow> rowOf(const QJsonValue &v)
+// A whole number of at most `limit`, or none with the reason in *why: a
+// text, a fraction, true or null is not one.
+std::optional<qint64> wholeOf(const QJsonObject &o, const char *name, double limit, QString *why)
 {
-    if (!v.isObject())
+    const QJsonValue v = o.value(QLatin1String(name));
+    const double d = v.toDouble();
+    if (v.isDouble() && d == std::trunc(d) && std::fabs(d) <= limit)
+        return qint64(d);
+    if (why && why->isEmpty())
+        *why = QStringLiteral("the field \"%1\" %2")
+                   .arg(QLatin1String(name),
+                        v.isUndefined() ? QStringLiteral("is missing") : QStringLiteral("is not a whole number"));
+    return std::nullopt;
+}
+
+std::optional<ReservationRow> rowOf(const QJsonValue &v, QString *why)
+{
+    if (!v.isObject()) {
+        if (why)
+            *why = QStringLiteral("the reservation is not an object");
         return std::nullopt;
+    }
     const QJsonObject o = v.toObject();
-    for (const char *name : {"Clinic_id", "Doctor_id", "Trans_date", "Trans_time", "Cust_id", "Status_id"})
-        if (!o.value(QLatin1String(name)).isDouble())
-            return std::nullopt;
+    constexpr double intLimit = 2147483647.0;
+    constexpr double keyLimit = 9007199254740992.0; // whole numbers a double carries exactly
+    QString reason;
     ReservationRow r;
-    r.bookingId = qint64(o.value(QStringLiteral("Booking_Id")).toDouble());
-    r.clinicId = o.value(QStringLiteral("Clinic_id")).toInt();
-    r.doctorId = o.value(QStringLiteral("Doctor_id")).toInt();
-    r.transDate = o.value(QStringLiteral("Trans_date")).toInt();
-    r.transTime = o.value(QStringLiteral("Trans_time")).toInt();
-    r.custId = qint64(o.value(QStringLiteral("Cust_id")).toDouble());
-    r.statusId = o.value(QStringLiteral("Status_id")).toInt();
-    r.iAdjust = o.value(QStringLiteral("iAdjust")).toInt();
+    const auto whole = [&](const char *name, double limit) { return wholeOf(o, name, limit, &reason).value_or(0); };
+    if (o.contains(QStringLiteral("Booking_Id")))
+        r.bookingId = whole("Booking_Id", keyLimit);
+    r.clinicId = int(whole("Clinic_id", intLimit));
+    r.doctorId = int(whole("Doctor_id", intLimit));
+    r.transDate = int(whole("Trans_date", intLimit));
+    r.transTime = int(whole("Trans_time", intLimit));
+    r.custId = whole("Cust_id", keyLimit);
+    r.statusId = int(whole("Status_id", intLimit));
+    // The adjustment the date was typed under: a row read with another one
+    // would land on another day, so nothing stands in for a wrong one.
+    r.iAdjust = int(whole("iAdjust", intLimit));
+    if (!reason.isEmpty()) {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    }
     return r;
 }
 
@@ -52,9 +80,9 @@ QString ReservationRowToJson(const ReservationRow &row)
     return text(rowObject(row));
 }
 
-std::optional<ReservationRow> ReservationRowFromJson(const QString &json)
+std::optional<ReservationRow> ReservationRowFromJson(const QString &json, QString *why)
 {
-    return rowOf(objectOf(json));
+    return rowOf(objectOf(json), why);
 }
 
 QString ToJson(const ReservationSaveRequest &request)
@@ -65,16 +93,16 @@ QString ToJson(const ReservationSaveRequest &request)
     return text(o);
 }
 
-std::optional<ReservationSaveRequest> ReservationSaveRequestFromJson(const QString &json)
+std::optional<ReservationSaveRequest> ReservationSaveRequestFromJson(const QString &json, QString *why)
 {
     const QJsonObject o = objectOf(json);
-    const std::optional<ReservationRow> row = rowOf(o.value(QStringLiteral("row")));
+    const std::optional<ReservationRow> row = rowOf(o.value(QStringLiteral("row")), why);
     if (!row)
         return std::nullopt;
     ReservationSaveRequest r;
     r.row = *row;
     if (o.contains(QStringLiteral("stored"))) {
-        r.stored = rowOf(o.value(QStringLiteral("stored")));
+        r.stored = rowOf(o.value(QStringLiteral("stored")), why);
         if (!r.stored)
             return std::nullopt;
     }

@@ -32,9 +32,12 @@ struct ReservationAnswer
 };
 
 QString ReservationRowToJson(const ReservationRow &row);
-std::optional<ReservationRow> ReservationRowFromJson(const QString &json);
+// A row's numbers are whole JSON numbers, the adjustment among them: a text,
+// a fraction, true or null makes the row unreadable (none, the first such
+// field named in *why).
+std::optional<ReservationRow> ReservationRowFromJson(const QString &json, QString *why = nullptr);
 QString ToJson(const ReservationSaveRequest &request);
-std::optional<ReservationSaveRequest> ReservationSaveRequestFromJson(const QString &json);
+std::optional<ReservationSaveRequest> ReservationSaveRequestFromJson(const QString &json, QString *why = nullptr);
 QString ToJson(const ReservationAnswer &answer);
 // An answer the client cannot read is a Failure carrying the text.
 ReservationAnswer ReservationAnswerFromJson(const QString &json);

@@ -18,9 +18,9 @@ ClaimPeriodFault ClaimPeriodCheck::check(const ClaimPeriod &claim) const
 {
     using F = ClaimPeriodFault;
     // A contract without its days (a date that names none) holds no claim;
-    // its stop day is outside it.
+    // its stop day is its last one, on which it still accepts invoices.
     const auto outsideContract = [this](long long day) {
-        return m_contractStart == 0 || m_contractStop == 0 || day < m_contractStart || day >= m_contractStop;
+        return m_contractStart == 0 || m_contractStop == 0 || day < m_contractStart || day > m_contractStop;
     };
 
     if (claim.contractId <= 0)

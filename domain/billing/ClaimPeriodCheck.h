@@ -1,8 +1,9 @@
 // The check of a company claim's period before the claim is saved. A claim
 // asks the company behind one contract to pay for the company invoices of a
 // past period; its period (Integer dates, both days included) must lie
-// inside the contract's period, from Date_Start up to the day before
-// Date_Stop (the day the contract stops holds no claim), end before today
+// inside the contract's period, from Date_Start through Date_Stop (the last
+// day the contract accepts invoices, so that each of them can be claimed,
+// that day's included), end before today
 // and share no day with another claim of the same contract, but for one: a
 // new period may start on the last day of another claim and takes that
 // day's invoices over, so an invoice still carries one claim. Every date is compared as the real

@@ -149,9 +149,10 @@ void serve(Call &call, const char *method, const QString &action, F &&body)
 // The row a delete names; fails the call when unreadable.
 std::optional<ReservationRow> rowArgument(Call &call, const char *method)
 {
-    const std::optional<ReservationRow> row = ReservationRowFromJson(call.argText(0));
+    QString why;
+    const std::optional<ReservationRow> row = ReservationRowFromJson(call.argText(0), &why);
     if (!row)
-        call.fail(QLatin1String(method) + QStringLiteral(": the reservation cannot be read"));
+        call.fail(QLatin1String(method) + QStringLiteral(": the reservation cannot be read: ") + why);
     return row;
 }
 
@@ -171,9 +172,10 @@ void TReservationService::SaveReservation(Call &call)
         }
         text = QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
     }
-    const std::optional<ReservationSaveRequest> r = ReservationSaveRequestFromJson(text);
+    QString why;
+    const std::optional<ReservationSaveRequest> r = ReservationSaveRequestFromJson(text, &why);
     if (!r) {
-        call.fail(QStringLiteral("SaveReservation: the reservation cannot be read"));
+        call.fail(QStringLiteral("SaveReservation: the reservation cannot be read: ") + why);
         return;
     }
     serve(call, "SaveReservation", r->stored ? QStringLiteral("Edit") : QStringLiteral("Add"),

@@ -41,6 +41,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
@@ -896,6 +897,44 @@ TEST_F(ReservationsOnServer, ADoctorsSlotIsOneOnItsRealDayInEveryCalendar)
     const int today = count(ReservationsOfDay(Today, 0));
     EXPECT_EQ(count(ReservationsOfDay(hijriToday, 1)), today);
     EXPECT_EQ(count(ReservationsOfDay(Vel::HijriDayOf(tomorrow, 1), 1)), 1);
+}
+
+// A modified client sends the adjustment of a new booking, or of the one it
+// edits, as a text, a fraction, true or null: each save is refused naming
+// the field, as the invoice and voucher saves refuse a non-whole adjustment,
+// and nothing is written (never a 0 in its place, which would move a Hijri
+// booking a day); the same booking with a whole adjustment is stored with it.
+TEST_F(ReservationsOnServer, AnAdjustmentThatIsNoWholeNumberIsRefusedAndNothingWritten)
+{
+    const int before = count(QStringLiteral("1=1"));
+    ReservationSaveRequest fresh;
+    fresh.row = {0, 41, 5, 14461005, 1100, 1001, 1, 1};
+    const ReservationRow stored{1, 41, 4, 20250312, 900, 1001, 1, 0};
+    const ReservationSaveRequest moved{{1, 41, 4, 20250313, 900, 1001, 1, 0}, stored};
+    const auto send = [&](const ReservationSaveRequest &request, const char *part, const QJsonValue &adjust) {
+        QJsonObject body = QJsonDocument::fromJson(ToJson(request).toUtf8()).object();
+        QJsonObject row = body.value(QLatin1String(part)).toObject();
+        row.insert(QStringLiteral("iAdjust"), adjust);
+        body.insert(QLatin1String(part), row);
+        return DM->Conn()->call(QStringLiteral("TReservationService.SaveReservation"),
+                                {QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact))});
+    };
+    const QJsonValue wrong[] = {QStringLiteral("1"), 1.5, true, QJsonValue(QJsonValue::Null)};
+    for (const QJsonValue &adjust : wrong)
+        for (const auto &[request, part] : {std::pair{fresh, "row"}, {moved, "row"}, {moved, "stored"}}) {
+            const QString shown = QString::fromUtf8(QJsonDocument(QJsonArray{adjust}).toJson(QJsonDocument::Compact));
+            SCOPED_TRACE(shown.toStdString() + " in " + part);
+            const remote::CallResult r = send(request, part, adjust);
+            EXPECT_FALSE(r.ok);
+            EXPECT_TRUE(r.error.contains(QLatin1String("\"iAdjust\" is not a whole number"))) << r.error.toStdString();
+        }
+    EXPECT_EQ(count(QStringLiteral("1=1")), before);
+    EXPECT_EQ(count(QStringLiteral("Booking_Id = 1 And Trans_date = 20250312")), 1);
+
+    const remote::CallResult whole = send(fresh, "row", 1);
+    ASSERT_TRUE(whole.ok) << whole.error.toStdString();
+    ASSERT_TRUE(ReservationAnswerFromJson(whole.result.toString()).ok()) << whole.result.toString().toStdString();
+    EXPECT_EQ(count(QStringLiteral("Trans_date = 14461005 And iAdjust = 1")), 1);
 }
 
 // A reservation save whose answer is lost is sent again under its request id

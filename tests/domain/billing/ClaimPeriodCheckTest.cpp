@@ -17,7 +17,7 @@ const long long today = QDate(2026, 12, 14).toJulianDay();
 constexpr int claimDate = 20261214;
 
 // Contract 7 runs through this year, contract 8 ran through 2025 and
-// stopped on 30 November (the day itself outside it); claim 1 of contract 7
+// stopped on 30 November (its last day, still inside it); claim 1 of contract 7
 // covers 1 to 10 March, claims 2 and 4 of contract 8 1 to 10 October and
 // 20 October.
 const QList<ClaimPeriod> stored = {
@@ -41,17 +41,13 @@ constexpr int start8 = 20250101, stop8 = 20251130;
 const Case cases[] = {
     {"inside the contract", start7, stop7, {0, 7, claimDate, 20260401, 20260430}, F::None, ""},
     {"ending the day before Date_Stop", start8, stop8, {0, 8, claimDate, 20251101, 20251129}, F::None, ""},
-    {"ending on Date_Stop",
+    {"ending on Date_Stop", start8, stop8, {0, 8, claimDate, 20251101, 20251130}, F::None, ""},
+    {"only Date_Stop", start8, stop8, {0, 8, claimDate, 20251130, 20251130}, F::None, ""},
+    {"ending the day after Date_Stop",
      start8,
      stop8,
-     {0, 8, claimDate, 20251101, 20251130},
+     {0, 8, claimDate, 20251101, 20251201},
      F::ToOutsideContract,
-     "claim is out of contract period."},
-    {"starting on Date_Stop",
-     start8,
-     stop8,
-     {0, 8, claimDate, 20251130, 20251130},
-     F::FromOutsideContract,
      "claim is out of contract period."},
     {"starting on Date_Start", start7, stop7, {0, 7, claimDate, 20260101, 20260131}, F::None, ""},
     {"ending yesterday", start7, stop7, {0, 7, claimDate, 20261201, 20261213}, F::None, ""},

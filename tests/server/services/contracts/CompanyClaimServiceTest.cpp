@@ -13,6 +13,8 @@
 #include "support/TestSupport.h"
 
 #include "domain/billing/ClaimRequests.h"
+#include "domain/dates/RealDays.h"
+#include "domain/patients/ContractRules.h"
 #include "platform/remote/RemoteConnection.h"
 #include "server/core/ServerCalendar.h"
 
@@ -141,10 +143,44 @@ TEST_F(CompanyClaimService, ASaveStampsItsPeriodAndAShorterPeriodReleasesTheDrop
     EXPECT_EQ(count("Company_Claims"), 3);
 }
 
+// A contract of 1 to 30 November accepts invoices through its last day
+// (ContractInForce), so a claim may end on that day: a claim of the whole
+// month stamps every invoice of the contract, the 30th's included, and none
+// after it; a claim of the 30th alone, after it, takes that day over and the
+// day stays claimed once. A contract stopped early ("Stop contract" sets
+// Date_Stop to the day) is claimed through that day too.
+TEST_F(CompanyClaimService, EveryInvoiceTheContractAcceptsIsClaimedOnceItsLastDayIncluded)
+{
+    run(testsupport::ContractSql(9, 1, 20261101, 20261130) + QLatin1Char(';') + invoice(2, 11, 9, 20261101)
+        + invoice(2, 12, 9, 20261115) + invoice(2, 13, 9, 20261129) + invoice(2, 14, 9, 20261130)
+        + invoice(2, 15, 9, 20261201));
+    for (const int day : {20261101, 20261115, 20261129, 20261130})
+        EXPECT_TRUE(patients::ContractInForce(days::RealDay(day, 0), {20261101, 20261130, 0})) << day;
+    EXPECT_FALSE(patients::ContractInForce(days::RealDay(20261201, 0), {20261101, 20261130, 0}));
+
+    auto c = connect(u"Admin");
+    const ClaimAnswer month = save(*c, 0, 9, 20261101, 20261130);
+    ASSERT_TRUE(month.ok()) << month.message.toStdString();
+    EXPECT_EQ(month.invoiceCount, 4);
+    // The claims of the contract's invoices and of the one after it.
+    const auto claimsOf = [&] { return stamps().section(QLatin1Char(' '), 7); };
+    EXPECT_EQ(claimsOf(), QStringLiteral("2/11=1 2/12=1 2/13=1 2/14=1 2/15=0"));
+    EXPECT_EQ(save(*c, 0, 9, 20261201, 20261201).fault, ClaimPeriodFault::FromOutsideContract);
+    const ClaimAnswer lastDay = save(*c, 0, 9, 20261130, 20261130);
+    ASSERT_TRUE(lastDay.ok()) << lastDay.message.toStdString();
+    EXPECT_EQ(claimsOf(), QStringLiteral("2/11=1 2/12=1 2/13=1 2/14=2 2/15=0")) << "one claim an invoice";
+
+    // Contract 8 stopped on 10 March: its invoice of the 5th and that day are claimed.
+    run(QStringLiteral("Update company_Contracts Set Date_Stop = 20260310 Where Contract_id = 8"));
+    const ClaimAnswer stopped = save(*c, 0, 8, 20260301, 20260310);
+    ASSERT_TRUE(stopped.ok()) << stopped.message.toStdString();
+    EXPECT_EQ(stopped.invoiceCount, 1);
+}
+
 TEST_F(CompanyClaimService, RefusedPeriodsStoreNothing)
 {
     auto c = connect(u"Admin");
-    // Contract 8 stops on 10 March: that day holds no claim.
+    // Contract 8 stops on 10 March: its last day, and no day after it, is claimed.
     run(QStringLiteral("Update company_Contracts Set Date_Stop = 20260310 Where Contract_id = 8"));
     const struct
     {
@@ -152,8 +188,8 @@ TEST_F(CompanyClaimService, RefusedPeriodsStoreNothing)
         ClaimPeriodFault fault;
     } cases[] = {
         {9, 20260301, 20260310, ClaimPeriodFault::ContractMissing},
-        {8, 20260301, 20260310, ClaimPeriodFault::ToOutsideContract},
-        {8, 20260310, 20260310, ClaimPeriodFault::FromOutsideContract},
+        {8, 20260301, 20260311, ClaimPeriodFault::ToOutsideContract},
+        {8, 20260311, 20260311, ClaimPeriodFault::FromOutsideContract},
         {7, 20251231, 20260310, ClaimPeriodFault::FromOutsideContract},
         {7, 20261201, 20261214, ClaimPeriodFault::EndsToday},
         {7, 20261201, 20261215, ClaimPeriodFault::FutureDates},
