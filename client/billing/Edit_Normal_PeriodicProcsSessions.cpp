@@ -54,7 +54,9 @@ TPeriodicSessionsPanel::TPeriodicSessionsPanel(QWidget *parent, TPeriodicSession
     m_db3.OnCalcFields = [](ClientDataSet &set) {
         const int status = set.FieldByName(QStringLiteral("Status")).AsInteger();
         const int planned = set.FieldByName(QStringLiteral("Bill_date")).AsInteger();
-        const int shown = ShownSessionDate(status, planned, set.FieldByName(QStringLiteral("Date_Act")).AsInteger());
+        const int shown = billing::ShownSessionDay(
+            ShownSessionDate(status, planned, set.FieldByName(QStringLiteral("Date_Act")).AsInteger()),
+            set.FieldByName(QStringLiteral("BillAdjust")).AsInteger(), SetupData.iHijriAdjust);
         set.FieldByName(QStringLiteral("Showed_date")).SetAsString(shown > 0 ? IntDateToSlashText(shown) : QString());
         set.FieldByName(QStringLiteral("StatusName"))
             .SetAsString(billing::SessionShownText(
@@ -169,7 +171,7 @@ void TPeriodicSessionsPanel::CompleteProc()
     billing::SessionAnswer answer;
     try {
         answer = ::CompleteSession({billType(), m_form.State().storedHeader.billId, row, session, TodayIntDate(),
-                                    NowIntTime(), m_form.Frame().screenKey});
+                                    NowIntTime(), m_form.Frame().screenKey, SetupData.iHijriAdjust});
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }
@@ -194,7 +196,7 @@ void TPeriodicSessionsPanel::RedateSession()
     billing::SessionAnswer answer;
     try {
         answer = ::RedateSession({billType(), m_form.State().storedHeader.billId, currentLineInt("Row_id"), session,
-                                  picked, 0, m_form.Frame().screenKey});
+                                  picked, 0, m_form.Frame().screenKey, SetupData.iHijriAdjust});
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }

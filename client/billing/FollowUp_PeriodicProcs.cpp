@@ -251,7 +251,10 @@ void TFollowUpPeriodicProcs::addCalculatedFields()
         const int status = set.FieldByName(QStringLiteral("Status")).AsInteger();
         const int actual = set.FieldByName(QStringLiteral("Date_Act")).AsInteger();
         set.FieldByName(QStringLiteral("Showed_date"))
-            .SetAsString(status == billing::SessionCompleted && actual > 0 ? IntDateToSlashText(actual) : QString());
+            .SetAsString(
+                status == billing::SessionCompleted && actual > 0 ? IntDateToSlashText(billing::ShownSessionDay(
+                    actual, set.FieldByName(QStringLiteral("BillAdjust")).AsInteger(), SetupData.iHijriAdjust))
+                                                                  : QString());
         set.FieldByName(QStringLiteral("StatusName"))
             .SetAsString(billing::SessionShownText(
                 billing::SessionShownOf(status, set.FieldByName(QStringLiteral("Bill_date")).AsInteger(),
@@ -414,7 +417,8 @@ void TFollowUpPeriodicProcs::CompleteSession()
     const int session = m_db3.FieldByName(QStringLiteral("Row_id")).AsInteger();
     billing::SessionAnswer answer;
     try {
-        answer = ::CompleteSession({type, bill, row, session, TodayIntDate(), NowIntTime(), screenKey});
+        answer = ::CompleteSession(
+            {type, bill, row, session, TodayIntDate(), NowIntTime(), screenKey, SetupData.iHijriAdjust});
     } catch (const RemoteCallError &e) {
         ShowErrorAbort(QStringLiteral("Error: ") + QString::fromStdString(e.what()));
     }

@@ -88,6 +88,16 @@ SessionRecount RecountSessions(int completed, int qty)
     return {qty, true};
 }
 
+int SessionDateUnder(int date, int givenAdjust, int invoiceAdjust)
+{
+    return days::SameDayUnder(date, givenAdjust, invoiceAdjust);
+}
+
+int ShownSessionDay(int storedDate, int invoiceAdjust, int todayAdjust)
+{
+    return days::SameDayUnder(storedDate, invoiceAdjust, todayAdjust);
+}
+
 QString SessionAdjustSql(const QString &sessions)
 {
     return QStringLiteral("(Select sa.iAdjust From Bills_a sa Where sa.Bill_type = %1.Bill_type And sa.Bill_id = "
@@ -164,6 +174,7 @@ void fields(IO &io, SessionRequest &r)
     io("date", r.date);
     io("time", r.time);
     io("screenKey", r.screenKey);
+    io("iAdjust", r.iAdjust);
 }
 
 template <typename IO>

@@ -72,15 +72,19 @@ struct LineSessionPlan
 };
 LineSessionPlan PlanLineSessions(const QVector<StoredSession> &stored, int qty, int today);
 
-// The dates of a session are read with the adjustment of its invoice: the
-// sessions keep none of their own, and the server plans a line's sessions
-// when the invoice's line is saved, from that day under that day's
-// adjustment, so for nearly every session it is the one its date was written
-// under. All the sessions of a line are read with one adjustment, so those
-// of one calendar keep the order of their stored dates; a session planned or
-// re-dated on a later day after the adjustment changed may stand a day or
-// two off its place among those of the other calendar only.
+// The dates of a session (its planned Bill_date and its Date_Act) are
+// stored under the adjustment of its invoice, and read with it: the sessions
+// keep none of their own. Every save that writes one turns the day it was
+// given under its own adjustment (the server's today under the day's
+// adjustment when a line is planned, the date a workstation typed under the
+// adjustment it sends) into the date of that day under the invoice's
+// (SessionDateUnder), so a session planned or re-dated after a switch of
+// adjustment stands on the real day it was given, in every list of a day.
 //
+// The date a day given as `date` under `givenAdjust` is stored as on an
+// invoice written under `invoiceAdjust`; a Gregorian date, or one that is no
+// day, stays as it is.
+int SessionDateUnder(int date, int givenAdjust, int invoiceAdjust);
 // The adjustment of each session of `sessions` (the sessions' table, or its
 // alias in a query), as an SQL expression: its invoice's iAdjust.
 QString SessionAdjustSql(const QString &sessions);
@@ -88,6 +92,10 @@ QString SessionAdjustSql(const QString &sessions);
 // one's planned date names (domain/dates RealDaySql, read as above), then by
 // number; so sessions planned before and after a switch of calendar stand in
 // the order of their days, not every Hijri date before every Gregorian one.
+// How a screen shows a session's stored date: the day it names, in its own
+// calendar under today's adjustment `todayAdjust`, so a date typed there
+// shows as typed whatever its invoice's adjustment.
+int ShownSessionDay(int storedDate, int invoiceAdjust, int todayAdjust);
 QString SessionOrderSql(const QString &sessions);
 
 // How a session shows: "Active" (planned for today or later), "Expired"
@@ -123,7 +131,9 @@ std::optional<LineMoney> EndOfCourse(const LineMoney &line, int completed, const
 // editors complete with their Edit right, the follow-up list with its Open
 // right. Re-dating it (RedateSession, the periodic editors with their Edit
 // right) makes `date` its planned date. Either acts only on a session still
-// planned.
+// planned. `date` is read with `iAdjust`, the adjustment the workstation
+// typed it under (one outside -2 to 2 is refused), and stored under the
+// invoice's (SessionDateUnder).
 struct SessionRequest
 {
     int billType = 1;
@@ -133,6 +143,7 @@ struct SessionRequest
     int date = 0; // in the working calendar
     int time = 0;
     QString screenKey;
+    int iAdjust = 0; // the adjustment `date` was typed under
 };
 
 // Ends the course of a cash line: the sessions not completed become

@@ -1,6 +1,7 @@
 // The company visit inside a money save. Every statement binds its values.
 #include "server/money/CompanyVisit.h"
 
+#include "domain/billing/PeriodicSessions.h"
 #include "domain/dates/DaySql.h"
 #include "domain/finance/MoneyBounds.h"
 #include "server/money/Ledgers.h"
@@ -185,16 +186,21 @@ billing::DayRebuild Rebuild(WriteTransaction &tx, const VisitKey &visit, int edi
                 {r.complementBillId, row, bound(r.complementPrice), defaults.dutyType, defaults.doctorId,
                  defaults.clinicId, defaults.followupDate, defaults.procTime, bound(in.limits.dayCoverage),
                  bound(in.limits.yearCoverage), bound(in.limits.maxDayBear)});
-        // On a periodic invoice the complement has its one session, as every line.
-        const bool periodic =
-            tx.value(QStringLiteral("Select IsPeriodic From Bills_a Where (Bill_type = 2) And (Bill_id = ?)"),
-                     {r.complementBillId})
-                .toBool();
+        // On a periodic invoice the complement has its one session, as every
+        // line, its day written under that invoice's adjustment.
+        const sql::SqlResult holder =
+            tx.exec(QStringLiteral("Select IsPeriodic, IsNull(iAdjust, 0) From Bills_a Where (Bill_type = 2) And "
+                                   "(Bill_id = ?)"),
+                    {r.complementBillId});
+        const bool periodic = !holder.rows.isEmpty() && holder.rows[0].value(0).toBool();
         if (periodic && defaults.sessionDate > 0)
             tx.exec(QStringLiteral("Insert Into Bills_C (Bill_type, Bill_id, Bill_date, Bill_time, Doctor_id, "
                                    "Proc_Row_id, Proc_id, Row_id, Date_Act, Time_Act, Status) Values (2, ?, ?, ?, ?, "
                                    "?, -1, 1, 0, 0, 0)"),
-                    {r.complementBillId, defaults.sessionDate, defaults.sessionTime, defaults.doctorId, row});
+                    {r.complementBillId,
+                     billing::SessionDateUnder(defaults.sessionDate, defaults.sessionAdjust,
+                                               holder.rows[0].value(1).toInt()),
+                     defaults.sessionTime, defaults.doctorId, row});
     }
     WriteTransaction::checkpoint("CompanyVisit.complement");
 

@@ -41,8 +41,9 @@ std::optional<Terms> ReadTerms(WriteTransaction &tx, int contractId, int classId
 billing::ClassLimits ReadLimits(WriteTransaction &tx, int contractId, int classId);
 
 // What the lines a save writes get from the header, and the day and time
-// (the server's) a complement line put on a periodic invoice has its one
-// session planned at.
+// (the server's, the day under the server's adjustment `sessionAdjust`) a
+// complement line put on a periodic invoice has its one session planned at,
+// written under that invoice's adjustment.
 struct LineDefaults
 {
     int followupDate = 0;
@@ -50,6 +51,7 @@ struct LineDefaults
     int procTime = 0;
     int sessionDate = 0;
     int sessionTime = 0;
+    int sessionAdjust = 0;
 };
 
 // Rebuilds the visit after a change of the invoice `editedBillId` (0 for

@@ -151,7 +151,7 @@ void MoneySaves::voidInvoice(WriteTransaction &tx, const billing::InvoiceVoidReq
         rebuildVisit(tx, settings,
                      {stored.custId, stored.contractId, stored.contractClassId, stored.billDate, stored.iAdjust}, 0, {},
                      {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, nowTime(), settings.today,
-                      nowTime()});
+                      nowTime(), settings.adjust});
     }
 }
 
@@ -209,6 +209,8 @@ private:
     void carryDoctorAndClinic();
     void writeTotalsAndAnswer();
 
+    // The invoice's date and the adjustment it is read with (its visit's,
+    // and its sessions').
     int visitDate() const { return stored.exists ? stored.billDate : h.billDate; }
     int visitAdjust() const { return stored.exists ? stored.iAdjust : h.iAdjust; }
 
@@ -528,10 +530,12 @@ void MoneySaves::InvoiceSave::writeLine(const LineChange &change)
              line.rowId});
 
     // The sessions of a periodic line, planned by the server from its
-    // today; the line's counters from its stored sessions.
+    // today, written under the invoice's adjustment; the line's counters
+    // from its stored sessions.
+    const int sessionsFrom = billing::SessionDateUnder(settings.today, settings.adjust, visitAdjust());
     if (periodic
         && !periodiclines::SaveSessions(tx, {type, billId, line.rowId}, m.qty,
-                                        {line.procId, h.doctorId, settings.today, nowTime()}))
+                                        {line.procId, h.doctorId, sessionsFrom, nowTime()}))
         refuse(MoneyRefusal::QtyBelowCompleted);
 }
 
@@ -543,7 +547,8 @@ void MoneySaves::InvoiceSave::rebuildVisitOfLines()
         return;
     rebuildVisit(tx, settings, {h.custId, contractId, contractClassId, visitDate(), visitAdjust()}, billId,
                  visitDeletes,
-                 {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime()});
+                 {h.followupDate, h.dutyType, h.doctorId, h.clinicId, request.payTime, settings.today, nowTime(),
+                  settings.adjust});
 }
 
 // The header from the stored lines.
@@ -722,6 +727,6 @@ void MoneySaves::closeInvoice(WriteTransaction &tx, const InvoiceCloseRequest &r
         rebuildVisit(tx, settings,
                      {stored.custId, stored.contractId, stored.contractClassId, stored.billDate, stored.iAdjust}, 0, {},
                      {stored.followupDate, stored.dutyType, stored.doctorId, stored.clinicId, request.transTime,
-                      settings.today, nowTime()});
+                      settings.today, nowTime(), settings.adjust});
     }
 }

@@ -5,6 +5,7 @@
 #include "server/money/MoneySaves.h"
 
 #include "domain/billing/PeriodicSessions.h"
+#include "domain/dates/RealDays.h"
 #include "domain/finance/MoneyBounds.h"
 #include "platform/sql/SqlConnection.h"
 #include "server/money/Ledgers.h"
@@ -75,9 +76,10 @@ void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionReq
         requireRight(editor, QStringLiteral("Edit"));
     else
         refuse(MoneyRefusal::NoPermission);
-    if (!finance::IsValidIntDate(request.date))
+    if (!finance::IsValidIntDate(request.date) || !days::IsAdjust(request.iAdjust))
         refuse(MoneyRefusal::IncorrectDate);
     requireTimeOfDay(request.time);
+    const int doneOn = billing::SessionDateUnder(request.date, request.iAdjust, invoice.iAdjust);
 
     const StoredPeriodicLine line = readPeriodicLine(tx, type, request.billId, request.procRowId);
     if (!line.exists)
@@ -89,7 +91,7 @@ void MoneySaves::completeSession(WriteTransaction &tx, const billing::SessionReq
     const sql::SqlResult done =
         tx.exec(QStringLiteral("Update Bills_C Set Status = 2, Date_Act = ?, Time_Act = ? Where (Bill_type = ?) And "
                                "(Bill_id = ?) And (Proc_Row_id = ?) And (Row_id = ?) And (Status = 0)"),
-                {request.date, request.time, type, request.billId, request.procRowId, request.rowId});
+                {doneOn, request.time, type, request.billId, request.procRowId, request.rowId});
     if (done.rowsAffected != 1)
         refuse(MoneyRefusal::RecordChanged);
     WriteTransaction::checkpoint("CompleteSession.completed");
@@ -117,12 +119,16 @@ void MoneySaves::redateSession(WriteTransaction &tx, const billing::SessionReque
     requireRight(UserRights::InvoiceScreenKey(type, true), QStringLiteral("Edit"));
     if (invoice.deleted)
         refuse(MoneyRefusal::RecordDeleted);
-    if (!finance::IsRealIntDate(request.date))
+    if (!finance::IsRealIntDate(request.date) || !days::IsAdjust(request.iAdjust))
+        refuse(MoneyRefusal::IncorrectDate);
+    // The day typed, stored under the adjustment the session is read with.
+    const int planned = billing::SessionDateUnder(request.date, request.iAdjust, invoice.iAdjust);
+    if (!finance::IsRealIntDate(planned))
         refuse(MoneyRefusal::IncorrectDate);
     const sql::SqlResult moved =
         tx.exec(QStringLiteral("Update Bills_C Set Bill_date = ? Where (Bill_type = ?) And (Bill_id = ?) And "
                                "(Proc_Row_id = ?) And (Row_id = ?) And (Status = 0)"),
-                {request.date, type, request.billId, request.procRowId, request.rowId});
+                {planned, type, request.billId, request.procRowId, request.rowId});
     if (moved.rowsAffected != 1)
         refuse(MoneyRefusal::RecordChanged);
 }

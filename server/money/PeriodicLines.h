@@ -17,7 +17,8 @@ struct LineKey
 };
 
 // What the new sessions get from the save: the line's service, the header's
-// doctor, the server's today in the working calendar and its time now.
+// doctor, the server's today in the working calendar written under the
+// invoice's adjustment (billing::SessionDateUnder) and its time now.
 struct NewSessions
 {
     int procId = 0;

@@ -15,9 +15,11 @@
 #include "client/billing/Edit_Normal_PeriodicProcsRules.h"
 #include "client/billing/FollowUp_PeriodicProcs.h"
 #include "client/core/Form_Calendar.h"
+#include "client/reports/Rep_457Rules.h"
 #include "client/services/MoneyServiceClient.h"
 #include "common/ClientDates.h"
 #include "common/ScreenRegistry.h"
+#include "domain/dates/RealDays.h"
 #include "toolkit/ToolkitStart.h"
 #include "toolkit/TqalDBGrid.h"
 #include "toolkit/TvelCheckBox.h"
@@ -100,6 +102,7 @@ protected:
         billing::InvoiceSaveRequest r;
         r.header.billType = type;
         r.header.billDate = TodayIntDate();
+        r.header.iAdjust = SetupData.iHijriAdjust;
         r.header.doctorId = doctor;
         r.header.clinicId = Clinic;
         r.header.custId = custId;
@@ -239,6 +242,102 @@ TEST_F(PeriodicProcs, TheEditorSavesALineWithItsSessionsAndCompletesAOneSessionL
     EXPECT_EQ(count(QStringLiteral("Bills_b"), QStringLiteral("Bill_id = %1").arg(bill)), 1);
     EXPECT_EQ(sessions(bill, QStringLiteral("Proc_Row_id = 1")), 0) << "the line took its sessions";
     EXPECT_EQ(headerMoney(bill, "Pat_disc"), Currency()) << "B carries no class discount";
+}
+
+// A clinic working in Hijri changes its adjustment during the day: the
+// periodic invoice was made under the morning's adjustment, then a
+// workstation logged in after the change adds a line and moves session 2 of
+// the first line to today. Every session stands on the real day it was given
+// (the invoice's adjustment reads them all): the new line's from today, the
+// moved one today, each shown "Active" on today's date in the editor and the
+// follow-up list, in the order of their days, and report 457 for today lists
+// the three of today. Switches 0 to 1, 0 to -1 and 1 to -1 (two days apart).
+TEST_F(PeriodicProcs, SessionsPlannedOrMovedAfterAnAdjustmentChangeStandOnTheirRealDays)
+{
+    const struct
+    {
+        int before, after;
+    } switches[] = {{0, 1}, {0, -1}, {1, -1}};
+    const auto workUnder = [&](int adjust) {
+        run(QStringLiteral("Delete From Settings Where Setting_id In (146, 147)"));
+        run(QStringLiteral("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+                           "(146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '%1', 0, 0)")
+                .arg(adjust));
+        SetupData.UseHijri = true;
+        SetupData.iHijriAdjust = adjust;
+    };
+    const long long today = QDate::currentDate().toJulianDay();
+    for (const auto &change : switches) {
+        SCOPED_TRACE(QStringLiteral("%1 to %2").arg(change.before).arg(change.after).toStdString());
+        run(QStringLiteral("Delete From Bills_C; Delete From Bills_b; Delete From Bills_a"));
+        workUnder(change.before);
+        const int bill = periodicInvoice(PlainPatient, A, 3, Currency(100), Currency());
+        ASSERT_GT(bill, 0);
+        workUnder(change.after);
+        TEditNormalPeriodicProcs *editor = openEditor(bill, PlainPatient);
+        ASSERT_TRUE(editor);
+        ASSERT_NO_FATAL_FAILURE(addPeriodicLine(*editor, B, 2));
+        goTo(*editor, A);
+        {
+            ModalAnswer<TTFormCalendar> calendar([](TTFormCalendar &c) {
+                c.setCurrentDate(TodayIntDate());
+                c.accept();
+            });
+            editor->SessionsPanel->G2->SetSelectedIndex(1);
+            ASSERT_TRUE(editor->SessionsPanel->Sessions().Locate(QStringLiteral("Row_id"), 2));
+            RunGuarded([&] { editor->SessionsPanel->RedateSession(); });
+            ASSERT_EQ(calendar.count(), 1);
+        }
+        EXPECT_EQ(messages.count(), 0) << messages.lastText().toStdString();
+
+        // Line, session: its real day, as the invoice's adjustment reads it.
+        QStringList days;
+        for (const auto &r : db->execute(QStringLiteral("Select c.Proc_Row_id, c.Row_id, c.Bill_date, a.iAdjust From "
+                                                        "Bills_C c Join Bills_a a On a.Bill_type = c.Bill_type And "
+                                                        "a.Bill_id = c.Bill_id Order By c.Proc_Row_id, c.Row_id"))
+                                 .rows)
+            days << QStringLiteral("%1.%2:%3")
+                        .arg(r.value(0).toInt())
+                        .arg(r.value(1).toInt())
+                        .arg(days::RealDay(r.value(2).toInt(), r.value(3).toInt()) - today);
+        EXPECT_EQ(days.join(u' '), QStringLiteral("1.1:0 1.2:0 1.3:2 2.1:0 2.2:1"));
+
+        // The editor and the follow-up list: today's sessions first, "Active" on today's date.
+        const auto shown = [](ClientDataSet &sessions) {
+            QStringList out;
+            for (sessions.First(); !sessions.Eof(); sessions.Next())
+                out << sessions.FieldByName(QStringLiteral("Showed_date")).AsString() + u' '
+                           + sessions.FieldByName(QStringLiteral("StatusName")).AsString();
+            return out.join(QStringLiteral(", "));
+        };
+        const QString todayShown = IntDateToSlashText(TodayIntDate());
+        goTo(*editor, B);
+        EXPECT_EQ(shown(editor->SessionsPanel->Sessions()),
+                  QStringLiteral("%1 Active, %2 Active")
+                      .arg(todayShown, IntDateToSlashText(billing::NextSessionDay(TodayIntDate()))));
+        TFollowUpPeriodicProcs *followUp = openFollowUp();
+        ASSERT_TRUE(followUp);
+        ASSERT_TRUE(followUp->Lines().Locate(QStringLiteral("Proc_id"), A));
+        const QStringList statuses = shown(followUp->Sessions()).split(QStringLiteral(", "));
+        EXPECT_EQ(statuses,
+                  (QStringList{QStringLiteral(" Active"), QStringLiteral(" Active"), QStringLiteral(" Active")}))
+            << "planned sessions show no date of doing";
+        followUp->Sessions().First();
+        EXPECT_EQ(days::RealDay(followUp->Sessions().FieldByName(QStringLiteral("Bill_date")).AsInteger(),
+                                followUp->Sessions().FieldByName(QStringLiteral("BillAdjust")).AsInteger()),
+                  today);
+        followUp->Sessions().Last();
+        EXPECT_EQ(followUp->Sessions().FieldByName(QStringLiteral("Row_id")).AsInteger(), 3) << "the latest day last";
+
+        // Report 457 of today, read under today's adjustment.
+        QStringList listed;
+        for (const auto &r : db->execute(Rep457::Sql({TodayIntDate(), TodayIntDate()}, QString())).rows)
+            listed << QStringLiteral("%1.%2").arg(r.value(14).toInt()).arg(r.value(15).toInt());
+        listed.sort();
+        EXPECT_EQ(listed, (QStringList{QStringLiteral("1.1"), QStringLiteral("1.2"), QStringLiteral("2.1")}));
+        delete followUp;
+        delete editor;
+    }
 }
 
 TEST_F(PeriodicProcs, TheRightsOfThePeriodicEditor)

@@ -2,6 +2,9 @@
 // each one save.
 #include "tests/server/money/MoneySavesFixture.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 using namespace billing;
 using namespace moneysavestest;
 using finance::MoneyRefusal;
@@ -216,6 +219,80 @@ TEST_F(PeriodicSaves, LinesNeedTheEditRightAndAnEmptyInvoiceGoesOnlyWithDelete)
     const InvoiceCloseAnswer closed = saves().CloseInvoice({CashBill, bill, stamp(CashBill, bill), March10, 0, 0});
     EXPECT_TRUE(closed.ok());
     EXPECT_EQ(closed.action, InvoiceCloseAnswer::Removed);
+}
+
+// A session's dates are stored under its invoice's adjustment, whatever
+// adjustment a workstation typed them under: a Hijri invoice written under 1,
+// a session moved to a day typed under -1 and one completed on a day typed
+// under 2 are stored as the dates of those days under 1; a Gregorian day
+// stays as typed. An adjustment outside -2 to 2, or one the request's reader
+// cannot take as a whole number, is refused and nothing changes.
+TEST_F(PeriodicSaves, SessionDaysTypedUnderAnyAdjustmentAreStoredUnderTheInvoices)
+{
+    exec("Delete From Settings Where Setting_id In (146, 147)");
+    exec("Insert Into Settings (Setting_id, Setting_name, Setting_value, Dept_ID, User_ID) Values "
+         "(146, 'UseHijri', 'True', 0, 0), (147, 'iHijriAdjust', '1', 0, 0)");
+    allowTypedDates(false);
+    const int bill = periodicInvoice(3, 100, {}, 0);
+    ASSERT_EQ(value("Select iAdjust From Bills_a Where Bill_type = 1 And Bill_id = ?", {bill}).toInt(), 1);
+    const long long march10 = QDate(2024, 3, 10).toJulianDay();
+    const auto dayOf = [&](const char *column, int session) {
+        const int date = value(QStringLiteral("Select %1 From Bills_C Where Bill_type = 1 And Row_id = ?")
+                                   .arg(QLatin1String(column))
+                                   .toUtf8()
+                                   .constData(),
+                               {session})
+                             .toInt();
+        return days::RealDay(date, 1) - march10;
+    };
+    EXPECT_EQ(dayOf("Bill_date", 1), 0) << "planned from the server's today";
+
+    const struct
+    {
+        int session;
+        int date; // the day typed, as the workstation's calendar writes it
+        int adjust;
+        long long day; // the real day it names, from March 10
+    } moves[] = {
+        {2, days::DateOf(march10 + 5, true, -1), -1, 5},
+        {3, days::DateOf(march10 + 7, true, 2), 2, 7},
+        {2, 20240312, 0, 2},
+    };
+    for (const auto &m : moves) {
+        const SessionAnswer a = saves().RedateSession({CashBill, bill, 1, m.session, m.date, 0, {}, m.adjust});
+        ASSERT_TRUE(a.ok()) << a.message.toStdString();
+        EXPECT_EQ(dayOf("Bill_date", m.session), m.day) << m.date;
+    }
+    EXPECT_EQ(value("Select Bill_date From Bills_C Where Bill_type = 1 And Row_id = 2").toInt(), 20240312);
+    const SessionAnswer done = saves().CompleteSession({CashBill, bill, 1, 1, days::DateOf(march10 + 1, true, -2), 1015,
+                                                        QStringLiteral("FollowUp_PeriodicProcs"), -2});
+    ASSERT_TRUE(done.ok()) << done.message.toStdString();
+    EXPECT_EQ(dayOf("Date_Act", 1), 1);
+
+    const auto before = snapshot();
+    for (const int adjust : {3, -3, 100}) {
+        EXPECT_EQ(saves().RedateSession({CashBill, bill, 1, 3, 14450910, 0, {}, adjust}).refusal,
+                  MoneyRefusal::IncorrectDate)
+            << adjust;
+        EXPECT_EQ(saves()
+                      .CompleteSession(
+                          {CashBill, bill, 1, 3, 14450910, 1015, QStringLiteral("FollowUp_PeriodicProcs"), adjust})
+                      .refusal,
+                  MoneyRefusal::IncorrectDate)
+            << adjust;
+    }
+    EXPECT_EQ(snapshot(), before);
+    for (const char *adjust : {"\"1\"", "1.5", "true"}) {
+        SessionRequest read;
+        QString error;
+        EXPECT_FALSE(
+            fromJson(QJsonDocument::fromJson(
+                         QStringLiteral("{\"billId\": 1, \"iAdjust\": %1}").arg(QLatin1String(adjust)).toUtf8())
+                         .object(),
+                     &read, &error))
+            << adjust;
+        EXPECT_TRUE(error.contains(QLatin1String("iAdjust"))) << error.toStdString();
+    }
 }
 
 TEST_F(PeriodicSaves, AFailureInTheSessionSavesLeavesNothingHalfDone)
