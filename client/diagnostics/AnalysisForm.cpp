@@ -437,6 +437,8 @@ void TAnalysisForm::headerBeforePost()
     h.time = m_header.FieldByName(QStringLiteral("Analysis_time")).AsInteger();
     h.comment = m_header.FieldByName(QStringLiteral("Rep_Comment")).AsString();
     h.deleted = m_header.FieldByName(QStringLiteral("Deleted")).AsBoolean();
+    // The date was typed in this workstation's calendar, as it logged in.
+    h.iAdjust = SetupData.iHijriAdjust;
     // The checks the window can make, each refusal at its list.
     AnalysisHeaderFacts facts;
     facts.header = h;

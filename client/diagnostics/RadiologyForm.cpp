@@ -258,6 +258,8 @@ void TRadiologyForm::beforePost()
     r.transId = m_db.FieldByName(QStringLiteral("Trans_Id")).AsInteger();
     r.transDate = m_db.FieldByName(QStringLiteral("Trans_date")).AsInteger();
     r.transTime = m_db.FieldByName(timeField()).AsInteger();
+    // The date was typed in this workstation's calendar, as it logged in.
+    r.iAdjust = SetupData.iHijriAdjust;
     r.custId = m_db.FieldByName(QStringLiteral("Cust_ID")).AsCurrency().units();
     r.refDoctorId = m_db.FieldByName(QStringLiteral("Ref_Doctor_ID")).AsInteger();
     r.radDoctorId = m_db.FieldByName(QStringLiteral("Rad_Doctor_Id")).AsInteger();

@@ -67,7 +67,8 @@ QString ToJson(const AnalysisHeader &h)
                      {QStringLiteral("Analysis_Date"), h.date},
                      {QStringLiteral("Analysis_time"), h.time},
                      {QStringLiteral("Rep_Comment"), h.comment},
-                     {QStringLiteral("Deleted"), h.deleted}});
+                     {QStringLiteral("Deleted"), h.deleted},
+                     {QStringLiteral("iAdjust"), h.iAdjust}});
 }
 
 QString ToJson(const AnalysisRow &r)
@@ -96,6 +97,7 @@ bool FromJson(const QString &json, AnalysisHeader &h, QString *why)
     read.time = in.time("Analysis_time");
     read.comment = in.text("Rep_Comment");
     read.deleted = in.flag("Deleted");
+    read.iAdjust = in.adjust("iAdjust");
     if (!in.ok()) {
         if (why)
             *why = in.why();

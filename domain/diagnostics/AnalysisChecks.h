@@ -30,6 +30,7 @@ struct AnalysisHeader
     int time = 0;
     QString comment;
     bool deleted = false;
+    int iAdjust = 0; // the adjustment the workstation typed `date` under
 };
 
 // What the database says about a saved header.

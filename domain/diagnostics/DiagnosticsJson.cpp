@@ -1,6 +1,7 @@
 // Reading the diagnostics requests.
 #include "domain/diagnostics/DiagnosticsJson.h"
 
+#include "domain/dates/RealDays.h"
 #include "platform/base/RealDates.h"
 
 #include <QJsonDocument>
@@ -79,6 +80,17 @@ int JsonRequest::time(const char *key)
     const int n = integer(key);
     if (ok() && !dates::IsRealIntTime(n)) {
         refuse(key, QStringLiteral("%1 is no time of day").arg(n));
+        return 0;
+    }
+    return n;
+}
+
+int JsonRequest::adjust(const char *key)
+{
+    const int n = integer(key);
+    if (ok() && !days::IsAdjust(n)) {
+        refuse(key,
+               QStringLiteral("%1 is no adjustment from %2 to %3").arg(n).arg(days::MinAdjust).arg(days::MaxAdjust));
         return 0;
     }
     return n;

@@ -30,6 +30,8 @@ public:
     // of 29 days has no 30th), and an Integer time of day (0 to 2359).
     int date(const char *key);
     int time(const char *key);
+    // The Hijri adjustment a date was typed under: a whole number from -2 to 2.
+    int adjust(const char *key);
     bool flag(const char *key);
     // maxLength 0: no limit.
     QString text(const char *key, int maxLength = 0);

@@ -37,6 +37,7 @@ QString RadiologyReportToJson(const RadiologyReport &r)
                   {QStringLiteral("Trans_Id"), r.transId},
                   {QStringLiteral("Trans_date"), r.transDate},
                   {QStringLiteral("Trans_time"), r.transTime},
+                  {QStringLiteral("iAdjust"), r.iAdjust},
                   {QStringLiteral("Cust_ID"), double(r.custId)},
                   {QStringLiteral("Ref_Doctor_Id"), r.refDoctorId},
                   {QStringLiteral("Rad_Doctor_Id"), r.radDoctorId},
@@ -64,6 +65,7 @@ std::optional<RadiologyReport> RadiologyReportFromJson(const QString &json, QStr
     r.transId = in.integer("Trans_Id");
     r.transDate = in.date("Trans_date");
     r.transTime = in.time("Trans_time");
+    r.iAdjust = in.adjust("iAdjust");
     r.custId = in.large("Cust_ID");
     r.refDoctorId = in.integer("Ref_Doctor_Id");
     r.radDoctorId = in.integer("Rad_Doctor_Id");

@@ -28,6 +28,7 @@ struct RadiologyReport
     int transId = 0; // 0: a new report
     int transDate = 0;
     int transTime = 0;
+    int iAdjust = 0; // the adjustment the workstation typed transDate under
     qint64 custId = 0;
     int refDoctorId = 0;
     int radDoctorId = 0;

@@ -1,8 +1,6 @@
 // The shared steps of the diagnostics saves.
 #include "server/services/diagnostics/DiagnosticsOperation.h"
 
-#include "server/core/ServerCalendar.h"
-
 void DiagnosticsOperation::refuseIf(diagnostics::DiagnosticsRefusal refusal)
 {
     if (refusal == diagnostics::DiagnosticsRefusal::None)
@@ -28,7 +26,8 @@ int DiagnosticsOperation::nextNumber(const QString &table, const QString &column
     return scalar(tsql, params).toInt();
 }
 
-int DiagnosticsOperation::dateAdjust(const QString &table, const QString &dateColumn, int transId, int date)
+int DiagnosticsOperation::dateAdjust(const QString &table, const QString &dateColumn, int transId, int date,
+                                     int typedAdjust)
 {
     if (transId != 0) {
         const sql::SqlResult stored =
@@ -37,5 +36,5 @@ int DiagnosticsOperation::dateAdjust(const QString &table, const QString &dateCo
         if (!stored.rows.isEmpty() && stored.rows.first().value(0).toInt() == date)
             return stored.rows.first().value(1).toInt();
     }
-    return servercalendar::ReadWorkingCalendar(m_conn).iHijriAdjust;
+    return typedAdjust;
 }

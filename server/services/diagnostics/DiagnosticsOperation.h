@@ -39,9 +39,11 @@ protected:
                    const QVariantList &params = {});
     // The Hijri adjustment the record's date is written under (its iAdjust,
     // read with it as domain/dates reads a stored date): the record's own
-    // while the date comes back as stored, the day's setting for a new
-    // record (`transId` 0) or a changed date.
-    int dateAdjust(const QString &table, const QString &dateColumn, int transId, int date);
+    // while the date comes back as stored, else, for a new record (`transId`
+    // 0) or a changed date, `typedAdjust`, the one the workstation typed the
+    // date under (a workstation logged in before the day's adjustment
+    // changed still types under its own).
+    int dateAdjust(const QString &table, const QString &dateColumn, int transId, int date, int typedAdjust);
 
     qint64 m_userId;
     diagnostics::DiagnosticsRefusal m_refusal = diagnostics::DiagnosticsRefusal::None;

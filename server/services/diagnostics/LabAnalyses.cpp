@@ -55,7 +55,7 @@ DiagnosticsAnswer LabAnalyses::SaveHeader(const AnalysisHeader &h)
             h.time,
             h.comment,
             h.deleted ? 1 : 0,
-            dateAdjust(QStringLiteral("Analysis_a"), QStringLiteral("Analysis_Date"), h.transId, h.date)};
+            dateAdjust(QStringLiteral("Analysis_a"), QStringLiteral("Analysis_Date"), h.transId, h.date, h.iAdjust)};
         if (h.transId != 0) {
             run(QStringLiteral("Update Analysis_a Set Cust_ID = ?, Ref_Doctor_ID = ?, Pathologist_ID = ?, Lab_ID = ?, "
                                "Analysis_Date = ?, Analysis_time = ?, Rep_Comment = ?, Deleted = ?, iAdjust = ? "

@@ -31,7 +31,7 @@ DiagnosticsAnswer RadiologyReports::Save(const RadiologyReport &r)
                             r.refDoctorId,
                             r.radDoctorId,
                             r.deleted ? 1 : 0,
-                            dateAdjust(table, QStringLiteral("Trans_date"), r.transId, r.transDate)};
+                            dateAdjust(table, QStringLiteral("Trans_date"), r.transId, r.transDate, r.iAdjust)};
         if (ultraSound) {
             for (int i = 0; i < UltraSoundTextCount; ++i) {
                 columns << QLatin1String(UltraSoundTextColumns[size_t(i)]);

@@ -294,6 +294,7 @@ protected:
         a.refDoctorId = a.pathologistId = a.labId = 1;
         a.date = today();
         a.time = m_time;
+        a.iAdjust = m_adjust;
         const diagnostics::DiagnosticsAnswer analysis = DiagnosticsCalls::SaveAnalysis(a);
         EXPECT_TRUE(analysis.ok()) << analysis.message.toStdString();
         for (const diagnostics::DiagnosticKind kind :
@@ -302,6 +303,7 @@ protected:
             r.kind = kind;
             r.transDate = today();
             r.transTime = m_time;
+            r.iAdjust = m_adjust;
             r.custId = 1002;
             r.refDoctorId = r.radDoctorId = 1;
             const diagnostics::DiagnosticsAnswer saved = DiagnosticsCalls::SaveRadiologyReport(r);
@@ -739,6 +741,42 @@ TEST_F(DayListsOnServer, EveryListHoldsItsRealDaysAndTheRebuildChangesNoRowAcros
 // 16 December 2026 holds invoices written that morning in Hijri under 1 and
 // that afternoon in Gregorian; the desk shows exactly those, steps to the
 // day before and back by the mouse and the keys, in Arabic and English.
+// A workstation logged in before the day's adjustment changed types its days
+// under its own: an analysis, an X-ray and an ultrasound report of 20 July
+// 2027 saved there in the afternoon under Hijri 0, while the server (and
+// every workstation logged in since) works under 1, land on 20 July. The
+// diagnostics front desk of that day lists the three, read under 1 as under
+// 0; the day before lists none of them.
+TEST_F(DayListsOnServer, DiagnosticsFromAWorkstationLoggedInBeforeAnAdjustmentChangeLandOnTheTypedDay)
+{
+    ASSERT_NO_FATAL_FAILURE(workAt(20270720, Morning, true, 0)); // the workstation logs in
+    const QDateTime afternoon(QDate(2027, 7, 20), Afternoon);
+    servercalendar::SetClock([afternoon] { return afternoon; });
+    ASSERT_TRUE(db->execute(QStringLiteral("Delete From Settings Where Setting_id In (146, 147)")).ok);
+    ASSERT_TRUE(db->execute(moneytest::CalendarSettingsSql({"", true, 1})).ok) << "the server's day under 1";
+    m_time = 1400;
+    ASSERT_NO_FATAL_FAILURE(diagnose(false));
+
+    const long long july20 = dayOf(20270720);
+    const sql::SqlResult stored = db->execute(QStringLiteral(
+        "Select Analysis_Date, IsNull(iAdjust, 0) From Analysis_a Union All Select Trans_date, IsNull(iAdjust, 0) "
+        "From XRays Union All Select Trans_date, IsNull(iAdjust, 0) From UltraSoundTrans"));
+    ASSERT_EQ(stored.rows.size(), 3);
+    for (const auto &row : stored.rows)
+        EXPECT_EQ(days::RealDay(row.value(0).toInt(), row.value(1).toInt()), july20) << row.value(0).toInt();
+    for (const int adjust : {1, 0}) {
+        SCOPED_TRACE(adjust);
+        const auto listedOn = [&](long long day) {
+            const sql::SqlResult r = db->execute(
+                DiagnosticsUnionSql(days::DateOf(day, true, adjust), adjust, std::nullopt, DiagnosticsOrder::ByKind));
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+            return r.rows.size();
+        };
+        EXPECT_EQ(listedOn(july20), 3);
+        EXPECT_EQ(listedOn(july20 - 1), 0);
+    }
+}
+
 TEST_F(DayListsOnServer, TheFrontDeskOfADayOfBothCalendarsListsExactlyItsInvoices)
 {
     ASSERT_NO_FATAL_FAILURE(workAt(20261215, Morning, true, 1));

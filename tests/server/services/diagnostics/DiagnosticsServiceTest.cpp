@@ -18,6 +18,8 @@
 #include "server/services/diagnostics/RadiologyReports.h"
 #include "support/WorkingCalendars.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 #include <functional>
 #include <set>
@@ -294,44 +296,65 @@ TEST_F(Diagnostics, ReportsAreNumberedInTheInsertAndAVoidedOneNeverChanges)
     EXPECT_EQ(count("XRays"), 2);
 }
 
-// A record's date is written with the Hijri adjustment it is read with: the
-// day's setting for a new record, the record's own while the date comes back
-// as stored (a report saved again after a switch keeps its day), the day's
-// again for a changed date; for each kind.
-TEST_F(Diagnostics, ARecordsDateKeepsTheAdjustmentItWasWrittenUnder)
+// A record's date is written with the Hijri adjustment it is read with: for
+// a new record or a changed date the one the workstation typed it under,
+// whatever the server's day has meanwhile (a workstation logged in before a
+// change still lands on the day it typed); the record's own while the date
+// comes back as stored (a report saved again after a switch keeps its day).
+// For each kind; an adjustment outside -2 to 2 or no whole number is refused.
+TEST_F(Diagnostics, ARecordsDateKeepsTheAdjustmentItWasTypedUnder)
 {
-    const auto calendar = [&](int adjust) {
-        run("Delete From Settings Where Setting_id In (146, 147)");
-        ASSERT_TRUE(db->execute(moneytest::CalendarSettingsSql({"", true, adjust})).ok);
-    };
+    run("Delete From Settings Where Setting_id In (146, 147)");
+    ASSERT_TRUE(db->execute(moneytest::CalendarSettingsSql({"", true, 1})).ok) << "the server's day is under 1";
     RadiologyReports reports(*db, 3);
     LabAnalyses analyses(*db, 3, {true, true});
     const struct
     {
         const char *table, *date;
-        std::function<DiagnosticsAnswer(int id, int date)> save;
+        std::function<DiagnosticsAnswer(int id, int date, int adjust)> save;
+        std::function<QString(int adjust)> json;
     } kinds[] = {
         {"XRays", "Trans_date",
-         [&](int id, int date) {
+         [&](int id, int date, int adjust) {
              RadiologyReport r = report(DiagnosticKind::XRay, id);
              r.transDate = date;
+             r.iAdjust = adjust;
              return reports.Save(r);
+         },
+         [&](int adjust) {
+             RadiologyReport r = report(DiagnosticKind::XRay, 0);
+             r.iAdjust = adjust;
+             return RadiologyReportToJson(r);
          }},
         {"UltraSoundTrans", "Trans_date",
-         [&](int id, int date) {
+         [&](int id, int date, int adjust) {
              RadiologyReport r = report(DiagnosticKind::UltraSound, id);
              r.transDate = date;
+             r.iAdjust = adjust;
              return reports.Save(r);
+         },
+         [&](int adjust) {
+             RadiologyReport r = report(DiagnosticKind::UltraSound, 0);
+             r.iAdjust = adjust;
+             return RadiologyReportToJson(r);
          }},
         {"Analysis_a", "Analysis_Date",
-         [&](int id, int date) {
+         [&](int id, int date, int adjust) {
              AnalysisHeader h;
              h.transId = id;
              h.custId = 77;
              h.refDoctorId = h.pathologistId = h.labId = 1;
              h.date = date;
              h.time = 930;
+             h.iAdjust = adjust;
              return analyses.SaveHeader(h);
+         },
+         [&](int adjust) {
+             AnalysisHeader h;
+             h.custId = 77;
+             h.date = 14480702;
+             h.iAdjust = adjust;
+             return ToJson(h);
          }},
     };
     for (const auto &k : kinds) {
@@ -341,18 +364,33 @@ TEST_F(Diagnostics, ARecordsDateKeepsTheAdjustmentItWasWrittenUnder)
                            .arg(QLatin1String(k.date), QLatin1String(k.table))
                            .arg(id));
         };
-        ASSERT_NO_FATAL_FAILURE(calendar(1));
-        const DiagnosticsAnswer made = k.save(0, 14480702);
+        // Typed under 0 on a workstation logged in before the change to 1.
+        const DiagnosticsAnswer made = k.save(0, 14480702, 0);
         ASSERT_TRUE(made.ok()) << made.message.toStdString();
-        EXPECT_EQ(stored(made.id), QStringLiteral("14480702|1"));
-        ASSERT_NO_FATAL_FAILURE(calendar(-1));
-        ASSERT_TRUE(k.save(made.id, 14480702).ok());
-        EXPECT_EQ(stored(made.id), QStringLiteral("14480702|1")) << "the same date names the same day";
-        ASSERT_TRUE(k.save(made.id, 14480703).ok());
-        EXPECT_EQ(stored(made.id), QStringLiteral("14480703|-1")) << "a changed date is the day's";
-        const DiagnosticsAnswer other = k.save(0, 14480703);
+        EXPECT_EQ(stored(made.id), QStringLiteral("14480702|0"));
+        ASSERT_TRUE(k.save(made.id, 14480702, -1).ok());
+        EXPECT_EQ(stored(made.id), QStringLiteral("14480702|0")) << "the same date names the same day";
+        ASSERT_TRUE(k.save(made.id, 14480703, -1).ok());
+        EXPECT_EQ(stored(made.id), QStringLiteral("14480703|-1")) << "a changed date is the typed one's";
+        const DiagnosticsAnswer other = k.save(0, 14480703, 2);
         ASSERT_TRUE(other.ok()) << other.message.toStdString();
-        EXPECT_EQ(stored(other.id), QStringLiteral("14480703|-1"));
+        EXPECT_EQ(stored(other.id), QStringLiteral("14480703|2"));
+
+        // A modified client's adjustment: out of range, a text, a fraction, true, null.
+        const QJsonObject whole = QJsonDocument::fromJson(k.json(0).toUtf8()).object();
+        const QJsonValue wrong[] = {3, -3, QStringLiteral("1"), 1.5, true, QJsonValue(QJsonValue::Null)};
+        for (const QJsonValue &adjust : wrong) {
+            QJsonObject sent = whole;
+            sent.insert(QStringLiteral("iAdjust"), adjust);
+            const QString text = QString::fromUtf8(QJsonDocument(sent).toJson(QJsonDocument::Compact));
+            QString why;
+            AnalysisHeader header;
+            const bool read = QLatin1String(k.table) == QLatin1String("Analysis_a")
+                                  ? FromJson(text, header, &why)
+                                  : RadiologyReportFromJson(text, &why).has_value();
+            EXPECT_FALSE(read) << text.toStdString();
+            EXPECT_TRUE(why.contains(QLatin1String("iAdjust"))) << why.toStdString();
+        }
     }
 }
 
