@@ -3,6 +3,7 @@
 #include "client/reports/IncomeComparisonRules.h"
 
 #include "client/reports/BillReportQueries.h"
+#include "domain/dates/DaySql.h"
 #include "platform/report/ReportExpression.h"
 
 #include <QStringList>
@@ -259,7 +260,8 @@ QString Sql(const Inputs &inputs)
                                                  QStringLiteral("LClinic"),     QStringLiteral("Item_id"),
                                                  QStringLiteral("ClinicNameA"), QStringLiteral("ClinicNameE")};
     return statisticsSql(clinics, VoucherFilter(inputs), BillFilter(inputs))
-           + QStringLiteral("  order by a.Clinic_Id ,a.CYear,a.CMonth ");
+           + QStringLiteral("  order by a.Clinic_Id, ")
+           + days::MonthOrderSql(QStringLiteral("a.CYear"), QStringLiteral("a.CMonth"));
 }
 
 } // namespace Rep437
@@ -290,7 +292,8 @@ QString Sql(const Inputs &inputs)
                                                  QStringLiteral("Doctors"),     QStringLiteral("Doctor_id"),
                                                  QStringLiteral("DoctorNameA"), QStringLiteral("DoctorNameE")};
     const QString doctor = DoctorFilter(inputs);
-    const QString order = QStringLiteral(" order by a.Doctor_Id ,a.CYear,a.CMonth ");
+    const QString order = QStringLiteral(" order by a.Doctor_Id, ")
+                          + days::MonthOrderSql(QStringLiteral("a.CYear"), QStringLiteral("a.CMonth"));
     return statisticsSql(doctors, VoucherFilter(inputs), BillFilter(inputs))
            + (doctor.trimmed().isEmpty() ? QStringLiteral(" ") + order : QStringLiteral(" Where ") + doctor + order);
 }
@@ -326,7 +329,8 @@ QString Sql(const Inputs &inputs)
                .arg(year, month)
            + Filter(inputs) + QStringLiteral(" Group by %1 ,%2, Vouchers.Bill_type, Vouchers.Bill_id,").arg(year, month)
            + QStringLiteral(" A.Total_Cost ,A.Discount,A.NetCost,A.TotalAmount) as B ")
-           + QStringLiteral(" group by  Year_, Month_ order by Year_, Month_");
+           + QStringLiteral(" group by  Year_, Month_ order by ")
+           + days::MonthOrderSql(QStringLiteral("Year_"), QStringLiteral("Month_"));
 }
 
 } // namespace Rep447

@@ -152,7 +152,9 @@ QString Query(const Shape &shape);
 
 // Reports 437 and 448: collecting and outlay vouchers summed per year, month
 // and clinic (437) or doctor (448), with the adjustment vouchers and the bills
-// of the same year, month and clinic or doctor beside them.
+// of the same year, month and clinic or doctor beside them; each clinic's or
+// doctor's months of both calendars in the order of their first days
+// (days::MonthOrderSql), as the ledgers order them.
 namespace Rep437 {
 
 using Inputs = IncomeStatistics::Inputs;
@@ -178,7 +180,8 @@ QString Sql(const Inputs &inputs);
 
 // Report 447, statistical funds income: all vouchers that are not deleted, of
 // a known clinic, per year and month, with the bills they belong to counted
-// once per bill and month.
+// once per bill and month; months of both calendars in the order of their
+// first days.
 namespace Rep447 {
 
 struct Inputs

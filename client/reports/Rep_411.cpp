@@ -78,14 +78,15 @@ private:
     {
         std::vector<Rep411::Document> bills, vouchers;
         for (db1.First(); !db1.Eof(); db1.Next())
-            bills.push_back({number(db1, "Bill_date"), QStringLiteral("فاتورة"), QStringLiteral("Bill"),
-                             number(db1, "Bill_id"), text(db1, "BillTypeA"), text(db1, "BillTypeE"),
-                             number(db1, "Bill_id"), QString(), money(db1, "NetCost"), Currency()});
+            bills.push_back({number(db1, "Bill_date"), number(db1, "Real_Day"), QStringLiteral("فاتورة"),
+                             QStringLiteral("Bill"), number(db1, "Bill_id"), text(db1, "BillTypeA"),
+                             text(db1, "BillTypeE"), number(db1, "Bill_id"), QString(), money(db1, "NetCost"),
+                             Currency()});
         for (db2.First(); !db2.Eof(); db2.Next())
-            vouchers.push_back({number(db2, "Trans_date"), text(db2, "VoucherTypeA"), text(db2, "VoucherTypeE"),
-                                number(db2, "Trans_id"), text(db2, "BillTypeA"), text(db2, "BillTypeE"),
-                                number(db2, "Bill_id"), text(db2, "Remarks"), money(db2, "Debits"),
-                                money(db2, "Credits")});
+            vouchers.push_back({number(db2, "Trans_date"), number(db2, "Real_Day"), text(db2, "VoucherTypeA"),
+                                text(db2, "VoucherTypeE"), number(db2, "Trans_id"), text(db2, "BillTypeA"),
+                                text(db2, "BillTypeE"), number(db2, "Bill_id"), text(db2, "Remarks"),
+                                money(db2, "Debits"), money(db2, "Credits")});
         db1.First();
         db2.First();
         statement.clearRows();

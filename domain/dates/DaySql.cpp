@@ -130,4 +130,12 @@ QString RealDaySql(const DateColumn &column)
         .arg(d, gregorian, hijri);
 }
 
+QString MonthOrderSql(const QString &year, const QString &month)
+{
+    const QString first =
+        QStringLiteral("(Cast(%1 As Integer) * 10000 + Cast(%2 As Integer) * 100 + 1)").arg(year, month);
+    return QStringLiteral("(%1 * 2 + (Case When %2 Between 13000101 And 14991230 Then 1 Else 0 End))")
+        .arg(RealDaySql({first, {}}), first);
+}
+
 } // namespace days

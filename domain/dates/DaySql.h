@@ -44,5 +44,9 @@ QString DatesSql(const DateColumn &column, int from, int to, int adjust);
 // a date outside both calendars' years; a date inside them that names no day
 // (31 June) takes the place its count of days gives it.
 QString RealDaySql(const DateColumn &column);
+// MonthOrder (RealDays.h) of the year and month two SQL expressions give
+// (numbers, or texts of digits), as an SQL expression: months of both
+// calendars ordered by "Order By " + MonthOrderSql(year, month).
+QString MonthOrderSql(const QString &year, const QString &month);
 
 } // namespace days

@@ -77,6 +77,20 @@ std::optional<Days> Between(int from, int to, int adjust)
     return range;
 }
 
+long long MonthOrder(int year, int month)
+{
+    if (month < 1 || month > 12)
+        return 0;
+    const int first = year * 10000 + month * 100 + 1;
+    if (isHijri(first)) {
+        const long long day = RealDay(first, 0);
+        return day == 0 ? 0 : day * 2 + 1;
+    }
+    // Any Gregorian month, those of no stored day (December 1899) too.
+    const QDate day(year, month, 1);
+    return day.isValid() ? day.toJulianDay() * 2 : 0;
+}
+
 Days YearOf(int intDate, int adjust)
 {
     if (RealDay(intDate, adjust) == 0)

@@ -55,6 +55,12 @@ struct Days
 // range, a stored period); a date 0 leaves its side open. Nothing when a
 // date other than 0 is no day.
 std::optional<Days> Between(int from, int to, int adjust);
+// The place of a month of either calendar among the months of both: by its
+// first day (a Hijri month's first day read without adjustment), a
+// Gregorian month before a Hijri month that starts the same day. So December
+// 2026 (from 1 December) stands before Rajab 1448 (from 10 December 2026)
+// and Muharram 1449 (June 2027) after January 2027. 0 for no month.
+long long MonthOrder(int year, int month);
 // The year of a stored date in its own calendar, as real days: for 5 Rajab
 // 1448 with adjustment 0 the days of 1 Muharram 1448 to 29 Dhu al-Hijja
 // 1448. Empty (both 0) for no day.

@@ -66,11 +66,7 @@ std::pair<int, int> Ledgers::LedgerMonth(int intDate)
 
 qint64 Ledgers::MonthOrder(int year, int month)
 {
-    const int first = Vel::MakeIntDate(year, month, 1);
-    if (Vel::IsHijriIntDate(first))
-        return Vel::DayNumberOf(first, 0) * 2 + 1;
-    const QDate day(year, month, 1);
-    return day.isValid() ? day.toJulianDay() * 2 : 0;
+    return days::MonthOrder(year, month);
 }
 
 template <typename F>

@@ -7,6 +7,8 @@
 
 #include "tests/client/reports/ReportDates.h"
 
+#include "domain/dates/DaySql.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -288,20 +290,22 @@ TEST(IncomeComparisonRules, StatisticsByClinicAndDoctor)
     const QString voucherSums = QStringLiteral("Where (Vouchers.Deleted = 0) And (Vouchers.Trans_type In (0,1))");
     const QString adjustmentSums = QStringLiteral("Where (Vouchers.Deleted = 0) And (Vouchers.Trans_type = 2)");
     const QString billSums = QStringLiteral("Where (Bills_a.Deleted = 0)");
+    // Each clinic's or doctor's months by their first days.
+    const QString months = days::MonthOrderSql(QStringLiteral("a.CYear"), QStringLiteral("a.CMonth"));
     const Whole wholes[] = {
         {"437 all clinics", Rep437::Sql({March, PatientKind::All, false, QStringLiteral("2")}), voucherSums + marchV,
          adjustmentSums + marchV, billSums + marchB,
-         QStringLiteral("Left Join LClinic On LClinic.Item_id = a.Clinic_id  order by a.Clinic_Id ,a.CYear,a.CMonth ")},
+         QStringLiteral("Left Join LClinic On LClinic.Item_id = a.Clinic_id  order by a.Clinic_Id, ") + months},
         {"448 a doctor", Rep448::Sql({March, PatientKind::All, true, QStringLiteral("41")}), voucherSums + marchV,
          adjustmentSums + marchV, billSums + marchB,
          QStringLiteral("Left Join Doctors On Doctors.Doctor_id = a.Doctor_id Where (a.Doctor_id=41) order by "
-                        "a.Doctor_Id ,a.CYear,a.CMonth ")},
+                        "a.Doctor_Id, ")
+             + months},
         {"448 every doctor", Rep448::Sql({March, PatientKind::Normal, false, QStringLiteral("41")}),
          voucherSums + marchV + QStringLiteral(" And (Vouchers.Bill_type=1)"),
          adjustmentSums + marchV + QStringLiteral(" And (Vouchers.Bill_type=1)"),
          billSums + marchB + QStringLiteral(" And (Bills_a.Bill_type=1)"),
-         QStringLiteral(
-             "Left Join Doctors On Doctors.Doctor_id = a.Doctor_id  order by a.Doctor_Id ,a.CYear,a.CMonth ")},
+         QStringLiteral("Left Join Doctors On Doctors.Doctor_id = a.Doctor_id  order by a.Doctor_Id, ") + months},
     };
     for (const Whole &w : wholes) {
         SCOPED_TRACE(w.name);
@@ -347,7 +351,8 @@ TEST(IncomeComparisonRules, FundsIncomeByPatientKindGroupsEachBill)
         + QStringLiteral(") Group by "
                          "Left(Vouchers.trans_date, 4) ,Right(Left(Vouchers.trans_date, 6), 2), "
                          "Vouchers.Bill_type, Vouchers.Bill_id, A.Total_Cost ,A.Discount,A.NetCost,"
-                         "A.TotalAmount) as B  group by  Year_, Month_ order by Year_, Month_")))
+                         "A.TotalAmount) as B  group by  Year_, Month_ order by ")
+        + days::MonthOrderSql(QStringLiteral("Year_"), QStringLiteral("Month_"))))
         << sql.toStdString();
     EXPECT_TRUE(
         sql.contains(QStringLiteral("From Vouchers Inner Join LClinic On LClinic.Item_id = Vouchers.Clinic_id "

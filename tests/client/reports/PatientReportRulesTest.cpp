@@ -16,6 +16,8 @@
 
 #include "tests/client/reports/ReportDates.h"
 
+#include "domain/dates/RealDays.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,23 +132,29 @@ TEST(PatientReportTexts, StatusTextsOfSessionsAndLines)
     EXPECT_EQ(StatusIsCompName(false, true), QStringLiteral("سارية"));
 }
 
-TEST(PatientStatement, BillsAndVouchersInDateOrderWithTheRunningBalance)
+// The statement merges by the real day each date names, read with its own
+// row's adjustment: a Hijri bill (a smaller stored number than any
+// Gregorian date) after a Gregorian voucher of an earlier day, two dates of
+// one day in both calendars as one day (the bill first).
+TEST(PatientStatement, BillsAndVouchersInRealDayOrderWithTheRunningBalance)
 {
-    const auto bill = [](int date, int number, const char *net) {
+    const auto document = [](int date, int adjust, int number, const char *debits, const char *credits) {
         Rep411::Document d;
         d.date = date;
-        d.number = number;
-        d.debits = money(net);
-        return d;
-    };
-    const auto voucher = [](int date, int number, const char *debits, const char *credits) {
-        Rep411::Document d;
-        d.date = date;
+        d.day = days::RealDay(date, adjust);
         d.number = number;
         d.debits = money(debits);
         d.credits = money(credits);
         return d;
     };
+    const auto bill = [&](int date, int number, const char *net, int adjust = 0) {
+        return document(date, adjust, number, net, "0");
+    };
+    const auto voucher = [&](int date, int number, const char *debits, const char *credits, int adjust = 0) {
+        return document(date, adjust, number, debits, credits);
+    };
+    // 10 December 2026 is 1 Rajab 1448 under adjustment 0, 2 Rajab under 1.
+    ASSERT_EQ(days::RealDay(14480701, 0), days::RealDay(20261210, 0));
     struct Case
     {
         const char *name;
@@ -167,6 +175,16 @@ TEST(PatientStatement, BillsAndVouchersInDateOrderWithTheRunningBalance)
          {1, 7, 2, 8, 9},
          {"100.1", "40.1", "90.3", "100.35", "100"}},
         {"vouchers only", {}, {voucher(20240301, 3, "0", "20")}, {3}, {"-20"}},
+        {"across a switch to Hijri and back",
+         {bill(20261205, 1, "400"), bill(14480703, 2, "500"), bill(20261220, 3, "320")},
+         {voucher(20261208, 7, "0", "400"), voucher(14480702, 8, "0", "200", 1), voucher(20261215, 9, "0", "300")},
+         {1, 7, 8, 2, 9, 3},
+         {"400", "0", "-200", "300", "0", "320"}},
+        {"one day in both calendars, the bill first",
+         {bill(14480701, 1, "90")},
+         {voucher(20261210, 7, "0", "90"), voucher(14480702, 8, "10", "0", 1)},
+         {1, 7, 8},
+         {"90", "0", "10"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -6,6 +6,7 @@
 // every Gregorian one), and a periodic line whose sessions were planned in
 // both calendars. Each report lists exactly these rows, in the order of
 // their days.
+#include "client/reports/IncomeComparisonRules.h"
 #include "client/reports/PrintQueries.h"
 #include "client/reports/Rep_411Rules.h"
 #include "client/reports/Rep_412Rules.h"
@@ -29,6 +30,7 @@
 #include "client/reports/Rep_VAT_TAXRules.h"
 #include "common/SetupData.h"
 #include "domain/dates/RealDays.h"
+#include "server/core/WriteTransaction.h"
 #include "support/ContractRows.h"
 #include "support/SeededDatabaseCopy.h"
 
@@ -268,6 +270,111 @@ TEST_F(ReportDayOrder, EachReportListsItsRowsInTheOrderOfTheirRealDays)
         EXPECT_EQ(sortedIds, wanted) << "the rows listed";
         EXPECT_TRUE(std::is_sorted(listedDays.begin(), listedDays.end()))
             << "listed in the order " << testing::PrintToString(std::vector<int>(ids.begin(), ids.end()));
+    }
+}
+
+// The patient statement merges its bills and vouchers by the real day each
+// row's Real_Day gives, the day its date names under its own adjustment: the
+// six invoices and their six vouchers of both calendars alternate day by day
+// (each day's bills before its vouchers), and the running balance grows by
+// each day's nets (100 cash, 40 of the company invoice after the company's
+// 60) less its two vouchers of 10.
+TEST_F(ReportDayOrder, ThePatientStatementMergesBillsAndVouchersByTheirRealDays)
+{
+    const auto documents = [&](const QString &sql, const char *numberColumn, const char *debits, const char *credits) {
+        const sql::SqlResult r = db->execute(sql);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        const auto column = [&](const char *name) {
+            for (int i = 0; i < r.columns.size(); ++i)
+                if (r.columns[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return i;
+            ADD_FAILURE() << "no column " << name;
+            return 0;
+        };
+        std::vector<Rep411::Document> out;
+        for (const auto &row : r.rows) {
+            Rep411::Document d;
+            d.number = row.value(column(numberColumn)).toInt();
+            d.day = row.value(column("Real_Day")).toLongLong();
+            d.debits = WriteTransaction::MoneyOf(row.value(column(debits)));
+            d.credits = credits ? WriteTransaction::MoneyOf(row.value(column(credits))) : Currency();
+            out.push_back(d);
+        }
+        return out;
+    };
+    const std::vector<Rep411::Document> bills =
+        documents(Rep411::BillsSql(Currency(5001)), "Bill_id", "NetCost", nullptr);
+    const std::vector<Rep411::Document> vouchers =
+        documents(Rep411::VouchersSql(Currency(5001)), "Trans_id", "Debits", "Credits");
+    for (const Rep411::Document &d : bills)
+        EXPECT_EQ(d.day, dayOfListed(d.number, false)) << "bill " << d.number;
+    for (const Rep411::Document &d : vouchers)
+        EXPECT_EQ(d.day, dayOfListed(d.number, false)) << "voucher " << d.number;
+
+    QStringList order, balances;
+    for (const Rep411::StatementRow &row : Rep411::Statement(bills, vouchers)) {
+        order << QString::number(row.document.number);
+        balances << row.balance.toPlainString();
+    }
+    // 11 (4 Dec), 13 (7 Dec), 12 (10 Dec): cash and company bills, then their vouchers.
+    EXPECT_EQ(order.join(u' '), QStringLiteral("11 11 21 31 13 13 23 33 12 12 22 32"));
+    EXPECT_EQ(balances.join(u' '), QStringLiteral("100 140 130 120 220 260 250 240 340 380 370 360"));
+}
+
+// The monthly reports list months of both calendars in the order of their
+// first days, as the ledgers order them: with collecting vouchers beside the
+// fixture's of December also on 15 January 2027 and 20 June 2027, written in
+// Gregorian and in Hijri (Muharram 1449), 437 by clinic, 448 by doctor and
+// 447 list Jumada II 1448 (from 11 November 2026), December 2026, Rajab 1448
+// (from 10 December), January 2027, Muharram 1449 (from 16 June 2027); by
+// their stored numbers every Hijri month came before every Gregorian one.
+TEST_F(ReportDayOrder, TheMonthlyReportsListMonthsOfBothCalendarsByTheirFirstDays)
+{
+    const long long jan15 = QDate(2027, 1, 15).toJulianDay(), jun20 = QDate(2027, 6, 20).toJulianDay();
+    ASSERT_EQ(days::DateOf(jun20, true, 0) / 100, 144901) << "20 June 2027 falls in Muharram 1449";
+    const struct
+    {
+        int id;
+        int date;
+        int adjust;
+    } more[] = {{41, days::DateOf(jan15, false, 0), 0}, {42, days::DateOf(jun20, true, 0), 0}};
+    for (const auto &v : more)
+        insert(QStringLiteral("Insert Into Vouchers (Trans_type, Trans_id, Trans_date, Trans_time, Cust_id, Bill_type, "
+                              "Bill_id, Clinic_id, Doctor_id, Pay_method, Debits, Credits, User_id, Deleted, iAdjust) "
+                              "Values (0, ?, ?, 900, 5001, 1, 11, 42, 43, 0, 0, 10, 1, 0, ?)"),
+               {v.id, v.date, v.adjust});
+
+    const ReportPeriod period{20261101, 20270630};
+    const struct
+    {
+        const char *report;
+        QString sql;
+        const char *year, *month;
+    } cases[] = {
+        {"437", Rep437::Sql({period, PatientKind::All, false, {}}), "CYear", "CMonth"},
+        {"448", Rep448::Sql({period, PatientKind::All, false, {}}), "CYear", "CMonth"},
+        {"447", Rep447::Sql({period, PatientKind::All}), "Year_", "Month_"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.report);
+        const sql::SqlResult r = db->execute(c.sql);
+        ASSERT_TRUE(r.ok) << r.error.toStdString() << "\n" << c.sql.toStdString();
+        int year = -1, month = -1;
+        for (int i = 0; i < r.columns.size(); ++i) {
+            if (r.columns[i].name.compare(QLatin1String(c.year), Qt::CaseInsensitive) == 0)
+                year = i;
+            if (r.columns[i].name.compare(QLatin1String(c.month), Qt::CaseInsensitive) == 0)
+                month = i;
+        }
+        ASSERT_GE(year, 0);
+        ASSERT_GE(month, 0);
+        QStringList months;
+        for (const auto &row : r.rows) {
+            const QString shown = QStringLiteral("%1/%2").arg(row.value(year).toInt()).arg(row.value(month).toInt());
+            if (months.isEmpty() || months.last() != shown)
+                months << shown;
+        }
+        EXPECT_EQ(months.join(u' '), QStringLiteral("1448/6 2026/12 1448/7 2027/1 1449/1"));
     }
 }
 

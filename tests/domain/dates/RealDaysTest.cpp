@@ -114,6 +114,25 @@ TEST(RealDays, Adjustments)
 // What an iAdjust column may be written with, as the database hands a
 // written value over: NULL or a whole number of the settings' range; the
 // refusal names the table and the value in both languages.
+// Months of both calendars stand in the order of their first days: from
+// November 2026 to June 2027 Jumada II 1448 (from 11 November), December,
+// Rajab 1448 (from 10 December), January 2027, Muharram 1449 (from 16 June);
+// a Gregorian month before a Hijri one that starts the same day; no month 0.
+TEST(RealDays, MonthsOfBothCalendarsByTheirFirstDays)
+{
+    const std::pair<int, int> ordered[] = {{1448, 6}, {2026, 12}, {1448, 7}, {2027, 1}, {1449, 1}};
+    for (size_t i = 1; i < std::size(ordered); ++i)
+        EXPECT_LT(days::MonthOrder(ordered[i - 1].first, ordered[i - 1].second),
+                  days::MonthOrder(ordered[i].first, ordered[i].second))
+            << ordered[i].first << "/" << ordered[i].second;
+    // 1 Rajab 1448 is 10 December 2026: a month from then in Gregorian would come first.
+    ASSERT_EQ(days::RealDay(14480701, 0), days::RealDay(20261210, 0));
+    EXPECT_EQ(days::MonthOrder(1448, 7), days::MonthOrder(2026, 12) + 2 * 9 + 1);
+    EXPECT_EQ(days::MonthOrder(2026, 13), 0);
+    EXPECT_EQ(days::MonthOrder(2026, 0), 0);
+    EXPECT_GT(days::MonthOrder(1899, 12), 0) << "the month of a date that names no day still has its place";
+}
+
 TEST(StoredAdjust, OnlyTheSettingsAdjustmentsOrNothing)
 {
     const struct
